@@ -37,7 +37,10 @@ bool EgaisAdmin::init()
     BinTabDsr *dsr = setDsrFnDflt(egaisFolder, QStringLiteral("Обмен"), &fn, &ok);
     if (!ok)
         return false;
-    fileKesh->setFileDsr(fn, dsr);
+    if (fileKesh->setFileDsr(fn, dsr) < 0) {
+        lastMsg(1, QStringLiteral("Нет файла таблицы %1Обмен.").arg(egaisFolder));
+        return false;
+    }
     const QString fmt = QString::fromLatin1(fmtPlain);
     utmHost = fileKesh->getReprFromFile(fn, 0, QStringLiteral("адрес сервера"), fmt).trimmed();
     utmPort = fileKesh->getReprFromFile(fn, 0, QStringLiteral("порт сервера"), fmt).trimmed();
@@ -49,7 +52,7 @@ bool EgaisAdmin::init()
     dsr = setDsrFnDflt(egaisFolder, QStringLiteral("Опции приёма накладных"), &fn, &ok);
     if (!ok)
         return false;
-    fileKesh->setFileAttr(fn, dsr, false, true, false);
+    EgaisGlob::regFile(fn, dsr, true, false);
     delHistF2 = fileKesh->getReprFromFile(fn, 0, QStringLiteral("удалять историю движения формы 2 из УТМ"), fmt)
                     .trimmed()
                 == QLatin1String("+");
@@ -248,6 +251,12 @@ bool EgaisAdmin::delUrl(const QString &url)
         return false;
     }
     return true;
+}
+
+void EgaisAdmin::dropUrl(const QString &url)
+{
+    if (!delUrl(url))
+        SysLog::logErrT(QStringLiteral("ЕГАИС. Документ %1 остался в УТМ.").arg(url));
 }
 
 bool EgaisAdmin::postDok(const QString &fn, const QString &type, const QString &title, const QByteArray &xml,
@@ -468,7 +477,7 @@ QStringList EgaisAdmin::urlsByReply(const QString &fn, const QString &id, bool a
     }
     xml.clear();
     xml.setDevice(&f);
-    rdcAttr(QStringLiteral("url"), QStringLiteral("replyId"), id, all);
+    static_cast<void>(rdcAttr(QStringLiteral("url"), QStringLiteral("replyId"), id, all)); // the urls found are the answer
     xml.setDevice(nullptr);
     return foundList;
 }
@@ -496,6 +505,6 @@ bool EgaisAdmin::delTtnHist()
     if (!filtrDocsUrl(&words, &urls))
         return false;
     for (const QString &url : urls)
-        delUrl(url);
+        dropUrl(url);
     return true;
 }

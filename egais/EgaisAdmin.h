@@ -38,6 +38,10 @@ public:
     // ---- Requests ----
     [[nodiscard]] bool getUrl(const QString &fn, const QString &url, const QString &title, bool fullPath = false);
     [[nodiscard]] bool delUrl(const QString &url);
+    // Deletes a document the till no longer needs (stored here already, or
+    // not wanted) from the module. A failure is only logged: the document
+    // stays there and is met again the next time.
+    void dropUrl(const QString &url);
     [[nodiscard]] bool postDok(const QString &fn, const QString &type, const QString &title, const QByteArray &xml,
                  const QString &replyFn, bool fullPath = false);
     [[nodiscard]] bool postAkt(const QByteArray &xml, const QString &replyFn, bool fullPath = false);

@@ -172,7 +172,8 @@ bool EgaisDocums::init()
     if (!zsOstOk)
         lastMsg(1, zsOst->getLastMsg());
     reg3Ost->init();
-    initChek();
+    if (!initChek())
+        lastMsg(1, tr("Ошибки инициализации временного чека"));
     return true;
 }
 
@@ -229,7 +230,7 @@ int EgaisDocums::execReport(const QString &name, QWidget *parent)
         const bool shown = !ws || ws->showWin(main, true);
         const int rc = zsOst->alkPivSpisLastZall(main);
         if (!shown)
-            ws->showWin(main, false);
+            static_cast<void>(ws->showWin(main, false)); // hidden again: what it was is known
         lastMsgText.clear();
         lastMsg(rc, zsOst->getLastMsg());
         return rc;
@@ -272,10 +273,14 @@ int EgaisDocums::testUTM()
 int EgaisDocums::provedDocum()
 {
     // The periodic reports are the start-up's; it always lets the menu run.
+    // A sub-folder that did not convert keeps its old tables (each logged)
+    // and is taken up again the next time.
     if (pegaisglob) {
-        pegaisglob->oldAktiPriToNew(pegaisglob->prhDir);
-        pegaisglob->oldAktiPriToNew(pegaisglob->arhDir);
-        pegaisglob->oldPrhBinToNew(pegaisglob->prhDir);
+        const int rc = pegaisglob->oldAktiPriToNew(pegaisglob->prhDir)
+                       | pegaisglob->oldAktiPriToNew(pegaisglob->arhDir)
+                       | pegaisglob->oldPrhBinToNew(pegaisglob->prhDir);
+        if (rc != 0)
+            SysLog::logErrT(QStringLiteral("ЕГАИС. Не все ТТН прежнего вида преобразованы."));
     }
     if (!EgaisWinServices::services)
         return 1;
@@ -359,7 +364,11 @@ int EgaisDocums::readWaybills(bool download)
                 done();
                 return 1;
             }
-            pegaisadm->delTtnHist();
+            if (!pegaisadm->delTtnHist()) {
+                lastMsg(1, frame(pegaisadm->getLastMsg()));
+                done();
+                return 1;
+            }
             QStringList words{QStringLiteral("WAYBILL"),
                               pegaisglob->getProtVerTtn().isEmpty() ? QStringLiteral("FORMBREGINFO")
                                                                     : QStringLiteral("FORM2REGINFO"),

@@ -274,14 +274,25 @@ int EgaisDocums::allSupToTrext()
         lastMsg(1, tr("SUP-чеки: ошибка отчёта"));
         return 1;
     }
+    int rc = 0;
     for (const QString &f : files) {
         const QString path = QStringLiteral("%1/%2").arg(dir, f);
         bool ok = false;
         const QByteArray bytes = baFromFile(path, &ok);
         chek->clear();
-        chek->putChek(bytes, true);
+        if (ok && !bytes.isEmpty())
+            chek->putChek(bytes, true);
+        if (!ok || bytes.isEmpty() || chek->recsPut() <= 0) {
+            lastMsg(1, tr("SUP-чек %1 не прочитан").arg(f));
+            rc = 1;
+            continue;
+        }
         QString txt = path;
         chek->dbgChekToTxtFile(txt.replace(QStringLiteral(".bin"), QStringLiteral(".txt")));
+    }
+    if (rc != 0) {
+        lastMsg(1, tr("Не все SUP-чеки преобразованы в текстовый вид"));
+        return 1;
     }
     lastMsg(0, tr("SUP-чеки преобразованы в текстовый вид"));
     return 0;
@@ -383,11 +394,17 @@ int EgaisDocums::testFunk(QWidget *parent)
                                         path + QStringLiteral("_kv.xml"), true);
         }
         if (posted) {
-            pegaisglob->stringToFile(path + QStringLiteral("_url.txt"), pegaisadm->kvitUrl, true);
+            // Without the receipt's url the answers cannot be asked for.
+            if (!pegaisglob->stringToFile(path + QStringLiteral("_url.txt"), pegaisadm->kvitUrl, true)) {
+                lastMsg(1, tr("Акт отправлен, но не записан файл %1_url.txt (квитанция %2)")
+                               .arg(base, pegaisadm->kvitUrl));
+                return 1;
+            }
             lastMsg(0, tr("Акт отправлен"));
             return 0;
         }
-        pegaisglob->stringToFile(path + QStringLiteral("_err.txt"), pegaisadm->getLastMsg(), true);
+        if (!pegaisglob->stringToFile(path + QStringLiteral("_err.txt"), pegaisadm->getLastMsg(), true))
+            lastMsg(1, tr("Не записан файл %1_err.txt").arg(base));
         lastMsg(1, pegaisadm->getLastMsg());
         return 1;
     }
@@ -418,7 +435,7 @@ int EgaisDocums::testFunk(QWidget *parent)
             }
             lastMsg(0, tr("Получен ответ %1.").arg(r));
             if (pegaisadm->getUrl(dir + QLatin1Char('/') + name, r, tr("Чтение ответа на акт"), true)) {
-                pegaisadm->delUrl(r);
+                pegaisadm->dropUrl(r);
             } else {
                 lastMsg(1, pegaisadm->getLastMsg());
                 rc = 1;

@@ -50,8 +50,10 @@ bool EgaisGlob::readSettings(const QString &table, BinTabDsr **dsr, QString *fn)
     SysLog::logText(egaisFolder + table);
     bool ok = false;
     *dsr = setDsrFnDflt(egaisFolder, table, fn, &ok);
-    if (ok && fileKesh)
-        fileKesh->setFileDsr(*fn, *dsr);
+    if (ok && fileKesh && fileKesh->setFileDsr(*fn, *dsr) < 0) {
+        lastMsg(1, QStringLiteral("Нет файла таблицы %1%2.").arg(egaisFolder, table));
+        return false;
+    }
     return ok;
 }
 
@@ -153,9 +155,10 @@ bool EgaisGlob::init()
     arhAktiFn = arhDir + QStringLiteral("akti.bin");
     if (fileKesh) {
         for (const QString &fn : {aktiFn, arhAktiFn}) {
-            fileKesh->setFileAttr(fn, ttnDsr, false, true, true);
-            if (!QFileInfo::exists(fn))
-                fileKesh->resetFile(fn);
+            EgaisGlob::regFile(fn, ttnDsr, true);
+            // Without it the list is empty until the table is rebuilt.
+            if (!QFileInfo::exists(fn) && fileKesh->resetFile(fn) < 0)
+                lastMsg(1, QStringLiteral("Не создан файл %1.").arg(fn));
         }
     }
 

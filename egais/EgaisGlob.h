@@ -104,6 +104,9 @@ public:
     static QString intToUUUU(int n) { return QStringLiteral("0000%1").arg(n).right(4); }
 
     // ---- Archive, error folder, deletion at the module ----
+    // A deletion at the module that fails leaves the move done, with a
+    // message; delFromUTM is false when a list could not be read or a
+    // document could not be deleted.
     [[nodiscard]] bool moveToArh(int row);
     [[nodiscard]] bool moveToArhDate(int row);
     [[nodiscard]] bool moveToErr(int row, const QString &text);
@@ -123,18 +126,23 @@ public:
     [[nodiscard]] bool creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bool keep);
     // A form B reduction applied to the sub-folder's tables.
     [[nodiscard]] bool modPrhAktiBinFb(const QString &sub, const QString &fbBase);
-    // One sub-folder brought up to date: 0 when its record is usable.
+    // One sub-folder brought up to date: 0 when its record is usable, 1
+    // when a document does not convert or a table is not written.
     [[nodiscard]] int creAktiForTtn(const QString &sub);
-    // The common table rebuilt from every sub-folder of prhDir; always 0.
+    // The common table rebuilt from every sub-folder of prhDir: 0, or 1
+    // when a sub-folder was left out or the table is not written (each
+    // named in the last message).
     [[nodiscard]] int creAktiForTtns();
     // The tickets of a sub-folder applied to its record: 0, or 1 on a bad one.
     [[nodiscard]] int otvetAktiSubDir(const QString &sub);
-    // The archive table rebuilt from the sub-folders of arhDir; always 0.
+    // The archive table rebuilt from the sub-folders of arhDir: 0, or 1
+    // when it is not written.
     [[nodiscard]] int creAktiForArhs();
     QString subAktiFn(const QString &sub) const;
     // ---- Sub-folders of the older layout ----
     // Old waybill records of dir's sub-folders to the current layout, each
-    // sub-folder renamed after its new number; the table rebuilt. 0.
+    // sub-folder renamed after its new number; the table rebuilt. 0, or 1
+    // when a sub-folder failed (logged; its old tables stay).
     [[nodiscard]] int oldAktiPriToNew(const QString &dir);
     // Old position tables rebuilt from their reductions: 1 when a sub-folder
     // failed, else 0.
@@ -146,6 +154,13 @@ public:
     QString curAktiFn, curPrhFn;
 
     // ---- Table files and sorting ----
+    // Registers a table file with the cache: by default under its complete
+    // path and read from the disk at every use. Registration cannot fail (a
+    // file that cannot be read is simply empty).
+    static void regFile(const QString &fn, BinTabDsr *dsr, bool kesh = false, bool fullPath = true);
+    // The operator's text of a table write that failed: the file, and the
+    // field when one is given.
+    static QString wrErrText(const QString &fn, const QString &field = QString());
     // Record 0 of the row's sub-folder table into row of aktiFn, and back;
     // nothing for a row past the end.
     [[nodiscard]] bool copyLocAktiToAkti(int row);
@@ -168,8 +183,9 @@ public:
     void vvodFromKol(const QString &file, int row, EgaisWinServices::Table *t);
     void vvodClear(EgaisWinServices::Table *t, bool toTable);
     // A quantity (or a barcode) from the line into the row; *changed set
-    // when written. A text that is no quantity is dropped. The line is
-    // cleared and the table focused in every case.
+    // when written. A text that is no quantity is dropped; one the file
+    // refuses is told in the table's error line. The line is cleared and the
+    // table focused in every case.
     void vvodIzmKol(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
     void vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
     // A key into the line: its character code, or for a key without one
@@ -232,6 +248,7 @@ private:
     qint64 nomDokOf(const QString &table, int row) const;
     [[nodiscard]] bool moveOut(const QString &sub, const QString &targetRoot, bool delUtm, const QString *errText);
     [[nodiscard]] bool utmDelete(const QStringList &entries, bool needList);
+    void dropAktiRow(int row);
     QString readTemplate(const QString &name, int *rc);
     [[nodiscard]] bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
     bool waiting = false;

@@ -41,6 +41,14 @@ void removeAll(const QString &dir, const QStringList &files)
 
 } // namespace
 
+// The row of a sub-folder that moved away leaves the common table; a row
+// that stays is told (the callers rebuild the table after a move).
+void EgaisGlob::dropAktiRow(int row)
+{
+    if (!fileKesh->udalRec(aktiFn, row))
+        lastMsg(1, wrErrText(aktiFn) + QLatin1Char(' '));
+}
+
 qint64 EgaisGlob::nomDokOf(const QString &table, int row) const
 {
     return fileKesh ? fileKesh->getInt64FromFile(table, row, QStringLiteral("ном.док.")) : -1;
@@ -58,15 +66,19 @@ bool EgaisGlob::moveOut(const QString &sub, const QString &targetRoot, bool delU
     if (errText) {
         SysLog::logErrT(*errText);
         QFile::remove(target + QStringLiteral("error.txt"));
-        strToFile(target + QStringLiteral("error.txt"), *errText);
+        // The reason is in the error log as well; the move goes on.
+        if (!strToFile(target + QStringLiteral("error.txt"), *errText))
+            SysLog::logErrT(QStringLiteral("ЕГАИС. Не записан файл %1error.txt.").arg(target));
     }
     if (!copyAll(source, target, files)) {
         lastMsg(1, errText ? QStringLiteral("Ошибки при копировании ошибочной ТТН.")
                            : QStringLiteral("Ошибки при копировании ТТН в архив."));
         return false;
     }
-    if (delUtm)
-        delFromUTM(files);
+    // The documents left at the module do not stop the move; the operator
+    // is told.
+    if (delUtm && !delFromUTM(files))
+        lastMsg(1, QStringLiteral("Документы ТТН не удалены из УТМ. "));
     removeAll(source, files);
     return true;
 }
@@ -77,7 +89,7 @@ bool EgaisGlob::moveToArh(int row)
     curTtn = row;
     if (!moveOut(getSubDirForNd(nomDokOf(aktiFn, row)), arhDir, true, nullptr))
         return false;
-    fileKesh->udalRec(aktiFn, row);
+    dropAktiRow(row);
     return true;
 }
 
@@ -85,8 +97,7 @@ bool EgaisGlob::moveToArhDate(int row)
 {
     lastMsgText.clear();
     curTtn = row;
-    moveOut(getSubDirForNd(nomDokOf(aktiFn, row)), arhDir, false, nullptr);
-    return true;
+    return moveOut(getSubDirForNd(nomDokOf(aktiFn, row)), arhDir, false, nullptr);
 }
 
 bool EgaisGlob::moveToErr(int row, const QString &text)
@@ -95,7 +106,7 @@ bool EgaisGlob::moveToErr(int row, const QString &text)
     curTtn = row;
     if (!moveOut(getSubDirForNd(nomDokOf(aktiFn, row)), errDir, false, &text))
         return false;
-    fileKesh->udalRec(aktiFn, row);
+    dropAktiRow(row);
     return true;
 }
 
@@ -117,13 +128,17 @@ bool EgaisGlob::moveToPrh(int row)
     }
     const QStringList files = filesOf(arh);
     const QString target = prhDir + sub + QLatin1Char('/');
-    mkpath(target);
+    if (!mkpath(target)) {
+        lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(target));
+        return false;
+    }
     if (!copyAll(arh, target, files)) {
         lastMsg(1, QStringLiteral("Ошибки при копировании ТТН из архив."));
         return false;
     }
     removeAll(arh, files);
-    fileKesh->udalRec(arhAktiFn, row);
+    if (!fileKesh->udalRec(arhAktiFn, row))
+        lastMsg(1, wrErrText(arhAktiFn) + QLatin1Char(' '));
     return true;
 }
 
@@ -159,6 +174,7 @@ bool EgaisGlob::utmDelete(const QStringList &entries, bool needList)
     const bool read = pegaisadm->filtrDocsUrl(&words, &urls);
     if (!read && needList)
         return false;
+    bool all = true;
     for (const QString &u : urls) {
         // only the document itself: its kind and id, not an id that merely
         // begins with the same digits
@@ -168,12 +184,13 @@ bool EgaisGlob::utmDelete(const QStringList &entries, bool needList)
         for (const QString &e : entries) {
             if (seg.at(seg.size() - 2).compare(e.section(QLatin1Char('/'), 0, 0), Qt::CaseInsensitive) == 0
                 && seg.last() == e.section(QLatin1Char('/'), 1)) {
-                pegaisadm->delUrl(u.trimmed());
+                if (!pegaisadm->delUrl(u.trimmed()))
+                    all = false;
                 break;
             }
         }
     }
-    return true;
+    return all;
 }
 
 bool EgaisGlob::delFromUTM(const QStringList &names)
@@ -193,7 +210,5 @@ bool EgaisGlob::delFromUTM(const QString &name)
     if (!name.contains(QLatin1String(".xml")))
         return true;
     const QStringList entries = utmEntries(name);
-    if (!entries.isEmpty())
-        utmDelete(entries, false);
-    return true;
+    return entries.isEmpty() || utmDelete(entries, false);
 }

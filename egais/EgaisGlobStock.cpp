@@ -42,15 +42,15 @@ BinTabDsr *stockLayout(const QString &name)
 }
 
 // A directory file under its full name (created empty when missing) and
-// under its short name, neither of them cached.
-void bindDirectory(BinTabDsr *dsr, const QString &fn, const QString &ffn)
+// under its short name, neither of them cached; false when it is missing
+// and cannot be created.
+bool bindDirectory(BinTabDsr *dsr, const QString &fn, const QString &ffn)
 {
     if (!fileKesh || !dsr)
-        return;
-    fileKesh->setFileAttrIfNew(ffn, dsr, false, false, true);
-    if (!QFileInfo::exists(ffn) && mkpath(QFileInfo(ffn).path()))
-        fileKesh->resetFile(ffn);
-    fileKesh->setFileAttrIfNew(fn, dsr, false, false, false);
+        return true;
+    EgaisGlob::regFile(ffn, dsr);
+    EgaisGlob::regFile(fn, dsr, false, false);
+    return QFileInfo::exists(ffn) || (mkpath(QFileInfo(ffn).path()) && fileKesh->resetFile(ffn) >= 0);
 }
 
 } // namespace
@@ -71,10 +71,13 @@ int EgaisGlob::initGlobObj()
             rc = 1;
         }
     };
-    const auto file = [](BinTabDsr *dsr, QString *fn, QString *ffn, const QString &shortName) {
+    const auto file = [&](BinTabDsr *dsr, QString *fn, QString *ffn, const QString &shortName) {
         *fn = shortName;
         *ffn = srabPath + shortName;
-        bindDirectory(dsr, *fn, *ffn);
+        if (!bindDirectory(dsr, *fn, *ffn)) {
+            lastMsg(1, QStringLiteral("Не создан файл %1.").arg(*ffn));
+            rc = 1;
+        }
     };
     const auto descr = [&](TypeKfxDescr **kfx, const QString &rel, BinTabDsr *tab, const QString &suffix) {
         if (!*kfx)
@@ -97,7 +100,7 @@ int EgaisGlob::initGlobObj()
     pSoOstPoziciiDsr = need(stockLayout(soPozName), soPozMsg);
     alkSkladZoBinFfn = alkSkladOstDir + QStringLiteral("ost.bin");
     if (pSoOstPoziciiDsr && fileKesh)
-        fileKesh->setFileAttrIfNew(alkSkladZoBinFfn, pSoOstPoziciiDsr, false, false, true);
+        EgaisGlob::regFile(alkSkladZoBinFfn, pSoOstPoziciiDsr);
 
     reg3SpravDir = srabPath + QStringLiteral("/ostalk/reg3sprav/");
     makeDir(reg3SpravDir);
@@ -134,9 +137,11 @@ int EgaisGlob::initGlobObj()
         lastMsg(1, QStringLiteral("Нет имени файла опций вскрытия тары: ЕГАИС/%1.").arg(vtName));
         rc = 1;
     } else if (fileKesh) {
-        fileKesh->setFileAttr(alkOptVtFn, pAlkOptVtDsr, false, true, false);
-        if (!fileKesh->isFileExists(alkOptVtFn))
-            fileKesh->creFileDflt(alkOptVtFn);
+        EgaisGlob::regFile(alkOptVtFn, pAlkOptVtDsr, true, false);
+        if (!fileKesh->isFileExists(alkOptVtFn) && fileKesh->creFileDflt(alkOptVtFn) != 0) {
+            lastMsg(1, QStringLiteral("Не создан файл опций вскрытия тары %1.").arg(alkOptVtFn));
+            rc = 1;
+        }
     }
 
     fnreg3spisakt = QStringLiteral("reg3_spisaniem_akt_v3.txt");

@@ -91,8 +91,8 @@ void EgaisGlob::regSubTables(const QString &sub)
     curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
     curAktiFn = subAktiFn(sub);
     if (fileKesh) {
-        fileKesh->setFileAttr(curPrhFn, aktDsr, false, false, true);
-        fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+        EgaisGlob::regFile(curPrhFn, aktDsr);
+        EgaisGlob::regFile(curAktiFn, ttnDsr);
     }
 }
 
@@ -160,7 +160,8 @@ bool EgaisGlob::creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bo
     const QString txtName = wbBase + QStringLiteral(".txt");
     QStringList lines;
     if (!readRdcLines(prhDir + sub + QLatin1Char('/') + txtName, txtName, &lines)) {
-        fileKesh->setFile(curAktiFn, akti);
+        if (!fileKesh->setFile(curAktiFn, akti))
+            SysLog::logErrT(wrErrText(curAktiFn));
         return false;
     }
     bool ok = true;
@@ -184,13 +185,15 @@ bool EgaisGlob::creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bo
     bool written = fileKesh->setFile(curPrhFn, prh);
     if (!written)
         ok = false;
-    TabDsr::reprToRec(wbBase, &akti, ttnDsr, QStringLiteral("ТТН"));
+    if (!TabDsr::reprToRec(wbBase, &akti, ttnDsr, QStringLiteral("ТТН")))
+        ok = false;
     TabDsr::intToRec(written ? poss.size() : 0, &akti, TabDsr::getTabFld(ttnDsr, QStringLiteral("размер")));
     bool ndOk = false;
     const qint64 nd = sub.mid(3).toLongLong(&ndOk);
     if (ndOk)
         TabDsr::int64ToRec(nd, &akti, fldNomDok);
-    TabDsr::reprToRec(QStringLiteral("нет справки Б"), &akti, ttnDsr, stSost);
+    if (!TabDsr::reprToRec(QStringLiteral("нет справки Б"), &akti, ttnDsr, stSost))
+        ok = false;
     if (!fileKesh->setFile(curAktiFn, akti))
         ok = false;
     return ok && ndOk;
@@ -201,7 +204,7 @@ bool EgaisGlob::modPrhAktiBinFb(const QString &sub, const QString &fbBase)
     curAktiFn = subAktiFn(sub);
     if (!fileKesh)
         return false;
-    fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+    EgaisGlob::regFile(curAktiFn, ttnDsr);
     if (!QFileInfo::exists(curAktiFn)) {
         SysLog::logErrT(QStringLiteral("Нет файла %1").arg(curAktiFn));
         return false;
@@ -216,8 +219,11 @@ bool EgaisGlob::modPrhAktiBinFb(const QString &sub, const QString &fbBase)
     QByteArray akti = fileKesh->getRec(curAktiFn, 0);
     if (akti.size() != ttnDsr->recLen)
         akti = ttnDsr->dfltRec;
-    TabDsr::reprToRec(fbBase, &akti, ttnDsr, QStringLiteral("Справ.ТТН"));
-    TabDsr::reprToRec(QStringLiteral("в работе"), &akti, ttnDsr, stSost);
+    if (!TabDsr::reprToRec(fbBase, &akti, ttnDsr, QStringLiteral("Справ.ТТН"))
+        || !TabDsr::reprToRec(QStringLiteral("в работе"), &akti, ttnDsr, stSost)) {
+        SysLog::logErrT(QStringLiteral("Справка Б %1 не записана в %2").arg(fbBase, curAktiFn));
+        return false;
+    }
     QList<QStringList> poss;
     for (const QString &l : qAsConst(lines)) {
         if (l.isEmpty())
@@ -233,7 +239,7 @@ bool EgaisGlob::modPrhAktiBinFb(const QString &sub, const QString &fbBase)
     if (poss.isEmpty())
         return false;
     curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttr(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     if (!QFileInfo::exists(curPrhFn)) {
         SysLog::logErrT(QStringLiteral("Нет файла %1").arg(curPrhFn));
         return false;
@@ -262,13 +268,13 @@ int EgaisGlob::creAktiForTtn(const QString &sub)
     const QStringList xmls = xmlFiles(dir, QStringLiteral("*.xml"));
     curAktiFn = subAktiFn(sub);
     if (fileKesh)
-        fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+        EgaisGlob::regFile(curAktiFn, ttnDsr);
     if (isFinal3(aktiState(curAktiFn)))
         return 0;
     if (xmls.isEmpty())
         return 0;
     QString wb, fb;
-    bool creTables = false, applyFb = false, readTickets = false;
+    bool creTables = false, applyFb = false, readTickets = false, ticketsBad = false;
     const bool noFb = !QFileInfo::exists(curAktiFn) || aktiState(curAktiFn) == QStringLiteral("нет справки Б");
     for (const QString &x : xmls) {
         const QString base = x.left(x.size() - 4);
@@ -277,15 +283,19 @@ int EgaisGlob::creAktiForTtn(const QString &sub)
         if (up.startsWith(QLatin1String("WAYBILL"))) {
             wb = base;
             if (!hasTxt) {
-                if (pegaisadm)
-                    pegaisadm->rdcWB(sub + QLatin1Char('/') + base);
+                if (pegaisadm && !pegaisadm->rdcWB(sub + QLatin1Char('/') + base)) {
+                    lastMsg(1, QStringLiteral("Не преобразован документ %1/%2.xml").arg(sub, base));
+                    return 1;
+                }
                 creTables = true;
             }
         } else if (up.startsWith(QLatin1String("FORMBREGINFO")) || up.startsWith(QLatin1String("FORM2REGINFO"))) {
             fb = base;
             if (noFb) {
-                if (!hasTxt && pegaisadm)
-                    pegaisadm->rdcFB(sub + QLatin1Char('/') + base);
+                if (!hasTxt && pegaisadm && !pegaisadm->rdcFB(sub + QLatin1Char('/') + base)) {
+                    lastMsg(1, QStringLiteral("Не преобразован документ %1/%2.xml").arg(sub, base));
+                    return 1;
+                }
                 applyFb = true;
             }
         } else if (up.startsWith(QLatin1String("TICKET"))) {
@@ -293,8 +303,11 @@ int EgaisGlob::creAktiForTtn(const QString &sub)
             // regulator's form first, then the transport-id form.
             if (!hasTxt && pegaisadm) {
                 const QString rel = sub + QLatin1Char('/') + base;
-                if (!pegaisadm->rdcWBAT(rel) || testRegIdSubDir(dir, base + QStringLiteral(".txt")).isEmpty())
-                    pegaisadm->rdcWBAT_TI(rel);
+                if ((!pegaisadm->rdcWBAT(rel) || testRegIdSubDir(dir, base + QStringLiteral(".txt")).isEmpty())
+                    && !pegaisadm->rdcWBAT_TI(rel)) {
+                    lastMsg(1, QStringLiteral("Не преобразован документ %1/%2.xml").arg(sub, base));
+                    ticketsBad = true;
+                }
             }
             readTickets = true;
         }
@@ -307,7 +320,8 @@ int EgaisGlob::creAktiForTtn(const QString &sub)
     }
     if (applyFb && !fb.isEmpty() && !modPrhAktiBinFb(sub, fb))
         return 1;
-    return readTickets ? otvetAktiSubDir(sub) : 0;
+    const int tickets = readTickets ? otvetAktiSubDir(sub) : 0;
+    return ticketsBad ? 1 : tickets;
 }
 
 int EgaisGlob::otvetAktiSubDir(const QString &sub)
@@ -319,7 +333,7 @@ int EgaisGlob::otvetAktiSubDir(const QString &sub)
     curAktiFn = subAktiFn(sub);
     if (!fileKesh)
         return 1;
-    fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+    EgaisGlob::regFile(curAktiFn, ttnDsr);
     if (isFinal3(aktiState(curAktiFn)))
         return 1;
     bool failed = false;
@@ -344,13 +358,15 @@ int EgaisGlob::otvetAktiSubDir(const QString &sub)
                 failed = true;
                 continue;
             }
-            fileKesh->setReprToFile(curAktiFn, 0, stSost, st);
-            if (pass == 0) {
-                fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("Ответ на Акт ЕГАИС"), base);
-            } else {
-                fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("комент.поставщика на Акт"),
-                                        f.size() > 3 ? f.at(3) : QString());
-                fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("Ответ на Акт Пост"), base);
+            const bool written =
+                fileKesh->setReprToFile(curAktiFn, 0, stSost, st)
+                && (pass == 0 ? fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("Ответ на Акт ЕГАИС"), base)
+                              : fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("комент.поставщика на Акт"),
+                                                        f.size() > 3 ? f.at(3) : QString())
+                                    && fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("Ответ на Акт Пост"), base));
+            if (!written) {
+                lastMsg(1, wrErrText(curAktiFn));
+                failed = true;
             }
         }
     }
@@ -361,8 +377,8 @@ int EgaisGlob::creAktiForTtns()
 {
     if (!fileKesh)
         return 0;
-    fileKesh->setFileAttr(aktiFn, ttnDsr, false, true, true);
-    fileKesh->setFile(aktiFn, QByteArray());
+    EgaisGlob::regFile(aktiFn, ttnDsr, true);
+    int rc = 0;
     const QStringList subs = getAllSubDirs(prhDir);
     QByteArray all;
     int i = 0;
@@ -374,11 +390,12 @@ int EgaisGlob::creAktiForTtns()
         if (!ok)
             continue;
         if (creAktiForTtn(sub) != 0) {
-            qDebug().noquote() << "EgaisGlob::creAktiForTtns: пропущена папка" << sub;
+            lastMsg(1, QStringLiteral("ТТН папки %1 не прочитана.").arg(sub));
+            rc = 1;
             continue;
         }
         const QString fn = subAktiFn(sub);
-        fileKesh->setFileAttr(fn, ttnDsr, false, false, true);
+        EgaisGlob::regFile(fn, ttnDsr);
         QByteArray rec = fileKesh->getRec(fn, 0);
         if (rec.size() != ttnDsr->recLen)
             continue;
@@ -386,31 +403,48 @@ int EgaisGlob::creAktiForTtns()
         if (nd == n) {
             all.append(rec);
         } else {
-            moveToErr(sub, QStringLiteral("Несовпадение номера папки и номера документа. Папка %1, документ %2")
-                               .arg(sub)
-                               .arg(nd));
+            const QString text = QStringLiteral("Несовпадение номера папки и номера документа. Папка %1, документ %2")
+                                     .arg(sub)
+                                     .arg(nd);
+            // The folder stays out of the table either way; one that could
+            // not be moved is told.
+            const QString before = lastMsgText;
+            if (!moveToErr(sub, text)) {
+                const QString why = lastMsgText;
+                lastMsgText = before;
+                lastMsg(1, QStringLiteral("%1. %2").arg(text, why));
+                rc = 1;
+            } else {
+                lastMsgText = before;
+            }
         }
     }
-    fileKesh->setFile(aktiFn, all);
-    return 0;
+    if (!fileKesh->setFile(aktiFn, all)) {
+        lastMsg(1, wrErrText(aktiFn));
+        rc = 1;
+    }
+    return rc;
 }
 
 int EgaisGlob::creAktiForArhs()
 {
     if (!fileKesh)
         return 0;
-    fileKesh->setFileAttr(arhAktiFn, ttnDsr, false, true, true);
+    EgaisGlob::regFile(arhAktiFn, ttnDsr, true);
     QByteArray all;
     for (const QString &sub : getAllSubDirs(arhDir)) {
         const QString fn = arhDir + sub + QStringLiteral("/akti.bin");
         if (!QFileInfo::exists(fn))
             continue;
-        fileKesh->setFileAttrIfNew(fn, ttnDsr, false, false, true);
+        EgaisGlob::regFile(fn, ttnDsr);
         const QByteArray rec = fileKesh->getRec(fn, 0);
         if (rec.size() == ttnDsr->recLen)
             all.append(rec);
     }
-    fileKesh->setFile(arhAktiFn, all);
+    if (!fileKesh->setFile(arhAktiFn, all)) {
+        lastMsg(1, wrErrText(arhAktiFn));
+        return 1;
+    }
     return 0;
 }
 
@@ -431,6 +465,7 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
         return 0;
     const QString dir = withSlash(dirIn);
     bool converted = false;
+    int rc = 0;
     for (const QString &sub : getAllSubDirs(dir)) {
         bool numOk = false;
         const int oldNom = sub.mid(3).toInt(&numOk);
@@ -443,11 +478,11 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
             continue;
         if (QFileInfo(nw).size() != ttnOldDsr->recLen || !QFile::rename(nw, od))
             continue;
-        fileKesh->setFileAttrIfNew(od, ttnOldDsr, false, false, true);
-        fileKesh->reload(od);
-        QByteArray oldRec = fileKesh->getRec(od, 0);
+        EgaisGlob::regFile(od, ttnOldDsr);
+        QByteArray oldRec = fileKesh->reload(od) ? fileKesh->getRec(od, 0) : QByteArray();
         if (oldRec.size() != ttnOldDsr->recLen) {
             SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(od));
+            rc = 1;
             continue;
         }
         const QString digits =
@@ -458,6 +493,7 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
         const qint64 nd = digits.toLongLong(&ndOk);
         if (!ndOk) {
             SysLog::logErrT(QStringLiteral("Не получен номер документа %1 в %2").arg(digits, base));
+            rc = 1;
             continue;
         }
         QByteArray rec(ttnDsr->recLen, '\0');
@@ -465,22 +501,27 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
         const int to = fldNomDok->offset + fldNomDok->len;
         const QByteArray rest = oldRec.mid(fldNomDokOld->offset + fldNomDokOld->len);
         rec.replace(to, qMin(rest.size(), rec.size() - to), rest.left(rec.size() - to));
-        fileKesh->setFileAttrIfNew(nw, ttnDsr, false, false, true);
-        fileKesh->reload(nw);
-        if (!fileKesh->setFile(nw, rec))
+        // The new record replaces whatever the cache held under that name.
+        EgaisGlob::regFile(nw, ttnDsr);
+        if (!fileKesh->setFile(nw, rec)) {
+            SysLog::logErrT(wrErrText(nw));
+            rc = 1;
             continue;
-        if (QDir().rename(dir + sub, dir + getSubDirForNd(nd)))
+        }
+        if (QDir().rename(dir + sub, dir + getSubDirForNd(nd))) {
             converted = true;
-        else
+        } else {
             SysLog::logErrT(QStringLiteral("Папка %1 не переименована").arg(dir + sub));
+            rc = 1;
+        }
     }
     if (converted) {
-        if (dir == prhDir)
-            creAktiForTtns();
-        else if (dir == arhDir)
-            creAktiForArhs();
+        if (dir == prhDir && creAktiForTtns() != 0)
+            rc = 1;
+        else if (dir == arhDir && creAktiForArhs() != 0)
+            rc = 1;
     }
-    return 0;
+    return rc;
 }
 
 int EgaisGlob::oldPrhBinToNew(const QString &dirIn)
@@ -497,16 +538,19 @@ int EgaisGlob::oldPrhBinToNew(const QString &dirIn)
         const QString akti = base + QStringLiteral("akti.bin");
         if (QFileInfo(prh).size() % aktDsr->recLen == 0 || !QFile::rename(prh, old))
             continue;
-        fileKesh->setFileAttrIfNew(old, aktOldDsr, false, false, true);
-        fileKesh->reload(old);
-        fileKesh->setFileAttrIfNew(prh, aktDsr, false, false, true);
-        fileKesh->reload(prh);
+        EgaisGlob::regFile(old, aktOldDsr);
+        EgaisGlob::regFile(prh, aktDsr);
+        if (!fileKesh->reload(old)) {
+            SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(old));
+            rc = 1;
+            continue;
+        }
         if (!QFileInfo::exists(akti)) {
             SysLog::logErrT(QStringLiteral("Файла %1 нет").arg(akti));
             rc = 1;
             continue;
         }
-        fileKesh->setFileAttrIfNew(akti, ttnDsr, false, false, true);
+        EgaisGlob::regFile(akti, ttnDsr);
         const auto field = [&](const char *f) {
             return fileKesh->getReprFromFile(akti, 0, QString::fromUtf8(f), QString::fromLatin1(fmtPlain)).trimmed();
         };
@@ -528,15 +572,22 @@ int EgaisGlob::oldPrhBinToNew(const QString &dirIn)
             rc = 1;
             continue;
         }
-        for (int r = 0; r < n; ++r) {
+        bool copied = true;
+        for (int r = 0; r < n && copied; ++r) {
             QByteArray o = fileKesh->getRec(old, r);
             QByteArray rec = fileKesh->getRec(prh, r);
             TabDsr::int64ToRec(TabDsr::int64FromRec(&o, oldFakt), &rec, fldFaktKol);
             TabDsr::int64ToRec(TabDsr::int64FromRec(&o, oldRash), &rec, fldRashKol);
-            fileKesh->setRec(prh, r, rec);
+            copied = fileKesh->setRec(prh, r, rec);
         }
-        fileKesh->removeFile(old);
-        QFile::remove(old);
+        // The old table keeps the counted quantities until they are copied.
+        if (!copied) {
+            SysLog::logErrT(QStringLiteral("Количества %1 не перенесены в %2").arg(old, prh));
+            rc = 1;
+            continue;
+        }
+        if (!fileKesh->removeFile(old) || QFileInfo::exists(old))
+            SysLog::logErrT(QStringLiteral("Не удалён файл %1").arg(old));
     }
     return rc;
 }
@@ -548,7 +599,7 @@ bool EgaisGlob::creNewPrhBinWb(const QString &dirIn, const QString &sub, const Q
         SysLog::logErrT(QStringLiteral("Файл %1 уже есть").arg(prhFn));
         return false;
     }
-    fileKesh->setFileAttrIfNew(prhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(prhFn, aktDsr);
     if (fileKesh->resetFile(prhFn) < 0 || !fileKesh->setFile(prhFn, QByteArray())) {
         SysLog::logErrT(QStringLiteral("Не открыт файл %1").arg(prhFn));
         return false;

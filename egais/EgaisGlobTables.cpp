@@ -4,6 +4,7 @@
 // the input line of a table window.
 #include "egais/EgaisGlob.h"
 
+#include "common/Globals.h"
 #include "common/PkDig.h"
 #include "egais/EgaisWinServices.h"
 #include "tables/BinFldDsr.h"
@@ -28,12 +29,27 @@ int poisk(const QString &file, const QString &field, const QString &value)
 
 } // namespace
 
+void EgaisGlob::regFile(const QString &fn, BinTabDsr *dsr, bool kesh, bool fullPath)
+{
+    if (fileKesh)
+        static_cast<void>(fileKesh->setFileAttr(fn, dsr, false, kesh, fullPath)); // the entry's index, never a failure
+}
+
+QString EgaisGlob::wrErrText(const QString &fn, const QString &field)
+{
+    // Under the work folder the name is told from there.
+    const QString name = !srabPath.isEmpty() && fn.startsWith(srabPath) ? fn.mid(srabPath.size()) : fn;
+    if (field.isEmpty())
+        return QStringLiteral("Не записан файл %1.").arg(name);
+    return QStringLiteral("Не записано поле <%1> в файл %2.").arg(field, name);
+}
+
 bool EgaisGlob::locAkti(int row)
 {
     if (!fileKesh || row < 0 || row >= fileKesh->getRowsOfFile(aktiFn, false))
         return false;
     curAktiFn = prhDir + getSubDirForAkti(row) + QStringLiteral("/akti.bin");
-    fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+    EgaisGlob::regFile(curAktiFn, ttnDsr);
     return true;
 }
 
@@ -166,6 +182,8 @@ void EgaisGlob::vvodIzmKol(const QString &file, int row, EgaisWinServices::Table
     if (ok && fileKesh->setIntToFile(file, row, QStringLiteral("кол-во"), q)) {
         *changed = true;
         t->reOutTabWid(-1);
+    } else if (ok) {
+        t->errorErrText(TypeErrText_(1, wrErrText(file, QStringLiteral("кол-во"))));
     }
     vvodClear(t, true);
 }
@@ -178,6 +196,8 @@ void EgaisGlob::vvodIzmBar(const QString &file, int row, EgaisWinServices::Table
     if (!text.isEmpty() && fileKesh->setReprToFile(file, row, QStringLiteral("штрихкод"), text)) {
         *changed = true;
         t->reOutTabWid(-1);
+    } else if (!text.isEmpty()) {
+        t->errorErrText(TypeErrText_(1, wrErrText(file, QStringLiteral("штрихкод"))));
     }
     vvodClear(t, true);
 }

@@ -107,7 +107,7 @@ bool EgaisPrihAlk::init()
     }
     aktiViewFn = srabPath + QLatin1Char('/') + prhDirName + QStringLiteral("/aktiview.bin");
     if (fileKesh)
-        fileKesh->setFileAttr(aktiViewFn, aktiViewDsr, true, true, true);
+        static_cast<void>(fileKesh->setFileAttr(aktiViewFn, aktiViewDsr, true, true, true)); // memory only: the index, never a failure
     if (!(markiDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Алкогольные марки"))))
         lastMsg(1, QStringLiteral("ЕГАИС. Нет описателя файлов марок: ЕГАИС/Алкогольные марки."));
     SysLog::logText(QStringLiteral("EgaisPrihAlk::init readXml:"));
@@ -126,7 +126,7 @@ bool EgaisPrihAlk::init()
     return true;
 }
 
-bool EgaisPrihAlk::getDirFn()
+void EgaisPrihAlk::getDirFn()
 {
     EgaisGlob *g = pegaisglob;
     prhDir = g->prhDir;
@@ -138,7 +138,6 @@ bool EgaisPrihAlk::getDirFn()
     fbMask = g->fbPrefix + QStringLiteral("*.txt");
     ticketMask = g->ticketPrefix + QStringLiteral("*.txt");
     SysLog::logText(QStringLiteral("EgaisPrihAlk::/getFn: %1 %2 %3 %4").arg(prhDir, arhDir, wbMask, fbMask));
-    return true;
 }
 
 bool EgaisPrihAlk::setDirDsr()
@@ -155,9 +154,10 @@ bool EgaisPrihAlk::setDirDsr()
         return false;
     }
     if (fileKesh) {
-        fileKesh->setFileAttr(optFn, optDsr, false, true, false);
-        if (!fileKesh->isFileExists(optFn))
-            fileKesh->creFileDflt(optFn);
+        EgaisGlob::regFile(optFn, optDsr, true, false);
+        // Without the file every option reads as its default.
+        if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0)
+            SysLog::logErrT(QStringLiteral("ЕГАИС. Не создан файл %1 таблицы %2.").arg(optFn, name));
     }
     const auto days = [this](const char *field) {
         const int d = getOption(QString::fromUtf8(field), QStringLiteral("0")).toInt();
@@ -210,6 +210,35 @@ QString EgaisPrihAlk::getOption(const QString &field, const QString &dflt)
         return dflt;
     const QString v = fileKesh->getReprFromFile(optFn, 0, field, QString::fromLatin1(fmtPlain)).trimmed();
     return v.isEmpty() ? dflt : v;
+}
+
+bool EgaisPrihAlk::setFlds(const QString &fn, int row, const QList<QPair<QString, QString>> &fields)
+{
+    for (const auto &f : fields) {
+        if (!fileKesh || !fileKesh->setReprToFile(fn, row, f.first, f.second)) {
+            lastMsg(1, EgaisGlob::wrErrText(fn, f.first));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EgaisPrihAlk::setAktiFlds(int row, const QList<QPair<QString, QString>> &fields)
+{
+    if (!setFlds(aktiFn, row, fields))
+        return false;
+    if (!pegaisglob->copyAktiToLocAkti(row)) {
+        lastMsg(1, QStringLiteral("Не записано состояние ТТН в её папку %1.").arg(pegaisglob->getSubDirForAkti(row)));
+        return false;
+    }
+    return true;
+}
+
+bool EgaisPrihAlk::wrOk(bool written, const QString &fn)
+{
+    if (!written)
+        lastMsg(1, EgaisGlob::wrErrText(fn));
+    return written;
 }
 
 void EgaisPrihAlk::lastMsg(int level, const QString &text)

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -31,11 +32,22 @@ public:
 
     [[nodiscard]] bool init();
     [[nodiscard]] bool setDirDsr();
-    [[nodiscard]] bool getDirFn();
+    void getDirFn();
     QString getOption(const QString &field, const QString &dflt);
     void lastMsg(int level, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
     void clearLastMsg() { lastMsgText.clear(); }
+    // ---- Table writes ----
+    // Fields of a row written in order: false, with the message naming the
+    // field and the file, at the first one refused.
+    [[nodiscard]] bool setFlds(const QString &fn, int row, const QList<QPair<QString, QString>> &fields);
+    // Fields of the waybill's row of the common table written, then the row
+    // copied into its sub-folder's own record; false, with the message,
+    // when a write failed.
+    [[nodiscard]] bool setAktiFlds(int row, const QList<QPair<QString, QString>> &fields);
+    // The result of a write of the file: false, with the message naming the
+    // file, when it failed.
+    [[nodiscard]] bool wrOk(bool written, const QString &fn);
 
     // The progress window of the current operation (OperationProgress).
     void setRptExecWin(QWidget *parent);
@@ -57,7 +69,9 @@ public:
     [[nodiscard]] bool getDTStatTTN(int row, bool work);
 
     // ---- Hall-warehouse acts of the waybill shown ----
-    void statZalVttn(const QString &state);
+    // The state of act zsAktRow and of the waybill's own record: false,
+    // with the message, when one was not written.
+    [[nodiscard]] bool statZalVttn(const QString &state);
     [[nodiscard]] int udalZalSklad(int row);
     // The list of the waybill's transfer acts: 0 after it ran, 1 when it
     // did not open (lastMsgText says why).
@@ -90,15 +104,17 @@ public:
     [[nodiscard]] int testProvVzal();
 
     // ---- Ticked marks of waybills into register 3 ----
-    void getFb2MrkFromAkt(int row);
+    // False, with the message, when a mark or a name was not added.
+    [[nodiscard]] bool getFb2MrkFromAkt(int row);
     [[nodiscard]] int avtGetFb2MrkFromAkti(QWidget *parent);
 
     // ---- The act of the current waybill ----
     // true when the act may be sent: a partial act needs form B ids on every
     // changed position (the others are listed in posBezSpravB).
     [[nodiscard]] bool testAktSpravB();
-    // "расх.кол-во" of every position and "расх.с ТТН" of the waybill.
-    void setRashTTN();
+    // "расх.кол-во" of every position and "расх.с ТТН" of the waybill:
+    // false, with the message, when one was not written.
+    [[nodiscard]] bool setRashTTN();
     // The act back to work; its sent documents kept under stamped names.
     [[nodiscard]] bool ochisAkt();
 
@@ -123,6 +139,8 @@ public:
     QString posMarkiFnOf(const QString &sub, int pos) const;
     // Names the position's marks file in posMarkiFn; its record count.
     [[nodiscard]] int setKorMarkiPos(int row, int pos);
+    // Names the position's marks file in posMarkiFn only.
+    void usePosMarki(int row, int pos);
     [[nodiscard]] bool creKorMarkiPos(int row, int pos);
     // Marks of the position file ticked ("+") or not; -1 outside the
     // per-position mode or without marks ("Нет марок").
@@ -134,9 +152,10 @@ public:
     // Ticks every mark of a box: the last row ticked, or -1.
     [[nodiscard]] int setProvKorobka(const QString &box);
     [[nodiscard]] int findMarka(const QString &mark);
-    // The first character of value into "наличие" of every mark in use.
-    void setProvMarki(const QString &value);
-    void clearProvMarki() { setProvMarki(QStringLiteral("-")); }
+    // The first character of value into "наличие" of every mark in use:
+    // false, with the message, when a mark's record refused it.
+    [[nodiscard]] bool setProvMarki(const QString &value);
+    [[nodiscard]] bool clearProvMarki() { return setProvMarki(QStringLiteral("-")); }
     // The window "Проверка марок" for a position of the current waybill, by
     // mark or by box; its quantities follow the ticks when it closes. 0 after
     // the window ran, 1 when it did not open (lastMsgText says why).
@@ -162,8 +181,10 @@ public:
     // Expired files of the work folder removed (dniUdalFiles).
     void avtDelExpFiles(QWidget *parent);
     // Tickets of the work folder settle their acts and go to the
-    // waybills' sub-folders; the progress window stays open.
-    void avtTicketToDirForTTN(QWidget *parent);
+    // waybills' sub-folders; the progress window stays open. 1 when a
+    // message was given (a ticket not understood, or not applied: that one
+    // stays in the work folder), else 0.
+    [[nodiscard]] int avtTicketToDirForTTN(QWidget *parent);
     // The regulator's / the supplier's ticket on the current waybill's act:
     // false for a conclusion other than "Accepted" and "Rejected".
     [[nodiscard]] bool testWayBillAct(const QString &conclusion, const QString &ticketName);
@@ -179,14 +200,16 @@ public:
     [[nodiscard]] int showArhAkti(QWidget *parent);
     // The list window of either kind in aktiDlg; 0 when ready.
     [[nodiscard]] int showPrhArhAkti(QWidget *parent, bool current, bool option);
-    // The view table rebuilt from a waybill table.
+    // The view table (memory only) rebuilt from a waybill table; a record
+    // it cannot take is logged and shown as it is.
     void aktiToAktiView(const QString &listFile);
     // The positions of one current or archived waybill (its transfers).
     [[nodiscard]] int showOneAkt(int row, bool current, QWidget *parent);
     // The details of an archived waybill, read only.
     [[nodiscard]] int prosmArhTTN(int row, QWidget *parent);
-    // A goods record from position pos of ttnPrhFn; always 0.
-    [[nodiscard]] int copyPrhParmToSpt(int pos, QByteArray *rec);
+    // A goods record from position pos of ttnPrhFn: false when a value of
+    // the position does not fit its goods field (the default stays).
+    [[nodiscard]] bool copyPrhParmToSpt(int pos, QByteArray *rec);
 
     // ---- Goods of one waybill, deletion from the table ----
     // The waybill's goods edited and added to the goods directory as strong
@@ -272,6 +295,9 @@ public:
     EgaisWinServices::Table *ttnDlg = nullptr;
     // The sub-folder's own copy of the current waybill's record.
     QString aktLocAktiFn;
+    // The last ticket read by testWayBillAct or testWayBill was understood
+    // but its state could not be written.
+    bool ticketUnwritten = false;
     bool sMarkami = false;
     // The repeal form while it is open.
     EgaisWinServices::Form *otmForm = nullptr;
@@ -363,9 +389,14 @@ private:
     void setZsPrhFn();
     QString zsText(int row, const QString &field) const;
     void zsListMessage(int code, const QString &text);
+    void dropZsRow();
     // The tickets of act zsAktNd fetched from the module into ttnDir: 0, or
     // 1 with the reason in lastMsgText; the progress window is closed.
     [[nodiscard]] int fetchZsTickets(const QString &kvit, const QString &state, bool viaStat);
+    // A ticket of a transfer act (base: its file without ".xml"): the
+    // conclusion and comment into prin, the operation's result and comment
+    // into prov; false, with the message, when it does not convert.
+    [[nodiscard]] bool readZsTicket(const QString &base, QStringList *prin, QStringList *prov);
     QString zsPosFieldText(int row, const QString &field, const char *fmt) const;
 };
 

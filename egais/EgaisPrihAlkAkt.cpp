@@ -83,21 +83,24 @@ bool EgaisPrihAlk::getDTStatTTN(int row, bool work)
     return true;
 }
 
-void EgaisPrihAlk::setProvMarki(const QString &value)
+bool EgaisPrihAlk::setProvMarki(const QString &value)
 {
     if (value.isEmpty() || !fileKesh)
-        return;
+        return true;
     const QString fn = marksFile();
     const int n = fileKesh->getRowsOfFile(fn, false);
     for (int r = 0; r < n; ++r)
-        fileKesh->setReprToFile(fn, r, QStringLiteral("наличие"), value.left(1));
+        if (!setFlds(fn, r, {{QStringLiteral("наличие"), value.left(1)}}))
+            return false;
+    return true;
 }
 
-void EgaisPrihAlk::statZalVttn(const QString &state)
+bool EgaisPrihAlk::statZalVttn(const QString &state)
 {
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("состояние"), state);
+    if (!setFlds(zsAktiFn, zsAktRow, {{QStringLiteral("состояние"), state}}))
+        return false;
     zsSta = state;
-    fileKesh->setReprToFile(ttnAktiFn, 0, QStringLiteral("состояние"), state);
+    return setFlds(ttnAktiFn, 0, {{QStringLiteral("состояние"), state}});
 }
 
 int EgaisPrihAlk::udalZalSklad(int row)
@@ -109,8 +112,12 @@ int EgaisPrihAlk::udalZalSklad(int row)
     }
     zsAktNd = fileKesh->getIntFromFile(zsAktiFn, row, QStringLiteral("ном.док."));
     zsPrhFn = ttnDir + QStringLiteral("/zsprh%1.bin").arg(zsAktNd);
-    fileKesh->setFileAttrIfNew(zsPrhFn, aktDsr, false, false, true);
-    fileKesh->removeFile(zsPrhFn);
+    EgaisGlob::regFile(zsPrhFn, aktDsr);
+    // The act's row goes only once its positions are gone.
+    if (!fileKesh->removeFile(zsPrhFn) && QFileInfo::exists(zsPrhFn)) {
+        lastMsg(1, QStringLiteral("Не удалён файл %1").arg(zsPrhFn));
+        return 1;
+    }
     QFile::remove(ttnDir + (zsVZal ? QStringLiteral("/vtorgzal%1.xml") : QStringLiteral("/nasklad%1.xml")).arg(zsAktNd));
     if (!fileKesh->udalRec(zsAktiFn, row)) {
         lastMsg(1, QStringLiteral("Ошибка удаления"));
@@ -125,7 +132,7 @@ bool EgaisPrihAlk::testAktSpravB()
     if (aktKind != 2)
         return true;
     curPrhFn = prhDir + pegaisglob->getSubDirForAkti(pegaisglob->getCurTTN()) + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     const int n = fileKesh->getRowsOfFile(curPrhFn, false);
     for (int r = 0; r < n; ++r) {
         QByteArray rec = fileKesh->getRec(curPrhFn, r);
@@ -136,11 +143,11 @@ bool EgaisPrihAlk::testAktSpravB()
     return posBezSpravB.isEmpty();
 }
 
-void EgaisPrihAlk::setRashTTN()
+bool EgaisPrihAlk::setRashTTN()
 {
     const int n = fileKesh ? fileKesh->getRowsOfFile(curPrhFn, false) : 0;
     if (n == 0)
-        return;
+        return true;
     bool rash = false;
     for (int r = 0; r < n; ++r) {
         QByteArray rec = fileKesh->getRec(curPrhFn, r);
@@ -148,11 +155,11 @@ void EgaisPrihAlk::setRashTTN()
         if (d != 0)
             rash = true;
         TabDsr::int64ToRec(d, &rec, fldRashKol);
-        fileKesh->setRec(curPrhFn, r, rec);
+        if (!wrOk(fileKesh->setRec(curPrhFn, r, rec), curPrhFn))
+            return false;
     }
-    const int row = pegaisglob->getCurTTN();
-    fileKesh->setReprToFile(aktiFn, row, QStringLiteral("расх.с ТТН"), rash ? QStringLiteral("есть") : QStringLiteral("нет"));
-    pegaisglob->copyAktiToLocAkti(row);
+    return setAktiFlds(pegaisglob->getCurTTN(),
+                       {{QStringLiteral("расх.с ТТН"), rash ? QStringLiteral("есть") : QStringLiteral("нет")}});
 }
 
 bool EgaisPrihAlk::ochisAkt()
@@ -165,24 +172,27 @@ bool EgaisPrihAlk::ochisAkt()
         names << QStringLiteral("akt.xml") << QStringLiteral("akv.xml") << QStringLiteral("otm.xml")
               << QStringLiteral("otv.xml");
         const QString stamp = akv.lastModified().toString(QStringLiteral("yyyyMMddhhmm"));
-        for (const QString &name : names)
-            if (QFileInfo::exists(dir + name))
-                QFile::rename(dir + name, dir + stamp + QLatin1Char('_') + name);
+        // The act goes back to work only with its sent documents kept.
+        for (const QString &name : names) {
+            if (QFileInfo::exists(dir + name) && !QFile::rename(dir + name, dir + stamp + QLatin1Char('_') + name)) {
+                lastMsg(1, QStringLiteral("Не переименован файл %1").arg(dir + name));
+                return false;
+            }
+        }
     }
-    fileKesh->setReprToFile(aktiFn, row, QStringLiteral("состояние"), QStringLiteral("в работе"));
-    for (const char *f : {"Ответ на Акт ЕГАИС", "Ответ на Акт Пост", "комент.поставщика на Акт"})
-        fileKesh->setReprToFile(aktiFn, row, QString::fromUtf8(f), QString());
-    pegaisglob->copyAktiToLocAkti(row);
-    return true;
+    return setAktiFlds(row, {{QStringLiteral("состояние"), QStringLiteral("в работе")},
+                             {QStringLiteral("Ответ на Акт ЕГАИС"), QString()},
+                             {QStringLiteral("Ответ на Акт Пост"), QString()},
+                             {QStringLiteral("комент.поставщика на Акт"), QString()}});
 }
 
 void EgaisPrihAlk::dopInfKompost(const QString &key, const QString &table)
 {
     if (key != QLatin1String("KOMPOST") || !EgaisWinServices::services || !fileKesh)
         return;
-    EgaisWinServices::services->errCase(QStringLiteral("Коментарий поставщика на Акт"),
-                                        reprOf(table, curAktRow, QStringLiteral("комент.поставщика на Акт")),
-                                        QStringLiteral("ВЫХОД"), QString(), parentWid);
+    EgaisWinServices::services->inform(QStringLiteral("Коментарий поставщика на Акт"),
+                                       reprOf(table, curAktRow, QStringLiteral("комент.поставщика на Акт")),
+                                       QStringLiteral("ВЫХОД"), QString(), parentWid);
 }
 
 void EgaisPrihAlk::slDopInf(const QString &key) { dopInfKompost(key, aktiFn); }
@@ -213,7 +223,7 @@ int EgaisPrihAlk::prihDopInf(int row, QWidget *parent)
         aktWid = nullptr;
         return 1;
     }
-    aktWid->exec();
+    static_cast<void>(aktWid->exec()); // its keys act through the handler
     delete aktWid;
     aktWid = nullptr;
     return 0;

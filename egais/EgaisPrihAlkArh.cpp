@@ -68,9 +68,10 @@ int EgaisPrihAlk::moveToArh(int row)
         removeFiles(arh);
     }
     const bool ok = pegaisglob->moveToArh(row);
-    pegaisglob->creAktiForTtns();
+    const bool rebuilt = pegaisglob->creAktiForTtns() == 0;
     if (ok)
-        listMessage(0, pegaisglob->getLastMsg() + QStringLiteral("%1 ТТН перемещена в архив <%2>").arg(title, sub));
+        listMessage(rebuilt ? 0 : 1,
+                    pegaisglob->getLastMsg() + QStringLiteral("%1 ТТН перемещена в архив <%2>").arg(title, sub));
     else
         listMessage(1, refused.arg(title, pegaisglob->getLastMsg(), sub));
     return rcRptCont;
@@ -78,7 +79,7 @@ int EgaisPrihAlk::moveToArh(int row)
 
 int EgaisPrihAlk::moveToPrh(int row)
 {
-    fileKesh->setFileAttrIfNew(arhAktiFn, ttnDsr, false, false, true);
+    EgaisGlob::regFile(arhAktiFn, ttnDsr);
     const QString sub =
         EgaisGlob::getSubDirForNd(fileKesh->getInt64FromFile(arhAktiFn, row, QStringLiteral("ном.док.")));
     const QString title = QStringLiteral("Накладная № %1 от %2.")
@@ -96,9 +97,9 @@ int EgaisPrihAlk::moveToPrh(int row)
         removeFiles(cur);
     }
     const bool ok = pegaisglob->moveToPrh(row);
-    pegaisglob->creAktiForArhs();
+    const bool rebuilt = pegaisglob->creAktiForArhs() == 0;
     if (ok)
-        listMessage(0,
+        listMessage(rebuilt ? 0 : 1,
                     pegaisglob->getLastMsg() + QStringLiteral("%1 ТТН восстановлена из архива <%2>").arg(title, sub));
     else
         listMessage(1, refused.arg(title, pegaisglob->getLastMsg(), sub));
@@ -175,7 +176,7 @@ int EgaisPrihAlk::otmTTN(int row, QWidget *parent)
         return 1;
     }
     otmForm->setFK(5, 4, QStringLiteral("Отправить"), Qt::Key_F5, QStringLiteral("OTMTTN"));
-    otmForm->exec();
+    static_cast<void>(otmForm->exec()); // its keys act through the handler
     delete otmForm;
     otmForm = nullptr;
     return 0;
@@ -184,7 +185,7 @@ int EgaisPrihAlk::otmTTN(int row, QWidget *parent)
 void EgaisPrihAlk::slFormOtm(const QString &key)
 {
     if (key == QLatin1String("OTMTTN"))
-        postOtmTTN();
+        static_cast<void>(postOtmTTN()); // it tells the form itself
 }
 
 int EgaisPrihAlk::postOtmTTN()
@@ -221,13 +222,20 @@ int EgaisPrihAlk::postOtmTTN()
     if (!complete)
         SysLog::logText(QStringLiteral("EgaisPrihAlk::postOtmTTN: не все шаблоны заменены"));
     const QString sub = pegaisglob->getSubDirForAkti(row);
-    pegaisglob->stringToFile(sub + QStringLiteral("/otm.xml"), text);
+    // The request goes only with its copy in the waybill's folder.
+    if (!pegaisglob->stringToFile(sub + QStringLiteral("/otm.xml"), text)) {
+        formError(1, EgaisGlob::wrErrText(prhDir + sub + QStringLiteral("/otm.xml")));
+        return 1;
+    }
     if (!pegaisadm || !pegaisadm->postAkt(text.toUtf8(), sub + QStringLiteral("/otv.xml"))) {
         formError(1, pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Нет клиента ЕГАИС."));
         return 1;
     }
-    fileKesh->setReprToFile(aktiFn, row, QStringLiteral("состояние"), QStringLiteral("запрос на отмену отправлен"));
-    pegaisglob->copyAktiToLocAkti(row);
+    lastMsgText.clear();
+    if (!setAktiFlds(row, {{QStringLiteral("состояние"), QStringLiteral("запрос на отмену отправлен")}})) {
+        formError(1, QStringLiteral("Запрос на отмену отправлен, но состояние ТТН не записано. %1").arg(lastMsgText));
+        return 1;
+    }
     if (otmForm)
         otmForm->setWidText(QStringLiteral("AktTim"), time);
     formError(0, QStringLiteral("Запрос на отмену отправлен"));
@@ -252,7 +260,10 @@ int EgaisPrihAlk::egaisToV(int v, const QString &title, const QString &formError
         lastMsg(1, formError.arg(obrName));
         return 1;
     }
-    pegaisglob->stringToFile(QStringLiteral("to_v%1.xml").arg(v), text);
+    if (!pegaisglob->stringToFile(QStringLiteral("to_v%1.xml").arg(v), text)) {
+        lastMsg(1, EgaisGlob::wrErrText(prhDir + QStringLiteral("to_v%1.xml").arg(v)));
+        return 1;
+    }
     if (!pegaisadm) {
         lastMsg(1, QStringLiteral("Нет клиента ЕГАИС."));
         return 1;

@@ -71,11 +71,12 @@ void EgaisPrihAlk::delTicket(const QString &base)
     QFile::remove(prhDir + base + QStringLiteral(".txt"));
 }
 
-void EgaisPrihAlk::avtTicketToDirForTTN(QWidget *parent)
+int EgaisPrihAlk::avtTicketToDirForTTN(QWidget *parent)
 {
     const QStringList files = QDir(prhDir).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     if (files.isEmpty() || !nastrterm || !nastrterm->isEgaisDoc())
-        return;
+        return 0;
+    int rc = 0;
     setRptExecWin(parent);
     if (rptExecWin)
         rptExecWin->setTitle(QStringLiteral("Автоматическое перемещение для Ticket"));
@@ -108,8 +109,10 @@ void EgaisPrihAlk::avtTicketToDirForTTN(QWidget *parent)
         }
         const int row = pegaisglob->getCurTTN();
         const QString sub = pegaisglob->getSubDirForAkti(row);
+        bool applied = true;
+        ticketUnwritten = false;
         aktLocAktiFn = prhDir + sub + QStringLiteral("/akti.bin");
-        fileKesh->setFileAttrIfNew(aktLocAktiFn, ttnDsr, false, false, true);
+        EgaisGlob::regFile(aktLocAktiFn, ttnDsr);
         if (isFinal(reprIn(aktLocAktiFn, 0, QStringLiteral("состояние")))) {
             delTicket(base);
             continue;
@@ -119,17 +122,25 @@ void EgaisPrihAlk::avtTicketToDirForTTN(QWidget *parent)
                 delTicket(base);
                 continue;
             }
-            testWayBillAct(f.at(2).trimmed(), base);
+            applied = testWayBillAct(f.at(2).trimmed(), base);
         } else if (EgaisGlob::isWayBill(f.at(0))) {
             if (!rowText(row, TabDsr::getTabFld(ttnDsr, QStringLiteral("Ответ на Акт Пост"))).isEmpty()) {
                 delTicket(base);
                 continue;
             }
-            testWayBill(f.at(2).trimmed(), f.at(3).trimmed(), base);
+            applied = testWayBill(f.at(2).trimmed(), f.at(3).trimmed(), base);
+        }
+        if (!applied) {
+            rc = 1;
+            // A ticket whose state was not written stays here for the next
+            // run; one not understood goes to its waybill as before.
+            if (ticketUnwritten)
+                continue;
         }
         if (pegaisglob->moveToSubDirIfNotExists(sub, base))
             ++moved;
     }
+    return rc;
 }
 
 bool EgaisPrihAlk::testTicket(const QString &conclusion, const QString &ticketName, const char *accepted,
@@ -141,13 +152,16 @@ bool EgaisPrihAlk::testTicket(const QString &conclusion, const QString &ticketNa
     else if (conclusion == QLatin1String("Rejected"))
         state = QString::fromUtf8(rejected);
     if (state.isEmpty()) {
-        SysLog::logErrT(QStringLiteral("Неверный ответ от ЕГАИС: %1").arg(ticketName));
+        lastMsg(1, QStringLiteral("Неверный ответ от ЕГАИС: %1").arg(ticketName));
         return false;
     }
-    fileKesh->setReprToFile(aktLocAktiFn, 0, QStringLiteral("состояние"), state);
-    for (const auto &f : fields)
-        fileKesh->setReprToFile(aktLocAktiFn, 0, f.first, f.second);
-    pegaisglob->copyLocAktiToAkti(pegaisglob->getCurTTN());
+    QList<QPair<QString, QString>> all{{QStringLiteral("состояние"), state}};
+    all << fields;
+    if (!setFlds(aktLocAktiFn, 0, all) || !wrOk(pegaisglob->copyLocAktiToAkti(pegaisglob->getCurTTN()), aktiFn)) {
+        lastMsg(1, QStringLiteral("Ответ %1 не учтён.").arg(ticketName));
+        ticketUnwritten = true;
+        return false;
+    }
     return true;
 }
 
@@ -198,11 +212,15 @@ int EgaisPrihAlk::avtMoveToArhAkti(bool confirmedOnly, QWidget *parent)
             lastMsg(1, QStringLiteral("%1 Не перемещена, уже есть в архиве.").arg(title));
             rc = 1;
         } else if (!pegaisglob->moveToArhDate(i)) {
-            lastMsg(1, QStringLiteral("%1 Ошибка перемещения.").arg(title));
+            lastMsg(1, QStringLiteral("%1 Ошибка перемещения. %2").arg(title, pegaisglob->getLastMsg()));
             rc = 1;
         }
     }
     delRptExecWin();
-    pegaisglob->creAktiForTtns();
+    pegaisglob->lastMsgText.clear();
+    if (pegaisglob->creAktiForTtns() != 0) {
+        lastMsg(1, pegaisglob->getLastMsg());
+        rc = 1;
+    }
     return rc;
 }

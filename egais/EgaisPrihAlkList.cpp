@@ -23,19 +23,19 @@ int EgaisPrihAlk::showAkti(QWidget *parent, const TypeErrText_ &err)
 {
     lastMsgText.clear();
     avtDelExpFiles(parent);
-    avtTicketToDirForTTN(parent);
+    const int t = avtTicketToDirForTTN(parent);
     const int a1 = avtMoveToArhAkti(true, parent);
     const int a2 = avtMoveToArhAkti(false, parent);
     // The sorting of tickets leaves its progress window for the archiving.
     delRptExecWin();
-    TypeErrText_ first(a1 == 1 || a2 == 1 ? 1 : err.code, err.text);
+    TypeErrText_ first(t == 1 || a1 == 1 || a2 == 1 ? 1 : err.code, err.text);
     if (!lastMsgText.isEmpty())
         first.text = err.text.isEmpty() ? lastMsgText : err.text + QStringLiteral("\r\n") + lastMsgText;
     if (showPrhArhAkti(parent, true, true) != 0)
         return 1;
     EgaisWinServices::Table *dlg = aktiDlg;
     lastMsgText.clear();
-    dlg->exec(0, 0, first);
+    dlg->browse(0, 0, first);
     delete dlg;
     aktiDlg = nullptr;
     return 0;
@@ -47,7 +47,7 @@ int EgaisPrihAlk::showArhAkti(QWidget *parent)
     if (showPrhArhAkti(parent, false, true) != 0)
         return 1;
     EgaisWinServices::Table *dlg = aktiDlg;
-    dlg->exec(0, 0, TypeErrText_(0, QString()));
+    dlg->browse(0, 0, TypeErrText_(0, QString()));
     delete dlg;
     aktiDlg = nullptr;
     return 0;
@@ -86,10 +86,14 @@ int EgaisPrihAlk::showPrhArhAkti(QWidget *parent, bool current, bool option)
 {
     parentWid = parent;
     ttnWork = current;
-    if (!current)
-        pegaisglob->creAktiForArhs();
+    // An archive table not rebuilt is shown as it was, with the message.
+    if (!current) {
+        pegaisglob->lastMsgText.clear();
+        if (pegaisglob->creAktiForArhs() != 0)
+            lastMsg(1, pegaisglob->getLastMsg());
+    }
     const QString table = current ? aktiFn : arhAktiFn;
-    fileKesh->setFileAttrIfNew(table, ttnDsr, false, false, true);
+    EgaisGlob::regFile(table, ttnDsr);
     const int rows = fileKesh->getRowsOfFile(table, false);
     EgaisGlob::sortInit(ttnDsr, &sortIl);
     sortDatePrhAkti(table);
@@ -116,12 +120,14 @@ void EgaisPrihAlk::aktiToAktiView(const QString &listFile)
 {
     if (!fileKesh || !aktiViewDsr)
         return;
-    fileKesh->setFileAttrIfNew(listFile, ttnDsr, false, false, true);
+    EgaisGlob::regFile(listFile, ttnDsr);
     const int rows = fileKesh->getRowsOfFile(listFile, false);
-    fileKesh->setFile(aktiViewFn, QByteArray());
+    if (!fileKesh->setFile(aktiViewFn, QByteArray()) || (rows > 0 && fileKesh->dobavRecDflt(aktiViewFn, rows) != 0)) {
+        SysLog::logErrT(QStringLiteral("EgaisPrihAlk::aktiToAktiView: не построен список %1").arg(aktiViewFn));
+        return;
+    }
     if (rows == 0)
         return;
-    fileKesh->dobavRecDflt(aktiViewFn, rows);
     BinFldDsr *vNd = TabDsr::getTabFld(aktiViewDsr, QStringLiteral("ном.док."));
     BinFldDsr *vKa = TabDsr::getTabFld(aktiViewDsr, QStringLiteral("контрагент"));
     for (int r = 0; r < rows; ++r) {
@@ -132,9 +138,12 @@ void EgaisPrihAlk::aktiToAktiView(const QString &listFile)
         TabDsr::int64ToRec(TabDsr::int64FromRec(&src, fldNomDok), &rec, vNd);
         for (const char *f : {"номер ТТН", "дата ТТН", "состояние"}) {
             const QString name = QString::fromUtf8(f);
-            TabDsr::reprToRec(
-                TabDsr::reprFromRec(&src, TabDsr::getTabFld(ttnDsr, name), plainFmt).trimmed(), &rec,
-                TabDsr::getTabFld(aktiViewDsr, name), false);
+            const QString text = TabDsr::reprFromRec(&src, TabDsr::getTabFld(ttnDsr, name), plainFmt).trimmed();
+            if (!TabDsr::reprToRec(text, &rec, TabDsr::getTabFld(aktiViewDsr, name), false))
+                SysLog::logErrT(QStringLiteral("EgaisPrihAlk::aktiToAktiView: поле <%1> ТТН %2 не показано: <%3>")
+                                    .arg(name)
+                                    .arg(r + 1)
+                                    .arg(text));
         }
         QString opis = TabDsr::reprFromRec(&src, TabDsr::getTabFld(ttnDsr, QStringLiteral("контрагент:описание")),
                                            plainFmt)
@@ -146,7 +155,8 @@ void EgaisPrihAlk::aktiToAktiView(const QString &listFile)
             + QStringLiteral(" ( ") + opis + QLatin1Char(')');
         if (vKa)
             TabDsr::stringToRec(ka.left(vKa->len), &rec, vKa);
-        fileKesh->setRec(aktiViewFn, r, rec);
+        if (!fileKesh->setRec(aktiViewFn, r, rec))
+            SysLog::logErrT(QStringLiteral("EgaisPrihAlk::aktiToAktiView: ТТН %1 не показана").arg(r + 1));
     }
 }
 
@@ -176,7 +186,7 @@ int EgaisPrihAlk::showOneAkt(int row, bool current, QWidget *parent)
     ttnWork = current;
     pegaisglob->setCurTTN(row);
     const QString table = current ? aktiFn : arhAktiFn;
-    fileKesh->setFileAttrIfNew(table, ttnDsr, false, false, true);
+    EgaisGlob::regFile(table, ttnDsr);
     if (row < 0 || row >= fileKesh->getRowsOfFile(table, false)) {
         lastMsg(1, QStringLiteral("Нет ТТН"));
         return 1;
@@ -189,10 +199,10 @@ int EgaisPrihAlk::showOneAkt(int row, bool current, QWidget *parent)
     ttnAktiFn = ttnDir + QStringLiteral("/akti.bin");
     ttnPrhFn = ttnDir + QStringLiteral("/prh.bin");
     ttnSptFn = ttnDir + QStringLiteral("/spt.bin");
-    fileKesh->setFileAttrIfNew(ttnAktiFn, ttnDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(ttnPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(ttnAktiFn, ttnDsr);
+    EgaisGlob::regFile(ttnPrhFn, aktDsr);
     if (spravtov && spravtov->tovDsr)
-        fileKesh->setFileAttrIfNew(ttnSptFn, spravtov->tovDsr, false, false, true);
+        EgaisGlob::regFile(ttnSptFn, spravtov->tovDsr);
     aktiToAktiView(ttnAktiFn);
     EgaisWinServices *ws = EgaisWinServices::services;
     if (!ws) {
@@ -214,7 +224,7 @@ int EgaisPrihAlk::showOneAkt(int row, bool current, QWidget *parent)
                              : QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    ttnDlg->exec(0, 0, TypeErrText_(0, QString()));
+    ttnDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete ttnDlg;
     ttnDlg = nullptr;
     return 0;
@@ -241,20 +251,26 @@ int EgaisPrihAlk::prosmArhTTN(int row, QWidget *parent)
         aktWid = nullptr;
         return 1;
     }
-    aktWid->exec();
+    static_cast<void>(aktWid->exec()); // its keys act through the handler
     delete aktWid;
     aktWid = nullptr;
     return 0;
 }
 
-int EgaisPrihAlk::copyPrhParmToSpt(int pos, QByteArray *rec)
+bool EgaisPrihAlk::copyPrhParmToSpt(int pos, QByteArray *rec)
 {
     if (!spravtov || !spravtov->tovDsr || !rec)
-        return 0;
+        return true;
     BinTabDsr *tov = spravtov->tovDsr;
+    bool all = true;
     const auto put = [&](const char *field, const QString &text) {
-        if (BinFldDsr *f = TabDsr::getTabFld(tov, QString::fromUtf8(field)))
-            TabDsr::reprToRec(text, rec, f, false);
+        BinFldDsr *f = TabDsr::getTabFld(tov, QString::fromUtf8(field));
+        if (f && !TabDsr::reprToRec(text, rec, f, false)) {
+            lastMsg(1, QStringLiteral("Товар %1: значение <%2> не записано в поле <%3>.")
+                           .arg(pos + 1)
+                           .arg(text, QString::fromUtf8(field)));
+            all = false;
+        }
     };
     put("название", reprIn(ttnPrhFn, pos, QStringLiteral("название")));
     put("цена", QStringLiteral("0"));
@@ -266,5 +282,5 @@ int EgaisPrihAlk::copyPrhParmToSpt(int pos, QByteArray *rec)
     put("доп_2", reprIn(ttnPrhFn, pos, QStringLiteral("код вида прод.")));
     put("доп_3", reprIn(ttnPrhFn, pos, QStringLiteral("ёмкость")));
     put("доп_4", reprIn(ttnPrhFn, pos, QStringLiteral("сод.алкоголя")));
-    return 0;
+    return all;
 }

@@ -34,14 +34,16 @@ int EgaisPrihAlk::setKorMarki(int row)
     markiFn = prhDir + EgaisGlob::getSubDirForNd(rowNomDok(row)) + QStringLiteral("/kormarki.bin");
     if (!fileKesh || !markiTtnDsr)
         return 0;
-    fileKesh->setFileAttrIfNew(markiFn, markiTtnDsr, false, false, true);
+    EgaisGlob::regFile(markiFn, markiTtnDsr);
     const QFileInfo fi(markiFn);
     const qint64 size = fi.exists() ? fi.size() : 0;
     const int rest = int(size % markiTtnDsr->recLen);
     SysLog::logText(QStringLiteral("EgaisPrihAlk::setKorMarki: %1 %2 %3").arg(markiTtnDsr->recLen).arg(size).arg(rest));
     if (fi.exists() && rest != 0) {
-        QFile::remove(markiFn);
-        fileKesh->reload(markiFn);
+        // A broken file goes, with what the cache kept of it.
+        if (!fileKesh->removeFile(markiFn) || QFileInfo::exists(markiFn))
+            lastMsg(1, QStringLiteral("Не удалён испорченный файл марок %1").arg(markiFn));
+        EgaisGlob::regFile(markiFn, markiTtnDsr);
         return 0;
     }
     const int n = int(size / markiTtnDsr->recLen);
@@ -56,7 +58,7 @@ bool EgaisPrihAlk::creKorMarki(const QString &subDir, const QString &wbName, boo
         return false;
     const QString doc = prhDir + subDir + QLatin1Char('/') + wbName;
     const QString fn = prhDir + subDir + QStringLiteral("/kormarki.bin");
-    fileKesh->setFileAttrIfNew(fn, markiTtnDsr, false, true, true);
+    EgaisGlob::regFile(fn, markiTtnDsr, true);
     if (empty)
         return fileKesh->setFile(fn, QByteArray());
     const QFileInfo fi(fn);
@@ -94,7 +96,10 @@ bool EgaisPrihAlk::creKorMarkiAllPos(int row)
             return true;
         const QString text = readAllFile(prhDir + sub + QLatin1Char('/') + wbs.first(), 3);
         if (!text.contains(QLatin1String(":amclist>"))) {
-            creKorMarki(sub, wbs.first(), true);
+            if (!creKorMarki(sub, wbs.first(), true)) {
+                lastMsg(1, QStringLiteral("Не создан файл марок %1/kormarki.bin").arg(sub));
+                return false;
+            }
             return true;
         }
         const QString name = wbs.first().left(wbs.first().size() - 4);
@@ -102,20 +107,23 @@ bool EgaisPrihAlk::creKorMarkiAllPos(int row)
                             .arg(wbs.join(QLatin1Char(',')), sub, name));
         // The build itself goes on to the positions once the file is usable.
         if (!creKorMarki(sub, name, false)) {
-            SysLog::logErrT(QStringLiteral("Создание kormarki.bin: %1/%2").arg(sub, name));
+            lastMsg(1, QStringLiteral("Не создан файл марок %1/kormarki.bin из %2").arg(sub, name));
             return false;
         }
         return true;
     }
     curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttr(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     const int n = fileKesh->getRowsOfFile(curPrhFn, false);
     SysLog::logText(QStringLiteral("EgaisPrihAlk::creKorMarkiAllPos: %1 %2").arg(e).arg(n));
     for (int p = 0; p < n; ++p) {
         if (!creKorMarkiPos(row, p))
             return false;
-        if (fileKesh->getRowsOfFile(posMarkiFn, false) > 0)
-            setKolPoMarki(p);
+        // Outside the per-position mode the quantities stay as they are.
+        if (posMarkiMode && fileKesh->getRowsOfFile(posMarkiFn, false) > 0 && !setKolPoMarki(p)) {
+            lastMsg(1, QStringLiteral("Не записано количество позиции %1 по маркам").arg(p + 1));
+            return false;
+        }
     }
     return true;
 }
@@ -131,11 +139,16 @@ QString EgaisPrihAlk::posMarkiFnOf(const QString &sub, int pos) const
     return prhDir + sub + QStringLiteral("/posmarki%1.bin").arg(id);
 }
 
-int EgaisPrihAlk::setKorMarkiPos(int row, int pos)
+void EgaisPrihAlk::usePosMarki(int row, int pos)
 {
     const QString sub = EgaisGlob::getSubDirForNd(rowNomDok(row));
     posMarkiFn = posMarkiFnOf(sub, pos);
-    fileKesh->setFileAttrIfNew(posMarkiFn, markiTtnDsr, false, false, true);
+    EgaisGlob::regFile(posMarkiFn, markiTtnDsr);
+}
+
+int EgaisPrihAlk::setKorMarkiPos(int row, int pos)
+{
+    usePosMarki(row, pos);
     return fileKesh->getRowsOfFile(posMarkiFn, false);
 }
 
@@ -221,7 +234,8 @@ int EgaisPrihAlk::setProvMarka(const QString &mark)
         lastMsg(1, QStringLiteral("Нет такой марки.\r\n%1").arg(mark));
         return -1;
     }
-    fileKesh->setReprToFile(marksFile(), r, QStringLiteral("наличие"), QStringLiteral("+"));
+    if (!setFlds(marksFile(), r, {{QStringLiteral("наличие"), QStringLiteral("+")}}))
+        return -1;
     return r;
 }
 
@@ -233,7 +247,8 @@ int EgaisPrihAlk::setProvKorobka(const QString &box)
     int last = -1;
     for (int r = 0; r < n; ++r) {
         if (plain(fn, r, "номер коробки") == box.trimmed()) {
-            fileKesh->setReprToFile(fn, r, QStringLiteral("наличие"), QStringLiteral("+"));
+            if (!setFlds(fn, r, {{QStringLiteral("наличие"), QStringLiteral("+")}}))
+                return -1;
             last = r;
         }
     }
@@ -247,7 +262,7 @@ bool EgaisPrihAlk::setRashMarkiTTN(int row)
     lastMsgText.clear();
     pegaisglob->setCurTTN(row);
     curPrhFn = prhDir + EgaisGlob::getSubDirForNd(rowNomDok(row)) + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     const int n = fileKesh->getRowsOfFile(curPrhFn, false);
     if (n == 0) {
         lastMsg(1, QStringLiteral("Нет позиций"));
@@ -258,7 +273,7 @@ bool EgaisPrihAlk::setRashMarkiTTN(int row)
         QByteArray rec = fileKesh->getRec(curPrhFn, p);
         const qint64 k = TabDsr::int64FromRec(&rec, fldTtnKol);
         if (TabDsr::int64FromRec(&rec, fldFaktKol) == k) {
-            setKorMarkiPos(row, p);
+            usePosMarki(row, p);
             const int m = getKolMarki(false);
             if (m < 0)
                 return false;
@@ -270,10 +285,8 @@ bool EgaisPrihAlk::setRashMarkiTTN(int row)
             TabDsr::int64ToRec(k - f, &rec, fldRashKol);
         if (TabDsr::int64FromRec(&rec, fldRashKol) != 0)
             rash = true;
-        fileKesh->setRec(curPrhFn, p, rec);
+        if (!wrOk(fileKesh->setRec(curPrhFn, p, rec), curPrhFn))
+            return false;
     }
-    fileKesh->setReprToFile(aktiFn, row, QStringLiteral("расх.с ТТН"),
-                            rash ? QStringLiteral("есть") : QStringLiteral("нет"));
-    pegaisglob->copyAktiToLocAkti(row);
-    return true;
+    return setAktiFlds(row, {{QStringLiteral("расх.с ТТН"), rash ? QStringLiteral("есть") : QStringLiteral("нет")}});
 }

@@ -37,7 +37,10 @@ int EgaisPrihAlk::prihAkti()
 {
     SysLog::logText(QStringLiteral("EgaisPrihAlk::prihAkti:"));
     lastMsgText.clear();
-    crePrhAkti();
+    // A waybill or form B not taken in is named in the last message, which
+    // the list shows; the list opens with the waybills there are.
+    if (!crePrhAkti())
+        SysLog::logErrT(QStringLiteral("EgaisPrihAlk::prihAkti: не все документы приняты"));
     if (fileKesh && fileKesh->getRowsOfFile(aktiFn, false) > 0)
         return 0;
     lastMsg(1, QStringLiteral("Нет ТТН"));
@@ -47,11 +50,18 @@ int EgaisPrihAlk::prihAkti()
 bool EgaisPrihAlk::crePrhAkti()
 {
     SysLog::logText(QStringLiteral("EgaisPrihAlk::crePrhAkti:"));
-    crePrhAktiWb();
-    pegaisglob->creAktiForTtns();
-    crePrhAktiFb();
-    pegaisglob->creAktiForTtns();
-    return true;
+    const auto rebuild = [this] {
+        pegaisglob->lastMsgText.clear();
+        if (pegaisglob->creAktiForTtns() == 0)
+            return true;
+        lastMsg(1, pegaisglob->getLastMsg());
+        return false;
+    };
+    const bool wb = crePrhAktiWb();
+    const bool first = rebuild();
+    const bool fb = crePrhAktiFb();
+    const bool second = rebuild();
+    return wb && first && fb && second;
 }
 
 bool EgaisPrihAlk::crePrhAktiWb()
@@ -63,6 +73,7 @@ bool EgaisPrihAlk::crePrhAktiWb()
         QFile::remove(prhDir + base + QStringLiteral(".txt"));
     };
     const QString ver = g->getProtVerTtn();
+    bool all = true;
     for (const QString &name : filesOf(prhDir, wbMask)) {
         const QString base = baseOf(name);
         if (getTtnNdx(base) >= 0) {
@@ -79,14 +90,21 @@ bool EgaisPrihAlk::crePrhAktiWb()
             drop(base);
             continue;
         }
-        if (!g->moveToSubDir(sub, base))
-            SysLog::logErrT(QStringLiteral("Перемещение файлов в подпапку %1").arg(sub));
-        if (!g->creNewPrhAktiBinWb(sub, base, false))
-            SysLog::logErrT(QStringLiteral("Создание prh.bin/akti.bin: %1").arg(sub));
-        if ((ver == QLatin1String("_v3") || ver == QLatin1String("_v4")) && !creKorMarki(sub, base, false))
-            SysLog::logErrT(QStringLiteral("Создание kormarki.bin: %1").arg(sub));
+        if (!g->moveToSubDir(sub, base)) {
+            lastMsg(1, QStringLiteral("ТТН %1 не принята: ошибка перемещения файлов в подпапку %2").arg(base, sub));
+            all = false;
+            continue;
+        }
+        if (!g->creNewPrhAktiBinWb(sub, base, false)) {
+            lastMsg(1, QStringLiteral("ТТН %1: ошибка создания prh.bin/akti.bin в подпапке %2").arg(base, sub));
+            all = false;
+        }
+        if ((ver == QLatin1String("_v3") || ver == QLatin1String("_v4")) && !creKorMarki(sub, base, false)) {
+            lastMsg(1, QStringLiteral("ТТН %1: ошибка создания kormarki.bin в подпапке %2").arg(base, sub));
+            all = false;
+        }
     }
-    return true;
+    return all;
 }
 
 bool EgaisPrihAlk::crePrhAktiFb()
@@ -96,6 +114,7 @@ bool EgaisPrihAlk::crePrhAktiFb()
     const QStringList names = filesOf(prhDir, fbMask);
     SysLog::logText(QStringLiteral("EgaisPrihAlk::crePrhAktiFb dirf: %1 %2").arg(fbMask).arg(names.size()));
     int count = 0;
+    bool all = true;
     for (const QString &name : names) {
         const QString base = baseOf(name);
         const QString xml = base + QStringLiteral(".xml");
@@ -115,14 +134,15 @@ bool EgaisPrihAlk::crePrhAktiFb()
             continue;
         }
         if (!g->moveToSubDir(sub, base)) {
-            SysLog::logErrT(QStringLiteral("Перемещение файлов в подпапку %1").arg(sub));
+            lastMsg(1, QStringLiteral("Справка Б %1 не принята: ошибка перемещения файлов в подпапку %2").arg(base, sub));
+            all = false;
             if (!ok)
                 SysLog::logErrT(QStringLiteral("Справка Б %1 в папке %2").arg(base, prhDir));
         } else if (!ok) {
             SysLog::logErrT(QStringLiteral("Справка Б %1 в подпапке %2").arg(base, sub));
         }
     }
-    return true;
+    return all;
 }
 
 int EgaisPrihAlk::getTtnForSpravB(const QString &fbBase, bool *ok)

@@ -63,7 +63,7 @@ int EgaisPrihAlk::provMarkiPos(int pos, QWidget *parent, bool byMark)
     }
     // The positions are those of the current waybill, never another's.
     curPrhFn = prhDir + EgaisGlob::getSubDirForNd(rowNomDok(row)) + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     const QString nom = rowText(row, TabDsr::getTabFld(ttnDsr, QStringLiteral("номер ТТН")));
     const QString dat = rowText(row, TabDsr::getTabFld(ttnDsr, QStringLiteral("дата ТТН")));
     if (setKorMarkiPos(row, pos) == 0) {
@@ -81,10 +81,14 @@ int EgaisPrihAlk::provMarkiPos(int pos, QWidget *parent, bool byMark)
         return 1;
     if (!byMark && provTable->hasLabel(QStringLiteral("LbVvod")))
         provTable->setLabel(QStringLiteral("LbVvod"), QStringLiteral("Коробка"));
-    provTable->exec(0, 0, TypeErrText_());
-    setKolPoMarki(pos);
+    provTable->browse(0, 0, TypeErrText_());
     delete provTable;
     provTable = nullptr;
+    // The position's quantity follows the ticks; one not written is told.
+    if (!setKolPoMarki(pos)) {
+        lastMsg(1, QStringLiteral("Не записано количество позиции %1 по маркам").arg(pos + 1));
+        return 1;
+    }
     return 0;
 }
 
@@ -133,7 +137,7 @@ void EgaisPrihAlk::slMarki(const QString &key, int row)
                              + QStringLiteral("Номер коробки: %1\r\n").arg(reprOf(fn, row, "номер коробки"))
                              + QStringLiteral("Марка: %1\r\n").arg(reprOf(fn, row, "марка"));
         if (EgaisWinServices::services)
-            EgaisWinServices::services->errCase(
+            EgaisWinServices::services->inform(
                 QStringLiteral("Позиция по ТТН %1").arg(reprOf(fn, row, "поз.по ТТН")), text, QStringLiteral("ВЫХОД"),
                 QString(), nullptr);
         clearLine();
@@ -144,9 +148,13 @@ void EgaisPrihAlk::slMarki(const QString &key, int row)
         const int n = fileKesh->getRowsOfFile(fn, false);
         if (row < 0 || row >= n)
             return;
-        fileKesh->setReprToFile(fn, row, QStringLiteral("наличие"),
-                                reprOf(fn, row, "наличие") == QLatin1String("+") ? QStringLiteral("-")
-                                                                                 : QStringLiteral("+"));
+        lastMsgText.clear();
+        if (!setFlds(fn, row, {{QStringLiteral("наличие"), reprOf(fn, row, "наличие") == QLatin1String("+")
+                                                                ? QStringLiteral("-")
+                                                                : QStringLiteral("+")}})) {
+            t->errorErrText(TypeErrText_(1, lastMsgText));
+            return;
+        }
         const int next = row + 1 < n ? row + 1 : 0;
         t->reOutTabWid(next);
         t->setRecNum(next);
@@ -162,9 +170,12 @@ void EgaisPrihAlk::slMarki(const QString &key, int row)
                               QStringLiteral("Да"), QStringLiteral("Нет"), nullptr)
                           : 0;
         if (a == 1) {
-            setProvMarki(value);
+            lastMsgText.clear();
+            const bool all = setProvMarki(value);
             t->reOutTabWid(0);
             t->setRecNum(0);
+            if (!all)
+                t->errorErrText(TypeErrText_(1, lastMsgText));
         }
         clearLine();
     }
@@ -178,7 +189,7 @@ int EgaisPrihAlk::vvodMarok(QWidget *parent, int pos)
     curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
     if (!fileKesh || !markiDsr)
         return 1;
-    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     if (sub.isEmpty() || pos < 0 || pos >= fileKesh->getRowsOfFile(curPrhFn, false)) {
         lastMsg(1, QStringLiteral("Нет позиции."));
         return 1;
@@ -188,7 +199,7 @@ int EgaisPrihAlk::vvodMarok(QWidget *parent, int pos)
     markiKol = int(TabDsr::int64FromRec(&rec, fldFaktKol) / scale);
     markiPoz = reprOf(curPrhFn, pos, "поз.по ТТН");
     markiPozFn = prhDir + sub + QStringLiteral("/aktmarki%1.bin").arg(markiPoz);
-    fileKesh->setFileAttrIfNew(markiPozFn, markiDsr, false, false, true);
+    EgaisGlob::regFile(markiPozFn, markiDsr);
     const int have = fileKesh->getRowsOfFile(markiPozFn, false);
     if (have < markiKol) {
         if (fileKesh->dobavRecDflt(markiPozFn, markiKol - have) != 0) {
@@ -218,7 +229,7 @@ int EgaisPrihAlk::vvodMarok(QWidget *parent, int pos)
     markiTable = openTable(parent, setup, &EgaisPrihAlk::slAktMarki, QStringLiteral("Kolvo"), false);
     if (!markiTable)
         return 1;
-    markiTable->exec(0, 0, TypeErrText_());
+    markiTable->browse(0, 0, TypeErrText_());
     delete markiTable;
     markiTable = nullptr;
     return 0;
@@ -247,7 +258,11 @@ void EgaisPrihAlk::slAktMarki(const QString &key, int row)
                 1, QStringLiteral("Неправильная длина марка - %1, должна быть 68 или 150.").arg(text.size())));
             return;
         }
-        fileKesh->setReprToFile(markiPozFn, row, QStringLiteral("марка"), text);
+        lastMsgText.clear();
+        if (!setFlds(markiPozFn, row, {{QStringLiteral("марка"), text}})) {
+            t->errorErrText(TypeErrText_(1, lastMsgText));
+            return;
+        }
         t->reOutTabWid(-1);
         t->slDn();
     }
@@ -298,10 +313,13 @@ void EgaisPrihAlk::slPrihAktPri(const QString &key, int row)
             if (ok) {
                 TabDsr::int64ToRec(q, &rec, fldFaktKol);
                 TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, fldTtnKol) - q, &rec, fldRashKol);
-                fileKesh->setRec(curPrhFn, row, rec);
-                t->reOutTabWid(-1);
-                kolIzm = true;
-                label(0);
+                if (fileKesh->setRec(curPrhFn, row, rec)) {
+                    t->reOutTabWid(-1);
+                    kolIzm = true;
+                    label(0);
+                } else {
+                    t->errorErrText(TypeErrText_(1, EgaisGlob::wrErrText(curPrhFn)));
+                }
             } else {
                 t->errorErrText(TypeErrText_(1, QStringLiteral("<%1> не количество").arg(text)));
             }
@@ -312,10 +330,13 @@ void EgaisPrihAlk::slPrihAktPri(const QString &key, int row)
         if (haveRec) {
             TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, fldTtnKol), &rec, fldFaktKol);
             TabDsr::int64ToRec(0, &rec, fldRashKol);
-            fileKesh->setRec(curPrhFn, row, rec);
-            label(0);
-            t->reOutTabWid(-1);
-            kolIzm = true;
+            if (fileKesh->setRec(curPrhFn, row, rec)) {
+                label(0);
+                t->reOutTabWid(-1);
+                kolIzm = true;
+            } else {
+                t->errorErrText(TypeErrText_(1, EgaisGlob::wrErrText(curPrhFn)));
+            }
         }
     } else if (key == QLatin1String("PROVMARKI") || key == QLatin1String("PROVKOROBKI")) {
         const QString prh = curPrhFn;
@@ -325,7 +346,7 @@ void EgaisPrihAlk::slPrihAktPri(const QString &key, int row)
         if (rc != 0)
             t->errorErrText(TypeErrText_(rc, getLastMsg()));
     } else if (key == QLatin1String("SETKOLMARKI")) {
-        setKorMarkiPos(wb, row);
+        usePosMarki(wb, row);
         if (setKolPoMarki(row)) {
             t->reOutTabWid(-1);
             label(fileKesh->getRowsOfFile(posMarkiFn, false));

@@ -11,12 +11,12 @@
 
 #include <QCoreApplication>
 
-void EgaisPrihAlk::getFb2MrkFromAkt(int row)
+bool EgaisPrihAlk::getFb2MrkFromAkt(int row)
 {
     if (!reg3 || !fileKesh)
-        return;
+        return true;
     curPrhFn = prhDir + pegaisglob->getSubDirForAkti(row) + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     const QString prh = curPrhFn;
     const int n = fileKesh->getRowsOfFile(prh, false);
     const QString plain = QString::fromLatin1(fmtPlain);
@@ -27,12 +27,22 @@ void EgaisPrihAlk::getFb2MrkFromAkt(int row)
         const int marks = setKorMarkiPos(row, pos);
         if (marks <= 0)
             continue;
-        for (int m = 0; m < marks; ++m)
+        // The name goes only with all its ticked marks: a form B without
+        // a name in the directory is asked again the next time.
+        bool added = true;
+        for (int m = 0; m < marks && added; ++m)
             if (fileKesh->getReprFromFile(posMarkiFn, m, QStringLiteral("наличие"), plain).trimmed()
-                == QLatin1String("+"))
-                reg3->alkAddFb2Mrk(fb, fileKesh->getReprFromFile(posMarkiFn, m, QStringLiteral("марка"), plain).trimmed());
-        reg3->alkAddNamFb2Stat(fileKesh->getReprFromFile(prh, pos, QStringLiteral("название"), plain).trimmed(), fb);
+                    == QLatin1String("+")
+                && reg3->alkAddFb2Mrk(fb, fileKesh->getReprFromFile(posMarkiFn, m, QStringLiteral("марка"), plain).trimmed()))
+                added = false;
+        if (!added
+            || reg3->alkAddNamFb2Stat(fileKesh->getReprFromFile(prh, pos, QStringLiteral("название"), plain).trimmed(),
+                                      fb)) {
+            lastMsg(1, QStringLiteral("Марки справки Б %1 не записаны в регистр 3.").arg(fb));
+            return false;
+        }
     }
+    return true;
 }
 
 int EgaisPrihAlk::avtGetFb2MrkFromAkti(QWidget *parent)
@@ -44,12 +54,14 @@ int EgaisPrihAlk::avtGetFb2MrkFromAkti(QWidget *parent)
     setRptExecWin(parent);
     if (rptExecWin)
         rptExecWin->setTitle(QStringLiteral("Автоматическое получение марок из ТТН"));
+    int rc = 0;
     for (int i = 1; i <= n; ++i) {
         if (rptExecWin)
             rptExecWin->setState(QStringLiteral("Всего ТТН %1, обработано %2.").arg(n).arg(i));
         QCoreApplication::processEvents();
-        getFb2MrkFromAkt(i - 1);
+        if (!getFb2MrkFromAkt(i - 1))
+            rc = 1;
     }
     delRptExecWin();
-    return 0;
+    return rc;
 }

@@ -83,7 +83,7 @@ int EgaisPrihAlk::formAkt(int row, QWidget *parent, bool withMarks)
         aktWid = nullptr;
         return 1;
     }
-    aktWid->exec();
+    static_cast<void>(aktWid->exec()); // its keys act through the handler
     delete aktWid;
     aktWid = nullptr;
     return 0;
@@ -91,14 +91,17 @@ int EgaisPrihAlk::formAkt(int row, QWidget *parent, bool withMarks)
 
 void EgaisPrihAlk::slFormAkt(const QString &key)
 {
-    if (key == QLatin1String("PRINAKT"))
-        prinAkt();
-    else if (key == QLatin1String("OTKLAKT"))
-        otklAkt();
-    else if (key == QLatin1String("OCHISAKT"))
-        ochisAkt();
-    else
+    if (key == QLatin1String("PRINAKT")) {
+        static_cast<void>(prinAkt()); // it tells the act window itself
+    } else if (key == QLatin1String("OTKLAKT")) {
+        static_cast<void>(otklAkt()); // it tells the act window itself
+    } else if (key == QLatin1String("OCHISAKT")) {
+        lastMsgText.clear();
+        if (!ochisAkt())
+            aktError(lastMsgText);
+    } else {
         return;
+    }
     if (aktWid)
         aktWid->reOutSta();
 }
@@ -171,9 +174,13 @@ int EgaisPrihAlk::otpravAkt()
     const QString sub = pegaisglob->getSubDirForAkti(row);
     if (pegaisadm->postAkt(doc, sub + QStringLiteral("/akv.xml"))) {
         const char *kind = aktKind == 1 ? "принять" : aktKind == 2 ? "принять частично" : "отвергнуть";
-        fileKesh->setReprToFile(aktiFn, row, QStringLiteral("тип акта"), QString::fromUtf8(kind));
-        fileKesh->setReprToFile(aktiFn, row, QStringLiteral("состояние"), QStringLiteral("акт отправлен"));
-        pegaisglob->copyAktiToLocAkti(row);
+        // The act is at the module: a state not kept is told, so that it is
+        // not sent again.
+        if (!setAktiFlds(row, {{QStringLiteral("тип акта"), QString::fromUtf8(kind)},
+                               {QStringLiteral("состояние"), QStringLiteral("акт отправлен")}})) {
+            aktError(QStringLiteral("Акт отправлен, но состояние ТТН не записано. %1").arg(lastMsgText));
+            return 1;
+        }
         SysLog::logText(QStringLiteral("Акт отправлен"));
         if (aktWid)
             aktWid->error(0, QStringLiteral("Акт отправлен"));
@@ -182,12 +189,12 @@ int EgaisPrihAlk::otpravAkt()
     SysLog::logErrT(QStringLiteral("EgaisPrihAlk::otpravAkt post err: %1").arg(pegaisadm->getLastMsg()));
     // Only the module's own refusal of this post marks the row; a post
     // that got no reply leaves it as it was.
-    if (!pegaisadm->kvitErr.isEmpty()) {
-        fileKesh->setReprToFile(aktiFn, row, QStringLiteral("состояние"), QStringLiteral("ошибка при передаче"));
-        fileKesh->setReprToFile(aktiFn, row, QStringLiteral("комент.поставщика на Акт"), pegaisadm->kvitErr);
-        pegaisglob->copyAktiToLocAkti(row);
-    }
-    aktError(pegaisadm->getLastMsg());
+    QString why = pegaisadm->getLastMsg();
+    if (!pegaisadm->kvitErr.isEmpty()
+        && !setAktiFlds(row, {{QStringLiteral("состояние"), QStringLiteral("ошибка при передаче")},
+                              {QStringLiteral("комент.поставщика на Акт"), pegaisadm->kvitErr}}))
+        why += QStringLiteral("\r\n") + lastMsgText;
+    aktError(why);
     return 0;
 }
 
@@ -200,7 +207,7 @@ QByteArray EgaisPrihAlk::creAkt()
     QString positions;
     if (aktKind == 2) {
         curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
-        fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+        EgaisGlob::regFile(curPrhFn, aktDsr);
         const int n = fileKesh->getRowsOfFile(curPrhFn, false);
         if (n == 0) {
             lastMsg(1, QStringLiteral("Пустая ТТН. Нет товаров"));
@@ -241,8 +248,13 @@ QByteArray EgaisPrihAlk::creAkt()
     const QString text = fillTemplate(obrAkt, subst, &complete);
     if (!complete)
         SysLog::logText(QStringLiteral("EgaisPrihAlk::creAkt: не все шаблоны заменены"));
-    pegaisglob->stringToFile(sub + QStringLiteral("/akt.xml"), text);
-    pegaisglob->stringToFile(QStringLiteral("lastakt.xml"), text);
+    // The act goes only with its copy in the waybill's folder.
+    if (!pegaisglob->stringToFile(sub + QStringLiteral("/akt.xml"), text)) {
+        lastMsg(1, EgaisGlob::wrErrText(prhDir + sub + QStringLiteral("/akt.xml")));
+        return QByteArray();
+    }
+    if (!pegaisglob->stringToFile(QStringLiteral("lastakt.xml"), text))
+        SysLog::logErrT(EgaisGlob::wrErrText(prhDir + QStringLiteral("lastakt.xml")));
     return text.toUtf8();
 }
 
@@ -335,7 +347,7 @@ int EgaisPrihAlk::prihAktPri(int row, QWidget *parent)
     const QString nom = reprIn(aktiFn, row, QStringLiteral("номер ТТН"));
     const QString dat = reprIn(aktiFn, row, QStringLiteral("дата ТТН"));
     curPrhFn = prhDir + pegaisglob->getSubDirForAkti(row) + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(curPrhFn, aktDsr);
     const int recs = fileKesh->getRowsOfFile(curPrhFn, false);
     if (recs == 0) {
         lastMsg(1, QStringLiteral("Пустая ТТН. Нет товаров"));
@@ -375,15 +387,18 @@ int EgaisPrihAlk::prihAktPri(int row, QWidget *parent)
     t->setVvod(2, QStringLiteral(" Факт. кол-во"));
     kolIzm = false;
     SysLog::logText(QStringLiteral("EgaisPrihAlk::prihAktPri exec:"));
-    t->exec(0, 0, TypeErrText_(0, QString()));
+    t->browse(0, 0, TypeErrText_(0, QString()));
     delete t;
     aktPozTable = nullptr;
     // prh.bin of this waybill: a check of marks in the window may have
     // pointed curPrhFn elsewhere.
     curPrhFn = prhDir + pegaisglob->getSubDirForAkti(row) + QStringLiteral("/prh.bin");
     pegaisglob->setCurTTN(row);
-    if (kolIzm)
-        setRashTTN();
+    if (kolIzm && !setRashTTN()) {
+        if (aktiDlg)
+            aktiDlg->errorErrText(TypeErrText_(1, lastMsgText));
+        return 1;
+    }
     if (aktiDlg)
         aktiDlg->focusTable();
     return 0;

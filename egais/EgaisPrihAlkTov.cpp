@@ -23,7 +23,7 @@ int EgaisPrihAlk::prosmTov(int row, bool current, QWidget *parent)
 {
     lastMsgText.clear();
     const QString table = current ? aktiFn : arhAktiFn;
-    fileKesh->setFileAttrIfNew(table, ttnDsr, false, false, true);
+    EgaisGlob::regFile(table, ttnDsr);
     if (row < 0 || row >= fileKesh->getRowsOfFile(table, false)) {
         lastMsg(1, QStringLiteral("Нет ТТН."));
         return 1;
@@ -32,7 +32,7 @@ int EgaisPrihAlk::prosmTov(int row, bool current, QWidget *parent)
     const QString nom = reprIn(table, row, QStringLiteral("номер ТТН"));
     const QString dat = reprIn(table, row, QStringLiteral("дата ТТН"));
     const QString prh = (current ? prhDir : arhDir) + EgaisGlob::getSubDirForNd(nd) + QStringLiteral("/prh.bin");
-    fileKesh->setFileAttrIfNew(prh, aktDsr, false, false, true);
+    EgaisGlob::regFile(prh, aktDsr);
     if (fileKesh->getRowsOfFile(prh, false) == 0) {
         lastMsg(1, QStringLiteral("Пустая ТТН. Нет товаров"));
         return 1;
@@ -56,16 +56,16 @@ int EgaisPrihAlk::prosmTov(int row, bool current, QWidget *parent)
                              : QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    t->exec(0, 0, TypeErrText_(0, QString()));
+    t->browse(0, 0, TypeErrText_(0, QString()));
     delete t;
     return 0;
 }
 
 int EgaisPrihAlk::prosmArhTov(int row, QWidget *parent)
 {
-    const int rc = prosmTov(row, false, parent);
-    if (rc == 0 && kolIzm)
-        setRashTTN();
+    int rc = prosmTov(row, false, parent);
+    if (rc == 0 && kolIzm && !setRashTTN())
+        rc = 1;
     if (aktiDlg)
         aktiDlg->focusTable();
     return rc;
@@ -78,7 +78,7 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
         lastMsg(1, QStringLiteral("Учётная система <Tellor Korvex>. Операция недопустима."));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(ttnPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(ttnPrhFn, aktDsr);
     const int n = fileKesh->getRowsOfFile(ttnPrhFn, false);
     if (n == 0) {
         lastMsg(1, QStringLiteral("Пустая ТТН. Нет товаров"));
@@ -89,7 +89,7 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
         return 1;
     }
     BinTabDsr *tov = spravtov->tovDsr;
-    fileKesh->setFileAttrIfNew(ttnSptFn, tov, false, false, true);
+    EgaisGlob::regFile(ttnSptFn, tov);
     if (!QFileInfo::exists(ttnSptFn)) {
         EgaisTellor *et = pegaiskas;
         const int prizn = et ? et->priznAlk : EgaisTellor::PRIZN_NET;
@@ -118,16 +118,27 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
             lastMsg(1, QStringLiteral("Ошибка создания файла %1").arg(ttnSptFn));
             return 1;
         }
+        // A value that does not fit is told and left to the editor; a
+        // record not written leaves no goods file, made anew next time.
         for (int r = 0; r < n; ++r) {
             QByteArray rec = fileKesh->getRec(ttnSptFn, r);
-            if (attr)
-                TabDsr::reprToRec(QString::number(value), &rec, attr, false);
-            if (BinFldDsr *f = TabDsr::getTabFld(tov, QStringLiteral("нач.прод.")))
-                TabDsr::reprToRec(from.toString(QStringLiteral("hh:mm")), &rec, f, false);
-            if (BinFldDsr *f = TabDsr::getTabFld(tov, QStringLiteral("кон.прод.")))
-                TabDsr::reprToRec(to.toString(QStringLiteral("hh:mm")), &rec, f, false);
-            copyPrhParmToSpt(r, &rec);
-            fileKesh->setRec(ttnSptFn, r, rec);
+            const auto put = [&](BinFldDsr *f, const QString &text) {
+                if (f && !TabDsr::reprToRec(text, &rec, f, false))
+                    lastMsg(1, QStringLiteral("Товар %1: значение <%2> не записано в поле <%3>.")
+                                   .arg(r + 1)
+                                   .arg(text, f->name));
+            };
+            put(attr, QString::number(value));
+            put(TabDsr::getTabFld(tov, QStringLiteral("нач.прод.")), from.toString(QStringLiteral("hh:mm")));
+            put(TabDsr::getTabFld(tov, QStringLiteral("кон.прод.")), to.toString(QStringLiteral("hh:mm")));
+            static_cast<void>(copyPrhParmToSpt(r, &rec)); // a value that does not fit is told by it
+            if (!fileKesh->setRec(ttnSptFn, r, rec)) {
+                lastMsg(1, EgaisGlob::wrErrText(ttnSptFn));
+                static_cast<void>(fileKesh->removeFile(ttnSptFn)); // checked just below
+                if (QFileInfo::exists(ttnSptFn))
+                    QFile::remove(ttnSptFn);
+                return 1;
+            }
         }
     }
     bool ok = false;
@@ -142,7 +153,7 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
     ed->setFk(QStringLiteral("Образец"), add);
     ed->setFk(QStringLiteral("Искать"), QString());
     ed->setFk(QStringLiteral("Выбрать"), QString());
-    ed->exec();
+    static_cast<void>(ed->exec()); // the key that ended it tells what follows
     const QString last = ed->getLastFkName();
     delete ed;
     if (last != add)
@@ -161,7 +172,7 @@ bool EgaisPrihAlk::testSpravTov()
 {
     if (!spravtov || !spravtov->tovDsr)
         return false;
-    fileKesh->setFileAttrIfNew(ttnSptFn, spravtov->tovDsr, false, false, true);
+    EgaisGlob::regFile(ttnSptFn, spravtov->tovDsr);
     const int n = fileKesh->getRowsOfFile(ttnSptFn, false);
     for (int r = 0; r < n; ++r) {
         const QString bar = reprIn(ttnSptFn, r, QStringLiteral("штрихкод"));
@@ -262,8 +273,9 @@ int EgaisPrihAlk::udalTab(int row)
     }
     bool ok = QFileInfo::exists(dir);
     for (const QString &f : QDir(dir).entryList({QStringLiteral("*.*")}, QDir::Files)) {
-        // The table-file layer forgets what it keeps of the folder's tables.
-        fileKesh->removeFile(dir + QLatin1Char('/') + f);
+        // The table-file layer forgets what it keeps of the folder's tables;
+        // a file still there is removed and checked just below.
+        static_cast<void>(fileKesh->removeFile(dir + QLatin1Char('/') + f)); // checked below
         if (QFileInfo::exists(dir + QLatin1Char('/') + f) && !QFile::remove(dir + QLatin1Char('/') + f))
             ok = false;
     }
@@ -271,6 +283,7 @@ int EgaisPrihAlk::udalTab(int row)
         ok = false;
     if (!ok)
         listMessage(1, QStringLiteral("%1 %2 Ошибки при удалении из таблицы").arg(title, QString()));
-    fileKesh->udalRec(aktiFn, row);
+    if (!fileKesh->udalRec(aktiFn, row))
+        listMessage(1, QStringLiteral("%1 ТТН не удалена из таблицы. %2").arg(title, EgaisGlob::wrErrText(aktiFn)));
     return rcRptCont;
 }

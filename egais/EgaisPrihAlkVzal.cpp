@@ -59,17 +59,19 @@ int EgaisPrihAlk::vZalTTNproc(bool send)
     ttnAktiFn = ttnDir + QStringLiteral("/akti.bin");
     ttnPrhFn = ttnDir + QStringLiteral("/prh.bin");
     zsAktiFn = ttnDir + QStringLiteral("/zsakti.bin");
-    fileKesh->setFileAttrIfNew(ttnAktiFn, ttnDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(ttnPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(ttnAktiFn, ttnDsr);
+    EgaisGlob::regFile(ttnPrhFn, aktDsr);
     const QString name = QStringLiteral("ЕГАИС/Акты торг.зал-склад");
     if (!(zsDsr = tabDsr->getBinTabDsr(name))) {
         SysLog::logNoKfg(name);
         lastMsg(1, QStringLiteral("Нет описателя таблицы %1").arg(name));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(zsAktiFn, zsDsr, false, false, true);
-    if (!QFileInfo::exists(zsAktiFn))
-        fileKesh->creFileDflt(zsAktiFn);
+    EgaisGlob::regFile(zsAktiFn, zsDsr);
+    if (!QFileInfo::exists(zsAktiFn) && fileKesh->creFileDflt(zsAktiFn) != 0) {
+        lastMsg(1, EgaisGlob::wrErrText(zsAktiFn));
+        return 1;
+    }
     const int acts = fileKesh->getRowsOfFile(zsAktiFn, false);
     if (acts > 1) {
         lastMsg(1, QStringLiteral("Есть акты перемещения торг.зал в склад или склад в торг.зал"));
@@ -115,9 +117,8 @@ bool EgaisPrihAlk::setVzal()
     // tickets stay behind and must not settle this one.
     zsAktNd = nextZalSkladNd();
     setZsPrhFn();
-    fileKesh->setFile(zsPrhFn, QByteArray());
-    if (!fileKesh->fileCopy(ttnPrhFn, zsPrhFn)) {
-        fileKesh->removeFile(zsPrhFn);
+    if (!fileKesh->setFile(zsPrhFn, QByteArray()) || !fileKesh->fileCopy(ttnPrhFn, zsPrhFn)) {
+        static_cast<void>(fileKesh->removeFile(zsPrhFn)); // the file itself is removed just below
         QFile::remove(zsPrhFn);
         lastMsg(1, QStringLiteral("Ошибка копирования файла"));
         return false;
@@ -127,14 +128,17 @@ bool EgaisPrihAlk::setVzal()
         lastMsg(1, QStringLiteral("Ошибка записи файла %1").arg(zsAktiFn));
         return false;
     }
-    statZalVttn(QStringLiteral("в работе"));
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("ном.док."), QString::number(zsAktNd));
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("тип док."), QStringLiteral("в торг.зал"));
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("номер Акта"), vzNom);
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("дата Акта"),
-                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("комент.Акта"),
-                            QStringLiteral("Автоматическое перемещение в торговый зал"));
+    // The act's header whole, or the act taken back.
+    if (!statZalVttn(QStringLiteral("в работе"))
+        || !setFlds(zsAktiFn, zsAktRow,
+                    {{QStringLiteral("ном.док."), QString::number(zsAktNd)},
+                     {QStringLiteral("тип док."), QStringLiteral("в торг.зал")},
+                     {QStringLiteral("номер Акта"), vzNom},
+                     {QStringLiteral("дата Акта"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("комент.Акта"), QStringLiteral("Автоматическое перемещение в торговый зал")}})) {
+        dropZsRow();
+        return false;
+    }
     return true;
 }
 
@@ -166,8 +170,13 @@ int EgaisPrihAlk::otpravZal()
         lastMsg(1, pegaisadm->getLastMsg());
         return 1;
     }
-    statZalVttn(QStringLiteral("квитанция получена"));
-    fileKesh->setReprToFile(zsAktiFn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
+    // The act is at the module: without its ticket kept it cannot be
+    // checked, and it must not go twice.
+    if (!statZalVttn(QStringLiteral("квитанция получена"))
+        || !setFlds(zsAktiFn, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl}})) {
+        lastMsg(1, QStringLiteral("Акт отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
+    }
     return provZal();
 }
 
@@ -205,22 +214,25 @@ int EgaisPrihAlk::testProvVzal()
         return 1;
     }
     bool resultSeen = false;
+    int rc = 0;
     for (const QString &t : tickets) {
         QString stem = t;
         if (stem.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
             stem.chop(4);
         const QString base = ttnDir + QLatin1Char('/') + stem;
-        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
-        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
-               base + QStringLiteral("prov"));
-        const QStringList c = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
-        const QStringList r = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+        QStringList c, r;
+        if (!readZsTicket(base, &c, &r)) {
+            rc = 1;
+            continue;
+        }
         if (!r.isEmpty()) {
             const QString r0 = r.value(0).trimmed();
             if (r0 == QLatin1String("Accepted")) {
-                statZalVttn(QStringLiteral("акт проведён"));
+                if (!statZalVttn(QStringLiteral("акт проведён")))
+                    rc = 1;
             } else if (!r0.isEmpty()) {
-                statZalVttn(QStringLiteral("акт не проведён"));
+                if (!statZalVttn(QStringLiteral("акт не проведён")))
+                    rc = 1;
                 if (!r.value(1).trimmed().isEmpty())
                     lastMsg(1, r.value(1).trimmed());
             }
@@ -228,16 +240,16 @@ int EgaisPrihAlk::testProvVzal()
         } else if (!resultSeen && !c.isEmpty()) {
             const QString c0 = c.value(0).trimmed();
             if (c0 == QLatin1String("Accepted")) {
-                statZalVttn(QStringLiteral("акт принят"));
+                if (!statZalVttn(QStringLiteral("акт принят")))
+                    rc = 1;
             } else if (!c0.isEmpty()) {
-                statZalVttn(QStringLiteral("акт не принят"));
+                if (!statZalVttn(QStringLiteral("акт не принят")))
+                    rc = 1;
                 if (!c.value(1).trimmed().isEmpty())
                     lastMsg(1, c.value(1).trimmed());
             }
         }
-        QFile::remove(base + QStringLiteral("prin.txt"));
-        QFile::remove(base + QStringLiteral("prov.txt"));
     }
-    lastMsg(0, QStringLiteral("Перемещение товара в торговый зал: %1.").arg(zsSta));
-    return 0;
+    lastMsg(rc, QStringLiteral("Перемещение товара в торговый зал: %1.").arg(zsSta));
+    return rc;
 }

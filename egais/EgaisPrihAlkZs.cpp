@@ -39,7 +39,14 @@ QString EgaisPrihAlk::zsText(int row, const QString &field) const
 void EgaisPrihAlk::setZsPrhFn()
 {
     zsPrhFn = ttnDir + QStringLiteral("/zsprh%1.bin").arg(zsAktNd);
-    fileKesh->setFileAttrIfNew(zsPrhFn, aktDsr, false, false, true);
+    EgaisGlob::regFile(zsPrhFn, aktDsr);
+}
+
+// A new act's row taken back after its header was refused.
+void EgaisPrihAlk::dropZsRow()
+{
+    if (!fileKesh->udalRec(zsAktiFn, zsAktRow))
+        lastMsg(1, QStringLiteral("Не удалена запись акта из %1").arg(zsAktiFn));
 }
 
 void EgaisPrihAlk::zsListMessage(int code, const QString &text)
@@ -80,9 +87,11 @@ int EgaisPrihAlk::torgZalSklad(QWidget *parent)
         lastMsg(1, QStringLiteral("Нет описателя таблицы %1").arg(name));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(zsAktiFn, zsDsr, false, false, true);
-    if (!QFileInfo::exists(zsAktiFn))
-        fileKesh->creFileDflt(zsAktiFn);
+    EgaisGlob::regFile(zsAktiFn, zsDsr);
+    if (!QFileInfo::exists(zsAktiFn) && fileKesh->creFileDflt(zsAktiFn) != 0) {
+        lastMsg(1, EgaisGlob::wrErrText(zsAktiFn));
+        return 1;
+    }
     EgaisWinServices *ws = EgaisWinServices::services;
     if (!ws) {
         lastMsg(1, QStringLiteral("Ошибки открытия окна"));
@@ -103,7 +112,7 @@ int EgaisPrihAlk::torgZalSklad(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    zsAktiDlg->exec(0, 0, TypeErrText_(0, QString()));
+    zsAktiDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete zsAktiDlg;
     zsAktiDlg = nullptr;
     return 0;
@@ -145,9 +154,9 @@ int EgaisPrihAlk::newZalSklad(QWidget *parent, bool toHall)
     zsNew = true;
     zsAktNd = nextZalSkladNd();
     setZsPrhFn();
-    fileKesh->setFile(zsPrhFn, QByteArray());
-    if (!fileKesh->fileCopy(ttnPrhFn, zsPrhFn)) {
-        fileKesh->removeFile(zsPrhFn);
+    if (!fileKesh->setFile(zsPrhFn, QByteArray()) || !fileKesh->fileCopy(ttnPrhFn, zsPrhFn)) {
+        static_cast<void>(fileKesh->removeFile(zsPrhFn)); // the file itself is removed just below
+        QFile::remove(zsPrhFn);
         zsNew = false;
         lastMsg(1, QStringLiteral("Ошибка копирования файла"));
         return 1;
@@ -177,7 +186,7 @@ int EgaisPrihAlk::twfZalSklad(QWidget *parent, int row, bool isNew)
                                              : QStringLiteral(" Акт возврата на склад."));
     const auto dropNew = [this] {
         if (zsNew) {
-            fileKesh->removeFile(zsPrhFn);
+            static_cast<void>(fileKesh->removeFile(zsPrhFn)); // the file itself is removed just below
             QFile::remove(zsPrhFn);
             zsNew = false;
         }
@@ -264,7 +273,9 @@ void EgaisPrihAlk::slZalSklad(const QString &key, int row)
             const int cur = zsDlg->curRow();
             if (cur < 0 || cur >= fileKesh->getRowsOfFile(zsPrhFn, false))
                 return;
-            fileKesh->setReprToFile(zsPrhFn, cur, QStringLiteral("факт.кол-во"), zsDlg->lineText(kolvo).trimmed());
+            const QString typed = zsDlg->lineText(kolvo).trimmed();
+            if (!fileKesh->setReprToFile(zsPrhFn, cur, QStringLiteral("факт.кол-во"), typed))
+                zsDlg->errorErrText(TypeErrText_(1, QStringLiteral("Количество <%1> не записано.").arg(typed)));
             zsDlg->setLineText(kolvo, fileKesh->getReprFromFile(zsPrhFn, cur, QStringLiteral("факт.кол-во"),
                                                                 QStringLiteral("0,r.m")).trimmed());
             zsDlg->reOutTabWid(cur);
@@ -291,15 +302,22 @@ bool EgaisPrihAlk::sohranZalSklad()
             lastMsg(1, QStringLiteral("Ошибка записи файла %1").arg(zsAktiFn));
             return false;
         }
-        fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("состояние"), QString::fromUtf8(kInWork));
+        if (!setFlds(zsAktiFn, zsAktRow, {{QStringLiteral("состояние"), QString::fromUtf8(kInWork)}})) {
+            dropZsRow();
+            return false;
+        }
     }
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("ном.док."), QString::number(zsAktNd));
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("тип док."),
-                            zsVZal ? QString::fromUtf8(kToHall) : QStringLiteral("на склад"));
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("номер Акта"), nom);
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("дата Акта"), dat);
-    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("комент.Акта"),
-                            zsDlg->lineText(QStringLiteral("AktKom")).trimmed());
+    if (!setFlds(zsAktiFn, zsAktRow,
+                 {{QStringLiteral("ном.док."), QString::number(zsAktNd)},
+                  {QStringLiteral("тип док."), zsVZal ? QString::fromUtf8(kToHall) : QStringLiteral("на склад")},
+                  {QStringLiteral("номер Акта"), nom},
+                  {QStringLiteral("дата Акта"), dat},
+                  {QStringLiteral("комент.Акта"), zsDlg->lineText(QStringLiteral("AktKom")).trimmed()}})) {
+        if (zsNew)
+            dropZsRow();
+        lastMsg(1, QStringLiteral("Акт не сохранён."));
+        return false;
+    }
     zsNew = false;
     return true;
 }
@@ -366,7 +384,11 @@ QByteArray EgaisPrihAlk::creZalSklad()
                                        true}},
                                      nullptr);
     const QString fn = ttnDir + (zsVZal ? QStringLiteral("/vtorgzal%1.xml") : QStringLiteral("/nasklad%1.xml")).arg(zsAktNd);
-    pegaisglob->stringToFile(fn, doc, true);
+    // The act goes only with its copy in the waybill's folder.
+    if (!pegaisglob->stringToFile(fn, doc, true)) {
+        lastMsg(1, EgaisGlob::wrErrText(fn));
+        return QByteArray();
+    }
     return doc.toUtf8();
 }
 
@@ -413,8 +435,13 @@ int EgaisPrihAlk::otpravZalSklad(QWidget *parent, int row)
         lastMsg(1, pegaisadm->getLastMsg());
         return 1;
     }
-    fileKesh->setReprToFile(zsAktiFn, row, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
-    fileKesh->setReprToFile(zsAktiFn, row, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
+    // The act is at the module: without its ticket kept it cannot be
+    // checked, and it must not go twice.
+    if (!setFlds(zsAktiFn, row, {{QStringLiteral("состояние"), QStringLiteral("квитанция получена")},
+                                 {QStringLiteral("квитанция"), pegaisadm->kvitUrl}})) {
+        lastMsg(1, QStringLiteral("Акт отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
+    }
     return provZalSklad(parent, row);
 }
 
@@ -437,10 +464,10 @@ int EgaisPrihAlk::fetchZsTickets(const QString &kvit, const QString &state, bool
             return fail(pegaisadm->getLastMsg());
         if (pegaisadm->getUrlFromZapr(kvit).isEmpty())
             return fail(QStringLiteral("Акт не отправлен в ЕГАИС, проверьте отправку позже."));
-        if (viaStat)
-            statZalVttn(QStringLiteral("акт отправлен"));
-        else
-            fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("состояние"), QStringLiteral("акт отправлен"));
+        const bool set = viaStat ? statZalVttn(QStringLiteral("акт отправлен"))
+                                 : setFlds(zsAktiFn, zsAktRow, {{QStringLiteral("состояние"), QStringLiteral("акт отправлен")}});
+        if (!set)
+            return fail(QStringLiteral("Состояние акта не записано."));
     }
     if (!pegaisadm->getDocsUrl())
         return fail(pegaisadm->getLastMsg());
@@ -450,7 +477,7 @@ int EgaisPrihAlk::fetchZsTickets(const QString &kvit, const QString &state, bool
             continue;
         if (!pegaisadm->getUrl(ttnDir + name, url, QStringLiteral("Чтение ответа на акт"), true))
             return fail(pegaisadm->getLastMsg());
-        pegaisadm->delUrl(url);
+        pegaisadm->dropUrl(url);
     }
     disconnect(wait);
     delRptExecWin();
@@ -485,29 +512,46 @@ int EgaisPrihAlk::provZalSklad(QWidget *parent, int row)
         lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
         return 1;
     }
+    int rc = 0;
     for (const QString &t : tickets) {
         const QString base = ttnDir + QLatin1Char('/') + t.left(t.size() - 4);
-        rdcXML(QString::fromUtf8(kRdcConclusion), base, base + QStringLiteral("prin"));
-        rdcXML(QString::fromUtf8(kRdcResult), base, base + QStringLiteral("prov"));
-        const QStringList c = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
-        const QStringList r = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+        QStringList c, r;
+        if (!readZsTicket(base, &c, &r)) {
+            rc = 1;
+            continue;
+        }
         const QString c0 = c.value(0).trimmed(), r0 = r.value(0).trimmed();
         if (!c0.isEmpty()) {
             const bool acc = c0 == QLatin1String("Accepted");
-            fileKesh->setReprToFile(zsAktiFn, row, QStringLiteral("состояние"),
-                                    acc ? QStringLiteral("акт принят") : QStringLiteral("акт не принят"));
+            if (!setFlds(zsAktiFn, row, {{QStringLiteral("состояние"),
+                                          acc ? QStringLiteral("акт принят") : QStringLiteral("акт не принят")}}))
+                rc = 1;
             if (!acc && !c.value(1).trimmed().isEmpty())
                 lastMsg(1, c.value(1).trimmed());
         }
         if (!r0.isEmpty()) {
             const bool acc = r0 == QLatin1String("Accepted");
-            fileKesh->setReprToFile(zsAktiFn, row, QStringLiteral("состояние"),
-                                    acc ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён"));
+            if (!setFlds(zsAktiFn, row, {{QStringLiteral("состояние"),
+                                          acc ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён")}}))
+                rc = 1;
             if (!acc && !r.value(1).trimmed().isEmpty())
                 lastMsg(1, r.value(1).trimmed());
         }
-        QFile::remove(base + QStringLiteral("prin.txt"));
-        QFile::remove(base + QStringLiteral("prov.txt"));
     }
-    return 0;
+    return rc;
+}
+
+bool EgaisPrihAlk::readZsTicket(const QString &base, QStringList *prin, QStringList *prov)
+{
+    const bool read = rdcXML(QString::fromUtf8(kRdcConclusion), base, base + QStringLiteral("prin")) == XmlReduc::rcOk
+                      && rdcXML(QString::fromUtf8(kRdcResult), base, base + QStringLiteral("prov")) == XmlReduc::rcOk;
+    if (read) {
+        *prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
+        *prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+    } else {
+        lastMsg(1, QStringLiteral("Не прочитан ответ %1.xml: %2").arg(QFileInfo(base).fileName(), reduc.msgReduc()));
+    }
+    QFile::remove(base + QStringLiteral("prin.txt"));
+    QFile::remove(base + QStringLiteral("prov.txt"));
+    return read;
 }

@@ -31,7 +31,7 @@ EgaisReg3Ost::EgaisReg3Ost(bool *ok)
         *ok = true;
 }
 
-int EgaisReg3Ost::init()
+void EgaisReg3Ost::init()
 {
     SysLog::logText(QStringLiteral("EgaisReg3Ost::init:"));
     const auto option = [](const char *name) {
@@ -43,7 +43,6 @@ int EgaisReg3Ost::init()
     };
     maxZapr = option("запрос марок по справке Б: количество запросов");
     periodProv = option("запрос марок по справке Б: периодичность проверки(сек.)");
-    return 1;
 }
 
 void EgaisReg3Ost::lastMsg(int level, const QString &text)
@@ -62,12 +61,17 @@ QString EgaisReg3Ost::fb2Of(const QString &file, int row) const
     return fileKesh->getReprFromFile(file, row, QStringLiteral("справка Б"), QString::fromLatin1(fmtPlain)).trimmed();
 }
 
-bool EgaisReg3Ost::isFb2InFb2Reg3(const QString &formB)
+void EgaisReg3Ost::readFb2Reg3()
 {
     slFb2Reg3 = readUtf8(fb2Reg3TxtFfn).split(QLatin1Char(','), QString::SkipEmptyParts);
     for (QString &s : slFb2Reg3)
         s = s.trimmed();
     slFb2Reg3.removeAll(QString());
+}
+
+bool EgaisReg3Ost::isFb2InFb2Reg3(const QString &formB)
+{
+    readFb2Reg3();
     return slFb2Reg3.contains(formB);
 }
 
@@ -134,7 +138,7 @@ void EgaisReg3Ost::formSlFb2FromMrk()
 {
     SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk alk mrk: %1 %2").arg(kraReg3AlkBinFfn, kraReg3MrkBinFfn));
     lastMsgText.clear();
-    isFb2InFb2Reg3(QString());
+    readFb2Reg3();
     SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk fb2txt: %1 %2")
                         .arg(slFb2Reg3.size())
                         .arg(slFb2Reg3.join(QLatin1Char(','))));
@@ -156,8 +160,8 @@ void EgaisReg3Ost::formSlFb2FromMrk()
                 continue;
             const QString hallBar = fileKesh->getReprFromFile(kraZalAlkBinFfn, h, QStringLiteral("штрихкод"),
                                                               QString::fromLatin1(fmtPlain)).trimmed();
-            if (!hallBar.isEmpty())
-                fileKesh->setReprToFile(kraReg3AlkBinFfn, r, QStringLiteral("штрихкод"), hallBar);
+            if (!hallBar.isEmpty() && !fileKesh->setReprToFile(kraReg3AlkBinFfn, r, QStringLiteral("штрихкод"), hallBar))
+                lastMsg(1, EgaisGlob::wrErrText(kraReg3AlkBinFfn, QStringLiteral("штрихкод")));
         }
     }
     formSlFb2FromMrk16();
@@ -226,7 +230,9 @@ int EgaisReg3Ost::alkSpravMrk(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна"));
         return 1;
     }
-    dlg->exec(kraReg3MrkBinFfn, QStringLiteral("Справочник марок. Всего: %1").arg(n), QStringLiteral("марка"));
+    // A view: no mark is taken from it.
+    static_cast<void>(dlg->exec(kraReg3MrkBinFfn, QStringLiteral("Справочник марок. Всего: %1").arg(n),
+                                QStringLiteral("марка"))); // how it closed changes nothing
     return 0;
 }
 
@@ -244,7 +250,8 @@ int EgaisReg3Ost::alkGetMrkForFb2(QWidget *parent)
         lastMsg(1, QStringLiteral("Для всех справок Б из региста 3 марки получены"));
         return 1;
     }
-    formFb2Kra();
+    if (!formFb2Kra())
+        return 1;
     SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2 fb2kra: %1").arg(slFb2Kra.join(QLatin1Char(','))));
     if (slFb2Kra.isEmpty()) {
         lastMsg(1, QStringLiteral("Не найдено ни одного товара по списку справок Б"));
@@ -263,7 +270,7 @@ int EgaisReg3Ost::alkGetMrkForFb2(QWidget *parent)
         return 1;
     }
     int row = 0;
-    bool chosen = false;
+    bool chosen = false, listOk = true;
     for (;;) {
         dopCode = -1;
         if (dlg->execAt(kraFb2Ffn, QStringLiteral("Выбор алкоголя для получения марок"), row) != 1)
@@ -285,18 +292,23 @@ int EgaisReg3Ost::alkGetMrkForFb2(QWidget *parent)
                                 .arg(cur)
                                 .arg(slFb2Kra.at(cur)));
             removeFb2File(slFb2Kra.at(cur));
-            formFb2Kra();
+            if (!formFb2Kra()) {
+                listOk = false;
+                break;
+            }
         }
     }
     // The window gives the screen and the focus back as it goes.
     dlg.reset();
+    if (!listOk)
+        return 1;
     if (!chosen) {
-        fileKesh->removeFile(kraFb2Ffn);
+        static_cast<void>(fileKesh->removeFile(kraFb2Ffn)); // the choice list is written anew every time
         return 0;
     }
     const QString formB = slFb2Kra.at(row);
     const QString title = fileKesh->getReprFromFile(kraFb2Ffn, row, QStringLiteral("название"), QStringLiteral("0,r, ")).trimmed();
-    fileKesh->removeFile(kraFb2Ffn);
+    static_cast<void>(fileKesh->removeFile(kraFb2Ffn)); // the choice list is written anew every time
     avtParent = parent;
     const bool got = isRplMrk(formB);
     SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2 exec: %1 %2 %3").arg(row).arg(formB).arg(got));

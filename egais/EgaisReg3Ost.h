@@ -20,8 +20,8 @@ class EgaisReg3Ost : public QObject
     Q_OBJECT
 public:
     explicit EgaisReg3Ost(bool *ok);
-    // Reads the request options; always 1.
-    [[nodiscard]] int init();
+    // Reads the request options; it cannot fail.
+    void init();
 
     QString getLastMsg() const { return lastMsgText; }
     void lastMsg(int level, const QString &text);
@@ -29,6 +29,7 @@ public:
     // ---- For the waybills and the stock ----
     // Reads "fb2reg3.txt" into slFb2Reg3: whether formB is in it.
     [[nodiscard]] bool isFb2InFb2Reg3(const QString &formB);
+    void readFb2Reg3();
     // Whether a record of the marks directory has this form B.
     [[nodiscard]] bool isFb2InMrk(const QString &formB);
     // A marks record appended: false when added, true when it failed.
@@ -68,14 +69,19 @@ public:
     [[nodiscard]] int alkSetMrkForFb2(const QString &formB);
     [[nodiscard]] int alkSetTicForFb2(const QString &formB);
     QString reqState();
-    void setReq(const QString &field, const QString &value);
+    // A field of the request's state record written: false, with the
+    // message, when the file refused it.
+    [[nodiscard]] bool setReq(const QString &field, const QString &value);
+    // The request ended in error with the comment: both fields written.
+    [[nodiscard]] bool setReqErr(const QString &comment);
     // The automatic run of one form B: sends its request (when not sent
     // yet) and, with wait, checks until the marks come, an error is told or
     // the operator stops. Its window is avtWinSet's.
     [[nodiscard]] int alkGetMrkForFb2Exec(const QString &formB, bool wait);
     SetAvtRptExecWin avtWinSet{QStringLiteral("EgaisReg3Ost")};
-    // The choice list of the form B numbers without marks; its file name.
-    QString formFb2Kra();
+    // The choice list of the form B numbers without marks in kraFb2Ffn:
+    // false, with the message, when it could not be written.
+    [[nodiscard]] bool formFb2Kra();
     QString kraFb2Ffn;
     QString fb2Pref, fb2AcoFfn, fb2KvFfn, fb2AktFfn, fb2MrkBinFfn, fb2MrkTxtFfn, fb2RplFfn;
 

@@ -75,7 +75,7 @@ bool EgaisReg3Ost::setFb2Ffn(const QString &formB)
     fb2MrkTxtFfn = fb2MrkDir + fb2Pref + QStringLiteral("_mrk.txt");
     fb2RplFfn = fb2MrkDir + fb2Pref + QStringLiteral("_rpl");
     if (fileKesh && pReg3MrkAktDsr)
-        fileKesh->setFileAttrIfNew(fb2AktFfn, pReg3MrkAktDsr, false, false, true);
+        EgaisGlob::regFile(fb2AktFfn, pReg3MrkAktDsr);
     return true;
 }
 
@@ -96,9 +96,18 @@ QString EgaisReg3Ost::reqState()
     return fileKesh->getReprFromFile(fb2AktFfn, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
 }
 
-void EgaisReg3Ost::setReq(const QString &field, const QString &value)
+bool EgaisReg3Ost::setReqErr(const QString &comment)
 {
-    fileKesh->setReprToFile(fb2AktFfn, 0, field, value);
+    const bool state = setReq(QStringLiteral("состояние"), u(kErr));
+    return setReq(QStringLiteral("комент.Ответа"), comment) && state;
+}
+
+bool EgaisReg3Ost::setReq(const QString &field, const QString &value)
+{
+    if (fileKesh->setReprToFile(fb2AktFfn, 0, field, value))
+        return true;
+    lastMsg(1, EgaisGlob::wrErrText(fb2AktFfn, field));
+    return false;
 }
 
 void EgaisReg3Ost::removeFb2File(const QString &formB)
@@ -109,8 +118,9 @@ void EgaisReg3Ost::removeFb2File(const QString &formB)
     SysLog::logText(QStringLiteral("EgaisReg3Ost::removeFb2File sl: %1").arg(files.join(QLatin1Char(','))));
     for (const QString &f : files) {
         if (fileKesh)
-            fileKesh->removeFile(fb2MrkDir + f);
-        QFile::remove(fb2MrkDir + f);
+            static_cast<void>(fileKesh->removeFile(fb2MrkDir + f)); // the file itself is removed just below
+        if (!QFile::remove(fb2MrkDir + f) && QFileInfo::exists(fb2MrkDir + f))
+            lastMsg(1, QStringLiteral("Не удалён файл %1").arg(fb2MrkDir + f));
     }
 }
 
@@ -129,8 +139,9 @@ void EgaisReg3Ost::delOldRplMrk()
         const QStringList mine = QDir(fb2MrkDir).entryList({QStringLiteral("r%1_*.*").arg(s)}, QDir::Files);
         for (const QString &f : mine) {
             if (fileKesh)
-                fileKesh->removeFile(fb2MrkDir + f);
-            QFile::remove(fb2MrkDir + f);
+                static_cast<void>(fileKesh->removeFile(fb2MrkDir + f)); // the file itself is removed just below
+            if (!QFile::remove(fb2MrkDir + f) && QFileInfo::exists(fb2MrkDir + f))
+                lastMsg(1, QStringLiteral("Не удалён файл %1").arg(fb2MrkDir + f));
         }
     }
 }
@@ -143,8 +154,10 @@ int EgaisReg3Ost::alkOtprFb2Mrk(const QString &formB, QWidget *parent)
         lastMsg(1, QStringLiteral("Недопустимая справка Б <%1>.").arg(formB));
         return 1;
     }
-    if (!QFileInfo::exists(fb2AktFfn))
-        fileKesh->creFileDflt(fb2AktFfn);
+    if (!QFileInfo::exists(fb2AktFfn) && fileKesh->creFileDflt(fb2AktFfn) != 0) {
+        lastMsg(1, EgaisGlob::wrErrText(fb2AktFfn));
+        return 1;
+    }
     const QString state = reqState();
     SysLog::logText(QStringLiteral("EgaisReg3Ost::alkOtprFb2Mrk stat: %1 %2").arg(fb2AktFfn, state));
     if (state == u(kKvit) || state == u(kSent) || state == u(kGot) || state == u(kErr))
@@ -158,13 +171,17 @@ int EgaisReg3Ost::alkOtprFb2Mrk(const QString &formB, QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка формирования файла акта запроса марок, образец <%1>.").arg(QStringLiteral("fb2mark.txt")));
         return 1;
     }
-    setReq(QStringLiteral("состояние"), u(kInWork));
-    setReq(QStringLiteral("комент.Ответа"), QString());
+    // Nothing goes to the module unless its state and its copy are kept.
+    if (!setReq(QStringLiteral("состояние"), u(kInWork)) || !setReq(QStringLiteral("комент.Ответа"), QString()))
+        return 1;
     SysLog::logText(QStringLiteral("EgaisReg3Ost::alkOtprFb2Mrk pref: %1 %2 %3").arg(fb2Pref, fb2AktFfn, fb2KvFfn));
-    pegaisglob->stringToFile(fb2AcoFfn, doc, true);
+    if (!pegaisglob->stringToFile(fb2AcoFfn, doc, true)) {
+        lastMsg(1, EgaisGlob::wrErrText(fb2AcoFfn));
+        return 1;
+    }
     if (!pegaisadm) {
-        setReq(QStringLiteral("состояние"), u(kErr));
         lastMsg(1, QStringLiteral("Нет клиента ЕГАИС."));
+        static_cast<void>(setReqErr(QString())); // a state not written is told by setReq
         return 1;
     }
     const QString title = QStringLiteral("Запрос марок для справки Б %1.").arg(formB);
@@ -177,14 +194,16 @@ int EgaisReg3Ost::alkOtprFb2Mrk(const QString &formB, QWidget *parent)
     rptWin = nullptr;
     SysLog::logText(QStringLiteral("EgaisReg3Ost::alkOtprFb2Mrk post rez: %1").arg(posted ? "true" : "false"));
     if (posted) {
-        setReq(QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-        setReq(QStringLiteral("состояние"), u(kKvit));
+        if (!setReq(QStringLiteral("квитанция"), pegaisadm->kvitUrl) || !setReq(QStringLiteral("состояние"), u(kKvit))) {
+            lastMsg(1, QStringLiteral("Запрос марок отправлен, но квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+            return 1;
+        }
         SysLog::logText(QStringLiteral("EgaisReg3Ost::alkOtprFb2Mrk post ok: %1").arg(pegaisadm->kvitUrl));
         return 0;
     }
-    setReq(QStringLiteral("комент.Ответа"), pegaisadm->getLastMsg());
-    setReq(QStringLiteral("состояние"), u(kErr));
-    lastMsg(1, pegaisadm->getLastMsg());
+    const QString why = pegaisadm->getLastMsg();
+    lastMsg(1, why);
+    static_cast<void>(setReqErr(why)); // a state not written is told by setReq
     SysLog::logText(QStringLiteral("EgaisReg3Ost::alkOtprFb2Mrk post err:"));
     return 1;
 }
@@ -221,8 +240,8 @@ int EgaisReg3Ost::alkRplMrkForFb2(const QString &formB, bool readDocs, QWidget *
             lastMsg(1, pegaisadm->getLastMsg());
             return end(1);
         }
-        if (!pegaisadm->getUrlFromZapr(kvit).isEmpty())
-            setReq(QStringLiteral("состояние"), u(kSent));
+        if (!pegaisadm->getUrlFromZapr(kvit).isEmpty() && !setReq(QStringLiteral("состояние"), u(kSent)))
+            return end(1);
     }
     if (readDocs && !pegaisadm->getDocsUrl()) {
         lastMsg(1, pegaisadm->getLastMsg());
@@ -238,9 +257,8 @@ int EgaisReg3Ost::alkRplMrkForFb2(const QString &formB, bool readDocs, QWidget *
         // Not an answer to this request: it stays at the module for its
         // owner, and the request ends instead of waiting for ever.
         const QString text = QStringLiteral("Неизвестный ответ на запрос марок: %1").arg(url);
-        setReq(QStringLiteral("состояние"), u(kErr));
-        setReq(QStringLiteral("комент.Ответа"), text);
         lastMsg(1, text);
+        static_cast<void>(setReqErr(text)); // a state not written is told by setReq
         return end(1);
     }
     if (!pegaisadm->getUrl(fb2RplFfn + QStringLiteral(".xml"), url, QStringLiteral("Чтение марок"), true)) {
@@ -248,22 +266,25 @@ int EgaisReg3Ost::alkRplMrkForFb2(const QString &formB, bool readDocs, QWidget *
         return end(1);
     }
     int rc = 0;
+    bool stored = true;
     if (marks) {
         if (alkSetMrkForFb2(formB) == 0) {
-            setReq(QStringLiteral("состояние"), u(kGot));
+            stored = setReq(QStringLiteral("состояние"), u(kGot));
+            if (!stored)
+                rc = 1;
         } else {
-            setReq(QStringLiteral("состояние"), u(kErr));
-            setReq(QStringLiteral("комент.Ответа"), lastMsgText);
+            stored = setReqErr(lastMsgText);
             rc = 1;
         }
     } else {
-        alkSetTicForFb2(formB);
-        setReq(QStringLiteral("состояние"), u(kErr));
-        setReq(QStringLiteral("комент.Ответа"), lastMsgText);
+        static_cast<void>(alkSetTicForFb2(formB)); // the request ends in error either way, with its comment
+        stored = setReqErr(lastMsgText);
         rc = 1;
     }
     SysLog::logText(QStringLiteral("EgaisReg3Ost::alkRplMrkForFb2 state: %1 %2 %3").arg(rc).arg(reqState(), lastMsgText));
-    pegaisadm->delUrl(url);
+    // The reply leaves the module only once its outcome is kept here.
+    if (stored)
+        pegaisadm->dropUrl(url);
     return end(rc);
 }
 
@@ -287,10 +308,21 @@ int EgaisReg3Ost::alkSetMrkForFb2(const QString &formB)
         return 1;
     }
     for (const QString &m : marks) {
-        f.write(QStringLiteral("@%1;%2;\r\n").arg(formB, m).toUtf8());
-        alkAddFb2Mrk(formB, m);
+        const QByteArray line = QStringLiteral("@%1;%2;\r\n").arg(formB, m).toUtf8();
+        if (f.write(line) != line.size()) {
+            lastMsg(1, EgaisGlob::wrErrText(fb2MrkTxtFfn));
+            return 1;
+        }
+        if (alkAddFb2Mrk(formB, m)) {
+            lastMsg(1, QStringLiteral("Марка %1 не записана в справочник марок.").arg(m));
+            return 1;
+        }
     }
     f.close();
+    if (f.error() != QFileDevice::NoError) {
+        lastMsg(1, EgaisGlob::wrErrText(fb2MrkTxtFfn));
+        return 1;
+    }
     return 0;
 }
 
@@ -333,14 +365,17 @@ int EgaisReg3Ost::alkAvtGetMrk(QWidget *parent)
     return rc == 2 ? 0 : rc;
 }
 
-QString EgaisReg3Ost::formFb2Kra()
+bool EgaisReg3Ost::formFb2Kra()
 {
     kraFb2Ffn = srabPath + QStringLiteral("/ostalk/reg3sprav/krafb2.bin");
     slFb2Kra.clear();
     if (!fileKesh || !pReg3KraFb2BinDsr)
-        return kraFb2Ffn;
-    fileKesh->setFileAttrIfNew(kraFb2Ffn, pReg3KraFb2BinDsr, false, false, true);
-    fileKesh->setFile(kraFb2Ffn, QByteArray());
+        return true;
+    EgaisGlob::regFile(kraFb2Ffn, pReg3KraFb2BinDsr);
+    if (!fileKesh->setFile(kraFb2Ffn, QByteArray())) {
+        lastMsg(1, EgaisGlob::wrErrText(kraFb2Ffn));
+        return false;
+    }
     for (const QString &fb : slFb2BezMrk) {
         const int r = pegaisglob ? pegaisglob->poiskFb2(kraReg3AlkBinFfn, fb) : -1;
         if (r < 0)
@@ -348,15 +383,19 @@ QString EgaisReg3Ost::formFb2Kra()
         const QString name =
             fileKesh->getReprFromFile(kraReg3AlkBinFfn, r, QStringLiteral("название"), QString::fromLatin1(fmtPlain)).trimmed();
         QString state;
-        isAktMrk(fb, &state);
+        static_cast<void>(isAktMrk(fb, &state)); // the state is told either way
         const int row = fileKesh->getRowsOfFile(kraFb2Ffn, false);
-        fileKesh->dobavRecDflt(kraFb2Ffn, 1);
-        fileKesh->setReprToFile(kraFb2Ffn, row, QStringLiteral("название"), name);
-        fileKesh->setReprToFile(kraFb2Ffn, row, QStringLiteral("справка Б"), fb);
-        fileKesh->setReprToFile(kraFb2Ffn, row, QStringLiteral("состояние"), state);
+        if (fileKesh->dobavRecDflt(kraFb2Ffn, 1) != 0
+            || !fileKesh->setReprToFile(kraFb2Ffn, row, QStringLiteral("название"), name)
+            || !fileKesh->setReprToFile(kraFb2Ffn, row, QStringLiteral("справка Б"), fb)
+            || !fileKesh->setReprToFile(kraFb2Ffn, row, QStringLiteral("состояние"), state)) {
+            lastMsg(1, EgaisGlob::wrErrText(kraFb2Ffn));
+            slFb2Kra.clear();
+            return false;
+        }
         slFb2Kra << fb;
     }
-    return kraFb2Ffn;
+    return true;
 }
 
 int EgaisReg3Ost::alkGetMrkForFb2Exec(const QString &formB, bool wait)
@@ -367,8 +406,12 @@ int EgaisReg3Ost::alkGetMrkForFb2Exec(const QString &formB, bool wait)
         lastMsg(1, QStringLiteral("Недопустимая справка Б <%1>.").arg(formB));
         return 1;
     }
-    if (!QFileInfo::exists(fb2AktFfn))
-        fileKesh->creFileDflt(fb2AktFfn);
+    if (!QFileInfo::exists(fb2AktFfn) && fileKesh->creFileDflt(fb2AktFfn) != 0) {
+        lastMsg(1, EgaisGlob::wrErrText(fb2AktFfn));
+        w.addMsgAvtRptExeWin(lastMsgText, true);
+        w.setEndCode(1);
+        return 1;
+    }
     const QString first = reqState();
     w.setStateMsg(first, QStringLiteral("Запрос марок для справки Б %1.").arg(formB), 0, true);
     w.setStateAvt(1, true);

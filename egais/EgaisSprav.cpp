@@ -61,7 +61,7 @@ int EgaisSprav::alkSetSpravParm(const QString &kind)
         return 1;
     }
     if (fileKesh && spravDsr)
-        fileKesh->setFileAttrIfNew(spravFfn, spravDsr, false, false, true);
+        EgaisGlob::regFile(spravFfn, spravDsr);
     return 0;
 }
 
@@ -97,11 +97,12 @@ int EgaisSprav::alkSprav(const QString &kind, QWidget *parent)
     const int rc = ws ? ws->menu(parent, title, menuList,
                                  [this](int row, QWidget *w) {
                                      menuWin = w;
-                                     slAlkSprav(row);
-                                     // The action's messages are in the log and the
-                                     // last message; the list stays as it is.
-                                     return row >= 0 && row < menuList.size() ? TypeErrText_()
-                                                                               : TypeErrText_(4, lastMsgText);
+                                     const int done = slAlkSprav(row);
+                                     // A failed action is told in the list's error
+                                     // line; the list stays as it is.
+                                     if (row < 0 || row >= menuList.size())
+                                         return TypeErrText_(4, lastMsgText);
+                                     return done != 0 ? TypeErrText_(1, lastMsgText) : TypeErrText_();
                                  })
                       : 1;
     menuWin = nullptr;
@@ -113,20 +114,21 @@ int EgaisSprav::alkSprav(const QString &kind, QWidget *parent)
     return 0;
 }
 
-void EgaisSprav::slAlkSprav(int rec)
+int EgaisSprav::slAlkSprav(int rec)
 {
     lastMsgText.clear();
     const QString item = menuList.value(rec);
     if (item == kVvodBar)
-        alkSpravVvodBar(menuWin);
-    else if (item == kExport)
-        alkSpravExport(true);
-    else if (item == kImport)
-        alkSpravImport(true, menuWin);
-    else if (item == kSave)
-        alkSpravExport(false);
-    else if (item == kRestore)
-        alkSpravImport(false, menuWin);
+        return alkSpravVvodBar(menuWin);
+    if (item == kExport)
+        return alkSpravExport(true);
+    if (item == kImport)
+        return alkSpravImport(true, menuWin);
+    if (item == kSave)
+        return alkSpravExport(false);
+    if (item == kRestore)
+        return alkSpravImport(false, menuWin);
+    return 0;
 }
 
 QString EgaisSprav::barText(int row) const
@@ -209,7 +211,7 @@ int EgaisSprav::alkSpravVvodBar(QWidget *parent)
     // The information window opens over the barcode window.
     errParent = tabDlg->widget() ? tabDlg->widget() : parent;
     tabDlg->setVvod(4, QStringLiteral("Штрихкод"));
-    tabDlg->exec(0, 0, TypeErrText_());
+    tabDlg->browse(0, 0, TypeErrText_());
     delete tabDlg;
     tabDlg = nullptr;
     errParent = nullptr;
@@ -261,7 +263,10 @@ void EgaisSprav::slAlkSpravVvodBar(const QString &pk, int rec)
     } else if (pk == QLatin1String("BARCODE") || pk == QLatin1String("ENTER")) {
         const QString text = t->lineText(QStringLiteral("Vvod")).trimmed();
         if (!text.isEmpty() && rec >= 0 && rec < n && spravBarFld) {
-            fileKesh->setReprToFile(spravFfn, rec, spravBarFld, text);
+            if (!fileKesh->setReprToFile(spravFfn, rec, spravBarFld, text)) {
+                lastMsg(1, EgaisGlob::wrErrText(spravFfn, QStringLiteral("штрихкод")));
+                t->errorErrText(TypeErrText_(1, lastMsgText));
+            }
             t->reOutTabWid(rec);
         }
         clearInput(false);
@@ -274,8 +279,8 @@ void EgaisSprav::slAlkSpravVvodBar(const QString &pk, int rec)
     } else if (pk == QLatin1String("DOPINF")) {
         if (rec >= 0 && rec < n)
             if (EgaisWinServices *ws = EgaisWinServices::services)
-                ws->errCase(QStringLiteral("Дополнительная информация"), dopInfText(rec), QString(),
-                            QStringLiteral("ВЫХОД"), errParent);
+                ws->inform(QStringLiteral("Дополнительная информация"), dopInfText(rec), QString(),
+                           QStringLiteral("ВЫХОД"), errParent);
         clearInput(false);
     } else if (pk == QLatin1String("PROSMOTR")) {
         bool ok = false;
@@ -333,13 +338,20 @@ int EgaisSprav::alkSpravExport(bool exp)
         ts << vals.join(QLatin1Char(';')) << "\r\n";
     }
     ts.flush();
+    const bool written = ts.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
     f.close();
+    if (!written || f.error() != QFileDevice::NoError) {
+        lastMsg(1, QStringLiteral("Не записан файл %1 %2").arg(ffn, word));
+        return 1;
+    }
     lastMsg(0, QStringLiteral("Файл %1 %2 создан.").arg(ffn, word));
     return 0;
 }
 
-bool EgaisSprav::alkImpEqSprav(const QByteArray &rec)
+bool EgaisSprav::alkImpEqSprav(const QByteArray &rec, bool *written)
 {
+    if (written)
+        *written = true;
     const int n = fileKesh->getRowsOfFile(spravFfn, false);
     if (n <= 0)
         return false;
@@ -353,8 +365,12 @@ bool EgaisSprav::alkImpEqSprav(const QByteArray &rec)
         const QByteArray have = fileKesh->getRec(spravFfn, i);
         if (have.mid(spravAlkKodOfs, spravAlkKodLen) != imp.mid(spravAlkKodOfs, spravAlkKodLen))
             continue;
-        if (barText(i).isEmpty() && spravBarFld)
-            fileKesh->setReprToFile(spravFfn, i, spravBarFld, TabDsr::reprFromRec(&imp, spravBarFld, kPlain).trimmed());
+        if (barText(i).isEmpty() && spravBarFld
+            && !fileKesh->setReprToFile(spravFfn, i, spravBarFld, TabDsr::reprFromRec(&imp, spravBarFld, kPlain).trimmed())) {
+            lastMsg(1, EgaisGlob::wrErrText(spravFfn, QStringLiteral("штрихкод")));
+            if (written)
+                *written = false;
+        }
         return true;
     }
     return false;
@@ -385,7 +401,7 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
     // A restore builds the new directory apart and puts it in place whole
     // at the end: cut midway, the old directory stays.
     QByteArray restored;
-    int lineNo = 0;
+    int lineNo = 0, failed = 0;
     while (!ts.atEnd() && !flagOtmena) {
         const QString line = ts.readLine().trimmed();
         ++lineNo;
@@ -395,6 +411,7 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
         const QStringList vals = EgaisGlob::splitEscSemiCol(line);
         if (vals.size() <= barAt) {
             lastMsg(1, QStringLiteral("Ошибка поля 'штрихкод' в записи %1").arg(lineNo));
+            ++failed;
             continue;
         }
         if (imp && vals.at(barAt).trimmed().isEmpty())
@@ -412,12 +429,20 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
         }
         if (!ok) {
             lastMsg(1, QStringLiteral("Ошибка преобразования записи %1").arg(lineNo));
+            ++failed;
             continue;
         }
-        if (alkImpEqSprav(rec))
+        bool written = true;
+        if (alkImpEqSprav(rec, &written)) {
+            if (!written)
+                ++failed;
             continue;
+        }
         TabDsr::int64ToRec(0, &rec, spravKolFld);
-        fileKesh->dobRec(spravFfn, rec);
+        if (!fileKesh->dobRec(spravFfn, rec)) {
+            lastMsg(1, QStringLiteral("Запись %1 не добавлена в справочник %2").arg(lineNo).arg(spravFfn));
+            ++failed;
+        }
     }
     f.close();
     delRptExecWin();
@@ -428,6 +453,10 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
     }
     if (!imp && !fileKesh->setFile(spravFfn, restored)) {
         lastMsg(1, QStringLiteral("Ошибка записи справочника %1").arg(spravFfn));
+        return 1;
+    }
+    if (failed > 0) {
+        lastMsg(1, QStringLiteral("Файл %1 %2 добавлен не весь: записей с ошибками %3.").arg(ffn, word).arg(failed));
         return 1;
     }
     lastMsg(0, QStringLiteral("Файл %1 %2 добавлен.").arg(ffn, word));

@@ -37,7 +37,9 @@ public:
     // true import (barcodes completed, new products added), false restore
     // (the directory replaced whole at the end).
     [[nodiscard]] int alkSpravImport(bool imp, QWidget *parent);
-    [[nodiscard]] bool alkImpEqSprav(const QByteArray &rec);
+    // Whether the directory holds the imported record (by name and alcohol
+    // code); a barcode it lacked is taken, *written false when refused.
+    [[nodiscard]] bool alkImpEqSprav(const QByteArray &rec, bool *written = nullptr);
     [[nodiscard]] int alkSpravNextNoBarcode(int rec);
     [[nodiscard]] int alkSpravCntNoBarcode();
     [[nodiscard]] int alkSpravFindBarcode(const QString &barcode);
@@ -67,7 +69,8 @@ public:
     bool flagOtmena = false;
 
 public slots:
-    void slAlkSprav(int rec);
+    // The menu item's action: its result, the reason in the last message.
+    [[nodiscard]] int slAlkSprav(int rec);
     void slAlkSpravVvodBar(const QString &pk, int rec);
     void slWait(int sec);
     void slOtmena();

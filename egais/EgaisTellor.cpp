@@ -34,10 +34,11 @@ QString attachFile(const QString &table, BinTabDsr *dsr)
     const QString fn = setFnDflt(egaisFolder, table, &ok);
     if (!ok || fn.isEmpty() || !fileKesh || !dsr)
         return QString();
-    fileKesh->setFileAttrIfNew(fn, dsr);
-    fileKesh->setFileDsr(fn, dsr);
-    if (!fileKesh->isFileExists(fn))
-        fileKesh->creFileDflt(fn);
+    EgaisGlob::regFile(fn, dsr, true, false);
+    static_cast<void>(fileKesh->setFileDsr(fn, dsr)); // registered just above: it cannot miss
+    // Without the file the options read as their defaults.
+    if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0)
+        SysLog::logErrT(QStringLiteral("ЕГАИС. Не создан файл %1 таблицы %2%3.").arg(fn, egaisFolder, table));
     return fn;
 }
 

@@ -101,6 +101,8 @@ public:
     QByteArray chekAlkV34ToHttp(bool otmena);
     void postChek(const QByteArray &xml);
     [[nodiscard]] int rdcChekOtvet();
+    // The ticket's texts as records of the receipt: the first record's
+    // index, -1 when a record could not be put.
     [[nodiscard]] int putEgaisKvit(JrnCurCh *chek, const QString &suffix);
     [[nodiscard]] int putEgaisText(JrnCurCh *chek, const QString &oper, const QString &text);
     void setRptExecWin(QWidget *parent);
@@ -190,7 +192,9 @@ private:
     // The common frame of a report after the document was built: the
     // reply judged, the receipt updated on success.
     TypeAlkChekRez judgeReply(bool otmena);
-    void updateChek(bool otmena);
+    // The receipt's lines marked and the ticket put: false when a record
+    // could not be changed or put.
+    [[nodiscard]] bool updateChek(bool otmena);
     // The bottle entries of the receipt as the builders' walk gives them.
     struct Bottle
     {

@@ -136,7 +136,7 @@ TypeAlkChekRez EgaisTellor::putAlkChek(JrnCurCh *chek, bool otmena, QWidget *par
     postChek(doc);
     // The wait: the reply and the cancel key arrive through the event loop.
     if (utmTimeout > 0 && waitOtvet && pHttp)
-        EgaisAdmin::waitReply(&otvetReady, utmTimeout, waitStepMs, nullptr, &waitOtvet);
+        static_cast<void>(EgaisAdmin::waitReply(&otvetReady, utmTimeout, waitStepMs, nullptr, &waitOtvet)); // otvetReady tells below
     if (!otvetReady && pHttp) {
         // Given up: the request is stopped, so a late reply is never taken
         // for the next receipt's.
@@ -166,12 +166,18 @@ TypeAlkChekRez EgaisTellor::judgeReply(bool otmena)
         lastMsg(1, QStringLiteral("Ошибка выгрузки ЕГАИС-чека."));
         return {1, lastMsgText};
     }
-    updateChek(otmena);
+    // The module has the cheque: it is never sent again for this receipt,
+    // so a receipt that could not take the ticket goes on with a message.
+    if (!updateChek(otmena)) {
+        lastMsg(1, QStringLiteral("ЕГАИС-чек принят УТМ, но его квитанция не записана в чек %1.").arg(kvitUrl));
+        return {0, lastMsgText};
+    }
     return {0, QString()};
 }
 
-void EgaisTellor::updateChek(bool otmena)
+bool EgaisTellor::updateChek(bool otmena)
 {
+    bool all = true;
     JrnCurCh *chek = curChek;
     const Jrn &j = *jrn;
     bool inLine = false;
@@ -185,7 +191,10 @@ void EgaisTellor::updateChek(bool otmena)
         if (inLine && j.isTovSubKop(op)) {
             if (op == j.kopEGAISM1 || op == j.kopEGAISM2 || op == j.kopEGAISM3) {
                 TabDsr::intToRec(otmena ? 0 : 1, &r, j.egmFlag);
-                chek->replRec(i, r);
+                bool replaced = false;
+                chek->replRec(i, r, &replaced);
+                if (!replaced)
+                    all = false;
             }
             continue;
         }
@@ -193,7 +202,7 @@ void EgaisTellor::updateChek(bool otmena)
         if (otmena && kopForKra(op))
             chek->setKopRec(jrn->getKop(jrn->getStrKop(op) + QStringLiteral("OTM")), i);
     }
-    putEgaisKvit(chek, (otmena && !kontrKraVskr) ? QStringLiteral("AVR") : QString());
+    return putEgaisKvit(chek, (otmena && !kontrKraVskr) ? QStringLiteral("AVR") : QString()) >= 0 && all;
 }
 
 // ---------------------------------------------------------------------------
@@ -455,9 +464,9 @@ int EgaisTellor::rdcChekOtvet()
 int EgaisTellor::putEgaisKvit(JrnCurCh *chek, const QString &suffix)
 {
     const int rc = putEgaisText(chek, QStringLiteral("EGAISURL") + suffix, kvitUrl);
-    putEgaisText(chek, QStringLiteral("EGAISSIGN") + suffix, kvitSign);
-    putEgaisText(chek, QStringLiteral("EGAISVER") + suffix, kvitVer);
-    return rc;
+    const bool rest = putEgaisText(chek, QStringLiteral("EGAISSIGN") + suffix, kvitSign) >= 0
+                      && putEgaisText(chek, QStringLiteral("EGAISVER") + suffix, kvitVer) >= 0;
+    return rest ? rc : -1;
 }
 
 int EgaisTellor::putEgaisText(JrnCurCh *chek, const QString &oper, const QString &text)
@@ -468,13 +477,16 @@ int EgaisTellor::putEgaisText(JrnCurCh *chek, const QString &oper, const QString
     if (text.size() <= len)
         return chek->putNewRec(jrn->creEGAIST(oper, TXT_WHOLE, text));
     const int first = chek->putNewRec(jrn->creEGAIST(oper, TXT_FIRST, text.left(len)));
+    bool all = first >= 0;
     QString rest = text.mid(len);
     while (rest.size() > len) {
-        chek->putNewRec(jrn->creEGAIST(oper, TXT_MID, rest.left(len)));
+        if (chek->putNewRec(jrn->creEGAIST(oper, TXT_MID, rest.left(len))) < 0)
+            all = false;
         rest = rest.mid(len);
     }
-    chek->putNewRec(jrn->creEGAIST(oper, TXT_LAST, rest));
-    return first;
+    if (chek->putNewRec(jrn->creEGAIST(oper, TXT_LAST, rest)) < 0)
+        all = false;
+    return all ? first : -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -60,7 +60,7 @@ int EgaisTellor::printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool ot
         curFr = fiscReg;
     fmt = curFr->fmtChk;
     if (fmt) {
-        fmt->initFilePrint(QStringLiteral("ЕГАИС квитанция"), nullptr, &regs);
+        static_cast<void>(fmt->initFilePrint(QStringLiteral("ЕГАИС квитанция"), nullptr, &regs)); // always 1: the formats found are used
         fmt->setCurChek(chek);
     }
     int rc = printLines(0);
@@ -72,13 +72,14 @@ int EgaisTellor::printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool ot
         fmt->termFilePrint();
     if (rc != 0)
         return rc;
+    // The ticket is out; a feed or cut that fails is the printer's error.
     if (otrez) {
-        curFr->progon();
-        curFr->progon();
-        curFr->progon();
-        curFr->otrezka(true);
+        for (int i = 0; i < 3 && rc == 0; ++i)
+            rc = curFr->progon();
+        if (rc == 0)
+            rc = curFr->otrezka(true);
     }
-    return 0;
+    return rc;
 }
 
 int EgaisTellor::printLines(int section)
@@ -202,7 +203,10 @@ TypeAlkChekRez EgaisTellor::putAlkChekDbg(JrnCurCh *chek, bool otmena, QWidget *
         lastMsg(1, QStringLiteral("Ошибка выгрузки ЕГАИС-чека."));
         return {rc, lastMsgText};
     }
-    updateChek(otmena);
+    if (!updateChek(otmena)) {
+        lastMsg(1, QStringLiteral("ЕГАИС-чек принят, но его квитанция не записана в чек %1.").arg(kvitUrl));
+        return {0, lastMsgText};
+    }
     return {0, QString()};
 }
 

@@ -31,6 +31,12 @@ public:
         virtual ~Table() = default;
         // Runs the window modally from the row; its result code.
         [[nodiscard]] virtual int exec(int col, int row, const TypeErrText_ &e) = 0;
+        // Runs a window whose keys do all its work: how it closed tells
+        // the caller nothing.
+        void browse(int col, int row, const TypeErrText_ &e)
+        {
+            static_cast<void>(exec(col, row, e)); // its keys have acted already
+        }
         virtual void reOutTabWid(int row) = 0;
         virtual void errorErrText(const TypeErrText_ &e) = 0;
         virtual void setRecNum(int row) = 0;
@@ -148,6 +154,11 @@ public:
     // A message with one button, or a question: 1 for the first button.
     [[nodiscard]] virtual int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
                         QWidget *parent) = 0;
+    // A text that only informs: the button that closed it tells nothing.
+    void inform(const QString &title, const QString &text, const QString &first, const QString &second, QWidget *parent)
+    {
+        static_cast<void>(errCase(title, text, first, second, parent)); // one button, or none that decides
+    }
 
     // The act requisites window of the screen description window over
     // aktiFile; *rc 0 when usable, else 1 with the reason in its getLastMsg.

@@ -53,6 +53,37 @@ void EgaisZalSkladOst::lastMsg(int code, const QString &text)
     lastMsgText += text;
 }
 
+bool EgaisZalSkladOst::setFld(const QString &ffn, int row, const QString &field, const QString &value)
+{
+    if (fileKesh && fileKesh->setReprToFile(ffn, row, field, value))
+        return true;
+    lastMsg(1, EgaisGlob::wrErrText(ffn, field));
+    return false;
+}
+
+bool EgaisZalSkladOst::setFlds(const QString &ffn, int row, const QList<QPair<QString, QString>> &fields)
+{
+    for (const auto &f : fields)
+        if (!setFld(ffn, row, f.first, f.second))
+            return false;
+    return true;
+}
+
+void EgaisZalSkladOst::setPostRefused(const QString &aktFfn)
+{
+    if (!pegaisadm || pegaisadm->kvitErr.isEmpty())
+        return;
+    static_cast<void>(setFlds(aktFfn, 0, {{QStringLiteral("состояние"), QStringLiteral("ошибка при передаче")},
+                                          {QStringLiteral("комент.Ответа"), pegaisadm->kvitErr}})); // told by setFld
+}
+
+bool EgaisZalSkladOst::wrOk(bool written, const QString &ffn)
+{
+    if (!written)
+        lastMsg(1, EgaisGlob::wrErrText(ffn));
+    return written;
+}
+
 BinTabDsr *EgaisZalSkladOst::need(const QString &table, const QString &text)
 {
     BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(table) : nullptr;
@@ -61,13 +92,29 @@ BinTabDsr *EgaisZalSkladOst::need(const QString &table, const QString &text)
     return dsr;
 }
 
-bool EgaisZalSkladOst::bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full)
+void EgaisZalSkladOst::bindFile(const QString &ffn, BinTabDsr *dsr, bool full)
 {
-    if (!fileKesh || !dsr)
+    if (!dsr) {
+        SysLog::logErrT(QStringLiteral("EgaisZalSkladOst::bindFile: нет описателя файла %1").arg(ffn));
+        return;
+    }
+    EgaisGlob::regFile(ffn, dsr, false, full);
+}
+
+bool EgaisZalSkladOst::bindNewFile(const QString &ffn, BinTabDsr *dsr, bool full)
+{
+    if (!fileKesh || !dsr) {
+        lastMsg(1, QStringLiteral("Нет описателя файла %1.").arg(ffn));
         return false;
-    fileKesh->setFileAttrIfNew(ffn, dsr, false, false, full);
-    if (create && !QFileInfo::exists(ffn))
-        return fileKesh->resetFile(ffn) == 0 || QFileInfo::exists(ffn);
+    }
+    bindFile(ffn, dsr, full);
+    const QString path = full ? ffn : srabPath + ffn;
+    if (QFileInfo::exists(path))
+        return true;
+    if (fileKesh->resetFile(ffn) < 0 || !QFileInfo::exists(path)) {
+        lastMsg(1, QStringLiteral("Не создан файл %1.").arg(ffn));
+        return false;
+    }
     return true;
 }
 
@@ -182,7 +229,7 @@ bool EgaisZalSkladOst::init()
     vtRegimFfn = vtTmpDir + QStringLiteral("/vtoptregim.bin");
     vtRegimDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Режим/Опции вскрытия тары"));
     if (vtRegimDsr && fileKesh)
-        fileKesh->setFileAttr(vtRegimFfn, vtRegimDsr, false, false, true);
+        EgaisGlob::regFile(vtRegimFfn, vtRegimDsr);
     else
         SysLog::logErrT(
             QStringLiteral("ЕГАИС/Режим/Опции вскрытия тары. Нет описателя файла - <%1>.").arg(vtRegimFfn));
@@ -241,15 +288,13 @@ int EgaisZalSkladOst::zsSetEnv(const QString &kind)
         zsDirPath = spsPath;
     }
     zsAktiFfn = QStringLiteral("%1/akti.bin").arg(zsDirPath);
-    bindFile(zsAktiFfn, zsAktiDsr, true);
-    return 0;
+    return bindNewFile(zsAktiFfn, zsAktiDsr) ? 0 : 1;
 }
 
 int EgaisZalSkladOst::ostSetDir()
 {
     ostAktiFfn = QStringLiteral("%1/akti.bin").arg(ostPath);
-    bindFile(ostAktiFfn, pZsZaprosiDsr, true);
-    return 0;
+    return bindNewFile(ostAktiFfn, pZsZaprosiDsr) ? 0 : 1;
 }
 
 QString EgaisZalSkladOst::getOstFfn(const QString &name) const
@@ -323,9 +368,16 @@ bool EgaisZalSkladOst::rdcXML(const QString &relation, const QString &name)
 
 bool EgaisZalSkladOst::rdcXML(const QString &relation, const QString &xmlName, const QString &txtName)
 {
-    if (!pegaisadm)
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
         return false;
-    return pegaisadm->rdcXML(relation, xmlName, txtName, true);
+    }
+    pegaisadm->clearLastMsg();
+    if (pegaisadm->rdcXML(relation, xmlName, txtName, true))
+        return true;
+    lastMsg(1, QStringLiteral("Не преобразован ответ %1.xml: %2")
+                   .arg(QFileInfo(xmlName).fileName(), pegaisadm->getLastMsg()));
+    return false;
 }
 
 // ---- messages to the templates and the module -------------------------------
@@ -385,15 +437,20 @@ bool EgaisZalSkladOst::postTransferToShop(QWidget *parent, const QByteArray &doc
     return posted;
 }
 
-void EgaisZalSkladOst::readTransferTicket(const QString &base, QStringList *prin, QStringList *prov)
+bool EgaisZalSkladOst::readTransferTicket(const QString &base, QStringList *prin, QStringList *prov)
 {
-    rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
-    rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
-           base + QStringLiteral("prov"));
-    *prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
-    *prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+    prin->clear();
+    prov->clear();
+    const bool read = rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"))
+                      && rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
+                                base + QStringLiteral("prov"));
+    if (read) {
+        *prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
+        *prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+    }
     QFile::remove(base + QStringLiteral("prin.txt"));
     QFile::remove(base + QStringLiteral("prov.txt"));
+    return read;
 }
 
 QByteArray EgaisZalSkladOst::creTransferToShop(const QString &ost, const QString &nom, const QString &dat,
@@ -447,9 +504,10 @@ QByteArray EgaisZalSkladOst::creTransferToShop(const QString &ost, const QString
         return QByteArray();
     }
     const QByteArray bytes = doc.toUtf8();
-    QFile f(ffn);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
+    if (!baToFile(ffn, bytes)) {
+        lastMsg(1, EgaisGlob::wrErrText(ffn));
+        return QByteArray();
+    }
     return bytes;
 }
 
@@ -520,9 +578,15 @@ bool EgaisZalSkladOst::fetchActTickets(const QString &kvit, const QString &prefi
             QFile::remove(part);
             return false;
         }
+        // The ticket leaves the module only once it is stored here.
         QFile::remove(ffn);
-        QFile::rename(part, ffn);
-        pegaisadm->delUrl(url);
+        if (!QFile::rename(part, ffn)) {
+            QFile::remove(part);
+            pegaisadm->clearLastMsg();
+            pegaisadm->lastMsg(1, EgaisGlob::wrErrText(ffn));
+            return false;
+        }
+        pegaisadm->dropUrl(url);
     }
     return true;
 }

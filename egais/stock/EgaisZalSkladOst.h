@@ -16,6 +16,7 @@
 #include "journal/ParaZI.h"
 
 #include <QList>
+#include <QPair>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -49,6 +50,20 @@ public:
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
 
+    // ---- Table writes ----
+    // A field of a row written: false, with the message naming the field and
+    // the file, when the file refused it.
+    [[nodiscard]] bool setFld(const QString &ffn, int row, const QString &field, const QString &value);
+    // The fields of a row written in order, up to the first one refused.
+    [[nodiscard]] bool setFlds(const QString &ffn, int row, const QList<QPair<QString, QString>> &fields);
+    // The result of a write of the file: false, with the message naming the
+    // file, when it failed.
+    [[nodiscard]] bool wrOk(bool written, const QString &ffn);
+    // After a refused post: the module's refusal (when it gave one) into
+    // record 0 of the act as "ошибка при передаче"; the post failed either
+    // way, a state not written is told in the message.
+    void setPostRefused(const QString &aktFfn);
+
     // ---- Folders and names ----
     [[nodiscard]] int zsSetDir();
     [[nodiscard]] int zsCreDir(const QString &folder, const QString &subFolder);
@@ -72,7 +87,12 @@ public:
 
     // ---- Parameters and repairs ----
     [[nodiscard]] int alkInitParm();
+    // The members of the place and kind chosen: 0, or 1 (the message set)
+    // when the transfer acts file could not be made anew.
     [[nodiscard]] int alkSetParm();
+    // An acts file made anew with one record, "ном.док." "нет акта" when
+    // noAct: false, with the message, when it cannot be written.
+    [[nodiscard]] bool resetActsFile(const QString &ffn, BinTabDsr *dsr, bool noAct);
     void ispravSpravAlk();
     void ispravPosBin();
 
@@ -91,6 +111,8 @@ public:
     [[nodiscard]] bool creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
     [[nodiscard]] bool zsCreOstBin(const QString &folder);
     [[nodiscard]] bool creNewZaprOstBin(const QString &folder);
+    // The requests table rebuilt from the folders: 0, or 1 (the message
+    // set) when it is not written or a request's rests do not convert.
     [[nodiscard]] int zsCreAkti();
     [[nodiscard]] int zsCreAktiParm(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
     [[nodiscard]] int zsCreAktiParmNew(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
@@ -148,8 +170,9 @@ public:
     [[nodiscard]] bool postTransferToShop(QWidget *parent, const QByteArray &doc, const QString &kvitFfn);
     // A ticket of a transfer act (base: its file without ".xml"): the
     // receipt's conclusion and comment into prin, the operation's result and
-    // comment into prov; the read-out files removed.
-    void readTransferTicket(const QString &base, QStringList *prin, QStringList *prov);
+    // comment into prov; the read-out files removed. False, with the
+    // message, when the ticket does not convert.
+    [[nodiscard]] bool readTransferTicket(const QString &base, QStringList *prin, QStringList *prov);
     // A url of the module's lists that may be fetched or deleted: the
     // configured module's scheme, host and port, a path under "/opt/out/"
     // or "/opt/in/" and no "." or ".." segment.
@@ -213,7 +236,8 @@ public:
     QList<QStringList> spReadProducts(const QString &txtFfn) const;
 
     // ---- Transfer of the warehouse rests into the hall ----
-    // Rows of the warehouse rests whose form B id is not excluded.
+    // Rows of the warehouse rests whose form B id is not excluded; -1 (the
+    // message set) when the place's parameters fail.
     [[nodiscard]] int alkVzalRows(const QStringList &excl);
     [[nodiscard]] int alkVzalClear();
     [[nodiscard]] int alkSkladVzal(QWidget *parent);
@@ -237,7 +261,9 @@ public:
     [[nodiscard]] int soOstZal(EgaisWinServices::Table *dlg);
     [[nodiscard]] int otpravZal();
     QByteArray creSkladToZal();
-    void statZalToOst(const QString &state);
+    // The transfer's state into its act and into the request: false, with
+    // the message, when one was not written.
+    [[nodiscard]] bool statZalToOst(const QString &state);
     [[nodiscard]] int soProvZal(QWidget *parent);
     [[nodiscard]] int provZal();
     [[nodiscard]] int zsSetEnvSkladToZal();
@@ -264,9 +290,13 @@ public:
 
     // ---- Hall rests into the hall directories, corrections ----
     [[nodiscard]] int alkOstToSprav(bool zero, QWidget *parent);
+    // 0 the directory updated (or no rests), 1 a failure or a cancel, 2
+    // updated with products appended without barcode (the message says so).
     [[nodiscard]] int alkOstToSpravKP(const QString &kind, bool zero, QWidget *parent);
     [[nodiscard]] bool alkSort(const QString &file, BinTabDsr *dsr, QByteArray *content, bool test);
-    [[nodiscard]] bool alkOstEqSprav(const QByteArray &rec);
+    // Whether the product is in the directory; its quantity added, *written
+    // false (the message set) when the directory refused it.
+    [[nodiscard]] bool alkOstEqSprav(const QByteArray &rec, bool *written = nullptr);
     // All or nothing: one barcode missing subtracts nothing.
     [[nodiscard]] int alkKorrOst(const QString &pozFfn, const QString &aktFfn);
     QString alkPosledOperText();
@@ -304,17 +334,21 @@ public:
     [[nodiscard]] int zsProvPostNaBal(QWidget *parent, int row);
 
     // ---- Write-off act by positions ----
-    [[nodiscard]] int initObrProdPoz(bool bezMarok);
+    // The write-off templates of the kind (with or without marks) taken up;
+    // they are read at start-up, so this cannot fail.
+    void initObrProdPoz(bool bezMarok);
     QString creSpsAkt(int row);
     [[nodiscard]] int otpravSpisanie(QWidget *parent, int row);
     [[nodiscard]] bool postDokSpisShop(const QString &title, const QByteArray &doc, const QString &replyFfn);
     [[nodiscard]] bool postDokSpisReg3(const QString &title, const QByteArray &doc, const QString &replyFfn);
 
     // ---- shift journal walk (beer and tare) ----
-    // Reads the journal of the shift vtZ: after prepare, each finished
-    // receipt of the kind is loaded into vtChek and perChek called; a
-    // non-zero answer stops the walk with 1. The journal is always closed.
-    [[nodiscard]] int alkSmenJrnWalk(int kind, const std::function<void()> &prepare, const std::function<int()> &perChek);
+    // Reads the journal of the shift vtZ: after prepare (false stops the
+    // walk with 1, its message set), each finished receipt of the kind is
+    // loaded into vtChek and perChek called; a receipt that does not load
+    // or a non-zero answer stops the walk with 1. The journal is always
+    // closed.
+    [[nodiscard]] int alkSmenJrnWalk(int kind, const std::function<bool()> &prepare, const std::function<int()> &perChek);
 
     // ---- beer write-off per shift ----
     // The acts of a shift's beer sales: sZZZZ_NNNN files (act header,
@@ -343,7 +377,9 @@ public:
     void slAlkPivProsmAktiCurSmen(const QString &key, int row);
     [[nodiscard]] int alkPivKomSpis(int row, QWidget *parent);
     [[nodiscard]] int alkPivPoz(int row, bool pos, QWidget *parent);
-    void alkPivCrePoz(const QString &barFfn);
+    // The positions of a barcodes file with their names into pivPozFfn:
+    // false, with the message, when a position could not be taken.
+    [[nodiscard]] bool alkPivCrePoz(const QString &barFfn);
     void slAlkPivPoz(const QString &key, int row);
     [[nodiscard]] int alkPivAktVarhiv(int row);
     [[nodiscard]] int alkPivSmenVarhiv();
@@ -391,19 +427,25 @@ public:
     [[nodiscard]] int alkVskrTari(ParaZI zi, QWidget *parent);
     // 0 sent, 1 failed (the header tells why).
     [[nodiscard]] int alkVskrTariOtprSpis(QWidget *parent, const QString &text);
-    void alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix);
+    // 0 sent, 1 failed (the message tells why).
+    [[nodiscard]] int alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix);
     QStringList alkVtTicketPoz(const QString &prefix) const;
-    // 0 done (also for an act never sent), 1 the transport module failed.
+    // 0 done (also for an act never sent), 1 the transport module failed,
+    // an answer did not convert or a state was not written.
     [[nodiscard]] int alkVskrTariProvSpis(QWidget *parent, const QString &aktFile, const QString &prefix, bool reloadDocs);
-    // 0 nothing read, 1 an acceptance applied, 2 a conduct result applied.
+    // 0 nothing read, 1 an acceptance applied, 2 a conduct result applied,
+    // -1 (the message set) not written, -2 the reply did not convert (the
+    // text search may still read its conclusion).
     [[nodiscard]] int alkVskrTariPrinProvPoz(const QString &aktFile, const QString &replyName);
     [[nodiscard]] int alkVskrTariPrinPoz(const QString &aktFile, const QString &replyName);
     [[nodiscard]] int alkVtProvAllDat(bool report);
     // Archives the conducted acts when the option asks for it, after reading
     // the stored tickets of the others.
     [[nodiscard]] int alkVtAvtArh(QWidget *parent);
-    void vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment);
-    void vtSetProv(const QString &aktFile, const QStringList &vals);
+    // A ticket's conclusion or operation result into the act's record:
+    // false, with the message, when a field was not written.
+    [[nodiscard]] bool vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment);
+    [[nodiscard]] bool vtSetProv(const QString &aktFile, const QStringList &vals);
     // The register-3 object of the EGAIS menus unless one is set here.
     EgaisReg3Ost *vtReg3 = nullptr;
     QString vtMrkFfn;
@@ -555,7 +597,7 @@ public:
     // next act's files.
     [[nodiscard]] int alkSpravInvCreAkt(int row);
     // 0 found in both directories, 1 not a goods barcode, 2 not in the hall
-    // directory.
+    // directory, 3 a field of the position not written (the message set).
     [[nodiscard]] int alkSpravInvTestBar(int row);
     [[nodiscard]] int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
     [[nodiscard]] int alkSpravInvUdalAkt(int row);
@@ -707,7 +749,12 @@ private:
     void pivVibNames(int row);
     [[nodiscard]] int pivWriteBar(const QString &ffn, const QList<QByteArray> &recs);
     BinTabDsr *need(const QString &table, const QString &text);
-    [[nodiscard]] bool bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full = true);
+    // Registers a working table file (a complete path unless full is
+    // false); a missing layout is logged, as init checks every layout.
+    void bindFile(const QString &ffn, BinTabDsr *dsr, bool full = true);
+    // bindFile, and an empty file made where there is none: false, with the
+    // message, when there is no layout or the file cannot be made.
+    [[nodiscard]] bool bindNewFile(const QString &ffn, BinTabDsr *dsr, bool full = true);
     [[nodiscard]] bool makeDir(const QString &dir);
     BinTabDsr *ostPozOf(bool zal) const;
     TypeKfxDescr *zaprKfx() const;
@@ -716,13 +763,17 @@ private:
     [[nodiscard]] bool downloadReply(const QString &kvit, const QString &xmlFfn);
     QString spInniFfn() const;
     BinTabDsr *spSpiskiDsr() const;
+    // The request file of the place with its record (made anew, "нет акта",
+    // when it has none): false, with the message, when it cannot be made.
     [[nodiscard]] bool alkZoAktiReady();
-    void alkZoAktiReset(bool noAct);
+    [[nodiscard]] bool alkZoAktiReset(bool noAct);
+    // The beer or strong rows of the hall rests into outFfn: their count,
+    // -1 (the message set) when the file is not written.
     [[nodiscard]] int alkFiltr(bool beer, const QString &outFfn);
-    void alkCounts();
-    void alkVzalReset();
-    // An acts file of one record made whole ("нет акта" when rebuilt);
-    // false when it was rebuilt.
+    [[nodiscard]] bool alkCounts();
+    [[nodiscard]] bool alkVzalReset();
+    // An acts file of one record made whole ("нет акта" when rebuilt):
+    // false, with the message, when it was broken and could not be rebuilt.
     [[nodiscard]] bool alkWholeActs(const QString &ffn, BinTabDsr *dsr);
     [[nodiscard]] int alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
                       const QString &title, EgaisWinServices::KeyFn onKey);

@@ -26,35 +26,32 @@ bool isSklad(const QString &mesto) { return mesto == QStringLiteral("Склад"
 
 bool EgaisZalSkladOst::alkZoAktiReady()
 {
-    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+    bindFile(alkZoAktiFfn, pZsZaprosiDsr);
     if (QFileInfo::exists(alkZoAktiFfn) && fileKesh->getRowsOfFile(alkZoAktiFfn, false) > 0)
         return true;
-    alkZoAktiReset(true);
-    return true;
+    return alkZoAktiReset(true);
 }
 
-void EgaisZalSkladOst::alkZoAktiReset(bool noAct)
+bool EgaisZalSkladOst::alkZoAktiReset(bool noAct)
 {
     QDir().mkpath(alkOstDir);
-    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
-    fileKesh->resetFile(alkZoAktiFfn);
-    fileKesh->dobavRecDflt(alkZoAktiFfn, 1);
-    if (noAct)
-        fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("ном.док."), kNoAct);
+    return resetActsFile(alkZoAktiFfn, pZsZaprosiDsr, noAct);
 }
 
 int EgaisZalSkladOst::alkOstClear()
 {
-    alkSetParm();
+    if (alkSetParm() != 0)
+        return 1;
     if (!isSklad(alkMesto)) {
-        alkZoAktiReady();
+        if (!alkZoAktiReady())
+            return 1;
         QStringList names{QStringLiteral("kraost.bin"), QStringLiteral("pivost.bin"), QStringLiteral("ost.xml"),
                           QStringLiteral("ost.txt"), QStringLiteral("ost.bin"), QStringLiteral("zoakt.txt")};
         names += QDir(alkOstDir).entryList({QStringLiteral("zoTicket*.xml")}, QDir::Files, QDir::Name);
         for (const QString &n : names) {
             const QString ffn = alkOstDir + n;
             if (fileKesh)
-                fileKesh->removeFile(ffn);
+                static_cast<void>(fileKesh->removeFile(ffn)); // checked just below
             if (QFileInfo::exists(ffn) && !QFile::remove(ffn)) {
                 lastMsg(1, QStringLiteral("Зал. Запрос остатков. Ошибка удаления файла %1").arg(n));
                 return 1;
@@ -66,7 +63,7 @@ int EgaisZalSkladOst::alkOstClear()
     bool ok = QDir().mkpath(alkOstDir);
     for (const QString &n : d.entryList(QDir::Files | QDir::Hidden)) {
         if (fileKesh)
-            fileKesh->removeFile(d.filePath(n));
+            static_cast<void>(fileKesh->removeFile(d.filePath(n))); // checked just below
         if (QFileInfo::exists(d.filePath(n)) && !QFile::remove(d.filePath(n)))
             ok = false;
     }
@@ -74,13 +71,11 @@ int EgaisZalSkladOst::alkOstClear()
         lastMsg(1, QStringLiteral("Склад. Не очищена папка последнего запроса остатков."));
         return 1;
     }
-    alkZoAktiReady();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
-    if (!QFileInfo::exists(alkVzAktiFfn)) {
-        fileKesh->resetFile(alkVzAktiFfn);
-        fileKesh->dobavRecDflt(alkVzAktiFfn, 1);
-        fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), kNoAct);
-    }
+    if (!alkZoAktiReady())
+        return 1;
+    bindFile(alkVzAktiFfn, alkVzalDsr);
+    if (!QFileInfo::exists(alkVzAktiFfn) && !resetActsFile(alkVzAktiFfn, alkVzalDsr, true))
+        return 1;
     return 0;
 }
 
@@ -89,8 +84,8 @@ int EgaisZalSkladOst::alkZaprOst(const QString &mesto, QWidget *parent)
     lastMsgText.clear();
     alkMesto = mesto;
     alkSpravVid = QStringLiteral("Весь алкоголь");
-    alkSetParm();
-    alkZoAktiReady();
+    if (alkSetParm() != 0 || !alkZoAktiReady())
+        return 1;
     if (flagAlkAvt)
         return 0;
     EgaisWinServices::TableSetup setup;
@@ -114,7 +109,7 @@ int EgaisZalSkladOst::alkZaprOst(const QString &mesto, QWidget *parent)
         alkDlg = nullptr;
         return 1;
     }
-    alkDlg->exec(0, 0, TypeErrText_());
+    alkDlg->browse(0, 0, TypeErrText_());
     delete alkDlg;
     alkDlg = nullptr;
     return 0;
@@ -148,25 +143,30 @@ int EgaisZalSkladOst::alkNewZaprOst(QWidget *parent)
     const int rc = alkOstClear();
     if (rc != 0)
         return rc;
-    alkZoAktiReset(false);
     const QDateTime t = now();
     nomAkt = QStringLiteral("ZO") + t.toString(QStringLiteral("yyMMdd"));
-    fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("ном.док."), nomAkt);
-    fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
-    fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("дата"), t.toString(QStringLiteral("yyyy-MM-dd")));
-    fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("время"), t.toString(QStringLiteral("hh:mm")));
+    // Nothing goes to the module before the request's record is written.
+    if (!alkZoAktiReset(false)
+        || !setFlds(alkZoAktiFfn, 0,
+                    {{QStringLiteral("ном.док."), nomAkt},
+                     {QStringLiteral("состояние"), QStringLiteral("в работе")},
+                     {QStringLiteral("дата"), t.toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("время"), t.toString(QStringLiteral("hh:mm"))}})) {
+        static_cast<void>(alkZoAktiReset(true)); // a record not written is told by it
+        return 1;
+    }
     const QString obrName = QStringLiteral("zs_zapros_ostatkov.txt");
     bool ok = false;
     const QString obr = EgaisGlob::readXmlObr(obrName, &ok);
     if (!ok) {
-        alkZoAktiReset(true);
+        static_cast<void>(alkZoAktiReset(true)); // a record not written is told by it
         lastMsg(1, QStringLiteral("Ошибка чтения файла <%1>").arg(obrName));
         return 1;
     }
     const QString txt = fillObr(obr, {QStringLiteral("%fsrar_id"), QStringLiteral("%Shop_v2")},
                                 {pegaisglob ? pegaisglob->fsrarId : QString(), docShopV2}, &ok);
     if (!ok || txt.isEmpty()) {
-        alkZoAktiReset(true);
+        static_cast<void>(alkZoAktiReset(true)); // a record not written is told by it
         lastMsg(1,
                 QStringLiteral("Ошибка формирования файла запроса остатков, образец файл <%1>.").arg(obrName));
         return 1;
@@ -191,31 +191,38 @@ int EgaisZalSkladOst::alkNewZaprOst(QWidget *parent)
     }
     delRptExecWin();
     if (!posted) {
-        alkZoAktiReset(true);
-        lastMsg(1, pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Выгрузка %1: нет УТМ.").arg(title));
+        const QString why = pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Выгрузка %1: нет УТМ.").arg(title);
+        static_cast<void>(alkZoAktiReset(true)); // a record not written is told by it
+        lastMsg(1, why);
         return 1;
     }
-    fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-    fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    // The request is at the module: without its ticket kept it cannot be
+    // checked, and the operator is told so.
+    if (!setFlds(alkZoAktiFfn, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                                   {QStringLiteral("состояние"), QStringLiteral("квитанция получена")}})) {
+        lastMsg(1, QStringLiteral("Запрос остатков отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
+    }
     return 0;
 }
 
-void EgaisZalSkladOst::alkCounts()
+bool EgaisZalSkladOst::alkCounts()
 {
     const auto rows = [this](const QString &ffn) {
-        bindFile(ffn, pZoOstPoziciiDsr, false);
+        bindFile(ffn, pZoOstPoziciiDsr);
         return fileKesh->getRowsOfFile(ffn, false);
     };
     alkRows = QFileInfo::exists(pivOstFfn) ? rows(pivOstFfn) : pivFiltr();
     alkRows2 = QFileInfo::exists(kraOstFfn) ? rows(kraOstFfn) : kraFiltr();
+    return alkRows >= 0 && alkRows2 >= 0;
 }
 
 int EgaisZalSkladOst::alkProvZaprOst(const QString &mesto, QWidget *parent)
 {
     lastMsgText.clear();
     alkMesto = mesto;
-    alkSetParm();
-    alkZoAktiReady();
+    if (alkSetParm() != 0 || !alkZoAktiReady())
+        return 1;
     const QString state = fileKesh->getReprFromFile(alkZoAktiFfn, 0, QStringLiteral("состояние"), QString()).trimmed();
     if (state != QStringLiteral("получен ответ")) {
         const QString kvit =
@@ -229,20 +236,20 @@ int EgaisZalSkladOst::alkProvZaprOst(const QString &mesto, QWidget *parent)
             return flagAlkAvt ? 0 : 2;
         if (rc != 0)
             return 1;
-        fileKesh->setReprToFile(alkZoAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ"));
+        if (!setFld(alkZoAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ")))
+            return 1;
     }
     if (alkXmlToTxt() != 0)
         return 1;
     const QString bin = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     if (QFileInfo::exists(bin))
         m_alkcount = fileKesh->getRowsOfFile(bin, false);
     else if (!alkCreNewZaprOstBin(parent))
         return 1;
     if (isSklad(alkMesto))
         return QFileInfo::exists(bin) ? 0 : 1;
-    alkCounts();
-    return 0;
+    return alkCounts() ? 0 : 1;
 }
 
 int EgaisZalSkladOst::alkGetOstXml(const QString &kvit, QWidget *parent)
@@ -301,7 +308,8 @@ int EgaisZalSkladOst::alkGetOstXml(const QString &kvit, QWidget *parent)
         SysLog::logErrT(pegaisadm->getLastMsg());
     if (!ticket)
         return done(0);
-    alkRdcTicket(alkOstDir + QStringLiteral("zo") + name);
+    // The rests are missing either way; the ticket's text tells why.
+    static_cast<void>(alkRdcTicket(alkOstDir + QStringLiteral("zo") + name)); // its message says what it held
     return done(1);
 }
 
@@ -342,16 +350,20 @@ int EgaisZalSkladOst::alkRdcTicket(const QString &base)
 bool EgaisZalSkladOst::alkCreOstBin(const QString &mesto)
 {
     alkMesto = mesto;
-    alkSetParm();
+    if (alkSetParm() != 0)
+        return false;
     const QString bin = alkOstDir + QStringLiteral("ost.bin");
     // Looked at before the cache opens it (the cache would cut a broken tail).
     const QFileInfo bi(bin);
     const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0;
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     if (bi.exists() && !sound) {
-        fileKesh->removeFile(bin);
-        QFile::remove(bin);
-        bindFile(bin, ostPozDsr, false);
+        static_cast<void>(fileKesh->removeFile(bin)); // the file itself is removed just below
+        if (!QFile::remove(bin) && QFileInfo::exists(bin)) {
+            lastMsg(1, QStringLiteral("Не удалён испорченный файл %1").arg(bin));
+            return false;
+        }
+        bindFile(bin, ostPozDsr);
     }
     if (!sound) {
         if (!QFileInfo::exists(alkOstDir + QStringLiteral("ost.txt"))) {
@@ -362,8 +374,8 @@ bool EgaisZalSkladOst::alkCreOstBin(const QString &mesto)
             return false;
     }
     m_alkcount = fileKesh->getRowsOfFile(bin, false);
-    if (alkMesto == QStringLiteral("Зал"))
-        alkCounts();
+    if (alkMesto == QStringLiteral("Зал") && !alkCounts())
+        return false;
     return true;
 }
 
@@ -371,7 +383,7 @@ bool EgaisZalSkladOst::alkCreNewZaprOstBin(QWidget *parent)
 {
     Q_UNUSED(parent);
     const QString bin = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     TypeKfxDescr *kfx = isSklad(alkMesto) ? pSoOstatkiKfx : pZoOstatkiKfx;
     if (!creNewZaprOstOstParm(alkOstDir + QStringLiteral("ost.txt"), kfx, alkZoAktiFfn)) {
         lastMsg(1, QStringLiteral("Ошибка записи ответа: остатки."));
@@ -385,8 +397,8 @@ int EgaisZalSkladOst::alkFiltr(bool beer, const QString &outFfn)
 {
     const QString in = alkZalOstDir + QStringLiteral("ost.bin");
     BinTabDsr *dsr = pZoOstPoziciiDsr;
-    bindFile(in, dsr, false);
-    bindFile(outFfn, dsr, false);
+    bindFile(in, dsr);
+    bindFile(outFfn, dsr);
     BinFldDsr *nazv = dsr ? TabDsr::getTabFld(dsr, QStringLiteral("название")) : nullptr;
     QByteArray out;
     int n = 0;
@@ -400,7 +412,10 @@ int EgaisZalSkladOst::alkFiltr(bool beer, const QString &outFfn)
             ++n;
         }
     }
-    fileKesh->setFile(outFfn, out);
+    if (!fileKesh->setFile(outFfn, out)) {
+        lastMsg(1, EgaisGlob::wrErrText(outFfn));
+        return -1;
+    }
     return n;
 }
 
@@ -436,7 +451,7 @@ int EgaisZalSkladOst::alkProsmZaprOst(QWidget *parent)
         delete t;
         return 1;
     }
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     delete t;
     return 0;
 }
@@ -490,7 +505,8 @@ int EgaisZalSkladOst::alkProtAvtZapr(QWidget *parent)
 {
     lastMsgText.clear();
     alkMesto = QStringLiteral("Склад");
-    alkSetParm();
+    if (alkSetParm() != 0)
+        return 1;
     if (!QFileInfo::exists(avtProtFfn)) {
         lastMsg(1, QStringLiteral("Нет протокола"));
         return 1;
@@ -498,15 +514,16 @@ int EgaisZalSkladOst::alkProtAvtZapr(QWidget *parent)
     QFile f(avtProtFfn);
     const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Протокол автоматического запроса"), text, QStringLiteral("Выйти"), QString(),
-                    parent);
+        ws->inform(QStringLiteral("Протокол автоматического запроса"), text, QStringLiteral("Выйти"), QString(),
+                   parent);
     return 0;
 }
 
 int EgaisZalSkladOst::alkDbgRdcTicket()
 {
     alkMesto = QStringLiteral("Склад");
-    alkSetParm();
+    if (alkSetParm() != 0)
+        return 1;
     const QStringList l = QDir(alkOstDir).entryList({QStringLiteral("zoTicket*.xml")}, QDir::Files, QDir::Name);
     if (l.isEmpty())
         return 1;

@@ -4,6 +4,7 @@
 // in the status file, so that a broken run continues where it stopped.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
@@ -130,7 +131,8 @@ int EgaisZalSkladOst::alkAvtZaprOstExec()
     // 1. The warehouse request.
     if (from < 12) {
         alkMesto = QStringLiteral("Склад");
-        alkSetParm();
+        if (int rc = alkSetParm())
+            return fail(QStringLiteral("Склад. Очистка папки: %1"), rc);
         if (int rc = alkOstClear())
             return fail(QStringLiteral("Склад. Очистка папки: %1"), rc);
         addMsgAvtRptExeWin(QStringLiteral("Склад. Запрос остатков"), true);
@@ -223,7 +225,8 @@ int EgaisZalSkladOst::alkAvtZaprOstExec()
     // 5. The hall request.
     if (from < 32) {
         alkMesto = QStringLiteral("Зал");
-        alkSetParm();
+        if (int rc = alkSetParm())
+            return fail(QStringLiteral("Зал. Очистка папки: %1"), rc);
         if (int rc = alkOstClear())
             return fail(QStringLiteral("Зал. Очистка папки: %1"), rc);
         addMsgAvtRptExeWin(QStringLiteral("Зал. Запрос остатков"), true);
@@ -259,8 +262,10 @@ int EgaisZalSkladOst::alkAvtZaprOstExec()
                 return stopped();
         }
     }
-    // 7. The hall rests into the directories.
-    if (from < 41) {
+    // 7. The hall rests into the directories; a run broken inside it
+    // repeats it. A directory that failed ends the run as failed, and the
+    // step is marked done only when both were.
+    if (from < 42) {
         const struct {
             QString kind, state, done, failed, noBar, count;
         } dirs[] = {
@@ -273,15 +278,26 @@ int EgaisZalSkladOst::alkAvtZaprOstExec()
              QStringLiteral("Справочник крепкого алкоголя: есть товары без штрихкода"),
              QStringLiteral("Справочник крепкого алкоголя: позиций %1")},
         };
+        bool allDone = true;
         for (const auto &d : dirs) {
             setStateAvt(41, true);
             const int rc = alkOstToSpravKP(d.kind, true, avtWidget);
-            setStateMsg(d.state, d.done, 42, true);
-            if (rc != 0)
+            if (rc == 1) {
+                allDone = false;
                 addMsgAvtRptExeWin(d.failed.arg(lastMsgText), true);
-            else if (!alkSpravTestBar())
-                addMsgAvtRptExeWin(d.noBar, true);
+            } else {
+                setStateMsg(d.state, d.done, allDone && &d == &dirs[1] ? 42 : 41, true);
+                // Products that came without barcode are a notice.
+                if (rc == 2)
+                    addMsgAvtRptExeWin(d.failed.arg(lastMsgText), true);
+                else if (!alkSpravTestBar())
+                    addMsgAvtRptExeWin(d.noBar, true);
+            }
             addMsgAvtRptExeWin(d.count.arg(fileKesh->getRowsOfFile(spravFfn, false)), true);
+        }
+        if (!allDone) {
+            setStateEnd(1, true);
+            return 1;
         }
     }
     setStateEnd(0, true);
@@ -291,6 +307,12 @@ int EgaisZalSkladOst::alkAvtZaprOstExec()
 int EgaisZalSkladOst::alkAvtZaprOstStep22(const QString &title, const QStringList &fb2)
 {
     avtVzalRows = alkVzalRows(fb2);
+    if (avtVzalRows < 0) {
+        addMsgAvtRptExeWin(QStringLiteral("Склад. %1. %2").arg(title, lastMsgText), true);
+        setStateEnd(1, true);
+        avtVzalRows = 0;
+        return 1;
+    }
     if (avtVzalRows == 0) {
         addMsgAvtRptExeWin(QStringLiteral("Склад. %1. Нет товаров для перемещения в торговый зал.").arg(title), true);
         return 0;
@@ -323,9 +345,8 @@ int EgaisZalSkladOst::alkAvtZaprOstStep22(const QString &title, const QStringLis
 QStringList EgaisZalSkladOst::getFb2FromKom(const QString &kom)
 {
     const auto write = [&](const QString &text) {
-        QFile f(fb2Reg3TxtFfn);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(text.toUtf8());
+        if (!baToFile(fb2Reg3TxtFfn, text.toUtf8()))
+            lastMsg(1, EgaisGlob::wrErrText(fb2Reg3TxtFfn));
     };
     const QString key = QStringLiteral("Формы2:");
     const int at = kom.indexOf(key);

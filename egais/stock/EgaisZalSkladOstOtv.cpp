@@ -123,7 +123,7 @@ int EgaisZalSkladOst::zsProvZaprOstCur(QWidget *parent)
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsProvZaprOstCur: %1").arg(flagZal));
     zsWidget = parent;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     const QString state = fileKesh->getReprFromFile(akti, 0, QStringLiteral("состояние"), QString()).trimmed();
     if (state.contains(QStringLiteral("в зал:")) || state.contains(QStringLiteral("получен ответ")))
         return 0;
@@ -147,7 +147,9 @@ int EgaisZalSkladOst::zsProvZaprOstCur(QWidget *parent)
         if (!got)
             return 1;
     }
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ"));
+    // The reply is stored; the request counts as answered only once the
+    // reply is read out whole (a reply that does not convert is read again
+    // at the next check).
     const QString base = zsGetFfn(QStringLiteral("ost"));
     const QString aktBase = zsGetFfn(QStringLiteral("akt"));
     TypeKfxDescr *zk = zaprKfx();
@@ -172,14 +174,16 @@ int EgaisZalSkladOst::zsProvZaprOstCur(QWidget *parent)
     }
     const bool r4 = creNewZaprOstBin(zsKind + nomAkt);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsProvZaprOstCur ost: %1").arg(r4));
-    return r4 ? 0 : 1;
+    if (!r4)
+        return 1;
+    return setFld(akti, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ")) ? 0 : 1;
 }
 
 bool EgaisZalSkladOst::creNewZaprOstAkt(const QString &txtFfn, TypeKfxDescr *kfx)
 {
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::creNewZaprOstAkt: %1").arg(txtFfn));
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     return creNewZaprOstAktParm(txtFfn, kfx, akti);
 }
 
@@ -212,27 +216,31 @@ bool EgaisZalSkladOst::creNewZaprOstAktParm(const QString &txtFfn, TypeKfxDescr 
 bool EgaisZalSkladOst::creNewZaprOstOst(const QString &txtFfn, TypeKfxDescr *kfx)
 {
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     return creNewZaprOstOstParm(txtFfn, kfx, akti);
 }
 
 bool EgaisZalSkladOst::creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn)
 {
     const QString bin = ostBinOfTxt(txtFfn);
-    if (!bindFile(bin, ostPozDsr, false) || !kfx) {
+    if (!ostPozDsr || !kfx) {
         lastMsg(1, QStringLiteral("Ошибки преобразования файла %1.").arg(txtFfn));
         return false;
     }
+    bindFile(bin, ostPozDsr);
     bool opened = false, empty = true;
     const QStringList lines = markedLines(txtFfn, &opened, &empty);
     if (!opened) {
         lastMsg(1, QStringLiteral("Не открыт файл %1").arg(txtFfn));
         return false;
     }
-    // The table is built whole in memory and replaces the file at once.
+    // The table is built whole in memory and replaces the file at once; a
+    // value of the reply that does not convert leaves the table unbuilt.
     QByteArray recs;
     const int width = kfx->bfd ? kfx->bfd->size() : 0;
+    int lineNo = 0, bad = 0;
     for (const QString &line : lines) {
+        ++lineNo;
         const QStringList vals = EgaisGlob::splitEscSemiCol(line);
         QByteArray rec = ostPozDsr->dfltRec;
         for (int i = 0; i < width; ++i) {
@@ -241,15 +249,22 @@ bool EgaisZalSkladOst::creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr 
                 continue;
             const QString v = vals.value(i);
             QByteArray probe = rec;
-            if (TabDsr::reprToRec(v, &probe, fld, true))
+            if (TabDsr::reprToRec(v, &probe, fld, true)) {
                 rec = probe;
-            else
-                TabDsr::reprToRec(TabDsr::getDflt(fld), &rec, fld, false);
+            } else if (++bad <= 5) {
+                lastMsg(1, QStringLiteral("Позиция %1 ответа: поле <%2> не прочитано <%3>.").arg(lineNo).arg(fld->name, v));
+            }
         }
         recs += rec;
     }
-    if (!fileKesh->setFile(bin, recs))
-        SysLog::logErrT(QStringLiteral("EgaisZalSkladOst::creNewZaprOstOstParm: ok err: %1").arg(bin));
+    if (bad > 0) {
+        lastMsg(1, QStringLiteral("Ответ %1 не преобразован: значений с ошибками %2.").arg(txtFfn).arg(bad));
+        return false;
+    }
+    if (!fileKesh->setFile(bin, recs)) {
+        lastMsg(1, EgaisGlob::wrErrText(bin));
+        return false;
+    }
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::creNewZaprOstOstParm upos: %1").arg(lines.size()));
     const bool written = fileKesh->setReprToFile(aktiFfn, 0, QStringLiteral("позиций"), QString::number(lines.size()));
     if (lines.isEmpty())
@@ -269,11 +284,13 @@ bool EgaisZalSkladOst::zsCreOstBin(const QString &folder)
     // a broken tail off and leave a table that looks sound).
     const QFileInfo bi(bin);
     const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0;
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     if (sound)
         return true;
-    if (bi.exists())
-        fileKesh->resetFile(bin);
+    if (bi.exists() && fileKesh->resetFile(bin) < 0) {
+        lastMsg(1, QStringLiteral("Остатки. Не очищен испорченный файл %1.").arg(bin));
+        return false;
+    }
     if (!QFileInfo::exists(txt))
         return true;
     const QString keep = nomAkt;
@@ -317,8 +334,9 @@ int EgaisZalSkladOst::zsCreAktiParmNew(const QString &dir, const QString &kind, 
 {
     const QStringList subs = getAllSubDirs(dir, kind + QLatin1Char('*'));
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsCreAktiParmNew: %1").arg(subs.join(QLatin1Char(','))));
-    bindFile(aktiFfn, dsr, false);
+    bindFile(aktiFfn, dsr);
     QByteArray recs;
+    int rc = 0;
     if (!subs.isEmpty()) {
         zsLastRow = 0;
         int top = -1, row = 0;
@@ -327,7 +345,7 @@ int EgaisZalSkladOst::zsCreAktiParmNew(const QString &dir, const QString &kind, 
             const QString ffn = QStringLiteral("%1/%2/akti.bin").arg(dir, sub);
             if (!QFileInfo::exists(ffn))
                 continue;
-            bindFile(ffn, dsr, false);
+            bindFile(ffn, dsr);
             const QString nd = fileKesh->getReprFromFile(ffn, 0, QStringLiteral("ном.док."), QString()).trimmed();
             if (nd != nom) {
                 SysLog::logText(
@@ -343,28 +361,28 @@ int EgaisZalSkladOst::zsCreAktiParmNew(const QString &dir, const QString &kind, 
                 zsLastRow = row;
             }
             ++row;
-            zsCreOstBin(sub);
+            if (!zsCreOstBin(sub))
+                rc = 1;
         }
     }
-    fileKesh->setFile(aktiFfn, recs);
-    return 0;
+    if (!wrOk(fileKesh->setFile(aktiFfn, recs), aktiFfn))
+        rc = 1;
+    return rc;
 }
 
 int EgaisZalSkladOst::zsCreAktiParmOld(const QString &dir, const QString &kind, const QString &aktiFfn,
                                        BinTabDsr *dsr)
 {
     const QStringList subs = getAllSubDirs(dir, kind + QLatin1Char('*'));
-    bindFile(aktiFfn, dsr, false);
-    if (subs.isEmpty()) {
-        fileKesh->setFile(aktiFfn, QByteArray());
-        return 0;
-    }
+    bindFile(aktiFfn, dsr);
+    if (subs.isEmpty())
+        return wrOk(fileKesh->setFile(aktiFfn, QByteArray()), aktiFfn) ? 0 : 1;
     zsLastRow = 0;
     const int n = fileKesh->getRowsOfFile(aktiFfn, false);
     if (n <= 0)
         return zsCreAktiParmNew(dir, kind, aktiFfn, dsr);
     QByteArray recs;
-    int top = -1, row = 0;
+    int top = -1, row = 0, rc = 0;
     for (int i = 0; i < n; ++i) {
         const QString nd = fileKesh->getReprFromFile(aktiFfn, i, QStringLiteral("ном.док."), QString()).trimmed();
         if (!subs.contains(kind + nd))
@@ -375,10 +393,12 @@ int EgaisZalSkladOst::zsCreAktiParmOld(const QString &dir, const QString &kind, 
             zsLastRow = row;
         }
         ++row;
-        zsCreOstBin(kind + nd);
+        if (!zsCreOstBin(kind + nd))
+            rc = 1;
     }
-    fileKesh->setFile(aktiFfn, recs);
-    return 0;
+    if (!wrOk(fileKesh->setFile(aktiFfn, recs), aktiFfn))
+        rc = 1;
+    return rc;
 }
 
 bool EgaisZalSkladOst::zsProsmZaprOst(QWidget *parent)
@@ -389,7 +409,8 @@ bool EgaisZalSkladOst::zsProsmZaprOst(QWidget *parent)
         lastMsg(1, QStringLiteral("Нет запроса."));
         return true;
     }
-    zsCreOstBin(zsKind + nomAkt);
+    if (!zsCreOstBin(zsKind + nomAkt))
+        return true;
     const QString date = fileKesh->getReprFromFile(zsAktiFfn, zsCurRow, QStringLiteral("дата"), QString()).trimmed();
     const QString time = fileKesh->getReprFromFile(zsAktiFfn, zsCurRow, QStringLiteral("время"), QString()).trimmed();
     EgaisWinServices::TableSetup setup;
@@ -408,7 +429,7 @@ bool EgaisZalSkladOst::zsProsmZaprOst(QWidget *parent)
         spTabDlg = nullptr;
         return true;
     }
-    spTabDlg->exec(0, 0, TypeErrText_());
+    spTabDlg->browse(0, 0, TypeErrText_());
     delete spTabDlg;
     spTabDlg = nullptr;
     return false;

@@ -22,6 +22,16 @@ const int kVtChekCapacity = 5000;
 
 } // namespace
 
+bool EgaisZalSkladOst::resetActsFile(const QString &ffn, BinTabDsr *dsr, bool noAct)
+{
+    bindFile(ffn, dsr);
+    if (fileKesh && fileKesh->resetFile(ffn) >= 0 && fileKesh->dobavRecDflt(ffn, 1) == 0
+        && (!noAct || fileKesh->setReprToFile(ffn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"))))
+        return true;
+    lastMsg(1, QStringLiteral("Не создан файл актов %1.").arg(ffn));
+    return false;
+}
+
 bool EgaisZalSkladOst::makeDir(const QString &dir)
 {
     QDir().mkpath(dir);
@@ -45,9 +55,9 @@ int EgaisZalSkladOst::alkInitParm()
     zalSpravDir = srabPath + QStringLiteral("/ostalk/zalsprav/");
     QDir().mkpath(zalSpravDir);
     bindFile(zalSpravKraFfn, zalSpravDsr, true);
-    bindFile(QStringLiteral("/ostalk/zalsprav/kra.bin"), zalSpravDsr, false, false);
+    bindFile(QStringLiteral("/ostalk/zalsprav/kra.bin"), zalSpravDsr);
     bindFile(zalSpravPivFfn, zalSpravDsr, true);
-    bindFile(QStringLiteral("/ostalk/zalsprav/piv.bin"), zalSpravDsr, false, false);
+    bindFile(QStringLiteral("/ostalk/zalsprav/piv.bin"), zalSpravDsr);
     if (!(alkVzalDsr = need(QStringLiteral("ЕГАИС/Алкоголь/Перем. в торг. зал"),
                             QStringLiteral("ЕГАИС. Нет описателя файла актов перем.в торг.зал: "
                                            "ЕГАИС/Алкоголь/Акты перем.в торг.зал."))))
@@ -84,20 +94,20 @@ int EgaisZalSkladOst::alkInitParm()
         return 1;
     reg3SpravKraFfn = reg3SpravDir + QStringLiteral("kra.bin");
     bindFile(reg3SpravKraFfn, reg3SpravDsr, true);
-    bindFile(QStringLiteral("/ostalk/vsprav/kra.bin"), reg3SpravDsr, false, false);
+    bindFile(QStringLiteral("/ostalk/vsprav/kra.bin"), reg3SpravDsr);
     if (!(reg3MrkDsr = need(QStringLiteral("ЕГАИС/Склад/Cправочник марок"),
                             QStringLiteral("ЕГАИС. Нет описателя файла ЕГАИС/Склад/Cправочник марок."))))
         return 1;
     reg3SpravMrkFfn = reg3SpravDir + QStringLiteral("mrk.bin");
     bindFile(reg3SpravMrkFfn, reg3MrkDsr, true);
-    bindFile(QStringLiteral("/ostalk/skladsprav/mrk.bin"), reg3MrkDsr, false, false);
+    bindFile(QStringLiteral("/ostalk/skladsprav/mrk.bin"), reg3MrkDsr);
     fb2Reg3TxtFfn = alkSkladOstDir + QStringLiteral("fb2reg3.txt");
     fb2MrkDir = srabPath + QStringLiteral("/ostalk/fb2mrk/");
     if (!makeDir(fb2MrkDir))
         return 1;
 
     alkVzAktiFfn = alkSkladOstDir + QStringLiteral("vzakti.bin");
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     const struct {
         QString *ffn;
         const char *name;
@@ -106,17 +116,17 @@ int EgaisZalSkladOst::alkInitParm()
                {&pivoProdFfn, "pivoprod.bin"}, {&pivoSpisProdFfn, "pivospisprod.bin"}};
     for (const auto &z : zal) {
         *z.ffn = alkZalOstDir + QString::fromUtf8(z.name);
-        bindFile(*z.ffn, pZoOstPoziciiDsr, false);
+        bindFile(*z.ffn, pZoOstPoziciiDsr);
     }
     alkSkladZoAktiFfn = alkSkladOstDir + QStringLiteral("zoakti.bin");
     alkZalZoAktiFfn = alkZalOstDir + QStringLiteral("zoakti.bin");
     pivoInvAktiFfn = alkZalOstDir + QStringLiteral("pivoinvakti.bin");
     for (const QString &f : {alkSkladZoAktiFfn, alkZalZoAktiFfn, pivoInvAktiFfn})
-        bindFile(f, pZsZaprosiDsr, false);
+        bindFile(f, pZsZaprosiDsr);
     pivoSpisInvAktiFfn = alkZalOstDir + QStringLiteral("pivospisinvakti.bin");
     pivoSpisProdAktiFfn = alkZalOstDir + QStringLiteral("pivospisprodakti.bin");
-    bindFile(pivoSpisInvAktiFfn, alkSpisAktiDsr, false);
-    bindFile(pivoSpisProdAktiFfn, alkSpisAktiDsr, false);
+    bindFile(pivoSpisInvAktiFfn, alkSpisAktiDsr);
+    bindFile(pivoSpisProdAktiFfn, alkSpisAktiDsr);
     avtProtFfn = srabPath + QStringLiteral("/ostalk/alkprotavtzapr.txt");
     avtStatFfn = srabPath + QStringLiteral("/ostalk/alkstatavtzapr.txt");
     avt.avtProtFfn = avtProtFfn;
@@ -146,7 +156,7 @@ int EgaisZalSkladOst::alkInitParm()
             .toInt();
     vtPrefix = vtSpisOpt == QStringLiteral("по вскрытию тары") ? QStringLiteral("v") : QStringLiteral("s");
     vtAktiFfn = vtDir + QStringLiteral("%1akti.bin").arg(vtPrefix);
-    bindFile(vtAktiFfn, alkSpisAktiDsr, false);
+    bindFile(vtAktiFfn, alkSpisAktiDsr);
 
     aktStatKonec = QStringList{QStringLiteral("акт не принят"), QStringLiteral("акт проведён"),
                                QStringLiteral("акт не проведён"),
@@ -169,7 +179,7 @@ int EgaisZalSkladOst::alkInitParm()
     pivPrefix = QStringLiteral("s");
     pivPrefix2 = QStringLiteral("e");
     pivAktiFfn = QStringLiteral("%1%2akti.bin").arg(pivSmenDir, pivPrefix);
-    bindFile(pivAktiFfn, alkSpisAktiDsr, false);
+    bindFile(pivAktiFfn, alkSpisAktiDsr);
 
     if (!(invTovDsr = need(QStringLiteral("ЕГАИС/Частичная инвентаризация/Товары"),
                            noAkt.arg(QStringLiteral("ЕГАИС/Частичная инвентаризация/Товары")))))
@@ -199,20 +209,17 @@ int EgaisZalSkladOst::alkSetParm()
 {
     SysLog::logText(
         QStringLiteral("EgaisZalSkladOst::alkSetParm: %1 %2 %3").arg(alkMesto, alkSpravVid, alkVzAktiFfn));
-    if (fileKesh && !QFileInfo::exists(alkVzAktiFfn)) {
-        fileKesh->setFileAttrIfNew(alkVzAktiFfn, alkVzalDsr, false, false, true);
-        fileKesh->resetFile(alkVzAktiFfn);
-        if (fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
-            fileKesh->dobavRecDflt(alkVzAktiFfn, 1);
-        fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
-    }
+    // The transfer acts file comes back with its placeholder record; one
+    // that cannot be written is a failure of the step.
+    if (fileKesh && !QFileInfo::exists(alkVzAktiFfn) && !resetActsFile(alkVzAktiFfn, alkVzalDsr, true))
+        return 1;
     if (alkMesto == QStringLiteral("Склад")) {
         ostPozDsr = pSoOstPoziciiDsr;
         alkOstDir = alkSkladOstDir;
         docShop.clear();
         docShopV2 = QStringLiteral("_v2");
         alkZoAktiFfn = alkSkladOstDir + QStringLiteral("zoakti.bin");
-        bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+        bindFile(alkZoAktiFfn, pZsZaprosiDsr);
         if (alkSpravVid == QStringLiteral("Регистр 3")) {
             spravFfn = reg3SpravKraFfn;
             spravDsr = reg3SpravDsr;
@@ -224,7 +231,7 @@ int EgaisZalSkladOst::alkSetParm()
     docShop = QStringLiteral("Shop");
     docShopV2 = QStringLiteral("Shop_v2");
     alkZoAktiFfn = alkZalOstDir + QStringLiteral("zoakti.bin");
-    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+    bindFile(alkZoAktiFfn, pZsZaprosiDsr);
     const bool piv = alkSpravVid == QStringLiteral("Только пиво");
     spravFfn = piv ? zalSpravPivFfn : zalSpravKraFfn;
     spravDsr = zalSpravDsr;

@@ -29,17 +29,15 @@ int EgaisZalSkladOst::zsProvPostNaBal(QWidget *parent, int row)
     if (zsSetOprSubDir())
         return 1;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    if (!QFileInfo::exists(akti)) {
-        fileKesh->resetFile(akti);
-        fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));
-    }
+    bindFile(akti, zsAktiDsr);
+    if (!QFileInfo::exists(akti)
+        && !wrOk(fileKesh->resetFile(akti) >= 0 && fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row)), akti))
+        return 1;
     const auto setState = [&](const QString &s) {
-        fileKesh->setReprToFile(zsAktiFfn, row, QStringLiteral("состояние"), s);
-        fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), s);
+        return setFld(zsAktiFfn, row, QStringLiteral("состояние"), s) && setFld(akti, 0, QStringLiteral("состояние"), s);
     };
     if (kvit.isEmpty()) {
-        setState(QStringLiteral("в работе"));
+        static_cast<void>(setState(QStringLiteral("в работе"))); // a state not written is told by setFld
         lastMsg(1, QStringLiteral("Не получена квитанция."));
         return 1;
     }
@@ -61,8 +59,11 @@ int EgaisZalSkladOst::zsProvPostNaBal(QWidget *parent, int row)
     if (state == QStringLiteral("квитанция получена")) {
         if (!pegaisadm->getZaprUrl())
             return fail();
-        if (!pegaisadm->getUrlFromZapr(kvit).isEmpty())
-            setState(QStringLiteral("акт отправлен"));
+        if (!pegaisadm->getUrlFromZapr(kvit).isEmpty() && !setState(QStringLiteral("акт отправлен"))) {
+            disconnect(c);
+            delRptExecWin();
+            return 1;
+        }
     }
     if (!pegaisadm->getDocsUrl())
         return fail();
@@ -71,32 +72,33 @@ int EgaisZalSkladOst::zsProvPostNaBal(QWidget *parent, int row)
     disconnect(c);
     delRptExecWin();
     QDir d(zsGetFdn());
+    int rc = 0;
     for (const QString &f : d.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
         if (!f.toUpper().contains(QLatin1String("TICKET")))
             continue;
         const QString base = d.filePath(f.left(f.size() - 4));
-        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
-        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
-               base + QStringLiteral("prov"));
-        const QStringList prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
-        const QStringList prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
-        QFile::remove(base + QStringLiteral("prin.txt"));
-        QFile::remove(base + QStringLiteral("prov.txt"));
+        QStringList prin, prov;
+        if (!readTransferTicket(base, &prin, &prov)) {
+            rc = 1;
+            continue;
+        }
         if (!prin.value(0).isEmpty()) {
             const bool yes = prin.value(0) == QLatin1String("Accepted");
-            setState(yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят"));
+            if (!setState(yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят")))
+                rc = 1;
             if (!yes && !prin.value(1).isEmpty())
                 lastMsg(0, prin.value(1));
         }
         if (!prov.value(0).isEmpty()) {
             const bool yes = prov.value(0) == QLatin1String("Accepted");
-            setState(yes ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён"));
+            if (!setState(yes ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён")))
+                rc = 1;
             if (!yes && !prov.value(1).isEmpty())
                 lastMsg(0, prov.value(1));
             break;
         }
     }
-    return 0;
+    return rc;
 }
 
 int EgaisZalSkladOst::otpravPostNaBal(QWidget *parent, int row)
@@ -126,7 +128,7 @@ int EgaisZalSkladOst::otpravPostNaBal(QWidget *parent, int row)
 int EgaisZalSkladOst::formPostNaBal(int row)
 {
     zsPozFfn = zsGetFfn(QStringLiteral("pos.bin"));
-    bindFile(zsPozFfn, pnbPozDsr, false);
+    bindFile(zsPozFfn, pnbPozDsr);
     const int n = QFileInfo::exists(zsPozFfn) ? fileKesh->getRowsOfFile(zsPozFfn, false) : 0;
     if (n <= 0) {
         lastMsg(1, QStringLiteral("Нет позиций для постановки на баланс"));
@@ -253,15 +255,21 @@ int EgaisZalSkladOst::postDokPostNaBal(QWidget *parent, int row)
         lastMsg(1, pegaisadm->getLastMsg());
         return 1;
     }
+    // The act is at the module: without its ticket kept it cannot be
+    // checked, and it must not go twice.
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    if (!QFileInfo::exists(akti) || fileKesh->getRowsOfFile(akti, false) <= 0) {
-        fileKesh->resetFile(akti);
-        fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));
-    }
-    for (const auto &t : {qMakePair(zsAktiFfn, row), qMakePair(akti, 0)}) {
-        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    bindFile(akti, zsAktiDsr);
+    bool kept = true;
+    if (!QFileInfo::exists(akti) || fileKesh->getRowsOfFile(akti, false) <= 0)
+        kept = wrOk(fileKesh->resetFile(akti) >= 0 && fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row)), akti);
+    for (const auto &t : {qMakePair(zsAktiFfn, row), qMakePair(akti, 0)})
+        kept = kept
+               && setFlds(t.first, t.second,
+                          {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                           {QStringLiteral("состояние"), QStringLiteral("квитанция получена")}});
+    if (!kept) {
+        lastMsg(1, QStringLiteral("Акт отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
     }
     return 0;
 }

@@ -38,7 +38,9 @@ int EgaisZalSkladOst::zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, b
         return 1;
     zsCurRow = -1;
     zsLastRow = -1;
-    zsCreAktiParm(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    // A list not rebuilt whole opens with the message.
+    const int listed = zsCreAktiParm(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    const QString listMsg = lastMsgText;
     // The warehouse has neither putting on balance nor a positions
     // write-off: its positions carry no rests reference for the document.
     if (!zal) {
@@ -51,7 +53,8 @@ int EgaisZalSkladOst::zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, b
         flagSpPrd = true;
         zsPozDsr = pnbPozDsr;
     } else {
-        ostSetDir();
+        if (ostSetDir() != 0)
+            return 1;
         zsPozDsr = spsZalPozDsr;
     }
     const int n = fileKesh->getRowsOfFile(zsAktiFfn, false);
@@ -76,7 +79,7 @@ int EgaisZalSkladOst::zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, b
         return 1;
     }
     zsWidget = zsTabDlg->widget() ? zsTabDlg->widget() : parent;
-    zsTabDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_());
+    zsTabDlg->browse(0, n > 0 ? n - 1 : 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;
@@ -97,10 +100,9 @@ void EgaisZalSkladOst::slZsPostanovki(const QString &key, int row)
         rc = zsOchistPostNaBal(row);
     else if (key == QLatin1String("SOZDAKT"))
         rc = zsNewPostNaBal(w);
-    else if (key == QLatin1String("PROVAKT")) {
-        zsProvPostNaBal(w, row);
-        rc = 0;
-    } else if (key == QLatin1String("OTPRAV"))
+    else if (key == QLatin1String("PROVAKT"))
+        rc = zsProvPostNaBal(w, row);
+    else if (key == QLatin1String("OTPRAV"))
         rc = flagPnb ? otpravPostNaBal(w, row) : otpravSpisanie(w, row);
     if (rc == 4 || !zsTabDlg)
         return;
@@ -121,12 +123,14 @@ int EgaisZalSkladOst::zsNewPostNaBal(QWidget *parent)
         lastMsg(1, QStringLiteral("Акт уже посылался, проверьте ответ. Номер документа %1").arg(nomAkt));
         return 1;
     }
-    bindFile(akti, zsAktiDsr, false);
-    fileKesh->resetFile(akti);
-    fileKesh->dobavRecDflt(akti, 1);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("ном.док."), nomAkt);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("позиций"), QStringLiteral("0"));
+    bindFile(akti, zsAktiDsr);
+    if (!wrOk(fileKesh->resetFile(akti) >= 0 && fileKesh->dobavRecDflt(akti, 1) == 0, akti)
+        || !setFlds(akti, 0, {{QStringLiteral("ном.док."), nomAkt},
+                              {QStringLiteral("состояние"), QStringLiteral("в работе")},
+                              {QStringLiteral("позиций"), QStringLiteral("0")}})) {
+        static_cast<void>(zsUdalPostNaBalCur()); // what is left is told by it
+        return 1;
+    }
     return twfPozicii(parent, true);
 }
 
@@ -156,7 +160,9 @@ int EgaisZalSkladOst::zsUdalPostNaBal(int row)
         return 1;
     }
     nomAkt = fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("ном.док."), QString()).trimmed();
-    zsUdalPostNaBalCur();
+    // The act stays listed while a file of it is left.
+    if (zsUdalPostNaBalCur() != 0)
+        return 1;
     if (!fileKesh->udalRec(zsAktiFfn, row)) {
         lastMsg(1, QStringLiteral("Ошибка удаления"));
         return 1;
@@ -166,18 +172,25 @@ int EgaisZalSkladOst::zsUdalPostNaBal(int row)
 
 int EgaisZalSkladOst::zsUdalPostNaBalCur()
 {
+    const auto gone = [](const QString &ffn) {
+        static_cast<void>(fileKesh->removeFile(ffn)); // the file itself is removed and checked just below
+        QFile::remove(ffn);
+        return !QFileInfo::exists(ffn);
+    };
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    fileKesh->removeFile(akti);
-    QFile::remove(akti);
+    bool all = gone(akti);
     QDir d(zsGetFdn());
     // Only the act's own folder, never the set folder.
-    if (nomAkt.isEmpty() || !d.exists())
-        return 0;
-    for (const QString &f : d.entryList(QDir::Files | QDir::Hidden)) {
-        fileKesh->removeFile(d.filePath(f));
-        QFile::remove(d.filePath(f));
+    if (!nomAkt.isEmpty() && d.exists()) {
+        for (const QString &f : d.entryList(QDir::Files | QDir::Hidden))
+            if (!gone(d.filePath(f)))
+                all = false;
+        QDir().rmdir(zsGetFdn());
     }
-    QDir().rmdir(zsGetFdn());
+    if (!all) {
+        lastMsg(1, QStringLiteral("Не удалены файлы акта %1.").arg(nomAkt));
+        return 1;
+    }
     return 0;
 }
 
@@ -215,15 +228,14 @@ int EgaisZalSkladOst::zsOchistPostNaBal(int row)
     if (QFileInfo::exists(zsGetFfn(kAco)))
         left = true;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    if (!QFileInfo::exists(akti)) {
-        fileKesh->resetFile(akti);
-        fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));
-    }
-    for (const auto &t : {qMakePair(zsAktiFfn, row), qMakePair(akti, 0)}) {
-        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("состояние"), QStringLiteral("в работе"));
-        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("квитанция"), QString());
-    }
+    bindFile(akti, zsAktiDsr);
+    if (!QFileInfo::exists(akti)
+        && !wrOk(fileKesh->resetFile(akti) >= 0 && fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row)), akti))
+        return 1;
+    for (const auto &t : {qMakePair(zsAktiFfn, row), qMakePair(akti, 0)})
+        if (!setFlds(t.first, t.second,
+                     {{QStringLiteral("состояние"), QStringLiteral("в работе")}, {QStringLiteral("квитанция"), QString()}}))
+            return 1;
     if (left)
         lastMsg(0, QStringLiteral("Не удалён"));
     return 0;
@@ -231,11 +243,13 @@ int EgaisZalSkladOst::zsOchistPostNaBal(int row)
 
 int EgaisZalSkladOst::twfPozicii(QWidget *parent, bool newAkt)
 {
-    zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    static_cast<void>(zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr)); // rebuilt, and told, as the window closes
     zsPozFfn = zsGetFfn(QStringLiteral("pos.bin"));
-    bindFile(zsPozFfn, zsPozDsr, true);
-    if (newAkt)
-        fileKesh->resetFile(zsPozFfn);
+    if (!bindNewFile(zsPozFfn, zsPozDsr) || (newAkt && !wrOk(fileKesh->resetFile(zsPozFfn) >= 0, zsPozFfn))) {
+        if (newAkt)
+            static_cast<void>(zsUdalPostNaBalCur()); // what is left is told by it
+        return 1;
+    }
     pnbEditFlag = newAkt;
     EgaisWinServices::TableSetup setup;
     setup.dsr = zsPozDsr;
@@ -259,10 +273,10 @@ int EgaisZalSkladOst::twfPozicii(QWidget *parent, bool newAkt)
     const auto failed = [&](const QString &text) {
         delete spTabDlg;
         spTabDlg = nullptr;
-        if (newAkt)
-            zsUdalPostNaBalCur();
-        zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
         lastMsg(1, text);
+        if (newAkt)
+            static_cast<void>(zsUdalPostNaBalCur()); // what is left is told by it
+        static_cast<void>(zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr)); // a list not rebuilt is told by it
         return 1;
     };
     if (!spTabDlg)
@@ -277,7 +291,7 @@ int EgaisZalSkladOst::twfPozicii(QWidget *parent, bool newAkt)
         spTabDlg->setComboItems(QStringLiteral("AktPr"), *prFld->enumTexts);
     if (!newAkt) {
         const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-        bindFile(akti, zsAktiDsr, false);
+        bindFile(akti, zsAktiDsr);
         const auto fld = [&](const QString &f) { return fileKesh->getReprFromFile(akti, 0, f, QString()).trimmed(); };
         spTabDlg->setLineText(QStringLiteral("AktNom"), fld(QStringLiteral("номер Акта")));
         spTabDlg->setLineText(QStringLiteral("AktDat"), fld(QStringLiteral("дата Акта")));
@@ -289,19 +303,24 @@ int EgaisZalSkladOst::twfPozicii(QWidget *parent, bool newAkt)
     const int ended = spTabDlg->exec(0, 0, TypeErrText_());
     const bool saveFailed = ended == 1 && zsSohranPozicii() == 0;
     const QString msg = lastMsgText;
+    lastMsgText.clear();
+    bool tidy = true;
     if (pnbEditFlag) {
         // A new act never saved goes with its editor.
-        fileKesh->removeFile(zsPozFfn);
+        static_cast<void>(fileKesh->removeFile(zsPozFfn)); // the file itself is removed just below
         QFile::remove(zsPozFfn);
-        zsUdalPostNaBalCur();
+        tidy = zsUdalPostNaBalCur() == 0;
         pnbEditFlag = false;
     }
     delete spTabDlg;
     spTabDlg = nullptr;
-    zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    const bool listed = zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr) == 0;
+    const QString after = lastMsgText;
     lastMsgText.clear();
-    if (saveFailed) {
+    if (saveFailed || !tidy || !listed) {
         lastMsgText = msg;
+        if (!after.isEmpty())
+            lastMsgText += (lastMsgText.isEmpty() ? QString() : QStringLiteral("\r\n")) + after;
         return 1;
     }
     return 0;
@@ -363,7 +382,9 @@ void EgaisZalSkladOst::slZsPozicii(const QString &key, int row)
         }
         const int r = spTabDlg->curRow();
         if (r >= 0 && r < fileKesh->getRowsOfFile(zsPozFfn, false)) {
-            fileKesh->setReprToFile(zsPozFfn, r, QStringLiteral("кол-во"), spTabDlg->lineText(kolvo).trimmed());
+            const QString typed = spTabDlg->lineText(kolvo).trimmed();
+            if (!fileKesh->setReprToFile(zsPozFfn, r, QStringLiteral("кол-во"), typed))
+                spTabDlg->errorErrText(TypeErrText_(1, QStringLiteral("Количество <%1> не записано.").arg(typed)));
             spTabDlg->setLineText(kolvo, fileKesh->getReprFromFile(zsPozFfn, r, QStringLiteral("кол-во"),
                                                                    QStringLiteral("0,r,m"))
                                              .trimmed());
@@ -388,25 +409,30 @@ int EgaisZalSkladOst::zsSohranPozicii()
         return 0;
     }
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    if (fileKesh->getRowsOfFile(akti, false) <= 0)
-        fileKesh->dobavRecDflt(akti, 1);
+    bindFile(akti, zsAktiDsr);
+    if (fileKesh->getRowsOfFile(akti, false) <= 0 && !wrOk(fileKesh->dobavRecDflt(akti, 1) == 0, akti))
+        return 0;
+    QList<QPair<QString, QString>> fields;
     if (pnbEditFlag)
-        fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("ном.док."), nomAkt);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("номер Акта"), nom);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("дата Акта"), dat);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("комент.Акта"),
-                            spTabDlg->lineText(QStringLiteral("AktKom")).trimmed());
+        fields << qMakePair(QStringLiteral("состояние"), QStringLiteral("в работе"));
+    fields << qMakePair(QStringLiteral("ном.док."), nomAkt) << qMakePair(QStringLiteral("номер Акта"), nom)
+           << qMakePair(QStringLiteral("дата Акта"), dat)
+           << qMakePair(QStringLiteral("комент.Акта"), spTabDlg->lineText(QStringLiteral("AktKom")).trimmed());
     BinFldDsr *prFld = TabDsr::getTabFld(zsAktiDsr, QStringLiteral("причина"));
     const int pr = qMax(0, spTabDlg->comboIndex(QStringLiteral("AktPr")));
     if (prFld && prFld->enumTexts)
-        fileKesh->setReprToFile(akti, 0, QStringLiteral("причина"), prFld->enumTexts->value(pr));
+        fields << qMakePair(QStringLiteral("причина"), prFld->enumTexts->value(pr));
     pnbRows = qMax(0, fileKesh->getRowsOfFile(zsPozFfn, false));
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("позиций"), QString::number(pnbRows));
+    fields << qMakePair(QStringLiteral("позиций"), QString::number(pnbRows));
+    if (!setFlds(akti, 0, fields)) {
+        lastMsg(1, QStringLiteral("Акт не сохранён."));
+        return 0;
+    }
     zsDropAco();
     pnbEditFlag = false;
-    zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    // The act is saved; a list not rebuilt is told.
+    if (zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr) != 0)
+        SysLog::logErrT(QStringLiteral("EgaisZalSkladOst::zsSohranPozicii: список актов не построен: %1").arg(lastMsgText));
     return 1;
 }
 
@@ -422,8 +448,8 @@ int EgaisZalSkladOst::zsUdalPoz(int row)
     }
     zsDropAco();
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("позиций"),
-                            QString::number(qMax(0, fileKesh->getRowsOfFile(zsPozFfn, false))));
-    return 0;
+    bindFile(akti, zsAktiDsr);
+    return setFld(akti, 0, QStringLiteral("позиций"), QString::number(qMax(0, fileKesh->getRowsOfFile(zsPozFfn, false))))
+               ? 0
+               : 1;
 }

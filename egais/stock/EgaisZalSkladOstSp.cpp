@@ -3,6 +3,7 @@
 // the products table and its view.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -48,9 +49,7 @@ int EgaisZalSkladOst::spSetDir()
         return 1;
     prdInniFfn = prdListPath + QStringLiteral("inni.bin");
     orgInniFfn = orgListPath + QStringLiteral("inni.bin");
-    bindFile(prdInniFfn, prdSpiskiDsr, true);
-    bindFile(orgInniFfn, orgSpiskiDsr, true);
-    return 0;
+    return bindNewFile(prdInniFfn, prdSpiskiDsr) && bindNewFile(orgInniFfn, orgSpiskiDsr) ? 0 : 1;
 }
 
 int EgaisZalSkladOst::zsSpSpiski(QWidget *parent, bool prd)
@@ -60,7 +59,9 @@ int EgaisZalSkladOst::zsSpSpiski(QWidget *parent, bool prd)
     zsWidget = parent;
     if (spSetDir() != 0)
         return 1;
-    spCreInniForInns();
+    // A list not rebuilt whole opens with the message.
+    const int listed = spCreInniForInns();
+    const QString listMsg = lastMsgText;
     EgaisWinServices::TableSetup setup;
     setup.dsr = spSpiskiDsr();
     setup.file = spInniFfn();
@@ -88,7 +89,7 @@ int EgaisZalSkladOst::zsSpSpiski(QWidget *parent, bool prd)
         zsTabDlg = nullptr;
         return 1;
     }
-    zsTabDlg->exec(0, 0, TypeErrText_());
+    zsTabDlg->browse(0, 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;
@@ -158,11 +159,13 @@ int EgaisZalSkladOst::spGetSpisok()
                        .arg(innCur));
         return 1;
     }
-    bindFile(inni, spSpiskiDsr(), false);
-    fileKesh->resetFile(inni);
-    fileKesh->dobavRecDflt(inni, 1);
-    fileKesh->setReprToFile(inni, 0, QStringLiteral("ИНН"), innCur);
-    fileKesh->setReprToFile(inni, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    bindFile(inni, spSpiskiDsr());
+    // Nothing goes to the module before the request's record is written.
+    if (!wrOk(fileKesh->resetFile(inni) >= 0 && fileKesh->dobavRecDflt(inni, 1) == 0, inni)
+        || !setFlds(inni, 0, {{QStringLiteral("ИНН"), innCur}, {QStringLiteral("состояние"), QStringLiteral("в работе")}})) {
+        static_cast<void>(spUdalCurInn()); // what is left is told by it
+        return 1;
+    }
     const QString name = ver.isEmpty() ? QStringLiteral("INN")
                                        : (flagSpPrd ? QStringLiteral("КОД") : QStringLiteral("СИО"));
     const QString txt = fillObr(obr,
@@ -170,7 +173,7 @@ int EgaisZalSkladOst::spGetSpisok()
                                  QStringLiteral("%name")},
                                 {pegaisglob ? pegaisglob->fsrarId : QString(), innCur, ver, name}, &ok);
     if (!ok || txt.isEmpty()) {
-        spUdalCurInn();
+        static_cast<void>(spUdalCurInn()); // what is left is told by it
         lastMsg(1, (flagSpPrd ? QStringLiteral("Ошибка формирования файла запроса продукции, образец файл <%1>.")
                               : QStringLiteral("Ошибка формирования файла запроса реквизитов организации, "
                                                "образец файл <%1>."))
@@ -178,10 +181,11 @@ int EgaisZalSkladOst::spGetSpisok()
         return 1;
     }
     const QByteArray doc = txt.toUtf8();
-    QFile f(getInnFfn(QStringLiteral("qap.xml")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(doc);
-    f.close();
+    if (!baToFile(getInnFfn(QStringLiteral("qap.xml")), doc)) {
+        lastMsg(1, EgaisGlob::wrErrText(getInnFfn(QStringLiteral("qap.xml"))));
+        static_cast<void>(spUdalCurInn()); // what is left is told by it
+        return 1;
+    }
     const QString title = (flagSpPrd ? QStringLiteral("Запрос продукции по ИНН %1")
                                      : QStringLiteral("Запрос реквизитов организации по ИНН %1"))
                               .arg(innCur);
@@ -198,41 +202,51 @@ int EgaisZalSkladOst::spGetSpisok()
         disconnect(c);
     }
     if (!posted) {
-        spUdalCurInn();
         delRptExecWin();
         lastMsg(1, pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Выгрузка %1: нет УТМ.").arg(title));
+        static_cast<void>(spUdalCurInn()); // what is left is told by it
         return 1;
     }
-    fileKesh->setReprToFile(inni, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-    fileKesh->setReprToFile(inni, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
     delRptExecWin();
+    // The request is at the module: without its ticket kept it cannot be
+    // checked, and the operator is told so.
+    if (!setFlds(inni, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                           {QStringLiteral("состояние"), QStringLiteral("квитанция получена")}})) {
+        lastMsg(1, QStringLiteral("Запрос по ИНН %1 отправлен, но его квитанция %2 не записана.").arg(innCur, pegaisadm->kvitUrl));
+        return 1;
+    }
     return spTestSpiski();
 }
 
 int EgaisZalSkladOst::spTestSpiski()
 {
-    spCreInniForInns();
+    const int built = spCreInniForInns();
+    const QString why = lastMsgText;
     lastMsgText.clear();
+    int rc = 0;
+    if (built != 0) {
+        lastMsg(1, why);
+        rc = 1;
+    }
     const QString list = spInniFfn();
     const int n = fileKesh->getRowsOfFile(list, false);
     if (n <= 0)
-        return 0;
+        return rc;
     setRptExecWin(zsWidget);
     const QString startInn = innCur;
-    int rc = 0;
     bool listed = false;
     for (int i = 0; i < n; ++i) {
         zsCurRow = i;
         innCur = fileKesh->getReprFromFile(list, i, QStringLiteral("ИНН"), QString()).trimmed();
         const QString kvit = fileKesh->getReprFromFile(list, i, QStringLiteral("квитанция"), QString()).trimmed();
         const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-        bindFile(inni, spSpiskiDsr(), false);
+        bindFile(inni, spSpiskiDsr());
         const auto setState = [&](const QString &s) {
-            fileKesh->setReprToFile(list, i, QStringLiteral("состояние"), s);
-            fileKesh->setReprToFile(inni, 0, QStringLiteral("состояние"), s);
+            return setFld(list, i, QStringLiteral("состояние"), s) && setFld(inni, 0, QStringLiteral("состояние"), s);
         };
         if (kvit.isEmpty()) {
-            setState(QStringLiteral("в работе"));
+            if (!setState(QStringLiteral("в работе")))
+                rc = rc ? rc : 1;
             continue;
         }
         const QString xml = getInnFfn(QStringLiteral("pos.xml"));
@@ -272,9 +286,10 @@ int EgaisZalSkladOst::spTestSpiski()
                 rc = 2;
                 continue;
             }
-            pegaisadm->delUrl(url);
+            pegaisadm->dropUrl(url);
         }
-        setState(QStringLiteral("справочник получен"));
+        if (!setState(QStringLiteral("справочник получен")))
+            rc = rc ? rc : 1;
         if (!flagSpPrd)
             continue;
         if (!prdPozKfx || !rdcXML(prdPozKfx->xmlPolyaStr, getInnFfn(QStringLiteral("pos")))) {
@@ -288,7 +303,8 @@ int EgaisZalSkladOst::spTestSpiski()
         }
     }
     delRptExecWin();
-    spCreInniForInns();
+    if (spCreInniForInns() != 0 && rc == 0)
+        rc = 1;
     return rc;
 }
 
@@ -301,8 +317,8 @@ int EgaisZalSkladOst::spCreNewSpisok()
     }
     const QString bin = getInnFfn(QStringLiteral("pos.bin"));
     const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-    bindFile(bin, prdPozDsr, false);
-    bindFile(inni, prdSpiskiDsr, false);
+    bindFile(bin, prdPozDsr);
+    bindFile(inni, prdSpiskiDsr);
     BinFldDsr *kindFld = TabDsr::getTabFld(prdPozDsr, QStringLiteral("производитель:принадлежность"));
     BinFldDsr *nomFld = TabDsr::getTabFld(prdPozDsr, QStringLiteral("позиция"));
     if (!kindFld) {
@@ -319,18 +335,24 @@ int EgaisZalSkladOst::spCreNewSpisok()
     // Product n of the list is the n-th product line of the text: putting
     // on balance reads it back by that number.
     const QList<QStringList> products = spReadProducts(txt);
-    fileKesh->setReprToFile(inni, 0, QStringLiteral("позиций"), QString::number(products.size()));
+    if (!setFld(inni, 0, QStringLiteral("позиций"), QString::number(products.size())))
+        return 1;
     if (products.isEmpty()) {
-        fileKesh->setFile(bin, QByteArray());
+        if (!fileKesh->setFile(bin, QByteArray()))
+            lastMsg(1, EgaisGlob::wrErrText(bin));
         lastMsg(1, QStringLiteral("Нет продукции."));
         return 1;
     }
+    // A value of the reply that does not convert leaves the table unbuilt:
+    // the products go into documents as they stand here.
     QByteArray recs;
+    int bad = 0;
     for (int i = 0; i < products.size(); ++i) {
         const QStringList &p = products.at(i);
         QByteArray rec = prdPozDsr->dfltRec;
-        TabDsr::reprToRec(p.at(regionAt).trimmed().isEmpty() ? QStringLiteral("FO") : QStringLiteral("UL"), &rec,
-                          kindFld, true);
+        const QString kind = p.at(regionAt).trimmed().isEmpty() ? QStringLiteral("FO") : QStringLiteral("UL");
+        if (!TabDsr::reprToRec(kind, &rec, kindFld, true) && ++bad <= 5)
+            lastMsg(1, QStringLiteral("Продукт %1: поле <%2> не прочитано <%3>.").arg(i + 1).arg(kindFld->name, kind));
         for (int j = 0; prdPozKfx->bfd && j < prdPozKfx->bfd->size(); ++j) {
             BinFldDsr *fld = prdPozKfx->bfd->at(j);
             if (!fld)
@@ -338,10 +360,16 @@ int EgaisZalSkladOst::spCreNewSpisok()
             QByteArray probe = rec;
             if (TabDsr::reprToRec(p.value(j), &probe, fld, true))
                 rec = probe;
+            else if (++bad <= 5)
+                lastMsg(1, QStringLiteral("Продукт %1: поле <%2> не прочитано <%3>.").arg(i + 1).arg(fld->name, p.value(j)));
         }
         if (nomFld)
             TabDsr::intToRec(i + 1, &rec, nomFld);
         recs += rec;
+    }
+    if (bad > 0) {
+        lastMsg(1, QStringLiteral("Список продукции %1 не преобразован: значений с ошибками %2.").arg(txt).arg(bad));
+        return 1;
     }
     if (!fileKesh->setFile(bin, recs)) {
         lastMsg(1, QStringLiteral("Ошибки преобразования файла %1.").arg(txt));
@@ -358,13 +386,14 @@ int EgaisZalSkladOst::spCreInniForInns()
     const QString dir = flagSpPrd ? prdListPath : orgListPath;
     const QString keep = innCur;
     QByteArray recs;
+    int rc = 0;
     for (const QString &sub : getAllSubDirs(dir, QStringLiteral("inn*"))) {
         const QString inn = QString(sub).remove(0, 3);
         if (!isInn(inn))
             continue;
         innCur = inn;
         const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-        bindFile(inni, spSpiskiDsr(), false);
+        bindFile(inni, spSpiskiDsr());
         if (!QFileInfo::exists(inni)
             || fileKesh->getReprFromFile(inni, 0, QStringLiteral("ИНН"), QString()).trimmed() != inn)
             continue;
@@ -377,15 +406,17 @@ int EgaisZalSkladOst::spCreInniForInns()
             const QFileInfo bi(bin);
             const bool sound = bi.exists() && bi.size() > 0 && bi.size() % prdPozDsr->recLen == 0;
             if (!sound && QFileInfo::exists(getInnFfn(QStringLiteral("pos.txt")))) {
-                spCreNewSpisok();
+                if (spCreNewSpisok() != 0)
+                    rc = 1;
                 recs.chop(rec.size());
                 recs += fileKesh->getRec(inni, 0);
             }
         }
     }
     innCur = keep;
-    fileKesh->setFile(list, recs);
-    return 0;
+    if (!wrOk(fileKesh->setFile(list, recs), list))
+        rc = 1;
+    return rc;
 }
 
 int EgaisZalSkladOst::spUdalSpisok(int row)
@@ -397,28 +428,34 @@ int EgaisZalSkladOst::spUdalSpisok(int row)
         return 1;
     }
     innCur = fileKesh->getReprFromFile(list, row, QStringLiteral("ИНН"), QString()).trimmed();
-    if (isInn(innCur))
-        spUdalCurInn();
+    // The list keeps the INN while a file of it is left.
+    if (isInn(innCur) && spUdalCurInn() != 0)
+        return 1;
     if (!fileKesh->udalRec(list, row)) {
         lastMsg(1, QStringLiteral("Ошибка удаления"));
         return 1;
     }
-    spCreInniForInns();
-    return 0;
+    return spCreInniForInns();
 }
 
 int EgaisZalSkladOst::spUdalCurInn()
 {
-    const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-    fileKesh->removeFile(inni);
-    QFile::remove(inni);
+    const auto gone = [](const QString &ffn) {
+        static_cast<void>(fileKesh->removeFile(ffn)); // the file itself is removed and checked just below
+        QFile::remove(ffn);
+        return !QFileInfo::exists(ffn);
+    };
+    bool all = gone(getInnFfn(QStringLiteral("inni.bin")));
     const QString dir = QStringLiteral("%1/inn%2").arg(flagSpPrd ? prdListPath : orgListPath, innCur);
     QDir d(dir);
-    for (const QString &n : d.entryList({QStringLiteral("*.*")}, QDir::Files)) {
-        fileKesh->removeFile(d.filePath(n));
-        QFile::remove(d.filePath(n));
-    }
+    for (const QString &n : d.entryList({QStringLiteral("*.*")}, QDir::Files))
+        if (!gone(d.filePath(n)))
+            all = false;
     QDir().rmdir(dir);
+    if (!all) {
+        lastMsg(1, QStringLiteral("Не удалены файлы запроса по ИНН %1.").arg(innCur));
+        return 1;
+    }
     return 0;
 }
 
@@ -441,17 +478,18 @@ int EgaisZalSkladOst::spProsmSpisok(int row)
             return 1;
         }
         if (spCreNewSpisok() != 0) {
-            spCreInniForInns();
+            static_cast<void>(spCreInniForInns()); // the step fails either way; a list not rebuilt is told by it
             return 1;
         }
     } else if (QFileInfo::exists(txt) && !QFileInfo::exists(bin) && spCreNewSpisok() != 0) {
-        spCreInniForInns();
+        static_cast<void>(spCreInniForInns()); // the step fails either way; a list not rebuilt is told by it
         return 1;
     }
     if (QFileInfo::exists(txt) && QFileInfo::exists(bin)) {
         const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-        bindFile(inni, prdSpiskiDsr, false);
-        fileKesh->setReprToFile(inni, 0, QStringLiteral("состояние"), QStringLiteral("справочник получен"));
+        bindFile(inni, prdSpiskiDsr);
+        if (!setFld(inni, 0, QStringLiteral("состояние"), QStringLiteral("справочник получен")))
+            return 1;
     }
     EgaisWinServices::TableSetup setup;
     setup.dsr = prdPozDsr;
@@ -467,8 +505,7 @@ int EgaisZalSkladOst::spProsmSpisok(int row)
         delete t;
         return 1;
     }
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     delete t;
-    spCreInniForInns();
-    return 0;
+    return spCreInniForInns();
 }

@@ -22,17 +22,19 @@
 
 namespace {
 
-// A field of one layout copied by name into the record of another.
-void copyFld(BinTabDsr *from, QByteArray rec, BinTabDsr *to, QByteArray *out, const QString &name)
+// A field of one layout copied by name into the record of another: false
+// when the other layout's field refused the value.
+bool copyFld(BinTabDsr *from, QByteArray rec, BinTabDsr *to, QByteArray *out, const QString &name)
 {
     BinFldDsr *f = TabDsr::getTabFld(from, name);
     BinFldDsr *t = TabDsr::getTabFld(to, name);
     if (!f || !t || rec.size() < f->offset + f->len)
-        return;
-    if (f->type == t->type && f->type != BinFldDsr::TEXT && f->type != BinFldDsr::ENUM)
+        return true;
+    if (f->type == t->type && f->type != BinFldDsr::TEXT && f->type != BinFldDsr::ENUM) {
         TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, f), out, t);
-    else
-        TabDsr::reprToRec(TabDsr::reprFromRec(&rec, f, QString::fromLatin1(fmtPlain)).trimmed(), out, t, false);
+        return true;
+    }
+    return TabDsr::reprToRec(TabDsr::reprFromRec(&rec, f, QString::fromLatin1(fmtPlain)).trimmed(), out, t, false);
 }
 
 } // namespace
@@ -64,7 +66,8 @@ QList<QStringList> EgaisZalSkladOst::spReadProducts(const QString &txtFfn) const
 int EgaisZalSkladOst::zsViborProdOst(QWidget *parent)
 {
     lastMsgText.clear();
-    ostSetDir();
+    if (ostSetDir() != 0)
+        return 1;
     const int n = fileKesh->getRowsOfFile(ostAktiFfn, false);
     if (n <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков."));
@@ -75,7 +78,7 @@ int EgaisZalSkladOst::zsViborProdOst(QWidget *parent)
         top = qMax(top, fileKesh->getReprFromFile(ostAktiFfn, i, QStringLiteral("ном.док."), QString()).trimmed().toInt());
     ostNomDok = QString::number(top);
     const QString ost = getOstFfn(QStringLiteral("ost.bin"));
-    bindFile(ost, ostPozDsr, false);
+    bindFile(ost, ostPozDsr);
     bool ok = false;
     EgaisWinServices *ws = EgaisWinServices::services;
     std::unique_ptr<EgaisWinServices::Search> dlg(
@@ -120,13 +123,23 @@ int EgaisZalSkladOst::zsAddPoz(const QByteArray &rec)
                  QStringLiteral("производитель:название"), QStringLiteral("производитель:описание"),
                  QStringLiteral("ИНН")};
     }
-    for (const QString &name : names)
-        copyFld(from, rec, zsPozDsr, &out, name);
+    for (const QString &name : names) {
+        if (!copyFld(from, rec, zsPozDsr, &out, name)) {
+            lastMsg(1, QStringLiteral("Ошибка добавления позиции: поле <%1>.").arg(name));
+            return 1;
+        }
+    }
     if (flagPnb) {
-        TabDsr::reprToRec(innCur, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("ИНН")), false);
+        if (!TabDsr::reprToRec(innCur, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("ИНН")), false)) {
+            lastMsg(1, QStringLiteral("Ошибка добавления позиции: поле <ИНН>."));
+            return 1;
+        }
         TabDsr::int64ToRec(0, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("кол-во")));
     } else {
-        TabDsr::reprToRec(ostNomDok, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("остатки")), false);
+        if (!TabDsr::reprToRec(ostNomDok, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("остатки")), false)) {
+            lastMsg(1, QStringLiteral("Ошибка добавления позиции: поле <остатки>."));
+            return 1;
+        }
         if (BinFldDsr *nf = TabDsr::getTabFld(zsPozDsr, QStringLiteral("позиция")))
             TabDsr::intToRec(zsCurRec + 1, &out, nf);
     }
@@ -142,7 +155,7 @@ int EgaisZalSkladOst::zsAddFile(const QString &file, const QList<int> &rows)
 {
     if (flagPnb)
         return 3;
-    bindFile(file, ostPozDsr, false);
+    bindFile(file, ostPozDsr);
     const int n = fileKesh->getRowsOfFile(file, false);
     for (int i = 0; i < n; ++i) {
         zsCurRec = rows.value(i, -1);
@@ -158,9 +171,9 @@ int EgaisZalSkladOst::zsViborProdInn(QWidget *parent)
     flagSpPrd = true;
     if (spSetDir() != 0)
         return 1;
-    spCreInniForInns();
     int result = 0;
-    QString errText;
+    // A list not rebuilt whole is shown in the choice.
+    QString errText = spCreInniForInns() != 0 ? lastMsgText : QString();
     EgaisWinServices *ws = EgaisWinServices::services;
     for (;;) {
         lastMsgText.clear();
@@ -181,7 +194,7 @@ int EgaisZalSkladOst::zsViborProdInn(QWidget *parent)
             return 1;
         }
         const QString pos = getInnFfn(QStringLiteral("pos.bin"));
-        bindFile(pos, prdPozDsr, false);
+        bindFile(pos, prdPozDsr);
         if (dlg->exec(pos, QStringLiteral("Выбор продукции для ИНН %1.").arg(innCur), QStringLiteral("название")) == 1) {
             if (zsAddPoz(dlg->getRec(-1)) == 0) {
                 result = 2;
@@ -230,7 +243,7 @@ int EgaisZalSkladOst::zsViborINN(QWidget *parent, const QString &errText)
         return 3;
     }
     const QString pos = getInnFfn(QStringLiteral("pos.bin"));
-    bindFile(pos, prdPozDsr, false);
+    bindFile(pos, prdPozDsr);
     if (!QFileInfo::exists(pos) || fileKesh->getRowsOfFile(pos, false) <= 0) {
         lastMsg(1, QStringLiteral("Справочник продукции для выбранного ИНН пустой."));
         return 3;
@@ -259,7 +272,7 @@ int EgaisZalSkladOst::vvodMarok(QWidget *parent, int row)
         return fileKesh->getReprFromFile(zsPozFfn, row, QString::fromUtf8(f), QString()).trimmed();
     };
     mrkFfn = zsGetFfn(QStringLiteral("marki%1.bin").arg(poz("позиция")));
-    bindFile(mrkFfn, mrkDsr, false);
+    bindFile(mrkFfn, mrkDsr);
     if (!QFileInfo::exists(mrkFfn)) {
         if (fileKesh->resetFile(mrkFfn) != 0 && !QFileInfo::exists(mrkFfn)) {
             lastMsg(1, QStringLiteral("Ошибка создания файла марок."));
@@ -314,7 +327,7 @@ int EgaisZalSkladOst::vvodMarok(QWidget *parent, int row)
         lastMsg(1, QStringLiteral("Ошибки открытия окна"));
         return 1;
     }
-    mrkDlg->exec(0, 0, TypeErrText_());
+    mrkDlg->browse(0, 0, TypeErrText_());
     delete mrkDlg;
     mrkDlg = nullptr;
     return 0;
@@ -340,12 +353,18 @@ void EgaisZalSkladOst::slMarki(const QString &key, int row)
         // A mark of any other length is never kept: the row stays empty so
         // that the act cannot go with it.
         if (m.size() == 68 || m.size() == 150) {
-            fileKesh->setReprToFile(mrkFfn, row, fld, m);
+            const bool kept = setFld(mrkFfn, row, fld, m);
             zsDropAco();
             mrkDlg->reOutTabWid(-1);
+            if (!kept) {
+                mrkDlg->errorErrText(TypeErrText_(1, lastMsgText));
+                mrkDlg->focusLine(ed);
+                return;
+            }
             mrkDlg->slDn();
         } else {
-            fileKesh->setReprToFile(mrkFfn, row, fld, QString());
+            if (!setFld(mrkFfn, row, fld, QString()))
+                SysLog::logErrT(lastMsgText);
             zsDropAco();
             mrkDlg->setLineText(ed, QString());
             mrkDlg->reOutTabWid(-1);

@@ -25,13 +25,7 @@ bool isBeer(const QString &name) { return name.contains(QStringLiteral("пив")
 
 } // namespace
 
-void EgaisZalSkladOst::alkVzalReset()
-{
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
-    fileKesh->resetFile(alkVzAktiFfn);
-    fileKesh->dobavRecDflt(alkVzAktiFfn, 1);
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
-}
+bool EgaisZalSkladOst::alkVzalReset() { return resetActsFile(alkVzAktiFfn, alkVzalDsr, true); }
 
 QString EgaisZalSkladOst::alkVzalFld(const QString &field) const
 {
@@ -41,9 +35,10 @@ QString EgaisZalSkladOst::alkVzalFld(const QString &field) const
 int EgaisZalSkladOst::alkVzalRows(const QStringList &excl)
 {
     alkMesto = kSklad;
-    alkSetParm();
+    if (alkSetParm() != 0)
+        return -1;
     const QString ost = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(ost, ostPozDsr, false);
+    bindFile(ost, ostPozDsr);
     const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
     int rows = 0;
     for (int i = 0; i < n; ++i)
@@ -56,8 +51,8 @@ int EgaisZalSkladOst::alkVzalClear()
 {
     lastMsgText.clear();
     alkMesto = kSklad;
-    alkSetParm();
-    alkVzalReset();
+    if (alkSetParm() != 0 || !alkVzalReset())
+        return 1;
     const auto remove = [&](const QString &name) {
         const QString ffn = alkOstDir + name;
         if (QFileInfo::exists(ffn) && !QFile::remove(ffn)) {
@@ -81,10 +76,11 @@ int EgaisZalSkladOst::alkSkladVzal(QWidget *parent)
 {
     lastMsgText.clear();
     alkMesto = kSklad;
-    alkSetParm();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
-    if (!QFileInfo::exists(alkVzAktiFfn) || fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
-        alkVzalReset();
+    if (alkSetParm() != 0)
+        return 1;
+    bindFile(alkVzAktiFfn, alkVzalDsr);
+    if ((!QFileInfo::exists(alkVzAktiFfn) || fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0) && !alkVzalReset())
+        return 1;
     if (flagAlkAvt)
         return 0;
     EgaisWinServices::TableSetup setup;
@@ -104,7 +100,7 @@ int EgaisZalSkladOst::alkSkladVzal(QWidget *parent)
         lastMsg(1, rc == 2 ? QStringLiteral("Нет файла остатков") : QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    vzDlg->exec(0, 0, TypeErrText_());
+    vzDlg->browse(0, 0, TypeErrText_());
     delete vzDlg;
     vzDlg = nullptr;
     return 0;
@@ -140,7 +136,7 @@ void EgaisZalSkladOst::slAlkSkladVz(const QString &key, int row)
 
 int EgaisZalSkladOst::alkVzalBusy()
 {
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     const QString state = alkVzalFld(QStringLiteral("состояние"));
     if (alkVzalFld(QStringLiteral("ном.док.")) != QLatin1String("нет акта")
         && (state == QStringLiteral("квитанция получена") || state == QStringLiteral("акт отправлен")
@@ -156,20 +152,22 @@ QByteArray EgaisZalSkladOst::alkCreVzal(const QStringList &excl)
     const QDateTime t = now();
     nomAkt = QStringLiteral("VZ") + t.toString(QStringLiteral("yyMMddhhmmss"));
     const QString date = t.toString(QStringLiteral("yyyy-MM-dd"));
-    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+    bindFile(alkZoAktiFfn, pZsZaprosiDsr);
     const QString zoDate = fileKesh->getReprFromFile(alkZoAktiFfn, 0, QStringLiteral("дата"), QString()).trimmed();
     const QString zoTime = fileKesh->getReprFromFile(alkZoAktiFfn, 0, QStringLiteral("время"), QString()).trimmed();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
-    if (fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
-        alkVzalReset();
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), nomAkt);
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("дата Акта"), date);
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("время Акта"), t.toString(QStringLiteral("hh:mm")));
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("комент.Акта"),
-                            QStringLiteral("Акт перемещения остатков в торговый зал от %1 %2.").arg(zoDate, zoTime));
+    bindFile(alkVzAktiFfn, alkVzalDsr);
+    // No act goes out without its header written.
+    if ((fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0 && !alkVzalReset())
+        || !setFlds(alkVzAktiFfn, 0,
+                    {{QStringLiteral("ном.док."), nomAkt},
+                     {QStringLiteral("дата Акта"), date},
+                     {QStringLiteral("время Акта"), t.toString(QStringLiteral("hh:mm"))},
+                     {QStringLiteral("состояние"), QStringLiteral("в работе")},
+                     {QStringLiteral("комент.Акта"),
+                      QStringLiteral("Акт перемещения остатков в торговый зал от %1 %2.").arg(zoDate, zoTime)}}))
+        return QByteArray();
     const QString ost = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(ost, ostPozDsr, false);
+    bindFile(ost, ostPozDsr);
     return creTransferToShop(ost, nomAkt, date, alkOstDir + QStringLiteral("vtorgzal.xml"), [&](int i) {
         const auto fld = [&](const char *f) {
             return fileKesh->getReprFromFile(ost, i, QString::fromUtf8(f), kPlain).trimmed();
@@ -188,11 +186,11 @@ int EgaisZalSkladOst::alkVzal(QWidget *parent, const QStringList &excl)
 {
     lastMsgText.clear();
     alkMesto = kSklad;
-    alkSetParm();
-    // One transfer at a time: an act EGAIS may still take is not replaced.
-    if (alkVzalBusy() != 0)
+    if (alkSetParm() != 0)
         return 1;
-    alkVzalReset();
+    // One transfer at a time: an act EGAIS may still take is not replaced.
+    if (alkVzalBusy() != 0 || !alkVzalReset())
+        return 1;
     const QByteArray doc = alkCreVzal(excl);
     if (doc.isEmpty())
         return 1;
@@ -203,15 +201,18 @@ int EgaisZalSkladOst::alkVzal(QWidget *parent, const QStringList &excl)
     }
     const bool posted = postTransferToShop(parent, doc, alkOstDir + QStringLiteral("vzkvit.xml"));
     if (!posted) {
-        if (!pegaisadm->kvitErr.isEmpty()) {
-            fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("ошибка при передаче"));
-            fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("комент.Ответа"), pegaisadm->kvitErr);
-        }
-        lastMsg(1, pegaisadm->getLastMsg());
+        const QString why = pegaisadm->getLastMsg();
+        setPostRefused(alkVzAktiFfn);
+        lastMsg(1, why);
         return 1;
     }
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    // The act is at the module: without its ticket kept it cannot be
+    // checked, and it must not go twice.
+    if (!setFlds(alkVzAktiFfn, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                                   {QStringLiteral("состояние"), QStringLiteral("квитанция получена")}})) {
+        lastMsg(1, QStringLiteral("Акт перемещения отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
+    }
     if (!flagAlkAvt)
         lastMsg(0, QStringLiteral("Квитанция получена, проверьте ответ позже."));
     return 0;
@@ -221,8 +222,9 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
 {
     lastMsgText.clear();
     alkMesto = mesto;
-    alkSetParm();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    if (alkSetParm() != 0)
+        return 1;
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     if (zalTransferDone(alkVzalFld(QStringLiteral("состояние"))))
         return 0;
     if (!fetchActAnswers([this](const QString &f) { return alkVzalFld(f); }, parent,
@@ -237,13 +239,20 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
         lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
         return 1;
     }
-    const auto set = [&](const QString &f, const QString &v) { fileKesh->setReprToFile(alkVzAktiFfn, 0, f, v); };
+    int rc = 0;
+    const auto set = [&](const QString &f, const QString &v) {
+        if (!setFld(alkVzAktiFfn, 0, f, v))
+            rc = 1;
+    };
     for (const QString &t : tickets) {
-        if (zalTransferDone(alkVzalFld(QStringLiteral("состояние"))))
+        if (rc == 0 && zalTransferDone(alkVzalFld(QStringLiteral("состояние"))))
             return 0;
         const QString base = d.filePath(t.left(t.size() - 4));
         QStringList prin, prov;
-        readTransferTicket(base, &prin, &prov);
+        if (!readTransferTicket(base, &prin, &prov)) {
+            rc = 1;
+            continue;
+        }
         if (!prin.value(0).isEmpty()) {
             const bool yes = prin.value(0) == QLatin1String("Accepted");
             set(QStringLiteral("состояние"), yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят"));
@@ -262,17 +271,17 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
             }
         }
     }
-    if (!flagAlkAvt)
-        lastMsg(0, QStringLiteral("Перемещение товара в торговый зал, см. состояние акта."));
-    return 0;
+    if (!flagAlkAvt || rc != 0)
+        lastMsg(rc, QStringLiteral("Перемещение товара в торговый зал, см. состояние акта."));
+    return rc;
 }
 
 int EgaisZalSkladOst::alkKomVzal(QWidget *parent)
 {
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Коментарий ответа"), alkVzalFld(QStringLiteral("комент.Ответа")),
-                    QStringLiteral("ВЫХОД"), QString(), parent);
+        ws->inform(QStringLiteral("Коментарий ответа"), alkVzalFld(QStringLiteral("комент.Ответа")),
+                   QStringLiteral("ВЫХОД"), QString(), parent);
     return 0;
 }
 
@@ -281,12 +290,14 @@ int EgaisZalSkladOst::alkFb2Vzal(const QStringList &fb2)
     alkMesto = QStringLiteral("Зал");
     alkSpravVid = QStringLiteral("Крепкий алкоголь");
     lastMsgText.clear();
-    alkSetParm();
+    if (alkSetParm() != 0)
+        return 1;
     if (fb2.isEmpty())
         return 0;
     const QString ost = alkSkladOstDir + QStringLiteral("ost.bin");
-    bindFile(ost, pSoOstPoziciiDsr, false);
-    bindFile(kraOstFfn, pZoOstPoziciiDsr, true);
+    bindFile(ost, pSoOstPoziciiDsr);
+    if (!bindNewFile(kraOstFfn, pZoOstPoziciiDsr))
+        return 1;
     const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
     const int hallLen = pZoOstPoziciiDsr ? pZoOstPoziciiDsr->recLen : 0;
     for (int i = 0; i < n; ++i) {
@@ -300,8 +311,11 @@ int EgaisZalSkladOst::alkFb2Vzal(const QStringList &fb2)
         rec = rec.left(hallLen);
         if (rec.size() != hallLen)
             continue;
-        TabDsr::reprToRec(QStringLiteral("0"), &rec, TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во")), false);
-        fileKesh->dobRec(kraOstFfn, rec);
+        if (!TabDsr::reprToRec(QStringLiteral("0"), &rec, TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во")), false)
+            || !fileKesh->dobRec(kraOstFfn, rec)) {
+            lastMsg(1, QStringLiteral("Справка Б %1 не добавлена в остатки зала %2.").arg(fld("справка Б"), kraOstFfn));
+            return 1;
+        }
     }
     return 0;
 }

@@ -25,7 +25,9 @@ int EgaisZalSkladOst::zsZaprOst(QWidget *parent, bool zal)
         return 1;
     zsCurRow = -1;
     zsLastRow = -1;
-    zsCreAktiParm(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    // A list not rebuilt whole opens with the message.
+    const int listed = zsCreAktiParm(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    const QString listMsg = lastMsgText;
     EgaisGlob::sortInit(zsAktiDsr, &zsSort);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsZaprOst env: %1").arg(zsAktiFfn));
     EgaisWinServices::TableSetup setup;
@@ -47,7 +49,7 @@ int EgaisZalSkladOst::zsZaprOst(QWidget *parent, bool zal)
         zsTabDlg = nullptr;
         return 1;
     }
-    zsTabDlg->exec(0, 0, TypeErrText_());
+    zsTabDlg->browse(0, 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;
@@ -93,7 +95,8 @@ void EgaisZalSkladOst::slZsZaprosi(const QString &key, int row)
     }
     if (rc == 4)
         return;
-    zsCreAktiParm(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    if (zsCreAktiParm(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr) != 0 && rc == 0)
+        rc = 1;
     if (zsTabDlg) {
         const int rows = fileKesh ? fileKesh->getRowsOfFile(zsAktiFfn, false) : 0;
         const int cur = rows > 0 ? qBound(0, zsCurRow, rows - 1) : 0;
@@ -119,24 +122,26 @@ int EgaisZalSkladOst::zsNewZaprOst(QWidget *parent)
     if (zsSetOprSubDir())
         return 1;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    fileKesh->resetFile(akti);
-    fileKesh->dobavRecDflt(akti, 1);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("ном.док."), nomAkt);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    bindFile(akti, zsAktiDsr);
+    // Nothing goes to the module before the request's record is written.
+    if (!wrOk(fileKesh->resetFile(akti) >= 0 && fileKesh->dobavRecDflt(akti, 1) == 0, akti)
+        || !setFlds(akti, 0, {{QStringLiteral("ном.док."), nomAkt}, {QStringLiteral("состояние"), QStringLiteral("в работе")}})) {
+        static_cast<void>(zsUdalZaprOstCur()); // what is left is told by it
+        return 1;
+    }
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsNewZaprOst zsFfn: %1").arg(akti));
     const QString obrName = QStringLiteral("zs_zapros_ostatkov.txt");
     bool ok = false;
     const QString obr = EgaisGlob::readXmlObr(obrName, &ok);
     if (!ok) {
-        zsUdalZaprOstCur();
+        static_cast<void>(zsUdalZaprOstCur()); // what is left is told by it
         lastMsg(1, QStringLiteral("Ошибка чтения файла <%1>").arg(obrName));
         return 1;
     }
     const QString txt = fillObr(obr, {QStringLiteral("%fsrar_id"), QStringLiteral("%Shop_v2")},
                                 {pegaisglob ? pegaisglob->fsrarId : QString(), docShopV2}, &ok);
     if (!ok || txt.isEmpty()) {
-        zsUdalZaprOstCur();
+        static_cast<void>(zsUdalZaprOstCur()); // what is left is told by it
         lastMsg(1,
                 QStringLiteral("Ошибка формирования файла запроса остатков, образец файл <%1>.").arg(obrName));
         return 1;
@@ -163,15 +168,20 @@ int EgaisZalSkladOst::zsNewZaprOst(QWidget *parent)
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsNewZaprOst post: %1 %2 %3").arg(posted).arg(nomAkt, kv));
     if (posted) {
         delRptExecWin();
-        fileKesh->setReprToFile(akti, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-        fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+        // The request is at the module: without its ticket kept it cannot
+        // be checked, and the operator is told so.
+        if (!setFlds(akti, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                               {QStringLiteral("состояние"), QStringLiteral("квитанция получена")}})) {
+            lastMsg(1, QStringLiteral("Запрос остатков отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+            return 1;
+        }
         return 0;
     }
     const QString msg = pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Выгрузка %1: нет УТМ.").arg(title);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsNewZaprOst post err: %1").arg(msg));
-    zsUdalZaprOstCur();
     delRptExecWin();
     lastMsg(1, msg);
+    static_cast<void>(zsUdalZaprOstCur()); // what is left is told by it
     return 1;
 }
 
@@ -190,8 +200,7 @@ int EgaisZalSkladOst::zsUdalZaprOst()
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsUdalZaprOst: %1 %2").arg(zsCurRow).arg(nomAkt));
     if (nomAkt.isEmpty())
         return 0;
-    zsUdalZaprOstCur();
-    return 0;
+    return zsUdalZaprOstCur();
 }
 
 int EgaisZalSkladOst::zsUdalZaprOstCur()
@@ -200,12 +209,19 @@ int EgaisZalSkladOst::zsUdalZaprOstCur()
     QDir d(dir);
     const QStringList files = d.entryList({QStringLiteral("*.*")}, QDir::Files, QDir::Name);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsUdalZaprOstCur: %1 %2").arg(dir, files.join(QLatin1Char(','))));
+    bool all = true;
     for (const QString &f : files) {
         const QString ffn = d.filePath(f);
         if (fileKesh)
-            fileKesh->removeFile(ffn);
+            static_cast<void>(fileKesh->removeFile(ffn)); // the file itself is removed and checked just below
         QFile::remove(ffn);
+        if (QFileInfo::exists(ffn))
+            all = false;
     }
     QDir().rmdir(dir);
+    if (!all) {
+        lastMsg(1, QStringLiteral("Не удалены файлы запроса %1.").arg(nomAkt));
+        return 1;
+    }
     return 0;
 }

@@ -30,14 +30,15 @@ bool EgaisZalSkladOst::perOpen()
 {
     perAktiFfn = zsGetFfn(QStringLiteral("zsakti.bin"));
     perOstFfn = zsGetFfn(QStringLiteral("ost.bin"));
-    bindFile(perOstFfn, pSoOstPoziciiDsr, false);
+    bindFile(perOstFfn, pSoOstPoziciiDsr);
     if (!perAktiDsr) {
         SysLog::logErrT(QStringLiteral("Нет описателя файла ЕГАИС/Акты торг.зал-склад."));
         return false;
     }
-    bindFile(perAktiFfn, perAktiDsr, true);
-    if (fileKesh->getRowsOfFile(perAktiFfn, false) <= 0)
-        fileKesh->dobavRecDflt(perAktiFfn, 1);
+    if (!bindNewFile(perAktiFfn, perAktiDsr))
+        return false;
+    if (fileKesh->getRowsOfFile(perAktiFfn, false) <= 0 && !wrOk(fileKesh->dobavRecDflt(perAktiFfn, 1) == 0, perAktiFfn))
+        return false;
     return true;
 }
 
@@ -57,12 +58,15 @@ int EgaisZalSkladOst::soOstZal(EgaisWinServices::Table *dlg)
         lastMsg(1, QStringLiteral("См. состояние акта."));
         return 1;
     }
-    statZalToOst(QStringLiteral("в работе"));
-    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("ном.док."), nomAkt);
-    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("тип док."), QStringLiteral("в торг.зал"));
-    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("номер Акта"), nomAkt);
-    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("дата Акта"), now().toString(QStringLiteral("yyyy-MM-dd")));
-    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("комент.Акта"), QStringLiteral("Перемещение остатков в торговый зал"));
+    // Nothing goes to the module before the act's header is written.
+    if (!statZalToOst(QStringLiteral("в работе"))
+        || !setFlds(perAktiFfn, 0,
+                    {{QStringLiteral("ном.док."), nomAkt},
+                     {QStringLiteral("тип док."), QStringLiteral("в торг.зал")},
+                     {QStringLiteral("номер Акта"), nomAkt},
+                     {QStringLiteral("дата Акта"), now().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("комент.Акта"), QStringLiteral("Перемещение остатков в торговый зал")}}))
+        return 1;
     return otpravZal();
 }
 
@@ -85,8 +89,13 @@ int EgaisZalSkladOst::otpravZal()
         lastMsg(1, pegaisadm->getLastMsg());
         return 1;
     }
-    statZalToOst(QStringLiteral("квитанция получена"));
-    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
+    // The act is at the module: without its ticket kept it cannot be
+    // checked, and it must not go twice.
+    if (!statZalToOst(QStringLiteral("квитанция получена"))
+        || !setFld(perAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl)) {
+        lastMsg(1, QStringLiteral("Акт отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
+    }
     lastMsg(0, QStringLiteral("Квитанция получена, проверьте ответ позже."));
     return 0;
 }
@@ -101,15 +110,17 @@ QByteArray EgaisZalSkladOst::creSkladToZal()
     return creTransferToShop(perOstFfn, nom, dat, zsGetFfn(QStringLiteral("vtorgzal%1.xml").arg(perNomDok)));
 }
 
-void EgaisZalSkladOst::statZalToOst(const QString &state)
+bool EgaisZalSkladOst::statZalToOst(const QString &state)
 {
-    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("состояние"), state);
+    if (!setFld(perAktiFfn, 0, QStringLiteral("состояние"), state))
+        return false;
     perOstStat = kOtvet + QStringLiteral("; в зал:") + state;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), perOstStat);
-    if (zsCurRow >= 0 && zsCurRow < fileKesh->getRowsOfFile(zsAktiFfn, false))
-        fileKesh->setReprToFile(zsAktiFfn, zsCurRow, QStringLiteral("состояние"), perOstStat);
+    bindFile(akti, zsAktiDsr);
+    if (!setFld(akti, 0, QStringLiteral("состояние"), perOstStat))
+        return false;
+    return zsCurRow < 0 || zsCurRow >= fileKesh->getRowsOfFile(zsAktiFfn, false)
+           || setFld(zsAktiFfn, zsCurRow, QStringLiteral("состояние"), perOstStat);
 }
 
 int EgaisZalSkladOst::soProvZal(QWidget *parent)
@@ -119,7 +130,7 @@ int EgaisZalSkladOst::soProvZal(QWidget *parent)
     zsWidget = parent;
     perWidget = parent;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     if (!perOpen())
         return 1;
     const QString st = fileKesh->getReprFromFile(akti, 0, QStringLiteral("состояние"), QString()).trimmed();
@@ -146,22 +157,27 @@ int EgaisZalSkladOst::provZal()
         lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
         return 1;
     }
+    int rc = 0;
     for (const QString &t : tickets) {
         const QString base = d.filePath(t.left(t.size() - 4));
         QStringList prin, prov;
-        readTransferTicket(base, &prin, &prov);
+        if (!readTransferTicket(base, &prin, &prov)) {
+            rc = 1;
+            continue;
+        }
         for (const auto &r : {qMakePair(prin, false), qMakePair(prov, true)}) {
             if (r.first.value(0).isEmpty())
                 continue;
             const bool yes = r.first.value(0) == QLatin1String("Accepted");
-            statZalToOst(r.second ? (yes ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён"))
-                                  : (yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят")));
+            if (!statZalToOst(r.second ? (yes ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён"))
+                                       : (yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят"))))
+                rc = 1;
             if (!yes && !r.first.value(1).isEmpty())
                 lastMsg(1, r.first.value(1));
         }
     }
-    lastMsg(0, QStringLiteral("Перемещение товара в торговый зал, см. состояние акта."));
-    return 0;
+    lastMsg(rc, QStringLiteral("Перемещение товара в торговый зал, см. состояние акта."));
+    return rc;
 }
 
 int EgaisZalSkladOst::zsSetEnvSkladToZal()
@@ -176,8 +192,10 @@ int EgaisZalSkladOst::zsSetEnvSkladToZal()
         return 1;
     skladZalAktiFfn = skladZalPath + QStringLiteral("akti.bin");
     skladOstAktiFfn = skladOstPath + QStringLiteral("akti.bin");
-    bindFile(skladZalAktiFfn, perAktiDsr, true);
-    bindFile(skladOstAktiFfn, pZsZaprosiDsr, true);
+    if (!bindNewFile(skladZalAktiFfn, perAktiDsr))
+        return 1;
+    // Without the warehouse's requests file there are no rests to move.
+    bindFile(skladOstAktiFfn, pZsZaprosiDsr);
     const int n = fileKesh->getRowsOfFile(skladOstAktiFfn, false);
     if (n <= 0) {
         lastMsg(1, QStringLiteral("Нет полученных остатков"));
@@ -210,7 +228,7 @@ int EgaisZalSkladOst::soSkladToZal(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     delete t;
     return 0;
 }

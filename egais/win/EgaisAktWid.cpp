@@ -237,20 +237,27 @@ void EgaisAktWid::lastMsg(int level, const QString &text)
     msgText += text;
 }
 
-void EgaisAktWid::saveAktRekv()
+bool EgaisAktWid::saveAktRekv()
 {
     if (!fileKesh)
-        return;
-    fileKesh->setReprToFile(aktiFnW, ttnRow, QStringLiteral("номер Акта"), aktNom->text());
-    fileKesh->setReprToFile(aktiFnW, ttnRow, QStringLiteral("дата Акта"), aktDat->text());
-    fileKesh->setReprToFile(aktiFnW, ttnRow, QStringLiteral("комент.Акта"), aktKom->text());
+        return true;
+    QList<QPair<QString, QString>> fields{{QStringLiteral("номер Акта"), aktNom->text()},
+                                          {QStringLiteral("дата Акта"), aktDat->text()},
+                                          {QStringLiteral("комент.Акта"), aktKom->text()}};
     const QString reg = regB->text().trimmed();
-    if (field(QStringLiteral("идент.ТТН")).trimmed().isEmpty() && !reg.isEmpty()) {
-        fileKesh->setReprToFile(aktiFnW, ttnRow, QStringLiteral("идент.ТТН"), reg);
-        fileKesh->setReprToFile(aktiFnW, ttnRow, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    if (field(QStringLiteral("идент.ТТН")).trimmed().isEmpty() && !reg.isEmpty())
+        fields << qMakePair(QStringLiteral("идент.ТТН"), reg) << qMakePair(QStringLiteral("состояние"), QStringLiteral("в работе"));
+    for (const auto &f : fields) {
+        if (!fileKesh->setReprToFile(aktiFnW, ttnRow, f.first, f.second)) {
+            lastMsg(1, EgaisGlob::wrErrText(aktiFnW, f.first));
+            return false;
+        }
     }
-    if (pegaisglob)
-        pegaisglob->copyAktiToLocAkti(ttnRow);
+    if (pegaisglob && !pegaisglob->copyAktiToLocAkti(ttnRow)) {
+        lastMsg(1, QStringLiteral("Не записаны реквизиты акта в папку ТТН %1.").arg(pegaisglob->getSubDirForAkti(ttnRow)));
+        return false;
+    }
+    return true;
 }
 
 void EgaisAktWid::focusTo(int i)
@@ -292,10 +299,15 @@ void EgaisAktWid::lastWid()
 
 void EgaisAktWid::saveAndSend(const QString &pk)
 {
-    saveAktRekv();
+    // An act goes only with the requisites on the screen; leaving tells
+    // what was not kept.
+    msgText.clear();
+    const bool saved = saveAktRekv();
+    if (!saved)
+        error(1, QStringLiteral("Реквизиты акта не сохранены. %1").arg(msgText));
     if (pk.isEmpty())
         emit esc();
-    else
+    else if (saved)
         emit snKey(pk);
 }
 

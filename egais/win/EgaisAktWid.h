@@ -38,7 +38,9 @@ public:
     void error(int kind, const QString &text) override;
     void reOutSta() override;
     QString getLastMsg() const override { return msgText; }
-    void saveAktRekv();
+    // The requisites typed into the waybill's row and its own record:
+    // false, with the message, when one was not written.
+    [[nodiscard]] bool saveAktRekv();
     void lastMsg(int level, const QString &text);
     void nextWid();
     void prevWid();

@@ -180,7 +180,10 @@ public:
             saved->setFocus();
     }
     int exec() override { return form.exec(); }
-    void error(int kind, const QString &text) override { form.error(kind, text); }
+    void error(int kind, const QString &text) override
+    {
+        static_cast<void>(form.error(kind, text)); // only informs: it answers the kind it was given
+    }
     QString widText(const QString &name) const override { return form.getWidText(name); }
     void setWidText(const QString &name, const QString &text) override { form.setWidText(name, text); }
     void setFK(int n, int span, const QString &caption, int keyCode, const QString &pk) override
@@ -332,7 +335,7 @@ int EgaisWinServicesWin::menu(QWidget *parent, const QString &title, const QStri
         else
             dlg.activateWindow();
     });
-    dlg.exec(title, items, 0, true, 0, QString());
+    static_cast<void>(dlg.exec(title, items, 0, true, 0, QString())); // the items act through enter
     return 0;
 }
 

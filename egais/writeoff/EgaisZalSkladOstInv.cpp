@@ -4,6 +4,7 @@
 // write-off kind in use.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
@@ -31,13 +32,10 @@ bool EgaisZalSkladOst::alkWholeActs(const QString &ffn, BinTabDsr *dsr)
 {
     const QFileInfo fi(ffn);
     const bool whole = fi.exists() && dsr && dsr->recLen > 0 && fi.size() > 0 && fi.size() % dsr->recLen == 0;
-    bindFile(ffn, dsr, false);
+    bindFile(ffn, dsr);
     if (whole)
         return true;
-    fileKesh->resetFile(ffn);
-    fileKesh->dobavRecDflt(ffn, 1);
-    fileKesh->setReprToFile(ffn, 0, QStringLiteral("ном.док."), kNoAct);
-    return false;
+    return resetActsFile(ffn, dsr, true);
 }
 
 int EgaisZalSkladOst::alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
@@ -59,7 +57,7 @@ int EgaisZalSkladOst::alkRunHallWin(QWidget *parent, const QString &file, BinTab
     }
     EgaisWinServices::Table *keep = invDlg;
     invDlg = t;
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     invDlg = keep;
     delete t;
     return 0;
@@ -78,13 +76,15 @@ int EgaisZalSkladOst::alkInvent(QWidget *parent)
 {
     lastMsgText.clear();
     alkMesto = QStringLiteral("Зал");
-    alkSetParm();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    if (alkSetParm() != 0)
+        return 1;
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
     if (!QFileInfo::exists(pivOstFfn) || fileKesh->getRowsOfFile(pivOstFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков по пиву"));
         return 0;
     }
-    alkWholeActs(pivoInvAktiFfn, pZsZaprosiDsr);
+    if (!alkWholeActs(pivoInvAktiFfn, pZsZaprosiDsr))
+        return 1;
     zsWidget = parent;
     return alkRunHallWin(parent, pivoInvAktiFfn, pZsZaprosiDsr, QStringLiteral("АлкогольЗал/Инвентаризация"),
                          QStringLiteral("Пиво. %1. Инвентаризация.").arg(alkMesto),
@@ -104,15 +104,15 @@ void EgaisZalSkladOst::slAlkInv(const QString &key, int row)
 
 int EgaisZalSkladOst::alkInvClear()
 {
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
-    fileKesh->setFile(pivoInvFfn, QByteArray());
-    return 0;
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
+    return wrOk(fileKesh->setFile(pivoInvFfn, QByteArray()), pivoInvFfn) ? 0 : 1;
 }
 
 int EgaisZalSkladOst::alkBegInvent()
 {
-    alkInvClear();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    if (alkInvClear() != 0)
+        return 1;
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
     const std::optional<QByteArray> beer = fileKesh->getFile(pivOstFfn);
     if (!beer || !fileKesh->setFile(pivoInvFfn, *beer)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(pivOstFfn));
@@ -120,15 +120,14 @@ int EgaisZalSkladOst::alkBegInvent()
     }
     const QDateTime t = now();
     nomAkt = QStringLiteral("INV") + t.toString(QStringLiteral("yyMMdd"));
-    alkWholeActs(pivoInvAktiFfn, pZsZaprosiDsr);
-    const auto set = [&](const char *f, const QString &v) {
-        fileKesh->setReprToFile(pivoInvAktiFfn, 0, QString::fromUtf8(f), v);
-    };
-    set("ном.док.", nomAkt);
-    set("состояние", QStringLiteral("в работе"));
-    set("дата", t.toString(QStringLiteral("yyyy-MM-dd")));
-    set("время", t.toString(QStringLiteral("hh:mm")));
-    set("позиций", QString::number(fileKesh->getRowsOfFile(pivOstFfn, false)));
+    if (!alkWholeActs(pivoInvAktiFfn, pZsZaprosiDsr)
+        || !setFlds(pivoInvAktiFfn, 0,
+                    {{QStringLiteral("ном.док."), nomAkt},
+                     {QStringLiteral("состояние"), QStringLiteral("в работе")},
+                     {QStringLiteral("дата"), t.toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("время"), t.toString(QStringLiteral("hh:mm"))},
+                     {QStringLiteral("позиций"), QString::number(fileKesh->getRowsOfFile(pivOstFfn, false))}}))
+        return 1;
     return 0;
 }
 
@@ -136,7 +135,7 @@ int EgaisZalSkladOst::alkProsmInvent()
 {
     const QString nom = fileKesh->getReprFromFile(pivoInvAktiFfn, 0, QStringLiteral("ном.док."), kPlain).trimmed();
     const QString dat = fileKesh->getReprFromFile(pivoInvAktiFfn, 0, QStringLiteral("дата"), kPlain).trimmed();
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
     EgaisWinServices::TableSetup setup;
     setup.dsr = pZoOstPoziciiDsr;
     setup.file = pivoInvFfn;
@@ -163,7 +162,7 @@ int EgaisZalSkladOst::alkProsmInvent()
         return 1;
     }
     invPozDlg->setVvod(5, QStringLiteral(" Факт. кол-во"));
-    invPozDlg->exec(0, 0, TypeErrText_());
+    invPozDlg->browse(0, 0, TypeErrText_());
     delete invPozDlg;
     invPozDlg = nullptr;
     return 0;
@@ -175,7 +174,7 @@ void EgaisZalSkladOst::slProsmInv(const QString &key, int row)
     if (!t || !pegaisglob)
         return;
     if (key == QLatin1String("00") || key == QLatin1String("PERIOD") || (key.size() == 1 && key.at(0).isDigit())) {
-        pegaisglob->addCharDecP(-1, key, t);
+        static_cast<void>(pegaisglob->addCharDecP(-1, key, t)); // the line shows what it took
     } else if (key == QLatin1String("SBROS")) {
         pegaisglob->vvodClear(t, false);
     } else if (key == QLatin1String("IZMKOL")) {
@@ -193,8 +192,12 @@ int EgaisZalSkladOst::alkInvKolClear()
         lastMsg(1, QStringLiteral("Нет остатков по пиву."));
         return 1;
     }
-    for (int i = 0; i < n; ++i)
-        fileKesh->setIntToFile(pivoInvFfn, i, QStringLiteral("кол-во"), 0);
+    for (int i = 0; i < n; ++i) {
+        if (!fileKesh->setIntToFile(pivoInvFfn, i, QStringLiteral("кол-во"), 0)) {
+            lastMsg(1, EgaisGlob::wrErrText(pivoInvFfn, QStringLiteral("кол-во")));
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -203,9 +206,10 @@ int EgaisZalSkladOst::alkSpisInvent(QWidget *parent)
     lastMsgText.clear();
     alkMesto = QStringLiteral("Зал");
     alkSpisVid = QStringLiteral("по инвентаризации");
-    alkSetParm();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    if (alkSetParm() != 0)
+        return 1;
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
     const int n = QFileInfo::exists(pivOstFfn) ? fileKesh->getRowsOfFile(pivOstFfn, false) : 0;
     if (n <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков по пиву"));
@@ -215,7 +219,8 @@ int EgaisZalSkladOst::alkSpisInvent(QWidget *parent)
         lastMsg(1, QStringLiteral("Нет инвентаризации по пиву"));
         return 0;
     }
-    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    if (!alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr))
+        return 1;
     zsWidget = parent;
     return alkRunHallWin(parent, alkSpisAktiFfn, alkSpisAktiDsr, QStringLiteral("АлкогольЗал/СписаниеИнвентаризация"),
                          QStringLiteral("Пиво. %1. Списание по результатам инвентаризации.").arg(alkMesto),
@@ -257,7 +262,8 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
         lastMsg(1, QStringLiteral("Ошибка описателя позиций файла списания."));
         return 1;
     }
-    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    if (!alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr))
+        return 1;
     // The act in hand is not replaced while EGAIS may still take it.
     const QString state = alkSpisFld(QStringLiteral("состояние"));
     if (alkSpisFld(QStringLiteral("ном.док.")) != kNoAct && aktStatOtpravlen.contains(state)) {
@@ -288,10 +294,11 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
             }
         }
     }
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
-    fileKesh->setFile(alkSpisPozFfn, QByteArray());
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
+    if (!wrOk(fileKesh->setFile(alkSpisPozFfn, QByteArray()), alkSpisPozFfn))
+        return 1;
     BinFldDsr *kol = TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во"));
     const int n = fileKesh->getRowsOfFile(pivOstFfn, false);
     int added = 0;
@@ -310,22 +317,21 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
     }
     const QDateTime t = now();
     nomAkt = QStringLiteral("SPISINV") + t.toString(QStringLiteral("yyMMdd"));
-    const auto set = [&](const char *f, const QString &v) {
-        fileKesh->setReprToFile(alkSpisAktiFfn, 0, QString::fromUtf8(f), v);
-    };
-    set("ном.док.", nomAkt);
-    set("состояние", QStringLiteral("в работе"));
-    set("дата Акта", t.toString(QStringLiteral("yyyy-MM-dd")));
-    set("позиций", QString::number(added));
-    set("комент.Акта", QStringLiteral("Списание по результатам инвентаризации."));
-    set("квитанция", QString());
-    set("комент.Ответа", QString());
-    return 0;
+    return setFlds(alkSpisAktiFfn, 0,
+                   {{QStringLiteral("ном.док."), nomAkt},
+                    {QStringLiteral("состояние"), QStringLiteral("в работе")},
+                    {QStringLiteral("дата Акта"), t.toString(QStringLiteral("yyyy-MM-dd"))},
+                    {QStringLiteral("позиций"), QString::number(added)},
+                    {QStringLiteral("комент.Акта"), QStringLiteral("Списание по результатам инвентаризации.")},
+                    {QStringLiteral("квитанция"), QString()},
+                    {QStringLiteral("комент.Ответа"), QString()}})
+               ? 0
+               : 1;
 }
 
 int EgaisZalSkladOst::alkProsmSpisInvPoz()
 {
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     EgaisWinServices::TableSetup setup;
     setup.dsr = pZoOstPoziciiDsr;
     setup.file = alkSpisPozFfn;
@@ -342,7 +348,7 @@ int EgaisZalSkladOst::alkProsmSpisInvPoz()
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     delete t;
     return 0;
 }
@@ -352,7 +358,7 @@ QString EgaisZalSkladOst::creAlkSpAkt()
     initObrProdPoz(true);
     const QString nom = alkSpisFld(QStringLiteral("ном.док.")), dat = alkSpisFld(QStringLiteral("дата Акта"));
     const double scale = nastrterm && nastrterm->kolvoMnog > 0 ? nastrterm->kolvoMnog : 1000.0;
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     const int n = fileKesh->getRowsOfFile(alkSpisPozFfn, false);
     const QList<BinFldDsr *> flds = pZoOstPoziciiDsr && pZoOstPoziciiDsr->flds ? *pZoOstPoziciiDsr->flds
                                                                                  : QList<BinFldDsr *>();
@@ -409,7 +415,8 @@ QString EgaisZalSkladOst::creAlkSpAkt()
 int EgaisZalSkladOst::alkSpisPoz()
 {
     lastMsgText.clear();
-    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    if (!alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr))
+        return 1;
     nomAkt = alkSpisFld(QStringLiteral("ном.док."));
     // Only an act EGAIS has not taken goes out: a second post writes the
     // same beer off twice.
@@ -418,7 +425,7 @@ int EgaisZalSkladOst::alkSpisPoz()
         lastMsg(1, QStringLiteral("Акт № %1 в состоянии <%2>. Повторная отправка недопустима.").arg(nomAkt, state));
         return 1;
     }
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     if (nomAkt == kNoAct || fileKesh->getRowsOfFile(alkSpisPozFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет позиций для списания"));
         return 1;
@@ -429,10 +436,11 @@ int EgaisZalSkladOst::alkSpisPoz()
         return 1;
     }
     const QByteArray bytes = doc.toUtf8();
-    QFile f(alkOstDir + spisAcoName);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-    f.close();
+    // The act goes only with its copy kept.
+    if (!baToFile(alkOstDir + spisAcoName, bytes)) {
+        lastMsg(1, EgaisGlob::wrErrText(alkOstDir + spisAcoName));
+        return 1;
+    }
     const QString title =
         QStringLiteral("Акт списания № %1 от %2.").arg(nomAkt, alkSpisFld(QStringLiteral("дата Акта")));
     if (!pegaisadm) {
@@ -446,22 +454,25 @@ int EgaisZalSkladOst::alkSpisPoz()
     disconnect(c);
     delRptExecWin();
     if (!posted) {
-        if (!pegaisadm->kvitErr.isEmpty()) {
-            fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("ошибка при передаче"));
-            fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("комент.Ответа"), pegaisadm->kvitErr);
-        }
-        lastMsg(1, pegaisadm->getLastMsg());
+        const QString why = pegaisadm->getLastMsg();
+        setPostRefused(alkSpisAktiFfn);
+        lastMsg(1, why);
         return 1;
     }
-    fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-    fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    // The act is at the module: without its ticket kept it cannot be
+    // checked, and it must not go twice.
+    if (!setFlds(alkSpisAktiFfn, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                                     {QStringLiteral("состояние"), QStringLiteral("квитанция получена")}})) {
+        lastMsg(1, QStringLiteral("Акт списания отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
+    }
     return 0;
 }
 
 int EgaisZalSkladOst::alkProvSpis()
 {
     lastMsgText.clear();
-    bindFile(alkSpisAktiFfn, alkSpisAktiDsr, false);
+    bindFile(alkSpisAktiFfn, alkSpisAktiDsr);
     const QString state = alkSpisFld(QStringLiteral("состояние"));
     const QStringList finals{QStringLiteral("акт проведён"), QStringLiteral("акт не проведён"),
                              QStringLiteral("акт не принят"), QStringLiteral("акт проведён, остатки скорректированы")};
@@ -482,16 +493,18 @@ int EgaisZalSkladOst::alkProvSpis()
         return 1;
     }
     int r = 5;
-    const auto set = [&](const QString &f, const QString &v) { fileKesh->setReprToFile(alkSpisAktiFfn, 0, f, v); };
+    bool failed = false;
+    const auto set = [&](const QString &f, const QString &v) {
+        if (!setFld(alkSpisAktiFfn, 0, f, v))
+            failed = true;
+    };
     for (const QString &t : tickets) {
         const QString base = d.filePath(t.left(t.size() - 4));
-        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
-        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
-               base + QStringLiteral("prov"));
-        const QStringList prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
-        const QStringList prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
-        QFile::remove(base + QStringLiteral("prin.txt"));
-        QFile::remove(base + QStringLiteral("prov.txt"));
+        QStringList prin, prov;
+        if (!readTransferTicket(base, &prin, &prov)) {
+            failed = true;
+            continue;
+        }
         if (!prin.value(0).isEmpty()) {
             if (prin.value(0) == QLatin1String("Accepted")) {
                 set(QStringLiteral("состояние"), QStringLiteral("акт принят"));
@@ -518,6 +531,12 @@ int EgaisZalSkladOst::alkProvSpis()
             }
         }
     }
+    // An answer not read or a state not written is a failed check, whatever
+    // the other answers said.
+    if (failed) {
+        lastMsg(1, QStringLiteral("Ответы на акт списания учтены не все, см. состояние акта."));
+        return 1;
+    }
     if (r == 0) {
         lastMsg(0, QStringLiteral("Товар из торгового зала списан."));
         return 0;
@@ -529,16 +548,17 @@ int EgaisZalSkladOst::alkProvSpis()
 int EgaisZalSkladOst::alkKomSpis()
 {
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Коментарий ответа"), alkSpisFld(QStringLiteral("комент.Ответа")),
-                    QStringLiteral("ВЫХОД"), QString(), invDlg ? invDlg->widget() : zsWidget);
+        ws->inform(QStringLiteral("Коментарий ответа"), alkSpisFld(QStringLiteral("комент.Ответа")),
+                   QStringLiteral("ВЫХОД"), QString(), invDlg ? invDlg->widget() : zsWidget);
     return 0;
 }
 
 int EgaisZalSkladOst::alkZalToArh()
 {
     alkMesto = QStringLiteral("Зал");
-    alkSetParm();
-    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr, false);
+    if (alkSetParm() != 0)
+        return 1;
+    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr);
     const QString nom = fileKesh->getReprFromFile(alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QString()).trimmed();
     if (nom.isEmpty() || nom == kNoAct) {
         lastMsg(0, QStringLiteral("Последний запрос остатков отсутствует."));
@@ -585,7 +605,7 @@ int EgaisZalSkladOst::alkZalClear()
     QDir d(alkZalOstDir);
     bool ok = true;
     for (const QString &n : d.entryList(QDir::Files | QDir::Hidden)) {
-        fileKesh->removeFile(d.filePath(n));
+        static_cast<void>(fileKesh->removeFile(d.filePath(n))); // checked just below
         if (QFileInfo::exists(d.filePath(n)) && !QFile::remove(d.filePath(n)))
             ok = false;
     }
@@ -620,8 +640,8 @@ QString EgaisZalSkladOst::alkProsmSpravPoz(const QString &file, int row, const Q
 void EgaisZalSkladOst::alkProsmSpravPoz(const QString &file, int row, const QString &barcode, QWidget *parent)
 {
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Справочник алкоголя"), alkProsmSpravPoz(file, row, barcode), QStringLiteral("ВЫХОД"),
-                    QString(), parent);
+        ws->inform(QStringLiteral("Справочник алкоголя"), alkProsmSpravPoz(file, row, barcode), QStringLiteral("ВЫХОД"),
+                   QString(), parent);
 }
 
 QString EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode)
@@ -643,8 +663,8 @@ QString EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString 
 void EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode, QWidget *parent)
 {
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Справочник товаров"), alkProsmTovar(tovRec, barcode), QStringLiteral("ВЫХОД"), QString(),
-                    parent);
+        ws->inform(QStringLiteral("Справочник товаров"), alkProsmTovar(tovRec, barcode), QStringLiteral("ВЫХОД"), QString(),
+                   parent);
 }
 
 void EgaisZalSkladOst::alkProsmSpravTov(const QString &file, int row, const QByteArray &tovRec, const QString &barcode,
@@ -653,5 +673,5 @@ void EgaisZalSkladOst::alkProsmSpravTov(const QString &file, int row, const QByt
     const QString text = QStringLiteral("Справочник товаров: %1\r\n-----------------------\r\nСправочник алкоголя: %2")
                              .arg(alkProsmTovar(tovRec, barcode), alkProsmSpravPoz(file, row, barcode));
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Просмотр позиции"), text, QStringLiteral("ВЫХОД"), QString(), parent);
+        ws->inform(QStringLiteral("Просмотр позиции"), text, QStringLiteral("ВЫХОД"), QString(), parent);
 }

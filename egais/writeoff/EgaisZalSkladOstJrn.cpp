@@ -9,7 +9,7 @@
 
 #include <memory>
 
-int EgaisZalSkladOst::alkSmenJrnWalk(int kind, const std::function<void()> &prepare,
+int EgaisZalSkladOst::alkSmenJrnWalk(int kind, const std::function<bool()> &prepare,
                                      const std::function<int()> &perChek)
 {
     const QString smena = vtZ.i != 0 ? QStringLiteral("смены %1, индекс %2").arg(vtZ.z).arg(vtZ.i)
@@ -18,8 +18,10 @@ int EgaisZalSkladOst::alkSmenJrnWalk(int kind, const std::function<void()> &prep
         lastMsg(1, QStringLiteral("Ошибка открытия журнала %1").arg(smena));
         return 1;
     }
-    if (prepare)
-        prepare();
+    if (prepare && !prepare()) {
+        jrnsmen->endRdJrn();
+        return 1;
+    }
     QList<int> kinds{kind};
     int rc = 0;
     // The reader seeks to pos: it carries on from one receipt to the next.
@@ -39,6 +41,11 @@ int EgaisZalSkladOst::alkSmenJrnWalk(int kind, const std::function<void()> &prep
             continue;
         vtChek->clearServ();
         vtChek->putChek(*d, false);
+        if (vtChek->recsPut() <= 0) {
+            lastMsg(1, QStringLiteral("Ошибка чтения чека журнала %1, строка %2").arg(smena).arg(pos));
+            rc = 1;
+            break;
+        }
         if (perChek && perChek() != 0) {
             rc = 1;
             break;

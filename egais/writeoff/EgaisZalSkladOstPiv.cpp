@@ -61,7 +61,7 @@ void EgaisZalSkladOst::getNextPiv(ParaZI zi)
     const QString zz = vtFour(zi.z);
     pivAktMask = QStringList{QStringLiteral("%1%2_*_akt.bin").arg(pivPrefix, zz)};
     pivSmenAktiFfn = pivSmenDir + QStringLiteral("%1%2_akti.bin").arg(pivPrefix, zz);
-    fileKesh->setFileAttrIfNew(pivSmenAktiFfn, alkSpisAktiDsr, false, false, true);
+    EgaisGlob::regFile(pivSmenAktiFfn, alkSpisAktiDsr);
     const QStringList masks{QStringLiteral("%1%2_????_*.*").arg(pivPrefix, zz),
                             QStringLiteral("%1%2_????_*.*").arg(pivPrefix2, zz)};
     const QStringList all = QDir(pivSmenDir).entryList(masks, QDir::Files, QDir::Name);
@@ -84,15 +84,15 @@ void EgaisZalSkladOst::getNextPiv(ParaZI zi)
     pivSetNames(pivLastPref, &pivLastLsnFfn, &pivLastAktFfn, &pivLastBarFfn, &pivLastErBarFfn, &pivLastKvFfn,
                 &pivLastAcoFfn);
     touch(pivLastLsnFfn);
-    fileKesh->setFileAttrIfNew(pivLastAktFfn, alkSpisAktDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivLastBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivLastErBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivLastAktFfn, alkSpisAktDsr);
+    EgaisGlob::regFile(pivLastBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivLastErBarFfn, vtTovDsr);
     pivNom = pivNomPrev + 1;
     pivCurPref = pivBase(pivPrefix, pivNom);
     pivCurErPref = pivBase(pivPrefix2, pivNom);
     pivSetNames(pivCurPref, &pivCurLsnFfn, &pivCurAktFfn, &pivCurBarFfn, &pivCurErBarFfn, &pivCurKvFfn,
                 &pivCurAcoFfn);
-    fileKesh->setFileAttrIfNew(pivCurAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(pivCurAktFfn, alkSpisAktDsr);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: vt last: %1 %2").arg(pivNomPrev).arg(pivLastPref));
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: vt cur: %1 %2").arg(pivNom).arg(pivCurPref));
 }
@@ -122,8 +122,8 @@ int EgaisZalSkladOst::alkPivSmenBar()
         2,
         [this] {
             pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
-            fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
-            fileKesh->setFile(pivCurBarFfn, QByteArray());
+            EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
+            return wrOk(fileKesh->setFile(pivCurBarFfn, QByteArray()), pivCurBarFfn);
         },
         [this] { return pivReport(vtChek); });
 }
@@ -155,18 +155,25 @@ int EgaisZalSkladOst::pivReport(JrnCurCh *chek)
 
 int EgaisZalSkladOst::alkPivAddBarKol(const QString &barcode, qint64 kol)
 {
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     const int n = fileKesh->getRowsOfFile(pivCurBarFfn, false);
     for (int r = 0; r < n; ++r) {
-        if (fileKesh->getReprFromFile(pivCurBarFfn, r, u("штрихкод"), fmt()).trimmed() == barcode) {
-            fileKesh->setInt64ToFile(pivCurBarFfn, r, u("кол-во"),
-                                     fileKesh->getInt64FromFile(pivCurBarFfn, r, u("кол-во")) + kol);
-            return 0;
-        }
+        if (fileKesh->getReprFromFile(pivCurBarFfn, r, u("штрихкод"), fmt()).trimmed() == barcode)
+            return wrOk(fileKesh->setInt64ToFile(pivCurBarFfn, r, u("кол-во"),
+                                                 fileKesh->getInt64FromFile(pivCurBarFfn, r, u("кол-во")) + kol),
+                        pivCurBarFfn)
+                       ? 0
+                       : 1;
     }
-    fileKesh->dobavRecDflt(pivCurBarFfn, 1);
-    fileKesh->setReprToFile(pivCurBarFfn, n, u("штрихкод"), barcode);
-    fileKesh->setInt64ToFile(pivCurBarFfn, n, u("кол-во"), kol);
+    // A record is added whole or not at all.
+    if (!wrOk(fileKesh->dobavRecDflt(pivCurBarFfn, 1) == 0, pivCurBarFfn))
+        return 1;
+    if (!setFld(pivCurBarFfn, n, u("штрихкод"), barcode)
+        || !wrOk(fileKesh->setInt64ToFile(pivCurBarFfn, n, u("кол-во"), kol), pivCurBarFfn)) {
+        if (!fileKesh->udalRec(pivCurBarFfn, n))
+            lastMsg(1, EgaisGlob::wrErrText(pivCurBarFfn));
+        return 1;
+    }
     return 0;
 }
 
@@ -182,7 +189,7 @@ QString EgaisZalSkladOst::getPivSpisOption(const QString &field, const QString &
 QString EgaisZalSkladOst::crePivSmenSpisAkt()
 {
     pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     alkMesto = u("Зал");
     alkSpravVid = u("Только пиво");
     flagBezMarok = true;
@@ -199,8 +206,8 @@ int EgaisZalSkladOst::crePivErBar()
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::crePivErBar: %1").arg(rows.join(QLatin1Char(','))));
     if (pivRows.isEmpty())
         return 0;
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivCurErBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivCurErBarFfn, vtTovDsr);
     // A prepared act (rework, repeat) may come with its missing barcodes
     // already in their file: the rows split off now are added to them.
     QList<QByteArray> errRecs;
@@ -241,8 +248,7 @@ int EgaisZalSkladOst::crePivErBar()
         return 1;
     }
     // The header counts what the act holds now.
-    fileKesh->setReprToFile(pivCurAktFfn, 0, u("позиций"), QString::number(fileKesh->getRowsOfFile(pivCurBarFfn, false)));
-    return 0;
+    return setFld(pivCurAktFfn, 0, u("позиций"), QString::number(fileKesh->getRowsOfFile(pivCurBarFfn, false))) ? 0 : 1;
 }
 
 int EgaisZalSkladOst::prnPivErBarRows(const QString &barFfn, const QList<int> &rows)
@@ -275,21 +281,20 @@ int EgaisZalSkladOst::prnPivErBarRows(const QString &barFfn, const QList<int> &r
         if ((rc = check(fr->printLine(name, 1))) != 0)
             return rc;
     }
-    fr->printBold(QStringLiteral("Конец печати ------------------"), 1);
-    return 0;
+    return check(fr->printBold(QStringLiteral("Конец печати ------------------"), 1));
 }
 
 int EgaisZalSkladOst::prnPivErBar()
 {
     if (pivRows.isEmpty())
         return 0;
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     return prnPivErBarRows(pivCurBarFfn, pivRows);
 }
 
 int EgaisZalSkladOst::prnPivErBar(const QString &barFfn)
 {
-    fileKesh->setFileAttrIfNew(barFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(barFfn, vtTovDsr);
     const int n = fileKesh->getRowsOfFile(barFfn, false);
     if (n == 0)
         return 0;
@@ -315,7 +320,7 @@ int EgaisZalSkladOst::alkPivProvSpis(QWidget *parent, const QString &aktFfn, con
 {
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkPivProvSpis: %1 %2 %3").arg(aktFfn, pref).arg(reload));
     zsWidget = parent;
-    fileKesh->setFileAttrIfNew(aktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFfn, alkSpisAktDsr);
     if (fileKesh->getReprFromFile(aktFfn, 0, u("квитанция"), fmt()).trimmed().isEmpty())
         return 0;
     // The answers are read as every hall act's: downloaded next to the

@@ -8,11 +8,12 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FiscReg.h"
+#include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
-#include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
 #include <QDir>
@@ -116,7 +117,7 @@ int EgaisZalSkladOst::alkPivPovtSpisZall(ParaZI zi, QWidget *parent)
         return 1;
     }
     pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     if (!fileKesh->fileCopy(pivLastBarFfn, pivCurBarFfn)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1 в файл %2.").arg(pivLastBarFfn, pivCurBarFfn));
         return 1;
@@ -221,10 +222,13 @@ int EgaisZalSkladOst::alkAvtPivSpisExec()
     const int r = alkAvtCheckLoop(
         aktFfn, [this, aktFfn, pref] { return alkPivProvSpis(avtWidget, aktFfn, pref, true); },
         QStringLiteral("alkAvtPivSpisExec"), -1);
-    if (r == 0 && avt.avtEndCode == 0 && pegaiskas && pegaiskas->peremVArh == u("завершённых актов")) {
-        alkPivSpisVarhiv();
+    // The archive step that follows a conducted act is a step of the run:
+    // its failure is the run's result.
+    if (r == 0 && avt.avtEndCode == 0 && pegaiskas && pegaiskas->peremVArh == u("завершённых актов")
+        && alkPivSpisVarhiv() != 0) {
         addMsgAvtRptExeWin(lastMsgText, true);
         setStateEnd(1, false);
+        return 1;
     }
     return r;
 }
@@ -234,15 +238,15 @@ int EgaisZalSkladOst::alkAvtPivSpisExec()
 int EgaisZalSkladOst::alkPivAvtSpisCurSmen(QWidget *parent)
 {
     lastMsgText.clear();
-    fileKesh->setFileAttrIfNew(pivLastBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivLastErBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivLastBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivLastErBarFfn, vtTovDsr);
     if (!QFile::exists(pivLastBarFfn) || fileKesh->getRowsOfFile(pivLastBarFfn, false) == 0) {
         lastMsg(1, QStringLiteral("Нет позиций."));
         return 1;
     }
     // A new act of the positions only when EGAIS has not taken the last
     // one: otherwise the same beer would be written off twice.
-    fileKesh->setFileAttrIfNew(pivLastAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(pivLastAktFfn, alkSpisAktDsr);
     const QString st = fileKesh->getReprFromFile(pivLastAktFfn, 0, u("состояние"), fmt()).trimmed();
     if (st == u("акт проведён") || st == u("акт проведён, остатки скорректированы")) {
         lastMsg(1, QStringLiteral("Акт %1 успешно завершён. Повторное списание недопустимо.").arg(pivLastPref));
@@ -252,9 +256,10 @@ int EgaisZalSkladOst::alkPivAvtSpisCurSmen(QWidget *parent)
         lastMsg(1, QStringLiteral("Акт %1 ожидает ответа ЕГАИС. Повторное списание недопустимо.").arg(pivLastPref));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(pivPozFfn, pivTovDsr, false, false, true);
+    EgaisGlob::regFile(pivPozFfn, pivTovDsr);
     if (fileKesh->getRowsOfFile(pivPozFfn, false) == 0) {
-        dobAlkPivBar(pivLastBarFfn, pivLastErBarFfn, pivLastErBarFfn);
+        if (dobAlkPivBar(pivLastBarFfn, pivLastErBarFfn, pivLastErBarFfn) != 0)
+            return 1;
         lastMsgText.clear();
         lastMsg(1, QStringLiteral("Удалены все позиции."));
         return 1;
@@ -266,7 +271,7 @@ int EgaisZalSkladOst::alkPivAvtSpisCurSmen(QWidget *parent)
         || dobAlkPivBar(tmp1, pivLastErBarFfn, pivCurErBarFfn) != 0)
         return 1;
     pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     if (!fileKesh->fileCopy(tmp, pivCurBarFfn)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1 в файл %2.").arg(tmp, pivCurBarFfn));
         return 1;
@@ -308,7 +313,7 @@ int findBar(const QList<BarRow> &rows, const QString &bar)
 
 int EgaisZalSkladOst::pivWriteBar(const QString &ffn, const QList<QByteArray> &recs)
 {
-    fileKesh->setFileAttrIfNew(ffn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(ffn, vtTovDsr);
     if (!fileKesh->setFile(ffn, QByteArray())) {
         lastMsg(1, QStringLiteral("Ошибка очистки файла %1").arg(ffn));
         return 1;
@@ -325,13 +330,17 @@ int EgaisZalSkladOst::pivWriteBar(const QString &ffn, const QList<QByteArray> &r
 
 int EgaisZalSkladOst::konvAlkPivBar(const QString &src, const QString &dst)
 {
-    fileKesh->setFileAttrIfNew(src, pivTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(dst, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(src, pivTovDsr);
+    EgaisGlob::regFile(dst, vtTovDsr);
     QList<QByteArray> recs;
     const int n = fileKesh->getRowsOfFile(src, false);
     for (int r = 0; r < n; ++r) {
         QByteArray rec = vtTovDsr->dfltRec;
-        TabDsr::reprToRec(fileKesh->getReprFromFile(src, r, u("штрихкод"), fmt()).trimmed(), &rec, vtTovDsr, u("штрихкод"));
+        const QString bar = fileKesh->getReprFromFile(src, r, u("штрихкод"), fmt()).trimmed();
+        if (!TabDsr::reprToRec(bar, &rec, vtTovDsr, u("штрихкод"))) {
+            lastMsg(1, QStringLiteral("Штрихкод <%1> позиции %2 не записан.").arg(bar).arg(r + 1));
+            return 1;
+        }
         TabDsr::int64ToRec(fileKesh->getInt64FromFile(src, r, u("кол-во")), &rec, TabDsr::getTabFld(vtTovDsr, u("кол-во")));
         recs << rec;
     }
@@ -340,8 +349,8 @@ int EgaisZalSkladOst::konvAlkPivBar(const QString &src, const QString &dst)
 
 int EgaisZalSkladOst::vichAlkPivBar(const QString &a, const QString &b, const QString &c)
 {
-    fileKesh->setFileAttrIfNew(a, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(b, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(a, vtTovDsr);
+    EgaisGlob::regFile(b, vtTovDsr);
     const QList<BarRow> ra = barRows(a), rb = barRows(b);
     QList<QByteArray> out;
     if (rb.isEmpty()) {
@@ -371,8 +380,8 @@ int EgaisZalSkladOst::vichAlkPivBar(const QString &a, const QString &b, const QS
 
 int EgaisZalSkladOst::dobAlkPivBar(const QString &a, const QString &b, const QString &c)
 {
-    fileKesh->setFileAttrIfNew(a, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(b, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(a, vtTovDsr);
+    EgaisGlob::regFile(b, vtTovDsr);
     const QList<BarRow> ra = barRows(a), rb = barRows(b);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::dobAlkPivBar: %1 %2 %3 %4 %5")
                         .arg(a)

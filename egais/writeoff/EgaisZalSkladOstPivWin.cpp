@@ -41,11 +41,11 @@ QStringList EgaisZalSkladOst::getPivAktiCurSmen() const
 
 void EgaisZalSkladOst::alkPivCreAktiCurSmen()
 {
-    fileKesh->setFileAttrIfNew(pivSmenAktiFfn, alkSpisAktiDsr, false, false, true);
+    EgaisGlob::regFile(pivSmenAktiFfn, alkSpisAktiDsr);
     QByteArray all;
     for (const QString &name : getPivAktiCurSmen()) {
         const QString ffn = pivSmenDir + name;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         all += fileKesh->getRec(ffn, 0);
     }
     const bool ok = fileKesh->setFile(pivSmenAktiFfn, all);
@@ -60,7 +60,7 @@ int EgaisZalSkladOst::alkPivNetBar()
     if (l.isEmpty())
         return 0;
     pivNetBarText = pivSmenDir + l.first();
-    fileKesh->setFileAttrIfNew(pivNetBarText, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivNetBarText, vtTovDsr);
     return fileKesh->getRowsOfFile(pivNetBarText, false);
 }
 
@@ -104,7 +104,7 @@ int EgaisZalSkladOst::alkPivProsmAktiCurSmen(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    zsTabDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
+    zsTabDlg->browse(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;
@@ -120,7 +120,7 @@ void EgaisZalSkladOst::slAlkPivProsmAktiCurSmen(const QString &key, int row)
     int rc = 0;
     bool rebuild = false;
     if (key == QLatin1String("DOPINF")) {
-        alkPivKomSpis(row, w);
+        rc = alkPivKomSpis(row, w);
     } else if (key == QLatin1String("AKTVARHIV")) {
         rc = alkPivAktVarhiv(row);
     } else if (key == QLatin1String("SMENVARHIV")) {
@@ -151,8 +151,8 @@ int EgaisZalSkladOst::alkPivKomSpis(int row, QWidget *parent)
                              .arg(QString::number(pivZ.z), pivAktFld(row, "ном.док."), pivAktFld(row, "дата Акта"),
                                   pivAktFld(row, "состояние"), pivAktFld(row, "комент.Ответа"));
     if (EgaisWinServices::services)
-        EgaisWinServices::services->errCase(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
-                                            parent);
+        EgaisWinServices::services->inform(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
+                                           parent);
     return 0;
 }
 
@@ -169,9 +169,9 @@ void EgaisZalSkladOst::pivVibNames(int row)
         pivVibErBarFfn = pivSmenDir + pivPrefix2 + b.mid(1) + QStringLiteral("_bar.bin");
         pivVibAktFfn = pivSmenDir + b + QStringLiteral("_akt.bin");
     }
-    fileKesh->setFileAttrIfNew(pivVibBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivVibErBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivVibAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(pivVibBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivVibErBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivVibAktFfn, alkSpisAktDsr);
 }
 
 int EgaisZalSkladOst::alkPivPoz(int row, bool pos, QWidget *parent)
@@ -187,7 +187,8 @@ int EgaisZalSkladOst::alkPivPoz(int row, bool pos, QWidget *parent)
         lastMsg(1, QStringLiteral("Нет позиций."));
         return 1;
     }
-    alkPivCrePoz(shown);
+    if (!alkPivCrePoz(shown))
+        return 1;
     EgaisWinServices::TableSetup setup;
     tableFlags(&setup);
     setup.dsr = pivTovDsr;
@@ -219,12 +220,13 @@ int EgaisZalSkladOst::alkPivPoz(int row, bool pos, QWidget *parent)
     return res;
 }
 
-void EgaisZalSkladOst::alkPivCrePoz(const QString &barFfn)
+bool EgaisZalSkladOst::alkPivCrePoz(const QString &barFfn)
 {
     pivPozFfn = pivSmenDir + QStringLiteral("tmp_barnazv.bin");
-    fileKesh->setFileAttrIfNew(pivPozFfn, pivTovDsr, false, false, true);
-    fileKesh->setFile(pivPozFfn, QByteArray());
-    fileKesh->setFileAttrIfNew(barFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivPozFfn, pivTovDsr);
+    if (!wrOk(fileKesh->setFile(pivPozFfn, QByteArray()), pivPozFfn))
+        return false;
+    EgaisGlob::regFile(barFfn, vtTovDsr);
     QByteArray all;
     const int n = fileKesh->getRowsOfFile(barFfn, false);
     for (int r = 0; r < n; ++r) {
@@ -240,10 +242,14 @@ void EgaisZalSkladOst::alkPivCrePoz(const QString &barFfn)
         int errType = 0;
         std::unique_ptr<QByteArray> rec(
             TabDsr::strListToRec(pivTovDsr, QStringList{bar, kol, name}, &err, true, &errType, false));
-        if (rec)
-            all += *rec;
+        // A position left out would be lost to the rework of the act.
+        if (!rec) {
+            lastMsg(1, QStringLiteral("Позиция %1 (штрихкод %2) не прочитана.").arg(r + 1).arg(bar));
+            return false;
+        }
+        all += *rec;
     }
-    fileKesh->setFile(pivPozFfn, all);
+    return wrOk(fileKesh->setFile(pivPozFfn, all), pivPozFfn);
 }
 
 void EgaisZalSkladOst::slAlkPivPoz(const QString &key, int row)
@@ -269,12 +275,18 @@ void EgaisZalSkladOst::slAlkPivPoz(const QString &key, int row)
         const QString bar = fileKesh->getReprFromFile(pivPozFfn, row, u("штрихкод"), fmt()).trimmed();
         alkMesto = u("Зал");
         alkSpravVid = u("Только пиво");
-        alkSetParm();
+        if (alkSetParm() != 0) {
+            t->errorErrText(TypeErrText_(1, lastMsgText));
+            return;
+        }
         const QByteArray goods =
             spravtov && !bar.isEmpty() ? spravtov->findBarCode(bar.toLocal8Bit(), nullptr, nullptr, 0) : QByteArray();
         alkProsmSpravTov(spravFfn, bar.isEmpty() ? -1 : alkSpravFindBarcode(bar), goods, bar, t->widget());
     } else if (key == QLatin1String("UDALPOZ") && edit && inFile) {
-        fileKesh->udalRec(pivPozFfn, row);
+        if (!fileKesh->udalRec(pivPozFfn, row)) {
+            lastMsg(1, QStringLiteral("Позиция не удалена из %1.").arg(pivPozFfn));
+            rc = 1;
+        }
     } else if (key == QLatin1String("AVTSPIS") && pivVibLast) {
         rc = alkPivAvtSpisCurSmen(t->widget());
         if (rc == 0 || rc == 2) {

@@ -36,7 +36,8 @@ int EgaisZalSkladOst::alkProdKolClear()
         return 1;
     }
     for (int r = 0; r < n; ++r)
-        fileKesh->setIntToFile(pivoProdFfn, r, QStringLiteral("кол-во"), 0);
+        if (!wrOk(fileKesh->setIntToFile(pivoProdFfn, r, QStringLiteral("кол-во"), 0), pivoProdFfn))
+            return 1;
     return 0;
 }
 
@@ -45,15 +46,16 @@ int EgaisZalSkladOst::setAlkZalSpProdAkti(int n)
     const QDate today = now().date();
     nomAkt = QStringLiteral("SPISPROD") + today.toString(QStringLiteral("yyMMdd"));
     const QString f = pivoSpisProdAktiFfn;
-    if (fileKesh->getRowsOfFile(f, false) == 0)
-        fileKesh->dobavRecDflt(f, 1);
-    const auto set = [&](const char *fld, const QString &v) { fileKesh->setReprToFile(f, 0, u(fld), v); };
-    set("ном.док.", nomAkt);
-    set("состояние", u("в работе"));
-    set("дата Акта", today.toString(QStringLiteral("yyyy-MM-dd")));
-    set("позиций", QString::number(n));
-    set("комент.Акта", u("Списание проданного."));
-    return 0;
+    if (fileKesh->getRowsOfFile(f, false) == 0 && !wrOk(fileKesh->dobavRecDflt(f, 1) == 0, f))
+        return 1;
+    return setFlds(f, 0,
+                   {{u("ном.док."), nomAkt},
+                    {u("состояние"), u("в работе")},
+                    {u("дата Акта"), today.toString(QStringLiteral("yyyy-MM-dd"))},
+                    {u("позиций"), QString::number(n)},
+                    {u("комент.Акта"), u("Списание проданного.")}})
+               ? 0
+               : 1;
 }
 
 int EgaisZalSkladOst::alkCountProdPoz()
@@ -77,7 +79,8 @@ int EgaisZalSkladOst::alkCreSpisProdPoz()
         lastMsg(1, QStringLiteral("Ошибка описателя позиций файла списания."));
         return 1;
     }
-    fileKesh->setFile(pivoSpisProdFfn, QByteArray());
+    if (!wrOk(fileKesh->setFile(pivoSpisProdFfn, QByteArray()), pivoSpisProdFfn))
+        return 1;
     const int n = qMin(fileKesh->getRowsOfFile(pivOstFfn, false), fileKesh->getRowsOfFile(pivoProdFfn, false));
     int added = 0;
     for (int r = 0; r < n; ++r) {
@@ -98,15 +101,17 @@ int EgaisZalSkladOst::alkSpisProd(QWidget *parent)
     lastMsgText.clear();
     alkMesto = QStringLiteral("Зал");
     alkSpisVid = QStringLiteral("проданного");
-    alkSetParm();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
-    bindFile(pivoProdFfn, pZoOstPoziciiDsr, false);
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    if (alkSetParm() != 0)
+        return 1;
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
+    bindFile(pivoProdFfn, pZoOstPoziciiDsr);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     if (!QFileInfo::exists(pivOstFfn) || fileKesh->getRowsOfFile(pivOstFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков по пиву"));
         return 1;
     }
-    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    if (!alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr))
+        return 1;
     zsWidget = parent;
     return alkRunHallWin(parent, alkSpisAktiFfn, alkSpisAktiDsr, QStringLiteral("АлкогольЗал/СписаниеПроданного"),
                          QStringLiteral("Пиво. %1. Списание проданного.").arg(alkMesto),
@@ -167,21 +172,20 @@ int EgaisZalSkladOst::alkCreProdPoz()
             }
         }
     }
-    if (fileKesh->getRowsOfFile(pivoSpisProdAktiFfn, false) > 0) {
-        fileKesh->setReprToFile(pivoSpisProdAktiFfn, 0, u("квитанция"), QString());
-        fileKesh->setReprToFile(pivoSpisProdAktiFfn, 0, u("комент.Ответа"), QString());
-    }
-    if (!fileKesh->setFile(pivoProdFfn, QByteArray()))
+    if (fileKesh->getRowsOfFile(pivoSpisProdAktiFfn, false) > 0
+        && !setFlds(pivoSpisProdAktiFfn, 0, {{u("квитанция"), QString()}, {u("комент.Ответа"), QString()}}))
+        return 1;
+    if (!wrOk(fileKesh->setFile(pivoProdFfn, QByteArray()), pivoProdFfn))
         return 1;
     if (!fileKesh->fileCopy(pivOstFfn, pivoProdFfn)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(pivOstFfn));
         return 1;
     }
-    if (alkProdKolClear() != 0)
+    if (alkProdKolClear() != 0 || setAlkZalSpProdAkti(0) != 0)
         return 1;
-    setAlkZalSpProdAkti(0);
     // The new sheet sells nothing: no positions of an older sheet remain.
-    fileKesh->setFile(pivoSpisProdFfn, QByteArray());
+    if (!wrOk(fileKesh->setFile(pivoSpisProdFfn, QByteArray()), pivoSpisProdFfn))
+        return 1;
     return alkProsmSpisProdPoz();
 }
 
@@ -213,7 +217,7 @@ int EgaisZalSkladOst::alkProsmSpisProdPoz()
         return 1;
     }
     prodDlg->setVvod(0, QStringLiteral(" Факт. кол-во"));
-    prodDlg->exec(0, 0, TypeErrText_(0, QString()));
+    prodDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete prodDlg;
     prodDlg = nullptr;
     // What is sent is the sheet as typed: the positions follow it, unless

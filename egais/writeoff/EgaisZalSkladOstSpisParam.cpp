@@ -3,6 +3,7 @@
 // its tickets and the automatic run that sends it and waits for them.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -87,25 +88,27 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
                                             const QString &kom, const QString &prichina, const QString &mrkPrefix)
 {
     lastMsgText.clear();
-    if (alkSetParm() != 0 || initObrProdPoz(flagBezMarok) != 0)
+    if (alkSetParm() != 0)
         return QString();
+    initObrProdPoz(flagBezMarok);
     const int n = fileKesh->getRowsOfFile(goodsFfn, false);
     if (n == 0) {
         lastMsg(1, QStringLiteral("Нет товаров для списания"));
         return QString();
     }
     const QDateTime at = now();
-    fileKesh->setFileAttrIfNew(aktFfn, alkSpisAktDsr, false, false, true);
-    fileKesh->setFile(aktFfn, QByteArray());
-    fileKesh->dobavRecDflt(aktFfn, 1);
-    const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(aktFfn, 0, u(f), v); };
-    head("ном.док.", nom);
-    head("дата Акта", at.date().toString(QStringLiteral("yyyy-MM-dd")));
-    head("комент.Акта", kom);
-    head("время Акта", at.time().toString(QStringLiteral("hh:mm")));
-    head("позиций", QString::number(n));
-    head("причина", prichina);
-    head("состояние", u("в работе"));
+    EgaisGlob::regFile(aktFfn, alkSpisAktDsr);
+    // No document without its act's header written.
+    if (!wrOk(fileKesh->setFile(aktFfn, QByteArray()) && fileKesh->dobavRecDflt(aktFfn, 1) == 0, aktFfn)
+        || !setFlds(aktFfn, 0,
+                    {{u("ном.док."), nom},
+                     {u("дата Акта"), at.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {u("комент.Акта"), kom},
+                     {u("время Акта"), at.time().toString(QStringLiteral("hh:mm"))},
+                     {u("позиций"), QString::number(n)},
+                     {u("причина"), prichina},
+                     {u("состояние"), u("в работе")}}))
+        return QString();
     pivRows.clear();
     static const QRegularExpression plainBar(QStringLiteral("^[A-Za-z0-9]+$"));
     QString positions;
@@ -147,7 +150,7 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
                 continue;
             }
             const QString mrk = QStringLiteral("%1_%2.bin").arg(mrkPrefix, bar);
-            fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
+            EgaisGlob::regFile(mrk, vtMrkDsr);
             const int m = QFileInfo::exists(mrk) ? fileKesh->getRowsOfFile(mrk, false) : 0;
             if (m != kol) {
                 lastMsg(1, QStringLiteral("Товар %1. Кол-во товара не равно кол-ву марок: %2 %3.").arg(bar).arg(kol).arg(m));
@@ -177,9 +180,9 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
 
 QString EgaisZalSkladOst::alkCreSpsAktOdinPoz(const QStringList &params, int pos, int kol, const QStringList &marks)
 {
-    if (!flagSpisParm && initObrProdPoz(flagBezMarok) != 0)
-        return QString();
-    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    if (!flagSpisParm)
+        initObrProdPoz(flagBezMarok);
+    EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
     const auto head = [&](const char *f) {
         return fileKesh->getReprFromFile(vtAktFfn, 0, u(f), QString::fromLatin1(fmtPlain)).trimmed();
     };
@@ -207,7 +210,7 @@ QString EgaisZalSkladOst::alkCreSpsAktOdinPoz(const QStringList &params, int pos
 bool EgaisZalSkladOst::alkOtprSpisParam(QWidget *parent)
 {
     lastMsgText.clear();
-    fileKesh->setFileAttrIfNew(spisParmText1, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(spisParmText1, alkSpisAktDsr);
     // Only an act EGAIS has not taken goes: a second post writes the same
     // goods off twice.
     const QString state =
@@ -216,11 +219,30 @@ bool EgaisZalSkladOst::alkOtprSpisParam(QWidget *parent)
         lastMsg(1, QStringLiteral("Акт в состоянии <%1>. Повторная отправка недопустима.").arg(state));
         return true;
     }
-    QFile copy(spisParmText3);
-    if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        copy.write(spisParmText2.toUtf8());
-    copy.close();
+    // A post the module took whose state could not be kept left its
+    // receipt, newer than the copy posted: the act does not go again, its
+    // ticket is recorded now.
+    if (aktStatVrabote.contains(state) && pegaisadm) {
+        const QFileInfo kv(spisParmText4), aco(spisParmText3);
+        QFile f(spisParmText4);
+        if (kv.isFile() && aco.isFile() && kv.lastModified() >= aco.lastModified() && f.open(QIODevice::ReadOnly)
+            && pegaisadm->rdcKvit(f.readAll()) && !pegaisadm->kvitUrl.isEmpty()) {
+            SysLog::logErrT(QStringLiteral("ЕГАИС. Акт списания %1 уже принят УТМ, квитанция %2: не отправляется повторно.")
+                                .arg(spisParmText1, pegaisadm->kvitUrl));
+            if (!setFlds(spisParmText1, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                                            {QStringLiteral("состояние"), u("квитанция получена")}})) {
+                lastMsg(1, QStringLiteral("Акт списания отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+                return true;
+            }
+            return false;
+        }
+    }
     const QByteArray bytes = spisParmText2.toUtf8();
+    // The act goes only with its copy kept.
+    if (!baToFile(spisParmText3, bytes)) {
+        lastMsg(1, EgaisGlob::wrErrText(spisParmText3));
+        return true;
+    }
     const QString title =
         QStringLiteral("Акт списания № %1 от %2.")
             .arg(fileKesh->getReprFromFile(spisParmText1, 0, QStringLiteral("ном.док."), QString::fromLatin1(fmtPlain)).trimmed(),
@@ -235,24 +257,33 @@ bool EgaisZalSkladOst::alkOtprSpisParam(QWidget *parent)
     }
     delRptExecWin();
     if (posted) {
-        fileKesh->setReprToFile(spisParmText1, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-        fileKesh->setReprToFile(spisParmText1, 0, QStringLiteral("состояние"), u("квитанция получена"));
+        // The act is at the module: without its ticket kept it cannot be
+        // checked, and it must not go twice.
+        if (!setFlds(spisParmText1, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                                        {QStringLiteral("состояние"), u("квитанция получена")}})) {
+            lastMsg(1, QStringLiteral("Акт списания отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+            return true;
+        }
         return false;
     }
     const QString err = pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Нет связи с УТМ.");
-    fileKesh->setReprToFile(spisParmText1, 0, QStringLiteral("комент.Ответа"), err);
-    fileKesh->setReprToFile(spisParmText1, 0, QStringLiteral("состояние"), u("ошибка при передаче"));
     lastMsg(1, err);
+    static_cast<void>(setFlds(spisParmText1, 0, {{QStringLiteral("комент.Ответа"), err},
+                                                 {QStringLiteral("состояние"), u("ошибка при передаче")}})); // the post failed either way; told by setFld
     return true;
 }
 
 int EgaisZalSkladOst::alkProvSpisParam(QWidget *parent, bool reload)
 {
-    fileKesh->setFileAttrIfNew(spisParmText1, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(spisParmText1, alkSpisAktDsr);
     const auto head = [&](const char *f) {
         return fileKesh->getReprFromFile(spisParmText1, 0, u(f), QString::fromLatin1(fmtPlain)).trimmed();
     };
-    const auto set = [&](const char *f, const QString &v) { fileKesh->setReprToFile(spisParmText1, 0, u(f), v); };
+    bool failed = false;
+    const auto set = [&](const char *f, const QString &v) {
+        if (!setFld(spisParmText1, 0, u(f), v))
+            failed = true;
+    };
     const QString nom = head("ном.док.");
     const QString state = head("состояние");
     if (aktStatKonec.contains(state))
@@ -274,6 +305,11 @@ int EgaisZalSkladOst::alkProvSpisParam(QWidget *parent, bool reload)
             return fail();
         if (!pegaisadm->getUrlFromZapr(kvit).isEmpty())
             set("состояние", u("акт отправлен"));
+        if (failed) {
+            disconnect(c);
+            delRptExecWin();
+            return 1;
+        }
     }
     if (reload && !pegaisadm->getDocsUrl())
         return fail();
@@ -284,7 +320,7 @@ int EgaisZalSkladOst::alkProvSpisParam(QWidget *parent, bool reload)
         if (!pegaisadm->getUrl(spisParmText5 + QStringLiteral("%1_%2").arg(nom, name), url,
                                QStringLiteral("Чтение ответа на акт"), true))
             return fail();
-        pegaisadm->delUrl(url);
+        pegaisadm->dropUrl(url);
     }
     disconnect(c);
     delRptExecWin();
@@ -294,11 +330,11 @@ int EgaisZalSkladOst::alkProvSpisParam(QWidget *parent, bool reload)
             || f.size() < spisParmLen)
             continue;
         const QString base = spisParmText5 + f.left(f.size() - 4);
-        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
-        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
-               base + QStringLiteral("prov"));
-        const QStringList cl = pegaisglob ? pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true) : QStringList();
-        const QStringList ol = pegaisglob ? pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true) : QStringList();
+        QStringList cl, ol;
+        if (!readTransferTicket(base, &cl, &ol)) {
+            failed = true;
+            continue;
+        }
         if (!cl.isEmpty()) {
             if (cl.at(0) == QLatin1String("Accepted")) {
                 set("состояние", u("акт принят"));
@@ -322,11 +358,11 @@ int EgaisZalSkladOst::alkProvSpisParam(QWidget *parent, bool reload)
             if (ol.size() > 1)
                 set("комент.Ответа", ol.at(1));
         }
-        QFile::remove(base + QStringLiteral("prin.txt"));
-        QFile::remove(base + QStringLiteral("prov.txt"));
         if (result)
             break;
     }
+    if (failed)
+        return 1;
     return 0;
 }
 
@@ -362,7 +398,7 @@ int EgaisZalSkladOst::alkAvtSpisParam(QWidget *parent, const QString &prot, cons
 
 int EgaisZalSkladOst::alkAvtSpisParamExec()
 {
-    fileKesh->setFileAttrIfNew(spisParmText1, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(spisParmText1, alkSpisAktDsr);
     const auto state = [&] {
         return fileKesh->getReprFromFile(spisParmText1, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     };

@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
+#include "egais/EgaisGlob.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -30,7 +31,7 @@ int EgaisZalSkladOst::alkSpravInvInit()
 {
     invAktiFfn = invDir + QStringLiteral("iakti.bin");
     if (fileKesh && alkSpisAktiDsr)
-        fileKesh->setFileAttrIfNew(invAktiFfn, alkSpisAktiDsr, false, false, true);
+        EgaisGlob::regFile(invAktiFfn, alkSpisAktiDsr);
     // One directory for the counting and the write-off: the hall's beer.
     alkMesto = QStringLiteral("Зал");
     alkSpravVid = QStringLiteral("Только пиво");
@@ -60,15 +61,15 @@ void EgaisZalSkladOst::setNextSpravInv()
     const QStringList akti = getSpravInvAkti();
     int next = 1;
     if (akti.isEmpty()) {
-        if (fileKesh)
-            fileKesh->setFile(invAktiFfn, QByteArray());
+        if (fileKesh && !fileKesh->setFile(invAktiFfn, QByteArray()))
+            lastMsg(1, EgaisGlob::wrErrText(invAktiFfn));
     } else if (getSpravInvDat(akti.last()) == today) {
         next = getSpravInvPorNom(akti.last()) + 1;
     }
     invNextName = QStringLiteral("i%1_%2").arg(today, QStringLiteral("0000%1").arg(next).right(4));
     invNextAktFfn = invDir + invNextName + QStringLiteral("_akt.bin");
     if (fileKesh && alkSpisAktDsr)
-        fileKesh->setFileAttrIfNew(invNextAktFfn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(invNextAktFfn, alkSpisAktDsr);
 }
 
 int EgaisZalSkladOst::alkSpravInvCreAkti()
@@ -76,12 +77,11 @@ int EgaisZalSkladOst::alkSpravInvCreAkti()
     QByteArray all;
     for (const QString &f : getSpravInvAkti()) {
         const QString ffn = invDir + f;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         if (fileKesh->getRowsOfFile(ffn, false) > 0)
             all += fileKesh->getRec(ffn, 0);
     }
-    fileKesh->setFile(invAktiFfn, all);
-    return 0;
+    return wrOk(fileKesh->setFile(invAktiFfn, all), invAktiFfn) ? 0 : 1;
 }
 
 QString EgaisZalSkladOst::invName(int row) const
@@ -93,26 +93,29 @@ QString EgaisZalSkladOst::invName(int row) const
 
 int EgaisZalSkladOst::alkSpravInvCreAkt(int row)
 {
-    fileKesh->setFile(invNextAktFfn, QByteArray());
-    fileKesh->dobavRecDflt(invNextAktFfn, 1);
-    const auto set = [&](const char *f, const QString &v) { fileKesh->setReprToFile(invNextAktFfn, 0, u(f), v); };
-    set("ном.док.", invNextName);
-    set("дата Акта", now().date().toString(QStringLiteral("yyyy-MM-dd")));
-    set("причина", u("Реализация"));
     // A copy starts again: it is an act of its own, whatever the original's state.
-    set("состояние", u("в работе"));
+    if (!wrOk(fileKesh->setFile(invNextAktFfn, QByteArray()) && fileKesh->dobavRecDflt(invNextAktFfn, 1) == 0,
+              invNextAktFfn)
+        || !setFlds(invNextAktFfn, 0,
+                    {{u("ном.док."), invNextName},
+                     {u("дата Акта"), now().date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {u("причина"), u("Реализация")},
+                     {u("состояние"), u("в работе")}}))
+        return 1;
     invAktFfn = invNextAktFfn;
     invPozFfn = invDir + invNextName + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(invPozFfn, invPozDsr(), false, false, true);
+    EgaisGlob::regFile(invPozFfn, invPozDsr());
     if (row < 0) {
-        set("позиций", QStringLiteral("0"));
-        if (!QFileInfo::exists(invPozFfn))
-            fileKesh->setFile(invPozFfn, QByteArray());
+        if (!setFld(invNextAktFfn, 0, u("позиций"), QStringLiteral("0")))
+            return 1;
+        if (!QFileInfo::exists(invPozFfn) && !wrOk(fileKesh->setFile(invPozFfn, QByteArray()), invPozFfn))
+            return 1;
         return 0;
     }
     const QString from = invDir + invName(row) + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(from, invPozDsr(), false, false, true);
-    fileKesh->setFile(invPozFfn, QByteArray());
+    EgaisGlob::regFile(from, invPozDsr());
+    if (!wrOk(fileKesh->setFile(invPozFfn, QByteArray()), invPozFfn))
+        return 1;
     if (QFileInfo::exists(from) && !fileKesh->fileCopy(from, invPozFfn)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(from));
         return 1;
@@ -134,15 +137,18 @@ int EgaisZalSkladOst::alkSpravInvTestBar(int row)
         lastMsg(1, QStringLiteral("Товара с таким штрихкодом нет в справочнике товаров"));
         return 1;
     }
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("название"), spravtov->nameFromRecord(goods));
+    if (!setFld(invPozFfn, row, QStringLiteral("название"), spravtov->nameFromRecord(goods)))
+        return 3;
     const int r = alkSpravFindBarcode(bar);
     if (r < 0) {
         lastMsg(1, QStringLiteral("Товара с таким штрихкодом нет в справочнике алкоголя"));
         return 2;
     }
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("остаток"),
-                            fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"), QString::fromLatin1(fmtPlain)).trimmed());
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("алк"), QStringLiteral("+"));
+    if (!setFlds(invPozFfn, row,
+                 {{QStringLiteral("остаток"), fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"),
+                                                                        QString::fromLatin1(fmtPlain)).trimmed()},
+                  {QStringLiteral("алк"), QStringLiteral("+")}}))
+        return 3;
     return 0;
 }
 
@@ -156,12 +162,19 @@ int EgaisZalSkladOst::alkSpravInvDobBar(const QString &barcode, int row, int *ou
             *outRow = r;
             return 0;
         }
-    fileKesh->dobavRecDflt(invPozFfn, 1);
-    fileKesh->setReprToFile(invPozFfn, n, QStringLiteral("штрихкод"), barcode);
+    if (!wrOk(fileKesh->dobavRecDflt(invPozFfn, 1) == 0, invPozFfn))
+        return 3;
+    if (!setFld(invPozFfn, n, QStringLiteral("штрихкод"), barcode)) {
+        if (!fileKesh->udalRec(invPozFfn, n))
+            lastMsg(1, EgaisGlob::wrErrText(invPozFfn));
+        return 3;
+    }
     *outRow = n;
     const int rc = alkSpravInvTestBar(n);
     if (rc == 1) {
-        fileKesh->udalRec(invPozFfn, n);
+        // Not a goods barcode: the position goes again; one that stays is told.
+        if (!fileKesh->udalRec(invPozFfn, n))
+            lastMsg(1, QStringLiteral("Позиция %1 не удалена из %2.").arg(n + 1).arg(invPozFfn));
         *outRow = row;
     }
     return rc;
@@ -173,9 +186,16 @@ int EgaisZalSkladOst::alkSpravInvUdalAkt(int row)
     const QString name = invName(row);
     if (name.isEmpty())
         return 0;
+    bool all = true;
     for (const QString &f : QDir(invDir).entryList({name + QStringLiteral("_*.*")}, QDir::Files)) {
-        fileKesh->removeFile(invDir + f);
+        static_cast<void>(fileKesh->removeFile(invDir + f)); // the file itself is removed and checked just below
         QFile::remove(invDir + f);
+        if (QFileInfo::exists(invDir + f))
+            all = false;
+    }
+    if (!all) {
+        lastMsg(1, QStringLiteral("Не удалены файлы акта %1.").arg(name));
+        return 1;
     }
     return 0;
 }
@@ -198,15 +218,16 @@ QString EgaisZalSkladOst::creSpravInvSpisAkt(int row)
     lastMsgText.clear();
     const QString name = invName(row);
     const QString poz = invDir + name + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(poz, invPozDsr(), false, false, true);
+    EgaisGlob::regFile(poz, invPozDsr());
     const int n = name.isEmpty() ? 0 : fileKesh->getRowsOfFile(poz, false);
     if (n == 0) {
         lastMsg(1, QStringLiteral("Акт №%1. Нет позиций.").arg(name));
         return QString();
     }
     const QString bar = invDir + name + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(bar, invBarDsr(), false, false, true);
-    fileKesh->setFile(bar, QByteArray());
+    EgaisGlob::regFile(bar, invBarDsr());
+    if (!wrOk(fileKesh->setFile(bar, QByteArray()), bar))
+        return QString();
     bool refused = false;
     for (int i = 0; i < n; ++i) {
         const qint64 rest = fileKesh->getInt64FromFile(poz, i, QStringLiteral("остаток"));
@@ -219,10 +240,11 @@ QString EgaisZalSkladOst::creSpravInvSpisAkt(int row)
             refused = true;
         } else if (rest != counted) {
             const int r = fileKesh->getRowsOfFile(bar, false);
-            fileKesh->dobavRecDflt(bar, 1);
-            fileKesh->setReprToFile(bar, r, QStringLiteral("штрихкод"),
-                                    fileKesh->getReprFromFile(poz, i, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed());
-            fileKesh->setInt64ToFile(bar, r, QStringLiteral("кол-во"), rest - counted);
+            if (!wrOk(fileKesh->dobavRecDflt(bar, 1) == 0, bar)
+                || !setFld(bar, r, QStringLiteral("штрихкод"),
+                           fileKesh->getReprFromFile(poz, i, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed())
+                || !wrOk(fileKesh->setInt64ToFile(bar, r, QStringLiteral("кол-во"), rest - counted), bar))
+                return QString();
         }
     }
     if (refused)
@@ -248,8 +270,8 @@ int EgaisZalSkladOst::alkSpravInvKorrOst(int row)
         lastMsg(1, QStringLiteral("Акт не проведён"));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(akt, alkSpisAktDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(bar, invBarDsr(), false, false, true);
+    EgaisGlob::regFile(akt, alkSpisAktDsr);
+    EgaisGlob::regFile(bar, invBarDsr());
     return alkKorrOst(bar, akt);
 }
 
@@ -260,7 +282,7 @@ int EgaisZalSkladOst::alkSpravInvAvtSpis(int row, QWidget *parent)
     const QString akt = invDir + name + QStringLiteral("_akt.bin");
     QString doc;
     if (QFileInfo::exists(akt)) {
-        fileKesh->setFileAttrIfNew(akt, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(akt, alkSpisAktDsr);
         const QString st =
             fileKesh->getReprFromFile(akt, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
         if (aktStatKonec.contains(st)) {

@@ -29,9 +29,11 @@ int EgaisZalSkladOst::alkSpravInvent(QWidget *parent)
     invParent = parent;
     if (alkSpravInvInit() != 0)
         return 1;
-    setNextSpravInv();
     lastMsgText.clear();
-    alkSpravInvCreAkti();
+    setNextSpravInv();
+    // A list not rebuilt whole opens with the message.
+    const int listed = alkSpravInvCreAkti();
+    const QString listMsg = lastMsgText;
     EgaisWinServices *ws = EgaisWinServices::services;
     if (!ws) {
         lastMsg(1, QStringLiteral("Ошибки открытия окна"));
@@ -54,7 +56,7 @@ int EgaisZalSkladOst::alkSpravInvent(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    sprInvAktiDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
+    sprInvAktiDlg->browse(0, n > 0 ? n - 1 : 0, listMsg.isEmpty() ? TypeErrText_(0, QString()) : TypeErrText_(listed != 0 ? 1 : 0, listMsg));
     delete sprInvAktiDlg;
     sprInvAktiDlg = nullptr;
     return 0;
@@ -80,7 +82,8 @@ void EgaisZalSkladOst::slAlkSpravInvProsmAkti(const QString &key, int row)
     } else if (key == QLatin1String("AKTPOZ")) {
         rc = alkSpravInvProsmPoz(row, parent);
     } else if (key == QLatin1String("DOPINF")) {
-        alkSpravInvKom(row, parent);
+        if (alkSpravInvKom(row, parent) != 0 && sprInvAktiDlg)
+            sprInvAktiDlg->errorErrText(TypeErrText_(1, lastMsgText));
         return;
     } else if (key == QLatin1String("VARHIV")) {
         rc = alkSpravInvVarhiv(row);
@@ -99,7 +102,8 @@ void EgaisZalSkladOst::slAlkSpravInvProsmAkti(const QString &key, int row)
     } else {
         return;
     }
-    alkSpravInvCreAkti();
+    if (alkSpravInvCreAkti() != 0 && rc == 0)
+        rc = 1;
     if (rc == 4 || !sprInvAktiDlg)
         return;
     sprInvAktiDlg->reOutTabWid(-1);
@@ -119,8 +123,8 @@ int EgaisZalSkladOst::alkSpravInvKom(int row, QWidget *parent)
     const QString text = QStringLiteral("Акт: %1\r\nдата: %2\r\nсостояние: \"%3\"\r\nкоментарий ответа:\r\n%4")
                              .arg(f("ном.док."), f("дата Акта"), f("состояние"), f("комент.Ответа"));
     if (EgaisWinServices::services)
-        EgaisWinServices::services->errCase(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
-                                            parent);
+        EgaisWinServices::services->inform(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
+                                           parent);
     return 0;
 }
 
@@ -138,10 +142,10 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
         }
         invAktFfn = invDir + name + QStringLiteral("_akt.bin");
     }
-    fileKesh->setFileAttrIfNew(invAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(invAktFfn, alkSpisAktDsr);
     invSta = fileKesh->getReprFromFile(invAktFfn, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     invPozFfn = invDir + name + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(invPozFfn, invPozLayout(), false, false, true);
+    EgaisGlob::regFile(invPozFfn, invPozLayout());
     lastMsgText.clear();
     EgaisWinServices *ws = EgaisWinServices::services;
     if (!ws) {
@@ -166,12 +170,12 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
         return 1;
     }
     sprInvPozDlg->setVvod(0, QStringLiteral("Ввод"));
-    sprInvPozDlg->exec(0, 0, TypeErrText_(0, QString()));
+    sprInvPozDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete sprInvPozDlg;
     sprInvPozDlg = nullptr;
-    fileKesh->setReprToFile(invAktFfn, 0, QStringLiteral("позиций"),
-                            QString::number(fileKesh->getRowsOfFile(invPozFfn, false)));
-    return 0;
+    lastMsgText.clear();
+    return setFld(invAktFfn, 0, QStringLiteral("позиций"), QString::number(fileKesh->getRowsOfFile(invPozFfn, false))) ? 0
+                                                                                                                      : 1;
 }
 
 void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
@@ -211,17 +215,20 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
         const int tb = alkSpravInvTestBar(row);
         if (tb == 0)
             t->errorErrText(TypeErrText_(1, QStringLiteral("Товар с таким штрихкодом уже есть в справочнике алкоголя")));
-        else if (tb == 1)
+        else if (tb != 2)
             t->errorErrText(TypeErrText_(1, lastMsgText));
         else {
             const int r = barVsprav(bar, t->widget());
             if (r >= 0) {
-                fileKesh->setReprToFile(spravFfn, r, QStringLiteral("штрихкод"), bar);
-                fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("остаток"),
-                                        fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"),
-                                                                  QString::fromLatin1(fmtPlain)).trimmed());
-                fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("алк"), QStringLiteral("+"));
+                const bool set =
+                    setFld(spravFfn, r, QStringLiteral("штрихкод"), bar)
+                    && setFlds(invPozFfn, row,
+                               {{QStringLiteral("остаток"), fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"),
+                                                                                      QString::fromLatin1(fmtPlain)).trimmed()},
+                                {QStringLiteral("алк"), QStringLiteral("+")}});
                 t->reOutTabWid(row);
+                if (!set)
+                    t->errorErrText(TypeErrText_(1, lastMsgText));
             } else if (!lastMsgText.isEmpty()) {
                 t->errorErrText(TypeErrText_(1, lastMsgText));
             }
@@ -229,7 +236,8 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
         return;
     }
     if (key == QLatin1String("DOBAVPOZ")) {
-        fileKesh->dobavRecDflt(invPozFfn, 1);
+        if (!wrOk(fileKesh->dobavRecDflt(invPozFfn, 1) == 0, invPozFfn))
+            r = 1;
         t->setRecNum(fileKesh->getRowsOfFile(invPozFfn, false) - 1);
     } else if (key == QLatin1String("IZMKOL")) {
         bool changed = false;
@@ -256,7 +264,10 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
             return;
         }
     } else if (key == QLatin1String("UDALPOZ")) {
-        fileKesh->udalRec(invPozFfn, row);
+        if (!fileKesh->udalRec(invPozFfn, row)) {
+            lastMsg(1, QStringLiteral("Позиция не удалена из %1.").arg(invPozFfn));
+            r = 1;
+        }
     } else {
         return;
     }

@@ -48,8 +48,10 @@ bool EgaisZalSkladOst::alkSort(const QString &file, BinTabDsr *dsr, QByteArray *
     return ok;
 }
 
-bool EgaisZalSkladOst::alkOstEqSprav(const QByteArray &rec)
+bool EgaisZalSkladOst::alkOstEqSprav(const QByteArray &rec, bool *written)
 {
+    if (written)
+        *written = true;
     const int n = fileKesh->getRowsOfFile(spravFfn, false);
     if (n <= 0)
         return false;
@@ -71,7 +73,11 @@ bool EgaisZalSkladOst::alkOstEqSprav(const QByteArray &rec)
             continue;
         const qint64 old = fileKesh->getInt64FromFile(spravFfn, k, QStringLiteral("кол-во"));
         const qint64 add = TabDsr::int64FromRec(&r, ostKol);
-        fileKesh->setInt64ToFile(spravFfn, k, QStringLiteral("кол-во"), old + add);
+        if (!fileKesh->setInt64ToFile(spravFfn, k, QStringLiteral("кол-во"), old + add)) {
+            lastMsg(1, QStringLiteral("Остаток товара <%1> не записан в справочник.").arg(name));
+            if (written)
+                *written = false;
+        }
         SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkOstEqSprav k: %1 %2 %3 %4 %5")
                             .arg(k)
                             .arg(fileKesh->getReprFromFile(spravFfn, k, spNazv, kPlain).trimmed())
@@ -89,9 +95,8 @@ int EgaisZalSkladOst::alkOstToSpravKP(const QString &kind, bool zero, QWidget *p
     alkMesto = QStringLiteral("Зал");
     alkSpravVid = kind;
     lastMsgText.clear();
-    if (alkSetParm() != 0)
+    if (alkSetParm() != 0 || !bindNewFile(spravFfn, zalSpravDsr))
         return 1;
-    bindFile(spravFfn, zalSpravDsr, true);
     const QString word = kind == QStringLiteral("Только пиво") ? QStringLiteral("пива") : QStringLiteral("алкоголя");
     setRptExecWin(parent);
     setRptTitle(QStringLiteral("Сортировка справочника %1.").arg(word));
@@ -101,17 +106,29 @@ int EgaisZalSkladOst::alkOstToSpravKP(const QString &kind, bool zero, QWidget *p
         return 1;
     }
     const int nSprav = fileKesh->getRowsOfFile(spravFfn, false);
+    // The quantities go to zero all at once, or not at all.
     if (zero && nSprav > 0) {
         setRptTitle(QStringLiteral("Обнуление количеств справочника %1.").arg(word));
-        for (int i = 0; i < nSprav; ++i)
-            fileKesh->setInt64ToFile(spravFfn, i, QStringLiteral("кол-во"), 0);
+        BinFldDsr *kol = TabDsr::getTabFld(zalSpravDsr, QStringLiteral("кол-во"));
+        QByteArray all = fileKesh->getFile(spravFfn).value_or(QByteArray());
+        const int len = zalSpravDsr->recLen;
+        for (int i = 0; kol && len > 0 && (i + 1) * len <= all.size(); ++i) {
+            QByteArray rec = all.mid(i * len, len);
+            TabDsr::int64ToRec(0, &rec, kol);
+            all.replace(i * len, len, rec);
+        }
+        if (!kol || !fileKesh->setFile(spravFfn, all)) {
+            delRptExecWin();
+            lastMsg(1, QStringLiteral("Не обнулены количества справочника %1.").arg(word));
+            return 1;
+        }
     }
     if (!QFileInfo::exists(alkOstFfn)) {
         lastMsg(0, QStringLiteral("Нет остатков"));
         delRptExecWin();
         return 0;
     }
-    bindFile(alkOstFfn, ostPozDsr, false);
+    bindFile(alkOstFfn, ostPozDsr);
     m_alkcount = fileKesh->getRowsOfFile(alkOstFfn, false);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkOstToSprav count: %1 %2").arg(alkOstFfn).arg(m_alkcount));
     if (m_alkcount <= 0) {
@@ -122,16 +139,24 @@ int EgaisZalSkladOst::alkOstToSpravKP(const QString &kind, bool zero, QWidget *p
     const QByteArray tail = bar ? zalSpravDsr->dfltRec.mid(bar->offset) : QByteArray();
     setRptTitle(QStringLiteral("Исправление остатков в справочнике %1.").arg(word));
     bool added = false;
+    int failed = 0;
     for (int i = 0; i < m_alkcount; ++i) {
         if (rptExecWin)
             rptExecWin->setState(QStringLiteral("Всего %1, обработано %2.").arg(m_alkcount).arg(i));
         QCoreApplication::processEvents();
         const QByteArray rec = fileKesh->getRec(alkOstFfn, i);
-        if (!alkOstEqSprav(rec)) {
+        bool written = true;
+        if (alkOstEqSprav(rec, &written)) {
+            if (!written)
+                ++failed;
+        } else {
             QByteArray full = rec.left(bar ? bar->offset : rec.size()) + tail;
-            if (full.size() == zalSpravDsr->recLen)
-                fileKesh->dobRec(spravFfn, full);
-            added = true;
+            if (full.size() == zalSpravDsr->recLen && !fileKesh->dobRec(spravFfn, full)) {
+                lastMsg(1, QStringLiteral("Позиция %1 остатков не добавлена в справочник %2.").arg(i + 1).arg(word));
+                ++failed;
+            } else {
+                added = true;
+            }
         }
         if (flagOtmena) {
             delRptExecWin();
@@ -140,9 +165,13 @@ int EgaisZalSkladOst::alkOstToSpravKP(const QString &kind, bool zero, QWidget *p
         }
     }
     delRptExecWin();
+    if (failed > 0) {
+        lastMsg(1, QStringLiteral("Остатки в справочнике %1 заменены не все: позиций с ошибками %2.").arg(word).arg(failed));
+        return 1;
+    }
     if (added) {
         lastMsg(1, QStringLiteral("Добавлены товары без штрихкода"));
-        return 1;
+        return 2;
     }
     lastMsg(0, QStringLiteral("Остатки заменены"));
     return 0;
@@ -198,12 +227,29 @@ int EgaisZalSkladOst::alkKorrOst(const QString &pozFfn, const QString &aktFfn)
     }
     if (failed)
         return 1;
-    for (int i = 0; i < n; ++i) {
-        const qint64 left = fileKesh->getInt64FromFile(spravFfn, at.at(i), QStringLiteral("кол-во"))
-                            - fileKesh->getInt64FromFile(pozFfn, i, QStringLiteral("кол-во"));
-        fileKesh->setInt64ToFile(spravFfn, at.at(i), QStringLiteral("кол-во"), qMax<qint64>(0, left));
+    // The directory is written whole once: a failed write subtracts
+    // nothing.
+    BinTabDsr *dsr = fileKesh->getFileDsr(spravFfn);
+    BinFldDsr *kol = dsr ? TabDsr::getTabFld(dsr, QStringLiteral("кол-во")) : nullptr;
+    QByteArray all = fileKesh->getFile(spravFfn).value_or(QByteArray());
+    const int len = dsr ? dsr->recLen : 0;
+    for (int i = 0; kol && len > 0 && i < n; ++i) {
+        const int k = at.at(i);
+        if ((k + 1) * len > all.size())
+            continue;
+        QByteArray rec = all.mid(k * len, len);
+        const qint64 left = TabDsr::int64FromRec(&rec, kol) - fileKesh->getInt64FromFile(pozFfn, i, QStringLiteral("кол-во"));
+        TabDsr::int64ToRec(qMax<qint64>(0, left), &rec, kol);
+        all.replace(k * len, len, rec);
     }
-    fileKesh->setReprToFile(aktFfn, 0, QStringLiteral("состояние"), QStringLiteral("акт проведён, остатки скорректированы"));
+    if (!kol || !fileKesh->setFile(spravFfn, all)) {
+        lastMsg(1, QStringLiteral("Остатки не скорректированы: %1").arg(EgaisGlob::wrErrText(spravFfn)));
+        return 1;
+    }
+    if (!setFld(aktFfn, 0, QStringLiteral("состояние"), QStringLiteral("акт проведён, остатки скорректированы"))) {
+        lastMsg(1, QStringLiteral("Остатки скорректированы, но состояние акта не записано: не повторяйте корректировку."));
+        return 1;
+    }
     lastMsg(0, QStringLiteral("Остатки скорректированы."));
     return 0;
 }
@@ -213,9 +259,9 @@ QString EgaisZalSkladOst::alkPosledOperText()
     const auto fld = [&](const QString &ffn, const char *f) {
         return fileKesh->getReprFromFile(ffn, 0, QString::fromUtf8(f), kPlain).trimmed();
     };
-    bindFile(alkSkladZoAktiFfn, pZsZaprosiDsr, false);
-    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr, false);
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkSkladZoAktiFfn, pZsZaprosiDsr);
+    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkPosledOper: %1 %2 %3 %4")
                         .arg(alkSkladZoAktiFfn, alkZalZoAktiFfn, fld(alkSkladZoAktiFfn, "ном.док."),
                              fld(alkZalZoAktiFfn, "ном.док.")));
@@ -243,6 +289,6 @@ int EgaisZalSkladOst::alkPosledOper(QWidget *parent)
         return 1;
     const QString text = alkPosledOperText();
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Последние операции"), text, QString(), QStringLiteral("Выйти"), parent);
+        ws->inform(QStringLiteral("Последние операции"), text, QString(), QStringLiteral("Выйти"), parent);
     return 0;
 }

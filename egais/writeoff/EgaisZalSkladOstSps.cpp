@@ -2,6 +2,7 @@
 // producer kinds filled from the rests lines, the marks, the post.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
@@ -15,7 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-int EgaisZalSkladOst::initObrProdPoz(bool bezMarok)
+void EgaisZalSkladOst::initObrProdPoz(bool bezMarok)
 {
     flagBezMarok = bezMarok;
     const EgaisObrProd &ul = bezMarok ? ObrProdUL : ObrProdULM;
@@ -27,7 +28,6 @@ int EgaisZalSkladOst::initObrProdPoz(bool bezMarok)
     spsObrPoz.keysUL = ul.keys;
     spsObrPoz.keysTS = ts.keys;
     spsObrPoz.keysFO = fo.keys;
-    return 0;
 }
 
 QString EgaisZalSkladOst::creSpsAkt(int row)
@@ -86,7 +86,7 @@ QString EgaisZalSkladOst::creSpsAkt(int row)
         QStringList raw;
         if (!flagBezMarok) {
             const QString mrk = zsGetFfn(QStringLiteral("marki%1.bin").arg(line));
-            bindFile(mrk, mrkDsr, false);
+            bindFile(mrk, mrkDsr);
             const int marks = QFileInfo::exists(mrk) ? fileKesh->getRowsOfFile(mrk, false) : 0;
             if (marks != bottles) {
                 lastMsg(1, QStringLiteral("Несоответствие количества продукции и кол-ва марок: прод=%1, марки=%2")
@@ -161,7 +161,7 @@ int EgaisZalSkladOst::otpravSpisanie(QWidget *parent, int row)
         return 1;
     }
     zsPozFfn = zsGetFfn(QStringLiteral("pos.bin"));
-    bindFile(zsPozFfn, zsPozDsr ? zsPozDsr : spsZalPozDsr, false);
+    bindFile(zsPozFfn, zsPozDsr ? zsPozDsr : spsZalPozDsr);
     if (fileKesh->getRowsOfFile(zsPozFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет позиций для списания"));
         return 1;
@@ -172,10 +172,11 @@ int EgaisZalSkladOst::otpravSpisanie(QWidget *parent, int row)
         return 1;
     }
     const QByteArray bytes = doc.toUtf8();
-    QFile f(zsGetFfn(QStringLiteral("aco.xml")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-    f.close();
+    // The act goes only with its copy kept.
+    if (!baToFile(zsGetFfn(QStringLiteral("aco.xml")), bytes)) {
+        lastMsg(1, EgaisGlob::wrErrText(zsGetFfn(QStringLiteral("aco.xml"))));
+        return 1;
+    }
     const QString title = QStringLiteral("Акт списания № %1 от %2.")
                               .arg(fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("номер Акта"), QString()).trimmed(),
                                    fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("дата Акта"), QString()).trimmed());
@@ -192,17 +193,21 @@ int EgaisZalSkladOst::otpravSpisanie(QWidget *parent, int row)
         lastMsg(1, pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Нет связи с УТМ."));
         return 1;
     }
+    // The act is at the module: without its ticket kept it cannot be
+    // checked, and it must not go twice.
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
-    if (!QFileInfo::exists(akti)) {
-        fileKesh->resetFile(akti);
-        fileKesh->setRec(akti, 0, fileKesh->getRec(zsAktiFfn, row));
-        if (fileKesh->getRowsOfFile(akti, false) <= 0)
-            fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));
-    }
-    for (const auto &t : {qMakePair(zsAktiFfn, row), qMakePair(akti, 0)}) {
-        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
-        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    bindFile(akti, zsAktiDsr);
+    bool kept = true;
+    if (!QFileInfo::exists(akti))
+        kept = wrOk(fileKesh->resetFile(akti) >= 0 && fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row)), akti);
+    for (const auto &t : {qMakePair(zsAktiFfn, row), qMakePair(akti, 0)})
+        kept = kept
+               && setFlds(t.first, t.second,
+                          {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                           {QStringLiteral("состояние"), QStringLiteral("квитанция получена")}});
+    if (!kept) {
+        lastMsg(1, QStringLiteral("Акт списания отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+        return 1;
     }
     return 0;
 }

@@ -24,9 +24,10 @@ bool writeUtf8(const QString &ffn, const QString &text)
     QFile f(ffn);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const bool ok = f.write(text.toUtf8()) >= 0;
+    const QByteArray bytes = text.toUtf8();
+    const bool ok = f.write(bytes) == bytes.size();
     f.close();
-    return ok;
+    return ok && f.error() == QFileDevice::NoError;
 }
 
 QString firstLine(const QString &ffn)
@@ -95,23 +96,35 @@ int EgaisZalSkladOst::alkVskrTariPoz(bool beer, const QString &barcode, const QS
     }
     setNextVtZ(smena);
     const QDateTime at = now();
-    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
-    fileKesh->setFile(vtAktFfn, QByteArray());
-    fileKesh->dobavRecDflt(vtAktFfn, 1);
-    const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };
-    head("ном.док.", vtPref);
-    head("дата Акта", at.date().toString(QStringLiteral("yyyy-MM-dd")));
-    head("время Акта", at.time().toString(QStringLiteral("hh:mm")));
-    head("комент.Акта", QStringLiteral("Смена %1. Вскрытие тары %2").arg(smena.z).arg(barcode));
-    head("позиций", QStringLiteral("1"));
-    head("причина", pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели"));
-    head("состояние", u("в работе"));
+    EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
+    // The opening is kept whole (header, barcode, mark, the numbering's
+    // marker) before anything goes out; otherwise the desk is told.
+    bool kept = wrOk(fileKesh->setFile(vtAktFfn, QByteArray()) && fileKesh->dobavRecDflt(vtAktFfn, 1) == 0, vtAktFfn)
+                && setFlds(vtAktFfn, 0,
+                           {{u("ном.док."), vtPref},
+                            {u("дата Акта"), at.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                            {u("время Акта"), at.time().toString(QStringLiteral("hh:mm"))},
+                            {u("комент.Акта"), QStringLiteral("Смена %1. Вскрытие тары %2").arg(smena.z).arg(barcode)},
+                            {u("позиций"), QStringLiteral("1")},
+                            {u("причина"), pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели"))
+                                                      : u("Иные цели")},
+                            {u("состояние"), u("в работе")}});
     vtMrkFfn = vtDir + vtPref + QStringLiteral("_mrk_") + barcode + QStringLiteral(".bin");
-    writeUtf8(vtBarFfn, barcode);
-    writeUtf8(vtMrkFfn, marka);
     const QString lsn = vtDir + vtPref + QStringLiteral(".lsn");
-    QFile::remove(lsn);
-    writeUtf8(lsn, QString());
+    if (kept) {
+        QFile::remove(lsn);
+        for (const auto &f : {qMakePair(vtBarFfn, barcode), qMakePair(vtMrkFfn, marka), qMakePair(lsn, QString())}) {
+            if (!writeUtf8(f.first, f.second)) {
+                lastMsg(1, EgaisGlob::wrErrText(f.first));
+                kept = false;
+                break;
+            }
+        }
+    }
+    if (!kept) {
+        lastMsg(1, QStringLiteral("Вскрытие тары %1 не зафиксировано.").arg(vtPref));
+        return 1;
+    }
     if (actPrefix)
         *actPrefix = vtPref;
     const QString doc = alkCreSpsAktOdinPoz(vals, 1, 1, {marka});
@@ -145,17 +158,17 @@ QString EgaisZalSkladOst::alkVtCreAkt(const QString &prefix, const QString &barc
     vtKvFfn = getPrefVtFfn(prefix, QStringLiteral("kv.xml"));
     vtAcoFfn = getPrefVtFfn(prefix, QStringLiteral("aco.xml"));
     const QDateTime at = now();
-    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
-    fileKesh->setFile(vtAktFfn, QByteArray());
-    fileKesh->dobavRecDflt(vtAktFfn, 1);
-    const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };
-    head("ном.док.", prefix);
-    head("дата Акта", at.date().toString(QStringLiteral("yyyy-MM-dd")));
-    head("время Акта", at.time().toString(QStringLiteral("hh:mm")));
-    head("комент.Акта", QStringLiteral("Смена %1. Вскрытие тары %2").arg(getVtZ(prefix)).arg(bar));
-    head("позиций", QStringLiteral("1"));
-    head("причина", pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели"));
-    head("состояние", u("в работе"));
+    EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
+    if (!wrOk(fileKesh->setFile(vtAktFfn, QByteArray()) && fileKesh->dobavRecDflt(vtAktFfn, 1) == 0, vtAktFfn)
+        || !setFlds(vtAktFfn, 0,
+                    {{u("ном.док."), prefix},
+                     {u("дата Акта"), at.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {u("время Акта"), at.time().toString(QStringLiteral("hh:mm"))},
+                     {u("комент.Акта"), QStringLiteral("Смена %1. Вскрытие тары %2").arg(getVtZ(prefix)).arg(bar)},
+                     {u("позиций"), QStringLiteral("1")},
+                     {u("причина"), pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели")},
+                     {u("состояние"), u("в работе")}}))
+        return QString();
     QStringList vals;
     EgaisReg3Ost *r3 = reg3Of(vtReg3);
     const QString fb2 = (r3 && !mrk.isEmpty()) ? r3->getFb2PoMrk(mrk) : QString();

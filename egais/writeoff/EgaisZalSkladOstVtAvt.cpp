@@ -44,7 +44,7 @@ int EgaisZalSkladOst::alkVtSpisZall(ParaZI zi, QWidget *parent)
         const QStringList acts =
             QDir(dir).entryList({QStringLiteral("%1%2_*_akt.bin").arg(vtPrefix, vtFour(zi.z))}, QDir::Files, QDir::Name);
         for (const QString &a : acts) {
-            fileKesh->setFileAttrIfNew(dir + a, alkSpisAktDsr, false, false, true);
+            EgaisGlob::regFile(dir + a, alkSpisAktDsr);
             const QString kom =
                 fileKesh->getReprFromFile(dir + a, 0, u("комент.Акта"), QString::fromLatin1(fmtPlain)).trimmed();
             if (kom.startsWith(head)) {

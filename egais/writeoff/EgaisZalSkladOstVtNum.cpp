@@ -4,6 +4,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
@@ -59,8 +60,8 @@ void EgaisZalSkladOst::setNextVtZ(ParaZI zi)
     vtKvFfn = getPrefVtFfn(vtPref, QStringLiteral("kv.xml"));
     vtAcoFfn = getPrefVtFfn(vtPref, QStringLiteral("aco.xml"));
     if (fileKesh && alkSpisAktDsr) {
-        fileKesh->setFileAttrIfNew(vtAktFfnLast, alkSpisAktDsr, false, false, true);
-        fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(vtAktFfnLast, alkSpisAktDsr);
+        EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
     }
 }
 
@@ -78,24 +79,24 @@ int EgaisZalSkladOst::alkCreVtAkti()
 {
     vtAktiList = alkVtAktiAllSmen();
     if (fileKesh && alkSpisAktiDsr)
-        fileKesh->setFileAttrIfNew(vtAktiFfn, alkSpisAktiDsr, false, false, true);
+        EgaisGlob::regFile(vtAktiFfn, alkSpisAktiDsr);
     if (vtAktiList.isEmpty()) {
-        if (fileKesh)
-            fileKesh->setFile(vtAktiFfn, QByteArray());
+        if (fileKesh && !fileKesh->setFile(vtAktiFfn, QByteArray()))
+            lastMsg(1, EgaisGlob::wrErrText(vtAktiFfn));
         lastMsg(1, QStringLiteral("Нет актов"));
         return 1;
     }
     QByteArray all;
     for (const QString &f : vtAktiList) {
         const QString ffn = vtDir + f;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         const int n = fileKesh->getRowsOfFile(ffn, false);
         for (int r = 0; r < n; ++r)
             all += fileKesh->getRec(ffn, r);
     }
-    fileKesh->setFile(vtAktiFfn, all);
+    const bool written = wrOk(fileKesh->setFile(vtAktiFfn, all), vtAktiFfn);
     creListAkt();
-    return 0;
+    return written ? 0 : 1;
 }
 
 void EgaisZalSkladOst::creListAkt()
@@ -108,7 +109,7 @@ void EgaisZalSkladOst::creListAkt()
     for (const QString &f : alkVtAktiAllSmen()) {
         const QString pref = getVtPref(f);
         const QString ffn = vtDir + f;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         const QString state =
             fileKesh->getReprFromFile(ffn, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
         vtVseAkti << pref;
@@ -148,7 +149,7 @@ int EgaisZalSkladOst::alkVarhiv(const QString &arhDir, const QString &srcDir, co
         if (kept)
             continue;
         if (fileKesh)
-            fileKesh->removeFile(srcDir + f);
+            static_cast<void>(fileKesh->removeFile(srcDir + f)); // checked just below
         if (QFile::exists(srcDir + f) && !QFile::remove(srcDir + f)) {
             lastMsg(1, QStringLiteral("Ошибка удаления файла %1").arg(f));
             removed = false;

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 
@@ -47,7 +48,7 @@ int EgaisZalSkladOst::alkVtAktPovtSpis(const QString &prefix, int mode)
     // Only a refusal allows a second act: one still waiting may yet be
     // conducted, and the bottle would go twice.
     const QString ffn = getPrefVtFfn(prefix, QStringLiteral("akt.bin"));
-    fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(ffn, alkSpisAktDsr);
     const QString state = fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     if (state != u("акт не принят") && state != u("акт не проведён")) {
         lastMsg(1, QStringLiteral("Акт %1 ожидает ответа ЕГАИС. Повторное списание недопустимо.").arg(prefix));

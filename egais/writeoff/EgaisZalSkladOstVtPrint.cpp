@@ -3,6 +3,7 @@
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnCurCh.h"
@@ -48,7 +49,7 @@ int EgaisZalSkladOst::alkVtSmenPrintAkt()
     QString state, kom;
     if (plain.match(pref).hasMatch() && fileKesh && alkSpisAktDsr) {
         const QString ffn = vtDir + pref + QStringLiteral("_akt.bin");
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         if (fileKesh->getRowsOfFile(ffn, false) > 0) {
             state = fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
             kom = fileKesh->getReprFromFile(ffn, 0, u("комент.Ответа"), QString::fromLatin1(fmtPlain)).trimmed();
@@ -117,6 +118,11 @@ int EgaisZalSkladOst::alkVtSmenPrintAkti(ParaZI zi, QWidget *parent)
             continue;
         vtChek->clearServ();
         vtChek->putChek(*d, false);
+        if (vtChek->recsPut() <= 0) {
+            lastMsg(1, QStringLiteral("Ошибка чтения чека журнала %1, строка %2").arg(smena).arg(pos));
+            rc = 1;
+            break;
+        }
         if (pegaiskas)
             pegaiskas->vtReport(vtChek);
         if (alkVtSmenPrintAkt() != 0) {

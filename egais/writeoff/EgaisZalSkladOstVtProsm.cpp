@@ -53,7 +53,7 @@ int EgaisZalSkladOst::alkVtProsmAllDat(QWidget *parent)
     }
     EgaisWinServices::Table *keep = zsTabDlg;
     zsTabDlg = t;
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     zsTabDlg = keep;
     delete t;
     return 0;
@@ -77,6 +77,20 @@ void EgaisZalSkladOst::slAlkProsmAllDat(const QString &key, int row)
         return vtVibor;
     };
     int rc = 4;
+    // The acts list read again after an action: an empty list is no
+    // failure, a list not written is added to the action's message.
+    const auto refresh = [this, &rc] {
+        const QString msg = lastMsgText;
+        lastMsgText.clear();
+        const bool listed = alkCreVtAkti() == 0 || vtAktiList.isEmpty();
+        const QString why = lastMsgText;
+        lastMsgText = msg;
+        if (!listed) {
+            lastMsgText += (lastMsgText.isEmpty() ? QString() : QStringLiteral("\r\n")) + why;
+            if (rc == 0)
+                rc = 1;
+        }
+    };
     if (key == QLatin1String("PROSMREKV")) {
         rc = alkVtProsmRekv(vtTekPref);
     } else if (key == QLatin1String("KOMSPIS")) {
@@ -89,11 +103,8 @@ void EgaisZalSkladOst::slAlkProsmAllDat(const QString &key, int row)
             rc = -1;
         } else {
             rc = alkVtAktRemToArhPunkt(vtMenu.at(i));
-            if (rc == 0) {
-                const QString msg = lastMsgText;
-                alkCreVtAkti();
-                lastMsgText = msg;
-            }
+            if (rc == 0)
+                refresh();
         }
     } else if (key == QLatin1String("POVTSPIS")) {
         vtDeistvie = u("Повторное списание");
@@ -106,9 +117,7 @@ void EgaisZalSkladOst::slAlkProsmAllDat(const QString &key, int row)
             avtWidget = win;
             rc = alkVtAktPovtSpis(vtTekPref, i);
             SysLog::logText(QStringLiteral("EgaisZalSkladOst::slAlkProsmAllDat povtspis rpt: %1").arg(rc));
-            const QString msg = lastMsgText;
-            alkCreVtAkti();
-            lastMsgText = msg;
+            refresh();
         }
     } else if (key == QLatin1String("PROVSPIS")) {
         vtDeistvie = u("Проверка списания");
@@ -119,9 +128,7 @@ void EgaisZalSkladOst::slAlkProsmAllDat(const QString &key, int row)
         } else {
             avtWidget = win;
             rc = i == 0 ? alkVskrTariProvSpis(nullptr, aktFfn, vtTekPref, true) : alkAvtVtProvSpis();
-            const QString msg = lastMsgText;
-            alkCreVtAkti();
-            lastMsgText = msg;
+            refresh();
         }
     } else if (key == QLatin1String("REGIM")) {
         rc = alkVtSetRegim(win);
@@ -234,7 +241,7 @@ int EgaisZalSkladOst::alkVtAktRemPref(const QString &prefix)
         if (f.contains(QStringLiteral(".lsn")))
             continue;
         if (fileKesh)
-            fileKesh->removeFile(vtDir + f);
+            static_cast<void>(fileKesh->removeFile(vtDir + f)); // checked just below
         if (QFile::exists(vtDir + f) && !QFile::remove(vtDir + f)) {
             lastMsg(1, QStringLiteral("Акт %1. Ошибка удаления файла %2").arg(prefix, f));
             rc = 1;
@@ -260,7 +267,7 @@ int EgaisZalSkladOst::alkVtAktToArhPref(const QString &prefix)
         if (f.contains(QStringLiteral(".lsn")))
             continue;
         if (fileKesh)
-            fileKesh->removeFile(vtDir + f);
+            static_cast<void>(fileKesh->removeFile(vtDir + f)); // checked just below
         if (QFile::exists(vtDir + f) && !QFile::remove(vtDir + f)) {
             lastMsg(1, QStringLiteral("Акт %1. Ошибка удаления файла %2").arg(prefix, f));
             rc = 1;
@@ -295,7 +302,7 @@ int EgaisZalSkladOst::alkVtSetRegim(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка установки режима вскрытия тары."));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(vtRegimFfn, vtRegimDsr, false, false, true);
+    EgaisGlob::regFile(vtRegimFfn, vtRegimDsr);
     if (!fileKesh->setFile(vtRegimFfn, *rec)) {
         lastMsg(1, QStringLiteral("Ошибка записи режима вскрытия тары."));
         return 1;
@@ -350,9 +357,9 @@ int EgaisZalSkladOst::alkVtProsmRekv(const QString &prefix)
         return 1;
     }
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Реквизиты товара %1").arg(bar),
-                    QStringLiteral("%2\r\nМарка %3").arg(dopInf(spravFfn, row), mark), QStringLiteral("ВЫХОД"),
-                    QString(), zsTabDlg ? zsTabDlg->widget() : zsWidget);
+        ws->inform(QStringLiteral("Реквизиты товара %1").arg(bar),
+                   QStringLiteral("%2\r\nМарка %3").arg(dopInf(spravFfn, row), mark), QStringLiteral("ВЫХОД"),
+                   QString(), zsTabDlg ? zsTabDlg->widget() : zsWidget);
     return 0;
 }
 
@@ -373,12 +380,12 @@ QString EgaisZalSkladOst::dopInf(const QString &file, int row) const
 int EgaisZalSkladOst::alkKomSpis(const QString &file, int row)
 {
     if (fileKesh && alkSpisAktDsr)
-        fileKesh->setFileAttrIfNew(file, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(file, alkSpisAktDsr);
     const QString kom =
         fileKesh ? fileKesh->getReprFromFile(file, row, u("комент.Ответа"), QString::fromLatin1(fmtPlain)).trimmed()
                  : QString();
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Коментарий ответа"), kom, QStringLiteral("ВЫХОД"), QString(),
-                    zsTabDlg ? zsTabDlg->widget() : zsWidget);
+        ws->inform(QStringLiteral("Коментарий ответа"), kom, QStringLiteral("ВЫХОД"), QString(),
+                   zsTabDlg ? zsTabDlg->widget() : zsWidget);
     return 0;
 }

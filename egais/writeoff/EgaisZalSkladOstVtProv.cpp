@@ -11,6 +11,7 @@
 #include "tables/ItemFmt.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 namespace {
@@ -131,7 +132,7 @@ int EgaisZalSkladOst::alkVtPovtSpisZall(ParaZI zi, QWidget *parent)
     QString state;
     if (!last.isEmpty()) {
         const QString ffn = vtDir + last;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         state = fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     }
     if (state != u("акт не принят") && state != u("акт не проведён")) {
@@ -165,9 +166,11 @@ int EgaisZalSkladOst::alkVtPovtTakeOver()
         lastMsg(1, QStringLiteral("Ошибка переименования файлов акта %1 в %2.").arg(vtPovtSrcPref, vtPref));
         return 1;
     }
+    // The cache forgets the old names; the files under the new names are
+    // the act's own and stay (the cache reads them from the disk).
     if (fileKesh)
         for (const QString &f : files)
-            for (const QString &name : {f, QString(f).replace(vtPovtSrcPref, vtPref)})
-                fileKesh->removeFile(vtDir + name);
+            if (!QFileInfo::exists(vtDir + f))
+                static_cast<void>(fileKesh->removeFile(vtDir + f)); // only the entry: the file moved away
     return 0;
 }

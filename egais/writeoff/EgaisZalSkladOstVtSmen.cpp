@@ -31,8 +31,8 @@ int EgaisZalSkladOst::alkVtSmenBarMrk()
         [this] {
             vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
             vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
-            fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
-            fileKesh->setFile(vtSmenBarFfn, QByteArray());
+            EgaisGlob::regFile(vtSmenBarFfn, vtTovDsr);
+            return wrOk(fileKesh->setFile(vtSmenBarFfn, QByteArray()), vtSmenBarFfn);
         },
         [this] {
             if (pegaiskas)
@@ -63,33 +63,43 @@ int EgaisZalSkladOst::alkVtAddBar()
         lastMsg(1, QStringLiteral("Недопустимый штрихкод <%1>.").arg(vtAddShk));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(vtSmenBarFfn, vtTovDsr);
     const int n = fileKesh->getRowsOfFile(vtSmenBarFfn, false);
     for (int r = 0; r < n; ++r) {
-        if (fileKesh->getReprFromFile(vtSmenBarFfn, r, u("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed() == vtAddShk) {
-            fileKesh->setInt64ToFile(vtSmenBarFfn, r, u("кол-во"),
-                                     fileKesh->getInt64FromFile(vtSmenBarFfn, r, u("кол-во")) + kolUnit());
-            return 0;
-        }
+        if (fileKesh->getReprFromFile(vtSmenBarFfn, r, u("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed() == vtAddShk)
+            return wrOk(fileKesh->setInt64ToFile(vtSmenBarFfn, r, u("кол-во"),
+                                                 fileKesh->getInt64FromFile(vtSmenBarFfn, r, u("кол-во")) + kolUnit()),
+                        vtSmenBarFfn)
+                       ? 0
+                       : 1;
     }
-    // A new barcode: its marks file starts empty.
+    // A new barcode: its marks file starts empty; the record is added whole
+    // or not at all.
     const QString mrk = vtSmenMrkPref + QLatin1Char('_') + vtAddShk + QStringLiteral(".bin");
-    fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
-    fileKesh->setFile(mrk, QByteArray());
-    fileKesh->dobavRecDflt(vtSmenBarFfn, 1);
-    fileKesh->setReprToFile(vtSmenBarFfn, n, u("штрихкод"), vtAddShk);
-    fileKesh->setInt64ToFile(vtSmenBarFfn, n, u("кол-во"), kolUnit());
+    EgaisGlob::regFile(mrk, vtMrkDsr);
+    if (!wrOk(fileKesh->setFile(mrk, QByteArray()), mrk) || !wrOk(fileKesh->dobavRecDflt(vtSmenBarFfn, 1) == 0, vtSmenBarFfn))
+        return 1;
+    if (!setFld(vtSmenBarFfn, n, u("штрихкод"), vtAddShk)
+        || !wrOk(fileKesh->setInt64ToFile(vtSmenBarFfn, n, u("кол-во"), kolUnit()), vtSmenBarFfn)) {
+        if (!fileKesh->udalRec(vtSmenBarFfn, n))
+            lastMsg(1, EgaisGlob::wrErrText(vtSmenBarFfn));
+        return 1;
+    }
     return 0;
 }
 
 int EgaisZalSkladOst::alkVtAddMrk()
 {
     const QString mrk = vtSmenMrkPref + QLatin1Char('_') + vtAddShk + QStringLiteral(".bin");
-    fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
+    EgaisGlob::regFile(mrk, vtMrkDsr);
     const int n = fileKesh->getRowsOfFile(mrk, false);
-    fileKesh->dobavRecDflt(mrk, 1);
-    fileKesh->setReprToFile(mrk, n, u("номер операции"), vtAddPref);
-    fileKesh->setReprToFile(mrk, n, u("марка"), vtAddMarka);
+    if (!wrOk(fileKesh->dobavRecDflt(mrk, 1) == 0, mrk))
+        return 1;
+    if (!setFlds(mrk, n, {{u("номер операции"), vtAddPref}, {u("марка"), vtAddMarka}})) {
+        if (!fileKesh->udalRec(mrk, n))
+            lastMsg(1, EgaisGlob::wrErrText(mrk));
+        return 1;
+    }
     return 0;
 }
 
@@ -97,7 +107,7 @@ QString EgaisZalSkladOst::creVtSmenSpisAkt()
 {
     vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
     vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
-    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(vtSmenBarFfn, vtTovDsr);
     alkMesto = u("Зал");
     alkSpravVid = u("Весь алкоголь");
     flagBezMarok = false;

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
@@ -29,7 +31,7 @@ int EgaisZalSkladOst::alkVskrTariOtprSpis(QWidget *parent, const QString &text)
     return alkOtprSpisParam(parent) ? 1 : 0;
 }
 
-void EgaisZalSkladOst::alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix)
+int EgaisZalSkladOst::alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix)
 {
     spisParmText1 = getPrefVtFfn(prefix, QStringLiteral("akt.bin"));
     spisParmText3 = getPrefVtFfn(prefix, QStringLiteral("aco.xml"));
@@ -40,9 +42,9 @@ void EgaisZalSkladOst::alkVskrTariOtprSpisPref(QWidget *parent, const QString &p
         // An empty document is never posted: EGAIS would refuse it and the
         // act would look sent.
         lastMsg(1, QStringLiteral("Нет документа акта %1.").arg(prefix));
-        return;
+        return 1;
     }
-    alkOtprSpisParam(parent);
+    return alkOtprSpisParam(parent) ? 1 : 0;
 }
 
 QStringList EgaisZalSkladOst::alkVtTicketPoz(const QString &prefix) const
@@ -54,64 +56,67 @@ QStringList EgaisZalSkladOst::alkVtTicketPoz(const QString &prefix) const
     return out;
 }
 
-void EgaisZalSkladOst::vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment)
+bool EgaisZalSkladOst::vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment)
 {
     const QString c = vals.value(0);
+    bool ok = true;
     if (c == QLatin1String("Accepted")) {
-        fileKesh->setReprToFile(aktFile, 0, u("состояние"), u("акт принят"));
+        ok = setFld(aktFile, 0, u("состояние"), u("акт принят"));
     } else if (!c.isEmpty()) {
-        fileKesh->setReprToFile(aktFile, 0, u("состояние"), u("акт не принят"));
+        ok = setFld(aktFile, 0, u("состояние"), u("акт не принят"));
         if (!vals.value(1).isEmpty())
             lastMsg(1, vals.value(1));
     }
-    if (storeComment && vals.size() > 1)
-        fileKesh->setReprToFile(aktFile, 0, u("комент.Ответа"), vals.at(1));
+    if (ok && storeComment && vals.size() > 1)
+        ok = setFld(aktFile, 0, u("комент.Ответа"), vals.at(1));
+    return ok;
 }
 
-void EgaisZalSkladOst::vtSetProv(const QString &aktFile, const QStringList &vals)
+bool EgaisZalSkladOst::vtSetProv(const QString &aktFile, const QStringList &vals)
 {
     const QString r = vals.value(0);
+    bool ok = true;
     if (r == QLatin1String("Accepted")) {
-        fileKesh->setReprToFile(aktFile, 0, u("состояние"), u("акт проведён"));
+        ok = setFld(aktFile, 0, u("состояние"), u("акт проведён"));
     } else if (!r.isEmpty()) {
-        fileKesh->setReprToFile(aktFile, 0, u("состояние"), u("акт не проведён"));
+        ok = setFld(aktFile, 0, u("состояние"), u("акт не проведён"));
         if (!vals.value(1).isEmpty())
             lastMsg(1, vals.value(1));
     }
-    if (vals.size() > 1)
-        fileKesh->setReprToFile(aktFile, 0, u("комент.Ответа"), vals.at(1));
+    if (ok && vals.size() > 1)
+        ok = setFld(aktFile, 0, u("комент.Ответа"), vals.at(1));
+    return ok;
 }
 
 int EgaisZalSkladOst::alkVskrTariPrinProvPoz(const QString &aktFile, const QString &replyName)
 {
-    fileKesh->setFileAttrIfNew(aktFile, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFile, alkSpisAktDsr);
     QString stem = replyName;
     if (stem.endsWith(QLatin1String(".xml")))
         stem.chop(4);
     const QString base = vtDir + stem;
-    rdcXML(QString::fromLatin1(prinRel), base, base + QStringLiteral("prin"));
-    rdcXML(QString::fromLatin1(provRel), base, base + QStringLiteral("prov"));
-    const QStringList cl = pegaisglob ? pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true) : QStringList();
-    const QStringList ol = pegaisglob ? pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true) : QStringList();
+    QStringList cl, ol;
+    if (!readTransferTicket(base, &cl, &ol))
+        return -2;
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVskrTariPrinProvPoz: %1 <%2> <%3>")
                         .arg(replyName, cl.join(QLatin1Char('|')), ol.join(QLatin1Char('|'))));
     int rc = 0;
     if (!cl.isEmpty()) {
-        vtSetPrin(aktFile, cl, true);
+        if (!vtSetPrin(aktFile, cl, true))
+            return -1;
         rc = 1;
     }
     if (!ol.isEmpty()) {
-        vtSetProv(aktFile, ol);
+        if (!vtSetProv(aktFile, ol))
+            return -1;
         rc = 2;
     }
-    QFile::remove(base + QStringLiteral("prin.txt"));
-    QFile::remove(base + QStringLiteral("prov.txt"));
     return rc;
 }
 
 int EgaisZalSkladOst::alkVskrTariPrinPoz(const QString &aktFile, const QString &replyName)
 {
-    fileKesh->setFileAttrIfNew(aktFile, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFile, alkSpisAktDsr);
     QFile f(vtDir + replyName);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -129,22 +134,22 @@ int EgaisZalSkladOst::alkVskrTariPrinPoz(const QString &aktFile, const QString &
     if (ca >= 0 && cb >= 0)
         comm = text.mid(ca + 13, cb - ca - 13).trimmed();
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVskrTariPrinPoz: %1 <%2> <%3>").arg(replyName, concl, comm));
+    bool ok = true;
     if (concl == QLatin1String("Accepted")) {
-        fileKesh->setReprToFile(aktFile, 0, u("состояние"), u("акт принят"));
+        ok = setFld(aktFile, 0, u("состояние"), u("акт принят"));
     } else if (!concl.isEmpty()) {
-        fileKesh->setReprToFile(aktFile, 0, u("состояние"), u("акт не принят"));
         if (!comm.isEmpty())
             lastMsg(1, comm);
-        fileKesh->setReprToFile(aktFile, 0, u("комент.Ответа"), comm);
+        ok = setFld(aktFile, 0, u("состояние"), u("акт не принят")) && setFld(aktFile, 0, u("комент.Ответа"), comm);
     }
-    return 1;
+    return ok ? 1 : -1;
 }
 
 int EgaisZalSkladOst::alkVskrTariProvSpis(QWidget *parent, const QString &aktFile, const QString &prefix,
                                           bool reloadDocs)
 {
     zsWidget = parent;
-    fileKesh->setFileAttrIfNew(aktFile, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFile, alkSpisAktDsr);
     const auto head = [&](const char *f) {
         return fileKesh->getReprFromFile(aktFile, 0, u(f), QString::fromLatin1(fmtPlain)).trimmed();
     };
@@ -169,8 +174,11 @@ int EgaisZalSkladOst::alkVskrTariProvSpis(QWidget *parent, const QString &aktFil
     if (state == u("квитанция получена")) {
         if (!pegaisadm->getZaprUrl())
             return fail();
-        if (!pegaisadm->getUrlFromZapr(kvit).isEmpty())
-            fileKesh->setReprToFile(aktFile, 0, u("состояние"), u("акт отправлен"));
+        if (!pegaisadm->getUrlFromZapr(kvit).isEmpty() && !setFld(aktFile, 0, u("состояние"), u("акт отправлен"))) {
+            disconnect(c);
+            delRptExecWin();
+            return 1;
+        }
     }
     if (reloadDocs && !pegaisadm->getDocsUrl())
         return fail();
@@ -180,46 +188,51 @@ int EgaisZalSkladOst::alkVskrTariProvSpis(QWidget *parent, const QString &aktFil
             continue;
         if (!pegaisadm->getUrl(vtDir + prefix + QLatin1Char('_') + name, url, QStringLiteral("Чтение ответа на акт"), true))
             return fail();
-        pegaisadm->delUrl(url);
+        pegaisadm->dropUrl(url);
     }
     disconnect(c);
     delRptExecWin();
     bool prinDone = false;
+    int rc = 0;
     for (const QString &f : QDir(vtDir).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
         if (!f.toUpper().contains(QLatin1String("TICKET")) || f.left(10) != prefix)
             continue;
         const QString base = vtDir + f.left(f.size() - 4);
-        rdcXML(QString::fromLatin1(prinRel), base, base + QStringLiteral("prin"));
-        rdcXML(QString::fromLatin1(provRel), base, base + QStringLiteral("prov"));
-        const QStringList cl = pegaisglob ? pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true) : QStringList();
-        const QStringList ol = pegaisglob ? pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true) : QStringList();
+        QStringList cl, ol;
+        // A reply cut short is read by the text search; one that neither
+        // reader takes is told.
+        const QString keep = lastMsgText;
+        const bool reduced = readTransferTicket(base, &cl, &ol);
+        const QString notReduced = lastMsgText;
+        if (!reduced)
+            lastMsgText = keep;
         SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVskrTariProvSpis: %1 <%2> <%3>")
                             .arg(f, cl.join(QLatin1Char('|')), ol.join(QLatin1Char('|'))));
-        const auto cleanup = [&] {
-            QFile::remove(base + QStringLiteral("prin.txt"));
-            QFile::remove(base + QStringLiteral("prov.txt"));
-        };
         if (cl.isEmpty() && !ol.isEmpty()) {
-            vtSetProv(aktFile, ol);
-            cleanup();
+            if (!vtSetProv(aktFile, ol))
+                rc = 1;
             break;
         }
         if (cl.isEmpty()) {
-            if (!prinDone)
-                prinDone = alkVskrTariPrinPoz(aktFile, f) != 0;
-            cleanup();
+            const int p = prinDone && reduced ? 0 : alkVskrTariPrinPoz(aktFile, f);
+            if (p < 0 || (p == 0 && !reduced)) {
+                lastMsgText = notReduced;
+                lastMsg(1, QStringLiteral("Ответ %1 не прочитан.").arg(f));
+                rc = 1;
+            }
+            prinDone = prinDone || p > 0;
             continue;
         }
-        vtSetPrin(aktFile, cl, true);
+        if (!vtSetPrin(aktFile, cl, true))
+            rc = 1;
         if (!ol.isEmpty()) {
-            vtSetProv(aktFile, ol);
-            cleanup();
+            if (!vtSetProv(aktFile, ol))
+                rc = 1;
             break;
         }
         prinDone = true;
-        cleanup();
     }
-    return 0;
+    return rc;
 }
 
 int EgaisZalSkladOst::alkVtProvAllDat(bool report)
@@ -238,14 +251,28 @@ int EgaisZalSkladOst::alkVtProvAllDat(bool report)
         return 1;
     }
     const auto stateOf = [&](const QString &ffn) {
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         return fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
+    };
+    // Every act is a step of its own: one that failed is named, the others
+    // go on.
+    QStringList failed;
+    const auto step = [&](const QString &what, const std::function<int()> &run) {
+        const QString keep = lastMsgText;
+        lastMsgText.clear();
+        const int rc = run();
+        const QString why = lastMsgText;
+        lastMsgText = keep;
+        if (rc != 0)
+            failed << QStringLiteral("%1: %2").arg(what, QString(why).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     };
     for (int i = 0; i < acts.size(); ++i) {
         const QString st = stateOf(vtDir + acts.at(i));
         SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtProvAllDat: %1 %2 <%3>").arg(i).arg(acts.at(i), st));
-        if (aktStatVrabote.contains(st))
-            alkVskrTariOtprSpisPref(nullptr, getVtPref(acts.at(i)));
+        if (aktStatVrabote.contains(st)) {
+            const QString pref = getVtPref(acts.at(i));
+            step(QStringLiteral("Акт %1 не отправлен").arg(pref), [&] { return alkVskrTariOtprSpisPref(nullptr, pref); });
+        }
     }
     if (!pegaisadm->getDocsUrl()) {
         lastMsg(1, pegaisadm->getLastMsg());
@@ -254,19 +281,27 @@ int EgaisZalSkladOst::alkVtProvAllDat(bool report)
     for (const QString &a : acts) {
         const QString ffn = vtDir + a;
         if (aktStatOtpravlen.contains(stateOf(ffn))) {
-            const int rc = alkVskrTariProvSpis(nullptr, ffn, getVtPref(a), false);
-            SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtProvAllDat: проверка %1: %2").arg(a).arg(rc));
+            const QString pref = getVtPref(a);
+            step(QStringLiteral("Акт %1 не проверен").arg(pref),
+                 [&] { return alkVskrTariProvSpis(nullptr, ffn, pref, false); });
         }
     }
-    alkCreVtAkti();
-    if (!report)
+    step(QStringLiteral("Список актов не построен"), [&] { return alkCreVtAkti() == 0 || vtAktiList.isEmpty() ? 0 : 1; });
+    if (!report) {
+        // The desk's own act is sent: the others are told in the log and in
+        // the check of all acts.
+        for (const QString &f : failed)
+            SysLog::logErrT(QStringLiteral("ЕГАИС. Вскрытие тары. %1").arg(f));
         return 0;
+    }
     lastMsgText.clear();
-    const int rc = (!vtOshAkti.isEmpty() || !vtNezavAkti.isEmpty()) ? 1 : 0;
+    int rc = (!vtOshAkti.isEmpty() || !vtNezavAkti.isEmpty() || !failed.isEmpty()) ? 1 : 0;
     lastMsg(rc, QStringLiteral("Всего актов %1. Из них: ошибочных %2, незавершённых %3.")
                     .arg(vtVseAkti.size())
                     .arg(vtOshAkti.size())
                     .arg(vtNezavAkti.size()));
+    for (const QString &f : failed)
+        lastMsg(1, f);
     if (!vtPodtvAkti.isEmpty()) {
         // The archiving starts its own messages: the summary is kept, with
         // what went wrong while archiving.
@@ -274,8 +309,11 @@ int EgaisZalSkladOst::alkVtProvAllDat(bool report)
         const int arh = alkVtAvtArh(nullptr);
         const QString arhMsg = lastMsgText;
         lastMsgText = summary;
-        if (arh != 0 && !arhMsg.isEmpty() && arhMsg != QStringLiteral("Нет актов"))
-            lastMsgText += QStringLiteral("\r\n") + arhMsg;
+        if (arh != 0) {
+            rc = 1;
+            if (!arhMsg.isEmpty())
+                lastMsgText += QStringLiteral("\r\n") + arhMsg;
+        }
     }
     return rc;
 }
@@ -295,10 +333,11 @@ int EgaisZalSkladOst::alkVtAvtArh(QWidget *parent)
     setRptExecWin(parent);
     setRptTitle(QStringLiteral("Архивация актов вскрытия тары"));
     const auto stateOf = [&](const QString &ffn) {
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         return fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     };
     int moved = 0;
+    bool failed = false;
     for (const QString &a : acts) {
         const QString ffn = vtDir + a;
         const QString pref = getVtPref(a);
@@ -308,15 +347,27 @@ int EgaisZalSkladOst::alkVtAvtArh(QWidget *parent)
                 const int rc = alkVskrTariPrinProvPoz(ffn, t);
                 if (rc == 2)
                     break;
-                if (rc == 0)
-                    alkVskrTariPrinPoz(ffn, t);
+                if (rc == -1) {
+                    failed = true;
+                } else if (rc == 0 || rc == -2) {
+                    // A reply cut short is read by the text search.
+                    const int p = alkVskrTariPrinPoz(ffn, t);
+                    if (p < 0 || (p == 0 && rc == -2))
+                        failed = true;
+                }
             }
             st = stateOf(ffn);
         }
-        if (st == u("акт проведён") && alkVtMoveToArh(pref) == 0)
-            ++moved;
+        if (st == u("акт проведён")) {
+            if (alkVtMoveToArh(pref) == 0)
+                ++moved;
+            else
+                failed = true;
+        }
     }
     delRptExecWin();
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtAvtArh: %1 из %2").arg(moved).arg(acts.size()));
-    return alkCreVtAkti();
+    // No act left (all moved) is no failure of the list.
+    const bool listed = alkCreVtAkti() == 0 || vtAktiList.isEmpty();
+    return failed || !listed ? 1 : 0;
 }

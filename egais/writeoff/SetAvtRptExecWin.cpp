@@ -66,6 +66,7 @@ void SetAvtRptExecWin::begExec()
         avtRptExecWin->setMsgText(QString());
     }
     msgs.clear();
+    protUnwritten = statUnwritten = false;
 }
 
 void SetAvtRptExecWin::setTitle(const QString &text)
@@ -96,8 +97,14 @@ void SetAvtRptExecWin::addMsgAvtRptExeWin(const QString &text, bool withTime)
     msgs = all;
     if (avtRptExecWin)
         avtRptExecWin->setMsgText(all);
-    if (!avtProtFfn.isEmpty() && !saveFileWhole(avtProtFfn, all.toUtf8()))
+    if (!avtProtFfn.isEmpty() && !saveFileWhole(avtProtFfn, all.toUtf8())) {
         SysLog::logErrT(QStringLiteral("%1::addMsgAvtRptExeWin: не записан файл %2").arg(logName, avtProtFfn));
+        // The operator sees it in the window, once a run.
+        if (!protUnwritten) {
+            protUnwritten = true;
+            addMsgAvtRptExeWin(QStringLiteral("Не записан протокол отчёта в файл %1.").arg(avtProtFfn), true);
+        }
+    }
 }
 
 void SetAvtRptExecWin::setStateMsg(const QString &state, const QString &msg, int step, bool write)
@@ -135,8 +142,14 @@ void SetAvtRptExecWin::wrStatAvtZapr()
     // A new file replaces the old one whole: a cut leaves the old three
     // lines or the new ones, never an empty file.
     const QString text = QStringLiteral("%1\r\n%2\r\n%3").arg(avtStatDate).arg(avtStepNo).arg(avtEndCode);
-    if (!saveFileWhole(avtStatFfn, text.toUtf8()))
+    if (!saveFileWhole(avtStatFfn, text.toUtf8())) {
         SysLog::logErrT(QStringLiteral("%1::wrStatAvtZapr: не записан файл %2").arg(logName, avtStatFfn));
+        // A run broken later would not go on from here: told once a run.
+        if (!statUnwritten) {
+            statUnwritten = true;
+            addMsgAvtRptExeWin(QStringLiteral("Не записано состояние отчёта в файл %1.").arg(avtStatFfn), true);
+        }
+    }
 }
 
 void SetAvtRptExecWin::rdStatAvtZapr()
@@ -149,9 +162,15 @@ void SetAvtRptExecWin::rdStatAvtZapr()
         avtEndCode = Running;
         return;
     }
-    QStringList lines;
-    if (f.open(QIODevice::ReadOnly))
-        lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    // A status that cannot be read is no step of an earlier run: the run
+    // starts anew, not from the step of the last run in memory.
+    if (!f.open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(QStringLiteral("%1::rdStatAvtZapr: не прочитан файл %2").arg(logName, avtStatFfn));
+        avtStepNo = 0;
+        avtEndCode = Running;
+        return;
+    }
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     avtStatDate = lines.value(0).trimmed();
     if (lines.size() >= 2) {
         bool ok = false;

@@ -126,6 +126,7 @@ private:
     void setStop();
     QString logName;
     QString msgs;       // the message list without a window
+    bool protUnwritten = false, statUnwritten = false; // told once in the run's messages
 };
 
 #endif

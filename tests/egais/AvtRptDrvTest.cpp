@@ -4,6 +4,7 @@
 #include "egais/AvtRptDouble.h"
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "support/FailingFs.h"
 #include "support/GlobalsGuard.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
@@ -12,6 +13,8 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -53,11 +56,17 @@ TEST_F(AvtRptDrvTest, StatusFileReadsBackAsATable)
         {"16-03-2024 10:15\r\nx\r\n2", "16-03-2024 10:15", 0, 2},
         {"16-03-2024 10:15", "16-03-2024 10:15", 12, 4},
         {nullptr, "", 0, 3},
+        // FIXED: a status that cannot be read starts the run anew instead
+        // of going on from the step in memory.
+        {"unreadable", "", 0, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file ? c.file : "none");
         QFile::remove(drv.avtStatFfn);
-        if (c.file)
+        std::unique_ptr<FailingPath> unreadable;
+        if (c.file && QByteArray(c.file) == "unreadable")
+            unreadable.reset(new FailingPath(drv.avtStatFfn, FsFailure::FolderInPlace));
+        else if (c.file)
             writeBytes(drv.avtStatFfn, c.file);
         drv.avtStatDate.clear();
         drv.avtStepNo = 12;

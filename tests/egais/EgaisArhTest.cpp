@@ -22,8 +22,10 @@ protected:
         QDir().mkpath(glob.prhDir);
         QStringList urls;
         for (const char *u : {"WayBill_v2/1234", "WayBill_v2/123", "Ticket/670", "Ticket/67", "FORMBREGINFO/45",
-                              "WayBill_v4/123"})
+                              "WayBill_v4/123"}) {
             urls << QStringLiteral("<url>%1</url>").arg(peer.url(QStringLiteral("/opt/out/") + QLatin1String(u)));
+            peer.on("DELETE", QByteArray("/opt/out/") + u, QByteArray());
+        }
         writeBytes(prh(QStringLiteral("docstotal.xml")), ("<A>" + urls.join(QString()) + "</A>").toUtf8());
     }
     void addRow(const QString &table, qint64 nd)
@@ -64,6 +66,10 @@ TEST_F(EgaisArhTest, DeletionAtTheModuleByStoredNames)
         EXPECT_EQ(deletes(), c.want);
     }
     EXPECT_TRUE(glob.delFromUTM(QStringList()));
+    // FIXED: a deletion the module refuses is a failure, not a success.
+    peer.routes.remove("DELETE /opt/out/Ticket/67");
+    EXPECT_FALSE(glob.delFromUTM(QStringList{QStringLiteral("Ticket67.xml")}));
+    EXPECT_FALSE(glob.delFromUTM(QStringLiteral("Ticket67.xml")));
     QFile::remove(prh(QStringLiteral("docstotal.xml")));
     EXPECT_FALSE(glob.delFromUTM(QStringList{QStringLiteral("Ticket67.xml")}));
 }

@@ -104,7 +104,7 @@ TEST_F(EgaisPrihIntakeTest, FormBAgainstWaybillPositions)
     bool ok = true;
     EXPECT_EQ(prih->getTtnForSpravB(QStringLiteral("FORM2REGINFO9"), &ok), 0);
     EXPECT_FALSE(ok);
-    prih->crePrhAktiFb();
+    EXPECT_TRUE(prih->crePrhAktiFb());
     EXPECT_TRUE(logged(QStringLiteral("Справка Б FORM2REGINFO9 в подпапке ttn20190315123")));
     EXPECT_TRUE(QFileInfo::exists(sub(s123, QStringLiteral("FORM2REGINFO9.xml"))));
 }

@@ -140,7 +140,9 @@ TEST_F(EgaisPrihListTest, TicketsSettleActsAndMoveToTheirWaybills)
         if (t.txt)
             writeBytes(prh(QLatin1String(t.base) + QStringLiteral(".txt")), QByteArray(t.txt));
     }
-    prih->avtTicketToDirForTTN(nullptr);
+    // Ticket09 is not understood: the run tells it.
+    EXPECT_EQ(prih->avtTicketToDirForTTN(nullptr), 1);
+    EXPECT_TRUE(prih->getLastMsg().contains(QStringLiteral("Ticket09"))) << prih->getLastMsg().toStdString();
 
     EXPECT_EQ(QDir(glob.prhDir).entryList({QStringLiteral("Ticket*")}, QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Ticket01.xml"), QStringLiteral("Ticket02.txt"),

@@ -3,10 +3,14 @@
 // the scripted window services.
 #include "egais/EgaisPrihEnv.h"
 #include "egais/EgaisWinDouble.h"
+#include "support/FailingFs.h"
 
 #include "tables/BinTabDsr.h"
 
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -296,8 +300,10 @@ TEST_F(EgaisPrihSendTest, ArchiveAndRestoreByHand)
          t1 + " ТТН: в работе. ТТН не перемещена в архив <ttn20190315123>", false},
         {"акт подтверждён", true, 0, {"Перемещение в архив|" + t1 + " ТТН уже есть в архивных."},
          t1 + " " + t1 + " ТТН уже есть в архивных. ТТН не перемещена в архив <ttn20190315123>", false},
+        // FIXED: without the module's list the documents stay there, and
+        // the message says so.
         {"акт подтверждён", true, 1, {"Перемещение в архив|" + t1 + " ТТН уже есть в архивных."},
-         t1 + " ТТН перемещена в архив <ttn20190315123>", true},
+         "ЕГАИС. Документы ТТН не удалены из УТМ. " + t1 + " ТТН перемещена в архив <ttn20190315123>", true},
     };
     const QString arh = glob.arhDir + s1 + QLatin1Char('/');
     for (const auto &c : cases) {
@@ -355,9 +361,10 @@ TEST_F(EgaisPrihSendTest, DeletionAtTheModuleAndTicketFields)
     for (const char *u : {"WayBill_v4/123", "WayBill_v4/124", "FORM2REGINFO/501", "FORM2REGINFO/5012"})
         urls << QStringLiteral("<url>%1</url>").arg(peer.url(QStringLiteral("/opt/out/") + QLatin1String(u)));
     writeBytes(prh(QStringLiteral("docstotal.xml")), ("<A>" + urls.join(QString()) + "</A>").toUtf8());
-    for (const QString &u : urls)
-        peer.on("DELETE", QRegularExpression(QStringLiteral("/opt/out/.*")).match(u).captured(0).toUtf8(),
-                QByteArray("<A/>"));
+    // FIXED: the deletions answer at the documents' own paths (they were
+    // refused, and a refused deletion is now told).
+    for (const char *u : {"WayBill_v4/123", "WayBill_v4/124", "FORM2REGINFO/501", "FORM2REGINFO/5012"})
+        peer.on("DELETE", QByteArray("/opt/out/") + u, QByteArray("<A/>"));
 
     // A folder without documents: no request, nothing shown.
     QDir(glob.prhDir + s2).removeRecursively();
@@ -458,4 +465,58 @@ TEST_F(EgaisPrihSendTest, NoticesOfTheWaybillVersion)
     EXPECT_EQ(prih->getLastMsg(), adm.getLastMsg());
     EXPECT_TRUE(QFileInfo::exists(prh(QStringLiteral("to_v4.xml"))));
     EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("kv4.xml"))));
+}
+
+// The act goes and its state cannot be kept, in the waybill's folder or in
+// the list: the operator is told the act went, and it is not posted again.
+TEST_F(EgaisPrihSendTest, AnActSentWhoseStateIsNotKeptIsToldAndNotSentTwice)
+{
+    UtmReply taken;
+    taken.body = okReply;
+    taken.delayMs = 60; // within the client's wait, long enough for the break below
+    peer.on("POST", "/opt/in/WayBillAct_v4", taken);
+    const struct {
+        const char *what;
+        QString file;
+        const char *told;
+    } cases[] = {
+        {"the waybill's folder", sub(s1, QStringLiteral("akti.bin")), "Не записано состояние ТТН в её папку"},
+        {"the list", glob.aktiFn, "Не записано поле <тип акта>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setRow(0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+        peer.requests.clear();
+        ws.aktErrors.clear();
+        ws.aktKeys = QStringList{QStringLiteral("PRINAKT")};
+        // The file breaks once the module has the post.
+        std::unique_ptr<FailingPath> broken;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!broken && posts() > 0)
+                broken.reset(new FailingPath(c.file, FsFailure::FolderInPlace));
+        });
+        poll.start();
+        EXPECT_EQ(prih->formAkt(0, nullptr, false), 0);
+        poll.stop();
+        EXPECT_EQ(posts(), 1);
+        ASSERT_EQ(ws.aktErrors.size(), 1);
+        EXPECT_TRUE(ws.aktErrors.first().startsWith(QStringLiteral("1|Акт отправлен, но состояние ТТН не записано.")))
+            << ws.aktErrors.first().toStdString();
+        EXPECT_TRUE(ws.aktErrors.first().contains(QString::fromUtf8(c.told))) << ws.aktErrors.first().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(sub(s1, QStringLiteral("akv.xml"))));
+        broken.reset();
+        // What was kept refuses a second send. With the list itself not
+        // written only the message stands between the operator and a second
+        // act of the waybill, which the module refuses.
+        if (c.file != glob.aktiFn) {
+            ws.aktErrors.clear();
+            ws.aktKeys = QStringList{QStringLiteral("PRINAKT")};
+            EXPECT_EQ(prih->formAkt(0, nullptr, false), 0);
+            EXPECT_EQ(posts(), 1);
+            EXPECT_EQ(ws.aktErrors, QStringList{QStringLiteral("1|Акт уже отправлен. ТТН акт отправлен.")});
+        }
+        QFile::remove(sub(s1, QStringLiteral("akv.xml")));
+    }
 }

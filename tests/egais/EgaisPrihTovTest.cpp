@@ -275,10 +275,13 @@ TEST_F(EgaisPrihSptTest, WhereTheAlcoholSignGoes)
             EXPECT_FALSE(QFileInfo::exists(prih->ttnSptFn));
         } else {
             EXPECT_TRUE(eds.tableErrors.isEmpty());
-            EXPECT_EQ(spt(0, "отдел"), QString());
+            // FIXED: read with its own layout the field keeps its default
+            // (an earlier case's layout read it as empty).
+            EXPECT_EQ(spt(0, "отдел"), QStringLiteral("0"));
             EXPECT_TRUE(logged(QStringLiteral("Нет признака алкоголя в справочнике товаров")));
-            fk.removeFile(prih->ttnSptFn);
         }
+        // The next case's layout registers the goods file anew.
+        fk.removeFile(prih->ttnSptFn);
     }
 }
 

@@ -160,7 +160,7 @@ TEST_F(EgaisReg3MrkTest, BatchSendAndCleanup)
 
     // The choice list shows each form B without marks with its state.
     reg3->formSlFb2FromReg3();
-    reg3->formFb2Kra();
+    ASSERT_TRUE(reg3->formFb2Kra());
     EXPECT_EQ(reg3->slFb2Kra, (QStringList{QStringLiteral("FB-0011"), QStringLiteral("FB-0012"), QStringLiteral("FB-0013")}));
     EXPECT_EQ(fk.getReprFromFile(reg3->kraFb2Ffn, 2, QStringLiteral("состояние"), QString()).trimmed(), QStringLiteral("в работе"));
 

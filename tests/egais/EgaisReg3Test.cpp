@@ -20,7 +20,7 @@ protected:
         bool ok = false;
         reg3.reset(new EgaisReg3Ost(&ok));
         ASSERT_TRUE(ok);
-        EXPECT_EQ(reg3->init(), 1);
+        reg3->init();
         prih->reg3 = reg3.get();
     }
     void TearDown() override { prih->reg3 = nullptr; }
@@ -97,7 +97,7 @@ TEST_F(EgaisReg3Test, TickedMarksOfWaybillsGoToRegister3)
     // A position without a marks file contributes nothing.
     prih->curPrhFn = p1;
     fk.removeFile(prih->posMarkiFnOf(QStringLiteral("ttn20190315123"), 1));
-    prih->getFb2MrkFromAkt(0);
+    EXPECT_TRUE(prih->getFb2MrkFromAkt(0));
     EXPECT_EQ(alkRows().size(), 3);
 }
 

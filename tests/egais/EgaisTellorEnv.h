@@ -57,12 +57,12 @@ public:
     int progon() override
     {
         out << QStringLiteral("FEED");
-        return 0;
+        return rc();
     }
     int otrezka(bool) override
     {
         out << QStringLiteral("CUT");
-        return 0;
+        return rc();
     }
     TypeReg getReg(QString name, bool *) override
     {

@@ -477,6 +477,15 @@ TEST_F(EgaisTellorTest, TheSlip)
     EXPECT_TRUE(reg.out.mid(qr).contains(QStringLiteral("L:https://example.invalid/?id=1")));
     EXPECT_TRUE(reg.out.mid(qr).contains(QStringLiteral("L:ABCDEF")));
     EXPECT_EQ(reg.out.mid(reg.out.size() - 4), (QStringList{"FEED", "FEED", "FEED", "CUT"}));
+    // A feed or a cut that fails is the slip's failure: the register's code.
+    for (const int at : {int(reg.out.size()) - 4, int(reg.out.size()) - 1}) {
+        SCOPED_TRACE(at);
+        reg.out.clear();
+        reg.failAt = at;
+        EXPECT_EQ(eg.printKvit(&chek, &reg, false, true), 5);
+        EXPECT_EQ(reg.out.size(), at + 1);
+    }
+    reg.failAt = -1;
     // A long serial keeps its last six digits; the additional register
     // prints on the main one with its own serial and shift.
     RecFr dop;

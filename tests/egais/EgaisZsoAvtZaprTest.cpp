@@ -4,6 +4,7 @@
 // run continued from the step in the status file.
 #include "egais/AvtRptDouble.h"
 #include "egais/EgaisZsoEnv.h"
+#include "support/FailingFs.h"
 
 using namespace z7test;
 
@@ -197,4 +198,45 @@ TEST_F(EgaisZsoAvtZaprTest, AStoppedRunIsContinuedFromItsStep)
     EXPECT_EQ(zso.alkAvtZapr(nullptr), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Отчёт отменён"));
     EXPECT_TRUE(peer.requests.isEmpty());
+}
+
+// A file that cannot be written in the middle of the run: the run ends as
+// failed and says where, the step is not marked done; a status file not
+// written is told in the run's messages.
+TEST_F(EgaisZsoAvtZaprTest, AWriteThatFailsInTheRunIsToldAndNotMarkedDone)
+{
+    const struct {
+        const char *what;
+        QString path;
+        int rc;
+        QStringList lines;
+        bool step42;
+    } cases[] = {
+        {"the beer directory", zso.zalSpravPivFfn, 1,
+         {QStringLiteral("Остатки в справочник пива: "), QStringLiteral("Справочник крепкого алкоголя: позиций 1"),
+          QStringLiteral("Отчёт завершён с ошибкой.")},
+         false},
+        {"the status file", zso.avtStatFfn, 0,
+         {QStringLiteral("Не записано состояние отчёта в файл ") + zso.avtStatFfn, QStringLiteral("Отчёт успешно завершён.")},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(zso.avtStatFfn);
+        peer.requests.clear();
+        int rc = -1;
+        {
+            FailingPath broken(c.path, FsFailure::FolderInPlace);
+            ASSERT_TRUE(broken.ready());
+            rc = zso.alkAvtZapr(nullptr);
+        }
+        EXPECT_EQ(rc, c.rc);
+        ASSERT_TRUE(avtWs.last);
+        const QString msg = avtWs.last->msg;
+        for (const QString &l : c.lines)
+            EXPECT_TRUE(msg.contains(l)) << l.toStdString() << "\n" << msg.toStdString();
+        EXPECT_EQ(msg.count(QStringLiteral("Не записано состояние отчёта")), c.path == zso.avtStatFfn ? 1 : 0);
+        EXPECT_EQ(status().contains(QStringLiteral("\r\n42\r\n")), c.step42);
+        EXPECT_EQ(posts("/opt/in/QueryRestsShop_v2"), 1);
+    }
 }

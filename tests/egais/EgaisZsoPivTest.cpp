@@ -229,9 +229,12 @@ TEST_F(EgaisZsoPivTest, MissingBarcodesSplitOffAndPrinted)
     EXPECT_TRUE(osn.lines.isEmpty());
     EXPECT_EQ(dop.lines, (QStringList{u("B:Отсутствующие"), u("B:штрихкоды"), u("B:Смена 12"), u("Шк B1 Кол-во 2.000"),
                                       QString(), u("Шк B3 Кол-во 4.000"), QString(), u("B:Конец печати ------------------")}));
-    ASSERT_EQ(zso.crePivErBar(), 0);
+    // The act's header (written with its document) counts what is left.
+    act(zso.pivCurPref, "в работе");
+    ASSERT_EQ(zso.crePivErBar(), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(barsOf(zso.pivCurErBarFfn), (QStringList{u("B1 2"), u("B3 4")}));
     EXPECT_EQ(barsOf(zso.pivCurBarFfn), (QStringList{u(A) + u(" 1"), u(B) + u(" 3"), u(C) + u(" 5")}));
+    EXPECT_EQ(head(zso.pivCurPref, "позиций"), QStringLiteral("3"));
     // A print failure ends the printout with the register's text.
     nt.resetTempFr();
     bars(zso.pivCurBarFfn, {{A, 1}, {u("B1"), 2}});
@@ -246,6 +249,12 @@ TEST_F(EgaisZsoPivTest, MissingBarcodesSplitOffAndPrinted)
     EXPECT_EQ(zso.prnPivErBar(zso.pivCurErBarFfn), 0);
     EXPECT_EQ(osn.lines.mid(3), (QStringList{u("Шк B1 Кол-во 2.000"), QString(), u("Шк B3 Кол-во 4.000"), QString(),
                                              u("B:Конец печати ------------------")}));
+    // The closing line not printed fails the printout too.
+    osn.lines.clear();
+    osn.failAt = 7;
+    EXPECT_EQ(zso.prnPivErBar(zso.pivCurErBarFfn), 77);
+    EXPECT_TRUE(zso.getLastMsg().startsWith(u("Ошибка печати "))) << zso.getLastMsg().toStdString();
+    osn.failAt = -1;
     osn.lines.clear();
     bars(zso.pivSmenDir + QStringLiteral("e0012_0009_bar.bin"), {});
     EXPECT_EQ(zso.prnPivErBar(zso.pivSmenDir + QStringLiteral("e0012_0009_bar.bin")), 0);
@@ -290,7 +299,10 @@ TEST_F(EgaisZsoPivTest, TheRunAsksAboutBarcodesTheDirectoryLacks)
     bars(zso.pivCurBarFfn, seven);
     sprav("4600000000042");
     sprav("4600000000059");
-    EXPECT_EQ(zso.alkAvtPivSpisZall(nullptr), 0) << zso.getLastMsg().toStdString();
+    // FIXED: the archive step after the conducted act fails (it is not
+    // there), and the run's result says so, as its window does.
+    EXPECT_EQ(zso.alkAvtPivSpisZall(nullptr), 1) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(zso.getLastMsg().contains(u("Перемещение в архив не реализовано."))) << zso.getLastMsg().toStdString();
     ASSERT_EQ(aws.asked.size(), 1);
     EXPECT_TRUE(aws.asked.first().contains(u("Всего позиций: 7, без штрихкодов: 2."))) << aws.asked.first().toStdString();
     EXPECT_EQ(barsOf(zso.pivCurErBarFfn), (QStringList{u("X1 2"), u("X2 1")}));
@@ -439,7 +451,8 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
               u("АлкогольЗал/Списание пива по журналу смены/Товары/ДопИнф|Смена 12. Акт s0012_0001. Позиций 2."));
     EXPECT_EQ(ws.tableErrors,
               (QStringList{u("1|Нет позиций."), u("1|Акт не проведён"),
-                           u("0|Файлы смены 12 акта s0012_0003 перемещены в архив"), u("0|Нет актов."),
+                           // FIXED: a comment asked of no act is a refusal.
+                           u("0|Файлы смены 12 акта s0012_0003 перемещены в архив"), u("1|Нет актов."),
                            u("0|Файлы смены 12 перемещены в архив")}));
     // The unknown barcode is shown as such.
     fk.setFileAttrIfNew(zso.pivPozFfn, zso.pivTovDsr, false, false, true);

@@ -52,7 +52,7 @@ protected:
             fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("кол-во"), QLatin1String(std::get<1>(p)));
             fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("остаток"), QLatin1String(std::get<2>(p)));
         }
-        zso.alkSpravInvCreAkti();
+        ASSERT_EQ(zso.alkSpravInvCreAkti(), 0);
     }
     QString aktField(const QString &name, const char *field)
     {
@@ -102,7 +102,7 @@ TEST_F(EgaisZsoSprInvTest, CountsAgainstTheirRests)
     // A copy of an act is "в работе" whatever the original's state.
     fk.setReprToFile(zso.invDir + QStringLiteral("i190320_0001_akt.bin"), 0, QStringLiteral("состояние"),
                      QStringLiteral("акт проведён"));
-    zso.alkSpravInvCreAkti();
+    ASSERT_EQ(zso.alkSpravInvCreAkti(), 0);
     zso.setNextSpravInv();
     ASSERT_EQ(zso.alkSpravInvCreAkt(0), 0);
     EXPECT_EQ(aktField(zso.invNextName, "состояние"), QStringLiteral("в работе"));
@@ -152,12 +152,12 @@ TEST_F(EgaisZsoSprInvTest, TheWriteOffRunAndTheArchive)
     EXPECT_EQ(posts, 1);
 
     // Conducted: not again.
-    zso.alkSpravInvCreAkti();
+    ASSERT_EQ(zso.alkSpravInvCreAkti(), 0);
     EXPECT_EQ(zso.alkSpravInvAvtSpis(0, nullptr), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт списания уже обработан."));
 
     // Its write-off list (5 - 3 = 2) comes off the directory once.
-    zso.alkSpravInvCreAkti();
+    ASSERT_EQ(zso.alkSpravInvCreAkti(), 0);
     EXPECT_EQ(zso.alkSpravInvKorrOst(0), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(fk.getInt64FromFile(zso.spravFfn, 0, QStringLiteral("кол-во")) * 5, five * 3);
     EXPECT_EQ(zso.alkSpravInvKorrOst(0), 1);

@@ -57,7 +57,8 @@ TEST_F(EgaisZsoSpravTest, RestsAddUpInTheDirectoryAndUnknownProductsArrive)
 
     // One KPP differing: a record of its own, without barcode.
     add(zso.pivOstFfn, QStringLiteral("Пиво А"), QStringLiteral("1"), QStringLiteral("770001002"));
-    EXPECT_EQ(zso.alkOstToSpravKP(QStringLiteral("Только пиво"), true, nullptr), 1);
+    // The result tells this notice from a failure.
+    EXPECT_EQ(zso.alkOstToSpravKP(QStringLiteral("Только пиво"), true, nullptr), 2);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Добавлены товары без штрихкода"));
     EXPECT_EQ(col("название").size(), 4);
     EXPECT_EQ(col("штрихкод").value(3), QString());

@@ -5,9 +5,13 @@
 #include "egais/EgaisReg3Ost.h"
 #include "egais/EgaisZsoEnv.h"
 #include "egais/QtPrint.h"
+#include "support/FailingFs.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -408,4 +412,71 @@ TEST_F(EgaisZsoVtTest, ARepeatKeepsTheRefusedActUntilItsCopyIsSafe)
     EXPECT_TRUE(zso.alkVtAktiAllSmen().contains(np + QStringLiteral("_akt.bin")));
     EXPECT_EQ(head(np, "состояние"), u("в работе"));
     EXPECT_EQ(zso.alkVtGetMarka(np), QStringLiteral("MARK-X"));
+}
+
+// The check of all acts, one act failing its own way: the result is 1, the
+// act is named with its reason, a post the module took goes once only, and
+// the act is marked sent only when it was.
+TEST_F(EgaisZsoVtTest, TheCheckOfAllActsNamesTheActThatFailed)
+{
+    utmUp();
+    enum class Fail { NoDocument, ModuleRefuses, TicketUnwritable };
+    const struct {
+        const char *what;
+        Fail fail;
+        int posts;
+        const char *reason;
+        const char *state;
+    } cases[] = {
+        {"the act has no document", Fail::NoDocument, 0, "Нет документа акта v0012_0001.", "ошибка при передаче"},
+        {"the module refuses the post", Fail::ModuleRefuses, 1, "Выгрузка Акт списания № v0012_0001", "ошибка при передаче"},
+        {"the ticket is not kept after the post", Fail::TicketUnwritable, 1,
+         "Акт списания отправлен, но его квитанция kv-9 не записана.", "ошибка при передаче"},
+    };
+    const QString pref = QStringLiteral("v0012_0001");
+    const QString akt = zso.vtDir + pref + QStringLiteral("_akt.bin");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(zso.vtDir).entryList(QDir::Files))
+            QFile::remove(zso.vtDir + f);
+        peer.requests.clear();
+        UtmReply reply;
+        reply.status = c.fail == Fail::ModuleRefuses ? 500 : 200;
+        reply.body = c.fail == Fail::ModuleRefuses ? QByteArray("boom") : QByteArray("<A><url>kv-9</url><sign/><ver/></A>");
+        reply.delayMs = 60; // within the client's wait, long enough for the break below
+        for (const char *path : {"/opt/in/ActWriteOff_v3", "/opt/in/ActWriteOffShop_v2"})
+            peer.on("POST", path, reply);
+        act(pref, "ошибка при передаче");
+        if (c.fail != Fail::NoDocument)
+            writeBytes(zso.vtDir + pref + QStringLiteral("_aco.xml"), "<doc/>");
+        act(QStringLiteral("v0012_0002"), "акт проведён", "kv-2");
+        // The act's file breaks once the module has the post.
+        std::unique_ptr<FailingPath> broken;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (c.fail == Fail::TicketUnwritable && !broken && !posts().isEmpty())
+                broken.reset(new FailingPath(akt, FsFailure::FolderInPlace));
+        });
+        poll.start();
+        EXPECT_EQ(zso.alkVtProvAllDat(true), 1);
+        poll.stop();
+        const QString msg = zso.getLastMsg();
+        QString line;
+        for (const QString &l : msg.split(QStringLiteral("\r\n")))
+            if (l.startsWith(u("Акт v0012_0001 не отправлен: ")))
+                line = l;
+        EXPECT_TRUE(line.contains(u(c.reason))) << msg.toStdString();
+        EXPECT_FALSE(msg.contains(QStringLiteral("v0012_0002"))) << msg.toStdString();
+        EXPECT_EQ(posts().size(), c.posts);
+        broken.reset();
+        EXPECT_EQ(head(pref, "состояние"), u(c.state));
+        EXPECT_NE(head(pref, "квитанция"), QStringLiteral("kv-9"));
+    }
+    // The post taken last time is not made again: its receipt is recorded.
+    peer.requests.clear();
+    EXPECT_EQ(zso.alkVtProvAllDat(true), 1); // not finished yet
+    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_EQ(head(pref, "квитанция"), QStringLiteral("kv-9"));
+    EXPECT_NE(head(pref, "состояние"), u("ошибка при передаче"));
 }

@@ -2,6 +2,9 @@
 // document, numbering, failures, deletion, the reply taken whole, its
 // conversion into the rests table and the acts file rebuilt from folders.
 #include "egais/EgaisZsoEnv.h"
+#include "support/FailingFs.h"
+
+#include <memory>
 
 using namespace z7test;
 
@@ -204,7 +207,6 @@ TEST_F(EgaisZsoZaprTest, RestsLinesConvertFieldByField)
     } cases[] = {
         {QByteArray("@UL;Вино ") + esc + "_ сухое;3;0001", "Вино ; сухое", "3", "0001"},
         {"@FO;Пиво", "Пиво", "0", ""},
-        {"@UL;Сидр;много;0002", "Сидр", "0", "0002"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +217,13 @@ TEST_F(EgaisZsoZaprTest, RestsLinesConvertFieldByField)
         EXPECT_EQ(column(bin, QStringLiteral("кол-во")).value(0).toDouble(), QByteArray(c.kol).toDouble());
         EXPECT_EQ(column(bin, QStringLiteral("алк.код")), QStringList{QString::fromUtf8(c.kod)});
     }
+    // FIXED: a quantity that does not convert is no zero rest: the reply is
+    // refused, named, and the table stays as it was.
+    writeBytes(txt, "@UL;Сидр;много;0002\n");
+    zso.lastMsgText.clear();
+    EXPECT_FALSE(zso.creNewZaprOstOstParm(txt, pZoOstatkiKfx, akti));
+    EXPECT_TRUE(zso.getLastMsg().contains(QStringLiteral("поле <кол-во> не прочитано <много>"))) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(column(bin, QStringLiteral("название")), QStringList{QStringLiteral("Пиво")});
     writeBytes(txt, QByteArray());
     zso.lastMsgText.clear();
     EXPECT_TRUE(zso.creNewZaprOstOstParm(txt, pZoOstatkiKfx, akti));
@@ -250,4 +259,103 @@ TEST_F(EgaisZsoZaprTest, ActsFileIsRebuiltFromTheFolders)
     zso.zsCreAkti();
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("ном.док.")), (QStringList{QStringLiteral("2"), QStringLiteral("9")}));
     EXPECT_EQ(zso.zsLastRow, 1);
+}
+
+// A request whose record cannot be written, a post the module refuses and
+// a ticket that cannot be kept after the post: the result says so, the
+// message names what failed, and nothing counts as done that was not.
+TEST_F(EgaisZsoZaprTest, ARequestThatFailsIsToldAndNotMarkedDone)
+{
+    enum class Fail { RecordUnwritable, ModuleRefuses, TicketUnwritable };
+    const struct {
+        const char *what;
+        Fail fail;
+        int posts;
+        const char *msg;
+        bool actLeft;
+    } cases[] = {
+        {"the request's record is not written", Fail::RecordUnwritable, 0, "Не записан файл", false},
+        {"the module refuses the post", Fail::ModuleRefuses, 1, "Запрос остатков в торговом зале", false},
+        {"the ticket is not kept after the post", Fail::TicketUnwritable, 1,
+         "Запрос остатков отправлен, но его квитанция kv-1 не записана.", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(zso.zsDirPath).removeRecursively();
+        QDir().mkpath(zso.zsDirPath);
+        zso.zsCurRow = -1;
+        zso.zsCreAkti();
+        peer.requests.clear();
+        zso.lastMsgText.clear();
+        peer.on("POST", "/opt/in/QueryRestsShop_v2", c.fail == Fail::ModuleRefuses ? QByteArray("boom") : receipt("kv-1"),
+                c.fail == Fail::ModuleRefuses ? 500 : 200);
+        const QString akti = actFile(1, QStringLiteral("akti.bin"));
+        std::unique_ptr<FailingPath> broken;
+        if (c.fail == Fail::RecordUnwritable) {
+            broken.reset(new FailingPath(akti, FsFailure::FolderInPlace));
+            ASSERT_TRUE(broken->ready());
+        }
+        // The record breaks while the post waits for the module: the first
+        // events run are those of the post, after the record is written.
+        if (c.fail == Fail::TicketUnwritable)
+            QTimer::singleShot(0, [&] { broken.reset(new FailingPath(akti, FsFailure::FolderInPlace)); });
+        EXPECT_EQ(zso.zsNewZaprOst(nullptr), 1);
+        if (c.fail == Fail::TicketUnwritable)
+            ASSERT_TRUE(broken && broken->ready());
+        EXPECT_TRUE(zso.getLastMsg().contains(QString::fromUtf8(c.msg))) << zso.getLastMsg().toStdString();
+        if (c.fail == Fail::RecordUnwritable)
+            EXPECT_TRUE(zso.getLastMsg().contains(QStringLiteral("ost1/akti.bin"))) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(peer.requests.size(), c.posts);
+        broken.reset();
+        EXPECT_EQ(QFileInfo::exists(actFile(1, QStringLiteral("kv.xml"))), c.actLeft);
+        if (c.actLeft)
+            EXPECT_NE(actField(1, QStringLiteral("состояние")), QStringLiteral("квитанция получена"));
+    }
+}
+
+// A reply that does not convert and a reply that cannot be stored: the
+// check fails with the reason, the request is not marked answered, and a
+// reply not stored stays on the module.
+TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
+{
+    QByteArray bad = fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml"));
+    bad.replace("<rst:Quantity>12</rst:Quantity>", "<rst:Quantity>много</rst:Quantity>");
+    const QByteArray good = fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml"));
+    enum class Fail { DoesNotConvert, NotStored };
+    const struct {
+        const char *what;
+        Fail fail;
+        QByteArray body;
+        QStringList msgs;
+        bool stored, deleted;
+    } cases[] = {
+        {"a quantity does not convert", Fail::DoesNotConvert, bad,
+         {QStringLiteral("Позиция 2 ответа: поле <кол-во> не прочитано <много>."),
+          QStringLiteral("Ошибка записи ответа: остатки.")},
+         true, true},
+        {"the reply cannot be stored", Fail::NotStored, good, {}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(zso.zsDirPath).removeRecursively();
+        makeAct(1, QStringLiteral("квитанция получена"), QStringLiteral("k1"));
+        zso.nomAkt = QStringLiteral("1");
+        const QString path = offerReply(QStringLiteral("k1"), c.body);
+        std::unique_ptr<FailingPath> broken;
+        if (c.fail == Fail::NotStored) {
+            broken.reset(new FailingPath(actFile(1, QStringLiteral("ost.xml.part")), FsFailure::FolderInPlace));
+            ASSERT_TRUE(broken->ready());
+        }
+        peer.requests.clear();
+        zso.lastMsgText.clear();
+        EXPECT_EQ(zso.zsProvZaprOstCur(nullptr), 1);
+        EXPECT_FALSE(zso.getLastMsg().isEmpty());
+        for (const QString &m : c.msgs)
+            EXPECT_TRUE(zso.getLastMsg().contains(m)) << m.toStdString() << "\n" << zso.getLastMsg().toStdString();
+        broken.reset();
+        EXPECT_EQ(actField(1, QStringLiteral("состояние")), QStringLiteral("квитанция получена"));
+        EXPECT_FALSE(QFileInfo::exists(actFile(1, QStringLiteral("ost.bin"))));
+        EXPECT_EQ(QFileInfo::exists(actFile(1, QStringLiteral("ost.xml"))), c.stored);
+        EXPECT_EQ(peer.lines().contains("DELETE " + path.toUtf8()), c.deleted);
+    }
 }
