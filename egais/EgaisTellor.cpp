@@ -259,7 +259,8 @@ void EgaisTellor::setParmSUP(bool on)
     if (fileKesh && !optProdFn.isEmpty()) {
         old = optText(optProdFn, field);
         if (fileKesh->setReprToFile(optProdFn, 0, field, on ? QStringLiteral("+") : QStringLiteral("-")))
-            setXml(optProdFn);
+            if (!setXml(optProdFn))
+                SysLog::logErrT(QStringLiteral("EgaisTellor::setParmSUP: копия параметров не записана: при перезапуске останется прежнее значение"));
     }
     SysLog::logText(QStringLiteral("EgaisTellor::setParmSUP: <%1> -> <%2>").arg(old, on ? QStringLiteral("+") : QStringLiteral("-")));
     parmSUP = on;

@@ -69,8 +69,7 @@ bool DusZelmar::init(const QString &workPath)
     if (resetTab(QStringLiteral("Опции")).first != 0)
         return false;
     datDir = workPath + QStringLiteral("/dat");
-    if (setAllPravDostToFile(datDir) != 0)
-        SysLog::logErrT(QStringLiteral("DusZelmar: не даны права на папку %1.").arg(datDir));
+    setAllPravDostToFile(datDir); // logs a refusal itself
     obmDir = sobmPath;
 #ifdef Q_OS_WIN
     tmpDir = workPath + QStringLiteral("/tmp");

@@ -196,8 +196,7 @@ void DusZelmar::testChangeDir()
                 obrCmd(f);
             }
         }
-        if (setAllPravDostToFile(datDir) != 0)
-            SysLog::logErrT(QStringLiteral("DusZelmar: не даны права на папку %1.").arg(datDir));
+        setAllPravDostToFile(datDir); // logs a refusal itself
     }
     inPass = false;
     testReboot();

@@ -164,7 +164,8 @@ bool DomNom1::init()
         }
         if (!written)
             SysLog::logErrT(QStringLiteral("DomNom1: не записана таблица сообщений <%1>.").arg(errFn));
-        setXml(errFn);
+        if (!setXml(errFn))
+            SysLog::logErrT(QStringLiteral("DomNom1: не записана копия таблицы сообщений <%1>.").arg(errFn));
     } else {
         for (int i = 0; i < rows; ++i) {
             errCodes << fk.getIntFromFile(errFn, i, QStringLiteral("код"));

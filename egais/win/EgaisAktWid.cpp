@@ -185,8 +185,7 @@ void EgaisAktWid::reOutSta()
 
 void EgaisAktWid::setNewFk()
 {
-    const int width = stdKlav.fkReset(0);
-    stdKlav.fkReset(width);
+    stdKlav.fkClear(stdKlav.fkWidth());
     stdKlav.setFK(0, 3, QStringLiteral("Выход"), -1, QString(), QString());
     fkVihod = Qt::Key_Escape + int(Qt::ControlModifier);
     stdKlav.setFK(11, 3, QStringLiteral("Отмена"), 18, QString(), QStringLiteral("StdKlSbros"));

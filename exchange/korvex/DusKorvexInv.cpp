@@ -176,8 +176,7 @@ bool DusKorvex::putInventLoc(const QString& name, bool head)
         return false;
     }
     // the file is whole; its rights only let the back office's user clear it
-    if (setAllPravDostToFile(target) != 0)
-        SysLog::logErrT(tr("Выгрузка файлов инвентаризации: не даны права на файл <%1>.").arg(target));
+    setAllPravDostToFile(target); // logs a refusal itself
     return true;
 }
 

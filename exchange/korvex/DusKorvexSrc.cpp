@@ -64,8 +64,7 @@ bool DusKorvex::putWhole(const QString &target, const QByteArray &bytes)
     }
     syncFolderOf(target);
     // the file is whole; its rights only let the back office's user clear it
-    if (setAllPravDostToFile(target) != 0)
-        SysLog::logErrT(QStringLiteral("DusKorvex: не даны права на файл <%1>.").arg(target));
+    setAllPravDostToFile(target); // logs a refusal itself
     return true;
 }
 
@@ -134,8 +133,8 @@ bool DusKorvex::setRabFiles(const QString &src, int mode)
             umountUsb();
         return false;
     }
-    if ((src == loc || src == usb) && setAllPravDostToFile(rabDir) != 0)
-        SysLog::logErrT(tr("Нет прав на папку <%1> для выгрузки.").arg(rabDir));
+    if (src == loc || src == usb)
+        setAllPravDostToFile(rabDir); // logs a refusal itself
     rabDir += QLatin1Char('/');
     return true;
 }

@@ -90,8 +90,8 @@ bool DusKorvex::setVigrRabDir(const QString &kind)
             umountUsb();
         return false;
     }
-    if (kind != QStringLiteral("FTP") && setAllPravDostToFile(rabDir) != 0)
-        SysLog::logErrT(tr("Нет прав на папку <%1> для выгрузки.").arg(rabDir));
+    if (kind != QStringLiteral("FTP"))
+        setAllPravDostToFile(rabDir); // logs a refusal itself
     if (kind == QStringLiteral("FTP")) {
         QDir().mkpath(QFileInfo(unldFile).absolutePath());
         QFile::remove(unldFile);
@@ -479,8 +479,7 @@ int DusKorvex::luPutSmenJrnSmen(const QString &kind)
         lastMsg(1, tr("Нет папки <%1> для выгрузки.").arg(rabDir));
         return 1;
     }
-    if (setAllPravDostToFile(rabDir) != 0)
-        SysLog::logErrT(tr("Нет прав на папку <%1> для выгрузки.").arg(rabDir));
+    setAllPravDostToFile(rabDir); // logs a refusal itself
     clearUnldJrn();
     creJrnUnld(QStringLiteral(".jro"), &unldJrns, nullptr);
     starNom = getStarNom(unldJrns);

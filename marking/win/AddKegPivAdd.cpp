@@ -277,7 +277,7 @@ void AddKegPiv::add()
         if (!gone) {
             const QString msg = QStringLiteral("Ошибка отключения кеги №%1").arg(replaceRow + 1);
             SysLog::logErrT(msg);
-            errCase(kAddQ, msg, QStringLiteral("Продолжить"), QString(), true, win, false, false, 24, 1);
+            static_cast<void>(errCase(kAddQ, msg, QStringLiteral("Продолжить"), QString(), true, win, false, false, 24, 1)); // one button: it only informs
         }
     }
     emit enter();
