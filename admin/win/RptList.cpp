@@ -51,7 +51,7 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
     errWin = ListWinParts::listErrWin(this);
     connect(this, &StdWin::kbkxy, this, &RptList::kxy);
     connect(this, &StdWin::snInPsKey, this, &RptList::slInPsKey);
-    connect(qApp, &QApplication::focusChanged, this, &RptList::slFocusChanged);
+    focusWatch.start(this, &RptList::slFocusChanged);
 
     if (!m_flagDk)
         fitToWidth();

@@ -46,8 +46,7 @@ Terminal::~Terminal()
     // The window's widgets lose their focus as they go: the focus guard must
     // not put it back on a dying input line.
     focusGuard = false;
-    if (qApp)
-        disconnect(qApp, &QApplication::focusChanged, this, &Terminal::slFocusChanged);
+    focusWatch.stop();
     delete oleTest;
     delete dialog;
 }
@@ -103,7 +102,7 @@ QWidget *Terminal::init(QWidget *parent)
     connect(vvod, SIGNAL(sgHelp(QKeyEvent *)), dialog, SLOT(keyPressEvent(QKeyEvent *)));
     dialog->show();
     dialog->setFocus();
-    connect(qApp, &QApplication::focusChanged, this, &Terminal::slFocusChanged);
+    focusWatch.start(this, &Terminal::slFocusChanged);
     connect(dialog, &PoiskWin::kbkxy, this, &Terminal::kxy);
     connect(dialog, &PoiskWin::snInPsKey, this, &Terminal::slInPsKey);
     vvod->setFocus();
@@ -133,7 +132,7 @@ void Terminal::exec()
     pwidScMc = dialog;
     dialog->exec();
     pwidScMc = nullptr;
-    disconnect(qApp, &QApplication::focusChanged, this, &Terminal::slFocusChanged);
+    focusWatch.stop();
     dialog->deleteLater();
     dialog = nullptr;
 }
