@@ -71,7 +71,9 @@ protected:
         peer.setParam(305, QByteArray(1, '\0'));
         peer.setStatus(0x8000, 0x18); // printer and cutter ready
         peer.keepStorage(true);
-        peer.ofdQueue({MercuryPeer::ofdMessage(5, "old-5"), MercuryPeer::ofdMessage(6, "old-6")});
+        // The exchange is on; the storage's queue is filled once the test
+        // holds the exchange (the first tick comes soon after the start-up).
+        peer.ofdQueue({});
     }
     void restartOnMercury()
     {
@@ -113,6 +115,8 @@ TEST_F(TellorDemoMercuryTest, ASaleIsRegisteredOnceAndItsMessageReachesTheOperat
     EXPECT_EQ(fr->ofdMode, 0);
     // The start-up started the exchange; it waits until the sale is done.
     EXPECT_EQ(fr->stopAvtoriz(), 0);
+    // Two messages of earlier receipts still wait for the operator.
+    peer.ofdQueue({MercuryPeer::ofdMessage(5, "old-5"), MercuryPeer::ofdMessage(6, "old-6")});
     ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
     openDesk(1111);
     desk->kasWin->show();
