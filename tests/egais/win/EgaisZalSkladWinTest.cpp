@@ -141,7 +141,7 @@ TEST_F(EgaisZalSkladWinTest, ANewActTypedAndSaved)
             seen << form->findChild<LineEdit *>(QStringLiteral("Kolvo"))->text();
             shoot(form, QStringLiteral("egais_zs_form"));
             key(form, Qt::Key_F3);
-            QTimer::singleShot(100, [list]() {
+            QTimer::singleShot(100, list, [list]() {
                 shoot(list, QStringLiteral("egais_zs_list"));
                 key(list, Qt::Key_F10);
             });
