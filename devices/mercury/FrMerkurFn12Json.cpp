@@ -265,6 +265,9 @@ int FrMerkurFn12::closeSession(const QString &id)
 
 QString FrMerkurFn12::getObr(const QString &name) const
 {
+    // Before init there is no template folder: nothing is read.
+    if (obrDir.isEmpty())
+        return QString();
     QFile f(obrDir + name + QStringLiteral(".txt"));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
