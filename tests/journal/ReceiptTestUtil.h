@@ -38,6 +38,8 @@ protected:
     }
     void SetUp() override
     {
+        // Again: the guard of a derived fixture points it at a folder of its own.
+        srabPath = work.path();
         ASSERT_TRUE(m.model.init());
         fileKesh = &fk;
         nastrterm = &nt;
