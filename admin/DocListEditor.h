@@ -33,7 +33,7 @@ public:
     virtual ~DocListEditor() = default;
     // The row the editor was ended on by a captioned key or the choice, -1
     // when it was left.
-    virtual int exec() = 0;
+    [[nodiscard]] virtual int exec() = 0;
     virtual QString lastFkName() const = 0;
     virtual void setOtvet(bool yes, const QString &text) = 0;
     // A note or an error shown in the editor.

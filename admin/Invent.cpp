@@ -52,7 +52,7 @@ bool Invent::setDirDsr(const QString &folder)
         SysLog::logTabNoFile(optTable());
         return false;
     }
-    fileKesh->setFileAttr(m_optFn, opt, false, true, false);
+    static_cast<void>(fileKesh->setFileAttr(m_optFn, opt, false, true, false)); // registers; cannot fail
 
     freeLayout();
     m_journal = getOption(QStringLiteral("формат файла"), goodsReport()) != goodsReport();
@@ -103,7 +103,7 @@ void Invent::setFile(const QString &name)
     m_file = name;
     m_path = m_dir + name;
     if (fileKesh && m_docDsr)
-        fileKesh->setFileAttr(m_path, m_docDsr, false, false, true);
+        static_cast<void>(fileKesh->setFileAttr(m_path, m_docDsr, false, false, true)); // registers; cannot fail
 }
 
 QString Invent::getOption(const QString &field, const QString &dflt) const
@@ -123,13 +123,13 @@ int Invent::getDocNum() const
     return ok ? n : 0;
 }
 
-void Invent::setDocNum(int n)
+bool Invent::setDocNum(int n)
 {
     if (m_optFn.isEmpty() || !fileKesh)
-        return;
-    if (!fileKesh->isFileExists(m_optFn))
-        fileKesh->creFileDflt(m_optFn);
-    fileKesh->setReprToFile(m_optFn, 0, QStringLiteral("номер документа"), QString::number(n));
+        return false;
+    if (!fileKesh->isFileExists(m_optFn) && fileKesh->creFileDflt(m_optFn) != 0)
+        return false;
+    return fileKesh->setReprToFile(m_optFn, 0, QStringLiteral("номер документа"), QString::number(n));
 }
 
 QByteArray Invent::docGoods(const QByteArray &goods) const

@@ -26,7 +26,7 @@ public:
     Invent(const QString &folder, bool *ok, QObject *parent = nullptr);
     ~Invent() override;
 
-    bool setDirDsr(const QString &folder);
+    [[nodiscard]] bool setDirDsr(const QString &folder);
     // Takes the document of the folder and registers it with the layout,
     // every read and write going to the disk.
     void setFile(const QString &name);
@@ -34,7 +34,8 @@ public:
     QString getOption(const QString &field, const QString &dflt) const;
     // The number of the last document made (0 when not a number).
     int getDocNum() const;
-    void setDocNum(int n);
+    // Keeps the number of the last document made; false when not written.
+    [[nodiscard]] bool setDocNum(int n);
 
     // A goods record of the directory as the documents hold it: its name
     // in the document's code page.

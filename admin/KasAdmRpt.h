@@ -52,12 +52,12 @@ public:
     // Prepares the object when the sales mode starts: the work folder, the
     // own receipt and the work tables. False (and every entry refused with
     // 3) when the receipt cannot be made.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Runs the entry of the name with the parent of its windows: 4 when the
     // name is not one of this object's entries, 3 before init, else the
     // entry's result (0 done, 1 failed with the reason in getLastMsg,
     // rcRptCont when a window stays open).
-    virtual int execReport(const QString &name, QWidget *parent);
+    [[nodiscard]] virtual int execReport(const QString &name, QWidget *parent);
     // Appends the entry names not yet in the list; the discount system and
     // the Korvex link add their shift report names to the shift reports.
     void getReports(QStringList *list);
@@ -87,14 +87,14 @@ public:
     // ---- Inventory and goods receipt documents (KasAdmRptInv.cpp, KasAdmRptPrh.cpp) ----
     // Prepared with the reports: the inventory folder, its list file and
     // the resident options object; the goods-receipt folder and its acts.
-    bool invInit();
-    bool prhInit();
+    [[nodiscard]] bool invInit();
+    [[nodiscard]] bool prhInit();
     // Rebuilds the inventory list from the folder: one row per "*.inv".
-    bool creInvSf();
+    [[nodiscard]] bool creInvSf();
     // The two entries: the list of documents until it is left (0) or an
     // action failed (1, the reason in getLastMsg).
-    int rptInvent(const QString &name, QWidget *parent);
-    int rptPrihod(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptInvent(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptPrihod(const QString &name, QWidget *parent);
     // The list editor's questions, answered through its setOtvet.
     void slInvIzmenPol(const QString &oldText, const QString &newText, BinFldDsr *fld);
     void slInvDobavRec(int row);
@@ -103,12 +103,12 @@ public:
     void slPrhDobavRec(int row);
     void slPrhUdalRec(int row);
     // Counting (then sorting) one inventory and receiving into one act.
-    int invent(const QString &file);
-    int prihod(int row);
-    int prosmInvent(const QString &file);
-    int prosmPrihod(int row);
-    int printInvent(const QString &file);
-    int printPrihod(int row);
+    [[nodiscard]] int invent(const QString &file);
+    [[nodiscard]] int prihod(int row);
+    [[nodiscard]] int prosmInvent(const QString &file);
+    [[nodiscard]] int prosmPrihod(int row);
+    [[nodiscard]] int printInvent(const QString &file);
+    [[nodiscard]] int printPrihod(int row);
     QString getPrhDir() const;
     BinTabDsr *getPrhDsr() const;
     QString invSfFile() const { return m_invSfFn; }
@@ -130,7 +130,7 @@ public:
 
     // The cash report of a shift ((0, 0) the current one); answers 4 until
     // the cash reports are in place.
-    virtual int rptKaNalOkrugl(const ParaZI &shift);
+    [[nodiscard]] virtual int rptKaNalOkrugl(const ParaZI &shift);
     // The desk's emergency cancellation of the open receipt, installed by
     // the desk: its result.
     static std::function<int(bool emergency)> koOtmChek;
@@ -141,18 +141,18 @@ public:
 
     // Sales report by goods of a shift into "/dat/sales<kk>.rep" under the
     // work folder; 0 when written.
-    virtual int rptSal(const ParaZI &shift);
+    [[nodiscard]] virtual int rptSal(const ParaZI &shift);
     QString getLastMsg() const { return fLastMsg; }
     // Cancels every postponed receipt of the shift through the desk's
     // operation (otmOtlChek); 0 when done.
-    virtual int otmAllOtlChek();
+    [[nodiscard]] virtual int otmAllOtlChek();
     // ---- Receipts of the current shift (KasAdmRptChek.cpp) ----
     // The table of the current shift's receipts; a receipt viewed goes to
     // the desk by sgChekOpr with "prosm". 0 when the window ended with a
     // receipt viewed, 1 otherwise (the reason, if any, in getLastMsg).
-    virtual int rptChekRpt(const QString &name, QWidget *parent);
+    [[nodiscard]] virtual int rptChekRpt(const QString &name, QWidget *parent);
     // Writes the receipts table of a shift; 0 or 1.
-    int creChekFile(const ParaZI &shift);
+    [[nodiscard]] int creChekFile(const ParaZI &shift);
     // The journal records of the receipt of a table row; empty for a
     // totals row or an unreadable journal.
     QByteArray getChek(int row);
@@ -160,14 +160,14 @@ public:
     // "RAZMEN") of the amount on the main or the additional register, for
     // the delivery receipt chekNom; works on the given receipt and clears
     // it. 0 when registered, else the register's error code.
-    virtual int chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind);
+    [[nodiscard]] virtual int chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind);
 
     // "КА: Справочник товаров в текст": the goods directory into
     // "/dat/pkm.tov", separated by "," or the back-office link's separator.
-    int rptTovToTxt();
+    [[nodiscard]] int rptTovToTxt();
     static QChar tovTxtSep();
     // "Перезапустить программу": the program stops to be started again.
-    int rptPerezapusk();
+    [[nodiscard]] int rptPerezapusk();
 
     // ---- Entries into the windows of other services (KasAdmRptWin.cpp) ----
     // What the payout window did: its result and the sums paid out on the
@@ -212,43 +212,43 @@ public:
     // The desk's receipt state (0 no receipt open), installed by the desk.
     static std::function<int()> chekStat;
     // "Инкассация": "INKASS" of each register the window paid out on.
-    int rptViplata(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptViplata(const QString &name, QWidget *parent);
     // "Отчёт по наличным": the cash report receipt, then the payouts of
     // the registers' cash when the settings ask for them.
-    int rptNalRpt(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptNalRpt(const QString &name, QWidget *parent);
     // "Регистрация сотрудника" from the cashier's or administrator's mode
     // with no receipt open: "DOPRPTBEG", "REGSOTR", "DOPRPTEND".
-    int rptRegSotr(const QString &name, QWidget *parent);
-    int rptDocFromFN(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptRegSotr(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptDocFromFN(const QString &name, QWidget *parent);
     // "Ввод кассиров": the window again until the table is full, then its
     // rows as a receipt of kind 24.
-    int rptVvodTellor(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptVvodTellor(const QString &name, QWidget *parent);
     // "Закрытие смены по магазину": the cashiers, then the cash report.
-    int rptZakrSmenMag(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptZakrSmenMag(const QString &name, QWidget *parent);
     static const int chekDOPRPT = 42, chekVVODKAS = 24;
 
     // ---- Register service operations (KasAdmRptServ.cpp) ----
     // Each on the main or the additional register: 0 done (a register
     // without the operation answers 0), 1 with the register's text, or
     // "Нет дополнительного ФР" without the additional register.
-    int rptProdPech(bool main);
-    int rptOtmChekKorr(bool main);
-    int rptDopechChek(bool main);
-    int rptNds22ToNds20(bool main);
-    int rptNds22ToNds20_1(bool main);
-    int rptNds20ToNds22(bool main);
+    [[nodiscard]] int rptProdPech(bool main);
+    [[nodiscard]] int rptOtmChekKorr(bool main);
+    [[nodiscard]] int rptDopechChek(bool main);
+    [[nodiscard]] int rptNds22ToNds20(bool main);
+    [[nodiscard]] int rptNds22ToNds20_1(bool main);
+    [[nodiscard]] int rptNds20ToNds22(bool main);
     // The register's exchange window with the fiscal data operator: the
     // main register with fiscal storage, else the additional one in use.
-    int rptIoOFD(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptIoOFD(const QString &name, QWidget *parent);
     // "КА: Чек коррекции ФФД 1.05": the work table edited, its date of the
     // founding document checked before the register makes the receipt.
-    int rptKasChekKorr105(QWidget *parent);
+    [[nodiscard]] int rptKasChekKorr105(QWidget *parent);
     // The table editor of the correction over the work file, installed by
     // the window floor: -2 when it cannot be built, -1 cancelled, else its
     // result.
     static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editKorr;
     // "КА: Тест БАНК" on the main bank terminal.
-    int rptTestBank(QWidget *parent);
+    [[nodiscard]] int rptTestBank(QWidget *parent);
     // The main bank terminal's link test (non-zero: linked; *present false
     // without a terminal), installed by the start-up.
     static std::function<int(bool *present)> bankTestLink;
@@ -258,23 +258,23 @@ public:
     // table "Дата,время", else its tables "Дата" and "Время"; kind "ФР" or
     // "Доп. ФР". 0, else the register's code or 1 (the reason in the last
     // message).
-    int getDateTimeFr(FiscReg *reg, const QString &kind, QString *date, QString *time);
+    [[nodiscard]] int getDateTimeFr(FiscReg *reg, const QString &kind, QString *date, QString *time);
     // The main register, then the additional one when in use; the last
     // register's values.
-    int getDateTime(QString *date, QString *time);
+    [[nodiscard]] int getDateTime(QString *date, QString *time);
     // Programs one register, then the terminal clock (not for the built-in
     // register).
-    int setDateTimeFr(FiscReg *reg, const QString &kind, const QString &date, const QString &time);
+    [[nodiscard]] int setDateTimeFr(FiscReg *reg, const QString &kind, const QString &date, const QString &time);
     // The text forms checked before any register is touched; the main
     // register, then the additional one in use. Nothing is rolled back.
-    int setDateTime(const QString &date, const QString &time);
+    [[nodiscard]] int setDateTime(const QString &date, const QString &time);
     // "КА: Установка даты и времени": 0 set, 1 failed or declined.
-    int rptSetDateTime(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptSetDateTime(const QString &name, QWidget *parent);
     // The desk's opening: from the register's clock; 0 set, unchanged or
     // declined, 1 failed.
-    virtual int rptKasSetDateTime(QWidget *parent);
+    [[nodiscard]] virtual int rptKasSetDateTime(QWidget *parent);
     // "dd?MM?yy" with one separator and a valid date of 20yy, "hh:mm".
-    static bool parseDateTime(const QString &date, const QString &time, QDate *d, QTime *t);
+    [[nodiscard]] static bool parseDateTime(const QString &date, const QString &time, QDate *d, QTime *t);
     // The terminal clock, installed by the start-up (the terminal services'
     // setDateTime); false when not set.
     static std::function<bool(const QDate &, const QTime &)> setTermClock;
@@ -284,7 +284,7 @@ public:
     // "КА: Функциональные клавиши": the list of the settings tables the
     // administrator may edit outside the system administrator's menu; each
     // opens in the table file editor.
-    int rptFunkKlav(QWidget *parent);
+    [[nodiscard]] int rptFunkKlav(QWidget *parent);
     // The table file editor over the parent, installed by the window floor;
     // -2 when it cannot be built, else its result.
     static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editTab;
@@ -293,13 +293,15 @@ public:
     // (KasAdmRptFtp.cpp) ----
     // Server folder "exchange" -> obmen/exchange, each file on a question;
     // 0 when every step succeeded, else 1 (the texts in the last message).
-    int getFtpExchange(QWidget *parent);
+    [[nodiscard]] int getFtpExchange(QWidget *parent);
     // The "*.*" files of obmen/log -> server folder "exchange"; 0 or 1.
-    int putFtpExchange(QWidget *parent);
+    [[nodiscard]] int putFtpExchange(QWidget *parent);
     // The terminal has no FTP server of its own: always 1 with its text.
-    int startFtpServM(QWidget *parent);
-    int startFtpServer(QWidget *parent);
-    void ftpClose();
+    [[nodiscard]] int startFtpServM(QWidget *parent);
+    [[nodiscard]] int startFtpServer(QWidget *parent);
+    // Ends the FTP connection and the modem's; false when the server's end
+    // of the connection failed.
+    [[nodiscard]] bool ftpClose();
     bool ftpServEnded() const { return flFtpServExit; }
     // A yes/no question over the parent, installed by the window floor:
     // true for "Да". Without it every file is left alone.
@@ -310,19 +312,19 @@ public:
     // from the register's last status and the cashier signed in.
     QByteArray creKasIdfRec(const QString &kind, int chekType, bool main);
     // The cash report receipt (type 25, "RPTNAL") into the shift journal.
-    bool chekRptNal(int summa);
+    [[nodiscard]] bool chekRptNal(int summa);
     // The payout or deposit receipt up to "ITOGFR" in the work receipt;
-    // no "DOSTCHEK" for dokNom -1.
-    void chekViplNalFr(int summa, int dokNom, int chekType, bool main);
+    // no "DOSTCHEK" for dokNom -1. False when a record was not taken.
+    [[nodiscard]] bool chekViplNalFr(int summa, int dokNom, int chekType, bool main);
     // Fresh header, "CHEKKON", into the shift journal.
-    bool chekViplNalUnload(int chekType, bool main);
+    [[nodiscard]] bool chekViplNalUnload(int chekType, bool main);
     // A payout or deposit on the register (when flag) and its receipt. With
     // the register asked, a refusal journals nothing and returns the
     // register's code with its text in the last message; a breakdown
     // document that fails is reported and returned, the movement is
     // journalled all the same.
-    int chekViplNalProc(int summa, bool main, int dokNom, bool flag);
-    int chekVnesNalProc(int summa, bool main, int dokNom, bool flag);
+    [[nodiscard]] int chekViplNalProc(int summa, bool main, int dokNom, bool flag);
+    [[nodiscard]] int chekVnesNalProc(int summa, bool main, int dokNom, bool flag);
     static const int chekRPTNAL = 25;
 
     // "ЖН: Справочник карт в текст": the card directory files of the
@@ -330,7 +332,7 @@ public:
     // (zlmDknFile) is converted by the discount system with the code of the
     // conversion key chosen next. 0 when the window ran, 1 on a failure
     // (the reason in getLastMsg).
-    virtual int zlmDknToTxt(const QStringList &files, QObject *parent);
+    [[nodiscard]] virtual int zlmDknToTxt(const QStringList &files, QObject *parent);
     // A key of that window on a row: the row's file becomes zlmDknFile and
     // the discount system converts it with the key's code; a failure shows
     // in the window's error line.
@@ -347,32 +349,33 @@ public:
     // ---- Deferred receipts and the alcohol options (KasAdmRptSup.cpp) ----
     // "КА: Опции продажи алкоголя": the administrator's options edited in a
     // work copy and copied back whole; 0 when saved.
-    int rptOptProdAlk(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptOptProdAlk(const QString &name, QWidget *parent);
     // Allow / forbid deferred alcohol receipts; 0.
-    int rptSetAlkSUP(const QString &name, QWidget *parent);
-    int rptClearAlkSUP(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptSetAlkSUP(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptClearAlkSUP(const QString &name, QWidget *parent);
     // The deferred receipts waiting, printed on the main register; 0
     // printed, 1 none or a failure.
-    int rptOtlogChekSUP(const QString &name);
-    int printOtlogChekSUP(int count, int nal, int beznal);
+    [[nodiscard]] int rptOtlogChekSUP(const QString &name);
+    [[nodiscard]] int printOtlogChekSUP(int count, int nal, int beznal);
     // The next deferred receipt registered / chosen through the desk.
-    int rptRegChekSUP(const QString &name, QWidget *parent);
-    int rptVibChekSUP(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptRegChekSUP(const QString &name, QWidget *parent);
+    [[nodiscard]] int rptVibChekSUP(const QString &name, QWidget *parent);
     // The totals of the shift's SUPN receipts ("SUPNALNACH" … "SUPNALKON"):
     // their sum and the first and last numbers; 0 when read.
-    int rptSupNal(const ParaZI &shift);
-    void rptSupNalChek(int unused, QByteArray *chek);
+    [[nodiscard]] int rptSupNal(const ParaZI &shift);
+    // One of them into the totals; 1 when its own totals stop.
+    [[nodiscard]] int rptSupNalChek(int unused, QByteArray *chek);
     int supNalSum() const { return m_supNalSum; }
     int supNalFirst() const { return m_supNalFirst; }
     int supNalLast() const { return m_supNalLast; }
     // A text journal of "/dat/" rebuilt into the desk's deferred receipts;
     // a receipt whose file exists is reported and skipped. 0 or 1.
-    int rptTextToSup(const QString &fileName);
+    [[nodiscard]] int rptTextToSup(const QString &fileName);
     // The records of the next deferred receipt of the text ("SUPNACH" to
     // "SUPKON"); empty at the end or at a receipt left unfinished.
     QByteArray getNextSup(TextStream &in, int *number);
     // The reverse conversion is not provided: 1.
-    int rptSupToText(const QString &fileName);
+    [[nodiscard]] int rptSupToText(const QString &fileName);
     // What the desk answers for its deferred receipts, installed by the
     // desk: the waiting totals, the lowest file, the registration of the
     // next one and the cashier's choice (code and text).
@@ -392,7 +395,9 @@ public:
     void setLastMsgHdr(const QString &header) { fLastMsgHdr = header; }
     // Ends a report with an error: closes the progress window, adds the text
     // (when not empty). Always 1.
-    int rptError(const QString &text);
+    [[nodiscard]] int rptError(const QString &text);
+    // The same for a caller whose own result tells the failure.
+    void rptFail(const QString &text);
     void clrLastMsg() { fLastMsg.clear(); }
     // Opens the progress window over the parent with its Cancel key.
     void setRptExecWin(QWidget *parent);
@@ -402,37 +407,44 @@ public:
     static QString progressText(const QString &text, long long count, long long total);
     // Section n of the template in use, formatted with the record, printed
     // on the main register: 0, or the first code the register refuses.
-    int printLines(const QByteArray &rec, int n);
+    [[nodiscard]] int printLines(const QByteArray &rec, int n);
     // Section n formatted with the record and the value into the report
     // text file.
-    int tsLines(const QByteArray &rec, int n, int value);
-    int lsToFrptTs(QList<TypeFrDpStr> *lines);
+    [[nodiscard]] int tsLines(const QByteArray &rec, int n, int value);
+    [[nodiscard]] int lsToFrptTs(QList<TypeFrDpStr> *lines);
     // Prints the report text file between sections 1 and 2 of the template
     // (none with an empty name); 0 printed, 1 failed or cancelled.
-    int printFrpt(const QString &tmpl, const QString &title);
+    [[nodiscard]] int printFrpt(const QString &tmpl, const QString &title);
     // Shows a text file in the viewer: rcRptCont while it is open, 1 when
     // it could not be shown.
-    int toDkPrint(const QString &file, const QString &title, QWidget *parent);
+    [[nodiscard]] int toDkPrint(const QString &file, const QString &title, QWidget *parent);
     // The print protocol of a printed report: the template with the
     // registers, a non-fiscal document around what body prints (its first
     // non-zero code ends it); the document opened is always closed. 0 or 1
     // with the register's text in the last message.
-    int printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body,
+    [[nodiscard]] int printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body,
                  BinTabDsr *dsr = nullptr);
     // The journal scan of a shift report: each document of the wanted
     // kinds goes to each (its kind, the document, the position after it; a
     // non-zero answer stops the scan as a failure). 0 when read to the end.
-    int scanJrn(const ParaZI &shift, const QString &shiftText, QList<int> kinds,
+    [[nodiscard]] int scanJrn(const ParaZI &shift, const QString &shiftText, QList<int> kinds,
                 const std::function<int(int kind, const QByteArray &doc, int pos)> &each);
+    // A journal document into the own receipt, its service state cleared
+    // first: the number of its records (0 for none).
+    [[nodiscard]] int putDoc(const QByteArray &doc);
+    // The totals of the receipt in the own receipt (itgReport): false, with
+    // the receipt named in the last message, when a report record inside it
+    // stops them.
+    [[nodiscard]] bool docTotals();
     bool isRunning() const { return m_flRptRun; }
     QString rptFileName() const { return m_rptFile.fileName(); }
     RptViewer *viewer() const { return m_viewer; }
 
     // ---- Shift table and shift totals (KasAdmRptSmen.cpp) ----
-    int smenOtch(const QString &name, QWidget *parent);
+    [[nodiscard]] int smenOtch(const QString &name, QWidget *parent);
     void smenOtchPk(const QString &code, const ParaZI &shift);
-    int rptMenu();
-    bool getSmnRpt(const ParaZI &shift);
+    [[nodiscard]] int rptMenu();
+    [[nodiscard]] bool getSmnRpt(const ParaZI &shift);
     void regsSmnRpt(QList<TypeReg> *regs);
     QString rptZMsg() const;
     QString rptZMsg(const ParaZI &shift) const;
@@ -442,39 +454,39 @@ public:
     ParaZI chosenShift() const { return m_smenZi; }
     // The shift reports of the other report issues, by code; 4 until they
     // are in place.
-    virtual int rptTov(const ParaZI &shift);
-    virtual int rptFin(const ParaZI &shift);
-    virtual int rptChas(const ParaZI &shift);
-    virtual int rptKas(const ParaZI &shift);
-    virtual int rptOtd(const ParaZI &shift);
-    virtual int rptGrp(const ParaZI &shift);
-    virtual int rptNalOkrugl(const ParaZI &shift);
-    virtual int rptBeznal(const ParaZI &shift);
+    [[nodiscard]] virtual int rptTov(const ParaZI &shift);
+    [[nodiscard]] virtual int rptFin(const ParaZI &shift);
+    [[nodiscard]] virtual int rptChas(const ParaZI &shift);
+    [[nodiscard]] virtual int rptKas(const ParaZI &shift);
+    [[nodiscard]] virtual int rptOtd(const ParaZI &shift);
+    [[nodiscard]] virtual int rptGrp(const ParaZI &shift);
+    [[nodiscard]] virtual int rptNalOkrugl(const ParaZI &shift);
+    [[nodiscard]] virtual int rptBeznal(const ParaZI &shift);
 
     // ---- Goods and sales reports (KasAdmRptTov.cpp) ----
     // The goods report of the shift with the parent of its windows.
-    int rptTovMain(const ParaZI &shift, QWidget *parent);
+    [[nodiscard]] int rptTovMain(const ParaZI &shift, QWidget *parent);
     // Prints "/dat/tovrpt.bin" with the report sum of the last scan.
-    int printRptTov();
+    [[nodiscard]] int printRptTov();
     // Sorts, sums by code and cleans the sales record file; 0 or 1.
-    int sortSal(const QString &file, const ParaZI &shift);
+    [[nodiscard]] int sortSal(const QString &file, const ParaZI &shift);
     // The back office's text copy of a goods record file, written whole
     // through a new file renamed over the old one; binFileToTextFile's code
     // (1 also when the new file could not be put in place).
-    int textSal(const QString &binFile, const QString &txtFile);
+    [[nodiscard]] int textSal(const QString &binFile, const QString &txtFile);
     // Logs the text, clears the run flag; always 1.
-    int salError(const QString &text);
+    [[nodiscard]] int salError(const QString &text);
     // The receipt totals of the last goods scan: sales less sale returns.
     qint64 rptSumma() const { return m_tovSumma; }
 
     // ---- Financial, cash and non-cash reports (KasAdmRptFin.cpp) ----
-    int printRptFin();
-    int printRptNal();
-    int printRptBeznal(const QStringList &messages);
-    virtual int rptKaBeznal(const ParaZI &shift);
+    [[nodiscard]] int printRptFin();
+    [[nodiscard]] int printRptNal();
+    [[nodiscard]] int printRptBeznal(const QStringList &messages);
+    [[nodiscard]] virtual int rptKaBeznal(const ParaZI &shift);
     // The copies of the shift's bank slips into "/slip.txt" of the work
-    // folder; 0 written, 1 not opened.
-    int slipToFile(const FrTypeSmnBeznalRpt &rpt);
+    // folder; 0 written, 1 not opened or not written whole.
+    [[nodiscard]] int slipToFile(const FrTypeSmnBeznalRpt &rpt);
     // The bank terminal's check of the shift's card operations (the main
     // terminal's rptCheks), installed by the start-up; 0 when the slip
     // copies may be written. Without it no copies are written.
@@ -492,11 +504,12 @@ public:
         FrTypeSmnRpt rpt;
         qint64 vir = 0, virNal = 0;
     };
-    void rptChekChas(int kind, const QByteArray &doc);
+    // One receipt into the hourly entries; 1 when its totals stop.
+    [[nodiscard]] int rptChekChas(int kind, const QByteArray &doc);
     ChasEntry &poiskChas(const QTime &time);
     KasEntry &poiskKas(int nom);
-    int printRptChas();
-    int printRptKas();
+    [[nodiscard]] int printRptChas();
+    [[nodiscard]] int printRptKas();
     const QList<ChasEntry> &chasList() const { return m_chas; }
     const QList<KasEntry> &kasList() const { return m_kas; }
 
@@ -511,11 +524,11 @@ public:
     void rptChekGrp(int kind, const QByteArray &doc);
     OtdEntry &poiskOtd(int nom);
     OtdEntry &poiskGrp(int nom);
-    int printRptOtd();
-    int printRptGrp();
-    int rptOtdPoSmene(QWidget *parent);
-    int rptGrpPoSmene(QWidget *parent);
-    int displRptGrp(QWidget *parent);
+    [[nodiscard]] int printRptOtd();
+    [[nodiscard]] int printRptGrp();
+    [[nodiscard]] int rptOtdPoSmene(QWidget *parent);
+    [[nodiscard]] int rptGrpPoSmene(QWidget *parent);
+    [[nodiscard]] int displRptGrp(QWidget *parent);
     const QList<OtdEntry> &otdList() const { return m_otd; }
     const QList<OtdEntry> &grpList() const { return m_grp; }
 
@@ -523,20 +536,20 @@ public:
     // The list of stock reports over the parent until the operator leaves
     // it (snEndRpt with 0); 3 when the list cannot be built, 1 when the
     // goods have no stock field.
-    int rptOstatki(QWidget *parent);
+    [[nodiscard]] int rptOstatki(QWidget *parent);
     // Writes the goods whose stock has the sign (-1, 0, 1) into the work
     // file; 0 done.
-    int filtrOst(int sign);
-    int printRptOst();
+    [[nodiscard]] int filtrOst(int sign);
+    [[nodiscard]] int printRptOst();
     QString ostFile() const;
 
     // ---- Control tape (KasAdmRptKontr.cpp) ----
-    virtual int rptKontr(const ParaZI &shift);
-    int rptKontrXZ(int kind);
-    int rptKontrOpl(const QString &name, const TypeSum4 &fr, const TypeSum4 &jrn);
-    int rptKontrTov();
-    int rptKontrVVD();
-    bool isSum4NdxNe0(const TypeSum4 &fr, const TypeSum4 &jrn, int ndx);
+    [[nodiscard]] virtual int rptKontr(const ParaZI &shift);
+    [[nodiscard]] int rptKontrXZ(int kind);
+    [[nodiscard]] int rptKontrOpl(const QString &name, const TypeSum4 &fr, const TypeSum4 &jrn);
+    [[nodiscard]] int rptKontrTov();
+    [[nodiscard]] int rptKontrVVD();
+    [[nodiscard]] bool isSum4NdxNe0(const TypeSum4 &fr, const TypeSum4 &jrn, int ndx);
     QString rptTitle() const { return m_rptTitle; }
 
     // ---- Journal conversions and checks (KasAdmRptTxt*.cpp) ----
@@ -544,58 +557,60 @@ public:
     // result is written beside its source and takes its name only when
     // complete. False (or 0) when done, true (or 1) with the reason in the
     // last message.
-    bool rptTextToBin(const QString &name);
-    bool rptBinToTxt(const QString &name);
-    bool rptBinToOpr(const QString &name);
-    int rptLogToTxt(const QString &name);
-    bool rptJrnLogToTxt(const QString &name);
+    [[nodiscard]] bool rptTextToBin(const QString &name);
+    [[nodiscard]] bool rptBinToTxt(const QString &name);
+    [[nodiscard]] bool rptBinToOpr(const QString &name);
+    [[nodiscard]] int rptLogToTxt(const QString &name);
+    [[nodiscard]] bool rptJrnLogToTxt(const QString &name);
     // The code page (1 Windows-1251, 2 IBM866, 3 UTF-8, 4 KOI8-R) of a text
     // journal by its configuration line, else the journal option's.
-    int getJrnTxtCodec(const QString &path);
+    [[nodiscard]] int getJrnTxtCodec(const QString &path);
     // The journal options of text journals: the code page ("UTF8" when
     // empty) and the field separator (" " when empty).
-    static int jrnTxtOptCodec();
+    [[nodiscard]] static int jrnTxtOptCodec();
     static QString jrnTxtOptSep();
-    int rptBankTst(const QString &name);
-    int rptTextTst(const QString &name);
-    bool rptJrnToTovOtd(const QString &name);
-    int rptLogToTovOtd(const QString &name);
+    [[nodiscard]] int rptBankTst(const QString &name);
+    [[nodiscard]] int rptTextTst(const QString &name);
+    [[nodiscard]] bool rptJrnToTovOtd(const QString &name);
+    [[nodiscard]] int rptLogToTovOtd(const QString &name);
     // Runs the conversion or check of a code of the conversion window on
     // the file name; 0 done, 1 failed (the reason in the last message), 4
     // for a code no conversion has.
-    int txtOtchRun(const QString &code, const QString &file);
+    [[nodiscard]] int txtOtchRun(const QString &code, const QString &file);
     // "КА: Преобразование журналов смен": the journals, text journals, logs
     // and back-office reports of the data folder in a table window whose
     // keys run the conversions on the selected file. 0 when the window ran,
     // 1 when it could not (the reason in the last message).
-    virtual int txtOtch(const QString &name, QWidget *parent);
+    [[nodiscard]] virtual int txtOtch(const QString &name, QWidget *parent);
     void slTxtOtch(const QString &code, int row);
-    int rptTxtOtchMenu();
+    [[nodiscard]] int rptTxtOtchMenu();
     void slTxtOtchRptExec(int index);
     // "КА: Маркированные товары из протоколов": the folders of the data
     // folder in the same window; its key (and menu entry) writes the marks
     // and the department goods of every log of the selected folder.
-    virtual int mrkFromLog(const QString &name, QWidget *parent);
+    [[nodiscard]] virtual int mrkFromLog(const QString &name, QWidget *parent);
     void slMrkFromLog(const QString &code, int row);
-    int rptMrkFromLogMenu();
+    [[nodiscard]] int rptMrkFromLogMenu();
     void slMrkFromLogRptExec(int index);
-    bool rptLogToMrk(const QString &name);
-    int rptMrkTovFromLogToMrk(const QString &folder);
+    [[nodiscard]] bool rptLogToMrk(const QString &name);
+    [[nodiscard]] int rptMrkTovFromLogToMrk(const QString &folder);
     // Marked goods sold or returned without a marking code, over every
     // shift journal of the data folder, into "/dat/jrnmrktovtst.txt"; name
     // is only logged. False when written.
-    bool rptJrnMrkTovTst(const QString &name);
-    int jrnMrkTovTst(const QString &file, TextStream *ts);
-    int chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts);
+    [[nodiscard]] bool rptJrnMrkTovTst(const QString &name);
+    // One journal's receipts into the text: 0, 1 when it could not be read
+    // to its end (the reason in the last message).
+    [[nodiscard]] int jrnMrkTovTst(const QString &file, TextStream *ts);
+    void chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts);
     // The back office's reports written again from binary journals by its
     // link: one journal, or every shift journal of the window's list; 0 or
     // 1 with the reason in the last message.
-    int rptBinToVRXrpt(const QString &name);
-    int rptAllBinToVRXrpt();
-    int rptAllBinToVRXrptMarki();
+    [[nodiscard]] int rptBinToVRXrpt(const QString &name);
+    [[nodiscard]] int rptAllBinToVRXrpt();
+    [[nodiscard]] int rptAllBinToVRXrptMarki();
     // Adds up the back-office report of the window's current row receipt by
     // receipt into the log; false when read.
-    bool rptTstRep();
+    [[nodiscard]] bool rptTstRep();
 
 signals:
     // A receipt chosen in a report, handed to the desk with the operation
@@ -638,36 +653,36 @@ private:
     // A conversion's start (last message cleared, running flag set), its
     // failure (the message; always true) and its end.
     void convBeg();
-    bool convFail(const QString &text);
+    [[nodiscard]] bool convFail(const QString &text);
     void convEnd();
     // The table window of file or folder names over the conversions' work
     // table; onKey gets its keys. 0 when it ran, 1 (the reason in the last
     // message) when there is nothing to list or it could not open.
     // The screen is the work table's own unless named.
-    int nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
+    [[nodiscard]] int nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
                   const QString &empty, const std::function<void(const QString &, int)> &onKey,
                   const QString &screen = QString());
     QString nameTableRow(int row) const;
     // The report menu of the window: runs the chosen entry's index; 3 without a list window.
-    int nameTableMenu(const QString &title, const QStringList &items, const std::function<void(int)> &run);
-    int allBinToVRX(bool marki);
+    [[nodiscard]] int nameTableMenu(const QString &title, const QStringList &items, const std::function<void(int)> &run);
+    [[nodiscard]] int allBinToVRX(bool marki);
     void freeChek();
     void delRptExecWin();
     void closeViewer();
     void viewerPrint(const QString &tmpl, const char *logName);
-    int openViewer(const QString &file, const QString &title, QWidget *parent, bool kontr);
-    int endNfc(int rc);
-    int chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl);
+    [[nodiscard]] int openViewer(const QString &file, const QString &title, QWidget *parent, bool kontr);
+    [[nodiscard]] int endNfc(int rc);
+    [[nodiscard]] int chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl);
     bool dopFrInUse() const;
     // The start of an entry: the last message and its header cleared, the
     // entry's name and the parent of its windows kept.
     void begEntry(const QString &name, QWidget *parent);
-    int frServOper(bool main, const QString &oper);
+    [[nodiscard]] int frServOper(bool main, const QString &oper);
     FiscReg *fnReg() const;
-    int frTabError(FiscReg *reg, const QString &kind, int rc);
-    int statDateTime(bool shiftToo);
-    int begDateTime(const QString &name, QWidget *parent, bool shiftToo);
-    int editDateTime(const QString &date, const QString &time, QWidget *parent, QString *newDate, QString *newTime);
+    [[nodiscard]] int frTabError(FiscReg *reg, const QString &kind, int rc);
+    [[nodiscard]] int statDateTime(bool shiftToo);
+    [[nodiscard]] int begDateTime(const QString &name, QWidget *parent, bool shiftToo);
+    [[nodiscard]] int editDateTime(const QString &date, const QString &time, QWidget *parent, QString *newDate, QString *newTime);
     // The table window of a work table; null with the reason in the last
     // message (empty: the text for an empty table).
     RptTable *openTable(QWidget *parent, const RptTable::Setup &setup, std::function<void(const QString &, int)> onKey,
@@ -676,7 +691,7 @@ private:
     OperationProgress *m_execWin = nullptr;
     bool flFtpServExit = false;
     // Transfers one listed name in either direction; false after its message.
-    bool ftpFile(bool get, const QString &name, const QString &folder, QWidget *parent);
+    [[nodiscard]] bool ftpFile(bool get, const QString &name, const QString &folder, QWidget *parent);
     bool m_flRptRun = false;
     FmtChk *m_fmt = nullptr;
     QFile m_rptFile;
@@ -719,14 +734,14 @@ private:
     // totals made current, the title (%1 the shift text), the progress
     // window over the parent when asked (an open one takes the title), the
     // run flag raised. False when the totals cannot be made.
-    bool begRpt(const ParaZI &shift, const QString &title, bool progressWin);
-    int scanTovRpt(const ParaZI &shift, const QString &shiftText, QFile *out);
-    int sortTovRpt(const QString &file, const QString &shiftText, bool byCode,
+    [[nodiscard]] bool begRpt(const ParaZI &shift, const QString &title, bool progressWin);
+    [[nodiscard]] int scanTovRpt(const ParaZI &shift, const QString &shiftText, QFile *out);
+    [[nodiscard]] int sortTovRpt(const QString &file, const QString &shiftText, bool byCode,
                    const std::function<int(const QString &)> &fail);
     QString salFile(const char *ext) const;
-    int rptOtdGrp(const ParaZI &shift, bool grp);
-    int scanOtdGrp(const ParaZI &shift, bool grp);
-    int printRptOtdGrp(bool grp);
+    [[nodiscard]] int rptOtdGrp(const ParaZI &shift, bool grp);
+    [[nodiscard]] int scanOtdGrp(const ParaZI &shift, bool grp);
+    [[nodiscard]] int printRptOtdGrp(bool grp);
     void regsOper(QList<TypeReg> *regs);
     void setOper(const FrTypeOper &o);
     void setOtdRegs(const OtdEntry &e);

@@ -30,9 +30,7 @@ int KasAdmRpt::rptChas(const ParaZI &shift)
     m_chas.clear();
     const int rc = scanJrn(shift, rptZMsg(), {chekPRD, chekVPRD, chekPKP, chekVPKP},
                            [this](int kind, const QByteArray &doc, int) {
-                               if (kind >= chekPRD && kind <= chekVPKP)
-                                   rptChekChas(kind, doc);
-                               return 0;
+                               return kind >= chekPRD && kind <= chekVPKP ? rptChekChas(kind, doc) : 0;
                            });
     if (m_chek)
         m_chek->clear();
@@ -41,18 +39,18 @@ int KasAdmRpt::rptChas(const ParaZI &shift)
     return printRptChas();
 }
 
-void KasAdmRpt::rptChekChas(int kind, const QByteArray &doc)
+int KasAdmRpt::rptChekChas(int kind, const QByteArray &doc)
 {
-    m_chek->clearServ();
-    m_chek->putChek(doc, false);
-    if (m_chek->getRecCount() == 0)
-        return;
+    if (putDoc(doc) == 0)
+        return 0;
     m_chek->trChekNach();
     m_chek->itog = 0;
-    m_chek->itgReport();
+    if (!docTotals())
+        return 1;
     ChasEntry &e = poiskChas(m_chek->chekTime);
     ++e.cnt[kind - chekPRD];
     e.sum[kind - chekPRD] += m_chek->itog;
+    return 0;
 }
 
 KasAdmRpt::ChasEntry &KasAdmRpt::poiskChas(const QTime &time)
@@ -112,8 +110,8 @@ int KasAdmRpt::rptKas(const ParaZI &shift)
     int cur = -1;
     const QList<int> kinds{chekPRD, chekVPRD, chekPKP, chekVPKP, chekOTM, chekVNS, chekVPL, chekAVT};
     const int rc = scanJrn(shift, rptZMsg(), kinds, [&](int kind, const QByteArray &doc, int) {
-        m_chek->clearServ();
-        m_chek->putChek(doc, false);
+        if (putDoc(doc) == 0)
+            return 0;
         if (kind == chekAVT) {
             QByteArray head = m_chek->getRecCount() > 0 ? m_chek->getRec(0) : QByteArray();
             const int nom = TabDsr::intFromRec(&head, jrn->kiKasNom);

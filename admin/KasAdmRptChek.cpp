@@ -87,10 +87,13 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
         if (!kinds.contains(kind))
             continue;
         JrnCurCh &c = *m_chek;
-        c.clearServ();
-        c.putChek(*doc, false);
+        if (putDoc(*doc) == 0)
+            continue;
         c.trChekNach();
-        c.itgReport();
+        if (!docTotals()) {
+            rc = rptError(QString());
+            break;
+        }
         const int fr = c.frNom == 1 ? 1 : 0;
         const bool card = c.dkPos >= 0 && (c.dkKind == 1 || c.dkKind == 6);
         const int recs = recLen > 0 ? doc->size() / recLen : 0;
@@ -284,8 +287,10 @@ QByteArray KasAdmRpt::getChek(int row)
     jrnsmen->endRdJrn();
     if (!doc || err != 0 || kind == 0 || doc->isEmpty())
         return QByteArray();
-    m_chek->clearServ();
-    m_chek->putChek(*doc, false);
+    if (putDoc(*doc) == 0) {
+        m_chek->clear();
+        return QByteArray();
+    }
     const QByteArray recs = m_chek->getChek();
     m_chek->clear();
     return recs;

@@ -74,8 +74,8 @@ int KasAdmRpt::rptBeznal(const ParaZI &shift)
         return 1;
     FrTypeSmnBeznalRpt b = jrnsmen->getSmnBeznalRpt(shift);
     // The slip copies are an extra: any refusal only skips them.
-    if (b.rc == 0 && bankRptCheks && bankRptCheks(&b) == 0)
-        slipToFile(b);
+    if (b.rc == 0 && bankRptCheks && bankRptCheks(&b) == 0 && slipToFile(b) != 0)
+        lastMsg(1, tr("Копии банковских слипов не записаны в файл <%1>.").arg(m_workDir + QStringLiteral("/slip.txt")));
     return printRptBeznal(b.rc == 0 ? b.messages : QStringList()) == 0 ? 0 : 1;
 }
 
@@ -214,6 +214,7 @@ int KasAdmRpt::slipToFile(const FrTypeSmnBeznalRpt &rpt)
         ts.writeText(QStringLiteral("--------------------------------- \r\n"));
     }
     ts.flush();
+    const bool ok = ts.status() == QTextStream::Ok && f.flush();
     f.close();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -33,12 +33,13 @@ bool bareName(const QString &name)
 
 } // namespace
 
-void KasAdmRpt::ftpClose()
+bool KasAdmRpt::ftpClose()
 {
     if (!obmen)
-        return;
-    obmen->ftpClose();
+        return true;
+    const bool ok = obmen->ftpClose();
     obmen->modemDown();
+    return ok;
 }
 
 int KasAdmRpt::startFtpServM(QWidget *parent)
@@ -83,7 +84,7 @@ bool KasAdmRpt::ftpFile(bool get, const QString &name, const QString &folder, QW
     }
     delRptExecWin();
     if (!ok)
-        lastMsg(1, title + tr(": ошибка чтения. %1").arg(obmen->getLastMsg()));
+        lastMsg(1, title + tr(": ошибка передачи файла %1. %2").arg(name, obmen->getLastMsg()));
     return ok;
 }
 
@@ -128,7 +129,9 @@ int KasAdmRpt::getFtpExchange(QWidget *parent)
         if (!ftpFile(true, name, root, parent))
             failed = true;
     }
-    ftpClose();
+    // The files received are stored already; a failed end is only noted.
+    if (!ftpClose())
+        lastMsg(0, title + tr(": соединение закрыто с ошибкой. %1").arg(obmen->getLastMsg()));
     return failed ? 1 : 0;
 }
 
@@ -156,6 +159,9 @@ int KasAdmRpt::putFtpExchange(QWidget *parent)
     for (int i = 0; go && i < names.size(); ++i)
         if (!ftpFile(false, names.at(i), folder, parent))
             failed = true;
-    ftpClose();
+    if (!ftpClose()) {
+        lastMsg(1, title + tr(": ошибка завершения передачи. %1").arg(obmen->getLastMsg()));
+        failed = true;
+    }
     return failed ? 1 : 0;
 }

@@ -172,14 +172,17 @@ bool KasAdmRpt::init()
             SysLog::logErrT(tr("%1. Нет описателя файла - <%2>.").arg(QString::fromUtf8(w.caption), fn));
             return;
         }
-        fileKesh->setFileAttr(fn, dsr, false, false, true);
+        static_cast<void>(fileKesh->setFileAttr(fn, dsr, false, false, true)); // registers; cannot fail
     };
     for (int i = 0; i < 3; ++i)
         reg(workTables[i]);
     // The inventory and goods receipt documents come with their reports.
-    invInit();
-    prhInit();
-    // Their failures are in the log; no entry's message starts with them.
+    // Their failures are in the log and their flags; their entries refuse
+    // to run, and no other entry's message starts with them.
+    if (!invInit())
+        SysLog::logErrT(tr("Инвентаризация не подготовлена."));
+    if (!prhInit())
+        SysLog::logErrT(tr("Приём товара не подготовлен."));
     fLastMsg.clear();
     SysLog::logText(QStringLiteral("KasAdmRpt::init m_flInvInitOk: %1").arg(m_flInvInitOk ? "true" : "false"));
     SysLog::logText(QStringLiteral("KasAdmRpt::init m_flPrhInitOk: %1").arg(m_flPrhInitOk ? "true" : "false"));

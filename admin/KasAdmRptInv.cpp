@@ -53,7 +53,7 @@ bool KasAdmRpt::invInit()
         SysLog::logErrT(tr("Инвентаризация. Нет описателя файла - <%1>.").arg(m_invSfFn));
         return false;
     }
-    fileKesh->setFileAttr(m_invSfFn, list, false, false, true);
+    static_cast<void>(fileKesh->setFileAttr(m_invSfFn, list, false, false, true)); // registers; cannot fail
     bool ok = false;
     auto *inv = new Invent(getInvDir(), &ok, this);
     SysLog::logText(QStringLiteral("KasAdmRpt::invInit ok: %1").arg(ok ? "true" : "false"));
@@ -81,6 +81,7 @@ bool KasAdmRpt::creInvSf()
         return false;
     }
     const int recLen = m_invDsr ? m_invDsr->recLen : 0;
+    bool written = true;
     for (const QString &n : names) {
         const QFileInfo fi(dir + n);
         const QStringList texts{n, fi.lastModified().toString(QStringLiteral("dd-MM-yy")),
@@ -93,10 +94,18 @@ bool KasAdmRpt::creInvSf()
             lastMsg(1, tr("Ошибка преобразования."));
             break;
         }
-        out.write(*rec);
+        if (out.write(*rec) != rec->size()) {
+            written = false;
+            break;
+        }
     }
+    written = out.flush() && written;
     out.close();
-    fileKesh->reload(m_invSfFn);
+    // The list shown is the one on disk, or none.
+    if (!written || !fileKesh->reload(m_invSfFn)) {
+        lastMsg(1, tr("Не записан рабочий файл - <%1>.").arg(m_invSfFn));
+        return false;
+    }
     return true;
 }
 
@@ -180,7 +189,7 @@ int KasAdmRpt::prosmInvent(const QString &file)
 {
     const QString path = getInvDir() + file;
     if (fileKesh && m_invDsr)
-        fileKesh->setFileAttr(path, m_invDsr, false, false, true);
+        static_cast<void>(fileKesh->setFileAttr(path, m_invDsr, false, false, true)); // registers; cannot fail
     DocListEditor::Setup st;
     st.file = path;
     st.dsr = m_invDsr;
@@ -229,12 +238,16 @@ int KasAdmRpt::printInvent(const QString &file)
 void KasAdmRpt::slInvDobavRec(int row)
 {
     const int n = (m_invent ? m_invent->getDocNum() : 0) + 1;
-    if (m_invent)
-        m_invent->setDocNum(n);
     const QString name = kkiizzzz(QString(), n, 0) + invExt();
     SysLog::logText(QStringLiteral("KasAdmRpt::slInvDobavRec: %1 %2").arg(row).arg(name));
     if (!m_docEd)
         return;
+    // The number is kept before its document is made: a number that is
+    // not kept would be given again.
+    if (m_invent && !m_invent->setDocNum(n)) {
+        m_docEd->setOtvet(false, tr("Не записан номер документа в опции инвентаризации."));
+        return;
+    }
     const QString path = getInvDir() + name;
     if (QFileInfo::exists(path)) {
         m_docEd->setOtvet(false, tr("Файл <%1> уже есть.").arg(name));
@@ -246,7 +259,10 @@ void KasAdmRpt::slInvDobavRec(int row)
         return;
     }
     f.close();
-    fileKesh->setReprToFile(m_invSfFn, row, QStringLiteral("файл"), name);
+    if (!fileKesh->setReprToFile(m_invSfFn, row, QStringLiteral("файл"), name)) {
+        m_docEd->setOtvet(false, tr("Файл <%1> создан, но не записан в список.").arg(name));
+        return;
+    }
     m_docEd->setOtvet(true, QString());
 }
 

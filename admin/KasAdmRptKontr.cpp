@@ -47,7 +47,7 @@ int KasAdmRpt::rptKontr(const ParaZI &shift)
          << creRegSumma(QStringLiteral("наличных в кассе"), &m_regKasNal);
     m_fmt = fiscReg->fmtChk;
     if (m_fmt) {
-        m_fmt->initFilePrint(QStringLiteral("контрольная лента"), nullptr, &regs);
+        static_cast<void>(m_fmt->initFilePrint(QStringLiteral("контрольная лента"), nullptr, &regs)); // always 1: a missing template prints nothing
         m_fmt->setCurChek(m_chek);
     }
     m_lineCount = 0;
@@ -55,10 +55,15 @@ int KasAdmRpt::rptKontr(const ParaZI &shift)
     const QString shiftText = rptZMsg();
     const QList<int> kinds{chekPRD, chekVPRD, chekPKP, chekVPKP, chekOTM, chekVNS, chekVPL};
     const int rc = scanJrn(shift, shiftText, kinds, [this](int kind, const QByteArray &doc, int) {
-        m_chek->clearServ();
-        m_chek->putChek(doc, false);
+        if (putDoc(doc) == 0)
+            return 0;
         m_chek->trChekNach();
-        m_chek->itgReport();
+        const bool receipt = kind == chekPRD || kind == chekVPRD || kind == chekPKP || kind == chekVPKP
+                             || kind == chekOTM || kind == chekVNS || kind == chekVPL;
+        if (!receipt)
+            static_cast<void>(m_chek->itgReport()); // a report's totals stop at its own report records
+        else if (!docTotals())
+            return 1;
         switch (kind) {
         case 14:
         case 15:

@@ -32,14 +32,19 @@ bool KasAdmRpt::rptJrnMrkTovTst(const QString &name)
     setRptExecWin(m_rptParent);
     TextStream ts(&out, 3);
     int n = 0;
+    QStringList failed;
     for (const QString &j : journals) {
         progress(j, n++, journals.size());
         ts.writeTextCrLf(j + QStringLiteral(" -------------------------------"));
-        jrnMrkTovTst(j, &ts);
+        if (jrnMrkTovTst(j, &ts) != 0)
+            failed << j;
     }
     ts.writeTextCrLf(QStringLiteral("------------ ------------------------------- "));
     if (ts.status() != QTextStream::Ok || !out.commit())
         return convFail(tr("Ошибка записи файла отчёта"));
+    // The report keeps what was read; the journals not read are named.
+    if (!failed.isEmpty())
+        return convFail(tr("Не проверены журналы: %1").arg(failed.join(QStringLiteral(", "))));
     convEnd();
     return false;
 }
@@ -51,28 +56,31 @@ int KasAdmRpt::jrnMrkTovTst(const QString &file, TextStream *ts)
         return 1;
     }
     QList<int> kinds{chekPRD, chekVPRD};
-    int pos = 0;
+    int pos = 0, rc = 0;
     for (int number = 1;; ++number) {
         int kind = 0, err = 0;
         std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
-        if (!doc || doc->isEmpty() || err != 0)
+        if (err != 0) {
+            lastMsg(1, tr("Ошибка чтения журнала %1, строка %2, ошибка %3").arg(file).arg(pos).arg(err));
+            rc = 1;
+            break;
+        }
+        if (!doc || doc->isEmpty())
             break;
         chekMrkTovTst(number, doc.get(), ts);
     }
     jrnsmen->endRdJrn();
-    return 0;
+    return rc;
 }
 
-int KasAdmRpt::chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts)
+void KasAdmRpt::chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts)
 {
     Q_UNUSED(number);
     if (!m_chek || !jrn)
-        return 0;
-    m_chek->clearServ();
-    m_chek->putChek(*receipt, false);
-    const int count = m_chek->getRecCount();
+        return;
+    const int count = putDoc(*receipt);
     if (count == 0)
-        return 0;
+        return;
     // The date and time of the receipt are those of its start record.
     QByteArray first = m_chek->getRec(0);
     m_chek->trChekNach(&first);
@@ -95,5 +103,4 @@ int KasAdmRpt::chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts)
             ts->writeTextCrLf(QStringLiteral("   ") + jrn->recToReadable(sub, QStringLiteral(";")));
         }
     }
-    return 0;
 }

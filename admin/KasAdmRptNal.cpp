@@ -24,21 +24,27 @@ bool KasAdmRpt::chekRptNal(int summa)
     if (!m_chek || !jrn)
         return false;
     m_chek->clear();
-    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekRPTNAL, true));
-    m_chek->putNewRec(jrn->creSum1Rec(QStringLiteral("RPTNAL"), summa, 0));
-    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekRPTNAL, true));
+    // A record the receipt refuses leaves the journal without the receipt.
+    const bool ok = m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekRPTNAL, true)) >= 0
+                    && m_chek->putNewRec(jrn->creSum1Rec(QStringLiteral("RPTNAL"), summa, 0)) >= 0
+                    && m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekRPTNAL, true)) >= 0;
+    if (!ok) {
+        m_chek->clear();
+        return false;
+    }
     return m_chek->unload();
 }
 
-void KasAdmRpt::chekViplNalFr(int summa, int dokNom, int chekType, bool main)
+bool KasAdmRpt::chekViplNalFr(int summa, int dokNom, int chekType, bool main)
 {
     m_chek->clear();
-    m_chek->putRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekType, main));
+    bool ok = m_chek->putRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekType, main)) >= 0;
     if (dokNom != -1)
-        m_chek->putRec(jrn->creDokNom(QStringLiteral("DOSTCHEK"), dokNom));
-    m_chek->putRec(jrn->creKupRec(summa, kolvoScale(), summa));
-    m_chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
-    m_chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOGFR"), summa, 0));
+        ok = m_chek->putRec(jrn->creDokNom(QStringLiteral("DOSTCHEK"), dokNom)) >= 0 && ok;
+    ok = m_chek->putRec(jrn->creKupRec(summa, kolvoScale(), summa)) >= 0 && ok;
+    ok = m_chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0)) >= 0 && ok;
+    ok = m_chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOGFR"), summa, 0)) >= 0 && ok;
+    return ok;
 }
 
 bool KasAdmRpt::chekViplNalUnload(int chekType, bool main)
@@ -51,7 +57,8 @@ bool KasAdmRpt::chekViplNalUnload(int chekType, bool main)
             (main ? lastFrStat : doplastFrStat) = st;
     }
     m_chek->replRec(0, creKasIdfRec(QStringLiteral("CHEKNACH"), chekType, main));
-    m_chek->putRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekType, main));
+    if (m_chek->putRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekType, main)) < 0)
+        return false;
     return m_chek->unload();
 }
 
@@ -81,7 +88,10 @@ int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vip
                                                main ? 0 : 1)))
             lastMsg(1, tr("Запись о движении наличных не записана в журнал."));
     }
-    chekViplNalFr(summa, dokNom, chekType, main);
+    if (!chekViplNalFr(summa, dokNom, chekType, main)) {
+        lastMsg(1, tr("Чек движения наличных не составлен: запись не принята."));
+        return 1;
+    }
     int rc = 0;
     if (nastrterm && nastrterm->getBoolOption(QStringLiteral("чек расшифровки при внесении/выплате суммой"))) {
         rc = reg ? reg->dekl(m_chek).rc : 1;

@@ -65,7 +65,7 @@ void KasAdmRpt::slOstRptExec(int index)
     m_flRptRun = true;
     const QString fn = ostFile();
     if (fileKesh)
-        fileKesh->setFileAttrIfNew(fn, spravtov->tovDsr, false, false, true);
+        static_cast<void>(fileKesh->setFileAttrIfNew(fn, spravtov->tovDsr, false, false, true)); // registers; cannot fail
     QFile::remove(fn);
     int sign = 2;
     if (index == 0) {

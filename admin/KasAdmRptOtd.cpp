@@ -53,6 +53,8 @@ static void addLines(KasAdmRpt *adm, JrnCurCh *chek, int kind, const QByteArray 
 {
     chek->clearServ();
     chek->putChek(doc, false);
+    if (chek->recsPut() == 0)
+        return;
     const int k = kind - KasAdmRpt::chekPRD;
     BinFldDsr *const field = grp ? spravtov->grpFld : spravtov->otdelFld;
     KasAdmRpt::OtdEntry *e = nullptr;
@@ -60,7 +62,7 @@ static void addLines(KasAdmRpt *adm, JrnCurCh *chek, int kind, const QByteArray 
         QByteArray r = chek->getRec(i);
         if (jrn->getOper(&r) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         QByteArray goods = jrn->getTovFromRec(r);
         const int nom = TabDsr::intFromRec(&goods, field);
         if (!e || e->key != nom)
@@ -219,12 +221,14 @@ int KasAdmRpt::rptGrpPoSmene(QWidget *parent)
     BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("Отчёт по группам")) : nullptr;
     if (!dsr || !fileKesh)
         return rptError(tr("Нет описателя файла - <%1>.").arg(fn));
-    fileKesh->resetFile(fn);
+    if (fileKesh->resetFile(fn) < 0)
+        return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     for (const OtdEntry &e : qAsConst(m_grp)) {
         QByteArray rec = dsr->dfltRec;
         const QStringList texts{QString::number(e.key), e.name, TabDsr::int64ToStr(e.sum[0], BinFldDsr::SUMMA, QString())};
         for (int i = 0; i < texts.size() && i < dsr->flds->size(); ++i)
-            TabDsr::reprToRec(texts.at(i), &rec, dsr->flds->at(i), false);
+            if (!TabDsr::reprToRec(texts.at(i), &rec, dsr->flds->at(i), false))
+                return rptError(tr("Группа %1: ошибка преобразования.").arg(e.key));
         if (!fileKesh->dobRec(fn, rec))
             return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     }

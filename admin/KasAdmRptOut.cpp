@@ -41,10 +41,15 @@ void KasAdmRpt::delRptExecWin()
 
 int KasAdmRpt::rptError(const QString &text)
 {
+    rptFail(text);
+    return 1;
+}
+
+void KasAdmRpt::rptFail(const QString &text)
+{
     delRptExecWin();
     if (!text.isEmpty())
         lastMsg(1, text);
-    return 1;
 }
 
 void KasAdmRpt::setRptExecWin(QWidget *parent)
@@ -170,7 +175,7 @@ int KasAdmRpt::printFrpt(const QString &tmpl, const QString &title)
     regsSmnRpt(&regs);
     m_fmt = fiscReg->fmtChk;
     if (m_fmt)
-        m_fmt->initFilePrint(tmpl, nullptr, &regs);
+        static_cast<void>(m_fmt->initFilePrint(tmpl, nullptr, &regs)); // always 1: a missing template prints nothing
     const auto fail = [&](int code) {
         if (m_fmt)
             m_fmt->termFilePrint();
@@ -222,7 +227,7 @@ int KasAdmRpt::printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::fu
         return rptError(tr("Нет фискального регистратора."));
     m_fmt = fiscReg->fmtChk;
     if (m_fmt)
-        m_fmt->initFilePrint(tmpl, dsr, regs);
+        static_cast<void>(m_fmt->initFilePrint(tmpl, dsr, regs)); // always 1: a missing template prints nothing
     int rc = fiscReg->openNfcChek(6);
     if (rc == 0)
         rc = endNfc(body());
@@ -264,6 +269,21 @@ int KasAdmRpt::scanJrn(const ParaZI &shift, const QString &shiftText, QList<int>
     delRptExecWin();
     m_flRptRun = false;
     return rc;
+}
+
+int KasAdmRpt::putDoc(const QByteArray &doc)
+{
+    m_chek->clearServ();
+    m_chek->putChek(doc, false);
+    return m_chek->recsPut();
+}
+
+bool KasAdmRpt::docTotals()
+{
+    if (m_chek->itgReport() == 0)
+        return true;
+    lastMsg(1, tr("Чек №%1: итоги не вычислены, внутри чека запись отчёта.").arg(m_chek->chekNom));
+    return false;
 }
 
 int KasAdmRpt::openViewer(const QString &file, const QString &title, QWidget *parent, bool kontr)

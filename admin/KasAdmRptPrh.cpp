@@ -129,7 +129,7 @@ int KasAdmRpt::prihod(int row)
 int KasAdmRpt::prosmPrihod(int row)
 {
     const QString path = m_prhDir + m_prihod->getPrhFn(row);
-    fileKesh->setFileAttr(path, m_prihod->aktDsr, false, false, true);
+    static_cast<void>(fileKesh->setFileAttr(path, m_prihod->aktDsr, false, false, true)); // registers; cannot fail
     const QString nom = fileKesh->getReprFromFile(m_prihod->aktiFn, row, QStringLiteral("номер Акта"), QStringLiteral("0,r, ")).trimmed();
     const QString date = fileKesh->getReprFromFile(m_prihod->aktiFn, row, QStringLiteral("дата Акта"), QStringLiteral("0,r, ")).trimmed();
     DocListEditor::Setup st;

@@ -95,7 +95,9 @@ int KasAdmRpt::rptKasChekKorr105(QWidget *parent)
         if (!names.isEmpty()) {
             m_korrSno = names;
             SysLog::logText(QStringLiteral("KasAdmRpt::rptKasChekKorr105 sno: %1 %2").arg(mask).arg(names.join(QLatin1Char(','))));
-            setEnumItems(dsr, QStringLiteral("Применяемая система налогообложения"), &m_korrSno);
+            // Without the field the form has nothing to narrow.
+            if (!setEnumItems(dsr, QStringLiteral("Применяемая система налогообложения"), &m_korrSno))
+                SysLog::logErrT(tr("%1. В описании формы нет поля системы налогообложения.").arg(title));
         }
     }
     // An existing work file is edited with the values it holds.

@@ -133,11 +133,11 @@ RptTable *KasAdmRpt::openTable(QWidget *parent, const RptTable::Setup &setup,
     RptTable *tab = RptTable::maker ? RptTable::maker(parent, setup, std::move(onKey), std::move(onSection), &wrc) : nullptr;
     if (!tab) {
         if (wrc == 2)
-            rptError(empty);
+            rptFail(empty);
         else if (wrc == 1)
-            rptError(tr("Ошибки открытия окна"));
+            rptFail(tr("Ошибки открытия окна"));
         else
-            rptError(tr("Ошибка открытия окна %1").arg(wrc));
+            rptFail(tr("Ошибка открытия окна %1").arg(wrc));
     }
     return tab;
 }
@@ -262,7 +262,7 @@ bool KasAdmRpt::getSmnRpt(const ParaZI &shift)
     }
     m_smnRpt = jrnsmen ? jrnsmen->getSmnRpt(shift) : FrTypeSmnRpt();
     if (!jrnsmen || m_smnRpt.rc != 0) {
-        rptError(tr("Ошибка журнала."));
+        rptFail(tr("Ошибка журнала."));
         return false;
     }
     inUse();

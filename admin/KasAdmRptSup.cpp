@@ -64,9 +64,11 @@ int KasAdmRpt::rptOptProdAlk(const QString &name, QWidget *parent)
         return 1;
     }
     const QString work = m_workDir + QStringLiteral("/optprdadm.bin");
-    fileKesh->setFileAttrIfNew(work, adm, false, false, true);
-    if (!fileKesh->isFileExists(work))
-        fileKesh->creFileDflt(work);
+    static_cast<void>(fileKesh->setFileAttrIfNew(work, adm, false, false, true)); // registers; cannot fail
+    if (!fileKesh->isFileExists(work) && fileKesh->creFileDflt(work) != 0) {
+        lastMsg(1, tr("Не создан рабочий файл - <%1>.").arg(work));
+        return 1;
+    }
     if (optFn.isEmpty() || !fileKesh->fileCopyPoFlds(optFn, work)) {
         lastMsg(1, tr("Ошибки чтения файла опций продажи алкоголя"));
         return 1;
@@ -230,7 +232,10 @@ int KasAdmRpt::rptSupNal(const ParaZI &shift)
         // A receipt cut off by the end of the journal is not counted.
         if (!more)
             break;
-        rptSupNalChek(0, doc.get());
+        if (rptSupNalChek(0, doc.get()) != 0) {
+            rc = rptError(QString());
+            break;
+        }
     }
     jrnsmen->endRdJrn();
     m_flRptRun = false;
@@ -238,16 +243,15 @@ int KasAdmRpt::rptSupNal(const ParaZI &shift)
     return rc;
 }
 
-void KasAdmRpt::rptSupNalChek(int, QByteArray *chek)
+int KasAdmRpt::rptSupNalChek(int, QByteArray *chek)
 {
     m_supNalChekSum = 0;
     if (!m_chek || !chek)
-        return;
-    m_chek->clearServ();
-    m_chek->putChek(*chek, false);
-    m_chek->itgReport();
-    if (m_chek->getRecCount() == 0)
-        return;
+        return 0;
+    if (putDoc(*chek) == 0)
+        return 0;
+    if (!docTotals())
+        return 1;
     m_supNalChekSum = m_chek->itog;
     QByteArray first = chek->left(jrn->recLen);
     const int nom = TabDsr::intFromRec(&first, jrn->kiChekNom);
@@ -255,6 +259,7 @@ void KasAdmRpt::rptSupNalChek(int, QByteArray *chek)
         m_supNalFirst = nom;
     m_supNalLast = nom;
     m_supNalSum += m_supNalChekSum;
+    return 0;
 }
 
 // ---- Text journal to deferred receipts ----

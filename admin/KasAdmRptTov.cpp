@@ -53,10 +53,11 @@ int KasAdmRpt::scanTovRpt(const ParaZI &shift, const QString &shiftText, QFile *
     const int rc = scanJrn(shift, shiftText, {chekPRD, chekVPRD}, [&](int kind, const QByteArray &doc, int pos) {
         if (kind != chekPRD && kind != chekVPRD)
             return 0;
-        m_chek->clearServ();
-        m_chek->putChek(doc, false);
+        if (putDoc(doc) == 0)
+            return 0;
         m_chek->trChekNach();
-        m_chek->itgReport();
+        if (!docTotals())
+            return 1;
         m_chek->setChekType(kind);
         const QByteArray recs = m_chek->chekToTovRpt();
         if (out->write(recs) != recs.size()) {
@@ -118,7 +119,7 @@ int KasAdmRpt::rptTov(const ParaZI &shift)
     BinTabDsr *dsr = tovRptDsr();
     const QString fn = srabPath + QStringLiteral("/dat/tovrpt.bin");
     if (fileKesh && dsr)
-        fileKesh->setFileAttrIfNew(fn, dsr, false, false, true);
+        static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr, false, false, true)); // registers; cannot fail
     QFile::remove(fn);
     QFile out(fn);
     if (!dsr || !out.open(QIODevice::WriteOnly)) {
@@ -204,7 +205,7 @@ int KasAdmRpt::rptSal(const ParaZI &shift)
     BinTabDsr *dsr = tovRptDsr();
     const QString fn = salFile("bin");
     if (fileKesh && dsr)
-        fileKesh->setFileAttrIfNew(fn, dsr, false, false, true);
+        static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr, false, false, true)); // registers; cannot fail
     QFile::remove(fn);
     QFile out(fn);
     if (!dsr || !out.open(QIODevice::WriteOnly))

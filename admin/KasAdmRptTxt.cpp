@@ -61,7 +61,7 @@ void KasAdmRpt::convBeg()
 
 bool KasAdmRpt::convFail(const QString &text)
 {
-    rptError(text);
+    rptFail(text);
     m_flRptRun = false;
     return true;
 }
@@ -139,8 +139,9 @@ bool KasAdmRpt::rptTextToBin(const QString &name)
         }
     }
     if (!out.commit()) {
-        if (!bak.isEmpty())
-            renameDurably(bak, binPath);
+        if (!bak.isEmpty() && !renameDurably(bak, binPath))
+            return convFail(tr("Ошибка записи журнала %1, строка %2. Прежний журнал остался под именем %3")
+                                .arg(txtRel).arg(line).arg(getFileName(bak)));
         return convFail(tr("Ошибка записи журнала %1, строка %2").arg(txtRel).arg(line));
     }
     syncFolderOf(binPath);
@@ -219,10 +220,8 @@ int KasAdmRpt::rptLogToTxt(const QString &name)
     fLastMsgHdr.clear();
     if (name.endsWith(QStringLiteral(".jrn.log")))
         return rptJrnLogToTxt(name) ? 1 : 0;
-    if (!name.endsWith(QStringLiteral(".log"))) {
-        rptError(tr("Файл не протокол - %1").arg(name));
-        return 1;
-    }
+    if (!name.endsWith(QStringLiteral(".log")))
+        return rptError(tr("Файл не протокол - %1").arg(name));
     convBeg();
     const QString base = name.left(name.size() - 4);
     QFile in(datPath(name));
@@ -409,12 +408,24 @@ int KasAdmRpt::rptMrkTovFromLogToMrk(const QString &folder)
 {
     const QStringList logs =
         QDir(srabPath + kDat + folder).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
+    // Each conversion starts its own message: the failed ones are named
+    // together at the end.
+    QStringList failed;
     for (const QString &f : logs) {
         const QString name = folder + QLatin1Char('/') + f;
-        rptLogToMrk(name);
-        rptLogToTovOtd(name);
+        const bool mrkFailed = rptLogToMrk(name);
+        const QString mrkMsg = fLastMsg;
+        const bool tovFailed = rptLogToTovOtd(name) != 0;
+        if (mrkFailed)
+            failed << QStringLiteral("%1 (%2)").arg(name, mrkMsg);
+        if (tovFailed)
+            failed << QStringLiteral("%1 (%2)").arg(name, fLastMsg);
     }
-    return 0;
+    fLastMsg.clear();
+    if (failed.isEmpty())
+        return 0;
+    lastMsg(1, tr("Не обработаны протоколы: %1").arg(failed.join(QStringLiteral("; "))));
+    return 1;
 }
 
 int KasAdmRpt::txtOtchRun(const QString &code, const QString &file)

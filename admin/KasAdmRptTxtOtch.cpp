@@ -39,7 +39,12 @@ int KasAdmRpt::nameTable(const QString &name, QWidget *parent, const QStringList
         return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     for (const QString &n : names) {
         QByteArray rec = dsr->dfltRec;
-        TabDsr::reprToRec(n, &rec, dsr->flds->at(0), false);
+        // A name the field refuses is not offered: no key may run on a
+        // name that is not the file's.
+        if (!TabDsr::reprToRec(n, &rec, dsr->flds->at(0), false)) {
+            SysLog::logErrT(tr("%1: имя не записано в таблицу - %2").arg(table, n));
+            continue;
+        }
         if (out.write(rec) != rec.size())
             return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     }

@@ -86,7 +86,7 @@ bool KasAdmRpt::rptTstRep()
     fLastMsg.clear();
     QFile in(srabPath + QStringLiteral("/dat/") + name);
     if (name.isEmpty() || !in.open(QIODevice::ReadOnly)) {
-        rptError(tr("Ошибка открытия файла %1").arg(name));
+        rptFail(tr("Ошибка открытия файла %1").arg(name));
         return true;
     }
     const auto money = [](const QString &t) {

@@ -95,11 +95,13 @@ int KasAdmRpt::rptRegSotr(const QString &name, QWidget *parent)
     if (r.rc != 0)
         return r.rc;
     m_chek->clear();
-    m_chek->putNewRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), chekDOPRPT, true));
-    m_chek->putNewRec(jrn->crePDCREKV(QStringLiteral("REGSOTR"), r.nom, r.fio, r.prava, 0, 0));
-    m_chek->putNewRec(creKasIdfRec(QStringLiteral("DOPRPTEND"), chekDOPRPT, true));
-    if (!m_chek->unload())
+    const bool put = m_chek->putNewRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), chekDOPRPT, true)) >= 0
+                     && m_chek->putNewRec(jrn->crePDCREKV(QStringLiteral("REGSOTR"), r.nom, r.fio, r.prava, 0, 0)) >= 0
+                     && m_chek->putNewRec(creKasIdfRec(QStringLiteral("DOPRPTEND"), chekDOPRPT, true)) >= 0;
+    if (!put || !m_chek->unload()) {
+        m_chek->clear();
         return rptError(tr("Регистрация сотрудника не записана в журнал."));
+    }
     return 0;
 }
 
@@ -131,12 +133,14 @@ int KasAdmRpt::rptVvodTellor(const QString &name, QWidget *parent)
     } while (rows.isEmpty() || !full);
     SysLog::logText(QStringLiteral("KasAdmRpt::rptVvodTellor cnt: %1 %2").arg(cnt).arg(rows.size()));
     m_chek->clear();
-    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekVVODKAS, true));
+    bool put = m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekVVODKAS, true)) >= 0;
     for (const VvodKasRow &r : rows)
-        m_chek->putNewRec(jrn->crePDCREKV(QStringLiteral("PDCCHK"), r.kod, r.text, r.p1, 0, 0));
-    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekVVODKAS, true));
-    if (!m_chek->unload())
+        put = put && m_chek->putNewRec(jrn->crePDCREKV(QStringLiteral("PDCCHK"), r.kod, r.text, r.p1, 0, 0)) >= 0;
+    put = put && m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekVVODKAS, true)) >= 0;
+    if (!put || !m_chek->unload()) {
+        m_chek->clear();
         return rptError(tr("Кассиры смены не записаны в журнал."));
+    }
     return 0;
 }
 

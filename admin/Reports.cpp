@@ -190,7 +190,8 @@ bool Reports::procStart(const QString &title, int kasNom, bool *osn, bool *dop, 
             *err = logged(TypeErrText_(1, tr("Журнал содержит чеки дополнительного ФР.")));
             return false;
         }
-        jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР.")));
+        if (!jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР."))))
+            addZmsg(tr("Замечание о чеках дополнительного ФР не записано в журнал."));
     }
     return true;
 }
@@ -203,10 +204,14 @@ TypeErrText_ Reports::shiftRpt(const QString &caller, TypeErrText_ (Reports::*pr
         jrnsmen->isOpen(caller);
     // The HTTP exchange holds back while the registers print.
     const bool blk = httpSetBlkOff();
-    if (boolOpt(QStringLiteral("открытие денежного ящика при Z-отчёте")))
-        djaOtkr(nullptr);
+    // The drawer is a convenience of the close: a failure is only logged.
+    if (boolOpt(QStringLiteral("открытие денежного ящика при Z-отчёте"))) {
+        const int dja = djaOtkr(nullptr);
+        if (dja != 0)
+            SysLog::logErrT(tr("Денежный ящик не открыт, код %1.").arg(dja));
+    }
     const TypeErrText_ rez = (this->*proc)(kasNom);
-    httpSetBlkParm(blk);
+    static_cast<void>(httpSetBlkParm(blk)); // puts the flag back; the value replaced is not needed
     return rez;
 }
 
@@ -223,7 +228,7 @@ int Reports::xOne(bool main, TypeErrText_ *err)
     const int zNom = (main ? lastFrStat : doplastFrStat).lastShift + 1;
     const QByteArray xzserr = kasRec(QStringLiteral("XZSERR"), p.chekNom + 1, tipNefisk, zNom, main);
     rptChek->clear();
-    rptChek->putRec(kasRec(QStringLiteral("XOTCHN"), p.chekNom + 1, tipNefisk, zNom, main));
+    bool put = rptChek->putRec(kasRec(QStringLiteral("XOTCHN"), p.chekNom + 1, tipNefisk, zNom, main)) >= 0;
     const TypeSverkaRez sv = sverkaSmen(rptChek, true, main);
     int rc = 0;
     if (sv.rc == 3) {
@@ -235,15 +240,23 @@ int Reports::xOne(bool main, TypeErrText_ *err)
         if (rc == 0) {
             p = setFrParmForChek(main);
             const int nom = p.fdOk ? p.chekNom : r.dokNom;
-            rptChek->putRec(kasRec(QStringLiteral("XOTCH"), nom, tipRpt, zNom, main));
+            put = rptChek->putRec(kasRec(QStringLiteral("XOTCH"), nom, tipRpt, zNom, main)) >= 0 && put;
             rptChek->replRec(0, kasRec(QStringLiteral("XOTCHN"), nom, tipRpt, zNom, main));
-            rptChek->unload();
-            return 0;
+            if (put && rptChek->unload())
+                return 0;
+            // The register made the report; the journal does not hold it.
+            rptChek->clear();
+            *err = TypeErrText_(1, main ? tr("ФР: отчёт без гашения выполнен, но не записан в журнал смены.")
+                                        : tr("Доп.ФР: отчёт без гашения выполнен, но не записан в журнал смены."));
+            return 1;
         }
     }
-    rptChek->putRec(xzserr);
-    rptChek->unload();
+    put = rptChek->putRec(xzserr) >= 0 && put;
+    const bool journalled = put && rptChek->unload();
+    rptChek->clear();
     *err = setFrError(rc, main);
+    if (!journalled)
+        err->text += QLatin1Char('\n') + tr("Запись об ошибке отчёта не записана в журнал смены.");
     return rc == 0 ? 1 : rc;
 }
 
@@ -314,11 +327,18 @@ bool Reports::zOne(bool main, TypeErrText_ *err, bool *failed)
         return false;
     const QByteArray xzserr = kasRec(QStringLiteral("XZSERR"), p.chekNom + 1, tipNefisk, p.zNom, main);
     rptChek->clear();
-    rptChek->putRec(kasRec(QStringLiteral("ZOTCHN"), p.chekNom + 1, tipNefisk, p.zNom, main));
+    bool put = rptChek->putRec(kasRec(QStringLiteral("ZOTCHN"), p.chekNom + 1, tipNefisk, p.zNom, main)) >= 0;
+    // The record of a failed step is a remark: its own failure is told.
+    const auto errRec = [&]() {
+        const bool ok = rptChek->putRec(xzserr) >= 0 && put && rptChek->unload();
+        rptChek->clear();
+        put = true;
+        if (!ok)
+            addZmsg(tr("Запись об ошибке закрытия смены не записана в журнал смены."));
+    };
     const TypeSverkaRez sv = sverkaSmen(rptChek, true, main);
     if (sv.rc == 3) {
-        rptChek->putRec(xzserr);
-        rptChek->unload();
+        errRec();
         if (!main) {
             if (sv.errCode == 0)
                 return false;
@@ -339,8 +359,7 @@ bool Reports::zOne(bool main, TypeErrText_ *err, bool *failed)
         if (!main)
             *failed = true;
         if (!closed) {
-            rptChek->putRec(xzserr);
-            rptChek->unload();
+            errRec();
             *err = TypeErrText_(r.rc, main ? withMsgs(text, zmsg) : text);
             if (!main)
                 addZmsg(text);
@@ -351,12 +370,19 @@ bool Reports::zOne(bool main, TypeErrText_ *err, bool *failed)
     p = setFrParmForChek(main);
     const int nom = p.fdOk ? (main ? p.chekNom + 1 : p.chekNom) : r.dokNom;
     if (p.fdOk)
-        rptChek->putRec(jrn->creFDREKV(QStringLiteral("FDREKV"), p.fd.fdNumber, p.fd.date, p.fd.time, p.fd.fnNumber,
-                                       p.fd.fiscalSign));
-    rptChek->putRec(kasRec(QStringLiteral("ZOTCH"), nom, tipNefisk, st.lastShift, main));
-    rptChek->unload();
+        put = rptChek->putRec(jrn->creFDREKV(QStringLiteral("FDREKV"), p.fd.fdNumber, p.fd.date, p.fd.time,
+                                             p.fd.fnNumber, p.fd.fiscalSign)) >= 0
+              && put;
+    put = rptChek->putRec(kasRec(QStringLiteral("ZOTCH"), nom, tipNefisk, st.lastShift, main)) >= 0 && put;
+    const bool journalled = put && rptChek->unload();
+    rptChek->clear();
     addZmsg(main ? tr("ФР %1: Закрытие смены выполнено.").arg(reg->frName())
                  : tr("Доп.ФР: %1. Закрытие смены выполнено.").arg(reg->frName()));
+    // The register's shift is closed: the journal's close writes the Z
+    // record it lacks, and fails when it cannot.
+    if (!journalled)
+        addZmsg(main ? tr("ФР: запись закрытия смены не записана в журнал смены.")
+                     : tr("Доп.ФР: запись закрытия смены не записана в журнал смены."));
     return true;
 }
 

@@ -37,17 +37,17 @@ public:
     // the components' end signals reach the close, the administrator object
     // and the journal-from-log source are prepared. False with the text of
     // getError on failure.
-    virtual bool initAvtoriz(QWidget *parent);
+    [[nodiscard]] virtual bool initAvtoriz(QWidget *parent);
     QString getError() const { return m_error; }
 
     // Whether the five report tables have their layouts and files.
-    bool testDopKompRpts();
+    [[nodiscard]] bool testDopKompRpts();
     // The choices of "отчёт" of the five tables; false when a mandatory
     // list is missing or empty.
-    bool dkReports();
-    bool dkAdmReports();
-    bool dkAvtZperedReports();
-    bool dkAvtZposleReports();
+    [[nodiscard]] bool dkReports();
+    [[nodiscard]] bool dkAdmReports();
+    [[nodiscard]] bool dkAvtZperedReports();
+    [[nodiscard]] bool dkAvtZposleReports();
     // Appends the report names of every present component and "Тест ОФД",
     // each once, sorted; the result joins the list of all names.
     void setDopRpt(QStringList *list);
@@ -58,7 +58,7 @@ public:
     // No periodic reports: the list stays as it is.
     void setPerRpt(QStringList *list);
     // Ends the service at program stop; true.
-    bool term(QWidget *parent);
+    [[nodiscard]] bool term(QWidget *parent);
     // The progress window of a long report with its cancel key; the report
     // polls rptMayGoOn. closeRptExecWin removes it.
     void setRptExecWin(QWidget *parent);
@@ -84,7 +84,7 @@ public:
     virtual TypeErrText_ avarJrnZrpt(int kasNom);
     // Whether the shift journal holds a "ZOTCH" of the register (0 main,
     // 1 additional).
-    bool zGetZOTCH(int fr);
+    [[nodiscard]] bool zGetZOTCH(int fr);
     // The register's table programs "sostRasch" and "testOFD", on the
     // additional register when it is chosen.
     virtual TypeErrText_ sostRaschReport(int kasNom, QWidget *parent);
@@ -93,7 +93,7 @@ public:
     // may add its records to the receipt.
     virtual TypeErrText_ dopReport(const QString &name, int kasNom, JrnCurCh *chek, QWidget *parent);
     // Whether a periodic report forbids the shift reports now; none does.
-    virtual bool ifPerRptExit(bool *out, QWidget *list, bool flag);
+    [[nodiscard]] virtual bool ifPerRptExit(bool *out, QWidget *list, bool flag);
     int getKasNom() const { return userNom; }
 
     // The desk drops its copies of the last receipts of both registers when
@@ -109,8 +109,8 @@ public:
     // relation "Отчёты кассира/Обязательные отчёты") and of
     // "Доп. компоненты/Просмотр чека" (the names given); false without the
     // description or the relation.
-    bool dkKasReports();
-    bool dkPrChReports(const QStringList &names);
+    [[nodiscard]] bool dkKasReports();
+    [[nodiscard]] bool dkPrChReports(const QStringList &names);
     QStringList kasRptItems, prChRptItems;
 
 signals:
@@ -135,9 +135,9 @@ private:
         bool fdOk = false;
         FrTypeFdRekv fd;
     };
-    bool rptChekReady();
+    [[nodiscard]] bool rptChekReady();
     // A working receipt made at its first use; false when it cannot be.
-    static bool chekReady(JCCRepr **store, JrnCurCh **chek, int recs, const QString &name);
+    [[nodiscard]] static bool chekReady(JCCRepr **store, JrnCurCh **chek, int recs, const QString &name);
     void setUserRekv(int kasNom);
     FrParm setFrParmForChek(bool main);
     QByteArray kasRec(const QString &oper, int nom, int type, int zNom, bool main);
@@ -151,15 +151,15 @@ private:
     void addZmsg(const QString &text);
     void choice(bool *osn, bool *dop) const;
     // One register's X report; 0 done, else the register's code.
-    int xOne(bool main, TypeErrText_ *err);
+    [[nodiscard]] int xOne(bool main, TypeErrText_ *err);
     // One register's Z report; true when its shift is closed afterwards.
-    bool zOne(bool main, TypeErrText_ *err, bool *failed);
+    [[nodiscard]] bool zOne(bool main, TypeErrText_ *err, bool *failed);
     // The frame of both shift reports around their inner steps.
     TypeErrText_ shiftRpt(const QString &caller, TypeErrText_ (Reports::*proc)(int), int kasNom);
     // The user, the working receipt and the registers in use; false with
     // the result when the report cannot start.
     TypeErrText_ tabProgReport(const QString &id, QWidget *parent);
-    bool procStart(const QString &title, int kasNom, bool *osn, bool *dop, TypeErrText_ *err);
+    [[nodiscard]] bool procStart(const QString &title, int kasNom, bool *osn, bool *dop, TypeErrText_ *err);
     TypeErrText_ xReportProc(int kasNom);
     TypeErrText_ zReportProc(int kasNom);
 
@@ -183,8 +183,8 @@ public:
     TypeErrText_ avtZperedReport(JrnCurCh *chek);
     // The same for "Авт. отчёты после Закрытия смены", without a receipt.
     TypeErrText_ avtZposleReport();
-    int cntAvtZperedReport();
-    int cntAvtZposleReport();
+    [[nodiscard]] int cntAvtZperedReport();
+    [[nodiscard]] int cntAvtZposleReport();
     // Brings the two name fields of an automatic table into line: "отчёт"
     // from "название" by name, else the other way.
     TypeErrText_ resetTab(const QString &tab, bool byName);
@@ -217,12 +217,12 @@ protected:
     QString rptName;
 
 private:
-    bool dkAvtZReports(const QString &tab);
+    [[nodiscard]] bool dkAvtZReports(const QString &tab);
     TypeErrText_ avtReport(const QString &tab, int *idx, JrnCurCh *chek);
     // One run of the close from its stage.
     TypeErrText_ zReportProd();
     TypeErrText_ zRegisters();
-    bool dopChekReady();
+    [[nodiscard]] bool dopChekReady();
     // The discount system's part of the X report; a failure adds its line.
     void skdXRpt();
 

@@ -72,12 +72,8 @@ TypeErrText_ Reports::resetTab(const QString &tab, bool byName)
 {
     if (tab == tabPered() || tab == tabPosle()) {
         const QString fn = tabFile(tab);
-        if (!fn.isEmpty() && tabRows(tab) > 0) {
-            if (byName)
-                setRptOpoN(fn);
-            else
-                setRptNpoO(fn);
-        }
+        if (!fn.isEmpty() && tabRows(tab) > 0 && !(byName ? setRptOpoN(fn) : setRptNpoO(fn)))
+            return TypeErrText_(1, tr("Таблица <%1>: названия отчётов не записаны.").arg(tab));
         return TypeErrText_();
     }
     if (tab == QStringLiteral("Периодические отчёты"))
@@ -143,11 +139,15 @@ TypeErrText_ Reports::zReportProd()
         TypeErrText_ r;
         if (dopChekReady()) {
             dopChek->clear();
-            dopChek->putRec(kasRec(QStringLiteral("DOPRPTBEG"), p.chekNom, tipNefisk, p.zNom, true));
+            bool put = dopChek->putRec(kasRec(QStringLiteral("DOPRPTBEG"), p.chekNom, tipNefisk, p.zNom, true)) >= 0;
             r = avtZperedReport(dopChek);
             if (dopChek->getRecCount() > 1) {
-                dopChek->putRec(kasRec(QStringLiteral("DOPRPTEND"), p.chekNom + 1, tipNefisk, p.zNom, true));
-                dopChek->unload();
+                put = dopChek->putRec(kasRec(QStringLiteral("DOPRPTEND"), p.chekNom + 1, tipNefisk, p.zNom, true)) >= 0
+                      && put;
+                if (!put || !dopChek->unload()) {
+                    addZmsg(tr("Записи автоматических отчётов перед закрытием смены не записаны в журнал смены."));
+                    zOk = false;
+                }
             }
             dopChek->clear();
         } else {

@@ -133,23 +133,34 @@ TypeErrText_ Reports::avarJrnZrpt(int kasNom)
     // Without a journal of the shift there is nothing to mend: records
     // written now would start a journal of their own.
     if (jrn && jrnsmen && jrnsmen->smenaOpened() && rptChekReady()) {
+        // A journal that cannot take the Z records it lacks is not closed.
+        QStringList lost;
         if (!osnZ && avarOsn) {
             rptChek->clear();
             const int nom = lastFrStat.lastChek + 1;
-            rptChek->putRec(avarRec(QStringLiteral("ZOTCHN"), nom, lastFrStat.lastShift, 0));
+            bool put = rptChek->putRec(avarRec(QStringLiteral("ZOTCHN"), nom, lastFrStat.lastShift, 0)) >= 0;
             sverkaJrnSmen(rptChek, true, true);
-            rptChek->putRec(avarRec(QStringLiteral("ZOTCH"), nom, lastFrStat.lastShift, 0));
-            rptChek->unload();
+            put = rptChek->putRec(avarRec(QStringLiteral("ZOTCH"), nom, lastFrStat.lastShift, 0)) >= 0 && put;
+            if (!put || !rptChek->unload())
+                lost << tr("ФР");
+            rptChek->clear();
         }
         if (!dopZ && avarDop && testSmenDopFr(false, rptChek, userNom, userFio, userPrava)) {
             rptChek->clear();
             int nom = 0, z = lastFrStat.lastShift;
             lastDopChek(&nom, &z);
             ++nom;
-            rptChek->putRec(avarRec(QStringLiteral("ZOTCHN"), nom, z, 1));
+            bool put = rptChek->putRec(avarRec(QStringLiteral("ZOTCHN"), nom, z, 1)) >= 0;
             sverkaJrnSmen(rptChek, true, false);
-            rptChek->putRec(avarRec(QStringLiteral("ZOTCH"), nom, z, 1));
-            rptChek->unload();
+            put = rptChek->putRec(avarRec(QStringLiteral("ZOTCH"), nom, z, 1)) >= 0 && put;
+            if (!put || !rptChek->unload())
+                lost << tr("Доп.ФР");
+            rptChek->clear();
+        }
+        if (!lost.isEmpty()) {
+            addZmsg(tr("Журнал не закрыт: записи закрытия смены не записаны (%1).").arg(lost.join(QStringLiteral(", "))));
+            m_flZrptOk = false;
+            return setError(1, zmsg);
         }
     }
     const TypeErrText_ rez = zJrnReport(kasNom, nullptr);
@@ -175,16 +186,28 @@ TypeErrText_ Reports::zDopReport(int kasNom, QWidget *parent)
     rptChek->clear();
     FrParm p = setFrParmForChek(false);
     const int zNom = doplastFrStat.lastShift + 1;
-    rptChek->putRec(kasRec(QStringLiteral("ZOTCHN"), p.chekNom + 1, tipNefisk, zNom, false));
+    bool put = rptChek->putRec(kasRec(QStringLiteral("ZOTCHN"), p.chekNom + 1, tipNefisk, zNom, false)) >= 0;
     sverkaSmen(rptChek, true, false);
     const FrTypeDokRez r = dopfiscReg->zRpt(rptChek);
     if (r.rc != 0) {
-        rptChek->unload();
-        return setFrError(r.rc, false);
+        const bool journalled = put && rptChek->unload();
+        rptChek->clear();
+        TypeErrText_ e = setFrError(r.rc, false);
+        if (!journalled)
+            e.text += QLatin1Char('\n') + tr("Запись об ошибке закрытия смены не записана в журнал смены.");
+        return e;
     }
     p = setFrParmForChek(false);
-    rptChek->putRec(kasRec(QStringLiteral("ZOTCH"), p.fdOk ? p.chekNom : r.dokNom, tipNefisk, zNom, false));
-    rptChek->unload();
+    put = rptChek->putRec(kasRec(QStringLiteral("ZOTCH"), p.fdOk ? p.chekNom : r.dokNom, tipNefisk, zNom, false)) >= 0
+          && put;
+    const bool journalled = put && rptChek->unload();
+    rptChek->clear();
     zmsg = tr("Доп.ФР: %1. Закрытие смены выполнено.").arg(dopfiscReg->frName());
+    // Without its Z record the journal is not closed; the emergency close
+    // of the journal writes the record later.
+    if (!journalled) {
+        addZmsg(tr("Журнал не закрыт: запись закрытия смены не записана в журнал смены."));
+        return setError(1, zmsg);
+    }
     return zJrnReport(kasNom, parent);
 }

@@ -92,9 +92,11 @@ int RptNi::initFisc(const QString &key)
     for (int i = 0; i < tabNames.size(); ++i) {
         const QString file = dir + QString::fromLatin1(files[i]).arg(key);
         tabFiles << file;
-        fileKesh->setFileAttrIfNew(file, tabDsrs.at(i), false, true, true);
-        if (!QFile::exists(file))
-            fileKesh->creFileDflt(file);
+        static_cast<void>(fileKesh->setFileAttrIfNew(file, tabDsrs.at(i), false, true, true)); // registers; cannot fail
+        if (!QFile::exists(file) && fileKesh->creFileDflt(file) != 0) {
+            lastMsg(1, tr("Не создана таблица фискальных отчётов - <%1>.").arg(file));
+            return 1;
+        }
     }
     fldNomKkt = tr("порядковый номер ККТ(10 первых цифр РНМ)");
     fldRnm = tr("регистрационный номер ККТ(РНМ)");

@@ -31,7 +31,7 @@ public:
     virtual ~RptNiList() = default;
     // Shows the items with row selected and the outcome of the last report
     // (its code and text); the chosen row, or -1 when the inspector leaves.
-    virtual int exec(const QString &title, const QStringList &items, int row, int errCode,
+    [[nodiscard]] virtual int exec(const QString &title, const QStringList &items, int row, int errCode,
                      const QString &errText) = 0;
     virtual void hide() = 0;
     // Runs the list while it stays on screen: each choice goes to onEnter,
@@ -82,7 +82,7 @@ public:
     // the administrator's menu). The register's exchange with the fiscal
     // data operator stops while the list is open; its refusal to stop is
     // returned at once.
-    int exec(const QString &parol);
+    [[nodiscard]] int exec(const QString &parol);
     QString getLastMsg() const { return msgTxt; }
     // Records a message: logged (as an error when the code is not 0) and
     // added as a line of its own.
@@ -99,20 +99,20 @@ public:
     // The parameter tables: descriptions from the built-in set, files in
     // the private temporary folder named after the register's key; 1 with
     // the missing description's name recorded.
-    int initFisc(const QString &key);
+    [[nodiscard]] int initFisc(const QString &key);
     // The file of a parameter table by its name (empty when unknown).
     QString tabFile(const QString &name) const;
     // The reports of a register with a fiscal storage: 0 done, -2001
     // cancelled, otherwise a failure with the reason recorded.
-    int fiscRpt(const QString &name, QWidget *parent);
+    [[nodiscard]] int fiscRpt(const QString &name, QWidget *parent);
 
     // The registration record from the tables.
-    int snoToUs();
-    int rrktToUs();
-    int paToUs();
-    int prichToUs();
-    bool testRegNom();
-    bool testParmReg();
+    [[nodiscard]] int snoToUs();
+    [[nodiscard]] int rrktToUs();
+    [[nodiscard]] int paToUs();
+    [[nodiscard]] int prichToUs();
+    [[nodiscard]] bool testRegNom();
+    [[nodiscard]] bool testParmReg();
     QStringList parmRegToRead();
     QStringList parmPereToRead();
     void itogiRegToString();
@@ -124,11 +124,11 @@ public:
     // The registration (true) or the re-registration report: the tables in
     // turn, the register's date and time, the registration-number check,
     // the confirmation, the document and its totals.
-    int rptFiscReg(bool reg);
+    [[nodiscard]] int rptFiscReg(bool reg);
     void setFiscComRpt();
     void setFiscRegRpt();
     void setFiscPereRpt();
-    int getDatTim();
+    [[nodiscard]] int getDatTim();
     QStringList stepNames;
     QStringList stepKinds;
     QList<BinTabDsr *> stepDsrs;
@@ -137,9 +137,9 @@ public:
     int ndxParmReg = 6;
 
     // The documents printed back from the fiscal storage.
-    int rptNomDok();
-    int rptNomDoks();
-    int rptArhFN();
+    [[nodiscard]] int rptNomDok();
+    [[nodiscard]] int rptNomDoks();
+    [[nodiscard]] int rptArhFN();
 
     // The registration record the drivers read.
     QStringList naimPolz;
@@ -174,12 +174,12 @@ public slots:
 private:
     QString repr(const QString &table, int row, const QString &field);
     QStringList lines(const QString &table);
-    int maskOf(const QString &table, const QStringList &fields);
+    [[nodiscard]] int maskOf(const QString &table, const QStringList &fields);
     // Edits the table under the caption and prints by numbers read from
     // it; the common steps of the three document reports.
-    int editDokTab(const QString &table, bool flag);
+    [[nodiscard]] int editDokTab(const QString &table, bool flag);
     // One table in the editor: 0 saved, -2001 cancelled, 1 not opened.
-    int editTab(const QString &caption, BinTabDsr *dsr, const QString &file, bool flag);
+    [[nodiscard]] int editTab(const QString &caption, BinTabDsr *dsr, const QString &file, bool flag);
     QStringList comNames;
     QList<BinTabDsr *> comDsrs;
     QStringList comFiles;

@@ -26,7 +26,7 @@ public:
     virtual ~RptTable() = default;
     // Runs the window from the row until the owner ends it ("SOHRAN" or
     // "VIHOD" through sendPk); the window's code.
-    virtual int exec(int col, int row) = 0;
+    [[nodiscard]] virtual int exec(int col, int row) = 0;
     // Shows the text with the code in the window's error line.
     virtual void error(int code, const QString &text) = 0;
     virtual void sendPk(const QString &pk) = 0;

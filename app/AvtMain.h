@@ -70,7 +70,7 @@ public:
     // and never logged.
     QString scmkParol(const QByteArray &data, int srcin);
     // Rights check of the restart and exit words.
-    bool avProgExit(const QString &password, int srcin, const QString &oper);
+    [[nodiscard]] bool avProgExit(const QString &password, int srcin, const QString &oper);
     void setAvtState(int state);
     int getKasNom() const { return kasNom; }
     // Connects the cash desk's signals; the desk counts as initialised.
@@ -96,11 +96,11 @@ public:
     void avError(int code, const QString &text, const QString &tag, const QString &hint = QString());
     void avErrorAddText(int code, const QString &text, const QString &hint = QString());
     void avSetError(int code, const QString &text);
-    bool testFr();
-    bool testDopFr();
+    [[nodiscard]] bool testFr();
+    [[nodiscard]] bool testDopFr();
     // Sets the terminal clock to the register's when they differ by more
     // than 60 seconds; always true.
-    bool testSynhFrToTerm(const QDateTime &frTime, bool main);
+    [[nodiscard]] bool testSynhFrToTerm(const QDateTime &frTime, bool main);
     // The terminal's clock the register's time is compared with (a test may
     // put its own here).
     static QDateTime (*termClock)();
@@ -115,7 +115,7 @@ public:
     QTime getBegChekTime() const { return begChekTime; }
     // A value of the debug parameters file: "0x" + hexadecimal or a
     // decimal number; -1 for anything else or a missing key.
-    static int strToInt(const QString &text);
+    [[nodiscard]] static int strToInt(const QString &text);
     // Applies "dat/dbgparm.txt" of the work folder once and renames it
     // "dbgparm.txo"; nothing happens while "dbgparm.txo" exists. Answers the
     // values read (Fr0, Fr1, DomNom1, DusKorvex, DusZelmar, Marki, ObmenFtp),
@@ -149,7 +149,7 @@ public:
     void avAdmNi(bool mainFR);
     // False, with the message shown, while a register is locked after a
     // wrong tax-inspector password.
-    bool testPAROLNI();
+    [[nodiscard]] bool testPAROLNI();
 
 public slots:
     void ksk(const QString &cmd);
@@ -179,14 +179,14 @@ public slots:
     void avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bool zRptEnd);
     void avAdmInitError(QString msg);
     void slAdmReboot(bool reExec, QString prog);
-    bool avAdmPrd(int admn);
+    [[nodiscard]] bool avAdmPrd(int admn);
     void slReExec(bool reExec, QString prog);
     void slExec(bool reExec, QString prog);
     void avReboot();
     void slSysAdmZakr(int rc);
     // The restart and power-off questions after the system administrator:
     // 0 when one of them took over, 1 otherwise.
-    int sysAdmZagrRld(int tip);
+    [[nodiscard]] int sysAdmZagrRld(int tip);
     void avSysAdmReload();
     void slSysAdmTehObslug(QString mode);
 
@@ -203,7 +203,7 @@ signals:
     void snKasTovEnd();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    [[nodiscard]] bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showLogin();
@@ -211,16 +211,16 @@ private:
     void buildModes();
     // True when the input was held for the pending start (the caller
     // returns; again runs after the build); false when it goes on now.
-    bool holdForStart(std::function<void()> again);
-    bool buildWindow(QWidget *parent);
-    bool buildKbd(const QString &dsr, const QString &obj, int num, Widget *w, LetDigKbd **kbd);
+    [[nodiscard]] bool holdForStart(std::function<void()> again);
+    [[nodiscard]] bool buildWindow(QWidget *parent);
+    [[nodiscard]] bool buildKbd(const QString &dsr, const QString &obj, int num, Widget *w, LetDigKbd **kbd);
     void showKbd(bool dop);
     void toLogin(bool desk, bool display);
     void zSmenTests(QString *text, int *code, const QString &who);
     // Runs the tax inspector's reports on niFr with the password.
     void runNi(const QString &password, const QString &tag);
-    bool registersForLogin(const QString &role, QString *regErr);
-    bool testRegStatus();
+    [[nodiscard]] bool registersForLogin(const QString &role, QString *regErr);
+    [[nodiscard]] bool testRegStatus();
     void openSysAdmin();
     void openAdmin(const QString &regErr);
     void openKas();

@@ -14,7 +14,7 @@ public:
     AvtWin(const QString &name, QList<KeyToPkDescr> *keys, QWidget *parent = nullptr);
 
 protected:
-    bool event(QEvent *ev) override;
+    [[nodiscard]] bool event(QEvent *ev) override;
 };
 
 #endif

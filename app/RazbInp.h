@@ -19,11 +19,11 @@ public:
 
     // Expands every operation of the list into operList, one NArray per
     // operation; false at the first fault (the earlier ones stay).
-    bool toperToLoper(const QString &operName, const QString &macroName, QList<NArray *> *operList);
+    [[nodiscard]] bool toperToLoper(const QString &operName, const QString &macroName, QList<NArray *> *operList);
     // One operation; appends its NArray when every child expanded.
-    bool pkmoCopy(Fld *oper);
+    [[nodiscard]] bool pkmoCopy(Fld *oper);
     // Appends the pseudo-keys of the named macro-operation.
-    bool moCopy(const QString &name, NArray *array);
+    [[nodiscard]] bool moCopy(const QString &name, NArray *array);
 
     XmlTabDsr *operTab = nullptr;
     XmlTabDsr *macroTab = nullptr;

@@ -25,7 +25,7 @@ public:
     bool isRunning() const { return running; }
     // Sends a message to the running instance; true when it was taken
     // within timeoutMs.
-    bool sendMessage(const QString &message, int timeoutMs);
+    [[nodiscard]] bool sendMessage(const QString &message, int timeoutMs);
 
     QString serverName() const { return name; }
 
@@ -35,7 +35,7 @@ public:
     static QString privateFolder(const QString &key);
     // True when the other end of the connected socket runs under this
     // process's account.
-    static bool peerIsOwnAccount(const QLocalSocket &socket);
+    [[nodiscard]] static bool peerIsOwnAccount(const QLocalSocket &socket);
 
 signals:
     void messageReceived(const QString &message);

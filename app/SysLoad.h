@@ -52,7 +52,7 @@ public:
 
     // True when the keyboard kind is an external keyboard (PC or POS): the
     // windows then show no on-screen keyboard.
-    static bool isVneshKlav()
+    [[nodiscard]] static bool isVneshKlav()
     {
         const SysLog *s = SysLog::startUp();
         return s && (s->kbdType == 2 || s->kbdType == 3);
@@ -77,7 +77,7 @@ public:
     // Reads the test-mode switch from "config.xml".
     void setTestMode();
     // A loader's answer; true when the reload prompt ends the start-up.
-    bool guarded(int rc);
+    [[nodiscard]] bool guarded(int rc);
     // The start-up, window-active and errors-found flags, and the message
     // the sales-mode start shows when errors were found.
     bool flStartUp = false;
@@ -123,45 +123,45 @@ public:
     // A path of the working folder: exactly one separator between the parts.
     static QString workPath(const QString &name);
     // Root files of the program folder and the data tree of the working folder.
-    bool testRootFiles();
-    bool createRootFiles();
-    bool createDataDirs();
-    bool createDataDirs(const QStringList &names);
-    bool createMisDataDirs();
-    bool createRabDirs();
+    [[nodiscard]] bool testRootFiles();
+    [[nodiscard]] bool createRootFiles();
+    [[nodiscard]] bool createDataDirs();
+    [[nodiscard]] bool createDataDirs(const QStringList &names);
+    [[nodiscard]] bool createMisDataDirs();
+    [[nodiscard]] bool createRabDirs();
     QString getPapka(const QString &name);
-    bool testSvobPam();
-    bool tstcreRootAll();
-    bool setStateRabConfig();
-    bool setObmenConfig();
+    [[nodiscard]] bool testSvobPam();
+    [[nodiscard]] bool tstcreRootAll();
+    [[nodiscard]] bool setStateRabConfig();
+    [[nodiscard]] bool setObmenConfig();
     // The work folder and everything in it become the program's alone
     // (folders 0700, files 0600; links are not followed); an exchange folder
     // inside it stays reachable for the FTP account.
-    bool makeWorkPrivate();
-    bool testDataDirs();
+    [[nodiscard]] bool makeWorkPrivate();
+    [[nodiscard]] bool testDataDirs();
     void getLoadList();
 
     // Loading of description files into tabDsr; 0 or -1.
-    int setParm(QString folder, QString caption, QString skipPrefix);
-    int setDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    [[nodiscard]] int setParm(QString folder, QString caption, QString skipPrefix);
+    [[nodiscard]] int setDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
     // Starts reading ahead the screen, system and user descriptions that
     // the loops after the settings objects will read.
     void preloadScreens();
-    int setSfpDopParm(QString folder, QString caption, QString kind, QString variant, QString skipPrefix);
-    int setBarDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
-    int setSlfDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
-    int setFilParm(QString folder, QString caption, QStringList &names, QString skipPrefix, bool report);
+    [[nodiscard]] int setSfpDopParm(QString folder, QString caption, QString kind, QString variant, QString skipPrefix);
+    [[nodiscard]] int setBarDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    [[nodiscard]] int setSlfDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    [[nodiscard]] int setFilParm(QString folder, QString caption, QStringList &names, QString skipPrefix, bool report);
     void setDfltParm();
-    int setVarkokas();
+    [[nodiscard]] int setVarkokas();
 
     // Settings of "config.xml": screen, log levels, operating mode.
-    bool setScreenParam();
+    [[nodiscard]] bool setScreenParam();
     void setProtocolParam();
     void setRegimRabParam();
     int coreGetRegRab() const { return regRab; }
 
     // The reload prompt of the start-up and the error-file lines in it.
-    int setReloadPb(bool offerDefaults);
+    [[nodiscard]] int setReloadPb(bool offerDefaults);
     void errLoadToWin();
     // The status line of the load window.
     void setTermStateWin();
@@ -192,33 +192,33 @@ public:
     // ---- Start-up: pseudo-keys and operation lists ----
 public:
     // The physical-key table kbkeylist from the relation "pkkbd".
-    bool crePkCodeList();
+    [[nodiscard]] bool crePkCodeList();
     // Creates and loads the directories and models, the key table and the
     // operation lists, the shift journal and the components; true when all
     // counted steps succeeded.
-    bool loadAndTestKomp();
+    [[nodiscard]] bool loadAndTestKomp();
     // Result of the terminal settings tables; message of the shift journal.
     bool flTermProcOk = true;
     QString jrnSmenMsg;
     // Expands the desk's operation tables into their global lists with the
     // macro table "kasmacro"; false when a counted table failed.
-    bool creOperLists();
+    [[nodiscard]] bool creOperLists();
 
     // ---- Start-up: additional components ----
 public:
-    bool testDopKompDus();
-    bool testDopKompSkd();
-    bool testDopKompSbp();
-    bool testDopKompDom();
-    int dkDopUchSys();
-    bool dkEgais();
-    bool dkKtn();
-    bool dkAgt();
-    bool dkVneshChek();
-    bool dkSbp();
-    bool dkDom();
+    [[nodiscard]] bool testDopKompDus();
+    [[nodiscard]] bool testDopKompSkd();
+    [[nodiscard]] bool testDopKompSbp();
+    [[nodiscard]] bool testDopKompDom();
+    [[nodiscard]] int dkDopUchSys();
+    [[nodiscard]] bool dkEgais();
+    [[nodiscard]] bool dkKtn();
+    [[nodiscard]] bool dkAgt();
+    [[nodiscard]] bool dkVneshChek();
+    [[nodiscard]] bool dkSbp();
+    [[nodiscard]] bool dkDom();
     // The discount system of "Настройки скидок"; never leaves skidka empty.
-    bool dkSkidka();
+    [[nodiscard]] bool dkSkidka();
 
     BinTabDsr *dsrDus = nullptr;
     QString fnDus;
@@ -237,7 +237,7 @@ public:
     // ---- Start-up: peripheral factories ----
 public:
     // True when either text is empty or both are equal.
-    static bool testPort(const QString &port, const QString &portName);
+    [[nodiscard]] static bool testPort(const QString &port, const QString &portName);
     // The port rule of the device factories: a port name with "?" takes the
     // port, otherwise the port takes the port name. Answers the message
     // "%1 %2. Нет порта %3.", empty when nothing was wrong.
@@ -246,16 +246,16 @@ public:
     static QString devFile(const QString &table);
     // The result line of a driver that is not part of this build yet.
     static QString notBuiltText();
-    bool doDqrPok();
+    [[nodiscard]] bool doDqrPok();
     // Tells the serial port layer which ports the settings give to which
     // device, so that no port search takes another device's line. Run before
     // the device factories.
     void givePorts();
-    bool doWgt();
-    bool doScaner();
-    bool doMagCard();
-    bool doPinpad();
-    bool doDopPinpad();
+    [[nodiscard]] bool doWgt();
+    [[nodiscard]] bool doScaner();
+    [[nodiscard]] bool doMagCard();
+    [[nodiscard]] bool doPinpad();
+    [[nodiscard]] bool doDopPinpad();
     // A new, uninitialised driver of the named model; null for a model of a
     // later build step. *ok is false for a name not in the table (the null
     // driver is returned then).
@@ -263,8 +263,8 @@ public:
     DqrPok *getDqr(const TypeDopOborudDqrParam &parm, bool *ok);
     // Checks the tables of "Доп. оборудование/", sets their model and port
     // lists and makes missing files; true when all are usable.
-    bool testDopObor();
-    bool testDopOborFr();
+    [[nodiscard]] bool testDopObor();
+    [[nodiscard]] bool testDopOborFr();
     // Port names of "Доп.COM-порты".
     QStringList slDopCom;
     // Files of the main and the additional register's tables.
@@ -281,9 +281,9 @@ public:
     FiscReg *doNextFiskReg(const QString &fileName);
     // The link test of a register's parameter set with a throw-away driver;
     // role prefixes the log lines, *text gets the result line.
-    bool initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QString &role, bool *ok, QString *text);
+    [[nodiscard]] bool initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QString &role, bool *ok, QString *text);
     // The main register's factory; fiscReg is never left empty.
-    bool doFiskReg();
+    [[nodiscard]] bool doFiskReg();
     // Deletes the parameter files of drivers and components not in use.
     void delFilesAnother();
     // Deletes the files of the pattern in the parameter folder but those
@@ -291,13 +291,13 @@ public:
     void cleanPrm(const QString &pattern, const QString &common, const QString &inUse);
     // The additional register's factory and its initialisation (also run
     // again later by the login window and the desk).
-    bool doDopFiskReg();
-    int dopFrInit();
+    [[nodiscard]] bool doDopFiskReg();
+    [[nodiscard]] int dopFrInit();
     bool flDopFrInit = false;
     QString msgDopFr;
     // Factories of the additional printers and the customer display.
-    bool doDopPrn();
-    bool doDpPok();
+    [[nodiscard]] bool doDopPrn();
+    [[nodiscard]] bool doDpPok();
     int dopPrnCount = 0;
     int dopPrnLastOk = -1;
     QString msgDopPrn;
@@ -330,7 +330,7 @@ public:
 
 public slots:
     void obrDirCmd(QString request, QChar separator, QString answer);
-    int slDflt();
+    [[nodiscard]] int slDflt();
     void slTerm(QString mode);
     void slTermCont(QString name, QString text = QString());
     void slKill();
@@ -347,7 +347,7 @@ public slots:
 public:
     // True for a removable medium: "sd" + one character + a digit 1-9, or
     // "mmcblk0p"/"mmcblk1p" + a digit 1-9.
-    static bool isUsbFlash(const QString &name);
+    [[nodiscard]] static bool isUsbFlash(const QString &name);
     // The pieces of scanner bytes cut at the suffix byte (0: none): each
     // piece with whether it ends a barcode (a trailing piece without the
     // suffix does not).
@@ -417,8 +417,8 @@ public:
     // stopping them before a window or document work always agrees.
     static void startThreadPerRpt(const QString &name) { Q_UNUSED(name) }
     static void startPerRpt() {}
-    static bool stopPerRpt(QWidget *parent) { Q_UNUSED(parent) return true; }
-    static bool stopPerRptTmr() { return true; }
+    [[nodiscard]] static bool stopPerRpt(QWidget *parent) { Q_UNUSED(parent) return true; }
+    [[nodiscard]] static bool stopPerRptTmr() { return true; }
 
     // ---- Sales-mode start and key scripts ----
 public:
@@ -428,7 +428,7 @@ public:
     QString prodMsg;
     // Creates and starts the key-script thread; only in test mode, and not
     // while a script thread runs. Answers whether a thread was started.
-    bool startTestKey();
+    [[nodiscard]] bool startTestKey();
 
 public slots:
     // Leaves the load window, starts the input threads and hands the

@@ -296,8 +296,10 @@ int SysLoad::setVarkokas()
 {
     const QString name = QStringLiteral("Ostrivan Tellor");
     BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(name) : nullptr;
-    if (!dsr)
-        return logNoKfg(name);
+    if (!dsr) {
+        logNoKfg(name);
+        return 0;
+    }
     const QString file = sysAdm ? sysAdm->getBinFileName(QString(), name) : QString();
     if (file.isEmpty() || !fileKesh) {
         logTabNoFile(name);

@@ -36,14 +36,14 @@ public:
     // Runs the program with its arguments, its output written into outFile
     // by the process, and puts the file's text into *out ("ERROR %1" with the
     // raw status and CR LF first when the status is not 0). True for status 0.
-    bool execProcParm(const QString &program, const QStringList &args, const QString &outFile, QString *out);
+    [[nodiscard]] bool execProcParm(const QString &program, const QStringList &args, const QString &outFile, QString *out);
 
     // System date or time, then the hardware clock; false when either fails.
-    bool setDate(const QDate &date);
-    bool setTime(const QTime &time);
+    [[nodiscard]] bool setDate(const QDate &date);
+    [[nodiscard]] bool setTime(const QTime &time);
     // System date and time (century always 20), then the hardware clock when
     // the date was set; emits sgClockSet on success.
-    bool setDateTime(const QDate &date, const QTime &time);
+    [[nodiscard]] bool setDateTime(const QDate &date, const QTime &time);
 
     // The first address of eth0, wlan0, ppp0 (ipaType "Eth", "WiFi", "Mdm";
     // "Und" and empty when none).
@@ -52,17 +52,17 @@ public:
     // to a valid IPv4 address.
     QString nameToIPA(const QString &name, const QString &tag);
     // Reachability of the host; "ping" sends count packets of 32 bytes.
-    bool testNet(const QString &program, const QString &host, int count, const QString &fileName, bool log);
+    [[nodiscard]] bool testNet(const QString &program, const QString &host, int count, const QString &fileName, bool log);
     // Runs a configured check command line through the shell (that is its job).
-    bool testNet(const QString &caption, const QString &command, const QString &fileName, bool log);
+    [[nodiscard]] bool testNet(const QString &caption, const QString &command, const QString &fileName, bool log);
 
-    bool mountDev(const QString &device, const QString &folder);
-    bool umountDev(const QString &folder);
+    [[nodiscard]] bool mountDev(const QString &device, const QString &folder);
+    [[nodiscard]] bool umountDev(const QString &folder);
     void flushAllFiles();
 
     // A program named from outside: a bare name of the launch folder and its
     // arguments (one a line); false for a path or an empty text.
-    static bool splitBareCommand(const QString &text, QString *program, QString *argsText);
+    [[nodiscard]] static bool splitBareCommand(const QString &text, QString *program, QString *argsText);
 
     // What follows the closing sequence for a mode word.
     void specProc(const QString &mode, const QString &arg);
@@ -88,8 +88,8 @@ public:
     void setDkParm();
     void setCursor();
     void setKasCursor();
-    int intVFD_GetRowDots();
-    int intVFD_GetColDots();
+    [[nodiscard]] int intVFD_GetRowDots();
+    [[nodiscard]] int intVFD_GetColDots();
 
     QString ipa;
     QString ipaType;
@@ -124,16 +124,16 @@ public:
     // ---- Terminal settings tables ("Настройки терминала/") ----
     // Loads the six tables, makes their files and applies the parameters;
     // false when a layout or a file name is missing.
-    bool init();
+    [[nodiscard]] bool init();
     void setParm();
     void setSvobPam();
     void setRabObmPath();
     // Before a terminal table is shown / after it was edited.
-    bool tabToFile(const QString &name);
-    int tabFromFile(const QString &name);
+    [[nodiscard]] bool tabToFile(const QString &name);
+    [[nodiscard]] int tabFromFile(const QString &name);
 
     // ---- Remote support over the VPN ----
-    bool isVpnSystem();
+    [[nodiscard]] bool isVpnSystem();
     QString runTehpod(bool *ok);
     QString reinstallTehpod(bool *ok);
     void killTehpod();
@@ -173,11 +173,11 @@ protected:
     virtual qint64 freeSpaceBytes();
 
 private:
-    bool runClock(const QString &text, const QString &tag);
-    bool launch(const QString &program, const QString &argsText);
+    [[nodiscard]] bool runClock(const QString &text, const QString &tag);
+    [[nodiscard]] bool launch(const QString &program, const QString &argsText);
     QString startTehpod(const QString &script, bool *ok);
     void showCursor(bool on);
-    int vfdDots(unsigned long request);
+    [[nodiscard]] int vfdDots(unsigned long request);
     bool cursorHidden = false;
 };
 

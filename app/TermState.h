@@ -30,7 +30,7 @@ public:
     void setNet(const QString &text);
     void setKKM();
     // The y position of the widget's label "Date"; 0 without one.
-    static int testStatLine(QWidget *wid);
+    [[nodiscard]] static int testStatLine(QWidget *wid);
     void geom();
     void geom1();
     void geomTime();

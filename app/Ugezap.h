@@ -3,6 +3,6 @@
 
 // The modal notice that the program is already running; answers the
 // dialog's result.
-int ugezap();
+[[nodiscard]] int ugezap();
 
 #endif

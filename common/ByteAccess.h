@@ -9,7 +9,7 @@
 
 quint8 getUInt8FromBa(const QByteArray *ba, int offset);
 quint16 getUShortFromBa(const QByteArray *ba, int offset);      // little-endian
-int getUIntFromBa(const QByteArray *ba, int offset);            // little-endian
+[[nodiscard]] int getUIntFromBa(const QByteArray *ba, int offset);            // little-endian
 quint32 getUIntFromBaBE(const QByteArray *ba, int offset);      // big-endian
 
 QByteArray getBa2FromUShort(quint16 v);     // low byte first

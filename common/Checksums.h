@@ -7,15 +7,15 @@
 // and returns the checksum in an int.
 
 // CRC-32 (reflected 0xEDB88320, initial 0xFFFFFFFF, final inversion).
-int crc32(const void *data, unsigned int len);
+[[nodiscard]] int crc32(const void *data, unsigned int len);
 // CRC-16/IBM-3740: polynomial 0x1021, initial 0xFFFF, not reflected.
-int crc16(const void *data, quint16 len);
+[[nodiscard]] int crc16(const void *data, quint16 len);
 // CRC-16/XMODEM: polynomial 0x1021, initial 0.
-int crc16_0(const void *data, quint16 len);
+[[nodiscard]] int crc16_0(const void *data, quint16 len);
 // CRC-8: polynomial 0x31, initial 0xFF, not reflected.
-int crc8(const void *data, quint16 len);
+[[nodiscard]] int crc8(const void *data, quint16 len);
 // CRC-16/UMTS (polynomial 0x8005, initial 0) with its two bytes swapped.
-int crc16_IBM(const void *data, quint16 len);
+[[nodiscard]] int crc16_IBM(const void *data, quint16 len);
 
 // Prints the CRC-32 table to the debug output, eight entries a line.
 void creCrc32Table();

@@ -21,15 +21,15 @@ enum CodePage {
 // Text-stream debug switch: while non-zero the converters write debug lines.
 extern char flTsDbg;
 
-int testCodec(int n);
+[[nodiscard]] int testCodec(int n);
 QTextCodec *intToCodec(int n);
 void setCodec(QTextStream *stream, int n);
 QByteArray fromUnicode(int n, const QString &text);
 QString toUnicode(int n, const QByteArray &bytes);
 // Whether the bytes of a single-byte code page (1, 2, 4) read and written
 // back through it give the same bytes; false for the other code pages.
-bool bytesRoundTrip(int n, const char *p, int len);
-int scodecToInt(const QString &name);
+[[nodiscard]] bool bytesRoundTrip(int n, const char *p, int len);
+[[nodiscard]] int scodecToInt(const QString &name);
 QString intToScodec(int n);
 
 void setCodecUTF8(TextStream *ts);
@@ -48,7 +48,7 @@ QByteArray fromUnicodeToKOI8R(const QString &text);
 QString fromKOI8RToUnicode(const QByteArray &bytes);
 
 // Customer-display code page "PD320".
-int toPD320(const QString &character);
+[[nodiscard]] int toPD320(const QString &character);
 QByteArray fromUnicodeToPD320(const QString &text);
 
 #endif

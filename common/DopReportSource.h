@@ -23,7 +23,7 @@ public:
     // Appends the source's report names.
     virtual void getReports(QStringList *list) = 0;
     // 4: not one of its reports; 0 done; otherwise failed (getLastMsg).
-    virtual int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) = 0;
+    [[nodiscard]] virtual int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) = 0;
     virtual QString getLastMsg() = 0;
 
     // The source's place in the reports' running order, set by the

@@ -15,7 +15,7 @@ public:
     ErrToFile &operator=(const ErrToFile &) = delete;
 
     // Opens the file for writing, emptied; false when it cannot be.
-    bool init(const QString &file);
+    [[nodiscard]] bool init(const QString &file);
     void putLine(const QString &text);
     void term();
     bool isOpen() const { return f.isOpen(); }

@@ -48,8 +48,8 @@ QString jsonStringToString(const QString &s);
 QDateTime jsonGetDateTimeRpl(QMap<QString, QVariant> map, const QString &key, bool *ok);
 QList<QVariant> jsonGetListRpl(QMap<QString, QVariant> map, const QString &key);
 QString jsonGetStrRpl(QMap<QString, QVariant> map, const QString &key);
-bool jsonGetBoolRpl(QMap<QString, QVariant> map, const QString &key);
-int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key);
+[[nodiscard]] bool jsonGetBoolRpl(QMap<QString, QVariant> map, const QString &key);
+[[nodiscard]] int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key);
 
 // --- Substitution lists ----------------------------------------------------
 
@@ -69,9 +69,9 @@ QString zamPoSpiskuStar(const QString &text, const QStringList &plh, const QStri
                         bool *ok, bool escape);
 
 // Name patterns with one "*": "abc*.txt".
-bool getStarObr(const QString &name, const QString &pattern, QString *part);
-bool zamStarObr(const QString &pattern, const QString &value, QString *name);
-int getStarCnt(const QString &pattern);
+[[nodiscard]] bool getStarObr(const QString &name, const QString &pattern, QString *part);
+[[nodiscard]] bool zamStarObr(const QString &pattern, const QString &value, QString *name);
+[[nodiscard]] int getStarCnt(const QString &pattern);
 
 // --- Parameters ------------------------------------------------------------
 

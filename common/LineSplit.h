@@ -9,7 +9,7 @@
 
 // End index of a line fragment of at most n characters from start: at a
 // line feed, else after the last blank that fits, else a hard cut.
-int blFragm(const QString &text, int start, int n);
+[[nodiscard]] int blFragm(const QString &text, int start, int n);
 // Lines broken at blanks and line feeds.
 QStringList strToNeskBl(const QString &text, int n);
 // Lines of exactly n characters (the last shorter), one blank skipped at each cut.

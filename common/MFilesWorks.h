@@ -22,15 +22,15 @@ public:
     static QFileInfo getLocalSettingsFileName(const QFileInfo &file);
     static QString searchPathPictureFile(const QString &fileName, const QStringList &folders);
 
-    static bool createFlagFile(const QFileInfo &file, const QString &text);
-    static bool createBootFlagFile(const QFileInfo &file, const QString &text);
-    static bool removeFlagFile(const QFileInfo &file);
-    static int readCountFromFlagFile(const QFileInfo &file);
-    static bool writeCountFromFlagFile(const QFileInfo &file, int count);
-    static bool checkFlagFileState(const QFileInfo &file, const QString &text);
+    [[nodiscard]] static bool createFlagFile(const QFileInfo &file, const QString &text);
+    [[nodiscard]] static bool createBootFlagFile(const QFileInfo &file, const QString &text);
+    [[nodiscard]] static bool removeFlagFile(const QFileInfo &file);
+    [[nodiscard]] static int readCountFromFlagFile(const QFileInfo &file);
+    [[nodiscard]] static bool writeCountFromFlagFile(const QFileInfo &file, int count);
+    [[nodiscard]] static bool checkFlagFileState(const QFileInfo &file, const QString &text);
 
     // True only when the checker started, ended normally and returned 0.
-    static bool checkMD5Sum(const QFileInfo &list);
+    [[nodiscard]] static bool checkMD5Sum(const QFileInfo &list);
 
     static void removeOldFiles(const QDir &dir, int days);
     static void removeOldDirs(const QDir &dir, int days);

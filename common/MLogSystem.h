@@ -99,7 +99,7 @@ public:
 
     // Rotation, settings and archiving.
     // False when the log could not be moved to its day file (it is kept).
-    bool rotateLog(const QString &logFile, bool compress, int keepDays);
+    [[nodiscard]] bool rotateLog(const QString &logFile, bool compress, int keepDays);
     void setLogSystemParams(QSettings &settings, bool rotate);
     QString archiveLogs(const QString &name, const QDir &folder);
     QString archiveAllLogs();
@@ -109,7 +109,7 @@ public:
     // symbolic link and never a file another account owns. A link planted
     // at the name is removed (its target stays untouched) and a file of the
     // writer's own is made in its place.
-    static bool openLogFile(QFile *file, const QString &name, QIODevice::OpenMode mode);
+    [[nodiscard]] static bool openLogFile(QFile *file, const QString &name, QIODevice::OpenMode mode);
 
     // Text of the header block (empty during shutdown).
     QString headerBlock() const;

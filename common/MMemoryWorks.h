@@ -10,11 +10,11 @@ class MMemoryWorks : public QObject
     Q_OBJECT
 public:
     static QStringList getMemoryInfo();
-    static int GetTotalMemory();
-    static int GetFreeMemory();
+    [[nodiscard]] static int GetTotalMemory();
+    [[nodiscard]] static int GetFreeMemory();
 
     // The value of a "Name:" line of the given lines, in MiB (0 when missing).
-    static int memoryValue(const QStringList &lines, const QString &key);
+    [[nodiscard]] static int memoryValue(const QStringList &lines, const QString &key);
     static QString meminfoFile;
 };
 

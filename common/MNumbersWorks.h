@@ -12,7 +12,7 @@ public:
     static double roundToFractSize(double x, int digits);
     static qint64 getIntPart(double x, int digits);
     static qint64 getFractPart(double x, int digits);
-    static int getSign(double x);
+    [[nodiscard]] static int getSign(double x);
     static QString getSignToString(double x);
     static QString getFixedNumberToString(qint64 n, int count, QChar fill);
     static QString getIntPartToString(double x, int width, int digits, QChar fill);

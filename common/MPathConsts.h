@@ -51,7 +51,7 @@ public:
 
     // The program's folder with that sub-folder created if missing and entered.
     static QDir makeAndChangeDir(const QString &name);
-    static bool setCurrentDirToAppPath();
+    [[nodiscard]] static bool setCurrentDirToAppPath();
     static QString getSystemBackupDevice();
     static QString getSystemBackupFS();
 };

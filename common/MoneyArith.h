@@ -24,7 +24,7 @@ const qint64 sumCap = 999999999;
 
 // Integer standing for one whole unit of quantity: the scale the terminal
 // settings hold, or 10 to the power dpKolvo before they exist.
-int kolvoScale();
+[[nodiscard]] int kolvoScale();
 // Source of the settings' scale, installed by the terminal settings (a
 // negative answer while there are none), so this floor reads them without
 // including them.
@@ -32,36 +32,36 @@ using KolvoScaleSource = int (*)();
 extern KolvoScaleSource kolvoScaleSource;
 
 // 10 to the power n (1 for n <= 0).
-int pwr10(int n);
+[[nodiscard]] int pwr10(int n);
 
-int cenaUMNkolvo(int price, int kolvo, bool *ok = nullptr, int kind = roundHalfUp);
+[[nodiscard]] int cenaUMNkolvo(int price, int kolvo, bool *ok = nullptr, int kind = roundHalfUp);
 // An amount formed in 64 bits, held inside what an int holds: beyond
 // plus or minus the largest int it stays at that bound.
-int clampSum(qint64 v);
-int sumDIVkolvo(int sum, int kolvo, int kind = roundHalfUp);
-int kolvoUMNkolvo(int a, int b);
-int kolvoDIVkolvo(int a, int b);
-int int_kolvoDIVkolvo(int a, int b);
+[[nodiscard]] int clampSum(qint64 v);
+[[nodiscard]] int sumDIVkolvo(int sum, int kolvo, int kind = roundHalfUp);
+[[nodiscard]] int kolvoUMNkolvo(int a, int b);
+[[nodiscard]] int kolvoDIVkolvo(int a, int b);
+[[nodiscard]] int int_kolvoDIVkolvo(int a, int b);
 
-int procAOfB(int a, int b);
-int procOfSum(int sum, int proc);
-int umnogRazd(int a, int b, int c);
-int umnogRazdCei(int a, int b, int c);
+[[nodiscard]] int procAOfB(int a, int b);
+[[nodiscard]] int procOfSum(int sum, int proc);
+[[nodiscard]] int umnogRazd(int a, int b, int c);
+[[nodiscard]] int umnogRazdCei(int a, int b, int c);
 qint64 umnogRazdTrunc(int a, int b, int c);
-int nlgOfSum(int sum, int stavka);
-int nlgOfSumNlgs(int sum, int stavki, int stavka);
+[[nodiscard]] int nlgOfSum(int sum, int stavka);
+[[nodiscard]] int nlgOfSumNlgs(int sum, int stavki, int stavka);
 
-int sumDIVUMNint(int a, int b);
-int round05(float x);
+[[nodiscard]] int sumDIVUMNint(int a, int b);
+[[nodiscard]] int round05(float x);
 quint8 intToBcd(int n);
-int setIntOtDo(int from, int to, int value, int dflt);
-bool testIntOtDo(int from, int to, int value);
+[[nodiscard]] int setIntOtDo(int from, int to, int value, int dflt);
+[[nodiscard]] bool testIntOtDo(int from, int to, int value);
 
 // Digits with `have` decimals rescaled to `want` decimals (-1: as they stand).
 qint64 strToInt64(const QString &digits, int have, int want, bool *ok = nullptr);
 qint64 uintToInt64(int n);
-bool isOdd(int n);
-int DigToInt(char c);
-bool isDig(char c);
+[[nodiscard]] bool isOdd(int n);
+[[nodiscard]] int DigToInt(char c);
+[[nodiscard]] bool isDig(char c);
 
 #endif

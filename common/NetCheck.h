@@ -11,9 +11,9 @@ namespace NetCheck {
 QString outPath(const QString &fileName);
 // The check program with the address as its own argument ("ping" also gets
 // the packet count); true when it answered 0.
-bool run(const QString &program, const QString &host, int count, const QString &fileName, bool log);
+[[nodiscard]] bool run(const QString &program, const QString &host, int count, const QString &fileName, bool log);
 // The configured check line, run by /bin/sh (running it is its job).
-bool command(const QString &caption, const QString &command, const QString &fileName, bool log);
+[[nodiscard]] bool command(const QString &caption, const QString &command, const QString &fileName, bool log);
 
 } // namespace NetCheck
 

@@ -17,14 +17,14 @@ extern QString httpDezObmenName;
 // HTTP claim is granted at once and nothing is recorded.
 extern bool httpNetBlkOffFl;
 
-bool ftpNetObmenBeg(const QString &name);
-bool ftpNetObmenEnd(const QString &name);
-bool httpNetObmenBeg(const QString &name);
-bool httpNetObmenEnd(const QString &name);
-bool httpDezObmenBeg(const QString &name);
-bool httpDezObmenEnd(const QString &name);
+[[nodiscard]] bool ftpNetObmenBeg(const QString &name);
+[[nodiscard]] bool ftpNetObmenEnd(const QString &name);
+[[nodiscard]] bool httpNetObmenBeg(const QString &name);
+[[nodiscard]] bool httpNetObmenEnd(const QString &name);
+[[nodiscard]] bool httpDezObmenBeg(const QString &name);
+[[nodiscard]] bool httpDezObmenEnd(const QString &name);
 
 // Each returns the previous value of httpNetBlkOffFl.
-bool httpSetBlkOff();
-bool httpSetBlkOn();
-bool httpSetBlkParm(bool value);
+[[nodiscard]] bool httpSetBlkOff();
+[[nodiscard]] bool httpSetBlkOn();
+[[nodiscard]] bool httpSetBlkParm(bool value);

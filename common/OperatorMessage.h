@@ -24,6 +24,6 @@ OperatorQuestionHook setOperatorQuestionHook(OperatorQuestionHook hook);
 
 // Asks the operator; without a hook the question and noHook, the answer
 // taken, go to the log.
-bool operatorQuestion(const QString &title, const QString &text, bool noHook);
+[[nodiscard]] bool operatorQuestion(const QString &title, const QString &text, bool noHook);
 
 #endif

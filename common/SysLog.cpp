@@ -102,10 +102,9 @@ void SysLog::logNoTab(QString name)
     logErrT(tr("Нет таблицы <%1>").arg(name));
 }
 
-int SysLog::logNoKfg(QString name)
+void SysLog::logNoKfg(QString name)
 {
     logErrT(tr("Нет таблицы <%1/Конфигурация полей>").arg(name));
-    return 0;
 }
 
 void SysLog::logTabNoFile(QString name)

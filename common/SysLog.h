@@ -40,19 +40,19 @@ public:
     static void logToMsgs(QString *msgs, const QString &line, bool error);
 
     static void logNoTab(QString name);
-    static int logNoKfg(QString name);
+    static void logNoKfg(QString name);
     static void logTabNoFile(QString name);
 
     // Names, rotates and opens the log file in logFolder (the program's base
     // name with ".log"); true when the folder could not be made or the old
     // log could not be moved to its day file.
-    static bool setLog(const QString &logFolder);
-    static bool rotateLogsAndArchives(const QString &fileName);
+    [[nodiscard]] static bool setLog(const QString &logFolder);
+    [[nodiscard]] static bool rotateLogsAndArchives(const QString &fileName);
     static QString logFileName() { return fLogFileName; }
 
     // The log file in the work folder's "log" folder; the clearing of
     // old files there; a file copied into the log.
-    static bool setLog();
+    [[nodiscard]] static bool setLog();
     static QString logFolder();
     static void clearLogDays(int days);
     static void clearLogFiles(int count);
@@ -70,7 +70,7 @@ public:
 
     // Empties and opens "err/loaderr.txt" of the program folder (the folder
     // is made when missing); closes it. Error lines go there while it is open.
-    static bool openLoadErrFile();
+    [[nodiscard]] static bool openLoadErrFile();
     static void closeLoadErrFile();
 
     // The start-up results text.

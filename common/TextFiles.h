@@ -15,10 +15,10 @@ QString readLineNum(const QString &name, int n, bool *ok, int codePage = 3);
 QString readLastLine(const QString &name, int &lastIndex, bool &ok, int codePage = 3);
 // Writers: false when the file cannot be opened or a write fails (a full
 // disk); the file may then hold a part of the text.
-bool strToFile(const QString &name, const QString &text, int codePage = 3);
+[[nodiscard]] bool strToFile(const QString &name, const QString &text, int codePage = 3);
 // False (and the target untouched) when the source is missing or unreadable.
-bool copyFile(const QString &source, const QString &target, int codePage = 3);
-bool setFile(const QString &name, QStringList *lines, int codePage = 3);
-bool testFile(const QString &name);
+[[nodiscard]] bool copyFile(const QString &source, const QString &target, int codePage = 3);
+[[nodiscard]] bool setFile(const QString &name, QStringList *lines, int codePage = 3);
+[[nodiscard]] bool testFile(const QString &name);
 
 #endif

@@ -15,22 +15,22 @@ QString toBigLit(bool flag, const QString &text);
 void setBoolFlag(bool *flag, bool value);
 
 // True when the text contains any element of the list, ignoring case.
-bool isStrContSl(const QString &text, const QStringList &list);
+[[nodiscard]] bool isStrContSl(const QString &text, const QStringList &list);
 // The first line that begins with key + sep, with key + sep removed from it.
 QString getKeyValFromSl(const QStringList &lines, const QString &key, const QString &sep);
 // The list without its trailing empty texts.
 QStringList trailEmptyStr(const QStringList &list);
 
 // True when the text is not empty and holds only the digits 0 to 9.
-bool isAllDigits(const QString &text);
+[[nodiscard]] bool isAllDigits(const QString &text);
 // True when the text holds a Cyrillic letter of the Russian alphabet.
-bool isRus(const QString &text);
+[[nodiscard]] bool isRus(const QString &text);
 // "+" followed by digits, 8 to 12 characters in all.
-bool testTelNom(const QString &text);
+[[nodiscard]] bool testTelNom(const QString &text);
 // A dotted IPv4 address with four numbers of at most 255.
-bool testIPA(const QString &text);
+[[nodiscard]] bool testIPA(const QString &text);
 // Two IPv4 addresses with equal numbers.
-bool eqIPA(const QString &a, const QString &b);
+[[nodiscard]] bool eqIPA(const QString &a, const QString &b);
 // Personal data and codes as the log shows them: the first and the last
 // character kept, every other one a "*" (a text of one or two characters
 // all "*").

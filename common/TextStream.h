@@ -27,10 +27,10 @@ public:
     // QTextStream::Ok, or the stream's failure: a write that the device
     // did not take, or a file that reported an error, answers WriteFailed.
     // What the stream holds is first passed to the device.
-    int status();
+    [[nodiscard]] int status();
     void flush() { fStream.flush(); }
     bool atEnd() const { return fStream.atEnd(); }
-    bool seek(qint64 position) { return fStream.seek(position); }
+    [[nodiscard]] bool seek(qint64 position) { return fStream.seek(position); }
 
     QString readLine() { return fStream.readLine(); }
     QString readAll() { return fStream.readAll(); }

@@ -6,6 +6,6 @@
 
 // Reads on to the next start or end tag and gives its local name; false at
 // the end of the source or on an error in it.
-bool nextXmlTag(QXmlStreamReader *xml, QString *name);
+[[nodiscard]] bool nextXmlTag(QXmlStreamReader *xml, QString *name);
 
 #endif

@@ -14,7 +14,7 @@ public:
 
     void start();
     // Milliseconds since the last start; starts again from now.
-    int restart();
+    [[nodiscard]] int restart();
     // Does nothing; the stopwatch keeps running.
     void stop() {}
     // Milliseconds since the last start (0 before the first start).
@@ -24,7 +24,7 @@ public:
     // milliseconds and wait waitMs() of them: one such millisecond lasts
     // waitStepUs microseconds (1000 in the program; tests shorten it).
     static int waitStepUs;
-    static int waitMs(int ms);
+    [[nodiscard]] static int waitMs(int ms);
 
 private:
     QElapsedTimer fTimer;

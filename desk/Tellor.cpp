@@ -192,7 +192,9 @@ bool Tellor::init(QWidget *parent)
     kasActive = vcMode = flPkp = flPrd = flVzv = false;
 
     initOtl();
-    initSUP();
+    // Without its folder a receipt is not stored: the store says so then.
+    if (!initSUP())
+        SysLoad::logErrT(QStringLiteral("Нет папки <%1> для отложенных чеков ЕГАИС.").arg(supDir));
     otlMask = QStringLiteral("*.ogc.bin");
     otlZakazNom = -1;
     alkTov = false;
@@ -232,8 +234,8 @@ void Tellor::initOtl()
     otlogChekDsr = tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("Отложенные чеки")) : nullptr;
     if (!otlogChekDsr)
         SysLoad::logErrT(QStringLiteral("Отложенные чеки. Нет описателя файла таблицы - <%1>.").arg(otlogChekFn));
-    else if (fileKesh)
-        fileKesh->setFileAttr(otlogChekFn, otlogChekDsr, false, false, true);
+    else if (fileKesh && fileKesh->setFileAttr(otlogChekFn, otlogChekDsr, false, false, true) < 0)
+        SysLoad::logErrT(QStringLiteral("Отложенные чеки. Файл <%1> не открыт.").arg(otlogChekFn));
     const QString dir = srabPath + QLatin1Char('/') + otlSubdir;
     otlDirOk = QDir().mkpath(dir);
     if (!otlDirOk)
@@ -411,16 +413,14 @@ void putCard(const QByteArray &data, int endKey)
 }
 }
 
-int Tellor::koTest1()
+void Tellor::koTest1()
 {
     putCard(QByteArrayLiteral("065=27980986=82718"), Qt::Key_F34);
-    return 0;
 }
 
-int Tellor::koTest2()
+void Tellor::koTest2()
 {
     putCard(QByteArrayLiteral("912=74092567=97501"), Qt::Key_F34);
-    return 0;
 }
 
 bool Tellor::getF8toGS1() const

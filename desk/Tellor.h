@@ -80,12 +80,12 @@ public:
     QTime skdBegChekTime() const override;
 
     // ---- Object and initialisation ----
-    bool init(QWidget *parent);
+    [[nodiscard]] bool init(QWidget *parent);
     int getChekStat() const { return chekStat; }
     QString getChekStat(int cntOFD);
-    int getStat(const QString &what, const QString &title = QString());
+    [[nodiscard]] int getStat(const QString &what, const QString &title = QString());
     void getJccStat();
-    bool getRegType();
+    [[nodiscard]] bool getRegType();
     void clear() {}
     void clearFlags();
     void clrPrPkVzFlags();
@@ -99,13 +99,13 @@ public:
     QString getLastError() const;
     void setDbgAct() { dbgAct = vvNomer; }
     void dbgPrintLObrPsKey(QList<ObrPsKey> *list);
-    int koTest1();
-    int koTest2();
+    void koTest1();
+    void koTest2();
     // Whether F8 is the group separator of a marking code now.
     bool getF8toGS1() const;
 
     // ---- Screen (TellorScreen.cpp: construction, layout, pop-up windows) ----
-    bool kiInit(QWidget *parent);
+    [[nodiscard]] bool kiInit(QWidget *parent);
     void kiFindPanels();
 
     // ---- Panels, status and errors ----
@@ -136,164 +136,167 @@ public:
     void outError(int code, const QString &title, const QString &text, const QString &unused = QString());
     void outVonError(int code, const QString &title);
     void errInput(const QString &tag = QString());
-    int outFrError(int code, bool mainFr);
+    void outFrError(int code, bool mainFr);
     void outDkvError(int code, const QString &title);
 
     // ---- Input pipeline ----
-    bool addChar(const InPsKey &pk);
+    [[nodiscard]] bool addChar(const InPsKey &pk);
     void addDig(const InPsKey &pk);
-    static bool testDig4(const InPsKey &pk);
-    bool getDigits(const QString &prompt);
-    int koDigitsOper(const QString &cmd, const QString &text);
-    int koPoiskTov();
-    int koPoiskEnter();
-    int koProgon();
-    int koMiss();
+    [[nodiscard]] static bool testDig4(const InPsKey &pk);
+    [[nodiscard]] bool getDigits(const QString &prompt);
+    [[nodiscard]] int koDigitsOper(const QString &cmd, const QString &text);
+    [[nodiscard]] int koPoiskTov();
+    [[nodiscard]] int koPoiskEnter();
+    [[nodiscard]] int koProgon();
+    [[nodiscard]] int koMiss();
 
     // ---- Matching ----
-    int compOper(QStringList *pattern);
-    int semHandle(const QString &word, const QByteArray &data, const QString &text);
+    [[nodiscard]] int compOper(QStringList *pattern);
+    [[nodiscard]] int semHandle(const QString &word, const QByteArray &data, const QString &text);
     bool isSem(const QString &word) const { return semWords.contains(word); }
     bool semPoCene() const;
-    int semKolvo();
-    int semSprDk();
-    int semStrVvd();
-    int semStrVzvDk() { return semStrVvd(); }
-    int semStrDk() { return semStrVvd(); }
+    void semKolvo();
+    void semSprDk();
+    [[nodiscard]] int semStrVvd();
+    [[nodiscard]] int semStrVzvDk() { return semStrVvd(); }
+    [[nodiscard]] int semStrDk() { return semStrVvd(); }
 
     // ---- Dispatch ----
-    int koHandleSkd(const QString &cmd);
-    int koHandleKtn(const QString &cmd);
-    int koHandle(const QString &cmd);
-    int koAnyTextOper(const QString &text);
+    [[nodiscard]] int koHandleSkd(const QString &cmd);
+    [[nodiscard]] int koHandleKtn(const QString &cmd);
+    [[nodiscard]] int koHandle(const QString &cmd);
+    [[nodiscard]] int koAnyTextOper(const QString &text);
+    // The end of a command from a key or a touch: what the command refused
+    // the cashier has been shown; a refusal without a message is logged.
+    void cmdDone(const QString &cmd, int rc);
 
     // ---- Operations other desk parts share ----
     // Receipt entry.
-    int semVzvDk();
-    int semPkpDk();
-    int semVzvPkpDk();
-    int semPrdDk();
-    int koPrdTov(bool kol, int rej, bool ves);
-    int koLastTov();
-    int koKolLastTov(bool ves);
-    int koStrLastOpr(int n);
-    int koTov(bool kol, bool ves);
-    int koSchTov(bool kol, bool ves);
-    int koStrTov(bool kol);
-    int koTovSum();
-    int koTovCen();
-    int koTovOtd();
-    int koMinusTara();
-    int koDkMCard();
-    int koCen(bool kol);
-    int koOtd(bool kol);
-    int koOtmChek(bool fl);
-    int koAvrOtmChek();
-    int koDiskKarta();
-    int koDkOper();
-    int koNomVzvChek(bool fl);
-    int koVcVzvAll();
-    int koVcVzvTov(bool kol);
-    int koRuchSkdProc();
-    int koRuchSkdSumma();
-    int koRuchSkdTab();
-    int koRuchNovCen();
-    int koAdrPok(bool fl);
-    int koAdrPokOper();
-    int koInnPok();
-    int koInnPokOper(const QString &inn);
-    int koNamPok();
-    int koNamPokOper(const QString &nam);
-    int koVskrTari();
-    int koPodarok();
-    int koNovBonKrt();
-    int koCancel(const QString &reason);
-    int koVcCancel();
+    [[nodiscard]] int semVzvDk();
+    [[nodiscard]] int semPkpDk();
+    [[nodiscard]] int semVzvPkpDk();
+    [[nodiscard]] int semPrdDk();
+    void koPrdTov(bool kol, int rej, bool ves);
+    [[nodiscard]] int koLastTov();
+    [[nodiscard]] int koKolLastTov(bool ves);
+    [[nodiscard]] int koStrLastOpr(int n);
+    [[nodiscard]] int koTov(bool kol, bool ves);
+    [[nodiscard]] int koSchTov(bool kol, bool ves);
+    [[nodiscard]] int koStrTov(bool kol);
+    [[nodiscard]] int koTovSum();
+    [[nodiscard]] int koTovCen();
+    [[nodiscard]] int koTovOtd();
+    void koMinusTara();
+    [[nodiscard]] int koDkMCard();
+    [[nodiscard]] int koCen(bool kol);
+    [[nodiscard]] int koOtd(bool kol);
+    [[nodiscard]] int koOtmChek(bool fl);
+    [[nodiscard]] int koAvrOtmChek();
+    void koDiskKarta();
+    [[nodiscard]] int koDkOper();
+    [[nodiscard]] int koNomVzvChek(bool fl);
+    [[nodiscard]] int koVcVzvAll();
+    [[nodiscard]] int koVcVzvTov(bool kol);
+    [[nodiscard]] int koRuchSkdProc();
+    [[nodiscard]] int koRuchSkdSumma();
+    [[nodiscard]] int koRuchSkdTab();
+    [[nodiscard]] int koRuchNovCen();
+    [[nodiscard]] int koAdrPok(bool fl);
+    [[nodiscard]] int koAdrPokOper();
+    [[nodiscard]] int koInnPok();
+    [[nodiscard]] int koInnPokOper(const QString &inn);
+    [[nodiscard]] int koNamPok();
+    [[nodiscard]] int koNamPokOper(const QString &nam);
+    [[nodiscard]] int koVskrTari();
+    [[nodiscard]] int koPodarok();
+    [[nodiscard]] int koNovBonKrt();
+    void koCancel(const QString &reason);
+    [[nodiscard]] int koVcCancel();
     void setVcVzvChek();
-    int koOtmNulChek();
-    bool testAdrTelPokChekPrint();
-    bool testAdrTelPokOpt();
-    int vichSkdAvt();
+    void koOtmNulChek();
+    [[nodiscard]] bool testAdrTelPokChekPrint();
+    [[nodiscard]] bool testAdrTelPokOpt();
+    [[nodiscard]] int vichSkdAvt();
     void udalSkdAvt();
-    int koPiChek();
+    void koPiChek();
     void delKegOst0();
     // Payment, registration, shifts, reports, deferred receipts.
-    int testChekPrint();
-    bool isRuchSkdNbkPI();
+    void testChekPrint();
+    [[nodiscard]] bool isRuchSkdNbkPI();
     void udalSkdAll();
-    int koRaschet();
-    int koSumNal();
-    int koNal();
-    int koBezNal(int nom);
-    int koSumBezNal(int nom);
-    int koPSROPL(int nom);
-    int koSumPSROPL(int nom);
-    int koPSRPLT(int nom);
-    int koSumNalFrOsn();
-    int koNalFrOsn();
-    int koSumSupNalFr();
-    int koSupNalFr();
-    int koPi();
-    int koKasZakr();
-    int koKasPereriv();
-    int koVnes();
-    int koVipl();
-    int koVnesRpt();
-    int koViplRpt();
-    int koDeklRpt();
-    int koKorrPrih();
-    int koKorrRash();
-    int koDeklSum();
-    int koDeklKup();
-    int koDeklItog(int summa, bool fl);
-    int koDeklStrLastPos();
-    int koLastProsmChek(bool fl);
-    int koNomProsmChek(bool fl);
-    int koSmenProsmChek();
-    int koLastTovPovtChek(bool tov, bool fl);
-    int koTovPovtChek(int from, int to, bool tov, bool fl);
-    int koLastPpChek();
-    int koNomPpChek();
-    int koBankChek();
-    int koDokOtlogChek();
-    int koNomOtlogChek();
-    int koNomProdChek();
-    int koMenuProdChek();
-    int koDokNomChek();
-    int koZakazNom();
-    int koMenuZakaz();
-    int koDopPrnChek();
-    int koOdinDopPrnChek();
-    int koSchetCheks();
-    int koChekCheks();
-    int rptRegSledChekSUP();
-    int rptVibChekSUP();
-    int saveSupChek();
-    int koSubChek();
-    int koChekPrint(bool print);
-    int koDostavkaChek();
-    int kasDopReportName(const QString &name, int arg);
-    int koReg();
-    int cntSupChek();
-    int cntOtlChek();
-    int koPrChReg();
+    [[nodiscard]] int koRaschet();
+    [[nodiscard]] int koSumNal();
+    [[nodiscard]] int koNal();
+    [[nodiscard]] int koBezNal(int nom);
+    [[nodiscard]] int koSumBezNal(int nom);
+    [[nodiscard]] int koPSROPL(int nom);
+    [[nodiscard]] int koSumPSROPL(int nom);
+    [[nodiscard]] int koPSRPLT(int nom);
+    [[nodiscard]] int koSumNalFrOsn();
+    [[nodiscard]] int koNalFrOsn();
+    [[nodiscard]] int koSumSupNalFr();
+    [[nodiscard]] int koSupNalFr();
+    [[nodiscard]] int koPi();
+    [[nodiscard]] int koKasZakr();
+    [[nodiscard]] int koKasPereriv();
+    [[nodiscard]] int koVnes();
+    [[nodiscard]] int koVipl();
+    [[nodiscard]] int koVnesRpt();
+    [[nodiscard]] int koViplRpt();
+    [[nodiscard]] int koDeklRpt();
+    [[nodiscard]] int koKorrPrih();
+    [[nodiscard]] int koKorrRash();
+    [[nodiscard]] int koDeklSum();
+    [[nodiscard]] int koDeklKup();
+    [[nodiscard]] int koDeklItog(int summa, bool fl);
+    [[nodiscard]] int koDeklStrLastPos();
+    [[nodiscard]] int koLastProsmChek(bool fl);
+    [[nodiscard]] int koNomProsmChek(bool fl);
+    [[nodiscard]] int koSmenProsmChek();
+    [[nodiscard]] int koLastTovPovtChek(bool tov, bool fl);
+    [[nodiscard]] int koTovPovtChek(int from, int to, bool tov, bool fl);
+    [[nodiscard]] int koLastPpChek();
+    [[nodiscard]] int koNomPpChek();
+    [[nodiscard]] int koBankChek();
+    [[nodiscard]] int koDokOtlogChek();
+    [[nodiscard]] int koNomOtlogChek();
+    [[nodiscard]] int koNomProdChek();
+    [[nodiscard]] int koMenuProdChek();
+    [[nodiscard]] int koDokNomChek();
+    [[nodiscard]] int koZakazNom();
+    [[nodiscard]] int koMenuZakaz();
+    [[nodiscard]] int koDopPrnChek();
+    [[nodiscard]] int koOdinDopPrnChek();
+    [[nodiscard]] int koSchetCheks();
+    [[nodiscard]] int koChekCheks();
+    [[nodiscard]] int rptRegSledChekSUP();
+    [[nodiscard]] int rptVibChekSUP();
+    [[nodiscard]] int saveSupChek();
+    void koSubChek();
+    [[nodiscard]] int koChekPrint(bool print);
+    [[nodiscard]] int koDostavkaChek();
+    [[nodiscard]] int kasDopReportName(const QString &name, int arg);
+    [[nodiscard]] int koReg();
+    [[nodiscard]] int cntSupChek();
+    [[nodiscard]] int cntOtlChek();
+    [[nodiscard]] int koPrChReg();
     // Authorization, windows, self-service, emulated scanner, screen.
-    int koDenJasch();
-    int koAvtOper();
-    int koAvtOperBar();
-    int infItog();
-    bool isInfOtkr();
-    int koAltVib(const QString &cmd);
-    int koSlfVkKol();
-    int koSlfOplata();
-    int koSlfOtkaz();
+    [[nodiscard]] int koDenJasch();
+    [[nodiscard]] int koAvtOper();
+    [[nodiscard]] int koAvtOperBar();
+    [[nodiscard]] int infItog();
+    [[nodiscard]] bool isInfOtkr();
+    [[nodiscard]] int koAltVib(const QString &cmd);
+    [[nodiscard]] int koSlfVkKol();
+    [[nodiscard]] int koSlfOplata();
+    [[nodiscard]] int koSlfOtkaz();
     void koSlfDiscClose();
-    int koEmlScanCur();
-    int koEmlScanNom();
-    int koStrEmlScanNom();
-    int koEmlScanStr0D0A(const QString &text);
-    int koEmlScanStr0A0D(const QString &text);
-    int koEmlScanStr0D(const QString &text);
+    [[nodiscard]] int koEmlScanCur();
+    [[nodiscard]] int koEmlScanNom();
+    [[nodiscard]] int koStrEmlScanNom();
+    [[nodiscard]] int koEmlScanStr0D0A(const QString &text);
+    [[nodiscard]] int koEmlScanStr0A0D(const QString &text);
+    [[nodiscard]] int koEmlScanStr0D(const QString &text);
     void sprZakr();
     void wid234Zakr();
     void vvZakr();
@@ -305,15 +308,15 @@ public:
     void gorKlav();
     void gorKlavZakr();
     void setCurChekRow(int row);
-    int getCurTovRowOnRecNum(int rec);
+    [[nodiscard]] int getCurTovRowOnRecNum(int rec);
     void outDpChek();
     void obptPredStc();
     void obptSledStc();
     void obptPredSgc();
     void setGrNamesNachKonN();
-    int koOtdForBar();
-    int obptPrd(const QString &pk);
-    int obptGrp(const QString &pk);
+    void koOtdForBar();
+    void obptPrd(const QString &pk);
+    void obptGrp(const QString &pk);
 
 public slots:
     void pkHandleFK(InPsKey pk, QString id = QString());
@@ -358,8 +361,8 @@ public:
     bool secretInput() const;
 
 private:
-    bool pjccHas(const QString &oper);
-    bool atItog() { return pjccHas(QStringLiteral("ITOG")); }
+    [[nodiscard]] bool pjccHas(const QString &oper);
+    [[nodiscard]] bool atItog() { return pjccHas(QStringLiteral("ITOG")); }
 
 public:
     // ---- Identity, windows and geometry ----
@@ -498,30 +501,54 @@ public:
     QByteArray koViborTovCode(int *ost, int *cnt, const QString &caller);
     QByteArray koViborBarCode(int *ost, int *cnt, const QString &caller);
     QByteArray viborTov(const QByteArray &recs);
-    bool markaToBarCode();
-    int getIntGrp(int row);
-    int getIntOtd(int row);
-    bool testPlanOst(int kolvo, QByteArray *rec);
-    bool testVremProd(QByteArray *rec, bool wrJrn);
-    int prdTov(const QByteArray &code, int rej);
-    int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek);
-    int prdTovT(QByteArray rec, int kolvo, int tipChek);
+    [[nodiscard]] bool markaToBarCode();
+    [[nodiscard]] int getIntGrp(int row);
+    [[nodiscard]] int getIntOtd(int row);
+    [[nodiscard]] bool testPlanOst(int kolvo, QByteArray *rec);
+    [[nodiscard]] bool testVremProd(QByteArray *rec, bool wrJrn);
+    [[nodiscard]] int prdTov(const QByteArray &code, int rej);
+    [[nodiscard]] int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek);
+    [[nodiscard]] int prdTovT(QByteArray rec, int kolvo, int tipChek);
     void koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm);
-    bool dopPos();
-    bool dopChek();
-    int getFrForTovRec(int n);
-    bool cenaTov(const QString &name);
-    bool getNomerOtd();
-    int kolLastTov(bool askStorno);
-    bool equalTov(QByteArray a, QByteArray b);
-    bool grupTov(int i);
-    bool grupChek();
+    [[nodiscard]] bool dopPos();
+    [[nodiscard]] bool dopChek();
+    [[nodiscard]] int getFrForTovRec(int n);
+    [[nodiscard]] bool cenaTov(const QString &name);
+    [[nodiscard]] bool getNomerOtd();
+    [[nodiscard]] int kolLastTov(bool askStorno);
+    [[nodiscard]] bool equalTov(QByteArray a, QByteArray b);
+    [[nodiscard]] bool grupTov(int i);
+    [[nodiscard]] bool grupChek();
     // Opens the receipt for the entry mode (0 sale, 1 return) when none is
     // open: its start record goes first and the start time is fixed.
-    bool tovBegChek(int rej);
+    [[nodiscard]] bool tovBegChek(int rej);
     // Writes the open receipt to "/dat/curchek.jrn" so that a power cut
-    // loses none of it.
+    // loses none of it; when the disk does not take it the cashier is told
+    // that the line is not safe (what the line changed elsewhere stays).
     void tovSaveChek();
+    // The same for a line that can be taken back: when the disk does not
+    // take the receipt, it goes back to before (its image before the line)
+    // and the line is refused with the message; false then.
+    [[nodiscard]] bool tovSaveOrUndo(const QByteArray &before);
+    // Writes a receipt of the desk (the open one by default) to
+    // "/dat/curchek.jrn"; when the disk does not take it the cashier is told
+    // under the title (after a message already shown, beside it): false.
+    [[nodiscard]] bool saveChek(const QString &title, JrnCurCh *chek = nullptr);
+    // The open receipt's totals computed whole (no total or sum paid beyond
+    // what a receipt holds): else the cashier is told under the title that
+    // the receipt cannot be paid or registered, and false.
+    [[nodiscard]] bool totalsWhole(const QString &title);
+    // Binds the receipt to the desk's receipt table in the view; when the
+    // view does not build the cashier is told under the title: false.
+    [[nodiscard]] bool bindChekTab(JrnCurCh *chek, const QString &view, float wx, float wy, const QString &title);
+    // The same where the step goes on either way (what it did is done): the
+    // cashier is told, nothing else changes.
+    void saveChekOrTell(const QString &title, JrnCurCh *chek = nullptr);
+    void tellNotSaved(const QString &title);
+    // Empties the open receipt and its file after the receipt was journalled; when
+    // the disk does not take it the cashier is told that the receipt would
+    // come back at the next start.
+    void clearChekFile(const QString &title);
     // The time the goods rules go by; a test may put its own clock here.
     static QDateTime (*tovClock)();
 
@@ -555,7 +582,7 @@ public:
     void yAlign(const Widget &w, int top, int bottom);
     void resizeTabCc(int bottom);
     void moveKlav(int bottom);
-    bool kiTestKbd() { return true; }
+    [[nodiscard]] bool kiTestKbd() { return true; }
     // Enquiry, low-stock, progress and information windows (TellorScreenInfo.cpp).
     void sprOtkr(int kolvo, int cena, int summa, const QString &name, int ostatok);
     void sprbkOtkr(int bonus, const QString &nomer);
@@ -563,7 +590,7 @@ public:
     void ostZakr();
     void pbarOtkr(const QString &title);
     void infOtkr(const QString &title, const QString &text);
-    bool infWait();
+    [[nodiscard]] bool infWait();
     void infZakr();
     void infSetText(const QString &text);
     void infBeg();
@@ -585,11 +612,16 @@ public:
     void wid4Zakr();
     bool isNdoOtkr() const;
     void vvOtkr(int summa, const QString &operation);
-    bool avtAdmOtkr(const QString &caption, int echo);
+    // Opens the prompt window with its caption; false when the screen has
+    // no prompt window.
+    [[nodiscard]] bool avtAdmOtkr(const QString &caption, int echo);
+    // The same for a prompt that reads the desk's own input line when the
+    // screen has no prompt window.
+    void avtAdmPrompt(const QString &caption, int echo);
     void avtAdmZakr();
     void altAdmOtkr(const QString &caption, const QStringList &alternatives);
     void altAdmZakr();
-    bool altSno(int snoMask, int frIndex);
+    [[nodiscard]] bool altSno(int snoMask, int frIndex);
     QStringList altList;
     int altNdx = 0, altCnt = 0;
     bool keyLockSaved = false, keyLockSavedSet = false;
@@ -647,11 +679,11 @@ public:
     QLabel *sprbkNomer = nullptr, *sprbkBonus = nullptr;
 
 private:
-    bool kiParams();
-    bool kiPopups();
+    [[nodiscard]] bool kiParams();
+    [[nodiscard]] bool kiPopups();
     Widget kiKeyBlock(const QString &name, const QString &obj, int base, LetDigKbd **kbd);
     QWidget *kiBar(int x, int w, int h);
-    bool kiParamMissing(const QString &item);
+    [[nodiscard]] bool kiParamMissing(const QString &item);
     void valFill(const Widget &w, const ValWin &v, const QList<QPair<QString, int>> &rows, bool edit, bool readOnly);
     void valZakr(const Widget &w);
     void deskFocus();
@@ -659,21 +691,21 @@ private:
 
     // ---- Payment model, register choice and the total (TellorPay*.cpp, TellorItog*.cpp) ----
 public:
-    int summaOplat();
-    int summaBezNal();
-    int cntBezNal();
-    int cntOplat();
-    bool isBezNalZero(int kind);
-    int nomBezNalNotZero(int *summa);
-    int nomTwoBezNalNotZero(int *summa, int *kind, int *unused1, int *unused2);
-    int summaPsrOpl(int unused);
+    [[nodiscard]] int summaOplat();
+    [[nodiscard]] int summaBezNal();
+    [[nodiscard]] int cntBezNal();
+    [[nodiscard]] int cntOplat();
+    [[nodiscard]] bool isBezNalZero(int kind);
+    [[nodiscard]] int nomBezNalNotZero(int *summa);
+    [[nodiscard]] int nomTwoBezNalNotZero(int *summa, int *kind, int *unused1, int *unused2);
+    [[nodiscard]] int summaPsrOpl(int unused);
     QList<int> oplsNotZero(JrnCurCh *chek);
-    int cntVcOplat();
-    int cntVcBezNalOplat();
-    int nomVcBezNalNotZero(int *summa);
+    [[nodiscard]] int cntVcOplat();
+    [[nodiscard]] int cntVcBezNalOplat();
+    [[nodiscard]] int nomVcBezNalNotZero(int *summa);
     QString oplName(int kind) const;
     static QString oplOpr(int kind);
-    bool isPrdOkrNal();
+    [[nodiscard]] bool isPrdOkrNal();
     bool testRekvUrLic() const { return false; }
     void setKeyOpl();
     void putItog(int amount);
@@ -685,15 +717,15 @@ public:
     void koStrBeznal();
     void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4);
     void ustChekOpl();
-    int getRecCountForFr(bool *byOtd, bool cash, bool card, bool *allowed);
+    [[nodiscard]] int getRecCountForFr(bool *byOtd, bool cash, bool card, bool *allowed);
     void chekNaDva(bool withOpl);
-    int getItogFr();
+    [[nodiscard]] int getItogFr();
     int getCurFr() const;
     int getCurDopFr() const;
 
     // Receipt opening and the records that tie a receipt to its register.
-    int getChekType(int kind, QString *name, QString *nameUp, bool *dflt);
-    int begPrdChek(int kind);
+    [[nodiscard]] int getChekType(int kind, QString *name, QString *nameUp, bool *dflt);
+    [[nodiscard]] int begPrdChek(int kind);
     QByteArray creKasIdfRec(const QString &oper, int nom, int type, bool main);
     void setFrParmForChek(bool main);
     QByteArray creChekNach(int *mode);
@@ -709,7 +741,7 @@ public:
     // The receipt's start as the login window hands it to the back office's
     // sale-ban rules.
     void shareBegChek(const QDateTime &start);
-    bool unloadFisChek();
+    [[nodiscard]] bool unloadFisChek();
 
     // The total, the registration and the register checks around it.
     struct RegStart {
@@ -718,33 +750,33 @@ public:
         FrTypeFdRekv fd;
         bool valid = false;   // taken in this run of the desk
     };
-    int koItog(const QString &caller, bool skipAlk, bool restart);
-    int koItogProc1();
-    int itog1fr(bool main, bool repeat);
-    int itog1frProc(bool main, bool repeat);
-    int itog2fr(bool repeat);
+    [[nodiscard]] int koItog(const QString &caller, bool skipAlk, bool restart);
+    [[nodiscard]] int koItogProc1();
+    [[nodiscard]] int itog1fr(bool main, bool repeat);
+    [[nodiscard]] int itog1frProc(bool main, bool repeat);
+    [[nodiscard]] int itog2fr(bool repeat);
     void afterItog1(const QString &suffix, bool main);
     void endChek(const QString &tag);
-    int testKasFrTape(const QString &title, bool main);
-    int errToStat(int code, bool main);
-    int testFrLink();
+    [[nodiscard]] int testKasFrTape(const QString &title, bool main);
+    [[nodiscard]] int errToStat(int code, bool main);
+    [[nodiscard]] int testFrLink();
     QString getFrError(int code, bool main);
-    int closeChekIfOtkr(const QString &title);
-    int testChekZakr(const QString &title);
-    int jrnChekZakr(const QString &title);
-    int test1fr(bool main);
-    int test2fr();
+    [[nodiscard]] int closeChekIfOtkr(const QString &title);
+    [[nodiscard]] int testChekZakr(const QString &title);
+    [[nodiscard]] int jrnChekZakr(const QString &title);
+    [[nodiscard]] int test1fr(bool main);
+    [[nodiscard]] int test2fr();
     void testChekPriOtkr(int fr);
-    int rashItogov(const QString &title, const QString &detail);
+    [[nodiscard]] int rashItogov(const QString &title, const QString &detail);
     void saveLastChek(bool main);
     void delLastCheks(int fr, bool keepLog = false);
     void delLastCheks(bool keepLog = false);
     QString lastChekFn(int fr) const;
 
     // Goods lines summed before a receipt goes to the register.
-    bool testMrkChek();
+    [[nodiscard]] bool testMrkChek();
     void compressChekMrk();
-    bool sumMrkOne(int start);
+    [[nodiscard]] bool sumMrkOne(int start);
     void setChekCmprMrk(JrnCurCh *chek);
     int cmprPos = 0;
 
@@ -771,8 +803,28 @@ public:
 
 private:
     int oplSumma(JrnCurCh *chek, int kind) const;
-    bool pjccRemove(const QString &oper);
+    // Removes the first record of the kind; false when there was none.
+    [[nodiscard]] bool pjccRemove(const QString &oper);
+    // The same where it does not matter whether there was one.
+    void pjccDrop(const QString &oper);
     void pjccAppend(const QByteArray &rec);
+
+public:
+    // ---- Records of the desk's receipts in memory (TellorPay.cpp) ----
+    // Every receipt of the desk is made with its record store, so placing
+    // records in it cannot fail; a refusal is a fault of the program, which
+    // is logged (and stops a debug build).
+    static void chekPut(JrnCurCh *chek, const QByteArray &rec);
+    // Appends the records of a receipt image; recompute: its totals after.
+    static void chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute);
+    // The receipt becomes the image: cleared, then the image's records.
+    static void chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute);
+    // The header and payment registers read from the receipt's records.
+    static void chekHeader(JrnCurCh *chek);
+    // Record n (one the caller found in the receipt) becomes of kind op.
+    static void chekSetKop(JrnCurCh *chek, int op, int n);
+
+private:
     void clrCurLine();
 
     // ---- Function-key captions (TellorScreenFk.cpp) ----
@@ -796,42 +848,47 @@ private:
     // ---- Operations shared by the authorization, payment and closing parts ----
     // (declared together so that each part can call the others)
 public:
-    bool otkr(int kasNom, QWidget *parent);
+    [[nodiscard]] bool otkr(int kasNom, QWidget *parent);
     void setOtkrError(const QString &text);
-    bool avtOper(const QString &right, const QString &prompt);
-    bool avtAdmin(const QString &prompt);
-    bool testDJa(const QString &title);
-    bool avtOpl(int kind);
+    [[nodiscard]] bool avtOper(const QString &right, const QString &prompt);
+    [[nodiscard]] bool avtAdmin(const QString &prompt);
+    [[nodiscard]] bool testDJa(const QString &title);
+    [[nodiscard]] bool avtOpl(int kind);
     // Virtual so that a test can play a terminal that does not reverse.
-    virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
-    bool testKreKrt(bool main);
+    [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
+    [[nodiscard]] bool testKreKrt(bool main);
     void setFrForPp();
-    int kasSverka(const QString &title);
-    int kasSverkaOper(int type, const QString &title);
-    int koDeklOtmChek();
+    [[nodiscard]] int kasSverka(const QString &title);
+    // The reconciliation's records in the open receipt to the shift journal;
+    // false (logged, the records dropped) when the journal did not take them.
+    [[nodiscard]] bool unloadSverka(const QString &title);
+    [[nodiscard]] int kasSverkaOper(int type, const QString &title);
+    [[nodiscard]] int koDeklOtmChek();
     void otmChek();
-    void otmChekNoReg(int fr);
-    int isChekSUP();
+    // Cancels the open receipt in the shift journal alone; false when the
+    // journal did not take it (the receipt stays as it was, the cashier told).
+    [[nodiscard]] bool otmChekNoReg(int fr);
+    [[nodiscard]] int isChekSUP();
     QString minSupChekFn(int n);
-    int testAlkToUtm();
+    [[nodiscard]] int testAlkToUtm();
     // Virtual so that a test can play a recall that fails.
-    virtual bool otmEgaisKvitTov(JrnCurCh *chek);
+    [[nodiscard]] virtual bool otmEgaisKvitTov(JrnCurCh *chek);
     // ---- Storno, receipt cancellation and returns by receipt (TellorStorno.cpp, TellorOtm.cpp, TellorVzv.cpp) ----
 public:
-    int koTestStrLastOpr(int n);
-    int koStrLastOprProc(int n);
-    int koStrTovProc(int n);
-    int koStrLastTovProc(int n);
-    int koStrPrdTov(bool kol);
-    bool koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb);
-    bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
-    bool koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb);
-    bool begVcVzvChek();
-    bool koVcVzvAllJrn(QByteArray &rec);
-    bool koVcVzvAllOneRec(QByteArray &rec);
+    [[nodiscard]] int koTestStrLastOpr(int n);
+    [[nodiscard]] int koStrLastOprProc(int n);
+    [[nodiscard]] int koStrTovProc(int n);
+    void koStrLastTovProc(int n);
+    [[nodiscard]] int koStrPrdTov(bool kol);
+    [[nodiscard]] bool koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb);
+    [[nodiscard]] bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
+    [[nodiscard]] bool koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb);
+    [[nodiscard]] bool begVcVzvChek();
+    [[nodiscard]] bool koVcVzvAllJrn(QByteArray &rec);
+    [[nodiscard]] bool koVcVzvAllOneRec(QByteArray &rec);
     void copyPok();
-    int koVcExit();
-    int koVcOtmena();
+    [[nodiscard]] int koVcExit();
+    [[nodiscard]] int koVcOtmena();
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);
@@ -840,38 +897,40 @@ public:
     bool flOplKrt = false;
     // Operations of the marking, keg, EGAIS and promotion parts that storno,
     // cancellation and returns hand over to.
-    int strSkdAct(int rec, int beg, int end);
+    [[nodiscard]] int strSkdAct(int rec, int beg, int end);
     void koStrLastKtnKegProc(int row, bool storno);
-    int koVcVzvAllKeg(QByteArray rec, int row);
+    [[nodiscard]] int koVcVzvAllKeg(QByteArray rec, int row);
     void koOtmKegChek();
-    bool egaisKvitTov(JrnCurCh *chek);
-    bool ifAlkEgais(QByteArray *tov);
-    bool egaisTovMarka(const QString &name);
-    int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
-    void putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
+    [[nodiscard]] bool egaisKvitTov(JrnCurCh *chek);
+    [[nodiscard]] bool ifAlkEgais(QByteArray *tov);
+    [[nodiscard]] bool egaisTovMarka(const QString &name);
+    [[nodiscard]] int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
+    // The excise mark's records after the goods line at rec (-1: at the end);
+    // false when they could not be placed.
+    [[nodiscard]] bool putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
 
     // ---- Shift reports, reconciliation, leaving, the cashier's menu and report lists ----
     // (TellorRpt.cpp, TellorSverka.cpp, TellorReg.cpp, TellorKasRpt.cpp)
 public:
-    int koXreport();
-    int koZreport();
-    bool getNomerFr(const QString &title);
-    int getSmenSum(int kind, int fr);
-    bool bcSynch(const QString &oper, const QString &title);
-    int koRegExecProc(int row);
+    [[nodiscard]] int koXreport();
+    [[nodiscard]] int koZreport();
+    [[nodiscard]] bool getNomerFr(const QString &title);
+    [[nodiscard]] int getSmenSum(int kind, int fr);
+    [[nodiscard]] bool bcSynch(const QString &oper, const QString &title);
+    [[nodiscard]] int koRegExecProc(int row);
     void koRegChekOpr();
     // Whether a user of the given role may run an entry that needs the other
     // role; СисАдмин above Админ above Кассир above any other role.
-    static bool roleCovers(const QString &userRole, const QString &entryRole);
+    [[nodiscard]] static bool roleCovers(const QString &userRole, const QString &entryRole);
     void setKasReports();
     void setPrChReports();
     TypeErrText_ resetTab(const QString &tab, bool byName);
     TypeErrText_ resetTabKas(bool byName);
     TypeErrText_ resetTabPrCh(bool byName);
     static void setPrChRpt(QStringList *names);
-    int koPrChRegExec(int row);
-    int koPrChRegVzvChek();
-    int kasDopReport(int row);
+    [[nodiscard]] int koPrChRegExec(int row);
+    [[nodiscard]] int koPrChRegVzvChek();
+    [[nodiscard]] int kasDopReport(int row);
     // The menu entries and the role each needs, in table order.
     QStringList pkasrptnames, pkasrptprava, pprchrptnames, pprchrptprava;
     RptList *rptList = nullptr;
@@ -892,41 +951,41 @@ private:
     void initReports();
     // Leaves the desk for the login window.
     void leaveDesk();
-    int kasLeave(bool pereriv);
+    [[nodiscard]] int kasLeave(bool pereriv);
     // The checks before a shift report: 1 refused (shown), -1 a periodic
     // report forbids it, 0 go on (the progress window is up).
-    int shiftRptCheck(const QString &title);
+    [[nodiscard]] int shiftRptCheck(const QString &title);
     // The key-log line and the rights check of a chosen list entry.
-    bool regRight(const QString &name, const QString &role);
+    [[nodiscard]] bool regRight(const QString &name, const QString &role);
     // Loads a report table at start-up; false when it has no description.
     void loadRptTab(const QString &tab, QStringList *names, QStringList *prava);
     // ---- Cash and settlement payments, copies and reprints, cash in and out, corrections ----
     // (TellorCash.cpp, TellorCopy.cpp, TellorVvd.cpp)
 public:
-    bool avtPsr(int method);
-    int koVcItog();
-    int koItogFrOsn(const QString &tag, bool skipAlk, bool restart);
-    int sumNal(int summa, int *itog);
-    int koNal_1();
-    int koSumNal_1();
+    [[nodiscard]] bool avtPsr(int method);
+    [[nodiscard]] int koVcItog();
+    [[nodiscard]] int koItogFrOsn(const QString &tag, bool skipAlk, bool restart);
+    [[nodiscard]] int sumNal(int summa, int *itog);
+    [[nodiscard]] int koNal_1();
+    [[nodiscard]] int koSumNal_1();
     void ozcOtkr();
     void ndoOtkr();
-    int koPrintTovPovtChek(bool tov, bool main, bool clearAfter);
-    int koNomTovPovtChek(bool tov, bool mainFirst);
+    [[nodiscard]] int koPrintTovPovtChek(bool tov, bool main, bool clearAfter);
+    [[nodiscard]] int koNomTovPovtChek(bool tov, bool mainFirst);
     void avtTovPovtChek();
-    bool findViewChek(int nomOsn, int nomDop, bool *main, bool mainFirst, int typeOsn, int typeDop);
-    bool setVVD(int type);
-    int koDeklItogVnes(int summa, bool detail, bool main);
-    int koDeklItogVipl(int summa, bool detail, bool main);
-    int koDeklChek(int summa, bool main);
-    bool putItogVnesVipl(int summa);
-    int zaprVnesVipl(bool vnes, int summa);
+    [[nodiscard]] bool findViewChek(int nomOsn, int nomDop, bool *main, bool mainFirst, int typeOsn, int typeDop);
+    [[nodiscard]] bool setVVD(int type);
+    [[nodiscard]] int koDeklItogVnes(int summa, bool detail, bool main);
+    [[nodiscard]] int koDeklItogVipl(int summa, bool detail, bool main);
+    [[nodiscard]] int koDeklChek(int summa, bool main);
+    [[nodiscard]] bool putItogVnesVipl(int summa);
+    [[nodiscard]] int zaprVnesVipl(bool vnes, int summa);
     void koDeklOtmNulChek();
     void vvdOtmNulChek();
     void prdvzvSumErr();
     void koDeklPi() {}
     void toTovchek();
-    int koKorrSumItog(int type);
+    [[nodiscard]] int koKorrSumItog(int type);
     static QString vvdTitle(int type);
     // Of other parts.
 
@@ -935,20 +994,20 @@ public:
     int lastNfChekNom = 0;
 
 private:
-    bool payChekOtkr();
-    bool payPreamble();
+    [[nodiscard]] bool payChekOtkr();
+    [[nodiscard]] bool payPreamble();
     void putNal(int summa, int sdacha);
-    int payItog(const QString &tag, bool frOsn);
-    int nalOstatok(bool frOsn);
-    bool hasPsr();
+    [[nodiscard]] int payItog(const QString &tag, bool frOsn);
+    [[nodiscard]] int nalOstatok(bool frOsn);
+    [[nodiscard]] bool hasPsr();
     void psrUzheEst();
     void showViewChek();
     void putChekPrint(bool print);
-    int vvdOtkr(int type);
-    int vnesVipl(int type);
-    int vvdReg(int summa, bool detail, bool main, bool vnes);
+    [[nodiscard]] int vvdOtkr(int type);
+    [[nodiscard]] int vnesVipl(int type);
+    [[nodiscard]] int vvdReg(int summa, bool detail, bool main, bool vnes);
     void vvdRestart();
-    int korrOtkr(int type);
+    [[nodiscard]] int korrOtkr(int type);
 
     // ---- Deferred receipts, postponed receipts and orders ----
     // (TellorSup.cpp the deferred store, TellorSupReg.cpp their registration,
@@ -956,42 +1015,42 @@ private:
     // orders and document numbers, TellorTake.cpp moves between a store and
     // the desk that survive a power cut)
 public:
-    bool initSUP();
+    [[nodiscard]] bool initSUP();
     QString supFfn(int n) const;
-    static int supFnToNom(const QString &name);
+    [[nodiscard]] static int supFnToNom(const QString &name);
     QStringList supList();
-    int maxSupChek();
-    bool testVremProdChekSUP();
-    bool testAlkVremProdSUP(QByteArray tov, bool piv);
-    bool testVremProdSUP(QByteArray tov);
-    bool testFrChekSUP();
-    int restSupChek(const QString &name, bool toTmp);
-    int remSupChek(const QString &name);
-    int printSupChek(const QString &name);
-    int printNextSupChek();
-    int itog1supnfr(bool main);
-    int itog1supnfrProc(bool main);
-    int itog2supnfr();
+    [[nodiscard]] int maxSupChek();
+    [[nodiscard]] bool testVremProdChekSUP();
+    [[nodiscard]] bool testAlkVremProdSUP(QByteArray tov, bool piv);
+    [[nodiscard]] bool testVremProdSUP(QByteArray tov);
+    [[nodiscard]] bool testFrChekSUP();
+    [[nodiscard]] int restSupChek(const QString &name, bool toTmp);
+    [[nodiscard]] int remSupChek(const QString &name);
+    [[nodiscard]] int printSupChek(const QString &name);
+    [[nodiscard]] int printNextSupChek();
+    [[nodiscard]] int itog1supnfr(bool main);
+    [[nodiscard]] int itog1supnfrProc(bool main);
+    [[nodiscard]] int itog2supnfr();
     void afterItog1SupNal(const QString &suffix, bool main);
     void zavChekSupNal(JrnCurCh *chek, bool main, bool flag);
     void setFrParmForChekSupNal(bool main);
     void zamChekNachSupNal(JrnCurCh *chek);
     void zamChekKonSupNal(JrnCurCh *chek, bool main);
     // The number of the last deferred cash receipt in the current shift journal.
-    int lastSupNalNom();
+    [[nodiscard]] int lastSupNalNom();
     void koNdxChekSUP(int pos);
-    int koNomChekSUP();
-    int rptOtlogChekSUP(int *count, int *nal, int *beznal, bool writeText);
-    int rptRegSohrChekSUP() { return saveSupChek(); }
+    [[nodiscard]] int koNomChekSUP();
+    [[nodiscard]] int rptOtlogChekSUP(int *count, int *nal, int *beznal, bool writeText);
+    [[nodiscard]] int rptRegSohrChekSUP() { return saveSupChek(); }
 
     QString otlFfn(int kas, int nom, int zakaz) const;
     QString otlFiltr(int kas, int zakaz) const;
     int otlFnToNom(const QString &name) const;
-    static int otlFnToZak(const QString &name);
+    [[nodiscard]] static int otlFnToZak(const QString &name);
     QStringList otlList(int zakaz) const;
-    int maxOtlChek();
+    [[nodiscard]] int maxOtlChek();
     void koNdxProdChek(int pos);
-    int rptOtlChekRpt(QWidget *parent);
+    [[nodiscard]] int rptOtlChekRpt(QWidget *parent);
     TypeErrRpt otmAllOtlChek(int kas, int prava, const QString &fio);
     void removeLogFfn(int fr);
 
@@ -999,14 +1058,14 @@ public:
     QStringList getOtlogCheks();
 
     // Reads a store file whole: false when it does not open or comes short.
-    static bool readWhole(const QString &path, QByteArray *image);
+    [[nodiscard]] static bool readWhole(const QString &path, QByteArray *image);
     // A receipt taken out of store files into the open receipt, or put from
     // the open receipt into one: the open receipt on the disk
     // ("/dat/curchek.jrn") and the store files change under a note that
     // names them, so that a new desk after a power cut finishes the move.
-    bool takeBegin(const QStringList &files);
+    [[nodiscard]] bool takeBegin(const QStringList &files);
     void takeEnd();
-    bool putBegin(const QString &file);
+    [[nodiscard]] bool putBegin(const QString &file);
     void storeMoveRecover();
     QString storeMoveFn() const;
 
@@ -1017,10 +1076,10 @@ public:
     // Opens the list window in the dialog mode; a choice from it closes it
     // and answers whether the position names a line (else the entry is reset).
     void lstOpen(int regim, const QString &title, const QStringList &lines);
-    bool lstChoice(int pos, int size);
-    bool supTimeFree();
+    [[nodiscard]] bool lstChoice(int pos, int size);
+    [[nodiscard]] bool supTimeFree();
     // An open sale receipt; otherwise "Чек закрыт." or "Не чек продажи." shown.
-    bool testProdChekOtkr();
+    [[nodiscard]] bool testProdChekOtkr();
 
     QString supSubdir, supDir;
     int supLastNom = 0, supCount = 0, supNalNom = 0;
@@ -1043,16 +1102,18 @@ public slots:
 
     // ---- Buyer data and the text prompt (TellorPok.cpp) ----
 public:
-    int koTextInput(QList<NArray *> *opers, const QString &caption, bool withKbd);
-    static bool isDigitsText(const QString &text);
+    [[nodiscard]] int koTextInput(QList<NArray *> *opers, const QString &caption, bool withKbd);
+    [[nodiscard]] static bool isDigitsText(const QString &text);
 
 private:
-    bool pjccPrintFlag();
-    void putPokRec(const QByteArray &rec, const QString &what);
+    [[nodiscard]] bool pjccPrintFlag();
+    // A buyer's record into the open receipt; false (the cashier told) when
+    // the receipt did not take it.
+    [[nodiscard]] bool putPokRec(const QByteArray &rec, const QString &what);
 
     // ---- Age check (Tellor18.cpp) ----
 public:
-    bool pred18plusInit();
+    [[nodiscard]] bool pred18plusInit();
     void pred18plusOtkr();
     void delay18plus();
     void updateDelay18plus();
@@ -1071,12 +1132,12 @@ public slots:
 
     // ---- Opening and leaving sales, operation authorization (TellorOtkr.cpp, TellorAvt.cpp) ----
 public:
-    bool jrnHttpErrKasOtkr();
-    bool jrnHttpErrAll();
-    int testDjJaDopFr(QString *msg);
-    int koKasReboot();
+    [[nodiscard]] bool jrnHttpErrKasOtkr();
+    [[nodiscard]] bool jrnHttpErrAll();
+    [[nodiscard]] int testDjJaDopFr(QString *msg);
+    void koKasReboot();
     // The confirmation's time-out in seconds from its setting's text.
-    static int otkrConfirmSecs(const QString &setting);
+    [[nodiscard]] static int otkrConfirmSecs(const QString &setting);
 
     int frRc = 0;                // result of the last register call of otkr
     int kasIdfFlag = 0;
@@ -1094,9 +1155,9 @@ public slots:
 
 private:
     QString otkrFrError(int rc, bool main) const;
-    bool otkrFail(const QString &text);
+    [[nodiscard]] bool otkrFail(const QString &text);
     void otkrKeepJrnMsg();
-    int otkrOpenShift(bool main);
+    [[nodiscard]] int otkrOpenShift(bool main);
     void otkrPut(const QByteArray &rec);
     void otkrUnload();
     void otkrFrRecs();
@@ -1106,25 +1167,25 @@ private:
     //      additional printers (TellorCard.cpp, TellorBankChek.cpp, TellorVzvKrt.cpp,
     //      TellorSbp.cpp, TellorDopPrn.cpp) ----
 public:
-    int sumBezNal(int kind, int summa, int *itog);
-    int koBezNal_1(int kind);
-    int koCoreBezNal(int kind);
-    int beznalDvaPp(int kind);
-    int zaprBezNal(int kind, int summa);
-    int oplBonKrt(int kind, int summa);
-    int beznalChecks(int kind, int summa, int zapr);
-    int beznalStart(int kind);
-    int oplOtmKreKrt(int kind, int summa);
-    int oplKreKrt(int kind, int summa, bool *flag);
+    [[nodiscard]] int sumBezNal(int kind, int summa, int *itog);
+    [[nodiscard]] int koBezNal_1(int kind);
+    [[nodiscard]] int koCoreBezNal(int kind);
+    [[nodiscard]] int beznalDvaPp(int kind);
+    [[nodiscard]] int zaprBezNal(int kind, int summa);
+    [[nodiscard]] int oplBonKrt(int kind, int summa);
+    [[nodiscard]] int beznalChecks(int kind, int summa, int zapr);
+    [[nodiscard]] int beznalStart(int kind);
+    [[nodiscard]] int oplOtmKreKrt(int kind, int summa);
+    [[nodiscard]] int oplKreKrt(int kind, int summa, bool *flag);
     void setCurPp(bool main);
     // The kind is the SBP payment for the open receipt's kind.
-    bool isSbpKind(int kind);
+    [[nodiscard]] bool isSbpKind(int kind);
     // The card-operation flag: the open receipt holds a terminal operation
     // that can still be cancelled (kept with the receipt: its live "BANKCHEK"
     // or "RRN" records count after a restart).
-    bool isOprKreKrt();
+    [[nodiscard]] bool isOprKreKrt();
     // The register side whose terminal pays the open receipt.
-    bool ppSideOfChek();
+    [[nodiscard]] bool ppSideOfChek();
     // Terminal state: usable flags and refusal texts ([0] main, [1]
     // additional), set by testKreKrt; the current terminal's.
     bool ppUsable[2] = {true, true};
@@ -1135,39 +1196,39 @@ public:
     QByteArray oprKreKrtNach;   // the start record of the receipt the flag belongs to
 
     // Bank receipts.
-    bool isBankChek();
-    bool isBankChek1(JrnCurCh *chek);
-    int curBankChek(int kind, bool main);
-    int printCurBankChek(bool first, bool main);
-    int printCurBankChekProc(bool main);
-    int uslCurBankChek1(JrnCurCh *chek, bool main);
-    int printCurBankChek1(JrnCurCh *chek, bool main);
-    int uslCurBankChek(const QList<int> &kinds, bool main, bool all);
+    [[nodiscard]] bool isBankChek();
+    [[nodiscard]] bool isBankChek1(JrnCurCh *chek);
+    void curBankChek(int kind, bool main);
+    void printCurBankChek(bool first, bool main);
+    [[nodiscard]] int printCurBankChekProc(bool main);
+    void uslCurBankChek1(JrnCurCh *chek, bool main);
+    [[nodiscard]] int printCurBankChek1(JrnCurCh *chek, bool main);
+    [[nodiscard]] int uslCurBankChek(const QList<int> &kinds, bool main, bool all);
     void koPrintBankChek();
     void readKreKrtOpt(int kind, int tipChek);
     int bcKolvo = 2, bcCopies = 0;
     bool bcPodtv = false, bcNefisk = false, bcVChekFr = true, bcOtrezka = true;
 
     // Refund to a card.
-    int vzvKrt();
-    bool vzvKrtSumma();
-    bool vzvKrtRrn(const QString &prompt);
-    bool vzvPrompt(const QString &caption);
-    int koVzvKrt();
-    int vzvVvodRrn();
+    [[nodiscard]] int vzvKrt();
+    [[nodiscard]] bool vzvKrtSumma();
+    [[nodiscard]] bool vzvKrtRrn(const QString &prompt);
+    [[nodiscard]] bool vzvPrompt(const QString &caption);
+    [[nodiscard]] int koVzvKrt();
+    [[nodiscard]] int vzvVvodRrn();
     QString vzvGetRrnOtm();
     int vzvSumma = 0;
     QString vzvRrnText;
 
     // SBP payment.
-    int koSbp(int kind, int summa);
-    int oplSbp(int summa);
+    [[nodiscard]] int koSbp(int kind, int summa);
+    [[nodiscard]] int oplSbp(int summa);
     QString sbpErrText;
 
     // Copies on the additional printers.
-    int avtDopPrnChek();
-    int rptDopPrnChek();
-    bool zaprDopPrnChek(int slot, int mode);
+    void avtDopPrnChek();
+    [[nodiscard]] int rptDopPrnChek();
+    [[nodiscard]] bool zaprDopPrnChek(int slot, int mode);
     void dopPrnChek(int slot, int mode);
     QList<int> srchDopPrn();
 
@@ -1179,44 +1240,44 @@ public:
 public:
     // Cards: koDiskKarta, koDkOper, koDkMCard, koNovBonKrt and koPodarok are
     // declared with the receipt-entry commands above.
-    bool avtDkIn();
-    int diskKarta(TypeWDrez wd, int rej);
-    bool testKarta(const TypeWDrez &wd, TypeTestDkRez *dk);
-    int diskKartaToJrn(TypeTestDkRez dk, int rej);
+    [[nodiscard]] bool avtDkIn();
+    [[nodiscard]] int diskKarta(TypeWDrez wd, int rej);
+    [[nodiscard]] bool testKarta(const TypeWDrez &wd, TypeTestDkRez *dk);
+    [[nodiscard]] int diskKartaToJrn(TypeTestDkRez dk, int rej);
     QString dkVvodError(const TypeTestDkRez &dk) const;
     // A discount system's error while classifying a code: shown under
     // "Ввод карты" for a card, else under the title; true when there was one.
-    bool typeDiscError(const TypeWDrez &wd, const QString &title);
+    [[nodiscard]] bool typeDiscError(const TypeWDrez &wd, const QString &title);
     // Manual discounts keep the receipt-level discounts in place when they
     // apply to the current goods line.
     bool isRuchSkdTov(int kop, const QString &cmd) const;
 
     // Marking codes.
-    bool getKtnTovMarka(const QString &prompt);
-    bool ktnTovEan(const QString &prompt);
-    bool testKtnTovMarka(QString *err);
-    bool ktnTovMarka(const QString &name);
-    int koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edIzm = QByteArray());
-    int koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine);
-    int putStdInvKtnMarka(int mode, const QString &err, const QByteArray &line, const QByteArray &strLine,
+    [[nodiscard]] bool getKtnTovMarka(const QString &prompt);
+    [[nodiscard]] bool ktnTovEan(const QString &prompt);
+    [[nodiscard]] bool testKtnTovMarka(QString *err);
+    [[nodiscard]] bool ktnTovMarka(const QString &name);
+    [[nodiscard]] int koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edIzm = QByteArray());
+    [[nodiscard]] int koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine);
+    [[nodiscard]] int putStdInvKtnMarka(int mode, const QString &err, const QByteArray &line, const QByteArray &strLine,
                           const QByteArray &extra);
-    int putDomInvKtnMarka(int mode, int code, const QString &err, const QByteArray &line,
+    [[nodiscard]] int putDomInvKtnMarka(int mode, int code, const QString &err, const QByteArray &line,
                           const QByteArray &strLine);
-    bool setMrc(bool *found, int *cena);
-    bool findKtnMarkaSmen(const QByteArray &marka, int type);
-    int koVzvKtnStd(QByteArray tov, QByteArray line, QByteArray strLine);
-    int koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine);
+    [[nodiscard]] bool setMrc(bool *found, int *cena);
+    [[nodiscard]] bool findKtnMarkaSmen(const QByteArray &marka, int type);
+    [[nodiscard]] int koVzvKtnStd(QByteArray tov, QByteArray line, QByteArray strLine);
+    [[nodiscard]] int koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine);
     // Storno of the marked goods line at record n of the open receipt.
     void koStrLastKtnTovProc(int n);
     void koStrKtnTov(QByteArray tov);
-    int putKtnMarka(const QByteArray &marka, int tip);
-    int findKtnMarka(const QByteArray &marka);
-    int findTovKtnMarka(const QByteArray &marka);
+    [[nodiscard]] int putKtnMarka(const QByteArray &marka, int tip);
+    [[nodiscard]] int findKtnMarka(const QByteArray &marka);
+    [[nodiscard]] int findTovKtnMarka(const QByteArray &marka);
     void koMrkTest() {}
     void koMrkPrdTest() {}
     // An error mode of the marking settings as its number (0 sell as
     // unmarked, 1 refuse, 2 ask the cashier).
-    static int ktnErrMode(const QString &value);
+    [[nodiscard]] static int ktnErrMode(const QString &value);
 
     QString ktnDublInfo;
     int tovFr = 0, tovCdn = 0;
@@ -1224,27 +1285,31 @@ public:
     // ---- Beer kegs, alcohol and EGAIS, promotions (TellorKeg.cpp, TellorEgais.cpp, TellorAct.cpp) ----
 public:
     // Kegs.
-    int findKeg(const QByteArray &code, const QString &marka);
-    int findKegMarka(const QString &marka);
-    int koPrdKtnKegParm(int rej);
-    int koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag);
-    int koPrdKtnKeg1(int rej, const QByteArray &extra, bool *flag);
-    int koPrdKtnKeg2(int rej, const QByteArray &extra, bool *flag);
-    int koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int errCode);
-    int koVzvKtnKeg(int rej, const QByteArray &extra);
+    [[nodiscard]] int findKeg(const QByteArray &code, const QString &marka);
+    [[nodiscard]] int findKegMarka(const QString &marka);
+    [[nodiscard]] int koPrdKtnKegParm(int rej);
+    [[nodiscard]] int koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag);
+    [[nodiscard]] int koPrdKtnKeg1(int rej, const QByteArray &extra, bool *flag);
+    [[nodiscard]] int koPrdKtnKeg2(int rej, const QByteArray &extra, bool *flag);
+    [[nodiscard]] int koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int errCode);
+    [[nodiscard]] int koVzvKtnKeg(int rej, const QByteArray &extra);
     void sprkegOtkr(const QString &name, int kegov, int vol, int ost, int ost2, const QString &add,
                     const QString &srok);
     void sprkegZakr();
-    int findLinkKeg(int link);
+    [[nodiscard]] int findLinkKeg(int link);
     // The keg lines of the goods line at record n that are taken back with
     // it: the line itself and the other line of its keg link.
     QList<int> kegLinkLines(int n);
     // What the keg line at record n took from its keg (0 when it came from
     // none), and the keg's row (-1 none).
-    int kegLineTook(int n, int *row);
+    [[nodiscard]] int kegLineTook(int n, int *row);
     // A returned keg line at record n takes back from its keg what the
     // return added (nothing when returns leave the remainder alone).
     void kegVzvTakeBack(int n);
+    // The keg's remainder in the back office's keg table; a table that did
+    // not take it is logged (the sale goes on, the remainder is set again by
+    // the next line).
+    void setKegOst(int keg, int ost);
     int kegNom = -1, kegOst = 0, kegVol = 0;
     QString kegAddStr, kegSrokStr;  // connection and expiry dates (kegAdd, kegSrok are the panel labels)
     int kegNom2 = -1, kegOst2 = 0, kegVol2 = 0;
@@ -1255,20 +1320,20 @@ public:
     QString kegTovName;
     int curTovCena = 0;
     // Alcohol and EGAIS.
-    bool egaisTovEan(const QString &title);
-    int koEgaisTovOper();
-    bool findEgaisMarkaSmen(QByteArray &marka, int type);
-    bool testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn);
+    [[nodiscard]] bool egaisTovEan(const QString &title);
+    [[nodiscard]] int koEgaisTovOper();
+    [[nodiscard]] bool findEgaisMarkaSmen(QByteArray &marka, int type);
+    [[nodiscard]] bool testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn);
     // The time rules apply to the next goods (a sale receipt, or none open
     // and no return ahead); the receipt start is fixed now when none is open.
-    bool vremProdStart();
+    [[nodiscard]] bool vremProdStart();
     // Records a sale refused by a time rule ("VREMPRODERR": the receipt
     // start and the attempt as hhmm), written out at once without a receipt.
     void putVremProdErr(const QByteArray &rec, const QTime &start);
-    int testEgaisMarkaTov(JrnCurCh *chek, bool postpone);
-    int testPivTov(JrnCurCh *chek, bool postpone);
-    int vzvAlkCena0();
-    int putAlkParm(int rec);
+    [[nodiscard]] int testEgaisMarkaTov(JrnCurCh *chek, bool postpone);
+    [[nodiscard]] int testPivTov(JrnCurCh *chek, bool postpone);
+    [[nodiscard]] int vzvAlkCena0();
+    [[nodiscard]] int putAlkParm(int rec);
     // Marks the open receipt as postponed because of an EGAIS sending error
     // (the deferred-receipt part reads the mark).
     void setFlagSupChekEgaisErr();
@@ -1276,16 +1341,16 @@ public:
     int egaisErrCode = 0;
     QString egaisErrText;
     // Promotions.
-    int testSkdAct();
-    bool ifSkdAct(const QString &code);
+    [[nodiscard]] int testSkdAct();
+    [[nodiscard]] bool ifSkdAct(const QString &code);
     void creCurSkdAct();
-    int testTovPdkSkdAct(bool *same, int *total, int *cenaPdk, int *summaPdk);
+    [[nodiscard]] int testTovPdkSkdAct(bool *same, int *total, int *cenaPdk, int *summaPdk);
     void creSkdAct(const QString &shk, const QString &naim);
-    int execSkdAct();
-    int execSkdAktTovEqPdk(int total, int summaPdk);
+    [[nodiscard]] int execSkdAct();
+    [[nodiscard]] int execSkdAktTovEqPdk(int total, int summaPdk);
     void endCurSkdAct();
-    int strOnlySkdAct(int beg, int end);
-    int koActStrLastOpr(int n);
+    [[nodiscard]] int strOnlySkdAct(int beg, int end);
+    void koActStrLastOpr(int n);
     static QString getSkdActErrText(int code);
     // Takes a failed promotion's lines back and closes its block.
     void dropSkdAct();
@@ -1298,20 +1363,20 @@ public:
     // ---- The shift's receipts to view and the delivery cash movements (TellorSmenProsm.cpp) ----
 public:
     void chekDostViplNal(int summa, bool main, int dostNom, int chekNom);
-    bool chekDostVnesNal(int summa, bool main, int dostNom, int chekNom);
+    [[nodiscard]] bool chekDostVnesNal(int summa, bool main, int dostNom, int chekNom);
     bool smenProsmBusy = false;  // the shift's receipts list is open
 
 private:
-    bool chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind);
+    [[nodiscard]] bool chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind);
 
     // ---- Emulated scanner, gifts of the bonus service, merging of marked
     // lines and the outside command interface (TellorEmlScan.cpp,
     // TellorGift.cpp, TellorDuble.cpp, TellorCore.cpp) ----
 public:
     void koEmlScanInit();
-    int koEmlScanStr(const QString &text);
+    [[nodiscard]] int koEmlScanStr(const QString &text);
     static QString koEmlScanNom(int n);
-    int emlScanRaw(const QString &text, const QList<int> &ends);
+    [[nodiscard]] int emlScanRaw(const QString &text, const QList<int> &ends);
     QString emlScanFile;
     int emlScanNom = 1;
     QString coreHandle(const QString &line);
@@ -1328,26 +1393,26 @@ public:
     QString coreNaim;
     QByteArray coreTovRec;
     QByteArray coreDopRec;
-    int sumFirstDuble(int c, const QByteArray &marka);
-    int sumNextDuble(int c, const QByteArray &marka);
+    [[nodiscard]] int sumFirstDuble(int c, const QByteArray &marka);
+    [[nodiscard]] int sumNextDuble(int c, const QByteArray &marka);
     QByteArray formFictChek(QByteArray recs);
-    int sumDuble(int c, const QByteArray &marka, bool first);
+    [[nodiscard]] int sumDuble(int c, const QByteArray &marka, bool first);
     QByteArray sumGrpCur;
     QByteArray sumGrpNext;
     int sumCurBeg = -1, sumNextBeg = -1;  // first records of the current and the next group
-    int koDezGift();
-    bool dezGiftMarka(const QString &prefix);
+    [[nodiscard]] int koDezGift();
+    [[nodiscard]] bool dezGiftMarka(const QString &prefix);
     QString dezKodPdk;
     // Total and registration: the links to the alcohol, deferred-receipt
     // and cash-drawer parts.
     // The EGAIS and draught-beer tests of a receipt going to a register: 0 go
     // on, 3 the receipt became a deferred one, else the refusal's code.
-    int itogAlkTests(bool *deferred);
+    [[nodiscard]] int itogAlkTests(bool *deferred);
     // Opens the cash drawer for a receipt paid (partly) in cash.
     void itogDjaNal();
     // A receipt the deferred-receipt test keeps back: 0 go on with the
     // registration, else the result to return (the deferred store's).
-    int itogSup(int cash, bool *deferred);
+    [[nodiscard]] int itogSup(int cash, bool *deferred);
     // The last total stored the receipt as a deferred one: no copies follow.
     bool itogDeferred = false;
     // ---- Goods-button panels of a catering desk ----
@@ -1363,8 +1428,8 @@ public:
     QString getVtNameKbd(const QString &name) const;
     void setVtNameKbd(int i, const QString &name);
     void setGrNameKbd(int i, const QString &name);
-    int sizeTovG();
-    int sizeTovOtdGrp();
+    [[nodiscard]] int sizeTovG();
+    [[nodiscard]] int sizeTovOtdGrp();
     void setVtNamesNachKonG();
     void setVtNamesPoKruguG();
     void setVtNamesNachKonN();
@@ -1376,7 +1441,7 @@ public:
     void obptPervStc();
     void obptSledSgc();
     void obptTovVid();
-    bool obptTestTovar(const QString &code);
+    [[nodiscard]] bool obptTestTovar(const QString &code);
     void bklKlavOtkrCont();
     QList<QPushButton *> tovButtons, grpButtons;
     QString vtNameFld = QStringLiteral("название");
@@ -1415,7 +1480,7 @@ public:
 
 private:
     void slfBuild();
-    int slfRun(QDialog *dlg, int *rez);
+    void slfRun(QDialog *dlg, int *rez);
 
     // ---- Hot keys cut to one row; amount windows mirrored on the customer
     //      display (TellorScreenDsp.cpp) ----
@@ -1440,8 +1505,9 @@ public:
     // ---- The duplicate's EGAIS slip, the shift close's hook ----
 public:
     // Prints the EGAIS slip of the viewed receipt on the register (main or
-    // additional) when EGAIS acknowledged its alcohol; true when printed.
-    bool povtEgaisKvit(bool main);
+    // additional) when EGAIS acknowledged its alcohol; a slip the register
+    // refused is shown with its error.
+    void povtEgaisKvit(bool main);
     // Installs the cancellation of all postponed receipts that the close
     // runs through the administrator reports.
     void setOtlHook();
@@ -1452,9 +1518,9 @@ public:
     // panel from its description (a catering desk only).
     void kiBkKlav();
     // The self-service windows from their descriptions: the quantity window,
-    // the welcome screen and the card hint. False when a window lacks its
-    // text area.
-    bool kiSlfWins();
+    // the welcome screen and the card hint; a window that lacks its text
+    // area or keys is logged (and stays unused).
+    void kiSlfWins();
     // Touches and keys of the welcome screen and of the quantity window.
     void bgkxy(TypeKXY kxy);
     void slbgInPsKey(InPsKey key);
@@ -1483,9 +1549,9 @@ public:
     RptList *otdForBarList = nullptr;
     // The window scale factors kx, ky; returns the width the search and list
     // windows get (0: their own).
-    int initScale();
+    [[nodiscard]] int initScale();
     void initPoisk(int w);
-    bool initRptList(int w);
+    [[nodiscard]] bool initRptList(int w);
     void initOtdForBar(int w);
     // The search window's title and its start column (the name field among
     // the goods fields, -1 none).
@@ -1506,9 +1572,9 @@ public:
     QString getReprGrp(int row);
     QString getReprOtd(int row);
     // Tobacco sold at the price of its mark: refused with its error.
-    bool testTbkTov(QByteArray rec);
+    [[nodiscard]] bool testTbkTov(QByteArray rec);
     // The additional-code prompt: true when confirmed, the code in *kod.
-    bool dopKod(const QString &caption, QByteArray *kod);
+    [[nodiscard]] bool dopKod(const QString &caption, QByteArray *kod);
     void slOtdForBarExec(int row);
     void slOtdForBarExit();
     QStringList otdForBarNames;
@@ -1517,7 +1583,7 @@ public:
 
 private:
     // Steps of the new price of the current line after its authorization.
-    int novCenLine();
+    [[nodiscard]] int novCenLine();
 
     // ---- Review fixes: payment window, marked-line storno ----
 public:

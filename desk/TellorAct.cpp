@@ -68,11 +68,8 @@ int Tellor::testSkdAct()
 {
     if (!flSkdAct)
         return 1;
-    if (chekStat == 1) {
-        getRegType();
-        if (chekTip == 3)
-            return 1;
-    }
+    if (chekStat == 1 && getRegType() && chekTip == 3)
+        return 1;
     const int rej = chekStat == 0 && flVzv ? 1 : 0;
     if (actBegRec != 0)
         return 0;
@@ -299,7 +296,9 @@ void Tellor::endCurSkdAct()
     }
     QByteArray end = j.creSKDACT(QStringLiteral("SKDACTEND"), actShk, actNaim);
     TabDsr::intToRec(1, &end, j.actSost);
-    pjcc->putNewRec(end, nullptr, false, false);
+    if (pjcc->putNewRec(end, nullptr, false, false) < 0)
+        outError(1, QStringLiteral("Акция"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Конец акции не записан в чек") : pjcc->refusal);
     actBegRec = 0;
     pjcc->outCurChek(-1);
     tovSaveChek();
@@ -341,7 +340,7 @@ void Tellor::dropSkdAct()
             break;  // nothing was taken back: do not loop
         lastErrCode = 0;
     }
-    pjcc->setKopRec(j.kopSKDSTRACTBEG, actBegRec);
+    chekSetKop(pjcc, j.kopSKDSTRACTBEG, actBegRec);
     actBegRec = 0;
     actExec = false;
     tovSaveChek();
@@ -360,7 +359,7 @@ int Tellor::strSkdAct(int rec, int beg, int end)
     if (errCase(title, QStringLiteral("Можно сторнировать только всю акцию вместе с товарами."),
                 QStringLiteral("Сторнировать"), QStringLiteral("Оставить"), true, parentWid, false, false, 24, 1)
         == 1)
-        strOnlySkdAct(beg, end);
+        cmdDone(QStringLiteral("STRSKDACT"), strOnlySkdAct(beg, end));
     else
         outError(1, title, QStringLiteral("Операция не выполнена."));
     return 0;
@@ -375,7 +374,7 @@ int Tellor::strOnlySkdAct(int beg, int end)
         QByteArray r = pjcc->getRec(i);
         const int op = j.getOper(&r);
         if (op == j.kopSKDACTBEG) {
-            pjcc->setKopRec(j.kopSKDSTRACTBEG, i);
+            chekSetKop(pjcc, j.kopSKDSTRACTBEG, i);
             ++i;
         } else if (op == j.kopTOV) {
             // A line taken back leaves its place (or is marked there).
@@ -386,7 +385,7 @@ int Tellor::strOnlySkdAct(int beg, int end)
             if (now == r)
                 ++i;
         } else if (op == j.kopSKDACTEND) {
-            pjcc->setKopRec(j.kopSKDSTRACTEND, i);
+            chekSetKop(pjcc, j.kopSKDSTRACTEND, i);
             break;
         } else {
             ++i;
@@ -397,24 +396,23 @@ int Tellor::strOnlySkdAct(int beg, int end)
     return 0;
 }
 
-int Tellor::koActStrLastOpr(int n)
+void Tellor::koActStrLastOpr(int n)
 {
     if (lastErrCode != 0)
-        return 0;
+        return;
     clrInputX();
     flSprDk = flKegOpr = false;
     srcVvoda = 3;
     sprZakr();
     lastRecNum = n;
-    koStrLastOprProc(n);
+    const int rc = koStrLastOprProc(n);
     flStrVvd = flKegOpr = false;
     outChekStat();
-    if (lastErrCode != 0)
-        return 0;
+    if (rc != 0 || lastErrCode != 0)
+        return;
     if (!isRuchSkdNbkPI())
         udalSkdAll();
-    vichSkdAvt();
-    return 0;
+    cmdDone(QStringLiteral("SKDAVT"), vichSkdAvt());
 }
 
 QString Tellor::getSkdActErrText(int code)

@@ -64,7 +64,7 @@ bool Tellor::avtAdmin(const QString &prompt)
     const bool savedSprDk = flSprDk;
     const int savedNomer = vvNomer;  // the password typed is a number too
     kasRegim = 1;
-    avtAdmOtkr(prompt + QStringLiteral(": ВВЕДИТЕ ПАРОЛЬ"), QLineEdit::Password);
+    avtAdmPrompt(prompt + QStringLiteral(": ВВЕДИТЕ ПАРОЛЬ"), QLineEdit::Password);
     // Without the prompt's own line the password goes to the input line of
     // the desk: it is masked there too.
     QLineEdit *plain = !textEdit && edVvod && edVvod->echoMode() == QLineEdit::Normal ? edVvod : nullptr;
@@ -154,6 +154,6 @@ int Tellor::koDenJasch()
     const int rc = djaOtkr(&main);
     SysLoad::logText(QStringLiteral("Tellor::koDenJasch: %1 %2").arg(rc).arg(main));
     if (rc != 0)
-        return outFrError(rc, main);
-    return 0;
+        outFrError(rc, main);
+    return rc;
 }

@@ -56,24 +56,23 @@ bool Tellor::isBankChek1(JrnCurCh *chek)
     return !bankTexts(chek).isEmpty();
 }
 
-int Tellor::curBankChek(int kind, bool main)
+void Tellor::curBankChek(int kind, bool main)
 {
     bcCopies = 0;
     if (!isBankChek())
-        return 0;
+        return;
     readKreKrtOpt(kind, pjcc->chekType);
     if (bcPodtv) {
         infOtkr(QStringLiteral("Банковский чек. Нажмите ИТОГ."), QStringLiteral("1"));
-        infWait();
+        static_cast<void>(infWait()); // the slip prints on either key: the wait lets the cashier get ready
     } else {
         infOtkr(QStringLiteral("Банковский чек."), QStringLiteral("1"));
     }
-    const int rc = printCurBankChek(true, main);
+    printCurBankChek(true, main);
     infZakr();
-    return rc;
 }
 
-int Tellor::printCurBankChek(bool first, bool main)
+void Tellor::printCurBankChek(bool first, bool main)
 {
     Q_UNUSED(first)
     for (;;) {
@@ -92,7 +91,6 @@ int Tellor::printCurBankChek(bool first, bool main)
             break;
     }
     ++bcCopies;
-    return 0;
 }
 
 int Tellor::printCurBankChekProc(bool main)
@@ -120,14 +118,14 @@ int Tellor::printCurBankChekProc(bool main)
     return rc;
 }
 
-int Tellor::uslCurBankChek1(JrnCurCh *chek, bool main)
+void Tellor::uslCurBankChek1(JrnCurCh *chek, bool main)
 {
     const QList<int> kinds = oplsNotZero(chek);
     if (kinds.isEmpty())
-        return 0;
+        return;
     bcCopies = 0;
     if (!isBankChek1(chek))
-        return 0;
+        return;
     bool found = false;
     for (int k : kinds) {
         if (k >= 2 && nastrterm
@@ -139,20 +137,21 @@ int Tellor::uslCurBankChek1(JrnCurCh *chek, bool main)
     if (!found)
         readKreKrtOpt(kinds.first(), chek->chekType);
     if (bcKolvo < 2 || bcVChekFr)
-        return 0;
-    int rc = 0;
+        return;
+    // A copy the register refused is shown to the cashier as it fails.
     for (int i = 2; i <= bcKolvo; ++i) {
         if (bcPodtv) {
             infOtkr(QStringLiteral("Банковский чек. Нажмите ИТОГ."), QString::number(i));
-            infWait();
+            static_cast<void>(infWait()); // the copy prints on either key: the wait lets the cashier get ready
         } else {
             infOtkr(QStringLiteral("Банковский чек."), QString::number(i));
         }
-        rc = printCurBankChek1(chek, main);
+        const int rc = printCurBankChek1(chek, main);
         infZakr();
+        if (rc != 0)
+            break;
         ++bcCopies;
     }
-    return rc;
 }
 
 int Tellor::printCurBankChek1(JrnCurCh *chek, bool main)
@@ -160,9 +159,11 @@ int Tellor::printCurBankChek1(JrnCurCh *chek, bool main)
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!reg)
         return 0;
-    if (bcNefisk)
-        reg->openNfcChek(6);
-    int rc = 0;
+    int rc = bcNefisk ? reg->openNfcChek(6) : 0;
+    if (rc != 0) {
+        outFrError(rc, main);
+        return rc;
+    }
     for (const QString &t : bankTexts(chek)) {
         rc = reg->printLine(t, 1);
         if (rc != 0) {
@@ -194,7 +195,7 @@ int Tellor::uslCurBankChek(const QList<int> &kinds, bool main, bool all)
     for (int i = 1; i <= passes; ++i) {
         if (bcPodtv) {
             infOtkr(QStringLiteral("Банковский чек. Нажмите ИТОГ."), QString::number(i));
-            infWait();
+            static_cast<void>(infWait()); // the slip prints on either key: the wait lets the cashier get ready
         } else {
             infOtkr(QStringLiteral("Банковский чек."), QString::number(i));
         }
@@ -210,8 +211,11 @@ void Tellor::koPrintBankChek()
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!reg)
         return;
-    if (bcNefisk)
-        reg->openNfcChek(6);
+    const int open = bcNefisk ? reg->openNfcChek(6) : 0;
+    if (open != 0) {
+        outFrError(open, main);
+        return;
+    }
     for (const QString &t : bankTexts(shownChek())) {
         const int rc = reg->printLine(t, 1);
         if (rc != 0) {

@@ -41,12 +41,14 @@ bool Tellor::isSbpKind(int kind)
     return nastrterm && pjcc && nastrterm->getSbpOpt(kind, pjcc->chekType);
 }
 
-// The checks the non-cash commands share before a payment: a bonus kind
+// The checks the non-cash commands share before a payment: whole totals, a bonus kind
 // paid by the discount system, a delivery receipt, the cashier's
 // confirmation, the additional actions and an SBP kind. -1 goes on; any other
 // value is the command's answer.
 int Tellor::beznalChecks(int kind, int summa, int zapr)
 {
+    if (!totalsWhole(QStringLiteral("Оплата по б/н.")))
+        return 1;
     const int bon = oplBonKrt(kind, summa);
     if (bon == 0 || bon == 1)
         return bon;
@@ -184,7 +186,7 @@ int Tellor::koSumBezNal(int nom)
         if (!avtOpl(nom))
             return 1;
         bool allowed = true;
-        getRecCountForFr(nullptr, true, true, &allowed);
+        static_cast<void>(getRecCountForFr(nullptr, true, true, &allowed)); // the card part picks its register itself
         if (!allowed)
             return 1;
         putItog(-1);
@@ -211,16 +213,19 @@ int Tellor::koSumBezNal(int nom)
 int Tellor::sumBezNal(int kind, int summa, int *itog)
 {
     Q_UNUSED(summa)
-    udalSkdAvt();
-    vichSkdAvt();
     if (!pjcc)
         return 0;
+    udalSkdAvt();
+    // Nothing is paid over discounts that failed (their message is shown).
+    const int s = vichSkdAvt();
+    if (s != 0)
+        return lastErrCode != 0 ? lastErrCode : s;
     pjcc->tovReport();
     vvSumma = pjcc->itog;
     if (itog)
         *itog = pjcc->itog;
-    koSumBezNal(kind);
-    return lastErrCode;
+    const int rc = koSumBezNal(kind);
+    return lastErrCode != 0 ? lastErrCode : rc;
 }
 
 int Tellor::koBezNal_1(int kind)
@@ -230,7 +235,8 @@ int Tellor::koBezNal_1(int kind)
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
         return 1;
     }
-    pjcc->tovReport();
+    if (!totalsWhole(QStringLiteral("Оплата по б/н.")))
+        return 1;
     const int bon = oplBonKrt(kind, pjcc->itog);
     if (bon == 0 || bon == 1)
         return bon;
@@ -264,6 +270,8 @@ int Tellor::koCoreBezNal(int kind)
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Только чек продажи."));
         return 1;
     }
+    if (!totalsWhole(QStringLiteral("Оплата по б/н.")))
+        return 1;
     // The outside command interface writes a payment record of the kind:
     // the kind's right is asked like on every other path.
     const int mode = beznalStart(kind);
@@ -281,19 +289,24 @@ int Tellor::koCoreBezNal(int kind)
 
 int Tellor::beznalDvaPp(int kind)
 {
+    const QString title = QStringLiteral("Оплата по б/н.");
     chekNaDva(false);
-    // The whole receipt stays on the disk while its main part is paid.
-    psjcc->toFile();
-    const auto putBack = [this]() {
-        pjcc->clear();
-        pjcc->putChek(psjcc->getChek(), true);
+    // The whole receipt stays on the disk while its main part is paid; when
+    // it cannot, the receipt goes back to before the payment.
+    if (!saveChek(title, psjcc)) {
         udalChekRegNach(pjcc);
         udalItog(pjcc);
-        pjcc->toFile();
+        outPoditog();
+        return 1;
+    }
+    const auto putBack = [this, &title]() {
+        chekReplace(pjcc, psjcc->getChek(), true);
+        udalChekRegNach(pjcc);
+        udalItog(pjcc);
+        saveChekOrTell(title);
         outPoditog();
     };
-    pjcc->clear();
-    pjcc->putChek(pojcc->getChek(), true);
+    chekReplace(pjcc, pojcc->getChek(), true);
     pjcc->outCurChek(-1);
     pjcc->tovReport();
     if (oplOtmKreKrt(kind, pjcc->itog) != 0) {
@@ -305,11 +318,12 @@ int Tellor::beznalDvaPp(int kind)
         putBack();
         return rc;
     }
-    pjcc->clear();
-    pjcc->putChek(pdjcc->getChek(), true);
-    pjcc->toFile();
+    chekReplace(pjcc, pdjcc->getChek(), true);
     pjcc->outCurChek(-1);
     pjcc->tovReport();
+    // What is left to pay is on the disk before its card is charged.
+    if (!saveChek(title))
+        return 1;
     // When this payment fails the additional part stays open, to be paid otherwise.
     if (oplOtmKreKrt(kind, pjcc->itog) != 0)
         return 1;
@@ -378,11 +392,15 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     const bool main = mode == 1;
     setCurPp(main);
     readKreKrtOpt(kind, pjcc->chekType);
-    const auto pay = [this, kind, summa]() {
-        pjcc->putRec(jrn->creSum1Rec(oplOpr(kind), summa, 0));
+    const QString title = QStringLiteral("Оплата по кредитной карте.");
+    const QByteArray before = pjcc->getChek();
+    // The payment record goes to the disk with the receipt: false when the
+    // disk did not take it (the cashier is told).
+    const auto pay = [this, kind, summa, &title]() {
+        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
         pjcc->tovReport();
-        pjcc->toFile();
         outPoditog();
+        return saveChek(title);
     };
     if (!curPp) {
         const QString side = main ? QStringLiteral("осн. ФР") : QStringLiteral("доп. ФР");
@@ -394,7 +412,12 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
                      QStringLiteral("Не установлен пинпад для безналичной оплаты по %1.").arg(side));
             return 1;
         }
-        pay();
+        // No card was charged: a payment the disk did not take is taken back.
+        if (!pay()) {
+            chekReplace(pjcc, before, true);
+            outPoditog();
+            return 1;
+        }
         return 0;
     }
     if (!curPpOk) {
@@ -428,16 +451,19 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         oprKreKrtNach = pjcc->getRec(0);
     }
     if (rc == 0) {
-        // The payment is in the file before the slip prints.
-        pay();
+        // The payment is in the file before the slip prints. The card is
+        // charged: a payment the disk did not take stays in the receipt,
+        // whose registration then waits for the disk.
+        if (!pay())
+            SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: оплата по карте %1 не сохранена на диске").arg(summa));
         curBankChek(kind, main);
         return 0;
     }
     koStrItogIfNoOpl();
     const QString msg = curPp->getLastMsg();
-    pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
-    pjcc->toFile();
-    outError(1, QStringLiteral("Оплата по кредитной карте."), msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
+    outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    saveChekOrTell(title);
     return 2;
 }
 
@@ -545,14 +571,14 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
     SysLoad::logText(QStringLiteral("Tellor::otmLastOprKreKrt: %1 %2").arg(emergency).arg(ok));
     if (!ok) {
         const QString msg = curPp->getLastMsg();
-        pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"),
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
                                  QStringLiteral("Пинпад: отмена оплаты по кредитной карте: %1").arg(msg)));
-        pjcc->toFile();
         outError(1, QStringLiteral("Отмена оплаты по кредитной карте."), msg);
+        saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
         return false;
     }
     curPp->oplTerm();
-    pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"),
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
                              QStringLiteral("Пинпад: отмена оплаты по кредитной карте без ошибок.")));
     const int kBank = jrn->getKop(QStringLiteral("BANKCHEK"));
     const int kRrn = jrn->getKop(QStringLiteral("RRN"));
@@ -566,6 +592,8 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
     }
     flOprKreKrt = false;
     oprKreKrtNach.clear();
-    pjcc->toFile();
+    // The terminal has cancelled it: the cashier learns when the disk does
+    // not know it yet.
+    saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
     return true;
 }

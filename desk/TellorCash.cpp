@@ -88,7 +88,7 @@ bool Tellor::payChekOtkr()
         outError(1, QString(), QStringLiteral("Чек закрыт."));
         return false;
     }
-    return true;
+    return totalsWhole(QStringLiteral("Оплата"));
 }
 
 bool Tellor::payPreamble()
@@ -272,16 +272,19 @@ int Tellor::koItogFrOsn(const QString &tag, bool skipAlk, bool restart)
     static const char *const names[] = {"Два ФР: Только основной", "Два ФР: Только дополнительный",
                                         "Два ФР: Основной+дополнительный"};
     const QString prev = QString::fromUtf8(names[qBound(0, vibor, 2)]);
+    // The register choice goes back to what it was whatever came of the
+    // receipt; a choice that did not switch or come back is shown.
     if (vibor != 0) {
-        kasDopReportName(QString::fromUtf8(names[0]), 1);
-        if (lastErrCode != 0) {
-            kasDopReportName(prev, 1);
-            return lastErrCode;
+        const int sw = kasDopReportName(QString::fromUtf8(names[0]), 1);
+        if (sw != 0 || lastErrCode != 0) {
+            const int err = lastErrCode != 0 ? lastErrCode : sw;
+            cmdDone(prev, kasDopReportName(prev, 1));
+            return err;
         }
     }
     const int rc = koItog(tag, skipAlk, restart);
     if (vibor != 0)
-        kasDopReportName(prev, 1);
+        cmdDone(prev, kasDopReportName(prev, 1));
     return rc;
 }
 
@@ -351,16 +354,19 @@ int Tellor::koSumNal_1()
 int Tellor::sumNal(int summa, int *itog)
 {
     SysLoad::logText(QStringLiteral("Tellor::sumNal: %1").arg(summa));
-    udalSkdAvt();
-    vichSkdAvt();
     if (!pjcc)
         return 1;
+    udalSkdAvt();
+    // Nothing is paid over discounts that failed (their message is shown).
+    const int s = vichSkdAvt();
+    if (s != 0)
+        return lastErrCode != 0 ? lastErrCode : s;
     pjcc->tovReport();
     vvSumma = pjcc->itog;
     if (itog)
         *itog = vvSumma;
-    koSumNal();
-    return lastErrCode;
+    const int rc = koSumNal();
+    return lastErrCode != 0 ? lastErrCode : rc;
 }
 
 int Tellor::koRaschet()

@@ -22,7 +22,7 @@ int Tellor::koPrintTovPovtChek(bool tov, bool main, bool clearAfter)
     if (!viewChek || !reg)
         return 1;
     viewChek->tovReport();
-    viewChek->itgReport();
+    chekHeader(viewChek);
     pbarOtkr(tov ? QStringLiteral("Печать товарного чека") : QStringLiteral("Печать повторного чека"));
     const QPair<int, int> r = tov ? reg->tovChek(viewChek) : reg->povtChek(viewChek);
     pbarZakr();
@@ -45,8 +45,8 @@ int Tellor::koPrintTovPovtChek(bool tov, bool main, bool clearAfter)
         return st.rc;
     }
     setFrParmForChek(main);
-    if (pjcc && jrn)
-        pjcc->unloadRec(creKasIdfRec(QStringLiteral("NFSKCHEK"), chekNomFr, 6, main));
+    if (pjcc && jrn && !pjcc->unloadRec(creKasIdfRec(QStringLiteral("NFSKCHEK"), chekNomFr, 6, main)))
+        SysLoad::logErrT(QStringLiteral("Tellor::koPrintTovPovtChek: запись NFSKCHEK не записана в журнал"));
     lastNfChekNom = chekNomFr;
     return 0;
 }
@@ -141,9 +141,9 @@ void Tellor::avtTovPovtChek()
                                     : (podtv ? QStringLiteral("Повторный чек. Нажмите ИТОГ.") : QStringLiteral("Повторный чек."));
         infOtkr(title, QString::number(i));
         if (podtv)
-            infWait();
+            static_cast<void>(infWait()); // the copy prints on either key: the wait lets the cashier get ready
         infZakr();
-        koLastTovPovtChek(goods, true);
+        cmdDone(goods ? QStringLiteral("TOVCHEK") : QStringLiteral("POVTCHEK"), koLastTovPovtChek(goods, true));
     };
     for (int i = 1; i <= povt; ++i)
         copy(false, i);
@@ -158,12 +158,11 @@ void Tellor::showViewChek()
     // The view's own receipt when the desk keeps one, else the found one.
     JrnCurCh *shown = viewChek;
     if (pvcjcc && viewChek != pvcjcc) {
-        pvcjcc->clear();
-        pvcjcc->putChek(viewChek->getChek(), false);
+        chekReplace(pvcjcc, viewChek->getChek(), false);
         shown = pvcjcc;
     }
-    if (tabChek)
-        shown->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+    if (tabChek && !bindChekTab(shown, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Просмотр чека")))
+        return;
     shown->outCurChek(-1);
     kasRegim = 4;
 }
@@ -229,33 +228,32 @@ int Tellor::koChekPrint(bool print)
         return 0;
     }
     putChekPrint(print);
+    // An unprinted receipt asks for the buyer's address; it is not required.
     if (!print)
-        testAdrTelPokChekPrint();
+        static_cast<void>(testAdrTelPokChekPrint()); // the address asked is in the receipt
     return 0;
 }
 
-int Tellor::testChekPrint()
+void Tellor::testChekPrint()
 {
     if (!nastrterm || !nastrterm->zaprChekPrint())
-        return 0;
+        return;
     const int rc = errCase(QStringLiteral("Запрос печати чека"), QStringLiteral("Печатать чек?"), QStringLiteral("Да"),
                            QStringLiteral("Нет"), false, kasWin);
     getJccStat();
     if (!pjcc || pjcc->getRecCount() == 0) {
         outVonError(1, QStringLiteral("Чек закрыт."));
-        return 0;
+        return;
     }
     putChekPrint(rc == 1);
-    return 0;
 }
 
-int Tellor::koSubChek()
+void Tellor::koSubChek()
 {
     if (!pjcc || !jrn)
-        return 0;
+        return;
     const QByteArray rec = jrn->creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0,
                                                QStringLiteral("Скидка с подчека"));
     pjccAppend(rec);
     lastOprRec = rec;
-    return 0;
 }

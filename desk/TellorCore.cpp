@@ -61,11 +61,11 @@ QString Tellor::coreContHandle(const QString &line)
         if (f.size() != 2)
             outError(1, kKas, QStringLiteral("Пустой штрихкод"));
         else
-            prdTov(f.at(1).toLocal8Bit(), 0);
+            cmdDone(w, prdTov(f.at(1).toLocal8Bit(), 0));
     } else if (w == QLatin1String("BEZNAL")) {
-        koCoreBezNal(2);
+        cmdDone(w, koCoreBezNal(2));
     } else if (w == QLatin1String("OTMCHEK")) {
-        koOtmChek(false);
+        cmdDone(w, koOtmChek(false));
         flStrVvd = false;
     } else {
         outError(1, kKas, QStringLiteral("Недопустимая операция: %1").arg(line));
@@ -74,9 +74,10 @@ QString Tellor::coreContHandle(const QString &line)
 }
 
 // Steps shared by a marked and an alcohol line: the line of the kept goods
-// enters the receipt, a receipt being opened for it when none is open.
-// False when no receipt could be opened; the request then stays pending.
-static bool corePutLine(Tellor &d)
+// enters the receipt, a receipt being opened for it when none is open
+// (before: the receipt's image without the line). False when no receipt
+// could be opened or the line was refused; the request then stays pending.
+static bool corePutLine(Tellor &d, QByteArray *before)
 {
     const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), d.vvKolvo, d.coreSumma, d.coreTovRec);
     d.coreSumma = NastrTerm::genOkr(d.coreSumma);
@@ -84,14 +85,32 @@ static bool corePutLine(Tellor &d)
     if (!d.tovBegChek(0))
         return false;
     bool ok = false;
+    *before = d.pjcc->getChek();
     const int n = d.pjcc->putNewRec(line, &ok);
+    if (n < 0) {
+        d.outError(1, QStringLiteral("Регистрация товара"),
+                   d.pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : d.pjcc->refusal);
+        return false;
+    }
+    if (!d.coreDopRec.isEmpty())
+        d.pjcc->insRecIfMis(n, d.coreDopRec, &ok);
     d.curRow = d.pjcc->getCurTovRowOnRecNum(n);
     d.dpRec = line;
-    if (n >= 0 && !d.coreDopRec.isEmpty())
-        d.pjcc->insRecIfMis(n, d.coreDopRec, &ok);
     d.lastRecNum = n;
-    d.tovSaveChek();
-    return n >= 0;
+    return true;
+}
+
+// The line with its mark records (marksIn: they were placed) is kept when
+// the disk takes the receipt; else the receipt goes back to before.
+static bool coreKeepLine(Tellor &d, const QByteArray &before, bool marksIn)
+{
+    if (!marksIn) {
+        Tellor::chekReplace(d.pjcc, before, true);
+        d.pjcc->outCurChek(-1);
+        d.outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Марка не записана в чек"));
+        return false;
+    }
+    return d.tovSaveOrUndo(before);
 }
 
 QString Tellor::coreKtnmHandle(const QString &line)
@@ -124,12 +143,14 @@ QString Tellor::coreKtnmHandle(const QString &line)
             return refuse(QStringLiteral("Штрихкод товара <%1> несовпадает со штрихкодом в марке <%2>")
                               .arg(own, QString::fromLocal8Bit(bar)));
     }
-    if (!corePutLine(*this))
+    QByteArray before;
+    if (!corePutLine(*this, &before))
         return coreGetStat();
-    if (!nastrterm || !nastrterm->isKtn())
+    const bool ktn = nastrterm && nastrterm->isKtn();
+    if (!coreKeepLine(*this, before, !ktn || ktnMarka.isEmpty() || putKtnMarka(ktnMarka, ktnTip) >= 0))
+        return coreGetStat();
+    if (!ktn)
         outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Контроль марочной продукции отключен."));
-    else if (!ktnMarka.isEmpty())
-        putKtnMarka(ktnMarka, ktnTip);
     ktnMarka.clear();
     alkTov = false;
     coreRegim = kCont;
@@ -156,9 +177,11 @@ QString Tellor::coreEgaismHandle(const QString &line)
         outError(1, QStringLiteral("Товар с такой маркой уже есть в чеке"), QStringLiteral("Ошибка регистрации алкоголя"));
         return coreGetStat();
     }
-    if (!corePutLine(*this))
+    QByteArray before;
+    if (!corePutLine(*this, &before))
         return coreGetStat();
-    putEgaisMarka(pjcc, egaisMarka, lastRecNum);
+    if (!coreKeepLine(*this, before, putEgaisMarka(pjcc, egaisMarka, lastRecNum)))
+        return coreGetStat();
     egaisMarka.clear();
     alkTov = false;
     coreRegim = kCont;

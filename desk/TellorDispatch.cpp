@@ -19,6 +19,12 @@ bool Tellor::pjccHas(const QString &oper)
     return kop > 0 && pjcc->findRecKop(kop) != -1;
 }
 
+void Tellor::cmdDone(const QString &cmd, int rc)
+{
+    if (rc != 0 && lastErrCode == 0)
+        SysLoad::logText(QStringLiteral("Tellor::cmdDone: %1 не выполнена, код %2").arg(cmd).arg(rc));
+}
+
 int Tellor::koHandleSkd(const QString &cmd)
 {
     if (flKeyDbg)
@@ -47,9 +53,9 @@ int Tellor::koHandleSkd(const QString &cmd)
             if (cmd != QLatin1String("OTMCHEK") && (chekTip == 2 || vzvSkd)) {
                 if (!pjccHas(QStringLiteral("CHEKPRINT"))) {
                     testChekPrint();
-                    testAdrTelPokChekPrint();
+                    static_cast<void>(testAdrTelPokChekPrint()); // the address asked is in the receipt; the total goes on
                 }
-                testAdrTelPokOpt();
+                static_cast<void>(testAdrTelPokOpt()); // the buyer's attributes asked are in the receipt; the total goes on
                 const int row = curRow;
                 udalSkdAvt();
                 flPi = true;
@@ -67,7 +73,7 @@ int Tellor::koHandleSkd(const QString &cmd)
         } else {
             if (!pjccHas(QStringLiteral("CHEKPRINT"))) {
                 testChekPrint();
-                testAdrTelPokChekPrint();
+                static_cast<void>(testAdrTelPokChekPrint()); // the address asked is in the receipt; the total goes on
             }
             rc = koHandle(cmd);
             outDpChek();
@@ -199,8 +205,12 @@ int Tellor::koHandle(const QString &cmd)
 {
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::koHandle: %1").arg(cmd));
-    if (cmd == QLatin1String("SBROS"))
-        return vcMode ? koVcCancel() : koCancel(QString());
+    if (cmd == QLatin1String("SBROS")) {
+        if (vcMode)
+            return koVcCancel();
+        koCancel(QString());
+        return 0;
+    }
     if (lastErrCode != 0)
         return 0;
     const bool sprDk = flSprDk;
@@ -242,17 +252,23 @@ int Tellor::koHandle(const QString &cmd)
         return semVzvPkpDk();
     if (is({"PRDTOV"}))
         return semPrdDk();
-    if (is({"SPRTOV"}))
-        return koPrdTov(false, 2, false);
-    if (is({"SPRKOLTOV"}))
-        return koPrdTov(true, 2, false);
+    if (is({"SPRTOV"})) {
+        koPrdTov(false, 2, false);
+        return 0;
+    }
+    if (is({"SPRKOLTOV"})) {
+        koPrdTov(true, 2, false);
+        return 0;
+    }
     if (is({"SPRSCAN"})) {
         srcVvoda = 2;
-        return koPrdTov(false, 2, false);
+        koPrdTov(false, 2, false);
+        return 0;
     }
     if (is({"SPRKOLSCAN"})) {
         srcVvoda = 2;
-        return koPrdTov(true, 2, false);
+        koPrdTov(true, 2, false);
+        return 0;
     }
     if (is({"LASTTOV"})) {
         const int rc = koLastTov();
@@ -427,8 +443,10 @@ int Tellor::koHandle(const QString &cmd)
         srcVvoda = 1;
         return koAvtOperBar();
     }
-    if (is({"DISKKARTA"}))
-        return koDiskKarta();
+    if (is({"DISKKARTA"})) {
+        koDiskKarta();
+        return 0;
+    }
     if (is({"DKKLAV"})) {
         srcVvoda = 3;
         return koDkOper();
@@ -570,8 +588,10 @@ int Tellor::koHandle(const QString &cmd)
         return saveSupChek();
     if (is({"VSKRTARI"}))
         return koVskrTari();
-    if (is({"SUBCHEK"}))
-        return koSubChek();
+    if (is({"SUBCHEK"})) {
+        koSubChek();
+        return 0;
+    }
     if (is({"PODAROK"}))
         return koPodarok();
     if (is({"USTCHEKWPRINT"}))

@@ -93,25 +93,24 @@ bool Tellor::avtDkIn()
     return avtOper(right, QStringLiteral("ВВОД ДИСК.КАРТЫ"));
 }
 
-int Tellor::koDiskKarta()
+void Tellor::koDiskKarta()
 {
     const int mode = odkMode();
     if (mode == 0) {
         outError(1, QStringLiteral("Ввод дисконтной карты."), QStringLiteral("Дисконтные карты не предусмотрены."));
-        return 0;
+        return;
     }
     if (mode != 2) {
         outError(1, QStringLiteral("Ввод дисконтной карты."), QStringLiteral("Ввод не по клавише."));
-        return 0;
+        return;
     }
-    avtAdmOtkr(QStringLiteral("ВВЕДИТЕ ДИСКОНТНУЮ КАРТУ"), QLineEdit::Normal);
+    avtAdmPrompt(QStringLiteral("ВВЕДИТЕ ДИСКОНТНУЮ КАРТУ"), QLineEdit::Normal);
     txtInpRez = 0;
     txtInpDone = false;
     curOpers = kasdiskkartaoper;
     waitEvent(&txtInpDone);
     avtAdmZakr();
     curOpers = prdOpers;
-    return 0;
 }
 
 // The entry mode of a card: a return when the open receipt is a return
@@ -190,13 +189,14 @@ int Tellor::diskKartaToJrn(TypeTestDkRez dk, int rej)
     const QByteArray rec = jrn->creDK(QString::fromLatin1(k.oper), dk.card, dk.percent, dk.value1, dk.value2,
                                       dk.value3, dk.text1);
     bool ok = false;
-    pjcc->putNewRec(rec, &ok);
-    if (!ok) {
+    if (pjcc->putNewRec(rec, &ok) < 0 || !ok) {
         outError(1, QStringLiteral("Ввод %1").arg(dkVvodError(dk)), QStringLiteral("Карта не записана в чек"));
         return 1;
     }
-    if (dk.kind == 0 && !dk.text2.isEmpty())
-        pjcc->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), jrn->getTextmTip(QStringLiteral("DKTEXT")), dk.text2));
+    // The card's text is printed with the receipt; without it the card still counts.
+    if (dk.kind == 0 && !dk.text2.isEmpty()
+        && pjcc->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), jrn->getTextmTip(QStringLiteral("DKTEXT")), dk.text2)) < 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::diskKartaToJrn: текст карты не помещён в чек"));
     pjcc->outCurChek(-1);
     curRow = pjcc->getCurRow();
     dpRec = rec;
@@ -251,8 +251,7 @@ int Tellor::koDkMCard()
         return 0;
     if (getStat(QStringLiteral("koDkMCard")) != 0)
         return 0;
-    diskKartaToJrn(dk, rej);
-    return 0;
+    return diskKartaToJrn(dk, rej);
 }
 
 int Tellor::koNovBonKrt()

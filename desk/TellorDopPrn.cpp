@@ -97,7 +97,7 @@ int Tellor::koOdinDopPrnChek()
     return koDopPrnChek();
 }
 
-int Tellor::avtDopPrnChek()
+void Tellor::avtDopPrnChek()
 {
     for (int slot : srchDopPrn()) {
         if (!slotParm(slot).autoPrint)
@@ -105,7 +105,6 @@ int Tellor::avtDopPrnChek()
         if (zaprDopPrnChek(slot, 1))
             break;
     }
-    return 0;
 }
 
 int Tellor::rptDopPrnChek()
@@ -147,15 +146,21 @@ void Tellor::dopPrnChek(int slot, int mode)
     const QString title = slotTitle(slot);
     if (!reg)
         return;
-    reg->setKKM(nastrterm ? nastrterm->nomKkm : QStringLiteral("00"));
-    reg->setTellor(kasNom, kasFio, false);
+    // A printer that does not take its desk's number or cashier prints nothing.
+    int set = reg->setKKM(nastrterm ? nastrterm->nomKkm : QStringLiteral("00"));
+    if (set == 0)
+        set = reg->setTellor(kasNom, kasFio, false);
+    if (set != 0) {
+        if (!ignored(p.onPrintError))
+            outError(1, title, QStringLiteral("Ошибка %2 %3").arg(set).arg(reg->getErrText(set)));
+        return;
+    }
     reg->setProvBumagi(p.paperCheck);
     JrnCurCh *src = nullptr;
     if (mode == 0) {
         src = pjcc;
     } else if (mode == 1) {
-        pjcctmp->clear();
-        pjcctmp->putChek(lastChekImage, true);
+        chekReplace(pjcctmp, lastChekImage, true);
         src = pjcctmp;
     } else {
         src = shownChek();
@@ -197,10 +202,10 @@ void Tellor::dopPrnChek(int slot, int mode)
         for (int n : noms)
             lines += byOtd ? src->filtrOtd(n) : src->filtrGrp(n);
         copy->clear();
-        copy->putRec(first);
+        chekPut(copy, first);
         const int len = copy->getRecLen();
         for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
-            copy->putRec(lines.mid(i, len));
+            chekPut(copy, lines.mid(i, len));
         copy->tovReport();
         if (copy->cntTov == 0)
             return;
@@ -216,12 +221,14 @@ void Tellor::dopPrnChek(int slot, int mode)
     dja.flag2 = static_cast<unsigned char>(qBound(0, p.pulseOn, 255));
     dja.flag3 = static_cast<unsigned char>(qBound(0, p.pulseOff, 255));
     dja.value = p.pulseCount;
-    reg->djaOtkr(&dja);
+    const int djaRc = reg->djaOtkr(&dja);
+    if (djaRc != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::dopPrnChek: ден. ящик принтера №%1 не открыт, код %2").arg(p.number).arg(djaRc));
     const QByteArray rec = jrn->creDokNom(QStringLiteral("DOPPRNPRINT"), p.number);
     if (mode == 0) {
-        pjcc->putRec(rec);
-        pjcc->toFile();
-    } else {
-        src->unloadRec(rec);
+        chekPut(pjcc, rec);
+        saveChekOrTell(title);
+    } else if (!src->unloadRec(rec)) {
+        SysLoad::logErrT(QStringLiteral("Tellor::dopPrnChek: запись о печати на принтере №%1 не записана в журнал").arg(p.number));
     }
 }

@@ -32,7 +32,7 @@ namespace {
 // A one-line prompt with its own operation list; true unless refused.
 bool egaisPrompt(Tellor &d, QList<NArray *> *opers, const QString &caption)
 {
-    d.avtAdmOtkr(caption, 0);
+    d.avtAdmPrompt(caption, 0);
     QList<NArray *> *saved = d.curOpers;
     d.txtInpRez = 0;
     d.txtInpDone = false;
@@ -80,8 +80,8 @@ bool Tellor::findEgaisMarkaSmen(QByteArray &marka, int type)
         const bool end = d->isEmpty();
         if (!end && kind != 0 && err == 0) {
             pjcctmp->clearServ();
-            pjcctmp->putChek(*d, false);
-            pjcctmp->itgReport();
+            chekAppend(pjcctmp, *d, false);
+            chekHeader(pjcctmp);
             if (pjcctmp->chekType == type && pegaiskas->findEgaisMarka(pjcctmp, marka) != -1) {
                 egaisDublInfo = QStringLiteral("Чек № %1, время %2")
                                     .arg(pjcctmp->chekNom)
@@ -152,7 +152,7 @@ int Tellor::testEgaisMarkaTov(JrnCurCh *chek, bool postpone)
         setFrParmForChek(j.getChekFr(head) == 0);
         if (fdRekvChekOk) {
             ++fdRekvChek.fdNumber;
-            chek->putRec(j.creFDREKV(QStringLiteral("FDREKV"), fdRekvChek.fdNumber, fdRekvChek.date,
+            chekPut(chek, j.creFDREKV(QStringLiteral("FDREKV"), fdRekvChek.fdNumber, fdRekvChek.date,
                                      fdRekvChek.time, fdRekvChek.fnNumber, fdRekvChek.fiscalSign));
         }
     }
@@ -233,10 +233,9 @@ int Tellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
     return pegaiskas ? pegaiskas->findEgaisMarka(chek ? chek : pjcc, marka) : -1;
 }
 
-void Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
+bool Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
 {
-    if (pegaiskas)
-        pegaiskas->putEgaisMarka(chek ? chek : pjcc, marka, rec);
+    return pegaiskas && pegaiskas->putEgaisMarka(chek ? chek : pjcc, marka, rec) >= 0;
 }
 
 int Tellor::putAlkParm(int rec)
@@ -283,9 +282,9 @@ int Tellor::koVskrTari()
     Jrn &j = *jrn;
     const int nom = lastFrStat.lastChek + 1;
     pjcc->clear();
-    pjcc->putRec(creKasIdfRec(QStringLiteral("VSKTNACH"), nom, 22, true));
+    chekPut(pjcc, creKasIdfRec(QStringLiteral("VSKTNACH"), nom, 22, true));
     vvKolvo = kolvoScale();
-    pjcc->putRec(j.creTovRec(QStringLiteral("TOV"), vvKolvo, spravtov->cenaFromRecord(rec), rec));
+    chekPut(pjcc, j.creTovRec(QStringLiteral("TOV"), vvKolvo, spravtov->cenaFromRecord(rec), rec));
     const bool alk = pegaiskas->ifAlkEgais(&rec, alkTov, true);
     const QString name = spravtov->nameFromRecord(rec);
     QByteArray marka;
@@ -302,8 +301,13 @@ int Tellor::koVskrTari()
             pjcc->clear();
             return 0;
         }
-        pegaiskas->putEgaisMarka(pjcc, marka, -1);
         egaisMarka.clear();
+        if (!putEgaisMarka(pjcc, marka, -1)) {
+            outError(1, QStringLiteral("Вскрытие тары"), QStringLiteral("Марка не записана в чек"));
+            clrPoditog();
+            pjcc->clear();
+            return 0;
+        }
     }
     EgaisZalSkladOst *zso = pegaisdocs ? pegaisdocs->getZalSkladOst() : nullptr;
     if (pegaisdocs && pegaisdocs->getSpisanie() == QStringLiteral("по вскрытию тары")) {
@@ -316,13 +320,13 @@ int Tellor::koVskrTari()
                                      ParaZI(lastFrStat.lastShift + 1, 0), nullptr);
             msg = zso->getLastMsg();
         }
-        pjcc->putRec(j.creTXTM(QStringLiteral("TEXTM"), j.getTextmTip(QStringLiteral("VTPREF")), prefix));
+        chekPut(pjcc, j.creTXTM(QStringLiteral("TEXTM"), j.getTextmTip(QStringLiteral("VTPREF")), prefix));
         if (rc != 0 || ticket.isEmpty())
             outError(1, QStringLiteral("Списание по вскрытию тары"), msg);
         else
-            pjcc->putRec(j.creTXTM(QStringLiteral("TEXTM"), j.getTextmTip(QStringLiteral("VTKVIT")), ticket));
+            chekPut(pjcc, j.creTXTM(QStringLiteral("TEXTM"), j.getTextmTip(QStringLiteral("VTKVIT")), ticket));
     }
-    pjcc->putRec(creKasIdfRec(QStringLiteral("VSKTKON"), nom, 22, true));
+    chekPut(pjcc, creKasIdfRec(QStringLiteral("VSKTKON"), nom, 22, true));
     pjcc->itog = 0;
     if (!pjcc->unload())
         SysLoad::logErrT(QStringLiteral("Tellor::koVskrTari: вскрытие тары не записано в журнал"));
@@ -373,7 +377,7 @@ int Tellor::vzvAlkCena0()
     if (rc != 0)
         return rc;
     putItog(-1);
-    pjcc->putRec(j.creSum2Rec(QStringLiteral("NAL"), 0, QStringLiteral("SDACHANAL"), 0));
-    koItog(QStringLiteral("vzvAlkCena0:"), false, true);
-    return lastErrCode;
+    chekPut(pjcc, j.creSum2Rec(QStringLiteral("NAL"), 0, QStringLiteral("SDACHANAL"), 0));
+    const int reg = koItog(QStringLiteral("vzvAlkCena0:"), false, true);
+    return lastErrCode != 0 ? lastErrCode : reg;
 }

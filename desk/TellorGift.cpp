@@ -48,9 +48,9 @@ int Tellor::koDezGift()
     }
     vvTovCode = dezKodPdk.toLocal8Bit();
     vvBarcode.clear();
-    koTov(false, false);
+    const int sold = koTov(false, false);
     const int r = pjcc->getCurRecNum(curRow);
-    if (lastErrCode != 0)
+    if (sold != 0 || lastErrCode != 0)
         return 0;
     const int cena = spravtov->cenaFromRecord(jrn->getTovFromRec(pjcc->getRec(lastRecNum)));
     if (cena <= 99)

@@ -252,7 +252,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
         const QString &k = pk.pk;
         if (k == QLatin1String("REGIM")) {
             sprZakr();
-            koPrChReg();
+            cmdDone(QStringLiteral("REGIM"), koPrChReg());
         } else if (k == QLatin1String("SBROS")) {
             kasRegim = 1;
             koCancel(QString());
@@ -275,11 +275,11 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             sprZakr();
             slCurChekEnd();
         } else if (k == QLatin1String("TOVCHEK")) {
-            koLastTovPovtChek(true, true);
+            cmdDone(QStringLiteral("TOVCHEK"), koLastTovPovtChek(true, true));
         } else if (k == QLatin1String("POVTCHEK")) {
-            koLastTovPovtChek(false, true);
+            cmdDone(QStringLiteral("POVTCHEK"), koLastTovPovtChek(false, true));
         } else if (k == QLatin1String("BANKCHEK")) {
-            koBankChek();
+            cmdDone(QStringLiteral("BANKCHEK"), koBankChek());
         } else {
             sprZakr();
         }
@@ -319,16 +319,16 @@ void Tellor::pkHandle(InPsKey pk, QString id)
         } else if (k == QLatin1String("SKRIT_GK")) {
             gorKlavZakr();
         } else if (k == QLatin1String("REGIM")) {
-            koReg();
+            cmdDone(QStringLiteral("REGIM"), koReg());
         } else if (k == QLatin1String("PROGON")) {
-            koProgon();
+            cmdDone(QStringLiteral("PROGON"), koProgon());
         } else if (k == QLatin1String("POISKTOV")) {
-            koPoiskTov();
+            cmdDone(QStringLiteral("POISKTOV"), koPoiskTov());
             toLat();
         } else if (k == QLatin1String("KASZAKR")) {
-            koKasZakr();
+            cmdDone(QStringLiteral("KASZAKR"), koKasZakr());
         } else if (k == QLatin1String("KASPERER")) {
-            koKasPereriv();
+            cmdDone(QStringLiteral("KASPERER"), koKasPereriv());
         } else if (k == QLatin1String("PROSMKLAV")) {
             proKlavOtkr();
         } else if (k == QLatin1String("VVERH")) {
@@ -375,7 +375,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
         numBuf.clear();
         obrPsKeys.clear();
         showSeqHint(*this);
-        koHandleSkd(QStringLiteral("SBROS"));
+        cmdDone(QStringLiteral("SBROS"), koHandleSkd(QStringLiteral("SBROS")));
         return;
     }
     if (lastErrCode != 0)
@@ -389,7 +389,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
     if (addChar(pk))
         return;
     if (kasRegim == 9 && isRus(numText) && pktnprd && pktnprd->rusErr) {
-        koHandleSkd(QStringLiteral("KTNMRKRUS"));
+        cmdDone(QStringLiteral("KTNMRKRUS"), koHandleSkd(QStringLiteral("KTNMRKRUS")));
         return;
     }
     if (!numBuf.isEmpty()) {
@@ -417,7 +417,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
                 SysLoad::logText(QStringLiteral("Tellor::pkHandle compOper: %1 %2").arg(op->n).arg(rc));
             if (rc == 0) {
                 showSeqHint(*this);
-                koHandleSkd(op->n);
+                cmdDone(op->n, koHandleSkd(op->n));
                 return;
             }
             if (rc == 1 || rc == 4) {
@@ -427,14 +427,14 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             if (rc == 5) {
                 const QString cmd = barCmd;
                 barCmd.clear();
-                koHandleSkd(cmd);
+                cmdDone(cmd, koHandleSkd(cmd));
                 return;
             }
         }
     }
     showSeqHint(*this);
     if (kasRegim == 9)
-        koHandleSkd(QStringLiteral("KTNMRKERR"));
+        cmdDone(QStringLiteral("KTNMRKERR"), koHandleSkd(QStringLiteral("KTNMRKERR")));
     else
         errInput(QStringLiteral("pkHandle"));
 }
@@ -495,7 +495,7 @@ bool Tellor::getDigits(const QString &prompt)
     anyText.clear();
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::getDigits: %1").arg(prompt));
-    avtAdmOtkr(prompt, 0);
+    avtAdmPrompt(prompt, 0);
     txtInpRez = 0;
     txtInpDone = false;
     curOpers = kasdigitsoper;

@@ -59,10 +59,12 @@ void Tellor::saveLastChek(bool main)
     const QString fn = lastChekFn(main ? 0 : 1);
     if (fn.isEmpty() || !pjcctmp || lastChekImage.isEmpty())
         return;
+    chekReplace(pjcctmp, lastChekImage, false);
+    // Without its copy a duplicate of this receipt finds none (the copy of
+    // the receipt before went when the registration began).
+    if (!pjcctmp->unload(fn))
+        SysLoad::logErrT(QStringLiteral("Tellor::saveLastChek: копия последнего чека не записана в %1").arg(fn));
     pjcctmp->clear();
-    pjcctmp->putChek(lastChekImage, false);
-    if (pjcctmp->unload(fn))
-        pjcctmp->clear();
     QFile::remove(fn + QStringLiteral(".txt"));
     jrnsmen->putSymChek(lastChekImage, fn + QStringLiteral(".txt"));
 }
@@ -114,10 +116,12 @@ int Tellor::koItogProc1()
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек закрыт."));
         return 1;
     }
+    if (!totalsWhole(QStringLiteral("Регистрация чека")))
+        return 1;
     // The copy sent to a register stays until its receipt is settled.
     delLastCheks(true);
     const bool repeat = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
-    pjcc->itgReport();
+    chekHeader(pjcc);
     regChekType = pjcc->chekType;
     int rc = closeChekIfOtkr(QStringLiteral("Закрытие чека"));
     if (rc != 0)
@@ -126,7 +130,7 @@ int Tellor::koItogProc1()
     const int card = summaBezNal();
     const int cash = pjcc->poluch;
     const int sdacha = pjcc->sdacha;
-    pjcc->itgReport();
+    chekHeader(pjcc);
     if (pjcc->dostNom >= 0 && card > 0) {
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек доставки. Только наличная оплата"));
         return 1;
@@ -164,7 +168,8 @@ int Tellor::koItogProc1()
         return mode == 3 ? itog2fr(false) : itog1fr(mode == 1, false);
     }
     const QString text = QStringLiteral("Повторная регистрация чека, пи=%1").arg(pjcc->itog);
-    pjcc->unloadRec(jrn->creTXT(QStringLiteral("FRERR"), text));
+    if (!pjcc->unloadRec(jrn->creTXT(QStringLiteral("FRERR"), text)))
+        SysLoad::logErrT(QStringLiteral("Tellor::koItogProc1: запись FRERR не записана в журнал смены"));
     SysLoad::logErrT(text);
     pjcc->tovReport();
     if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0) {
@@ -173,8 +178,7 @@ int Tellor::koItogProc1()
     }
     if (mode == 3) {
         if (test2fr() != 0) {
-            pjcc->clear();
-            pjcc->putChek(pdjcc->getChek(), true);
+            chekReplace(pjcc, pdjcc->getChek(), true);
             return itog1fr(false, false);
         }
     } else if (test1fr(mode == 1) != 0) {
@@ -251,8 +255,7 @@ int Tellor::itog1frProc(bool main, bool repeat)
     // journal gets the receipt as it was entered.
     bool grouped = false;
     if (nastrterm && !nastrterm->regTovPoKol() && nastrterm->grupPriPech()) {
-        pjcctmp2->clear();
-        pjcctmp2->putChek(pjcc->getChek(), true);
+        chekReplace(pjcctmp2, pjcc->getChek(), true);
         grouped = grupChek();
     }
     FrTypeItogRez r;
@@ -263,15 +266,13 @@ int Tellor::itog1frProc(bool main, bool repeat)
         if (r.rc == 0) {
             itogCmprJrn();
         } else {
-            pjcc->clear();
-            pjcc->putChek(pmjcc->getChek(), true);
+            chekReplace(pjcc, pmjcc->getChek(), true);
         }
     } else {
         r = reg->itog(pjcc);
     }
     if (grouped) {
-        pjcc->clear();
-        pjcc->putChek(pjcctmp2->getChek(), true);
+        chekReplace(pjcc, pjcctmp2->getChek(), true);
     }
     SysLoad::logText(QStringLiteral("Tellor::itog1frProc: %1 %2 %3 %4").arg(r.rc).arg(r.dokNom).arg(r.sdacha).arg(r.rezerv));
     rc = r.rc != 0 ? errToStat(r.rc, main) : testKasFrTape(QStringLiteral("Закрытие чека") + suffix, main);
@@ -294,20 +295,21 @@ int Tellor::itog2fr(bool repeat)
 {
     chekNaDva(true);
     // The whole receipt stays on the disk while its main part is at the register.
-    psjcc->toFile();
-    pjcc->clear();
-    pjcc->putChek(pojcc->getChek(), true);
+    if (!saveChek(QStringLiteral("Регистрация чека"), psjcc)) {
+        if (!repeat)
+            udalChekRegNach(pjcc);
+        return 1;
+    }
+    chekReplace(pjcc, pojcc->getChek(), true);
     splitMain = true;
     int rc = itog1fr(true, repeat);
     splitMain = false;
     if (rc != 0) {
-        pjcc->clear();
-        pjcc->putChek(psjcc->getChek(), true);
-        pjcc->toFile();
+        chekReplace(pjcc, psjcc->getChek(), true);
+        saveChekOrTell(QStringLiteral("Регистрация чека"));
         return rc;
     }
-    pjcc->clear();
-    pjcc->putChek(pdjcc->getChek(), true);
+    chekReplace(pjcc, pdjcc->getChek(), true);
     return itog1fr(false, false);
 }
 
@@ -329,25 +331,25 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         // The register has it: the next total must find it there, never
         // register it again.
         setChekRegNach(pjcc, main);
-        pjcc->toFile();
         outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
+        saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
         return;
     }
     if (splitMain && pdjcc) {
         // What is left of a split receipt: its additional part, not yet sent.
+        chekReplace(pjcctmp, pdjcc->getChek(), false);
+        saveChekOrTell(QStringLiteral("Закрытие чека") + suffix, pjcctmp);
         pjcctmp->clear();
-        pjcctmp->putChek(pdjcc->getChek(), false);
-        pjcctmp->toFile();
-        pjcctmp->clear();
-    } else {
-        pjcc->toFile();
+    } else if (!pjcc->toFile()) {
+        // The file keeps the journalled receipt marked in registration: the
+        // next opening finds it in the journal and clears it.
+        SysLoad::logErrT(QStringLiteral("Tellor::afterItog1: файл открытого чека не очищен после регистрации"));
     }
     saveLastChek(main);
     if (jrnsmen)
         jrnsmen->chekEndLog(0, QString());
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
-    pjcctmp->clear();
-    pjcctmp->putChek(lastChekImage, true);
+    chekReplace(pjcctmp, lastChekImage, true);
     if (skidka) {
         const int skd = skidka->chekRpt(pjcctmp);
         if (skd != 0)

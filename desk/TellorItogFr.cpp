@@ -185,15 +185,13 @@ int Tellor::test1fr(bool main)
 int Tellor::test2fr()
 {
     chekNaDva(true);
-    pjcc->clear();
-    pjcc->putChek(pojcc->getChek(), true);
+    chekReplace(pjcc, pojcc->getChek(), true);
     splitMain = true;
     const int rc = test1fr(true);
     splitMain = false;
     if (rc != 0)
         return 1;
-    pjcc->clear();
-    pjcc->putChek(psjcc->getChek(), true);
+    chekReplace(pjcc, psjcc->getChek(), true);
     return 0;
 }
 
@@ -216,7 +214,7 @@ void Tellor::testChekPriOtkr(int fr)
         // on this register is the receipt the register may have taken.
         pjcc->clear();
         if (!curImage.isEmpty())
-            pjcc->putChek(curImage, true);
+            chekAppend(pjcc, curImage, true);
         const int reg = pjcc->findRecKop(jrn->kopCHEKREGNACH);
         QByteArray mark = reg >= 0 ? pjcc->getRec(reg) : QByteArray();
         if (reg >= 0 && TabDsr::intFromRec(&mark, jrn->kiFr) == fr) {
@@ -229,8 +227,8 @@ void Tellor::testChekPriOtkr(int fr)
     }
     pjcc->clear();
     if (!image.isEmpty())
-        pjcc->putChek(image, true);
-    pjcc->itgReport();
+        chekAppend(pjcc, image, true);
+    chekHeader(pjcc);
     const int nom = pjcc->chekNom;
     const int type = pjcc->chekType;
     const int total = pjcc->itog;
@@ -241,7 +239,7 @@ void Tellor::testChekPriOtkr(int fr)
         const int vibor = dopfiscReg && nastrterm ? nastrterm->viborFr() : 0;
         const bool inUse = main ? vibor != 1 : (dopfiscReg && vibor != 0);
         if (jrnsmen->getChek(nom, type, main) == 0 && jrnsmen->workChek) {
-            jrnsmen->workChek->itgReport();
+            chekHeader(jrnsmen->workChek);
             const int jrnTotal = jrnsmen->workChek->itog;
             if (jrnTotal == total)
                 jrnsmen->chekEndLog(0, QString());
@@ -279,7 +277,7 @@ void Tellor::testChekPriOtkr(int fr)
             QFile::remove(copy);
         return;
     }
-    pjcc->putChek(curImage, true);
+    chekAppend(pjcc, curImage, true);
     const int reg = pjcc->findRecKop(jrn->kopCHEKREGNACH);
     if (reg >= 0) {
         if (!settled) {
@@ -291,8 +289,7 @@ void Tellor::testChekPriOtkr(int fr)
             pjcc->testOtd(&dopOtd, &nOut, &nIn);
             if (main && vibor == 2 && nIn > 0 && nOut > 0 && pojcc && pdjcc) {
                 chekNaDva(true);
-                pjcc->clear();
-                pjcc->putChek(pdjcc->getChek(), true);
+                chekReplace(pjcc, pdjcc->getChek(), true);
             } else {
                 pjcc->clear();
             }

@@ -23,7 +23,7 @@ void Tellor::itogPromo()
 {
     if (!pdomnom1 || !pjcc || pjcc->getRecCount() == 0)
         return;
-    pjcc->itgReport();
+    chekHeader(pjcc);
     const int total = pjcc->itog;
     const int dop = skidka ? skidka->dopFunc(pjcc, this, QStringLiteral("Промокод"), QString()) : 1;
     if (dop != 0)
@@ -33,7 +33,7 @@ void Tellor::itogPromo()
                                       kkKKMnom(), &promo);
     SysLoad::logText(QStringLiteral("Tellor::itogPromo: %1 %2").arg(rc).arg(promo));
     if (rc == 0)
-        pjcc->putRec(jrn->creTXT(QStringLiteral("PROMOKOD"), promo));
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PROMOKOD"), promo));
 }
 
 void Tellor::itogCmprJrn()
@@ -43,21 +43,19 @@ void Tellor::itogCmprJrn()
     const bool cmprToJrn = pktnprd && pktnprd->ifKegPrdCmprChekToJrn();
     const bool oneToJrn = pktnprd && pktnprd->ifKegPrdCmprOneToJrn();
     if (!oneToJrn) {
-        pjcctmp->clear();
-        pjcctmp->putChek((cmprToJrn ? pmjcc : pjcc)->getChek(), false);
+        chekReplace(pjcctmp, (cmprToJrn ? pmjcc : pjcc)->getChek(), false);
         setChekCmprMrk(pjcctmp);
         if (!pjcctmp->unload())
             pjcctmp->clear();
     }
     if (!cmprToJrn) {
-        pjcc->clear();
-        pjcc->putChek(pmjcc->getChek(), true);
+        chekReplace(pjcc, pmjcc->getChek(), true);
     }
 }
 
 void Tellor::itogDostVnes(bool main)
 {
-    pjcc->itgReport();
+    chekHeader(pjcc);
     if (pjcc->dostNom < 0 || pjcc->chekType != 3)
         return;
     // The cash-in receipt is built in the open receipt's store: the receipt
@@ -80,8 +78,14 @@ void Tellor::itogDostVnes(bool main)
         SysLoad::logErrT(QStringLiteral("Tellor::itogDostVnes: чек не скопирован"));
         return;
     }
+    const QByteArray image = pjcc->getChek();
     const bool moved = chekDostVnesNal(total, main, dostNom, chekNom);
-    jrn->chekFromTmp(pjcc);
+    // The receipt comes back whole, from the copy kept here when the
+    // journal's scratch receipt does not give it.
+    if (!jrn->chekFromTmp(pjcc)) {
+        SysLoad::logErrT(QStringLiteral("Tellor::itogDostVnes: чек не восстановлен из копии журнала"));
+        chekReplace(pjcc, image, true);
+    }
     if (moved)
         dostVnesDone = key;
     // The cash-in moved the register's document number: what a repeated
@@ -102,7 +106,7 @@ void Tellor::itogDostVnes(bool main)
 
 void Tellor::afterItogLinks(JrnCurCh *chek, bool main)
 {
-    chek->itgReport();
+    chekHeader(chek);
     if (chek->chekType == 2) {
         const int total = chek->itog, dostNom = chek->dostNom, chekNom = chek->chekNom;
         chekDostViplNal(total, main, dostNom, chekNom);

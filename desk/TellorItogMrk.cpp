@@ -30,7 +30,7 @@ bool Tellor::testMrkChek()
         QByteArray r = pjcc->getRec(i);
         if (j.getOper(&r) != j.kopTOV)
             continue;
-        pjcc->getSubkopCnt(i);
+        pjcc->examineLine(i);
         const QString code = pjcc->getKTN();
         if (code.isEmpty())
             continue;
@@ -82,8 +82,7 @@ bool Tellor::sumMrkOne(int start)
 
 void Tellor::compressChekMrk()
 {
-    pmjcc->clear();
-    pmjcc->putChek(pjcc->getChek(), true);
+    chekReplace(pmjcc, pjcc->getChek(), true);
     cmprPos = 0;
     while (sumMrkOne(cmprPos)) {
     }

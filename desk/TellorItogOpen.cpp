@@ -189,16 +189,16 @@ int Tellor::begPrdChek(int kind)
         outError(1, QStringLiteral("Открытие чека"), QStringLiteral("Чек уже открыт.Ошибка программы."));
         return 0;
     }
-    pjcc->putRec(nach);
+    chekPut(pjcc, nach);
     // The receipt's registers take its start record at once: the status line
     // shows this receipt's kind, not that of the document before it.
     QByteArray start = nach;
     pjcc->trChekNach(&start);
     for (const QByteArray &r : {sno0, sno1})
         if (!r.isEmpty())
-            pjcc->putRec(r);
+            chekPut(pjcc, r);
     if (!frFio.isEmpty())
-        pjcc->putRec(frFio);
+        chekPut(pjcc, frFio);
     lastOprRec = nach;
     outChekParm(lastFrStat.lastChek + 1, chekType, lastFrStat.date, lastFrStat.time, true);
     getJccStat();
@@ -212,7 +212,7 @@ void Tellor::setChekRegNach(JrnCurCh *chek, bool main)
     if (!chek || chek->findRecKop(jrn->kopCHEKREGNACH) >= 0)
         return;
     const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
-    chek->putRec(creKasIdfRec(QStringLiteral("CHEKREGNACH"), st.lastChek + 1, chekType, main));
+    chekPut(chek, creKasIdfRec(QStringLiteral("CHEKREGNACH"), st.lastChek + 1, chekType, main));
 }
 
 void Tellor::udalChekRegNach(JrnCurCh *chek)
@@ -278,15 +278,15 @@ void Tellor::zamChekKon(JrnCurCh *chek, bool main)
         if (n >= 0)
             chek->remRec(n);
         if (op == j.kopITOGFR)
-            chek->putRec(j.creSum1Rec(QStringLiteral("ITOGFR"), itogFr, 0));
+            chekPut(chek, j.creSum1Rec(QStringLiteral("ITOGFR"), itogFr, 0));
     }
     if (fdRekvChekOk)
-        chek->putRec(j.creFDREKV(QStringLiteral("FDREKV"), fdRekvChek.fdNumber, fdRekvChek.date, fdRekvChek.time,
+        chekPut(chek, j.creFDREKV(QStringLiteral("FDREKV"), fdRekvChek.fdNumber, fdRekvChek.date, fdRekvChek.time,
                                  fdRekvChek.fnNumber, fdRekvChek.fiscalSign));
     // The end record: the start record's fields at the register's last status.
     QByteArray nach = chek->getRec(0);
     const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
-    chek->putRec(j.creKasIdfRec(QStringLiteral("CHEKKON"), QString::fromLocal8Bit(TabDsr::textFromRec(&nach, j.kiKkm)),
+    chekPut(chek, j.creKasIdfRec(QStringLiteral("CHEKKON"), QString::fromLocal8Bit(TabDsr::textFromRec(&nach, j.kiKkm)),
                                 TabDsr::intFromRec(&nach, j.kiKasNom), TabDsr::intFromRec(&nach, j.kiChekNom),
                                 TabDsr::intFromRec(&nach, j.kiChekType), TabDsr::intFromRec(&nach, j.kiOplType),
                                 st.date, st.time, TabDsr::koefoplFromRec(&nach, j.kiKoefOpl),

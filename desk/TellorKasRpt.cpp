@@ -38,10 +38,9 @@ QString tabFile(const QString &tab)
 // not seen before, in table order.
 void readList(const QString &fn, bool byName, QStringList *names, QStringList *prava)
 {
-    if (byName)
-        setRptOpoN(fn);
-    else
-        setRptNpoO(fn);
+    // A table whose fields could not be brought into line is read as it is.
+    if (!(byName ? setRptOpoN(fn) : setRptNpoO(fn)))
+        SysLoad::logErrT(QStringLiteral("Tellor: поля названий отчётов не согласованы в %1").arg(fn));
     names->clear();
     prava->clear();
     const QString fmt = QString::fromLatin1(fmtPlain);
@@ -86,8 +85,8 @@ void Tellor::loadRptTab(const QString &tab, QStringList *names, QStringList *pra
 
 void Tellor::setKasReports()
 {
-    if (reports)
-        reports->dkKasReports();
+    if (reports && !reports->dkKasReports())
+        SysLoad::logErrT(QStringLiteral("Tellor::setKasReports: список отчётов кассира не построен"));
     loadRptTab(kKasTab, &pkasrptnames, &pkasrptprava);
 }
 
@@ -96,7 +95,8 @@ void Tellor::setPrChReports()
     if (reports) {
         QStringList names;
         setPrChRpt(&names);
-        reports->dkPrChReports(names);
+        if (!reports->dkPrChReports(names))
+            SysLoad::logErrT(QStringLiteral("Tellor::setPrChReports: список отчётов просмотра чека не построен"));
     }
     loadRptTab(kPrChTab, &pprchrptnames, &pprchrptprava);
 }
@@ -211,7 +211,7 @@ int Tellor::koPrChRegVzvChek()
     const QString title = QStringLiteral("Возврат по чеку.");
     if (!pvcjcc)
         return 1;
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     if (pvcjcc->chekType != 2) {
         outError(1, title, QStringLiteral("Не чек продажи. Возврат по чеку запрещён"));
         return 1;
@@ -250,12 +250,16 @@ int Tellor::kasDopReportName(const QString &name, int quiet)
     JrnCurCh *c = pjcctmp2;
     if (c && jrn) {
         c->clear();
-        c->putRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), nom, tipNefisk, true));
+        chekPut(c, creKasIdfRec(QStringLiteral("DOPRPTBEG"), nom, tipNefisk, true));
         if (reports)
             rez = reports->dopReport(name, kasNom, c, kasWin);
         if (c->getRecCount() > 1) {
-            c->putRec(creKasIdfRec(QStringLiteral("DOPRPTEND"), nom, tipNefisk, true));
-            c->unload();
+            chekPut(c, creKasIdfRec(QStringLiteral("DOPRPTEND"), nom, tipNefisk, true));
+            if (!c->unload()) {
+                SysLoad::logErrT(QStringLiteral("Tellor::kasDopReportName: отчёт %1 не записан в журнал").arg(name));
+                if (rez.code == 0)
+                    rez = TypeErrText_(1, QStringLiteral("Отчёт выполнен, но не записан в журнал смены."));
+            }
         }
         c->clear();
     }

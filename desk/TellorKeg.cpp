@@ -216,16 +216,18 @@ int Tellor::koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag)
         if (!kegChekOpen(*this, rej))
             return 1;
         outTovParm(vvKolvo, curTovCena, curTovSumma, kegTovName);
+        const QByteArray before = pjcc->getChek();
         const int n = pjcc->putRec(kegTovLine);
         if (n < 0)
             return 1;
-        lastRecNum = n;
         if (!extra.isEmpty())
             pjcc->insRecIfMis(n, extra);
+        if (!tovSaveOrUndo(before))
+            return 1;
+        lastRecNum = n;
         dpRec = kegTovLine;
         curRow = pjcc->getCurTovRowOnRecNum(n);
         pjcc->outCurChek(curRow);
-        tovSaveChek();
         return 0;
     }
     if (rej == 2 && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
@@ -276,36 +278,43 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
     if (pduskorvex->setOstKegpiv(kegNom, qMax(0, ost)) != 0)
         SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не записан").arg(kegNom));
     pjcctmp->clear();
-    pjcctmp->putRec(kegTovLine);
-    pjcctmp->putRec(j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
+    chekPut(pjcctmp, kegTovLine);
+    chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
     const QString marka = QString::fromLatin1(ktnMarka);
     QByteArray inv;
     if (errCode != 0) {
         inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), errCode, marka);
-        pjcctmp->putRec(inv);
+        chekPut(pjcctmp, inv);
     } else if (expired) {
         inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), j.getTvlTip(QStringLiteral("KTNALL")), marka);
-        pjcctmp->putRec(inv);
-        pjcctmp->putRec(j.creEGAIST(QStringLiteral("DOPKTNERR"), 108, QStringLiteral("Истёк срок годности")));
-    } else if (pktnprd) {
-        pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
+        chekPut(pjcctmp, inv);
+        chekPut(pjcctmp, j.creEGAIST(QStringLiteral("DOPKTNERR"), 108, QStringLiteral("Истёк срок годности")));
+    } else if (pktnprd && pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip) < 0) {
+        // A marked line never goes without its mark: the keg keeps its beer.
+        pjcctmp->clear();
+        if (pduskorvex->setOstKegpiv(kegNom, kegOst) != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не возвращён").arg(kegNom));
+        outError(1, QStringLiteral("Продажа из кеги"), QStringLiteral("Марка не записана в чек"));
+        return 1;
     }
-    pjcctmp->putRec(j.creEGAIST(QStringLiteral("KEGLINK"), kegCnt, marka));
-    int first = -1;
-    for (int i = 0; i < pjcctmp->getRecCount(); ++i) {
-        const int n = pjcc->putRec(pjcctmp->getRec(i));
-        if (first < 0)
-            first = n;
-    }
-    lastRecNum = first;
-    dpRec = inv;
-    if (!extra.isEmpty() && first >= 0)
+    chekPut(pjcctmp, j.creEGAIST(QStringLiteral("KEGLINK"), kegCnt, marka));
+    const QByteArray before = pjcc->getChek();
+    const int first = pjcc->getRecCount();
+    chekAppend(pjcc, pjcctmp->getChek(), false);
+    if (!extra.isEmpty())
         pjcc->insRecIfMis(first, extra);
     pjcctmp->clear();
     ktnMarka.clear();
+    if (!tovSaveOrUndo(before)) {
+        // The line is taken back: so is what it took from the keg.
+        if (pduskorvex->setOstKegpiv(kegNom, kegOst) != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не возвращён").arg(kegNom));
+        return 1;
+    }
+    lastRecNum = first;
+    dpRec = inv;
     curRow = pjcc->getCurTovRowOnRecNum(first);
     pjcc->outCurChek(curRow);
-    tovSaveChek();
     return 0;
 }
 
@@ -416,6 +425,7 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
         return 1;
     outTovParm(vvKolvo, curTovCena, curTovSumma, kegTovName);
     Jrn &j = *jrn;
+    const QByteArray before = pjcc->getChek();
     int first = -1;
     QByteArray inv;
     if (plain) {
@@ -424,34 +434,37 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
     } else {
         ktnMarka = pduskorvex->getMarkaKegpiv(kegNom).toLocal8Bit();
         pjcctmp->clear();
-        pjcctmp->putRec(kegTovLine);
-        pjcctmp->putRec(j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
+        chekPut(pjcctmp, kegTovLine);
+        chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
         const int err = pduskorvex->getErrCodeKegpiv(kegNom);
         if (err != 0) {
             inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), err, QString::fromLatin1(ktnMarka));
-            pjcctmp->putRec(inv);
-        } else if (pktnprd) {
-            pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
+            chekPut(pjcctmp, inv);
+        } else if (pktnprd && pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip) < 0) {
+            // A marked line never goes without its mark.
+            pjcctmp->clear();
+            ktnMarka.clear();
+            outError(1, QStringLiteral("Возврат пива из кеги"), QStringLiteral("Марка не записана в чек"));
+            return 1;
         }
-        for (int i = 0; i < pjcctmp->getRecCount(); ++i) {
-            const int n = pjcc->putRec(pjcctmp->getRec(i));
-            if (first < 0)
-                first = n;
-        }
+        first = pjcc->getRecCount();
+        chekAppend(pjcc, pjcctmp->getChek(), false);
         pjcctmp->clear();
         ktnMarka.clear();
         dpRec = inv;
     }
     if (first < 0)
         return 1;
-    lastRecNum = first;
     if (!extra.isEmpty())
         pjcc->insRecIfMis(first, extra);
-    if (addOst)
-        pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo);
+    // The keg takes the beer back only once the line is on the disk.
+    if (!tovSaveOrUndo(before))
+        return 1;
+    lastRecNum = first;
+    if (addOst && pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo) != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::koVzvKtnKeg: остаток кеги %1 не записан").arg(kegNom));
     curRow = pjcc->getCurTovRowOnRecNum(first);
     pjcc->outCurChek(curRow);
-    tovSaveChek();
     return 0;
 }
 
@@ -541,9 +554,9 @@ void Tellor::koStrLastKtnKegProc(int row, bool storno)
         int keg = -1;
         const int took = kegLineTook(i, &keg);
         if (keg >= 0 && took != 0)
-            pduskorvex->setOstKegpiv(keg, pduskorvex->getOstKegpiv(keg) + took);
+            setKegOst(keg, pduskorvex->getOstKegpiv(keg) + took);
         if (storno)
-            pjcc->setKopRec(j.kopSTRTOVINF, i);
+            chekSetKop(pjcc, j.kopSTRTOVINF, i);
         else
             pjcc->remRecWithKtn(i);
     }
@@ -600,7 +613,7 @@ int Tellor::koVcVzvAllKeg(QByteArray rec, int row)
     }
     vvKolvo = TabDsr::intFromRec(&rec, j.tovKolvo);
     if (!kegOpt("при возврате изменять остаток кеги", "-"))
-        pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo);
+        setKegOst(kegNom, kegOst + vvKolvo);
     return 1;
 }
 
@@ -619,7 +632,7 @@ void Tellor::koOtmKegChek()
             int keg = -1;
             const int took = kegLineTook(i, &keg);
             if (keg >= 0 && took != 0)
-                pduskorvex->setOstKegpiv(keg, pduskorvex->getOstKegpiv(keg) + took);
+                setKegOst(keg, pduskorvex->getOstKegpiv(keg) + took);
             continue;
         }
         // A return takes back what it added to the keg.
@@ -640,13 +653,19 @@ void Tellor::kegVzvTakeBack(int n)
             || kind == j.getTvlTip(QStringLiteral("VNUKEG")));
     if (!kegGoods)
         return;
-    pjcc->getSubkopCnt(n);
+    pjcc->examineLine(n);
     const QString marka = pjcc->getKTNmarka();
     const bool found = marka.isEmpty() ? findKeg(codeOf(g), QString()) == 0 : findKegMarka(marka) >= 0;
     if (!found)
         return;
     const int q = TabDsr::intFromRec(&r, j.tovKolvo);
-    pduskorvex->setOstKegpiv(kegNom, qMax(0, kegOst - q));
+    setKegOst(kegNom, qMax(0, kegOst - q));
+}
+
+void Tellor::setKegOst(int keg, int ost)
+{
+    if (pduskorvex && pduskorvex->setOstKegpiv(keg, ost) != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor: остаток кеги %1 (%2) не записан").arg(keg).arg(ost));
 }
 
 // ---------------------------------------------------------------------------
@@ -700,12 +719,12 @@ void Tellor::delKegOst0()
     Jrn &j = *jrn;
     for (;;) {
         pjcctmp2->clear();
-        pjcctmp2->putRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), nomChekFr, 6, true));
+        chekPut(pjcctmp2, creKasIdfRec(QStringLiteral("DOPRPTBEG"), nomChekFr, 6, true));
         if (pduskorvex->delKegOst0(pjcctmp2) == 0)
             break;
         if (pjcctmp2->getRecCount() > 1) {
             QByteArray first = pjcctmp2->getRec(0);
-            pjcctmp2->putRec(creKasIdfRec(QStringLiteral("DOPRPTEND"), nomChekFr, j.getChekType(first), true));
+            chekPut(pjcctmp2, creKasIdfRec(QStringLiteral("DOPRPTEND"), nomChekFr, j.getChekType(first), true));
             if (!pjcctmp2->unload())
                 SysLoad::logErrT(QStringLiteral("Tellor::delKegOst0: отключение кеги не записано в журнал"));
         }

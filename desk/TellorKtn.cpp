@@ -204,16 +204,18 @@ int Tellor::koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edI
         pjcctmp->clear();
         return 1;
     }
+    const QByteArray before = pjcc->getChek();
     const int first = pjcc->getRecCount();
-    pjcc->putChek(pjcctmp->getChek(), true);
-    dpRec = line;
+    chekAppend(pjcc, pjcctmp->getChek(), true);
     if (!edIzm.isEmpty()) {
         bool ok = false;
         pjcc->insRecIfMis(first, edIzm, &ok);
     }
     pjcctmp->clear();
+    if (!tovSaveOrUndo(before))
+        return 1;
+    dpRec = line;
     lastRecNum = first;
-    tovSaveChek();
     if (rc == 2)
         return 1;
     ktnMarka.clear();
@@ -262,10 +264,15 @@ int Tellor::koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine)
             return putDomInvKtnMarka(domMode, code, text, line, strLine);
     }
     const auto putGood = [&](const QByteArray &extra) {
-        pjcctmp->putRec(line);
+        chekPut(pjcctmp, line);
         if (!extra.isEmpty())
-            pjcctmp->putRec(extra);
-        pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
+            chekPut(pjcctmp, extra);
+        if (pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip) < 0) {
+            // A marked line never goes without its mark.
+            pjcctmp->clear();
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("Марка не записана в чек"));
+            return 2;
+        }
         return 0;
     };
     setCurFrCdnForTov(&tov, &tovFr, &tovCdn);
@@ -295,18 +302,24 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
                               const QByteArray &extra)
 {
     const QString name = goodsName(lineGoods(line));
+    // The line with the record of its refused mark; false (nothing kept,
+    // the cashier told) when the record could not be placed.
     const auto put = [&](const QByteArray &l) {
-        pktnprd->putInvKtnMarka(pjcctmp, l, ktnMarka, err);
+        if (pktnprd->putInvKtnMarka(pjcctmp, l, ktnMarka, err) < 0) {
+            pjcctmp->clear();
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("Марка не записана в чек"));
+            return false;
+        }
         if (!extra.isEmpty())
-            pjcctmp->putRec(extra);
+            chekPut(pjcctmp, extra);
+        return true;
     };
     switch (mode) {
     case 0:
-        put(line);
-        return 1;
+        return put(line) ? 1 : 2;
     case 1:
-        put(strLine);
-        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
+        if (put(strLine))
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
         return 2;
     case 2: {
         const QString verb = chekType == 3 ? QStringLiteral("Вернуть") : QStringLiteral("Продать");
@@ -315,12 +328,10 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
                                 QStringLiteral("%1\r\n%2.\r\n%3 как немаркированный?").arg(err, name, verb),
                                 QStringLiteral("Да"), QStringLiteral("Нет"), true, parentWid);
         questionOpen = false;
-        if (yes == 1) {
-            put(line);
-            return 1;
-        }
-        put(strLine);
-        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1\r\n%2.").arg(err, name));
+        if (yes == 1)
+            return put(line) ? 1 : 2;
+        if (put(strLine))
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1\r\n%2.").arg(err, name));
         return 2;
     }
     default:
@@ -331,13 +342,19 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
 int Tellor::putDomInvKtnMarka(int mode, int code, const QString &err, const QByteArray &line,
                               const QByteArray &strLine)
 {
+    const auto put = [&](const QByteArray &l) {
+        if (pktnprd->putDomInvKtnMarka(pjcctmp, l, ktnMarka, code, err) >= 0)
+            return true;
+        pjcctmp->clear();
+        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("Марка не записана в чек"));
+        return false;
+    };
     switch (mode) {
     case 0:
-        pktnprd->putDomInvKtnMarka(pjcctmp, line, ktnMarka, code, err);
-        return 1;
+        return put(line) ? 1 : 2;
     case 1:
-        pktnprd->putDomInvKtnMarka(pjcctmp, strLine, ktnMarka, code, err);
-        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
+        if (put(strLine))
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
         return 2;
     default:
         return 0;
@@ -399,10 +416,9 @@ bool Tellor::findKtnMarkaSmen(const QByteArray &marka, int type)
             delete doc;
             continue;
         }
-        pjcctmp->clear();
-        pjcctmp->putChek(*doc, false);
+        chekReplace(pjcctmp, *doc, false);
         delete doc;
-        pjcctmp->itgReport();
+        chekHeader(pjcctmp);
         if (pjcctmp->chekType == type && pktnprd->findTovKtnMarka(pjcctmp, marka) >= 0) {
             ktnDublInfo = QStringLiteral("Чек № %1, время %2")
                               .arg(pjcctmp->chekNom)
@@ -425,8 +441,12 @@ bool Tellor::findKtnMarkaSmen(const QByteArray &marka, int type)
 static int vzvPut(Tellor &d, const QByteArray &line)
 {
     bool ok = false;
-    d.pjcctmp->putNewRec(line, &ok, true);
-    pktnprd->putKtnMarka(d.pjcctmp, d.ktnMarka, d.ktnTip);
+    if (d.pjcctmp->putNewRec(line, &ok, true) < 0 || pktnprd->putKtnMarka(d.pjcctmp, d.ktnMarka, d.ktnTip) < 0) {
+        // A marked line never goes without its mark.
+        d.pjcctmp->clear();
+        d.outError(2, QStringLiteral("Возврат"), QStringLiteral("Марка не записана в чек"));
+        return 2;
+    }
     return 0;
 }
 
@@ -491,13 +511,13 @@ void Tellor::koStrLastKtnTovProc(int n)
         if (!ktnTovMarka(name)) {
             if (lastErrCode != 0)
                 return;
-            pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+            chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
             ktnMarka.clear();
             return;
         }
     }
     if (findTovKtnMarka(ktnMarka) == n)
-        pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+        chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
     else
         outError(1, QStringLiteral("Товар не с такой маркой"), title);
     ktnMarka.clear();
@@ -520,7 +540,7 @@ void Tellor::koStrKtnTov(QByteArray tov)
                 outError(1, QStringLiteral("Такого маркируемого товара без марки нет"), title);
                 return;
             }
-            pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+            chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
             return;
         }
     }
@@ -529,7 +549,7 @@ void Tellor::koStrKtnTov(QByteArray tov)
         outError(1, QStringLiteral("Товара с такой маркой нет"), title);
         return;
     }
-    pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+    chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
 }
 
 // ---------------------------------------------------------------------------

@@ -261,23 +261,21 @@ bool Tellor::semPoCene() const
     return !(nastrterm && nastrterm->cenaVSotdel());
 }
 
-int Tellor::semKolvo()
+void Tellor::semKolvo()
 {
     clrInput();
     if (lblTekTovar)
         lblTekTovar->clear();
     outTovKolvo(flStrVvd ? -vvKolvo : vvKolvo);
-    return 0;
 }
 
-int Tellor::semSprDk()
+void Tellor::semSprDk()
 {
     clrKolvo();
     clrInput();
     outInput(QStringLiteral("СПРАВКА"));
     flSprDk = true;
     outChekStat();
-    return 0;
 }
 
 int Tellor::semStrVvd()

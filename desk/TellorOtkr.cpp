@@ -111,14 +111,24 @@ int Tellor::otkrOpenShift(bool main)
 
 void Tellor::otkrPut(const QByteArray &rec)
 {
-    if (!rec.isEmpty())
-        pjcc->putNewRec(rec);
+    if (rec.isEmpty() || pjcc->putNewRec(rec) >= 0)
+        return;
+    QByteArray r = rec;
+    SysLoad::logErrT(QStringLiteral("Tellor::otkr: запись %1 не помещена").arg(jrn->recToReadable(r, QStringLiteral(";"))));
 }
 
 void Tellor::otkrUnload()
 {
-    if (!pjcc->unload())
-        SysLoad::logErrT(QStringLiteral("Tellor::otkr: записи открытия кассира не записаны в журнал смены"));
+    if (pjcc->unload())
+        return;
+    // The records are logged and go: left in the open receipt they would
+    // pass for a receipt.
+    SysLoad::logErrT(QStringLiteral("Tellor::otkr: записи открытия кассира не записаны в журнал смены"));
+    for (int i = 0; i < pjcc->getRecCount(); ++i) {
+        QByteArray r = pjcc->getRec(i);
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr:   %1").arg(jrn->recToReadable(r, QStringLiteral(";"))));
+    }
+    pjcc->clear();
 }
 
 void Tellor::otkrFrRecs()
@@ -381,7 +391,10 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
     // 21. Reconciliation of the journal and the registers.
     pbarOtkr(QStringLiteral("Сверка по смене."));
-    kasSverka(QStringLiteral("Регистрация кассира."));
+    // A reconciliation that failed or disagreed has shown its message; the
+    // desk opens with it.
+    if (kasSverka(QStringLiteral("Регистрация кассира.")) == 0)
+        SysLoad::logText(QStringLiteral("Tellor::otkr: сверка по смене не пройдена"));
     pbarZakr();
     SysLoad::logText(QStringLiteral("Tellor::otkr sverka: %1 %2 \"%3\"")
                          .arg(jrnsmen && jrnsmen->httpOn)
@@ -518,7 +531,7 @@ int Tellor::testDjJaDopFr(QString *msg)
     return 1;
 }
 
-int Tellor::koKasReboot()
+void Tellor::koKasReboot()
 {
     if (flDbg)
         SysLoad::logText(QStringLiteral("Tellor::koKasReboot:"));
@@ -527,7 +540,8 @@ int Tellor::koKasReboot()
     if (pjcc->getRecCount() > 0) {
         // An open receipt stays on the disk for the next opening: the record
         // goes to the journal alone, never the unfinished receipt with it.
-        pjcc->unloadRec(rec);
+        if (!pjcc->unloadRec(rec))
+            SysLoad::logErrT(QStringLiteral("Tellor::koKasReboot: запись KASZKR не записана в журнал смены"));
     } else {
         otkrPut(rec);
         otkrUnload();
@@ -538,7 +552,6 @@ int Tellor::koKasReboot()
     disconnect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged);
     pwidScMc = nullptr;
     emit snKasReboot(rebootReExec, rebootProg);
-    return 0;
 }
 
 void Tellor::slReboot(bool flReExec, QString progname)

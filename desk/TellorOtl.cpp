@@ -107,8 +107,9 @@ int Tellor::koNomOtlogChek()
         return 1;
     const int d = pjcc->dokNom;
     if (d == -1 && otlNomDokVChek) {
-        pjcc->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), n));
-        pjcc->toFile();
+        chekPut(pjcc, jrn->creDokNom(QStringLiteral("DOKNOM"), n));
+        if (!saveChek(QStringLiteral("Отложенный чек")))
+            return 1;
     } else if (d != -1 && d != n && otlNomDokVChek) {
         outVonError(1, QStringLiteral("Номер документа не совпадает с введённым номером: №%1 $%2.").arg(d).arg(n));
         return 1;
@@ -127,12 +128,28 @@ int Tellor::koNomOtlogChek()
         return 1;
     }
     SysLoad::logText(QStringLiteral("Tellor::koNomOtlogChek: %1").arg(fn));
+    const QByteArray image = pjcc->getChek();
     if (!putBegin(fn) || !pjcc->unload(fn)) {
         takeEnd();
         outError(1, QStringLiteral("Отложенный чек"), QStringLiteral("Ошибка сохранения"));
         return 1;
     }
-    pjcc->toFile();
+    if (!pjcc->toFile()) {
+        // The open receipt's file still holds the receipt the store now has:
+        // the move is undone and the receipt stays open at the desk.
+        chekAppend(pjcc, image, true);
+        pjcc->outCurChek(-1);
+        QString text = QStringLiteral("Чек не сохранён на диске. Чек не отложен.");
+        if (QFile::remove(fn)) {
+            takeEnd();
+        } else {
+            // The note stays: the next start takes the receipt off the desk.
+            SysLoad::logErrT(QStringLiteral("Tellor::koNomOtlogChek: не удалён %1").arg(fn));
+            text += QStringLiteral(" Файл отложенного чека не удалён: перезапустите кассу.");
+        }
+        outError(1, QStringLiteral("Отложенный чек"), text);
+        return 1;
+    }
     takeEnd();
     endChek(QStringLiteral("koNomOtlogChek"));
     if (otlZakazy && otlZakrZakaz)
@@ -147,7 +164,7 @@ int Tellor::koDokOtlogChek()
         outVonError(1, QStringLiteral("Номер документа для чека не предусмотрен."));
         return 1;
     }
-    pjcc->itgReport();
+    chekHeader(pjcc);
     int n = pjcc->dokNom;
     if (n == -1) {
         if (!otlAvtNom) {
@@ -192,7 +209,7 @@ int Tellor::koNomProdChek()
     if (!takeBegin(QStringList{fn})) {
         err = QStringLiteral("Ошибка записи");
     } else {
-        pjcc->putChek(image, false);
+        chekAppend(pjcc, image, false);
         QByteArray r0 = pjcc->getRec(0);
         chekType = TabDsr::intFromRec(&r0, jrn->kiChekType);
         pjcc->replRec(0, creChekNach(nullptr));
@@ -202,7 +219,10 @@ int Tellor::koNomProdChek()
             err = QStringLiteral("Ошибка удаления чека");
         if (!err.isEmpty()) {
             pjcc->clear();
-            pjcc->toFile();
+            if (!pjcc->toFile()) {
+                SysLoad::logErrT(QStringLiteral("Tellor::koNomProdChek: файл открытого чека не очищен"));
+                err += QStringLiteral(". Файл открытого чека не очищен");
+            }
         }
         takeEnd();
     }
@@ -211,7 +231,7 @@ int Tellor::koNomProdChek()
         return 1;
     }
     koCancel(QString());
-    pjcc->itgReport();
+    chekHeader(pjcc);
     pjcc->outCurChek(-1);
     getJccStat();
     outChekStat();
@@ -253,9 +273,8 @@ int Tellor::koMenuProdChek()
         QByteArray image;
         if (!readWhole(srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name, &image))
             continue;
-        pgcc->clear();
-        pgcc->putChek(image, false);
-        pgcc->itgReport();
+        chekReplace(pgcc, image, false);
+        chekHeader(pgcc);
         pgcc->tovReport();
         const int n = otlFnToNom(name);
         const QString sum = TabDsr::int64ToStr(pgcc->itog, BinFldDsr::SUMMA, QString());
@@ -286,7 +305,7 @@ void Tellor::koNdxProdChek(int pos)
 {
     if (lstChoice(pos, otlNoms.size())) {
         vvNomer = otlNoms.at(pos);
-        koNomProdChek();
+        cmdDone(QStringLiteral("NOMPRODCHEK"), koNomProdChek());
     }
 }
 
@@ -329,7 +348,7 @@ int Tellor::rptOtlChekRpt(QWidget *parent)
             outVonError(1, QStringLiteral("Чек открыт."));
         } else if (otlRow >= 0 && otlRow < otlNoms.size()) {
             vvNomer = otlNoms.at(otlRow);
-            koNomProdChek();
+            cmdDone(QStringLiteral("NOMPRODCHEK"), koNomProdChek());
         } else {
             koCancel(QString());
         }
@@ -419,43 +438,74 @@ void Tellor::slOtlChekOpr(int rec, QString opr)
 
 // Every postponed receipt of every cashier and order is cancelled into the
 // shift journal. A file that cannot be read, or whose cancellation the
-// journal did not take, stays where it is and is logged.
+// journal did not take, stays where it is and is logged; the result names
+// them (and a cancelled receipt whose file could not go).
 TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
 {
     const QStringList names =
         QDir(srabPath + QLatin1Char('/') + otlSubdir).entryList(QStringList{otlMask}, QDir::Files, QDir::Name);
     SysLoad::logText(QStringLiteral("Tellor::otmAllOtlChek: %1 %2").arg(kas).arg(names.size()));
+    QStringList left;   // the receipts not cancelled, by file name
+    QStringList stale;  // cancelled, their files still there
+    bool curLeft = false;
     for (const QString &name : names) {
         const QString fn = srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name;
         QByteArray image;
         if (!readWhole(fn, &image)) {
             SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: не прочитан отложенный чек %1, оставлен").arg(fn));
+            left << name;
             continue;
         }
         if (pjcc->getRecCount() > 0 || !takeBegin(QStringList{fn})) {
             SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: чек у кассы, %1 оставлен").arg(fn));
+            left << name;
             continue;
         }
-        pjcc->putChek(image, false);
+        chekAppend(pjcc, image, false);
         kasNom = lastKasNom = kas;
         kasFio = lastKasFio = fio;
         kasPrava = lastKasPrava = prava;
         kasPravaStr = lastKasPravaStr = spravkas ? spravkas->stringGetPrava(prava) : QString();
         QByteArray r0 = pjcc->getRec(0);
         chekType = TabDsr::intFromRec(&r0, jrn->kiChekType);
-        pjcc->toFile();
-        otmChekNoReg(3);
-        if (pjcc->getRecCount() == 0) {
-            QFile::remove(fn);
+        // The receipt is cancelled only once the desk holds it on the disk.
+        if (!pjcc->toFile()) {
+            SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: чек не сохранён у кассы, %1 оставлен").arg(fn));
+            pjcc->clear();
+            takeEnd();
+            left << name;
+            continue;
+        }
+        if (otmChekNoReg(3) && pjcc->getRecCount() == 0) {
+            if (!QFile::remove(fn)) {
+                SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: отменённый чек %1 не удалён").arg(fn));
+                stale << name;
+            }
         } else {
             SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: чек не отменён, %1 оставлен").arg(fn));
             pjcc->clear();
+            left << name;
         }
-        pjcc->toFile();
+        if (!pjcc->toFile()) {
+            SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: файл открытого чека не очищен после %1").arg(fn));
+            curLeft = true;
+        }
         takeEnd();
     }
     outChekStat();
-    return TypeErrRpt();
+    TypeErrRpt rez;
+    if (!left.isEmpty() || !stale.isEmpty() || curLeft) {
+        rez.code = 1;
+        QStringList parts;
+        if (!left.isEmpty())
+            parts << QStringLiteral("Не отменены отложенные чеки: %1.").arg(left.join(QStringLiteral(", ")));
+        if (!stale.isEmpty())
+            parts << QStringLiteral("Не удалены файлы отменённых чеков: %1.").arg(stale.join(QStringLiteral(", ")));
+        if (curLeft)
+            parts << QStringLiteral("Файл открытого чека не очищен.");
+        rez.text = parts.join(QLatin1Char(' '));
+    }
+    return rez;
 }
 
 void Tellor::removeLogFfn(int fr)

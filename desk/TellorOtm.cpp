@@ -47,7 +47,7 @@ QString egaisFailText()
 
 } // namespace
 
-int Tellor::koCancel(const QString &reason)
+void Tellor::koCancel(const QString &reason)
 {
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::koCancel: %1").arg(reason));
@@ -109,7 +109,6 @@ int Tellor::koCancel(const QString &reason)
         SysLoad::logText(QStringLiteral("Tellor::koCancel: перезапуск после чека"));
         emit snKasReboot(rebootReExec, rebootProg);
     }
-    return 0;
 }
 
 int Tellor::koAvrOtmChek()
@@ -161,9 +160,8 @@ int Tellor::koOtmChek(bool avar)
         if (test2fr() != 0) {
             outError(0, QStringLiteral("Отмена чека"),
                      QStringLiteral("Чек по основному ФР уже зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
-            pjcc->clear();
-            pjcc->putChek(pdjcc->getChek(), true);
-            pjcc->toFile();
+            chekReplace(pjcc, pdjcc->getChek(), true);
+            saveChekOrTell(QStringLiteral("Отмена чека"));
             pjcc->outCurChek(-1);
             return 0;
         }
@@ -184,12 +182,12 @@ int Tellor::koOtmChek(bool avar)
     }
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
     if (kasSverkaOper(tip, QString::fromUtf8(kOtmChek)) != 0) {
-        otmChekNoReg(3);
-        otmChekReport(krtText, egais);
+        if (otmChekNoReg(3))
+            otmChekReport(krtText, egais);
         keyLock = false;
         return 0;
     }
-    bool jrnDone = false;
+    bool jrnDone = false, jrnRefused = false;
     bool osnOk = true, dopOk = true;
     int rc = 0;
     bool rcMain = true;
@@ -205,7 +203,11 @@ int Tellor::koOtmChek(bool avar)
         if (st.chekState != 1)
             return true;
         if (!jrnDone) {
-            otmChekNoReg(main ? 1 : 2);
+            // The register cancels only what the journal took.
+            if (!otmChekNoReg(main ? 1 : 2)) {
+                jrnRefused = true;
+                return false;
+            }
             jrnDone = true;
         }
         const int r = reg->otmena(nullptr);
@@ -217,10 +219,15 @@ int Tellor::koOtmChek(bool avar)
     };
     if (fiscReg)
         osnOk = cancelOn(true);
-    if (dopfiscReg && nastrterm && nastrterm->viborFr() != 0)
+    if (!jrnRefused && dopfiscReg && nastrterm && nastrterm->viborFr() != 0)
         dopOk = cancelOn(false);
-    if (!jrnDone)
-        otmChekNoReg(3);
+    if (!jrnDone && !jrnRefused && !otmChekNoReg(3))
+        jrnRefused = true;
+    if (jrnRefused) {
+        // The journal's refusal is on the screen; the receipt stays open.
+        keyLock = false;
+        return 0;
+    }
     if (osnOk && dopOk) {
         otmChekReport(krtText, egais);
     } else {
@@ -268,17 +275,18 @@ void Tellor::otmChek()
             krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
     }
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
-    otmChekNoReg(3);
-    otmChekReport(krtText, egais);
+    if (otmChekNoReg(3))
+        otmChekReport(krtText, egais);
     keyLock = false;
 }
 
-void Tellor::otmChekNoReg(int fr)
+bool Tellor::otmChekNoReg(int fr)
 {
     if (!pjcc || !jrn || pjcc->getRecCount() == 0)
-        return;
+        return true;
     Jrn &j = *jrn;
     flPi = false;
+    const QByteArray before = pjcc->getChek();
     putItog(-1);
     const int kon = pjcc->findRecKop(j.kopCHEKKON);
     if (kon >= 0)
@@ -289,63 +297,85 @@ void Tellor::otmChekNoReg(int fr)
     const bool dopExists = dopfiscReg && nastrterm && nastrterm->viborFr() != 0;
     const bool useDop = fr == 2 || (fr == 3 && dopExists && nastrterm->viborFr() == 1);
     int nom;
+    int nextBefore = -1;   // the shift's next number, given back when the journal refuses
     if (jrnsmen && jrnsmen->getOption(QStringLiteral("нумерация отменённых чеков"), QStringLiteral("номер ФР"))
                        == QStringLiteral("порядковый номер в смене")) {
-        nom = jrnsmen->getNextOtmChekNom();
+        nextBefore = jrnsmen->getNextOtmChekNom();
+        nom = nextBefore;
         if (nom == 0 && fileKesh && fileKesh->isFileExists(jrnsmen->optFn))
             nom = fileKesh->getIntFromFile(jrnsmen->optFn, 0, QStringLiteral("номер первого отменённого чека в смене"));
         jrnsmen->setNextOtmChekNom(nom + 1);
     } else {
         nom = (useDop ? doplastFrStat : lastFrStat).lastChek + 1;
     }
-    pjcc->itgReport();
+    chekHeader(pjcc);
     const int type = pjcc->chekType ? pjcc->chekType : chekType;
     const QByteArray rec = creKasIdfRec(konOpr, nom, type, !useDop);
-    pjcc->putRec(rec);
+    chekPut(pjcc, rec);
     bool ok = false;
     pjcc->replRec(0, rec, &ok);
-    pjcc->setKopRec(nachKop, 0);
-    if (type == 2 || type == 3)
-        koOtmKegChek();
+    chekSetKop(pjcc, nachKop, 0);
     pjcc->tovReport();
     const int itog = pjcc->itog;
-    if (jrnsmen)
-        jrnsmen->chekToLog(pjcc, 2, useDop ? 1 : 0);
-    if (!unloadFisChek())
+    if (jrnsmen && !jrnsmen->chekToLog(pjcc, 2, useDop ? 1 : 0))
+        SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: отменённый чек не записан в текстовый журнал"));
+    const QByteArray cancelled = pjcc->getChek();
+    if (!unloadFisChek()) {
+        // Nothing of the cancellation stays: the receipt, its number and
+        // its kegs are as they were.
         SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: отменённый чек не записан в журнал"));
+        removeLogFfn(useDop ? 1 : 0);  // its copy would pass for a receipt at a register
+        chekReplace(pjcc, before, true);
+        pjcc->outCurChek(-1);
+        if (nextBefore >= 0)
+            jrnsmen->setNextOtmChekNom(nextBefore);
+        if (jrnsmen)
+            jrnsmen->chekEndLog(1, QStringLiteral("Отмена чека не записана в журнал."));
+        outError(1, QString::fromUtf8(kOtmChek), QStringLiteral("Отмена не записана в журнал. Чек не отменён."));
+        return false;
+    }
+    // The kegs take back what the receipt took once its cancellation is journalled.
+    if (type == 2 || type == 3) {
+        chekReplace(pjcc, cancelled, true);
+        chekHeader(pjcc);
+        koOtmKegChek();
+    }
     dpRec = j.creSum1Rec(QStringLiteral("OTMITOG"), itog, 0);
     if (jrnsmen)
         jrnsmen->chekEndLog(0, QStringLiteral("Чек отменён."));
     delLastCheks(useDop ? 1 : 0);
-    pjcc->clear();
-    pjcc->toFile();
+    clearChekFile(QString::fromUtf8(kOtmChek));
     endChek(QStringLiteral("otmChek"));
     curPp = nullptr;
+    return true;
 }
 
-int Tellor::koOtmNulChek()
+void Tellor::koOtmNulChek()
 {
     if (!pjcc || !jrn)
-        return 0;
+        return;
     if (pjcc->getRecCount() == 0) {
         flAsk18 = true;
-        return 0;
+        return;
     }
     pjcc->tovReport();
     Jrn &j = *jrn;
     if (pjcc->findRecKop(j.kopTOV) >= 0)
-        return 0;
+        return;
     flAsk18 = true;
     if (pjcc->itog != 0 || pjcc->dokNom >= 0 || pjcc->dostNom >= 0)
-        return 0;
+        return;
     for (int op : {j.kopDK, j.kopBK, j.kopK11B, j.kopDOKNOM, j.kopDOSTNOM})
         if (pjcc->findRecKop(op) >= 0)
-            return 0;
+            return;
     if (!nastrterm || !nastrterm->avtOtmNulChek())
-        return 0;
+        return;
     const bool saved = keyLock;
     keyLock = true;
-    otmChekNoReg(3);
+    // A refusal of the journal is shown by the cancellation; the empty
+    // receipt stays.
+    const bool done = otmChekNoReg(3);
     keyLock = saved;
-    return 0;
+    if (!done)
+        SysLoad::logErrT(QStringLiteral("Tellor::koOtmNulChek: пустой чек не отменён"));
 }

@@ -239,7 +239,7 @@ void Tellor::errInput(const QString &tag)
     outError(1, QStringLiteral("Ввод"), QStringLiteral("Ошибка ввода"));
 }
 
-int Tellor::outFrError(int code, bool mainFr)
+void Tellor::outFrError(int code, bool mainFr)
 {
     FiscReg *fr = mainFr ? fiscReg : dopfiscReg;
     const QString name = fr ? fr->frName() : QString();
@@ -247,9 +247,8 @@ int Tellor::outFrError(int code, bool mainFr)
     const QString text = fr ? fr->getErrText(code) : QString();
     outError(code, title, text);
     if (!jrn || !pjcc)
-        return -1;
-    QByteArray rec = jrn->creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1 %2 %3").arg(code).arg(title, text));
-    return pjcc->putRec(rec);
+        return;
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1 %2 %3").arg(code).arg(title, text)));
 }
 
 void Tellor::outDkvError(int code, const QString &title)

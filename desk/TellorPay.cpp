@@ -217,9 +217,62 @@ bool Tellor::pjccRemove(const QString &oper)
     return true;
 }
 
+void Tellor::pjccDrop(const QString &oper)
+{
+    const int n = pjcc->findRecKop(jrn->getKop(oper));
+    if (n >= 0)
+        pjcc->remRec(n);
+}
+
 void Tellor::pjccAppend(const QByteArray &rec)
 {
-    pjcc->putRec(rec);
+    chekPut(pjcc, rec);
+}
+
+// A receipt of the desk that refuses a record has no record store: a fault
+// of the program, never of the cashier's input or of a device.
+static void chekRefused(JrnCurCh *chek, const char *what)
+{
+    SysLoad::logErrT(QStringLiteral("Tellor: чек без хранилища записей (%1), записи не помещены").arg(QLatin1String(what)));
+    Q_ASSERT_X(false, "Tellor", "a receipt of the desk without its record store");
+    Q_UNUSED(chek)
+}
+
+void Tellor::chekPut(JrnCurCh *chek, const QByteArray &rec)
+{
+    if (!chek || chek->putRec(rec) < 0)
+        chekRefused(chek, "putRec");
+}
+
+void Tellor::chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute)
+{
+    if (!chek) {
+        chekRefused(chek, "putChek");
+        return;
+    }
+    chek->putChek(image, recompute);
+}
+
+void Tellor::chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute)
+{
+    if (chek)
+        chek->clear();
+    chekAppend(chek, image, recompute);
+}
+
+void Tellor::chekSetKop(JrnCurCh *chek, int op, int n)
+{
+    if (!chek) {
+        chekRefused(chek, "setKopRec");
+        return;
+    }
+    chek->setKopRec(op, n);
+}
+
+void Tellor::chekHeader(JrnCurCh *chek)
+{
+    if (chek)
+        chek->itgRegs();
 }
 
 void Tellor::clrCurLine()
@@ -227,7 +280,7 @@ void Tellor::clrCurLine()
     if (lblTekTovar)
         lblTekTovar->clear();
     if (pjcc)
-        pjcc->setCurRow(-1);
+        static_cast<void>(pjcc->setCurRow(-1)); // the row it settles on is read from the receipt when needed
 }
 
 void Tellor::putItog(int amount)
@@ -235,14 +288,14 @@ void Tellor::putItog(int amount)
     if (!pjcc || !jrn)
         return;
     pjcc->tovReport();
-    pjccRemove(QStringLiteral("ITOG"));
+    pjccDrop(QStringLiteral("ITOG"));
     int summa = amount;
     if (amount == -1) {
         pjcc->tovReport();
         summa = pjcc->itog;
     }
     pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
-    pjccRemove(QStringLiteral("ITOGFR"));
+    pjccDrop(QStringLiteral("ITOGFR"));
     const int itogFr = getItogFr();
     pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOGFR"), itogFr, 0));
     SysLoad::logText(QStringLiteral("Tellor::putItog: %1 %2 %3").arg(amount).arg(summa).arg(itogFr));
@@ -253,13 +306,13 @@ void Tellor::itgOpl()
     if (!pjcc || !jrn)
         return;
     pjcc->tovReport();
-    pjccRemove(QStringLiteral("NAL"));
+    pjccDrop(QStringLiteral("NAL"));
     pjcc->tovReport();
     if (pjccRemove(QStringLiteral("ITOG"))) {
         pjcc->tovReport();
         pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcc->itog, 0));
     }
-    pjccRemove(QStringLiteral("ITOGFR"));
+    pjccDrop(QStringLiteral("ITOGFR"));
 }
 
 void Tellor::vcItgOpl()
@@ -294,15 +347,15 @@ void Tellor::vcItgOpl()
         pjcc->tovReport();
         pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcc->itog, 0));
     }
-    pjccRemove(QStringLiteral("ITOGFR"));
+    pjccDrop(QStringLiteral("ITOGFR"));
 }
 
 void Tellor::koStrItog()
 {
     if (!pjcc || !jrn || !pjccRemove(QStringLiteral("ITOG")))
         return;
-    pjccRemove(QStringLiteral("NAL"));
-    pjccRemove(QStringLiteral("OPL2"));
+    pjccDrop(QStringLiteral("NAL"));
+    pjccDrop(QStringLiteral("OPL2"));
     clrCurLine();
 }
 
@@ -311,7 +364,7 @@ void Tellor::koStrItogIfNoOpl()
     if (!pjcc || !jrn || !pjccHas(QStringLiteral("ITOG")) || pjccHas(QStringLiteral("NAL"))
         || pjccHas(QStringLiteral("OPL2")))
         return;
-    pjccRemove(QStringLiteral("ITOG"));
+    pjccDrop(QStringLiteral("ITOG"));
     clrCurLine();
 }
 
@@ -319,7 +372,7 @@ void Tellor::koStrNalIfNoBeznal()
 {
     if (!pjcc || !jrn || !pjccHas(QStringLiteral("NAL")) || pjccHas(QStringLiteral("OPL2")))
         return;
-    pjccRemove(QStringLiteral("NAL"));
+    pjccDrop(QStringLiteral("NAL"));
     clrCurLine();
 }
 
@@ -335,11 +388,11 @@ void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4)
     if (!chek || !jrn)
         return;
     if (nal > 0)
-        chek->putRec(jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
+        chekPut(chek, jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
     if (opl2 > 0)
-        chek->putRec(jrn->creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
+        chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
     if (opl4 > 0)
-        chek->putRec(jrn->creSum1Rec(QStringLiteral("OPL4"), opl4, 0));
+        chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL4"), opl4, 0));
 }
 
 void Tellor::ustChekOpl()

@@ -77,10 +77,9 @@ void Tellor::chekNaDva(bool withOpl)
         return;
     Jrn &j = *jrn;
     setChekRegNach(pjcc, true);
-    psjcc->clear();
-    psjcc->putChek(pjcc->getChek(), true);
+    chekReplace(psjcc, pjcc->getChek(), true);
     pjcc->tovReport();
-    pjcc->itgReport();
+    chekHeader(pjcc);
     const QByteArray nach = pjcc->getRec(0);
     QByteArray dost;
     const int dostPos = pjcc->findRecKop(j.kopDOSTNOM, nullptr);
@@ -96,29 +95,29 @@ void Tellor::chekNaDva(bool withOpl)
         part->clear();
         QByteArray start = nach;
         TabDsr::intToRec(fr, &start, j.kiFr);
-        part->putRec(start);
+        chekPut(part, start);
         const QByteArray sno = fr == 0 ? pjcc->snoRecMain : pjcc->snoRecDop;
         if (!sno.isEmpty())
-            part->putRec(sno);
+            chekPut(part, sno);
         if (!dost.isEmpty()) {
             QByteArray d = dost;
             if (fr == 1)
                 TabDsr::intToRec(TabDsr::intFromRec(&d, j.dokNomer) + 1, &d, j.dokNomer);
-            part->putRec(d);
+            chekPut(part, d);
         }
         const QByteArray lines = pjcc->filtrOtd(fr == 1);
         const int len = pjcc->getRecLen();
         for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
-            part->putRec(lines.mid(i, len));
+            chekPut(part, lines.mid(i, len));
         part->tovReport();
         const int total = part->itog;
         const int totalFr = reg ? reg->getItogFr(part) : total;
-        part->putRec(j.creSum1Rec(QStringLiteral("ITOGFR"), totalFr, fr));
-        part->putRec(j.creSum1Rec(QStringLiteral("ITOG"), total, 0));
+        chekPut(part, j.creSum1Rec(QStringLiteral("ITOGFR"), totalFr, fr));
+        chekPut(part, j.creSum1Rec(QStringLiteral("ITOG"), total, 0));
         if (hasPsr)
-            part->putRec(j.crePsr(QStringLiteral("PSROPL"), psrKind, total));
+            chekPut(part, j.crePsr(QStringLiteral("PSROPL"), psrKind, total));
         if (!print.isEmpty())
-            part->putRec(print);
+            chekPut(part, print);
         part->tovReport();
     }
     if (withOpl)
@@ -143,10 +142,10 @@ int Tellor::getItogFr()
     for (int fr = 0; fr < 2; ++fr) {
         JrnCurCh *part = fr == 0 ? pojcc : pdjcc;
         part->clear();
-        part->putRec(nach);
+        chekPut(part, nach);
         const QByteArray lines = pjcc->filtrOtd(fr == 1);
         for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
-            part->putRec(lines.mid(i, len));
+            chekPut(part, lines.mid(i, len));
         part->tovReport();
         FiscReg *reg = fr == 0 ? fiscReg : dopfiscReg;
         if (reg)
@@ -173,9 +172,12 @@ void Tellor::slSetFr(int setfrtype)
 {
     if (!kasActive || !pjcc || !jrn)
         return;
-    pjcc->putRec(jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype));
+    chekPut(pjcc, jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype));
+    // Outside a receipt the choice goes to the journal at once; a journal
+    // that refuses it is logged, the record never left as a receipt.
     if (pjcc->getRecCount() == 1) {
-        pjcc->unload();
+        if (!pjcc->unload())
+            SysLoad::logErrT(QStringLiteral("Tellor::slSetFr: выбор ФР %1 не записан в журнал смены").arg(setfrtype));
         pjcc->clear();
     }
 }

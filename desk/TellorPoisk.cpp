@@ -31,9 +31,11 @@ int Tellor::koPoiskTov()
     const QString title = QStringLiteral("Поиск товара.");
     // The goods file with its layout in the table cache (known there
     // already unless the directory was just replaced).
-    if (spravtov && fileKesh && spravtov->tovDsr) {
-        fileKesh->setFileAttrIfNew(spravtov->tovFn, spravtov->tovDsr, false, false);
-        fileKesh->setFileDsr(spravtov->tovFn, spravtov->tovDsr);
+    if (spravtov && fileKesh && spravtov->tovDsr
+        && (fileKesh->setFileAttrIfNew(spravtov->tovFn, spravtov->tovDsr, false, false) < 0
+            || fileKesh->setFileDsr(spravtov->tovFn, spravtov->tovDsr) < 0)) {
+        outError(1, title, QStringLiteral("Справочник товаров не открыт."));
+        return 1;
     }
     if (!spravtov || !fileKesh || fileKesh->getRowsOfFile(spravtov->tovFn, false) <= 0) {
         outError(1, title, QStringLiteral("Справочник товаров пустой."));

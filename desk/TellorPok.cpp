@@ -37,7 +37,7 @@ int Tellor::koTextInput(QList<NArray *> *opers, const QString &caption, bool wit
         kbd->show();
         kbd->raise();
     }
-    avtAdmOtkr(caption, 0);
+    avtAdmPrompt(caption, 0);
     if (textEdit)
         textEdit->setFocus(Qt::OtherFocusReason);
     txtInpRez = 0;
@@ -68,12 +68,16 @@ bool Tellor::pjccPrintFlag()
     return !nastrterm || nastrterm->printRegChek();
 }
 
-void Tellor::putPokRec(const QByteArray &rec, const QString &what)
+bool Tellor::putPokRec(const QByteArray &rec, const QString &what)
 {
     bool ok = true;
-    pjcc->putNewRec(rec, &ok, true, false);
+    if (pjcc->putNewRec(rec, &ok, true, false) < 0) {
+        outError(1, what, pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return false;
+    }
     dpRec = rec;
     outTovParm(0, 0, 0, what);
+    return true;
 }
 
 int Tellor::koAdrPok(bool fl)
@@ -91,8 +95,8 @@ int Tellor::koAdrPok(bool fl)
     }
     wid234Zakr();
     adrPok.clear();
-    koTextInput(kasadrpok, QStringLiteral("ВВЕДИТЕ АДРЕС/ТЕЛЕФОН ПОКУПАТЕЛЯ"), true);
-    return 0;
+    // The confirmed text is written by koAdrPokOper; a refused prompt writes nothing.
+    return koTextInput(kasadrpok, QStringLiteral("ВВЕДИТЕ АДРЕС/ТЕЛЕФОН ПОКУПАТЕЛЯ"), true) == 0 ? 0 : 1;
 }
 
 int Tellor::koAdrPokOper()
@@ -100,8 +104,7 @@ int Tellor::koAdrPokOper()
     txtInpDone = true;
     if (!pjcc || !jrn)
         return 1;
-    putPokRec(jrn->creTXT(QStringLiteral("ADRPOK"), adrPok), QStringLiteral("Адрес покупателя"));
-    return 0;
+    return putPokRec(jrn->creTXT(QStringLiteral("ADRPOK"), adrPok), QStringLiteral("Адрес покупателя")) ? 0 : 1;
 }
 
 int Tellor::koNamPok()
@@ -116,8 +119,8 @@ int Tellor::koNamPok()
         return 1;
     }
     namPok.clear();
-    koTextInput(kasnampok, QStringLiteral("ВВЕДИТЕ НАЗВАНИЕ ПОКУПАТЕЛЯ"), true);
-    return 0;
+    // The confirmed text is written by koNamPokOper; a refused prompt writes nothing.
+    return koTextInput(kasnampok, QStringLiteral("ВВЕДИТЕ НАЗВАНИЕ ПОКУПАТЕЛЯ"), true) == 0 ? 0 : 1;
 }
 
 int Tellor::koNamPokOper(const QString &nam)
@@ -126,6 +129,11 @@ int Tellor::koNamPokOper(const QString &nam)
     if (!pjcc || !jrn)
         return 1;
     const int first = pjcc->putLongText(QStringLiteral("NAMPOK"), nam);
+    if (first < 0) {
+        outError(1, QStringLiteral("Название покупателя"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return 1;
+    }
     dpRec = pjcc->getRec(first);
     outTovParm(0, 0, 0, QStringLiteral("Название покупателя"));
     return 0;
@@ -161,20 +169,23 @@ int Tellor::koInnPokOper(const QString &inn)
     if (!pjcc || !jrn)
         return 1;
     const QString text = inn.isEmpty() ? QStringLiteral("000000000000") : inn;
-    putPokRec(jrn->creTXT(QStringLiteral("INNPOK"), text), QStringLiteral("ИНН покупателя"));
-    return 0;
+    return putPokRec(jrn->creTXT(QStringLiteral("INNPOK"), text), QStringLiteral("ИНН покупателя")) ? 0 : 1;
 }
 
 bool Tellor::testAdrTelPokOpt()
 {
-    if (nastrterm && nastrterm->zaprAdrTelPok() && !pjccHas(QStringLiteral("ADRPOK")))
-        koAdrPok(false);
-    return pjccHas(QStringLiteral("ADRPOK"));
+    if (pjccHas(QStringLiteral("ADRPOK")))
+        return true;
+    if (!nastrterm || !nastrterm->zaprAdrTelPok())
+        return false;
+    return koAdrPok(false) == 0 && pjccHas(QStringLiteral("ADRPOK"));
 }
 
 bool Tellor::testAdrTelPokChekPrint()
 {
-    if (!pjccPrintFlag() && (chekTip == 2 || chekTip == 4) && !pjccHas(QStringLiteral("ADRPOK")))
-        koAdrPok(false);
-    return pjccHas(QStringLiteral("ADRPOK"));
+    if (pjccHas(QStringLiteral("ADRPOK")))
+        return true;
+    if (pjccPrintFlag() || (chekTip != 2 && chekTip != 4))
+        return false;
+    return koAdrPok(false) == 0 && pjccHas(QStringLiteral("ADRPOK"));
 }

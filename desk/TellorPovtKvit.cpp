@@ -10,18 +10,18 @@
 #include "fiscal/FiscReg.h"
 #include "journal/JrnCurCh.h"
 
-bool Tellor::povtEgaisKvit(bool main)
+void Tellor::povtEgaisKvit(bool main)
 {
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!egaisKasOk || !pegaiskas || !reg || !viewChek || !pjcc || !pegaiskas->testEgaisKvitTov(viewChek))
-        return false;
-    pjcc->clear();
-    pjcc->putChek(viewChek->getChek(), false);
+        return;
+    chekReplace(pjcc, viewChek->getChek(), false);
     pbarOtkr(QStringLiteral("ЕГАИС: печать квитанции."));
     const int rc = reg->printEgaisKvit(pjcc);
     pbarZakr();
     pjcc->clear();
-    if (rc != 0)
+    if (rc != 0) {
         SysLoad::logErrT(QStringLiteral("Tellor::povtEgaisKvit: квитанция ЕГАИС не напечатана, код %1").arg(rc));
-    return rc == 0;
+        outFrError(rc, main);
+    }
 }

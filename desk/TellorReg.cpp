@@ -84,7 +84,7 @@ void Tellor::koRegExec(int row)
     regExecBusy = true;
     regChekImage.clear();
     regChekOpr.clear();
-    koRegExecProc(row);
+    cmdDone(QStringLiteral("REGEXEC"), koRegExecProc(row));
     if (!regChekImage.isEmpty())
         koRegChekOpr();
     regExecBusy = false;
@@ -216,10 +216,10 @@ void Tellor::koRegChekOpr()
     if (!pjcctmp)
         return;
     pvcjcc = pjcctmp;
-    pvcjcc->clear();
-    pvcjcc->putChek(regChekImage, true);
-    if (tabChek && !chekViewNames.isEmpty())
-        pvcjcc->setTabCurChek(tabChek, chekViewNames.first(), kx, ky);
+    chekReplace(pvcjcc, regChekImage, true);
+    if (tabChek && !chekViewNames.isEmpty()
+        && !bindChekTab(pvcjcc, chekViewNames.first(), kx, ky, QStringLiteral("Просмотр чека")))
+        return;
     pvcjcc->outCurChek(0);
     kasRegim = 4;
 }

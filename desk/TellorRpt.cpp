@@ -173,7 +173,7 @@ int Tellor::kasLeave(bool pereriv)
     JrnCurCh *c = pjcctmp ? pjcctmp : pjcc;
     if (c && jrn) {
         c->clear();
-        c->putRec(creKasIdfRec(pereriv ? QStringLiteral("KASPERNACH") : QStringLiteral("KASZKR"), chekNomFr,
+        chekPut(c, creKasIdfRec(pereriv ? QStringLiteral("KASPERNACH") : QStringLiteral("KASZKR"), chekNomFr,
                                tipNefisk, true));
         if (!c->unload())
             SysLoad::logErrT(QStringLiteral("%1: запись не попала в журнал смены.").arg(title));
@@ -194,7 +194,7 @@ int Tellor::kasLeave(bool pereriv)
 bool Tellor::getNomerFr(const QString &title)
 {
     vvNomer = -1;
-    avtAdmOtkr(QStringLiteral("%1. ВВЕДИТЕ НОМЕР ФР:\n1 - ОСНОВНОЙ, 2 - ДОПОЛНИТЕЛЬНЫЙ").arg(title), QLineEdit::Normal);
+    avtAdmPrompt(QStringLiteral("%1. ВВЕДИТЕ НОМЕР ФР:\n1 - ОСНОВНОЙ, 2 - ДОПОЛНИТЕЛЬНЫЙ").arg(title), QLineEdit::Normal);
     QList<NArray *> *saved = curOpers;
     curOpers = kasnomfroper;
     txtInpRez = 0;
@@ -234,8 +234,8 @@ bool Tellor::bcSynch(const QString &oper, const QString &title)
         if (!soft.contains(fiscReg->drvName()) && frMoment.isValid()
             && std::llabs(frMoment.secsTo(QDateTime::currentDateTime())) > clockLimitSec) {
             SysLoad::logText(QStringLiteral("Tellor::bcSynch: время ФР %1").arg(frMoment.toString(Qt::ISODate)));
-            if (termProc)
-                termProc->setDateTime(st.date, st.time);
+            if (termProc && !termProc->setDateTime(st.date, st.time))
+                SysLoad::logErrT(QStringLiteral("Tellor::bcSynch: время кассы не установлено по ФР"));
         }
     }
     return true;

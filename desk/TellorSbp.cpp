@@ -38,9 +38,11 @@ int Tellor::koSbp(int kind, int summa)
         return rc;
     }
     pjcc->tovReport();
-    pjcc->putRec(jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
+    chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
     pjcc->tovReport();
-    pjcc->toFile();
+    // The buyer has paid: a payment the disk did not take stays in the
+    // receipt, whose registration then waits for the disk.
+    saveChekOrTell(QStringLiteral("Оплата по СБП."));
     return koItog(QStringLiteral("koSbp:"), false, true);
 }
 

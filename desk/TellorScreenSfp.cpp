@@ -74,7 +74,7 @@ void Tellor::kiBkKlav()
     }
 }
 
-bool Tellor::kiSlfWins()
+void Tellor::kiSlfWins()
 {
     KbdWid kw;
     // A window of its own, full screen, with one key block and a text area.
@@ -139,9 +139,13 @@ bool Tellor::kiSlfWins()
             t->setFocusPolicy(Qt::NoFocus);
         }
 
+    // A window without its text area or keys is not shown: its users ask
+    // for each part.
     const bool ok = vkTextEdit && bgTextEdit && slfInfoText && vkKbd && bgKbd;
-    SysLoad::logText(QStringLiteral("Tellor::kiSlfWins: %1 %2").arg(vkName).arg(ok));
-    return ok;
+    if (ok)
+        SysLoad::logText(QStringLiteral("Tellor::kiSlfWins: %1 %2").arg(vkName).arg(ok));
+    else
+        SysLoad::logErrT(QStringLiteral("Tellor::kiSlfWins: окна самообслуживания %1 неполны").arg(vkName));
 }
 
 void Tellor::slfHelp(QStringList *help)

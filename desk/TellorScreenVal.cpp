@@ -230,6 +230,12 @@ bool Tellor::avtAdmOtkr(const QString &caption, int echo)
     return true;
 }
 
+void Tellor::avtAdmPrompt(const QString &caption, int echo)
+{
+    if (!avtAdmOtkr(caption, echo))
+        quiet(QStringLiteral("avtAdmPrompt: нет окна ввода, ввод в строке кассы"));
+}
+
 void Tellor::avtAdmZakr()
 {
     if (!avtAdmWin.widget || avtAdmWin.widget->isHidden())

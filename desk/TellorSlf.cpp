@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "app/SysLoad.h"
+#include "journal/JrnCurCh.h"
 #include "common/Globals.h"
 #include "devices/Wgt.h"
 #include "settings/NastrTerm.h"
@@ -60,8 +61,9 @@ void Tellor::slfBuild()
         kiSlfWins();
 }
 
-// Runs a customer's window modally with the desk's keys locked.
-int Tellor::slfRun(QDialog *dlg, int *rez)
+// Runs a customer's window modally with the desk's keys locked; its answer
+// comes in *rez.
+void Tellor::slfRun(QDialog *dlg, int *rez)
 {
     dlg->show();
     const QPointer<QWidget> savedSc = pwidScMc;
@@ -82,7 +84,6 @@ int Tellor::slfRun(QDialog *dlg, int *rez)
         savedSc->setFocus();
     else if (kasWin)
         kasWin->setFocus();
-    return *rez;
 }
 
 void Tellor::koSlfBegin()
@@ -142,9 +143,9 @@ int Tellor::koSlfVkKol()
     vkText.clear();
     slfRun(vkDlg, &vkRez);
     if (vkRez == 0)
-        koKolLastTov(false);
+        cmdDone(QStringLiteral("KOLLASTTOV"), koKolLastTov(false));
     else if (vkRez == 1)
-        koKolLastTov(true);
+        cmdDone(QStringLiteral("VESLASTTOV"), koKolLastTov(true));
     return 0;
 }
 
@@ -191,8 +192,11 @@ int Tellor::koSlfOplata()
     if (!selfService())
         return 0;
     lastErrCode = 0;
-    koHandleSkd(QStringLiteral("OPL2"));
-    if (lastErrCode != 0)
+    // Thanks only for a purchase the register took: a refusal stays on the
+    // screen with its message, the receipt open.
+    const int rc = koHandleSkd(QStringLiteral("OPL2"));
+    cmdDone(QStringLiteral("OPL2"), rc);
+    if (rc != 0 || lastErrCode != 0 || (pjcc && pjcc->getRecCount() > 0))
         return 0;
     slfBuild();
     QElapsedTimer t;
@@ -217,7 +221,11 @@ int Tellor::koSlfOtkaz()
                 QStringLiteral("Да"), QStringLiteral("Нет"), false, kasWin, false, false, 24, 1)
         != 1)
         return 0;
-    koHandleSkd(QStringLiteral("OTMCHEK"));
+    // A receipt the register did not let go stays with its message.
+    const int rc = koHandleSkd(QStringLiteral("OTMCHEK"));
+    cmdDone(QStringLiteral("OTMCHEK"), rc);
+    if (rc != 0 || lastErrCode != 0 || (pjcc && pjcc->getRecCount() > 0))
+        return 0;
     koCancel(QString());
     wid234Zakr();
     koSlfBegin();

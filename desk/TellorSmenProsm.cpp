@@ -35,7 +35,7 @@ int Tellor::koSmenProsmChek()
 
 void Tellor::chekDostViplNal(int summa, bool main, int dostNom, int chekNom)
 {
-    chekDostNal(summa, main, dostNom, chekNom, 8);
+    static_cast<void>(chekDostNal(summa, main, dostNom, chekNom, 8)); // a refusal is shown with the register's error
 }
 
 bool Tellor::chekDostVnesNal(int summa, bool main, int dostNom, int chekNom)
@@ -50,7 +50,7 @@ bool Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kin
     pduskorvex->putDostSmenLast(dostNom);
     // The receipt object carries the header of the detail receipt.
     pjcc->clear();
-    pjcc->putRec(creKasIdfRec(QStringLiteral("CHEKNACH"), 0, kind, main));
+    chekPut(pjcc, creKasIdfRec(QStringLiteral("CHEKNACH"), 0, kind, main));
     const int rc = kasadmrpt->chekViplNal(pjcc, summa, main, chekNom, true, kind);
     SysLoad::logText(QStringLiteral("Tellor::chekDostNal: %1 %2 %3 %4 %5 %6")
                          .arg(kind)

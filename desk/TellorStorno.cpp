@@ -52,16 +52,15 @@ int Tellor::koStrLastOpr(int n)
     flSprDk = flKegOpr = false;
     srcVvoda = 3;
     sprZakr();
-    koTestStrLastOpr(n);
-    if (lastErrCode != 0 || lastRecNum < 0)
+    if (koTestStrLastOpr(n) != 0 || lastErrCode != 0 || lastRecNum < 0)
         return 0;
     int beg = 0, end = 0;
     if (pjcc->isPosInAct(lastRecNum, &beg, &end))
         return strSkdAct(lastRecNum, beg, end);
-    koStrLastOprProc(lastRecNum);
+    const int rc = koStrLastOprProc(lastRecNum);
     flStrVvd = flKegOpr = false;
     outChekStat();
-    if (lastErrCode != 0)
+    if (rc != 0 || lastErrCode != 0)
         return 0;
     // The discounts follow the receipt as it is now.
     const int row = curRow;
@@ -167,8 +166,7 @@ int Tellor::koStrLastOprProc(int n)
     }
     // A receipt whose registration began goes on at its total first.
     if (pjccHas(QStringLiteral("ITOG")) && pjccHas(QStringLiteral("CHEKREGNACH"))) {
-        koItog(QStringLiteral("koStrLastOprProc:"), false, true);
-        if (lastErrCode != 0 || chekStat == 0)
+        if (koItog(QStringLiteral("koStrLastOprProc:"), false, true) != 0 || lastErrCode != 0 || chekStat == 0)
             return 0;
         n = qMin(n, pjcc->getRecCount() - 1);
         rec = pjcc->getRec(n, &ok);
@@ -270,8 +268,10 @@ int Tellor::koStrTovProc(int n)
     // The keg storno takes the line's table row; a receipt drawn in no table
     // has no rows, and its record number stands for the row there.
     const int row = pjcc->getCntRow() == 0 ? n : pjcc->getCurTovRowOnRecNum(n);
-    if (!marked)
-        return koStrLastTovProc(n);
+    if (!marked) {
+        koStrLastTovProc(n);
+        return 0;
+    }
     if (kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
         koStrLastKtnKegProc(row, false);
         return 0;
@@ -280,12 +280,12 @@ int Tellor::koStrTovProc(int n)
     return 0;
 }
 
-int Tellor::koStrLastTovProc(int n)
+void Tellor::koStrLastTovProc(int n)
 {
     bool ok = false;
     QByteArray rec = pjcc->getRec(n, &ok);
     if (!ok)
-        return 0;
+        return;
     Jrn &j = *jrn;
     QByteArray shown = rec;
     TabDsr::intToRec(-vvKolvo, &shown, j.tovKolvo);
@@ -295,14 +295,14 @@ int Tellor::koStrLastTovProc(int n)
     const int summa = cenaUMNkolvo(cena, vvKolvo);
     if (egaisKasOk && egaisKvitTov(pjcc)) {
         outVonError(1, QString::fromUtf8(kStrTek));
-        return 0;
+        return;
     }
     pjcc->remRec(n);
-    pjcc->putRec(j.creTovRec(QStringLiteral("STRTOVINF"), vvKolvo, summa, j.getTovFromRec(rec)));
+    chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), vvKolvo, summa, j.getTovFromRec(rec)));
     pjcc->outCurChek(-1);
     tovSaveChek();
     if (getStat(QStringLiteral("koStrLastTovProc")) != 0)
-        return 0;
+        return;
     const int s = nastrterm ? nastrterm->genOkr(summa) : summa;
     if (chekTip == 3) {
         vcItgOpl();
@@ -312,7 +312,6 @@ int Tellor::koStrLastTovProc(int n)
         outTovParm(-vvKolvo, cena, -s, name);
     }
     dpRec = shown;
-    return 0;
 }
 
 int Tellor::koStrTov(bool kol)
@@ -399,7 +398,7 @@ int Tellor::koStrPrdTov(bool kol)
         }
         curRow = pjcc->getCurRow();
         pjcc->remRec(n);
-        pjcc->putRec(j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
+        chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
     } else if (marked && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
         outError(1, QStringLiteral("Сторнирование товара"), QStringLiteral("Ошибка: разрешено только сторно текущей позиции."));
         return 0;
@@ -414,7 +413,7 @@ int Tellor::koStrPrdTov(bool kol)
             return 0;
         }
         curRow = pjcc->getCurRow();
-        pjcc->putRec(j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
+        chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
     }
     pjcc->outCurChek(-1);
     tovSaveChek();

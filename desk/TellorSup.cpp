@@ -127,7 +127,7 @@ bool Tellor::supTimeFree()
         setBegChekDT();
         return false;
     }
-    pjcc->itgReport();
+    chekHeader(pjcc);
     return pjcc->chekType != 2;
 }
 
@@ -214,13 +214,12 @@ int Tellor::saveSupChek()
     if (k >= 0)
         pjcc->replRec(k, kon);
     else
-        pjcc->putRec(kon);
+        chekPut(pjcc, kon);
     const QByteArray image = pjcc->getChek();
 
     const auto failed = [&](const QString &why) {
         SysLoad::logErrT(QStringLiteral("Tellor::saveSupChek: %1 %2").arg(why, fn));
-        pjcc->clear();
-        pjcc->putChek(before, true);
+        chekReplace(pjcc, before, true);
         outError(1, QStringLiteral("Отложенный чек"), QStringLiteral("Ошибка сохранения"));
         minSupChekFn(-1);
         outChekStat();
@@ -228,15 +227,14 @@ int Tellor::saveSupChek()
     };
     if (!putBegin(fn))
         return failed(QStringLiteral("нет записи о переносе"));
-    pjcctmp->clear();
-    pjcctmp->putChek(image, false);
+    chekReplace(pjcctmp, image, false);
     if (!pjcctmp->unload(fn)) {
         pjcctmp->clear();
         QFile::remove(fn);
         takeEnd();
         return failed(QStringLiteral("файл не записан"));
     }
-    pjcctmp->putChek(image, false);
+    chekAppend(pjcctmp, image, false);
     if (!pjcctmp->unload()) {
         pjcctmp->clear();
         QFile::remove(fn);
@@ -246,11 +244,20 @@ int Tellor::saveSupChek()
     supLastNom = n;
     pjcc->dbgChekToTxtFile(txt);
     pjcc->clear();
-    pjcc->toFile();
-    takeEnd();
+    // The store has the receipt: when the disk still holds it as open the
+    // note stays, so that the next start empties the open receipt's file.
+    const bool cleared = pjcc->toFile();
+    if (cleared)
+        takeEnd();
     endChek(QStringLiteral("saveSupChek"));
     minSupChekFn(-1);
     outChekStat();
+    if (!cleared) {
+        SysLoad::logErrT(QStringLiteral("Tellor::saveSupChek: файл открытого чека не очищен, %1 в хранилище").arg(fn));
+        outError(1, QStringLiteral("Отложенный чек"),
+                 QStringLiteral("Чек сохранён, но файл открытого чека не очищен на диске. Перезапустите кассу."));
+        return 1;
+    }
     return 0;
 }
 
@@ -261,11 +268,10 @@ int Tellor::restSupChek(const QString &name, bool toTmp)
         return 1;
     Jrn &j = *jrn;
     if (toTmp) {
-        pjcctmp->clear();
-        pjcctmp->putChek(image, false);
+        chekReplace(pjcctmp, image, false);
         QByteArray r0 = pjcctmp->getRec(0);
         chekType = TabDsr::intFromRec(&r0, j.kiChekType);
-        pjcctmp->itgReport();
+        chekHeader(pjcctmp);
         pjcctmp->tovReport();
         return 0;
     }
@@ -274,14 +280,14 @@ int Tellor::restSupChek(const QString &name, bool toTmp)
         SysLoad::logErrT(QStringLiteral("Tellor::restSupChek: чек открыт, %1 не восстановлен").arg(name));
         return 1;
     }
-    pjcc->putChek(image, false);
+    chekAppend(pjcc, image, false);
     QByteArray r0 = pjcc->getRec(0);
     chekType = TabDsr::intFromRec(&r0, j.kiChekType);
     pjcc->replRec(0, creKasIdfRec(QStringLiteral("CHEKNACH"), lastFrStat.lastChek + 1, chekType, true));
     for (int op : {j.kopSUPNACH, j.kopSUPKON, j.kopSUPOTMNACH, j.kopSUPOTMKON})
         if (op != 0)
             pjcc->remAllKop(op);
-    pjcc->itgReport();
+    chekHeader(pjcc);
     koCancel(QString());
     return 0;
 }

@@ -40,8 +40,8 @@ int Tellor::printSupChek(const QString &name)
     alkTov = false;
     setBegChekDT();
     if (!testVremProdChekSUP()) {
+        // Nothing was written at the desk yet: its file stays as it was.
         pjcc->clear();
-        pjcc->toFile();
         takeEnd();
         getJccStat();
         return 3;
@@ -56,7 +56,8 @@ int Tellor::printSupChek(const QString &name)
     }
     if (rc != 0) {
         pjcc->clear();
-        pjcc->toFile();
+        if (!pjcc->toFile())
+            SysLoad::logErrT(QStringLiteral("Tellor::printSupChek: файл открытого чека не очищен, %1 и в хранилище").arg(name));
     }
     takeEnd();
     pjcc->outCurChek(-1);
@@ -80,7 +81,7 @@ bool Tellor::testProdChekOtkr()
         outVonError(1, QStringLiteral("Чек закрыт."));
         return false;
     }
-    pjcc->itgReport();
+    chekHeader(pjcc);
     if (pjcc->chekType != 2) {
         outVonError(1, QStringLiteral("Не чек продажи."));
         return false;
@@ -124,17 +125,20 @@ int Tellor::koSumSupNalFr()
     if (nastrterm && nastrterm->viborDJa() == 2) {
         SysLoad::logText(QStringLiteral("Tellor::koSumSupNalFr: встроенный денежный ящик не подключён"));
     } else if (nastrterm && nastrterm->otkrDjaNal() && fiscReg) {
+        // The sale goes on: the cashier opens the drawer by its key.
         FrTypeDja dja;
-        fiscReg->djaOtkr(&dja);
+        const int rc = fiscReg->djaOtkr(&dja);
+        if (rc != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::koSumSupNalFr: ден. ящик не открыт, код %1").arg(rc));
     }
     regFrMode = mode;
     // The payment stays in memory only: a receipt that does not print comes
     // back as it was, and a repeat writes its total and cash once.
     const QByteArray before = pjcc->getChek();
     Jrn &j = *jrn;
-    pjcc->putRec(j.creSum1Rec(QStringLiteral("ITOG"), t, 0));
+    chekPut(pjcc, j.creSum1Rec(QStringLiteral("ITOG"), t, 0));
     lastOprRec = j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), a - t);
-    pjcc->putRec(lastOprRec);
+    chekPut(pjcc, lastOprRec);
     supDopPart = false;
     const int rc = mode == 3 ? itog2supnfr() : itog1supnfr(mode == 1);
     if (rc != 0) {
@@ -144,10 +148,9 @@ int Tellor::koSumSupNalFr()
             for (int op : {j.kopITOG, j.kopNAL})
                 pjcc->remAllKop(op);
         } else {
-            pjcc->clear();
-            pjcc->putChek(before, true);
+            chekReplace(pjcc, before, true);
         }
-        pjcc->toFile();
+        saveChekOrTell(QStringLiteral("Регистрация чека"));
         pjcc->outCurChek(-1);
     }
     supDopPart = false;
@@ -186,35 +189,34 @@ int Tellor::itog1supnfrProc(bool main)
 int Tellor::itog2supnfr()
 {
     chekNaDva(true);
-    pjcc->clear();
-    pjcc->putChek(pojcc->getChek(), true);
+    chekReplace(pjcc, pojcc->getChek(), true);
     int rc = itog1supnfr(true);
     if (rc != 0) {
-        pjcc->clear();
-        pjcc->putChek(psjcc->getChek(), true);
+        chekReplace(pjcc, psjcc->getChek(), true);
         pjcc->outCurChek(-1);
         return rc;
     }
-    pjcc->clear();
-    pjcc->putChek(pdjcc->getChek(), true);
-    pjcc->toFile();
+    chekReplace(pjcc, pdjcc->getChek(), true);
     pjcc->outCurChek(-1);
     supDopPart = true;
+    // The additional part goes to its register only from the disk.
+    if (!saveChek(QStringLiteral("Регистрация чека")))
+        return 1;
     return itog1supnfr(false);
 }
 
 void Tellor::afterItog1SupNal(const QString &suffix, bool main)
 {
     SysLoad::logText(QStringLiteral("Tellor::afterItog1SupNal: %1 %2").arg(suffix).arg(main));
-    pjcc->itgReport();
+    chekHeader(pjcc);
     const int itog = pjcc->itog;
     zavChekSupNal(pjcc, main, false);
     if (!unloadFisChek()) {
-        pjcc->toFile();
         outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
+        saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
         return;
     }
-    pjcc->toFile();
+    clearChekFile(QStringLiteral("Закрытие чека") + suffix);
     clearFlags();
     pkpChosen = prdChosen = false;
     endChek(QStringLiteral("Tellor::afterItog1SupNal:"));
@@ -239,7 +241,7 @@ void Tellor::zavChekSupNal(JrnCurCh *chek, bool main, bool flag)
     if (k >= 0)
         chek->replRec(k, kon);
     else
-        chek->putRec(kon);
+        chekPut(chek, kon);
 }
 
 void Tellor::setFrParmForChekSupNal(bool main)
@@ -258,7 +260,7 @@ void Tellor::zamChekNachSupNal(JrnCurCh *chek)
     QByteArray old = chek->getRec(0);
     const QDate d = toDateDD_MM_YY(TabDsr::reprFromRec(&old, j.kiDate, QString()));
     const QTime t = QTime::fromString(TabDsr::reprFromRec(&old, j.kiTime, QString()), QStringLiteral("hh:mm:ss"));
-    chek->itgReport();
+    chekHeader(chek);
     const QString kkm = nastrterm ? nastrterm->nomKkm : QStringLiteral("00");
     chek->replRec(0, j.creKasIdfRec(QStringLiteral("CHEKNACH"), kkm, kasNom, supNalNom + 1,
                                     TabDsr::intFromRec(&old, j.kiChekType), TabDsr::intFromRec(&old, j.kiOplType),
@@ -279,7 +281,7 @@ void Tellor::zamChekKonSupNal(JrnCurCh *chek, bool main)
     }
     QByteArray nach = chek->getRec(0);
     const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
-    chek->putRec(j.creKasIdfRec(QStringLiteral("CHEKKON"), QString::fromLocal8Bit(TabDsr::textFromRec(&nach, j.kiKkm)),
+    chekPut(chek, j.creKasIdfRec(QStringLiteral("CHEKKON"), QString::fromLocal8Bit(TabDsr::textFromRec(&nach, j.kiKkm)),
                                 TabDsr::intFromRec(&nach, j.kiKasNom), TabDsr::intFromRec(&nach, j.kiChekNom),
                                 TabDsr::intFromRec(&nach, j.kiChekType), TabDsr::intFromRec(&nach, j.kiOplType),
                                 st.date, st.time, TabDsr::koefoplFromRec(&nach, j.kiKoefOpl),
@@ -381,7 +383,7 @@ void Tellor::koNdxChekSUP(int pos)
 {
     if (lstChoice(pos, supNames.size())) {
         vvNomer = pos;
-        koNomChekSUP();
+        cmdDone(QStringLiteral("NOMCHEKSUP"), koNomChekSUP());
     }
 }
 

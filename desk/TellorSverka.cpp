@@ -26,6 +26,16 @@ QString journalError()
 
 } // namespace
 
+bool Tellor::unloadSverka(const QString &title)
+{
+    if (pjcc->unload())
+        return true;
+    // The records of the reconciliation never stay as an open receipt.
+    SysLoad::logErrT(QStringLiteral("Tellor: записи сверки не записаны в журнал смены (%1)").arg(title));
+    pjcc->clear();
+    return false;
+}
+
 int Tellor::kasSverka(const QString &title)
 {
     SysLoad::logText(QStringLiteral("Tellor::kasSverka: %1").arg(title));
@@ -50,16 +60,19 @@ int Tellor::kasSverka(const QString &title)
         setFrParmForChek(main);
         // A failure is recorded with the parameters of the register that failed.
         const QByteArray xzserr = creKasIdfRec(QStringLiteral("XZSERR"), chekNomFr, tipNefisk, main);
-        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
+        chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
         const TypeSverkaRez rez = sverkaSmen(pjcc, true, main);
         if (rez.rc == 3) {
-            pjcc->putRec(xzserr);
-            pjcc->unload();
+            chekPut(pjcc, xzserr);
+            static_cast<void>(unloadSverka(title)); // logged inside; the register's error is shown next
             outFrError(rez.errCode, main);
             return 0;
         }
-        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
-        pjcc->unload();
+        chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
+        if (!unloadSverka(title)) {
+            outError(1, title, QStringLiteral("Сверка итогов не записана в журнал смены."));
+            return 0;
+        }
         if (rez.rc == 1)
             return rashItogov(title, main ? QStringLiteral("ФР") : QStringLiteral("Доп.ФР"));
         if (rez.rc == 2) {
@@ -86,19 +99,20 @@ int Tellor::kasSverkaOper(int type, const QString &title)
             break;
         pjcc->clear();
         setFrParmForChek(main);
-        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
+        chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
         bool flag = false;
         rez = sverkaOper(type, pjcc, false, main, &flag);
         if (rez.rc == 1) {
-            pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
-            pjcc->unload();
+            chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
+            if (!unloadSverka(title))
+                SysLoad::logErrT(QStringLiteral("Tellor::kasSverkaOper: итоги сверены, запись не в журнале"));
         }
         pjcc->clear();
         if (rez.rc != 0)
             break;
     }
     if (had)
-        pjcc->putChek(saved, true);
+        chekAppend(pjcc, saved, true);
     switch (rez.rc) {
     case 2:
         outError(1, title, journalError());

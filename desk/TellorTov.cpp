@@ -160,7 +160,7 @@ QByteArray Tellor::testTov(QByteArray recs, int *cnt, const QByteArray &kvRecs, 
     ktnTip = 0;
     QByteArray probe = *cnt > 0 ? firstRec(recs) : firstRec(kvRecs);
     if (pktnprd && !probe.isEmpty()) {
-        pktnprd->ifTovKTN(&probe, &ktnTip, &ktnVid);
+        static_cast<void>(pktnprd->ifTovKTN(&probe, &ktnTip, &ktnVid)); // only the kind it gives is looked at here
         if (jrn && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
             if (*cnt > 1) {
                 outError(1, QStringLiteral("Пиво из кеги"),
@@ -220,9 +220,11 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
     }
     // The hits as a table file kept in memory only.
     const QString tmpFn = QStringLiteral("tmp.dbt");
-    if (fileKesh->getFnNdx(tmpFn) < 0)
-        fileKesh->setFileAttr(tmpFn, spravtov->tovDsr, true, true);
-    fileKesh->setFile(tmpFn, recs);
+    if ((fileKesh->getFnNdx(tmpFn) < 0 && fileKesh->setFileAttr(tmpFn, spravtov->tovDsr, true, true) < 0)
+        || !fileKesh->setFile(tmpFn, recs)) {
+        outError(1, QStringLiteral("Выбор товара"), QStringLiteral("Список товаров не построен"));
+        return QByteArray();
+    }
     QString view = QStringLiteral("Кассир/Выбор товара");
     QList<int> kept;
     bool differ = false;
@@ -239,7 +241,9 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
             QByteArray r = fileKesh->getRec(tmpFn, i);
             kept << spravtov->ostatokFromRecord(r);
             spravtov->ostatokToRecord(&r, tovKolvoList.at(i));
-            fileKesh->setRec(tmpFn, i, r);
+            // The list in memory: a row not changed shows its stock instead.
+            if (!fileKesh->setRec(tmpFn, i, r))
+                SysLoad::logErrT(QStringLiteral("Tellor::viborTov: строка %1 списка не изменена").arg(i));
         }
     }
     bool built = false;
@@ -270,7 +274,9 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
             spravtov->ostatokToRecord(&r, kept.at(viborTovRow));
         vibTovNdx = viborTovRow;
     }
-    fileKesh->setFile(tmpFn, QByteArray());
+    // The list is emptied for the next choice; it lives in memory only.
+    if (!fileKesh->setFile(tmpFn, QByteArray()))
+        SysLoad::logErrT(QStringLiteral("Tellor::viborTov: список выбора товара не очищен"));
     return r;
 }
 
@@ -344,9 +350,9 @@ int Tellor::koTov(bool kol, bool ves)
         flPkp = flPrd = flVzv = false;
         rej = chekTip == 3 || chekTip == 5 ? 1 : 0;
     }
-    const int rc = koPrdTov(kol, rej, false);
+    koPrdTov(kol, rej, false);
     flPkp = flPrd = flVzv = false;
-    return rc;
+    return 0;
 }
 
 int Tellor::koSchTov(bool kol, bool ves)
@@ -379,28 +385,28 @@ int Tellor::koLastTov()
     return kolLastTov(true);
 }
 
-int Tellor::koPrdTov(bool kol, int rej, bool ves)
+void Tellor::koPrdTov(bool kol, int rej, bool ves)
 {
     Q_UNUSED(ves)
     // A promotion code sells its goods and gift, and the entry ends there.
     if (!actExec && testSkdAct() == 0)
-        return 0;
+        return;
     const bool zeroForbidden = nastrterm
         && nastrterm->getOption(QStringLiteral("нулевое количество товара")) == QStringLiteral("запрет операции");
     if (kol && vvKolvo == 0 && zeroForbidden) {
         outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
-        return 0;
+        return;
     }
     if (rej == 2) {
         if (chekStat == 1 && chekTip == 3) {
             outError(1, QStringLiteral("Чек возврата."), QStringLiteral("Справка запрещена."));
-            return 0;
+            return;
         }
         if (!avtOper(QStringLiteral("справка"), QStringLiteral("СПРАВКА")))
-            return 0;
+            return;
     } else if (egaisKasOk && egaisKvitTov(pjcc)) {
         outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Получена квитанция ЕГАИС. Допродажа запрещена."));
-        return 0;
+        return;
     }
     // Card mode: the discount system's card entry. Only with mode 1 the
     // desk's own barcode table recognises card layouts, as it does when no
@@ -417,18 +423,18 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             wd.type = QStringLiteral("товар");
         if (wd.rc != 0) {
             outError(1, QStringLiteral("Разбор штрихкода"), SpravWgtBar::getErrText(wd.rc));
-            return 0;
+            return;
         }
         if (wd.type == QStringLiteral("товар")) {
             lastErrCode = 0;
             mark = markaToBarCode();
             if (lastErrCode != 0)
-                return 0;
+                return;
             // No marking code: the discount system may know the code as a card.
             if (!mark && skidka) {
                 const TypeWDrez sd = skidka->typeDisc(vvBarcode, srcVvoda, pjcc, this);
                 if (typeDiscError(sd, QStringLiteral("Разбор штрихкода")))
-                    return 0;
+                    return;
                 if (sd.type == QStringLiteral("доп.штрихкод") || sd.type.contains(QStringLiteral("карта")))
                     wd = sd;
             }
@@ -437,27 +443,27 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             if (kol)
                 errInput();
             else
-                diskKarta(wd, rej);
-            return 0;
+                cmdDone(QStringLiteral("DISKKARTA"), diskKarta(wd, rej));
+            return;
         }
         if (wd.type.contains(QStringLiteral("карта"))) {
             if (kol)
                 errInput();
             else if (avtDkIn())
-                diskKarta(wd, rej);
-            return 0;
+                cmdDone(QStringLiteral("DISKKARTA"), diskKarta(wd, rej));
+            return;
         }
         if (wd.type == QStringLiteral("вес")) {
             vvBarcode = wd.barcode;
             if (wd.wgtdop < 0) {
                 if (!kol) {
                     outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Требуется ввод веса"));
-                    return 0;
+                    return;
                 }
             } else {
                 if (kol) {
                     outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Запрещён ввод веса"));
-                    return 0;
+                    return;
                 }
                 vvKolvo = wd.wgtdop;
             }
@@ -470,22 +476,22 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             recs = koViborTovCode(&ost, &cnt, QStringLiteral("koPrdTov"));
         }
         if (cnt > 0 && recs.isEmpty())
-            return 0;
+            return;
     } else {
         recs = koViborTovCode(&ost, &cnt, QStringLiteral("koPrdTov"));
         if (cnt > 0 && recs.isEmpty())
-            return 0;
+            return;
         // A typed code that is no goods may be a card of the discount system.
         if ((cnt <= 0 || recs.isEmpty()) && kartRej == 1 && skidka) {
             const TypeWDrez sd = skidka->typeDisc(vvTovCode, srcVvoda, pjcc, this);
             if (typeDiscError(sd, QStringLiteral("Разбор кода")))
-                return 0;
+                return;
             if (sd.type.contains(QStringLiteral("карта"))) {
                 if (kol)
                     errInput();
                 else if (avtDkIn())
-                    diskKarta(sd, rej);
-                return 0;
+                    cmdDone(QStringLiteral("DISKKARTA"), diskKarta(sd, rej));
+                return;
             }
         }
     }
@@ -494,22 +500,21 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         const QByteArray shown = vvTovCode.isEmpty() ? vvBarcode : vvTovCode;
         outError(2, QStringLiteral("Поиск товара"),
                  QStringLiteral("Товар <%1> не найден").arg(QString::fromLocal8Bit(shown)));
-        return 0;
+        return;
     }
     QByteArray rec = firstRec(recs);
     const int kolvo = kol ? vvKolvo : kolvoScale();
     if (rej != 2) {
         if (!testPlanOst(kolvo, &rec))
-            return 0;
+            return;
         if (!testVremProd(&rec, true))
-            return 0;
+            return;
     }
     // A unit of measure of the back office chosen: its record follows the line.
     QByteArray edIzm;
     if (pduskorvex && vibTovNdx >= nTovSprav)
         edIzm = pduskorvex->creEdIzmTov(vibTovNdx - nTovSprav, rec);
     koPrd(rec, kol, rej, mark, edIzm);
-    return 0;
 }
 
 bool Tellor::testPlanOst(int kolvo, QByteArray *rec)
@@ -578,9 +583,10 @@ void Tellor::putVremProdErr(const QByteArray &rec, const QTime &start)
     const QTime now = tovClock().time();
     TabDsr::intToRec(start.hour() * 100 + start.minute(), &r, jrn->tovSkdTip);
     TabDsr::intToRec(now.hour() * 100 + now.minute(), &r, jrn->tovSkdProc);
-    pjcc->putRec(r);
+    chekPut(pjcc, r);
     if (chekStat == 0) {
-        pjcc->unload();
+        if (!pjcc->unload())
+            SysLoad::logErrT(QStringLiteral("Tellor::putVremProdErr: запись VREMPRODERR не записана в журнал смены"));
         pjcc->clear();
     }
 }
@@ -614,14 +620,25 @@ int Tellor::prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QSt
     const int sum = cenaUMNkolvo(cena, kolvo, &ok);
     const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), kolvo, sum, rec);
     outTovParm(kolvo, cena, sum, spravtov->nameFromRecord(rec));
+    const QByteArray before = pjcc->getChek();
     const int n = pjcc->putNewRec(line, &ok, true, false);
+    if (n < 0) {
+        outError(1, QStringLiteral("Регистрация товара"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
+        return -1;
+    }
     curRow = pjcc->getCurRow();
     dpRec = line;
-    if (n >= 0 && !edIzm.isEmpty())
+    if (!edIzm.isEmpty())
         pjcc->insRecIfMis(n, edIzm, &ok);
-    if (n >= 0 && !text.isEmpty())
-        pjcc->insRecAfterSubkop(n, jrn->creTXT(QStringLiteral("TOVTEXT"), text), -1);
-    tovSaveChek();
+    if (!text.isEmpty()) {
+        const int cnt = pjcc->getRecCount();
+        const int at = pjcc->insRecAfterSubkop(n, jrn->creTXT(QStringLiteral("TOVTEXT"), text), -1);
+        if (pjcc->getRecCount() == cnt)
+            SysLoad::logErrT(QStringLiteral("Tellor::prdTov: текст строки %1 не помещён (%2)").arg(n).arg(at));
+    }
+    if (!tovSaveOrUndo(before))
+        return -1;
     clrInputX();
     clrInput();
     return n;

@@ -126,13 +126,13 @@ bool Tellor::dopKod(const QString &caption, QByteArray *kod)
 // Department picker of the quick-goods panel
 // ---------------------------------------------------------------------------
 
-int Tellor::koOtdForBar()
+void Tellor::koOtdForBar()
 {
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::koOtdForBar: %1").arg(curOtd));
     if (!sfpbar || sfpbar->getReprGrpTov(QStringLiteral("группировка товаров")) != QStringLiteral("по отделам,группам")
         || !spravtov)
-        return 0;
+        return;
     otdForBarNames.clear();
     otdForBarNoms.clear();
     otdForBarRows = spravtov->otdDsr && fileKesh && !spravtov->otdFn.isEmpty()
@@ -156,7 +156,7 @@ int Tellor::koOtdForBar()
     }
     if (otdForBarNames.isEmpty()) {
         outError(1, QStringLiteral("Выбор отдела"), QStringLiteral("Нет списка отделов"));
-        return 0;
+        return;
     }
     if (!otdForBarList) {
         otdForBarList = new RptList(kasWin);
@@ -166,7 +166,6 @@ int Tellor::koOtdForBar()
     kasRegim = 7;
     otdForBarList->setLstWinItems(QStringLiteral("Выбор отдела"), otdForBarNames, 0);
     otdForBarList->openWin();
-    return 0;
 }
 
 void Tellor::slOtdForBarExec(int row)

@@ -77,6 +77,78 @@ void Tellor::tovSaveChek()
              QStringLiteral("Чек не сохранён на диске. При сбое питания строка будет потеряна."));
 }
 
+bool Tellor::tovSaveOrUndo(const QByteArray &before)
+{
+    if (pjcc->toFile())
+        return true;
+    SysLoad::logErrT(QStringLiteral("Tellor::tovSaveOrUndo: открытый чек не сохранён в /dat/curchek.jrn, строка снята"));
+    // The file keeps the receipt as it was before the line: so does the desk.
+    chekReplace(pjcc, before, true);
+    pjcc->outCurChek(-1);
+    curRow = pjcc->getCurRow();
+    outPoditog(pjcc);
+    outError(1, QStringLiteral("Регистрация товара"),
+             QStringLiteral("Чек не сохранён на диске. Строка не зарегистрирована."));
+    return false;
+}
+
+bool Tellor::saveChek(const QString &title, JrnCurCh *chek)
+{
+    JrnCurCh *c = chek ? chek : pjcc;
+    if (c && c->toFile())
+        return true;
+    tellNotSaved(title);
+    return false;
+}
+
+void Tellor::saveChekOrTell(const QString &title, JrnCurCh *chek)
+{
+    JrnCurCh *c = chek ? chek : pjcc;
+    if (!c || !c->toFile())
+        tellNotSaved(title);
+}
+
+bool Tellor::bindChekTab(JrnCurCh *chek, const QString &view, float wx, float wy, const QString &title)
+{
+    if (chek && chek->setTabCurChek(tabChek, view, wx, wy))
+        return true;
+    outError(1, title, QStringLiteral("Окно чека <%1> не построено.").arg(view));
+    return false;
+}
+
+bool Tellor::totalsWhole(const QString &title)
+{
+    pjcc->tovReport();
+    if (pjcc->totalsOk())
+        return true;
+    outError(1, title,
+             QStringLiteral("Сумма чека превышает максимально допустимую (%1). Оплата и регистрация чека невозможны.")
+                 .arg(QString::number(JrnCurCh::maxChekSum / 100.0, 'f', 2)));
+    return false;
+}
+
+void Tellor::clearChekFile(const QString &title)
+{
+    pjcc->clear();
+    if (pjcc->toFile())
+        return;
+    SysLoad::logErrT(QStringLiteral("Tellor::clearChekFile: файл открытого чека не очищен (%1)").arg(title));
+    outError(1, title,
+             QStringLiteral("Файл открытого чека не очищен на диске. Проверьте диск: после перезапуска кассы "
+                            "чек откроется снова."));
+}
+
+void Tellor::tellNotSaved(const QString &title)
+{
+    const QString text = QStringLiteral("Чек не сохранён на диске. При сбое питания он будет потерян.");
+    SysLoad::logErrT(QStringLiteral("Tellor::saveChek: чек не сохранён в /dat/curchek.jrn (%1)").arg(title));
+    // An error already shown stays, with this one beside it.
+    if (lastErrCode != 0)
+        outError(lastErrCode, lastErrTitle, lastErrText + QStringLiteral("\n") + text);
+    else
+        outError(1, title, text);
+}
+
 void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm)
 {
     const QString title = QStringLiteral("Регистрация товара");
@@ -230,7 +302,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     if (marked) {
         const bool savedLock = keyLock;
         keyLock = true;
-        koPrdKtnTov(rej, summa, mark, edIzm);
+        cmdDone(QStringLiteral("KTNTOV"), koPrdKtnTov(rej, summa, mark, edIzm));
         keyLock = savedLock;
         return;
     }
@@ -273,6 +345,9 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     bool ok = false;
     // A promotion's lines stay its own: they never merge with an equal line.
     const bool pokol = !skidka || skidka->getTovPokol(rec) != 0;
+    const QByteArray before = pjcc->getChek();
+    const int lastBefore = lastRecNum;
+    const QByteArray dpBefore = dpRec;
     const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk && pokol, false);
     if (n < 0) {
         outError(1, title, pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
@@ -284,12 +359,23 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     if (!edIzm.isEmpty())
         pjcc->insRecIfMis(n, edIzm, &ok);
     if (alk) {
-        putEgaisMarka(pjcc, alkMarka, n);
         egaisMarka.clear();
+        if (!putEgaisMarka(pjcc, alkMarka, n)) {
+            chekReplace(pjcc, before, true);
+            pjcc->outCurChek(-1);
+            lastRecNum = lastBefore;
+            dpRec = dpBefore;
+            outError(1, QStringLiteral("Ошибка регистрации алкоголя"), QStringLiteral("Марка не записана в чек"));
+            return;
+        }
     }
     if (agent && pagtprd->putAgtRekv(pjcc, &agtRekv) == -1)
         outError(1, QStringLiteral("Товар с агентом"), QStringLiteral("Продажа товара с агентом не поддерживается."));
-    tovSaveChek();
+    if (!tovSaveOrUndo(before)) {
+        lastRecNum = lastBefore;
+        dpRec = dpBefore;
+        return;
+    }
     if (lastErrCode != 0)
         return;
     if (dopPos()) {
@@ -302,7 +388,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
                     ++tovs;
             }
             if (tovs == 1 && dopChek())
-                koNal();
+                cmdDone(QStringLiteral("NAL"), koNal());
         }
     }
 }
@@ -656,22 +742,21 @@ int Tellor::koKolLastTov(bool ves)
     return kolLastTov(!(spravkas && spravkas->pravaDostupa(right, 0) == 2));
 }
 
-int Tellor::koMinusTara()
+void Tellor::koMinusTara()
 {
     const int tara = vvKolvo;
     bool ok = false;
     const int ves = vesi ? vesi->getVes(&ok) : 0;
     if (!vesi || !ok) {
         outError(1, QStringLiteral("Весы"), vesi ? vesi->getErrText() : QStringLiteral("Весы не подключены"));
-        return 0;
+        return;
     }
     if (tara >= ves) {
         outError(1, QStringLiteral("Весы"), QStringLiteral("Вес тары не меньше веса товара."));
-        return 0;
+        return;
     }
     vvKolvo = ves - tara;
     outTovKolvo(vvKolvo);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -724,9 +809,8 @@ bool Tellor::grupChek()
     return merged;
 }
 
-int Tellor::koPiChek()
+void Tellor::koPiChek()
 {
     pjcc->tovReport();
     outPoditog(pjcc);
-    return 0;
 }

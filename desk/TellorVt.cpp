@@ -331,16 +331,16 @@ int Tellor::sizeTovOtdGrp()
 // ---------------------------------------------------------------------------
 // Choosing a group
 
-int Tellor::obptGrp(const QString &pk)
+void Tellor::obptGrp(const QString &pk)
 {
     bool ok = false;
     const int i = pk.mid(2).toInt(&ok);
     if (!ok || i < 1 || i > grpButtons.size())
-        return 0;
+        return;
     const int sel = grFirst + i - 1;
     // A blank button past the last group chooses nothing.
     if (flOtdSel ? sel >= otdGrpList.size() : sel >= grCount)
-        return 0;
+        return;
     if (flDbgDbg)
         SysLoad::logText(QStringLiteral("Tellor::obptGrp: %1").arg(pk));
     if (sfpbar && sfpbar->getReprKlavGrp(QStringLiteral("выделять выбранную группу")) == QLatin1String("+")) {
@@ -365,7 +365,6 @@ int Tellor::obptGrp(const QString &pk)
     else
         setVtNamesPoKruguG();
     SysLoad::logText(QStringLiteral("Tellor::obptGrp:/"));
-    return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -602,12 +601,12 @@ bool Tellor::obptTestTovar(const QString &code)
     return false;
 }
 
-int Tellor::obptPrd(const QString &pk)
+void Tellor::obptPrd(const QString &pk)
 {
     bool ok = false;
     const int i = pk.mid(2).toInt(&ok);
     if (!ok || i < 1 || i > pageBarcodes.size())
-        return 0;
+        return;
     QString text = pageBarcodes.at(i - 1);
     if (text.size() <= 7 && i - 1 < pageCodes.size())
         text = pageCodes.at(i - 1);
@@ -619,7 +618,6 @@ int Tellor::obptPrd(const QString &pk)
     }
     pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, 3, QString()), QStringLiteral("Tellor::obptPrd 2:"));
     obptTovVid();
-    return 0;
 }
 
 // ---------------------------------------------------------------------------

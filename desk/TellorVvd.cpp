@@ -55,8 +55,8 @@ void Tellor::toTovchek()
         lblTekTovar->clear();
     curOpers = prdOpers = kasprdopers;
     getJccStat();
-    if (tabChek && pjcc)
-        pjcc->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+    if (tabChek && pjcc && !bindChekTab(pjcc, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Чек")))
+        return;
     if (pjcc)
         pjcc->outCurChek(-1);
 }
@@ -76,7 +76,11 @@ bool Tellor::setVVD(int type)
     // The receipt's registers (its type above all) come from its records:
     // the document shows as what it is, not as the receipt before it.
     pjcc->tovReport();
-    getStat(QStringLiteral("setVVD"));
+    // A register that does not answer takes no document (its error is shown).
+    if (getStat(QStringLiteral("setVVD")) != 0) {
+        toTovchek();
+        return false;
+    }
     outChekParm(nom, type, lastFrStat.date, lastFrStat.time, true);
     curOpers = prdOpers = kasvvdopers;
     return true;
@@ -103,20 +107,17 @@ int Tellor::vvdOtkr(int type)
 
 int Tellor::koVnesRpt()
 {
-    vvdOtkr(7);
-    return 0;
+    return vvdOtkr(7) != 0 ? 0 : 1;
 }
 
 int Tellor::koViplRpt()
 {
-    vvdOtkr(8);
-    return 0;
+    return vvdOtkr(8) != 0 ? 0 : 1;
 }
 
 int Tellor::koDeklRpt()
 {
-    vvdOtkr(9);
-    return 0;
+    return vvdOtkr(9) != 0 ? 0 : 1;
 }
 
 int Tellor::zaprVnesVipl(bool vnes, int summa)
@@ -263,8 +264,7 @@ int Tellor::koDeklItog(int summa, bool detail)
         rc = koDeklItogVipl(osn, false, true);
         if (rc != 0 || summa - osn <= 0)
             return rc;
-        pjcc->clear();
-        pjcc->putChek(doc, false);
+        chekReplace(pjcc, doc, false);
         chekType = 8;
         return koDeklItogVipl(summa - osn, false, false);
     }
@@ -308,7 +308,10 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
 {
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     flItogBusy = true;
-    djaOtkr(nullptr);
+    // The document goes on: the cashier opens the drawer by its key.
+    const int dja = djaOtkr(nullptr);
+    if (dja != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: ден. ящик не открыт, код %1").arg(dja));
     pbarOtkr(vnes ? QStringLiteral("Печать чека внесения") : QStringLiteral("Печать чека выплаты"));
     int rc = reg ? 0 : 1;
     if (rc == 0 && !vnes)
@@ -326,13 +329,24 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
         flItogBusy = false;
         return rc;
     }
-    pjcc->unloadRec(jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1));
+    // The register took the money: a journal that did not take its record
+    // is told to the cashier, never passed over.
+    const bool journalled =
+        pjcc->unloadRec(jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1));
     pbarZakr();
+    const auto notJournalled = [&]() {
+        SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: %1 %2 не записано в журнал смены").arg(vvdTitle(vnes ? 7 : 8)).arg(summa));
+        outError(1, vvdTitle(vnes ? 7 : 8),
+                 QStringLiteral("%1 %2 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР.")
+                     .arg(vvdTitle(vnes ? 7 : 8), amountText(summa)));
+    };
     if (detail) {
         rc = koDeklChek(summa, main);
         if (rc != 0) {
             toTovchek();
             flItogBusy = false;
+            if (!journalled)
+                notJournalled();
             return rc;
         }
     }
@@ -340,6 +354,10 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
     endChek(QStringLiteral("koDeklItog %1 %2").arg(amountText(summa), vvdTitle(vnes ? 7 : 8)));
     flItogBusy = false;
     vvdRestart();
+    if (!journalled) {
+        notJournalled();
+        return 1;
+    }
     return 0;
 }
 
@@ -447,8 +465,11 @@ int Tellor::koPi()
         flPi = true;
         // The total shown is the one after the automatic discounts of the
         // subtotal: the stage runs here, before the total window opens (the
-        // dispatcher's run after the command leaves the same one set).
-        vichSkdAvt();
+        // dispatcher's run after the command leaves the same one set). No
+        // total window opens over discounts that failed.
+        const int s = vichSkdAvt();
+        if (s != 0)
+            return s;
     }
     pjcc->tovReport();
     clrKolvo();
@@ -521,7 +542,8 @@ int Tellor::koKorrSumItog(int type)
         const int before = pjcc->getRecCount();
         outFrError(r.rc, main);
         while (pjcc->getRecCount() > before) {
-            pjcc->unloadRec(pjcc->getRec(before));
+            if (!pjcc->unloadRec(pjcc->getRec(before)))
+                SysLoad::logErrT(QStringLiteral("Tellor::koKorrSumItog: запись ошибки ФР не записана в журнал"));
             pjcc->remRec(before);
         }
         return r.rc;
@@ -529,12 +551,16 @@ int Tellor::koKorrSumItog(int type)
     pjccAppend(nach);
     pjccAppend(jrn->creSum1Rec(oper, summa, 0));
     pjccAppend(creKasIdfRec(QStringLiteral("CHEKKON"), r.dokNom, type, main));
-    if (!pjcc->unload())
-        outError(1, title, QStringLiteral("Чек не записан в журнал"));
+    const bool journalled = pjcc->unload();
     if (lblTekTovar)
         lblTekTovar->clear();
     outChekStat();
     toTovchek();
     endChek(QStringLiteral("koKorrSumItog"));
+    // The register has the correction: the journal's refusal is the cashier's to see.
+    if (!journalled) {
+        outError(1, title, QStringLiteral("Чек не записан в журнал"));
+        return 1;
+    }
     return 0;
 }

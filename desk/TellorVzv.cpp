@@ -113,7 +113,7 @@ int Tellor::semVzvDk()
     pkpChosen = flPkp;
     prdChosen = flPrd;
     QString name, up;
-    getChekType(1, &name, &up, nullptr);
+    static_cast<void>(getChekType(1, &name, &up, nullptr)); // the kind's right and caption are what is asked here
     if (!avtOper(name, up)) {
         flPkp = flPrd = pkpChosen = prdChosen = false;
         return 2;
@@ -152,9 +152,8 @@ bool takeWork(Tellor &d)
     JrnCurCh *c = vcChek(d);
     if (!w || !c)
         return false;
-    c->clear();
-    c->putChek(w->getChek(), true);
-    c->itgReport();
+    Tellor::chekReplace(c, w->getChek(), true);
+    Tellor::chekHeader(c);
     return c->getRecCount() > 0;
 }
 
@@ -256,7 +255,7 @@ int Tellor::koNomVzvChek(bool fl)
         return 0;
     }
     sprZakr();
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     if (pvcjcc->opl2 > 0 && pvcjcc->opl4 > 0) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
         return 0;
@@ -281,7 +280,7 @@ void Tellor::setVcVzvChek()
                 pjcc->remRec(n);
         }
     }
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     dostNomPending = pvcjcc->dostNom;
     if (pvcjcc->opl2 > 0) {
         vcBezNalNom = 2;
@@ -296,7 +295,8 @@ void Tellor::setVcVzvChek()
     SysLoad::logText(QStringLiteral("Tellor::setVcVzvChek: %1 %2 %3 %4")
                          .arg(pvcjcc->itog).arg(vcNalSumma).arg(vcBezNalNom).arg(vcBezNalSumma));
     if (tabChek) {
-        pvcjcc->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+        if (!bindChekTab(pvcjcc, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Возврат по чеку")))
+            return;
         pvcjcc->outCurChek(-1);
         vcCurRow = pvcjcc->getCurRow();
     } else {
@@ -317,14 +317,18 @@ bool Tellor::begVcVzvChek()
     if (opened == 0 || pjcc->getRecCount() == 0)
         return false;
     Jrn &j = *jrn;
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     QByteArray first = pvcjcc->getRec(0);
     TabDsr::intToRec(j.kopVCREKV, &first, j.fldKop);
     bool ok = false;
-    pjcc->putNewRec(first, &ok, true, false);
+    if (pjcc->putNewRec(first, &ok, true, false) < 0) {
+        outError(1, QStringLiteral("Возврат по чеку"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Реквизиты чека продажи не записаны в чек") : pjcc->refusal);
+        return false;
+    }
     QByteArray vcopl = j.creSum2Rec(QStringLiteral("VCOPL"), vcNalSumma, QString(), vcBezNalSumma);
     TabDsr::intToRec(0, &vcopl, j.s2Tip2);
-    pjcc->putRec(vcopl);
+    chekPut(pjcc, vcopl);
     if (pvcjcc->dostNom >= 0)
         pjcc->addVzvDost(pvcjcc->dostNom);
     for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
@@ -332,7 +336,7 @@ bool Tellor::begVcVzvChek()
         const int op = j.getOper(&r);
         if (op == j.kopBANKCHEK || op == j.kopRRN) {
             TabDsr::intToRec(op == j.kopBANKCHEK ? j.kopVCSLIP : j.kopVCRRN, &r, j.fldKop);
-            pjcc->putRec(r);
+            chekPut(pjcc, r);
         } else if (op == j.kopGMBK) {
             vvBarcode = TabDsr::textFromRec(&r, j.dkKarta).trimmed();
             srcVvoda = 2;
@@ -343,8 +347,7 @@ bool Tellor::begVcVzvChek()
                 outError(1, QStringLiteral("Возврат по чеку"), QStringLiteral("Данная карта не используется"));
         }
     }
-    tovSaveChek();
-    return true;
+    return saveChek(QStringLiteral("Возврат по чеку"));
 }
 
 bool Tellor::koVcVzvAllJrn(QByteArray &rec)
@@ -354,11 +357,19 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
     flPkp = flPrd = flVzv = false;
     Jrn &j = *jrn;
     bool ok = false;
+    const QByteArray before = pjcc->getChek();
+    const auto refused = [this]() {
+        outError(1, QStringLiteral("Возврат по чеку"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
+        return false;
+    };
     if (j.getOper(&rec) != j.kopTOV) {
-        pjcc->putNewRec(rec, &ok, true, false);
+        if (pjcc->putNewRec(rec, &ok, true, false) < 0)
+            return refused();
+        if (!tovSaveOrUndo(before))
+            return false;
         curRow = pjcc->getCurRow();
         dpRec = rec;
-        tovSaveChek();
         return true;
     }
     QByteArray g = lineGoods(rec);
@@ -370,10 +381,13 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
         // Each returned part stays a line of its own with its own discount
         // share: merging would price the sum anew and change the refund.
         const int n = pjcc->putNewRec(rec, &ok, false, false);
+        if (n < 0)
+            return refused();
+        if (!tovSaveOrUndo(before))
+            return false;
         lastRecNum = n;
         curRow = pjcc->getCurRow();
         dpRec = rec;
-        tovSaveChek();
         return true;
     }
     if (alk) {
@@ -383,12 +397,17 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
             outError(1, QStringLiteral("Товар с такой маркой уже есть в чеке"), QString::fromLocal8Bit(egaisMarka));
             return false;
         }
-        const int n = pjcc->putRec(rec);
+        chekPut(pjcc, rec);
+        if (!putEgaisMarka(pjcc, egaisMarka, -1)) {
+            chekReplace(pjcc, before, true);
+            pjcc->outCurChek(-1);
+            outError(1, QStringLiteral("Возврат по чеку"), QStringLiteral("Марка не записана в чек"));
+            return false;
+        }
+        if (!tovSaveOrUndo(before))
+            return false;
         curRow = pjcc->getCurRow();
         dpRec = rec;
-        putEgaisMarka(pjcc, egaisMarka, -1);
-        Q_UNUSED(n)
-        tovSaveChek();
         return true;
     }
     // Marked goods go back under the marking rules.
@@ -406,11 +425,12 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
         outError(2, QStringLiteral("Возврат"), QStringLiteral("Возврат маркированного товара запрещён"));
         return false;
     }
-    pjcc->putRec(rec);
+    chekPut(pjcc, rec);
+    ktnMarka.clear();
+    if (!tovSaveOrUndo(before))
+        return false;
     curRow = pjcc->getCurRow();
     dpRec = rec;
-    ktnMarka.clear();
-    tovSaveChek();
     return true;
 }
 
@@ -419,11 +439,13 @@ bool Tellor::koVcVzvAllOneRec(QByteArray &rec)
     if ((chekStat == 0 || pjcc->getRecCount() == 0) && !begVcVzvChek())
         return false;
     flPkp = flPrd = flVzv = false;
-    pjcc->putRec(rec);
+    const QByteArray before = pjcc->getChek();
+    chekPut(pjcc, rec);
+    if (!tovSaveOrUndo(before))
+        return false;
     curRow = pjcc->getCurRow();
     if (jrn->getOper(&rec) == jrn->kopTOV)
         dpRec = rec;
-    tovSaveChek();
     return true;
 }
 
@@ -532,8 +554,11 @@ int Tellor::koVcVzvAll()
         if (!bon.isEmpty() && !koVcVzvAllJrn(bon))
             return 0;
     }
-    vichSkdAvt();
+    // The refund is paid out over the discounts of the receipt as it is now.
+    const int s = vichSkdAvt();
     avtOtkaz = false;
+    if (s != 0)
+        return s;
     return koVcExit();
 }
 
@@ -551,7 +576,8 @@ int Tellor::koVcVzvTov(bool kol)
         return 0;
     }
     const auto refresh = [this]() {
-        vichSkdAvt();
+        // A failed recalculation is on the screen; the receipts are redrawn.
+        cmdDone(QStringLiteral("VCVZVTOV"), vichSkdAvt());
         pvcjcc->outCurChek(vcCurRow);
         koPiChek();
         avtOtkaz = false;
@@ -631,7 +657,7 @@ int Tellor::koVcExit()
         if (n >= 0)
             pjcc->replRec(n, rec, &ok);
         else
-            pjcc->putRec(rec);
+            chekPut(pjcc, rec);
     };
     if (b >= 1 && vcBezNalNom >= 2)
         place(oplOpr(vcBezNalNom), j.creSum1Rec(oplOpr(vcBezNalNom), b, 0));

@@ -55,7 +55,7 @@ int readMoney(const QString &text)
 // false when cancelled.
 bool Tellor::vzvPrompt(const QString &caption)
 {
-    avtAdmOtkr(caption, QLineEdit::Normal);
+    avtAdmPrompt(caption, QLineEdit::Normal);
     anyText.clear();
     txtInpRez = 0;
     txtInpDone = false;
@@ -110,9 +110,11 @@ int Tellor::vzvKrt()
         outError(1, title, QStringLiteral("Операция отменена."));
         return 1;
     }
-    pjcc->putRec(jrn->creSum1Rec(QStringLiteral("OPL2"), vzvSumma, 0));
-    pjcc->putRec(jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
-    pjcc->toFile();
+    chekPut(pjcc, jrn->creSum1Rec(QStringLiteral("OPL2"), vzvSumma, 0));
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
+    // The refund is asked of the terminal only from a receipt on the disk.
+    if (!saveChek(title))
+        return 1;
     SysLoad::logText(QStringLiteral("Tellor::vzvKrt sum rrn: %1 %2").arg(vzvSumma).arg(vzvRrnText));
     return 0;
 }
@@ -138,17 +140,17 @@ int Tellor::koVzvKrt()
     SysLoad::logText(QStringLiteral("Tellor::koVzvKrt: %1 %2 %3").arg(summa).arg(rrn).arg(rc));
     if (rc != 0) {
         const QString msg = pinpad->getLastMsg();
-        pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
         outError(1, QStringLiteral("Возврат на кредитную карту."), msg);
     }
     const int type = jrn->getChekType(pjcc->getRec(0));
-    pjcc->putRec(creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
+    chekPut(pjcc, creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
     if (!pjcc->unload()) {
-        pjcc->toFile();
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
+        saveChekOrTell(title);
         return 1;
     }
-    pjcc->toFile();
+    clearChekFile(title);
     endChek(QStringLiteral("koVzvKrt"));
     if (rc != 0)
         return rc;
@@ -197,9 +199,8 @@ int Tellor::vzvVvodRrn()
         outError(1, title, QStringLiteral("Операция отменена."));
         return 1;
     }
-    pjcc->putRec(jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
-    pjcc->toFile();
-    return 0;
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
+    return saveChek(title) ? 0 : 1;
 }
 
 QString Tellor::vzvGetRrnOtm()

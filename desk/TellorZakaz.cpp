@@ -62,7 +62,7 @@ void Tellor::koNdxZakaz(int pos)
 {
     if (lstChoice(pos, otlNoms.size())) {
         vvNomer = otlNoms.at(pos);
-        koZakazNom();
+        cmdDone(QStringLiteral("ZAKAZNOM"), koZakazNom());
     }
 }
 
@@ -88,23 +88,27 @@ int Tellor::koSchetCheks()
     if (names.isEmpty())
         return 1;
     pjcctmp->clear();
-    pjcctmp->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
+    chekPut(pjcctmp, jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
     for (const QString &name : names) {
         QByteArray image;
         if (!readWhole(srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name, &image))
             continue;
-        pjcctmp2->clear();
-        pjcctmp2->putChek(image, false);
+        chekReplace(pjcctmp2, image, false);
+        // The receipt's lines without its head, total and payments.
         pjcctmp2->schetReport();
-        pjcctmp->putChek(pjcctmp2->getChek(), false);
+        if (pjcctmp2->getRecCount() > 0)
+            chekAppend(pjcctmp, pjcctmp2->getChek(), false);
     }
     pjcctmp->tovReport();
-    pjcctmp->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcctmp->itog, 0));
+    chekPut(pjcctmp, jrn->creSum1Rec(QStringLiteral("ITOG"), pjcctmp->itog, 0));
     pjcctmp2->clear();
     const int rc = fiscReg ? fiscReg->printTovNfc(pjcctmp, 1, QString::number(otlZakazNom)) : 1;
     SysLoad::logText(QStringLiteral("Tellor::koSchetCheks: %1 %2").arg(names.size()).arg(rc));
     pjcctmp->clear();
-    return 0;
+    // A bill the register did not print is the register's error on the screen.
+    if (rc != 0 && fiscReg)
+        outFrError(rc, true);
+    return rc;
 }
 
 int Tellor::koChekCheks()
@@ -119,10 +123,11 @@ int Tellor::koChekCheks()
         QByteArray image;
         if (!readWhole(fn, &image))
             continue;
-        pjcctmp2->clear();
-        pjcctmp2->putChek(image, false);
+        chekReplace(pjcctmp2, image, false);
+        // The receipt's lines without its head, total and payments.
         pjcctmp2->schetReport();
-        lines << pjcctmp2->getChek();
+        if (pjcctmp2->getRecCount() > 0)
+            lines << pjcctmp2->getChek();
         paths << fn;
     }
     pjcctmp2->clear();
@@ -133,10 +138,10 @@ int Tellor::koChekCheks()
         takeEnd();
         return 1;
     }
-    pjcc->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
+    chekPut(pjcc, jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
     for (const QByteArray &l : lines)
-        pjcc->putChek(l, false);
-    pjcc->itgReport();
+        chekAppend(pjcc, l, false);
+    chekHeader(pjcc);
     // The merged receipt is on the disk at the desk before its files go.
     if (!pjcc->toFile()) {
         pjcc->clear();
@@ -157,7 +162,7 @@ int Tellor::koChekCheks()
 int Tellor::koDokNomChek()
 {
     if (pjcc->getRecCount() > 0) {
-        pjcc->itgReport();
+        chekHeader(pjcc);
         if (pjcc->dokNom != -1) {
             outVonError(1, QStringLiteral("Номер документа уже есть."));
             return 1;
@@ -166,8 +171,13 @@ int Tellor::koDokNomChek()
         return 1;
     }
     lastOprRec = jrn->creDokNom(QStringLiteral("DOKNOM"), vvNomer);
-    pjcc->putNewRec(lastOprRec);
-    pjcc->toFile();
+    if (pjcc->putNewRec(lastOprRec) < 0) {
+        outError(1, QStringLiteral("Номер документа"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return 1;
+    }
+    if (!saveChek(QStringLiteral("Номер документа")))
+        return 1;
     setCurChekRow(pjcc->getCurRow());
     outChekStat();
     return 0;
@@ -176,7 +186,7 @@ int Tellor::koDokNomChek()
 int Tellor::koDostavkaChek()
 {
     if (pjcc->getRecCount() > 0) {
-        pjcc->itgReport();
+        chekHeader(pjcc);
         if (pjcc->dostNom != -1)
             return 0;
     } else if (begPrdChek(flVzv ? 1 : 0) == 0) {
@@ -184,8 +194,13 @@ int Tellor::koDostavkaChek()
     }
     const int n = pduskorvex ? pduskorvex->getDostSmenLast() + 1 : 0;
     lastOprRec = jrn->creDokNom(QStringLiteral("DOSTNOM"), n);
-    pjcc->putNewRec(lastOprRec);
-    pjcc->toFile();
+    if (pjcc->putNewRec(lastOprRec) < 0) {
+        outError(1, QStringLiteral("Чек доставки"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return 0;
+    }
+    if (!saveChek(QStringLiteral("Чек доставки")))
+        return 0;
     setCurChekRow(pjcc->getCurRow());
     outChekStat();
     return 0;

@@ -31,7 +31,7 @@ public:
 
     // Connections, file names and the look for the script; the label only
     // goes to the log.
-    bool init(const QString &label);
+    [[nodiscard]] bool init(const QString &label);
     // A run is playing or waiting for the desk.
     bool isPlaying() const { return state != 0; }
 
@@ -68,7 +68,7 @@ protected:
 private:
     // Plays one element; answers false when the element started the timer
     // itself (a pause or a wait).
-    bool playElement(QString e);
+    [[nodiscard]] bool playElement(QString e);
     void typeText(const QString &text);
     void closeScript();
     void stopRun(const QString &why);

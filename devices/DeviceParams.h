@@ -159,7 +159,7 @@ TypeDopOborudFrParam getDopOborudFrParam(const QString &table);
 TypeDopOborudDopPrnParam getDopOborudDopPrnParam(const QString &table, int n);
 TypeDopOborudFrParam doFrParamToDopPrnParam(const TypeDopOborudDopPrnParam &prn);
 TypePinpadParam getPinpadParam(const QString &table);
-bool setPinpadParam(const QString &table, const QString &field, const QString &text);
+[[nodiscard]] bool setPinpadParam(const QString &table, const QString &field, const QString &text);
 void logPPparam(const QString &prefix, const TypePinpadParam &pp);
 void dbgPinpadParam(const QString &prefix, const TypePinpadParam &pp);
 
@@ -167,6 +167,6 @@ void dbgPinpadParam(const QString &prefix, const TypePinpadParam &pp);
 QString interfaceToString(int interface);
 // Code-page number of a code-page name: "WIN1251" 1, "IBM866" 2, "UTF8" 3,
 // "KOI8-R" 4, anything else 1.
-int setCodec(const QString &name);
+[[nodiscard]] int setCodec(const QString &name);
 
 #endif

@@ -10,7 +10,7 @@ class DqrNo : public DqrPok
     Q_OBJECT
 public:
     explicit DqrNo(QObject *parent = nullptr);
-    int init(const TypeDopOborudDqrParam &parm) override;
+    [[nodiscard]] int init(const TypeDopOborudDqrParam &parm) override;
     void term() override {}
     void clear() override {}
     void setQR(const QString &text) override { Q_UNUSED(text) }

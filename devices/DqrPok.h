@@ -17,7 +17,7 @@ public:
     explicit DqrPok(QObject *parent = nullptr);
 
     // Prepares the display with its settings; non-zero when it is ready.
-    virtual int init(const TypeDopOborudDqrParam &parm) = 0;
+    [[nodiscard]] virtual int init(const TypeDopOborudDqrParam &parm) = 0;
     // Releases the device.
     virtual void term() = 0;
     // Takes the code and the amount off the display.

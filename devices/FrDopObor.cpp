@@ -57,8 +57,9 @@ void setVisible(BinTabDsr *dsr, const QString &name, bool vis)
 void setValue(BinTabDsr *dsr, QByteArray *rec, const QString &name, const QString &text)
 {
     BinFldDsr *f = fieldOf(dsr, name);
-    if (f && rec)
-        TabDsr::reprToRec(text, rec, f, false);
+    // A value the field refuses leaves the record's own in the editor.
+    if (f && rec && !TabDsr::reprToRec(text, rec, f, false))
+        qDebug() << "FrDopObor setValue: not taken" << name << text;
 }
 
 QString firstOf(const QStringList &items)

@@ -161,7 +161,7 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
     SysLog::logText(tabPrefix + tr("ФР:Инициализация."));
     flFN = param.hasFn;
     port = param.port;
-    setCodec(param.codec);
+    static_cast<void>(setCodec(param.codec)); // only takes the number of the code page: 0
     setErrList();
     dpSum = dpSumma;
     avarText.clear();
@@ -202,7 +202,10 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
             SysLog::logTabNoFile(t + name);
             return fns[i].rc;
         }
-        fileKesh->setFileDsr(*fns[i].fn, const_cast<BinTabDsr *>(fnDsr[i]));
+        if (fileKesh->setFileDsr(*fns[i].fn, const_cast<BinTabDsr *>(fnDsr[i])) < 0) {
+            SysLog::logTabNoFile(t + name);
+            return fns[i].rc;
+        }
         if (i < 5) {
             const int rc = tabFromFile(name);
             if (rc)
@@ -213,10 +216,16 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
             return 24;
         }
     }
-    tabFromFile(QStringLiteral("Системы налогообложения"));
+    int rcTab = tabFromFile(QStringLiteral("Системы налогообложения"));
+    if (rcTab != 0)
+        return rcTab;
     if (nalogi)
         nalogi->setSysNalogOblDflt(dopFlag);
-    setNalogi();
+    rcTab = setNalogi();
+    if (rcTab != 0) {
+        SysLog::logText(tr("Ошибка установки налогов."));
+        return rcTab;
+    }
     setFrTabProg(tabsDsr, QStringLiteral("smnOtkr"), QStringLiteral(".prg"), tr("Открытие смены"));
     setFrTabProg(tabsDsr, QStringLiteral("smnZakr"), QStringLiteral(".prg"), tr("Закрытие смены"));
 
@@ -231,14 +240,21 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
     nvramFn = srabPath + QStringLiteral("/dat/") + filePrefix + QStringLiteral(".nvr");
     fpFn = srabPath + QStringLiteral("/dat/") + filePrefix + QStringLiteral(".fpz");
     flAvar = false;
+    // A memory that cannot be written after the emergency reset is no
+    // register: every document would be lost at the next start.
     if (QFileInfo::exists(nvramFn)) {
-        if (loadNVram() != 0)
-            avarTO();
-        else
-            tabToFile(QStringLiteral("Реквизиты"));
+        if (loadNVram() != 0) {
+            const int rcAvar = avarTO();
+            if (rcAvar != 0)
+                return rcAvar;
+        } else if (tabToFile(QStringLiteral("Реквизиты")) != 0) {
+            SysLog::logErrT(tr("Ошибка записи таблицы <%1Реквизиты>").arg(t));
+        }
     } else {
         SysLog::logErrT(getErrText(8));
-        avarTO();
+        const int rcAvar = avarTO();
+        if (rcAvar != 0)
+            return rcAvar;
     }
     r.chekStat = 0;
 
@@ -302,11 +318,14 @@ void FrSimPrn::initDopCpParam()
     inn = srcFr->inn;
     if (getOpt(QStringLiteral("Копировать реквизиты из фиск. ФР")) == QStringLiteral("+")) {
         serialNumber = srcFr->serialNumber;
-        setRekv(QStringLiteral("Заводской номер"), serialNumber);
-        setRekv(QStringLiteral("ИНН"), inn);
-        setRekv(QStringLiteral("Регистрационный номер"), regNumber);
-        setRekv(QStringLiteral("Номер ФН"), fnNumber);
-        saveRekv();
+        // The copy printer works with the requisites in memory; the table
+        // that did not take them is named in the log.
+        const bool ok = setRekv(QStringLiteral("Заводской номер"), serialNumber) == 0
+                        && setRekv(QStringLiteral("ИНН"), inn) == 0
+                        && setRekv(QStringLiteral("Регистрационный номер"), regNumber) == 0
+                        && setRekv(QStringLiteral("Номер ФН"), fnNumber) == 0 && saveRekv() == 0;
+        if (!ok)
+            SysLog::logErrT(tr("Реквизиты фиск. ФР не скопированы в таблицу <%1%2/Реквизиты>").arg(tabPrefix, drvNameText));
     }
     qDebug() << "FrSimPrn::initDopCpParam:" << charLine << charBold;
 }
@@ -360,7 +379,10 @@ QPair<int, XmlTabDsr *> FrSimPrn::getTabs(const QString &t)
 
 int FrSimPrn::xmlCopy(const QString &ext)
 {
-    return tabDsr && tabDsr->fileToXmlFile(filePrefix + ext, QStringLiteral("prm"), true) ? 0 : 1;
+    if (tabDsr && tabDsr->fileToXmlFile(filePrefix + ext, QStringLiteral("prm"), true))
+        return 0;
+    SysLog::logErrT(tr("Ошибка записи XML-копии таблицы %1").arg(filePrefix + ext));
+    return 1;
 }
 
 int FrSimPrn::loadOptions()
@@ -483,8 +505,7 @@ int FrSimPrn::tabToFile(QString tab)
         delete rec;
         if (!ok)
             return 62;
-        xmlCopy(QStringLiteral(".rkv"));
-        return 0;
+        return xmlCopy(QStringLiteral(".rkv")) == 0 ? 0 : 62;
     }
     return 0;
 }
@@ -534,8 +555,7 @@ int FrSimPrn::setOpt(const QString &name, const QString &text)
 {
     if (!setField(optFn, optDsr, name, text))
         return 61;
-    xmlCopy(QStringLiteral(".opt"));
-    return 0;
+    return xmlCopy(QStringLiteral(".opt")) == 0 ? 0 : 61;
 }
 
 QString FrSimPrn::getRekv(const QString &name)
@@ -561,6 +581,11 @@ int FrSimPrn::saveRekv()
     const int s = saveNVram();
     const int l = loadNVram();
     qDebug() << "FrSimPrn::saveRekv:" << rekvFn << s << l;
+    // The memory not written or not read back is worse than a missing copy.
+    if (s != 0)
+        return s;
+    if (l != 0)
+        return l;
     return rc;
 }
 
@@ -627,14 +652,21 @@ int FrSimPrn::setNalogi()
                              {"НДС 10/110%", 6, 1000}, {"НДС 0%", 3, 0},        {"НДС не облагается", 4, 0},
                              {"НДС 5%", 7, 500},     {"НДС 7%", 8, 700},       {"НДС 5/105%", 9, 500},
                              {"НДС 7/107%", 10, 700}, {"НДС 22%", 11, 2200},   {"НДС 22/122%", 12, 2200}};
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+    bool taxesOk = true;
     for (const N &n : list)
-        nalogi->setNalog(dopFlag, n.nom, n.rate, QString::fromUtf8(n.name));
+        taxesOk = nalogi->setNalog(dopFlag, n.nom, n.rate, QString::fromUtf8(n.name)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
-    qDebug() << "FrSimPrn::/setNalogi ok:";
+    qDebug() << "FrSimPrn::/setNalogi ok:" << taxesOk;
+    if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
+        SysLog::logErrT(getErrText(79));
+        return 79;
+    }
     return 0;
 }
 
-int FrSimPrn::getVerFfd()
+void FrSimPrn::getVerFfd()
 {
     ffdVersion = 1;
     const QString v = getOpt(QStringLiteral("Версия ФФД"));
@@ -644,7 +676,6 @@ int FrSimPrn::getVerFfd()
         ffdVersion = 3;
     else if (v == QStringLiteral("1.2"))
         ffdVersion = 4;
-    return 0;
 }
 
 // ---- Error texts ----

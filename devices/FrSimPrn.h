@@ -90,149 +90,149 @@ public:
     static std::function<bool(const QDate &, const QTime &)> setClockHook;
 
     // ---- The interface ----
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
     void initDopCp(FiscReg *source) override;
-    int setCodec(QString name) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int setCodec(QString name) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int setTellor(int nom, QString name, bool flag) override;
-    int openChek(int type, int sno) override;
-    int openNfcChek(int type) override;
-    int enOpenChek() override;
-    int closeChek() override;
-    int closeNfcChek() override;
-    int closeAnyDoc() override;
+    [[nodiscard]] int setTellor(int nom, QString name, bool flag) override;
+    [[nodiscard]] int openChek(int type, int sno) override;
+    [[nodiscard]] int openNfcChek(int type) override;
+    [[nodiscard]] int enOpenChek() override;
+    [[nodiscard]] int closeChek() override;
+    [[nodiscard]] int closeNfcChek() override;
+    [[nodiscard]] int closeAnyDoc() override;
     QPair<int, int> poditog(JrnCurCh *chek) override;
-    int testChek(JrnCurCh *chek) override;
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
     QPair<int, int> tovChek(JrnCurCh *chek) override;
     QPair<int, int> povtChek(JrnCurCh *chek) override;
-    int otmena(JrnCurCh *chek) override;
-    int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int otmena(JrnCurCh *chek) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
-    int testVipl(int summa) override;
-    int getNal(long long *nal) override;
+    [[nodiscard]] int testVipl(int summa) override;
+    [[nodiscard]] int getNal(long long *nal) override;
     FrTypeDokRez dekl(JrnCurCh *chek) override;
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
     FrTypeDokRez korr105(QString dsr, int flag) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     FrTypeDokRez xRpt(JrnCurCh *chek) override;
     FrTypeDokRez zRpt(JrnCurCh *chek) override;
     FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
-    int charPerLine() override;
-    int charPerBold() override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int setKKM(QString kkm) override;
-    int setINN(QString innText) override;
+    [[nodiscard]] int charPerLine() override;
+    [[nodiscard]] int charPerBold() override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int setKKM(QString kkm) override;
+    [[nodiscard]] int setINN(QString innText) override;
     QPair<int, QString> getINN() override;
-    int getBaudRate() override;
-    int setBaudRate(int baud) override;
+    [[nodiscard]] int getBaudRate() override;
+    [[nodiscard]] int setBaudRate(int baud) override;
     TypeReg getReg(QString name, bool *flag) override;
-    int tabToFile(QString tab) override;
-    int tabFromFile(QString tab) override;
-    int tabNoFile(QString tab) override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int tabFromFile(QString tab) override;
+    [[nodiscard]] int tabNoFile(QString tab) override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
     QString drvName() override;
     QString frName() override;
     void setErrList() override;
     QString getErrText(int rc) override;
-    int getErr24chasa() override;
-    int printEgaisKvit(JrnCurCh *chek) override;
-    int printQRcode(QString text) override;
-    int getFlFN() override;
-    int testIoOFD() override;
-    int getLastFdRekv(FrTypeFdRekv *rekv) override;
-    int getItogFr(JrnCurCh *chek) override;
-    int fiscRpt(QString name, QWidget *parent) override;
-    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
-    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
-    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    [[nodiscard]] int getErr24chasa() override;
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int getFlFN() override;
+    [[nodiscard]] int testIoOFD() override;
+    [[nodiscard]] int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    [[nodiscard]] int getItogFr(JrnCurCh *chek) override;
+    [[nodiscard]] int fiscRpt(QString name, QWidget *parent) override;
+    [[nodiscard]] int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;
     FrTypeParmRez fiscGetParm(QString name) override;
-    int execRptReg(RptNi *rpt) override;
-    int execRptPere(RptNi *rpt) override;
-    int getItogiReg(RptNi *rpt) override;
-    int rptNomDok(int nom, int n) override;
-    int rptArhFN(int n) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    [[nodiscard]] int execRptReg(RptNi *rpt) override;
+    [[nodiscard]] int execRptPere(RptNi *rpt) override;
+    [[nodiscard]] int getItogiReg(RptNi *rpt) override;
+    [[nodiscard]] int rptNomDok(int nom, int n) override;
+    [[nodiscard]] int rptArhFN(int n) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
     void setProvBumagi(int mode) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int setNalogi() override;
-    int servOper() override;
-    int specOper(QString name, QString *rez) override;
-    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int setNalogi() override;
+    [[nodiscard]] int servOper() override;
+    [[nodiscard]] int specOper(QString name, QString *rez) override;
+    [[nodiscard]] int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
     QString testOptKtn(QString name) override;
-    int testLink() override;
+    [[nodiscard]] int testLink() override;
     void setDbgParm(int bits) override;
 
     // The technological-reset notice of a receipt printer ("Технологическое"
     // "обнуление" centred in bold, the cashier, the date and time, the feed
     // after a receipt), then the wait for the end of printing; 0 or the
     // first failed print.
-    int printTehnObnul(int nom, const QString &name);
+    [[nodiscard]] int printTehnObnul(int nom, const QString &name);
     // The cashier line (when asked) and the line of the date and time.
-    int printKasDate(int nom, const QString &name, bool kassir);
+    [[nodiscard]] int printKasDate(int nom, const QString &name, bool kassir);
     // Prints a block of marked-up lines ("%ж" bold, "%ц" centred, "%п"
     // left and right parts).
-    virtual int printStr(QString text, int mode);
+    [[nodiscard]] virtual int printStr(QString text, int mode);
     virtual void initDopCpParam();
 
     // ---- Own operations ----
     void setFrParam(TypeDopOborudFrParam param);
     // Options, requisites, taxation systems of the settings tables.
     QString getOpt(const QString &name);
-    int setOpt(const QString &name, const QString &text);
+    [[nodiscard]] int setOpt(const QString &name, const QString &text);
     QString getRekv(const QString &name);
-    int setRekv(const QString &name, const QString &text);
+    [[nodiscard]] int setRekv(const QString &name, const QString &text);
     QString getSno(const QString &name);
-    int saveRekv();
-    bool setOptDflt();
-    bool setRekvDflt();
-    bool setZagDflt();
-    bool setReklDflt();
-    bool setOplDflt();
-    int getVerFfd();
+    [[nodiscard]] int saveRekv();
+    [[nodiscard]] bool setOptDflt();
+    [[nodiscard]] bool setRekvDflt();
+    [[nodiscard]] bool setZagDflt();
+    [[nodiscard]] bool setReklDflt();
+    [[nodiscard]] bool setOplDflt();
+    void getVerFfd();
     QPair<int, XmlTabDsr *> getTabs(const QString &t);
 
     // Memory.
-    int loadNVram();
-    int saveNVram();
+    [[nodiscard]] int loadNVram();
+    [[nodiscard]] int saveNVram();
     void initNVram();
     void initSmnRegs();
     void saveSmnRegs();
     void restSmnRegs();
-    int saveFpZ();
-    bool loadNextFpZ(QTextStream &in);
-    int sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo);
-    int fiscRpt();
-    int otkrsmen(int nom, const QString &name);
-    int avarTO();
+    [[nodiscard]] int saveFpZ();
+    [[nodiscard]] bool loadNextFpZ(QTextStream &in);
+    [[nodiscard]] int sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo);
+    [[nodiscard]] int fiscRpt();
+    [[nodiscard]] int otkrsmen(int nom, const QString &name);
+    [[nodiscard]] int avarTO();
     QString getQrForChek();
     // Dry run of a goods line's registration for the debug log; changes
-    // nothing, answers 0.
-    int novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn);
+    // nothing.
+    void novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn);
     void dbgTestKtn();
     // Reloads the options table under the driver's own prefix.
-    int initEgaisKvit();
-    int getItogFrMerk119F(JrnCurCh *chek);
+    [[nodiscard]] int initEgaisKvit();
+    [[nodiscard]] int getItogFrMerk119F(JrnCurCh *chek);
 
     // Printing.
-    int printToFile(const QString &line);
-    int printZagRekl(const QString &fileName);
-    int printZag();
-    int printRekl();
-    int linesZagRekl(const QString &fileName);
-    int linesZag();
-    int linesRekl();
+    [[nodiscard]] int printToFile(const QString &line);
+    [[nodiscard]] int printZagRekl(const QString &fileName);
+    [[nodiscard]] int printZag();
+    [[nodiscard]] int printRekl();
+    [[nodiscard]] int linesZagRekl(const QString &fileName);
+    [[nodiscard]] int linesZag();
+    [[nodiscard]] int linesRekl();
     QByteArray testForEsc(QString text, bool *ok);
     void dbgPrintState(const QString &title);
 
@@ -308,31 +308,31 @@ protected:
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // The number in the first line of a test hook file in "/dat/"; only with
     // the fiscal debug switch on, every use logged.
-    bool hookCode(const QString &name, int *code);
-    int printMarked(const QString &line);
+    [[nodiscard]] bool hookCode(const QString &name, int *code);
+    [[nodiscard]] int printMarked(const QString &line);
     // The text cut to the width and aligned (2 right, 4 centre).
     static QString cutAlign(const QString &text, int width, int align);
     // Prints a receipt through its template, framed by openChek/closeChek.
-    virtual int printChek(JrnCurCh *chek);
+    [[nodiscard]] virtual int printChek(JrnCurCh *chek);
     void getDjaParm();
     void buildRegs();
-    int loadOptions();
-    int xmlCopy(const QString &ext);   // the XML copy of a settings table
+    [[nodiscard]] int loadOptions();
+    [[nodiscard]] int xmlCopy(const QString &ext);   // the XML copy of a settings table
     // Names the print file (a full path); the simulators keep one per shift.
     void setPrintFile(const QString &path);
     // Feeds n lines of three blanks through printLine: 0 or the first failure.
-    int feedLines(int n);
+    [[nodiscard]] int feedLines(int n);
 
 private:
     QString nvramFn;
     QString fpFn;
     QFile tapeFile;
     bool tapeOpen = false;
-    int printDocCode(int rc);   // 500 and more becomes 30
+    [[nodiscard]] int printDocCode(int rc);   // 500 and more becomes 30
     void moneyToRegs(JrnCurCh *chek, int kind);
     // The common part of the X and Z reports: prints the report with the
     // grand total raised by the shift; *kept is the grand total before.
-    int printRpt(JrnCurCh *chek, bool z, qint64 *kept);
+    [[nodiscard]] int printRpt(JrnCurCh *chek, bool z, qint64 *kept);
 };
 
 #endif

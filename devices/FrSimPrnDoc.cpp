@@ -80,7 +80,9 @@ FrTypeStat FrSimPrn::stat(QString caller)
 int FrSimPrn::openChek(int type, int sno)
 {
     if (!zagPrinted) {
-        printZag();
+        const int rc = printZag();
+        if (rc != 0)
+            return rc;
         zagPrinted = true;
     }
     r.chekType = type;
@@ -102,7 +104,8 @@ int FrSimPrn::openChek(int type, int sno)
     } else if (curChek) {
         // The receipt names its system by its place in the list of systems.
         int n = -1;
-        curChek->getSystNalogObl(dopFlag, &n);
+        if (!curChek->getSystNalogObl(dopFlag, &n))
+            n = -1;
         const int s = nalogi && n >= 0 && n < nalogi->systBits.size() ? nalogi->systBits.at(n) : 0;
         if (s & (s - 1))
             return 63;
@@ -120,7 +123,9 @@ int FrSimPrn::openNfcChek(int type)
     if (flDopPrn)
         return 0;
     if (!zagPrinted) {
-        printZag();
+        const int rc = printZag();
+        if (rc != 0)
+            return rc;
         zagPrinted = true;
     }
     if (flPovt)
@@ -224,16 +229,22 @@ int FrSimPrn::otmena(JrnCurCh *chek)
     // Saved like every other operation: a cancellation not on disk did not
     // happen, and the receipt stays open.
     const FrSimRegs before = r;
-    printLine(tr("Чек отменён"), 1);
+    // The cancellation is the register's memory; a printer that cannot
+    // print its slip does not keep the receipt open (the log says so).
+    int rcPrint = printLine(tr("Чек отменён"), 1);
     r.chekStat = 0;
     if (chek) {
         r.sumotm += chek->itog;
         r.kolotm += 1;
     }
-    closeChek();
+    const int rcClose = closeChek();
+    if (rcPrint == 0)
+        rcPrint = rcClose;
     const int rc = saveNVram();
     if (rc)
         r = before;
+    else if (rcPrint != 0)
+        SysLog::logErrT(tr("Отмена чека не напечатана: %1").arg(getErrText(rcPrint)));
     return rc;
 }
 
@@ -348,8 +359,10 @@ int FrSimPrn::tehnObnul(int, QString)
     initNVram();
     r.lastDok = 0;
     SysLog::logText(tr("Последняя закрытая смена %1. Последний документ %2.").arg(r.lastZ).arg(r.lastDok));
-    tabToFile(QStringLiteral("Реквизиты"));
-    return saveNVram();
+    // The requisites table is what an emergency reset restores from.
+    const int rcTab = tabToFile(QStringLiteral("Реквизиты"));
+    const int rcMem = saveNVram();
+    return rcMem != 0 ? rcMem : rcTab;
 }
 
 int FrSimPrn::avarTO()
@@ -359,8 +372,7 @@ int FrSimPrn::avarTO()
     initNVram();
     // The shift journal's fiscal totals are not kept yet; the requisites
     // table is the record of the last shift and document.
-    if (!rekvFn.isEmpty() && fileKesh->isFileExists(rekvFn)) {
-        tabFromFile(QStringLiteral("Реквизиты"));
+    if (!rekvFn.isEmpty() && fileKesh->isFileExists(rekvFn) && tabFromFile(QStringLiteral("Реквизиты")) == 0) {
         r.tekSmena = r.lastZ + 1;
         r.lastChek = r.lastDok;
         text = tr("Восстановлено по таблице <Реквизиты>.");
@@ -372,8 +384,9 @@ int FrSimPrn::avarTO()
     avarText = tr("ФР:") + text + QStringLiteral("\r\n") + tr("ФР:Аварийное техн. обнуление.\r\n")
                + tr("Последняя закрытая смена %1.").arg(r.lastZ) + QStringLiteral("\r\n")
                + tr("Последний документ %1.").arg(r.lastDok);
-    tabToFile(QStringLiteral("Реквизиты"));
-    return saveNVram();
+    const int rcTab = tabToFile(QStringLiteral("Реквизиты"));
+    const int rcMem = saveNVram();
+    return rcMem != 0 ? rcMem : rcTab;
 }
 
 int FrSimPrn::setTellor(int nom, QString name, bool)
@@ -499,8 +512,13 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
     if (getOpt(QStringLiteral("Проверка телефона и эл.адреса покупателя")) == QStringLiteral("+")
         && !chek->adrPok.trimmed().isEmpty() && !contactOk(chek->adrPok.trimmed()))
         return failOpen(67);
-    if (chek->nal != 0)
-        djaOtkr(nullptr);
+    // A drawer that did not open does not undo the receipt; the cashier
+    // opens it by the key, the log names the failure.
+    if (chek->nal != 0) {
+        const int rcDja = djaOtkr(nullptr);
+        if (rcDja != 0)
+            SysLog::logErrT(tr("Денежный ящик не открыт: %1").arg(getErrText(rcDja)));
+    }
     if (ffdVersion == 2 || ffdVersion == 4) {
         const int n = chek->getRecCount();
         for (int i = 0; i < n; ++i) {
@@ -699,10 +717,10 @@ int FrSimPrn::printTovNfc(JrnCurCh *chek, int nom, QString title)
     return fmtChk->printTovNfc(nom, title);
 }
 
-int FrSimPrn::novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn)
+void FrSimPrn::novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn)
 {
     if (!curChek || !jrn)
-        return 0;
+        return;
     QByteArray rec = curChek->getRec(line);
     if (ktnFlag)
         qDebug() << "FrSimPrn::novRegTovar ktn:" << alcMark << ktnFlag << maskMiddle(ktn);
@@ -710,7 +728,6 @@ int FrSimPrn::novRegTovar(int line, bool alcMark, int ktnFlag, const QString &kt
         const int nlg = nalogi->getTovNalog(dopFlag, &rec, false);
         qDebug() << "FrSimPrn::novRegTovar nlg:" << line << nlg << nalogi->getNazvNlgForFr(dopFlag, nlg);
     }
-    return 0;
 }
 
 void FrSimPrn::dbgTestKtn()
@@ -764,8 +781,11 @@ FrTypeDokRez FrSimPrn::xRpt(JrnCurCh *chek)
 {
     FrTypeDokRez rez;
     qint64 kept = 0;
-    const int rc = printRpt(chek, false, &kept);
-    waitEndPech();
+    int rc = printRpt(chek, false, &kept);
+    // The report is printed when the printer has finished it.
+    const int rcWait = waitEndPech();
+    if (rc == 0)
+        rc = rcWait;
     r.itgsum = kept;
     if (rc) {
         rez.rc = printDocCode(rc);

@@ -400,7 +400,9 @@ int FrSimPrn::sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, con
     in.setCodec("UTF-8");
     bool first = true;
     while (!in.atEnd()) {
-        loadNextFpZ(in);
+        // Lines after the last shift hold no record.
+        if (!loadNextFpZ(in))
+            break;
         const QDate d = fpZ.datesmeni.date();
         const bool take = byNumber ? (from <= fpZ.lastZ && fpZ.lastZ <= to) : (dateFrom <= d && d <= dateTo);
         if (!take)

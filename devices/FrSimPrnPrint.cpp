@@ -76,7 +76,8 @@ int FrSimPrn::printTehnObnul(int nom, const QString &name)
     if (rc)
         return rc;
     for (int i = 0; i < progonPosle; ++i)
-        printLine(QStringLiteral("  "), 1);
+        if ((rc = printLine(QStringLiteral("  "), 1)) != 0)
+            return rc;
     return waitEndPech();
 }
 
@@ -98,8 +99,7 @@ int FrSimPrn::printBold(QString text, int align)
 
 int FrSimPrn::otrezka(bool full)
 {
-    printToFile(full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---"));
-    return 0;
+    return printToFile(full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---"));
 }
 
 int FrSimPrn::progon() { return 0; }
@@ -186,7 +186,7 @@ int FrSimPrn::printQRcode(QString text)
     const QByteArray bmp = qrGen.getBmpCode1(text, qrSize, &width, &ok);
     // the pixel rows follow the 62 bytes of headers and palette
     if (ok && width > 0 && (bmp.size() - 62) / width >= 1)
-        printBold(tr("qr-код 30х30 мм."), 1);
+        return printBold(tr("qr-код 30х30 мм."), 1);
     return 0;
 }
 
@@ -215,7 +215,10 @@ int FrSimPrn::initEgaisKvit()
         SysLog::logTabNoFile(t + QStringLiteral("Опции"));
         return 23;
     }
-    fileKesh->setFileDsr(optFn, optDsr);
+    if (fileKesh->setFileDsr(optFn, optDsr) < 0) {
+        SysLog::logTabNoFile(t + QStringLiteral("Опции"));
+        return 23;
+    }
     return tabFromFile(QStringLiteral("Опции"));
 }
 

@@ -121,11 +121,16 @@ int FrSimul::init(TypeDopOborudFrParam param)
     qrText = QStringLiteral("t=20260101T1200&s=100.00&fn=9999078900001234&i=1&fp=3000000001&n=1");
     setFrTabProg(tabsDsr, QStringLiteral("chekLenta"), QStringLiteral(".prg"), tr("Чековая лента"));
     if (rc == 1) {
-        printTehnTitle();
+        // The reset is done and logged; its tape is the operator's copy.
+        int rcPrint = printTehnTitle();
         const QDateTime t = now();
-        printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+        if (rcPrint == 0)
+            rcPrint = printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
         for (const QString &l : getErrText(1).split(QStringLiteral("\r\n")))
-            printLine(l, 1);
+            if (rcPrint == 0)
+                rcPrint = printLine(l, 1);
+        if (rcPrint != 0)
+            SysLog::logErrT(tr("Аварийное техн. обнуление не напечатано: %1").arg(getErrText(rcPrint)));
     }
     return rc;
 }
@@ -141,10 +146,15 @@ int FrSimul::term(QWidget *parent)
 
 int FrSimul::tehnObnul(int mode, QString text)
 {
-    printTehnTitle();
-    printLine(tr("Кассир ") + QString::number(mode) + QLatin1Char(' ') + text, 1);
+    // The reset is not done when its slip does not print.
+    int rc = printTehnTitle();
+    if (rc == 0)
+        rc = printLine(tr("Кассир ") + QString::number(mode) + QLatin1Char(' ') + text, 1);
     const QDateTime t = now();
-    printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+    if (rc == 0)
+        rc = printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+    if (rc != 0)
+        return rc;
     return FrSimPrn::tehnObnul(mode, text);
 }
 

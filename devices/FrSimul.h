@@ -27,16 +27,16 @@ public:
     // Makes the tape; installed by the window floor.
     static std::function<FrSimulTape *()> tapeFactory;
 
-    int init(TypeDopOborudFrParam param) override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int term(QWidget *parent) override;
     FrTypeStat stat(QString caller) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
-    int tehnObnul(int mode, QString text) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
 
     FrSimulTape *tape() const { return tapeWin; }
@@ -44,8 +44,8 @@ public:
 
 private:
     // Paper accounting: the lines used off the counter in the window.
-    int usePaper(int lines);
-    int printTehnTitle();
+    [[nodiscard]] int usePaper(int lines);
+    [[nodiscard]] int printTehnTitle();
     FrSimulTape *tapeWin = nullptr;
 };
 

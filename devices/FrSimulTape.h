@@ -19,7 +19,7 @@ public:
     // Uses lines of paper: 0 and the field shows what is left; 14 (no
     // paper) when none is left or the field holds no number. *left gets
     // the lines left.
-    int usePaper(int lines, int *left);
+    [[nodiscard]] int usePaper(int lines, int *left);
     // A printed line on the tape, its blanks kept; a bold line large.
     void appendPrinted(const QString &line, bool bold);
 

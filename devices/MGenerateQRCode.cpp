@@ -82,7 +82,8 @@ QByteArray MGenerateQRCode::getGeneratedQRCode(const QString &text, int scale)
     bmpImage.clear();
     if (scale >= 1 && scale <= 10 && generateQRCode(text)) {
         toFile = false;
-        saveToBMP1(QString(), unsigned(scale));
+        if (!saveToBMP1(QString(), unsigned(scale)))
+            bmpImage.clear();
     }
     return bmpImage;
 }

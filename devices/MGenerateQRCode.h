@@ -24,7 +24,7 @@ public:
 
     // Makes the symbol of the text (UTF-8 bytes in 8-bit mode, the smallest
     // version that holds them); false leaves the last symbol as it was.
-    bool generateQRCode(const QString &text);
+    [[nodiscard]] bool generateQRCode(const QString &text);
     // The whole 1-bit file of the text at the scale (1 to 10); empty when the
     // text cannot be encoded or the scale is out of range.
     QByteArray getGeneratedQRCode(const QString &text, int scale);
@@ -35,14 +35,14 @@ public:
     // Writes the 1-bit file of the text to the file; false when the text
     // cannot be encoded, the scale is out of 1 to 10 or the file is not
     // written.
-    bool getBmpFile1(const QString &text, int scale, const QString &fileName);
+    [[nodiscard]] bool getBmpFile1(const QString &text, int scale, const QString &fileName);
     // The 1-bit bitmap of the last symbol, into bmpImage or, with toFile set,
     // into the file.
-    bool saveToBMP1(const QString &fileName, unsigned int scale);
+    [[nodiscard]] bool saveToBMP1(const QString &fileName, unsigned int scale);
     // The 24-bit file of the last symbol (dark modules black, the rest white).
-    bool saveToBMP24(const QString &fileName, int scale);
+    [[nodiscard]] bool saveToBMP24(const QString &fileName, int scale);
     // 2 to the power n: the bit masks of the 1-bit rows.
-    static int exp2(int n);
+    [[nodiscard]] static int exp2(int n);
 
     quint32 foregroundColor = 0x000000; // dark modules, 0xRRGGBB: palette entry 1
     quint32 backgroundColor = 0xFFFFFF; // light modules: palette entry 0

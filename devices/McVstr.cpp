@@ -165,8 +165,9 @@ void McVstr::term()
     if (!opened)
         return;
     if (fd >= 0) {
-        io()->ioctl(fd, CloseRequest, 0);
-        io()->close(fd);
+        // The reader goes either way: a refusal is only traced.
+        if (io()->ioctl(fd, CloseRequest, 0) < 0 || io()->close(fd) != 0)
+            qDebug() << "McVstr: reader not closed cleanly";
         fd = -1;
     }
     opened = false;

@@ -39,12 +39,12 @@ public:
     public:
         virtual ~Io() = default;
         // A descriptor, or -1.
-        virtual int open(const QString &path) = 0;
+        [[nodiscard]] virtual int open(const QString &path) = 0;
         // Up to n bytes; waits at most waitMs for them: the count, 0 when
         // none came, -1 on an error.
-        virtual int read(int fd, void *dst, int n, int waitMs) = 0;
-        virtual int ioctl(int fd, unsigned long request, long arg) = 0;
-        virtual int close(int fd) = 0;
+        [[nodiscard]] virtual int read(int fd, void *dst, int n, int waitMs) = 0;
+        [[nodiscard]] virtual int ioctl(int fd, unsigned long request, long arg) = 0;
+        [[nodiscard]] virtual int close(int fd) = 0;
     };
     static Io *io();
     // Null puts the terminal's own back.
@@ -60,10 +60,10 @@ public:
 
     // Opens the device file (the first argument; the others are the
     // settings' speed and code page, unused): 0, or 10 on failure.
-    int init(const QString &device, int speed = 0, const QString &codec = QString());
+    [[nodiscard]] int init(const QString &device, int speed = 0, const QString &codec = QString());
     // The last valid record (zeros before the first swipe).
     void readData(MC_TRACK_DATA_ST *rec);
-    static bool isValid(const MC_TRACK_DATA_ST &rec);
+    [[nodiscard]] static bool isValid(const MC_TRACK_DATA_ST &rec);
     int errorCode() const { return errCode; }
     bool isOpened() const { return opened; }
 

@@ -31,27 +31,27 @@ public:
 
     // Copies the parameters, prepares the link and the report names; true
     // when the driver is ready, and only then flNoInit is cleared.
-    virtual bool init(const TypePinpadParam &prm) = 0;
+    [[nodiscard]] virtual bool init(const TypePinpadParam &prm) = 0;
     // Closes the link; nothing when the driver never became ready.
     virtual void term() = 0;
     // True when the terminal answers; otherwise the reason is in the last
     // message.
-    virtual bool testLink() = 0;
+    [[nodiscard]] virtual bool testLink() = 0;
     // Pays (receipt type 2) or refunds (type 3) the amount in kopecks for the
     // receipt; mainFr: the receipt is registered on the main register.
-    virtual int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) = 0;
+    [[nodiscard]] virtual int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) = 0;
     // The card operation that reached the terminal is finished at the desk.
     virtual void oplTerm() = 0;
     // Emergency cancellation of the last card operation of the receipt; 1
     // cancelled (or nothing to cancel), 0 not. printSlip prints the slip
     // twice on the register.
-    virtual int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) = 0;
+    [[nodiscard]] virtual int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) = 0;
     // Refund by the reference number of the earlier payment; 0 done.
-    virtual int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrn, bool printSlip,
+    [[nodiscard]] virtual int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrn, bool printSlip,
                        QWidget *parent) = 0;
     // 0 when the parameters name the same terminal over the same link, so
     // that the running driver may check the link.
-    virtual int testNewParm(const TypePinpadParam &prm) = 0;
+    [[nodiscard]] virtual int testNewParm(const TypePinpadParam &prm) = 0;
     // The prompt for the reference number of the payment being refunded.
     virtual QString vvodRRN() = 0;
     virtual void setFr(FiscReg *f) = 0;
@@ -59,18 +59,18 @@ public:
     // Appends the driver's report names.
     void getReports(QStringList *list) override = 0;
     // 4 not one of its reports, 3 not initialised, 0 done, else failed.
-    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override = 0;
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override = 0;
     // Logs the text (an error line when isErr is non-zero) and appends it to
     // lastMsgText after CR LF.
     virtual void lastMsg(int isErr, const QString &text) = 0;
-    virtual int lastChek(QWidget *parent) = 0;
-    virtual int numChek(QWidget *parent) = 0;
+    [[nodiscard]] virtual int lastChek(QWidget *parent) = 0;
+    [[nodiscard]] virtual int numChek(QWidget *parent) = 0;
     // Every program key the cashier presses while an operation runs;
     // "SBROS" asks to cancel it.
     virtual void pkHandle(const QString &key) = 0;
     // Adds the shift's card operations to the shift's cashless report; 0
     // when the report may be written out.
-    virtual int rptCheks(FrTypeSmnBeznalRpt *rpt) = 0;
+    [[nodiscard]] virtual int rptCheks(FrTypeSmnBeznalRpt *rpt) = 0;
 
     // Copies of the parameter record (init).
     QString name;

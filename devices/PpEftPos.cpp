@@ -168,6 +168,14 @@ int PpEftPos::sndByte(char b)
     return sndBlk(QByteArray(1, b));
 }
 
+void PpEftPos::sndEot()
+{
+    // The session ends here whatever comes of it; a terminal that did not
+    // get the EOT ends it on its own time-out.
+    if (sndBlk(QByteArray(1, EOT)) != 0)
+        qDebug() << "PpEftPos::sndEot: EOT not sent";
+}
+
 int PpEftPos::rcvBuf(QByteArray *dst, int count, int tmt, const QByteArray &expected)
 {
     Z7Time t;
@@ -260,7 +268,7 @@ int PpEftPos::onSessionAns(int tmt)
         if (const int rc = sndByte(ACK))
             return rc;
         if (const int rc = rcvByte(&b, tmtSessionMs, QByteArray(1, DLE) + ENQ)) {
-            sndByte(EOT);
+            sndEot();
             return rc;
         }
         if (b == DLE)
@@ -300,30 +308,26 @@ int PpEftPos::rcvPktAnsCom(int tmt)
     for (int i = 0; i < 3; ++i) {
         const int rc = rcvData();
         if (rc == 31) {
-            sndByte(EOT);
+            sndEot();
             return 31;
         }
         char b;
         good = rc == 0;
         if (!good) {
             if (sndByte(NAK) != 0 || rcvByte(&b, tmtSessionMs, QByteArray(1, DLE)) != 0) {
-                const int code = flOtmena ? 31 : 24;
-                linkErr(code);
-                sndByte(EOT);
-                return code;
+                sndEot();
+                return linkErr(flOtmena ? 31 : 24);
             }
             continue;
         }
         if (sndByte(ACK) != 0 || rcvByte(&b, tmtSessionMs, QByteArray(1, DLE) + EOT) != 0) {
-            const int code = flOtmena ? 31 : 24;
-            linkErr(code);
-            sndByte(EOT);
-            return code;
+            sndEot();
+            return linkErr(flOtmena ? 31 : 24);
         }
         if (b != DLE)
             return 0;
     }
-    sndByte(EOT);
+    sndEot();
     // A frame that failed its check is never taken as the answer.
     if (!good) {
         pktAns.clear();

@@ -25,36 +25,36 @@ public:
     explicit PpEftPos(QObject *parent = nullptr);
     ~PpEftPos() override;
 
-    bool init(const TypePinpadParam &prm) override;
+    [[nodiscard]] bool init(const TypePinpadParam &prm) override;
     void term() override;
-    bool testLink() override;
-    int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
+    [[nodiscard]] bool testLink() override;
+    [[nodiscard]] int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
     void oplTerm() override;
-    int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
-    int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrn, bool printSlip,
+    [[nodiscard]] int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
+    [[nodiscard]] int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrn, bool printSlip,
                QWidget *parent) override;
-    int testNewParm(const TypePinpadParam &prm) override;
+    [[nodiscard]] int testNewParm(const TypePinpadParam &prm) override;
     QString vvodRRN() override;
     void setFr(FiscReg *f) override;
     QString getLastMsg() override;
     void getReports(QStringList *list) override;
-    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
     void lastMsg(int isErr, const QString &text) override;
-    int lastChek(QWidget *parent) override;
-    int numChek(QWidget *parent) override;
+    [[nodiscard]] int lastChek(QWidget *parent) override;
+    [[nodiscard]] int numChek(QWidget *parent) override;
     void pkHandle(const QString &key) override;
-    int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
+    [[nodiscard]] int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
 
     // Sends one command message; 0 when sent (and acknowledged on the
     // serial line).
-    int putCmd(const QString &code, const QString &data);
+    [[nodiscard]] int putCmd(const QString &code, const QString &data);
     // Receives the next answer other than "55" into pktAns; 28 for "5X".
-    int getAns();
+    [[nodiscard]] int getAns();
     // Waits ms milliseconds, letting events run.
     void wait(int ms);
     // Session-level link check of the serial line; 0 or 22.
-    int testLinkCnlEft();
-    int cmdCommitEft();
+    [[nodiscard]] int testLinkCnlEft();
+    [[nodiscard]] int cmdCommitEft();
     void chkToLog();
 
     bool portOpen = false;
@@ -65,6 +65,7 @@ public:
     int rcvPos = 0;
     QString urn;
     QStringList chekLines;
+    int slipRc = 0;
 
     // The fixed waits of the serial sessions and of the link check, in ms.
     int tmtEnqMs = 3000;
@@ -80,35 +81,46 @@ public slots:
     void slWait(int ms);
 
 private:
-    int initSerPort();
-    int initTcpPort();
-    int sndBlk(const QByteArray &bytes);
-    int sndByte(char b);
-    int rcvBuf(QByteArray *dst, int count, int tmt, const QByteArray &expected);
-    int rcvByte(char *b, int tmt, const QByteArray &expected);
-    int onSessionCmd();
-    int sndPktCmdCom(const QByteArray &frame);
-    int onSessionAns(int tmt);
-    int rcvData();
-    int rcvPktAnsCom(int tmt);
-    int sndPktCmd(const QByteArray &bytes);
-    int rcvPktAns(int tmt);
+    [[nodiscard]] int initSerPort();
+    [[nodiscard]] int initTcpPort();
+    [[nodiscard]] int sndBlk(const QByteArray &bytes);
+    [[nodiscard]] int sndByte(char b);
+    // Ends a session: an EOT that does not go out is only traced.
+    void sndEot();
+    [[nodiscard]] int rcvBuf(QByteArray *dst, int count, int tmt, const QByteArray &expected);
+    [[nodiscard]] int rcvByte(char *b, int tmt, const QByteArray &expected);
+    [[nodiscard]] int onSessionCmd();
+    [[nodiscard]] int sndPktCmdCom(const QByteArray &frame);
+    [[nodiscard]] int onSessionAns(int tmt);
+    [[nodiscard]] int rcvData();
+    [[nodiscard]] int rcvPktAnsCom(int tmt);
+    [[nodiscard]] int sndPktCmd(const QByteArray &bytes);
+    [[nodiscard]] int rcvPktAns(int tmt);
     int answerTmt() const;
     // Reports a link error with its text; answers the code.
-    int linkErr(int code);
+    [[nodiscard]] int linkErr(int code);
 
-    int cmdLoginEft();
-    int cmdSaleEft(int type);
-    int _cmdSaleEft(int type);
-    int cmdReversalEft();
-    int _cmdReversalEft(const QString &code);
-    int cmdFinTotalEft();
-    int _cmdFinTotalEft();
-    int cmdGetReportEft(const QString &kind);
-    int genCheksEft();
-    void chkToJrn(const QString &kind);
-    int chkToFr();
-    void printSlipDoc();
+    [[nodiscard]] int cmdLoginEft();
+    [[nodiscard]] int cmdSaleEft(int type);
+    [[nodiscard]] int _cmdSaleEft(int type);
+    [[nodiscard]] int cmdReversalEft();
+    [[nodiscard]] int _cmdReversalEft(const QString &code);
+    [[nodiscard]] int cmdFinTotalEft();
+    [[nodiscard]] int _cmdFinTotalEft();
+    [[nodiscard]] int cmdGetReportEft(const QString &kind);
+    [[nodiscard]] int genCheksEft();
+    // False when a line did not go into the receipt or the receipt was not
+    // saved.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
+    // 1 when every slip line printed, 0 at the first the register refused
+    // (its code in slipRc).
+    [[nodiscard]] int chkToFr();
+    // The report slip as a document of its own: 0, or 32 with the
+    // register's text in the last message.
+    [[nodiscard]] int printSlipDoc();
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
     void setRptExecWin(QWidget *parent, const QString &title);
     void progress(const QString &text);
     void delRptExecWin();

@@ -137,7 +137,10 @@ int PpEftPos::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
     delRptExecWin();
     if (rc != 0)
         return rc;
-    chkToJrn(QStringLiteral("BANKCHEK"));
+    // The terminal has charged the card: the payment stands, a slip that
+    // did not reach the receipt is told in the last message.
+    if (!chkToJrn(QStringLiteral("BANKCHEK")))
+        lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
     return 0;
 }
 
@@ -204,12 +207,10 @@ int PpEftPos::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip
     numObmen = 1;
     const int rc = cmdReversalEft();
     delRptExecWin();
-    if (rc == 0 && ch)
-        chkToJrn(QStringLiteral("BANKAVR"));
-    if (printSlip) {
-        chkToFr();
-        chkToFr();
-    }
+    if (rc == 0 && ch && !chkToJrn(QStringLiteral("BANKAVR")))
+        lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
+    if (printSlip)
+        slipCopiesToFr();
     return rc == 0 ? 1 : 0;
 }
 
@@ -296,7 +297,7 @@ int PpEftPos::cmdFinTotalEft()
         rc = _cmdFinTotalEft();
     }
     if (rc == 0)
-        printSlipDoc();
+        rc = printSlipDoc();
     return rc;
 }
 
@@ -323,19 +324,33 @@ int PpEftPos::cmdGetReportEft(const QString &kind)
         return rc;
     if (const int rc = genCheksEft())
         return rc;
-    printSlipDoc();
-    return 0;
+    return printSlipDoc();
 }
 
-void PpEftPos::printSlipDoc()
+int PpEftPos::printSlipDoc()
 {
     if (!fr)
         fr = fiscReg;
     if (!fr)
+        return 0;
+    int rc = fr->openNfcChek(6);
+    if (rc == 0 && chkToFr() == 0)
+        rc = slipRc;
+    // The document is closed after a refused line too.
+    const int rcClose = fr->closeAnyDoc();
+    if (rc == 0)
+        rc = rcClose;
+    if (rc == 0)
+        return 0;
+    lastMsg(1, QStringLiteral("Чек терминала не напечатан: %1").arg(fr->getErrText(rc)));
+    return 32;
+}
+
+void PpEftPos::slipCopiesToFr()
+{
+    if (chkToFr() == 1 && chkToFr() == 1)
         return;
-    fr->openNfcChek(6);
-    chkToFr();
-    fr->closeAnyDoc();
+    lastMsg(1, QStringLiteral("Чек терминала не напечатан: %1").arg(fr ? fr->getErrText(slipRc) : QStringLiteral("нет ФР")));
 }
 
 int PpEftPos::cmdCommitEft()
@@ -377,26 +392,30 @@ int PpEftPos::genCheksEft()
     return 0;
 }
 
-void PpEftPos::chkToJrn(const QString &kind)
+bool PpEftPos::chkToJrn(const QString &kind)
 {
     qDebug() << "PpEftPos::chkToJrn:" << kind;
     if (!curCh || !jrn)
-        return;
+        return true;
+    bool ok = true;
     for (const QString &line : qAsConst(chekLines))
-        curCh->putNewRec(jrn->creTXT(kind, line), nullptr, true, false);
+        ok = curCh->putNewRec(jrn->creTXT(kind, line), nullptr, true, false) >= 0 && ok;
     // An approved payment must survive a restart of the till.
-    curCh->toFile();
+    return curCh->toFile() && ok;
 }
 
 int PpEftPos::chkToFr()
 {
+    slipRc = 0;
     if (!fr)
         fr = fiscReg;
     if (!fr)
         return 0;
-    for (const QString &line : qAsConst(chekLines))
-        if (fr->printLine(line, 1) != 0)
+    for (const QString &line : qAsConst(chekLines)) {
+        slipRc = fr->printLine(line, 1);
+        if (slipRc != 0)
             return 0;
+    }
     return 1;
 }
 

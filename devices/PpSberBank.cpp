@@ -124,10 +124,13 @@ bool PpSberBank::init(const TypePinpadParam &prm)
         lastInitMsg(2, QStringLiteral("Нет имени файла для таблицы"));
         return false;
     }
-    fileKesh->setFileAttrIfNew(optFile, optDsr);
-    fileKesh->setFileDsr(optFile, optDsr);
-    if (!fileKesh->isFileExists(optFile))
-        fileKesh->creFileDflt(optFile);
+    if (fileKesh->setFileAttrIfNew(optFile, optDsr) < 0 || fileKesh->setFileDsr(optFile, optDsr) < 0
+        || (!fileKesh->isFileExists(optFile) && fileKesh->creFileDflt(optFile) != 0)) {
+        SysLog::logTabNoFile(optTabName);
+        initErr = 2;
+        lastInitMsg(2, QStringLiteral("Не создан файл таблицы"));
+        return false;
+    }
 
     moveErn();
 
@@ -371,8 +374,7 @@ int PpSberBank::otdelForUl2() const
     return optRepr(QStringLiteral("отдел для дополнительного ФР"), QStringLiteral("0")).toInt();
 }
 
-int PpSberBank::otdelForFr(bool mainFr)
+void PpSberBank::otdelForFr(bool mainFr)
 {
     otdel = mainFr ? otdelMain : otdelDop;
-    return otdel;
 }

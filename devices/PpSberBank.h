@@ -39,33 +39,34 @@ public:
     ~PpSberBank() override;
 
     // The interface.
-    bool init(const TypePinpadParam &prm) override;
+    [[nodiscard]] bool init(const TypePinpadParam &prm) override;
     void term() override;
-    bool testLink() override;
-    int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
+    [[nodiscard]] bool testLink() override;
+    [[nodiscard]] int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
     void oplTerm() override;
-    int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
-    int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrn, bool printSlip,
+    [[nodiscard]] int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
+    [[nodiscard]] int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrn, bool printSlip,
                QWidget *parent) override;
-    int testNewParm(const TypePinpadParam &prm) override;
+    [[nodiscard]] int testNewParm(const TypePinpadParam &prm) override;
     QString vvodRRN() override;
     void setFr(FiscReg *f) override;
     QString getLastMsg() override;
     void getReports(QStringList *list) override;
-    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
     void lastMsg(int isErr, const QString &text) override;
-    int lastChek(QWidget *parent) override;
-    int numChek(QWidget *parent) override;
+    [[nodiscard]] int lastChek(QWidget *parent) override;
+    [[nodiscard]] int numChek(QWidget *parent) override;
     void pkHandle(const QString &key) override;
-    int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
+    [[nodiscard]] int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
 
     // ---- Messages ----
-    void creInpMsg();
-    void putNextTLV(const TypeTLV &t);
+    // False when an item's length cannot be coded (the request is not sent).
+    [[nodiscard]] bool creInpMsg();
+    [[nodiscard]] bool putNextTLV(const TypeTLV &t);
     // Appends a length field; 0 (nothing appended) above 65535.
-    int putL(int len);
+    [[nodiscard]] int putL(int len);
     QByteArray getT();
-    int getL();
+    [[nodiscard]] int getL();
     TypeTLV getNextTLV();
     // Copies the first answer item with the tag; 1 found, 0 not.
     int getTLV(TypeTLV *t) const;
@@ -81,41 +82,41 @@ public:
     static QString statusText(int id);
 
     // ---- Set-up and link ----
-    int testLinkInit();
+    [[nodiscard]] int testLinkInit();
     void setRptExecWin(QWidget *parent);
     void delRptExecWin();
     void progress(const QString &text);
     void setWinTitle(const QString &text);
     void lastInitMsg(int kind, const QString &text);
-    int initError();
-    int linkError(const QString &title);
+    [[nodiscard]] int initError();
+    [[nodiscard]] int linkError(const QString &title);
     // Opens the connection of an operation when every operation opens its
     // own; 0, or linkError(title).
-    int openOperLink(const QString &logName, const QString &title);
+    [[nodiscard]] int openOperLink(const QString &logName, const QString &title);
     void closeOperLink();
     // The link is up or comes up now; otherwise "Пинпад. Нет связи.".
-    bool needLink();
+    [[nodiscard]] bool needLink();
 
     // ---- Exchange ----
     void startOutRpl();
-    bool getNextOutRpl(int n);
-    int getNextOutRplWithMsg(int n, const QString &title);
+    [[nodiscard]] bool getNextOutRpl(int n);
+    [[nodiscard]] int getNextOutRplWithMsg(int n, const QString &title);
     void getOutTags();
-    int testOutTagMS();
-    int testTagMS(const TypeTLV &ans, const TypeTLV &req);
-    int testIntTagO(const TypeTLV &ans, const TypeTLV &req);
-    int ttkRepl(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
+    [[nodiscard]] int testOutTagMS();
+    [[nodiscard]] int testTagMS(const TypeTLV &ans, const TypeTLV &req);
+    [[nodiscard]] int testIntTagO(const TypeTLV &ans, const TypeTLV &req);
+    [[nodiscard]] int ttkRepl(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
     // Builds the request of the list, sends it and judges the answer.
-    int exchange(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
+    [[nodiscard]] int exchange(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
 
     // ---- Unfinished transactions ----
     void putErn();
     void delErn();
-    bool getErn();
+    [[nodiscard]] bool getErn();
     void moveErn();
-    int otmOper(const QString &title);
-    int otmOperStd(const QString &title);
-    int otmZombi();
+    [[nodiscard]] int otmOper(const QString &title);
+    [[nodiscard]] int otmOperStd(const QString &title);
+    [[nodiscard]] int otmZombi();
     // The result of the last zombie cancellation's request (0 when there
     // was none).
     int zombiRc = 0;
@@ -125,7 +126,7 @@ public:
     // Copies the marker file into the archive folder and removes it from
     // "dat"; false when the archive folder cannot be made (the file is then
     // only removed).
-    bool archiveErn(const QString &fileName);
+    [[nodiscard]] bool archiveErn(const QString &fileName);
     // ERN and amount of a marker file name, "?" for a part that is no number.
     static QString ernOfName(const QString &fileName);
     static QString sumOfName(const QString &fileName);
@@ -137,30 +138,37 @@ public:
     // The result of a zombie cancellation for the operation after it: 5 or
     // 6 when that cancellation ended the operation's waits.
     int zombiStop(int rc) const;
-    int begOper(JrnCurCh *ch, int summa, const QString &rrnText, const QString &t);
-    int ttkChek();
-    int ttkChekStd();
+    [[nodiscard]] int begOper(JrnCurCh *ch, int summa, const QString &rrnText, const QString &t);
+    [[nodiscard]] int ttkChek();
+    [[nodiscard]] int ttkChekStd();
     void getVcParm();
     QStringList getChek() const;
     // Writes the slip and the reference number into the receipt; a card
     // operation's receipt goes to disk at once (save).
-    void chkToJrn(const QString &kind, bool save = true);
-    int chkToFr();
-    int otdelForFr(bool mainFr);
+    // False when a record did not go into the receipt or the receipt was
+    // not saved (the text is in the last message).
+    [[nodiscard]] bool chkToJrn(const QString &kind, bool save = true);
+    // 1 when every slip line printed (or there is none), 0 at the first line
+    // the register refused; its code is then in slipRc.
+    [[nodiscard]] int chkToFr();
+    // The slip of a finished card operation printed twice: a failure is told
+    // in the last message and the error log, the operation's answer stands.
+    void slipCopiesToFr();
+    void otdelForFr(bool mainFr);
     bool isDvaUrLica() const;
     int otdelForUl1() const;
     int otdelForUl2() const;
     QString optRepr(const QString &field, const QString &dflt) const;
 
     // ---- Reports ----
-    int service(char code);
-    int ttkServ(char code, qint64 ernValue);
+    [[nodiscard]] int service(char code);
+    [[nodiscard]] int ttkServ(char code, qint64 ernValue);
     void rptSverkaSlip();
-    static bool rptOdobreno(const QStringList &lines);
+    [[nodiscard]] static bool rptOdobreno(const QStringList &lines);
     static QString rptSumma(const QStringList &lines);
     static QString rptKarta(const QStringList &lines);
     void rptDatTimChek(const QStringList &lines);
-    static int summa(const QString &text);
+    [[nodiscard]] static int summa(const QString &text);
 
     // ---- Emulation ----
     // The canned answer blocks to the request just built.
@@ -228,6 +236,10 @@ public:
     QString slipNom;
     int sverkaCount = 0;
     int sverkaSum = 0;
+    // The register's code of the last slip line chkToFr could not print, and
+    // of the report slip of the last ttkServ (0 printed or nothing to print).
+    int slipRc = 0;
+    int servSlipRc = 0;
 
     // Canned answers of the emulation and the wait before each.
     QList<QByteArray> emulQueue;

@@ -77,7 +77,7 @@ void PpSberBank::putErn()
 {
     // A marker left by an operation nobody confirmed keeps its trace.
     for (const QString &f : ernFiles())
-        archiveErn(f);
+        static_cast<void>(archiveErn(f)); // logs its own failure; the new operation goes on
     QDir().mkpath(datDir());
     const QString name = digits(ern, 8) + digits(sumOper, 12)
                          + (rqReqId.length > 0 ? QString::fromLatin1(rqReqId.value.toHex()) : QString())
@@ -201,7 +201,7 @@ int PpSberBank::otmZombi()
                                         .arg(ern)
                                         .arg(sumOfName(file)));
         for (const QString &f : ernFiles())
-            archiveErn(f);
+            static_cast<void>(archiveErn(f)); // logs its own failure beside the line above
     }
     rrn = savedRrn;
     ern = savedErn;

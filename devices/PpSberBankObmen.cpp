@@ -223,7 +223,7 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
             if (!b4IsError && resp == QLatin1String("B4"))
                 return 0;
             if (checkAmount)
-                testIntTagO(anAmount, rqAmount);
+                static_cast<void>(testIntTagO(anAmount, rqAmount)); // logs a mismatch; the refusal stands
             lastMsg(2, QStringLiteral("%1. Транзакция отклонена - %2").arg(t, hostResp));
             return refusal();
         }
@@ -249,11 +249,19 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
 
 int PpSberBank::exchange(const QString &t, bool checkAmount, bool dropErnOnRefusal, bool b4IsError)
 {
-    creInpMsg();
-    if (emul)
+    if (!creInpMsg()) {
+        closeOperLink();
+        lastMsg(1, QStringLiteral("%1. Ошибка формирования запроса.").arg(t));
+        return 1;
+    }
+    if (emul) {
         emulQueue = emulBlocks();
-    else
-        tcp->snd(outMsg, 60);
+    } else if (!tcp->snd(outMsg, 60)) {
+        // The terminal has not got the request: there is no answer to wait for.
+        lastMsg(1, QStringLiteral("%1. Ошибка передачи запроса: %2.").arg(t, tcp->getLastError()));
+        closeOperLink();
+        return 1;
+    }
     const int rc = ttkRepl(t, checkAmount, dropErnOnRefusal, b4IsError);
     closeOperLink();
     return rc;

@@ -99,7 +99,10 @@ int PpSberBank::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
     }
     delRptExecWin();
     if (rc == 0 || rc == 3) {
-        chkToJrn(QStringLiteral("BANKCHEK"));
+        // The terminal has charged the card: the payment stands, a slip that
+        // did not reach the receipt is told in the last message.
+        if (!chkToJrn(QStringLiteral("BANKCHEK")))
+            lastMsg(1, QStringLiteral("%1. Чек терминала не записан в чек.").arg(title));
         lastOper.valid = true;
         lastOper.ch = ch;
         lastOper.ern = ern;
@@ -197,11 +200,11 @@ int PpSberBank::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnT
     rc = otmOper(title);
     delRptExecWin();
     if (rc == 0) {
-        chkToJrn(QStringLiteral("BANKCHEK"));
-        if (printSlip) {
-            chkToFr();
-            chkToFr();
-        }
+        // The refund is done at the bank whatever the receipt and the slip do.
+        if (!chkToJrn(QStringLiteral("BANKCHEK")))
+            lastMsg(1, QStringLiteral("%1. Чек терминала не записан в чек.").arg(title));
+        if (printSlip)
+            slipCopiesToFr();
     }
     if (dbgObm)
         qDebug() << logPrefix + QStringLiteral("PpSberBank::/vzvRrn:") << rc;
@@ -213,7 +216,7 @@ int PpSberBank::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSl
     qDebug() << logPrefix + QStringLiteral("PpSberBank::avarOtm:") << mainFr << printSlip;
     otdelForFr(mainFr);
     if (flNoInit) {
-        initError();
+        static_cast<void>(initError()); // its text is the message; avarOtm answers 0 for nothing cancelled
         return 0;
     }
     if (!needLink())
@@ -252,12 +255,11 @@ int PpSberBank::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSl
     if (rc == 0) {
         delErn();
         lastOper.valid = false;
-        chkToJrn(QStringLiteral("BANKAVR"));
+        if (!chkToJrn(QStringLiteral("BANKAVR")))
+            lastMsg(1, QStringLiteral("%1. Чек терминала не записан в чек.").arg(title));
     }
-    if (printSlip) {
-        chkToFr();
-        chkToFr();
-    }
+    if (printSlip)
+        slipCopiesToFr();
     delRptExecWin();
     return rc == 0 ? 1 : 0;
 }
@@ -289,31 +291,46 @@ QStringList PpSberBank::getChek() const
     return first;
 }
 
-void PpSberBank::chkToJrn(const QString &kind, bool save)
+bool PpSberBank::chkToJrn(const QString &kind, bool save)
 {
     if (!curCh || !jrn)
-        return;
+        return true;
+    bool ok = true;
     for (const QString &line : getChek())
-        curCh->putNewRec(jrn->creTXT(kind, line), nullptr, true, false);
+        ok = curCh->putNewRec(jrn->creTXT(kind, line), nullptr, true, false) >= 0 && ok;
     if (anRrn.length > 0) {
         rrn = tlvvToStr(anRrn);
-        curCh->putNewRec(jrn->creTXT(kind == QLatin1String("BANKAVR") ? QStringLiteral("RRNAVR") : QStringLiteral("RRN"),
-                                     rrn),
-                         nullptr, true, false);
+        ok = curCh->putNewRec(jrn->creTXT(kind == QLatin1String("BANKAVR") ? QStringLiteral("RRNAVR") : QStringLiteral("RRN"),
+                                          rrn),
+                              nullptr, true, false)
+                 >= 0
+             && ok;
     }
     // What the terminal did must survive a restart of the till.
-    if (save)
-        curCh->toFile();
+    if (save && !curCh->toFile())
+        ok = false;
+    return ok;
 }
 
 int PpSberBank::chkToFr()
 {
+    slipRc = 0;
     if (!fr)
         fr = fiscReg;
     if (!fr)
         return 0;
-    for (const QString &line : getChek())
-        if (fr->printLine(line, 1) != 0)
+    for (const QString &line : getChek()) {
+        slipRc = fr->printLine(line, 1);
+        if (slipRc != 0)
             return 0;
+    }
     return 1;
+}
+
+void PpSberBank::slipCopiesToFr()
+{
+    if (chkToFr() == 1 && chkToFr() == 1)
+        return;
+    lastMsg(1, QStringLiteral("%1. Чек терминала не напечатан: %2")
+                   .arg(title, fr ? fr->getErrText(slipRc) : QStringLiteral("нет ФР")));
 }

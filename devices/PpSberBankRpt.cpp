@@ -45,9 +45,12 @@ int PpSberBank::execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent)
     } else if (rpt.contains(QStringLiteral("SB: Аварийная отмена неоконченной операции"))) {
         // The marker goes to the archive: the operation may have charged
         // the buyer, and the archive keeps what to look for at the bank.
+        bool archived = true;
         for (const QString &f : ernFiles())
-            archiveErn(f);
-        rc = 0;
+            archived = archiveErn(f) && archived;
+        rc = archived ? 0 : 1;
+        if (!archived)
+            lastMsg(1, QStringLiteral("%1. Файл неоконченной операции не перенесён в архив ern.").arg(rpt));
     }
     delRptExecWin();
     return rc;
@@ -61,17 +64,24 @@ int PpSberBank::service(char code)
         return 1;
     if (ttkServ(code, ern) != 0)
         return 1;
-    if (code != '2')
-        return 0;
-    if (curCh && jrn) {
+    // The terminal has done the report: its totals go into the receipt even
+    // when its slip did not print; either failure is the report's answer.
+    bool kept = true;
+    if (code == '2' && curCh && jrn) {
         rptSverkaSlip();
-        curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("SS: Сверка")), nullptr, true, false);
-        chkToJrn(QStringLiteral("BANKCHEK"), false);
-        curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaCount, sverkaSum), nullptr, true, false);
-        curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, lastMsgText), nullptr, true, false);
+        kept = curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("SS: Сверка")), nullptr, true, false) >= 0;
+        kept = chkToJrn(QStringLiteral("BANKCHEK"), false) && kept;
+        kept = curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaCount, sverkaSum), nullptr, true, false) >= 0
+               && kept;
+        const QString msg = lastMsgText;
         lastMsgText.clear();
+        kept = curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, msg), nullptr, true, false) >= 0 && kept;
+        if (!kept)
+            lastMsg(1, QStringLiteral("%1. Итоги сверки не записаны в чек.").arg(title));
     }
-    return 0;
+    if (servSlipRc != 0)
+        lastMsg(1, QStringLiteral("%1. Чек терминала не напечатан: %2").arg(title, fr ? fr->getErrText(servSlipRc) : QString()));
+    return kept && servSlipRc == 0 ? 0 : 1;
 }
 
 int PpSberBank::ttkServ(char code, qint64 ernValue)
@@ -98,11 +108,16 @@ int PpSberBank::ttkServ(char code, qint64 ernValue)
     if (!fr)
         fr = fiscReg;
     // The slip is printed whatever the answer; an answer without one
-    // prints no empty document.
+    // prints no empty document. A slip the register did not print is kept
+    // in servSlipRc: the report's caller is told.
+    servSlipRc = 0;
     if (fr && !getChek().isEmpty()) {
-        fr->openNfcChek(6);
-        chkToFr();
-        fr->closeAnyDoc();
+        servSlipRc = fr->openNfcChek(6);
+        if (servSlipRc == 0 && chkToFr() == 0)
+            servSlipRc = slipRc;
+        const int rcClose = fr->closeAnyDoc();
+        if (servSlipRc == 0)
+            servSlipRc = rcClose;
     }
     return rc;
 }

@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include "common/CodePages.h"
+#include "common/SysLog.h"
 
 namespace {
 
@@ -79,25 +80,31 @@ int PpSberBank::putL(int len)
     return 1;
 }
 
-void PpSberBank::putNextTLV(const TypeTLV &t)
+bool PpSberBank::putNextTLV(const TypeTLV &t)
 {
     outMsg.append(t.tag);
-    putL(t.length);
+    if (putL(t.length) == 0)
+        return false;
     outMsg.append(t.value);
+    return true;
 }
 
-void PpSberBank::creInpMsg()
+bool PpSberBank::creInpMsg()
 {
     outMsg = QByteArray(2, '\0');
     if (protocol == 2)
         outMsg.append("\x96\xF2", 2);
     for (const TypeTLV &t : qAsConst(reqList))
-        putNextTLV(t);
+        if (!putNextTLV(t)) {
+            SysLog::logErrT(logPrefix + QStringLiteral(" Запрос не сформирован: длина тега %1 %2.").arg(t.name).arg(t.length));
+            return false;
+        }
     const int l = outMsg.size() - 2;
     outMsg[0] = char((l >> 8) & 0xFF);
     outMsg[1] = char(l & 0xFF);
     if (dbgObm)
         qDebug() << logPrefix + QStringLiteral("PpSberBank::/creInpMsg:") << outMsg.toHex(' ');
+    return true;
 }
 
 QByteArray PpSberBank::getT()

@@ -22,13 +22,13 @@ public:
     RfbSbp(QObject *parent = nullptr);
     ~RfbSbp() override;
 
-    int init(const QString &merchantId, const QString &key, bool test, int msgLevel);
+    [[nodiscard]] int init(const QString &merchantId, const QString &key, bool test, int msgLevel);
     // Registers a QR code for the sum (text "123.45" and kopecks).
-    int sbpOpl(const QString &sumText, int summa);
+    [[nodiscard]] int sbpOpl(const QString &sumText, int summa);
     // One payment query of the registered QR code.
-    int getPay();
+    [[nodiscard]] int getPay();
     // Queries every five seconds while the payment is not made.
-    int waitEndPay();
+    [[nodiscard]] int waitEndPay();
 
     QString getPayLoad() const { return payload; }
     QString getQrUrl() const { return qrUrl; }
@@ -40,17 +40,17 @@ public:
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
 
-    int post(const QString &body, const QString &path);
-    int get(const QString &path, const QString &key);
-    int getQr();
-    int rplGetQr();
+    [[nodiscard]] int post(const QString &body, const QString &path);
+    [[nodiscard]] int get(const QString &path, const QString &key);
+    [[nodiscard]] int getQr();
+    [[nodiscard]] int rplGetQr();
     static QString creUUID();
     // The local time plus hours and minutes, with the terminal's own UTC
     // offset: "yyyy-MM-ddTHH:mm:ss+hh:mm".
     static QString creExpirationDate(int hours, int minutes);
     // Kopecks of an amount text; -1 when it is no amount of at most two
     // decimals.
-    static int toSumRub(const QString &amount);
+    [[nodiscard]] static int toSumRub(const QString &amount);
     static QString setItem(const QString &key, const QString &value, const QString &sep);
 
     // The bank's endpoints; tests put a loopback base URL here after init.
@@ -70,7 +70,7 @@ public slots:
     void slOtvet(int code);
 
 private:
-    int exchange(bool isPost, const QString &body, const QString &path, const QString &key);
+    [[nodiscard]] int exchange(bool isPost, const QString &body, const QString &path, const QString &key);
     QString host() const;
 
     QString merchant, key;

@@ -51,10 +51,11 @@ int RfbSbpParm::init()
         SysLog::logTabNoFile(TabName);
         return initRez = 11;
     }
-    fileKesh->setFileAttrIfNew(fileName, dsr);
-    fileKesh->setFileDsr(fileName, dsr);
-    if (!fileKesh->isFileExists(fileName))
-        fileKesh->creFileDflt(fileName);
+    if (fileKesh->setFileAttrIfNew(fileName, dsr) < 0 || fileKesh->setFileDsr(fileName, dsr) < 0
+        || (!fileKesh->isFileExists(fileName) && fileKesh->creFileDflt(fileName) != 0)) {
+        SysLog::logTabNoFile(TabName);
+        return initRez = 11;
+    }
     // The file holds the bank's secret key: the owner alone reads it.
     const QString full = fileKesh->getFullName(fileName);
     if (QFile::exists(full))
@@ -164,14 +165,19 @@ int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent)
     if (rez == 0) {
         if (dqrPok)
             dqrPok->putOK();
-        chkToJrn(QStringLiteral("BANKCHEK"));
+        // A payment the bank has taken stands; one that did not reach the
+        // receipt or its file is in the error log with the bank's answer.
+        const bool kept = chkToJrn(QStringLiteral("BANKCHEK")) >= 0;
         // A payment the bank has taken must survive a restart of the till.
-        if (chek)
-            chek->toFile();
+        if (chek && (!chek->toFile() || !kept)) {
+            SysLog::logErrT(QStringLiteral("Райфайзен банк СБП: оплата принята, чек банка не записан в чек."));
+            chkToLog();
+        }
     } else {
         if (dqrPok)
             dqrPok->putERROR();
-        rplToJrn();
+        if (chek && rplToJrn() < 0)
+            SysLog::logErrT(QStringLiteral("Райфайзен банк СБП: ответ банка не записан в чек."));
     }
     return rez;
 }
@@ -269,10 +275,12 @@ int RfbSbpParm::chkToJrn(const QString &kind)
     if (dbg)
         qDebug() << "RfbSbpParm::chkToJrn:" << ('"' + kind + '"');
     chkToSl();
+    bool placed = true;
     if (chek && jrn)
         for (const QString &line : qAsConst(chekLines))
-            chek->putNewRec(jrn->creTXT(kind, line), nullptr, true, false);
-    return rplToJrn();
+            placed = chek->putNewRec(jrn->creTXT(kind, line), nullptr, true, false) >= 0 && placed;
+    const int rc = rplToJrn();
+    return placed ? rc : -1;
 }
 
 int RfbSbpParm::rplToJrn()
@@ -280,7 +288,8 @@ int RfbSbpParm::rplToJrn()
     if (!chek || !jrn)
         return -1;
     bool ok = false;
-    return jrn->putTvl(chek, QStringLiteral("TVL"), sbprpl, rfbSbp ? rfbSbp->getJsonPay() : QString(), &ok);
+    const int first = jrn->putTvl(chek, QStringLiteral("TVL"), sbprpl, rfbSbp ? rfbSbp->getJsonPay() : QString(), &ok);
+    return ok ? first : -1;
 }
 
 void RfbSbpParm::chkToLog()

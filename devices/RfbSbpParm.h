@@ -35,23 +35,23 @@ public:
     // Reads the settings and starts the client: 0, 10 (no description),
     // 11 (no file name), 13 (no "SBPRPL" record kind) or 100 plus a code of
     // the client.
-    int init();
+    [[nodiscard]] int init();
     // Pays the sum in kopecks for the open receipt; parent holds the
     // progress window (may be null).
-    int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
+    [[nodiscard]] int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
     QString getErrText(int code);
     // One payment query of the last registered QR code: 0 paid, else 100
     // plus the client's code.
-    int getStatLastPay();
+    [[nodiscard]] int getStatLastPay();
 
     void getReports(QStringList *list) override;
-    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
     // The text of the last report's result.
     QString getLastMsg() override;
 
     void chkToSl();
-    int chkToJrn(const QString &kind);
-    int rplToJrn();
+    [[nodiscard]] int chkToJrn(const QString &kind);
+    [[nodiscard]] int rplToJrn();
     void chkToLog();
 
     void setRptExecWin(QWidget *parent);

@@ -522,7 +522,7 @@ int Rs232::rcvBlock(char *dst, int n, int timeoutMs, int *got, const QString &ta
         qDebug() << "Rs232::rcvBlock zero:" << id << n << timeoutMs;
         return 2;
     }
-    takeHeld(dst, *got);
+    *got = takeHeld(dst, *got);
     if (debug)
         qDebug() << "Rs232::rcvBlock less:" << n << timeoutMs << *got << hexOf(dst, *got);
     return 1;

@@ -36,14 +36,14 @@ public:
 
     // Opens and configures the port; true when it is open. A step of the
     // configuration that fails is logged and does not make it fail.
-    bool open(const QString &port, int speed, int parity, int flow, bool debug, int dataBits);
+    [[nodiscard]] bool open(const QString &port, int speed, int parity, int flow, bool debug, int dataBits);
     // Exactly the named port: 0 opened, 1 failed; keeps `opened`.
-    int openPort1(const QString &port, int speed, int parity, int flow, bool debug, int dataBits);
+    [[nodiscard]] int openPort1(const QString &port, int speed, int parity, int flow, bool debug, int dataBits);
     // As openPort1; a USB serial port that does not open is looked for among
     // the other free ports of its family ("ttyUSB*", "ttyACM*").
-    int openPort(const QString &port, int speed, int parity, int flow, bool debug, int dataBits);
+    [[nodiscard]] int openPort(const QString &port, int speed, int parity, int flow, bool debug, int dataBits);
     // Closes and opens again with the values of the last open.
-    bool reset();
+    [[nodiscard]] bool reset();
     void close();
     bool isOpen() const;
 
@@ -52,30 +52,30 @@ public:
     // Throws away the bytes held in the receive buffer.
     void clear();
     // Raises RTS; false when the line has no such control.
-    bool setRts();
+    [[nodiscard]] bool setRts();
 
     // Bytes waiting in the port (the receive buffer not counted).
     qint64 bytesAvailable();
     // Waits up to ms for bytes at the port, without running events.
     void waitBytes(int ms);
     // Up to count bytes straight from the port; the count read.
-    int read(char *dst, int count);
+    [[nodiscard]] int read(char *dst, int count);
     // The count written, -1 on error.
-    int write(const char *src, int count);
-    int write(const QByteArray &bytes);
-    int sndBuf(const QByteArray &bytes);
-    int sndByte(char b);
+    [[nodiscard]] int write(const char *src, int count);
+    [[nodiscard]] int write(const QByteArray &bytes);
+    [[nodiscard]] int sndBuf(const QByteArray &bytes);
+    [[nodiscard]] int sndByte(char b);
 
     // Exactly n bytes within timeoutMs: 0 complete, 1 fewer (*got of them in
     // dst), 2 none (dst[0] set to 0). Bytes beyond n stay for the next call.
     // After the first second of a wait the event loop runs between polls.
-    int rcvBlock(char *dst, int n, int timeoutMs, int *got, const QString &tag);
+    [[nodiscard]] int rcvBlock(char *dst, int n, int timeoutMs, int *got, const QString &tag);
     // One byte within rcvTimeout: 0 to 255, -1 when none came.
-    int rcvByte();
+    [[nodiscard]] int rcvByte();
     // One byte into b within timeoutMs; the rcvBlock code.
-    int rcvByte(char *b, int timeoutMs);
+    [[nodiscard]] int rcvByte(char *b, int timeoutMs);
 
-    static bool isPortACMorUSB(const QString &port);
+    [[nodiscard]] static bool isPortACMorUSB(const QString &port);
     // The present ports of the same USB family as the name.
     static QStringList getPortsOnName(const QString &port);
 
@@ -88,7 +88,7 @@ public:
     static void clearPortsGiven();
     // Whether the port is held open by an Rs232 or given to a device whose
     // port is not `own` (a port the same device was given counts as free).
-    static bool isPortInUse(const QString &port, const QString &own);
+    [[nodiscard]] static bool isPortInUse(const QString &port, const QString &own);
 
     // The size of the receive buffer.
     static constexpr int BufSize = 1024;
@@ -105,17 +105,17 @@ public:
     int rcvTimeout = 1000;
 
 private:
-    bool openDevice(const QString &path);
+    [[nodiscard]] bool openDevice(const QString &path);
     void closeDevice();
     // Configuration steps on the open port, each true on success.
-    bool setSpeed(int speed);
-    bool setDataBitsCode(int bits);
-    bool setParityCode(int code);
-    bool setOneStopBit();
-    bool setFlowCode(int code);
+    [[nodiscard]] bool setSpeed(int speed);
+    [[nodiscard]] bool setDataBitsCode(int bits);
+    [[nodiscard]] bool setParityCode(int code);
+    [[nodiscard]] bool setOneStopBit();
+    [[nodiscard]] bool setFlowCode(int code);
     // Moves what the port holds into the receive buffer.
     void fillBuffer();
-    int takeHeld(char *dst, int n);
+    [[nodiscard]] int takeHeld(char *dst, int n);
 
     int fd = -1;
     QSerialPort *port = nullptr;

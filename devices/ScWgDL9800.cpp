@@ -1,5 +1,6 @@
 #include "devices/ScWgDL9800.h"
 
+#include "common/SysLog.h"
 #include "devices/WgScDL9800.h"
 
 #include <QDebug>
@@ -21,7 +22,9 @@ int ScWgDL9800::init(const QString &portName, int speed, int parity, int flow, i
         return 1;
     {
         QMutexLocker l(&lock);
-        port.setRts();
+        // A line without RTS may still deliver: the frames tell.
+        if (!port.setRts())
+            SysLog::logErrT(prefix + QStringLiteral(" RTS не установлен."));
     }
     connect(this, &ScWgDL9800::dataReady, this, &ScWgDL9800::scDataReady, Qt::UniqueConnection);
     return 0;

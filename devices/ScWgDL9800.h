@@ -20,14 +20,14 @@ public:
 
     // Opens the line (odd parity, 7 data bits at start-up) and raises RTS;
     // 0 on success, 1 on failure.
-    int init(const QString &port, int speed, int parity, int flow, int dataBits) override;
+    [[nodiscard]] int init(const QString &port, int speed, int parity, int flow, int dataBits) override;
     QByteArray readData() override;
     // The longest frame kept while its CR has not come.
     static constexpr int MaxFrame = 1024;
 
     // Writes the bytes (the scale's weight request) while the reader is not
     // on the port; true when all were written.
-    bool writeData(const QByteArray &bytes);
+    [[nodiscard]] bool writeData(const QByteArray &bytes);
 
 public slots:
     void term() override;

@@ -27,7 +27,7 @@ public:
 
     // Opens the port; 0 on success, 1 on failure (getErrText says why). The
     // thread is not started here.
-    virtual int init(const QString &port, int speed, int parity = 0, int flow = 0, int dataBits = 8);
+    [[nodiscard]] virtual int init(const QString &port, int speed, int parity = 0, int flow = 0, int dataBits = 8);
     // All bytes read and not yet taken; the buffer is emptied.
     virtual QByteArray readData();
     QString getErrText() const { return errText; }
@@ -44,7 +44,7 @@ signals:
 protected:
     void run() override;
     // Opens the line for init: the log prefix of the driver's messages.
-    int openLine(const QString &prefix, const QString &portName, int speed, int parity, int flow, int dataBits);
+    [[nodiscard]] int openLine(const QString &prefix, const QString &portName, int speed, int parity, int flow, int dataBits);
     // Ends the thread's loop, waits for it and closes the port.
     void stopReader();
     QByteArray takePending();

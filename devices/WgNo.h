@@ -10,11 +10,11 @@ class WgNo : public Wgt
     Q_OBJECT
 public:
     explicit WgNo(QObject *parent = nullptr);
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
     void term() override {}
-    int getVes(bool *ok) override;
+    [[nodiscard]] int getVes(bool *ok) override;
     QString getErrText() override;
-    bool taraReset() override { return true; }
+    [[nodiscard]] bool taraReset() override { return true; }
 };
 
 #endif

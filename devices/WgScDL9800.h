@@ -14,15 +14,15 @@ public:
     ~WgScDL9800() override;
 
     // True when the scanner part exists.
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
     // The port belongs to the scanner part: nothing to close.
     void term() override {}
     // One weighing: the request, then at most 1000 ms for the weight while
     // the event loop runs.
-    int getVes(bool *ok) override;
+    [[nodiscard]] int getVes(bool *ok) override;
     QString getErrText() override { return errText; }
     // The device has no tare command: false.
-    bool taraReset() override;
+    [[nodiscard]] bool taraReset() override;
     void putVes(QByteArray data) override;
 
     // The name by which the scanner part knows its partner.

@@ -13,12 +13,12 @@ class WgSimul : public Wgt
     Q_OBJECT
 public:
     explicit WgSimul(QObject *parent = nullptr);
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
     void term() override {}
     // In the unit of the settings: ×1000 for "г".
-    int getVes(bool *ok) override;
+    [[nodiscard]] int getVes(bool *ok) override;
     QString getErrText() override { return QString(); }
-    bool taraReset() override { return true; }
+    [[nodiscard]] bool taraReset() override { return true; }
 
 private:
     QList<int> weights;

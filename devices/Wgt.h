@@ -25,14 +25,14 @@ public:
 
     // Empties the error text, sets the name, opens the port; true when the
     // scale can be asked. May be called again after term().
-    virtual bool init(const TypeDopOborudParam &parm) = 0;
+    [[nodiscard]] virtual bool init(const TypeDopOborudParam &parm) = 0;
     // Closes the port; harmless twice and before init.
     virtual void term() = 0;
     // The weight; *ok true only for a weight the driver accepts (never 0).
-    virtual int getVes(bool *ok) = 0;
+    [[nodiscard]] virtual int getVes(bool *ok) = 0;
     virtual QString getErrText() = 0;
     // The tare or zero command; true when done or when the scale has none.
-    virtual bool taraReset() = 0;
+    [[nodiscard]] virtual bool taraReset() = 0;
     // Data a reader thread hands to the driver; ignored by most drivers.
     virtual void putVes(QByteArray data);
 
@@ -60,14 +60,14 @@ protected:
     // asked); false with the error text (the name, sep, "сбой связи." or
     // "вес равен 0.") when it is no weight or zero. Only digits count: a
     // sign or blank inside is no number.
-    bool weightOfDigits(QByteArray digits, bool trimBlanks, const QString &sep, int *weight);
+    [[nodiscard]] bool weightOfDigits(QByteArray digits, bool trimBlanks, const QString &sep, int *weight);
     // Pauses in the device's milliseconds (Z7Time::waitMs): letting the Qt
     // events run, or without them (sleeping in 1 ms steps).
     static void waitEvents(int ms);
     static void spin(int ms);
     // One byte within ms device milliseconds, the Qt events running while
     // the port is polled; false when none came.
-    static bool rcvPolling(Rs232 &rs, char *b, int ms);
+    [[nodiscard]] static bool rcvPolling(Rs232 &rs, char *b, int ms);
 };
 
 // The scale; null only before the start-up has made one.

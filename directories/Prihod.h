@@ -20,21 +20,21 @@ public:
     Prihod(const QString &folder, bool *ok, QObject *parent = nullptr);
     ~Prihod() override;
 
-    bool init();
-    bool setDirDsr(const QString &folder);
+    [[nodiscard]] bool init();
+    [[nodiscard]] bool setDirDsr(const QString &folder);
 
     QString getOption(const QString &name, const QString &dflt);
-    int getLastDocNum();
+    [[nodiscard]] int getLastDocNum();
     void setLastDocNum(int n);
     QString getNextPrhFn();
     QString getPrhFn(int row);
     static QString prhFnFromNomDoc(int n);
-    static int nomdocFromPrhFn(const QString &name);
-    int getNomDoc(int row);
+    [[nodiscard]] static int nomdocFromPrhFn(const QString &name);
+    [[nodiscard]] int getNomDoc(int row);
     void setNomDoc(int row, int number);
-    bool isPrhAkt(int number);
+    [[nodiscard]] bool isPrhAkt(int number);
     QByteArray crePrhAktiRec(int number);
-    bool crePrhAkti();
+    [[nodiscard]] bool crePrhAkti();
 
     void setFile(const QString &name);
     void crePrhRec(int counted, int amount, int waybill);

@@ -28,13 +28,13 @@ public:
     // Reads folder + name + ".json" into folder + name, with the report in
     // folder + name + ".err". 0 keeps the output and removes the report; any
     // other code removes the output and keeps the report.
-    int rdcFileJson(const QString &name, const QString &folder, const QString &filter);
+    [[nodiscard]] int rdcFileJson(const QString &name, const QString &folder, const QString &filter);
 
-    int razborFileJson();
+    [[nodiscard]] int razborFileJson();
     void nextSection(QChar c);
-    int nextStepRdc(QChar c);
-    int razborHead();
-    int razborItem();
+    [[nodiscard]] int nextStepRdc(QChar c);
+    [[nodiscard]] int razborHead();
+    [[nodiscard]] int razborItem();
 
     void setErrJson(int code, const QString &text, const QString &closing);
     void genTabOutErrJson();
@@ -42,7 +42,7 @@ public:
 
 private:
     void resetState();
-    static bool isQuoted(const QString &text);
+    [[nodiscard]] static bool isQuoted(const QString &text);
     static QString unquote(const QString &text);
 
     QMap<int, QPair<QString, QString>> errTab;

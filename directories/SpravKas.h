@@ -29,62 +29,62 @@ public:
 
     explicit SpravKas(QObject *parent = nullptr);
 
-    bool init();
+    [[nodiscard]] bool init();
 
     // ---- Look-ups (never change a file) ----
     // Number of the first user whose "пароль" is the code; 0 for none, and
     // always 0 for a code of 0 or below.
-    int findTellor(int password);
-    int findTellor(const QString &usersFile, int password);
-    int findNom(int number);
+    [[nodiscard]] int findTellor(int password);
+    [[nodiscard]] int findTellor(const QString &usersFile, int password);
+    [[nodiscard]] int findNom(int number);
     QByteArray getRecord(int number);
     QByteArray getRecord(const QString &usersFile, int number);
-    int intGetPassword(int number);
+    [[nodiscard]] int intGetPassword(int number);
     QString getFio(int number);
     QByteArray getRekvRecord(int number);
     QString getRekvFIO(int number);
     QString getRekvINN(int number);
-    int intGetPrava(int number);
+    [[nodiscard]] int intGetPrava(int number);
     QString stringGetPrava(int number);
     // Required role of a desk operation: 0 "-", 1 "Кассир", 2 "Админ";
     // dflt for a missing column or another text.
-    int pravaDostupa(const QString &operation, int dflt);
+    [[nodiscard]] int pravaDostupa(const QString &operation, int dflt);
     // The same for "Перезапуск" and "ВЫХОД" over "-" to "СисАдмин".
-    int pravaDostupaProgExit(const QString &operation, int dflt);
+    [[nodiscard]] int pravaDostupaProgExit(const QString &operation, int dflt);
     // Whether the user may sign in by this means (1 card reader, 2 scanner,
     // 3 keyboard).
-    bool testAvt(int number, int means);
+    [[nodiscard]] bool testAvt(int number, int means);
     QString getErrText(int code);
 
     // ---- Checks and changes ----
     // At least one whole record of a users file image has the role "СисАдмин".
-    bool testSysAdmin(QByteArray *records);
+    [[nodiscard]] bool testSysAdmin(QByteArray *records);
     // Keeps one system administrator with a valid number and code in the
     // users file and no other user sharing them.
     TestRez testSprKas();
     // Deletes users record row unless that leaves no system administrator.
-    bool udalRec(int row);
-    bool setKasDflt();
-    bool setAvtDflt();
-    bool setPrdsDflt();
-    bool saveSprKas();
-    bool restoreSprKas();
-    bool saveSprRekvOfd();
-    bool restoreSprRekvOfd();
+    [[nodiscard]] bool udalRec(int row);
+    [[nodiscard]] bool setKasDflt();
+    [[nodiscard]] bool setAvtDflt();
+    [[nodiscard]] bool setPrdsDflt();
+    [[nodiscard]] bool saveSprKas();
+    [[nodiscard]] bool restoreSprKas();
+    [[nodiscard]] bool saveSprRekvOfd();
+    [[nodiscard]] bool restoreSprRekvOfd();
 
     // ---- Back-office cashier files ----
-    bool redukKas(const QString &source, const QString &target, const QString &report,
+    [[nodiscard]] bool redukKas(const QString &source, const QString &target, const QString &report,
                   int codePage, char separator);
-    bool redukRekvOfd(const QString &source, const QString &target, const QString &report,
+    [[nodiscard]] bool redukRekvOfd(const QString &source, const QString &target, const QString &report,
                       int codePage, char separator);
     // 0 done, 1 empty or unreadable file, 2 no "СисАдмин", 3 write error.
-    int newSprKas(const QString &file);
-    int newSprRekvOfd(const QString &file);
-    bool addSprKas(const QString &file);
-    bool addSprRekvOfd(const QString &file);
+    [[nodiscard]] int newSprKas(const QString &file);
+    [[nodiscard]] int newSprRekvOfd(const QString &file);
+    [[nodiscard]] bool addSprKas(const QString &file);
+    [[nodiscard]] bool addSprRekvOfd(const QString &file);
     // 155 loads a cashier file: 0 done, 11 another code, 20 the reduction
     // failed, 21 the users table was not replaced.
-    int cmd(int code, const QString &file, bool dropReport, char separator,
+    [[nodiscard]] int cmd(int code, const QString &file, bool dropReport, char separator,
             const QString &reportSuffix);
 
     // ---- Initial codes of the default users ----
@@ -93,7 +93,7 @@ public:
     // initCodesFile() under the work folder. A missing, empty or bad value
     // (not a positive number of up to nine digits) is 0, no code.
     static QString initCodesFile();
-    static int initCode(const QString &role);
+    [[nodiscard]] static int initCode(const QString &role);
 
     // ---- Layouts and files ----
     QString kasFn;
@@ -120,13 +120,13 @@ public:
     QStringList exitPrava;    // "-", "Кассир", "Админ", "СисАдмин"
 
 private:
-    bool loadLayout(const QString &name, BinTabDsr **dsr, QString *fn);
+    [[nodiscard]] bool loadLayout(const QString &name, BinTabDsr **dsr, QString *fn);
     QByteArray findByInt(const QString &file, BinTabDsr *dsr, BinFldDsr *fld, int value);
     QString roleOf(QByteArray *rec) const;
     QByteArray makeKasRec(int number, const QString &fio, int password, const QString &role);
-    bool writeDflt(const QString &fn, const QByteArray &content, const QString &table);
-    int replaceFrom(const QString &file, const QString &tableFn, bool needSysAdmin);
-    bool appendFrom(const QString &file, const QString &tableFn);
+    [[nodiscard]] bool writeDflt(const QString &fn, const QByteArray &content, const QString &table);
+    [[nodiscard]] int replaceFrom(const QString &file, const QString &tableFn, bool needSysAdmin);
+    [[nodiscard]] bool appendFrom(const QString &file, const QString &tableFn);
 };
 
 // The cashier directory; null until start-up creates it.

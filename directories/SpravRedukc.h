@@ -38,7 +38,7 @@ public:
 
     // True only when every line was taken; the target holds the good lines
     // in any case. A report that cannot be created fails with no trace.
-    bool run(const QString &source, const QString &target, const QString &report, int codePage,
+    [[nodiscard]] bool run(const QString &source, const QString &target, const QString &report, int codePage,
              char separator);
 
     // Builds the record of one line's fields (an enumeration given by number
@@ -47,7 +47,7 @@ public:
     int convert(QStringList *parts, QByteArray *rec) const;
 
 private:
-    bool repeated(QByteArray *rec);
+    [[nodiscard]] bool repeated(QByteArray *rec);
     QString echo(const QString &line, char separator) const;
 
     BinTabDsr *dsr = nullptr;

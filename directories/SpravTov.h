@@ -37,20 +37,20 @@ public:
     ~SpravTov() override;
 
     // ---- Start-up and configuration ----
-    bool init();
+    [[nodiscard]] bool init();
     QString errorString() const { return errText; }
     void setErrorString(const QString &text, bool err);
     void addErrorString(const QString &text, bool err);
-    int sizeRec();
-    bool newSprTov(const QString &file, bool log);
-    bool resetSprTov(const QString &name);
-    bool xmlToKfg();
-    bool kfgToXml();
-    bool copyTovDsrXml();
-    int setTabTov();
+    [[nodiscard]] int sizeRec();
+    [[nodiscard]] bool newSprTov(const QString &file, bool log);
+    [[nodiscard]] bool resetSprTov(const QString &name);
+    [[nodiscard]] bool xmlToKfg();
+    [[nodiscard]] bool kfgToXml();
+    [[nodiscard]] bool copyTovDsrXml();
+    [[nodiscard]] int setTabTov();
     SpravTovRez xmlNameToKfg(const QString &name);
     SpravTovRez resetTabTovDsr(const QString &tabName, BinTabDsr *dsr);
-    int resetTabTov();
+    [[nodiscard]] int resetTabTov();
     SpravTovRez resetTab(const QString &tabName);
     QString tabChangeMsg(const QString &tabName) const;
 
@@ -85,7 +85,7 @@ public:
     bool isCena(const QByteArray &rec) const;
 
     int tag2108FromRecord(const QByteArray &rec) const;
-    static int tag2108FromName(const QString &name);
+    [[nodiscard]] static int tag2108FromName(const QString &name);
     static QString nameTag2108FromTag(int tag);
     QString nameTag2108FromRecord(const QByteArray &rec) const;
 
@@ -105,17 +105,17 @@ public:
     void resetAtr();
 
     bool ifMPriznak() const { return mpFld != nullptr && useMp; }
-    static bool mpFromText(const QString &text, const QString &key, int *number);
+    [[nodiscard]] static bool mpFromText(const QString &text, const QString &key, int *number);
     void clearMp();
 
     // ---- Departments and groups ----
-    int getOtdNalog(int nom);
+    [[nodiscard]] int getOtdNalog(int nom);
     QString getOtdNazvanie(int nom);
-    int getOtdNomSystNalog(int nom);
+    [[nodiscard]] int getOtdNomSystNalog(int nom);
     void setOtdel(int nom, QByteArray *tovRec);
-    int getGrpNalog(int nom);
-    int getGrpNdx(int nom);
-    int getGrpNomSystNalog(int nom);
+    [[nodiscard]] int getGrpNalog(int nom);
+    [[nodiscard]] int getGrpNdx(int nom);
+    [[nodiscard]] int getGrpNomSystNalog(int nom);
     QString getGrpNazvanie(int nom);
 
     SpravTovRez testOtdTab();
@@ -126,9 +126,9 @@ public:
     void isprOtdTab();
     void isprGrpTab();
 
-    bool sortPoNazvFfn(const QString &ffn, BinTabDsr *dsr);
-    bool sortOtd();
-    bool sortGrp();
+    [[nodiscard]] bool sortPoNazvFfn(const QString &ffn, BinTabDsr *dsr);
+    [[nodiscard]] bool sortOtd();
+    [[nodiscard]] bool sortGrp();
     QList<int> getIntListNom(const QString &file, BinTabDsr *dsr);
     QByteArray getRecPoNom(int nom, const QString &file, BinTabDsr *dsr);
     void sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDsr *dsr);
@@ -141,11 +141,11 @@ public:
     QList<int> getGrpNomForRecs(QList<int> &recNums);
     QList<int> getTovRecNumForOtdGrp(QList<int> &recNums, int grp);
 
-    bool redukcGrp(const QString &txtFile, const QString &binFile, const QString &repFile,
+    [[nodiscard]] bool redukcGrp(const QString &txtFile, const QString &binFile, const QString &repFile,
                    int codec, char sep, bool detailed);
-    bool addSprGrp(const QString &file);
-    bool clrSprGrp();
-    int getGrpSize();
+    [[nodiscard]] bool addSprGrp(const QString &file);
+    [[nodiscard]] bool clrSprGrp();
+    [[nodiscard]] int getGrpSize();
     void rplSprGrp(const QString &file);
 
     // ---- Readable forms, back-office configuration, goods report ----
@@ -158,13 +158,13 @@ public:
     QString reprFromKst(QByteArray *rec, const QString &fld) const;
 
     void kfgToKstJrnInit();
-    bool kfgToKstJrn();
+    [[nodiscard]] bool kfgToKstJrn();
     QByteArray kstToJrn() const { return kst; }
     bool posKstToArm() const { return true; }
     QString kstToReadable(const QByteArray &bytes) const;
     QByteArray kstFromReadable(const QString &text, const QString &sep) const;
 
-    int addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool allTypes, bool *notFound);
+    [[nodiscard]] int addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool allTypes, bool *notFound);
     void smenTovRpt(ParaZI zi);
 
     // ---- Goods from back-office files ----
@@ -179,21 +179,21 @@ public:
         RdRplFailed = 21
     };
     static QString uprOprToName(int code);
-    bool redukcTov(const QString &txtFile, const QString &binFile, const QString &repFile, int codec,
+    [[nodiscard]] bool redukcTov(const QString &txtFile, const QString &binFile, const QString &repFile, int codec,
                    char sep, bool *run, int *oper, bool detailed, bool debug);
-    bool rplSprTov(const QString &file, bool log);
-    bool addKolTov(const QString &file, bool log);
-    bool rplKolTov(const QString &file, bool log);
-    bool rplRekvTov(const QString &file, bool log);
-    bool delTovTov(const QString &file, bool log);
-    bool saveSprTov(bool log);
-    int replace(const QString &file);
-    int append(const QString &file);
-    int cmd(int command, const QString &file, bool dropReport);
+    [[nodiscard]] bool rplSprTov(const QString &file, bool log);
+    [[nodiscard]] bool addKolTov(const QString &file, bool log);
+    [[nodiscard]] bool rplKolTov(const QString &file, bool log);
+    [[nodiscard]] bool rplRekvTov(const QString &file, bool log);
+    [[nodiscard]] bool delTovTov(const QString &file, bool log);
+    [[nodiscard]] bool saveSprTov(bool log);
+    [[nodiscard]] int replace(const QString &file);
+    [[nodiscard]] int append(const QString &file);
+    [[nodiscard]] int cmd(int command, const QString &file, bool dropReport);
     void execExtOper(const QString &ext);
     void noExtOper(const QString &file, const QString &ext);
-    bool spravTovToTvr(const QString &binFile, const QString &txtFile, char sep);
-    bool udalRec(int n);
+    [[nodiscard]] bool spravTovToTvr(const QString &binFile, const QString &txtFile, char sep);
+    [[nodiscard]] bool udalRec(int n);
 
 public slots:
     void slTestChangeDir();
@@ -299,17 +299,17 @@ private:
     // Keeps the goods file as the ".bak" copy and the shift journal under
     // its name + ".bak", and starts an empty goods file; false, with nothing
     // changed, when the goods cannot be moved aside.
-    bool putAsideForNewLayout();
-    bool replaceWith(const QString &newFile, const QString &target);
-    bool sortTovFile();
+    [[nodiscard]] bool putAsideForNewLayout();
+    [[nodiscard]] bool replaceWith(const QString &newFile, const QString &target);
+    [[nodiscard]] bool sortTovFile();
     QByteArray foldRptRecs(const QByteArray &sorted) const;
-    bool mergeIntoSprTov(const QString &file, int mode, const QString &fieldName, bool log,
+    [[nodiscard]] bool mergeIntoSprTov(const QString &file, int mode, const QString &fieldName, bool log,
                          const char *opName);
-    bool sortNewFile(const QString &file, int room, bool fold);
+    [[nodiscard]] bool sortNewFile(const QString &file, int room, bool fold);
     void sorterError(const QString &text, const QString &file);
-    int checkAndApply(const QString &file, bool add);
+    [[nodiscard]] int checkAndApply(const QString &file, bool add);
     void isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn);
-    int rowPoNom(const QString &fn, BinTabDsr *dsr, int nom);
+    [[nodiscard]] int rowPoNom(const QString &fn, BinTabDsr *dsr, int nom);
     bool isDopFr() const;
     int regSystMask() const;
     int fldInt(const QByteArray &rec, BinFldDsr *fld) const;

@@ -26,26 +26,26 @@ public:
 
     explicit SpravWgtBar(QObject *parent = nullptr);
 
-    int init();
+    [[nodiscard]] int init();
     // Row of the first row matching the code's length and prefix; -1 none.
-    int find(QByteArray *code);
+    [[nodiscard]] int find(QByteArray *code);
     // source: 1 card reader, 2 scanner, 3 keyboard; goodsOnly makes card
     // rows count as goods.
     TypeWDrez typeDiscWgt(QByteArray code, int source, bool goodsOnly);
     static char ean13E(const QByteArray &code);
     // One layout item at *position: its count (1 without digits) and its
     // upper-cased letter; -1 when the digits run to the end or are no number.
-    static int convWgtNC(const QString &layout, int *position, char *letter);
+    [[nodiscard]] static int convWgtNC(const QString &layout, int *position, char *letter);
     static QString getErrText(int code);
     DobRecRez dobRec(int length, const QString &prefix, const QString &layout, int parameter,
                      bool cardReader, bool scanner, bool keyboard);
     void clear();
-    bool saveSprWtb();
-    bool restoreSprWtb();
-    bool redukcWtb(const QString &source, const QString &destination, const QString &errors,
+    [[nodiscard]] bool saveSprWtb();
+    [[nodiscard]] bool restoreSprWtb();
+    [[nodiscard]] bool redukcWtb(const QString &source, const QString &destination, const QString &errors,
                    int codePage, char separator);
-    bool addSprWtb(const QString &file);
-    bool newSprWtb(const QString &file);
+    [[nodiscard]] bool addSprWtb(const QString &file);
+    [[nodiscard]] bool newSprWtb(const QString &file);
 
     QString wtbFn;
     BinTabDsr *wtbDsr = nullptr;

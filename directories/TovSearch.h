@@ -29,7 +29,7 @@ public:
     // in the barcode after a quantity was given, or none without one, is
     // refused: false with the reason in *error, its texts beginning with
     // what ("Инвентаризация товара", ...).
-    static bool weightBarcode(QByteArray *entered, QByteArray *codeText, bool qtyGiven, const QString &what,
+    [[nodiscard]] static bool weightBarcode(QByteArray *entered, QByteArray *codeText, bool qtyGiven, const QString &what,
                               int *weight, QString *error);
 };
 

@@ -139,11 +139,11 @@ int GetMeBack::init(const QString &shemaArg, const QString &account, const QStri
     otchOn = otchDsr != nullptr;
     prosmOn = prosmDsr != nullptr;
     if (otchOn && fileKesh)
-        fileKesh->setFileAttr(otchFn, otchDsr, true, false, true);
+        static_cast<void>(fileKesh->setFileAttr(otchFn, otchDsr, true, false, true)); // registers; cannot fail
     else
         SysLog::logErrT(tr("GetMeBack отчёты. Нет описателя файла - <%1>.").arg(otchFn));
     if (prosmOn && fileKesh)
-        fileKesh->setFileAttr(prosmFn, prosmDsr, true, false, true);
+        static_cast<void>(fileKesh->setFileAttr(prosmFn, prosmDsr, true, false, true)); // registers; cannot fail
     else
         SysLog::logErrT(tr("GetMeBack просмотр. Нет описателя файла для просмотра."));
     winOn = true;
@@ -214,13 +214,12 @@ int GetMeBack::post(bool que, const QString &body, const QString &method, int tm
         }
     }
     if (!neOtm) {
-        http->abortIfTmt(&fOtvet);
+        static_cast<void>(http->abortIfTmt(&fOtvet)); // a cancel answers 49 even when the answer came
         SysLog::logText(tr("Отчёт отменён оператором."));
         return 49;
     }
     if (!fOtvet) {
-        // Giving up aborts the request: the end it reports then is no answer.
-        http->abortIfTmt(&fOtvet);
+        static_cast<void>(http->abortIfTmt(&fOtvet)); // giving up aborts the request: the end it reports then is no answer
         SysLog::logText(tr("Нет связи с сервером"));
         return 50;
     }
@@ -474,7 +473,7 @@ QString GetMeBack::getErrText(int code)
     case 55: return tr("GetMeBack: Ошибка при начислении бонусов.");
     case 56: return tr("Локальные карты: бонусная карта не используется");
     case 57: return tr("GetMeBack: Ошибка при сохранении неотправленных бонусов.");
-    case 58: return tr("GetMeBack: Ошибка удаления неотправленных бонусов.");
+    case 58: return tr("GetMeBack: Ошибка удаления неотправленных бонусов. %1").arg(failedFn);
     case 59: return tr("GetMeBack: Ошибка параметров отчёта.");
     case 61: return tr("GetMeBack: Не открыт рабочий файл для записи - <%1>.").arg(otchFn);
     case 62: return otchQue ? tr("GetMeBack: Нет неотправленных транзакций") : tr("GetMeBack: Нет ошибочных транзакций");
@@ -486,7 +485,7 @@ QString GetMeBack::getErrText(int code)
     case 68: return tr("GetMeBack: Ошибка при возврате бонусов.");
     case 69: return tr("GetMeBack: Идёт обмен.Повторите позже.");
     case 70: return tr("GetMeBack: Нет связи по сети.");
-    case 71: return tr("GetMeBack: Ошибка перемещения в папку ошибок.");
+    case 71: return tr("GetMeBack: Ошибка перемещения в папку ошибок. %1").arg(failedFn);
     case 72: return tr("GetMeBack: Ошибка при чтении подарков. %1").arg(errText);
     case 73: return tr("GetMeBack: Бонусная карта не используется.");
     case 74: return tr("GetMeBack: Запрет продажи подарка.");

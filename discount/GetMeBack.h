@@ -24,6 +24,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -62,20 +63,20 @@ public:
     // ---- Set-up and requests (GetMeBack.cpp) ----
     // The options come from the link's bonus options; the address needs the
     // domain ("GetMeBack:домен"): without it the client is not ready (46).
-    int init(const QString &shema, const QString &account, const QString &key);
+    [[nodiscard]] int init(const QString &shema, const QString &account, const QString &key);
     void setDbgProt(bool on);
-    int postKrt(const QString &body, const QString &method, int tmtSec);
-    int postQue(const QString &body, const QString &method, int tmtSec, const QString &label);
-    int getUserForKrt(const QString &key, bool byCard);
-    int getUserForQue(const QString &key, bool byCard);
-    int getID(const QString &key);
-    int getPhone(const QString &key, QString *phone);
-    static bool testDkPh(const QString &key);
-    int getGift(const QString &code, JrnCurCh *chek, bool fromFile);
+    [[nodiscard]] int postKrt(const QString &body, const QString &method, int tmtSec);
+    [[nodiscard]] int postQue(const QString &body, const QString &method, int tmtSec, const QString &label);
+    [[nodiscard]] int getUserForKrt(const QString &key, bool byCard);
+    [[nodiscard]] int getUserForQue(const QString &key, bool byCard);
+    [[nodiscard]] int getID(const QString &key);
+    [[nodiscard]] int getPhone(const QString &key, QString *phone);
+    [[nodiscard]] static bool testDkPh(const QString &key);
+    [[nodiscard]] int getGift(const QString &code, JrnCurCh *chek, bool fromFile);
     static void userFromVar(const QVariant &v, dezUser *u);
     QString getErrText(int code);
-    static bool testRcObmenErr(int code);
-    static bool testRcSaveErrBonus(int code);
+    [[nodiscard]] static bool testRcObmenErr(int code);
+    [[nodiscard]] static bool testRcSaveErrBonus(int code);
     void setRptExecWin(const QString &text, QWidget *parent = nullptr);
     void delRptExecWin();
     // The state line of the progress window, when it is open.
@@ -90,56 +91,66 @@ public:
     static void appJsonPos(QString *body, const QString &name, const QString &value);
     static void appJsonIntPos(QString *body, const QString &name, int value);
     static void appJsonItem(QString *body, const QString &name, const QString &value);
-    int postPrdBonus(const QString &winText, const QString &label);
-    int postVzvBonus(const QString &winText, const QString &label);
-    int postBonus(const QString &winText, const QString &label);
+    [[nodiscard]] int postPrdBonus(const QString &winText, const QString &label);
+    [[nodiscard]] int postVzvBonus(const QString &winText, const QString &label);
+    [[nodiscard]] int postBonus(const QString &winText, const QString &label);
     // Sends the transaction just built for the closed receipt: it is queued
     // first and leaves the queue only on "ok" or for the error folder.
     // queued is called once the transaction stands in the queue.
-    int bonChekRpt(JrnCurCh *chek, const std::function<void()> &queued = {});
+    [[nodiscard]] int bonChekRpt(JrnCurCh *chek, const std::function<void()> &queued = {});
     // The key line of a receipt: its card, date "dd.MM.yy" and time "hh:mm".
     static QString keyLine(JrnCurCh *chek);
 
     // ---- Queue and error folder (GetMeBackQue.cpp) ----
     QString dezFfn(int n) const;
     QString dezErrFfn(int n) const;
-    static int dezFnToNom(const QString &name);
+    [[nodiscard]] static int dezFnToNom(const QString &name);
     QString dezFnToTyp(const QString &name) const;
     QStringList getDezFnList();
     QStringList getDezErrFnList();
-    int getDezCount();
-    int getDezErrCount();
-    int maxDezBonus();
-    int maxDezErrBonus();
+    [[nodiscard]] int getDezCount();
+    [[nodiscard]] int getDezErrCount();
+    [[nodiscard]] int maxDezBonus();
+    [[nodiscard]] int maxDezErrBonus();
     QString minDezBonusFn();
     QString getFfnNextDezBonus();
-    static bool linesToFile(const QString &path, const QStringList &lines);
+    [[nodiscard]] static bool linesToFile(const QString &path, const QStringList &lines);
     static QString readLineN2(const QString &path);
     static QString readLineN3(const QString &path);
     // The transaction just built (lastBon) stands in the queue or the error
     // folder already: a file of its kind with the key line and the same
     // register and receipt number ("id_branch", "invoice_num").
-    bool holdsBon(const QString &keyLine);
-    int saveDezBonus(const QString &keyLine);
-    int saveDezErrBonus(const QString &keyLine);
-    int remDezBonus(const QString &name);
-    int remDezErrBonus(const QString &name);
+    [[nodiscard]] bool holdsBon(const QString &keyLine);
+    [[nodiscard]] int saveDezBonus(const QString &keyLine);
+    [[nodiscard]] int saveDezErrBonus(const QString &keyLine);
+    // 58 (failedFn names the file) when it cannot be removed.
+    [[nodiscard]] int remDezBonus(const QString &name);
+    [[nodiscard]] int remDezErrBonus(const QString &name);
+    // Takes a file of a folder out of the runs once its transaction was
+    // taken or filed elsewhere: removed, else emptied (an empty file goes
+    // at the next run without a request); 58 when it stays whole.
+    [[nodiscard]] int dropFile(const QString &dir, const QString &name);
     // Moves a queue file to the error folder with the code's text as reason.
-    int movToErr(const QString &name, int code = 48);
-    int setDezBonus(const QString &name);
-    int setNextDezBonus();
-    int setAllDezBonusPeriod();
-    int setAllDezBonus();
-    int setDezErrBonus(const QString &name);
+    [[nodiscard]] int movToErr(const QString &name, int code = 48);
+    [[nodiscard]] int setDezBonus(const QString &name);
+    [[nodiscard]] int setNextDezBonus();
+    // The two runs over the queue: every file once, lowest number first;
+    // an exchange failure or a file that cannot leave the queue stops the
+    // run. 0 when every file went, else the code of the last one that
+    // failed; runFailures names each file that failed and why.
+    [[nodiscard]] int setAllDezBonusPeriod();
+    [[nodiscard]] int setAllDezBonus();
+    QStringList runFailures;
+    [[nodiscard]] int setDezErrBonus(const QString &name);
 
     // ---- Clients list and reports (GetMeBackRpt.cpp) ----
-    int getUsers(QWidget *parent);
+    [[nodiscard]] int getUsers(QWidget *parent);
     static QString getPrintUserUser(const dezUser &u);
     static QString getPrintUserZag();
-    int allDezBonus(bool queue, QWidget *parent);
-    int creAllDezBonus();
-    int prosmotr(QWidget *parent);
-    bool linesFromFile(const QString &path, const QString &tabFile, int unused = 0);
+    [[nodiscard]] int allDezBonus(bool queue, QWidget *parent);
+    [[nodiscard]] int creAllDezBonus();
+    [[nodiscard]] int prosmotr(QWidget *parent);
+    [[nodiscard]] bool linesFromFile(const QString &path, const QString &tabFile, int unused = 0);
     QString ffnToStrForRpt(const QString &path);
     QString bonToStrForRpt(const QString &body, const QString &type, const QString &keyLine);
 
@@ -149,7 +160,7 @@ public:
     public:
         virtual ~OtchWin() = default;
         // Runs the window modally until the operator leaves it.
-        virtual int exec() = 0;
+        [[nodiscard]] virtual int exec() = 0;
         // A code and its text in the window's error line.
         virtual void error(int code, const QString &text) = 0;
         // Shows the table file anew.
@@ -198,6 +209,8 @@ public:
     QString curFn;
     // Name of the file written last by saveDezBonus or saveDezErrBonus.
     QString savedFn;
+    // The file that could not be removed or moved last (codes 58 and 71).
+    QString failedFn;
     // The last send of a queue file failed in its client lookup.
     bool lookupFail = false;
     // ---- Reports ----
@@ -237,17 +250,19 @@ public:
     bool dbgProt = false;
 
 private:
-    int post(bool que, const QString &body, const QString &method, int tmtSec, const QString &label);
-    int userSearch(bool que, const QString &key, bool byCard);
+    [[nodiscard]] int post(bool que, const QString &body, const QString &method, int tmtSec, const QString &label);
+    [[nodiscard]] int userSearch(bool que, const QString &key, bool byCard);
     // Replaces the member of a stored body by its name; false when the body
     // has no such member.
-    static bool replaceMember(QString *body, const QString &name, const QString &member);
+    [[nodiscard]] static bool replaceMember(QString *body, const QString &name, const QString &member);
     // Files the pending transaction in the error folder with the reason.
-    int toErr(const QString &keyLine, const QString &reason);
+    [[nodiscard]] int toErr(const QString &keyLine, const QString &reason);
     QStringList dirList(const QString &dir, bool queue);
-    static int maxNom(const QStringList &names);
+    [[nodiscard]] static int maxNom(const QStringList &names);
+    QString nextUntried(const QSet<QString> &tried);
+    [[nodiscard]] int queueRun(bool window);
     static QStringList readLines(const QString &path);
-    int optInt(const QString &field, int dflt);
+    [[nodiscard]] int optInt(const QString &field, int dflt);
 };
 
 #endif

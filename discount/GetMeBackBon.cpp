@@ -126,7 +126,7 @@ QString GetMeBack::getPositions()
         QByteArray rec = curChek->getRec(n);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(n);
+        curChek->examineLine(n);
         const QString p = getChekPos(rec);
         if (!p.isEmpty())
             list << QLatin1Char('{') + p + QLatin1Char('}');
@@ -157,7 +157,7 @@ void GetMeBack::setVzvBon(JrnCurCh *chek)
         QByteArray rec = chek->getRec(n);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(n);
+        chek->examineLine(n);
         skdBon += chek->getSumSKDBONTOV();
     }
     const int d = skdBon - accr;
@@ -266,7 +266,8 @@ int GetMeBack::bonChekRpt(JrnCurCh *chek, const std::function<void()> &onQueued)
         if (queued) {
             if (afterOkHook)
                 afterOkHook();
-            remDezBonus(fn);
+            // Taken by the service: its queue file must not send it again.
+            return dropFile(dezDir, fn);
         }
         return 0;
     }
@@ -281,6 +282,6 @@ int GetMeBack::bonChekRpt(JrnCurCh *chek, const std::function<void()> &onQueued)
         return 57;
     }
     errText = why;
-    remDezBonus(fn);
-    return rc;
+    const int d = dropFile(dezDir, fn);
+    return d != 0 ? d : rc;
 }

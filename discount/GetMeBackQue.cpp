@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -142,14 +141,12 @@ bool GetMeBack::linesToFile(const QString &path, const QStringList &lines)
 {
     if (lines.isEmpty())
         return true;
-    // Written aside and renamed in: a stop on the way leaves no half file.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    // Written aside and renamed in: a stop on the way leaves no half file,
+    // and a disk that fills on the way leaves the old one.
     QByteArray all;
     for (const QString &l : lines)
         all += l.toUtf8() + "\r\n";
-    return f.write(all) == all.size() && f.commit();
+    return saveFileWhole(path, all);
 }
 
 QStringList GetMeBack::readLines(const QString &path)
@@ -225,12 +222,34 @@ int GetMeBack::saveDezErrBonus(const QString &keyLine)
 
 int GetMeBack::remDezBonus(const QString &name)
 {
-    return QFile::remove(dezDir + QLatin1Char('/') + name) ? 0 : 58;
+    if (QFile::remove(dezDir + QLatin1Char('/') + name))
+        return 0;
+    failedFn = name;
+    return 58;
 }
 
 int GetMeBack::remDezErrBonus(const QString &name)
 {
-    return QFile::remove(dezErrDir + QLatin1Char('/') + name) ? 0 : 58;
+    if (QFile::remove(dezErrDir + QLatin1Char('/') + name))
+        return 0;
+    failedFn = name;
+    return 58;
+}
+
+int GetMeBack::dropFile(const QString &dir, const QString &name)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    if (QFile::remove(path))
+        return 0;
+    // Emptied, it goes at the next run without a request.
+    QFile f(path);
+    const bool emptied = QFileInfo(path).isFile() && f.resize(0);
+    SysLog::logErrT(QStringLiteral("GetMeBack: файл не удалён - %1%2")
+                        .arg(path, emptied ? QStringLiteral(", очищен") : QString()));
+    if (emptied)
+        return 0;
+    failedFn = name;
+    return 58;
 }
 
 int GetMeBack::movToErr(const QString &name, int code)
@@ -245,8 +264,11 @@ int GetMeBack::movToErr(const QString &name, int code)
     const QStringList lines = readLines(source);
     // The copy is complete before the queue file goes.
     bool ok = !lines.isEmpty() && linesToFile(target, {lines.value(0), lines.value(1), oneLine(getErrText(code))});
+    // The copy in the error folder stands: the queue file must not be sent again.
     if (ok)
-        ok = QFile::remove(source);
+        ok = dropFile(dezDir, name) == 0;
+    if (!ok)
+        failedFn = name;
     const int rc = ok ? 0 : 71;
     SysLog::logText(QStringLiteral("GetMeBack::movToErr netkrt: %1 %2 %3 %4").arg(name, target).arg(rc).arg(getErrText(rc)));
     return rc;
@@ -302,10 +324,8 @@ int GetMeBack::setDezBonus(const QString &name)
     const QString path = dezDir + QLatin1Char('/') + name;
     const QStringList lines = readLines(path);
     lastBon = lines.value(0);
-    if (lastBon.isEmpty()) {
-        remDezBonus(name);
-        return 0;
-    }
+    if (lastBon.isEmpty())
+        return dropFile(dezDir, name);
     const QString key = lines.value(1);
     const QStringList parts = key.split(QLatin1Char(' '));
     lastBonTyp = dezFnToTyp(name);
@@ -314,31 +334,32 @@ int GetMeBack::setDezBonus(const QString &name)
     const QJsonDocument doc = QJsonDocument::fromJson((QStringLiteral("{ ") + lastBon + QStringLiteral(" }")).toUtf8());
     if (obmen && !obmen->testNet(QString()))
         return 70;
-    if (!doc.isObject()) {
-        // not a body the service can take: kept with the reason
-        errText = getErrText(54);
+    // Not a body the service can take: kept with the reason in the error
+    // folder, and out of the queue.
+    const auto toErrFolder = [&](const QString &reason) {
+        errText = reason;
         const int rc = saveDezErrBonus(key);
         if (rc != 0)
             return rc;
-        remDezBonus(name);
-        return 67;
-    }
+        const int d = dropFile(dezDir, name);
+        return d != 0 ? d : 67;
+    };
+    if (!doc.isObject())
+        return toErrFolder(getErrText(54));
     const QJsonObject obj = doc.object();
-    if (obj.size() < 5) {
-        remDezBonus(name);
-        return 0;
-    }
+    if (obj.size() < 5)
+        return dropFile(dezDir, name);
     if (lastBonTyp == QLatin1String("prd")) {
-        if (!obj.contains(QStringLiteral("id_client"))) {
-            remDezBonus(name);
-            return 0;
-        }
+        if (!obj.contains(QStringLiteral("id_client")))
+            return dropFile(dezDir, name);
         const int rc = getID(parts.value(0));
         if (rc != 0) {
             lookupFail = true;
             return rc;
         }
-        replaceMember(&lastBon, QStringLiteral("id_client"), QStringLiteral("\"id_client\":%1").arg(userQue.id_client));
+        if (!replaceMember(&lastBon, QStringLiteral("id_client"),
+                           QStringLiteral("\"id_client\":%1").arg(userQue.id_client)))
+            return toErrFolder(tr("GetMeBack: в транзакции не найдено поле id_client"));
     } else {
         QString phone;
         const int rc = getPhone(parts.value(0), &phone);
@@ -346,8 +367,9 @@ int GetMeBack::setDezBonus(const QString &name)
             lookupFail = true;
             return rc;
         }
-        replaceMember(&lastBon, QStringLiteral("phone"),
-                      QStringLiteral("\"phone\":\"%1\"").arg(utfStringToJsonString(phone)));
+        if (!replaceMember(&lastBon, QStringLiteral("phone"),
+                           QStringLiteral("\"phone\":\"%1\"").arg(utfStringToJsonString(phone))))
+            return toErrFolder(tr("GetMeBack: в транзакции не найдено поле phone"));
     }
     if (dbgProt)
         qDebug() << "GetMeBack::setDezBonus new lastbon:" << lastBon;
@@ -356,8 +378,8 @@ int GetMeBack::setDezBonus(const QString &name)
     if (rc == 0) {
         if (afterOkHook)
             afterOkHook();
-        remDezBonus(name);
-        return 0;
+        // Taken by the service: it is never sent again.
+        return dropFile(dezDir, name);
     }
     if (testRcObmenErr(rc))
         return rc;
@@ -365,8 +387,8 @@ int GetMeBack::setDezBonus(const QString &name)
     const int s = saveDezErrBonus(key);
     if (s != 0)
         return s;
-    remDezBonus(name);
-    return rc;
+    const int d = dropFile(dezDir, name);
+    return d != 0 ? d : rc;
 }
 
 int GetMeBack::setNextDezBonus()
@@ -385,52 +407,85 @@ bool lookupToErr(int rc)
 
 } // namespace
 
+QString GetMeBack::nextUntried(const QSet<QString> &tried)
+{
+    QString best;
+    int bestNom = 0;
+    for (const QString &n : getDezFnList()) {
+        if (tried.contains(n))
+            continue;
+        const int k = dezFnToNom(n);
+        if (best.isEmpty() || k < bestNom) {
+            best = n;
+            bestNom = k;
+        }
+    }
+    return best;
+}
+
+int GetMeBack::queueRun(bool window)
+{
+    runFailures.clear();
+    int result = 0;
+    int n = 1;
+    QSet<QString> tried;
+    // Each file once, lowest number first: a file that stays does not hold
+    // the ones after it.
+    for (;;) {
+        const QString fn = nextUntried(tried);
+        if (fn.isEmpty())
+            break;
+        tried.insert(fn);
+        if (window)
+            setRptExecState(QStringLiteral("№%1, %2").arg(n).arg(ffnToStrForRpt(dezDir + QLatin1Char('/') + fn)));
+        int rc = setDezBonus(fn);
+        const bool toErr = rc != 0 && lookupFail && lookupToErr(rc);
+        if (rc != 0)
+            runFailures << QStringLiteral("%1: %2").arg(fn, getErrText(rc));
+        if (toErr) {
+            const int m = movToErr(curFn, rc);
+            if (m != 0) {
+                runFailures << QStringLiteral("%1: %2").arg(fn, getErrText(m));
+                rc = m;
+            }
+        }
+        if (rc != 0)
+            result = rc;
+        // An exchange failure, or a file the folder does not take or let go:
+        // the run stops, the rest waits for the next one.
+        if (testRcObmenErr(rc) || rc == 57 || rc == 58)
+            break;
+        // A lookup that fails otherwise leaves its file at the head.
+        if (lookupFail && !toErr)
+            break;
+        ++n;
+    }
+    if (!runFailures.isEmpty())
+        SysLog::logErrT(QStringLiteral("GetMeBack: не отправлены: %1").arg(runFailures.join(QStringLiteral("; "))));
+    return result;
+}
+
 int GetMeBack::setAllDezBonusPeriod()
 {
+    runFailures.clear();
     if (getDezCount() == 0)
         return 0;
     winOn = false;
-    int rc = 0;
-    QSet<QString> tried;
-    for (;;) {
-        const QString fn = minDezBonusFn();
-        if (fn.isEmpty() || tried.contains(fn))
-            break;
-        tried.insert(fn);
-        rc = setDezBonus(fn);
-        if (testRcObmenErr(rc) || rc == 57)
-            break;
-        if (lookupFail && lookupToErr(rc))
-            movToErr(curFn, rc);
-    }
+    const int rc = queueRun(false);
     winOn = true;
     return rc;
 }
 
 int GetMeBack::setAllDezBonus()
 {
+    runFailures.clear();
     if (getDezCount() == 0)
         return 0;
     const bool saved = infoMsg;
     infoMsg = true;
     setRptExecWin(tr("GetMeBack: Отправка неотправленных транзакций"));
     infoMsg = false;
-    int rc = 0;
-    int n = 1;
-    QSet<QString> tried;
-    for (;;) {
-        const QString fn = minDezBonusFn();
-        if (fn.isEmpty() || tried.contains(fn))
-            break;
-        tried.insert(fn);
-        setRptExecState(QStringLiteral("№%1, %2").arg(n).arg(ffnToStrForRpt(dezDir + QLatin1Char('/') + fn)));
-        rc = setDezBonus(fn);
-        if (testRcObmenErr(rc) || rc == 57)
-            break;
-        if (lookupFail && lookupToErr(rc))
-            movToErr(curFn, rc);
-        ++n;
-    }
+    const int rc = queueRun(true);
     infoMsg = true;
     delRptExecWin();
     infoMsg = saved;
@@ -442,10 +497,8 @@ int GetMeBack::setDezErrBonus(const QString &name)
     const QString path = dezErrDir + QLatin1Char('/') + name;
     const QStringList lines = readLines(path);
     lastBon = lines.value(0);
-    if (lastBon.isEmpty()) {
-        remDezErrBonus(name);
-        return 0;
-    }
+    if (lastBon.isEmpty())
+        return dropFile(dezErrDir, name);
     lastBonTyp = dezFnToTyp(name);
     const QString key = lines.value(1);
     const int rc = postBonus(tr("Запись неотправленных транзакций"), name);
@@ -453,8 +506,8 @@ int GetMeBack::setDezErrBonus(const QString &name)
     if (rc == 0) {
         if (afterOkHook)
             afterOkHook();
-        remDezErrBonus(name);
-        return 0;
+        // Taken by the service: it is never sent again.
+        return dropFile(dezErrDir, name);
     }
     if (testRcObmenErr(rc))
         return rc;
@@ -462,6 +515,6 @@ int GetMeBack::setDezErrBonus(const QString &name)
     const int s = saveDezErrBonus(key);
     if (s != 0)
         return s;
-    remDezErrBonus(name);
-    return rc;
+    const int d = dropFile(dezErrDir, name);
+    return d != 0 ? d : rc;
 }

@@ -185,7 +185,7 @@ int GetMeBack::allDezBonus(bool queue, QWidget *parent)
         otchWinRc = code;
         return 64;
     }
-    otchDlg->exec();
+    static_cast<void>(otchDlg->exec()); // its keys acted while it was open; how it ended is not needed
     delete otchDlg;
     otchDlg = nullptr;
     return 0;
@@ -215,10 +215,17 @@ void GetMeBack::slDezOtch(QString key, int row)
     } else if (key == QLatin1String("UDAL")) {
         if (!inList)
             return;
-        QFile::remove(otchDir + QLatin1Char('/') + otchList.at(row));
-        creAllDezBonus();
-        if (otchDlg)
+        const bool removed = QFile::remove(otchDir + QLatin1Char('/') + otchList.at(row));
+        failedFn = otchList.at(row);
+        const int rc = creAllDezBonus();
+        if (otchDlg) {
             otchDlg->setNewFile(otchFn);
+            // The last file deleted leaves an empty list (62), no error.
+            if (!removed)
+                otchDlg->error(58, getErrText(58));
+            else if (rc != 0 && rc != 62)
+                otchDlg->error(rc, getErrText(rc));
+        }
     }
 }
 

@@ -100,7 +100,7 @@ QString SkKorvex::bonOpt(const char *n)
     return pduskorvex ? pduskorvex->getSkdBonOpt(QString::fromUtf8(n)).trimmed() : QString();
 }
 
-bool SkKorvex::takeTables()
+void SkKorvex::takeTables()
 {
     DusKorvex *dk = pduskorvex;
     auto dir = [dk](const char *id, QString *fn, BinTabDsr **dsr) {
@@ -175,7 +175,6 @@ bool SkKorvex::takeTables()
     bonOgrProc = TabDsr::strToInt(bonOpt("ограничение начисления бонусов(процент скидки)"), BinFldDsr::PROCENT, &ok);
     if (!ok)
         bonOgrProc = 10000;
-    return true;
 }
 
 int SkKorvex::upgradeDknFile()
@@ -206,8 +205,9 @@ int SkKorvex::upgradeDknFile()
         return QFile::exists(path) ? 44 : 43;
     }
     QFile::remove(path + QStringLiteral(".old"));
-    fileKesh->setFileDsr(dknFn, dknDsr);
-    fileKesh->changeFile(dknFn);
+    // Not in the cache: its readers take the file from the disk.
+    if (fileKesh->setFileDsr(dknFn, dknDsr) < 0 || !fileKesh->changeFile(dknFn))
+        SysLog::logErrT(tr("Tellor Korvex: файл диск.карт <%1> не перечитан.").arg(dknFn));
     return 0;
 }
 
@@ -223,16 +223,17 @@ int SkKorvex::init()
     if (fileKesh) {
         tmpTovFn = tmpDir + QStringLiteral("/tmp_rez_dbt.bin");
         if (spravtov && spravtov->tovDsr)
-            fileKesh->setFileAttr(tmpTovFn, spravtov->tovDsr, true, true, true);
+            static_cast<void>(fileKesh->setFileAttr(tmpTovFn, spravtov->tovDsr, true, true, true)); // registers; cannot fail
         tmpEdizmFn = tmpDir + QStringLiteral("/tmp_rez_edizm.bin");
         if (pduskorvex->edIzmDsr)
-            fileKesh->setFileAttr(tmpEdizmFn, pduskorvex->edIzmDsr, true, true, true);
+            static_cast<void>(fileKesh->setFileAttr(tmpEdizmFn, pduskorvex->edIzmDsr, true, true, true)); // registers; cannot fail
     }
     avtInit();
     setDateDfltSbk();
     // A missing manual-discount table only leaves the manual discounts
-    // without their options (logged).
-    initForRuchSkd();
+    // without their options.
+    if (const int ruch = initForRuchSkd())
+        SysLog::logErrT(tr("Tellor Korvex: %1").arg(getErrText(ruch)));
     const int up = upgradeDknFile();
     if (up != 0) {
         SysLog::logErrT(getErrText(up));
@@ -286,8 +287,10 @@ int SkKorvex::init()
         dropOwnChek();
         return 93;
     }
-    // a receipt whose bonus work a crash cut short
-    recoverChekRpt();
+    // a receipt whose bonus work a crash cut short; what it could not do
+    // stays recorded for the next receipt's end
+    if (const int rec = recoverChekRpt())
+        SysLog::logErrT(tr("Tellor Korvex: завершение бонусов чека: %1").arg(getErrText(rec)));
     return 0;
 }
 
@@ -303,8 +306,12 @@ QString SkKorvex::getErrText(int code)
         return skdAlt->getErrText(code - errBaseAlt);
     if (code >= errBaseFr)
         return fiscReg ? fiscReg->getErrText(code - errBaseFr) : tr("Неизвестная ошибка %1").arg(code);
-    if (code >= errBaseDez && dezInitRc == 0)
-        return dez.getErrText(code - errBaseDez);
+    if (code >= errBaseDez && dezInitRc == 0) {
+        const QString text = dez.getErrText(code - errBaseDez);
+        if (code != dezRunCode || dezRunNames.isEmpty())
+            return text;
+        return text + QLatin1Char('\n') + tr("Не отправлены транзакции:") + QLatin1Char('\n') + dezRunNames.join(QLatin1Char('\n'));
+    }
     switch (code) {
     case 0: return tr("Без ошибок.");
     case 1: return tr("Скидка не по подитогу.");
@@ -363,6 +370,8 @@ QString SkKorvex::getErrText(int code)
     case 91: return tr("Дисконтные и бонусные карты запрещены для чека доставки.");
     case 92: return tr("Возврат по чеку доставки. Признак доставки нельзя отменить.");
     case 93: return tr("Ошибка инициализации временного чека");
+    case 94: return tr("Не записано состояние бонусов чека <%1>.").arg(chekStateFileName());
+    case 95: return tr("Скидка не записана в чек. %1").arg(recRefused);
     default: return tr("Неизвестная ошибка %1").arg(code);
     }
 }
@@ -457,12 +466,32 @@ void SkKorvex::skdPiPiToChek()
     if (sumNoBase < 1 && skdProc != 0 && procOfSum(sub, skdProc) == curChek->skdPiTov)
         percent = skdProc;
     if (curChek->skdPiTov != curChek->nbkPiTov) {
-        bool ok = false;
-        curChek->putNewRec(j.creSkdNbkPiRec(QStringLiteral("SKDPI"), sub, QStringLiteral("SKDPIPI"), percent,
-                                            curChek->skdPiTov - curChek->nbkPiTov, QString()),
-                           &ok, false);
+        putChekRec(j.creSkdNbkPiRec(QStringLiteral("SKDPI"), sub, QStringLiteral("SKDPIPI"), percent,
+                                    curChek->skdPiTov - curChek->nbkPiTov, QString()));
         curChek->tovReport();
     }
+}
+
+void SkKorvex::putChekRec(const QByteArray &rec)
+{
+    bool ok = false;
+    if (curChek->putNewRec(rec, &ok, false) >= 0)
+        return;
+    const QString why = curChek->refusal.isEmpty() ? tr("Запись не принята.") : curChek->refusal;
+    QByteArray r = rec;
+    SysLog::logErrT(tr("Tellor Korvex: %1 %2").arg(jrn->recToReadable(r, QStringLiteral(";")), why));
+    if (recRefused.isEmpty())
+        recRefused = why;
+}
+
+int SkKorvex::withRecCheck(const std::function<int()> &run)
+{
+    if (recDepth++ == 0)
+        recRefused.clear();
+    int rc = run();
+    if (--recDepth == 0 && rc == 0 && !recRefused.isEmpty())
+        rc = 95;
+    return rc;
 }
 
 void SkKorvex::udalSkdPi()

@@ -58,13 +58,13 @@ public:
     // 0 ready; 7 without the link, 41 to 44 when the discount-card file
     // could not take the current layout (the old file stays), 93 when the
     // own receipt could not be made.
-    int init() override;
+    [[nodiscard]] int init() override;
     void term() override;
     QString name() override;
     void setErrList() override;
     QString getErrText(int code) override;
-    int getSkdType(JrnCurCh *receipt) override;
-    int odk() override;
+    [[nodiscard]] int getSkdType(JrnCurCh *receipt) override;
+    [[nodiscard]] int odk() override;
     // Card recognition (SkKorvexDk.cpp): a fixed-discount card by its number
     // range, a card of the discount-card directory (the whole code), a
     // bonus-service card (9 characters, or a 10-digit telephone when the
@@ -72,13 +72,13 @@ public:
     TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) override;
     TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) override;
     TypeWDrez typeAvt(QByteArray code, int source) override;
-    int getTovPokol(QByteArray &tovRec) override;
+    [[nodiscard]] int getTovPokol(QByteArray &tovRec) override;
     // 0 and the row's percent for a card inside a row's "префикс от" and
     // "префикс до"; 8 outside every row, 9 without rows.
     TypeTestDkRez testFixDK(const QByteArray &card);
     QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
-    int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
-    int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    [[nodiscard]] int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
+    [[nodiscard]] int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
     // Table maintenance (SkKorvexTab.cpp): a changed questionnaire
     // configuration rebuilds the questionnaire layout "/prm/ksbk.xml" in the
     // work folder; other tables need nothing.
@@ -92,35 +92,46 @@ public:
     // Today's date as the default of every date field of the questionnaire.
     void setDateDfltSbk();
     void setDbgProt() override;
-    int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
-    int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
+    [[nodiscard]] int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
+    [[nodiscard]] int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
     void udalSkdItg(JrnCurCh *receipt) override;
 
     // ---- Options, read at every call ----
-    bool isAvtSkd();
-    bool isFixSkd();
-    bool isUniNo();
-    bool isUniMax();
-    bool isUniSum();
-    bool isBon();
-    bool isDez();
+    [[nodiscard]] bool isAvtSkd();
+    [[nodiscard]] bool isFixSkd();
+    [[nodiscard]] bool isUniNo();
+    [[nodiscard]] bool isUniMax();
+    [[nodiscard]] bool isUniSum();
+    [[nodiscard]] bool isBon();
+    [[nodiscard]] bool isDez();
     QString getOptNakopBon();
     bool isAltSkd() const { return altOn; }
     bool isDezRc() const { return dezInitRc == 0; }
     // Bonus rounding by the card kind of curChek: a local bonus card or a
     // bonus-service card by their options, anything else unchanged.
-    int sumOkr(int sum);
-    int sumOkrTo0(int sum);
+    [[nodiscard]] int sumOkr(int sum);
+    [[nodiscard]] int sumOkrTo0(int sum);
 
     // ---- Receipt helpers shared by the discount steps ----
     // Rebuilds the subtotal record from the spread shares.
     void skdPiPiToChek();
     // Removes the spread receipt discounts and the subtotal record.
     void udalSkdPi();
-    int skd1Tov();
-    int skd2Tov();
-    int getTovSumWithSkd(QByteArray *rec);
-    int getSkdSum(QByteArray *rec);
+    // A record of the discounts into curChek. A refusal (the receipt stays
+    // as it was) is logged and kept in recRefused: the operation the desk
+    // called answers 95 with it.
+    void putChekRec(const QByteArray &rec);
+    [[nodiscard]] int withRecCheck(const std::function<int()> &run);
+    // The bodies of the three operations withRecCheck answers for.
+    [[nodiscard]] int vichAvtSkdRun(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly);
+    [[nodiscard]] int vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom, int line);
+    [[nodiscard]] int virtOplRun(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk);
+    QString recRefused;
+    int recDepth = 0;
+    [[nodiscard]] int skd1Tov();
+    [[nodiscard]] int skd2Tov();
+    [[nodiscard]] int getTovSumWithSkd(QByteArray *rec);
+    [[nodiscard]] int getSkdSum(QByteArray *rec);
     void compressSBtext();
     // Removes exactly one record of curChek.
     void remOne(int n);
@@ -136,31 +147,31 @@ public:
     void putSkd(int n, int kind, int percent, int amount);
 
     // ---- The engines (SkKorvexAlt.cpp) ----
-    int initAltSkd();
-    int initActSkd();
-    int initPromoSkd();
-    int vichAltSkdOnly();
-    int udalAltSkdOnly();
-    int testBonForAltSkd();
+    [[nodiscard]] int initAltSkd();
+    [[nodiscard]] int initActSkd();
+    [[nodiscard]] int initPromoSkd();
+    [[nodiscard]] int vichAltSkdOnly();
+    void udalAltSkdOnly();
+    [[nodiscard]] int testBonForAltSkd();
     QString textAltSkd(JrnCurCh *chek, const QString &tag, QByteArray &rec);
-    int vichBonForAltSkd();
-    int vichBonCashback();
-    int vichBonCashbackForAlt();
+    [[nodiscard]] int vichBonForAltSkd();
+    [[nodiscard]] int vichBonCashback();
+    [[nodiscard]] int vichBonCashbackForAlt();
     // The bonus part of a receipt with a bonus card; the accrual steps with
     // the local bonus cards complete it.
-    int vichBonSkdOnly();
+    [[nodiscard]] int vichBonSkdOnly();
     // The goods' bonus coefficient ("скидка1" of the goods record).
-    int bonKoefTov(QByteArray *rec);
+    [[nodiscard]] int bonKoefTov(QByteArray *rec);
     // The accrual line "Бонусов к начислению: %1" of the receipt, once.
     void bonTextToChek();
 
     // ---- Automatic discounts (SkKorvexAvt.cpp) ----
-    int vichAvtSkdOnly();
+    [[nodiscard]] int vichAvtSkdOnly();
     void avtAvtSkd(int schemeRows, int avtRows);
-    bool testAvtSkdMSum(int row);
+    [[nodiscard]] bool testAvtSkdMSum(int row);
     // The Korvex time window: equal bounds match only when both are 00:00,
     // "to" itself is outside, a window over midnight wraps.
-    static bool testVremOtDo(const QTime &from, const QTime &to, const QTime &now);
+    [[nodiscard]] static bool testVremOtDo(const QTime &from, const QTime &to, const QTime &now);
     void avtTovBasSumPi(int scheme);
     void vichAvtTovBasSumPi();
     void avtSkdToChek(int scheme);
@@ -171,25 +182,27 @@ public:
     bool testSkd1Max(int cap) const { return testSkd1Max(cap, skdProc); }
     bool testSkd1Max(int cap, int limit) const { return cap != -100 && cap != 0 && cap < limit; }
     bool testSkd1NoOrMax(int cap) const { return cap != 0 && (cap == -100 || cap < skdProc); }
-    int getSkdProc(QByteArray *rec);
-    int avtTestTovSkd1(int scheme);
+    [[nodiscard]] int getSkdProc(QByteArray *rec);
+    [[nodiscard]] int avtTestTovSkd1(int scheme);
     void avtSkdToChekSkd1(int scheme);
     // Date and time at which the receipt began (the desk's, else now).
     QDate chekDate() const;
     QTime chekTime() const;
 
     // ---- Fixed and manual discounts (SkKorvexRuch.cpp) ----
-    int vichFixSkdOnly();
-    int poiskChekFixSkd(int onlyByCard, int kind);
+    [[nodiscard]] int vichFixSkdOnly();
+    [[nodiscard]] int poiskChekFixSkd(int onlyByCard, int kind);
     void vichChekFixSkdProc();
     void vichChekFixSkdSum();
-    int initForRuchSkd();
-    int getRuchTipSkd();
-    int getRuchIspSkd1();
-    int getRuchIspSkd2();
-    int skd1Proc();
+    [[nodiscard]] int initForRuchSkd();
+    [[nodiscard]] int getRuchTipSkd();
+    [[nodiscard]] int getRuchIspSkd1();
+    [[nodiscard]] int getRuchIspSkd2();
+    [[nodiscard]] int skd1Proc();
     void vichChekBasSumPi();
-    bool vichTovBasSumPi(bool capTest);
+    // Counts the line of curRec into the base of a receipt discount or
+    // out of it.
+    void vichTovBasSumPi(bool capTest);
     void skdPiToChek(bool capTest);
     void udalDk();
     // The bonus payment and the bonus records of the receipt.
@@ -201,41 +214,42 @@ public:
     QString maxSkdSumText;
 
     // ---- Local bonus cards and bonus payment (SkKorvexBon.cpp) ----
-    int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
+    [[nodiscard]] int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
     QByteArray findBonDK(const QByteArray &code, int *row, bool *byNumber);
     TypeTestDkRez testBonDK(const QByteArray &code, int input);
-    int bonOpl(int nom, int sum);
+    [[nodiscard]] int bonOpl(int nom, int sum);
     void bonTestOpl();
-    int vichBonSkd();
-    int vichBonSkdPoTov();
-    int vichBonSkdPoSum();
+    [[nodiscard]] int vichBonSkd();
+    [[nodiscard]] int vichBonSkdPoTov();
+    [[nodiscard]] int vichBonSkdPoSum();
     void skdBonPiToChek(int sum);
-    int addBonSkdPiToChek(int sum);
-    bool addBonSkdTovSum(int share, int n, int *given);
-    int vichBonSkdVzv();
+    [[nodiscard]] int addBonSkdPiToChek(int sum);
+    // The line's share of a bonus payment; *given what it took.
+    void addBonSkdTovSum(int share, int n, int *given);
+    [[nodiscard]] int vichBonSkdVzv();
     // The first OPLBON record's amount, 0 without one.
-    int bonPaid();
+    [[nodiscard]] int bonPaid();
     // "ограничение оплаты бонусами от суммы чека" in hundredths of a percent.
-    int payLimit();
+    [[nodiscard]] int payLimit();
     int bonBaseSum = 0;
     int bonTovNdx = -1;
 
     // ---- Gifts (SkKorvexPdrk.cpp) ----
-    int vichPdrkAvtSkd();
-    int vichPdrkAvtSkdTov(int scheme);
-    int vichPdrk(int scheme);
+    [[nodiscard]] int vichPdrkAvtSkd();
+    [[nodiscard]] int vichPdrkAvtSkdTov(int scheme);
+    [[nodiscard]] int vichPdrk(int scheme);
     // Quantity of a goods code in the receipt (units of measure counted in
     // the goods' own quantity), with its amount and line count.
-    int obmTov(const QString &code, int *sum, int *count);
-    int tovPdrk(int row);
+    [[nodiscard]] int obmTov(const QString &code, int *sum, int *count);
+    [[nodiscard]] int tovPdrk(int row);
     QList<ParaZI> chekPdrk(int *given);
-    bool skdPdrkMnogo(const QList<ParaZI> &pairs);
-    bool skdPdrkOdin(ParaZI pair, int qty);
-    int ndxTovEdizm(const QString &code, int coef);
+    [[nodiscard]] bool skdPdrkMnogo(const QList<ParaZI> &pairs);
+    void skdPdrkOdin(ParaZI pair, int qty);
+    [[nodiscard]] int ndxTovEdizm(const QString &code, int coef);
     QByteArray poiskEdIzm(const QString &code, int coef, int *found);
     QByteArray poiskVibPdrk(const QByteArray &offer, int *rest, int *found, QByteArray *unitRec);
-    int otmPdrk(const QByteArray &row, int count);
-    bool isOtmPdrk(const QString &code);
+    [[nodiscard]] int otmPdrk(const QByteArray &row, int count);
+    [[nodiscard]] bool isOtmPdrk(const QString &code);
     void strOtmPdrk(const QString &code);
     void slVibPdrk(QString key, int row);
     // The gift choice window the window floor installs: the offers file
@@ -261,24 +275,24 @@ public:
 
     // ---- The bonus-service hooks of the receipt and the menu (SkKorvexDez.cpp) ----
     // The number of queued transactions (0 when the client is not ready).
-    int getDezCount();
+    [[nodiscard]] int getDezCount();
     // The service's gift for a gift code: the buyer's card, found by the
     // telephone the service gives, written into the receipt; 0, 100 + the
     // client's code, 176 no card for that telephone, 175 the desk refused
     // the card. debug: the gift answer from the file (test mode only).
-    int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
+    [[nodiscard]] int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
     // The gift the service gave last: its goods code, name and price.
     QString dezKodPdk, dezNamePdk;
     int dezCenaPdk = 0;
     // The bonus service's menu reports ("GetMeBack: ..."); 4 for a name it
     // does not serve.
-    int dezReport(const QString &name, QObject *window);
+    [[nodiscard]] int dezReport(const QString &name, QObject *window);
     // The receipt's transaction (a sale or a return, else 47) queued, or
     // filed as failed for a card that is no card; sent at once under
     // "отправка по концу чека". Records the step "dez" once it is queued;
     // a transaction the queue or the error folder holds already is not
     // made again. 0 or a code.
-    int dezChekRpt(JrnCurCh *receipt);
+    [[nodiscard]] int dezChekRpt(JrnCurCh *receipt);
 
     // ---- End of a receipt with a bonus card (SkKorvexChek.cpp) ----
     // The accrual and write-off lines of "/dat/pkm.bnn", the local balance
@@ -286,12 +300,12 @@ public:
     // unload folder and its upload (remote accumulation), or the bonus
     // service's transaction. Each step is recorded in the state file; a
     // receipt done is never done again.
-    int chekRpt(JrnCurCh *receipt) override;
-    int bonChekRpt(bool recovering);
+    [[nodiscard]] int chekRpt(JrnCurCh *receipt) override;
+    [[nodiscard]] int bonChekRpt(bool recovering);
     QStringList vichBonNakChek();
     // At start-up: the last receipt of the shift with a bonus card gets the
     // steps its end did not record.
-    int recoverChekRpt();
+    [[nodiscard]] int recoverChekRpt();
     static QString bonFileName();
     static QString chekStateFileName();
     // Called after every step recorded (tests cut the work there).
@@ -301,26 +315,27 @@ public:
         QStringList steps;      // lines, balance, bon, dez, done
         QStringList pending;    // ".bon" files not yet uploaded
     } chekState;
+    bool chekStateLost = false;
 
     // ---- Reports and the shift's bonus file (SkKorvexRpt.cpp) ----
     void getSmenReports(QStringList *list) override;
-    int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
-    int execReport(const QString &name, QObject *window) override;
-    int xRpt() override;
+    [[nodiscard]] int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
+    [[nodiscard]] int execReport(const QString &name, QObject *window) override;
+    [[nodiscard]] int xRpt() override;
     // The bonus file "/dat/pkm.bnn" copied whole into the unload folder as
     // "<kkm>-<Z>-<ddMMyy>.bnn" and removed; -1 with the texts in msgList.
-    int smenRpt(ParaZI shift) override;
-    int rptBonChek(ParaZI shift);
-    int printBonRpt();
-    int printSumBonRpt(ParaZI shift, bool always);
+    [[nodiscard]] int smenRpt(ParaZI shift) override;
+    [[nodiscard]] int rptBonChek(ParaZI shift);
+    [[nodiscard]] int printBonRpt();
+    [[nodiscard]] int printSumBonRpt(ParaZI shift, bool always);
 
     // ---- Buyer questionnaires (SkKorvexAnk.cpp) ----
     // A new questionnaire (the table emptied to one default record) or the
     // last one edited again; 0 written, 32 no editor, 33 cancelled, 34 the
     // file could not be written (no fields, a card number not of digits).
-    int anketaPokRpt(QObject *window);
-    int redAnketaPokRpt(QObject *window);
-    int anketaToFile();
+    [[nodiscard]] int anketaPokRpt(QObject *window);
+    [[nodiscard]] int redAnketaPokRpt(QObject *window);
+    [[nodiscard]] int anketaToFile();
     // The record editor the window floor installs: the table's file with its
     // layout, the screen and title, over window; -1 when it cannot be made,
     // 0 when the operator confirmed, another value when he left.
@@ -329,20 +344,26 @@ public:
         anketaEdit;
 
     // ---- Delivery receipts (SkKorvexDost.cpp) ----
-    int vichDostSkdOnly();
+    [[nodiscard]] int vichDostSkdOnly();
     void stornoDost(JrnCurCh *receipt);
-    int dostavka(JrnCurCh *receipt);
+    [[nodiscard]] int dostavka(JrnCurCh *receipt);
 
     // ---- The bonus service (SkKorvexDez.cpp) ----
     // Claims the service's exchange and tests the network: 0 (release it
     // with httpDezObmenEnd), 69 busy, 70 no network.
-    int begDezHttp(const QString &name);
+    [[nodiscard]] int begDezHttp(const QString &name);
+    void endDezHttp(const QString &name);
+    // A queue run's result: 0, or the code of the service's client raised
+    // by 100, whose text (getErrText) names each transaction that failed.
+    [[nodiscard]] int dezRunResult(int rc);
+    int dezRunCode = 0;
+    QStringList dezRunNames;
     TypeTestDkRez testDezDK(const QByteArray &code, int input);
     TypeTestDkRez testDezPhoneToDK(const QByteArray &code, int input);
-    int getDezUsers(QWidget *parent);
-    int setAllDezBonus();
-    int setAllDezBonusP(QWidget *parent);
-    int allDezBonus(bool unsent, QWidget *parent);
+    [[nodiscard]] int getDezUsers(QWidget *parent);
+    [[nodiscard]] int setAllDezBonus();
+    [[nodiscard]] int setAllDezBonusP(QWidget *parent);
+    [[nodiscard]] int allDezBonus(bool unsent, QWidget *parent);
     GetMeBack dez;
 
     // ---- State ----
@@ -419,19 +440,21 @@ private:
     QString lineKod(QByteArray rec) const;
     QByteArray findGoods(const QString &code);
     QList<QByteArray> pdrkRowList() const;
-    bool takeTables();
+    void takeTables();
     // Brings a discount-card file of the older layout to the current one:
     // 0, or 41 to 44 with the old file in place.
-    int upgradeDknFile();
+    [[nodiscard]] int upgradeDknFile();
     QString opt(const char *name);
     QString bonOpt(const char *name);
     QString chekId(JrnCurCh *c) const;
     void readChekState();
-    bool writeChekState();
+    // The state file written whole; a failure is logged and raises
+    // chekStateLost, which the receipt's end answers with 94.
+    void writeChekState();
     void chekStep(const QString &step);
-    bool putBonLines(const QStringList &lines, bool whole);
-    int uploadBonFiles();
-    int dezChekStep();
+    [[nodiscard]] bool putBonLines(const QStringList &lines, bool whole);
+    [[nodiscard]] int uploadBonFiles();
+    [[nodiscard]] int dezChekStep();
     void logFr(int code);
     void dropOwnChek();
 };

@@ -57,16 +57,13 @@ int SkKorvex::vichAltSkdOnly()
     return 0;
 }
 
-int SkKorvex::udalAltSkdOnly()
+void SkKorvex::udalAltSkdOnly()
 {
     if (!altOn || !skdAlt || !curChek)
-        return 0;
-    const int rc = skdAlt->udalSkd(curChek);
-    if (rc != 0)
-        return rc + errBaseAlt;
+        return;
+    skdAlt->udalSkd(curChek);
     curChek->tovReport();
     curChek->outCurChek(-1);
-    return 0;
 }
 
 int SkKorvex::testBonForAltSkd()
@@ -146,7 +143,7 @@ int SkKorvex::vichBonCashbackForAlt()
         QByteArray r = curChek->getRec(i);
         if (j.getOper(&r) != j.kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagCASHBACK()) {
             sum += curChek->getSummCASHBACK();
             continue;
@@ -176,13 +173,10 @@ void SkKorvex::bonTextToChek()
             break;
         }
     }
-    if (curChek->dkDop2 != 0) {
-        bool ok = false;
-        curChek->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmBonus,
-                                        tr("Бонусов к начислению: %1")
-                                            .arg(TabDsr::int64ToStr(curChek->dkDop2, BinFldDsr::SUMMA, QString()))),
-                           &ok, false);
-    }
+    if (curChek->dkDop2 != 0)
+        putChekRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmBonus,
+                                tr("Бонусов к начислению: %1")
+                                    .arg(TabDsr::int64ToStr(curChek->dkDop2, BinFldDsr::SUMMA, QString()))));
     curChek->tovReport();
 }
 

@@ -23,9 +23,10 @@ int SkKorvex::anketaPokRpt(QObject *window)
 {
     if (!fileKesh || !anketaDsr || anketaFn.isEmpty())
         return 32;
-    fileKesh->setFileAttrIfNew(anketaFn, anketaDsr);
-    fileKesh->resetFile(anketaFn);
-    fileKesh->dobavRecDflt(anketaFn, 1);
+    static_cast<void>(fileKesh->setFileAttrIfNew(anketaFn, anketaDsr)); // registers; cannot fail
+    // A new questionnaire is never the last one shown again.
+    if (fileKesh->resetFile(anketaFn) < 0 || fileKesh->dobavRecDflt(anketaFn, 1) != 0)
+        return 32;
     return redAnketaPokRpt(window);
 }
 
@@ -33,7 +34,7 @@ int SkKorvex::redAnketaPokRpt(QObject *window)
 {
     if (!fileKesh || !anketaDsr || anketaFn.isEmpty() || !anketaEdit)
         return 32;
-    fileKesh->setFileAttrIfNew(anketaFn, anketaDsr);
+    static_cast<void>(fileKesh->setFileAttrIfNew(anketaFn, anketaDsr)); // registers; cannot fail
     const int rc = anketaEdit(anketaFn, anketaDsr,
                               QStringLiteral("Настройки скидок/Tellor Korvex/Анкета покупателя по бонусной карте"),
                               tr("Анкета покупателя"), window);
@@ -72,6 +73,5 @@ int SkKorvex::anketaToFile()
     QTextCodec *cp = QTextCodec::codecForName("Windows-1251");
     if (!cp)
         return 34;
-    mkpath(dir);
-    return saveFileWhole(dir + QStringLiteral("/anketa%1.txt").arg(nom), cp->fromUnicode(text)) ? 0 : 34;
+    return mkpath(dir) && saveFileWhole(dir + QStringLiteral("/anketa%1.txt").arg(nom), cp->fromUnicode(text)) ? 0 : 34;
 }

@@ -66,6 +66,11 @@ void SkKorvex::avtInit()
 
 int SkKorvex::vichAvtSkd(JrnCurCh *receipt, SkdDesk *d, bool bonusOnly)
 {
+    return withRecCheck([&]() { return vichAvtSkdRun(receipt, d, bonusOnly); });
+}
+
+int SkKorvex::vichAvtSkdRun(JrnCurCh *receipt, SkdDesk *d, bool bonusOnly)
+{
     if (!pduskorvex || !receipt || !jrn)
         return 0;
     RunGuard guard(&inRun);

@@ -4,6 +4,7 @@
 #include "discount/SkKorvex.h"
 
 #include "common/MoneyArith.h"
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "discount/SkdAlt.h"
 #include "discount/SkdDesk.h"
@@ -130,8 +131,9 @@ TypeTestDkRez SkKorvex::testBonDK(const QByteArray &code, int input)
             // The scheme file rebuilt once from its XML copy.
             QString bare = bonSchFn;
             bare.remove(QStringLiteral("/prm/"));
-            tabDsr->fileFromXmlFile(bare, QStringLiteral("prm"), false, true);
-            fileKesh->changeFile(bonSchFn);
+            // A table not taken again is looked up as it stands.
+            if (!tabDsr->fileFromXmlFile(bare, QStringLiteral("prm"), false, true) || !fileKesh->changeFile(bonSchFn))
+                SysLog::logErrT(tr("Tellor Korvex: таблица схем бонусов не загружена - %1").arg(bonSchFn));
         }
     }
     if (!found) {
@@ -148,6 +150,11 @@ TypeTestDkRez SkKorvex::testBonDK(const QByteArray &code, int input)
 }
 
 int SkKorvex::virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *d)
+{
+    return withRecCheck([&]() { return virtOplRun(receipt, payment, sum, d); });
+}
+
+int SkKorvex::virtOplRun(JrnCurCh *receipt, int payment, int sum, SkdDesk *d)
 {
     if (!receipt || !jrn)
         return 0;
@@ -205,8 +212,7 @@ int SkKorvex::bonOpl(int nom, int sum)
         amount = sumOkrTo0(total);
     if (amount <= 0)
         return 0;
-    bool ok = false;
-    curChek->putNewRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0), &ok, false);
+    putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
     curChek->tovReport();
     if (getSkdType(curChek) == 2)
         udalSkdItg(curChek);
@@ -227,8 +233,7 @@ void SkKorvex::bonTestOpl()
     amount = sumOkr(amount);
     if (total < amount)
         amount = sumOkrTo0(total);
-    bool ok = false;
-    curChek->putNewRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), qMax(0, amount), 0), &ok, false);
+    putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), qMax(0, amount), 0));
     curChek->tovReport();
 }
 
@@ -267,7 +272,7 @@ int SkKorvex::vichBonSkdPoTov()
         const int k = bonKoefTov(&r);
         if (k == 0)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagCASHBACK())
             continue;
         const int rate = umnogRazd(k, p, 100);
@@ -285,7 +290,7 @@ int SkKorvex::vichBonSkdPoTov()
         if (bonOgrProc >= pct)
             earned += procOfSum(base, rate);
     }
-    curChek->kbReport();
+    static_cast<void>(curChek->kbReport()); // recomputes the cashback registers; the count is not needed
     const int accrual = sumOkr(curChek->cashbackBon + earned);
     curChek->chgKrtParm(accrual, jrn->dkDop2);
     curChek->tovReport();
@@ -306,18 +311,18 @@ int SkKorvex::vichBonSkdPoSum()
         bonTextToChek();
         return 0;
     }
-    curChek->kbReport();
+    static_cast<void>(curChek->kbReport()); // recomputes the cashback registers; the count is not needed
     curChek->tovReport();
     int cashbackLines = 0;
     for (int i = 0; i < curChek->getRecCount(); ++i) {
         QByteArray r = curChek->getRec(i);
         if (!isTovLine(r))
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagCASHBACK())
             cashbackLines += curChek->trSumTov(&r, nullptr, curChek->getSumSKDBONTOV());
     }
-    curChek->kbReport();
+    static_cast<void>(curChek->kbReport()); // recomputes the cashback registers; the count is not needed
     const int accrual = sumOkr(procOfSum(curChek->itog - cashbackLines, p) + curChek->cashbackBon);
     curChek->chgKrtParm(accrual, jrn->dkDop2);
     curChek->tovReport();
@@ -334,8 +339,7 @@ void SkKorvex::skdBonPiToChek(int sum)
         const int at = curChek->findRecKop(jrn->kopOPLBON);
         if (at >= 0)
             remOne(at);
-        bool ok = false;
-        curChek->putNewRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), given, 0), &ok, false);
+        putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), given, 0));
     }
     const int pi = curChek->findSkdNbkPiRec();
     if (pi >= 0)
@@ -344,14 +348,11 @@ void SkKorvex::skdBonPiToChek(int sum)
     compressSBtext();
     curChek->tovReport();
     const int goods = curChek->sumTov;
-    bool ok = false;
-    curChek->putNewRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), goods, QStringLiteral("SKDPIPI"), 0,
-                                           goods - curChek->itog, tr("Общая скидка с чека")),
-                       &ok, false);
-    curChek->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmSkdBonus, QString(25, QLatin1Char('-'))), &ok, false);
-    curChek->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmSkdBonus,
-                                    tr("Скидка по оплате бонусом %1").arg(TabDsr::int64ToStr(given, BinFldDsr::SUMMA, QString()))),
-                       &ok, false);
+    putChekRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), goods, QStringLiteral("SKDPIPI"), 0, goods - curChek->itog,
+                                   tr("Общая скидка с чека")));
+    putChekRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmSkdBonus, QString(25, QLatin1Char('-'))));
+    putChekRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmSkdBonus,
+                            tr("Скидка по оплате бонусом %1").arg(TabDsr::int64ToStr(given, BinFldDsr::SUMMA, QString()))));
     curChek->tovReport();
 }
 
@@ -408,23 +409,19 @@ int SkKorvex::addBonSkdPiToChek(int sum)
     return total;
 }
 
-bool SkKorvex::addBonSkdTovSum(int share, int n, int *given)
+void SkKorvex::addBonSkdTovSum(int share, int n, int *given)
 {
     QByteArray r = curChek->getRec(n);
     const int S = static_cast<int>(TabDsr::int64FromRec(&r, jrn->tovSumma));
     const int D = getSkdSum(&r);
-    bool whole = true;
     int g = share;
-    if (share + D >= S) {
-        // One rouble stays on the line; a line below that takes no share.
+    // One rouble stays on the line; a line below that takes no share.
+    if (share + D >= S)
         g = qMax(0, S - D - 100);
-        whole = false;
-    }
     g = qMax(0, g);
     *given = g;
     if (g > 0)
         curChek->insRecIfTovSubkopMis(n, jrn->creStp(QStringLiteral("SKDTOVPARM"), QStringLiteral("SKDBONTOV"), 0, 0, g));
-    return whole;
 }
 
 int SkKorvex::vichBonSkdVzv()

@@ -80,15 +80,17 @@ void SkKorvex::readChekState()
     }
 }
 
-bool SkKorvex::writeChekState()
+void SkKorvex::writeChekState()
 {
     QString text = QStringLiteral("chek=%1\nsteps=%2\n").arg(chekState.id, chekState.steps.join(QLatin1Char(',')));
     for (const QString &p : chekState.pending)
         text += QStringLiteral("bon=%1\n").arg(p);
-    const bool ok = saveFileWhole(chekStateFileName(), text.toUtf8());
-    if (!ok)
-        SysLog::logErrT(tr("Tellor Korvex: не записано состояние чека <%1>").arg(chekStateFileName()));
-    return ok;
+    if (saveFileWhole(chekStateFileName(), text.toUtf8()))
+        return;
+    // The receipt's end reports it: a start after a cut would take the
+    // steps from the state on disk.
+    chekStateLost = true;
+    SysLog::logErrT(tr("Tellor Korvex: не записано состояние чека <%1>").arg(chekStateFileName()));
 }
 
 void SkKorvex::chekStep(const QString &step)
@@ -116,7 +118,7 @@ QStringList SkKorvex::vichBonNakChek()
             continue;
         const int rate = umnogRazd(k, p, 100);
         const qint64 sum = TabDsr::int64FromRec(&r, jrn->tovSumma);
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         int earned = 0;
         if (curChek->getFlagCASHBACK()) {
             earned = curChek->getSummCASHBACK();
@@ -141,20 +143,27 @@ int SkKorvex::chekRpt(JrnCurCh *receipt)
     if (receipt)
         curChek = receipt;
     if (!curChek || !jrn || curChek->dkPos < 0 || (curChek->dkKind != 1 && curChek->dkKind != 6)) {
+        int rc = 0;
         if (QFile::exists(chekStateFileName()) && getOptNakopBon() == QStringLiteral("удалённое")) {
+            chekStateLost = false;
             readChekState();
             if (!chekState.pending.isEmpty())
-                uploadBonFiles();
+                rc = uploadBonFiles();
+            if (rc == 0 && chekStateLost)
+                rc = 94;
         }
-        return 0;
+        return rc;
     }
+    chekStateLost = false;
     readChekState();
-    // the write-off files an earlier receipt could not hand over go first
+    // the write-off files an earlier receipt could not hand over go first;
+    // those still left are told once this receipt's steps are done
+    int upRc = 0;
     if (!chekState.pending.isEmpty() && getOptNakopBon() == QStringLiteral("удалённое"))
-        uploadBonFiles();
+        upRc = uploadBonFiles();
     const QString id = chekId(curChek);
     if (chekState.id == id && chekState.steps.contains(QStringLiteral("done")))
-        return 0;
+        return upRc != 0 ? upRc : chekStateLost ? 94 : 0;
     if (chekState.id != id) {
         chekState.id = id;
         chekState.steps.clear();
@@ -163,6 +172,10 @@ int SkKorvex::chekRpt(JrnCurCh *receipt)
     int rc = bonChekRpt(false);
     if (rc == 0 && isDez() && bonOpt("GetMeBack:отправка очереди транзакций") == QStringLiteral("по концу чека"))
         rc = setAllDezBonus();
+    if (rc == 0)
+        rc = upRc;
+    if (rc == 0 && chekStateLost)
+        rc = 94;
     return rc;
 }
 
@@ -219,8 +232,7 @@ int SkKorvex::bonChekRpt(bool recovering)
                                  .arg(curChek->chekNom)
                                  .arg(curChek->chekDate.toString(QStringLiteral("dd.MM.yyyy")),
                                       curChek->chekTime.toString(QStringLiteral("hh:mm:ss")), card, money(paid));
-        mkpath(dir);
-        if (dir.isEmpty() || !saveFileWhole(bon, line.toUtf8()))
+        if (dir.isEmpty() || !mkpath(dir) || !saveFileWhole(bon, line.toUtf8()))
             return 17;
         if (!localNakop && !chekState.pending.contains(bon))
             chekState.pending << bon;
@@ -289,7 +301,7 @@ int SkKorvex::uploadBonFiles()
         if (rc != 0)
             left << p;
     }
-    ftpNetObmenEnd(caller);
+    static_cast<void>(ftpNetObmenEnd(caller)); // a release: a claim not held is logged by it
     chekState.pending = left;
     writeChekState();
     return rc;
@@ -330,6 +342,8 @@ int SkKorvex::recoverChekRpt()
             continue;
         ownChek->clearServ();
         ownChek->putChek(*doc, false);
+        if (ownChek->recsPut() == 0)
+            continue;
         ownChek->trChekNach();
         ownChek->tovReport();
         if (ownChek->dkPos >= 0 && (ownChek->dkKind == 1 || ownChek->dkKind == 6))
@@ -340,8 +354,11 @@ int SkKorvex::recoverChekRpt()
         return 0;
     ownChek->clearServ();
     ownChek->putChek(last, false);
+    if (ownChek->recsPut() == 0)
+        return 0;
     ownChek->trChekNach();
     ownChek->tovReport();
+    chekStateLost = false;
     JrnCurCh *keep = curChek;
     curChek = ownChek;
     const QString id = chekId(ownChek);
@@ -354,6 +371,8 @@ int SkKorvex::recoverChekRpt()
             writeChekState();
         }
         rc = bonChekRpt(true);
+        if (rc == 0 && chekStateLost)
+            rc = 94;
     }
     curChek = keep;
     return rc;

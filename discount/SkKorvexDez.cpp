@@ -21,10 +21,15 @@ int SkKorvex::begDezHttp(const QString &name)
     if (!httpDezObmenBeg(name))
         return 69;
     if (obmen && !obmen->testNet(QString())) {
-        httpDezObmenEnd(name);
+        endDezHttp(name);
         return 70;
     }
     return 0;
+}
+
+void SkKorvex::endDezHttp(const QString &name)
+{
+    static_cast<void>(httpDezObmenEnd(name)); // a release: a claim not held is logged by it
 }
 
 TypeTestDkRez SkKorvex::testDezDK(const QByteArray &code, int input)
@@ -48,7 +53,7 @@ TypeTestDkRez SkKorvex::testDezDK(const QByteArray &code, int input)
     int rc = begDezHttp(name);
     if (rc == 0) {
         rc = dez.getUserForKrt(QString::fromLatin1(code), code.size() == 9);
-        httpDezObmenEnd(name);
+        endDezHttp(name);
     }
     int balance = 0;
     if (rc == 0) {
@@ -85,8 +90,9 @@ TypeTestDkRez SkKorvex::testDezDK(const QByteArray &code, int input)
         if (attempt == 0 && tabDsr) {
             QString bare = bonSchFn;
             bare.remove(QStringLiteral("/prm/"));
-            tabDsr->fileFromXmlFile(bare, QStringLiteral("prm"), false, true);
-            fileKesh->changeFile(bonSchFn);
+            // A table not taken again is looked up as it stands.
+            if (!tabDsr->fileFromXmlFile(bare, QStringLiteral("prm"), false, true) || !fileKesh->changeFile(bonSchFn))
+                SysLog::logErrT(tr("Tellor Korvex: таблица схем бонусов не загружена - %1").arg(bonSchFn));
         }
     }
     if (!found) {
@@ -125,7 +131,7 @@ TypeTestDkRez SkKorvex::testDezPhoneToDK(const QByteArray &code, int input)
     int rc = begDezHttp(name);
     if (rc == 0) {
         rc = dez.getUserForKrt(QString::fromLatin1(code), false);
-        httpDezObmenEnd(name);
+        endDezHttp(name);
     }
     if (rc == 0) {
         t.card = dez.userKrt.card_num.trimmed().toLatin1();
@@ -155,8 +161,16 @@ int SkKorvex::getDezUsers(QWidget *parent)
     if (rc != 0)
         return rc;
     const int r = dez.getUsers(parent);
-    httpDezObmenEnd(name);
+    endDezHttp(name);
     return withBase(r, errBaseDez);
+}
+
+int SkKorvex::dezRunResult(int rc)
+{
+    // Its text names each transaction that failed, by its file.
+    dezRunCode = withBase(rc, errBaseDez);
+    dezRunNames = rc != 0 ? dez.runFailures : QStringList();
+    return dezRunCode;
 }
 
 int SkKorvex::setAllDezBonus()
@@ -172,8 +186,8 @@ int SkKorvex::setAllDezBonus()
     if (rc != 0)
         return rc;
     const int r = dez.setAllDezBonusPeriod();
-    httpDezObmenEnd(name);
-    return withBase(r, errBaseDez);
+    endDezHttp(name);
+    return dezRunResult(r);
 }
 
 int SkKorvex::setAllDezBonusP(QWidget *parent)
@@ -190,8 +204,8 @@ int SkKorvex::setAllDezBonusP(QWidget *parent)
     if (rc != 0)
         return rc;
     const int r = dez.setAllDezBonus();
-    httpDezObmenEnd(name);
-    return withBase(r, errBaseDez);
+    endDezHttp(name);
+    return dezRunResult(r);
 }
 
 int SkKorvex::allDezBonus(bool unsent, QWidget *parent)
@@ -207,7 +221,7 @@ int SkKorvex::allDezBonus(bool unsent, QWidget *parent)
     if (rc != 0)
         return rc;
     const int r = dez.allDezBonus(unsent, parent);
-    httpDezObmenEnd(name);
+    endDezHttp(name);
     return withBase(r, errBaseDez);
 }
 
@@ -293,7 +307,7 @@ int SkKorvex::dezChekRpt(JrnCurCh *receipt)
         const int claim = begDezHttp(name);
         if (claim == 0) {
             const int rc = dez.bonChekRpt(receipt, queued);
-            httpDezObmenEnd(name);
+            endDezHttp(name);
             return withBase(rc, errBaseDez);
         }
         // not sent now: the queue keeps it for its next run

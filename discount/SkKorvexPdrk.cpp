@@ -4,6 +4,7 @@
 #include "discount/SkKorvex.h"
 
 #include "common/MoneyArith.h"
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "discount/SkdDesk.h"
 #include "exchange/korvex/DusKorvex.h"
@@ -186,7 +187,7 @@ QList<ParaZI> SkKorvex::chekPdrk(int *given)
     return pairs;
 }
 
-bool SkKorvex::skdPdrkOdin(ParaZI pair, int qty)
+void SkKorvex::skdPdrkOdin(ParaZI pair, int qty)
 {
     QByteArray r = curChek->getRec(pair.z);
     const int kolvo = TabDsr::intFromRec(&r, jrn->tovKolvo);
@@ -202,7 +203,6 @@ bool SkKorvex::skdPdrkOdin(ParaZI pair, int qty)
     curChek->tovReport();
     if (desk)
         desk->outPoditog(curChek);
-    return kolvo >= qty;
 }
 
 bool SkKorvex::skdPdrkMnogo(const QList<ParaZI> &pairs)
@@ -290,11 +290,12 @@ int SkKorvex::otmPdrk(const QByteArray &row, int count)
         // so that the question is not asked again in this receipt
         BinTabDsr *gd = spravtov ? spravtov->tovDsr : nullptr;
         goods = gd ? gd->dfltRec : QByteArray();
-        if (!goods.isEmpty())
-            TabDsr::reprToRec(code, &goods, spravtov->kodFld, false);
+        if (!goods.isEmpty() && !TabDsr::reprToRec(code, &goods, spravtov->kodFld, false))
+            return 6;
     }
     bool ok = false;
-    curChek->putNewRec(jrn->creTovRec(QStringLiteral("OTMPDRK"), count, price, goods), &ok, false);
+    if (curChek->putNewRec(jrn->creTovRec(QStringLiteral("OTMPDRK"), count, price, goods), &ok, false) < 0)
+        ok = false;
     curChek->tovReport();
     return ok ? 0 : 6;
 }
@@ -384,9 +385,13 @@ int SkKorvex::vichPdrk(int scheme)
             if (goods.isEmpty())
                 continue;
             QByteArray u = d->dfltRec;
-            TabDsr::reprToRec(spravtov->barcodeFromRecord(goods), &u, fld(d, "штрихкод"), false);
-            TabDsr::reprToRec(spravtov->kodFromRecord(goods), &u, fld(d, "код"), false);
-            TabDsr::reprToRec(spravtov->nameFromRecord(goods), &u, fld(d, "название"), false);
+            // An offer its fields do not take is not offered.
+            if (!TabDsr::reprToRec(spravtov->barcodeFromRecord(goods), &u, fld(d, "штрихкод"), false)
+                || !TabDsr::reprToRec(spravtov->kodFromRecord(goods), &u, fld(d, "код"), false)
+                || !TabDsr::reprToRec(spravtov->nameFromRecord(goods), &u, fld(d, "название"), false)) {
+                SysLog::logErrT(tr("Tellor Korvex: подарок %1 не записан в список выбора").arg(g));
+                continue;
+            }
             TabDsr::intToRec(spravtov->cenaFromRecord(goods), &u, fld(d, "цена"));
             TabDsr::intToRec(coef, &u, fld(d, "коэффициент"));
             pdrkVibor += u;
@@ -399,7 +404,8 @@ int SkKorvex::vichPdrk(int scheme)
     }
     if (pdrkVibor.isEmpty())
         return 0;
-    fileKesh->setFile(tmpEdizmFn, pdrkVibor);
+    if (!fileKesh->setFile(tmpEdizmFn, pdrkVibor))
+        return 4;
     pdrkViborCnt = pdrkVibor.size() / d->recLen;
 
     int given = 0;
@@ -450,6 +456,6 @@ int SkKorvex::vichPdrk(int scheme)
         desk->prdTov(goods, qty, unit, QString(), false);
     pdrkObem = obmTov(pdrkTovKod, &sum, &count);
     pairs = chekPdrk(&given);
-    skdPdrkMnogo(pairs);
+    static_cast<void>(skdPdrkMnogo(pairs)); // discounts the gifts; whether the allowance is used up matters only before the choice
     return 0;
 }

@@ -65,7 +65,7 @@ int SkKorvex::execReport(const QString &name, QObject *window)
 int SkKorvex::xRpt()
 {
     if (bonOpt("печать отчета по бонусам при отчете без гашения") != QStringLiteral("-"))
-        rptBonChek(ParaZI(0, 0));
+        return rptBonChek(ParaZI(0, 0));
     return 0;
 }
 
@@ -78,8 +78,13 @@ int SkKorvex::smenRpt(ParaZI shift)
         msgList << getErrText(r);
         result = -1;
     }
-    if (bonOpt("печать отчета по бонусам при закрытии смены") != QStringLiteral("-"))
-        rptBonChek(shift);
+    if (bonOpt("печать отчета по бонусам при закрытии смены") != QStringLiteral("-")) {
+        const int p = rptBonChek(shift);
+        if (p != 0) {
+            msgList << getErrText(p);
+            result = -1;
+        }
+    }
     // the write-off files not yet handed over go before the bonus file
     if (getOptNakopBon() == QStringLiteral("удалённое")) {
         readChekState();
@@ -120,7 +125,7 @@ int SkKorvex::rptBonChek(ParaZI shift)
     if (!ownChek || !jrnsmen || !jrn || !fiscReg)
         return 0;
     if (!jrnsmen->begRdJrn(shift))
-        return 0;
+        return 26;
     struct Sum {
         int count = 0, total = 0, bon = 0, nak = 0;
     } bonPrd, bonVzv, sbpPrd, sbpVzv;
@@ -136,6 +141,8 @@ int SkKorvex::rptBonChek(ParaZI shift)
         JrnCurCh &c = *ownChek;
         c.clearServ();
         c.putChek(*doc, false);
+        if (c.recsPut() == 0)
+            continue;
         c.setChekType(kind);
         c.trChekNach();
         c.tovReport();
@@ -159,7 +166,7 @@ int SkKorvex::rptBonChek(ParaZI shift)
     int rc = fr->openNfcChek(6);
     if (rc != 0) {
         logFr(rc);
-        return 0;
+        return 27;
     }
     const QString title = shift.z == 0 ? tr("Текущая смена(%1)").arg(jrnsmen->getCurZ()) : tr("Смена %1").arg(shift.z);
     fr->printBold(stringToField(title, fr->charPerBold(), 4), 1);
@@ -178,8 +185,10 @@ int SkKorvex::rptBonChek(ParaZI shift)
     }
     if (rc != 0)
         logFr(rc);
-    fr->closeNfcChek();
-    return 0;
+    const int closed = fr->closeNfcChek();
+    if (rc == 0 && closed != 0)
+        logFr(rc = closed);
+    return rc != 0 ? 27 : 0;
 }
 
 int SkKorvex::printBonRpt()

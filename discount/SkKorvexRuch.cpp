@@ -191,10 +191,11 @@ int SkKorvex::initForRuchSkd()
         SysLog::logTabNoFile(SkdFolder + opt);
         return 37;
     }
-    fileKesh->setFileAttrIfNew(ruchOptFn, ruchOptDsr);
-    fileKesh->setFileDsr(ruchOptFn, ruchOptDsr);
-    if (!fileKesh->isFileExists(ruchOptFn))
-        fileKesh->setFile(ruchOptFn, ruchOptDsr->dfltRec);
+    static_cast<void>(fileKesh->setFileAttrIfNew(ruchOptFn, ruchOptDsr)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileDsr(ruchOptFn, ruchOptDsr)); // registered just above
+    // Without the file the options read as their defaults.
+    if (!fileKesh->isFileExists(ruchOptFn) && !fileKesh->setFile(ruchOptFn, ruchOptDsr->dfltRec))
+        SysLog::logErrT(tr("Tellor Korvex: не создана таблица <%1>").arg(ruchOptFn));
     const QString proc = QStringLiteral("Проценты ручных скидок");
     if (!ruchProcDsr)
         ruchProcDsr = tabDsr->getBinTabDsr(SkdFolder + proc);
@@ -208,9 +209,9 @@ int SkKorvex::initForRuchSkd()
         SysLog::logTabNoFile(SkdFolder + proc);
         return 39;
     }
-    fileKesh->setFileAttrIfNew(ruchProcFn, ruchProcDsr);
-    if (!fileKesh->isFileExists(ruchProcFn))
-        fileKesh->setFile(ruchProcFn, QByteArray());
+    static_cast<void>(fileKesh->setFileAttrIfNew(ruchProcFn, ruchProcDsr)); // registers; cannot fail
+    if (!fileKesh->isFileExists(ruchProcFn) && !fileKesh->setFile(ruchProcFn, QByteArray()))
+        SysLog::logErrT(tr("Tellor Korvex: не создана таблица <%1>").arg(ruchProcFn));
     return 0;
 }
 
@@ -253,12 +254,12 @@ int SkKorvex::skd1Proc()
     return ruchSkd1Isp == 3 ? lineSkd1(curRec) : 0;
 }
 
-bool SkKorvex::vichTovBasSumPi(bool capTest)
+void SkKorvex::vichTovBasSumPi(bool capTest)
 {
     if (ownSkd(curRec)) {
         ++cntNoBase;
         sumNoBase += sumOf(curRec);
-        return false;
+        return;
     }
     const int cap = lineSkd1(curRec);
     const bool in = !capTest || cap == 0 || (cap != -100 && cap >= skdProc);
@@ -269,7 +270,6 @@ bool SkKorvex::vichTovBasSumPi(bool capTest)
         ++cntNoBase;
         sumNoBase += sumOf(curRec);
     }
-    return in;
 }
 
 void SkKorvex::vichChekBasSumPi()
@@ -307,6 +307,11 @@ void SkKorvex::skdPiToChek(bool capTest)
 }
 
 int SkKorvex::vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line)
+{
+    return withRecCheck([&]() { return vichRuchSkdRun(receipt, percent, sum, tabNom, line); });
+}
+
+int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom, int line)
 {
     if (!receipt || !jrn)
         return 0;

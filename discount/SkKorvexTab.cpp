@@ -120,8 +120,7 @@ SkdTabRez SkKorvex::resetKsbk()
     text += QStringLiteral("</td>") + crlf;
     // written whole: a reader never sees half a layout
     const QString fn = ksbkFileName();
-    mkpath(srabPath + QStringLiteral("/prm"));
-    if (!saveFileWhole(fn, text.toUtf8()))
+    if (!mkpath(srabPath + QStringLiteral("/prm")) || !saveFileWhole(fn, text.toUtf8()))
         return SkdTabRez(1, tr("Ошибка сохранения файла <%2>").replace(QStringLiteral("%2"), fn));
     return SkdTabRez(0, QString());
 }
@@ -163,5 +162,7 @@ void SkKorvex::setDateDfltSbk()
     for (BinFldDsr *f : *anketaDsr->flds)
         if (f->type == BinFldDsr::DATEYYYY)
             f->dflt = today;
-    TabDsr::setDfltTab(anketaDsr);
+    // Without it a new questionnaire keeps the dates it had.
+    if (!TabDsr::setDfltTab(anketaDsr))
+        SysLog::logErrT(tr("Tellor Korvex: даты анкеты покупателя не установлены."));
 }

@@ -13,7 +13,7 @@ class SkNo : public Skidka
 public:
     explicit SkNo(QObject *parent = nullptr);
 
-    int init() override;
+    [[nodiscard]] int init() override;
     void term() override;
     QString name() override;
     void setErrList() override;
@@ -21,11 +21,11 @@ public:
     // weight-barcode table's text of code - 100.
     QString getErrText(int code) override;
     TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) override;
-    int getSkdType(JrnCurCh *receipt) override;
-    int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
-    int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
+    [[nodiscard]] int getSkdType(JrnCurCh *receipt) override;
+    [[nodiscard]] int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
+    [[nodiscard]] int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
     void udalSkdItg(JrnCurCh *receipt) override;
-    int odk() override;
+    [[nodiscard]] int odk() override;
     TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) override;
     // The weight-barcode table's answer, its error codes raised by 100.
     TypeWDrez typeAvt(QByteArray code, int source) override;
@@ -34,19 +34,19 @@ public:
     SkdTabRez tabProg(const QString &table) override;
     void testChangeDir() override;
     void getReports(QStringList *list) override;
-    int execReport(const QString &name, QObject *window) override;
+    [[nodiscard]] int execReport(const QString &name, QObject *window) override;
     void getSmenReports(QStringList *list) override;
-    int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
-    int xRpt() override;
-    int smenRpt(ParaZI shift) override;
+    [[nodiscard]] int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
+    [[nodiscard]] int xRpt() override;
+    [[nodiscard]] int smenRpt(ParaZI shift) override;
     QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
-    int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
-    int chekRpt(JrnCurCh *receipt) override;
-    int getTovPokol(QByteArray &tovRec) override;
+    [[nodiscard]] int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
+    [[nodiscard]] int chekRpt(JrnCurCh *receipt) override;
+    [[nodiscard]] int getTovPokol(QByteArray &tovRec) override;
     // 1 to the functions that would otherwise take a code for a promotion,
     // a gift or a promo code; 0 to the rest.
-    int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
-    int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    [[nodiscard]] int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
+    [[nodiscard]] int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
     void setDbgProt() override;
 
 private:

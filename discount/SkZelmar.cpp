@@ -54,11 +54,12 @@ void SkZelmar::regFile(const QString &file, BinTabDsr *dsr, bool createDefault)
     if (!fileKesh || file.isEmpty())
         return;
     bool existed = false;
-    fileKesh->setFileAttr(file, dsr, false, true, false, &existed);
+    static_cast<void>(fileKesh->setFileAttr(file, dsr, false, true, false, &existed)); // registers; cannot fail
     if (existed)
-        fileKesh->setFileDsr(file, dsr);
-    if (createDefault && !fileKesh->isFileExists(file))
-        fileKesh->creFileDflt(file);
+        static_cast<void>(fileKesh->setFileDsr(file, dsr)); // registered just above
+    // A table not made is read as empty: its discounts are not given.
+    if (createDefault && !fileKesh->isFileExists(file) && fileKesh->creFileDflt(file) != 0)
+        SysLog::logErrT(tr("Скидки: не создана таблица <%1>.").arg(file));
 }
 
 int SkZelmar::init()
@@ -127,9 +128,9 @@ int SkZelmar::init()
         return 63;
     if (fileKesh && tovDsr) {
         if (fileKesh->getFnNdx(pdrkFn) < 0)
-            fileKesh->setFileAttr(pdrkFn, tovDsr, false, false);
+            static_cast<void>(fileKesh->setFileAttr(pdrkFn, tovDsr, false, false)); // registers; cannot fail
         else
-            fileKesh->setFileDsr(pdrkFn, tovDsr);
+            static_cast<void>(fileKesh->setFileDsr(pdrkFn, tovDsr)); // registered: getFnNdx found it
     }
 
     razdTxt = QStringLiteral(",");

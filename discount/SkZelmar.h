@@ -37,17 +37,17 @@ public:
     ~SkZelmar() override;
 
     // ---- The Skidka operations ----
-    int init() override;
+    [[nodiscard]] int init() override;
     void term() override;
     QString name() override;
     void setErrList() override;
     QString getErrText(int code) override;
     TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) override;
-    int getSkdType(JrnCurCh *receipt) override;
-    int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
-    int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
+    [[nodiscard]] int getSkdType(JrnCurCh *receipt) override;
+    [[nodiscard]] int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
+    [[nodiscard]] int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
     void udalSkdItg(JrnCurCh *receipt) override;
-    int odk() override;
+    [[nodiscard]] int odk() override;
     TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) override;
     TypeWDrez typeAvt(QByteArray code, int source) override;
     QString tabChangeMsg(const QString &table) override;
@@ -55,17 +55,17 @@ public:
     SkdTabRez tabProg(const QString &table) override;
     void testChangeDir() override;
     void getReports(QStringList *list) override;
-    int execReport(const QString &name, QObject *window) override;
+    [[nodiscard]] int execReport(const QString &name, QObject *window) override;
     void getSmenReports(QStringList *list) override;
-    int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
-    int xRpt() override;
-    int smenRpt(ParaZI shift) override;
+    [[nodiscard]] int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
+    [[nodiscard]] int xRpt() override;
+    [[nodiscard]] int smenRpt(ParaZI shift) override;
     QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
-    int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
-    int chekRpt(JrnCurCh *receipt) override;
-    int getTovPokol(QByteArray &tovRec) override;
-    int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
-    int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    [[nodiscard]] int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
+    [[nodiscard]] int chekRpt(JrnCurCh *receipt) override;
+    [[nodiscard]] int getTovPokol(QByteArray &tovRec) override;
+    [[nodiscard]] int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
+    [[nodiscard]] int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
     void setDbgProt() override;
 
     // ---- Messages and options (SkZelmar.cpp) ----
@@ -76,59 +76,59 @@ public:
     // value read.
     QString getOption(const QString &file, const QString &field, const QString &dflt);
     QString getAvtOption(const QString &field, const QString &dflt);
-    int getAvtIspSkd1();
-    int getAvtIspSkd2();
+    [[nodiscard]] int getAvtIspSkd1();
+    [[nodiscard]] int getAvtIspSkd2();
     // Rounding of bonus amounts (only for a bonus card in the receipt).
-    int sumOkr(int sum);
-    int sumOkrTo0(int sum);
+    [[nodiscard]] int sumOkr(int sum);
+    [[nodiscard]] int sumOkrTo0(int sum);
     // One item of a card layout; see SpravWgtBar::convWgtNC.
-    static int convWgtNC(const QString &text, int *pos, char *letter);
+    [[nodiscard]] static int convWgtNC(const QString &text, int *pos, char *letter);
     // The gift chosen in the gift window.
     void slVibPdrk(const QString &code, int index);
 
     // ---- Discount tables (SkZelmarTab.cpp) ----
-    int initForAvtSkd();
-    int setTabUsl();
-    int setTabDk();
-    int initAvtSkd();
-    int resetTabDk();
+    [[nodiscard]] int initForAvtSkd();
+    [[nodiscard]] int setTabUsl();
+    [[nodiscard]] int setTabDk();
+    [[nodiscard]] int initAvtSkd();
+    [[nodiscard]] int resetTabDk();
     QString dknToReadable(QByteArray record, int width, char separator);
 
     // ---- Discounts on the receipt and by conditions (SkZelmarUsl.cpp) ----
     // The goods fields of the current line (curRec).
-    int skd2Tov();
-    int skd1Proc();
-    int skd1Int();
+    [[nodiscard]] int skd2Tov();
+    [[nodiscard]] int skd1Proc();
+    [[nodiscard]] int skd1Int();
     void vichChekBasSumPi(int percent, QByteArray *records = nullptr);
     void vichTovBasSumPi(int percent);
     void skdPiToChek(int percent, int sum);
     void skdPiToSubChek(int percent, int sum, QByteArray *records);
     void addSkdPiToChek(int sum);
-    int vichUslSkdTu(int type, int row);
-    int vichKolUslSkdTu(int type, int row);
-    int vichUslSkdPi();
-    int vichSumSkdPiForChek();
+    [[nodiscard]] int vichUslSkdTu(int type, int row);
+    [[nodiscard]] int vichKolUslSkdTu(int type, int row);
+    [[nodiscard]] int vichUslSkdPi();
+    [[nodiscard]] int vichSumSkdPiForChek();
     void skdUslPiToChek(int percent);
     double vichAvtSkdUslPi();
     void vichTovBasSumUslPi();
-    int vichSumSkdUslForTov();
-    int getTovSumWithSkd(QByteArray *record);
+    [[nodiscard]] int vichSumSkdUslForTov();
+    [[nodiscard]] int getTovSumWithSkd(QByteArray *record);
 
     // ---- Manual discounts (SkZelmarRuch.cpp) ----
-    int initForRuchSkd();
-    int getRuchIspSkd1();
-    int getRuchIspSkd2();
+    [[nodiscard]] int initForRuchSkd();
+    [[nodiscard]] int getRuchIspSkd1();
+    [[nodiscard]] int getRuchIspSkd2();
 
     // ---- Card recognition and card test (SkZelmarDk.cpp) ----
     // Row of "Дисконтные карты" matching the code (sets dkPrefiks); -1 none.
-    int find(QByteArray *code);
+    [[nodiscard]] int find(QByteArray *code);
     TypeTestDkRez poiskDK(TypeWDrez code);
     TypeTestDkRez poiskAkcBCO(TypeWDrez code);
     void dbgTestDkRez(const TypeTestDkRez &rez, const QString &label);
     // Appends the line and "\r\n" to the file (UTF-8).
     static void errToFile(QFile &file, const QString &line);
     // "Процент скидки по дисконтной карте" of the automatic options.
-    int optPercent(bool *ok);
+    [[nodiscard]] int optPercent(bool *ok);
     // The card number of the receipt's card record; empty without one.
     static QByteArray receiptCard(JrnCurCh *receipt);
 
@@ -144,6 +144,19 @@ public:
     void remOne(int n);
     // Removes every record of curChek that matches (each alone).
     void remAllWhere(const std::function<bool(QByteArray &)> &matches);
+    // A record of the discounts into curChek. A refusal (the receipt stays
+    // as it was) is logged and kept in recRefused: the operation the desk
+    // called answers 59 with it.
+    void putChekRec(const QByteArray &rec);
+    [[nodiscard]] int withRecCheck(const std::function<int()> &run);
+    // The bodies of the three operations withRecCheck answers for.
+    [[nodiscard]] int vichAvtSkdRun(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly);
+    [[nodiscard]] int vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom, int line);
+    [[nodiscard]] int virtOplRun(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk);
+    // A failure of the system's own files: logged, its text the one of 59.
+    [[nodiscard]] int failText(const QString &text);
+    QString recRefused;
+    int recDepth = 0;
 
     // ---- Ready-made schemes (SkZelmarSchas.cpp) ----
     SkdTabRez setSchasChas();
@@ -155,7 +168,7 @@ public:
     QList<QStringList> schasRows();
     // Replaces the file by the records of the texts; err: the index of the
     // first text that failed to convert, else negative.
-    bool writeTab(const QString &fn, BinTabDsr *dsr, const QStringList &texts, int *err = nullptr);
+    [[nodiscard]] bool writeTab(const QString &fn, BinTabDsr *dsr, const QStringList &texts, int *err = nullptr);
     // "Опции", "Опции автоматических скидок" (with the card directory's
     // layout when card) and "Поля" of a scheme.
     SkdTabRez writeSchemeOptions(const QString &name, bool card, const QStringList &fields);
@@ -164,19 +177,19 @@ public:
     // ---- Promotions (SkZelmarAkc.cpp) ----
     void vichAkcSkd();
     QByteArray getAkcRec(int number);
-    bool testAkcDate(QByteArray akc);
+    [[nodiscard]] bool testAkcDate(QByteArray akc);
     void vichAkcFishki();
-    int testDopBar(const QString &barcode);
+    [[nodiscard]] int testDopBar(const QString &barcode);
     void vichAkcNaTovar();
-    bool testOtd(int department);
+    [[nodiscard]] bool testOtd(int department);
     void vichAkcNpoceneK();
     void vichAkcNpoK(int number);
     void udalAkcSkd();
     // "скидка1" of the goods of a goods line, 0 for any other record.
-    int akcMark(QByteArray &rec);
+    [[nodiscard]] int akcMark(QByteArray &rec);
     // The price less the promotion price of curAkc for the line's goods;
     // 0 when the promotion price is not lower.
-    int akcPriceDiff();
+    [[nodiscard]] int akcPriceDiff();
     // The promotion discount and its text on the current line.
     void putAkcSkd(int discount);
     // Removes the SKDTOVTEXT records under a goods line.
@@ -184,40 +197,41 @@ public:
 
     // ---- Bonus cards and bonus payment (SkZelmarBon.cpp) ----
     TypeTestDkRez poiskBonKrt(TypeWDrez code);
-    int procBonKrt(int balance);
+    [[nodiscard]] int procBonKrt(int balance);
     QString getSkdBonOpt(const QString &field);
-    int getIntSkdBonOpt(const QString &field);
-    int bonOpl(int payment, int sum);
+    [[nodiscard]] int getIntSkdBonOpt(const QString &field);
+    [[nodiscard]] int bonOpl(int payment, int sum);
     void bonTestOpl();
     void udalBonOpl();
-    int vichBonSkd();
+    void vichBonSkd();
     void vichChekBasSumPiBon(QByteArray *records);
     void vichTovBasSumPiBon();
     void skdPiToChekBon();
-    bool addBonSkdTovSum(int share, QByteArray *record, int *given);
+    // The line's share of a bonus payment; *given what it took.
+    void addBonSkdTovSum(int share, QByteArray *record, int *given);
     void bonTextToChek();
     QString dkTextBon(const QString &tag, QByteArray &rec);
     // The receipt's bonus payment (OPLBON), 0 without one.
-    int bonOplSum();
+    [[nodiscard]] int bonOplSum();
     // The most the receipt may pay by bonuses: the card's balance, the
     // receipt total and the limit of "ограничение оплаты бонусами".
-    int bonLimit(int wanted);
+    [[nodiscard]] int bonLimit(int wanted);
     // Whether the current line takes part in the bonus payment.
-    bool tovTakesBon();
+    [[nodiscard]] bool tovTakesBon();
 
     // ---- Eleventh free lunch: options and card (SkZelmar11.cpp) ----
-    int initFor11obed();
-    int init11obed();
-    int resetTabDk11obed();
-    int setTabDk11obed();
+    [[nodiscard]] int initFor11obed();
+    [[nodiscard]] int init11obed();
+    [[nodiscard]] int resetTabDk11obed();
+    [[nodiscard]] int setTabDk11obed();
     TypeTestDkRez poiskDK11obed(TypeWDrez code);
     QString dkText11obed(const QString &tag, QByteArray &rec);
     // Whether the goods line is a dish of the lunch department.
-    bool isTov11obed(QByteArray &rec);
+    [[nodiscard]] bool isTov11obed(QByteArray &rec);
     // The dish type of a goods line (its goods' "скидка2").
-    int skd2Tov11obed(QByteArray &rec);
+    [[nodiscard]] int skd2Tov11obed(QByteArray &rec);
     // The dish type 1 to 3 of a lunch line; 0 for any other record.
-    int dishType(QByteArray &rec);
+    [[nodiscard]] int dishType(QByteArray &rec);
     void vichSkd11obed();
     void maxSkd11obed(int count);
     void midSkd11obed(int count);
@@ -225,7 +239,7 @@ public:
     void fixSkd11obed(int count, int perLunch);
     void getNext11obed();
     void skd11obedOdin(int line1, int line2, int line3);
-    bool besplTov11obed(int index, QByteArray *record);
+    void besplTov11obed(int index, QByteArray *record);
     void udalSkd11obed();
     // Makes count lunches free, the first of the lines of ndx (by dish type
     // 1 to 3), then the next ones getNext11obed finds.
@@ -241,15 +255,15 @@ public:
     // ---- Administrator reports (SkZelmarRpt.cpp) ----
     // "ЖН: Справочник карт в текст": the card directories of dat offered
     // for conversion; 0, or 1 with the reason in the last message.
-    int dknToText(QObject *window);
+    [[nodiscard]] int dknToText(QObject *window);
     // A conversion key of that window: the chosen file into dat/krt.txt.
     // The service reports: the card directory file chosen in the
     // administrator's list as text in dat/krt.txt.
-    int servReport(const QString &name);
-    int dknBinToTxt(const QString &source, const QString &target, char separator);
+    [[nodiscard]] int servReport(const QString &name);
+    [[nodiscard]] int dknBinToTxt(const QString &source, const QString &target, char separator);
     // The gift choice at the desk: 0 (also when none was chosen), 63 no
     // gifts file, 64 no window.
-    int viborPdrk();
+    [[nodiscard]] int viborPdrk();
     // The gift window the window floor installs: the gifts file with the
     // goods layout under the screen description and title, modal over the
     // window; every key command goes to onKey with the current row, and a
@@ -265,7 +279,7 @@ public:
     static QStringList dknCodes();
     BinTabDsr *dknLayoutOfCode(const QString &code);
     // "ЖН: Новая бонусная карта": the questionnaire of a new buyer.
-    int anketaPokRpt(QObject *window);
+    [[nodiscard]] int anketaPokRpt(QObject *window);
     // The binary-file editor the window floor installs: the one-record file
     // edited with its layout, the table name and the title under the
     // window; -1 when it cannot be opened, 0 when the operator confirmed,
@@ -275,7 +289,7 @@ public:
         editRecord;
 
     // ---- The exchange folder and directory loads (SkZelmarObm.cpp) ----
-    int k11bToText();
+    [[nodiscard]] int k11bToText();
     void rcK11bToText(int result);
     // The eleventh-lunch cards as text for the back office: the exchange
     // folder's "11obed" copy of the directory's name, ending ".11k".
@@ -283,28 +297,28 @@ public:
     // The directory a card load works on.
     void setCurSpravDk();
     void setCurSprav11obed();
-    int extRptObrSpravDk(const QString &source, const QString &result, const QString &answer);
-    int rptObrSpravDk(const QString &source, const QString &result, const QString &answer);
-    bool redukcDk(const QString &source, const QString &result, const QString &answer, int codePage,
+    [[nodiscard]] int extRptObrSpravDk(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int rptObrSpravDk(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] bool redukcDk(const QString &source, const QString &result, const QString &answer, int codePage,
                   char separator, int *outMode, bool detailed);
-    int replSpravDk(const QString &newFile, const QString &answer);
-    int addSpravDk(const QString &newFile, const QString &answer);
-    int replNakDk(const QString &newFile, const QString &answer);
-    int zamenFldDk(const QString &newFile, const QString &answer, BinTabDsr *layout, const QString &valueField,
+    [[nodiscard]] int replSpravDk(const QString &newFile, const QString &answer);
+    [[nodiscard]] int addSpravDk(const QString &newFile, const QString &answer);
+    [[nodiscard]] int replNakDk(const QString &newFile, const QString &answer);
+    [[nodiscard]] int zamenFldDk(const QString &newFile, const QString &answer, BinTabDsr *layout, const QString &valueField,
                    BinFldDsr *keyField);
-    int zamenNakDk11obed(const QString &newFile, const QString &answer);
-    int extRptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
-    int extRptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
-    int extRptObrSpravSch(const QString &source, const QString &result, const QString &answer);
-    int extRptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
-    int rptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
-    int rptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
-    int rptObrSpravSch(const QString &source, const QString &result, const QString &answer);
-    int rptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int zamenNakDk11obed(const QString &newFile, const QString &answer);
+    [[nodiscard]] int extRptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int extRptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int extRptObrSpravSch(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int extRptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int rptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int rptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int rptObrSpravSch(const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] int rptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
     enum { SpravAkc, SpravUsl, SpravSch, SpravBonKrt };
     // One load of the actions, conditions, happy-hour or bonus-card table.
-    int rptObrSprav(int kind, const QString &source, const QString &result, const QString &answer);
-    static bool sameFile(const QString &a, const QString &b);
+    [[nodiscard]] int rptObrSprav(int kind, const QString &source, const QString &result, const QString &answer);
+    [[nodiscard]] static bool sameFile(const QString &a, const QString &b);
 
     // The directory of a card load: layout, file, number and value fields.
     BinTabDsr *curSpravDsr = nullptr;
@@ -314,21 +328,21 @@ public:
     int sortCapacityOverride = 0;
 
     // ---- Shift reports and the receipt hook (SkZelmarSmen.cpp) ----
-    int smenRpt11obedDK(ParaZI shift, bool print);
-    int smenRpt11obedBO(ParaZI shift, bool print);
-    int smen11obedRpt(ParaZI shift);
-    int jrndkToTxt(QByteArray &records, const QString &file);
-    int smndkToTxt(QByteArray &records, const QString &file);
-    int printTxt(const QString &file);
-    int smenRptBon(ParaZI shift, bool clean);
-    int chekRpt11obed();
-    int replNakIfLt(int card, int nak);
+    [[nodiscard]] int smenRpt11obedDK(ParaZI shift, bool print);
+    [[nodiscard]] int smenRpt11obedBO(ParaZI shift, bool print);
+    [[nodiscard]] int smen11obedRpt(ParaZI shift);
+    [[nodiscard]] int jrndkToTxt(QByteArray &records, const QString &file);
+    [[nodiscard]] int smndkToTxt(QByteArray &records, const QString &file);
+    [[nodiscard]] int printTxt(const QString &file);
+    [[nodiscard]] int smenRptBon(ParaZI shift, bool clean);
+    [[nodiscard]] int chekRpt11obed();
+    [[nodiscard]] int replNakIfLt(int card, int nak);
     // The working files of a shift's lunch report, from its journal's name.
     void setSmenRptFiles(const ParaZI &shift);
-    bool k11bCard(QByteArray &rec, int *card);
+    [[nodiscard]] bool k11bCard(QByteArray &rec, int *card);
     // Every document of the kinds in the shift's journal, in order; false
     // when the journal cannot be read.
-    bool eachChekOfShift(const ParaZI &shift, QList<int> kinds,
+    [[nodiscard]] bool eachChekOfShift(const ParaZI &shift, QList<int> kinds,
                          const std::function<void(int kind, QByteArray &doc)> &each);
     // The window and shift of the report running.
     QObject *rptWindow = nullptr;
@@ -508,17 +522,17 @@ private:
     QByteArray curTov();
     // Whether the current line takes part / is left out of a receipt
     // discount (walks of the base sums and the spreading).
-    bool tovTakesPart(bool testTobacco);
-    bool tovLeftOut();
-    int lineSum();
-    bool lineCapped(int percent, int *p);
+    [[nodiscard]] bool tovTakesPart(bool testTobacco);
+    [[nodiscard]] bool tovLeftOut();
+    [[nodiscard]] int lineSum();
+    [[nodiscard]] bool lineCapped(int percent, int *p);
     void putLineSkd(int kind, int percent, int sum);
     void renewPiRec(int sum, int percent, int discount, const QString &text);
-    int spreadRecs(QByteArray *image, int percent);
+    [[nodiscard]] int spreadRecs(QByteArray *image, int percent);
     // Clears the shares of the receipt-wide discount and its record.
     void udalSkdPi();
-    int piBaseSum();
-    bool hasDkInChek();
+    [[nodiscard]] int piBaseSum();
+    [[nodiscard]] bool hasDkInChek();
 };
 
 #endif

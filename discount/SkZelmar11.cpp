@@ -68,8 +68,11 @@ int SkZelmar::init11obed()
             SysLog::logErrT(sm.errorString() + tr(" Справочник <%1>").arg(path));
             return 50;
         }
-        if (fileKesh)
-            fileKesh->reload(k11bFn);
+        // The sorted directory is what the look-ups search.
+        if (fileKesh && !fileKesh->reload(k11bFn)) {
+            SysLog::logErrT(tr("Справочник <%1> не перечитан после сортировки").arg(path));
+            return 50;
+        }
     }
     return 0;
 }
@@ -119,8 +122,9 @@ int SkZelmar::setTabDk11obed()
             e.close();
     }
     if (fileKesh) {
-        fileKesh->setFileAttr(k11bFn, k11bDsr, false, true, false);
-        fileKesh->reload(k11bFn);
+        static_cast<void>(fileKesh->setFileAttr(k11bFn, k11bDsr, false, true, false)); // registers; cannot fail
+        if (!fileKesh->reload(k11bFn))
+            return failText(tr("11 обед бесплатно: справочник карт <%1> не прочитан").arg(k11bFn));
     }
     k11bRecLen = k11bDsr->recLen;
     if (k11bDsr->flds && k11bDsr->flds->size() >= 2) {
@@ -251,10 +255,7 @@ void SkZelmar::vichSkd11obed()
         }
     }
     curChek->tovReport();
-    const auto text = [this](const QString &t) {
-        bool ok = false;
-        curChek->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), textm11obed, t), &ok, false);
-    };
+    const auto text = [this](const QString &t) { putChekRec(jrn->creTXTM(QStringLiteral("TEXTM"), textm11obed, t)); };
     const int onCard = curChek->k11bDop1;
     text(tr("Обедов на карте: %1").arg(onCard));
     text(tr("Обедов в чеке: %1").arg(lunches));
@@ -273,8 +274,7 @@ void SkZelmar::vichSkd11obed()
         minSkd11obed(free);
     text(tr("Бесплатных обедов в чеке: %1").arg(free));
     text(tr("Скидка на обеды в чеке: %1").arg(TabDsr::int64ToStr(skd11obedSum, BinFldDsr::SUMMA, QString())));
-    bool ok = false;
-    curChek->putNewRec(jrn->creSumKolRec(QStringLiteral("SKD11OBED"), skd11obedSum, free * kolvoScale()), &ok, false);
+    putChekRec(jrn->creSumKolRec(QStringLiteral("SKD11OBED"), skd11obedSum, free * kolvoScale()));
     curChek->tovReport();
 }
 
@@ -339,11 +339,11 @@ void SkZelmar::skd11obedOdin(int line1, int line2, int line3)
     }
 }
 
-bool SkZelmar::besplTov11obed(int index, QByteArray *record)
+void SkZelmar::besplTov11obed(int index, QByteArray *record)
 {
     // A line already free is not given twice.
     if (TabDsr::intFromRec(record, jrn->tovSkdTip) == jrn->kopSKDTOV)
-        return false;
+        return;
     const qint64 s = TabDsr::int64FromRec(record, jrn->tovSumma);
     TabDsr::intToRec(jrn->kopSKDTOV, record, jrn->tovSkdTip);
     TabDsr::intToRec(0, record, jrn->tovSkdProc);
@@ -352,7 +352,6 @@ bool SkZelmar::besplTov11obed(int index, QByteArray *record)
     curChek->replRecM(index, *record, &ok);
     if (ok)
         skd11obedSum += static_cast<int>(s);
-    return ok;
 }
 
 void SkZelmar::fixSkd11obed(int count, int perLunch)
@@ -389,10 +388,7 @@ void SkZelmar::fixSkd11obed(int count, int perLunch)
     }
     skdText = tr("Скидка на обеды в чеке");
     curChek->tovReport();
-    bool ok = false;
-    curChek->putNewRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), piBaseSum(), QStringLiteral("SKDPIPI"), 0, total,
-                                           skdText),
-                       &ok, false);
+    putChekRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), piBaseSum(), QStringLiteral("SKDPIPI"), 0, total, skdText));
     skd11obedSum = total;
     curChek->tovReport();
 }

@@ -35,6 +35,11 @@ struct RunGuard
 
 int SkZelmar::vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
 {
+    return withRecCheck([&]() { return vichAvtSkdRun(receipt, desk, bonusOnly); });
+}
+
+int SkZelmar::vichAvtSkdRun(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
+{
     // A run asked from inside a run (the storno of a bonus payment asks the
     // desk's discount stage again): the outer run finishes the receipt.
     if (avtRunning || !receipt || !jrn)
@@ -64,7 +69,7 @@ int SkZelmar::vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
 
     int closed = 0;
     bool tail = false;
-    curChek->getSubChekCount(&tail, &closed);
+    static_cast<void>(curChek->getSubChekCount(&tail, &closed)); // only the count of closed sub-receipts is wanted
     bool done = false;
     if (ispSkd2 == 0 || ispSkd2 == 1) {
         if (getAvtOption(QStringLiteral("Скидка по дисконтной карте"), QStringLiteral("на чек"))
@@ -221,14 +226,13 @@ SkdTabRez SkZelmar::resetTab(const QString &table)
     if (name == QStringLiteral("Опции автоматических скидок")) {
         code = resetTabDk();
     } else if (name == QStringLiteral("Поля")) {
-        if (fileKesh && !uslFn.isEmpty()) {
-            fileKesh->fileSave(uslFn);
-            fileKesh->setFile(uslFn, QByteArray());
-        }
+        // The conditions of the old fields go: kept aside first, then emptied.
+        if (fileKesh && !uslFn.isEmpty() && (!fileKesh->fileSave(uslFn) || !fileKesh->setFile(uslFn, QByteArray())))
+            return {1, tr("Таблица <%1> не очищена.").arg(uslFn)};
         uslData.clear();
         uslCount = 0;
         if (tabDsr)
-            tabDsr->removeBinTabDsr(skdPrefix + QStringLiteral("Условия"));
+            static_cast<void>(tabDsr->removeBinTabDsr(skdPrefix + QStringLiteral("Условия"))); // false: it was not registered
         uslDsr = nullptr;
         code = setTabUsl();
         if (code == 0 && uslDsr) {
@@ -251,6 +255,35 @@ SkdTabRez SkZelmar::resetTab(const QString &table)
     if (code != 0)
         msg += QStringLiteral("\r\n") + getErrText(code);
     return {code, msg};
+}
+
+void SkZelmar::putChekRec(const QByteArray &rec)
+{
+    bool ok = false;
+    if (curChek->putNewRec(rec, &ok, false) >= 0)
+        return;
+    const QString why = curChek->refusal.isEmpty() ? tr("Запись не принята.") : curChek->refusal;
+    QByteArray r = rec;
+    SysLog::logErrT(tr("Скидки: %1 %2").arg(jrn->recToReadable(r, QStringLiteral(";")), why));
+    if (recRefused.isEmpty())
+        recRefused = why;
+}
+
+int SkZelmar::withRecCheck(const std::function<int()> &run)
+{
+    if (recDepth++ == 0)
+        recRefused.clear();
+    int rc = run();
+    if (--recDepth == 0 && rc == 0 && !recRefused.isEmpty())
+        rc = failText(tr("Скидка не записана в чек. %1").arg(recRefused));
+    return rc;
+}
+
+int SkZelmar::failText(const QString &text)
+{
+    freeErrText = text;
+    SysLog::logErrT(text);
+    return 59;
 }
 
 void SkZelmar::remOne(int n)

@@ -90,6 +90,11 @@ int SkZelmar::getIntSkdBonOpt(const QString &field)
 
 int SkZelmar::virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk)
 {
+    return withRecCheck([&]() { return virtOplRun(receipt, payment, sum, desk); });
+}
+
+int SkZelmar::virtOplRun(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk)
+{
     if (!bonOplOn || !receipt || !jrn)
         return 53;
     tellor = desk;
@@ -144,11 +149,11 @@ int SkZelmar::bonOpl(int payment, int sum)
     if (curChek->itog < amount)
         amount = sumOkrTo0(curChek->itog);
     if (amount > 0) {
-        curChek->putNewRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0), &ok, false);
+        putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
         curChek->tovReport();
     }
     if (getSkdType(curChek) == 2)
-        vichAvtSkd(curChek, tellor, false);
+        return vichAvtSkd(curChek, tellor, false);
     return 0;
 }
 
@@ -162,10 +167,8 @@ void SkZelmar::bonTestOpl()
     int amount = sumOkr(bonLimit(a));
     if (curChek->itog < amount)
         amount = sumOkrTo0(curChek->itog);
-    if (amount > 0) {
-        bool ok = false;
-        curChek->putNewRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0), &ok, false);
-    }
+    if (amount > 0)
+        putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
     curChek->tovReport();
 }
 
@@ -228,14 +231,14 @@ void SkZelmar::vichTovBasSumPiBon()
     ++cntBase;
 }
 
-bool SkZelmar::addBonSkdTovSum(int share, QByteArray *record, int *given)
+void SkZelmar::addBonSkdTovSum(int share, QByteArray *record, int *given)
 {
     const int s = static_cast<int>(TabDsr::int64FromRec(record, jrn->tovSumma));
     // A line keeps one rouble; one that cannot takes no share.
     const int g = share < s ? share : s - 100;
     *given = 0;
     if (g <= 0)
-        return false;
+        return;
     TabDsr::intToRec(jrn->kopSKDPITOV, record, jrn->tovSkdTip);
     TabDsr::intToRec(skdProc, record, jrn->tovSkdProc);
     TabDsr::int64ToRec(g, record, jrn->tovSkdSumma);
@@ -243,7 +246,6 @@ bool SkZelmar::addBonSkdTovSum(int share, QByteArray *record, int *given)
     curChek->replRecM(bonRecNdx, *record, &ok);
     if (ok)
         *given = g;
-    return ok;
 }
 
 void SkZelmar::skdPiToChekBon()
@@ -284,27 +286,22 @@ void SkZelmar::skdPiToChekBon()
                 break;
             }
         }
-        if (total > 0) {
-            bool ok = false;
-            curChek->putNewRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), total, 0), &ok, false);
-        }
+        if (total > 0)
+            putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), total, 0));
     }
     curChek->remAllKop(jrn->kopSKDPI);
     curChek->tovReport();
-    if (skdSum > 0) {
-        bool ok = false;
-        curChek->putNewRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), piBaseSum(), QStringLiteral("SKDPIPI"),
-                                               skdProc, skdSum, skdText),
-                           &ok, false);
-    }
+    if (skdSum > 0)
+        putChekRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), piBaseSum(), QStringLiteral("SKDPIPI"), skdProc, skdSum,
+                                       skdText));
     curChek->tovReport();
 }
 
-int SkZelmar::vichBonSkd()
+void SkZelmar::vichBonSkd()
 {
     curChek->tovReport();
     if (curChek->itog == 0 || receiptCard(curChek).isEmpty() || curChek->dkKind != 1)
-        return 0;
+        return;
     if (bonOplSum() > 0) {
         bonTestOpl();
         vichChekBasSumPiBon(nullptr);
@@ -316,7 +313,6 @@ int SkZelmar::vichBonSkd()
     curChek->tovReport();
     curChek->outCurChek(-1);
     bonTextToChek();
-    return 0;
 }
 
 void SkZelmar::bonTextToChek()
@@ -330,11 +326,8 @@ void SkZelmar::bonTextToChek()
             break;
         }
     }
-    bool ok = false;
-    curChek->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmBonus,
-                                    tr("Бонусов к начислению: %1")
-                                        .arg(TabDsr::int64ToStr(curChek->dkDop2, BinFldDsr::SUMMA, QString()))),
-                       &ok, false);
+    putChekRec(jrn->creTXTM(QStringLiteral("TEXTM"), textmBonus,
+                            tr("Бонусов к начислению: %1").arg(TabDsr::int64ToStr(curChek->dkDop2, BinFldDsr::SUMMA, QString()))));
     curChek->tovReport();
 }
 

@@ -148,9 +148,12 @@ void SkZelmar::testChangeDir()
             SysLog::logText(tr("Скидки Ostrivan Tellor. Выгрузка справочника карт '11-й обед бесплатно': %1").arg(rc));
         }
     }
-    setAllPravDostToFile(f);
+    // The back office reads what the rights let it: a file left closed is named.
+    if (setAllPravDostToFile(f) != 0)
+        SysLog::logErrT(tr("Скидки Ostrivan Tellor. Не установлены права доступа - %1").arg(f));
     for (const QString &n : dir.entryList(QDir::Files))
-        setAllPravDostToFile(at(n));
+        if (setAllPravDostToFile(at(n)) != 0)
+            SysLog::logErrT(tr("Скидки Ostrivan Tellor. Не установлены права доступа - %1").arg(at(n)));
 }
 
 bool SkZelmar::sameFile(const QString &a, const QString &b)
@@ -279,8 +282,12 @@ int SkZelmar::rptObrSpravDk(const QString &source, const QString &result, const 
         step = replSpravDk(target, answer);
     if (intoOwn)
         removeFile(target);
-    if (fileKesh && !curSpravFn.isEmpty())
-        fileKesh->reload(curSpravFn);
+    // The directory changed on disk: look-ups must not answer from the old copy.
+    if (fileKesh && !curSpravFn.isEmpty() && !fileKesh->reload(curSpravFn)) {
+        SysLog::logErrT(tr("Справочник карт <%1> не перечитан").arg(curSpravFn));
+        if (step == 0)
+            step = 52;
+    }
     return step;
 }
 
@@ -424,8 +431,12 @@ int SkZelmar::zamenFldDk(const QString &newFile, const QString &answer, BinTabDs
         return 0;
     const QString dir = srabPath + curSpravFn;
     // A directory not made yet merges as an empty one.
-    if (!QFile::exists(dir))
-        FileKesh::writeAll(QByteArray(), dir, true);
+    if (!QFile::exists(dir) && !FileKesh::writeAll(QByteArray(), dir, true)) {
+        const QString text = tr("Не создан справочник <%1>").arg(dir);
+        errToFile(ans, text);
+        SysLog::logErrT(text);
+        return 52;
+    }
     const qint64 s2 = QFileInfo(dir).size();
     SortMerge sm(sortCapacity(s1 + s2, sortCapacityOverride));
     if (!sm.stTestSort(newFile, layout, keyField) && !sm.stSort(newFile, layout, keyField)) {
@@ -597,8 +608,10 @@ int SkZelmar::rptObrSprav(int kind, const QString &source, const QString &result
         return finish(1);
     }
     QFile::remove(table + QStringLiteral(".bak"));
-    if (fileKesh)
-        fileKesh->reload(fn);
+    if (fileKesh && !fileKesh->reload(fn)) {
+        msg(1, tr("Таблица <%1> заменена, но не перечитана.").arg(table));
+        return finish(1);
+    }
     if (kind == SpravSch) {
         const SkdTabRez r = setUslSchasChas(schasRows());
         if (r.first != 0) {
@@ -611,7 +624,8 @@ int SkZelmar::rptObrSprav(int kind, const QString &source, const QString &result
     msg(0, tr("Выполнен успешно."));
     finish(0);
     if (kind == SpravUsl && fileKesh) {
-        fileKesh->changeFile(uslFn);
+        if (!fileKesh->changeFile(uslFn))
+            SysLog::logErrT(tr("Таблица условий <%1> не перечитана").arg(uslFn));
         const std::optional<QByteArray> now = fileKesh->getFile(uslFn);
         loadUsl(now ? &*now : nullptr);
     }

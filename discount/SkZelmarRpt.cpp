@@ -209,8 +209,9 @@ int SkZelmar::anketaPokRpt(QObject *window)
     std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(bonKrtDsr, list, &err, true, &errType, false));
     if (!rec || err >= 0 || rec->size() != bonKrtDsr->recLen || !fileKesh->dobRec(bonKrtFn, *rec))
         return 73;
-    if (jrnsmen && jrn)
-        jrnsmen->putRec(jrn->creTXT(QStringLiteral("BONNOVKRT"), list.join(QLatin1Char(','))));
+    // The shift journal carries the new card to the back office.
+    if (jrnsmen && jrn && !jrnsmen->putRec(jrn->creTXT(QStringLiteral("BONNOVKRT"), list.join(QLatin1Char(',')))))
+        return failText(tr("Новый покупатель добавлен в справочник, но не записан в журнал смены. %1").arg(errArg));
     okText = tr("Новый покупатель добавлен. %1").arg(errArg);
     SysLog::logText(QStringLiteral("Скидки Ostrivan Tellor. ") + okText);
     return 0;

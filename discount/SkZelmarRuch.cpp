@@ -55,6 +55,11 @@ void SkZelmar::udalSkdPi()
 
 int SkZelmar::vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line)
 {
+    return withRecCheck([&]() { return vichRuchSkdRun(receipt, percent, sum, tabNom, line); });
+}
+
+int SkZelmar::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom, int line)
+{
     Q_UNUSED(tabNom)
     qDebug() << "SkZelmar::vichRuchSkd:" << percent << sum << line;
     if (skdType != tRuch)

@@ -68,7 +68,7 @@ SkdTabRez SkZelmar::writeSchemeOptions(const QString &name, bool card, const QSt
     skdType = tAvt;
     if (card) {
         if (tabDsr)
-            tabDsr->removeBinTabDsr(skdPrefix + QStringLiteral("Справочник ДК"));
+            static_cast<void>(tabDsr->removeBinTabDsr(skdPrefix + QStringLiteral("Справочник ДК"))); // false: it was not registered
         dknDsr = nullptr;
         const int rc = setTabDk();
         if (rc != 0)
@@ -89,10 +89,10 @@ SkdTabRez SkZelmar::writeSchemeOptions(const QString &name, bool card, const QSt
 SkdTabRez SkZelmar::writeSchemeUsl(const QString &name, const QStringList &texts, bool emptyFirst)
 {
     if (tabDsr)
-        tabDsr->removeBinTabDsr(skdPrefix + QStringLiteral("Условия"));
+        static_cast<void>(tabDsr->removeBinTabDsr(skdPrefix + QStringLiteral("Условия"))); // false: it was not registered
     uslDsr = nullptr;
-    if (emptyFirst && fileKesh)
-        fileKesh->resetFile(uslFn);
+    if (emptyFirst && fileKesh && fileKesh->getFnNdx(uslFn) >= 0 && fileKesh->resetFile(uslFn) < 0)
+        return {1, tr("Скидка <%1>. Таблица условий не очищена.").arg(name)};
     const int rc = setTabUsl();
     if (rc != 0)
         return {rc, tr("Скидка <%1>.").arg(name) + getErrText(rc)};
@@ -135,12 +135,13 @@ SkdTabRez SkZelmar::setUslSchasChas(const QList<QStringList> &rows)
     // The card directory goes empty: this scheme gives no card discount.
     if (!dknFn.isEmpty()) {
         QFile f(srabPath + dknFn);
+        bool emptied = !f.exists();
         if (f.exists() && f.open(QIODevice::ReadWrite)) {
-            f.resize(0);
+            emptied = f.resize(0);
             f.close();
         }
-        if (fileKesh)
-            fileKesh->reload(dknFn);
+        if (!emptied || (fileKesh && f.exists() && !fileKesh->reload(dknFn)))
+            return {1, tr("Скидка <%1>. Справочник дисконтных карт не очищен.").arg(name)};
     }
     return {0, tr("Скидка <%1> установлена.").arg(name)};
 }

@@ -171,7 +171,10 @@ int SkZelmar::jrndkToTxt(QByteArray &records, const QString &file)
     for (int at = 0; len > 0 && at + len <= records.size(); at += len) {
         QByteArray rec = records.mid(at, len);
         int card = 0;
-        k11bCard(rec, &card);
+        if (!k11bCard(rec, &card)) {
+            SysLog::logErrT(tr("11 обед бесплатно: запись без номера карты пропущена"));
+            continue;
+        }
         const int d1 = TabDsr::intFromRec(&rec, jrn->dkDop1);
         const int d2 = TabDsr::intFromRec(&rec, jrn->dkDop2);
         lines << QStringLiteral("%1   %2   %3   %4")
@@ -188,7 +191,10 @@ int SkZelmar::smndkToTxt(QByteArray &records, const QString &file)
     for (int at = 0; len > 0 && at + len <= records.size(); at += len) {
         QByteArray rec = records.mid(at, len);
         int card = 0;
-        k11bCard(rec, &card);
+        if (!k11bCard(rec, &card)) {
+            SysLog::logErrT(tr("11 обед бесплатно: запись без номера карты пропущена"));
+            continue;
+        }
         lines << QStringLiteral("%1,%2").arg(card).arg(TabDsr::intFromRec(&rec, jrn->dkDop2));
     }
     return writeLines(file, lines) ? 0 : 49;
@@ -292,12 +298,19 @@ int SkZelmar::smenRptBon(ParaZI shift, bool clean)
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 47;
-    const bool read = eachChekOfShift(shift, {2, 3}, [this, &f](int, QByteArray &doc) {
+    bool whole = true;
+    const bool read = eachChekOfShift(shift, {2, 3}, [this, &f, &whole](int, QByteArray &doc) {
         if (!tmpChek)
             return;
         tmpChek->clearServ();
         tmpChek->putChek(doc, true);
-        tmpChek->itgReport();
+        if (tmpChek->recsPut() == 0)
+            return;
+        if (tmpChek->itgReport() != 0) {
+            SysLog::logErrT(tr("Бонусы смены: чек %1, итоги не вычислены").arg(tmpChek->chekNom));
+            whole = false;
+            return;
+        }
         if (tmpChek->dkKind != 1)
             return;
         const QString card = QString::fromLocal8Bit(tmpChek->dkRec).trimmed();
@@ -307,13 +320,21 @@ int SkZelmar::smenRptBon(ParaZI shift, bool clean)
                                  .arg(tmpChek->chekNom)
                                  .arg(tmpChek->chekDate.toString(QStringLiteral("dd-MM-yy")) + QLatin1Char(' ')
                                       + tmpChek->chekTime.toString(QStringLiteral("HH:mm:ss")));
-        f.write(line.toUtf8());
+        const QByteArray bytes = line.toUtf8();
+        if (f.write(bytes) != bytes.size())
+            whole = false;
     });
     if (!read) {
         f.close();
         return 47;
     }
+    whole = f.flush() && whole;
     f.close();
+    // A file the back office would take for the shift's whole must be whole.
+    if (!whole) {
+        QFile::remove(file);
+        return 48;
+    }
     return 0;
 }
 
@@ -355,8 +376,8 @@ int SkZelmar::replNakIfLt(int card, int nak)
         f.seek(at);
         const bool ok = f.write(rec) == rec.size() && f.flush();
         f.close();
-        if (fileKesh)
-            fileKesh->reload(k11bFn);
+        if (fileKesh && !fileKesh->reload(k11bFn))
+            return 52;
         return ok ? 0 : 52;
     }
 }

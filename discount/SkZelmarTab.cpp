@@ -32,19 +32,34 @@ std::optional<QByteArray> rawFile(const QString &fn)
 
 // A file whose size does not fit its records: its bytes go to the ".bak"
 // name beside it and the table starts empty.
+// An empty table in place of the file. A failure is logged: the working
+// copy the caller keeps is empty all the same.
+void emptyTable(const QString &fn)
+{
+    if (fileKesh && fileKesh->resetFile(fn) < 0)
+        SysLog::logErrT(QStringLiteral("SkZelmar: таблица %1 не очищена").arg(fn));
+}
+
 void setAside(const QString &fn, const QByteArray &bytes)
 {
     const QString bak = srabPath + fn + QStringLiteral(".bak");
     QFile::remove(bak);
     QFile f(bak);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
+    // The file is emptied only once its bytes are kept.
+    const bool kept = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    if (!kept) {
+        SysLog::logErrT(QStringLiteral("SkZelmar: размер файла %1 (%2 байт) не кратен длине записи, копия %3 не записана, файл оставлен")
+                            .arg(fn)
+                            .arg(bytes.size())
+                            .arg(bak));
+        return;
+    }
     SysLog::logErrT(QStringLiteral("SkZelmar: размер файла %1 (%2 байт) не кратен длине записи, файл сохранён в %3")
                         .arg(fn)
                         .arg(bytes.size())
                         .arg(bak));
-    if (fileKesh)
-        fileKesh->resetFile(fn);
+    emptyTable(fn);
 }
 
 } // namespace
@@ -90,8 +105,8 @@ int SkZelmar::initForAvtSkd()
         return 3;
     regFile(polyaFn, polyaDsr, false);
     polyaOk = fileKesh && fileKesh->isFileExists(polyaFn) && fileKesh->fileSize(polyaFn, false) > 0;
-    if (fileKesh && !fileKesh->isFileExists(polyaFn))
-        fileKesh->creFileDflt(polyaFn);
+    if (fileKesh && !fileKesh->isFileExists(polyaFn) && fileKesh->creFileDflt(polyaFn) != 0)
+        SysLog::logErrT(QStringLiteral("SkZelmar: таблица %1 не создана").arg(polyaFn));
     if (!polyaOk && skdType == tAvt) {
         SysLog::logText(QStringLiteral("SkZelmar: таблица <Поля> пуста, скидки не используются"));
         skdType = tNeIsp;
@@ -114,7 +129,7 @@ int SkZelmar::initForAvtSkd()
     // are no conditions either.
     if (skdType == tNeIsp || !polyaOk) {
         if (fileKesh && !fileKesh->isFileExists(uslFn))
-            fileKesh->resetFile(uslFn);
+            emptyTable(uslFn);
     } else {
         const std::optional<QByteArray> raw = rawFile(uslFn);
         const int rc = setTabUsl();
@@ -153,7 +168,7 @@ int SkZelmar::setTabUsl()
     }
     polyaOk = fileKesh && fileKesh->isFileExists(polyaFn) && fileKesh->fileSize(polyaFn, false) > 0;
     if (fileKesh && !fileKesh->isFileExists(polyaFn))
-        fileKesh->resetFile(polyaFn);
+        emptyTable(polyaFn);
     if (!polyaOk && skdType == tAvt) {
         skdType = tNeIsp;
         return 4;
@@ -227,8 +242,7 @@ int SkZelmar::initAvtSkd()
     dknRecLen = dknDsr->recLen;
     dknFile = srabPath + dknFn;
     if (!raw) {
-        if (fileKesh)
-            fileKesh->resetFile(dknFn);
+        emptyTable(dknFn);
     } else if (dknRecLen <= 0 || raw->size() % dknRecLen != 0) {
         setAside(dknFn, *raw);
     }
@@ -249,14 +263,16 @@ int SkZelmar::resetTabDk()
     const QString name = skdPrefix + QStringLiteral("Справочник ДК");
     if (dknStrukt == tOtsut) {
         if (tabDsr)
-            tabDsr->removeBinTabDsr(name);
+            static_cast<void>(tabDsr->removeBinTabDsr(name)); // false: it was not registered
         dknDsr = nullptr;
         const QString path = srabPath + dknFn;
+        // Without a structure no card is looked up: the directory goes aside.
         if (!dknFn.isEmpty() && QFileInfo::exists(path)) {
             QFile::remove(path + QStringLiteral(".bak"));
-            QFile::rename(path, path + QStringLiteral(".bak"));
-            if (fileKesh)
-                fileKesh->reload(dknFn);
+            if (!QFile::rename(path, path + QStringLiteral(".bak")))
+                SysLog::logErrT(QStringLiteral("SkZelmar: справочник %1 не переименован в .bak").arg(path));
+            else if (fileKesh)
+                static_cast<void>(fileKesh->reload(dknFn)); // the file went aside: nothing to read, and no card is looked up
         }
         return 0;
     }
@@ -265,7 +281,7 @@ int SkZelmar::resetTabDk()
         return dknDsr ? 0 : setTabDk();
     }
     if (tabDsr)
-        tabDsr->removeBinTabDsr(name);
+        static_cast<void>(tabDsr->removeBinTabDsr(name)); // false: it was not registered
     dknDsr = nullptr;
     return setTabDk();
 }
@@ -292,14 +308,12 @@ void SkZelmar::loadUsl(const QByteArray *raw)
     fldUslProc = f("процент");
     fldUslText = f("текст");
     if (!fldUslIst) {
-        if (fileKesh)
-            fileKesh->resetFile(uslFn);
+        emptyTable(uslFn);
         return;
     }
     uslRecLen = uslDsr->recLen;
     if (!raw) {
-        if (fileKesh)
-            fileKesh->resetFile(uslFn);
+        emptyTable(uslFn);
     } else if (uslRecLen <= 0 || raw->size() % uslRecLen != 0) {
         setAside(uslFn, *raw);
     } else {

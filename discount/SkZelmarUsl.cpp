@@ -139,10 +139,8 @@ void SkZelmar::renewPiRec(int sum, int percent, int discount, const QString &tex
     curChek->remAllKop(jrn->kopSKDPI);
     curChek->tovReport();
     if (discount != 0) {
-        bool ok = false;
-        curChek->putNewRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), sum < 0 ? piBaseSum() : sum,
-                                               QStringLiteral("SKDPIPI"), percent, discount, text),
-                           &ok, false);
+        putChekRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), sum < 0 ? piBaseSum() : sum, QStringLiteral("SKDPIPI"),
+                                       percent, discount, text));
         curChek->tovReport();
     }
 }
@@ -256,7 +254,7 @@ void SkZelmar::skdPiToSubChek(int percent, int sum, QByteArray *records)
     Q_UNUSED(sum)
     if (!curChek || !jrn || !records)
         return;
-    spreadRecs(records, percent);
+    static_cast<void>(spreadRecs(records, percent)); // the sub-receipt's lines carry the shares; their total is not needed
 }
 
 void SkZelmar::addSkdPiToChek(int sum)

@@ -49,21 +49,23 @@ int SkdAct::init(const QString &systemName, const QString &tmpFolder, bool debug
         SysLog::logTabNoFile(errParm);
         return 2;
     }
-    fileKesh->setFileAttrIfNew(optFn, optDsr);
-    fileKesh->setFileDsr(optFn, optDsr);
-    if (!fileKesh->isFileExists(optFn))
-        fileKesh->setFile(optFn, optDsr->dfltRec.repeated(qMax(1, optDsr->rows)));
+    static_cast<void>(fileKesh->setFileAttrIfNew(optFn, optDsr)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileDsr(optFn, optDsr)); // registered just above
+    if (!fileKesh->isFileExists(optFn) && !fileKesh->setFile(optFn, optDsr->dfltRec.repeated(qMax(1, optDsr->rows)))) {
+        errParm = optFn;
+        return 12;
+    }
     actFn = sysAdm ? sysAdm->getBinFileName(branch, actName) : QString();
     if (actFn.isEmpty()) {
         errParm = branch + actName;
         SysLog::logTabNoFile(errParm);
         return 2;
     }
-    fileKesh->setFileAttrIfNew(actFn, actDsr);
-    fileKesh->setFileDsr(actFn, actDsr);
-    if (!fileKesh->isFileExists(actFn)) {
-        fileKesh->setFile(actFn, QByteArray());
-        fileKesh->resetFile(actFn);
+    static_cast<void>(fileKesh->setFileAttrIfNew(actFn, actDsr)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileDsr(actFn, actDsr)); // registered just above
+    if (!fileKesh->isFileExists(actFn) && (!fileKesh->setFile(actFn, QByteArray()) || fileKesh->resetFile(actFn) < 0)) {
+        errParm = actFn;
+        return 12;
     }
     actOnOpt = fileKesh->getReprFromFile(optFn, 0, QStringLiteral("акции"), Fmt) == QStringLiteral("+");
     fileKesh->getReprFromFile(optFn, 0, QStringLiteral("префикс акций"), Fmt);
@@ -79,7 +81,7 @@ int SkdAct::init(const QString &systemName, const QString &tmpFolder, bool debug
     msgLevel = fileKesh->getIntFromFile(optFn, 0, QStringLiteral("уровень сообщений"));
     flProtocol = msgLevel > 0;
     tmpActFn = tmpDir + QStringLiteral("/tmp_skdvrx_actskd.bin");
-    fileKesh->setFileAttr(tmpActFn, actDsr, false, false, true);
+    static_cast<void>(fileKesh->setFileAttr(tmpActFn, actDsr, false, false, true)); // registers; cannot fail
     QFile f(tmpActFn);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.close();
@@ -97,6 +99,7 @@ QString SkdAct::getErrText(int code)
     case 7: t = tr("Мало полей."); break;
     case 8: t = tr("Ошибка поля №%1.").arg(errParm); break;
     case 11: t = tr("Функция не реализована."); break;
+    case 12: t = tr("Ошибка записи файла %1.").arg(errParm); break;
     default: t = tr("Неизвестная ошибка %1").arg(code); break;
     }
     if (flProtocol)
@@ -117,19 +120,24 @@ int SkdAct::convSprav(const QString &command, const QString &line, int lineNo)
     if (command == QLatin1String("isexist"))
         return fileKesh->fileSize(tmpActFn, false) < 1 ? -1 : 0;
     if (command == QLatin1String("open")) {
-        fileKesh->creFileDflt(tmpActFn);
-        return 0;
+        if (fileKesh->creFileDflt(tmpActFn) == 0)
+            return 0;
+        errParm = tmpActFn;
+        return 12;
     }
     if (command == QLatin1String("clear")) {
-        fileKesh->creFileDflt(actFn);
-        changeFiles();
-        return 0;
+        if (fileKesh->creFileDflt(actFn) != 0) {
+            errParm = actFn;
+            return 12;
+        }
+        return changeFiles() ? 0 : 12;
     }
     if (command == QLatin1String("replace")) {
-        if (fileKesh->fileSize(tmpActFn, false) > 0)
-            fileKesh->fileCopy(tmpActFn, actFn);
-        changeFiles();
-        return 0;
+        if (fileKesh->fileSize(tmpActFn, false) > 0 && !fileKesh->fileCopy(tmpActFn, actFn)) {
+            errParm = actFn;
+            return 12;
+        }
+        return changeFiles() ? 0 : 12;
     }
     if (command != QLatin1String("addline"))
         return 0;
@@ -167,13 +175,19 @@ int SkdAct::convSkd(QStringList fields)
 
 bool SkdAct::changeFiles()
 {
-    fileKesh->changeFile(actFn);
+    if (!fileKesh->changeFile(actFn)) {
+        errParm = actFn;
+        return false;
+    }
     QString bare = actFn;
     bare.remove(QStringLiteral("prm")).remove(QLatin1Char('/'));
     const bool ok = tabDsr && tabDsr->fileToXmlFile(bare, QStringLiteral("prm"), true);
     if (flProtocol)
         qDebug() << "SkdAct::changeFiles:" << ok << (tabDsr ? tabDsr->getErrText() : QString());
-    return ok;
+    // The table itself is in place: only its copy for editing is missing.
+    if (!ok)
+        SysLog::logErrT(tr("Акции: не записана xml-копия таблицы %1").arg(actFn));
+    return true;
 }
 
 bool SkdAct::ifSkd(ActionRekv *rekv)

@@ -22,16 +22,19 @@ public:
     // 0 ready, 1 a table description missing, 2 a table without a file
     // name (errParm names it), 3 promotions switched off (the tables and
     // the temporary file set up all the same).
-    int init(const QString &systemName, const QString &tmpFolder, bool debug);
+    [[nodiscard]] int init(const QString &systemName, const QString &tmpFolder, bool debug);
     QString getErrText(int code);
     // One command of a directory load, as SkdAlt::convSprav.
-    int convSprav(const QString &command, const QString &line, int lineNo);
-    bool changeFiles();
+    [[nodiscard]] int convSprav(const QString &command, const QString &line, int lineNo);
+    // The promotions table taken into the cache again and its XML copy
+    // rewritten (a copy not written is logged); false (errParm the file)
+    // when the table is not taken.
+    [[nodiscard]] bool changeFiles();
     static QStringList lineToSl(const QString &text);
-    int convSkd(QStringList fields);
+    [[nodiscard]] int convSkd(QStringList fields);
     // Fills the requisites of the promotion whose barcode is shkAct; true
     // when found.
-    bool ifSkd(ActionRekv *rekv);
+    [[nodiscard]] bool ifSkd(ActionRekv *rekv);
 
     QString sysName, tmpDir, errParm;
     int msgLevel = 0;

@@ -42,10 +42,13 @@ int SkdAlt::bindTable(const QString &branch, const QString &name, BinTabDsr **ds
     }
     if (!fileKesh)
         return 2;
-    fileKesh->setFileAttrIfNew(*fn, *dsr);
-    fileKesh->setFileDsr(*fn, *dsr);
-    if (!fileKesh->isFileExists(*fn))
-        fileKesh->setFile(*fn, withDefault && (*dsr)->rows > 0 ? (*dsr)->dfltRec.repeated((*dsr)->rows) : QByteArray());
+    static_cast<void>(fileKesh->setFileAttrIfNew(*fn, *dsr)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileDsr(*fn, *dsr)); // registered just above
+    if (!fileKesh->isFileExists(*fn)
+        && !fileKesh->setFile(*fn, withDefault && (*dsr)->rows > 0 ? (*dsr)->dfltRec.repeated((*dsr)->rows) : QByteArray())) {
+        errParm = *fn;
+        return 12;
+    }
     return 0;
 }
 
@@ -90,7 +93,7 @@ int SkdAlt::init(const QString &systemName, const QString &tmpFolder, bool debug
     tmpSkdFn = tmpDir + QStringLiteral("/tmp_skdvrx_altskd.bin");
     tmpGrpFn = tmpDir + QStringLiteral("/tmp_skdvrx_altgrp.bin");
     for (const auto &t : {qMakePair(tmpSkdFn, skdDsr), qMakePair(tmpGrpFn, grpDsr)}) {
-        fileKesh->setFileAttr(t.first, t.second, false, false, true);
+        static_cast<void>(fileKesh->setFileAttr(t.first, t.second, false, false, true)); // registers; cannot fail
         QFile f(t.first);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.close();
@@ -116,6 +119,7 @@ QString SkdAlt::getErrText(int code)
     case 8: return tr("Ошибка поля №%1.").arg(errParm);
     case 9: t = tr("Запрещена оплата бонусами."); break;
     case 10: t = tr("Скидки для групп не реализованы."); break;
+    case 12: return tr("Ошибка записи файла %1.").arg(errParm);
     default: return tr("Неизвестная ошибка %1").arg(code);
     }
     return errParm.isEmpty() || !t.contains(QLatin1String("%1")) ? t : t.arg(errParm);
@@ -141,23 +145,27 @@ int SkdAlt::convSprav(const QString &command, const QString &line, int lineNo)
         return 0;
     if (command == QLatin1String("isexist"))
         return fileKesh->fileSize(tmpSkdFn, false) < 1 && fileKesh->fileSize(tmpGrpFn, false) < 1 ? -1 : 0;
-    if (command == QLatin1String("open")) {
-        fileKesh->creFileDflt(tmpSkdFn);
-        fileKesh->creFileDflt(tmpGrpFn);
-        return 0;
-    }
+    // A table not written is named in the error.
+    const auto fresh = [this](const QString &fn) {
+        if (fileKesh->creFileDflt(fn) == 0)
+            return true;
+        errParm = fn;
+        return false;
+    };
+    if (command == QLatin1String("open"))
+        return fresh(tmpSkdFn) && fresh(tmpGrpFn) ? 0 : 12;
     if (command == QLatin1String("clear")) {
-        fileKesh->creFileDflt(skdFn);
-        fileKesh->creFileDflt(grpFn);
-        changeFiles();
-        return 0;
+        if (!fresh(skdFn) || !fresh(grpFn))
+            return 12;
+        return changeFiles() ? 0 : 12;
     }
     if (command == QLatin1String("replace")) {
         // Group lines are never stored: only the rules change.
-        if (fileKesh->fileSize(tmpSkdFn, false) > 0)
-            fileKesh->fileCopy(tmpSkdFn, skdFn);
-        changeFiles();
-        return 0;
+        if (fileKesh->fileSize(tmpSkdFn, false) > 0 && !fileKesh->fileCopy(tmpSkdFn, skdFn)) {
+            errParm = skdFn;
+            return 12;
+        }
+        return changeFiles() ? 0 : 12;
     }
     if (command != QLatin1String("addline"))
         return 0;
@@ -233,13 +241,19 @@ bool SkdAlt::changeFiles()
 {
     bool ok = true;
     for (const QString &fn : {skdFn, grpFn}) {
-        fileKesh->changeFile(fn);
+        if (!fileKesh->changeFile(fn)) {
+            errParm = fn;
+            ok = false;
+            continue;
+        }
         QString bare = fn;
         bare.remove(QStringLiteral("prm")).remove(QLatin1Char('/'));
         const bool r = tabDsr && tabDsr->fileToXmlFile(bare, QStringLiteral("prm"), true);
         if (flProtocol)
             qDebug() << "SkdAlt::changeFiles:" << fn << r << (tabDsr ? tabDsr->getErrText() : QString());
-        ok = ok && r;
+        // The table itself is in place: only its copy for editing is missing.
+        if (!r)
+            SysLog::logErrT(tr("Альтернативные скидки: не записана xml-копия таблицы %1").arg(fn));
     }
     return ok;
 }

@@ -26,44 +26,45 @@ public:
 
     // 0 ready, 1 a table description missing, 2 a table without a file
     // name (errParm names it), 5 switched off.
-    int init(const QString &systemName, const QString &tmpFolder, bool debug);
+    [[nodiscard]] int init(const QString &systemName, const QString &tmpFolder, bool debug);
     QString getErrText(int code);
     // One command of a directory load ("open", "addline", "isexist",
     // "replace", "clear", compared exactly): 0 done, a positive code for a
     // refused line of this directory, -1 for a line not of it (and from
     // "isexist" when nothing was loaded).
-    int convSprav(const QString &command, const QString &line, int lineNo);
+    [[nodiscard]] int convSprav(const QString &command, const QString &line, int lineNo);
     // Tells the file layer of the changed tables and rewrites their XML
-    // copies; true when both copies were written.
-    bool changeFiles();
+    // copies (a copy not written is logged); false (errParm the file) when
+    // a table is not taken.
+    [[nodiscard]] bool changeFiles();
     // A load line without its prefix as fields.
     static QStringList lineToSl(const QString &text);
-    int convSkd(const QStringList &fields);
-    int convSkd1(const QStringList &fields);
-    int convSkd2(const QStringList &fields);
+    [[nodiscard]] int convSkd(const QStringList &fields);
+    [[nodiscard]] int convSkd1(const QStringList &fields);
+    [[nodiscard]] int convSkd2(const QStringList &fields);
 
     // ---- The receipt (SkdAltVich.cpp) ----
-    int vichSkd(JrnCurCh *chek);
+    [[nodiscard]] int vichSkd(JrnCurCh *chek);
     // Removes what the rules did, the discounts of kind-2 rules included.
-    int udalSkd(JrnCurCh *chek);
-    bool isAltSkd(JrnCurCh *chek);
-    int testBonSkd(JrnCurCh *chek);
-    int vichBonSkd(JrnCurCh *chek);
-    int vichBonCashback(JrnCurCh *chek, bool *changed);
+    void udalSkd(JrnCurCh *chek);
+    [[nodiscard]] bool isAltSkd(JrnCurCh *chek);
+    [[nodiscard]] int testBonSkd(JrnCurCh *chek);
+    [[nodiscard]] int vichBonSkd(JrnCurCh *chek);
+    [[nodiscard]] int vichBonCashback(JrnCurCh *chek, bool *changed);
     QString textSkd(JrnCurCh *chek, const QString &text, QByteArray &rec);
-    int testSkdForGrps(const QStringList &fields);
-    int testSkdForTovs(const QStringList &fields);
-    int vichSkd1ForTov(int n, const QStringList &fields);
-    int vichSkd2ForTov(int n, const QStringList &fields);
-    bool testTov(const QString &code);
-    int getKolvoTov(const QString &code);
-    int skdProcOnTov(const QString &code, int percent, const QStringList &fields);
-    int bonProcOnTov(const QString &code, int percent, const QStringList &fields);
+    [[nodiscard]] int testSkdForGrps(const QStringList &fields);
+    void testSkdForTovs(const QStringList &fields);
+    void vichSkd1ForTov(int n, const QStringList &fields);
+    void vichSkd2ForTov(int n, const QStringList &fields);
+    [[nodiscard]] bool testTov(const QString &code);
+    [[nodiscard]] int getKolvoTov(const QString &code);
+    void skdProcOnTov(const QString &code, int percent, const QStringList &fields);
+    void bonProcOnTov(const QString &code, int percent, const QStringList &fields);
     QByteArray creJrnAlt(const QStringList &fields);
     // Whether a goods line matches the code by barcode or by code.
-    bool lineMatches(int n, const QString &code, bool *byBarcode = nullptr);
+    [[nodiscard]] bool lineMatches(int n, const QString &code, bool *byBarcode = nullptr);
     // The line's amount after its discounts and its bonus discount.
-    int netOf(int n);
+    [[nodiscard]] int netOf(int n);
 
     QString prefSkd, prefGrp, sysName, tmpDir;
     bool flProtocol = false;
@@ -76,8 +77,8 @@ public:
 
 private:
     // Binds a table: its layout and file; 0, 1 or 2 as init.
-    int bindTable(const QString &branch, const QString &name, BinTabDsr **dsr, QString *fn, bool withDefault);
-    bool isGoodsLine(int n);
+    [[nodiscard]] int bindTable(const QString &branch, const QString &name, BinTabDsr **dsr, QString *fn, bool withDefault);
+    [[nodiscard]] bool isGoodsLine(int n);
     QStringList ruleFields(int row);
 };
 

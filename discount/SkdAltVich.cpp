@@ -93,7 +93,7 @@ QByteArray SkdAlt::creJrnAlt(const QStringList &fields)
 
 int SkdAlt::netOf(int n)
 {
-    curChek->getSubkopCnt(n);
+    curChek->examineLine(n);
     QByteArray r = curChek->getRec(n);
     return curChek->trSumTov(&r, nullptr, curChek->getSumSKDBONTOV());
 }
@@ -118,14 +118,14 @@ int SkdAlt::vichSkd(JrnCurCh *chek)
         if (kindsTov.contains(kind))
             testSkdForTovs(f);
         else if (kindsGrp.contains(kind))
-            testSkdForGrps(f);
+            static_cast<void>(testSkdForGrps(f)); // group rules are not served (10): the rule is skipped
     }
     if (flProtocol)
         qDebug() << "SkdAlt::vichSkd:" << chek->getRecCount();
     return 0;
 }
 
-int SkdAlt::testSkdForTovs(const QStringList &fields)
+void SkdAlt::testSkdForTovs(const QStringList &fields)
 {
     const QString x = fields.value(2);
     const int kind = fields.value(0).toInt();
@@ -145,7 +145,7 @@ int SkdAlt::testSkdForTovs(const QStringList &fields)
         bool byBarcode = false;
         if (!lineMatches(i, x, &byBarcode))
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagSKDALT())
             continue;
         if (kind == 1 && byBarcode && isKeg(&goods)) {
@@ -162,10 +162,9 @@ int SkdAlt::testSkdForTovs(const QStringList &fields)
         else if (kind == 2)
             vichSkd2ForTov(i, fields);
     }
-    return 0;
 }
 
-int SkdAlt::vichSkd1ForTov(int n, const QStringList &fields)
+void SkdAlt::vichSkd1ForTov(int n, const QStringList &fields)
 {
     QByteArray r = curChek->getRec(n);
     const int oldPrice = TabDsr::intFromRec(&r, jrn->jtCena);
@@ -178,25 +177,23 @@ int SkdAlt::vichSkd1ForTov(int n, const QStringList &fields)
     curChek->insRecIfTovSubkopMis(n, creJrnAlt(fields));
     if (flProtocol)
         qDebug() << "SkdAlt::vichSkd1ForTov:" << n << oldPrice << newPrice;
-    return 0;
 }
 
-int SkdAlt::vichSkd2ForTov(int n, const QStringList &fields)
+void SkdAlt::vichSkd2ForTov(int n, const QStringList &fields)
 {
     Q_UNUSED(n)
     const QString y = fields.value(6);
     if (!testTov(y))
-        return 0;
+        return;
     const int have = getKolvoTov(fields.value(2));
     const int need = fieldOf(fields, 4, BinFldDsr::KOLICH);
     if (have < need)
-        return 0;
+        return;
     const int percent = fieldOf(fields, 10, BinFldDsr::PROCENT);
     if (fields.value(1).toInt() != 0)
         bonProcOnTov(y, percent, fields);
     else
         skdProcOnTov(y, percent, fields);
-    return 0;
 }
 
 bool SkdAlt::testTov(const QString &code)
@@ -217,7 +214,7 @@ int SkdAlt::getKolvoTov(const QString &code)
             continue;
         QByteArray r = curChek->getRec(i);
         int q = TabDsr::intFromRec(&r, jrn->tovKolvo);
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagEDIZMTOV())
             q = kolvoUMNkolvo(q, curChek->getKolvoEDIZMTOV());
         sum += q;
@@ -225,9 +222,8 @@ int SkdAlt::getKolvoTov(const QString &code)
     return sum;
 }
 
-int SkdAlt::skdProcOnTov(const QString &code, int percent, const QStringList &fields)
+void SkdAlt::skdProcOnTov(const QString &code, int percent, const QStringList &fields)
 {
-    int count = 0;
     for (int i = 0; i < curChek->getRecCount(); ++i) {
         if (!lineMatches(i, code))
             continue;
@@ -237,7 +233,6 @@ int SkdAlt::skdProcOnTov(const QString &code, int percent, const QStringList &fi
             if (pktnprd->testTbkTov(&goods))
                 continue;
         }
-        ++count;
         const int sum = static_cast<int>(TabDsr::int64FromRec(&r, jrn->tovSumma));
         TabDsr::intToRec(jrn->kopSKDTOV, &r, jrn->tovSkdTip);
         TabDsr::int64ToRec(percent, &r, jrn->tovSkdProc);
@@ -245,12 +240,10 @@ int SkdAlt::skdProcOnTov(const QString &code, int percent, const QStringList &fi
         curChek->replRecM(i, r);
         curChek->insRecIfTovSubkopMis(i, creJrnAlt(fields));
     }
-    return count;
 }
 
-int SkdAlt::bonProcOnTov(const QString &code, int percent, const QStringList &fields)
+void SkdAlt::bonProcOnTov(const QString &code, int percent, const QStringList &fields)
 {
-    int count = 0;
     for (int i = 0; i < curChek->getRecCount(); ++i) {
         if (!lineMatches(i, code))
             continue;
@@ -260,12 +253,10 @@ int SkdAlt::bonProcOnTov(const QString &code, int percent, const QStringList &fi
             if (pktnprd->testTbkTov(&goods))
                 continue;
         }
-        ++count;
         const int bonus = procOfSum(netOf(i), percent);
         curChek->insrplRecIfTovSubkopMis(i, jrn->creStp(QStringLiteral("CASHBACK"), QString(), percent, 0, bonus));
         curChek->insrplRecIfTovSubkopMis(i, creJrnAlt(fields));
     }
-    return count;
 }
 
 int SkdAlt::vichBonCashback(JrnCurCh *chek, bool *changed)
@@ -293,12 +284,12 @@ int SkdAlt::vichBonCashback(JrnCurCh *chek, bool *changed)
     return 0;
 }
 
-int SkdAlt::udalSkd(JrnCurCh *chek)
+void SkdAlt::udalSkd(JrnCurCh *chek)
 {
     curChek = chek;
     errParm.clear();
     if (!chek || !fileKesh || skdFn.isEmpty() || fileKesh->getRowsOfFile(skdFn, false) < 1)
-        return 0;
+        return;
     chek->remAllKop(jrn->kopCASHBACK);
     for (int i = 0; i < chek->getRecCount(); ++i) {
         if (!isGoodsLine(i) || chek->getSubkopCnt(i) < 1 || !chek->getFlagSKDALT())
@@ -330,7 +321,6 @@ int SkdAlt::udalSkd(JrnCurCh *chek)
     }
     chek->remAllKop(jrn->kopALTCENA);
     chek->remAllKop(jrn->kopSKDALT);
-    return 0;
 }
 
 bool SkdAlt::isAltSkd(JrnCurCh *chek)

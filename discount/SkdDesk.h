@@ -19,15 +19,15 @@ public:
     virtual ~SkdDesk() = default;
 
     // Writes an accepted card into the current receipt; 0 on success.
-    virtual int diskKartaToJrn(TypeTestDkRez dk, int rej) = 0;
+    [[nodiscard]] virtual int diskKartaToJrn(TypeTestDkRez dk, int rej) = 0;
     // Sells a goods record (a gift) in the current receipt; an EDIZMTOV
     // record in edIzm sells it in that unit.
-    virtual int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek) = 0;
+    [[nodiscard]] virtual int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek) = 0;
     // Sells a goods record at its own name and price, opening a receipt of
     // the type first when none is open; 0 on success.
-    virtual int prdTovT(QByteArray rec, int kolvo, int tipChek) = 0;
+    [[nodiscard]] virtual int prdTovT(QByteArray rec, int kolvo, int tipChek) = 0;
     // Cancels the receipt line at the row as the desk's storno does.
-    virtual int koStrLastOpr(int n) = 0;
+    [[nodiscard]] virtual int koStrLastOpr(int n) = 0;
     // The goods record of a barcode; *count above 0 when found.
     virtual QByteArray skdFindBarCode(const QByteArray &barcode, int *count) = 0;
     // Shows the receipt's total in the subtotal label (the desk's current

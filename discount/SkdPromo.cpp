@@ -47,13 +47,15 @@ int SkdPromo::init(const QString &name, const QString &folder, bool detailed)
         SysLog::logTabNoFile(errParm);
         return 2;
     }
-    fileKesh->setFileAttrIfNew(optFn, optDsr);
-    fileKesh->setFileDsr(optFn, optDsr);
-    if (!fileKesh->isFileExists(optFn))
-        fileKesh->creFileDflt(optFn);
+    static_cast<void>(fileKesh->setFileAttrIfNew(optFn, optDsr)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileDsr(optFn, optDsr)); // registered just above
+    if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0) {
+        errParm = optFn;
+        return 12;
+    }
     readOptions();
     tmpFn = tmpDir + QStringLiteral("/tmp_skdvrx_promoskd.bin");
-    fileKesh->setFileAttr(tmpFn, optDsr, false, false, true);
+    static_cast<void>(fileKesh->setFileAttr(tmpFn, optDsr, false, false, true)); // registers; cannot fail
     QFile f(tmpFn);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.close();
@@ -80,6 +82,7 @@ QString SkdPromo::getErrText(int code)
     case 7: t = tr("Мало полей."); break;
     case 8: t = tr("Ошибка поля №%1.").arg(errParm); break;
     case 11: t = tr("Функция не реализована."); break;
+    case 12: t = tr("Ошибка записи файла %1.").arg(errParm); break;
     default: t = tr("Неизвестная ошибка %1").arg(code); break;
     }
     SysLog::logText(QStringLiteral("SkdPromo::getErrText: %1 %2").arg(code).arg(t));
@@ -104,14 +107,17 @@ int SkdPromo::convSprav(const QString &command, const QString &line, int lineNo)
     if (command == QLatin1String("isexist"))
         return fileKesh->fileSize(tmpFn, false) < 1 ? -1 : 0;
     if (command == QLatin1String("open") || command == QLatin1String("clear")) {
-        fileKesh->resetFile(tmpFn);
-        return 0;
+        if (fileKesh->resetFile(tmpFn) >= 0)
+            return 0;
+        errParm = tmpFn;
+        return 12;
     }
     if (command == QLatin1String("replace")) {
-        if (fileKesh->fileSize(tmpFn, false) > 0)
-            fileKesh->fileCopy(tmpFn, optFn);
-        changeFiles();
-        return 0;
+        if (fileKesh->fileSize(tmpFn, false) > 0 && !fileKesh->fileCopy(tmpFn, optFn)) {
+            errParm = optFn;
+            return 12;
+        }
+        return changeFiles() ? 0 : 12;
     }
     if (command != QLatin1String("addline"))
         return 0;
@@ -161,13 +167,19 @@ int SkdPromo::toRecord(const QStringList &fields)
         return 8;
     }
     // The staging file holds the record of the last line accepted.
-    fileKesh->resetFile(tmpFn);
-    return fileKesh->dobRec(tmpFn, *rec) ? 0 : 8;
+    if (fileKesh->resetFile(tmpFn) < 0 || !fileKesh->dobRec(tmpFn, *rec)) {
+        errParm = tmpFn;
+        return 12;
+    }
+    return 0;
 }
 
 bool SkdPromo::changeFiles()
 {
-    fileKesh->changeFile(optFn);
+    if (!fileKesh->changeFile(optFn)) {
+        errParm = optFn;
+        return false;
+    }
     QString bare = optFn;
     bare.remove(QStringLiteral("prm")).remove(QLatin1Char('/'));
     const bool ok = tabDsr && tabDsr->fileToXmlFile(bare, QStringLiteral("prm"), true);
@@ -178,5 +190,8 @@ bool SkdPromo::changeFiles()
                         .arg(promoSum)
                         .arg(msgLevel)
                         .arg(ok));
-    return ok;
+    // The table itself is in place: only its copy for editing is missing.
+    if (!ok)
+        SysLog::logErrT(tr("Промокод: не записана xml-копия таблицы %1").arg(optFn));
+    return true;
 }

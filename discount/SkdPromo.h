@@ -18,18 +18,21 @@ public:
     explicit SkdPromo(QObject *parent = nullptr);
 
     // 0 ready; 1 no layout, 2 no file name for the options table.
-    int init(const QString &name, const QString &folder, bool detailed);
+    [[nodiscard]] int init(const QString &name, const QString &folder, bool detailed);
     QString getErrText(int code);
     // One step of a directory load: "isexist", "open", "clear", "replace",
     // "addline"; -1: the line is not for this directory.
-    int convSprav(const QString &command, const QString &line, int lineNo);
+    [[nodiscard]] int convSprav(const QString &command, const QString &line, int lineNo);
     // Whether a promo code is due for a receipt total (kopecks).
     bool ifPromo(int sum) const;
 
     static QStringList lineToSl(const QString &line);
-    int convSkd(QStringList *fields);
-    int convSkdNew(QStringList *fields);
-    bool changeFiles();
+    [[nodiscard]] int convSkd(QStringList *fields);
+    [[nodiscard]] int convSkdNew(QStringList *fields);
+    // The options table taken into the cache again, its XML copy rewritten
+    // (a copy not written is logged) and its options read; false (errParm
+    // the file) when the table is not taken.
+    [[nodiscard]] bool changeFiles();
 
     QString sysName;
     QString tmpDir;
@@ -47,7 +50,7 @@ public:
 private:
     // The options of the row in force.
     void readOptions();
-    int toRecord(const QStringList &fields);
+    [[nodiscard]] int toRecord(const QStringList &fields);
 };
 
 #endif

@@ -30,7 +30,7 @@ public:
     explicit Skidka(QObject *parent = nullptr) : QObject(parent) {}
 
     // Reads the configuration and prepares the system; nonzero = unusable.
-    virtual int init() = 0;
+    [[nodiscard]] virtual int init() = 0;
     // Releases what init opened (program exit).
     virtual void term() = 0;
     // Display name of the system.
@@ -42,18 +42,18 @@ public:
     // Whether a recognised code is a card usable in this receipt.
     virtual TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) = 0;
     // 0 no discounts, 1 manual discounts only, 2 automatic discounts.
-    virtual int getSkdType(JrnCurCh *receipt) = 0;
+    [[nodiscard]] virtual int getSkdType(JrnCurCh *receipt) = 0;
     // Recalculates the automatic discounts (only the bonus part when
     // bonusOnly); -1 not finished yet.
-    virtual int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) = 0;
+    [[nodiscard]] virtual int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) = 0;
     // A manual discount: exactly one of percent (hundredths of a percent),
     // sum (kopecks) or tabNom (1-based row of the manual table) is given,
     // the others -1; line is the goods record's index, -1 the whole receipt.
-    virtual int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) = 0;
+    [[nodiscard]] virtual int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) = 0;
     // Removes the receipt-wide discounts and refreshes the receipt.
     virtual void udalSkdItg(JrnCurCh *receipt) = 0;
     // Card entry: 0 no cards, 1 from any input, 2 only after the card key.
-    virtual int odk() = 0;
+    [[nodiscard]] virtual int odk() = 0;
     // Classifies a scanned or typed code: a card of some kind or goods.
     virtual TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) = 0;
     // Classifies a code without a receipt.
@@ -69,29 +69,29 @@ public:
     // Appends the names of the system's menu reports.
     virtual void getReports(QStringList *list) = 0;
     // Runs a menu report or dialog by name under a window; 4 = not served.
-    virtual int execReport(const QString &name, QObject *window) = 0;
+    [[nodiscard]] virtual int execReport(const QString &name, QObject *window) = 0;
     // Appends the names of the system's shift reports.
     virtual void getSmenReports(QStringList *list) = 0;
     // Runs a shift report of the shift; 4 = not served.
-    virtual int execSmenReport(const QString &name, ParaZI shift, QObject *window) = 0;
+    [[nodiscard]] virtual int execSmenReport(const QString &name, ParaZI shift, QObject *window) = 0;
     // The system's part of the X report.
-    virtual int xRpt() = 0;
+    [[nodiscard]] virtual int xRpt() = 0;
     // The system's part of the Z report of a shift.
-    virtual int smenRpt(ParaZI shift) = 0;
+    [[nodiscard]] virtual int smenRpt(ParaZI shift) = 0;
     // Text for a receipt-view line whose template begins with "$$$SKD" or
     // "$$$ALT"; empty when the system shows none.
     virtual QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) = 0;
     // Payment by bonuses of the payment number and sum.
-    virtual int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) = 0;
+    [[nodiscard]] virtual int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) = 0;
     // The system's work after a receipt was registered.
-    virtual int chekRpt(JrnCurCh *receipt) = 0;
+    [[nodiscard]] virtual int chekRpt(JrnCurCh *receipt) = 0;
     // Nonzero: a repeated sale of the goods adds to the quantity of its line.
-    virtual int getTovPokol(QByteArray &tovRec) = 0;
+    [[nodiscard]] virtual int getTovPokol(QByteArray &tovRec) = 0;
     // A named extra function ("Акции:поиск", "Подарок", "GetMeBack" ...).
-    virtual int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) = 0;
+    [[nodiscard]] virtual int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) = 0;
     // An operation on an additional directory loaded from the back office;
     // -1 = directory not served.
-    virtual int dopSprav(const QString &directory, const QString &command, const QString &data, int line) = 0;
+    [[nodiscard]] virtual int dopSprav(const QString &directory, const QString &command, const QString &data, int line) = 0;
     // Re-reads the debug-protocol switches.
     virtual void setDbgProt() = 0;
 };

@@ -31,33 +31,33 @@ public:
     explicit EgaisAdmin(QObject *parent = nullptr);
 
     // Settings of the exchange and of the waybill reception, the HTTP object.
-    bool init();
+    [[nodiscard]] bool init();
     // The waybill folder of the global object.
-    bool getDir();
+    [[nodiscard]] bool getDir();
 
     // ---- Requests ----
-    bool getUrl(const QString &fn, const QString &url, const QString &title, bool fullPath = false);
-    bool delUrl(const QString &url);
-    bool postDok(const QString &fn, const QString &type, const QString &title, const QByteArray &xml,
+    [[nodiscard]] bool getUrl(const QString &fn, const QString &url, const QString &title, bool fullPath = false);
+    [[nodiscard]] bool delUrl(const QString &url);
+    [[nodiscard]] bool postDok(const QString &fn, const QString &type, const QString &title, const QByteArray &xml,
                  const QString &replyFn, bool fullPath = false);
-    bool postAkt(const QByteArray &xml, const QString &replyFn, bool fullPath = false);
-    bool testUtmObm();
-    bool getDocsUrl();
-    bool getZaprUrl();
-    bool getDocsForTTN(QStringList *urls);
+    [[nodiscard]] bool postAkt(const QByteArray &xml, const QString &replyFn, bool fullPath = false);
+    [[nodiscard]] bool testUtmObm();
+    [[nodiscard]] bool getDocsUrl();
+    [[nodiscard]] bool getZaprUrl();
+    [[nodiscard]] bool getDocsForTTN(QStringList *urls);
     QString getDocInfoVer(const QString &url, bool *found);
     QString getDocsInfoVer(QStringList *urls, bool *found);
 
     // ---- Lists ----
-    bool filtrDocsUrl(QStringList *words, QStringList *out);
+    [[nodiscard]] bool filtrDocsUrl(QStringList *words, QStringList *out);
     QString getUrlFromDocs(const QString &id);
     QStringList getAllUrlsFromDocs(const QString &id);
     QString getUrlFromZapr(const QString &id);
-    bool delTtnHist();
+    [[nodiscard]] bool delTtnHist();
 
     // ---- Replies and messages ----
-    bool rdcKvit(const QByteArray &reply);
-    bool rdcKvit() { return rdcKvit(otvetBytes); }
+    [[nodiscard]] bool rdcKvit(const QByteArray &reply);
+    [[nodiscard]] bool rdcKvit() { return rdcKvit(otvetBytes); }
     void lastMsg(int level, const QString &text);
     // Logs "ЕГАИС. " + text (an error unless level 0) and appends it to acc.
     static void addMsg(QString *acc, int level, const QString &text);
@@ -65,11 +65,11 @@ public:
     void clearLastMsg() { lastMsgText.clear(); }
 
     // ---- Descriptors (no state of the client) ----
-    static bool creKfxDescr(const QString &name, TypeKfxDescr *kfx, BinTabDsr *tab, const QString &suffix)
+    [[nodiscard]] static bool creKfxDescr(const QString &name, TypeKfxDescr *kfx, BinTabDsr *tab, const QString &suffix)
     {
         return TypeKfxDescr::creKfxDescr(name, kfx, tab, suffix);
     }
-    static bool creStrList(const QString &name, QStringList *list) { return TypeKfxDescr::creStrList(name, list); }
+    [[nodiscard]] static bool creStrList(const QString &name, QStringList *list) { return TypeKfxDescr::creStrList(name, list); }
     static QString creXmlFld(const QString &name, const QString &suffix, bool *found)
     {
         return TypeKfxDescr::creXmlFld(name, suffix, found);
@@ -77,37 +77,37 @@ public:
     static void dbgKfxDescr(const QString &name, TypeKfxDescr *kfx) { TypeKfxDescr::dbgKfxDescr(name, kfx); }
 
     // ---- Reduction of XML documents ----
-    bool rdcXML(const QString &sectionList, const QString &xmlBase, const QString &txtBase, bool fullPath = false);
-    bool rdcByAttr(const QString &elem, const QString &attr, const QString &value);
-    bool rdcByAttrAll(const QString &elem, const QString &attr, const QString &value);
-    bool existValueElem(const QString &nameDepth, QString *out);
+    [[nodiscard]] bool rdcXML(const QString &sectionList, const QString &xmlBase, const QString &txtBase, bool fullPath = false);
+    [[nodiscard]] bool rdcByAttr(const QString &elem, const QString &attr, const QString &value);
+    [[nodiscard]] bool rdcByAttrAll(const QString &elem, const QString &attr, const QString &value);
+    [[nodiscard]] bool existValueElem(const QString &nameDepth, QString *out);
     int isTagsName(const QStringList &tags) const;
-    bool valueAttrByNameAttr(const QString &attr);
+    [[nodiscard]] bool valueAttrByNameAttr(const QString &attr);
     QString getTagByAttr(const QString &base, const QString &elem, const QString &attr, const QString &value,
                          bool *found, bool fullPath = false);
-    bool getAllFromDocs(const QStringList &tags, const QString &recElem, const QString &base, bool fullPath = false);
+    [[nodiscard]] bool getAllFromDocs(const QStringList &tags, const QString &recElem, const QString &base, bool fullPath = false);
 
     // ---- Waybills, form B references and tickets in the waybill folder ----
-    bool rdcWB(const QString &base, bool fullPath = false);
-    bool rdcFB(const QString &base, bool fullPath = false);
-    bool rdcWBAT(const QString &base);
-    bool rdcWBT(const QString &base);
-    bool rdcWBAT_TI(const QString &base);
-    bool rdcWBT_TI(const QString &base);
-    bool rdcQRT(const QString &fullBase);
-    bool rdcInfoVer(const QString &base, bool fullPath = false);
+    [[nodiscard]] bool rdcWB(const QString &base, bool fullPath = false);
+    [[nodiscard]] bool rdcFB(const QString &base, bool fullPath = false);
+    [[nodiscard]] bool rdcWBAT(const QString &base);
+    [[nodiscard]] bool rdcWBT(const QString &base);
+    [[nodiscard]] bool rdcWBAT_TI(const QString &base);
+    [[nodiscard]] bool rdcWBT_TI(const QString &base);
+    [[nodiscard]] bool rdcQRT(const QString &fullBase);
+    [[nodiscard]] bool rdcInfoVer(const QString &base, bool fullPath = false);
     // Reduces a ticket; true when it refers to a known waybill, else it is
     // removed with its reduction.
-    bool rdcTicketTTN(const QString &base);
-    bool getXmlsTTN();
-    bool getXmlsWBT();
-    bool getXmlsForTTN();
+    [[nodiscard]] bool rdcTicketTTN(const QString &base);
+    [[nodiscard]] bool getXmlsTTN();
+    [[nodiscard]] bool getXmlsWBT();
+    [[nodiscard]] bool getXmlsForTTN();
 
     // ---- Shared with the global object and the cheque ----
     // Waits in steps of stepMs until *ready or timeoutSec seconds; tick gets
     // the seconds counter after every step. true when *ready.
     // The wait also ends once *running (when given) is cleared.
-    static bool waitReply(const bool *ready, int timeoutSec, int stepMs, const std::function<void(int)> &tick,
+    [[nodiscard]] static bool waitReply(const bool *ready, int timeoutSec, int stepMs, const std::function<void(int)> &tick,
                           const bool *running = nullptr);
     // The multipart body of a post and its boundary's headers.
     static QByteArray multipart(const QString &fileName, const QByteArray &xml, const QString &boundary);
@@ -117,7 +117,7 @@ public:
     // "WayBill_v425"); empty when a segment holds anything but letters,
     // digits, "_", "-" and "." or is "..".
     static QString nameOfUrl(const QString &url);
-    static bool isSafeSegment(const QString &seg);
+    [[nodiscard]] static bool isSafeSegment(const QString &seg);
 
     QString utmHost, utmPort;
     int utmTimeout = 10;
@@ -147,16 +147,16 @@ public slots:
 private:
     // Starts the request and waits; 0 a reply with code 0, -1 no reply,
     // else the reply's code. A request while one waits is refused (-2).
-    bool post(const QString &url, const QString &formFn, const QByteArray &xml, const QString &replyFn,
+    [[nodiscard]] bool post(const QString &url, const QString &formFn, const QByteArray &xml, const QString &replyFn,
               bool fullPath, const QString &noLinkText, const QString &errorText, const QString &failedText);
     QStringList urlsByReply(const QString &fn, const QString &id, bool all);
-    int request(int method, const QString &url, const QByteArray &body, const QString &boundary);
+    [[nodiscard]] int request(int method, const QString &url, const QByteArray &body, const QString &boundary);
     QString inPrh(const QString &fn, bool fullPath) const { return fullPath ? fn : prhDir + fn; }
-    bool openReader(const QString &path, QFile *file);
+    [[nodiscard]] bool openReader(const QString &path, QFile *file);
     void rdcDoc(const QString &xmlBase);
-    bool rdcByNameTagsAll(const QStringList &tags);
+    [[nodiscard]] bool rdcByNameTagsAll(const QStringList &tags);
     void writeRecord();
-    bool rdcAttr(const QString &elem, const QString &attr, const QString &value, bool all);
+    [[nodiscard]] bool rdcAttr(const QString &elem, const QString &attr, const QString &value, bool all);
 
     bool waiting = false;
     QXmlStreamReader xml;

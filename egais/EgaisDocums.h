@@ -28,8 +28,8 @@ public:
     ~EgaisDocums() override;
 
     // The waybill module and the stock object; false leaves every report at 3.
-    bool init();
-    bool prhAlkInit();
+    [[nodiscard]] bool init();
+    [[nodiscard]] bool prhAlkInit();
 
     EgaisZalSkladOst *getZalSkladOst() const { return zsOst; }
     EgaisPrihAlk *getPrhAlk() const { return prhAlk; }
@@ -40,32 +40,32 @@ public:
     // getLastMsg), 2 the periodic reports not stopped, 3 the menu not usable,
     // 4 a name not its own; other values come from the operation run.
     virtual void getReports(QStringList *list);
-    virtual int execReport(const QString &name, QWidget *parent);
+    [[nodiscard]] virtual int execReport(const QString &name, QWidget *parent);
     QString getLastMsg() const { return lastMsgText; }
     void lastMsg(int level, const QString &text);
 
     // ---- Operations ----
-    int testUTM();
-    int provedDocum();
-    int zsOstatki(bool zal);
-    int priemTTN();
-    int prosmTTN();
-    int prosmARH();
-    int zsProdPoINN();
-    int egaisToV(int v);
+    [[nodiscard]] int testUTM();
+    [[nodiscard]] int provedDocum();
+    [[nodiscard]] int zsOstatki(bool zal);
+    [[nodiscard]] int priemTTN();
+    [[nodiscard]] int prosmTTN();
+    [[nodiscard]] int prosmARH();
+    [[nodiscard]] int zsProdPoINN();
+    [[nodiscard]] int egaisToV(int v);
     // The reply to the version notice v (2 to 4) read and the table set.
-    int testToV(int v);
-    int testToV2() { return testToV(2); }
-    int testToV3() { return testToV(3); }
-    int testToV4() { return testToV(4); }
-    int allSupToTrext();
-    int alkogol();
-    int alkAvtOst(QWidget *parent);
-    int testFunk(QWidget *parent);
+    [[nodiscard]] int testToV(int v);
+    [[nodiscard]] int testToV2() { return testToV(2); }
+    [[nodiscard]] int testToV3() { return testToV(3); }
+    [[nodiscard]] int testToV4() { return testToV(4); }
+    [[nodiscard]] int allSupToTrext();
+    [[nodiscard]] int alkogol();
+    [[nodiscard]] int alkAvtOst(QWidget *parent);
+    [[nodiscard]] int testFunk(QWidget *parent);
     // Readers of a reply (file without ".xml"): true on failure; a document
     // of another type gives false with the outputs untouched.
-    bool razbReplyRestBCode(const QString &file, QString *regId, QStringList *marks);
-    bool getTicQueryRestBCode(const QString &file, QString *conclusion, QString *comment);
+    [[nodiscard]] bool razbReplyRestBCode(const QString &file, QString *regId, QStringList *marks);
+    [[nodiscard]] bool getTicQueryRestBCode(const QString &file, QString *conclusion, QString *comment);
 
     // The item slots of the documents and stock menus: the chosen row.
     TypeErrText_ execSubRpt(int row, QWidget *menuWin);
@@ -96,10 +96,10 @@ signals:
 private:
     QString errPrhInit() const;
     QString frame(const QString &text) const;
-    int readWaybills(bool download);
+    [[nodiscard]] int readWaybills(bool download);
     void clearAll();
     // The temporary receipt "EgaisDocum" over the shift journal's layout.
-    bool initChek();
+    [[nodiscard]] bool initChek();
     static QStringList alkItems();
 };
 

@@ -27,14 +27,14 @@ class EgaisGlob : public QObject
 public:
     explicit EgaisGlob(QObject *parent = nullptr);
 
-    bool init();
+    [[nodiscard]] bool init();
     // The shared objects of the EGAIS stock work: 0 when every step
     // succeeded, 1 when any failed (each failure is logged, the rest still run).
-    int initGlobObj();
-    int initObrProd();
-    int initGetMrk();
-    bool getDir();
-    bool getFsrar_id(QString *id);
+    [[nodiscard]] int initGlobObj();
+    [[nodiscard]] int initObrProd();
+    [[nodiscard]] int initGetMrk();
+    [[nodiscard]] bool getDir();
+    [[nodiscard]] bool getFsrar_id(QString *id);
     // Compares the module's id with the configured one (when EGAIS sale or
     // documents are on); a mismatch blocks every EGAIS post until a start
     // finds them equal. timeoutSec caps the wait (0: utmTimeout).
@@ -53,25 +53,25 @@ public:
     // ---- Sub-folders ----
     static QString getSubDirForNd(qint64 nd) { return QStringLiteral("ttn%1").arg(nd); }
     QString getSubDirForAkti(int row);
-    int getAktiNdxForNd(qint64 nd);
+    [[nodiscard]] int getAktiNdxForNd(qint64 nd);
     static QStringList getAllSubDirs(const QString &dir);
-    bool mkPathSubDir(const QString &sub);
-    bool subDirFileExists(const QString &sub, const QString &name);
-    bool moveToSubDirFile(const QString &sub, const QString &name);
-    bool moveToSubDir(const QString &sub, const QString &base);
-    bool moveToSubDirFileIfNotExists(const QString &sub, const QString &name);
-    bool moveToSubDirIfNotExists(const QString &sub, const QString &base);
+    [[nodiscard]] bool mkPathSubDir(const QString &sub);
+    [[nodiscard]] bool subDirFileExists(const QString &sub, const QString &name);
+    [[nodiscard]] bool moveToSubDirFile(const QString &sub, const QString &name);
+    [[nodiscard]] bool moveToSubDir(const QString &sub, const QString &base);
+    [[nodiscard]] bool moveToSubDirFileIfNotExists(const QString &sub, const QString &name);
+    [[nodiscard]] bool moveToSubDirIfNotExists(const QString &sub, const QString &base);
 
     // ---- Files and texts ----
     QString fileToString(const QString &name, bool *ok = nullptr, bool fullPath = false) const;
-    bool stringToFile(const QString &name, const QString &text, bool fullPath = false);
+    [[nodiscard]] bool stringToFile(const QString &name, const QString &text, bool fullPath = false);
     QString pervStr(const QString &name, bool fullPath = false) const;
     QStringList pervStrToSl(const QString &name, bool fullPath = false) const;
     static QStringList splitEscSemiCol(const QString &line,
                                        QString::SplitBehavior b = QString::KeepEmptyParts);
     static QString getPre(const QString &text);
     static QString readXmlObr(const QString &name, bool *ok);
-    static bool testKeyFile(const QString &name);
+    [[nodiscard]] static bool testKeyFile(const QString &name);
 
     // ---- Versions and document kinds ----
     QString getProtVerChek() const { return protVerChek; }
@@ -82,7 +82,7 @@ public:
     static QString getComVer2() { return QStringLiteral("ENUM"); }
     QString toVerChek(const QString &s) const { return s + protVerChek; }
     QString toVerTtn(const QString &s) const { return s + protVerTtn; }
-    static bool isWayBill(const QString &type) { return type.toUpper() == QLatin1String("WAYBILL"); }
+    [[nodiscard]] static bool isWayBill(const QString &type) { return type.toUpper() == QLatin1String("WAYBILL"); }
     bool isWayBillAct(const QString &type) const;
     int getWbNom(const QString &name, bool *ok) const;
     int getFbNom(const QString &name, bool *ok) const;
@@ -104,13 +104,13 @@ public:
     static QString intToUUUU(int n) { return QStringLiteral("0000%1").arg(n).right(4); }
 
     // ---- Archive, error folder, deletion at the module ----
-    bool moveToArh(int row);
-    bool moveToArhDate(int row);
-    bool moveToErr(int row, const QString &text);
-    bool moveToErr(const QString &sub, const QString &text);
-    bool moveToPrh(int row);
-    bool delFromUTM(const QStringList &names);
-    bool delFromUTM(const QString &name);
+    [[nodiscard]] bool moveToArh(int row);
+    [[nodiscard]] bool moveToArhDate(int row);
+    [[nodiscard]] bool moveToErr(int row, const QString &text);
+    [[nodiscard]] bool moveToErr(const QString &sub, const QString &text);
+    [[nodiscard]] bool moveToPrh(int row);
+    [[nodiscard]] bool delFromUTM(const QStringList &names);
+    [[nodiscard]] bool delFromUTM(const QString &name);
     // The "kind/id" of the module's url of a stored document name.
     QStringList utmEntries(const QString &name) const;
     QString rdcFsrar_id() const { return rdcFsrar_id(otvetText); }
@@ -120,27 +120,27 @@ public:
     // empty on failure (logged).
     QString getSubDirForWb(const QString &wbBase);
     // "prh.bin" and "akti.bin" of a sub-folder from the waybill's reduction.
-    bool creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bool keep);
+    [[nodiscard]] bool creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bool keep);
     // A form B reduction applied to the sub-folder's tables.
-    bool modPrhAktiBinFb(const QString &sub, const QString &fbBase);
+    [[nodiscard]] bool modPrhAktiBinFb(const QString &sub, const QString &fbBase);
     // One sub-folder brought up to date: 0 when its record is usable.
-    int creAktiForTtn(const QString &sub);
+    [[nodiscard]] int creAktiForTtn(const QString &sub);
     // The common table rebuilt from every sub-folder of prhDir; always 0.
-    int creAktiForTtns();
+    [[nodiscard]] int creAktiForTtns();
     // The tickets of a sub-folder applied to its record: 0, or 1 on a bad one.
-    int otvetAktiSubDir(const QString &sub);
+    [[nodiscard]] int otvetAktiSubDir(const QString &sub);
     // The archive table rebuilt from the sub-folders of arhDir; always 0.
-    int creAktiForArhs();
+    [[nodiscard]] int creAktiForArhs();
     QString subAktiFn(const QString &sub) const;
     // ---- Sub-folders of the older layout ----
     // Old waybill records of dir's sub-folders to the current layout, each
     // sub-folder renamed after its new number; the table rebuilt. 0.
-    int oldAktiPriToNew(const QString &dir);
+    [[nodiscard]] int oldAktiPriToNew(const QString &dir);
     // Old position tables rebuilt from their reductions: 1 when a sub-folder
     // failed, else 0.
-    int oldPrhBinToNew(const QString &dir);
-    bool creNewPrhBinWb(const QString &dir, const QString &sub, const QString &wbBase, const QString &prhFn);
-    bool modPrhBinFb(const QString &dir, const QString &sub, const QString &fbBase, const QString &prhFn);
+    [[nodiscard]] int oldPrhBinToNew(const QString &dir);
+    [[nodiscard]] bool creNewPrhBinWb(const QString &dir, const QString &sub, const QString &wbBase, const QString &prhFn);
+    [[nodiscard]] bool modPrhBinFb(const QString &dir, const QString &sub, const QString &fbBase, const QString &prhFn);
     // "состояние" of record 0 of a waybill table; empty without the file.
     QString aktiState(const QString &fn) const;
     QString curAktiFn, curPrhFn;
@@ -148,11 +148,11 @@ public:
     // ---- Table files and sorting ----
     // Record 0 of the row's sub-folder table into row of aktiFn, and back;
     // nothing for a row past the end.
-    bool copyLocAktiToAkti(int row);
-    bool copyAktiToLocAkti(int row);
+    [[nodiscard]] bool copyLocAktiToAkti(int row);
+    [[nodiscard]] bool copyAktiToLocAkti(int row);
     // The first row whose "справка Б" / "алк.код" is the value, or -1.
-    int poiskFb2(const QString &file, const QString &fb2);
-    int poiskAlcCode(const QString &file, const QString &code);
+    [[nodiscard]] int poiskFb2(const QString &file, const QString &fb2);
+    [[nodiscard]] int poiskAlcCode(const QString &file, const QString &code);
     // An option of the opening of tare, dflt when it is empty or missing.
     QString getVtOption(const QString &field, const QString &dflt);
     QStringList getVtOptionAlt(const QString &field);
@@ -174,8 +174,8 @@ public:
     void vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
     // A key into the line: its character code, or for a key without one
     // (-1) its name ("PERIOD", "00", a digit); buf keeps the line's text.
-    static bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t, QString *buf);
-    bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t)
+    [[nodiscard]] static bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t, QString *buf);
+    [[nodiscard]] bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t)
     {
         return addCharDecP(code, name, t, &vvodBuf);
     }
@@ -185,7 +185,7 @@ public:
     static QString rdcFsrar_id(const QString &reply);
     static QString to12(const QString &id) { return (QStringLiteral("000000000000") + id.trimmed()).right(12); }
 
-    bool creKfxDescr(const QString &name, TypeKfxDescr *kfx, BinTabDsr *tab, const QString &suffix)
+    [[nodiscard]] bool creKfxDescr(const QString &name, TypeKfxDescr *kfx, BinTabDsr *tab, const QString &suffix)
     {
         return TypeKfxDescr::creKfxDescr(name, kfx, tab, suffix, true);
     }
@@ -228,15 +228,15 @@ public slots:
 
 private:
     QString inPrh(const QString &name, bool fullPath) const { return fullPath ? name : prhDir + name; }
-    bool moveFile(const QString &sub, const QString &name, bool ifNotExists);
+    [[nodiscard]] bool moveFile(const QString &sub, const QString &name, bool ifNotExists);
     qint64 nomDokOf(const QString &table, int row) const;
-    bool moveOut(const QString &sub, const QString &targetRoot, bool delUtm, const QString *errText);
-    bool utmDelete(const QStringList &entries, bool needList);
+    [[nodiscard]] bool moveOut(const QString &sub, const QString &targetRoot, bool delUtm, const QString *errText);
+    [[nodiscard]] bool utmDelete(const QStringList &entries, bool needList);
     QString readTemplate(const QString &name, int *rc);
-    bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
+    [[nodiscard]] bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
     bool waiting = false;
     void regSubTables(const QString &sub);
-    bool locAkti(int row);
+    [[nodiscard]] bool locAkti(int row);
 };
 
 extern EgaisGlob *pegaisglob;

@@ -29,9 +29,9 @@ public:
     explicit EgaisPrihAlk(bool *ok);
     ~EgaisPrihAlk() override;
 
-    bool init();
-    bool setDirDsr();
-    bool getDirFn();
+    [[nodiscard]] bool init();
+    [[nodiscard]] bool setDirDsr();
+    [[nodiscard]] bool getDirFn();
     QString getOption(const QString &field, const QString &dflt);
     void lastMsg(int level, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
@@ -43,119 +43,119 @@ public:
 
     // ---- Lookups ----
     // The first row of aktiFn whose "ТТН" is wbBase, or -1.
-    int getTtnNdx(const QString &wbBase);
+    [[nodiscard]] int getTtnNdx(const QString &wbBase);
     // The first row of aktiFn whose "Справ.ТТН" is fbBase, or -1.
-    int getSpravTtnNdx(const QString &fbBase);
+    [[nodiscard]] int getSpravTtnNdx(const QString &fbBase);
 
     // The row whose "идент.ТТН" is regId, or whose receipt "akv.xml" names
     // the transport id, becomes the current waybill; false when none does.
-    bool findRegId(const QString &regId);
-    bool findTransportId(const QString &id);
+    [[nodiscard]] bool findRegId(const QString &regId);
+    [[nodiscard]] bool findTransportId(const QString &id);
     void sortDatePrhAkti(const QString &fn);
     // The waybill moved to the hall: its texts from row of aktiFn (work) or
     // arhAktiFn into vz*; false for a row past the end (logged).
-    bool getDTStatTTN(int row, bool work);
+    [[nodiscard]] bool getDTStatTTN(int row, bool work);
 
     // ---- Hall-warehouse acts of the waybill shown ----
     void statZalVttn(const QString &state);
-    int udalZalSklad(int row);
+    [[nodiscard]] int udalZalSklad(int row);
     // The list of the waybill's transfer acts: 0 after it ran, 1 when it
     // did not open (lastMsgText says why).
-    int torgZalSklad(QWidget *parent);
-    int newZalSklad(QWidget *parent, bool toHall);
-    int oldZalSklad(QWidget *parent, int row);
+    [[nodiscard]] int torgZalSklad(QWidget *parent);
+    [[nodiscard]] int newZalSklad(QWidget *parent, bool toHall);
+    [[nodiscard]] int oldZalSklad(QWidget *parent, int row);
     // The form of one act: 0 after it closed, 1 when it did not open.
-    int twfZalSklad(QWidget *parent, int row, bool isNew);
+    [[nodiscard]] int twfZalSklad(QWidget *parent, int row, bool isNew);
     // The act's header from the form into its row; false when refused.
-    bool sohranZalSklad();
+    [[nodiscard]] bool sohranZalSklad();
     // One above the highest act number used in ttnDir: rows of zsAktiFn
     // and the numbers of its positions, receipts and tickets.
     int nextZalSkladNd() const;
     // The document of act zsAktRow in UTF-8, written to ttnDir; empty when
     // it cannot be built.
     QByteArray creZalSklad();
-    int otpravZalSklad(QWidget *parent, int row);
-    int provZalSklad(QWidget *parent, int row);
+    [[nodiscard]] int otpravZalSklad(QWidget *parent, int row);
+    [[nodiscard]] int provZalSklad(QWidget *parent, int row);
     // xmlBase + ".xml" reduced by the relation def into txtBase + ".txt": 0, or 21 when
     // a file did not open, 22 on a reduction error.
-    int rdcXML(const QString &def, const QString &xmlBase, const QString &txtBase);
+    [[nodiscard]] int rdcXML(const QString &def, const QString &xmlBase, const QString &txtBase);
 
     // ---- Transfer of a whole waybill to the hall ----
     // "VTORGZAL" (send) and "PROVZAL" from the one-waybill window.
-    int vZalTTN(EgaisWinServices::Table *win, bool send);
-    int vZalTTNproc(bool send);
-    bool setVzal();
-    int otpravZal();
-    int provZal();
-    int testProvVzal();
+    [[nodiscard]] int vZalTTN(EgaisWinServices::Table *win, bool send);
+    [[nodiscard]] int vZalTTNproc(bool send);
+    [[nodiscard]] bool setVzal();
+    [[nodiscard]] int otpravZal();
+    [[nodiscard]] int provZal();
+    [[nodiscard]] int testProvVzal();
 
     // ---- Ticked marks of waybills into register 3 ----
     void getFb2MrkFromAkt(int row);
-    int avtGetFb2MrkFromAkti(QWidget *parent);
+    [[nodiscard]] int avtGetFb2MrkFromAkti(QWidget *parent);
 
     // ---- The act of the current waybill ----
     // true when the act may be sent: a partial act needs form B ids on every
     // changed position (the others are listed in posBezSpravB).
-    bool testAktSpravB();
+    [[nodiscard]] bool testAktSpravB();
     // "расх.кол-во" of every position and "расх.с ТТН" of the waybill.
     void setRashTTN();
     // The act back to work; its sent documents kept under stamped names.
-    bool ochisAkt();
+    [[nodiscard]] bool ochisAkt();
 
     // ---- Intake of waybills and form B references ----
-    int prihAkti();
-    bool crePrhAkti();
-    bool crePrhAktiWb();
-    bool crePrhAktiFb();
-    int getTtnForSpravB(const QString &fbBase, bool *ok);
+    [[nodiscard]] int prihAkti();
+    [[nodiscard]] bool crePrhAkti();
+    [[nodiscard]] bool crePrhAktiWb();
+    [[nodiscard]] bool crePrhAktiFb();
+    [[nodiscard]] int getTtnForSpravB(const QString &fbBase, bool *ok);
     // 0 the form B is the row's, positions in order; 1 not the row's; 2 the
     // same positions in another order; 3 other positions.
-    int isFbForWb(const ParaStrok &numDate, const QList<int> &fbPos, int row);
+    [[nodiscard]] int isFbForWb(const ParaStrok &numDate, const QList<int> &fbPos, int row);
     ParaStrok getTtnNumbData(QChar sep, const QString &name);
     QList<int> getTtnPoss(QChar sep, const QString &name);
 
     // ---- Marks of a waybill (kormarki.bin) ----
-    int setKorMarki(int row);
-    bool creKorMarki(const QString &subDir, const QString &wbName, bool empty);
-    bool creKorMarkiAllPos(int row);
+    [[nodiscard]] int setKorMarki(int row);
+    [[nodiscard]] bool creKorMarki(const QString &subDir, const QString &wbName, bool empty);
+    [[nodiscard]] bool creKorMarkiAllPos(int row);
 
     // ---- Marks of one position (posmarki%1.bin) ----
     QString posMarkiFnOf(const QString &sub, int pos) const;
     // Names the position's marks file in posMarkiFn; its record count.
-    int setKorMarkiPos(int row, int pos);
-    bool creKorMarkiPos(int row, int pos);
+    [[nodiscard]] int setKorMarkiPos(int row, int pos);
+    [[nodiscard]] bool creKorMarkiPos(int row, int pos);
     // Marks of the position file ticked ("+") or not; -1 outside the
     // per-position mode or without marks ("Нет марок").
-    int getKolMarki(bool ticked);
-    bool setKolPoMarki(int pos);
+    [[nodiscard]] int getKolMarki(bool ticked);
+    [[nodiscard]] bool setKolPoMarki(int pos);
     // Ticks a scanned mark in the marks file in use: its row, or -1 for a
     // mark of wrong length or one not in the file (lastMsgText says which).
-    int setProvMarka(const QString &mark);
+    [[nodiscard]] int setProvMarka(const QString &mark);
     // Ticks every mark of a box: the last row ticked, or -1.
-    int setProvKorobka(const QString &box);
-    int findMarka(const QString &mark);
+    [[nodiscard]] int setProvKorobka(const QString &box);
+    [[nodiscard]] int findMarka(const QString &mark);
     // The first character of value into "наличие" of every mark in use.
     void setProvMarki(const QString &value);
     void clearProvMarki() { setProvMarki(QStringLiteral("-")); }
     // The window "Проверка марок" for a position of the current waybill, by
     // mark or by box; its quantities follow the ticks when it closes. 0 after
     // the window ran, 1 when it did not open (lastMsgText says why).
-    int provMarkiPos(int pos, QWidget *parent, bool byMark);
+    [[nodiscard]] int provMarkiPos(int pos, QWidget *parent, bool byMark);
     // The marks entered for an act position ("Марки"), as many rows as its
     // received quantity in bottles. 0 after the window ran, 1 on failure.
-    int vvodMarok(QWidget *parent, int pos);
+    [[nodiscard]] int vvodMarok(QWidget *parent, int pos);
     // The waybill details of row of the common table in the act requisites
     // window ("KOMPOST" shows the supplier's comment). 0 after the window
     // ran, 1 without such a row or when the window did not open.
-    int prihDopInf(int row, QWidget *parent);
+    [[nodiscard]] int prihDopInf(int row, QWidget *parent);
     // The act positions window's input line: a key's character code, or for
     // a key without one (-1) its name ("PERIOD", "00", a digit); true when
     // the line took it.
-    bool addCharDecP(int code, const QString &name);
+    [[nodiscard]] bool addCharDecP(int code, const QString &name);
     void vvodClear();
     // Every position of the waybill row from its unticked marks; false
     // without positions ("Нет позиций") or when marks cannot be counted.
-    bool setRashMarkiTTN(int row);
+    [[nodiscard]] bool setRashMarkiTTN(int row);
     QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
 
     // ---- Automatic steps before the current list ----
@@ -166,70 +166,70 @@ public:
     void avtTicketToDirForTTN(QWidget *parent);
     // The regulator's / the supplier's ticket on the current waybill's act:
     // false for a conclusion other than "Accepted" and "Rejected".
-    bool testWayBillAct(const QString &conclusion, const QString &ticketName);
-    bool testWayBill(const QString &result, const QString &comment, const QString &ticketName);
+    [[nodiscard]] bool testWayBillAct(const QString &conclusion, const QString &ticketName);
+    [[nodiscard]] bool testWayBill(const QString &result, const QString &comment, const QString &ticketName);
     // Old waybills (confirmed ones only, or all) to the archive: 1 when a
     // message was given, else 0.
-    int avtMoveToArhAkti(bool confirmedOnly, QWidget *parent);
+    [[nodiscard]] int avtMoveToArhAkti(bool confirmedOnly, QWidget *parent);
 
     // ---- List windows ----
     // The automatic steps, then the current list with err and their
     // messages: 0 after the window closed, 1 when it did not open.
-    int showAkti(QWidget *parent, const TypeErrText_ &err);
-    int showArhAkti(QWidget *parent);
+    [[nodiscard]] int showAkti(QWidget *parent, const TypeErrText_ &err);
+    [[nodiscard]] int showArhAkti(QWidget *parent);
     // The list window of either kind in aktiDlg; 0 when ready.
-    int showPrhArhAkti(QWidget *parent, bool current, bool option);
+    [[nodiscard]] int showPrhArhAkti(QWidget *parent, bool current, bool option);
     // The view table rebuilt from a waybill table.
     void aktiToAktiView(const QString &listFile);
     // The positions of one current or archived waybill (its transfers).
-    int showOneAkt(int row, bool current, QWidget *parent);
+    [[nodiscard]] int showOneAkt(int row, bool current, QWidget *parent);
     // The details of an archived waybill, read only.
-    int prosmArhTTN(int row, QWidget *parent);
+    [[nodiscard]] int prosmArhTTN(int row, QWidget *parent);
     // A goods record from position pos of ttnPrhFn; always 0.
-    int copyPrhParmToSpt(int pos, QByteArray *rec);
+    [[nodiscard]] int copyPrhParmToSpt(int pos, QByteArray *rec);
 
     // ---- Goods of one waybill, deletion from the table ----
     // The waybill's goods edited and added to the goods directory as strong
     // alcohol or beer: 0 done or left without adding, 1 on failure.
-    int toSpravTov(bool strong, QWidget *parent);
+    [[nodiscard]] int toSpravTov(bool strong, QWidget *parent);
     // true when a record of ttnSptFn has no barcode (the message set).
-    bool testSpravTov();
-    int prosmTov(int row, bool current, QWidget *parent);
-    int prosmArhTov(int row, QWidget *parent);
+    [[nodiscard]] bool testSpravTov();
+    [[nodiscard]] int prosmTov(int row, bool current, QWidget *parent);
+    [[nodiscard]] int prosmArhTov(int row, QWidget *parent);
     // After asking: the waybill's folder and row gone; rcRptCont.
-    int udalTab(int row);
+    [[nodiscard]] int udalTab(int row);
 
     // ---- The acceptance act ----
     // The act window of the row: 0 when it ran, 1 when it did not open.
-    int formAkt(int row, QWidget *parent, bool withMarks);
-    int prinAkt();
-    int otklAkt();
+    [[nodiscard]] int formAkt(int row, QWidget *parent, bool withMarks);
+    [[nodiscard]] int prinAkt();
+    [[nodiscard]] int otklAkt();
     // Checks, builds and posts the act of kind aktKind: non-zero on success.
-    int otpravAkt();
+    [[nodiscard]] int otpravAkt();
     // The act document in UTF-8; empty when it cannot be built.
     QByteArray creAkt();
     QString getMarkiForAkt(int pos, bool *ok);
     QStringList getMarki(int row, int pos, const QString &presence, bool *ok);
     // The act positions window of the row: 0 when it ran, else 1.
-    int prihAktPri(int row, QWidget *parent);
+    [[nodiscard]] int prihAktPri(int row, QWidget *parent);
 
     // ---- Notices of the waybill version used ----
     // 0 when the transport module took the notice, else 1 (lastMsgText).
-    int egaisToV2(QWidget *parent);
-    int egaisToV3(QWidget *parent);
-    int egaisToV4(QWidget *parent);
+    [[nodiscard]] int egaisToV2(QWidget *parent);
+    [[nodiscard]] int egaisToV3(QWidget *parent);
+    [[nodiscard]] int egaisToV4(QWidget *parent);
 
     // ---- Repeal of a waybill ----
-    int otmTTN(int row, QWidget *parent);
+    [[nodiscard]] int otmTTN(int row, QWidget *parent);
     // 0 when the module took the request, 1 otherwise (shown in the form).
-    int postOtmTTN();
+    [[nodiscard]] int postOtmTTN();
 
     // ---- Archive and the transport module ----
     // Each shows its message in the list window and returns rcRptCont.
-    int moveToArh(int row);
-    int moveToPrh(int row);
-    int udalUtm(int row);
-    bool fileToBak(const QString &name);
+    [[nodiscard]] int moveToArh(int row);
+    [[nodiscard]] int moveToPrh(int row);
+    [[nodiscard]] int udalUtm(int row);
+    [[nodiscard]] bool fileToBak(const QString &name);
     // (identifier, conclusion) of a reduced act ticket, else an empty pair.
     ParaStrok getOtvetIdOtv(QChar tag, const QString &file);
 
@@ -346,12 +346,12 @@ private:
     void aktError(const QString &text);
     // Both files of a ticket of the work folder.
     void delTicket(const QString &base);
-    bool testTicket(const QString &conclusion, const QString &ticketName, const char *accepted,
+    [[nodiscard]] bool testTicket(const QString &conclusion, const QString &ticketName, const char *accepted,
                     const char *rejected, const QList<QPair<QString, QString>> &fields);
     QString reprIn(const QString &fn, int row, const QString &field) const;
     void listMessage(int code, const QString &text);
-    int egaisToV(int v, const QString &title, const QString &formError, QWidget *parent);
-    int openList(QWidget *parent, const QString &screen, const QString &title,
+    [[nodiscard]] int egaisToV(int v, const QString &title, const QString &formError, QWidget *parent);
+    [[nodiscard]] int openList(QWidget *parent, const QString &screen, const QString &title,
                  const QString &emptyText, bool option, EgaisWinServices::KeyFn onKey,
                  EgaisWinServices::KeyFn onSection, EgaisWinServices::Table **out);
     EgaisWinServices::Table *provTable = nullptr;
@@ -365,7 +365,7 @@ private:
     void zsListMessage(int code, const QString &text);
     // The tickets of act zsAktNd fetched from the module into ttnDir: 0, or
     // 1 with the reason in lastMsgText; the progress window is closed.
-    int fetchZsTickets(const QString &kvit, const QString &state, bool viaStat);
+    [[nodiscard]] int fetchZsTickets(const QString &kvit, const QString &state, bool viaStat);
     QString zsPosFieldText(int row, const QString &field, const char *fmt) const;
 };
 

@@ -21,21 +21,21 @@ class EgaisReg3Ost : public QObject
 public:
     explicit EgaisReg3Ost(bool *ok);
     // Reads the request options; always 1.
-    int init();
+    [[nodiscard]] int init();
 
     QString getLastMsg() const { return lastMsgText; }
     void lastMsg(int level, const QString &text);
 
     // ---- For the waybills and the stock ----
     // Reads "fb2reg3.txt" into slFb2Reg3: whether formB is in it.
-    bool isFb2InFb2Reg3(const QString &formB);
+    [[nodiscard]] bool isFb2InFb2Reg3(const QString &formB);
     // Whether a record of the marks directory has this form B.
-    bool isFb2InMrk(const QString &formB);
+    [[nodiscard]] bool isFb2InMrk(const QString &formB);
     // A marks record appended: false when added, true when it failed.
-    bool alkAddFb2Mrk(const QString &formB, const QString &mark);
+    [[nodiscard]] bool alkAddFb2Mrk(const QString &formB, const QString &mark);
     // A register-3 directory record of the name and form B only: false
     // when added, true when it failed.
-    bool alkAddNamFb2Stat(const QString &name, const QString &formB);
+    [[nodiscard]] bool alkAddNamFb2Stat(const QString &name, const QString &formB);
     // The form B of the first marks record of the mark; empty when none.
     QString getFb2PoMrk(const QString &mark);
 
@@ -55,24 +55,24 @@ public:
     // ---- The marks of a form B requested from EGAIS ----
     // The request files of the form B in fb2MrkDir; false (names cleared)
     // when the form B cannot name a file.
-    bool setFb2Ffn(const QString &formB);
-    bool isRplMrk(const QString &formB);
-    bool isAktMrk(const QString &formB, QString *state);
+    [[nodiscard]] bool setFb2Ffn(const QString &formB);
+    [[nodiscard]] bool isRplMrk(const QString &formB);
+    [[nodiscard]] bool isAktMrk(const QString &formB, QString *state);
     void removeFb2File(const QString &formB);
     // The request files of form B numbers that left register 3 removed.
     void delOldRplMrk();
     // 0 sent, 1 error, 2 not sent: the request went already.
-    int alkOtprFb2Mrk(const QString &formB, QWidget *parent);
+    [[nodiscard]] int alkOtprFb2Mrk(const QString &formB, QWidget *parent);
     // 0 nothing failed (marks stored, or no reply yet), 1 on an error.
-    int alkRplMrkForFb2(const QString &formB, bool readDocs, QWidget *parent);
-    int alkSetMrkForFb2(const QString &formB);
-    int alkSetTicForFb2(const QString &formB);
+    [[nodiscard]] int alkRplMrkForFb2(const QString &formB, bool readDocs, QWidget *parent);
+    [[nodiscard]] int alkSetMrkForFb2(const QString &formB);
+    [[nodiscard]] int alkSetTicForFb2(const QString &formB);
     QString reqState();
     void setReq(const QString &field, const QString &value);
     // The automatic run of one form B: sends its request (when not sent
     // yet) and, with wait, checks until the marks come, an error is told or
     // the operator stops. Its window is avtWinSet's.
-    int alkGetMrkForFb2Exec(const QString &formB, bool wait);
+    [[nodiscard]] int alkGetMrkForFb2Exec(const QString &formB, bool wait);
     SetAvtRptExecWin avtWinSet{QStringLiteral("EgaisReg3Ost")};
     // The choice list of the form B numbers without marks; its file name.
     QString formFb2Kra();
@@ -80,10 +80,10 @@ public:
     QString fb2Pref, fb2AcoFfn, fb2KvFfn, fb2AktFfn, fb2MrkBinFfn, fb2MrkTxtFfn, fb2RplFfn;
 
     // ---- Menu items ----
-    int alkSpravMrk(QWidget *parent);
-    int alkGetMrkForFb2(QWidget *parent);
-    int alkAvtGetMrk(QWidget *parent);
-    int dbgOstBin();
+    [[nodiscard]] int alkSpravMrk(QWidget *parent);
+    [[nodiscard]] int alkGetMrkForFb2(QWidget *parent);
+    [[nodiscard]] int alkAvtGetMrk(QWidget *parent);
+    [[nodiscard]] int dbgOstBin();
 
     int dopCode = 0;
     bool flagRdcOnly = false;

@@ -29,18 +29,18 @@ public:
     ~EgaisSprav() override;
 
     // The menu of the kind ("Крепкий алкоголь", "Только пиво", "Регистр 3").
-    int alkSprav(const QString &kind, QWidget *parent);
-    int alkSetSpravParm(const QString &kind);
-    int alkSpravVvodBar(QWidget *parent);
+    [[nodiscard]] int alkSprav(const QString &kind, QWidget *parent);
+    [[nodiscard]] int alkSetSpravParm(const QString &kind);
+    [[nodiscard]] int alkSpravVvodBar(QWidget *parent);
     // true export (barcoded records, no quantities), false save (all).
-    int alkSpravExport(bool exp);
+    [[nodiscard]] int alkSpravExport(bool exp);
     // true import (barcodes completed, new products added), false restore
     // (the directory replaced whole at the end).
-    int alkSpravImport(bool imp, QWidget *parent);
-    bool alkImpEqSprav(const QByteArray &rec);
-    int alkSpravNextNoBarcode(int rec);
-    int alkSpravCntNoBarcode();
-    int alkSpravFindBarcode(const QString &barcode);
+    [[nodiscard]] int alkSpravImport(bool imp, QWidget *parent);
+    [[nodiscard]] bool alkImpEqSprav(const QByteArray &rec);
+    [[nodiscard]] int alkSpravNextNoBarcode(int rec);
+    [[nodiscard]] int alkSpravCntNoBarcode();
+    [[nodiscard]] int alkSpravFindBarcode(const QString &barcode);
     QString getLastMsg() const { return lastMsgText; }
     void lastMsg(int level, const QString &text);
     void setRptExecWin(QWidget *parent);

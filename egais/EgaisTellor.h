@@ -49,7 +49,7 @@ public:
     // Reads the four option tables, the copies of the EGAIS exchange
     // settings and the cheque templates; false when EGAIS at the desk cannot
     // work (each reason logged).
-    bool init();
+    [[nodiscard]] bool init();
 
     // ---- Options ----
     // The beer control as its item number: 0 "-", 1 "+", 2 "только для
@@ -64,54 +64,54 @@ public:
 
     // ---- Recognition of a goods record ----
     void ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *piv, bool vskrTari = false);
-    bool ifAlkEgais(QByteArray *tov, bool knopka, bool vskrTari = false);
-    bool ifPivEgais(QByteArray *tov);
+    [[nodiscard]] bool ifAlkEgais(QByteArray *tov, bool knopka, bool vskrTari = false);
+    [[nodiscard]] bool ifPivEgais(QByteArray *tov);
     void ifAlkPivDus(QByteArray *tov, bool *alk, bool *piv);
-    bool ifAlkDus(QByteArray *tov);
-    bool ifPivDus(QByteArray *tov);
+    [[nodiscard]] bool ifAlkDus(QByteArray *tov);
+    [[nodiscard]] bool ifPivDus(QByteArray *tov);
 
     // ---- Alcohol parameters ----
     // Adds the ALKPARM record of the goods line tovRec unless it has one.
-    bool putAlkParm(JrnCurCh *chek, int tovRec);
+    [[nodiscard]] bool putAlkParm(JrnCurCh *chek, int tovRec);
     QString getAlkParm(const QString &code, QByteArray *tov);
     // "1;code;capacity;strength" of a goods record; empty unless the
     // parameters come from the goods directory.
     QString getAlkParmFromSpravTov(QByteArray *tov) const;
 
     // ---- Marks in a receipt ----
-    int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec);
+    [[nodiscard]] int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec);
     QString getEgaisMarka(JrnCurCh *chek, int tovRec, QByteArray *image = nullptr);
-    int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
-    bool testEgaisTov(JrnCurCh *chek, int tovRec, int *vseOtpr);
-    bool testEgaisMarkaTov(JrnCurCh *chek, int tovRec);
-    bool testEgais(JrnCurCh *chek, int *vseOtpr);
+    [[nodiscard]] int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
+    [[nodiscard]] bool testEgaisTov(JrnCurCh *chek, int tovRec, int *vseOtpr);
+    [[nodiscard]] bool testEgaisMarkaTov(JrnCurCh *chek, int tovRec);
+    [[nodiscard]] bool testEgais(JrnCurCh *chek, int *vseOtpr);
     // The receipt holds a mark not yet reported.
-    bool testEgaisMarkaTov(JrnCurCh *chek);
+    [[nodiscard]] bool testEgaisMarkaTov(JrnCurCh *chek);
     // Every mark of the receipt is reported (its slip is due).
-    bool testEgaisKvitTov(JrnCurCh *chek);
+    [[nodiscard]] bool testEgaisKvitTov(JrnCurCh *chek);
 
     // ---- Two registers ----
     bool frForKra() const;
-    static bool kopForKra(int kop);
-    static bool kopForPiv(int kop);
+    [[nodiscard]] static bool kopForKra(int kop);
+    [[nodiscard]] static bool kopForPiv(int kop);
 
     // ---- The cheque ----
     TypeAlkChekRez putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent);
     QByteArray chekAlkToHttp(bool otmena);
     QByteArray chekAlkV34ToHttp(bool otmena);
     void postChek(const QByteArray &xml);
-    int rdcChekOtvet();
-    int putEgaisKvit(JrnCurCh *chek, const QString &suffix);
-    int putEgaisText(JrnCurCh *chek, const QString &oper, const QString &text);
+    [[nodiscard]] int rdcChekOtvet();
+    [[nodiscard]] int putEgaisKvit(JrnCurCh *chek, const QString &suffix);
+    [[nodiscard]] int putEgaisText(JrnCurCh *chek, const QString &oper, const QString &text);
     void setRptExecWin(QWidget *parent);
-    int getFrForKraPiv();
+    [[nodiscard]] int getFrForKraPiv();
     QString getAlkVolume(const QString &code, QByteArray *tov);
     void lastMsg(int level, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
 
     // ---- The slip and the texts for printers ----
-    int printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool otrez);
-    int printLines(int section);
+    [[nodiscard]] int printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool otrez);
+    [[nodiscard]] int printLines(int section);
     QString getEgaisText(JrnCurCh *chek, const QString &oper);
     void vtReport(JrnCurCh *doc);
 
@@ -185,7 +185,7 @@ public slots:
 private:
     // The common start of a report: the checks, the window, the document;
     // false with *early the answer when nothing is to be sent.
-    bool beginReport(JrnCurCh *chek, bool otmena, QWidget *parent, const QString &title, TypeAlkChekRez *early,
+    [[nodiscard]] bool beginReport(JrnCurCh *chek, bool otmena, QWidget *parent, const QString &title, TypeAlkChekRez *early,
                      QByteArray *doc);
     // The common frame of a report after the document was built: the
     // reply judged, the receipt updated on success.

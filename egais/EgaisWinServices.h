@@ -30,7 +30,7 @@ public:
     public:
         virtual ~Table() = default;
         // Runs the window modally from the row; its result code.
-        virtual int exec(int col, int row, const TypeErrText_ &e) = 0;
+        [[nodiscard]] virtual int exec(int col, int row, const TypeErrText_ &e) = 0;
         virtual void reOutTabWid(int row) = 0;
         virtual void errorErrText(const TypeErrText_ &e) = 0;
         virtual void setRecNum(int row) = 0;
@@ -69,7 +69,7 @@ public:
         virtual ~Search() = default;
         // Runs over the file, starting in the column of the field; 1 when
         // the operator chose.
-        virtual int exec(const QString &file, const QString &title, const QString &fldName) = 0;
+        [[nodiscard]] virtual int exec(const QString &file, const QString &title, const QString &fldName) = 0;
         // A record of what was shown (-1 the current one).
         virtual QByteArray getRec(int n) = 0;
         // The row of the chosen record in the searched file.
@@ -80,7 +80,7 @@ public:
         virtual QList<int> getMainCurFileRecs() const = 0;
         // Runs over the file from the row (a choice window); 1 when the
         // operator chose or pressed an additional key.
-        virtual int execAt(const QString &file, const QString &title, int row)
+        [[nodiscard]] virtual int execAt(const QString &file, const QString &title, int row)
         {
             (void)row;
             return exec(file, title, QString());
@@ -106,7 +106,7 @@ public:
     {
     public:
         virtual ~AktWindow() = default;
-        virtual int exec() = 0;
+        [[nodiscard]] virtual int exec() = 0;
         virtual void error(int kind, const QString &text) = 0;
         virtual void reOutSta() = 0;
         virtual QString getLastMsg() const = 0;
@@ -118,7 +118,7 @@ public:
     {
     public:
         virtual ~Form() = default;
-        virtual int exec() = 0;
+        [[nodiscard]] virtual int exec() = 0;
         // A message in the form's error line: 0 information, else error.
         virtual void error(int kind, const QString &text) = 0;
         virtual QString widText(const QString &name) const = 0;
@@ -135,7 +135,7 @@ public:
     public:
         virtual ~Editor() = default;
         virtual void setFk(const QString &key, const QString &caption) = 0;
-        virtual int exec() = 0;
+        [[nodiscard]] virtual int exec() = 0;
         // The caption of the function key that ended the editor.
         virtual QString getLastFkName() const = 0;
     };
@@ -146,7 +146,7 @@ public:
     // goes back to its former receiver when it is deleted.
     virtual Table *table(QWidget *parent, const TableSetup &setup, KeyFn onKey, KeyFn onSection, int *result) = 0;
     // A message with one button, or a question: 1 for the first button.
-    virtual int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
+    [[nodiscard]] virtual int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
                         QWidget *parent) = 0;
 
     // The act requisites window of the screen description window over
@@ -199,7 +199,7 @@ public:
     // shown above the list (nothing when empty). 0 when the operator left,
     // 1 when the menu could not be built.
     using MenuFn = std::function<TypeErrText_(int row, QWidget *menuWin)>;
-    virtual int menu(QWidget * /*parent*/, const QString & /*title*/, const QStringList & /*items*/,
+    [[nodiscard]] virtual int menu(QWidget * /*parent*/, const QString & /*title*/, const QStringList & /*items*/,
                      MenuFn /*onEnter*/)
     {
         return 1;
@@ -209,7 +209,7 @@ public:
     // titled title over parent with the placement ("LEFT", "CENTER"): the
     // chosen row, -1 when the operator left; *ok false when the list could
     // not be built.
-    virtual int choose(QWidget * /*parent*/, const QString & /*title*/, const QStringList & /*items*/,
+    [[nodiscard]] virtual int choose(QWidget * /*parent*/, const QString & /*title*/, const QStringList & /*items*/,
                        const QString & /*placement*/, bool *ok)
     {
         *ok = false;
@@ -219,7 +219,7 @@ public:
     // The editor of the one record of file (SaWidFileDlg, "Редактор файла с
     // одним рядом"): its result, 1 when the operator saved; *rc not 0 when
     // the editor could not be built.
-    virtual int editRow(QWidget * /*parent*/, BinTabDsr * /*dsr*/, const QString & /*file*/,
+    [[nodiscard]] virtual int editRow(QWidget * /*parent*/, BinTabDsr * /*dsr*/, const QString & /*file*/,
                         const QString & /*title*/, int *rc)
     {
         *rc = 1;
@@ -229,7 +229,7 @@ public:
     // else parent itself.
     virtual QWidget *mainWin(QWidget *parent) { return parent; }
     // Shows or hides a window; whether it was shown before.
-    virtual bool showWin(QWidget * /*w*/, bool /*on*/) { return true; }
+    [[nodiscard]] virtual bool showWin(QWidget * /*w*/, bool /*on*/) { return true; }
 
     static EgaisWinServices *services;
 };

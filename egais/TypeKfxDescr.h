@@ -25,10 +25,10 @@ struct TypeKfxDescr
     // bfd only when a layout is given. false (logged) on a missing or empty
     // relation, an empty "поля" or a field the layout lacks. copyMode is the
     // variant the global object keeps: it does not reset the fields first.
-    static bool creKfxDescr(const QString &name, TypeKfxDescr *kfx, BinTabDsr *tab,
+    [[nodiscard]] static bool creKfxDescr(const QString &name, TypeKfxDescr *kfx, BinTabDsr *tab,
                             const QString &suffix, bool copyMode = false);
     // The value of the first "xml-поля" row split at "," into list.
-    static bool creStrList(const QString &name, QStringList *list);
+    [[nodiscard]] static bool creStrList(const QString &name, QStringList *list);
     // The value of the first row "xml-поля" + suffix; found false without it.
     static QString creXmlFld(const QString &name, const QString &suffix, bool *found);
     static void dbgKfxDescr(const QString &name, TypeKfxDescr *kfx);

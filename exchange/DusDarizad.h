@@ -43,21 +43,21 @@ public:
 
     // Registers the tables, reads the settings, makes the queue folder and
     // the HTTP client; 0 done, 1 a table is not described or has no file.
-    int init(const QString &workDir = QString());
+    [[nodiscard]] int init(const QString &workDir = QString());
     // Re-reads or re-creates one of the link's tables: {0, ""} or the error.
     QPair<int, QString> resetTab(const QString &name);
 
     // ---- Reports ----
     void getReports(QStringList *list) override;
-    int execReport(const QString &rpt, QWidget *parent);
-    int execReport(const QString &rpt, JrnCurCh *chek, QWidget *parent) override;
+    [[nodiscard]] int execReport(const QString &rpt, QWidget *parent);
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *chek, QWidget *parent) override;
     bool tstReports(const QString &rpt) const;
     void getPerReports(QStringList *list);
-    int execPerReport(const QString &rpt);
-    int tstRptFtp(const QString &rpt, bool *ftp);
-    int term(const QString &rpt, QWidget *parent);
+    [[nodiscard]] int execPerReport(const QString &rpt);
+    [[nodiscard]] int tstRptFtp(const QString &rpt, bool *ftp);
+    [[nodiscard]] int term(const QString &rpt, QWidget *parent);
     // The link's part of the shift close: it only logs; 0.
-    virtual int smenRpt(ParaZI shift);
+    [[nodiscard]] virtual int smenRpt(ParaZI shift);
 
     QString getLastMsg() override { return fLastMsg; }
     // The separator of the terminal's text files while this link is the
@@ -81,10 +81,10 @@ public:
     void wait(int unused = 0);
 
     // ---- Goods download ----
-    int rptLoad();
-    int rdcSprav();
-    bool spravTxtToBin();
-    bool changeSpravTov(QByteArray *recs);
+    [[nodiscard]] int rptLoad();
+    [[nodiscard]] int rdcSprav();
+    [[nodiscard]] bool spravTxtToBin();
+    [[nodiscard]] bool changeSpravTov(QByteArray *recs);
 
     // ---- Receipt upload ----
     // Queues the closed receipt and sends the queue: {code, messages}.
@@ -92,9 +92,9 @@ public:
     QByteArray chekToHttp();
     QString tovToHttp(QByteArray rec, const QDateTime &open, const QString &kasNom);
     static QString dtToHttp(const QDateTime &dt, const QString &t);
-    int rptUnld();
-    int rptUnldFile(const QString &name);
-    int rdcChekOtvet(const QString &name, bool *found = nullptr);
+    [[nodiscard]] int rptUnld();
+    [[nodiscard]] int rptUnldFile(const QString &name);
+    [[nodiscard]] int rdcChekOtvet(const QString &name, bool *found = nullptr);
 
     // ---- Alcohol, from the EGAIS desk part ----
     bool ifAlk(QByteArray *rec) const;
@@ -145,7 +145,7 @@ public slots:
 protected:
     // Posts the body and waits for the answer up to tmt seconds: 0 with the
     // answer in otvText, else 1 with the message added.
-    int request(const QString &url, int tmt, const QByteArray &body);
+    [[nodiscard]] int request(const QString &url, int tmt, const QByteArray &body);
 
     // The receipt being queued.
     JrnCurCh *chek = nullptr;
@@ -166,7 +166,7 @@ private:
     void ownerOnly(const QString &fn) const;
 
     // The download's readers.
-    bool parseResponse();
+    [[nodiscard]] bool parseResponse();
     void parseQuantityunits();
     QString parseQuantityunit();
     void parseProducts();
@@ -182,7 +182,7 @@ private:
     QString parseButton();
     void parseDiscounts();
     QString parseDiscount();
-    bool readOn();
+    [[nodiscard]] bool readOn();
     void readRun(const char *run, const char *item, const std::function<void()> &onItem);
     bool endOf(const char *element) const;
     QString attr(const char *name) const;

@@ -39,16 +39,16 @@ public:
     // Reads the link's tables ("Опции" must be described and mapped, a
     // missing file is made with its defaults; "Агенты" is optional) and
     // prepares the data folder. False: the link cannot work.
-    bool init(const QString &workPath);
+    [[nodiscard]] bool init(const QString &workPath);
     // Re-reads the options after a change of the table; code 0, empty text.
     QPair<int, QString> resetTab(const QString &table);
 
     // The link's part of the shift close: it only logs; 0.
-    virtual int smenRpt(ParaZI shift);
+    [[nodiscard]] virtual int smenRpt(ParaZI shift);
     // The report names and the report of one of them: 4 for a name not its
     // own, -1 when it goes on and ends with snEndRpt.
     virtual void getReports(QStringList *list);
-    virtual int execReport(const QString &name, QWidget *parent);
+    [[nodiscard]] virtual int execReport(const QString &name, QWidget *parent);
 
     // ---- Messages, progress, cancel, folder choice ----
     // Appends prefix + ". " + text to the last-message text and logs it (as
@@ -66,11 +66,11 @@ public:
     void delRptExecWin();
     bool windowOpen() const { return flWinOpen; }
     // 0 the working folder is set (or needs no choice), 1 none was chosen.
-    int viborPapki();
+    [[nodiscard]] int viborPapki();
 
     // Finds the agents table and its file; without it the agent look-ups
     // find nothing and both agent signs are -1. True when the table is there.
-    bool initAgt();
+    [[nodiscard]] bool initAgt();
 
     // The first agents record of the goods code; empty with found false when
     // the table, its "код" field or the record is missing.
@@ -88,25 +88,25 @@ public:
     // (Windows-1251, "\r\n"). The file appears only when complete; an
     // error or a stop leaves nothing under its name. With a working flag the
     // run lets events run every 100 records and stops once it is cleared.
-    int putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *run);
+    [[nodiscard]] int putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *run);
     // Copies the shift's text journal to the target (whole or not at all).
-    int putSmenJrnTxtLoc(const ParaZI &zi, const QString &src, const QString &dst, bool *run);
+    [[nodiscard]] int putSmenJrnTxtLoc(const ParaZI &zi, const QString &src, const QString &dst, bool *run);
     // Operation files and text journals of the unload list into the folder;
     // the list then keeps the shifts whose operation file was written.
-    bool creOprFiles(const QString &folder);
-    int rptObrJrn(const QString &folder);
-    int creJroFiles(const QString &folder);
-    static bool creEmptyFile(const QString &file);
+    [[nodiscard]] bool creOprFiles(const QString &folder);
+    [[nodiscard]] int rptObrJrn(const QString &folder);
+    [[nodiscard]] int creJroFiles(const QString &folder);
+    [[nodiscard]] static bool creEmptyFile(const QString &file);
     // The back office's command: the shift's operation file and the answer
     // ("OK" or the messages).
-    int cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &ans);
-    int setLuUnloadJrn(const QString &source);
-    int rptLuUnloadJrn(const QString &source);
-    int rptLuUnloadAllJrn(const QString &source);
-    int rptFtpObrJrn(const QString &staging, const QString &markers);
-    int ftpUnloadJrn(bool build);
-    int rptFtpUnloadJrn();
-    int rptFtpUnloadAllJrn();
+    [[nodiscard]] int cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &ans);
+    [[nodiscard]] int setLuUnloadJrn(const QString &source);
+    [[nodiscard]] int rptLuUnloadJrn(const QString &source);
+    [[nodiscard]] int rptLuUnloadAllJrn(const QString &source);
+    [[nodiscard]] int rptFtpObrJrn(const QString &staging, const QString &markers);
+    [[nodiscard]] int ftpUnloadJrn(bool build);
+    [[nodiscard]] int rptFtpUnloadJrn();
+    [[nodiscard]] int rptFtpUnloadAllJrn();
     void jrnDone(qint64 n);
     // The file of a shift with the extension in place of ".jrn".
     QString jrnFile(const ParaZI &zi, const QString &ext) const;
@@ -114,18 +114,18 @@ public:
     QString jrnFolder() const;
 
     // ---- Inventory unloads ----
-    int vigrInvent();
-    bool creInvSf();
+    [[nodiscard]] int vigrInvent();
+    [[nodiscard]] bool creInvSf();
     void creNotUnldInv();
-    int putInventLoc(const QString &src, const QString &opr, bool *run);
-    bool creInvOprFiles(const QString &folder);
-    int rptObrInv(const QString &folder);
-    int creInoFiles(const QString &folder);
-    int setLuUnloadInv(const QString &source);
-    int rptLuUnloadInv(const QString &source);
-    int rptLuUnloadAllInv(const QString &source);
-    int rptFtpObrInv(const QString &staging, const QString &markers);
-    int ftpUnloadInv(bool build);
+    [[nodiscard]] int putInventLoc(const QString &src, const QString &opr, bool *run);
+    [[nodiscard]] bool creInvOprFiles(const QString &folder);
+    [[nodiscard]] int rptObrInv(const QString &folder);
+    [[nodiscard]] int creInoFiles(const QString &folder);
+    [[nodiscard]] int setLuUnloadInv(const QString &source);
+    [[nodiscard]] int rptLuUnloadInv(const QString &source);
+    [[nodiscard]] int rptLuUnloadAllInv(const QString &source);
+    [[nodiscard]] int rptFtpObrInv(const QString &staging, const QString &markers);
+    [[nodiscard]] int ftpUnloadInv(bool build);
     void invDone(qint64 n);
     static QString rcInvToText(int code);
     void rcInvToFile(const QString &name, int code);
@@ -133,9 +133,9 @@ public:
     // ---- Reports and the manual unload ----
     void getPerReports(QStringList *list);
     bool tstReports(const QString &name) const;
-    int execPerReport(const QString &name);
-    int termperrpt(const QString &name, QWidget *parent);
-    int ruchVigr();
+    [[nodiscard]] int execPerReport(const QString &name);
+    [[nodiscard]] int termperrpt(const QString &name, QWidget *parent);
+    [[nodiscard]] int ruchVigr();
     QString progressLabel() const { return rptName; }
 
     // The unload lists and the results of the last conversion pass.
@@ -170,27 +170,27 @@ public:
     static void obrDirCmd(const QString &request, QChar separator, const QString &answer, const QString &folder);
 
     // ---- Reference-data loads: 0 done, 1 error, 5 stopped ----
-    int rptObrSpravTov(const QString &src, const QString &bin, const QString &ans);
-    int rptObrSpravPdr(const QString &src, const QString &bin, const QString &ans);
-    int rptObrSpravDk(const QString &src, const QString &bin, const QString &ans);
-    int rptObrSpravOtd(const QString &src, const QString &bin, const QString &ans);
-    int rptObrSpravGrp(const QString &src, const QString &bin, const QString &ans);
-    int rptObrSpravAgt(const QString &src, const QString &bin, const QString &ans);
-    int extRptObrSpravTov(const QString &src, const QString &bin, const QString &ans);
-    int extRptObrSpravPdr(const QString &src, const QString &bin, const QString &ans);
-    int extRptObrSpravOtd(const QString &src, const QString &bin, const QString &ans);
-    int extRptObrSpravGrp(const QString &src, const QString &bin, const QString &ans);
-    int extRptObrSpravAgt(const QString &src, const QString &bin, const QString &ans);
-    bool redukcTxtToBin(const QString &name, BinTabDsr *layout, const QString &txt, const QString &bin,
+    [[nodiscard]] int rptObrSpravTov(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int rptObrSpravPdr(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int rptObrSpravDk(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int rptObrSpravOtd(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int rptObrSpravGrp(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int rptObrSpravAgt(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int extRptObrSpravTov(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int extRptObrSpravPdr(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int extRptObrSpravOtd(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int extRptObrSpravGrp(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int extRptObrSpravAgt(const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] bool redukcTxtToBin(const QString &name, BinTabDsr *layout, const QString &txt, const QString &bin,
                         const QString &err, int codePage, char sep, bool *run, bool lineNumbers);
 
     // ---- Menu runs of the loads ----
-    int rptLuLoadSpravTov(const QString &source);
-    int rptFtpLoadSpravTov();
-    int rptFtpLoadSprav(const QString &kind, const QString &binExt, const QString &ansExt);
-    int rptFtpObr(const QString &kind, const QString &binExt, const QString &ansExt);
+    [[nodiscard]] int rptLuLoadSpravTov(const QString &source);
+    [[nodiscard]] int rptFtpLoadSpravTov();
+    [[nodiscard]] int rptFtpLoadSprav(const QString &kind, const QString &binExt, const QString &ansExt);
+    [[nodiscard]] int rptFtpObr(const QString &kind, const QString &binExt, const QString &ansExt);
     void setFtpFns(const QString &kind, const QString &binExt, const QString &ansExt);
-    int rptFtpEndLoad(int code, const QString &text);
+    [[nodiscard]] int rptFtpEndLoad(int code, const QString &text);
 
     // The mounting of a USB stick; tests put a double in its place.
     using MountFn = std::function<bool(const QString &device, const QString &folder)>;
@@ -259,13 +259,13 @@ private:
     // mask of the back office and no listing of the folder sees it.
     static QString partName(const QString &file);
     // Writes the bytes as the whole answer, which appears only when complete.
-    static bool writeAnswer(const QString &answer, const QByteArray &bytes);
+    [[nodiscard]] static bool writeAnswer(const QString &answer, const QByteArray &bytes);
     // USB stick: mounted on the mount point (message and false when not).
-    bool mountUsb();
+    [[nodiscard]] bool mountUsb();
     void umountUsb();
     // A progress window over the parent showing the report name.
     void openRptWin();
-    int runPerReport(const QString &name);
+    [[nodiscard]] int runPerReport(const QString &name);
     void runSelDelivery(int src, const QString &labelFmt, const std::function<int(const QString &)> &run);
     // One unloaded item over FTP: its base name in the staging folder, the
     // words naming it in the messages, its marker and the marker's kind.
@@ -277,26 +277,26 @@ private:
     };
     // Sends each item's operation file, then its flag, then makes its
     // marker; a failed step ends that item's steps. The result starts as rez.
-    int ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging);
+    [[nodiscard]] int ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging);
     // The inventory folder (no "/" at the end) and record length.
     QString invFolder() const;
     int invRecLen() const;
     // A request file taken by the cycle only once its size and time stood
     // still between two passes.
-    bool standsStill(const QString &file);
+    [[nodiscard]] bool standsStill(const QString &file);
     void obrCmd(const QString &file);
     // The goods text of a goods or gifts load turned into records; false
     // with the result when there is nothing to apply.
-    bool redukcGoods(const QString &src, const QString &bin, const QString &ans, const QString &errText, int *oper,
+    [[nodiscard]] bool redukcGoods(const QString &src, const QString &bin, const QString &ans, const QString &errText, int *oper,
                      int *rez);
     // A load of the cycle: messages cleared, the working flag set around it.
-    int extRun(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
+    [[nodiscard]] int extRun(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
                const QString &bin, const QString &ans);
     // A load whose answer appears only when complete.
-    int runLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
+    [[nodiscard]] int runLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
                 const QString &bin, const QString &ans);
-    int replaceTable(const QString &bin, const QString &target, const QString &ans);
-    int rptObrSpravTxt(int kind, const QString &src, const QString &bin, const QString &ans);
+    [[nodiscard]] int replaceTable(const QString &bin, const QString &target, const QString &ans);
+    [[nodiscard]] int rptObrSpravTxt(int kind, const QString &src, const QString &bin, const QString &ans);
     bool hasOtd() const;
     bool hasGrp() const;
     QString kkAns() const;

@@ -27,17 +27,17 @@ class FtpTransport : public QObject
 public:
     ~FtpTransport() override;
 
-    bool ftpConnect(const QString &folder);
-    bool ftpList(const QString &folder, const QString &pattern);
-    bool ftpGet(const QString &name, const QString &localPath);
-    bool ftpPut(const QString &name, const QString &localPath);
-    bool ftpRemove(const QString &name);
-    bool ftpClose();
+    [[nodiscard]] bool ftpConnect(const QString &folder);
+    [[nodiscard]] bool ftpList(const QString &folder, const QString &pattern);
+    [[nodiscard]] bool ftpGet(const QString &name, const QString &localPath);
+    [[nodiscard]] bool ftpPut(const QString &name, const QString &localPath);
+    [[nodiscard]] bool ftpRemove(const QString &name);
+    [[nodiscard]] bool ftpClose();
     // Sends a local file whole: stored under the name + ".part" and renamed
     // to the name only after the transfer ended well (a server that will
     // not rename over the old file has it deleted first); a failed transfer
     // deletes the ".part". A missing local file is a failure.
-    bool ftpPutRename(const QString &name, const QString &localPath);
+    [[nodiscard]] bool ftpPutRename(const QString &name, const QString &localPath);
     QString user() const { return sUser; }
 
     QString getNameCmdFtp(int n) const;
@@ -56,7 +56,7 @@ public:
 
 public slots:
     // Abandons the connection and puts a new client in place.
-    virtual int slFtpAbort(const QString &reason) = 0;
+    [[nodiscard]] virtual int slFtpAbort(const QString &reason) = 0;
 
 protected:
     FtpTransport(const QString &objName, QObject *parent);
@@ -70,10 +70,10 @@ protected:
     // Called for every new client (progress connections).
     virtual void clientMade(Ftp562 *client) { Q_UNUSED(client); }
     // Without a client (init failed or not run) nothing is sent.
-    bool noClient();
+    [[nodiscard]] bool noClient();
     // The operation name and the client's reason, with the server's last line.
     void errorLine(const QString &opName);
-    bool cdIn(const QString &folder, bool *stop);
+    [[nodiscard]] bool cdIn(const QString &folder, bool *stop);
     void setOpNames();
 
     Ftp562 *ftp = nullptr;

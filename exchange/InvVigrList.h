@@ -21,7 +21,7 @@ public:
     // with noneCode). A document that does not convert ends the list with
     // the message "Ошибка преобразования." (code 1). Texts are translated
     // in trContext.
-    static bool write(const QString &file, const QString &folder, int recLen, int noneCode, const char *trContext,
+    [[nodiscard]] static bool write(const QString &file, const QString &folder, int recLen, int noneCode, const char *trContext,
                       const Msg &msg);
 };
 

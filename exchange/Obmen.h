@@ -35,21 +35,21 @@ public:
 
     // Loads the five settings tables and creates the client; false (logged)
     // when a table has no description or no file.
-    bool init();
+    [[nodiscard]] bool init();
     Rez resetTab(const QString &table);
     void setFtpDbgParm(int level);
 
-    int ftpAbort();
+    [[nodiscard]] int ftpAbort();
     void setFlOtmena(bool on) { flOtmenaObm = on; }
-    int ftpAbortProc(const QString &reason, bool sendAbor);
+    [[nodiscard]] int ftpAbortProc(const QString &reason, bool sendAbor);
 
     // Modem link.
-    bool mdminit();
-    bool modemInit();
-    bool modemUp();
+    [[nodiscard]] bool mdminit();
+    [[nodiscard]] bool modemInit();
+    [[nodiscard]] bool modemUp();
     void modemDown();
     void modemTerm();
-    bool initAvtoriz(QWidget *parent);
+    [[nodiscard]] bool initAvtoriz(QWidget *parent);
     Rez modemTest(QWidget *parent);
     bool linkIsUp() const { return flLinkUp; }
     MModem *modem() const { return mdm; }
@@ -64,7 +64,7 @@ public:
 
     // Network check before an exchange; true when reachable or the check is
     // off. The output goes to a plain file name in the data folder.
-    virtual bool testNet(const QString &fileName);
+    [[nodiscard]] virtual bool testNet(const QString &fileName);
     bool netCheckOn() const { return flTestNet; }
     QString netCheckAddr() const { return sAddrTestNet; }
     QString netCheckProgram() const { return sProgTestNet; }
@@ -74,7 +74,7 @@ public:
 
     // State window of an operation.
     void setRptExecWin(QWidget *parent);
-    int term(const QString &title, QWidget *parent = nullptr);
+    [[nodiscard]] int term(const QString &title, QWidget *parent = nullptr);
     void closeRptExecWin();
     OperationProgress *window() const { return rptWin; }
 
@@ -98,15 +98,15 @@ signals:
     void snEndProcDev(QString name);
 
 public slots:
-    int slFtpAbort(const QString &reason) override;
-    int slFtpAbortOtmena(const QString &reason);
+    [[nodiscard]] int slFtpAbort(const QString &reason) override;
+    [[nodiscard]] int slFtpAbortOtmena(const QString &reason);
     void slFtpFileSize(int bytes);
     void slMdmLinkUp();
     void slMdmLinkDown();
     void slMdmState(const QString &text);
 
 private:
-    bool initTable(const QString &table);
+    [[nodiscard]] bool initTable(const QString &table);
     void clientMade(Ftp562 *client) override;
     void dropModem();
 

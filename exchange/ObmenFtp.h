@@ -24,34 +24,34 @@ public:
 
     void setFtpDbgParm(int level);
     // serverAddr is "host" or "host:port" (port 21 when none is given).
-    virtual bool init(const QString &netType, const QString &user, const QString &password,
+    [[nodiscard]] virtual bool init(const QString &netType, const QString &user, const QString &password,
                       const QString &connType, const QString &serverAddr, int connTimeout, int attempts,
                       int lossTimeout, bool abortMode, bool checkNet, const QString &checkStr,
                       bool flagsByList);
     // Network check before an exchange; the output goes to a plain file
     // name in the data folder.
-    virtual bool testNet(const QString &fileName);
+    [[nodiscard]] virtual bool testNet(const QString &fileName);
     virtual bool isBusy() const { return fBusy; }
-    virtual int begFtp(const QString &folder);
-    virtual int endFtp();
+    [[nodiscard]] virtual int begFtp(const QString &folder);
+    [[nodiscard]] virtual int endFtp();
 
-    virtual int zagrFn(const QString &folder, const QString &name, const QString &localPath,
+    [[nodiscard]] virtual int zagrFn(const QString &folder, const QString &name, const QString &localPath,
                        const QString &flag, bool removeAfter);
-    virtual int vigrFn(const QString &folder, const QString &name, const QString &localPath,
+    [[nodiscard]] virtual int vigrFn(const QString &folder, const QString &name, const QString &localPath,
                        const QString &flag, bool deleteLocal);
-    virtual int listFn(const QString &folder, const QString &pattern, bool acceptNoFile);
-    virtual int vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
+    [[nodiscard]] virtual int listFn(const QString &folder, const QString &pattern, bool acceptNoFile);
+    [[nodiscard]] virtual int vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
                            const QString &ext, const QString &markExt);
-    virtual int delFn(const QString &folder, const QString &name);
+    [[nodiscard]] virtual int delFn(const QString &folder, const QString &name);
 
     QStringList getListName() const { return slName; }
     QList<int> getListSize() const { return slSize; }
 
     // The object never dials: the modem values are kept and do nothing.
-    bool mdminit(const QString &accessPoint, const QString &port, const QString &number,
+    [[nodiscard]] bool mdminit(const QString &accessPoint, const QString &port, const QString &number,
                  const QString &linkMode, int timeout);
-    bool modemInit();
-    bool modemUp() { return true; }
+    [[nodiscard]] bool modemInit();
+    [[nodiscard]] bool modemUp() { return true; }
     void modemDown() {}
     bool linkIsUp() const { return flLinkUp; }
 
@@ -60,7 +60,7 @@ signals:
     void snMdmState(QString text);
 
 public slots:
-    int slFtpAbort(const QString &reason) override;
+    [[nodiscard]] int slFtpAbort(const QString &reason) override;
     void slMdmLinkUp() { flLinkUp = true; }
     void slMdmLinkDown() { flLinkUp = false; }
     void slMdmState(const QString &text);
@@ -68,15 +68,15 @@ public slots:
 private:
     // Connects unless the folder is ".."; on failure the line
     // "<what>: нет связи. <reason>" and the connection closed.
-    bool openFor(const QString &folder, const QString &what, bool *opened);
+    [[nodiscard]] bool openFor(const QString &folder, const QString &what, bool *opened);
     // Closes after a failure, keeping the failure's lines in the last message.
     void closeKeep();
     // The last message as a reason to quote: one line, no object names.
     QString reason() const;
     // Replaces the last message by one line (that may quote it).
     void failLine(const QString &text);
-    bool hasFlag(const QString &flag, const QString &localPath, int *code);
-    bool putFile(const QString &name, const QString &localPath);
+    [[nodiscard]] bool hasFlag(const QString &flag, const QString &localPath, int *code);
+    [[nodiscard]] bool putFile(const QString &name, const QString &localPath);
     static void makeMark(const QString &path);
 
     bool fBusy = false;

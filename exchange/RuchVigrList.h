@@ -28,7 +28,7 @@ public:
     // handler; false after a message. The messages that stop the list
     // carry noneCode, a shift that does not convert carries 1; their texts
     // are translated in trContext.
-    static bool open(SelWinFlow &flow, const QString &file, int noneCode, const char *trContext, const Msg &msg,
+    [[nodiscard]] static bool open(SelWinFlow &flow, const QString &file, int noneCode, const char *trContext, const Msg &msg,
                      std::function<void(const QString &, int)> onKey);
     // The shifts of the rows marked in the file.
     static QList<ParaZI> marked(const SelWinFlow &flow, const QString &file);

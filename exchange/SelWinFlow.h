@@ -27,7 +27,7 @@ public:
     {
     public:
         virtual ~Win() = default;
-        virtual bool openWin(const QString &file, const QString &title, int row, int column) = 0;
+        [[nodiscard]] virtual bool openWin(const QString &file, const QString &title, int row, int column) = 0;
         virtual void closeWin() = 0;
         virtual void slDn() = 0;
         virtual void reOutTabWid() = 0;
@@ -54,7 +54,7 @@ public:
     Win *win() const { return winP; }
 
     // Opens the window over the file (a message and false when it cannot).
-    bool open(const QString &screen, BinTabDsr *layout, const QString &file,
+    [[nodiscard]] bool open(const QString &screen, BinTabDsr *layout, const QString &file,
               std::function<void(const QString &, int)> onKey);
     void close();
     // The end of the report: the code, the text and the owner's report name.
@@ -62,11 +62,11 @@ public:
     // Marks of the work file: the row toggled, or all rows set to value.
     void markRows(const QString &file, int row, bool all, const QString &value);
     // Keeps only the rows whose "выгружен" is blank; false when none stays.
-    bool keepNotUnloaded(const QString &file);
+    [[nodiscard]] bool keepNotUnloaded(const QString &file);
     // The rows marked for unload.
     QList<int> markedRows(const QString &file) const;
     // The common keys of both windows; true when the key was one of them.
-    bool key(const QString &key, int row, const QString &file, const QString &noneLeft);
+    [[nodiscard]] bool key(const QString &key, int row, const QString &file, const QString &noneLeft);
 
 private:
     Owner own;

@@ -7,6 +7,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
+#include "tables/TabLog.h"
 
 #include <QDebug>
 
@@ -78,7 +79,7 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
             QByteArray rec = chek->getRec(i);
             if (!jrn->isTovKop(jrn->getOper(&rec)))
                 continue;
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             if (chek->getFlagAGT())
                 agentSeen = true;
             else
@@ -102,7 +103,10 @@ int AgtPrd::putAgtRekv(JrnCurCh *chek, QByteArray *agent)
     qDebug() << "AgtPrd::putAgtRekv prizn nam inn tel:" << value << name << inn << tel;
     bool ok = false;
     const int n = jrn->putTvl(chek, QStringLiteral("TOVTVL"), tvlTipAgt, name, &ok);
-    chek->putNewRec(jrn->creAGTREKV(QStringLiteral("AGTREKV"), value, tel, inn), &ok, true, false);
+    if (n < 0 || chek->putNewRec(jrn->creAGTREKV(QStringLiteral("AGTREKV"), value, tel, inn), &ok, true, false) < 0) {
+        TabLog::logErrT(QStringLiteral("AgtPrd::putAgtRekv: the agent's records are not placed"));
+        return -1;
+    }
     return n + 1;
 }
 

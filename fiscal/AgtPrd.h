@@ -22,23 +22,24 @@ public:
     ~AgtPrd() override;
 
     // The TVL type of the agent name, resolved from the journal model; true.
-    bool init();
+    [[nodiscard]] bool init();
     void initTvlTypes();
     bool ifTipAGT(int type) const { return tvlTipAgt != 0 && type == tvlTipAgt; }
     bool ifPriznKomiss(int value) const;
     bool ifPriznAgent(int value) const;
 
     // Whether the goods record is an agent item; its agents record goes to agent.
-    bool ifTovAGT(QByteArray *goods, QByteArray *agent);
+    [[nodiscard]] bool ifTovAGT(QByteArray *goods, QByteArray *agent);
     // Whether an agent item (or a plain one) may join the receipt: agent and
     // plain goods are never sold in one receipt.
-    bool testTovAGT(JrnCurCh *chek, bool agentItem);
+    [[nodiscard]] bool testTovAGT(JrnCurCh *chek, bool agentItem);
     // Writes the agent name and the "AGTREKV" record of the line into the
-    // receipt; the index after the name records, -1 without the link.
-    int putAgtRekv(JrnCurCh *chek, QByteArray *agent);
+    // receipt; the index after the name records, -1 without the link or when
+    // a record was not placed (logged).
+    [[nodiscard]] int putAgtRekv(JrnCurCh *chek, QByteArray *agent);
 
     // Tags from the line's agent name and "AGTREKV" record.
-    int bit1222(const QString &name, QByteArray *rec);
+    [[nodiscard]] int bit1222(const QString &name, QByteArray *rec);
     QByteArray tlv1222(const QString &name, QByteArray *rec);
     QByteArray tlv1224(const QString &name, QByteArray *rec);
     QByteArray tlv1225(const QString &name, QByteArray *rec);

@@ -31,21 +31,21 @@ public:
     ~FdFormat() override;
 
     // ---- The dictionary (FdFormat.cpp) ----
-    int init();
-    int initRekvTags(const QString &file, TypeRekvTags *set);
-    int initStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list);
-    int initStlvDsrs119f(const QString &file, QList<TypeSTLVdok *> *list);
+    [[nodiscard]] int init();
+    [[nodiscard]] int initRekvTags(const QString &file, TypeRekvTags *set);
+    [[nodiscard]] int initStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list);
+    [[nodiscard]] int initStlvDsrs119f(const QString &file, QList<TypeSTLVdok *> *list);
 
-    bool getRekvTagPoTag(int tag, TypeRekvTags *set);
-    bool getRekvTagPoName(const QString &name, TypeRekvTags *set);
-    bool getRekvTagPoTagDop(int tag);
+    [[nodiscard]] bool getRekvTagPoTag(int tag, TypeRekvTags *set);
+    [[nodiscard]] bool getRekvTagPoName(const QString &name, TypeRekvTags *set);
+    [[nodiscard]] bool getRekvTagPoTagDop(int tag);
     int getCurTag() const;
     QString getCurName() const;
     QString getCurFormat() const;
     bool getCurFix() const;
     int getCurMax() const;
-    bool getSTVLreks(const QString &name, QList<TypeSTLVdok *> *list);
-    bool getSTVLreks(int tag, QList<TypeSTLVdok *> *list);
+    [[nodiscard]] bool getSTVLreks(const QString &name, QList<TypeSTLVdok *> *list);
+    [[nodiscard]] bool getSTVLreks(int tag, QList<TypeSTLVdok *> *list);
 
     QString typeToFormat(int type) const;
     int formatToType(const QString &format) const;
@@ -66,19 +66,19 @@ public:
     // end takes the bytes that are there.
     QList<QByteArray> baToTvlList(const QByteArray &data);
     TypeTrNrVr getNextTnv(const QByteArray &data);
-    int getIntTag(const QList<QByteArray> &list, int tag, bool *found);
+    [[nodiscard]] int getIntTag(const QList<QByteArray> &list, int tag, bool *found);
     TypeTrNrVr getRekv1059(const QByteArray &goodsItem, int tag);
     QString getRekvStr(TypeTrNrVrDok *dok, int tag, int item);
-    int getRekvInt(TypeTrNrVrDok *dok, int tag, int item);
+    [[nodiscard]] int getRekvInt(TypeTrNrVrDok *dok, int tag, int item);
     QString rekvToStr(TypeTrNrVr *rekv);
-    int rekvToInt(TypeTrNrVr *rekv);
+    [[nodiscard]] int rekvToInt(TypeTrNrVr *rekv);
     QString getVal(int tag, const QString &format, const QByteArray &value);
     QString dbgTag2005(int value) const;
     QString dbgTag2114(const QByteArray &value) const;
 
     void dbgPrintTLV(const QString &title, const QByteArray &data, const QString &mode);
-    int dbgPrintTlv(const QByteArray &data, int level, bool *found, const QString &indent);
-    int dbgPrintTlfnv(const QString &name, int tag, int length, const QString &format, const QByteArray &value,
+    [[nodiscard]] int dbgPrintTlv(const QByteArray &data, int level, bool *found, const QString &indent);
+    [[nodiscard]] int dbgPrintTlfnv(const QString &name, int tag, int length, const QString &format, const QByteArray &value,
                       int level, bool *found, const QString &indent, bool header);
     void dbgTvlList(const QList<QByteArray> &list);
     QList<QByteArray> dbgBaToTvlList(const QByteArray &data);
@@ -111,7 +111,7 @@ private:
     static QString valueText(const QStringList &texts, int v);
     static void clearList(QList<TypeSTLVdok *> *list);
     template <typename F>
-    int readStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list, const char *caller, F onMember);
+    [[nodiscard]] int readStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list, const char *caller, F onMember);
 };
 
 extern FdFormat *pfdformat;

@@ -44,90 +44,90 @@ public:
     explicit FiscReg(QObject *parent = nullptr);
     ~FiscReg() override;
 
-    virtual int init(TypeDopOborudFrParam param) = 0;                        // 1
-    virtual int startAvtoriz() = 0;                                          // 2
-    virtual int stopAvtoriz() = 0;                                           // 3
-    virtual int term(QWidget *parent) = 0;                                   // 4
+    [[nodiscard]] virtual int init(TypeDopOborudFrParam param) = 0;                        // 1
+    [[nodiscard]] virtual int startAvtoriz() = 0;                                          // 2
+    [[nodiscard]] virtual int stopAvtoriz() = 0;                                           // 3
+    [[nodiscard]] virtual int term(QWidget *parent) = 0;                                   // 4
     virtual void initDopCp(FiscReg *source) = 0;                             // 5
-    virtual int setCodec(QString name) = 0;                                  // 6
-    virtual int tehnObnul(int mode, QString text) = 0;                       // 7
+    [[nodiscard]] virtual int setCodec(QString name) = 0;                                  // 6
+    [[nodiscard]] virtual int tehnObnul(int mode, QString text) = 0;                       // 7
     virtual FrTypeStat stat(QString caller) = 0;                             // 8
     // The default body: the current status with rc and rcBak set to the code.
     virtual FrTypeStat errToStat(int rc) = 0;                                // 9
-    virtual int setTellor(int nom, QString name, bool flag) = 0;             // 10
-    virtual int openChek(int type, int sno) = 0;                             // 11
-    virtual int openNfcChek(int type) = 0;                                   // 12
-    virtual int enOpenChek() = 0;                                            // 13
-    virtual int closeChek() = 0;                                             // 14
-    virtual int closeNfcChek() = 0;                                          // 15
-    virtual int closeAnyDoc() = 0;                                           // 16
+    [[nodiscard]] virtual int setTellor(int nom, QString name, bool flag) = 0;             // 10
+    [[nodiscard]] virtual int openChek(int type, int sno) = 0;                             // 11
+    [[nodiscard]] virtual int openNfcChek(int type) = 0;                                   // 12
+    [[nodiscard]] virtual int enOpenChek() = 0;                                            // 13
+    [[nodiscard]] virtual int closeChek() = 0;                                             // 14
+    [[nodiscard]] virtual int closeNfcChek() = 0;                                          // 15
+    [[nodiscard]] virtual int closeAnyDoc() = 0;                                           // 16
     virtual QPair<int, int> poditog(JrnCurCh *chek) = 0;                     // 17
-    virtual int testChek(JrnCurCh *chek) = 0;                                // 18
+    [[nodiscard]] virtual int testChek(JrnCurCh *chek) = 0;                                // 18
     virtual FrTypeItogRez itog(JrnCurCh *chek) = 0;                          // 19
     virtual QPair<int, int> tovChek(JrnCurCh *chek) = 0;                     // 20
     virtual QPair<int, int> povtChek(JrnCurCh *chek) = 0;                    // 21
-    virtual int otmena(JrnCurCh *chek) = 0;                                  // 22
-    virtual int djaOtkr(FrTypeDja *dja) = 0;                                 // 23
+    [[nodiscard]] virtual int otmena(JrnCurCh *chek) = 0;                                  // 22
+    [[nodiscard]] virtual int djaOtkr(FrTypeDja *dja) = 0;                                 // 23
     virtual FrTypeDokRez vnes(int summa, JrnCurCh *chek) = 0;                // 24
     virtual FrTypeDokRez vipl(int summa, JrnCurCh *chek) = 0;                // 25
-    virtual int testVipl(int summa) = 0;                                     // 26
-    virtual int getNal(long long *nal) = 0;                                  // 27
+    [[nodiscard]] virtual int testVipl(int summa) = 0;                                     // 26
+    [[nodiscard]] virtual int getNal(long long *nal) = 0;                                  // 27
     virtual FrTypeDokRez dekl(JrnCurCh *chek) = 0;                           // 28
     virtual FrTypeDokRez korr10(int kop, int summa, QString text, int n) = 0; // 29
     virtual FrTypeDokRez korr105(QString dsr, int flag) = 0;                 // 30
-    virtual int smenaOtkr(int nom, QString name, bool flag) = 0;             // 31
+    [[nodiscard]] virtual int smenaOtkr(int nom, QString name, bool flag) = 0;             // 31
     virtual FrTypeDokRez xRpt(JrnCurCh *chek) = 0;                           // 32
     virtual FrTypeDokRez zRpt(JrnCurCh *chek) = 0;                           // 33
     virtual FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) = 0;        // 34
-    virtual int charPerLine() = 0;                                           // 35
-    virtual int charPerBold() = 0;                                           // 36
-    virtual int printLine(QString text, int align) = 0;                      // 37
-    virtual int printBold(QString text, int align) = 0;                      // 38
-    virtual int otrezka(bool full) = 0;                                      // 39
-    virtual int progon() = 0;                                                // 40
-    virtual int waitEndPech() = 0;                                           // 41
-    virtual int setKKM(QString kkm) = 0;                                     // 42
-    virtual int setINN(QString inn) = 0;                                     // 43
+    [[nodiscard]] virtual int charPerLine() = 0;                                           // 35
+    [[nodiscard]] virtual int charPerBold() = 0;                                           // 36
+    [[nodiscard]] virtual int printLine(QString text, int align) = 0;                      // 37
+    [[nodiscard]] virtual int printBold(QString text, int align) = 0;                      // 38
+    [[nodiscard]] virtual int otrezka(bool full) = 0;                                      // 39
+    [[nodiscard]] virtual int progon() = 0;                                                // 40
+    [[nodiscard]] virtual int waitEndPech() = 0;                                           // 41
+    [[nodiscard]] virtual int setKKM(QString kkm) = 0;                                     // 42
+    [[nodiscard]] virtual int setINN(QString inn) = 0;                                     // 43
     virtual QPair<int, QString> getINN() = 0;                                // 44
-    virtual int getBaudRate() = 0;                                           // 45
-    virtual int setBaudRate(int baud) = 0;                                   // 46
+    [[nodiscard]] virtual int getBaudRate() = 0;                                           // 45
+    [[nodiscard]] virtual int setBaudRate(int baud) = 0;                                   // 46
     virtual TypeReg getReg(QString name, bool *flag) = 0;                    // 47
-    virtual int tabToFile(QString tab) = 0;                                  // 48
-    virtual int tabFromFile(QString tab) = 0;                                // 49
-    virtual int tabNoFile(QString tab) = 0;                                  // 50
+    [[nodiscard]] virtual int tabToFile(QString tab) = 0;                                  // 48
+    [[nodiscard]] virtual int tabFromFile(QString tab) = 0;                                // 49
+    [[nodiscard]] virtual int tabNoFile(QString tab) = 0;                                  // 50
     virtual QPair<int, QString> tabProg(QString id, QWidget *parent) = 0;    // 51
     virtual QString drvName() = 0;                                           // 52
     virtual QString frName() = 0;                                            // 53
     virtual void setErrList() = 0;                                           // 54
     virtual QString getErrText(int rc) = 0;                                  // 55
-    virtual int getErr24chasa() = 0;                                         // 56
-    virtual int printEgaisKvit(JrnCurCh *chek) = 0;                          // 57
-    virtual int printQRcode(QString text) = 0;                               // 58
-    virtual int getFlFN() = 0;                                               // 59
-    virtual int testIoOFD() = 0;                                             // 60
-    virtual int getLastFdRekv(FrTypeFdRekv *rekv) = 0;                       // 61
-    virtual int getItogFr(JrnCurCh *chek) = 0;                               // 62
-    virtual int fiscRpt(QString name, QWidget *parent) = 0;                  // 63
-    virtual int fiscaliz(QString p1, QString p2, QString p3, QString p4) = 0; // 64
-    virtual int fiscRptDat(QString name, QDate from, QDate to, bool full) = 0; // 65
-    virtual int fiscRptSmen(QString name, int from, int to, bool full) = 0;  // 66
+    [[nodiscard]] virtual int getErr24chasa() = 0;                                         // 56
+    [[nodiscard]] virtual int printEgaisKvit(JrnCurCh *chek) = 0;                          // 57
+    [[nodiscard]] virtual int printQRcode(QString text) = 0;                               // 58
+    [[nodiscard]] virtual int getFlFN() = 0;                                               // 59
+    [[nodiscard]] virtual int testIoOFD() = 0;                                             // 60
+    [[nodiscard]] virtual int getLastFdRekv(FrTypeFdRekv *rekv) = 0;                       // 61
+    [[nodiscard]] virtual int getItogFr(JrnCurCh *chek) = 0;                               // 62
+    [[nodiscard]] virtual int fiscRpt(QString name, QWidget *parent) = 0;                  // 63
+    [[nodiscard]] virtual int fiscaliz(QString p1, QString p2, QString p3, QString p4) = 0; // 64
+    [[nodiscard]] virtual int fiscRptDat(QString name, QDate from, QDate to, bool full) = 0; // 65
+    [[nodiscard]] virtual int fiscRptSmen(QString name, int from, int to, bool full) = 0;  // 66
     virtual FrTypeParmRez fiscGetParm(QString name) = 0;                     // 67
-    virtual int execRptReg(RptNi *rpt) = 0;                                  // 68
-    virtual int execRptPere(RptNi *rpt) = 0;                                 // 69
-    virtual int getItogiReg(RptNi *rpt) = 0;                                 // 70
-    virtual int rptNomDok(int nom, int n) = 0;                               // 71
-    virtual int rptArhFN(int n) = 0;                                         // 72
-    virtual int initDopPrn(TypeDopOborudDopPrnParam param) = 0;              // 73
-    virtual int printTovNfc(JrnCurCh *chek, int nom, QString title) = 0;     // 74
+    [[nodiscard]] virtual int execRptReg(RptNi *rpt) = 0;                                  // 68
+    [[nodiscard]] virtual int execRptPere(RptNi *rpt) = 0;                                 // 69
+    [[nodiscard]] virtual int getItogiReg(RptNi *rpt) = 0;                                 // 70
+    [[nodiscard]] virtual int rptNomDok(int nom, int n) = 0;                               // 71
+    [[nodiscard]] virtual int rptArhFN(int n) = 0;                                         // 72
+    [[nodiscard]] virtual int initDopPrn(TypeDopOborudDopPrnParam param) = 0;              // 73
+    [[nodiscard]] virtual int printTovNfc(JrnCurCh *chek, int nom, QString title) = 0;     // 74
     virtual void setProvBumagi(int mode) = 0;                                // 75
     // The default body runs init on a copy of the parameters.
-    virtual int test(TypeDopOborudFrParam param, QString *report) = 0;       // 76
-    virtual int setNalogi() = 0;                                             // 77
-    virtual int servOper() = 0;                                              // 78
-    virtual int specOper(QString name, QString *rez) = 0;                    // 79
-    virtual int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) = 0; // 80
+    [[nodiscard]] virtual int test(TypeDopOborudFrParam param, QString *report) = 0;       // 76
+    [[nodiscard]] virtual int setNalogi() = 0;                                             // 77
+    [[nodiscard]] virtual int servOper() = 0;                                              // 78
+    [[nodiscard]] virtual int specOper(QString name, QString *rez) = 0;                    // 79
+    [[nodiscard]] virtual int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) = 0; // 80
     virtual QString testOptKtn(QString name) = 0;                            // 81
-    virtual int testLink() = 0;                                              // 82
+    [[nodiscard]] virtual int testLink() = 0;                                              // 82
     virtual void setDbgParm(int bits) = 0;                                   // 83
 
 signals:
@@ -183,19 +183,19 @@ public:
     // Ordinary members used by the JSON receipt drivers of the Windows build
     // (defined with them in platform/windows/jsonreceipt/); a receipt becomes
     // one JSON document handed to an outside program through a folder.
-    int setNalogiUF();
+    [[nodiscard]] int setNalogiUF();
     void initSpsRaschUF();
     void initPprUF();
     void initSnoUF();
     QString getJsonObr(const QString &name);
-    int getStatFN();
-    int setError2(const QString &place, int code, const QString &text);
-    int openChekUF(int type, int extra);
-    int novRegTovar(int i, bool kra, int hasKtn, const QString &marka);
-    int addOplUF(int type, int sum);
+    [[nodiscard]] int getStatFN();
+    [[nodiscard]] int setError2(const QString &place, int code, const QString &text);
+    [[nodiscard]] int openChekUF(int type, int extra);
+    [[nodiscard]] int novRegTovar(int i, bool kra, int hasKtn, const QString &marka);
+    [[nodiscard]] int addOplUF(int type, int sum);
     void setOperator();
     // 0 when the document was handed over whole, else 1232 (setError2).
-    int closeChekUF();
+    [[nodiscard]] int closeChekUF();
 
     QStringList jsPaymentMethods;   // by tag 1214 minus one
     QStringList jsPaymentObjects;   // by tag 1212 minus one
@@ -245,6 +245,6 @@ extern bool flDopFrInit;
 // name. A failed link stores only its code into the stored status; a status
 // replaces the stored one whole. Answers the stored result code; 0 without
 // doing anything for an additional register that does not exist.
-int refreshFrStat(bool main, const QString &caller);
+[[nodiscard]] int refreshFrStat(bool main, const QString &caller);
 
 #endif

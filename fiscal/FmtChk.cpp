@@ -414,7 +414,7 @@ bool FmtChk::testAttrStr(QList<RelItem> *items)
             if (!poperv(it.v))
                 return false;
         } else if (it.n == QLatin1String("beg")) {
-            getKopRec(jrn ? jrn->getKop(it.v.trimmed()) : 0);
+            static_cast<void>(getKopRec(jrn ? jrn->getKop(it.v.trimmed()) : 0)); // none: the cursor stays
             return false;
         }
     }

@@ -42,7 +42,7 @@ public:
     ~FmtChk() override;
 
     // ---- Set-up ----
-    int init(FiscReg *fr, const QString &prefix, bool unused = false);
+    [[nodiscard]] int init(FiscReg *fr, const QString &prefix, bool unused = false);
     void setCp(int cpl, int cpb);
     void setDbg(int level);
     void setCurChek(JrnCurCh *chek);
@@ -56,81 +56,81 @@ public:
     void dopInit();
     // The record cursor: to the first record of the operation (1 when found),
     // or only its operation code.
-    int getKopRec(int kop);
+    [[nodiscard]] int getKopRec(int kop);
     void setKopRec(int kop) { curKop = kop; }
     QString getStrChek() const { return strChek; }
     static QString kindName(int kind);
 
     // ---- Templates ----
     void creFormat(FmtFormat *format, XmlTabDsr *tab, XmlTabDsr *base);
-    int creNextRazdel(FmtFormat *format, XmlTabDsr *tab, XmlTabDsr *base, int start);
+    [[nodiscard]] int creNextRazdel(FmtFormat *format, XmlTabDsr *tab, XmlTabDsr *base, int start);
     void creIndex(FmtFormat *format);
     static void freeFormat(FmtFormat *format);
 
     // ---- Forming and printing ----
     QList<TypeFrDpStr> *formRazdel(FmtRazdel *razdel, bool listMode, bool dbg);
-    int exeRazdel(FmtRazdel *razdel, bool listMode);
-    int exeFormat(FmtFormat *format, int from, bool listMode);
-    int printBegin();
-    int printEnd();
+    [[nodiscard]] int exeRazdel(FmtRazdel *razdel, bool listMode);
+    [[nodiscard]] int exeFormat(FmtFormat *format, int from, bool listMode);
+    [[nodiscard]] int printBegin();
+    [[nodiscard]] int printEnd();
     void formStr(QList<RelItem> *items, bool listMode, bool testAttr, bool dbg);
-    bool testAttrStr(QList<RelItem> *items);
+    [[nodiscard]] bool testAttrStr(QList<RelItem> *items);
     void formStrFromParm();
 
     // ---- Parameters ----
     QString piToStr(const QString &param);
-    int piToInt(const QString &name);
-    int piToType(const QString &name);
-    int piConstToInt(const QString &text, int type, bool *ok);
+    [[nodiscard]] int piToInt(const QString &name);
+    [[nodiscard]] int piToType(const QString &name);
+    [[nodiscard]] int piConstToInt(const QString &text, int type, bool *ok);
     QString eiToStr(const QString &name);
-    bool poperv(const QString &cond);
-    bool testPz(const QString &name);
+    [[nodiscard]] bool poperv(const QString &cond);
+    [[nodiscard]] bool testPz(const QString &name);
     QString sum1199();
-    bool findStp();
-    int sumOfNlg();
-    int stavkaOfNlg(int n = -1);
+    [[nodiscard]] bool findStp();
+    [[nodiscard]] int sumOfNlg();
+    [[nodiscard]] int stavkaOfNlg(int n = -1);
     QString nazvOfNlg(int n = -1);
 
     // ---- Documents printed through templates (FmtChkPrint.cpp) ----
     // Result codes: 0 printed, 601 no template, 602 wrong receipt type, else
     // the driver's first non-zero answer.
-    int printTovItogom();
-    int toStrTovItogom();
-    int printTovChek();
-    int printSchetChek();
-    int printTovNfc(int copy, const QString &cheki);
-    int printPovtChek();
-    int printSupNalChek();
-    int printVnViDk();
-    int printSubChek(const QByteArray &rec);
-    int printDopTov(const QByteArray &rec, int ndx);
-    int printDopSkdPI(const QByteArray &rec);
-    int printDusText(const QByteArray &rec);
+    [[nodiscard]] int printTovItogom();
+    [[nodiscard]] int toStrTovItogom();
+    [[nodiscard]] int printTovChek();
+    [[nodiscard]] int printSchetChek();
+    [[nodiscard]] int printTovNfc(int copy, const QString &cheki);
+    [[nodiscard]] int printPovtChek();
+    [[nodiscard]] int printSupNalChek();
+    [[nodiscard]] int printVnViDk();
+    [[nodiscard]] int printSubChek(const QByteArray &rec);
+    [[nodiscard]] int printDopTov(const QByteArray &rec, int ndx);
+    [[nodiscard]] int printDopSkdPI(const QByteArray &rec);
+    [[nodiscard]] int printDusText(const QByteArray &rec);
     // The texts printed beside a receipt's goods lines (goods texts, discount
     // card lines, sub-receipts) for one record; 0 for other records.
-    int printRecText(const QByteArray &rec);
+    [[nodiscard]] int printRecText(const QByteArray &rec);
     // Whether the record calls for the closing texts of the receipt.
-    static bool hasClosingTexts(const QByteArray &rec);
+    [[nodiscard]] static bool hasClosingTexts(const QByteArray &rec);
     // The closing texts: the card texts of every record, then the receipt
     // texts, discount and loyalty lines.
-    int printClosingTexts(JrnCurCh *chek);
+    [[nodiscard]] int printClosingTexts(JrnCurCh *chek);
     // The bank slips of the receipt inside it, when the card options of
     // payment 2 ask for that (dflt without the terminal settings); *printed
     // tells whether they were asked for.
-    int printBankChek(JrnCurCh *chek, bool dflt, bool *printed);
-    int printVnVi(int kind, int summa);
-    int printXrpt(bool full, bool z);
-    int printXrptM199();
-    int printFrpt(bool flag, bool poSmenam);
-    int printZagolovok();
-    int printOkonchanie();
+    [[nodiscard]] int printBankChek(JrnCurCh *chek, bool dflt, bool *printed);
+    [[nodiscard]] int printVnVi(int kind, int summa);
+    [[nodiscard]] int printXrpt(bool full, bool z);
+    [[nodiscard]] int printXrptM199();
+    [[nodiscard]] int printFrpt(bool flag, bool poSmenam);
+    [[nodiscard]] int printZagolovok();
+    [[nodiscard]] int printOkonchanie();
     // The control-tape lines of a cash-in or cash-out document; empty without
     // its template. The caller owns the list.
     QList<TypeFrDpStr> *formVnViRazdel(int kind, int summa);
 
     // ---- Display and debug forms ----
     // Loads the customer-display template; both widths become the display's.
-    bool initDp(int width, bool dbgFlag);
+    [[nodiscard]] bool initDp(int width, bool dbgFlag);
     // The display lines of one receipt record; the caller owns the list.
     QList<TypeFrDpStr> *formDpRazdel(const QByteArray &rec, JrnCurCh *chek, int width);
     // The control-tape lines of a sale or sale-return receipt; the caller
@@ -141,7 +141,7 @@ public:
     void dbgFmtRazdel(const QString &title, FmtRazdel *razdel);
 
     // ---- Report files ----
-    int initFilePrint(const QString &rptName, BinTabDsr *dsr, QList<TypeReg> *regs);
+    [[nodiscard]] int initFilePrint(const QString &rptName, BinTabDsr *dsr, QList<TypeReg> *regs);
     QList<TypeFrDpStr> *formFileRazdel(const QByteArray &rec, int number, int kop);
     void termFilePrint();
 
@@ -226,26 +226,26 @@ private:
     int chekOpl() const;
     FmtFormat *tovFormat(int type);
     // The goods pass over the middle section, and the denomination pass.
-    int tovar();
-    int printReceipt(FmtFormat *format, bool checkEnd);
+    [[nodiscard]] int tovar();
+    [[nodiscard]] int printReceipt(FmtFormat *format, bool checkEnd);
     void tovLine(int n, const QByteArray &rec);
-    int dksumma();
-    int sendLines(const QList<TypeFrDpStr> &lines);
-    int printBlock(FmtFormat *format, const QByteArray &rec, int kop, int ndx);
+    [[nodiscard]] int dksumma();
+    [[nodiscard]] int sendLines(const QList<TypeFrDpStr> &lines);
+    [[nodiscard]] int printBlock(FmtFormat *format, const QByteArray &rec, int kop, int ndx);
     QList<TypeFrDpStr> *bufferToLines();
     // Parameter contexts of the operation under the cursor.
     bool isKop(int kop) const;
     QString tovStr(const QString &name, const QString &fmt, bool *done);
     QString generalStr(const QString &name, const QString &fmt);
-    int tovInt(const QString &name);
-    int generalInt(const QString &name);
-    int recInt(const QString &field);
+    [[nodiscard]] int tovInt(const QString &name);
+    [[nodiscard]] int generalInt(const QString &name);
+    [[nodiscard]] int recInt(const QString &field);
     // Opens a document by open(), prints the template's beginning and end,
     // closes it by close(); the first non-zero result ends it.
     template <typename Open, typename Close> int printDoc(FmtFormat *format, Open open, Close close);
-    int printNfcTov(int kind);
+    [[nodiscard]] int printNfcTov(int kind);
     void formItems(QList<RelItem> *items, int from);
-    int skipIf(QList<RelItem> *items, int from);
+    [[nodiscard]] int skipIf(QList<RelItem> *items, int from);
     void resetLine();
     void emitLine(const QString &text);
     void append(const QString &text);

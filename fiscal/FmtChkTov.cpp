@@ -112,7 +112,7 @@ void FmtChk::tovLine(int n, const QByteArray &rec)
     regKtn = 0;
     if (!pchek || !jrn || n < 0)
         return;
-    pchek->getSubkopCnt(n);
+    pchek->examineLine(n);
     QByteArray tov = jrn->getTovFromRec(rec);
     if (spravtov && spravtov->getPPR(&tov) == 1) {
         if (pchek->getFlagKRA())
@@ -233,8 +233,7 @@ int FmtChk::printTovNfc(int copy, const QString &cheki)
         regCheki = cheki;
     curFormat = &formats[k];
     creIndex(curFormat);
-    printBegin();
-    if ((rc = tovar()) != 0)
+    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0)
         return rc;
     if (copy == 1 && (rc = printEnd()) != 0)
         return rc;

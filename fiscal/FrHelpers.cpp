@@ -266,7 +266,7 @@ int getCurCdnForFr(int fr)
     return cdn;
 }
 
-int setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn)
+void setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn)
 {
     const int n = getFrForTov(tov);
     const int c = getCurCdnForFr(n);
@@ -274,7 +274,6 @@ int setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn)
         *fr = n;
     if (cdn)
         *cdn = c;
-    return c;
 }
 
 void setCurFrZnCdnForTov(QByteArray *tov, int *fr, QString *zavNom, int *cdn)

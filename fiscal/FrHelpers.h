@@ -37,23 +37,23 @@ QString frErrText(int rc, bool main);
 // The stored status's rcBak text with "Продолжить" and "Прервать": on
 // "Продолжить" the stored status is read again ("frErrCase") and 0 answered,
 // else the stored rcBak.
-int frErrCase(const QString &title, bool main, QWidget *parent);
+[[nodiscard]] int frErrCase(const QString &title, bool main, QWidget *parent);
 // The requisites of the register's last fiscal document: true when the
 // register keeps them in its fiscal storage (getLastFdRekv answers 1) and
 // they were read (their code 0). A register without a storage has none.
-bool takeFdRekv(FiscReg *reg, FrTypeFdRekv *rekv);
+[[nodiscard]] bool takeFdRekv(FiscReg *reg, FrTypeFdRekv *rekv);
 // The paper and printing test before work: loops while the register's status
 // reports a fault that needs the operator (flag bits 0 and 9), asking through
 // frErrCase; answers 0, the code of an error that cannot be cleared, or the
 // code the operator broke off with. The status read last is stored.
-int testFrTape(const QString &title, bool main, QWidget *parent);
+[[nodiscard]] int testFrTape(const QString &title, bool main, QWidget *parent);
 // True when the shift is closed on the main register and, when it is in use,
 // on the additional one; false also when a register does not answer.
-bool testSmenaZakr();
+[[nodiscard]] bool testSmenaZakr();
 // A marking option of register fr; getFrBoolOptKtn reads "+" as true and an
 // empty text as the default.
 QString getFrOptKtn(int fr, const QString &name);
-bool getFrBoolOptKtn(int fr, const QString &name, bool dflt);
+[[nodiscard]] bool getFrBoolOptKtn(int fr, const QString &name, bool dflt);
 // The register's INN (empty when it does not answer) and storage number.
 QString getInnForFr(int fr);
 QString getFnForFr(int fr);
@@ -61,27 +61,27 @@ QString getFnForFr(int fr);
 QString getTovNazv(const QByteArray &rec);
 // The register a goods item goes to (0 or 1) by the register choice and the
 // additional register's departments, with its INN and serial number.
-int getFrForTov(QByteArray *tov);
+[[nodiscard]] int getFrForTov(QByteArray *tov);
 QString getInnForTov(QByteArray *tov);
 QString getFrZavNomForTov(QByteArray *tov);
 // True when the goods item's department is not one of the additional
 // register's (also without a department field or a department list).
-bool testOtdFr(QByteArray *tov);
+[[nodiscard]] bool testOtdFr(QByteArray *tov);
 // Opens the cash drawer where it is connected: the built-in connector, the
 // main or the additional register; *main (when given) tells whether the main
 // register was used. Answers 0 when the drawer opened, else the code of the
 // device or register that failed (an additional register not ready answers
 // rcDjaDopNotReady and opens nothing).
-int djaOtkr(bool *main);
+[[nodiscard]] int djaOtkr(bool *main);
 extern const int rcDjaDopNotReady;
 // The taxation-system bits registered in register 0 (main) or 1
 // (additional) when it exists and works with a fiscal storage; else -1.
-int getSystNalogObl(int fr);
+[[nodiscard]] int getSystNalogObl(int fr);
 // The marking-check channel of register fr by the channel choice, selected
 // for the following checks; the setTov... forms take the goods item's
 // register and store it (and its serial number) into the out arguments.
-int getCurCdnForFr(int fr);
-int setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn);
+[[nodiscard]] int getCurCdnForFr(int fr);
+void setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn);
 void setCurFrZnCdnForTov(QByteArray *tov, int *fr, QString *zavNom, int *cdn);
 
 // The register rejected the marking code of the goods line at row `row` of

@@ -76,7 +76,7 @@ void setFrTab(XmlTabDsr *group, QList<TypeTabListItem> *list, BinTabDsr *dsr, co
         list->append(li);
     }
     if (fileKesh)
-        fileKesh->setFileAttr(QStringLiteral("/prm/") + id, dsr, temp, true);
+        static_cast<void>(fileKesh->setFileAttr(QStringLiteral("/prm/") + id, dsr, temp, true)); // a registration: the index is not wanted
 }
 
 void setFrTabDate(XmlTabDsr *group, QList<TypeTabListItem> *list, BinTabDsr *dsr, const QString &model)

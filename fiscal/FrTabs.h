@@ -48,7 +48,7 @@ void setFrTabTO(XmlTabDsr *group);
 // A program item titled `title` run through the driver's tabProg with `id`.
 void setFrTabProg(XmlTabDsr *group, const QString &id, const QString &ext, const QString &title);
 // Index of the first list item named `title`; -1 when none.
-int getTabNdx(QList<TypeTabListItem> *list, const QString &title);
+[[nodiscard]] int getTabNdx(QList<TypeTabListItem> *list, const QString &title);
 // Nothing: the status table is not offered.
 void setFrTabStatus(XmlTabDsr *group, QList<TypeTabListItem> *list, BinTabDsr *dsr, const QString &model);
 

@@ -37,7 +37,7 @@ public:
 
     // Finds the four tables, makes sure their files are usable and fills the
     // name lists; false, with the lists left empty, at the first failure.
-    bool init();
+    [[nodiscard]] bool init();
 
     // ---- Taxation-system masks (Nalogi.cpp) ----
     // Numbers are 1-based (1 "Общая" ... 6 "Патентная ..."), indexes 0-based.
@@ -55,11 +55,11 @@ public:
     QString getNlgFrFn(int fr) const;
     QString getOptFrFn(int fr) const;
     QString getOption(int fr, const QString &field) const;
-    int setOption(int fr, const QString &field, const QString &text);
+    [[nodiscard]] int setOption(int fr, const QString &field, const QString &text);
     void dbgOption(int fr, const QString &caption);
     // The register drivers' tax set-up; virtual so that a test can record it.
-    virtual int setNalog(int fr, int nomFr, int stavka, const QString &nazv);
-    virtual int setNalogNlg(int fr, int row, int nomFr, int stavka, const QString &nazv);
+    [[nodiscard]] virtual int setNalog(int fr, int nomFr, int stavka, const QString &nazv);
+    [[nodiscard]] virtual int setNalogNlg(int fr, int row, int nomFr, int stavka, const QString &nazv);
     virtual void setXml(int fr);
     void setSysNalogOblDflt(int fr);
     void skipSysNalogOblDflt(int fr);
@@ -83,23 +83,23 @@ public:
     TypeChekNlg lastNlg;           // the tax the last successful look-up found
     QList<TypeChekNlg> chekNlgs;   // per-receipt sums, one entry per VAT entry
 
-    int getSprTovValDflt(int fr);
+    [[nodiscard]] int getSprTovValDflt(int fr);
     QString getSprTovNazvDflt(int fr);
-    int getNlgForFr(int fr, const QString &nazv);
+    [[nodiscard]] int getNlgForFr(int fr, const QString &nazv);
     QString getNazvNlgForFr(int fr, int nlgFr);
-    int getNalogFrom(int fr, int n, bool log);
-    int getTovNalog(int fr, QByteArray *line, bool log);
+    [[nodiscard]] int getNalogFrom(int fr, int n, bool log);
+    [[nodiscard]] int getTovNalog(int fr, QByteArray *line, bool log);
     int getStavka(int fr, int n) const;
     QString getNazv(int fr, int n) const;
     static QString testTovNalog(const QString &value);
-    int getNlgSum(const QString &nazv, int sum);
+    [[nodiscard]] int getNlgSum(const QString &nazv, int sum);
     void initChekNlgs(int fr);
     void addChekLastNlg();
 
 private:
     TypeChekNlg rowNlg(int fr, int row) const;
-    static int ndx(int fr) { return fr == 0 ? 0 : 1; }
-    bool findTables(int fr);
+    [[nodiscard]] static int ndx(int fr) { return fr == 0 ? 0 : 1; }
+    [[nodiscard]] bool findTables(int fr);
     NalogiRez resetTab(int fr, const QString &table);
     void fillLists();
     QString nameOfMask(int mask, const QStringList &names) const;

@@ -49,7 +49,7 @@ bool Nalogi::findTables(int fr)
             return false;
         }
         if (fileKesh)
-            fileKesh->setFileAttrIfNew(fn, dsr);
+            static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr)); // a registration: the index is not wanted
         if (table == tabNalogi) {
             nlgTabDsr[r] = dsr;
             nlgTabFn[r] = fn;

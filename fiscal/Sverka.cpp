@@ -128,10 +128,28 @@ QString jrnName()
     return jrnsmen ? jrnsmen->name() : QString();
 }
 
+// A record the reconciliation builds itself into its document: only a
+// programming error (a builder of an unknown kind) keeps it out; putRec
+// logs it.
+void putOwn(JrnCurCh *chek, const QByteArray &rec)
+{
+    if (chek->putRec(rec) < 0)
+        Q_ASSERT_X(false, "Sverka", "a reconciliation record is not put");
+}
+
+void putOwnNew(JrnCurCh *chek, const QByteArray &rec)
+{
+    if (chek->putNewRec(rec, nullptr, true, false) < 0) {
+        QByteArray r = rec;
+        SysLog::logErrT(QStringLiteral("Sverka: the record %1 is not placed").arg(jrn->getStrKop(jrn->getOper(&r))));
+        Q_ASSERT_X(false, "Sverka", "a reconciliation record is not placed");
+    }
+}
+
 void endLog(int outcome, const QString &text)
 {
     if (jrnsmen)
-        jrnsmen->chekEndLog(outcome, text);
+        static_cast<void>(jrnsmen->chekEndLog(outcome, text)); // it logs a line not written; the repair's outcome stands
 }
 
 // The image of the last unconfirmed receipt of the text journal.
@@ -166,19 +184,29 @@ bool loadObraz(const Obraz &o, JrnCurCh *chek)
 
 // Writes a repaired receipt into the shift journal: goods posting, the spare
 // copy, the journal, the text journal's end line, the log line and the
-// discount system's report.
-void zapisChek(JrnCurCh *chek, bool main, const char *dbgTag)
+// discount system's report. False when the journal refused it: the text
+// journal's receipt then ends as not written.
+bool zapisChek(JrnCurCh *chek, bool main, const char *dbgTag)
 {
     ifTovRpt(chek, main);
     const bool copied = jrn && jrn->chekToTmp(chek);
-    chek->unload();
+    if (!chek->unload()) {
+        const QString why = jrnsmen ? jrnsmen->getLastMsg() : QString();
+        endLog(1, QStringLiteral("Ошибка записи в журнал"));
+        MLogSystem::instance().logWrite(QStringLiteral("%1:чек не записан в журнал. %2").arg(jrnName(), why),
+                                        MLogSystem::llNone);
+        return false;
+    }
     endLog(0, QString());
     MLogSystem::instance().logWrite(QStringLiteral("%1:чек записан в журнал.").arg(jrnName()),
                                     MLogSystem::llNone);
-    if (copied && skidka)
-        skidka->chekRpt(jrn->tmpChek);
-    else if (!copied)
+    if (copied && skidka) {
+        const int rc = skidka->chekRpt(jrn->tmpChek);
+        if (rc != 0)
+            SysLog::logErrT(QStringLiteral("%1: система скидок не учла записанный чек (%2).").arg(jrnName()).arg(rc));
+    } else if (!copied)
         qDebug() << dbgTag;
+    return true;
 }
 
 QByteArray sbrosHeader(const TypeTellor &kas, bool main)
@@ -269,11 +297,11 @@ TypeSverkaRez sverkaOper(int kind, JrnCurCh *chek, bool write, bool main, bool *
     ji.rc = 0;
     if (write && chek && jrn) {
         if (fi.rc != -1)
-            chek->putRec(jrn->creSum4Rec(nm(frNames, kind), fi, fr));
-        chek->putRec(jrn->creSum4Rec(nm(jrNames, kind), ji, fr));
-        chek->putRec(jrn->creInt4Rec(nm(kolNames, kind), ji, fr));
+            putOwn(chek, jrn->creSum4Rec(nm(frNames, kind), fi, fr));
+        putOwn(chek, jrn->creSum4Rec(nm(jrNames, kind), ji, fr));
+        putOwn(chek, jrn->creInt4Rec(nm(kolNames, kind), ji, fr));
         if (fi.rc != -1 && (rez.rc == 1 || rez.diff != 0))
-            chek->putRec(jrn->creSum4Rec(nm(raznNames, kind), d, fr));
+            putOwn(chek, jrn->creSum4Rec(nm(raznNames, kind), d, fr));
     }
     setSverkaItogi(kind, fi, ji, d);
     setSverkaRez(kind, rez);
@@ -296,7 +324,7 @@ TypeSverkaRez sverkaSmen(JrnCurCh *chek, bool write, bool main)
     if (reg) {
         qint64 nal = 0;
         if (regAmount(reg->getReg(QStringLiteral("наличных в кассе"), &flag), &nal) && chek && jrn)
-            chek->putNewRec(jrn->creSum1Rec(QStringLiteral("KASNAL"), int(nal), 0), nullptr, true, false);
+            putOwnNew(chek, jrn->creSum1Rec(QStringLiteral("KASNAL"), int(nal), 0));
     }
     qDebug() << "sverkaSmen cnt:" << (chek ? chek->getRecCount() : 0);
     qDebug() << "sverkaSmen prd vprd pkp vpkp:" << rcs[0] << rcs[1] << rcs[2] << rcs[3];
@@ -317,8 +345,8 @@ TypeSverkaRez sverkaJrnOper(int kind, JrnCurCh *chek, bool write, bool main)
     if (!jrnItogiFor(kind, main, &ji, &rez))
         return rez;
     if (write && chek && jrn) {
-        chek->putRec(jrn->creSum4Rec(nm(jrNames, kind), ji, fr));
-        chek->putRec(jrn->creInt4Rec(nm(kolNames, kind), ji, fr));
+        putOwn(chek, jrn->creSum4Rec(nm(jrNames, kind), ji, fr));
+        putOwn(chek, jrn->creInt4Rec(nm(kolNames, kind), ji, fr));
     }
     *jiOf(kind) = ji;
     setSverkaRez(kind, rez);
@@ -353,13 +381,17 @@ bool testSmenDopFr(bool noRecs, JrnCurCh *chek, int kasNom, const QString &fio, 
         const QByteArray head = jrn->creKasIdfRec(
             QStringLiteral("SVERKAN"), nastrterm ? nastrterm->nomKkm : QString(), kasNom, 0, tipNefisk, 0,
             lastFrStat.date, lastFrStat.time, KoefOpl(1, 0, 0, 0), 0, fio, prava, 1);
-        chek->putNewRec(head, nullptr, true, false);
+        putOwnNew(chek, head);
         FrTypeSmenaItogi s0 = s, r0 = r;
         s0.rc = r0.rc = 0;
-        chek->putRec(jrn->creSum4Rec(QStringLiteral("PRDJR"), s0, 1));
-        chek->putRec(jrn->creSum4Rec(QStringLiteral("VPRDJR"), r0, 1));
-        chek->putNewRec(withKop(head, jrn->kopSVERKA), nullptr, true, false);
-        chek->unload();
+        putOwn(chek, jrn->creSum4Rec(QStringLiteral("PRDJR"), s0, 1));
+        putOwn(chek, jrn->creSum4Rec(QStringLiteral("VPRDJR"), r0, 1));
+        putOwnNew(chek, withKop(head, jrn->kopSVERKA));
+        // The answer is the register's use; a document not written is the
+        // journal's failure, told in the error log (the receipt keeps it).
+        if (!chek->unload())
+            SysLog::logErrT(QStringLiteral("Итоги доп. ФР не записаны в журнал смены. %1")
+                                .arg(jrnsmen ? jrnsmen->getLastMsg() : QString()));
     }
     return used;
 }
@@ -479,10 +511,8 @@ int korrJrnPovtOtm(JrnCurCh *chekRest, JrnCurCh *chekCur, bool main)
         endLog(1, QStringLiteral("Нет расхождений"));
         return 0;
     }
-    if (chekCur->itog == r.diff) {
-        zapisChek(chekRest, main, "korrJrnPovtOtm chekToTmp err:");
-        return 1;
-    }
+    if (chekCur->itog == r.diff)
+        return zapisChek(chekRest, main, "korrJrnPovtOtm chekToTmp err:") ? 1 : 2;
     endLog(1, QStringLiteral("Несовпадение итога чека и расхождения"));
     return 2;
 }
@@ -500,12 +530,17 @@ int korrJrnOtkr(JrnCurCh *chekRest, JrnCurCh *chekDoc, const TypeTellor &kas, bo
     if (write) {
         sbros = sbrosHeader(kas, main);
         chekDoc->clear();
-        chekDoc->putRec(withKop(sbros, jrn->kopXZSERR));
+        putOwn(chekDoc, withKop(sbros, jrn->kopXZSERR));
     }
     const TypeSverkaRez r = sverkaSmen(chekDoc, write, main);
     if (write) {
-        chekDoc->putRec(r.rc == 3 ? sbros : withKop(sbros, jrn->kopSVERKAN));
-        chekDoc->unload();
+        putOwn(chekDoc, r.rc == 3 ? sbros : withKop(sbros, jrn->kopSVERKAN));
+        if (!chekDoc->unload()) {
+            // the reconciliation document is not in the journal: no repair after it
+            SysLog::logErrT(QStringLiteral("Документ сверки не записан в журнал смены. %1")
+                                .arg(jrnsmen ? jrnsmen->getLastMsg() : QString()));
+            return rcNoJrn;
+        }
     }
     if (r.rc > 1)
         return r.rc;
@@ -526,8 +561,13 @@ void testRash(JrnCurCh *chek, bool noImage, int logType, int kind, const FrTypeS
 {
     qDebug() << "testRash:" << tf(noImage) << logType << kind << diff.total << korrName << tf(main);
     if (noImage) {
-        if (jrn && jrnsmen)
-            jrnsmen->putRec(jrn->creSum4Rec(korrName, diff, main ? 0 : 1));
+        if (!jrn || !jrnsmen || !jrnsmen->putRec(jrn->creSum4Rec(korrName, diff, main ? 0 : 1))) {
+            endLog(1, QStringLiteral("Ошибка записи в журнал"));
+            MLogSystem::instance().logWrite(QStringLiteral("%1:коррекция %2 не записана в журнал. %3")
+                                                .arg(jrnName(), korrName, jrnsmen ? jrnsmen->getLastMsg() : QString()),
+                                            MLogSystem::llNone);
+            return;
+        }
         endLog(0, QString());
         return;
     }
@@ -536,7 +576,7 @@ void testRash(JrnCurCh *chek, bool noImage, int logType, int kind, const FrTypeS
     const int summaChek = chek->itog;
     chek->itog = diff.total;
     if (logType == kind && chek->itog != 0) {
-        zapisChek(chek, main, "testRash chekToTmp err:");
+        static_cast<void>(zapisChek(chek, main, "testRash chekToTmp err:")); // a refusal ends the text journal's receipt
         return;
     }
     endLog(1, QStringLiteral("Несовпадение сумм"));

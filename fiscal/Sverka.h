@@ -44,7 +44,7 @@ FrTypeSmenaItogi sverkaRazn(const FrTypeSmenaItogi &fi, const FrTypeSmenaItogi &
 
 // Whether the additional register was used in the shift; unless suppressed,
 // writes its journal totals as a document into the shift journal.
-bool testSmenDopFr(bool noRecs, JrnCurCh *chek, int kasNom, const QString &fio, int prava);
+[[nodiscard]] bool testSmenDopFr(bool noRecs, JrnCurCh *chek, int kasNom, const QString &fio, int prava);
 
 // Posts a registered receipt's goods to the goods report and the stock;
 // failures go to the error log only.
@@ -53,15 +53,15 @@ void ifTovRpt(JrnCurCh *chek, bool main);
 void tovRptErrLog(int rc, bool notFound, int chekNom, const QDate &date, const QTime &time);
 
 // The takings of a stored totals record; *present tells whether it is there.
-int getViruchka(const TypeSverkaSum4 &sum, bool *present);
+[[nodiscard]] int getViruchka(const TypeSverkaSum4 &sum, bool *present);
 // A payment kind's total of one operation kind, and its net total of the
 // shift, read from the register.
-int getFrOprSumOpl(int kind, int nopl, int *summa, bool main, bool *flag);
-int getFrSumOpl(int nopl, int *summa, bool main);
+[[nodiscard]] int getFrOprSumOpl(int kind, int nopl, int *summa, bool main, bool *flag);
+[[nodiscard]] int getFrSumOpl(int nopl, int *summa, bool main);
 
 // Repairs of the journal from the last unconfirmed receipt image.
-int korrJrnPovtOtm(JrnCurCh *chekRest, JrnCurCh *chekCur, bool main);
-int korrJrnOtkr(JrnCurCh *chekRest, JrnCurCh *chekDoc, const TypeTellor &kas, bool write, bool main);
+[[nodiscard]] int korrJrnPovtOtm(JrnCurCh *chekRest, JrnCurCh *chekCur, bool main);
+[[nodiscard]] int korrJrnOtkr(JrnCurCh *chekRest, JrnCurCh *chekDoc, const TypeTellor &kas, bool write, bool main);
 void testRash(JrnCurCh *chek, bool noImage, int logType, int kind, const FrTypeSmenaItogi &diff,
               const QString &korrName, bool main);
 

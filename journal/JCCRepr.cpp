@@ -40,13 +40,12 @@ int JCCRepr::size()
     return recCount;
 }
 
-bool JCCRepr::clear()
+void JCCRepr::clear()
 {
     buffer.clear();
     recount();
     if (protocol > 0)
         qDebug() << "JCCRepr::/clear recCount:" << name << recCount;
-    return true;
 }
 
 QByteArray JCCRepr::getBuffer()
@@ -61,6 +60,11 @@ int JCCRepr::putRecord(QByteArray rec, bool *ok)
 {
     recount();
     const int n = recCount;
+    if (rec.size() != recLen) {
+        qWarning() << "JCCRepr::putRecord refused, length:" << name << rec.size() << recLen;
+        setBoolFlag(ok, false);
+        return -1;
+    }
     setBoolFlag(ok, n < maxRecs);
     buffer.append(rec);
     recount();
@@ -73,9 +77,14 @@ int JCCRepr::putChek(QByteArray recs, bool *ok)
 {
     recount();
     const int before = recCount;
+    const int torn = recLen > 0 ? recs.size() % recLen : 0;
+    if (torn > 0) {
+        qWarning() << "JCCRepr::putChek cut record dropped:" << name << recs.size() << torn;
+        recs.chop(torn);
+    }
     buffer.append(recs);
     recount();
-    setBoolFlag(ok, true);
+    setBoolFlag(ok, torn == 0);
     if (protocol > 0)
         qDebug() << "JCCRepr::putChek:" << name << recs.size() << before << recCount;
     return recCount;
@@ -101,10 +110,10 @@ int JCCRepr::insRecord(int n, QByteArray rec, bool *ok)
         qDebug() << "JCCRepr::insRecord:" << name << recCount << n << rec.size();
     if (rec.isEmpty() || rec.size() != recLen || n < 0 || n >= recCount) {
         setBoolFlag(ok, false);
-        return recCount;
+        return -1;
     }
     if (n == recCount - 1) {
-        putRecord(rec, ok);
+        static_cast<void>(putRecord(rec, ok)); // of the record length: appended, ok tells the capacity
     } else {
         buffer.insert((n + 1) * recLen, rec);
         setBoolFlag(ok, true);

@@ -16,19 +16,25 @@ public:
     explicit JCCRepr(QObject *parent = nullptr);
     ~JCCRepr() override;
 
-    bool init(int recLen, int maxRecs, const QString &name, int protocol);
-    int size();
-    bool clear();
+    [[nodiscard]] bool init(int recLen, int maxRecs, const QString &name, int protocol);
+    [[nodiscard]] int size();
+    void clear();
     QByteArray getBuffer();
 
-    // Appends; ok is false when the store already held its capacity (the
-    // record is appended all the same). Returns the new record's index.
-    int putRecord(QByteArray rec, bool *ok = nullptr);
-    // Appends several records at once; returns the count afterwards.
-    int putChek(QByteArray recs, bool *ok = nullptr);
+    // Appends one record; returns its index. ok is false when the store
+    // already held its capacity (the record is appended all the same). A
+    // record that is not of the record length would break every record after
+    // it: it is refused with -1 and ok false, nothing appended.
+    [[nodiscard]] int putRecord(QByteArray rec, bool *ok = nullptr);
+    // Appends the whole records of the bytes at once; returns the count
+    // afterwards. A cut record at their end is not appended: ok is false then.
+    [[nodiscard]] int putChek(QByteArray recs, bool *ok = nullptr);
     QByteArray getRecord(int n, bool *ok = nullptr);
-    // Inserts after record n; returns the count afterwards.
-    int insRecord(int n, QByteArray rec, bool *ok = nullptr);
+    // Inserts after record n; returns the count afterwards, -1 when nothing
+    // was inserted (a record not of the record length, an n outside the
+    // store; ok false). After the last record the capacity is reported as
+    // putRecord reports it.
+    [[nodiscard]] int insRecord(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray replRecord(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray replRecords(int first, QByteArray recs, bool *ok = nullptr);
     // Replaces the run of count records from first by the given records

@@ -80,7 +80,7 @@ public:
     ~Jrn() override;
 
     // Loads and checks the journal descriptions; true when the model is usable.
-    bool init();
+    [[nodiscard]] bool init();
 
     // ---- Look-ups (linear scans in list order, the first match wins) ----
     int getKop(const QString &name) const;
@@ -108,11 +108,11 @@ public:
     bool isTextKop(int kop) const { return textKops.contains(kop); }
 
     QString chekTypeToRus(int type) const;
-    bool chekToTmp(JrnCurCh *chek);
-    bool chekFromTmp(JrnCurCh *chek);
+    [[nodiscard]] bool chekToTmp(JrnCurCh *chek);
+    [[nodiscard]] bool chekFromTmp(JrnCurCh *chek);
     void setLenFldText(BinFldDsr *fld);
     void initKopOPL();
-    static int getEqNdx(const QStringList &items, const QString &key);
+    [[nodiscard]] static int getEqNdx(const QStringList &items, const QString &key);
 
     // ---- Builders (JrnBuild.cpp) ----
     QByteArray creKasIdfRec(const QString &oper, const QString &kkm, int kasNom, int chekNom,
@@ -133,6 +133,8 @@ public:
     QByteArray creSum4Rec(const QString &oper, int nal, int opl2, int opl3, int opl4, int fr);
     QByteArray creSum3Rec(const QString &oper, int x, int y, int z);
     QByteArray creSumKolRec(const QString &oper, int summa, int kolvo);
+    // A builder that takes field texts (creAGTREKV, creKEGDOC, creKEGOPR)
+    // leaves a field zero when it refuses the text (logged).
     QByteArray creAGTREKV(const QString &oper, int type, const QString &tel, const QString &inn);
     QByteArray crePDCREKV(const QString &oper, int kod, const QString &text, int p1, int p2, int p3);
     QByteArray creKEGDOC(const QString &oper, int rezhim, int kod, const QString &text);
@@ -162,8 +164,10 @@ public:
     // goods line included.
     QString reprFromRec(QByteArray &rec, const QString &field, const QString &fmt);
     // A long text as a chain of j_tvl records placed into the receipt;
-    // returns the index of the first.
-    int putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &text, bool *ok);
+    // returns the index of the first, -1 when a record was refused (those
+    // placed before it stay). ok false also when the receipt went beyond
+    // its capacity (the placing then stops).
+    [[nodiscard]] int putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &text, bool *ok);
     QByteArray creSKDACT(const QString &oper, const QString &barcode, const QString &nazv);
     QByteArray creREKVORG(const QString &oper, const QString &inn, const QString &kpp);
 
@@ -173,6 +177,10 @@ public:
     // becomes "_").
     QString recToReadable(QByteArray &rec, const QString &sep);
     // The record of a readable line; empty when the operation has no kind.
+    // A line whose head is no readable operation or receipt type (as any
+    // line that is not a record) reads as a reset record: code 0 (SBROS),
+    // no fields, of the record length. A value a field refuses leaves it as
+    // the conversion leaves it and is logged.
     QByteArray recFromReadable(QString &line, const QString &sep);
     QByteArray jrnFromReadable(QString &line, const QString &sep);
     QByteArray rmkFromReadable(QString &line, const QString &sep);
@@ -184,9 +192,9 @@ public:
     QString kasidfToOpr(QByteArray &rec);
     // Goods-report records as text lines.
     QString tovrptToReadable(QByteArray *rec, char sep);
-    int tovrptFileToTxtFile(const QString &rptFile, const QString &txtFile, char sep);
-    bool tovrptByteArrayToReadable(QByteArray *recs, char sep);
-    bool tovrptFileToReadable(const QString &rptFile, char sep);
+    [[nodiscard]] int tovrptFileToTxtFile(const QString &rptFile, const QString &txtFile, char sep);
+    [[nodiscard]] bool tovrptByteArrayToReadable(QByteArray *recs, char sep);
+    [[nodiscard]] bool tovrptFileToReadable(const QString &rptFile, char sep);
     void dbgPrintChek(QByteArray *recs);
     void dbgChekToTxtFile(QByteArray *recs, const QString &file);
     // The readable name of an operation or value code; empty when none.
@@ -324,10 +332,10 @@ private:
     BinFldDsr *fld(const QString &kind, const QString &name) const;
     BinFldDsr *madeFld(BinFldDsr *src, int type, int len, int offset);
     BinFldDsr *goodsCopy(const QString &field, BinFldDsr *tovar, bool tovarCodec);
-    bool relayoutGoods(BinTabDsr *tab);
+    [[nodiscard]] bool relayoutGoods(BinTabDsr *tab);
     void makeTovarCopies();
     void makeTovRptCopies();
-    bool requireKop(int kop, const QString &name);
+    [[nodiscard]] bool requireKop(int kop, const QString &name);
     QByteArray newRec(const QString &oper) const;
     QByteArray dateTimeBytes(const QDate &date, const QTime &time) const;
 

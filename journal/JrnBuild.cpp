@@ -18,6 +18,17 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 
+// A field text of a builder into the record. A text the field refuses leaves
+// the field zero, which the record's readers take as no value (a keg
+// without a date of expiry, a volume not known): it is logged.
+static void builtField(const QString &oper, const QString &text, QByteArray *rec, BinFldDsr *fld)
+{
+    if (TabDsr::reprToRec(text, rec, fld, false))
+        return;
+    TabLog::logErrT(QStringLiteral("Jrn: %1: the value <%2> of the field %3 is refused: the field stays zero")
+                        .arg(oper, text, fld ? fld->name : QStringLiteral("?")));
+}
+
 // The operating-system name as the VERSION record starts it.
 static QString osName()
 {
@@ -209,8 +220,8 @@ QByteArray Jrn::creAGTREKV(const QString &oper, int type, const QString &tel, co
 {
     QByteArray rec = newRec(oper);
     TabDsr::intToRec(type, &rec, agtTip);
-    TabDsr::reprToRec(tel, &rec, agtTel, false);
-    TabDsr::reprToRec(inn, &rec, agtInn, false);
+    builtField(oper, tel, &rec, agtTel);
+    builtField(oper, inn, &rec, agtInn);
     return rec;
 }
 
@@ -230,7 +241,7 @@ QByteArray Jrn::creKEGDOC(const QString &oper, int rezhim, int kod, const QStrin
     QByteArray rec = newRec(oper);
     TabDsr::intToRec(rezhim, &rec, kadRezhim);
     TabDsr::intToRec(kod, &rec, kadKod);
-    TabDsr::reprToRec(text, &rec, kadText, false);
+    builtField(oper, text, &rec, kadText);
     return rec;
 }
 
@@ -380,9 +391,11 @@ QByteArray Jrn::creKEGOPR(const QString &oper, const QString &kod, const QString
     qDebug() << "Jrn::creKEGOPR:" << oper << kod << obem << ostatok << srok;
     QByteArray rec = newRec(oper);
     TabDsr::stringToRec(kod, &rec, kegKod);
-    TabDsr::reprToRec(obem, &rec, kegObem, false);
-    TabDsr::reprToRec(ostatok, &rec, kegOstatok, false);
-    TabDsr::reprToRec(srok, &rec, kegSrok, false);
+    builtField(oper, obem, &rec, kegObem);
+    builtField(oper, ostatok, &rec, kegOstatok);
+    // "---" or no text: no date of expiry, the field stays zero
+    if (!srok.trimmed().isEmpty() && srok != QLatin1String("---"))
+        builtField(oper, srok, &rec, kegSrok);
     return rec;
 }
 

@@ -79,19 +79,20 @@ bool JrnCurCh::init(int recLen_, int maxRecs, JCCRepr *store_, const QString &na
     return ok;
 }
 
-bool JrnCurCh::clear()
+void JrnCurCh::clear()
 {
     if (store)
         store->clear();
+    imageCut = false;
     tovReport();
     outCurChek(-1);
-    return true;
 }
 
 void JrnCurCh::clearServ()
 {
     if (store)
         store->clear();
+    imageCut = false;
 }
 
 int JrnCurCh::getRecCount()
@@ -114,16 +115,30 @@ QByteArray JrnCurCh::getChek(bool *ok)
     return store ? store->getBuffer() : QByteArray();
 }
 
-int JrnCurCh::putChek(QByteArray image, bool recompute)
+void JrnCurCh::putChek(QByteArray image, bool recompute)
 {
-    if (!store)
-        return 0;
-    lastPut = store->putChek(image);
+    if (!store) {
+        TabLog::logErrT(QStringLiteral("JrnCurCh::putChek: %1: the receipt has no record store").arg(name));
+        Q_ASSERT_X(false, "JrnCurCh::putChek", "no record store");
+        lastImageRecs = 0;
+        return;
+    }
+    bool whole = true;
+    lastPut = store->putChek(image, &whole);
+    lastImageRecs = qMax(lastPut, 0);
+    if (!whole) {
+        // The receipt lacks what the cut record held: it is not paid or
+        // registered (totalsOk) until it is cleared.
+        imageCut = true;
+        TabLog::logErrT(QStringLiteral("JrnCurCh::putChek: %1: a cut record at the end of the receipt image (%2 "
+                                       "bytes) is dropped")
+                            .arg(name)
+                            .arg(recLen > 0 ? image.size() % recLen : 0));
+    }
     if (recompute)
         tovReport();
     // The store answers the count: the last record placed is the current one.
     outCurChek(lastPut - 1);
-    return lastPut;
 }
 
 int JrnCurCh::putRec(QByteArray rec)
@@ -131,6 +146,11 @@ int JrnCurCh::putRec(QByteArray rec)
     if (!store)
         return -1;
     lastPut = store->putRecord(rec);
+    if (lastPut < 0)
+        TabLog::logErrT(QStringLiteral("JrnCurCh::putRec: %1: a record of %2 bytes is not put (record length %3)")
+                            .arg(name)
+                            .arg(rec.size())
+                            .arg(recLen));
     return lastPut;
 }
 
@@ -223,6 +243,10 @@ bool JrnCurCh::load(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     QByteArray image = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        TabLog::logErrT(QStringLiteral("JrnCurCh::load: %1: %2").arg(path, f.errorString()));
+        return false;
+    }
     // A cut last record (a power cut while the file was written) is dropped:
     // the whole records before it are the receipt.
     const int torn = recLen > 0 ? image.size() % recLen : 0;
@@ -238,7 +262,8 @@ bool JrnCurCh::load(const QString &path)
     }
     if (store) {
         store->clear();
-        store->putChek(image);
+        imageCut = false;
+        static_cast<void>(store->putChek(image)); // whole records: a cut one was chopped above
     }
     return true;
 }
@@ -282,7 +307,7 @@ int JrnCurCh::putNewRec(QByteArray rec, bool *ok, bool goodsRules, bool byCode)
         tovReport();
         if (sumsOverLimit && !overBefore) {
             store->clear();
-            store->putChek(before);
+            static_cast<void>(store->putChek(before)); // this store's own image: whole records
             tovReport();
             outCurChek(-1);
             refusal = (op == jrn->kopTOV ? tr("Сумма чека превысит максимально допустимую (%1).")
@@ -352,7 +377,7 @@ QList<QByteArray> JrnCurCh::delDK()
 void JrnCurCh::insDK(const QList<QByteArray> &cards)
 {
     for (const QByteArray &c : cards)
-        store->putRecord(c);
+        static_cast<void>(store->putRecord(c)); // taken out of this store: of the record length, put back
 }
 
 int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
@@ -395,10 +420,19 @@ int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
             TabDsr::intToRec(nq, &line, jrn->tovKolvo);
             TabDsr::intToRec(0, &line, jrn->tovSkdTip);
             jrn->putPlanOstToRec(jrn->jtPlanOst ? TabDsr::intFromRec(&rec, jrn->jtPlanOst) : 0, &line);
-            if (nq != 0)
+            if (nq != 0) {
                 store->replRecord(f, line, ok);
-            else
-                remRecImpl(f, ok, true);  // the line goes with all its sub-operation records
+            } else {
+                // The line goes with all its sub-operation records. The walk's
+                // flag tells only whether records followed the line (false
+                // after the receipt's last line): taken back is what counts.
+                const bool removed = !remRecImpl(f, nullptr, true).isEmpty();
+                setBoolFlag(ok, removed);
+                if (!removed) {
+                    insDK(cards);
+                    return -1;
+                }
+            }
             res = f;
         }
     }
@@ -418,6 +452,8 @@ int JrnCurCh::putNewRecOpl(QByteArray rec, bool *ok)
         store->replRecord(idx, r, ok);
     } else {
         idx = store->putRecord(rec, ok);
+        if (idx < 0)
+            return -1;
     }
     if (op == jrn->kopNAL) {
         tovReport();
@@ -434,27 +470,46 @@ int JrnCurCh::putNewRecOpl(QByteArray rec, bool *ok)
     return idx;
 }
 
-int JrnCurCh::putNewRecText(QByteArray rec)
+void JrnCurCh::putNewRecText(QByteArray rec)
 {
-    const int n = store->putRecord(rec);
+    const int n = store ? store->putRecord(rec) : -1;
+    if (n < 0) {
+        TabLog::logErrT(QStringLiteral("JrnCurCh::putNewRecText: %1: a text record of %2 bytes is not put")
+                            .arg(name)
+                            .arg(rec.size()));
+        Q_ASSERT_X(false, "JrnCurCh::putNewRecText", "no store or a record not of the record length");
+        return;
+    }
     outCurChek(n);
     lastPut = n;
-    return n;
 }
 
 int JrnCurCh::putLongText(const QString &opName, const QString &text)
 {
+    if (!store || !jrn)
+        return -1;
     const int chunk = jrn->egmText ? jrn->egmText->len : 0;
+    const QByteArray before = store->getBuffer();
     int first = -1;
     QString rest = text;
     bool ok = true;
-    while (chunk > 0 && rest.size() > chunk) {
+    bool placed = true;
+    while (placed && chunk > 0 && rest.size() > chunk) {
         const int n = putNewRec(jrn->creEGAIST(opName, 1, rest.left(chunk)), &ok, true, false);
+        placed = n >= 0;
         if (first < 0)
             first = n;
         rest = rest.mid(chunk);
     }
-    const int n = putNewRec(jrn->creEGAIST(opName, 0, rest), &ok, true, false);
+    const int n = placed ? putNewRec(jrn->creEGAIST(opName, 0, rest), &ok, true, false) : -1;
+    if (n < 0) {
+        // a text in part is no text: the receipt stays as it was
+        TabLog::logErrT(QStringLiteral("JrnCurCh::putLongText: %1: the text of %2 is not placed").arg(name, opName));
+        store->clear();
+        static_cast<void>(store->putChek(before)); // this store's own image: whole records
+        refresh(-1);
+        return -1;
+    }
     return first < 0 ? n : first;
 }
 
@@ -466,7 +521,8 @@ QByteArray JrnCurCh::insRec(int n, QByteArray rec, bool *ok)
         return QByteArray();
     }
     qDebug() << "JrnCurCh::insRec:" << n << cnt << rec.toHex();
-    store->insRecord(n, rec, ok);
+    if (store->insRecord(n, rec, ok) < 0)
+        return QByteArray();
     return rec;
 }
 
@@ -484,7 +540,8 @@ QByteArray JrnCurCh::insRecIfMis(int n, QByteArray rec, bool *ok)
             return next;
         }
     }
-    store->insRecord(n, rec, ok);
+    if (store->insRecord(n, rec, ok) < 0)
+        return QByteArray();
     return rec;
 }
 
@@ -518,7 +575,8 @@ QByteArray JrnCurCh::insRecIfTovSubkopMis(int n, QByteArray rec, bool *ok)
         setBoolFlag(ok, true);
         return store->getRecord(same);
     }
-    store->insRecord(last, rec, ok);
+    if (store->insRecord(last, rec, ok) < 0)
+        return QByteArray();
     return rec;
 }
 
@@ -531,13 +589,13 @@ QByteArray JrnCurCh::insrplRecIfTovSubkopMis(int n, QByteArray rec, bool *ok)
     int last = n;
     const int same = findSubkopSame(n, jrn->getOper(&rec), &last);
     if (same >= 0) {
-        store->replRecord(same, rec);
+        const bool replaced = !store->replRecord(same, rec).isEmpty();
         setBoolFlag(ok, false);
-        return rec;
+        return replaced ? rec : QByteArray();
     }
-    store->insRecord(last, rec);
-    setBoolFlag(ok, true);
-    return rec;
+    const bool inserted = store->insRecord(last, rec) >= 0;
+    setBoolFlag(ok, inserted);
+    return inserted ? rec : QByteArray();
 }
 
 int JrnCurCh::insRecAfterSubkop(int n, QByteArray rec, int op)
@@ -545,17 +603,13 @@ int JrnCurCh::insRecAfterSubkop(int n, QByteArray rec, int op)
     const int cnt = getRecCount();
     if (rec.isEmpty() || n < 0 || n >= cnt)
         return cnt - 1;
-    if (n == cnt - 1) {
-        store->insRecord(n, rec);
-        return n + 1;
-    }
+    if (n == cnt - 1)
+        return store->insRecord(n, rec) < 0 ? cnt - 1 : n + 1;
     const int recOp = jrn->getOper(&rec);
     const auto same = [&](int o) { return jrn->isTovSubKop(o) && (o == op || o == recOp); };
     QByteArray next = store->getRecord(n + 1);
-    if (!same(jrn->getOper(&next))) {
-        store->insRecord(n + 1, rec);
-        return n + 2;
-    }
+    if (!same(jrn->getOper(&next)))
+        return store->insRecord(n + 1, rec) < 0 ? cnt - 1 : n + 2;
     // Records of the same operations stand after the line: the new one goes
     // after the last of them.
     int j = n + 1;
@@ -565,6 +619,5 @@ int JrnCurCh::insRecAfterSubkop(int n, QByteArray rec, int op)
             break;
         ++j;
     }
-    store->insRecord(j, rec);
-    return j + 1;
+    return store->insRecord(j, rec) < 0 ? cnt - 1 : j + 1;
 }

@@ -36,28 +36,52 @@ public:
     ~JrnCurCh() override;
 
     // ---- Life and files (JrnCurCh.cpp) ----
-    bool init(int recLen, int maxRecs, JCCRepr *store, const QString &name, int protocol);
-    bool clear();
+    [[nodiscard]] bool init(int recLen, int maxRecs, JCCRepr *store, const QString &name, int protocol);
+    void clear();
     void clearServ();
     int getRecLen() const { return recLen; }
-    int getRecCount();
+    [[nodiscard]] int getRecCount();
     QByteArray getRec(int n, bool *ok = nullptr);
     QByteArray getChek(bool *ok = nullptr);
-    int putChek(QByteArray image, bool recompute);
-    int putRec(QByteArray rec);
+    // Appends the records of a receipt image (recomputing and redrawing when
+    // asked). A cut record at the image's end is dropped and logged, and the
+    // receipt's totals then count as not whole (totalsOk) until it is
+    // cleared: what the cut record held is missing.
+    void putChek(QByteArray image, bool recompute);
+    // How many records the last putChek placed (0: the image held none).
+    int recsPut() const { return lastImageRecs; }
+    // Appends one record as it is, without the receipt's rules, recomputing
+    // or redrawing; its index, or -1 when nothing was put (no store, or a
+    // record not of the record length: a builder of an operation without a
+    // record kind gives an empty one).
+    [[nodiscard]] int putRec(QByteArray rec);
     TypeReg getReg(const QString &regName) const;
     void setFisk(const QString &text) { fiskChek = text; }
     void setChekType(int type) { chekType = type; }
     void setProtocol(int level);
-    bool unload(const QString &path);
+    // Writes the receipt whole into the file (a new file put in place of the
+    // old one) and clears it; false, the receipt kept, when not every byte
+    // reached the disk. An empty receipt writes nothing and answers true.
+    [[nodiscard]] bool unload(const QString &path);
     // Finishes the receipt into the current shift journal (goods lines after
-    // the total are dropped first); cleared on success.
-    bool unload();
-    bool unload(const ParaZI &zi);
-    bool unloadRec(QByteArray rec);
+    // the total are dropped first); cleared on success. False when there is
+    // no shift journal or its append failed (JrnSmen::putRec, its last
+    // message says why): the receipt is kept, nothing of it is in the journal.
+    [[nodiscard]] bool unload();
+    // The same into the journal of the shift zi (JrnSmen::putZiRec).
+    [[nodiscard]] bool unload(const ParaZI &zi);
+    // Appends one record to the current shift journal (not to the receipt);
+    // false when there is no journal or the append failed.
+    [[nodiscard]] bool unloadRec(QByteArray rec);
     void log();
-    bool load(const QString &path);
-    bool toFile();
+    // Replaces the receipt by the records of the file; a cut last record is
+    // dropped and the operator told. False, the receipt unchanged, when the
+    // file cannot be opened or read.
+    [[nodiscard]] bool load(const QString &path);
+    // Writes the receipt whole to the open-receipt file dat/curchek.jrn (a new
+    // file put in place of the old one); false, the old file kept, when not
+    // every byte reached the disk.
+    [[nodiscard]] bool toFile();
     // Redraws the bound table with record n current (-1 the last row);
     // nothing while no table is bound.
     void outCurChek(int n);
@@ -66,11 +90,11 @@ public:
     // Binds the receipt to a table of a window through the view the window
     // floor installed (JrnCurChTab::install); false without one or when the
     // view description does not build.
-    bool setTabCurChek(QTableWidget *table, const QString &viewName, float wFactor, float hFactor);
+    [[nodiscard]] bool setTabCurChek(QTableWidget *table, const QString &viewName, float wFactor, float hFactor);
     JrnCurChView *getView() const { return view; }
     int getCntRow() const { return rowToRec.size(); }
     int getCurRow() const { return curRow; }
-    int setCurRow(int row);
+    [[nodiscard]] int setCurRow(int row);
     void setCurChekCurRow(int row);
     int getCurRecNum(int row) const;
     int getCurTovRowOnRecNum(int rec) const;
@@ -88,7 +112,8 @@ public:
     // ---- Reports, filters and prints (JrnCurChRpt.cpp) ----
     void xzsReport(QByteArray *buf = nullptr);
     void kegReport(QByteArray *buf = nullptr);
-    int beznalReport();
+    // Fills the non-cash sums and the bank texts; the number of records read.
+    [[nodiscard]] int beznalReport();
     QByteArray kopValReport(int op, const QString &field, const QString &value, QByteArray *buf = nullptr);
     QByteArray chekToTovRpt(QByteArray *buf = nullptr);
     QByteArray sumCheks(QByteArray cur, QByteArray next);
@@ -96,8 +121,8 @@ public:
     QByteArray filtrOtd(int otd, QByteArray *buf = nullptr);
     QByteArray filtrGrp(int grp, QByteArray *buf = nullptr);
     void testOtd(QList<int> *list, int *nOut, int *nIn, QByteArray *buf = nullptr);
-    bool getFrForTovRec(int n, QList<int> *list, QByteArray *buf = nullptr);
-    bool isDopPrn(int n);
+    [[nodiscard]] bool getFrForTovRec(int n, QList<int> *list, QByteArray *buf = nullptr);
+    [[nodiscard]] bool isDopPrn(int n);
     QString chekToString(QByteArray *buf = nullptr);
     void dbgChekToTxtFile(const QString &path, QByteArray *buf = nullptr);
     void dbgPrintChek(QByteArray *buf, const QString &caption);
@@ -122,51 +147,84 @@ public:
     int sumChekBegCur = 0, sumChekBegNext = 0;
 
     // ---- Placing records (JrnCurCh.cpp) ----
-    int putNewRec(QByteArray rec, bool *ok = nullptr, bool goodsRules = true, bool byCode = false);
-    int putNewRecTov(QByteArray rec, bool *ok, bool byCode);
-    int putNewRecOpl(QByteArray rec, bool *ok);
-    int putNewRecText(QByteArray rec);
-    int putLongText(const QString &opName, const QString &text);
+    // Places a record by the receipt's rules (goods lines merged, card
+    // records kept last, payments summed), recomputes and redraws. The result
+    // is the index written or merged into; -1 when the record was refused and
+    // the receipt is as it was: a negative quantity with no line to take it
+    // from, a line or payment that would go beyond maxChekSum (`refusal` says
+    // why), or a record not of the record length. `ok` is false with -1, and
+    // also when the receipt went beyond its capacity (the record is placed
+    // all the same). A quantity that takes a line to 0 removes the line: the
+    // result is its old index and `ok` true.
+    [[nodiscard]] int putNewRec(QByteArray rec, bool *ok = nullptr, bool goodsRules = true, bool byCode = false);
+    [[nodiscard]] int putNewRecTov(QByteArray rec, bool *ok, bool byCode);
+    [[nodiscard]] int putNewRecOpl(QByteArray rec, bool *ok);
+    // Appends a text record and redraws; a record not of the record length
+    // is a programming error (logged, asserted in debug builds).
+    void putNewRecText(QByteArray rec);
+    // Places a long text as records of the operation, chunk by chunk; the
+    // index of the first, or -1 when a chunk was refused (the receipt is then
+    // as it was).
+    [[nodiscard]] int putLongText(const QString &opName, const QString &text);
     QList<QByteArray> delDK();
     void insDK(const QList<QByteArray> &cards);
+    // Inserting after record n: the record inserted (or the one found), an
+    // empty array when nothing was inserted (n outside the receipt, a record
+    // not of the record length).
     QByteArray insRec(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray insRecIfMis(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray insRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
+    // `ok` true: inserted; false with the record: it replaced the line's
+    // record of the same operation; false with an empty array: nothing done.
     QByteArray insrplRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
-    int insRecAfterSubkop(int n, QByteArray rec, int op);
+    // The position for the next insertion; the last index when nothing was
+    // inserted.
+    [[nodiscard]] int insRecAfterSubkop(int n, QByteArray rec, int op);
 
     // ---- Replacing, removing, finding (JrnCurChFind.cpp) ----
     QByteArray replRec(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray replRecM(int n, QByteArray rec, bool *ok = nullptr, QByteArray *buf = nullptr);
     QByteArray replRecsM(int n, QByteArray recs, bool *ok = nullptr);
     QByteArray replRecsOnRecs(int n, int m, QByteArray recs, bool *ok = nullptr);
-    bool setKopRec(int op, int n);
-    bool setChekNomRec(int nom, int n);
+    // Set the operation (the receipt number) of record n; an n outside the
+    // receipt is a programming error (logged, asserted in debug builds).
+    void setKopRec(int op, int n);
+    void setChekNomRec(int nom, int n);
     void chgKrtParm(int value, BinFldDsr *fld);
+    // Remove record n and the sub-operation records after it (remRec leaves
+    // the marking records) and recompute. The result is the record removed,
+    // empty when n is outside the receipt and nothing was removed. `ok` is
+    // the flag of the walk over the records after it: true when it stopped
+    // at a record of another kind, false when it ran to the end of the
+    // receipt (a removal all the same) or nothing was removed. Whether the
+    // record went is the result, not `ok`.
     QByteArray remRec(int n, bool *ok = nullptr);
     QByteArray remRecWithKtn(int n, bool *ok = nullptr);
     QByteArray remLastRec(bool *ok = nullptr);
     void remAllKop(int op);
 
-    int findRecKop(int op, QByteArray *buf = nullptr);
-    int findLastRecKop(int op, QByteArray *buf = nullptr);
-    int findTextM(int type, QByteArray *buf = nullptr);
-    int findSkdNbkPiRec();
-    int findSubkop(int n, int op);
-    int findKopSubTov(int n, int op, QByteArray *buf = nullptr);
-    int findSubKopTovParm(int n, int type, QByteArray *buf = nullptr);
-    int findRecTovCodeBin(QByteArray rec, bool *ok = nullptr);
-    int findRecUa(QByteArray rec, bool *ok = nullptr, bool isGoods = false);
-    int getTovCena(QByteArray rec, bool *ok = nullptr);
-    int getTovKolvo(QByteArray rec, bool *ok = nullptr);
-    int getKolvoTov(const QString &code);
-    int getLastRecNum(QByteArray &rec);
-    int getLastRecNumCBK(QByteArray &rec);
-    int getRecNumCBK(QByteArray &rec);
-    bool testSupChek();
-    bool isRecTovSubkop(int n, int op, QByteArray *buf = nullptr);
-    int getSubkopCnt(int n, QByteArray *buf = nullptr);
-    int getSubkopCntPlusTov(int n, QByteArray *buf = nullptr) { return getSubkopCnt(n, buf) + 1; }
+    [[nodiscard]] int findRecKop(int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int findLastRecKop(int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int findTextM(int type, QByteArray *buf = nullptr);
+    [[nodiscard]] int findSkdNbkPiRec();
+    [[nodiscard]] int findSubkop(int n, int op);
+    [[nodiscard]] int findKopSubTov(int n, int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int findSubKopTovParm(int n, int type, QByteArray *buf = nullptr);
+    [[nodiscard]] int findRecTovCodeBin(QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int findRecUa(QByteArray rec, bool *ok = nullptr, bool isGoods = false);
+    [[nodiscard]] int getTovCena(QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int getTovKolvo(QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int getKolvoTov(const QString &code);
+    [[nodiscard]] int getLastRecNum(QByteArray &rec);
+    [[nodiscard]] int getLastRecNumCBK(QByteArray &rec);
+    [[nodiscard]] int getRecNumCBK(QByteArray &rec);
+    [[nodiscard]] bool testSupChek();
+    [[nodiscard]] bool isRecTovSubkop(int n, int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int getSubkopCnt(int n, QByteArray *buf = nullptr);
+    // Loads the line state below of the goods line at n (getSubkopCnt without
+    // its count of sub-records).
+    void examineLine(int n, QByteArray *buf = nullptr) { static_cast<void>(getSubkopCnt(n, buf)); }
+    [[nodiscard]] int getSubkopCntPlusTov(int n, QByteArray *buf = nullptr) { return getSubkopCnt(n, buf) + 1; }
     QByteArray getSubkopChek(int n, int *cnt, QByteArray *buf = nullptr);
 
     QByteArray getChekRec(int n, bool *ok, QByteArray *buf);
@@ -215,11 +273,19 @@ public:
     int getSumSKDBONTOV() const { return lnSumSKDBONTOV; }
 
     // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
-    int tovReport(QByteArray *buf = nullptr, bool flag = false);
+    void tovReport(QByteArray *buf = nullptr, bool flag = false);
+    // The last tovReport computed whole totals: every record of the receipt
+    // was read whole (no cut record in the image computed, none dropped from
+    // an image put into the receipt, a journal model to read them with) and
+    // no total or paid sum is beyond what the receipt holds. A receipt is
+    // paid or registered only then.
+    bool totalsOk() const { return !sumsOverLimit && !totalsCut; }
     // Recomputes a stored receipt; 1 to 4 when a report or reconciliation
     // record stops the pass (its place in the opening or closing list), else 0.
-    int itgReport();
-    int schetReport();
+    [[nodiscard]] int itgReport();
+    // itgReport for a caller that wants only the registers.
+    void itgRegs() { static_cast<void>(itgReport()); }
+    void schetReport();
     void trChekNach(QByteArray *rec = nullptr);
     void trVcRekv(QByteArray *rec = nullptr);
     void trDK(int op);
@@ -227,33 +293,33 @@ public:
     void trFDREKV();
     void trPSROPL();
     void trPSRPLT();
-    int trSumTov(QByteArray *rec, bool *notWhole, int bonus);
-    int trSkdTov(QByteArray *rec, int add);
+    [[nodiscard]] int trSumTov(QByteArray *rec, bool *notWhole, int bonus);
+    [[nodiscard]] int trSkdTov(QByteArray *rec, int add);
     void trTov1();
     void trTovPI_PP();
     void trStrTovPI_PP();
-    bool sumOplSet(int op);
+    [[nodiscard]] bool sumOplSet(int op);
     void sumOplClear();
     int cntOplat() const;
     int cntBezNal() const;
     int getChekOpl() const;
     KoefOpl vichKoefOpl() const;
-    int kbReport();
-    int addSkdBonOpl(int amount, QByteArray *image);
+    void kbReport();
+    [[nodiscard]] int addSkdBonOpl(int amount, QByteArray *image);
     void addVzvOplBon();
     void addVzvDost(int n);
     void compress(QByteArray *buf = nullptr);
     void compressDKtext(QByteArray *buf = nullptr);
     void dkReportLastSubChek(QByteArray *buf = nullptr);
-    int getLastSubChekBeg(QByteArray *buf = nullptr);
-    int getSubChekCount(bool *tail, int *count, QByteArray *buf = nullptr);
+    [[nodiscard]] int getLastSubChekBeg(QByteArray *buf = nullptr);
+    [[nodiscard]] int getSubChekCount(bool *tail, int *count, QByteArray *buf = nullptr);
     QByteArray getNextSubChek(int from, bool *last, QByteArray *buf = nullptr);
-    bool getNextAct(int from, int *beg, int *end);
-    int getEndAct(int n);
-    bool isPosInAct(int pos, int *beg, int *end);
-    bool getPosOpenAct(int *beg, int *end);
-    bool getNextPosAct(int *cnt, int unused, int limit);
-    bool getNextTovAct(int *pos, int *beg, int *end);
+    [[nodiscard]] bool getNextAct(int from, int *beg, int *end);
+    [[nodiscard]] int getEndAct(int n);
+    [[nodiscard]] bool isPosInAct(int pos, int *beg, int *end);
+    [[nodiscard]] bool getPosOpenAct(int *beg, int *end);
+    [[nodiscard]] bool getNextPosAct(int *cnt, int unused, int limit);
+    [[nodiscard]] bool getNextTovAct(int *pos, int *beg, int *end);
     void movNOVCSI();
 
     // ---- Rounding and taxes (JrnCurChNlg.cpp) ----
@@ -261,7 +327,7 @@ public:
     void okrDoRubToTovs(QByteArray *buf = nullptr);
     void trOkrToTov(int amount, bool lower);
     void nlgAddReport(bool flag);
-    bool getSystNalogObl(int fr, int *sno, QByteArray *buf = nullptr);
+    [[nodiscard]] bool getSystNalogObl(int fr, int *sno, QByteArray *buf = nullptr);
     void trSNO();
     void setSNO(int bits);
 
@@ -271,6 +337,8 @@ public:
     // The last computation of the registers found a total or the paid sum
     // beyond maxChekSum (a receipt made elsewhere; new lines never get there).
     bool sumsOverLimit = false;
+    // The last computation of the registers did not read every record whole.
+    bool totalsCut = false;
     // Why putNewRec refused the last line or payment; empty when it did not.
     QString refusal;
 
@@ -283,6 +351,7 @@ public:
     int protocol = 0;
     QByteArray curRec;
     int lastPut = -1;
+    int lastImageRecs = 0;
     bool tabBound = false;
 
     // Registers
@@ -339,22 +408,24 @@ public:
 
 private:
     void addSum(int &acc, qint64 v);
-    int putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode);
-    int checkedSum(qint64 v);
+    [[nodiscard]] int putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode);
+    [[nodiscard]] int checkedSum(qint64 v);
     QByteArray filtrBy(BinFldDsr *goodsFld, int value, QByteArray *buf);
-    bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);
+    [[nodiscard]] bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);
     JrnCurChView *view = nullptr;
+    // A cut record was dropped from an image put into the receipt.
+    bool imageCut = false;
     void resetLine();
     void resetTotals();
     void refresh(int current);
     QByteArray recAt(int i, QByteArray *buf);
-    int countOf(QByteArray *buf);
+    [[nodiscard]] int countOf(QByteArray *buf);
     QByteArray remRecImpl(int n, bool *ok, bool withKtn);
     bool isTovLine(QByteArray &rec) const;
     bool readCenaRegim() const;
-    bool writeFileSafely(const QString &path, const QByteArray &bytes);
-    int findSubkopSame(int n, int op, int *last);
-    int findSameGoodsLine(QByteArray &rec, bool *ok);
+    [[nodiscard]] bool writeFileSafely(const QString &path, const QByteArray &bytes);
+    [[nodiscard]] int findSubkopSame(int n, int op, int *last);
+    [[nodiscard]] int findSameGoodsLine(QByteArray &rec, bool *ok);
 
     // Line state
     QString lnKRA;

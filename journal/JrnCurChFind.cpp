@@ -13,6 +13,7 @@
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
+#include "tables/TabLog.h"
 
 #include <QDebug>
 
@@ -86,26 +87,33 @@ QByteArray JrnCurCh::replRecsOnRecs(int n, int m, QByteArray recs, bool *ok)
     return store->replRecsOnRecs(n, m, recs, ok);
 }
 
-bool JrnCurCh::setKopRec(int op, int n)
+void JrnCurCh::setKopRec(int op, int n)
 {
     bool ok = false;
-    QByteArray r = store->getRecord(n, &ok);
-    if (!ok)
-        return false;
-    jrn->putOper(op, &r);
-    store->replRecord(n, r, &ok);
-    return ok;
+    QByteArray r = store ? store->getRecord(n, &ok) : QByteArray();
+    if (ok) {
+        jrn->putOper(op, &r);
+        store->replRecord(n, r, &ok);
+    }
+    if (!ok) {
+        TabLog::logErrT(QStringLiteral("JrnCurCh::setKopRec: %1: no record %2 (of %3)").arg(name).arg(n).arg(getRecCount()));
+        Q_ASSERT_X(false, "JrnCurCh::setKopRec", "no such record");
+    }
 }
 
-bool JrnCurCh::setChekNomRec(int nom, int n)
+void JrnCurCh::setChekNomRec(int nom, int n)
 {
     bool ok = false;
-    QByteArray r = store->getRecord(n, &ok);
-    if (!ok)
-        return false;
-    jrn->putChekNom(nom, &r);
-    store->replRecord(n, r, &ok);
-    return ok;
+    QByteArray r = store ? store->getRecord(n, &ok) : QByteArray();
+    if (ok) {
+        jrn->putChekNom(nom, &r);
+        store->replRecord(n, r, &ok);
+    }
+    if (!ok) {
+        TabLog::logErrT(
+            QStringLiteral("JrnCurCh::setChekNomRec: %1: no record %2 (of %3)").arg(name).arg(n).arg(getRecCount()));
+        Q_ASSERT_X(false, "JrnCurCh::setChekNomRec", "no such record");
+    }
 }
 
 void JrnCurCh::chgKrtParm(int value, BinFldDsr *fld)
@@ -138,8 +146,9 @@ QByteArray JrnCurCh::remRecImpl(int n, bool *ok, bool withKtn)
         bool got = false;
         QByteArray r = store->getRecord(i, &got);
         if (!got) {
-            // The end of the receipt: the record was its last.
-            setBoolFlag(ok, true);
+            // The end of the receipt: the flag is the read's, false, though
+            // the removal has taken place (the result is the record removed).
+            setBoolFlag(ok, false);
             break;
         }
         const int op = jrn->getOper(&r);

@@ -11,6 +11,7 @@
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
+#include "tables/TabLog.h"
 
 #include <QDebug>
 
@@ -65,9 +66,10 @@ void JrnCurCh::setNalOkrRM(int amount, int)
         store->replRecord(i, r);
     }
     nal = poluch - sdacha;
-    if (amount > 0)
-        putRec(j.creSum1Rec(QStringLiteral("NALOKRRM"), amount, 0));
-    else
+    if (amount > 0) {
+        if (putRec(j.creSum1Rec(QStringLiteral("NALOKRRM"), amount, 0)) < 0)
+            Q_ASSERT_X(false, "JrnCurCh::setNalOkrRM", "NALOKRRM not built"); // putRec has logged it
+    } else
         okrDoRubM = 0;
 }
 
@@ -90,7 +92,7 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
         QByteArray l = recAt(i, buf);
         if (!isTovLine(l))
             continue;
-        getSubkopCnt(i, buf);
+        examineLine(i, buf);
         bool notWhole = false;
         const int d = trSumTov(&l, &notWhole, getSumSKDBONTOV());
         if (notWhole) {
@@ -158,16 +160,21 @@ void JrnCurCh::nlgAddReport(bool flag)
         QByteArray line = store->getRecord(i);
         if (!isTovLine(line))
             continue;
-        getSubkopCnt(i);
-        nalogi->getTovNalog(!flag, &line, false);
+        examineLine(i);
+        static_cast<void>(nalogi->getTovNalog(!flag, &line, false)); // the tax found is in lastNlg
         const int sum = static_cast<int>(TabDsr::int64FromRec(&line, j.tovSumma));
-        nalogi->getNlgSum(nalogi->lastNlg.nazv, sum);
+        static_cast<void>(nalogi->getNlgSum(nalogi->lastNlg.nazv, sum)); // the tax goes into lastNlg
         nalogi->addChekLastNlg();
         const TypeChekNlg &t = nalogi->lastNlg;
         qDebug() << "JrnCurCh::nlgAddReport i:" << i << !flag << t.nlgFr << t.stavka << t.sum << t.nazv;
         if (t.sum == 0 && nonZeroOnly)
             continue;
-        insRecIfTovSubkopMis(i, j.creNLG(QStringLiteral("NLGTOV"), t.nlgFr, t.stavka, t.sum, t.nazv));
+        if (insRecIfTovSubkopMis(i, j.creNLG(QStringLiteral("NLGTOV"), t.nlgFr, t.stavka, t.sum, t.nazv)).isEmpty()) {
+            TabLog::logErrT(QStringLiteral("JrnCurCh::nlgAddReport: %1: the NLGTOV record of line %2 is not built")
+                                .arg(name)
+                                .arg(i));
+            Q_ASSERT_X(false, "JrnCurCh::nlgAddReport", "NLGTOV not built");
+        }
     }
     int p;
     while ((p = findRecKop(j.kopNLGPI)) >= 0) {
@@ -180,7 +187,10 @@ void JrnCurCh::nlgAddReport(bool flag)
         const TypeChekNlg &t = nalogi->chekNlgs.at(k);
         if (t.nlgFr == -1 || (t.sum == 0 && nonZeroOnly))
             continue;
-        putNewRec(j.creNLG(QStringLiteral("NLGPI"), t.nlgFr, t.stavka, t.sum, t.nazv), nullptr, true, false);
+        if (putNewRec(j.creNLG(QStringLiteral("NLGPI"), t.nlgFr, t.stavka, t.sum, t.nazv), nullptr, true, false) < 0) {
+            TabLog::logErrT(QStringLiteral("JrnCurCh::nlgAddReport: %1: the NLGPI record is not built").arg(name));
+            Q_ASSERT_X(false, "JrnCurCh::nlgAddReport", "NLGPI not built");
+        }
     }
     QByteArray image = getChek();
     j.dbgPrintChek(&image);

@@ -13,6 +13,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/TabDsr.h"
+#include "tables/TabLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -85,12 +86,20 @@ void JrnCurCh::resetTotals()
     vcp = 0;
 }
 
-int JrnCurCh::tovReport(QByteArray *buf, bool flag)
+void JrnCurCh::tovReport(QByteArray *buf, bool flag)
 {
     Q_UNUSED(flag);
     resetTotals();
-    if (!jrn || (!buf && !store))
-        return 0;
+    if (!jrn || (!buf && !store)) {
+        // nothing to read the records with: no totals at all
+        totalsCut = true;
+        return;
+    }
+    // A cut record at the end of an image is not read: the totals lack it.
+    totalsCut = buf ? (recLen > 0 ? buf->size() % recLen != 0 : !buf->isEmpty()) : imageCut;
+    if (buf && totalsCut)
+        TabLog::logErrT(QStringLiteral("JrnCurCh::tovReport: %1: a cut record of the image is not counted in the totals")
+                            .arg(name));
     Jrn &j = *jrn;
     compressDKtext(buf);
     const int cnt = countOf(buf);
@@ -100,7 +109,7 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
         if (op == 0) {
             ++cntEmpty;
         } else if (op == j.kopTOV) {
-            getSubkopCnt(i, buf);
+            examineLine(i, buf);
             trTovPI_PP();
         } else if (op == j.kopCASHBACK) {
             sumCashbackTov = clampSum(qint64(sumCashbackTov) + lastTovNet);
@@ -177,7 +186,6 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
         qDebug() << "JrnCurCh::tovReport compress:" << cntEmpty;
         compress();
     }
-    return getRecCount();
 }
 
 void JrnCurCh::trChekNach(QByteArray *rec)
@@ -512,7 +520,7 @@ int JrnCurCh::itgReport()
     return stop;
 }
 
-int JrnCurCh::schetReport()
+void JrnCurCh::schetReport()
 {
     Jrn &j = *jrn;
     itog = 0;
@@ -534,10 +542,9 @@ int JrnCurCh::schetReport()
         else
             ++i;
     }
-    return store->size();
 }
 
-int JrnCurCh::kbReport()
+void JrnCurCh::kbReport()
 {
     Jrn &j = *jrn;
     cashbackBon = itogNoCashback = sumCashbackTov = 0;
@@ -546,7 +553,7 @@ int JrnCurCh::kbReport()
         curRec = store->getRecord(i);
         const int op = j.getOper(&curRec);
         if (op == j.kopTOV) {
-            getSubkopCnt(i);
+            examineLine(i);
             curRec = store->getRecord(i);
             trTov1();
         } else if (op == j.kopCASHBACK && op != 0) {
@@ -555,7 +562,6 @@ int JrnCurCh::kbReport()
         }
     }
     itogNoCashback = clampSum(qint64(itog) - sumCashbackTov);
-    return cnt;
 }
 
 int JrnCurCh::addSkdBonOpl(int amount, QByteArray *image)
@@ -590,7 +596,10 @@ void JrnCurCh::addVzvOplBon()
         card = findRecKop(j.kopBK);
     if (card < 0)
         return;
-    store->insRecord(card, j.creSum1Rec(QStringLiteral("VZVOPLBON"), sumSkdBon, 0));
+    if (store->insRecord(card, j.creSum1Rec(QStringLiteral("VZVOPLBON"), sumSkdBon, 0)) < 0) {
+        TabLog::logErrT(QStringLiteral("JrnCurCh::addVzvOplBon: %1: the VZVOPLBON record is not built").arg(name));
+        Q_ASSERT_X(false, "JrnCurCh::addVzvOplBon", "VZVOPLBON not built");
+    }
 }
 
 void JrnCurCh::addVzvDost(int n)
@@ -604,7 +613,10 @@ void JrnCurCh::addVzvDost(int n)
     if (n == -1)
         return;
     const int nomer = pduskorvex ? pduskorvex->getDostSmenLast() + 1 : 0;
-    putNewRec(jrn->creDokNom(QStringLiteral("DOSTNOM"), nomer), nullptr, true, false);
+    if (putNewRec(jrn->creDokNom(QStringLiteral("DOSTNOM"), nomer), nullptr, true, false) < 0) {
+        TabLog::logErrT(QStringLiteral("JrnCurCh::addVzvDost: %1: the DOSTNOM record is not built").arg(name));
+        Q_ASSERT_X(false, "JrnCurCh::addVzvDost", "DOSTNOM not built");
+    }
 }
 
 void JrnCurCh::compress(QByteArray *buf)

@@ -16,6 +16,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/TabDsr.h"
+#include "tables/TabLog.h"
 
 #include <QDebug>
 
@@ -169,7 +170,7 @@ QByteArray JrnCurCh::chekToTovRpt(QByteArray *buf)
         QByteArray r = recAt(i, buf);
         if (!isTovLine(r))
             continue;
-        getSubkopCnt(i, buf);
+        examineLine(i, buf);
         out += j.tovToTovRpt(r, getSumSKDBONTOV(), prod);
     }
     return out;
@@ -218,9 +219,12 @@ QByteArray JrnCurCh::sumCheks(QByteArray cur, QByteArray next)
     const int bonCur = getSumSKDBONTOV();
     tovReport(&next);
     const int bonNext = getSumSKDBONTOV();
-    if (bonNext >= 1 && bonCur != 0)
-        addSkdBonOpl(bonCur + bonNext, &cur);
-    else if (bonNext >= 1 && flCmprDbg)
+    if (bonNext >= 1 && bonCur != 0) {
+        if (addSkdBonOpl(bonCur + bonNext, &cur) == 0)
+            TabLog::logErrT(QStringLiteral("JrnCurCh::sumCheks: %1: no bonus discount record for %2 in the merged line")
+                                .arg(name)
+                                .arg(bonCur + bonNext));
+    } else if (bonNext >= 1 && flCmprDbg)
         qDebug() << "JrnCurCh::sumCheks bons err:" << bonCur << bonNext;
     return cur;
 }
@@ -369,7 +373,7 @@ QString JrnCurCh::chekToString(QByteArray *buf)
 
 void JrnCurCh::dbgChekToTxtFile(const QString &path, QByteArray *buf)
 {
-    strToFile(path, chekToString(buf), 3);
+    static_cast<void>(strToFile(path, chekToString(buf), 3)); // a debug copy of the receipt
 }
 
 void JrnCurCh::dbgPrintChek(QByteArray *buf, const QString &caption)

@@ -40,9 +40,9 @@ void JrnCurCh::setCurChekCurRow(int row)
 {
     if (rowToRec.isEmpty() && row >= 0)
         return;
-    setCurRow(row);
+    const int shown = setCurRow(row);
     if (view && tabBound)
-        view->setCurrentCell(curRow);
+        view->setCurrentCell(shown);
 }
 
 int JrnCurCh::getCurRecNum(int row) const

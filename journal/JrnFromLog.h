@@ -18,10 +18,10 @@ public:
     explicit JrnFromLog(QObject *parent = nullptr) : QObject(parent) {}
 
     // Prepares the source after the sign-in; true.
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
     QString getLastMsg() const { return QString(); }
     virtual void getReports(QStringList *list) { Q_UNUSED(list); }
-    virtual int execReport(const QString &name, QWidget *parent)
+    [[nodiscard]] virtual int execReport(const QString &name, QWidget *parent)
     {
         Q_UNUSED(name);
         Q_UNUSED(parent);

@@ -251,7 +251,8 @@ void dbgPrintZIList(const QString &caption, const QList<ParaZI> *list)
 
 // Copies the text of one field of a report-list table into the other in every
 // row where they differ; an empty text is copied only when emptyToo is set.
-// False when the table has no layout.
+// False when the table has no layout or a row was not written (the rows
+// after it are still copied).
 static bool copyRptField(const char *tag, const char *rowTag, const QString &file, const QString &from,
                          const QString &to, bool emptyToo)
 {
@@ -259,16 +260,20 @@ static bool copyRptField(const char *tag, const char *rowTag, const QString &fil
     if (!fileKesh || !fileKesh->getFileDsr(file))
         return false;
     const int rows = fileKesh->getRowsOfFile(file, false);
+    bool all = true;
     for (int r = 0; r < rows; ++r) {
         const QString text = fileKesh->getReprFromFile(file, r, from, kFmt);
         if (text.isEmpty() && !emptyToo)
             continue;
         if (fileKesh->getReprFromFile(file, r, to, kFmt) != text) {
             qDebug() << rowTag << r << text;
-            fileKesh->setReprToFile(file, r, to, text);
+            if (!fileKesh->setReprToFile(file, r, to, text)) {
+                SysLog::logErrT(QStringLiteral("%1 row %2 of %3 is not written").arg(QLatin1String(tag)).arg(r).arg(file));
+                all = false;
+            }
         }
     }
-    return true;
+    return all;
 }
 
 bool setRptOpoN(const QString &file)

@@ -29,8 +29,8 @@ QString ccccccccssssssss(int c, int s);
 QString fnKKM(const QString &pattern, int n);
 QString fnKkmData(const QString &pattern, int n, const QString &id, const QDateTime &dt);
 
-int cmpByteArray(const char *a, const char *b, int len);
-int ziListIndexOf(const QList<ParaZI> &list, const ParaZI &key);
+[[nodiscard]] int cmpByteArray(const char *a, const char *b, int len);
+[[nodiscard]] int ziListIndexOf(const QList<ParaZI> &list, const ParaZI &key);
 
 // The journal folder: work folder + "/" + journal subfolder + "/".
 QString jrnDir();
@@ -41,9 +41,9 @@ void creJrnUnld(const QString &ending, QList<ParaZI> *first, QList<ParaZI> *seco
 void creJrnOtDo(int from, int to, const QString &ending, QList<ParaZI> *list);
 void dbgPrintZIList(const QString &caption, const QList<ParaZI> *list);
 
-bool setRptOpoN(const QString &file);
-bool setRptNpoO(const QString &file);
-bool dopStdRpt(const QString &file, const QStringList &names, const QStringList &codes);
+[[nodiscard]] bool setRptOpoN(const QString &file);
+[[nodiscard]] bool setRptNpoO(const QString &file);
+[[nodiscard]] bool dopStdRpt(const QString &file, const QStringList &names, const QStringList &codes);
 void testRptFile(const QString &file);
 
 #endif

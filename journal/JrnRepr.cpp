@@ -96,6 +96,8 @@ int Jrn::putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &te
         TabDsr::stringToRec(text.mid(pos, c), &r, tvlText);
         const int n = chek->putNewRec(r, &placed, true, false);
         setBoolFlag(ok, placed);
+        if (n < 0)
+            return -1;
         if (first < 0)
             first = n;
         if (!placed || !more)

@@ -70,7 +70,7 @@ public:
     // Takes the file names from the table-to-file map, prepares the options
     // table and the work receipt, cuts a torn last record of the current
     // journal and checks that it was written with this record length.
-    bool init();
+    [[nodiscard]] bool init();
     void term();
     // Sets the journal subfolder and the bare name of the current journal.
     void setNames(const QString &subdir, const QString &fileName);
@@ -105,26 +105,30 @@ public:
     ParaZI getJrnSmenZi(const QString &name) const;
     QString getJrnSmenKKM(const QString &name) const;
     int getNextOtmChekNom() const;
-    void setNextOtmChekNom(int n);
-    void setBegOtmChekNom();
+    // Sets the number of the next cancelled receipt in the options table
+    // (from the first number for setBegOtmChekNom); false, with the last
+    // message, when it was not written: the number stays the old one.
+    [[nodiscard]] bool setNextOtmChekNom(int n);
+    [[nodiscard]] bool setBegOtmChekNom();
 
     // ---- Writing (JrnSmenWrite.cpp) ----
     // Appends whole records to the current journal in one write; true only
     // when every byte reached the disk (the journal is cut back otherwise),
     // then the text journal, the signal and the copies follow.
-    bool putRec(const QByteArray &recs);
+    [[nodiscard]] bool putRec(const QByteArray &recs);
     // The same for the journal of a given shift; both its journal and its
     // text journal must exist.
-    bool putZiRec(const ParaZI &zi, const QByteArray &recs);
+    [[nodiscard]] bool putZiRec(const ParaZI &zi, const QByteArray &recs);
     // Readable lines of records appended to the text journal.
     void putSymChek(const QByteArray &recs);
-    // Readable lines of records into a file of their own.
-    void putSymChek(const QByteArray &recs, const QString &file);
+    // Readable lines of records into a file of their own, whole or not at
+    // all (no records: the file goes); false when that did not happen.
+    [[nodiscard]] bool putSymChek(const QByteArray &recs, const QString &file);
     QString getSymChek(const QByteArray &recs);
     QString getSymChek(JrnCurCh *chek);
     void logSymChek(JrnCurCh *chek);
     JrnSmenRez closeSmen(int z);
-    static bool moveWithDelZero(const QString &from, const QString &to);
+    [[nodiscard]] static bool moveWithDelZero(const QString &from, const QString &to);
     JrnSmenRez udalPkmJrn();
     void avtUdalJrn();
     void lastMsg(int err, const QString &text);
@@ -138,9 +142,12 @@ public:
     // A receipt into the protocol before its registration (kind 2, with a
     // copy for the register) or when cancelled (kind 0).
     // false when the protocol or the register's copy is not whole on disk
-    bool chekToLog(JrnCurCh *chek, int kind, int fr);
-    // The end line of the last receipt: 0 written, 1 not written.
-    void chekEndLog(int outcome, const QString &text);
+    [[nodiscard]] bool chekToLog(JrnCurCh *chek, int kind, int fr);
+    // The end line of the last receipt: 0 written, 1 not written (another
+    // outcome writes nothing and answers true). False, with the last
+    // message, when the line is not on the disk: the protocol then ends with
+    // the receipt alone, as after a power cut.
+    [[nodiscard]] bool chekEndLog(int outcome, const QString &text);
     // The last receipt of the protocol; kind 2 or 3 when no end line follows it.
     QStringList chekFromLog(int *kind, int *fr);
     QByteArray chekFileToBa(const QString &file);
@@ -148,15 +155,17 @@ public:
     LastChek *lastChek = nullptr;
 
     // ---- Reserve copies (JrnSmenBak.cpp) ----
-    bool initBak();
-    bool initUsbBak();
+    [[nodiscard]] bool initBak();
+    [[nodiscard]] bool initUsbBak();
     void setEnumUsbBak();
-    void putBakLastChek();
+    // Appends the last written text to the exchange folder's copy; false,
+    // with the last message, when it did not get there whole.
+    [[nodiscard]] bool putBakLastChek();
     // Appends the last written text to the USB copy; true on an error.
-    bool putUsb();
+    [[nodiscard]] bool putUsb();
     void testChangeDir();
     QString getRezCpy(const QString &field, const QString &dflt) const;
-    bool setRezCpy(const QString &field, const QString &value);
+    [[nodiscard]] bool setRezCpy(const QString &field, const QString &value);
     int getIntRezCpy(const QString &field) const;
     bool getFlagUsb() const { return usbOn; }
     void setFlashUsb(const QString &name) { usbName = name; }
@@ -169,6 +178,9 @@ public:
     bool httpThread = false;
     bool blockOther = false;
     bool usbErr = false;
+    // The last receipt written did not reach the exchange folder's copy (the
+    // journal has it; the last message says why).
+    bool bakErr = false;
     QString bakDevice;
     QString bakFolderName = QStringLiteral("jrnbak");
     QString bakDir;                 // <exchange folder>/<name>/
@@ -199,24 +211,27 @@ public:
     // stands in the work receipt.
     void setRdZi(const ParaZI &zi, const QString &kk = QString());
     QString rdFileName() const;
-    bool openRd();
+    [[nodiscard]] bool openRd();
     void closeRd();
-    int nextTovChek(int *pos, bool open);
-    int nextOtmChek(int *pos, bool open);
-    int nextKasIdfRec(int *pos, int *kop, bool open);
-    int nextKorrRec(int *pos, int fr, QByteArray *rec, bool open);
-    int nextVnVpRec(int *pos, QByteArray *rec, bool open);
-    int nextRecKop(int *pos, int kop, QByteArray *rec);
-    int getChek(int number, int type, bool main);
-    int getChek(const QString &file, int number, int type, bool main);
-    int getLastTovChek(bool main);
+    [[nodiscard]] int nextTovChek(int *pos, bool open);
+    [[nodiscard]] int nextOtmChek(int *pos, bool open);
+    [[nodiscard]] int nextKasIdfRec(int *pos, int *kop, bool open);
+    [[nodiscard]] int nextKorrRec(int *pos, int fr, QByteArray *rec, bool open);
+    [[nodiscard]] int nextVnVpRec(int *pos, QByteArray *rec, bool open);
+    [[nodiscard]] int nextRecKop(int *pos, int kop, QByteArray *rec);
+    [[nodiscard]] int getChek(int number, int type, bool main);
+    [[nodiscard]] int getChek(const QString &file, int number, int type, bool main);
+    [[nodiscard]] int getLastTovChek(bool main);
+    // The last record of the operation whose field a reads b, of the sale
+    // and return receipts; empty when none, or when the journal could not be
+    // read to its end.
     QByteArray getLastRecKopVal(int kop, const QString &a, const QString &b);
-    int getLastOtmChekNom();
-    int getSmnOtkrKasNom(const ParaZI &zi);
-    int getSmnNextKasNom(const ParaZI &zi, int *pos);
+    [[nodiscard]] int getLastOtmChekNom();
+    [[nodiscard]] int getSmnOtkrKasNom(const ParaZI &zi);
+    [[nodiscard]] int getSmnNextKasNom(const ParaZI &zi, int *pos);
     // Sequential reader: one journal at a time between begRdJrn and endRdJrn.
-    bool begRdJrn(const ParaZI &zi, const QString &kk = QString());
-    bool begRdJrn(const QString &name);
+    [[nodiscard]] bool begRdJrn(const ParaZI &zi, const QString &kk = QString());
+    [[nodiscard]] bool begRdJrn(const QString &name);
     QByteArray nextRec(int *pos, int *err);
     QByteArray *nextChek(int *pos, int *more, int *err, int kopBeg, int kopEnd);
     QByteArray *nextChek(int *pos, int *kind, int *err, QList<int> *kinds);
@@ -226,7 +241,7 @@ public:
     QByteArray *nextChek(QByteArray *buf, int *pos, int *kind, int *err, QList<int> *kinds);
     QByteArray *readJrn(const ParaZI &zi, const QString &kk = QString());
     QByteArray *readJrn(const QString &name);
-    int recsJrn(const ParaZI &zi);
+    [[nodiscard]] int recsJrn(const ParaZI &zi);
     QDateTime getDtFileJrn(const ParaZI &zi, const QString &kk = QString());
     QDateTime getDtFileJrn(const QString &name);
     void isOpen(const QString &caller);
@@ -242,11 +257,11 @@ public:
     int rdKasNom = -1;
 
     // ---- Shift totals and reports (JrnSmenItog.cpp) ----
-    int itgReport(const ParaZI &zi, bool main);
+    [[nodiscard]] int itgReport(const ParaZI &zi, bool main);
     FrTypeSmenaItogi getSmenaItogi(const ParaZI &zi, int type, bool main);
     // Virtual so that a reconciliation can be tested against scripted totals.
     virtual FrTypeSmenaItogi getSmenaItogi(int type, bool main);
-    int isFscOpr();
+    [[nodiscard]] int isFscOpr();
     JrnFiskItogi getSmenaFiskItogi(bool main);
     FrTypeSmnRpt getSmnRpt(const ParaZI &zi);
     void initSmnRpt(const ParaZI &zi, FrTypeSmnRpt *rpt);
@@ -257,7 +272,7 @@ public:
     void addChekToSmnRpt(FrTypeSmnRpt *rpt, JrnCurCh *w, bool otm);
     FrTypeSmnBeznalRpt getSmnBeznalRpt(const ParaZI &zi);
     void rptBeznal(int amount);
-    int bonReport(const ParaZI &zi);
+    [[nodiscard]] int bonReport(const ParaZI &zi);
 
     JrnItgGroup itgPrd, itgVprd, itgPkp, itgVpkp;
     int bonTotal = 0, bonCnt = 0;
@@ -276,20 +291,21 @@ signals:
     void sgPutHttp(QByteArray recs, QString base);
 
 private:
-    bool begRdPath(const QString &path);
+    [[nodiscard]] bool begRdPath(const QString &path);
     QByteArray *readJrnPath(const QString &path);
-    int rdBegin(int pos, bool open);
-    int scanRec(int *pos, const std::function<bool(int, QByteArray &)> &match, QByteArray *rec, bool open);
-    int openForCheks(const ParaZI &zi);
-    bool forEachChek(const std::function<void()> &each);
-    int walkHeaders(const ParaZI &zi, QDate *firstDate, QTime *firstTime, QDate *lastDate, QTime *lastTime,
+    [[nodiscard]] int rdBegin(int pos, bool open);
+    [[nodiscard]] int scanRec(int *pos, const std::function<bool(int, QByteArray &)> &match, QByteArray *rec, bool open);
+    [[nodiscard]] int openForCheks(const ParaZI &zi);
+    [[nodiscard]] bool forEachChek(const std::function<void()> &each);
+    [[nodiscard]] int walkHeaders(const ParaZI &zi, QDate *firstDate, QTime *firstTime, QDate *lastDate, QTime *lastTime,
                     const std::function<void(bool, int)> &doc);
-    int rdRec(QByteArray *rec, int pos);
-    int rdEnd(int code, bool open);
+    [[nodiscard]] int rdRec(QByteArray *rec, int pos);
+    [[nodiscard]] int rdEnd(int code, bool open);
     void rdTakeHead(QByteArray &rec);
-    int getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad);
+    [[nodiscard]] int getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad);
     QString datPath(const QString &name) const;
-    int readerFail(int code, int pos, const QString &file);
+    // Logs a reader's failure code at a position of the file.
+    void readerFail(int code, int pos, const QString &file);
     QByteArray *docOf(const std::function<int(int, QByteArray *)> &src, bool mem, int *pos, int *kind, int *err,
                       QList<int> *kinds);
     void clearItg();
@@ -299,7 +315,7 @@ private:
     QFile *rd = &rdCur;   // the reading file
     QFile *seq = nullptr; // the sequential reader
 
-    bool appendWhole(const QString &path, const QByteArray &recs, bool create);
+    [[nodiscard]] bool appendWhole(const QString &path, const QByteArray &recs, bool create);
     void appendText(const QString &path, const QString &base, const QByteArray &recs);
     QString linesOf(const QByteArray &recs);
     void checkCurrentJournal();

@@ -64,9 +64,10 @@ bool JrnSmen::initBak()
         return false;
     }
     if (fileKesh) {
-        fileKesh->setFileAttrIfNew(bakFn, bakDsr);
-        if (!fileKesh->isFileExists(bakFn))
-            fileKesh->creFileDflt(bakFn);
+        static_cast<void>(fileKesh->setFileAttrIfNew(bakFn, bakDsr)); // a registration: the index is not wanted
+        if (!fileKesh->isFileExists(bakFn) && fileKesh->creFileDflt(bakFn) != 0)
+            // the settings read their defaults until the file is written
+            lastMsg(1, tr("Файл %1 не создан, действуют значения по умолчанию.").arg(bakFn));
     }
     bakFolderName = getRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QStringLiteral("jrnbak"));
     bakDevice = getRezCpy(QStringLiteral("устройство"), QStringLiteral("-"));
@@ -112,16 +113,18 @@ bool JrnSmen::initBak()
     return true;
 }
 
-void JrnSmen::putBakLastChek()
+bool JrnSmen::putBakLastChek()
 {
     if (lastText.isEmpty() || bakDevice != QStringLiteral("папка обмена"))
-        return;
-    QFile f(bakDir + curBase + QStringLiteral(".jrn.txt"));
-    if (f.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        f.write(lastText.toUtf8());
-        f.flush();
-        ::fsync(f.handle());
-    }
+        return true;
+    const QString path = bakDir + curBase + QStringLiteral(".jrn.txt");
+    QFile f(path);
+    const QByteArray bytes = lastText.toUtf8();
+    if (f.open(QIODevice::ReadWrite | QIODevice::Append) && f.write(bytes) == bytes.size() && f.flush()
+        && ::fsync(f.handle()) == 0)
+        return true;
+    lastMsg(1, tr("Ошибка записи резервной копии журнала %1: %2").arg(path, f.errorString()));
+    return false;
 }
 
 bool JrnSmen::putUsb()
@@ -134,10 +137,11 @@ bool JrnSmen::putUsb()
         lastMsg(1, tr("Ошибка открытия файла сохранения журнала: %1.").arg(path));
         return true;
     }
-    f.write(lastText.toUtf8());
-    f.flush();
-    ::fsync(f.handle());
-    return false;
+    const QByteArray bytes = lastText.toUtf8();
+    if (f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0)
+        return false;
+    lastMsg(1, tr("Ошибка записи файла сохранения журнала: %1: %2").arg(path, f.errorString()));
+    return true;
 }
 
 bool JrnSmen::initUsbBak()
@@ -161,7 +165,7 @@ bool JrnSmen::initUsbBak()
         return false;
     }
     usbName = chosen;
-    setRezCpy(QStringLiteral("флеш-диск:название"), chosen);
+    static_cast<void>(setRezCpy(QStringLiteral("флеш-диск:название"), chosen)); // the value read from that field
     if (!QDir().mkpath(usbMount)) {
         lastMsg(1, tr("Не создана папка <%1> для резервного копирования журналов.").arg(usbMount));
         return false;
@@ -208,7 +212,8 @@ void JrnSmen::setEnumUsbBak()
         f->enumNums->append(i);
     if (f->dflt.isEmpty() && !disks.isEmpty())
         f->dflt = disks.first();
-    setRezCpy(QStringLiteral("выбор флеш-диска"), getRezCpy(QStringLiteral("флеш-диск:название"), QString()));
+    if (!setRezCpy(QStringLiteral("выбор флеш-диска"), getRezCpy(QStringLiteral("флеш-диск:название"), QString())))
+        lastMsg(1, tr("Выбор флеш-диска не записан в %1.").arg(bakFn));
 }
 
 void JrnSmen::testChangeDir()
@@ -216,7 +221,7 @@ void JrnSmen::testChangeDir()
     if (!httpOn || httpThread || !copier)
         return;
     qDebug() << "JrnSmen::testChangeDir:";
-    copier->testChangeDir();
+    static_cast<void>(copier->testChangeDir()); // a refused step is tried again after its pause
 }
 
 void JrnSmen::avtBakUdalJrn()

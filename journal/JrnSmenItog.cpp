@@ -15,7 +15,9 @@
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -29,7 +31,7 @@ enum { RegSkd, RegNbk, RegOtm, RegVn, RegVp, RegStorno };
 void computeRegs(JrnCurCh *w)
 {
     w->itog = 0;
-    w->itgReport();
+    w->itgRegs();
 }
 
 } // namespace
@@ -44,18 +46,27 @@ void JrnSmen::clearItg()
 int JrnSmen::itgReport(const ParaZI &zi, bool main)
 {
     // A report asks the totals of several kinds one after the other: the
-    // journal is read once, and again only when it has changed.
+    // journal's receipts are computed once, and again when its bytes differ.
+    // The key holds a digest of the bytes themselves, so that totals are
+    // never answered for a journal they were not computed from (a journal
+    // replaced by another of the same length within one file-time tick).
     setRdZi(zi);
     const QFileInfo fi(rd->fileName());
     setRdZi(ParaZI());
-    const QString key = fi.exists() ? QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                          .arg(fi.absoluteFilePath())
-                                          .arg(fi.size())
-                                          .arg(fi.lastModified().toMSecsSinceEpoch())
-                                          .arg(zi.z)
-                                          .arg(zi.i)
-                                          .arg(main)
-                                    : QString();
+    QString key;
+    QFile whole(fi.absoluteFilePath());
+    if (fi.exists() && whole.open(QIODevice::ReadOnly)) {
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        if (digest.addData(&whole) && whole.error() == QFileDevice::NoError)
+            key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                      .arg(fi.absoluteFilePath())
+                      .arg(zi.z)
+                      .arg(zi.i)
+                      .arg(main)
+                      .arg(whole.size())
+                      .arg(QString::fromLatin1(digest.result().toHex()));
+        whole.close();
+    }
     if (!key.isEmpty() && key == itgKey)
         return 0;
     itgKey.clear();
@@ -522,7 +533,7 @@ FrTypeSmnBeznalRpt JrnSmen::getSmnBeznalRpt(const ParaZI &zi)
             rptBeznal(sign * w->opl2);
             rptBeznal(sign * w->opl4);
         }
-        w->beznalReport();
+        static_cast<void>(w->beznalReport()); // the sums and texts are wanted, not the count
         if (w->opl2 > 0 || !w->bankTexts.isEmpty()) {
             FrTypeBankChek bc;
             bc.int1 = w->opl2;

@@ -64,15 +64,18 @@ bool JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
     return true;
 }
 
-void JrnSmen::chekEndLog(int outcome, const QString &text)
+bool JrnSmen::chekEndLog(int outcome, const QString &text)
 {
     qDebug() << "JrnSmen::chekEndLog:" << outcome << text;
     if (outcome != 0 && outcome != 1)
-        return;
+        return true;
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     QString line = QStringLiteral("---") + sep + (outcome == 0 ? tr("Чек записан") : tr("Чек незаписан"));
     line += text.isEmpty() ? sep : sep + text + sep;
-    appendToFile(srabPath + protFn, line + QStringLiteral("\r\n"));
+    if (appendToFile(srabPath + protFn, line + QStringLiteral("\r\n")))
+        return true;
+    lastMsg(1, tr("Не записана строка конца чека в протокол %1: %2").arg(srabPath + protFn, line));
+    return false;
 }
 
 QStringList JrnSmen::chekFromLog(int *kind, int *fr)

@@ -42,7 +42,11 @@ JrnCurCh *JrnSmen::work()
     if (!workChek && jrn) {
         workRepr = new JCCRepr;
         workChek = new JrnCurCh;
-        workChek->init(jrn->recLen, jrn->maxChekRecs, workRepr, QStringLiteral("JrnSmen"), 0);
+        if (!workChek->init(jrn->recLen, jrn->maxChekRecs, workRepr, QStringLiteral("JrnSmen"), 0)) {
+            // with its store given init cannot fail
+            SysLog::logErrT(QStringLiteral("JrnSmen::work: the work receipt is not set up"));
+            Q_ASSERT_X(false, "JrnSmen::work", "work receipt init");
+        }
     }
     return workChek;
 }
@@ -163,7 +167,8 @@ int JrnSmen::nextTovChek(int *pos, bool open)
     }
     rdTakeHead(r);
     w->clearServ();
-    w->putRec(r);
+    if (w->putRec(r) < 0)
+        return rdEnd(2, open); // the receipt read cannot be held
     bool goods = false;
     while (true) {
         rc = rdRec(&r, *pos);
@@ -180,14 +185,16 @@ int JrnSmen::nextTovChek(int *pos, bool open)
         if (op != 0 && op == j.kopCHEKNACH) {
             if (j.getChekType(r) == rdChekType && j.getChekNom(r) == rdChekNom && j.getChekFr(r) == rdChekFr) {
                 // The same receipt begun again: it stays one receipt.
-                w->putRec(r);
+                if (w->putRec(r) < 0)
+                    return rdEnd(2, open);
                 ++*pos;
                 continue;
             }
             // Another receipt begins: it is read by the next call.
             return rdEnd(3, open);
         }
-        w->putRec(r);
+        if (w->putRec(r) < 0)
+            return rdEnd(2, open);
         ++*pos;
         if (op == 0)
             continue;
@@ -228,7 +235,8 @@ int JrnSmen::nextOtmChek(int *pos, bool open)
     rdChekType = j.getChekType(r);
     rdChekNom = j.getChekNom(r);
     w->clearServ();
-    w->putRec(r);
+    if (w->putRec(r) < 0)
+        return rdEnd(2, open); // the receipt read cannot be held
     while (true) {
         rc = rdRec(&r, *pos);
         if (rc == 2)
@@ -240,7 +248,8 @@ int JrnSmen::nextOtmChek(int *pos, bool open)
         const int op = j.getOper(&r);
         if (op != 0 && op == j.kopCHEKNACH)
             return rdEnd(3, open);
-        w->putRec(r);
+        if (w->putRec(r) < 0)
+            return rdEnd(2, open);
         ++*pos;
         if (isEnd(op))
             return rdEnd(0, open);
@@ -265,7 +274,8 @@ int JrnSmen::nextKasIdfRec(int *pos, int *kop, bool open)
             if (kop)
                 *kop = op;
             JrnCurCh *w = work();
-            w->putRec(r);
+            if (w->putRec(r) < 0)
+                return rdEnd(2, open);
             w->trChekNach(&r);
             rdKasNom = j.getKasNom(r);
             return rdEnd(0, open);
@@ -418,12 +428,11 @@ int JrnSmen::getChek(const QString &file, int number, int type, bool main)
     return rc;
 }
 
-int JrnSmen::readerFail(int code, int pos, const QString &file)
+void JrnSmen::readerFail(int code, int pos, const QString &file)
 {
     SysLog::logErrT(tr("Ошибка %1 чтения чека %2. Файл %3").arg(code).arg(pos).arg(file));
     if (code == 3 && workChek)
         qDebug() << "JrnSmen: unfinished receipt" << getSymChek(workChek);
-    return code;
 }
 
 int JrnSmen::getLastTovChek(bool main)
@@ -443,14 +452,15 @@ QByteArray JrnSmen::getLastRecKopVal(int kop, const QString &a, const QString &b
     QByteArray last;
     if (openForCheks(ParaZI()) != 0)
         return last;
-    forEachChek([&] {
+    const bool whole = forEachChek([&] {
         if (rdChekType >= 2 && rdChekType <= 5) {
             const QByteArray v = work()->kopValReport(kop, a, b, nullptr);
             if (!v.isEmpty())
                 last = v;
         }
     });
-    return last;
+    // a journal read in part has no known last record
+    return whole ? last : QByteArray();
 }
 
 int JrnSmen::getLastOtmChekNom()

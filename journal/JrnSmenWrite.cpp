@@ -62,9 +62,10 @@ bool JrnSmen::init()
     if (optFn.isEmpty())
         SysLog::logTabNoFile(optTab);
     if (optDsr && !optFn.isEmpty() && fileKesh) {
-        fileKesh->setFileAttrIfNew(optFn, optDsr);
-        if (!fileKesh->isFileExists(optFn))
-            fileKesh->creFileDflt(optFn);
+        static_cast<void>(fileKesh->setFileAttrIfNew(optFn, optDsr)); // a registration: the index is not wanted
+        if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0)
+            // the options read their defaults (getOption) until the file is written
+            SysLog::addMsg(1, tr("Журналы смен/Опции: файл %1 не создан, действуют значения по умолчанию").arg(optFn));
     }
     usbOn = httpOn = false;
     if (!initBak()) {
@@ -100,15 +101,15 @@ bool JrnSmen::init()
         return false;
     if (!lastChek)
         lastChek = new LastChek(this);
-    lastChek->init(srabPath);
+    lastChek->init(srabPath); // logs its own failure; the old file then stays
     checkCurrentJournal();
     return true;
 }
 
 void JrnSmen::term()
 {
-    if (lastChek)
-        lastChek->term();
+    if (lastChek && !lastChek->term())
+        SysLog::logErrT(tr("Последний чек не записан в файл %1").arg(srabPath + lastChek->fileName));
     if (bakOn && httpOn) {
         if (thCopier)
             thCopier->term();
@@ -249,16 +250,21 @@ int JrnSmen::getNextOtmChekNom() const
     return fileKesh->getIntFromFile(optFn, 0, QStringLiteral("номер следующего отменённого чека в смене"));
 }
 
-void JrnSmen::setNextOtmChekNom(int n)
+bool JrnSmen::setNextOtmChekNom(int n)
 {
-    if (!optFn.isEmpty() && fileKesh)
-        fileKesh->setIntToFile(optFn, 0, QStringLiteral("номер следующего отменённого чека в смене"), n);
+    if (optFn.isEmpty() || !fileKesh)
+        return false;
+    if (fileKesh->setIntToFile(optFn, 0, QStringLiteral("номер следующего отменённого чека в смене"), n))
+        return true;
+    lastMsg(1, tr("Номер следующего отменённого чека (%1) не записан в %2").arg(n).arg(optFn));
+    return false;
 }
 
-void JrnSmen::setBegOtmChekNom()
+bool JrnSmen::setBegOtmChekNom()
 {
-    if (!optFn.isEmpty() && fileKesh)
-        setNextOtmChekNom(fileKesh->getIntFromFile(optFn, 0, QStringLiteral("номер первого отменённого чека в смене")));
+    if (optFn.isEmpty() || !fileKesh)
+        return false;
+    return setNextOtmChekNom(fileKesh->getIntFromFile(optFn, 0, QStringLiteral("номер первого отменённого чека в смене")));
 }
 
 // ---- Writing ----
@@ -268,11 +274,15 @@ void JrnSmen::setBegOtmChekNom()
 bool JrnSmen::appendWhole(const QString &path, const QByteArray &recs, bool create)
 {
     QFile f(path);
-    if (!f.exists() && !create)
+    if (!f.exists() && !create) {
+        lastMsg(1, tr("Нет журнала %1").arg(path));
         return false;
+    }
     // Unbuffered: nothing of a failed write may reach the file after the cut.
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        lastMsg(1, tr("Ошибка открытия журнала %1: %2").arg(path, f.errorString()));
         return false;
+    }
     const qint64 old = f.size();
     bool ok = f.seek(old) && f.write(recs) == recs.size() && f.flush() && ::fsync(f.handle()) == 0;
     if (!ok) {
@@ -303,13 +313,16 @@ void JrnSmen::appendText(const QString &path, const QString &base, const QByteAr
     if (lastText.isEmpty())
         return;
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        SysLog::logErrT(tr("Ошибка записи в текстовый журнал %1: %2").arg(path, f.errorString()));
         return;
+    }
     // A failed write leaves no torn line; the next start writes it again.
     const QByteArray bytes = lastText.toUtf8();
-    appendOrCutBack(&f, [&bytes](QFile *file) {
-        return file->write(bytes) == bytes.size() && file->flush() && ::fsync(file->handle()) == 0;
-    });
+    if (!appendOrCutBack(&f, [&bytes](QFile *file) {
+            return file->write(bytes) == bytes.size() && file->flush() && ::fsync(file->handle()) == 0;
+        }))
+        SysLog::logErrT(tr("Ошибка записи в текстовый журнал %1: %2").arg(path, f.errorString()));
     f.close();
     for (const QString &l : lastText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         SysLog::logText(QStringLiteral("JrnSmen: %1:%2").arg(base, l));
@@ -323,17 +336,20 @@ bool JrnSmen::putRec(const QByteArray &recs)
                        .arg(foreignLen));
         return false;
     }
-    if (len <= 0 || recs.isEmpty() || recs.size() % len != 0)
+    if (len <= 0 || recs.isEmpty() || recs.size() % len != 0) {
+        lastMsg(1, tr("Записи для журнала не целые: %1 байт при длине записи %2.").arg(recs.size()).arg(len));
         return false;
+    }
     if (!appendWhole(srabPath + m_jrnFileName, recs, true))
         return false;
-    if (lastChek)
-        lastChek->putRec(recs);
+    if (lastChek && !lastChek->putRec(recs))
+        SysLog::logErrT(tr("Последняя запись журнала не сохранена для последнего чека"));
     putSymChek(recs);
     emit sgPutToJrn();
     usbErr = false;
+    bakErr = false;
     if (bakOn) {
-        putBakLastChek();
+        bakErr = !putBakLastChek();
         if (httpOn)
             emit sgPutHttp(recs, curBase);
         if (usbOn)
@@ -345,15 +361,22 @@ bool JrnSmen::putRec(const QByteArray &recs)
 bool JrnSmen::putZiRec(const ParaZI &zi, const QByteArray &recs)
 {
     const int len = jrn ? jrn->recLen : 0;
-    if (len <= 0 || recs.isEmpty() || recs.size() % len != 0)
+    if (len <= 0 || recs.isEmpty() || recs.size() % len != 0) {
+        lastMsg(1, tr("Записи для журнала не целые: %1 байт при длине записи %2.").arg(recs.size()).arg(len));
         return false;
+    }
     const QString path = srabPath + QLatin1Char('/') + m_subdir + QLatin1Char('/') + getJrnSmenFn(zi);
     QString txt = path;
     txt.replace(QStringLiteral(".jrn"), QStringLiteral(".jrn.txt"));
-    if (zi.z <= 0 && foreignLen != 0)
+    if (zi.z <= 0 && foreignLen != 0) {
+        lastMsg(1, tr("Журнал текущей смены записан с длиной записи %1: запись невозможна до закрытия смены.")
+                       .arg(foreignLen));
         return false;
-    if (!QFile::exists(path) || !QFile::exists(txt))
+    }
+    if (!QFile::exists(path) || !QFile::exists(txt)) {
+        lastMsg(1, tr("Нет журнала смены %1 или его текстового журнала.").arg(path));
         return false;
+    }
     if (!appendWhole(path, recs, false))
         return false;
     appendText(txt, path, recs);
@@ -368,14 +391,14 @@ void JrnSmen::putSymChek(const QByteArray &recs)
     appendText(srabPath + textFn, curBase, recs);
 }
 
-void JrnSmen::putSymChek(const QByteArray &recs, const QString &file)
+bool JrnSmen::putSymChek(const QByteArray &recs, const QString &file)
 {
-    QFile::remove(file);
     if (recs.isEmpty())
-        return;
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(linesOf(recs).toUtf8());
+        return !QFile::exists(file) || QFile::remove(file);
+    if (saveFileWhole(file, linesOf(recs).toUtf8()))
+        return true;
+    SysLog::logErrT(tr("Не записан файл %1").arg(file));
+    return false;
 }
 
 QString JrnSmen::getSymChek(const QByteArray &recs)
@@ -462,7 +485,12 @@ JrnSmenRez JrnSmen::closeSmen(int z)
     }
     if (pduszelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
         QFile::remove(n(0) + QStringLiteral(".opr"));
-        pduszelmar->putSmenJrnLoc(ParaZI(z, 0), n(0) + QStringLiteral(".opr"), nullptr);
+        const int opr = pduszelmar->putSmenJrnLoc(ParaZI(z, 0), n(0) + QStringLiteral(".opr"), nullptr);
+        if (opr != 0) {
+            // the shift is closed all the same; the operation file is missing
+            const QString t = tr("Ошибка выгрузки opr-журнала смены (%1).").arg(opr);
+            rez.text = rez.text.isEmpty() ? t : rez.text + QStringLiteral("\r\n") + t;
+        }
     }
     if (udalDays != 0)
         avtUdalJrn();

@@ -9,6 +9,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
+#include "tables/TabLog.h"
 #include "tables/XmlNamRel.h"
 
 #include <QDebug>
@@ -188,6 +189,14 @@ bool hasItem(const QStringList &parts, const QString &name)
 
 } // namespace
 
+// A value of a readable line that its field refuses: the field stays as the
+// conversion leaves it (the parser never fails as a whole), and the log
+// tells which value of which line was not taken.
+static void refusedItem(const QString &field, const QString &value, const QString &line)
+{
+    TabLog::logErrT(QStringLiteral("Jrn::recFromReadable: the value <%1> of %2 is refused: %3").arg(value, field, line));
+}
+
 QByteArray Jrn::recFromReadable(QString &lineIn, const QString &sep)
 {
     QString line = lineIn;
@@ -246,9 +255,13 @@ QByteArray Jrn::recFromReadable(QString &lineIn, const QString &sep)
         if (!opName.isEmpty() && opName != QLatin1String("OTM"))
             opName = QStringLiteral("CHEKNACH");
     }
-    // A line of no known operation is no record (not a reset of code 0).
-    if (opName.isEmpty())
-        return QByteArray();
+    // A line of no known operation is a reset: a record of code 0 (SBROS)
+    // with no fields, which the readers of the last receipt take as such.
+    if (opName.isEmpty()) {
+        QByteArray reset(recLen, '\0');
+        putOper(0, &reset);
+        return reset;
+    }
     const int code = getKop(opName);
     BinTabDsr *tab = jrnOprTab(code);
     if (!tab || !tab->flds)
@@ -260,13 +273,13 @@ QByteArray Jrn::recFromReadable(QString &lineIn, const QString &sep)
         if (f == tovTovar && spravtov && spravtov->tovDsr && spravtov->tovDsr->flds) {
             QByteArray goods(spravtov->tovDsr->recLen, '\0');
             for (BinFldDsr *gf : *spravtov->tovDsr->flds)
-                if (hasItem(parts, gf->name))
-                    TabDsr::reprToRec(itemValue(parts, gf->name), &goods, gf, false);
+                if (hasItem(parts, gf->name) && !TabDsr::reprToRec(itemValue(parts, gf->name), &goods, gf, false))
+                    refusedItem(gf->name, itemValue(parts, gf->name), line);
             tovTxtToJrn(&goods);
             rec.replace(f->offset, goods.size(), goods);
             rec.truncate(recLen);
-        } else if (hasItem(parts, f->name)) {
-            TabDsr::reprToRec(itemValue(parts, f->name), &rec, f, false);
+        } else if (hasItem(parts, f->name) && !TabDsr::reprToRec(itemValue(parts, f->name), &rec, f, false)) {
+            refusedItem(f->name, itemValue(parts, f->name), line);
         }
     }
     if (nalLine)
@@ -471,5 +484,5 @@ void Jrn::dbgChekToTxtFile(QByteArray *recs, const QString &file)
         QByteArray r = recs->mid(i * recLen, recLen);
         text += recToReadable(r, QStringLiteral(";")) + QStringLiteral("\r\n");
     }
-    strToFile(file, text, 3);
+    static_cast<void>(strToFile(file, text, 3)); // a debug copy of the records
 }

@@ -1,5 +1,7 @@
 #include "journal/LastChek.h"
 
+#include "common/FileUtils.h"
+#include "common/SysLog.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
@@ -15,10 +17,10 @@ LastChek::LastChek(QObject *parent) : QObject(parent)
 void LastChek::registerName()
 {
     if (fileKesh)
-        fileKesh->setFileAttrIfNew(fileName, nullptr, true, true, false);
+        static_cast<void>(fileKesh->setFileAttrIfNew(fileName, nullptr, true, true, false)); // a registration: the index is not wanted
 }
 
-bool LastChek::init(const QString &dir)
+void LastChek::init(const QString &dir)
 {
     workDir = dir;
     fileName = sysAdm ? sysAdm->getBinFileName(QString(), QStringLiteral("Последний чек")) : QString();
@@ -26,15 +28,23 @@ bool LastChek::init(const QString &dir)
         fileName = QStringLiteral("/dat/last.jrn");
     qDebug() << "LastChek::init:" << workDir << fileName;
     QFile f(workDir + fileName);
-    if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        const QByteArray content = f.readAll();
-        f.close();
-        registerName();
-        if (fileKesh)
-            fileKesh->setFile(fileName, content);
-        QFile::remove(workDir + fileName);
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(QStringLiteral("LastChek::init: %1: %2").arg(f.fileName(), f.errorString()));
+        return;
     }
-    return true;
+    const QByteArray content = f.readAll();
+    const bool read = f.error() == QFileDevice::NoError;
+    f.close();
+    registerName();
+    if (!read || !fileKesh || !fileKesh->setFile(fileName, content)) {
+        // the file keeps the last write until a start can take it
+        SysLog::logErrT(QStringLiteral("LastChek::init: the last write of %1 is not restored").arg(f.fileName()));
+        return;
+    }
+    if (!QFile::remove(workDir + fileName))
+        SysLog::logErrT(QStringLiteral("LastChek::init: %1 is not removed").arg(f.fileName()));
 }
 
 bool LastChek::putRec(const QByteArray &recs)
@@ -48,11 +58,6 @@ bool LastChek::term()
 {
     const std::optional<QByteArray> content = fileKesh ? fileKesh->getFile(fileName) : std::nullopt;
     if (!content || content->isEmpty())
-        return false;
-    QFile f(workDir + fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool ok = f.write(*content) == content->size() && f.flush();
-    f.close();
-    return ok;
+        return true;
+    return saveFileWhole(workDir + fileName, *content);
 }

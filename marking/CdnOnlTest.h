@@ -42,10 +42,10 @@ public:
     // ---- Start-up, messages, result texts ----
     // Starts the online, offline and keg sides and the emulation files; the
     // records get the online and the offline start-up result. Always 0.
-    int init(TypeErrText_ *onl, TypeErrText_ *ofl);
+    [[nodiscard]] int init(TypeErrText_ *onl, TypeErrText_ *ofl);
     void setDbgProt(bool on);
     // A verdict on the mark (1 ... 19) rather than a failure of a service.
-    static bool ifCdnCheckErr(int code) { return code != 0 && code < ErrBound; }
+    [[nodiscard]] static bool ifCdnCheckErr(int code) { return code != 0 && code < ErrBound; }
     QString cdnCheckErrToStr(int code) const;
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return msgAll; }
@@ -59,13 +59,13 @@ public:
     std::function<QDateTime()> clock;
 
     // ---- The exchange family: 0 arrived, 1 nothing arrived, 207 no URL ----
-    int cdnPost(const QString &url, const QString &body, int method, int tmtMs);
-    int kegPost(const QString &url, const QString &body, int method, int tmtMs);
+    [[nodiscard]] int cdnPost(const QString &url, const QString &body, int method, int tmtMs);
+    [[nodiscard]] int kegPost(const QString &url, const QString &body, int method, int tmtMs);
     // The offline module's request, judged: 0 a good answer, 1 a failure.
-    int oflPost(const QString &path, int method, const QString &body);
+    [[nodiscard]] int oflPost(const QString &path, int method, const QString &body);
     // Judging of an online (keg) exchange: 0 good, 1 failed (message kept).
-    int cdnTestRpl(int rc);
-    int kegTestRpl(int rc);
+    [[nodiscard]] int cdnTestRpl(int rc);
+    [[nodiscard]] int kegTestRpl(int rc);
     // The judging of an exchange both the check objects and the outside
     // mark-check service use: rc 1 nothing arrived; code the answer's code
     // (an HTTP status when isHttp); text its body. 0 a good answer, else 1
@@ -76,21 +76,21 @@ public:
     struct Heads {
         QString tmt, head, tag;
     };
-    static int judgeAnswer(int rc, int code, bool isHttp, const QString &text, const Heads &heads, bool statusLine,
+    [[nodiscard]] static int judgeAnswer(int rc, int code, bool isHttp, const QString &text, const Heads &heads, bool statusLine,
                            const std::function<void(int, const QString &)> &msg, int *status);
 
     // ---- Host list and choice ----
-    int initCdn();
-    int getCdnSqr();
-    int setCdnHealth();
-    int testGetNovCdnHealthList();
-    int getNovCdnHealthList();
-    int getCdnHealth();
-    int getCdnHealthMinFromFile();
+    [[nodiscard]] int initCdn();
+    [[nodiscard]] int getCdnSqr();
+    [[nodiscard]] int setCdnHealth();
+    [[nodiscard]] int testGetNovCdnHealthList();
+    [[nodiscard]] int getNovCdnHealthList();
+    [[nodiscard]] int getCdnHealth();
+    [[nodiscard]] int getCdnHealthMinFromFile();
     void blkCdnHealthMin();
     // A host named by a list reply gets the API key: https, or the scheme of
     // the configured base URL.
-    static bool hostAccepted(const QString &host, const QString &base);
+    [[nodiscard]] static bool hostAccepted(const QString &host, const QString &base);
     bool getFlOnlTest() const { return flOnlTest; }
     bool getFlOnlTestPrm() const { return flOnlTestPrm; }
     QStringList hostList() const { return hosts; }
@@ -99,7 +99,7 @@ public:
     QString onlFn, hostsFn;   // the online settings and hosts table files
 
     // ---- Online check ----
-    int checkCdnMarka(const QString &marka, const QString &fnNumber);
+    [[nodiscard]] int checkCdnMarka(const QString &marka, const QString &fnNumber);
     QString getTag1265() const;
     QDateTime getExpireDate(bool *valid) const;
     QByteArray tlv1260(const QString &tag1265) const;
@@ -108,10 +108,10 @@ public:
     QString storedFn() const { return fnPadded; }
 
     // ---- Offline module ----
-    int initOffline();
-    int checkOflMarka(const QString &marka);
-    int postOflInit();
-    int getOflStatus();
+    [[nodiscard]] int initOffline();
+    [[nodiscard]] int checkOflMarka(const QString &marka);
+    [[nodiscard]] int postOflInit();
+    [[nodiscard]] int getOflStatus();
     bool getOflIsMrkTest() const { return flOflMrkTest; }
     bool getOflPrmErr() const { return oflPrmErr; }
     QString oflServVersion() const { return oflRpVersion; }
@@ -120,10 +120,10 @@ public:
 
     // ---- Emulation from files ----
     void koEmlInit();
-    bool koEmlGetRpl(bool online);
+    [[nodiscard]] bool koEmlGetRpl(bool online);
     void koEmlSetRpl(bool online, int code, const QString &text, bool arrived);
-    int koEmlGetCdnRpl();
-    int koEmlGetOflRpl();
+    [[nodiscard]] int koEmlGetCdnRpl();
+    [[nodiscard]] int koEmlGetOflRpl();
     void dbgTestIdTsEd();
     bool isCdnEml() const { return flCdnEml; }
     bool isOflEml() const { return flOflEml; }
@@ -131,12 +131,12 @@ public:
     // ---- Keg connection (read by the marking module) ----
     // Reads the keg connection table: 0, or 301 when the table is missing or
     // the URL of the mode or the token is empty (the connection is off).
-    int initKeg();
+    [[nodiscard]] int initKeg();
     // Sends the product document (JSON text) of a keg connected to a tap:
     // 0 accepted (or mode "отладочный", which sends nothing), 1 failed with
     // the reason as the last message.
-    int podklKegMarka(const QString &document);
-    int checkKegProc(const QString &body);
+    [[nodiscard]] int podklKegMarka(const QString &document);
+    [[nodiscard]] int checkKegProc(const QString &body);
     bool ifKegPodklOpt(const QString &option, const QString &value) const;
     bool isKegPodkl() const { return flKegPodkl; }
     QString kegPodklFn;                                   // keg connection table file
@@ -169,16 +169,16 @@ private:
         QFile eml;           // its emulation file
     };
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-    int post(Side &s, const QString &url, const QString &body, int method, int tmtMs,
+    [[nodiscard]] int post(Side &s, const QString &url, const QString &body, int method, int tmtMs,
              const QByteArray &authName, const QByteArray &authValue, bool clientId);
-    int testRpl(Side &s, int rc);
+    [[nodiscard]] int testRpl(Side &s, int rc);
     void onAnswer(Side &s, int code);
     void bindFile(const QString &table, QString *fn, bool *ok, bool secret);
     void warnPlain(const QString &url, const QString &what) const;
     QString baseUrl() const { return testMode ? testUrl : prodUrl; }
-    int checkCdnMarkaLoop(const QString &body);
-    int checkCdnMarkaProc(const QString &body);
-    bool getOflRplRekv(const QString &reply);
+    [[nodiscard]] int checkCdnMarkaLoop(const QString &body);
+    [[nodiscard]] int checkCdnMarkaProc(const QString &body);
+    [[nodiscard]] bool getOflRplRekv(const QString &reply);
     void setOflInfo(const QString &marka);
     void blockRow(int row);
 

@@ -36,7 +36,7 @@ public:
 
     // Reads the five tables (made with their defaults when missing), fills
     // the message table and makes the HTTP helper and the work receipt.
-    bool init();
+    [[nodiscard]] bool init();
     // Protocol of the client and of its HTTP helper: on for a level above 0.
     void setDbgParm(int level);
 
@@ -47,17 +47,17 @@ public:
     virtual void chekRpt(JrnCurCh *chek);
 
     // ---- The operations: 0 done, else 1 (texts by getErrText) ----
-    int dopCheckMarka(const QString &marka, const QString &inn, int otdel);
-    int dopOutMarka(const QString &marka, const QString &inn, int otdel);
+    [[nodiscard]] int dopCheckMarka(const QString &marka, const QString &inn, int otdel);
+    [[nodiscard]] int dopOutMarka(const QString &marka, const QString &inn, int otdel);
     // The keg values of the receipt's keg report go to the service; under
     // local search the keg no-link position.
-    int dopKgopenMarka(JrnCurCh *chek);
+    [[nodiscard]] int dopKgopenMarka(JrnCurCh *chek);
     // Asks the service for a promo code for a receipt ("getpromo"): the sum
     // as money text, the receipt number and the two-digit desk number. 0 and
     // the code in *promo, else 1 with the reason in the last message.
-    virtual int getPromo(const QString &summa, const QString &chekNom, const QString &kkm, QString *promo);
-    int checkTestMarka();
-    int outTestMarka();
+    [[nodiscard]] virtual int getPromo(const QString &summa, const QString &chekNom, const QString &kkm, QString *promo);
+    [[nodiscard]] int checkTestMarka();
+    [[nodiscard]] int outTestMarka();
 
     QString getErrText(int rc) const;
     QString getLastMsg() const { return lastMsg; }
@@ -74,14 +74,14 @@ public:
     bool getNewChek() const { return newChek; }
     // The service has no shift reports of its own.
     QStringList getSmenReports(QStringList *list) const { return list ? *list : QStringList(); }
-    int execSmenReport(const QString &name, ParaZI shift, QWidget *parent);
+    [[nodiscard]] int execSmenReport(const QString &name, ParaZI shift, QWidget *parent);
 
     // ---- The local marks directory and the unload files (DomNom1Sprav.cpp) ----
     // Loads the directory file into the table, the report into errPath
     // (none when empty): 0 loaded, 1 not.
-    virtual int getMrkSpravLoc(const QString &path, const QString &errPath);
+    [[nodiscard]] virtual int getMrkSpravLoc(const QString &path, const QString &errPath);
     // Looks the mark up; the verdict is left as the reply text. Always 0.
-    int poiskMarkaInn(const QString &marka, const QString &inn);
+    [[nodiscard]] int poiskMarkaInn(const QString &marka, const QString &inn);
     // "mrkchk" + desk number + ".txt" / ".err"
     virtual QString getMrkServName() const;
     virtual QString getMrkServErrName() const;
@@ -116,12 +116,12 @@ private slots:
 
 private:
     // One POST of a JSON body; 0 and the reply in otvText, else 1.
-    int post(const QString &body);
+    [[nodiscard]] int post(const QString &body);
     void addMsg(int level, const QString &text);
-    int setErrCode(int rc, const char *op);
+    [[nodiscard]] int setErrCode(int rc, const char *op);
     void testNet();
     // A failed init: the refusal and its message.
-    bool refused();
+    [[nodiscard]] bool refused();
     QString markBody(const QString &marka, const QString &inn, const QString &kkm, const QString &action) const;
     BinTabDsr *bindTable(const QString &table, QString *fn);
     // "номер ккм" of the terminal settings, as it stands.

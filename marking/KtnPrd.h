@@ -43,10 +43,10 @@ public:
     // Reads the sale options, binds the error-message and shift-report
     // tables, makes the working receipt and the keg options; true when
     // every table and the receipt are ready.
-    bool init();
+    [[nodiscard]] bool init();
     // Binds the keg options table (its file made with the defaults when
     // missing) and clears the two per-sale keg flags.
-    bool kegInit();
+    [[nodiscard]] bool kegInit();
     // The description and the file of a table of "Марочные изделия/": the
     // file is registered with the layout and made with the default rows when
     // it does not exist yet. ok false (logged) when the description or the
@@ -54,22 +54,22 @@ public:
     static BinTabDsr *bindTable(const QString &item, QString *fn, bool *ok, bool withFile = true);
     // Fills the list from the comma list of an options field; false when an
     // item was not a number (the numbers that were are kept).
-    bool setOtdList(QList<int> *list, const QString &fieldName);
+    [[nodiscard]] bool setOtdList(QList<int> *list, const QString &fieldName);
     // Bit 0: dbgProt; bit 1 switches dbgOut on, bit 2 dbgSmen.
     void setDbgParm(int level);
 
     // ---- Classification of goods records ----
-    virtual bool ifTovKTN(QByteArray *tov, int *kind, int *subKind);
-    bool ifTovKTNmp(QByteArray *tov, int *kind, int *subKind);
-    virtual bool ifVzvTovKTNstd(QByteArray *tov, int *kind, int *subKind, bool *asUnmarked);
-    virtual bool ifVzvTovKTNmp(QByteArray *tov, int *kind, int *subKind, int *mode);
-    int getTovKPCZ(QByteArray *tov);
-    int getTovMUC(QByteArray *tov);
-    bool isMPriznak(QByteArray *tov, const QString &key, int *value);
-    virtual int getMpErr(QByteArray *tov, int dflt);
-    virtual bool testTbkTov(QByteArray *tov);
-    int ifPivKTNSUP(QByteArray *tov);
-    bool testPivTovSUP(JrnCurCh *chek);
+    [[nodiscard]] virtual bool ifTovKTN(QByteArray *tov, int *kind, int *subKind);
+    [[nodiscard]] bool ifTovKTNmp(QByteArray *tov, int *kind, int *subKind);
+    [[nodiscard]] virtual bool ifVzvTovKTNstd(QByteArray *tov, int *kind, int *subKind, bool *asUnmarked);
+    [[nodiscard]] virtual bool ifVzvTovKTNmp(QByteArray *tov, int *kind, int *subKind, int *mode);
+    [[nodiscard]] int getTovKPCZ(QByteArray *tov);
+    [[nodiscard]] int getTovMUC(QByteArray *tov);
+    [[nodiscard]] bool isMPriznak(QByteArray *tov, const QString &key, int *value);
+    [[nodiscard]] virtual int getMpErr(QByteArray *tov, int dflt);
+    [[nodiscard]] virtual bool testTbkTov(QByteArray *tov);
+    [[nodiscard]] int ifPivKTNSUP(QByteArray *tov);
+    [[nodiscard]] bool testPivTovSUP(JrnCurCh *chek);
     // The code is that of marked goods (flAll); one of the kinds of marked
     // goods (tobacco ... textiles, or flAll). Code 0 is never a marked kind.
     bool ifTipKTN(int kind) const { return kind != 0 && kind == flAll; }
@@ -112,9 +112,9 @@ public:
     // ---- Mark parsing ----
     // Kind of a mark: 0 a goods barcode, 1 GTIN first, 2 AI "01", 3 AI "02"
     // package code, 4 not a mark; fills the parse state and the price.
-    virtual int markaToRekv(const QByteArray &marka);
-    virtual bool markaToBarCode(const QByteArray &marka, QByteArray *barcode);
-    int markaToMrc(const QString &marka);
+    [[nodiscard]] virtual int markaToRekv(const QByteArray &marka);
+    [[nodiscard]] virtual bool markaToBarCode(const QByteArray &marka, QByteArray *barcode);
+    [[nodiscard]] int markaToMrc(const QString &marka);
     virtual int getMrc() const;
     QString insGSbeforeKS(const QString &marka) const;
     QString delKS(const QString &marka) const;
@@ -128,20 +128,20 @@ public:
     void dbgTestBase64(const QString &base64, const QString &marka);
 
     // ---- Mark records of a receipt ----
-    virtual int putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int kind);
-    virtual int putInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByteArray &marka,
+    [[nodiscard]] virtual int putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int kind);
+    [[nodiscard]] virtual int putInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByteArray &marka,
                                const QString &err);
-    virtual int putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByteArray &marka, int code,
+    [[nodiscard]] virtual int putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByteArray &marka, int code,
                                   const QString &err);
-    int replKtnToInvKtn(JrnCurCh *chek, int line, int code, const QString &err);
+    [[nodiscard]] int replKtnToInvKtn(JrnCurCh *chek, int line, int code, const QString &err);
     QString getKtnMarka(JrnCurCh *chek, int line, QByteArray *buf);
-    virtual int findKtnMarka(JrnCurCh *chek, const QByteArray &marka);
-    virtual int findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka);
-    int findTovValidKtnMarka(JrnCurCh *chek, const QByteArray &marka);
-    virtual int findNextTovValidKtnMarka(int line, JrnCurCh *chek, const QByteArray &marka);
+    [[nodiscard]] virtual int findKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    [[nodiscard]] virtual int findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    [[nodiscard]] int findTovValidKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    [[nodiscard]] virtual int findNextTovValidKtnMarka(int line, JrnCurCh *chek, const QByteArray &marka);
     // The result code of a failure text (101 ... 110); an unknown text gets
     // "Неизвестная ошибка. " in front.
-    int invKtnCode(QString *err);
+    [[nodiscard]] int invKtnCode(QString *err);
     void outFromChek(bool withBodies, JrnCurCh *chek);
     // The JSON body of a write-off at the outside mark-check service.
     QString bodyForPostOut(const QString &marka, const QString &inn) const;
@@ -152,16 +152,16 @@ public:
     // ---- Shift mark files (KtnPrdSmen.cpp) ----
     // The marks sold and the invalid marks of a closed shift into their
     // files; 0 when done, else the reason in getLastMsg.
-    virtual int smenRpt(ParaZI shift);
+    [[nodiscard]] virtual int smenRpt(ParaZI shift);
     QStringList getSmenReports(QStringList *list) const;
     // smenRpt for "Vrx: Отчёт по маркам", 4 for another report.
-    int execSmenReport(const QString &name, ParaZI shift, QWidget *parent);
-    int creSmenMrkOut(ParaZI shift);
-    int creSmenMrkInv(ParaZI shift);
-    int creSmenMrkOutTxt(ParaZI shift);
-    int creSmenMrkOutJson(ParaZI shift);
-    int creSmenMrkInvTxt(ParaZI shift);
-    int creSmenMrkInvJson(ParaZI shift);
+    [[nodiscard]] int execSmenReport(const QString &name, ParaZI shift, QWidget *parent);
+    [[nodiscard]] int creSmenMrkOut(ParaZI shift);
+    [[nodiscard]] int creSmenMrkInv(ParaZI shift);
+    [[nodiscard]] int creSmenMrkOutTxt(ParaZI shift);
+    [[nodiscard]] int creSmenMrkOutJson(ParaZI shift);
+    [[nodiscard]] int creSmenMrkInvTxt(ParaZI shift);
+    [[nodiscard]] int creSmenMrkInvJson(ParaZI shift);
     // The shift's lists: withdrawn, then invalid marks.
     QList<QString> smnOutBody, smnOutMarka, smnOutInn, smnOutKod, smnOutBarcode;
     QList<QString> smnInvMarka, smnInvInn, smnInvKod, smnInvBarcode, smnInvCode, smnInvText, smnInvDate;
@@ -169,11 +169,11 @@ public:
     int getLastCode() const { return lastCode; }
 
     // ---- Fiscal tags ----
-    virtual bool markaTo1162(const QByteArray &marka, QByteArray *out);
-    bool markaToTLV1162(const QString &marka, QByteArray *out);
-    bool gtinFromStoBa(const QString &gtin, QByteArray *out);
+    [[nodiscard]] virtual bool markaTo1162(const QByteArray &marka, QByteArray *out);
+    [[nodiscard]] bool markaToTLV1162(const QString &marka, QByteArray *out);
+    [[nodiscard]] bool gtinFromStoBa(const QString &gtin, QByteArray *out);
     static QStringList test21(const QString &text);
-    int getPPR(QByteArray *tov, bool alk);
+    [[nodiscard]] int getPPR(QByteArray *tov, bool alk);
     QByteArray tlv1260(const QString &tag1265);
     // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text.
     static QByteArray tlv1260Value(const QString &tag1265);
@@ -197,16 +197,16 @@ public:
     // Whether the outside mark service ("ПЧЗ"), the online check ("СЧЗ") or
     // the offline check ("ЛЧЗ") applies to the goods, with its error mode;
     // the last two select the channel of the goods' register.
-    virtual bool ifKtnDom(QByteArray *tov, int *mode);
-    virtual bool ifKtnCdn(QByteArray *tov, int *mode);
-    virtual bool ifKtnOfl(QByteArray *tov, int *mode);
+    [[nodiscard]] virtual bool ifKtnDom(QByteArray *tov, int *mode);
+    [[nodiscard]] virtual bool ifKtnCdn(QByteArray *tov, int *mode);
+    [[nodiscard]] virtual bool ifKtnOfl(QByteArray *tov, int *mode);
     // The check of a mark for the desk: online first, the offline check
     // after a failure of the online one.
     virtual TypeKtnRez testKtnMarka(const QByteArray &marka, const QByteArray &tov);
     TypeKtnRez testCdnMarka(const QByteArray &marka, const QByteArray &tov);
-    int checkCdnMarka(const QString &marka, const QString &fn);
+    [[nodiscard]] int checkCdnMarka(const QString &marka, const QString &fn);
     TypeKtnRez testOflMarka(const QByteArray &marka, const QByteArray &tov);
-    int checkOflMarka(const QString &marka, const QString &fn);
+    [[nodiscard]] int checkOflMarka(const QString &marka, const QString &fn);
     bool ifCdnCheckErr(int code) const;
     QString cdnCheckErrToStr(int code) const;
     // Tag 1265 of the last check; expiry of the last tested mark.
@@ -219,21 +219,21 @@ public:
     virtual TypeKtnRez podklKegMarka(const QString &document);
 
     // Administration of the channels: 0 done, else the reason in the last text.
-    int setSysadmCdnHealth(int channel);
-    int initSysadmOflServ(int channel);
-    int statSysadmOflServ(int channel);
-    int setCdnHealth() { return healthOf(0); }
-    int dopSetCdnHealth() { return healthOf(1); }
-    int initOflServ() { return oflInitOf(0); }
-    int initDopOflServ() { return oflInitOf(1); }
-    int statOflServ() { return oflStatOf(0); }
-    int statDopOflServ() { return oflStatOf(1); }
+    [[nodiscard]] int setSysadmCdnHealth(int channel);
+    [[nodiscard]] int initSysadmOflServ(int channel);
+    [[nodiscard]] int statSysadmOflServ(int channel);
+    [[nodiscard]] int setCdnHealth() { return healthOf(0); }
+    [[nodiscard]] int dopSetCdnHealth() { return healthOf(1); }
+    [[nodiscard]] int initOflServ() { return oflInitOf(0); }
+    [[nodiscard]] int initDopOflServ() { return oflInitOf(1); }
+    [[nodiscard]] int statOflServ() { return oflStatOf(0); }
+    [[nodiscard]] int statDopOflServ() { return oflStatOf(1); }
 
     // Start-up at the login window: the TSPIoT mode (never on), then the
     // check objects of both channels (a channel whose online check is not
     // configured gets none).
-    virtual int initTcpiot(TypeErrText_ *rez);
-    virtual bool initCdn(TypeErrText_ *mainOnline, TypeErrText_ *mainOffline, TypeErrText_ *dopOnline,
+    [[nodiscard]] virtual int initTcpiot(TypeErrText_ *rez);
+    [[nodiscard]] virtual bool initCdn(TypeErrText_ *mainOnline, TypeErrText_ *mainOffline, TypeErrText_ *dopOnline,
                          TypeErrText_ *dopOffline);
 
     // ---- Members (read directly by the desk) ----
@@ -292,15 +292,15 @@ private:
     // The check object of the selected channel; null when none.
     CdnOnlTest *curCdn() const { return cdn == 1 ? cdnOnl1 : cdn == 0 ? cdnOnl0 : nullptr; }
     // Runs an administrator operation on a channel, restoring the selection.
-    int onChannel(int channel, int (KtnPrd::*op)(int));
-    int healthOf(int channel);
-    int oflInitOf(int channel);
-    int oflStatOf(int channel);
+    [[nodiscard]] int onChannel(int channel, int (KtnPrd::*op)(int));
+    [[nodiscard]] int healthOf(int channel);
+    [[nodiscard]] int oflInitOf(int channel);
+    [[nodiscard]] int oflStatOf(int channel);
     // The channel's object; without one the last text says there is no
     // offline server.
     CdnOnlTest *oflServ(int channel);
     // The sign text's token for the check of the kind; the mode from it.
-    bool ifKtnChk(QByteArray *tov, int *mode, const QString &token, bool online);
+    [[nodiscard]] bool ifKtnChk(QByteArray *tov, int *mode, const QString &token, bool online);
     // The sign field read as an integer; whether the goods' sign text is in use.
     int signValue(QByteArray *tov) const;
     // Kind and sub-kind of a sign value at a sale or a return.
@@ -313,11 +313,11 @@ private:
     // outside mark-check service exists.
     static QString bodyTemplate();
     QString smenMrkFn(ParaZI shift, const QString &ending) const;
-    int writeSmenMrk(ParaZI shift, const QString &ending, bool json, bool inv);
+    [[nodiscard]] int writeSmenMrk(ParaZI shift, const QString &ending, bool json, bool inv);
     // Marks of the goods line at n: valid mark and its flag, inventory mark
     // and its flag (JrnCurCh::getSubkopCnt).
-    bool lineMarks(JrnCurCh *chek, int n, QString *marka, QString *inv, int *invFlag);
-    int findTovMarka(int start, JrnCurCh *chek, const QByteArray &marka, bool withInv);
+    [[nodiscard]] bool lineMarks(JrnCurCh *chek, int n, QString *marka, QString *inv, int *invFlag);
+    [[nodiscard]] int findTovMarka(int start, JrnCurCh *chek, const QByteArray &marka, bool withInv);
 };
 
 // The marking module; null until the loader makes it.

@@ -223,7 +223,7 @@ void KtnPrd::outFromChek(bool withBodies, JrnCurCh *chek)
         const QByteArray tov = jrn->getTovFromRec(r);
         const QString kod = spravtov ? spravtov->kodFromRecord(tov) : QString();
         const QString bar = spravtov ? spravtov->barcodeFromRecord(tov) : QString();
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         if (chek->getFlagKTN() != 0) {
             if (!withBodies)
                 continue;

@@ -16,12 +16,12 @@ public:
     explicit TcpiotTest(QObject *parent = nullptr);
 
     // Reads the settings table: 0 when the mode is on, else 330.
-    int init();
+    [[nodiscard]] int init();
     bool isTcpiot() const { return flTcpiot; }
-    int checkTcpiotMarka(const QString &marka, const QByteArray &tov);
+    [[nodiscard]] int checkTcpiotMarka(const QString &marka, const QByteArray &tov);
     static QString checkTcpiotErrToStr(int code);
     // Judges the last reply's requisites: false when blocked or not applied.
-    bool getTcpRplRekv();
+    [[nodiscard]] bool getTcpRplRekv();
     QString getTag1265() const;
     QDateTime getExpireDate(bool *valid) const;
     QString getServRplRekv() const { return QString(); }

@@ -62,8 +62,14 @@ bool DusKorvexFtp::creForLink()
     pdkvftp = new DusKorvexFtp();
 
     const FtpSettings set = readFtpSettings();
-    pdkvftp->initObmFtp(set.netType, set.user, set.password, set.connType, set.server, set.connTimeout,
-                        set.attempts, set.lossTimeout, set.abortMode, set.checkNet, set.checkStr);
+    if (!pdkvftp->initObmFtp(set.netType, set.user, set.password, set.connType, set.server, set.connTimeout,
+                             set.attempts, set.lossTimeout, set.abortMode, set.checkNet, set.checkStr)) {
+        // the ticks still run: each exchange then fails at its connection and logs it
+        const QString text = tr("Периодический обмен по FTP: транспорт не инициализирован. %1")
+                                 .arg(pobmftp ? pobmftp->getLastMsg() : QString());
+        SysLog::logErrT(text);
+        SysLog::addMsg(1, text);
+    }
     pdkvftp->setLoadParm(pduskorvex->dirLoad, pduskorvex->fnLoad, pduskorvex->fnLoadFlag, pduskorvex->fnLoadErr,
                          pduskorvex->loadAction, false);
     pdkvftp->setUnloadParm(pduskorvex->dirUnld, pduskorvex->fnUnld, pduskorvex->unldIfExists);
@@ -237,7 +243,7 @@ void DusKorvexFtp::slTestChangeDirNew()
     if (cntDez < 0) {
         qDebug() << "DusKorvexFtp::testChangeDirNew gmb:";
         if (pduskorvex)
-            pduskorvex->testChangeDirDez();
+            static_cast<void>(pduskorvex->testChangeDirDez()); // an unsent queue stays for the next period
         cntDez = perDez;
     } else if (cntLds >= 0 && cntJrn >= 0 && cntXrpt >= 0 && cntSrpt >= 0) {
         return;
@@ -267,7 +273,8 @@ void DusKorvexFtp::slTestChangeDirNew()
             qDebug() << "DusKorvexFtp::testChangeDirNew loaddom:";
             loadDomMrkSprav(OpenFolder);
             qDebug() << "DusKorvexFtp::testChangeDirNew /loaddom:";
-            pobmftp->endFtp();
+            if (pobmftp->endFtp() != 0)
+                SysLog::logErrT(pobmftp->getLastMsg());
             qDebug() << "DusKorvexFtp::testChangeDirNew endftp:";
         } else {
             SysLog::logErrT(pobmftp->getLastMsg());
@@ -301,7 +308,10 @@ void DusKorvexFtp::slTestChangeDirNew()
         }
         if (cntSrpt < 0)
             timeOutSrpt();
-        pobmftp->endFtp();
+        // the uploads before were each confirmed by the server; a close that
+        // fails after them is told all the same
+        if (pobmftp->endFtp() != 0)
+            SysLog::logErrT(tr("Выгрузка по FTP: ошибка завершения сеанса. %1").arg(pobmftp->getLastMsg()));
     }
 }
 
@@ -326,7 +336,7 @@ void DusKorvexFtp::loadSpravOne(const QString &folder)
     const QString keptErr = pduskorvex->loadErrFile;
     const QString keptErrName = pduskorvex->fnLoadErr;
     pduskorvex->fnLoadErr = fnLoadErr;
-    pduskorvex->setRabFilesForFtp(0);
+    static_cast<void>(pduskorvex->setRabFilesForFtp(0)); // sets the work names only
     const int rc = pobmftp->zagrFn(folder, fnLoad, fnLocFtp, fnLoadFlag, loadAction != 0);
     qDebug() << "DusKorvexFtp::loadSprav zagr rc:" << rc;
     if (rc == 0) {
@@ -334,8 +344,9 @@ void DusKorvexFtp::loadSpravOne(const QString &folder)
         const bool ok = pduskorvex->getSpravLoc();
         const QString errFile = dirTmp + "/tmp_err.txt";
         if (QFileInfo(errFile).size() > 0) {
-            pobmftp->vigrFn(folder, fnLoadErr, errFile, QString(), true);
-            remFile(fnLocFtp);
+            if (pobmftp->vigrFn(folder, fnLoadErr, errFile, QString(), true) != 0)
+                SysLog::logErrT(pobmftp->getLastMsg());
+            static_cast<void>(remFile(fnLocFtp)); // the local copy: the next load writes it anew
         }
         qDebug() << "DusKorvexFtp::loadSprav sprav ok:" << ok;
         // The run or restart the load asked for.
@@ -398,6 +409,8 @@ void DusKorvexFtp::loadDomMrkSprav(const QString &folder)
         const int v = pobmftp->vigrFn(folder, errName, localErr, QString(), true);
         if (flDbgFtp)
             qDebug() << "DusKorvex::loadDomMrkSprav rcs rcv:" << t << v;
+        if (v != 0)
+            SysLog::logErrT(pobmftp->getLastMsg());
     }
 }
 
@@ -411,7 +424,7 @@ bool DusKorvexFtp::prepUnload()
         SysLog::logErrT(pduskorvex->getLastMsg());
         return false;
     }
-    pduskorvex->setVigrRabFilesFtp();
+    static_cast<void>(pduskorvex->setVigrRabFilesFtp()); // sets the work names only
     pduskorvex->setFlRabota(true);
     return true;
 }
@@ -454,16 +467,18 @@ void DusKorvexFtp::unloadJrns(const QString &folder)
         return;
     }
     for (const ParaZI &j : qAsConst(done)) {
-        if (j.z > 0)
-            setJrnUnld(j);
+        // a journal without its mark goes again with the next unload
+        if (j.z > 0 && !setJrnUnld(j))
+            SysLog::logErrT(tr("Выгрузка по FTP: журнал смены %1 выгружен, но не отмечен выгруженным").arg(j.z));
     }
 }
 
-void DusKorvexFtp::setJrnUnld(const ParaZI &jrn)
+bool DusKorvexFtp::setJrnUnld(const ParaZI &jrn)
 {
     QFile f(jrnDir() + kkiizzzz(QString(), jrn.z, jrn.i) + ".jro");
-    f.open(QIODevice::WriteOnly);
+    const bool made = f.open(QIODevice::WriteOnly);
     f.close();
+    return made;
 }
 
 int DusKorvexFtp::unldTestFile(const QString &folder, const QString &name, int mode)
@@ -511,6 +526,10 @@ void DusKorvexFtp::unloadXrpt(const QString &folder)
     const int rc = written ? pobmftp->vigrFn(folder, "x" + fnUnld, fnLocFtp, QString(), true) : 1;
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadXrpt ok rc:" << written << rc << folder << "x" + fnUnld << fnLocFtp;
+    if (!written)
+        SysLog::logErrT(tr("Выгрузка X-отчёта: не записан файл %1").arg(fnLocFtp));
+    else if (rc != 0)
+        SysLog::logErrT(pobmftp->getLastMsg());
 }
 
 void DusKorvexFtp::removeXrpt(const QString &folder)
@@ -520,6 +539,8 @@ void DusKorvexFtp::removeXrpt(const QString &folder)
     const int rc = pobmftp->delFn(folder, "x" + fnUnld);
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::removeXrpt rc:" << rc;
+    if (rc != 0)
+        SysLog::logErrT(pobmftp->getLastMsg());
 }
 
 void DusKorvexFtp::unloadDom(const QString &folder)
@@ -533,8 +554,8 @@ void DusKorvexFtp::unloadDom(const QString &folder)
     if (exts.size() == 2)
         list = getVigrListFn(dir, patterns, exts);
     qDebug() << "DusKorvexFtp::unloadDom:" << patterns << list;
-    if (!list.isEmpty())
-        pobmftp->vigrListFn(folder, dir + "/", list, exts.at(0), exts.at(1));
+    if (!list.isEmpty() && pobmftp->vigrListFn(folder, dir + "/", list, exts.at(0), exts.at(1)) != 0)
+        SysLog::logErrT(pobmftp->getLastMsg());
 }
 
 void DusKorvexFtp::unloadAnketa(const QString &folder)
@@ -547,8 +568,8 @@ void DusKorvexFtp::unloadAnketa(const QString &folder)
     const QStringList exts{".txt", ".txo"};
     const QStringList list = getVigrListFn(dir, {"anketa*.txt"}, exts);
     qDebug() << "DusKorvexFtp::unloadAnketa:" << folder << "anketa*.txt" << list << exts;
-    if (!list.isEmpty())
-        pobmftp->vigrListFn(folder, dir + "/", list, ".txt", ".txo");
+    if (!list.isEmpty() && pobmftp->vigrListFn(folder, dir + "/", list, ".txt", ".txo") != 0)
+        SysLog::logErrT(pobmftp->getLastMsg());
 }
 
 void DusKorvexFtp::unloadBonus(const QString &folder)
@@ -557,8 +578,8 @@ void DusKorvexFtp::unloadBonus(const QString &folder)
         return;
     const QString dir = pduskorvex->localUnldDir;
     const QStringList list = QDir(dir).entryList({"*.bon", "*.bnn"}, QDir::Files, QDir::Name);
-    if (!list.isEmpty())
-        pobmftp->vigrListFn(folder, dir + "/", list, QString(), QString());
+    if (!list.isEmpty() && pobmftp->vigrListFn(folder, dir + "/", list, QString(), QString()) != 0)
+        SysLog::logErrT(pobmftp->getLastMsg());
 }
 
 // --- sales report ------------------------------------------------------------
@@ -581,6 +602,8 @@ void DusKorvexFtp::unloadSrpt(const QString &folder)
                                     srabPath + QString("/dat/sales%1.rep").arg(n), QString(), false);
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadSrpt ftprc:" << rc2 << QFile::exists(jrn);
+    if (rc2 != 0)
+        SysLog::logErrT(pobmftp->getLastMsg());
 }
 
 void DusKorvexFtp::timeOutSrpt()

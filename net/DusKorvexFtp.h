@@ -25,7 +25,7 @@ public:
     // Creates and starts the transport, the tick thread and the worker for
     // the link, when its options ask for the FTP process; returns whether it
     // did.
-    static bool creForLink();
+    [[nodiscard]] static bool creForLink();
 
     // The transport's settings from the tables "Обмен/Параметры FTP" and
     // "Обмен/Опции"; a missing table or field gives the defaults.
@@ -40,7 +40,7 @@ public:
     };
     static FtpSettings readFtpSettings();
 
-    bool initObmFtp(const QString &netType, const QString &user, const QString &password,
+    [[nodiscard]] bool initObmFtp(const QString &netType, const QString &user, const QString &password,
                     const QString &connType, const QString &server, int connTimeout, int attempts,
                     int lossTimeout, bool abortMode, bool checkNet, const QString &checkStr);
     void setLoadParm(const QString &dir, const QString &fn, const QString &flag, const QString &err,
@@ -61,14 +61,16 @@ public:
     int chekCount() const { return cntChekSrpt; }
     bool tovPending() const { return flTovSrpt; }
     bool srptDueFlag() const { return srptDue; }
-    static int periodFrom(int intervalSec, int tickSec);
+    [[nodiscard]] static int periodFrom(int intervalSec, int tickSec);
 
     virtual void loadSpravOne(const QString &folder);
     virtual void loadSpravStar(const QString &folder);
     virtual void loadDomMrkSprav(const QString &folder);
     virtual void unloadJrns(const QString &folder);
-    void setJrnUnld(const ParaZI &jrn);
-    int unldTestFile(const QString &folder, const QString &name, int mode);
+    // Marks the shift's journal unloaded (its ".jro" file); false when the
+    // mark could not be made.
+    [[nodiscard]] bool setJrnUnld(const ParaZI &jrn);
+    [[nodiscard]] int unldTestFile(const QString &folder, const QString &name, int mode);
     virtual void unloadXrpt(const QString &folder);
     virtual void removeXrpt(const QString &folder);
     virtual void unloadDom(const QString &folder);
@@ -87,7 +89,7 @@ public slots:
     void slEndChekSrpt();
 
 private:
-    bool prepUnload();
+    [[nodiscard]] bool prepUnload();
     void countDown(int per, int *cnt);
 
     bool flPutToJrn = false;

@@ -43,21 +43,21 @@ public:
     static void matchList(const QStringList &names, const QList<int> &sizes, const QString &pattern,
                           QStringList *outNames, QList<int> *outSizes);
 
-    int connectToHost(const QString &host, unsigned short port = 21);
-    int login(const QString &user, const QString &password);
-    int cd(const QString &dir);
-    int mkdir(const QString &dir);
-    int rmdir(const QString &dir);
-    int remove(const QString &file);
-    int help(const QString &cmd);
-    int rename(const QString &oldName, const QString &newName);
-    int abort();
-    int close();
+    [[nodiscard]] int connectToHost(const QString &host, unsigned short port = 21);
+    [[nodiscard]] int login(const QString &user, const QString &password);
+    [[nodiscard]] int cd(const QString &dir);
+    [[nodiscard]] int mkdir(const QString &dir);
+    [[nodiscard]] int rmdir(const QString &dir);
+    [[nodiscard]] int remove(const QString &file);
+    [[nodiscard]] int help(const QString &cmd);
+    [[nodiscard]] int rename(const QString &oldName, const QString &newName);
+    [[nodiscard]] int abort();
+    [[nodiscard]] int close();
 
-    int list(const QString &path);
-    int nlst();
-    int get(const QString &remoteFile, const QString &localFile, bool *stop);
-    int put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize);
+    [[nodiscard]] int list(const QString &path);
+    [[nodiscard]] int nlst();
+    [[nodiscard]] int get(const QString &remoteFile, const QString &localFile, bool *stop);
+    [[nodiscard]] int put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize);
 
     int state() const;
     // True while one of the calls above waits inside this client (its own
@@ -86,36 +86,36 @@ private:
     enum { ErrOk = 0, ErrConnect = 1, ErrReply = 2, ErrCode = 3, ErrData = 4, ErrSend = 5,
            ErrFile = 6, ErrNotFound = 7, ErrStop = 8, ErrServer = 9 };
 
-    int cmdFtp(const QString &line, const QString &kod);
-    int cmddmFtp(const QString &line, const QString &kod);
-    int sendLine(const QByteArray &prefix, const QString &line, const QString &kod);
-    bool getSlReplyC();
-    int getReplyC(const QString &kod, const QString &kod2, const QString &kod3, bool closedDataIs226 = false);
-    int connectToHostCFtp(const QString &host, unsigned short port);
+    [[nodiscard]] int cmdFtp(const QString &line, const QString &kod);
+    [[nodiscard]] int cmddmFtp(const QString &line, const QString &kod);
+    [[nodiscard]] int sendLine(const QByteArray &prefix, const QString &line, const QString &kod);
+    [[nodiscard]] bool getSlReplyC();
+    [[nodiscard]] int getReplyC(const QString &kod, const QString &kod2, const QString &kod3, bool closedDataIs226 = false);
+    [[nodiscard]] int connectToHostCFtp(const QString &host, unsigned short port);
     void closeCFtp();
-    int connectToHostDFtp(const QString &host, unsigned short port);
+    [[nodiscard]] int connectToHostDFtp(const QString &host, unsigned short port);
     void closeDFtp();
-    bool cancelled();
-    int transferStart(const QString &name, const QString &type);
-    int transferCommand(const QString &line);
+    [[nodiscard]] bool cancelled();
+    [[nodiscard]] int transferStart(const QString &name, const QString &type);
+    [[nodiscard]] int transferCommand(const QString &line);
 
-    int userFtp(const QString &s) { return cmdFtp(QString("USER %1\r\n").arg(s), "331"); }
-    int passFtp(const QString &s) { return cmdFtp(QString("PASS %1\r\n").arg(s), "230"); }
-    int cwdFtp(const QString &s) { return cmdFtp(QString("CWD %1\r\n").arg(s), "250"); }
-    int mkdFtp(const QString &s) { return cmdFtp(QString("MKD %1\r\n").arg(s), "257"); }
-    int rmdFtp(const QString &s) { return cmdFtp(QString("RMD %1\r\n").arg(s), "250"); }
-    int deleFtp(const QString &s) { return cmdFtp(QString("DELE %1\r\n").arg(s), "250"); }
-    int helpFtp(const QString &s) { return cmdFtp(QString("HELP %1\r\n").arg(s), "214"); }
-    int rnfrFtp(const QString &s) { return cmdFtp(QString("RNFR %1\r\n").arg(s), "350"); }
-    int rntoFtp(const QString &s) { return cmdFtp(QString("RNTO %1\r\n").arg(s), "250"); }
-    int typeFtp(const QString &s) { return cmdFtp(QString("TYPE %1\r\n").arg(s), "200"); }
-    int noopFtp() { return cmdFtp("NOOP\r\n", "200"); }
-    int quitFtp() { return cmdFtp("QUIT\r\n", "221"); }
-    int aborFtp() { return cmddmFtp("ABOR\r\n", "226"); }
-    int pasvFtp();
-    int portFtp(int port);
+    [[nodiscard]] int userFtp(const QString &s) { return cmdFtp(QString("USER %1\r\n").arg(s), "331"); }
+    [[nodiscard]] int passFtp(const QString &s) { return cmdFtp(QString("PASS %1\r\n").arg(s), "230"); }
+    [[nodiscard]] int cwdFtp(const QString &s) { return cmdFtp(QString("CWD %1\r\n").arg(s), "250"); }
+    [[nodiscard]] int mkdFtp(const QString &s) { return cmdFtp(QString("MKD %1\r\n").arg(s), "257"); }
+    [[nodiscard]] int rmdFtp(const QString &s) { return cmdFtp(QString("RMD %1\r\n").arg(s), "250"); }
+    [[nodiscard]] int deleFtp(const QString &s) { return cmdFtp(QString("DELE %1\r\n").arg(s), "250"); }
+    [[nodiscard]] int helpFtp(const QString &s) { return cmdFtp(QString("HELP %1\r\n").arg(s), "214"); }
+    [[nodiscard]] int rnfrFtp(const QString &s) { return cmdFtp(QString("RNFR %1\r\n").arg(s), "350"); }
+    [[nodiscard]] int rntoFtp(const QString &s) { return cmdFtp(QString("RNTO %1\r\n").arg(s), "250"); }
+    [[nodiscard]] int typeFtp(const QString &s) { return cmdFtp(QString("TYPE %1\r\n").arg(s), "200"); }
+    [[nodiscard]] int noopFtp() { return cmdFtp("NOOP\r\n", "200"); }
+    [[nodiscard]] int quitFtp() { return cmdFtp("QUIT\r\n", "221"); }
+    [[nodiscard]] int aborFtp() { return cmddmFtp("ABOR\r\n", "226"); }
+    [[nodiscard]] int pasvFtp();
+    [[nodiscard]] int portFtp(int port);
     QByteArray rcvData(bool *ok);
-    int dataLost();
+    [[nodiscard]] int dataLost();
     QByteArray collectData(bool *ok);
 
     // Counts the calls that wait inside this client.

@@ -155,7 +155,7 @@ QByteArray Ftp562::rcvData(bool *ok)
 int Ftp562::dataLost()
 {
     tcpD->term();
-    getReplyC("226", QString(), QString());
+    static_cast<void>(getReplyC("226", QString(), QString())); // only takes the reply off the line: it failed anyway
     nErr = ErrReply;
     return nErr;
 }
@@ -283,7 +283,7 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
             qDebug() << QString("Ftp562::get Error: Cannot open %1 for writing: %2 ").arg(localFile, file.errorString());
         // end the transfer so that its reply does not answer the next command
         tcpD->term();
-        getReplyC("226", QString(), QString());
+        static_cast<void>(getReplyC("226", QString(), QString())); // only takes the reply off the line: it failed anyway
         nErr = ErrFile;
         return nErr;
     }
@@ -331,7 +331,8 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
 // An upload is done only when the server confirms it after the data: a data
 // connection lost on the way gives 4, a missing reply or a lost control
 // connection 2. The local file is opened before anything is sent, so an
-// unreadable file leaves nothing on the server.
+// unreadable file leaves nothing on the server; a read that fails on the way
+// gives 6 whatever the server answers (what it got is not the file).
 int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize)
 {
     const BusyScope busyScope(this);
@@ -354,10 +355,13 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     if (blockSize <= 0)
         blockSize = 1024;
     bool sendErr = false;
+    bool readErr = false;
     while (!(stop && *stop)) {
         const QByteArray block = file.read(blockSize);
-        if (block.isEmpty())
+        if (block.isEmpty()) {
+            readErr = file.error() != QFileDevice::NoError || !file.atEnd();
             break;
+        }
         if (tcpD->getState() != QAbstractSocket::ConnectedState || !tcpD->snd(block, 30)) {
             sendErr = true;
             break;
@@ -369,6 +373,11 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     nErr = getReplyC("226", QString(), QString());
     if (sendErr && nErr == ErrOk)
         nErr = ErrData;
+    if (readErr && nErr == ErrOk) {
+        if (dbg)
+            qDebug() << QString("Ftp562::put Error: %1 not read to its end").arg(localFile);
+        nErr = ErrFile;
+    }
     if (stop && *stop)
         nErr = ErrStop;
     return nErr;

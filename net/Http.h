@@ -33,7 +33,7 @@ public:
     void delReply();
     // After the caller's own wait: true when the request had to be given up
     // and no answer will come; false when the caller's flag got set.
-    bool abortIfTmt(bool *answered);
+    [[nodiscard]] bool abortIfTmt(bool *answered);
     void abort();
     void setProxy(const QString &host, short port, const QString &user, const QString &password);
     void setDbgProt(bool dbg);

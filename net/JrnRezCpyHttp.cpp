@@ -89,7 +89,11 @@ bool JrnRezCpyHttp::init()
     fNextTr = readAllFile(fNumberFile, 3).trimmed().toInt(&ok);
     if (!ok) {
         fNextTr = 1;
-        writeNumber();
+        if (!writeNumber()) {
+            // without a kept number the transactions would repeat after a restart
+            lastMsg(1, tr("Не записан номер транзакции в файл <%1>.").arg(fNumberFile));
+            return false;
+        }
     }
     delete fHttp;
     fHttp = new Http("JrnRezCpyHttp_" + fName, this);
@@ -99,9 +103,9 @@ bool JrnRezCpyHttp::init()
     return true;
 }
 
-void JrnRezCpyHttp::writeNumber()
+bool JrnRezCpyHttp::writeNumber()
 {
-    strToFile(fNumberFile, QString::number(fNextTr), 3);
+    return strToFile(fNumberFile, QString::number(fNextTr), 3);
 }
 
 void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
@@ -112,7 +116,8 @@ void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttp chek:" << fRec.size();
     if (fReportFormat == 1 && pduskorvex) {
-        putHttpKasKorvexChekToFile();
+        if (putHttpKasKorvexChekToFile() != 0)
+            lastMsg(1, tr("Записи журнала %1 не поставлены в очередь отправки.").arg(scurjrn));
         if (fAtChekEnd)
             fCountdown = fAfterChek;
     }
@@ -131,7 +136,6 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
         qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile trans:" << text.size() << n << fNextTr;
     if (text.isEmpty())
         return 0;
-    writeNumber();
     fK = fJrnName.left(2);
     fZ = fJrnName.mid(2);
     const QStringList list = QDir(fQueueDir).entryList({fK + fZ + ".*.rep.txt"}, QDir::Files, QDir::Name);
@@ -146,7 +150,7 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
         ok = strToFile(target, text, 3);
         if (fDbg)
             qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile httpinprogok:" << ok << target;
-        return ok ? 0 : 1;
+        return queued(ok, n, target);
     } else {
         target = fQueueDir + list.last();
         ok = addStrToFile(target, text);
@@ -156,7 +160,23 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
     }
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile ok:" << ok << target;
-    return ok ? 0 : 1;
+    return queued(ok, n, target);
+}
+
+// After the queue file's write: the numbers used stay used only when the
+// lines were queued; the next number is kept on disk.
+int JrnRezCpyHttp::queued(bool ok, int first, const QString &target)
+{
+    if (!ok) {
+        lastMsg(1, tr("Ошибка записи файла очереди <%1>.").arg(target));
+        fNextTr = first;
+        return 1;
+    }
+    if (!writeNumber()) {
+        lastMsg(1, tr("Не записан номер транзакции в файл <%1>.").arg(fNumberFile));
+        return 1;
+    }
+    return 0;
 }
 
 QString JrnRezCpyHttp::getFileName(int number) const
@@ -215,7 +235,11 @@ int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
     fSentFile = fQueueDir + list.first();
     const QString content = readAllFile(fSentFile, 3);
     if (content.isEmpty()) {
-        remFile(fSentFile);
+        if (!remFile(fSentFile)) {
+            // it would stand first in the queue for ever
+            lastMsg(1, tr("Не удалён пустой файл очереди <%1>.").arg(fSentFile));
+            return 1;
+        }
         return 0;
     }
     if (!httpNetObmenBeg(QString::fromLatin1(ClaimName)))
@@ -268,7 +292,7 @@ void JrnRezCpyHttp::slOtvetHttpSgn(int status)
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::slOtvetHttpSgn:" << fName << fTag << fAnswer << status;
     fHttp->delReply();
-    otvetHttpSgn(status);
+    static_cast<void>(otvetHttpSgn(status)); // its failures are in the last message; the file stays queued
     endSend();
 }
 
@@ -288,7 +312,10 @@ int JrnRezCpyHttp::otvetHttpSgn(int status)
     const int at = fAnswer.indexOf("HTTP ERROR");
     if (at < 0) {
         if (status == 0) {
-            remFile(fSentFile);
+            if (!remFile(fSentFile)) {
+                lastMsg(1, tr("Отправленный файл <%1> не удалён из очереди и будет отправлен снова.").arg(fSentFile));
+                return 1;
+            }
             return 0;
         }
         lastMsg(status, fTag + tr(" Ошибка запроса к серверу %1").arg(status));
@@ -311,7 +338,7 @@ void JrnRezCpyHttp::endSend()
 {
     fSending = false;
     if (fClaimHeld) {
-        httpNetObmenEnd(QString::fromLatin1(ClaimName));
+        static_cast<void>(httpNetObmenEnd(QString::fromLatin1(ClaimName))); // released in any case
         fClaimHeld = false;
     }
 }

@@ -22,14 +22,24 @@ class JrnRezCpyHttp : public QObject
 public:
     explicit JrnRezCpyHttp(const QString &name, QObject *parent = nullptr);
 
-    bool init();
-    // One tick of the send schedule.
-    int testChangeDir();
-    // The send step: 0 posted or nothing to send, 1 refused.
-    int putAllHttpKasKorvexSgn();
+    // False, with the last message, when the settings name no HTTP server,
+    // the queue folder cannot be made or the transaction number not kept.
+    [[nodiscard]] bool init();
+    // One tick of the send schedule: the send step's result when a step ran
+    // (a refusal is tried again after a pause), else 0.
+    [[nodiscard]] int testChangeDir();
+    // The send step: 0 posted or nothing to send, 1 refused (no claim, or
+    // the queue's first file cannot be taken out of the way).
+    [[nodiscard]] int putAllHttpKasKorvexSgn();
     void postSgn(const QString &content);
-    int otvetHttpSgn(int status);
-    int putHttpKasKorvexChekToFile();
+    // The answer to the POST: 0 taken (the file left the queue), 1 not
+    // taken or the file could not leave the queue (it goes again: the last
+    // message says which).
+    [[nodiscard]] int otvetHttpSgn(int status);
+    // Queues the block put last as transaction lines: 0 queued or nothing to
+    // queue, 1 not queued (the transaction numbers are then given again to
+    // the next block; the last message says so).
+    [[nodiscard]] int putHttpKasKorvexChekToFile();
     QString getHttpUrl() const;
     QString getFileName(int number) const;
     QStringList dirHttpKasKorvex() const;
@@ -55,7 +65,8 @@ public slots:
 
 private:
     void endSend();
-    void writeNumber();
+    [[nodiscard]] bool writeNumber();
+    [[nodiscard]] int queued(bool ok, int first, const QString &target);
 
     QString fLastMsg;
     QString fTabFile;

@@ -26,12 +26,12 @@ public:
     // (true ends the wait) and lets the pending events run. No sleep. True
     // when `pass` ended the wait, false at the limit; lastMs gets the
     // elapsed time of the last pass.
-    bool poll(qint64 limitMs, const std::function<bool(int elapsedMs)> &pass, int *lastMs = nullptr);
+    [[nodiscard]] bool poll(qint64 limitMs, const std::function<bool(int elapsedMs)> &pass, int *lastMs = nullptr);
 
     // Countdown rule of the waits: a pass whose elapsed milliseconds are an
     // exact multiple of 1000 (0 included) offers the seconds left. True when
     // this pass offers them; rest is then timeoutSec - elapsed / 1000.
-    static bool countdownDue(int elapsedMs, int timeoutSec, int *rest);
+    [[nodiscard]] static bool countdownDue(int elapsedMs, int timeoutSec, int *rest);
 
 private:
     Source fSource;

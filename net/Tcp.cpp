@@ -149,6 +149,14 @@ bool Tcp::snd(const QByteArray &data, int timeoutSec)
             qDebug() << "Tcp::snd init err:" << fSocket->errorString();
         return false;
     }
+    // Bytes written to a socket still connecting (a connect that timed out)
+    // or closing would only wait in its buffer: they are not sent.
+    if (fSocket->state() != QAbstractSocket::ConnectedState) {
+        fLastError = QString("Tcp: snd %1 %2").arg(fName, tr("нет соединения"));
+        if (fDbg)
+            qDebug() << "Tcp::snd not connected:" << fSocket->state();
+        return false;
+    }
     const qint64 n = fSocket->write(data);
     if (fDbg)
         qDebug() << "Tcp::/snd:" << n << data.size();
@@ -259,9 +267,10 @@ void Tcp::term()
     fSocket->disconnectFromHost();
     NetWatch watch(fClock);
     int el = 0;
-    watch.poll(3000, [this](int) { return fDisconnected; }, &el);
-    if (fDisconnected)
+    if (watch.poll(3000, [this](int) { return fDisconnected; }, &el))
         fConnected = false;
+    else
+        fLastError = QString("Tcp: term %1 %2").arg(fName, tr("соединение не закрыто"));
     if (fDbg)
         qDebug() << "Tcp::/term:" << fSocket->state() << fDisconnected << el;
 }

@@ -23,9 +23,9 @@ public:
     Tcp(const QString &name, QObject *parent = nullptr);
     ~Tcp() override;
 
-    bool init(const QString &host, int port, int timeoutSec, const QString &logId, bool logFlag,
+    [[nodiscard]] bool init(const QString &host, int port, int timeoutSec, const QString &logId, bool logFlag,
               bool emitProgress, bool *cancelFlag);
-    bool snd(const QByteArray &data, int timeoutSec);
+    [[nodiscard]] bool snd(const QByteArray &data, int timeoutSec);
     QByteArray rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,
                    bool closeIsError);
     void term();
@@ -55,7 +55,7 @@ private slots:
 private:
     void setLastError(const QString &place);
     void setOtmenaError(const QString &place);
-    bool reconnect();
+    [[nodiscard]] bool reconnect();
     void waitSocket();
 
     QString fName;

@@ -73,11 +73,19 @@ bool TcpForShtrih::snd(const QByteArray &data, int timeoutSec)
         return false;
     }
     const qint64 n = fSocket->write(data);
+    if (n != data.size()) {
+        fLastError = fSocket->errorString();
+        if (fDbg)
+            qDebug() << "TcpForShtrih::snd write err:" << fLastError << n;
+        return false;
+    }
     NetWatch watch(fClock);
     int el = 0;
-    watch.poll(qint64(timeoutSec) * 1000, [this](int) {
+    const bool ended = watch.poll(qint64(timeoutSec) * 1000, [this](int) {
         return fWritten || fSocket->state() != QAbstractSocket::ConnectedState;
     }, &el);
+    if (!ended && fDbg)
+        qDebug() << "TcpForShtrih::snd no write report in time:" << fName << timeoutSec;
     if (fWritten) {
         if (fDbg)
             qDebug() << "TcpForShtrih::/snd:" << n << fBytesWritten << data.size() << el;
@@ -163,7 +171,8 @@ void TcpForShtrih::term()
     fDisconnected = false;
     fSocket->disconnectFromHost();
     NetWatch watch(fClock);
-    watch.poll(30000, [this](int) { return fDisconnected; });
+    if (!watch.poll(30000, [this](int) { return fDisconnected; }))
+        fLastError = tr("Соединение не закрыто");
     if (fDbg)
         qDebug() << "TcpForShtrih::/term:" << fSocket->state() << fDisconnected;
 }

@@ -20,8 +20,8 @@ public:
     TcpForShtrih(const QString &name, QObject *parent = nullptr);
     ~TcpForShtrih() override;
 
-    bool init(const QString &host, int port, int timeoutSec, bool logFlag);
-    bool snd(const QByteArray &data, int timeoutSec);
+    [[nodiscard]] bool init(const QString &host, int port, int timeoutSec, bool logFlag);
+    [[nodiscard]] bool snd(const QByteArray &data, int timeoutSec);
     QByteArray rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,
                    bool closeIsError);
     void term();

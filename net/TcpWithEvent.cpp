@@ -155,8 +155,17 @@ bool TcpWithEvent::snd(const QByteArray &data, int timeoutSec)
     fWritten = false;
     fLastError.clear();
     if (fSocket->state() == QAbstractSocket::UnconnectedState && !reconnect()) {
+        fLastError = fSocket->errorString();
         if (fDbg)
             qDebug() << "TcpWithEvent::snd init err:" << fSocket->errorString();
+        return false;
+    }
+    // Bytes written to a socket still connecting or closing would only wait
+    // in its buffer: they are not sent.
+    if (fSocket->state() != QAbstractSocket::ConnectedState) {
+        fLastError = tr("Нет соединения");
+        if (fDbg)
+            qDebug() << "TcpWithEvent::snd not connected:" << fName << fSocket->state();
         return false;
     }
     const qint64 n = fSocket->write(data);
@@ -268,7 +277,9 @@ void TcpWithEvent::term()
     fSocket->disconnectFromHost();
     NetWatch watch(fClock);
     int el = 0;
-    watch.poll(3000, [this](int) { return fDisconnected; }, &el);
+    const bool closed = watch.poll(3000, [this](int) { return fDisconnected; }, &el);
+    if (!closed)
+        fLastError = tr("Соединение не закрыто");
     if (fDbg)
-        qDebug() << "TcpWithEvent::/term:" << fName << fSocket->state() << fDisconnected << el;
+        qDebug() << "TcpWithEvent::/term:" << fName << fSocket->state() << closed << el;
 }

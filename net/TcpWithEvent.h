@@ -24,9 +24,9 @@ public:
     TcpWithEvent(const QString &name, QObject *parent = nullptr);
     ~TcpWithEvent() override;
 
-    bool init(const QString &host, int port, int timeoutSec, const QString &logId, bool emitProgress,
+    [[nodiscard]] bool init(const QString &host, int port, int timeoutSec, const QString &logId, bool emitProgress,
               bool *cancelFlag);
-    bool snd(const QByteArray &data, int timeoutSec);
+    [[nodiscard]] bool snd(const QByteArray &data, int timeoutSec);
     QByteArray rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,
                    bool closeIsError);
     void term();
@@ -59,7 +59,7 @@ private slots:
 
 private:
     void attach();
-    bool reconnect();
+    [[nodiscard]] bool reconnect();
 
     QObject *fParent;
     bool fWritten = false;

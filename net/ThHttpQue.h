@@ -15,7 +15,7 @@ class ThHttpQue : public QThread
 public:
     explicit ThHttpQue(QObject *parent = nullptr);
 
-    int init();
+    [[nodiscard]] int init();
     QStringList filesForHttp() const;
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return fLastMsg; }

@@ -41,7 +41,7 @@ void ThJrnRezCpyHttp::run()
 void ThJrnRezCpyHttp::testChangeDir()
 {
     if (isSpravMod && fStarted)
-        fCopier->testChangeDir();
+        static_cast<void>(fCopier->testChangeDir()); // a refused step is tried again after its pause
 }
 
 void ThJrnRezCpyHttp::term()

@@ -20,7 +20,7 @@ public:
     // its thread still runs (settings read again, the journal closed).
     ~ThJrnRezCpyHttp() override;
 
-    int init();
+    [[nodiscard]] int init();
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return fLastMsg; }
     void clrLastMsg() { fLastMsg.clear(); }

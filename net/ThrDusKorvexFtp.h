@@ -17,7 +17,7 @@ public:
     int tickSeconds() const { return tickSec; }
     // Tick period of the link's "период проверки обмена по FTP(сек)": the
     // value when 5 to 60, else 60.
-    static int tickFrom(int checkSec);
+    [[nodiscard]] static int tickFrom(int checkSec);
 
 signals:
     void sgTestChangeDirNew();

@@ -39,7 +39,7 @@ public:
     explicit NastrTerm(QObject *parent = nullptr);
     ~NastrTerm() override;
 
-    bool init();
+    [[nodiscard]] bool init();
     NastrTermRez resetTab(const QString &name);
     void initDbgOption();
     void getReports(QStringList *list) const;
@@ -54,7 +54,7 @@ public:
     int getZnakOkr(const QString &fld, int dflt) const;
     int getTipOkr(const QString &fld, int dflt) const;
     QString getOkrOpt(const QString &fld) const;
-    int getUtcInt(int unused = 0);
+    [[nodiscard]] int getUtcInt(int unused = 0);
 
     // Options of "Опции".
     bool obzVvodSummi() const;
@@ -102,16 +102,16 @@ public:
     // execReport answers 4 for a name that is not one of them, 0 when done
     // or nothing was to change, else the refusal's code; the text for the
     // operator is then in getLastMsg.
-    int execReport(const QString &name, QWidget *parent);
+    [[nodiscard]] int execReport(const QString &name, QWidget *parent);
     QString getLastMsg() const { return lastMsgTxt; }
     void lastMsg(int level, const QString &text);
-    int rptFr(int index, QWidget *parent);
-    int rptPp(int index, QWidget *parent);
-    bool setTekFr(const QString &vibor);
-    bool setTekPp(const QString &vibor);
-    bool testZrptFr();
-    int testOsnFr();
-    int testDopFr();
+    [[nodiscard]] int rptFr(int index, QWidget *parent);
+    [[nodiscard]] int rptPp(int index, QWidget *parent);
+    [[nodiscard]] bool setTekFr(const QString &vibor);
+    [[nodiscard]] bool setTekPp(const QString &vibor);
+    [[nodiscard]] bool testZrptFr();
+    [[nodiscard]] int testOsnFr();
+    [[nodiscard]] int testDopFr();
     QString getTellorForOPL(int n) const;
     QString lastMsgTxt;
     // The start-up's bring-up of the additional register: 0 or an error code
@@ -142,11 +142,11 @@ public:
     bool isDvaPp() const;
 
     // Rounding of amounts in minor currency units.
-    static int sumOkr(int summa, int znak, int tip);
+    [[nodiscard]] static int sumOkr(int summa, int znak, int tip);
     int itogOkr(int summa) const;
     int itogOkrDoRub(int summa) const;
     int rezOkr(int summa) const;
-    static int genOkr(int summa) { return summa; }
+    [[nodiscard]] static int genOkr(int summa) { return summa; }
 
     // Payment kinds and automatic printing.
     bool getKreKrtOpt(int nomOpl, int tipChek, int *kolChekov, bool *podtv, bool *nefisk,
@@ -166,12 +166,12 @@ public:
 
     // Function keys (NastrTermFk.cpp). A key is named by the desk as "FK"
     // and two digits, the row "Ф" and the same digits.
-    bool initFkDsr();
-    bool initFkFn();
-    bool dopInitFk();
+    [[nodiscard]] bool initFkDsr();
+    [[nodiscard]] bool initFkFn();
+    [[nodiscard]] bool dopInitFk();
     NastrTermRez resetTabFk(const QString &name);
     NastrTermRez resetFk();
-    bool setKasFkKiRepr(BinTabDsr *dsr);
+    [[nodiscard]] bool setKasFkKiRepr(BinTabDsr *dsr);
     QString getFkName(const QString &key) const;
     int getFkWidth(const QString &key) const;
     int getFkHeight(const QString &key) const;
@@ -192,7 +192,7 @@ public:
 
     // Cashier keyboard from the standard layout (NastrTermKk.cpp).
     NastrTermRez getKasStdAttr(bool read);
-    bool setKkParm(bool osn);
+    [[nodiscard]] bool setKkParm(bool osn);
     void setEnumItemsKasKlav(bool osn);
     NastrTermRez creKasPoStd(bool osn);
     NastrTermRez creKasFunkPoStd(bool osn);

@@ -45,7 +45,7 @@ public:
     void remFromErrListXml(const QString &path);
     TypeParmRez parmFromXml();
     TypeParmRez parmFromListXml(const QStringList &names, bool asInfo);
-    int testFrSlXmlErr(const QString &frPrefix, const QString &dopFrPrefix);
+    [[nodiscard]] int testFrSlXmlErr(const QString &frPrefix, const QString &dopFrPrefix);
 
     // Update folders: the files of the work folder that differ from the
     // reference folder of the exchange folder go to the new-files folder.
@@ -63,12 +63,12 @@ private:
     TypeParmRez saveChanged(const QDateTime &refTime, bool byTime, bool copyOlder);
     TypeParmRez toXmlList(const QStringList &names, const QStringList &skip, bool dropStale);
     void setDecimalPoint(bool onlyIfChanged, bool lenient);
-    bool replaceFromCopy(const QString &copyPath, const QString &target);
+    [[nodiscard]] bool replaceFromCopy(const QString &copyPath, const QString &target);
     QString dirinfoLine(const QString &fileName) const;
     QStringList copyNames() const;
     void startOperation();
     TypeParmRez failed(const QString &text);
-    bool startCopies(TypeParmRez *rez);
+    [[nodiscard]] bool startCopies(TypeParmRez *rez);
 };
 
 extern ParmXml *parmXml;

@@ -30,7 +30,7 @@ class SfpBar : public QObject
 public:
     explicit SfpBar(QObject *parent = nullptr);
 
-    bool init();
+    [[nodiscard]] bool init();
     QString getRgb(const QString &file, const QString &field) const;
     // The same, with the colour of index dflt in place of "Неопределённый"
     // (index 0, black): a key left undefined stays readable.
@@ -56,7 +56,7 @@ public:
     // True when the panel shows no group keys: the grouping setting over what
     // the goods directory has.
     bool getFlagPoNo() const;
-    static bool flagPoNo(const QString &grouping, const SfpGoodsGrouping &dir);
+    [[nodiscard]] static bool flagPoNo(const QString &grouping, const SfpGoodsGrouping &dir);
     // The goods directory's answer (nothing grouped without a directory).
     static SfpGoodsGrouping goodsGrouping();
 

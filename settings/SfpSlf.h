@@ -9,7 +9,7 @@ class SfpSlf : public QObject
     Q_OBJECT
 public:
     explicit SfpSlf(QObject *parent = nullptr) : QObject(parent) {}
-    bool init();
+    [[nodiscard]] bool init();
 };
 
 extern SfpSlf *sfpslf;

@@ -17,10 +17,10 @@ class XmlDomReduc : public QObject
 public:
     XmlDomReduc();
 
-    bool testDocument(const QString &fileName);
-    bool getTicket();
-    bool getReplyRestBCode(QString *regId, QStringList *marks);
-    bool getConfirmRepealWB();
+    [[nodiscard]] bool testDocument(const QString &fileName);
+    [[nodiscard]] bool getTicket();
+    [[nodiscard]] bool getReplyRestBCode(QString *regId, QStringList *marks);
+    [[nodiscard]] bool getConfirmRepealWB();
     // Runs the readers over the sample replies in the folder "egaistest" of
     // the work directory (or of the given folder) and writes the results to
     // the debug output.
@@ -42,8 +42,8 @@ public:
 private:
     void clearValues();
     void readResult(const char *nameTag, const char *resultTag, const char *commentTag);
-    bool getResult();
-    bool getOperationResult();
+    [[nodiscard]] bool getResult();
+    [[nodiscard]] bool getOperationResult();
 };
 
 #endif // XMLDOMREDUC_H

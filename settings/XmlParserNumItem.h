@@ -33,7 +33,7 @@ public:
     XmlParserNumItem();
 
     void numItemXml(const QString &srcFile, const QString &outFile, const QString &pathSpec);
-    bool existElemList(const QString &name, int level);
+    [[nodiscard]] bool existElemList(const QString &name, int level);
 
     // The pause at the end of every run, in milliseconds (2000 by default).
     void setEndWait(int ms) { m_endWaitMs = ms; }

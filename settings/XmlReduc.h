@@ -34,7 +34,7 @@ public:
 
     XmlReduc();
 
-    int rdcXML(const QString &def, const QString &xmlFile, const QString &textFile);
+    [[nodiscard]] int rdcXML(const QString &def, const QString &xmlFile, const QString &textFile);
     QString msgReduc() const { return m_msg; }
     // The text of the first element named tag whose attribute attrName has the
     // value attrValue; on failure ok is false and the text is the message.
@@ -43,12 +43,12 @@ public:
 
 private:
     void parseDefSects();
-    bool rdcDoc();
+    [[nodiscard]] bool rdcDoc();
     void toValueStartElem();
     int getIndListSects(const QString &path) const;
     QString collectDataSect() const;
-    bool rdcByAttr();
-    bool valueTagByAttr();
+    [[nodiscard]] bool rdcByAttr();
+    [[nodiscard]] bool valueTagByAttr();
     // Reads on to the next start or end tag; false when the reader stopped.
 
     QXmlStreamReader m_xml;

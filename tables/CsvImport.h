@@ -15,6 +15,6 @@ class BinTabDsr;
 // given, is looked at on every 101st line, after the event loop ran once:
 // false stops the import there.
 // Returns true when every line was converted and written.
-bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtName,
+[[nodiscard]] bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtName,
                     const QString &binName, const QString &errName, int codePage, QChar sep,
                     bool *goOn, bool longMessages);

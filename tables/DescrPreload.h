@@ -34,7 +34,7 @@ public:
     ~DescrPreload();
 
     // Whether reading ahead can win anything here (more than one core).
-    static bool useful();
+    [[nodiscard]] static bool useful();
 
     // Starts reading the files, in this order, with these tags (those of
     // the registry the files go to). Files already queued stay. Files
@@ -43,7 +43,7 @@ public:
     // The parsed objects of path: waits for its reading; false when the
     // file was not queued or did not read cleanly (then it is to be read
     // the usual way). Each file is taken once.
-    bool take(const QString &path, DocObjs *objs);
+    [[nodiscard]] bool take(const QString &path, DocObjs *objs);
     // Forgets these files (what was read of them, or is to be read).
     void forget(const QStringList &paths);
     // Waits until every queued file has been read.
@@ -54,7 +54,7 @@ public:
     // One clean reading of a file's text into a document: false for
     // anything the usual reading must see for itself. The file's size and
     // time are those before it was read.
-    static bool readFile(const QString &path, QDomDocument *doc, qint64 *size, QDateTime *modified);
+    [[nodiscard]] static bool readFile(const QString &path, QDomDocument *doc, qint64 *size, QDateTime *modified);
 
 private:
     struct Entry {

@@ -12,11 +12,11 @@ class BinTabDsr;
 #include <QStringList>
 
 // Type classes of field type codes (BinFldDsr::Type).
-bool isText(int type);      // TEXT, TEXTLFF, TEXTLZ
-bool isDigit(int type);     // DIGIT, DIGITLFF, DIGITLZ
-bool isNumber(int type);    // INTEGER, SUMMA, KOLICH, PROCENT, CELKOLICH, DNINEDELI, CHISLAMESJACA
-bool isBcd(int type);       // BCD, BCDR0, BCDLF
-bool isDateTime(int type);  // DATE, TIME, DATETIME, TIMEHM, DATETIMEHM, DATEYYYY, code 30
+[[nodiscard]] bool isText(int type);      // TEXT, TEXTLFF, TEXTLZ
+[[nodiscard]] bool isDigit(int type);     // DIGIT, DIGITLFF, DIGITLZ
+[[nodiscard]] bool isNumber(int type);    // INTEGER, SUMMA, KOLICH, PROCENT, CELKOLICH, DNINEDELI, CHISLAMESJACA
+[[nodiscard]] bool isBcd(int type);       // BCD, BCDR0, BCDLF
+[[nodiscard]] bool isDateTime(int type);  // DATE, TIME, DATETIME, TIMEHM, DATETIMEHM, DATEYYYY, code 30
 
 // The text without its trailing / leading run of ch, never shorter than one
 // character.
@@ -29,8 +29,8 @@ QString mtrailingz(const QString &text, QChar ch);
 QByteArray mtrailingz(const QByteArray &text, char ch);
 
 // -1 without ".", -2 with more than one, else the characters after the ".".
-int dpFromNumber(const QString &text);
-int toNearEven(int n);
+[[nodiscard]] int dpFromNumber(const QString &text);
+[[nodiscard]] int toNearEven(int n);
 
 // "dd?MM?yy" (years 2000..2099) and "dd?MM?yyyy"; with an empty sep the
 // separator is the third character. Failure: ok false and today's date.
@@ -46,6 +46,6 @@ QTime getTime_HHmm(const QString &text, bool *ok);
 // must live as long as the layout. A field without a default takes the first
 // item as its default. False when the layout has no such field.
 QStringList *getEnumItems(BinTabDsr *tab, const QString &name);
-bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items);
+[[nodiscard]] bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items);
 
 #endif

@@ -46,23 +46,23 @@ public:
     void init();
 
     // --- registration and lookup ---------------------------------------
-    int setFileAttr(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
+    [[nodiscard]] int setFileAttr(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
                     bool flFfn = false, bool* existed = nullptr);
-    int setFileAttrIfNew(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
+    [[nodiscard]] int setFileAttrIfNew(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
                          bool flFfn = false, bool* existed = nullptr);
-    int setFileDsr(const QString& name, BinTabDsr* dsr);
+    [[nodiscard]] int setFileDsr(const QString& name, BinTabDsr* dsr);
     BinTabDsr* getFileDsr(const QString& name);
     BinTabDsr* getNdxDsr(int ndx);
-    int getFnNdx(const QString& name);
-    int getKesh(const QString& name);
+    [[nodiscard]] int getFnNdx(const QString& name);
+    [[nodiscard]] int getKesh(const QString& name);
     static QString fnToStdFn(const QString& name);
     QString getFullName(int ndx) const;
     QString getFullName(const QString& name, bool* found = nullptr);
-    bool isFileExists(int ndx);
-    bool isFileExists(const QString& name);
+    [[nodiscard]] bool isFileExists(int ndx);
+    [[nodiscard]] bool isFileExists(const QString& name);
     QStringList getDirEntry(const QString& prefix);
     QDateTime getDateTime(const QString& name);
-    bool removeFile(const QString& name);
+    [[nodiscard]] bool removeFile(const QString& name);
 
     int filesCount() const { return files.size(); }
     TypeFileAttr getFileAttr(int ndx) const { return files.value(ndx); }
@@ -70,21 +70,21 @@ public:
     // --- whole files -----------------------------------------------------
     static std::optional<QByteArray> readAll(const QString& name, bool flFfn);
     std::optional<QByteArray> readAll(int ndx);
-    static bool writeAll(const QByteArray& bytes, const QString& name, bool flFfn);
+    [[nodiscard]] static bool writeAll(const QByteArray& bytes, const QString& name, bool flFfn);
     std::optional<QByteArray> getFile(const QString& name);
     QByteArray getData(const QString& name, int pos, int len);
-    bool setFile(int ndx, const QByteArray& bytes);
-    bool setFile(const QString& name, const QByteArray& bytes);
-    bool setFileIfNotEq(const QString& name, const QByteArray& bytes);
-    bool reload(const QString& name);
-    bool changeFile(const QString& name);
-    int resetFile(const QString& name);
-    int fileSize(const QString& name, bool logZero = true);
-    int getRowsOfFile(const QString& name, bool logZero = true);
-    static int getRowsOfFile(const QString& path, BinTabDsr* dsr);
-    bool truncFile(const QString& name, int n);
-    bool fileCopy(const QString& from, const QString& to);
-    bool fileComp(const QString& a, const QString& b);
+    [[nodiscard]] bool setFile(int ndx, const QByteArray& bytes);
+    [[nodiscard]] bool setFile(const QString& name, const QByteArray& bytes);
+    [[nodiscard]] bool setFileIfNotEq(const QString& name, const QByteArray& bytes);
+    [[nodiscard]] bool reload(const QString& name);
+    [[nodiscard]] bool changeFile(const QString& name);
+    [[nodiscard]] int resetFile(const QString& name);
+    [[nodiscard]] int fileSize(const QString& name, bool logZero = true);
+    [[nodiscard]] int getRowsOfFile(const QString& name, bool logZero = true);
+    [[nodiscard]] static int getRowsOfFile(const QString& path, BinTabDsr* dsr);
+    [[nodiscard]] bool truncFile(const QString& name, int n);
+    [[nodiscard]] bool fileCopy(const QString& from, const QString& to);
+    [[nodiscard]] bool fileComp(const QString& a, const QString& b);
 
     // --- records ---------------------------------------------------------
     std::optional<QByteArray> getRecsNdx(int ndx, int row, int n);
@@ -94,21 +94,21 @@ public:
     static QByteArray getRec(const QString& path, int row, BinTabDsr* dsr);
     QByteArray getRecsNdxFromBa(const QByteArray& bytes, int ndx, int row, int n);
     QByteArray getRecNdxFromBa(const QByteArray& bytes, int ndx, int row);
-    bool setRec(const QString& name, int row, const QByteArray& rec);
-    bool setRecIfNotEq(const QString& name, int row, const QByteArray& rec);
-    bool dobRec(const QString& name, const QByteArray& rec);
-    bool dobRecs(const QString& name, const QByteArray& recs);
-    bool dobRecs(const QString& name, const QString& sourcePath, bool flFfn);
-    bool udalRec(const QString& name, int row);
-    int dobavRecDflt(const QString& name, int n);
-    int creFileDflt(const QString& name);
+    [[nodiscard]] bool setRec(const QString& name, int row, const QByteArray& rec);
+    [[nodiscard]] bool setRecIfNotEq(const QString& name, int row, const QByteArray& rec);
+    [[nodiscard]] bool dobRec(const QString& name, const QByteArray& rec);
+    [[nodiscard]] bool dobRecs(const QString& name, const QByteArray& recs);
+    [[nodiscard]] bool dobRecs(const QString& name, const QString& sourcePath, bool flFfn);
+    [[nodiscard]] bool udalRec(const QString& name, int row);
+    [[nodiscard]] int dobavRecDflt(const QString& name, int n);
+    [[nodiscard]] int creFileDflt(const QString& name);
     std::optional<QByteArray> addNewFlds(const QString& name);
 
     // --- backups -----------------------------------------------------------
-    bool fileSave(const QString& name);
-    bool fileRestore(const QString& name);
-    int isFileChanged(const QString& name);
-    bool resetBakFile(const QString& name);
+    [[nodiscard]] bool fileSave(const QString& name);
+    [[nodiscard]] bool fileRestore(const QString& name);
+    [[nodiscard]] int isFileChanged(const QString& name);
+    [[nodiscard]] bool resetBakFile(const QString& name);
 
     // --- field access ------------------------------------------------------
     QString getReprFromFile(const QString& name, int row, const QString& field, const QString& fmt);
@@ -116,40 +116,40 @@ public:
     QString getReprFromFile(const QString& name, int row, int index, const QString& fmt);
     QString getReprFromBa(const QByteArray& bytes, const QString& name, int row, BinFldDsr* fld,
                           const QString& fmt);
-    bool getBoolFromFile(const QString& name, int row, const QString& field);
-    int getIntFromFile(const QString& name, int row, const QString& field);
-    int getIntFromFile(const QString& name, int row, BinFldDsr* fld);
+    [[nodiscard]] bool getBoolFromFile(const QString& name, int row, const QString& field);
+    [[nodiscard]] int getIntFromFile(const QString& name, int row, const QString& field);
+    [[nodiscard]] int getIntFromFile(const QString& name, int row, BinFldDsr* fld);
     qint64 getInt64FromFile(const QString& name, int row, const QString& field);
-    bool isFldExist(const QString& name, const QString& field);
+    [[nodiscard]] bool isFldExist(const QString& name, const QString& field);
 
-    bool setReprToFile(const QString& name, int row, const QString& field, const QString& text);
-    bool setReprToFile(const QString& name, int row, int index, const QString& text);
-    bool setReprToFile(const QString& name, int row, BinFldDsr* fld, const QString& text);
-    bool setIntToFile(const QString& name, int row, const QString& field, int value);
-    bool setIntToFile(const QString& name, int row, BinFldDsr* fld, int value);
-    bool setInt64ToFile(const QString& name, int row, const QString& field, qint64 value);
-    bool setReprToFileIfNotEq(const QString& name, int row, const QString& field, const QString& text);
-    bool setReprToFileIfNotEq(const QString& name, int row, int index, const QString& text);
-    bool setReprToFileIfNotEq(const QString& name, int row, BinFldDsr* fld, const QString& text);
-    bool setIntToFileIfNotEq(const QString& name, int row, const QString& field, int value);
-    bool setIntToFileIfNotEq(const QString& name, int row, BinFldDsr* fld, int value);
-    bool setInt64ToFileIfNotEq(const QString& name, int row, const QString& field, qint64 value);
+    [[nodiscard]] bool setReprToFile(const QString& name, int row, const QString& field, const QString& text);
+    [[nodiscard]] bool setReprToFile(const QString& name, int row, int index, const QString& text);
+    [[nodiscard]] bool setReprToFile(const QString& name, int row, BinFldDsr* fld, const QString& text);
+    [[nodiscard]] bool setIntToFile(const QString& name, int row, const QString& field, int value);
+    [[nodiscard]] bool setIntToFile(const QString& name, int row, BinFldDsr* fld, int value);
+    [[nodiscard]] bool setInt64ToFile(const QString& name, int row, const QString& field, qint64 value);
+    [[nodiscard]] bool setReprToFileIfNotEq(const QString& name, int row, const QString& field, const QString& text);
+    [[nodiscard]] bool setReprToFileIfNotEq(const QString& name, int row, int index, const QString& text);
+    [[nodiscard]] bool setReprToFileIfNotEq(const QString& name, int row, BinFldDsr* fld, const QString& text);
+    [[nodiscard]] bool setIntToFileIfNotEq(const QString& name, int row, const QString& field, int value);
+    [[nodiscard]] bool setIntToFileIfNotEq(const QString& name, int row, BinFldDsr* fld, int value);
+    [[nodiscard]] bool setInt64ToFileIfNotEq(const QString& name, int row, const QString& field, qint64 value);
 
-    int findTextFromFile(const QString& name, const QString& value, const QString& field,
+    [[nodiscard]] int findTextFromFile(const QString& name, const QString& value, const QString& field,
                          bool* found = nullptr);
-    int findIntFromFile(const QString& name, int value, const QString& field, bool* found = nullptr);
-    bool fileCopyPoFlds(const QString& from, const QString& to);
+    [[nodiscard]] int findIntFromFile(const QString& name, int value, const QString& field, bool* found = nullptr);
+    [[nodiscard]] bool fileCopyPoFlds(const QString& from, const QString& to);
 
     // --- record searches -----------------------------------------------------
     // Keeps an index over the field of a cached file, so that findBin with a
     // whole-field key answers from it; the file is then also watched for
     // changes on disk behind the cache. False for a file not registered or
     // not cached, or a field outside its records.
-    bool indexField(const QString& name, BinFldDsr* fld);
+    [[nodiscard]] bool indexField(const QString& name, BinFldDsr* fld);
     // Holds a registered disk file in memory from now on (its copy is read
     // on first use), so that it can be indexed. False when not registered
     // or memory-only.
-    bool keepCached(const QString& name);
+    [[nodiscard]] bool keepCached(const QString& name);
     QByteArray findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,
                        int* count, int* row, int start, int mode, int cmp);
     static QByteArray findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
@@ -172,13 +172,13 @@ public:
 private:
     int findNdx(const QString& stdName) const;
     QByteArray* loadedCopy(int ndx);
-    static bool cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content);
+    [[nodiscard]] static bool cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content);
     int recLenOf(int ndx) const;
     BinFldDsr* fldByName(int ndx, const QString& field) const;
-    bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);
-    bool changeFld(const QString& name, int row, BinFldDsr* fld,
+    [[nodiscard]] bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);
+    [[nodiscard]] bool changeFld(const QString& name, int row, BinFldDsr* fld,
                    const std::function<bool(QByteArray*)>& conv);
-    bool changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change);
+    [[nodiscard]] bool changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change);
     QString bakDiskPath(const QString& name, int ndx) const;
     static QString attrLine(const TypeFileAttr& fa);
 

@@ -55,13 +55,13 @@ public:
     bool has(const QString& fn, int offset, int len) const;
     // Declares an index over the field (offset, len) of the file; true when
     // the file had no index before (the caller then loads the copy afresh).
-    bool add(const QString& fn, int offset, int len);
+    [[nodiscard]] bool add(const QString& fn, int offset, int len);
 
     // Builds the indexes of the file that are not up to date with copy.
     void prepare(const QString& fn, const QByteArray& copy, int recLen);
     // The rows of copy whose bytes at offset over len equal key (key.size()
     // == len), ascending. False when the file has no index over that field.
-    bool find(const QString& fn, const QByteArray& copy, int recLen, int offset, int len,
+    [[nodiscard]] bool find(const QString& fn, const QByteArray& copy, int recLen, int offset, int len,
               const QByteArray& key, QVector<int>* rows);
 
     // --- changes of the cached copy ------------------------------------
@@ -78,7 +78,7 @@ public:
     // --- the disk file ---------------------------------------------------
     // True when the file has an index and its disk file (the one noted
     // last) is no longer as noted (the copy must be read again).
-    bool changedOnDisk(const QString& fn);
+    [[nodiscard]] bool changedOnDisk(const QString& fn);
     // Notes the disk file as the copy's source, before it is read or right
     // after the cache wrote it. No effect for a file without an index.
     void noteDisk(const QString& fn, const QString& path);
@@ -106,7 +106,7 @@ private:
         int fd = -1;
         ~Watch();
         // True when a notice came since the last call (all are taken).
-        bool changed();
+        [[nodiscard]] bool changed();
     };
     struct File {
         QVector<Field> fields;
@@ -134,7 +134,7 @@ private:
     static quint32 hashOf(const char* p, int len);
     static void build(Field* f, const QByteArray& copy, int recLen);
     static void insert(Field* f, quint32 hash, qint32 row);
-    static bool remove(Field* f, quint32 hash, qint32 row);
+    [[nodiscard]] static bool remove(Field* f, quint32 hash, qint32 row);
     static void resize(Field* f, size_t size);
     static DiskStamp stampOf(const char* path);
     static std::shared_ptr<Watch> watchFolderOf(const QByteArray& path);

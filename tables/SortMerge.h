@@ -52,34 +52,34 @@ public:
     QByteArray *stSort(QByteArray *recs, bool *ok, BinTabDsr *layout);
     QByteArray *stSort(QByteArray *recs, bool *ok, BinTabDsr *layout, BinFldDsr *key);
     QByteArray *stSort(QByteArray *recs, bool *ok, BinTabDsr *layout, QList<BinFldDsr *> *keys);
-    bool stTestSort(QByteArray *recs, BinTabDsr *layout, BinFldDsr *key);
+    [[nodiscard]] bool stTestSort(QByteArray *recs, BinTabDsr *layout, BinFldDsr *key);
     QByteArray *stCompress(QByteArray *recs, BinTabDsr *layout, QList<BinFldDsr *> *keys, bool *ok);
     QByteArray *stTovRptToTov(QByteArray *recs, bool *ok);
     void stSortMemPrint(QByteArray *recs, BinTabDsr *layout);
 
     // ---- Files ----
-    bool stSort(const QString &file, BinTabDsr *layout);
-    bool stSort(const QString &file, BinTabDsr *layout, BinFldDsr *key);
-    bool stSort(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
-    bool stTestSort(const QString &file, BinTabDsr *layout);
-    bool stTestSort(const QString &file, BinTabDsr *layout, BinFldDsr *key);
-    bool stCompress(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
-    bool stSortCompress(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
-    bool stSortCompress(const QString &file, BinTabDsr *layout, BinFldDsr *key);
-    bool stSumDubl(const QString &file, const QString &fieldName, BinTabDsr *layout);
-    bool stSumDubl(const QString &file, const QStringList &fieldNames, BinTabDsr *layout);
-    bool stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *layout);
-    bool stMerge(const QString &file1, const QString &file2, const QString &outFile,
+    [[nodiscard]] bool stSort(const QString &file, BinTabDsr *layout);
+    [[nodiscard]] bool stSort(const QString &file, BinTabDsr *layout, BinFldDsr *key);
+    [[nodiscard]] bool stSort(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
+    [[nodiscard]] bool stTestSort(const QString &file, BinTabDsr *layout);
+    [[nodiscard]] bool stTestSort(const QString &file, BinTabDsr *layout, BinFldDsr *key);
+    [[nodiscard]] bool stCompress(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
+    [[nodiscard]] bool stSortCompress(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
+    [[nodiscard]] bool stSortCompress(const QString &file, BinTabDsr *layout, BinFldDsr *key);
+    [[nodiscard]] bool stSumDubl(const QString &file, const QString &fieldName, BinTabDsr *layout);
+    [[nodiscard]] bool stSumDubl(const QString &file, const QStringList &fieldNames, BinTabDsr *layout);
+    [[nodiscard]] bool stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *layout);
+    [[nodiscard]] bool stMerge(const QString &file1, const QString &file2, const QString &outFile,
                  const QString &fieldName, int mode, BinTabDsr *layout);
-    bool stMerge(const QString &file, QByteArray *recs, const QString &outFile,
+    [[nodiscard]] bool stMerge(const QString &file, QByteArray *recs, const QString &outFile,
                  const QString &fieldName, int mode, BinTabDsr *layout);
-    bool stMergeFlds(const QString &file1, const QString &file2, const QString &outFile,
+    [[nodiscard]] bool stMergeFlds(const QString &file1, const QString &file2, const QString &outFile,
                      const QString &fieldName, int mode, BinTabDsr *layout,
                      QList<BinFldDsr *> *keys);
-    bool stMergeFlds(const QString &file, QByteArray *recs, const QString &outFile,
+    [[nodiscard]] bool stMergeFlds(const QString &file, QByteArray *recs, const QString &outFile,
                      const QString &fieldName, int mode, BinTabDsr *layout,
                      QList<BinFldDsr *> *keys);
-    bool stMergePoMestu(const QString &file, QByteArray *recs, const QString &fieldName, int mode,
+    [[nodiscard]] bool stMergePoMestu(const QString &file, QByteArray *recs, const QString &fieldName, int mode,
                         bool *changed, BinTabDsr *layout);
     QByteArray *stTovRptToTov(const QString &file, bool *ok);
     void stSortFilePrint(const QString &file, BinTabDsr *layout);
@@ -91,9 +91,9 @@ private:
     enum Order { OrdGoods, OrdKey, OrdKeys };
 
     // Ordering of the current operation.
-    bool setGoodsOrder(BinTabDsr *lay);
-    bool setKeyOrder(BinTabDsr *lay, BinFldDsr *key);
-    bool setKeysOrder(BinTabDsr *lay, QList<BinFldDsr *> *keys);
+    [[nodiscard]] bool setGoodsOrder(BinTabDsr *lay);
+    [[nodiscard]] bool setKeyOrder(BinTabDsr *lay, BinFldDsr *key);
+    [[nodiscard]] bool setKeysOrder(BinTabDsr *lay, QList<BinFldDsr *> *keys);
     bool less(const char *a, const char *b) const;
     int compare(const char *a, const char *b) const;
     QByteArray *viewA(const char *p) const;
@@ -103,23 +103,23 @@ private:
     // The two buffers: the source of an in-memory operation and its
     // destination (the caller's array is copied into buf1 first).
     void takeSource(QByteArray *recs, QByteArray **src, QByteArray **dst);
-    bool takeMem(QByteArray *recs, bool ready, bool *ok, QByteArray **src, QByteArray **dst);
+    [[nodiscard]] bool takeMem(QByteArray *recs, bool ready, bool *ok, QByteArray **src, QByteArray **dst);
     QByteArray *sortCore(QByteArray *src, QByteArray *dst);
-    bool testCore(const QByteArray *recs);
+    [[nodiscard]] bool testCore(const QByteArray *recs);
     void compressCore(const QByteArray *src, QByteArray *dst);
     void mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFldDsr *fld, int mode);
-    bool mergeFiles(const QString &file1, const QString &file2, const QString &outFile,
+    [[nodiscard]] bool mergeFiles(const QString &file1, const QString &file2, const QString &outFile,
                     const QString &fieldName, int mode);
     QByteArray *readMergeBase(const QString &file, const QByteArray *recs);
-    bool mergeMem(const QString &file, QByteArray *recs, const QString &outFile,
+    [[nodiscard]] bool mergeMem(const QString &file, QByteArray *recs, const QString &outFile,
                   const QString &fieldName, int mode);
 
-    bool fits(qint64 size, const QString &opName);
-    bool loadFile(const QString &file, const QString &opName);
-    bool rewriteFile(const QString &file, bool sort, bool compress);
-    bool readFile(const QString &file, QByteArray *into, const QString &opName,
+    [[nodiscard]] bool fits(qint64 size, const QString &opName);
+    [[nodiscard]] bool loadFile(const QString &file, const QString &opName);
+    [[nodiscard]] bool rewriteFile(const QString &file, bool sort, bool compress);
+    [[nodiscard]] bool readFile(const QString &file, QByteArray *into, const QString &opName,
                   bool missingIsEmpty = false, qint64 room = -1);
-    bool writeFile(const QString &file, const QByteArray &data);
+    [[nodiscard]] bool writeFile(const QString &file, const QByteArray &data);
     void setErr(const QString &text);
     void progress(const QString &title, qint64 n, qint64 total);
     int count(const QByteArray *a) const { return recLen > 0 ? a->size() / recLen : 0; }

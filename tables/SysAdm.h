@@ -20,7 +20,7 @@ class SysAdm : public QObject
 public:
     explicit SysAdm(QObject* parent = nullptr);
 
-    bool init();
+    [[nodiscard]] bool init();
 
     static SysAdmAttr getAttrs(QList<RelItem>* rel);
     // "/" + subdir + "/" + id of the item of the folder ("" for the root,

@@ -43,11 +43,11 @@ public:
 
     // ---- Vocabulary ----
     DefName *defName(const QString &name, int kind, int flags);
-    int findDefTag(const QString &name);
-    int findDefAttr(const QString &name, QList<DefName *> *list);
+    [[nodiscard]] int findDefTag(const QString &name);
+    [[nodiscard]] int findDefAttr(const QString &name, QList<DefName *> *list);
 
     // ---- Parsing (0 / object on success; -1 / null with errText set) ----
-    int xmlFileParser(QFile *file);
+    [[nodiscard]] int xmlFileParser(QFile *file);
     // Reads the description files ahead on worker threads (where there is
     // more than one core), for xmlFileParser to take them in this order;
     // dropPreload forgets what was not taken.
@@ -59,22 +59,22 @@ public:
     QString includeString(QString &dir, QString &text, bool *changed);
     void delXmlDocs(QString *text);
     void delLineFromXml(QString *text, const QString &marker);
-    int xmlDocsParser(const QDomElement &docs);
+    [[nodiscard]] int xmlDocsParser(const QDomElement &docs);
     // The registered-kind objects of one description file, parsed but not
     // yet registered, with their kinds, in the file's order.
     using DocObjs = QList<QPair<XmlObj *, int>>;
     // Parses the documents of a file (already read) without registering
     // them: the reading ahead does it on a registry of its own sharing this
     // one's tags. False, with nothing kept, on any error.
-    bool parseDocObjs(const QString &path, const QDomDocument &doc, DocObjs *objs);
+    [[nodiscard]] bool parseDocObjs(const QString &path, const QDomDocument &doc, DocObjs *objs);
     // Registers objects parsed ahead, in order, as reading their file would
     // (the file being srcFile); -1 as it would, the objects after the
     // failing one dropped.
-    int registerDocObjs(const DocObjs &objs);
+    [[nodiscard]] int registerDocObjs(const DocObjs &objs);
     static void deleteDocObjs(DocObjs *objs, int from);
-    int xmlDocParser(const QDomElement &element);
-    int xmlTagParser(DefTag *tag, const QDomNode &node);
-    int xmlRelItemParser(const QDomNode &ri);
+    [[nodiscard]] int xmlDocParser(const QDomElement &element);
+    [[nodiscard]] int xmlTagParser(DefTag *tag, const QDomNode &node);
+    [[nodiscard]] int xmlRelItemParser(const QDomNode &ri);
     void itemToList(DefTag *tag, const QString &name, const QString &value);
     void relItemToList(const QString &name, const QString &value);
 
@@ -103,7 +103,7 @@ public:
 
     // ---- Removal (unlinked objects are not freed) ----
     XmlObj *removeXmlObj(const QString &name);
-    bool removeXmlTabDsr(const QString &name, const QString &baseName);
+    [[nodiscard]] bool removeXmlTabDsr(const QString &name, const QString &baseName);
 
     // ---- Debug dumps of descriptions ----
     void dbgPrintAllXmlObj();
@@ -122,28 +122,28 @@ public:
     void dbgPrintListStrList(QList<QStringList *> *lists, const QString &caption);
 
     // ---- Compiled layouts ----
-    bool setBinTabDsr(XmlTabDsr *tab);
+    [[nodiscard]] bool setBinTabDsr(XmlTabDsr *tab);
     BinTabDsr *toBinTabDsr(XmlTabDsr *tab, int unused = 0);
     BinFldDsr *toBinFldDsr(XmlTabDsr *tab, int index);
     void setRelToBinFld(XmlTabDsr *tab, QList<RelItem> *rel, BinFldDsr *fld);
-    static bool setRelLenTab(BinTabDsr *tab, int unused = 0);
-    static bool setRelLenFld(BinFldDsr *fld, bool last, int unused = 0);
-    static bool setDfltTab(BinTabDsr *tab);
+    [[nodiscard]] static bool setRelLenTab(BinTabDsr *tab, int unused = 0);
+    [[nodiscard]] static bool setRelLenFld(BinFldDsr *fld, bool last, int unused = 0);
+    [[nodiscard]] static bool setDfltTab(BinTabDsr *tab);
     static QString getDflt(BinFldDsr *fld);
-    static int getLmax(BinFldDsr *fld);
+    [[nodiscard]] static int getLmax(BinFldDsr *fld);
 
     BinTabDsr *getBinTabDsr(const QString &tabName, bool debug = false);
     BinTabDsr *getBinTabDsr(const QString &prefix, const QString &tabName, bool debug = false);
     void putBinTabDsr(BinTabDsr *tab);
-    bool removeBinTabDsr(const QString &tabName);
+    [[nodiscard]] bool removeBinTabDsr(const QString &tabName);
     static BinTabDsr *copyBinTabDsr(BinTabDsr *tab);
     // The suffix of layout names, "/Конфигурация полей".
     static QString kfgSuffix();
 
     static BinFldDsr *getBinFldDsr(const QString &name, QList<BinFldDsr *> *flds);
-    static int getBinFldDsrNdx(const QString &name, QList<BinFldDsr *> *flds);
-    static int getBinFldIndex(BinTabDsr *tab, const QString &name);
-    static int getBinFldRel(BinTabDsr *tab, const QString &name);
+    [[nodiscard]] static int getBinFldDsrNdx(const QString &name, QList<BinFldDsr *> *flds);
+    [[nodiscard]] static int getBinFldIndex(BinTabDsr *tab, const QString &name);
+    [[nodiscard]] static int getBinFldRel(BinTabDsr *tab, const QString &name);
     static BinFldDsr *getTabFld(BinTabDsr *tab, const QString &name);
     static QStringList *getTabFldEnum(BinTabDsr *tab, const QString &name);
     static QString getFldDflt(const QString &name, BinTabDsr *tab);
@@ -155,16 +155,16 @@ public:
     int toBinOrd(const QString &name) const;
     int toBinSrc(const QString &name) const;
     int toBinButton(const QString &name) const;
-    static int toBinInteger(const QString &text);
+    [[nodiscard]] static int toBinInteger(const QString &text);
     static qint64 toBinInt64(const QString &text);
 
-    static bool setBinFldDsr(const QString &name, QList<BinFldDsr *> *flds, BinFldDsr *fld);
-    static bool setFldNewName(const QString &oldName, const QString &newName, BinTabDsr *tab,
+    [[nodiscard]] static bool setBinFldDsr(const QString &name, QList<BinFldDsr *> *flds, BinFldDsr *fld);
+    [[nodiscard]] static bool setFldNewName(const QString &oldName, const QString &newName, BinTabDsr *tab,
                               QStringList *texts);
-    static bool setFldNewLen(int len, const QString &name, BinTabDsr *tab);
-    static bool setTovar(BinTabDsr *tab, int *offset);
-    static bool replFldToFlds(BinTabDsr *target, int index, BinTabDsr *source);
-    static bool setFldsInvisFrom1(QList<int> *numbers, BinTabDsr *tab);
+    [[nodiscard]] static bool setFldNewLen(int len, const QString &name, BinTabDsr *tab);
+    [[nodiscard]] static bool setTovar(BinTabDsr *tab, int *offset);
+    [[nodiscard]] static bool replFldToFlds(BinTabDsr *target, int index, BinTabDsr *source);
+    [[nodiscard]] static bool setFldsInvisFrom1(QList<int> *numbers, BinTabDsr *tab);
 
     void dbgPrintBinTabDsr(BinTabDsr *tab);
     void dbgPrintListBinTabDsr();
@@ -184,11 +184,11 @@ public:
     // as SecretMask. A value typed over the mask replaces the secret;
     // the mask itself leaves it as it was (keptSecret).
     static QString shownFromRec(QByteArray *rec, BinFldDsr *fld);
-    static bool keptSecret(BinFldDsr *fld, const QString &typed);
+    [[nodiscard]] static bool keptSecret(BinFldDsr *fld, const QString &typed);
     static const QString SecretMask;
-    static int intFromRec(QByteArray *rec, BinFldDsr *fld);
+    [[nodiscard]] static int intFromRec(QByteArray *rec, BinFldDsr *fld);
     static qint64 int64FromRec(QByteArray *rec, BinFldDsr *fld);
-    static int intFromBA(const QByteArray &bytes, BinFldDsr *fld);
+    [[nodiscard]] static int intFromBA(const QByteArray &bytes, BinFldDsr *fld);
     static KoefOpl koefoplFromRec(QByteArray *rec, BinFldDsr *fld);
     static QByteArray textFromRec(QByteArray *rec, BinFldDsr *fld);
     static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
@@ -196,14 +196,14 @@ public:
     static QString reprFromEnum(int n, BinFldDsr *fld);
     static QString int64ToStr(qint64 value, int type, const QString &fmt);
 
-    static bool reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems);
+    [[nodiscard]] static bool reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems);
     // reprToRec of an item given as the bytes p[0..n) of a text in code page
     // codePage (1 to 4): plain numbers and digit strings are converted from
     // the bytes, texts decoded by the code page's tables, anything else by
     // reprToRec of the decoded item. The result is reprToRec's.
-    static bool bytesToRec(const char *p, int n, int codePage, QByteArray *rec, BinFldDsr *fld,
+    [[nodiscard]] static bool bytesToRec(const char *p, int n, int codePage, QByteArray *rec, BinFldDsr *fld,
                            bool strictItems);
-    static bool reprToRec(const QString &text, QByteArray *rec, BinTabDsr *tab,
+    [[nodiscard]] static bool reprToRec(const QString &text, QByteArray *rec, BinTabDsr *tab,
                           const QString &fldName);
     static void intToRec(int value, QByteArray *rec, BinFldDsr *fld);
     static void int64ToRec(qint64 value, QByteArray *rec, BinFldDsr *fld);
@@ -216,13 +216,13 @@ public:
     static QByteArray bcdToByteArray(const QString &text, BinFldDsr *fld, bool *ok);
 
     static qint64 strToInt64(const QString &text, int type, bool *ok);
-    static int strToInt(const QString &text, int type, bool *ok);
+    [[nodiscard]] static int strToInt(const QString &text, int type, bool *ok);
 
     // Ordering of two records by one field. lt answers true both ways for
     // types without an order, so it is meant for the system's own sort only,
     // never for std::sort or another standard algorithm.
-    static bool lt(QByteArray *a, QByteArray *b, BinFldDsr *fld);
-    static int cmp(QByteArray *a, QByteArray *b, BinFldDsr *fld);
+    [[nodiscard]] static bool lt(QByteArray *a, QByteArray *b, BinFldDsr *fld);
+    [[nodiscard]] static int cmp(QByteArray *a, QByteArray *b, BinFldDsr *fld);
 
     static QStringList *recToStrList(BinTabDsr *tab, QByteArray *rec, int *err, const QString &fmt);
     static QStringList *recToStrListNeqV(BinTabDsr *tab, QByteArray *rec, int *err);
@@ -244,15 +244,15 @@ public:
     // Copies of registered table files as a named relation ("nr" with "ri"
     // rows) and back; layouts written as table descriptions. All answer true
     // on success, or false with the message in errText.
-    bool fileToXmlFile(const QString &fileName, const QString &folder, bool toXmlFolder);
-    bool fileToXmlFile(const QString &fileName, const QString &folder, BinTabDsr *dsr);
-    bool fileFromBinToXmlFile(const QString &binName, const QString &xmlName);
-    bool filePrmBinToPrmXmlFile(const QString &binName);
-    bool fileFromXmlFile(const QString &fileName, const QString &folder, bool onlyIfChanged,
+    [[nodiscard]] bool fileToXmlFile(const QString &fileName, const QString &folder, bool toXmlFolder);
+    [[nodiscard]] bool fileToXmlFile(const QString &fileName, const QString &folder, BinTabDsr *dsr);
+    [[nodiscard]] bool fileFromBinToXmlFile(const QString &binName, const QString &xmlName);
+    [[nodiscard]] bool filePrmBinToPrmXmlFile(const QString &binName);
+    [[nodiscard]] bool fileFromXmlFile(const QString &fileName, const QString &folder, bool onlyIfChanged,
                          bool lenient);
-    bool binFileToXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr);
-    bool binFileFromXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr);
-    bool tabDsrToXmlFile(BinTabDsr *dsr, const QString &name);
+    [[nodiscard]] bool binFileToXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr);
+    [[nodiscard]] bool binFileFromXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr);
+    [[nodiscard]] bool tabDsrToXmlFile(BinTabDsr *dsr, const QString &name);
 
     // ---- Registry members used directly by other code ----
     QList<XmlObj *> *xmlObjs;
@@ -269,23 +269,23 @@ public:
     QList<BinTabDsr *> *binTabDsrs;
 
 private:
-    bool checkLayout(BinTabDsr *dsr, const QString &noDsrText);
-    bool writeXmlCopy(const QString &binName, const QString &xmlPath);
-    bool readXmlCopy(const QString &binName, const QString &xmlPath, const QString &shownName,
+    [[nodiscard]] bool checkLayout(BinTabDsr *dsr, const QString &noDsrText);
+    [[nodiscard]] bool writeXmlCopy(const QString &binName, const QString &xmlPath);
+    [[nodiscard]] bool readXmlCopy(const QString &binName, const QString &xmlPath, const QString &shownName,
                      bool onlyIfChanged, bool lenient, bool lookUpFields);
 
     void addTag(const QString &name, int kind, const QString &key, const QStringList &attrs,
                 const QString &subTag);
     DefName *builtinName(const QString &name) const;
     void setErrFile(const QString &path);
-    bool parseDocText(const QString &document, QDomDocument *doc);
-    int xmlRootParser(const QDomDocument &doc);
-    int xmlDocObj(const QDomElement &element);
-    int registerDocObj(void *parsed, int kind);
+    [[nodiscard]] bool parseDocText(const QString &document, QDomDocument *doc);
+    [[nodiscard]] int xmlRootParser(const QDomDocument &doc);
+    [[nodiscard]] int xmlDocObj(const QDomElement &element);
+    [[nodiscard]] int registerDocObj(void *parsed, int kind);
     XmlObj *findPict(const QString &prefix, int kind, int *position);
     XmlObj *parseOfKind(const QDomElement &element, const QString &noTag, int kind);
     void fillEnumItems(QList<RelItem> *rel, BinFldDsr *fld, int *counter, bool *withNums);
-    int parseChildNode(DefTag *tag, const QDomElement &child, QList<QString> &seen);
+    [[nodiscard]] int parseChildNode(DefTag *tag, const QDomElement &child, QList<QString> &seen);
     QString expandIncludes(const QString &dir, const QString &text, QStringList *chain, int depth,
                            bool *changed);
     void includeError(const QString &text);

@@ -22,7 +22,7 @@ QByteArray findRel(QFile* file, int recLen, const QByteArray& key, int keyOffset
                    int mode, QFile* out);
 QByteArray findRelAll(QFile* file, int recLen, const QByteArray& key, int keyOffset, int* count);
 // Row of the first record whose key matches; -1 when none does.
-int findRelNdx(QFile* file, int recLen, const QByteArray& key, int keyOffset);
+[[nodiscard]] int findRelNdx(QFile* file, int recLen, const QByteArray& key, int keyOffset);
 QByteArray getRecFromFile(QFile* file, int row, int recLen);
 
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
@@ -40,18 +40,18 @@ QString recToReadable(const QByteArray& rec, BinTabDsr* dsr, const QStringList* 
 QString recToReadable(const QByteArray& rec, BinTabDsr* dsr, const QList<BinFldDsr*>* flds,
                       char sep);
 // 0 done, 1 no file, 2 read error, 3 record length 0.
-int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QString& txtFile, char sep,
+[[nodiscard]] int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QString& txtFile, char sep,
                       const QString& header, const QString& footer);
-int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QStringList* names,
+[[nodiscard]] int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QStringList* names,
                       const QString& txtFile, char sep, const QString& header,
                       const QString& footer);
-int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QList<BinFldDsr*>* flds,
+[[nodiscard]] int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QList<BinFldDsr*>* flds,
                       const QString& txtFile, char sep, const QString& header,
                       const QString& footer);
 
 // ---- times kept in table files ----------------------------------------------
 // Seconds since midnight of the "HH:mm:ss" time in a field of a table file;
 // ok false and the current time when there is none.
-int getSecsFromFile(const QString& tableFile, int row, const QString& field, bool* ok);
+[[nodiscard]] int getSecsFromFile(const QString& tableFile, int row, const QString& field, bool* ok);
 
 #endif

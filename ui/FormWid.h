@@ -32,10 +32,10 @@ public:
     ~FormWid() override;
 
     void setFK(int n, int span, const QString &caption, int keyCode, const QString &pk);
-    int exec();
+    [[nodiscard]] int exec();
     QString getWidText(const QString &name) const;
     void setWidText(const QString &name, const QString &text);
-    int error(int kind, const QString &text);
+    [[nodiscard]] int error(int kind, const QString &text);
     void lastMsg(int err, const QString &text);
     QString getLastMsg() const { return lastMessage; }
     void nextWid();
@@ -82,7 +82,7 @@ public slots:
     void errClick();
 
 private:
-    bool build(QWidget *parent, const QString &name, const QString &title);
+    [[nodiscard]] bool build(QWidget *parent, const QString &name, const QString &title);
     void focusTo(int i);
 };
 

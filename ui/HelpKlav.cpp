@@ -187,12 +187,12 @@ void HelpKlav::outTabWid()
     table->setVerticalHeaderLabels(labels);
 }
 
-int HelpKlav::exec()
+void HelpKlav::exec()
 {
     if (!valid)
-        return 0;
+        return;
     outTabWid();
-    return dlg->exec();
+    dlg->exec();  // the help only informs: how it was closed changes nothing
 }
 
 void HelpKlav::slInPsKey(InPsKey key)

@@ -27,7 +27,7 @@ public:
              const QString &placement = QString());
     ~HelpKlav() override;
 
-    int exec();
+    void exec();
     void setRezult(bool *result, bool ok);
     void strListToBa(QStringList *help);
     void outTabWid();

@@ -24,11 +24,11 @@ class KbdProg : public QObject
 public:
     explicit KbdProg(QObject *parent = nullptr);
 
-    bool paintKbd(const QString &caption, const ParaXY &colsRows, const ParaXY &pos, const ParaXY &butSize,
+    [[nodiscard]] bool paintKbd(const QString &caption, const ParaXY &colsRows, const ParaXY &pos, const ParaXY &butSize,
                   const ParaXY &spacing, QWidget *parent);
-    bool setBut(const ParaXY &pos, const ParaXY &span, const ParaXY &spacing, const QString &caption,
+    [[nodiscard]] bool setBut(const ParaXY &pos, const ParaXY &span, const ParaXY &spacing, const QString &caption,
                 const WidStyle &style, int fontSize, const QString &icon, bool scaleIcon);
-    bool setBut(const ParaXY &pos, const ParaXY &span, const ParaXY &spacing, const QString &caption,
+    [[nodiscard]] bool setBut(const ParaXY &pos, const ParaXY &span, const ParaXY &spacing, const QString &caption,
                 const QString &style, int fontSize, const QString &icon, bool scaleIcon);
     void setButVis(const ParaXY &pos, int flag);
     bool isButVis(const ParaXY &pos) const;

@@ -63,19 +63,19 @@ public:
                      QList<PbKeyDescr> *keys, bool log = true);
     Widget kbdWidget(XmlTabDsr *tab, const QString &name, const QString &objName, QWidget *parent,
                      int kbdNum, QList<PbKeyDescr> *keys, bool log = true);
-    bool kbdGroup(QList<PbKeyDescr> *keys, const QString &name, QWidget *window, QWidget *owner, int kbdNum,
+    [[nodiscard]] bool kbdGroup(QList<PbKeyDescr> *keys, const QString &name, QWidget *window, QWidget *owner, int kbdNum,
                   bool log = true);
-    bool pkKey(const WidStyle &blockStyle);
-    bool pkXY(Fld *key, const WidStyle &blockStyle);
-    bool setKey(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style,
+    [[nodiscard]] bool pkKey(const WidStyle &blockStyle);
+    [[nodiscard]] bool pkXY(Fld *key, const WidStyle &blockStyle);
+    [[nodiscard]] bool setKey(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style,
                 const QString &caption, const WidFont &font, const QString &icon, const QString &flatText,
                 bool stretch, bool hidden);
-    bool setKeyRow(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style);
+    [[nodiscard]] bool setKeyRow(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style);
     void resizeKey(QPushButton *pb, const ParaXY &cell, const ParaXY &span);
-    bool kbdKBF(const Widget &container, QWidget *owner, const WidStyle &style, const WidFont &font,
+    [[nodiscard]] bool kbdKBF(const Widget &container, QWidget *owner, const WidStyle &style, const WidFont &font,
                 const QString &prefix, const ParaXY &grid, const ParaXY &spacing, const ParaXY &cellSize,
                 int y0, int kbdNum, QList<PbKeyDescr> *keys);
-    bool kbdOneKlav(const Widget &container, QWidget *owner, const WidStyle &style, const WidFont &font,
+    [[nodiscard]] bool kbdOneKlav(const Widget &container, QWidget *owner, const WidStyle &style, const WidFont &font,
                     const ParaXY &spacing, const ParaXY &cellSize, const ParaXY &cell, const ParaXY &span,
                     int y0, const QString &caption, const QString &pk, int kbdNum, QList<PbKeyDescr> *keys);
 

@@ -76,7 +76,7 @@ QStringList *getPkList(const TypeKXY &kxy, QList<PbKeyDescr> *list);
 QString getPk(const TypeKXY &kxy, QList<PbKeyDescr> *list);
 // Replaces the program keys of the key at kxy by a new list holding only pk.
 // The old list is left alone: the screen framework may still share it.
-bool setPkRepr(const TypeKXY &kxy, QList<PbKeyDescr> *list, const QString &pk);
+[[nodiscard]] bool setPkRepr(const TypeKXY &kxy, QList<PbKeyDescr> *list, const QString &pk);
 
 // Program keys of a physical key from the program's key table, or null.
 QStringList *kbkToPkList(const KbKey &kbk);
@@ -86,14 +86,14 @@ KbKey keyTextToKbKey(const QString &text, bool *ok, bool dbg = false);
 
 // Builds a window's key table and help lines from the relations
 // "<name>/Внешн.клавиатура" and "<name>/Помощь".
-bool creKeyToPk(const QString &winName, QList<KeyToPkDescr> *table, QStringList *help,
+[[nodiscard]] bool creKeyToPk(const QString &winName, QList<KeyToPkDescr> *table, QStringList *help,
                 bool dbg = false);
 
 // Layout and Caps Lock switching by the physical keyboard.
-bool pereklRusLat(QKeyEvent *ev);
+[[nodiscard]] bool pereklRusLat(QKeyEvent *ev);
 // The character typed under the current layout, or an empty text.
 QString latToRus(QKeyEvent *ev);
-bool toLat();
+[[nodiscard]] bool toLat();
 
 void klavSound(const QString &text);
 void leEmit(QLineEdit *le, char ch, int flag);

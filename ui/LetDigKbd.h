@@ -40,7 +40,7 @@ public:
 
     QPushButton *setFK(int n, int span, const QString &caption, int pointSize, const QString &pk,
                        const QString &style);
-    int fkReset(int width);
+    [[nodiscard]] int fkReset(int width);
     void setShiftFK(int n, const QString &caption);
     void balansPsFk();
     void fkInvisible(int n);
@@ -85,7 +85,7 @@ private:
     void setUprIcon(QPushButton *pb, const QString &icon, bool scale);
     QPushButton *fkButton(int n) const;
     void setLook(QPushButton *pb, bool on);
-    bool isStateKey(const QString &pk);
+    [[nodiscard]] bool isStateKey(const QString &pk);
 
     QString kbdType;
     QList<QPushButton *> buttons;

@@ -38,7 +38,7 @@ public:
               const QString &placement);
     ~PoiskFile() override;
 
-    bool openWin(const QString &file, const QString &title, int field);
+    [[nodiscard]] bool openWin(const QString &file, const QString &title, int field);
     void closeWin();
     QByteArray getRec(int row);
     void setViborName(const QString &caption);
@@ -84,11 +84,11 @@ public slots:
     void errClick();
 
 private:
-    bool setPoiskParm(BinTabDsr *layout, QWidget *parent, const QString &view, bool viewScaleOne);
+    [[nodiscard]] bool setPoiskParm(BinTabDsr *layout, QWidget *parent, const QString &view, bool viewScaleOne);
     void outTabWid();
     void selectRow(int r);
     void setBar(int v, bool reselect);
-    bool search(bool substring);
+    [[nodiscard]] bool search(bool substring);
     void typeInto(QKeyEvent *ev);
     QWidget *input() const;
     bool isEnumCol() const;

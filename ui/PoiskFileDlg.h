@@ -39,8 +39,8 @@ public:
                  bool allowVneshKlav);
     ~PoiskFileDlg() override;
 
-    int exec(const QString &file, const QString &title, int col, int row, const QString &fldName);
-    int openWin(const QString &file, const QString &title, int col);
+    [[nodiscard]] int exec(const QString &file, const QString &title, int col, int row, const QString &fldName);
+    [[nodiscard]] int openWin(const QString &file, const QString &title, int col);
     void closeWin();
     QByteArray getRec(int n);
     QString getCurFile() const { return curFile; }
@@ -125,8 +125,8 @@ public slots:
     void errClick();
 
 private:
-    bool setPoiskParm(const QString &view, bool log);
-    bool setStdKlav();
+    [[nodiscard]] bool setPoiskParm(const QString &view, bool log);
+    [[nodiscard]] bool setStdKlav();
     void registerTmpFiles();
     void setNewFile(const QString &file, int row);
     void outTabWid();
@@ -138,7 +138,7 @@ private:
     void toPatternEditor(QKeyEvent *ev);
     void focusPatternEditor();
     void nextField(int step);
-    bool takeResults(int count);
+    [[nodiscard]] bool takeResults(int count);
     void doSearch(bool substring);
     BinFldDsr *curFld() const;
     bool flLog = false;

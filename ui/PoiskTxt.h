@@ -35,14 +35,14 @@ public:
     PoiskTxt(QWidget *parent, bool *ok, int width, const QString &alignment);
     ~PoiskTxt() override;
 
-    bool openWin(const QString &file, const QString &title);
+    [[nodiscard]] bool openWin(const QString &file, const QString &title);
     void term() { closeWin(); }
     void closeWin();
     void error(const QString &text);
     void errCancel();
     void progress(const QString &caption, qint64 value, qint64 total);
     void setRptExecWin(QWidget *parent);
-    bool poisk();
+    [[nodiscard]] bool poisk();
     void setProsmotr();
     void setPoisk();
 
@@ -79,8 +79,8 @@ public slots:
     void slDn();
 
 private:
-    bool setFile();
-    bool setPos();
+    [[nodiscard]] bool setFile();
+    [[nodiscard]] bool setPos();
     void outTabWid();
     void resizeTabWid(QWidget *w);
     void clearRow(int r);

@@ -37,7 +37,7 @@ public:
                 int stdWidth, const QString &placement);
     ~PoiskTxtDlg() override;
 
-    int exec();
+    [[nodiscard]] int exec();
     void progress(const QString &text, long long count, long long total);
     void setRptExecWin(QWidget *parent);
     QString errorText() const { return lastError; }
@@ -97,7 +97,7 @@ public slots:
     void errClick();
 
 private:
-    bool setFile();
+    [[nodiscard]] bool setFile();
     void outTabWid();
     void selectRow(int row);
     void setBar(int v);

@@ -66,10 +66,10 @@ struct ProgBarWin
 
 ErrWin setErrWin(const QString &name, const QString &objName, QWidget *parent, bool own, int bottom);
 // Returns the kind.
-int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit);
+[[nodiscard]] int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit);
 void errWinAddText(int kind, const QString &text, ErrWin ew);
 void errWinZakr(ErrWin ew, const QString &text = QString());
-bool isErrWinVisible(ErrWin ew);
+[[nodiscard]] bool isErrWinVisible(ErrWin ew);
 
 // The on-screen keyboards of the list and choice windows (kbd) and their key
 // lists are deleted with the choice part's key block.
@@ -93,17 +93,17 @@ void bringForward(QWidget *w);
 
 // 1 for the first button (or Return/Enter), 0 for the second (or Escape, or
 // the time-out of errCaseTmt).
-int errCase(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
+[[nodiscard]] int errCase(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
             QWidget *parent = nullptr, bool fitScreen = false, bool scroll = false, int pointSize = 24, int bold = 1,
             int width = 0, int height = 0);
 // Runs a dialog of its own modally as the receiver of scanner and card
 // input (pwidScMc), the focus on the given widget; whoever received the
 // input before gets it back. 0 accepted, -1 otherwise.
-int execScMcDlg(QDialog *dlg, QWidget *focus);
+[[nodiscard]] int execScMcDlg(QDialog *dlg, QWidget *focus);
 // The focus moved inside the dialog while it receives the scanner input: it
 // goes back on the input line (a window of its own keeps its focus).
 void keepScMcFocus(QDialog *dlg, QWidget *line, QWidget *now);
-int errCaseTmt(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
+[[nodiscard]] int errCaseTmt(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
                QWidget *parent, int seconds, bool fitScreen = false, bool scroll = false);
 
 #endif

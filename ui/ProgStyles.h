@@ -21,7 +21,7 @@ public:
     explicit ProgStyles(QObject *parent = nullptr);
     ~ProgStyles() override;
 
-    bool init();
+    [[nodiscard]] bool init();
 
     WidStyle getWidStyle(const QString &name, bool *ok) const;
     WidStyle getWidStyle(QList<RelItem> *attrs, bool *ok) const;

@@ -48,7 +48,7 @@ public:
               bool escCloses = false);
     ~RedBinDev() override;
 
-    int exec(const QString &file = QString(), int startCol = 0, int startRow = 0,
+    [[nodiscard]] int exec(const QString &file = QString(), int startCol = 0, int startRow = 0,
              const QString &mode = QString());
     void setDbg(int level) { dbg = level; }
     void close() {}
@@ -145,7 +145,7 @@ public slots:
 
 private:
     // Views and pages (RedBinDev.cpp)
-    bool build(QWidget *parent, const QString &title);
+    [[nodiscard]] bool build(QWidget *parent, const QString &title);
     void toTab();
     void toSa();
     void toOneRow();
@@ -155,8 +155,8 @@ private:
     void setToStr();
     void setPoleNazv();
     void setNewRecs();
-    bool readCurRec();
-    bool writeCurRec();
+    [[nodiscard]] bool readCurRec();
+    [[nodiscard]] bool writeCurRec();
     void outTabWid();
     void outOneRow();
     void outCurFld();
@@ -181,17 +181,17 @@ private:
     void closeWithCaption(const QString &caption);
     QString header(int col) const;
     // Editing and records (RedBinDevEdit.cpp)
-    bool testIzmenPol(const QString &oldval, const QString &newval, BinFldDsr *f);
-    bool askOtvet();
-    bool putOneRow();
-    bool udalCurRec();
-    bool dobavRecDflt(int n);
+    [[nodiscard]] bool testIzmenPol(const QString &oldval, const QString &newval, BinFldDsr *f);
+    [[nodiscard]] bool askOtvet();
+    [[nodiscard]] bool putOneRow();
+    [[nodiscard]] bool udalCurRec();
+    [[nodiscard]] bool dobavRecDflt(int n);
     void restoreEnumText();
     // Choice fields and search (RedBinDevPoisk.cpp)
-    bool selectEnumCol();
+    [[nodiscard]] bool selectEnumCol();
     void showEnumButton(const QString &titleFmt);
     void poiskHit(int r);
-    bool izmenView();
+    [[nodiscard]] bool izmenView();
     QWidget *currentInput() const;
 
     QString fileName;

@@ -27,11 +27,11 @@ public:
     ~RedTxtDev() override;
 
     // 0 shown, 2 no file, 3 an empty file in a read-only viewer.
-    int exec();
+    [[nodiscard]] int exec();
     static QString getErrText(int code);
     void close();
 
-    int getRecs();
+    [[nodiscard]] int getRecs();
     int lineCount() const { return count; }
     QList<int> lineOffsets() const { return offsets; }
     int currentLine() const { return cur; }

@@ -22,7 +22,7 @@ struct RptStateParts
 // Builds the content; false when the title, the state line or the cancel key
 // is missing. The cancel key is hidden when the window may not be cancelled;
 // the owner is sized to the content, which is shown.
-bool buildRptState(QWidget *owner, const QString &objName, bool cancellable, RptStateParts *parts);
+[[nodiscard]] bool buildRptState(QWidget *owner, const QString &objName, bool cancellable, RptStateParts *parts);
 
 // The state window of a long operation built as a dialog; it never closes
 // itself on a key.

@@ -38,10 +38,10 @@ public:
                  const QString &title, bool unused, bool digits);
     ~SaWidFileDlg() override;
 
-    int exec(int col, const TypeErrText_ &err);
-    bool reOutSaWid();
+    [[nodiscard]] int exec(int col, const TypeErrText_ &err);
+    [[nodiscard]] bool reOutSaWid();
     void error(const TypeErrText_ &err);
-    bool putOneRow();
+    [[nodiscard]] bool putOneRow();
 
     PoiskWin *dlg = nullptr;
     Widget wid;
@@ -92,14 +92,14 @@ public slots:
     void slCbIndexChanged(int ndx);
 
 private:
-    int build(QWidget *parent, const QString &name, const QString &title, bool digits);
+    [[nodiscard]] int build(QWidget *parent, const QString &name, const QString &title, bool digits);
     void setNewFkOnRec();
     void outCurFld();
     void outSaWid();
     void outFld(int i);
     void selectColZ7(int i);
-    bool writeCurRec();
-    bool readCurRec();
+    [[nodiscard]] bool writeCurRec();
+    [[nodiscard]] bool readCurRec();
     void errCancel();
     void toSa();
     void nextCol();

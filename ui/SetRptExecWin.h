@@ -16,7 +16,7 @@ public:
     explicit SetRptExecWin(QObject *parent = nullptr) : QObject(parent) {}
     ~SetRptExecWin() override { delWin(); }
 
-    bool setWin(QWidget *parent, const QString &title, bool *cancelFlag, bool cancellable);
+    [[nodiscard]] bool setWin(QWidget *parent, const QString &title, bool *cancelFlag, bool cancellable);
     void setTitle(const QString &text);
     void setState(const QString &text);
     void delWin();

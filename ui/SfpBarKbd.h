@@ -24,7 +24,7 @@ class SfpBarKbd : public QObject
 public:
     explicit SfpBarKbd(SfpBar *bar, QObject *parent = nullptr);
 
-    bool creKbd(const QString &dsrName, const QString &objName, QWidget *parent, Widget *out, int kbdNum,
+    [[nodiscard]] bool creKbd(const QString &dsrName, const QString &objName, QWidget *parent, Widget *out, int kbdNum,
                 QList<PbKeyDescr> *keys);
 
     WidStyle getGrpStyle() const;
@@ -32,7 +32,7 @@ public:
     WidStyle getTovStyle() const;
     WidStyle getTovVibrStyle() const;
     // Reports success and rebuilds nothing.
-    int resetTab(const QString &tabName, QString *text);
+    [[nodiscard]] int resetTab(const QString &tabName, QString *text);
 
     QString kbdName;
     QWidget *parentWid = nullptr;
@@ -45,12 +45,12 @@ private:
     void getKlavUprGrp();
     void getKlavTov();
     void getKlavUprTov();
-    bool creGrpTovUpr();
-    bool creTovUpr();
-    bool creUprGrp();
-    bool creGrp();
-    bool creTov();
-    bool creUprTov();
+    [[nodiscard]] bool creGrpTovUpr();
+    [[nodiscard]] bool creTovUpr();
+    [[nodiscard]] bool creUprGrp();
+    [[nodiscard]] bool creGrp();
+    [[nodiscard]] bool creTov();
+    [[nodiscard]] bool creUprTov();
     WidStyle style(const QString &file, const QString &text, const QString &back, bool vibr = false) const;
     WidFont font(int size) const;
     int panelW() const;

@@ -26,9 +26,9 @@ public:
 
     // False when the parent is null, or when the keyboard description is
     // missing (the window then has no keyboard, and every call does nothing).
-    bool init(QWidget *parent);
+    [[nodiscard]] bool init(QWidget *parent);
 
-    int fkReset(int width);
+    [[nodiscard]] int fkReset(int width);
     QPushButton *setFK(int n, int span, const QString &caption, int pointSize, const QString &pk,
                        const QString &style);
     void balansPsFk();

@@ -11,17 +11,17 @@ class QKeyEvent;
 
 // The key code (key plus modifier bits) of function key n of the on-screen
 // row: 0 is Ctrl+Esc, n is Fn.
-int tabDlgFkCode(int n);
+[[nodiscard]] int tabDlgFkCode(int n);
 // Key plus modifier bits of a key event; the keypad bit does not count.
-int tabDlgKeyCode(QKeyEvent *ev);
+[[nodiscard]] int tabDlgKeyCode(QKeyEvent *ev);
 // True when the configured keyboard is an external one (PC or POS).
-bool tabDlgVneshKlav();
+[[nodiscard]] bool tabDlgVneshKlav();
 // The item of a named relation as a decimal integer; false (value left
 // alone) when the relation or the item is missing or not a number.
-bool relItemInt(const QString &relName, const QString &item, int *value);
+[[nodiscard]] bool relItemInt(const QString &relName, const QString &item, int *value);
 // The first row of the page after the current row moved from oldCur to v
 // (v off the page): moving up puts v at the top, moving down keeps its row
 // on the page, and the page never runs past the last of rowCount rows.
-int pageFirstRow(int firstRow, int oldCur, int v, int rowCount, int pageRows);
+[[nodiscard]] int pageFirstRow(int firstRow, int oldCur, int v, int rowCount, int pageRows);
 
 #endif

@@ -53,18 +53,18 @@ QList<BinFldDsr *> *tabViewCreFldDsrs(const QString &path, BinTabDsr *tab);
 void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll);
 void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view);
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text);
-int tabViewColFromH(const QString &header, TabSaViewDsr *view);
+[[nodiscard]] int tabViewColFromH(const QString &header, TabSaViewDsr *view);
 // The text of a record's field in a cell of a table view: numbers without
 // trailing zeros ("1.5" for 1.500), amounts always in roubles and kopecks
 // ("10.00").
 QString tabViewCellText(QByteArray *rec, BinFldDsr *fld);
-int getFldNdx(QList<BinFldDsr *> *flds, const QString &name);
+[[nodiscard]] int getFldNdx(QList<BinFldDsr *> *flds, const QString &name);
 void saViewSetItems(QScrollArea *area, QList<BinFldDsr *> *flds, TabSaViewDsr *view, bool unused, int margin,
                     QWidget *enumParent);
 void dbgTabSaViewDsr(TabSaViewDsr *view, const QString &title);
 
 // getEnumItems and the plain setEnumItems are in tables/FieldHelpers.h.
-bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items, QList<QIcon *> *icons);
+[[nodiscard]] bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items, QList<QIcon *> *icons);
 // The built-in devices of the terminal (customer display, receipt printer,
 // card reader) from "Встроенные устройства UNIX".
 void setUnitEnumItems();

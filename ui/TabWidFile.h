@@ -35,7 +35,7 @@ public:
                const QString &alignment, bool rowNumbers);
     ~TabWidFile() override;
 
-    bool openWin(const QString &file, const QString &title, int column, int startRow);
+    [[nodiscard]] bool openWin(const QString &file, const QString &title, int column, int startRow);
     void setFile(int startRow);
     void reOutTabWid();
     void closeWin();
@@ -80,7 +80,7 @@ private:
     void resizeTabWid(QWidget *kbdWidget);
     void outTabWid();
     void selectRow(int r);
-    bool locKey(const QString &pk);
+    [[nodiscard]] bool locKey(const QString &pk);
     void handleKey(const QString &pk);
     void touched(int row);
 

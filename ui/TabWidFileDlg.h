@@ -46,11 +46,11 @@ public:
                   const QString &errWinName, bool enterPk);
     ~TabWidFileDlg() override;
 
-    int exec(int col, int rec, TypeErrText_ e);
+    [[nodiscard]] int exec(int col, int rec, TypeErrText_ e);
     void reOutTabWid(int rec);
     void setRecNum(int rec);
     void setNewFile(const QString &name, int unused);
-    int errorErrText(TypeErrText_ e);
+    [[nodiscard]] int errorErrText(TypeErrText_ e);
     void setSbrosErrName(const QString &caption) { sbrosErrName = caption; }
     void setKbBlk(bool on) { kbBlk = on; }
     void setSelRowBlk(bool on) { selRowBlk = on; }
@@ -118,7 +118,7 @@ public slots:
     void slPoisk();
 
 private:
-    int build(QWidget *parent, const QString &fileName, const QString &title, bool rowNumbers, bool fitKbd,
+    [[nodiscard]] int build(QWidget *parent, const QString &fileName, const QString &title, bool rowNumbers, bool fitKbd,
               const QString &errWinName, bool enterPk);
     void clearRow(int row);
     void selectRow(int row, int dbg);
@@ -127,9 +127,9 @@ private:
     void outTabWid();
     void setFile(int rec);
     void setNewRecs();
-    bool locKey(const QString &pk);
-    bool sortFile(int col);
-    bool revFile();
+    [[nodiscard]] bool locKey(const QString &pk);
+    [[nodiscard]] bool sortFile(int col);
+    [[nodiscard]] bool revFile();
     void errCancel();
     void sendPendingTo(QWidget *w);
 

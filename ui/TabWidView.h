@@ -49,13 +49,13 @@ public:
     TabWidView();
     ~TabWidView() override;
 
-    bool creTabViewDsr(const QString &name, float kx, float ky);
+    [[nodiscard]] bool creTabViewDsr(const QString &name, float kx, float ky);
     void setTabView(QTableWidget *table);
     void setTabRowsItems(QTableWidget *table, int rows);
-    bool creKopToTabView();
+    [[nodiscard]] bool creKopToTabView();
     KopToTabView *getKopToTabView(int kop) const;
     int colFromH(const QString &header) const;
-    bool creColViewToFld(XmlTabDsr *tab, const QString &oper);
+    [[nodiscard]] bool creColViewToFld(XmlTabDsr *tab, const QString &oper);
     void toColFlds2(int key, ColViewToFld *cell);
     void toKeyFld2(int key, BinFldDsr *fld);
 

@@ -26,9 +26,9 @@ public:
 
     QString vibor(const QString &start, bool *ok, QWidget *parent);
     void infoToVpFile();
-    int novPapka();
-    int setDriver();
-    int setToNovPpapka();
+    [[nodiscard]] int novPapka();
+    [[nodiscard]] int setDriver();
+    [[nodiscard]] int setToNovPpapka();
 
     TabWidFileDlg *tabDlg = nullptr;
     QString vpFile;

@@ -19,9 +19,9 @@ class QVBoxLayout;
 class QWidget;
 
 // Factors of the description's "масштаб" (W0,H0,W,H; "*,*" = the screen).
-bool getResizeKoef(const QString &name, float *kx, float *ky, int *w0 = nullptr, int *h0 = nullptr);
+[[nodiscard]] bool getResizeKoef(const QString &name, float *kx, float *ky, int *w0 = nullptr, int *h0 = nullptr);
 // The same against the second display.
-bool getResizeKoef2(const QString &name, float *kx, float *ky, int *w0 = nullptr, int *h0 = nullptr);
+[[nodiscard]] bool getResizeKoef2(const QString &name, float *kx, float *ky, int *w0 = nullptr, int *h0 = nullptr);
 
 void resizeAllWidgetInWidK(Widget *wid, float kx, float ky, const QString &mode, bool resizeSelf);
 void resizeKbdWidK(Widget *wid, float kx, float ky, const QString &mode);
@@ -31,22 +31,22 @@ void resizeLineEditK(QLineEdit *le, float kx, float ky, const QString &mode);
 void resizeTextEditK(QTextEdit *te, float kx, float ky, const QString &mode);
 void resizeWH(QWidget *w, float kx, float ky);
 void resizeOnWid(QWidget *w, const Widget &wid);
-int resizeWidgetOnParentVI(QWidget *w, QWidget *parent);
+[[nodiscard]] int resizeWidgetOnParentVI(QWidget *w, QWidget *parent);
 
-int setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink);
-int setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize);
-int getWidgetPointSizeRowChars(QWidget *w);
+[[nodiscard]] int setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink);
+[[nodiscard]] int setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize);
+[[nodiscard]] int getWidgetPointSizeRowChars(QWidget *w);
 void setWidgetPointSize(QWidget *w, int size);
 // Gives the point size to the window's plain push buttons (not to the keys
 // of on-screen key blocks, whose captions are fitted to their keys).
 void setFontButtonInWid(Widget *wid, int size);
 
-int strInPixel(const QString &text, const QFont &font);
-int maxInPixel(QStringList *list, const QFont &font);
-int maxLen(QStringList *list);
-int lenInPixel(int n, const QFont &font);
-int lenNumInPixel(int n, const QFont &font);
-int hInPixel(const QFont &font);
+[[nodiscard]] int strInPixel(const QString &text, const QFont &font);
+[[nodiscard]] int maxInPixel(QStringList *list, const QFont &font);
+[[nodiscard]] int maxLen(QStringList *list);
+[[nodiscard]] int lenInPixel(int n, const QFont &font);
+[[nodiscard]] int lenNumInPixel(int n, const QFont &font);
+[[nodiscard]] int hInPixel(const QFont &font);
 
 void moveIncr(int dx, QWidget *w);
 void moveLeft(int x, QWidget *w);
@@ -58,14 +58,14 @@ void moveDn(int dy, QWidget *w);
 
 void setWidVisible(const Widget &wid);
 void setWidHidden(const Widget &wid);
-bool isWidVisible(const Widget &wid);
-int yWid(const Widget &wid);
+[[nodiscard]] bool isWidVisible(const Widget &wid);
+[[nodiscard]] int yWid(const Widget &wid);
 
-int saSetWidget(QVBoxLayout *layout, QLabel *caption, QWidget *w, int rowWidth, int spacing);
-bool testWidget(QList<QWidget *> *list, int *index);
+[[nodiscard]] int saSetWidget(QVBoxLayout *layout, QLabel *caption, QWidget *w, int rowWidth, int spacing);
+[[nodiscard]] bool testWidget(QList<QWidget *> *list, int *index);
 QList<int> testWidgets(QList<QWidget *> *list);
 
-int getStdWidthForASA();
+[[nodiscard]] int getStdWidthForASA();
 QString setNameVert(const QString &text);
 
 #endif

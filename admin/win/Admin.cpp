@@ -172,19 +172,26 @@ void Admin::otkrTest(int nom, int errFlag, const QString &errText)
     }
     m_busy = false;
 
+    int code = errFlag != 0 ? errFlag : rc;
     if (rc == 0 && lastFrStat.shiftState == 1 && jrn && m_chek) {
         setFrParmForChek(true);
         const QByteArray rec = jrn->creKasIdfRec(QStringLiteral("ADMREG"), nastrterm ? nastrterm->nomKkm : QString(),
                                                  nom, m_chekNom, 6, 1, lastFrStat.date, lastFrStat.time,
                                                  KoefOpl(0, 0, 0, 0), lastFrStat.lastShift + 1, m_admFio, m_admPrava, 0);
-        m_chek->putNewRec(rec, nullptr, true, false);
-        m_chek->unload();
+        if (m_chek->putNewRec(rec, nullptr, true, false) < 0 || !m_chek->unload()) {
+            m_chek->clear();
+            const QString text = tr("Вход администратора не записан в журнал смены.");
+            SysLog::logErrT(text);
+            showText += (showText.isEmpty() ? QString() : QStringLiteral("\r\n")) + text;
+            if (code == 0)
+                code = 1;
+        }
     }
     m_open = true;
     m_rebootPending = false;
     m_endedBySignal = false;
-    if (errFlag != 0 || rc != 0 || !showText.isEmpty())
-        setError(errFlag != 0 ? errFlag : rc, showText);
+    if (code != 0 || !showText.isEmpty())
+        setError(code, showText);
 }
 
 int Admin::otkr()
@@ -341,24 +348,28 @@ void Admin::admDopReport(int rptnum)
                                  lastFrStat.date, lastFrStat.time, KoefOpl(1, 0, 0, 0), lastFrStat.lastShift + 1,
                                  m_admFio, m_admPrava, 0);
     };
+    bool begPut = true;
     if (jrn && m_chek) {
         m_chek->clear();
-        m_chek->putNewRec(kasIdf(QStringLiteral("DOPRPTBEG")), nullptr, true, false);
+        begPut = m_chek->putNewRec(kasIdf(QStringLiteral("DOPRPTBEG")), nullptr, true, false) >= 0;
     }
-    const TypeErrText_ rez = reports ? reports->dopReport(name, m_admNom, m_chek, m_parent) : TypeErrText_(4, QString());
+    TypeErrText_ rez = reports ? reports->dopReport(name, m_admNom, m_chek, m_parent) : TypeErrText_(4, QString());
     if (jrn && m_chek) {
         // A report that added nothing leaves no trace in the journal.
-        if (m_chek->getRecCount() < 2)
-            m_chek->clear();
-        else
-            m_chek->putNewRec(kasIdf(QStringLiteral("DOPRPTEND")), nullptr, true, false);
-        if (m_chek->getRecCount() > 1) {
-            if (lastFrStat.shiftState == 1)
-                m_chek->unload();
-            else
-                m_chek->unload(ParaZI(lastFrStat.lastShift, 0));
+        bool journalled = true;
+        if (m_chek->getRecCount() >= 2) {
+            journalled = begPut && m_chek->putNewRec(kasIdf(QStringLiteral("DOPRPTEND")), nullptr, true, false) >= 0;
+            journalled = journalled
+                         && (lastFrStat.shiftState == 1 ? m_chek->unload()
+                                                        : m_chek->unload(ParaZI(lastFrStat.lastShift, 0)));
         }
         m_chek->clear();
+        if (!journalled) {
+            const QString text = tr("Записи отчёта <%1> не записаны в журнал смены.").arg(name);
+            SysLog::logErrT(text);
+            if (rez.code != rcRptCont)
+                rez = TypeErrText_(rez.code != 0 ? rez.code : 1, rez.text.isEmpty() ? text : rez.text + QLatin1Char('\n') + text);
+        }
     }
     SysLog::logText(QStringLiteral("Admin::admDopReport rpt: %1 %2").arg(rez.code).arg(rez.text));
     if (rez.code == rcRptCont)
@@ -405,10 +416,7 @@ TypeErrText_ Admin::resetTab(const QString &name, bool byName)
     if (m_trace)
         SysLog::logText(QStringLiteral("Admin::resetTab: %1 %2 %3").arg(name, yesNo(byName)).arg(rows));
     logFile(QStringLiteral("Admin::resetTab 1:"));
-    if (byName)
-        setRptOpoN(m_rptFile);
-    else
-        setRptNpoO(m_rptFile);
+    static_cast<void>(byName ? setRptOpoN(m_rptFile) : setRptNpoO(m_rptFile)); // false: no table, nothing to bring in line
     logFile(QStringLiteral("Admin::resetTab 2:"));
     if (m_trace)
         SysLog::logText(QStringLiteral("Admin::resetTab dopstdrpt:"));
@@ -537,6 +545,11 @@ void Admin::slSetFr(int setfrtype)
 {
     if (!m_open || lastFrStat.shiftState != 1 || !jrn || !m_chek)
         return;
-    m_chek->putNewRec(jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype), nullptr, true, false);
-    m_chek->unload();
+    if (m_chek->putNewRec(jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype), nullptr, true, false) < 0
+        || !m_chek->unload()) {
+        m_chek->clear();
+        const QString text = tr("Выбор ФР не записан в журнал смены.");
+        SysLog::logErrT(text);
+        setError(1, text);
+    }
 }

@@ -28,11 +28,11 @@ class Admin : public QObject
 public:
     explicit Admin(QObject *parent = nullptr);
 
-    bool init(QWidget *parent);
+    [[nodiscard]] bool init(QWidget *parent);
     void otkrTest(int nom, int errFlag, const QString &errText);
     // 0 back to the login window, 1 "Режим продаж", 2 the mode has already
     // ended through a signal.
-    int otkr();
+    [[nodiscard]] int otkr();
     TypeErrText_ resetTab(const QString &name, bool byName);
     void setFrParmForChek(bool main);
     void setError(const TypeErrText_ &err);
@@ -70,7 +70,7 @@ private:
     void admDopReport(int rptnum);
     // Ends the mode with the pending restart when there is one; false when
     // none was pending.
-    bool rebootIfPending();
+    [[nodiscard]] bool rebootIfPending();
     // Closes the list when the mode ended through a signal while it shows.
     void endBySignal();
     void logFile(const QString &caption);

@@ -14,17 +14,17 @@ public:
     DocFromFN(bool *ok, QWidget *parent);
     // Prints document nomDoc from the register chosen; the register's code
     // (errText composed on a failure).
-    int getDoc();
+    [[nodiscard]] int getDoc();
     int getNomFr() const { return nomFr; }
     int getNomDoc() const { return nomDoc; }
     // Sets the administrator's entry to this dialog.
     static void install();
 
 private:
-    bool setParent(QWidget *parent);
+    [[nodiscard]] bool setParent(QWidget *parent);
     void pkHandle(InPsKey key) override;
     void pkHandleProc(const InPsKey &key);
-    bool addChar(const InPsKey &key) { return typeKey(key); }
+    [[nodiscard]] bool addChar(const InPsKey &key) { return typeKey(key); }
     void setNumber(int *to, QLabel *shown);
 
     int nomFr = 0;

@@ -93,7 +93,7 @@ void DocListWin::install()
         PrihodWin win(p ? p->dir : QString(), &ok);
         if (!ok || !win.prihod(file, title, parent, getStdWidthForASA(), QStringLiteral("CENTER")))
             return -1;
-        win.exec();
+        static_cast<void>(win.exec()); // each entry is written as it is made: how the window ends changes nothing
         win.close();
         return 0;
     };

@@ -17,7 +17,7 @@ public:
     DocListWin(QWidget *parent, const Setup &setup, bool *ok);
     ~DocListWin() override;
 
-    int exec() override;
+    [[nodiscard]] int exec() override;
     QString lastFkName() const override;
     void setOtvet(bool yes, const QString &text) override;
     void msg(const QString &text) override;

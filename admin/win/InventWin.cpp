@@ -193,7 +193,7 @@ void InventWin::install()
         InventWin w(folder, file, parent, &ok);
         if (!ok)
             return -1;
-        w.exec();
+        static_cast<void>(w.exec()); // each count is written as it is entered: how the window ends changes nothing
         w.close();
         return 0;
     };
@@ -291,7 +291,12 @@ void InventWin::leaveNewPage(bool lookUp)
 {
     if (lookUp)
         testNewTov();
-    setNewTovRekv();
+    if (!setNewTovRekv()) {
+        // Goods described wrongly are not counted; the error says which field.
+        tovWinOtkr();
+        pending = false;
+        return;
+    }
     tovWinOtkr();
     if (lookUp || pending)
         pending = true;
@@ -317,23 +322,29 @@ void InventWin::testNewTov()
     setTovRekv();
 }
 
-void InventWin::setNewTovRekv()
+bool InventWin::setNewTovRekv()
 {
     const int len = spravtov && spravtov->tovDsr ? spravtov->tovDsr->recLen : 0;
     tovRec = QByteArray(len, '\0');
+    QStringList refused;
+    const auto put = [&](const QString &text, BinFldDsr *fld, const QString &what) {
+        if (fld && !TabDsr::reprToRec(text, &tovRec, fld, false))
+            refused << what;
+    };
     if (spravtov) {
-        if (spravtov->barcodeFld)
-            TabDsr::reprToRec(barCode->text().trimmed(), &tovRec, spravtov->barcodeFld, false);
-        if (spravtov->kodFld)
-            TabDsr::reprToRec(tovCode->text().trimmed(), &tovRec, spravtov->kodFld, false);
-        if (tovNameFld)
-            TabDsr::reprToRec(nazv->text().trimmed(), &tovRec, tovNameFld, false);
-        if (spravtov->cenaFld)
-            TabDsr::reprToRec(cena->text().trimmed(), &tovRec, spravtov->cenaFld, false);
+        put(barCode->text().trimmed(), spravtov->barcodeFld, tr("штрихкод"));
+        put(tovCode->text().trimmed(), spravtov->kodFld, tr("код"));
+        put(nazv->text().trimmed(), tovNameFld, tr("название"));
+        put(cena->text().trimmed(), spravtov->cenaFld, tr("цена"));
+    }
+    if (!refused.isEmpty()) {
+        error(tr("Неверно задан товар: %1.").arg(refused.join(QStringLiteral(", "))));
+        return false;
     }
     // Goods described here are always a record of their own.
     notInDoc = true;
     foundRow = -1;
+    return true;
 }
 
 void InventWin::slFocusChanged(QWidget *old, QWidget *now)
@@ -396,12 +407,13 @@ void InventWin::pkHandle(const InPsKey &key)
     if (addChar(key))
         return;
     if (pk == QLatin1String("VIHOD")) {
-        if (pending && !confirmInput())
-            addTovKol();
+        // Goods not written keep the window open with the error.
+        if (pending && !confirmInput() && !addTovKol())
+            return;
         emit esc();
     } else if (pk == QLatin1String("ITOG")) {
         vvodClear();
-        addTovKol();
+        static_cast<void>(addTovKol()); // the window shows its error; the goods stay to be entered again
     } else if (pk == QLatin1String("IZMKOL")) {
         int v = 0;
         if (takeKolvo(&v)) {
@@ -476,18 +488,18 @@ bool InventWin::takeKolvo(int *v)
 
 // ---- Goods ----
 
-bool InventWin::vvodTov()
+void InventWin::vvodTov()
 {
     if (inBuf.isEmpty()) {
         error(tr("Нет штрихкода/кода."));
-        return false;
+        return;
     }
     entered = inBuf;
     const int kodMaxLen = spravtov ? spravtov->kodMaxLen : 0;
     if (entered.size() > kodMaxLen) {
         codeText.clear();
         if (!testVes())
-            return false;
+            return;
     } else {
         codeText = entered;
         tovCode->setText(keyText(codeText));
@@ -510,14 +522,13 @@ bool InventWin::vvodTov()
             // Found nowhere: described on the spot, pending as they are.
             pending = true;
             novTov();
-            return true;
+            return;
         }
         tovRec = docGoods(g);
         pending = true;
     }
     setTovRekv();
     vvodClear();
-    return true;
 }
 
 bool InventWin::testVes()
@@ -741,18 +752,18 @@ void InventWin::pkHandlePodtvSum(const InPsKey &key)
     }
 }
 
-bool InventWin::vvodTovPodtvSum()
+void InventWin::vvodTovPodtvSum()
 {
     if (inBuf.isEmpty()) {
         error(tr("Нет штрихкода/кода."));
-        return false;
+        return;
     }
     entered = inBuf;
     const int kodMaxLen = spravtov ? spravtov->kodMaxLen : 0;
     if (entered.size() > kodMaxLen) {
         codeText.clear();
         if (!testVes())
-            return false;
+            return;
     } else {
         codeText = entered;
         tovCode->setText(keyText(codeText));
@@ -770,7 +781,7 @@ bool InventWin::vvodTovPodtvSum()
         if (found <= 0 || g.isEmpty()) {
             pending = true;
             novTov();
-            return true;
+            return;
         }
         tovRec = docGoods(g);
     }
@@ -778,7 +789,6 @@ bool InventWin::vvodTovPodtvSum()
     setTovRekvPodtvSum();
     inBuf.clear();
     vvod->clear();
-    return true;
 }
 
 void InventWin::setTovRekvPodtvSum()
@@ -794,27 +804,27 @@ void InventWin::setTovRekvPodtvSum()
     kolvoLb->setText(kolvoText(kolvo));
 }
 
-bool InventWin::itogPodtvSum()
+void InventWin::itogPodtvSum()
 {
     if (!pending) {
         error(tr("Товара не введён."));
-        return false;
+        return;
     }
     if (!inBuf.isEmpty()) {
         bool ok = false;
         const int v = TabDsr::strToInt(QString::fromLatin1(inBuf), BinFldDsr::KOLICH, &ok);
         if (!ok || v < 0) {
             error(tr("Количество не число."));
-            return false;
+            return;
         }
         if (v == 0) {
             allClear();
-            return true;
+            return;
         }
         kolvo = kolvo == -1 ? v : kolvo + v;
     } else if (kolvo <= 0) {
         allClear();
-        return true;
+        return;
     }
     bool ok = false;
     if (notInDoc) {
@@ -830,23 +840,21 @@ bool InventWin::itogPodtvSum()
     if (!ok) {
         pending = false;
         error(tr("Ошибка записи товара."));
-        return false;
+        return;
     }
     allClear();
-    return true;
 }
 
-bool InventWin::izmKolPodtvSum()
+void InventWin::izmKolPodtvSum()
 {
     izmKolErr = false;
     int v = 0;
     if (!takeKolvo(&v)) {
         izmKolErr = true;
-        return false;
+        return;
     }
     kolvo = v;
     kolvoLb->setText(kolvoText(kolvo));
     inBuf.clear();
     vvod->clear();
-    return true;
 }

@@ -33,34 +33,36 @@ public:
     InventWin(const QString &folder, const QString &file, QWidget *parent, bool *ok);
     ~InventWin() override;
 
-    int exec();
+    [[nodiscard]] int exec();
     void close() {}
     QWidget *window() const;
 
     void pkHandle(const InPsKey &key);
-    bool addChar(const InPsKey &key);
-    bool vvodTov();
-    bool testVes();
+    [[nodiscard]] bool addChar(const InPsKey &key);
+    void vvodTov();
+    [[nodiscard]] bool testVes();
     QByteArray invFindTov(int *row);
     QByteArray tovFindTov(int *found);
     void setTovRekv();
-    bool addTovKol();
+    [[nodiscard]] bool addTovKol();
     void vvodClear();
     void allClear();
     void error(const QString &text);
     // Confirmed summing, while both "подтверждать ввод" and
     // "суммировать одинаковые" are on.
     void pkHandlePodtvSum(const InPsKey &key);
-    bool vvodTovPodtvSum();
+    void vvodTovPodtvSum();
     void setTovRekvPodtvSum();
-    bool itogPodtvSum();
-    bool izmKolPodtvSum();
+    void itogPodtvSum();
+    void izmKolPodtvSum();
     // The page where goods found nowhere are described on the spot.
     void novTov();
     void ntovWinOtkr();
     void tovWinOtkr();
     void testNewTov();
-    void setNewTovRekv();
+    // The goods record of the new goods page; false (with the error shown)
+    // when a field refuses its text.
+    [[nodiscard]] bool setNewTovRekv();
     bool isNewPage() const { return mode == 1; }
     bool isPending() const { return pending; }
     int quantity() const { return kolvo; }
@@ -82,8 +84,8 @@ private:
     void handleStdKey(QKeyEvent *ev);
     void leaveNewPage(bool lookUp);
     QList<QWidget *> entryWidgets() const;
-    bool setParent(QWidget *parent);
-    bool takeKolvo(int *v);
+    [[nodiscard]] bool setParent(QWidget *parent);
+    [[nodiscard]] bool takeKolvo(int *v);
     bool errShown() const;
     void clearGoods();
 

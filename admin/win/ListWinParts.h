@@ -35,7 +35,7 @@ QString listParm(const QString &item);
 // its lines, takes the focus, gives its row changes, double clicks and
 // hovered rows to win's slots and its keys to win's event filter.
 template <class Win>
-bool listLstWin(Win *win, LstWin *lstWin, QListWidget **list, QLabel **title)
+[[nodiscard]] bool listLstWin(Win *win, LstWin *lstWin, QListWidget **list, QLabel **title)
 {
     bool built = false;
     *lstWin = setLstWin(listName(), QStringLiteral("RptLst"), win, 10, &built);
@@ -75,7 +75,7 @@ ErrWin listErrWin(Win *win)
 // The row a list key moves to from cur in a list of count rows: one row
 // ("VVERH", "VNIZ"), ten rows ("CVVERH", "CVNIZ"), the first or the last
 // ("FVVERH", "FVNIZ"); -1 for a key that moves nothing.
-int moveRow(const QString &pk, int cur, int count);
+[[nodiscard]] int moveRow(const QString &pk, int cur, int count);
 
 // The program key of a touch key of lstWin's keyboard: "VIHOD" (Escape),
 // "VIBOR" (Return, Enter), "VVERH", "VNIZ" (the arrows); empty for any other
@@ -85,7 +85,7 @@ QString touchPk(const LstWin &lstWin, TypeKXY pos);
 // A key pressed on list that table gives a program key to (the keypad
 // modifier does not count) goes to handle: true. False for any other event,
 // key or object.
-bool listKey(QObject *obj, QEvent *event, const QListWidget *list, QList<KeyToPkDescr> *table,
+[[nodiscard]] bool listKey(QObject *obj, QEvent *event, const QListWidget *list, QList<KeyToPkDescr> *table,
              const std::function<void(const QString &pk)> &handle);
 
 // The kind of screen the list's font is described for: dk_type, a "pk" kind
@@ -94,7 +94,7 @@ QString fontDkWord();
 
 // Sets list's point size from the style of "<name>/Осн. окно/LstWid/<dkWord>";
 // the size set, 0 when none is described.
-int setListFont(QListWidget *list, const QString &name, const QString &dkWord);
+[[nodiscard]] int setListFont(QListWidget *list, const QString &name, const QString &dkWord);
 
 // Scales the widgets of win to width (when its main part is narrower) and
 // to win's height, then with placement "CENTER" centres win over its parent

@@ -185,7 +185,10 @@ int NalRpt::itogVipl()
     SysLog::logText(QStringLiteral("NalRpt::itogVipl: %1 %2 %3").arg(nal).arg(nal0).arg(nal1));
     if (nal == 0 || nal0 + nal1 == nal)
         return 0;
-    djaOtkr(nullptr);
+    // The payout goes on with the drawer shut: the cashier opens it by key.
+    const int dja = djaOtkr(nullptr);
+    if (dja != 0)
+        SysLog::logErrT(tr("Денежный ящик не открыт, код %1.").arg(dja));
     if (!osnPaid) {
         const int part = nalOsn > 0 ? int(qMin<qint64>(nal, nalOsn)) : 0;
         if (part > 0) {

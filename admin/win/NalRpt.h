@@ -26,14 +26,14 @@ public:
     static void install();
 
 private:
-    bool setParent(QWidget *parent);
+    [[nodiscard]] bool setParent(QWidget *parent);
     void pkHandle(InPsKey key) override;
     void pkHandleProc(const InPsKey &key);
-    bool addChar(const InPsKey &key) { return typeKey(key); }
-    int setDja();
+    [[nodiscard]] bool addChar(const InPsKey &key) { return typeKey(key); }
+    [[nodiscard]] int setDja();
     void setNal();
-    int itogVipl();
-    int payOut(int amount, bool main);
+    [[nodiscard]] int itogVipl();
+    [[nodiscard]] int payOut(int amount, bool main);
     bool payOption() const;
 
     JrnCurCh *jcc = nullptr;

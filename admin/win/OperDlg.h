@@ -33,7 +33,7 @@ class OperDlg : public QObject
 public:
     ~OperDlg() override;
     // Runs the window modally: 0 accepted, -1 otherwise.
-    int exec();
+    [[nodiscard]] int exec();
 
     // What the screen shows (read by tests).
     PoiskWin *window() const { return win; }
@@ -68,14 +68,14 @@ protected:
         bool scMc = false;      // the window takes scanner and card data while it runs
     };
     // Builds the window; false when it is not usable (what is missing logged).
-    bool build(const Screen &s, QWidget *parent);
+    [[nodiscard]] bool build(const Screen &s, QWidget *parent);
     // A key of the dialog, from the keyboard or the key block.
     virtual void pkHandle(InPsKey key) = 0;
     // Empties what is being typed.
     virtual void vvodClear();
     // Types a program key into the input line as key presses; whether it
     // was taken as a character.
-    bool typeKey(const InPsKey &key);
+    [[nodiscard]] bool typeKey(const InPsKey &key);
     void error(const QString &text);
     void closeErr();
     bool errVisible() const;

@@ -21,7 +21,7 @@ public:
     static void install();
 
 private:
-    bool setParent(QWidget *parent);
+    [[nodiscard]] bool setParent(QWidget *parent);
     void pkHandle(InPsKey key) override;
     void pkHandleProc(const InPsKey &key);
     void lookUp();

@@ -14,7 +14,7 @@ class RowEditWin
 {
 public:
     // -1 when the window cannot be built, else the editor's result.
-    static int run(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent);
+    [[nodiscard]] static int run(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent);
     // Puts run behind KasAdmRpt::editRow.
     static void install();
 };

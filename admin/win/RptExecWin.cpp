@@ -148,7 +148,7 @@ void RptExecWin::installProgress()
         rez.built = ok;
         if (!ok)
             return rez;
-        dlg.exec();
+        static_cast<void>(dlg.exec()); // its outcome is read from getRez below
         rez.code = dlg.getRez().first;
         rez.text = dlg.getRez().second;
         if (rez.code != 0)

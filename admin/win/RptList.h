@@ -76,7 +76,7 @@ public slots:
     void slitemDoubleClicked(QListWidgetItem *item);
 
 protected:
-    bool eventFilter(QObject *obj, QEvent *event) override;
+    [[nodiscard]] bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
     void selectRow(int row);

@@ -33,7 +33,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
         *ok = false;
     SysLoad::logText(QStringLiteral("RptListDlg::RptListDlg: %1 %2").arg(width).arg(placement));
     setWindowTitle(listName());
-    creKeyToPk(listName(), &keyTab, &helpList, false);
+    static_cast<void>(creKeyToPk(listName(), &keyTab, &helpList, false)); // logs the keys it could not take; the list works with the rest
     // A window of its own without a frame, so that it runs modally over
     // its owner, placed over the parent's area below its information line.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -87,7 +87,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
         fitToWidth();
 
     // The list's font for the kind of screen.
-    ListWinParts::setListFont(list, listName(), ListWinParts::fontDkWord());
+    static_cast<void>(ListWinParts::setListFont(list, listName(), ListWinParts::fontDkWord())); // the size is not needed; with no style the list keeps its font
 
     bool helpOk = false;
     helpKlav = new HelpKlav(&helpList, listName(), this, &helpOk, getStdWidthForASA(), QStringLiteral("CENTER"));

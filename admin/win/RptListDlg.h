@@ -39,7 +39,7 @@ public:
     // and runs modally: the chosen row, or -1 when the operator leaves. In
     // the stay-open mode (flag) a choice emits enter and the list stays
     // until the operator leaves (-1).
-    int exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
+    [[nodiscard]] int exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
              const QString &errText);
 
     // Puts this dialog behind the administrator reports' choice of a line
@@ -81,7 +81,7 @@ public slots:
     void lstErrClick();
 
 protected:
-    bool eventFilter(QObject *obj, QEvent *event) override;
+    [[nodiscard]] bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
     void choose();

@@ -33,7 +33,7 @@ public:
     ~RptNiEkDlg() override;
 
     // Runs the dialog: 1 confirmed, 0 otherwise.
-    int exec();
+    [[nodiscard]] int exec();
     // Puts the text into the error window with the prompt to press "С".
     void error(const QString &text);
 
@@ -61,12 +61,12 @@ protected:
     RptNiEkDlg() = default;
     // Builds the dialog of the window name; children must all exist, fields
     // are the input lines in focus order.
-    bool build(QWidget *parent, const QString &winName, const QString &objName, const QStringList &children,
+    [[nodiscard]] bool build(QWidget *parent, const QString &winName, const QString &objName, const QStringList &children,
                const QStringList &fields);
     // The keys that close the dialog once its check passes.
     virtual bool isConfirmKey(const QString &pk) const = 0;
     // The dialog's check; shows its message and focuses the field at fault.
-    virtual bool check() = 0;
+    [[nodiscard]] virtual bool check() = 0;
     // Whether VVERH goes back (else it goes forward as VNIZ does), and
     // whether the two move at all.
     virtual bool upGoesBack() const { return true; }

@@ -11,21 +11,21 @@ class RptNiEkFiscal : public RptNiEkDlg
     Q_OBJECT
 public:
     RptNiEkFiscal() = default;
-    bool init(QWidget *parent, const QString &winName);
+    [[nodiscard]] bool init(QWidget *parent, const QString &winName);
 
     QString getPar() const { return text(QStringLiteral("Par1")); }
     QString getRnm() const { return text(QStringLiteral("Rnm1")); }
     QString getInn() const { return text(QStringLiteral("Inn1")); }
 
-    bool testParams();
+    [[nodiscard]] bool testParams();
     // True when the two texts are the same.
-    static bool testParam(const QString &a, const QString &b) { return a == b; }
+    [[nodiscard]] static bool testParam(const QString &a, const QString &b) { return a == b; }
     using RptNiEkDlg::nextWid;
     using RptNiEkDlg::prevWid;
 
 protected:
     bool isConfirmKey(const QString &pk) const override { return pk == QLatin1String("VIPOLN"); }
-    bool check() override { return testParams(); }
+    [[nodiscard]] bool check() override { return testParams(); }
 };
 
 #endif

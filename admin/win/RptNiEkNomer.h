@@ -11,7 +11,7 @@ class RptNiEkNomer : public RptNiEkDlg
     Q_OBJECT
 public:
     RptNiEkNomer() = default;
-    bool init(QWidget *parent, const QString &title, const QString &winName, const QString &labelText);
+    [[nodiscard]] bool init(QWidget *parent, const QString &title, const QString &winName, const QString &labelText);
 
     // The number typed (0 when it is not one) and its text.
     int getNomer() const;
@@ -19,7 +19,7 @@ public:
 
 protected:
     bool isConfirmKey(const QString &pk) const override { return pk == QLatin1String("VIPOLN"); }
-    bool check() override;
+    [[nodiscard]] bool check() override;
     bool moves() const override { return false; }
 };
 

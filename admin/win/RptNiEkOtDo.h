@@ -12,7 +12,7 @@ class RptNiEkOtDo : public RptNiEkDlg
     Q_OBJECT
 public:
     RptNiEkOtDo() = default;
-    bool init(QWidget *parent, const QString &title, const QString &winName, bool dates);
+    [[nodiscard]] bool init(QWidget *parent, const QString &title, const QString &winName, bool dates);
 
     QString getOt() const { return text(QStringLiteral("Ot")); }
     QString getDo() const { return text(QStringLiteral("Do")); }
@@ -20,12 +20,12 @@ public:
     QString getRpt() const { return lastKey(); }
 
     bool testParam(const QString &value) const;
-    bool testOtDo();
+    [[nodiscard]] bool testOtDo();
     using RptNiEkDlg::nextWid;
 
 protected:
     bool isConfirmKey(const QString &pk) const override;
-    bool check() override { return testOtDo(); }
+    [[nodiscard]] bool check() override { return testOtDo(); }
     bool upGoesBack() const override { return false; }
 
 private:

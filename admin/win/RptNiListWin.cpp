@@ -40,7 +40,7 @@ void RptNiListWin::run(const QString &title, const QStringList &items, int row,
         if (dlg && (out.first != 0 || !out.second.isEmpty()))
             dlg->lstError(out.first, out.second.trimmed());
     });
-    dlg->exec(title, items, row, true, 0, QString());
+    static_cast<void>(dlg->exec(title, items, row, true, 0, QString())); // the choices ran while it was open; its last row is not needed
     QObject::disconnect(c);
 }
 

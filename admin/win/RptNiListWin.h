@@ -16,7 +16,7 @@ public:
     RptNiListWin(QWidget *parent, bool *ok);
     ~RptNiListWin() override;
 
-    int exec(const QString &title, const QStringList &items, int row, int errCode,
+    [[nodiscard]] int exec(const QString &title, const QStringList &items, int row, int errCode,
              const QString &errText) override;
     void hide() override;
     void run(const QString &title, const QStringList &items, int row,

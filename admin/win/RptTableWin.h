@@ -18,7 +18,7 @@ public:
     RptTableWin(QWidget *parent, const Setup &setup, int *result);
     ~RptTableWin() override;
 
-    int exec(int col, int row) override;
+    [[nodiscard]] int exec(int col, int row) override;
     void error(int code, const QString &text) override;
     void sendPk(const QString &pk) override;
     void activate() override;

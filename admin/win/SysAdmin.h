@@ -50,11 +50,11 @@ public:
     static void install();
     // The table file editor over a settings table: -2 when it cannot be
     // built, else its result.
-    static int editTable(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent);
+    [[nodiscard]] static int editTable(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent);
 
     // Builds the menu window over the parent; false when the top-level
     // table "sysadm/" is missing or empty or the window cannot be built.
-    bool init(QWidget *parent);
+    [[nodiscard]] bool init(QWidget *parent);
     // Opens the mode for the user of that number.
     void otkr(int nom);
     // The administrator's and the cashier's modes, whose report tables
@@ -121,8 +121,8 @@ public:
     TypeErrText_ progKKProg();
     void setFk();
     void setKk();
-    bool setFkKbd(int x, int y);
-    bool setKkKbd(int x, int y);
+    [[nodiscard]] bool setFkKbd(int x, int y);
+    [[nodiscard]] bool setKkKbd(int x, int y);
     TypeErrText_ progFK1(int index);
     // The key window of a pass, while it is open.
     KbdWin *keyWindow() const;

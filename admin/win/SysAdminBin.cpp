@@ -70,8 +70,11 @@ bool isSoftReg(const QString &name, bool withVstr)
 // next editing makes a new one.
 static void dropBak(const QString &file)
 {
-    fileKesh->resetBakFile(file);
-    fileKesh->removeFile(file + QStringLiteral(".bak"));
+    // A backup left behind changes nothing: the next editing saves its own
+    // over it.
+    static_cast<void>(fileKesh->resetBakFile(file)); // false: no backup in the cache
+    if (!fileKesh->removeFile(file + QStringLiteral(".bak")))
+        SysLog::logText(QStringLiteral("SysAdmin: копия таблицы не удалена - %1.bak").arg(file));
 }
 
 void SysAdmin::install()
@@ -156,7 +159,7 @@ TypeErrText_ SysAdmin::execBin()
         }
         if (curTab == QStringLiteral("Доп. компоненты/Отчёты администратора"))
             red->setDbg(1);
-        red->exec(QString(), 0, 0, QString());
+        static_cast<void>(red->exec(QString(), 0, 0, QString())); // the outcome is read from getErrFlag
         red->close();
         const bool err = red->getErrFlag();
         const QString errText = red->getErrText();
@@ -169,9 +172,8 @@ TypeErrText_ SysAdmin::execBin()
     } else {
         const QString diskBak = srabPath + curFile + QStringLiteral(".bak");
         if (inPrm) {
-            if (!fileKesh->isFileExists(curFile))
-                fileKesh->setFile(curFile, QByteArray());
-            if (!fileKesh->fileSave(curFile)) {
+            if ((!fileKesh->isFileExists(curFile) && !fileKesh->setFile(curFile, QByteArray()))
+                || !fileKesh->fileSave(curFile)) {
                 delete red;
                 return setError(2, saveErr);
             }
@@ -490,8 +492,10 @@ TypeErrText_ SysAdmin::binSpecEndReq()
     } else if (curTab == kDusTab) {
         dusNew = nazv0(curFile);
         if (dusNew == QStringLiteral("X-art")) {
-            fileKesh->fileRestore(curFile);
-            return TypeErrText_(1, tr("Доп. учётная система <X-art> не реализована."));
+            const QString text = tr("Доп. учётная система <X-art> не реализована.");
+            if (!fileKesh->fileRestore(curFile))
+                return TypeErrText_(1, text + QStringLiteral("\r\n") + tr("Таблица <%1> не восстановлена.").arg(curTab));
+            return TypeErrText_(1, text);
         }
         question += tr("\r\nДля применения новой учётной системы систему надо перезапустить");
     }

@@ -155,7 +155,7 @@ TypeErrText_ SysAdmin::binDopOborFrEnd()
     if (rc == 0)
         rc = printTest(drv.get());
     const QString err = rc != 0 ? drv->getErrText(rc) : QString();
-    drv->termTestCodec();
+    static_cast<void>(drv->termTestCodec()); // closes the port; always 0
     if (rc != 0)
         return setError(rc, err);
     return setError(0, info);

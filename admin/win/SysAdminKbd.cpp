@@ -271,7 +271,7 @@ TypeErrText_ SysAdmin::progFK1(int index)
     RedBinDev *red = curRed.data();
     if (!red)
         return TypeErrText_(1, tr("Таблица %1 - ошибка программы.").arg(curTab));
-    red->exec(curFile, 0, index, QStringLiteral("TABROW"));
+    static_cast<void>(red->exec(curFile, 0, index, QStringLiteral("TABROW"))); // the outcome is read from getErrFlag
     if (red->getErrFlag()) {
         const TypeErrText_ rez(1, red->getErrText());
         red->close();

@@ -306,14 +306,16 @@ TypeErrText_ SysAdmin::progService(const QString &group)
 
 TypeErrText_ SysAdmin::testKey()
 {
-    if (sysload)
-        sysload->startTestKey();
+    // The start-up logs why a test did not start.
+    if (!sysload || !sysload->startTestKey())
+        return setError(1, tr("Клавиатурный тест не запущен"));
     return setError(0, tr("Клавиатурный тест запущен"));
 }
 
 TypeErrText_ SysAdmin::initRez()
 {
-    errCase(tr("Результаты инициализации"), SysLog::lastErr, tr("Выйти"), QString(), false, win, true, true, 24);
+    static_cast<void>(errCase(tr("Результаты инициализации"), SysLog::lastErr, tr("Выйти"), QString(), false, win, true,
+                              true, 24)); // it only shows the results: its one key is "Выйти"
     return setError(0, QString());
 }
 
@@ -331,11 +333,13 @@ TypeErrText_ SysAdmin::testNet()
     const QString en = ok ? QStringLiteral("Net ok. %1").arg(durEn) : QStringLiteral("Net missing. %1").arg(durEn);
     const QString before = QString::fromUtf8(baFromFileOpt(path).value_or(QByteArray()));
     const QString text = (obmen ? obmen->netCheckStr() : QString()) + QLatin1Char('\n') + en + QLatin1Char('\n') + before;
-    saveFileWhole(path, text.toUtf8());
+    const bool saved = saveFileWhole(path, text.toUtf8());
     TestNetWin w(parentWid);
     w.title->setText(tr("Проверка сети"));
     w.text->setPlainText(text);
     w.exec();
+    if (!saved)
+        return setError(1, ru + tr("\nФайл %1 не записан.\n").arg(path));
     return setError(ok ? 0 : 1, ru + tr("\nСм. файл %1\n").arg(path));
 }
 

@@ -182,7 +182,10 @@ int Viplata::itogVipl(int amount, bool main)
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!reg)
         return 1;
-    djaOtkr(nullptr);
+    // The payout goes on with the drawer shut: the cashier opens it by key.
+    const int dja = djaOtkr(nullptr);
+    if (dja != 0)
+        SysLog::logErrT(tr("Денежный ящик не открыт, код %1.").arg(dja));
     int rc = reg->testVipl(amount);
     if (rc == 0)
         rc = reg->vipl(amount, jcc).rc;
@@ -195,6 +198,6 @@ int Viplata::itogVipl(int amount, bool main)
     // The register has paid: the journal holds it from now on.
     if (!jcc || !jrn || !jcc->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), amount, main ? 0 : 1)))
         SysLog::logErrT(tr("Запись о выплате не записана в журнал."));
-    setNalForFRs();
+    static_cast<void>(setNalForFRs()); // refreshes the cash shown; it shows its own failure
     return 0;
 }

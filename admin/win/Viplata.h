@@ -26,12 +26,12 @@ public:
     static void install();
 
 private:
-    bool setParent(QWidget *parent);
+    [[nodiscard]] bool setParent(QWidget *parent);
     void pkHandle(InPsKey key) override;
-    bool addChar(const InPsKey &key);
+    [[nodiscard]] bool addChar(const InPsKey &key);
     void vvodClear() override;
-    int setNalForFRs();
-    int itogVipl(int amount, bool main);
+    [[nodiscard]] int setNalForFRs();
+    [[nodiscard]] int itogVipl(int amount, bool main);
     void payOut(bool main);
 
     JrnCurCh *jcc = nullptr;

@@ -44,8 +44,9 @@ int VneshChek::init()
         SysLog::logTabNoFile(VchTable);
         return 1;
     }
-    if (fileKesh && !fileKesh->isFileExists(tabFile))
-        fileKesh->creFileDflt(tabFile);
+    // Without its table the parameters read as their defaults.
+    if (fileKesh && !fileKesh->isFileExists(tabFile) && fileKesh->creFileDflt(tabFile) != 0)
+        SysLog::logErrT(tr("Внешний чек: не создана таблица <%1>.").arg(tabFile));
     const QString sep = getStrParm(QStringLiteral("разделитель товарной строки"));
     if (!sep.isEmpty())
         razd = sep;
@@ -227,11 +228,16 @@ QByteArray VneshChek::slToTov(const QStringList &fields, int lineNo, int *badFie
     if (!spravtov || !spravtov->tovDsr)
         return QByteArray();
     QByteArray rec = spravtov->tovDsr->dfltRec;
-    if (spravtov->kodFld)
-        TabDsr::reprToRec(QString::number(lineNo), &rec, spravtov->kodFld, false);
+    // The goods' code is the line's number.
+    if (spravtov->kodFld && !TabDsr::reprToRec(QString::number(lineNo), &rec, spravtov->kodFld, false)) {
+        *badField = 0;
+        return rec;
+    }
     int at = slFlds.indexOf(tr("название"));
-    if (at >= 0 && spravtov->nameFld)
-        TabDsr::reprToRec(fields.value(at), &rec, spravtov->nameFld, false);
+    if (at >= 0 && spravtov->nameFld && !TabDsr::reprToRec(fields.value(at), &rec, spravtov->nameFld, false)) {
+        *badField = at;
+        return rec;
+    }
     at = slFlds.indexOf(tr("цена"));
     if (at >= 0) {
         bool conv = false;
@@ -254,8 +260,10 @@ QByteArray VneshChek::slToTov(const QStringList &fields, int lineNo, int *badFie
         *badField = at;
         return rec;
     }
-    if (spravtov->otdelFld)
-        TabDsr::reprToRec(QString::number(otdel), &rec, spravtov->otdelFld, false);
+    if (spravtov->otdelFld && !TabDsr::reprToRec(QString::number(otdel), &rec, spravtov->otdelFld, false)) {
+        *badField = at;
+        return rec;
+    }
     *ok = true;
     return rec;
 }

@@ -32,35 +32,35 @@ public:
     // Finds the settings table and its file (made with its defaults when
     // missing) and reads the line separator and the file mask. Always 1: a
     // missing description or file is logged and the built-in values stay.
-    int init();
+    [[nodiscard]] int init();
     // The poll period of the receipt folder in seconds.
     int getIntervalChangeDir() const { return 5; }
     // One poll of the folder; does nothing while a poll is running.
     void testChangeDir();
     // Sells one file; its result code (0 sold, see errList).
-    int regChek(const QString &path);
+    [[nodiscard]] int regChek(const QString &path);
     // A field of row 0 of the settings table; empty (0) when there is none.
     QString getStrParm(const QString &field) const;
     int getIntParm(const QString &field) const;
     void getCodec();
-    int getSlFlds();
+    [[nodiscard]] int getSlFlds();
     // The file masks of the folder listing, read anew from the settings.
     QStringList getFiltr();
     // A goods line as a goods record of the directory, and its quantity;
     // *badField is the position of a field that did not convert.
     QByteArray slToTov(const QStringList &fields, int lineNo, int *badField, bool *ok);
-    int slToKol(const QStringList &fields, int *badField, bool *ok);
+    [[nodiscard]] int slToKol(const QStringList &fields, int *badField, bool *ok);
 
     // ---- Buyer requisites (VneshChekPok.cpp) ----
     void getTipInnNam();
     // Reads the buyer's INN and name from fileChek; 0, or 3 without the file.
-    int getInnNamPok();
+    [[nodiscard]] int getInnNamPok();
     // Whether a line of the file carries a buyer requisite.
-    bool isSkipLine(int lineNo, const QString &line);
+    [[nodiscard]] bool isSkipLine(int lineNo, const QString &line);
     // The additional actions on a receipt being closed: asks whether the
     // buyer requisites stay on it unless the settings keep them always.
     // Always true.
-    bool dopChek(JrnCurCh *jcc, QWidget *parent);
+    [[nodiscard]] bool dopChek(JrnCurCh *jcc, QWidget *parent);
     // The message of a refusal; the module never refuses.
     QString getLastMsg() const { return QString(); }
 
@@ -89,7 +89,7 @@ private:
     AvtMain *avt() const;
     // Writes the requisites read into the open receipt and shows the
     // subtotal; 0, or 8 when they do not satisfy the settings.
-    int applyInnNam(int lineNo, int field, const QString &line);
+    [[nodiscard]] int applyInnNam(int lineNo, int field, const QString &line);
     QString lineError(int lineNo, int field, const QString &line, int code) const;
     bool polling = false;
     Tellor *deskSet = nullptr;

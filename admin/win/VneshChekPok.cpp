@@ -98,12 +98,15 @@ int VneshChek::applyInnNam(int lineNo, int field, const QString &line)
 {
     Tellor *d = desk();
     const QString zeros = QStringLiteral("000000000000");
+    // 0, or 1 (told at the desk) when the receipt did not take them.
     auto write = [&](const char *where) {
         if (innPok.isEmpty())
             innPok = zeros;
-        d->koInnPokOper(innPok);
-        d->koNamPokOper(namPok);
-        SysLog::logText(QStringLiteral("VneshChek::regChek %1 inn: %2 %3").arg(QString::fromLatin1(where), innPok, namPok));
+        const int rc = d->koInnPokOper(innPok) != 0 || d->koNamPokOper(namPok) != 0 ? 1 : 0;
+        SysLog::logText(QStringLiteral("VneshChek::regChek %1 inn: %2 %3 %4").arg(QString::fromLatin1(where), innPok, namPok).arg(rc));
+        if (rc != 0)
+            d->outError(rc, tr("Внешний чек"), tr("Реквизиты покупателя не записаны в чек."), QString());
+        return rc;
     };
     auto fail = [&](const char *where) {
         const QString text = lineError(lineNo, field, line, 8);
@@ -112,14 +115,17 @@ int VneshChek::applyInnNam(int lineNo, int field, const QString &line)
         return 8;
     };
     if (tipInnNam == 1) {
-        if (!namPok.isEmpty())
-            write("maybe");
-        else if (!innPok.isEmpty())
+        if (!namPok.isEmpty()) {
+            if (const int rc = write("maybe"))
+                return rc;
+        } else if (!innPok.isEmpty()) {
             return fail("maybe");
+        }
     } else if (tipInnNam == 2) {
         if (namPok.isEmpty())
             return fail("must");
-        write("must");
+        if (const int rc = write("must"))
+            return rc;
     } else {
         SysLog::logText(QStringLiteral("VneshChek::regChek mis:"));
     }

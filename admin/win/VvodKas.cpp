@@ -20,10 +20,14 @@ VvodKas::VvodKas(const QString &d, bool *ok, QWidget *p) : dir(d), parent(p)
 {
     kasFn = dir + QStringLiteral("/vvodkas.bin");
     dsr = pduskorvex ? pduskorvex->kasLinkDsr : nullptr;
-    const bool built = dsr && fileKesh;
+    bool built = dsr && fileKesh;
     if (built) {
-        fileKesh->setFileAttr(kasFn, dsr, false, true, true);
-        fileKesh->setFile(kasFn, QByteArray());
+        static_cast<void>(fileKesh->setFileAttr(kasFn, dsr, false, true, true)); // registers; cannot fail
+        // Every run starts an empty list: a list that cannot be emptied
+        // would carry the cashiers of another shift.
+        built = fileKesh->setFile(kasFn, QByteArray());
+        if (!built)
+            lastMsg(true, QStringLiteral("Не очищен список кассиров - %1").arg(kasFn));
     }
     if (ok)
         *ok = built;
@@ -42,7 +46,8 @@ void VvodKas::install()
         VvodKas vk(folder, built, parent);
         if (!*built)
             return out;
-        vk.dobOtkrKasNom();
+        if (vk.dobOtkrKasNom() == 4)
+            vk.startErr = TypeErrText_(3, QStringLiteral("Кассир, открывший смену, не добавлен в список"));
         *built = vk.exec() == 0;
         *full = vk.getFullSmn();
         return vk.rows();
@@ -85,7 +90,7 @@ int VvodKas::dobKas(int nom)
 bool VvodKas::onList(int nom)
 {
     bool found = false;
-    fileKesh->findIntFromFile(kasFn, nom, QStringLiteral("код"), &found);
+    static_cast<void>(fileKesh->findIntFromFile(kasFn, nom, QStringLiteral("код"), &found)); // the flag answers: the row is 0 also when none
     return found;
 }
 
@@ -117,30 +122,32 @@ int VvodKas::dobOtkrKasNom()
         return 1;
     if (nom < 0)
         return 3;
-    dobKasNom(nom);
-    return 0;
+    // On the list already, or not in the directory: nothing to add.
+    return dobKasNom(nom) == 3 ? 4 : 0;
 }
 
 int VvodKas::dobAllKasNom()
 {
     if (!jrnsmen)
         return 3;
-    int pos = 0;
+    int pos = 0, rc = 0;
     for (;;) {
         const int nom = jrnsmen->getSmnNextKasNom(ParaZI(), &pos);
         ++pos;
         if (nom == -1)
-            return 0;
+            return rc;
         if (nom < 0)
             return 3;
-        dobKasNom(nom);
+        // A cashier not written does not stop the others.
+        if (dobKasNom(nom) == 3)
+            rc = 3;
     }
 }
 
 bool VvodKas::getFullSmn()
 {
     bool found = false;
-    fileKesh->findIntFromFile(kasFn, 0, QStringLiteral("признак1"), &found);
+    static_cast<void>(fileKesh->findIntFromFile(kasFn, 0, QStringLiteral("признак1"), &found)); // the flag answers: the row is 0 also when none
     return found;
 }
 
@@ -175,7 +182,7 @@ int VvodKas::exec()
     if (kasDlg->vvod)
         kasDlg->vvod->setEchoMode(QLineEdit::Password);
     kasDlg->setSbrosErrName(QStringLiteral("С"));
-    TypeErrText_ e;
+    TypeErrText_ e = startErr;
     for (;;) {
         const int rez = kasDlg->exec(0, curRow, e);
         SysLog::logText(QStringLiteral("VvodKas::/exec: %1").arg(rez));
@@ -224,10 +231,11 @@ void VvodKas::slVvodKas(QString key, int row)
             break;
         }
     } else if (key == QLatin1String("UDAL")) {
-        if (curRow >= 0 && curRow < rowCount())
-            fileKesh->udalRec(kasFn, curRow);
+        const bool removed = curRow < 0 || curRow >= rowCount() || fileKesh->udalRec(kasFn, curRow);
         curRow = rowCount();
         kasDlg->reOutTabWid(curRow);
+        if (!removed)
+            kasDlg->errorErrText(TypeErrText_(3, QStringLiteral("Кассир не удалён из списка")));
     } else if (key == QLatin1String("SBROS")) {
         if (in)
             in->clear();
@@ -236,7 +244,11 @@ void VvodKas::slVvodKas(QString key, int row)
             in->clear();
         if (curRow >= 0 && curRow < rowCount()) {
             const int p = fileKesh->getIntFromFile(kasFn, curRow, QStringLiteral("признак1"));
-            fileKesh->setIntToFile(kasFn, curRow, QStringLiteral("признак1"), p == 0 ? 1 : 0);
+            if (!fileKesh->setIntToFile(kasFn, curRow, QStringLiteral("признак1"), p == 0 ? 1 : 0)) {
+                kasDlg->reOutTabWid(curRow);
+                kasDlg->errorErrText(TypeErrText_(3, QStringLiteral("Вид смены кассира не записан")));
+                return;
+            }
         }
         kasDlg->reOutTabWid(curRow);
     }

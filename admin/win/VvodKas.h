@@ -23,16 +23,21 @@ public:
     VvodKas(const QString &dir, bool *ok, QWidget *parent);
     ~VvodKas() override;
 
-    int exec();
-    int dobOtkrKasNom();
-    int dobAllKasNom();
-    int dobKasNom(int nom);
-    int dobKasPrl(int prl);
-    bool getFullSmn();
+    [[nodiscard]] int exec();
+    // Puts the cashier who opened the shift first: 0 (also when on the list
+    // or not in the directory), 1 no opening in the journal, 3 the journal
+    // not read, 4 the cashier not written.
+    [[nodiscard]] int dobOtkrKasNom();
+    [[nodiscard]] int dobAllKasNom();
+    [[nodiscard]] int dobKasNom(int nom);
+    [[nodiscard]] int dobKasPrl(int prl);
+    [[nodiscard]] bool getFullSmn();
     // The rows of the list (number, name, shift kind).
     QList<KasAdmRpt::VvodKasRow> rows();
     QString getMsgText() const { return msgText; }
     QString fileName() const { return kasFn; }
+    // The error the window shows when it opens (a step before it failed).
+    TypeErrText_ startErr;
     // Sets the administrator's cashiers-of-the-shift entry to this window.
     static void install();
 
@@ -41,10 +46,10 @@ public slots:
     void slFocusChanged(QWidget *, QWidget *) {}
 
 private:
-    int dobKas(int nom);
-    bool onList(int nom);
+    [[nodiscard]] int dobKas(int nom);
+    [[nodiscard]] bool onList(int nom);
     void lastMsg(bool err, const QString &text);
-    int rowCount();
+    [[nodiscard]] int rowCount();
 
     QString dir;
     QWidget *parent = nullptr;

@@ -10,14 +10,14 @@ DpAtolPD2800::DpAtolPD2800(QObject *parent)
 
 void DpAtolPD2800::putInit()
 {
-    rs.write(QByteArrayLiteral("\x1B\x52\x0C"));
-    rs.write(QByteArrayLiteral("\x1B\x74\x07\x0C"));
+    putBytes(QByteArrayLiteral("\x1B\x52\x0C"));
+    putBytes(QByteArrayLiteral("\x1B\x74\x07\x0C"));
 }
 
 void DpAtolPD2800::putRus()
 {
-    rs.write(QByteArrayLiteral("\x1B\x52\x0C"));
-    rs.write(QByteArrayLiteral("\x1B\x74\x07\x0B"));
+    putBytes(QByteArrayLiteral("\x1B\x52\x0C"));
+    putBytes(QByteArrayLiteral("\x1B\x74\x07\x0B"));
 }
 
 void DpAtolPD2800::putClear()

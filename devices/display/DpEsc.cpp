@@ -52,7 +52,7 @@ void DpEsc::waitTimeout(int ms)
 bool DpEsc::initDp(const QString &port, int speed)
 {
     qDebug().noquote() << "initDp" << '"' + port + '"' << speed;
-    DpSimCom::initDp(port, speed);
+    static_cast<void>(DpSimCom::initDp(port, speed)); // clears the picture, always true; the port decides
     portOpen = false;
     const QString header = tr("Дисплей покупателя: %1, %2.").arg(port).arg(speed);
     rs.close();
@@ -80,19 +80,31 @@ void DpEsc::initSteps()
     waitTimeout(1000);
 }
 
+void DpEsc::putBytes(const QByteArray &bytes)
+{
+    if (rs.write(bytes) == bytes.size()) {
+        writeFailed = false;
+        return;
+    }
+    lastLines.clear();
+    if (!writeFailed)
+        SysLog::logErrTP(tr("Дисплей покупателя: %1.").arg(rs.portName), tr("Ошибка записи в порт."));
+    writeFailed = true;
+}
+
 void DpEsc::putInit()
 {
-    rs.write(QByteArrayLiteral("\x1B\x40"));
+    putBytes(QByteArrayLiteral("\x1B\x40"));
 }
 
 void DpEsc::putClear()
 {
-    rs.write(QByteArrayLiteral("\x0C"));
+    putBytes(QByteArrayLiteral("\x0C"));
 }
 
 void DpEsc::putRus()
 {
-    rs.write(QByteArrayLiteral("\x1B\x74\x06"));
+    putBytes(QByteArrayLiteral("\x1B\x74\x06"));
 }
 
 void DpEsc::setLines(QList<TypeFrDpStr> *lines, bool clear)
@@ -120,6 +132,14 @@ void DpEsc::setLines(QList<TypeFrDpStr> *lines, bool clear)
     const int r1 = rs.write(first);
     const int r2 = rs.write(second);
     traceWrite(r1, first, r2, second);
+    if (r1 == first.size() && r2 == second.size()) {
+        writeFailed = false;
+    } else {
+        lastLines.clear();
+        if (!writeFailed)
+            SysLog::logErrTP(tr("Дисплей покупателя: %1.").arg(rs.portName), tr("Ошибка записи в порт."));
+        writeFailed = true;
+    }
 }
 
 void DpEsc::traceWrite(int r1, const QByteArray &l1, int r2, const QByteArray &l2)

@@ -19,7 +19,7 @@ public:
 
     void setDpType() override;
     void term() override;
-    bool initDp(const QString &port, int speed) override;
+    [[nodiscard]] bool initDp(const QString &port, int speed) override;
     void setLines(QList<TypeFrDpStr> *lines, bool clear) override;
 
     virtual void putInit();
@@ -35,6 +35,11 @@ public:
     QStringList lastLines;
 
 protected:
+    // Writes bytes to the display. The display answers nothing, so a write
+    // the line did not take is the only failure there is: the first of a
+    // run goes to the error log, and the next picture is sent whole again.
+    void putBytes(const QByteArray &bytes);
+    bool writeFailed = false;
     // The steps between opening the port and the clearing FF.
     virtual void initSteps();
     // The trace of an output (only the PD-2800 writes one).

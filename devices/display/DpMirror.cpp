@@ -1,5 +1,7 @@
 #include "devices/display/DpMirror.h"
 
+#include <QDebug>
+
 #include "common/SysLog.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -39,6 +41,10 @@ void DpMirror::copy(JrnCurCh *desk)
     chek->clear();
     if (desk) {
         bool ok = false;
-        chek->putChek(desk->getChek(&ok), true);
+        const QByteArray image = desk->getChek(&ok);
+        // The copy only shows the receipt; one cut short is traced.
+        chek->putChek(image, true);
+        if (chek->recsPut() != desk->getRecCount() || !ok)
+            qDebug() << "DpMirror::copy: the copy is not whole";
     }
 }

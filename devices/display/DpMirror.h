@@ -19,7 +19,7 @@ public:
     // Creates the store and the receipt for the owner; without a journal
     // model or when the receipt does not start, logs the error and keeps
     // neither.
-    bool create(const QString &owner, const QString &err);
+    [[nodiscard]] bool create(const QString &owner, const QString &err);
     // Takes the records of the desk's receipt (none without one) and works
     // out the totals again.
     void copy(JrnCurCh *desk);

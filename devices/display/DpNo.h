@@ -10,7 +10,7 @@ class DpNo : public DplPok
     Q_OBJECT
 public:
     explicit DpNo(QObject *parent = nullptr);
-    bool init(const TypeDopOborudDpParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudDpParam &parm) override;
     void notWork() override {}
 };
 

@@ -14,7 +14,7 @@ void DpPartner::putCmd(char c1, char c2)
 {
     QByteArray cmd("\x02\x05", 2);
     cmd.append(c1).append(c2).append('\x03');
-    rs.write(cmd);
+    putBytes(cmd);
 }
 
 void DpPartner::cyrillicStep()

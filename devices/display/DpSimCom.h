@@ -17,13 +17,13 @@ public:
     explicit DpSimCom(QObject *parent = nullptr);
     ~DpSimCom() override;
 
-    bool init(const TypeDopOborudDpParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudDpParam &parm) override;
     void term() override;
     void notWork() override;
     void chekPosReg(const QByteArray &rec, JrnCurCh *chek, int recNum) override;
     void reklama(int index) override;
-    bool initDp(const QString &port, int speed) override;
-    bool initDpFmt() override;
+    [[nodiscard]] bool initDp(const QString &port, int speed) override;
+    [[nodiscard]] bool initDpFmt() override;
     void setCodec(const QString &name) override;
     void slTimeout() override;
 

@@ -7,6 +7,7 @@
 #include "MDeviceFiles.h"
 #include "common/CodePages.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
 
 const QString DpVstr::DefaultDevice = QStringLiteral("/dev/lcd0");
 
@@ -29,7 +30,7 @@ int DpVstr::dotsOf(const QString &device, unsigned long request)
     int value = 0;
     if (dev->ioctl(h, request, &value) < 0)
         value = 0;
-    dev->close(h);
+    static_cast<void>(dev->close(h)); // a short query's handle: the answer is read
     return value;
 }
 
@@ -51,7 +52,7 @@ bool DpVstr::initDp(const QString &port, int speed)
 {
     if (dbg)
         qDebug() << "DpVstr::initDp" << '"' + port + '"' << speed;
-    DpSimCom::initDp(port, speed);
+    static_cast<void>(DpSimCom::initDp(port, speed)); // clears the picture, always true; the device decides
     closeDev();
     if (!openDev(port)) {
         qDebug() << "initDp. openDev fail";
@@ -61,7 +62,10 @@ bool DpVstr::initDp(const QString &port, int speed)
         qDebug() << "initDp. lightOn fail";
         return false;
     }
-    writeDev(QByteArray(1, '\x0C'));
+    if (!writeDev(QByteArray(1, '\x0C'))) {
+        qDebug() << "initDp. writeDev fail";
+        return false;
+    }
     if (dbg)
         qDebug() << "DpVstr::/initDp ok:";
     return true;
@@ -82,24 +86,31 @@ int DpVstr::openDev(const QString &path)
     return 1;
 }
 
-int DpVstr::closeDev()
+void DpVstr::closeDev()
 {
     if (dbg)
         qDebug() << "DpVstr::closeDev:" << fd;
     if (fd < 0)
-        return 1;
+        return;
     const int rc = MDevFile::current()->close(fd) == 0 ? 0 : 1;
     fd = -1;
-    if (dbg)
+    if (dbg || rc != 0)
         qDebug() << "DpVstr::closeDev:close:" << QString::number(rc);
-    return rc;
 }
 
 int DpVstr::writeDev(const QByteArray &bytes)
 {
-    if (fd >= 0)
-        MDevFile::current()->write(fd, bytes.constData(), bytes.size());
-    return 1;
+    if (fd < 0)
+        return 0;
+    return MDevFile::current()->write(fd, bytes.constData(), bytes.size()) == bytes.size() ? 1 : 0;
+}
+
+void DpVstr::noteWrite(bool ok)
+{
+    if (!ok && !writeFailed)
+        SysLog::logErrTP(tr("Дисплей покупателя: %1.").arg(dpParm.port.isEmpty() ? DefaultDevice : dpParm.port),
+                         tr("Ошибка записи в устройство."));
+    writeFailed = !ok;
 }
 
 int DpVstr::light(int value)
@@ -131,7 +142,8 @@ void DpVstr::setLines(QList<TypeFrDpStr> *lines, bool clear)
     // The display is always cleared: the lines follow each other without
     // cursor commands, each filling its row.
     const int n = lines ? qMin(lines->size(), dpLp) : 0;
-    writeDev(QByteArray(1, '\x0C'));
-    for (int i = 0; i < n; ++i)
-        writeDev(fromUnicode(codecKind, dplL(lines->at(i).text)));
+    bool ok = writeDev(QByteArray(1, '\x0C')) == 1;
+    for (int i = 0; ok && i < n; ++i)
+        ok = writeDev(fromUnicode(codecKind, dplL(lines->at(i).text))) == 1;
+    noteWrite(ok);
 }

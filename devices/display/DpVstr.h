@@ -21,23 +21,29 @@ public:
 
     void setDpType() override;
     void term() override;
-    bool initDp(const QString &port, int speed) override;
+    [[nodiscard]] bool initDp(const QString &port, int speed) override;
     void setLines(QList<TypeFrDpStr> *lines, bool clear) override;
 
-    int openDev(const QString &path);
-    int closeDev();
-    int writeDev(const QByteArray &bytes);
-    int lightOn();
-    int lightOff();
+    [[nodiscard]] int openDev(const QString &path);
+    // Closes the device file; a refused close is traced (the handle goes
+    // either way).
+    void closeDev();
+    // 1 when the device took every byte, 0 otherwise.
+    [[nodiscard]] int writeDev(const QByteArray &bytes);
+    [[nodiscard]] int lightOn();
+    [[nodiscard]] int lightOff();
 
     // One size request on a short open of the device; 0 when the device
     // does not open or answer.
-    static int dotsOf(const QString &device, unsigned long request);
+    [[nodiscard]] static int dotsOf(const QString &device, unsigned long request);
 
     int fd = -1;
 
 private:
-    int light(int value);
+    // A write the display did not take: the first of a run is logged.
+    void noteWrite(bool ok);
+    bool writeFailed = false;
+    [[nodiscard]] int light(int value);
 };
 
 #endif

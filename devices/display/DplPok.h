@@ -23,7 +23,7 @@ public:
 
     // Takes the settings and opens the device; false when the display
     // cannot work.
-    virtual bool init(const TypeDopOborudDpParam &parm);
+    [[nodiscard]] virtual bool init(const TypeDopOborudDpParam &parm);
     // Closes the device at program exit.
     virtual void term();
     // Shows that the cash desk is closed: "Касса временно" and
@@ -36,9 +36,9 @@ public:
     // Starts the advert after its pause once a receipt is over.
     virtual void reklama(int index);
     // Opens the device at the port with the speed.
-    virtual bool initDp(const QString &port, int speed);
+    [[nodiscard]] virtual bool initDp(const QString &port, int speed);
     // Loads the display templates.
-    virtual bool initDpFmt();
+    [[nodiscard]] virtual bool initDpFmt();
     // Puts the lines on the display; clear asks for a cleared display first.
     virtual void setLines(QList<TypeFrDpStr> *lines, bool clear);
     // Chooses the code page by its name.

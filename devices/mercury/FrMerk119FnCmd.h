@@ -77,10 +77,10 @@ public:
     ~FrMerk119FnCmd() override;
 
     // Copies the record and opens its interface; 0 or a code.
-    int open(TypeDopOborudFrParam param);
+    [[nodiscard]] int open(TypeDopOborudFrParam param);
     void close();
     // One exchange: the whole answer frame (STX to CRC) into *answer.
-    int execCmd(int cmd, const QByteArray &data, QByteArray *answer, int timeoutMs);
+    [[nodiscard]] int execCmd(int cmd, const QByteArray &data, QByteArray *answer, int timeoutMs);
     // The operator text of a code (empty for 0 and above on the serial line
     // only when the code is not one of the layer's); the code becomes the
     // last result.
@@ -88,37 +88,37 @@ public:
     int getLastRc() const { return lastRc; }
     void setDbg(bool link, bool traffic, const QString &prefix);
     void setBtAdr(const QString &adr) { btAdr = adr; }
-    int findBtDev(QString *adr, int timeoutMs);
+    [[nodiscard]] int findBtDev(QString *adr, int timeoutMs);
 
     // Command set.
-    int getParamKKT(int nom, QByteArray *value);
-    int putParamKKT(int nom, const QByteArray &value);
-    int dokument(const QByteArray &dok, int timeoutMs);
-    int writeMessage(int type, const QByteArray &msg, int timeoutMs);
-    int getDokForOFD(QByteArray *msg, int timeoutMs);
-    int uprVneshUstr(int a, int b, int c, int d);
-    int uprProgonOtrez(int lines, bool cut, int timeoutMs);
-    int verPoFR(QByteArray *answer);
-    int testFR();
-    int sbrosFN();
-    int cmdPING();
+    [[nodiscard]] int getParamKKT(int nom, QByteArray *value);
+    [[nodiscard]] int putParamKKT(int nom, const QByteArray &value);
+    [[nodiscard]] int dokument(const QByteArray &dok, int timeoutMs);
+    [[nodiscard]] int writeMessage(int type, const QByteArray &msg, int timeoutMs);
+    [[nodiscard]] int getDokForOFD(QByteArray *msg, int timeoutMs);
+    [[nodiscard]] int uprVneshUstr(int a, int b, int c, int d);
+    [[nodiscard]] int uprProgonOtrez(int lines, bool cut, int timeoutMs);
+    [[nodiscard]] int verPoFR(QByteArray *answer);
+    [[nodiscard]] int testFR();
+    [[nodiscard]] int sbrosFN();
+    [[nodiscard]] int cmdPING();
     // Decodes the 5 status bytes; the result code.
-    int getStatRpl(const QByteArray &st);
+    [[nodiscard]] int getStatRpl(const QByteArray &st);
 
     // Serial link.
-    int openCom();
-    int setLink(int speed, int timeoutMs);
-    int testLink(int speed, int timeoutMs);
-    int findBaud(int timeoutMs);
-    int findPort(int timeoutMs);
-    int openPort(int speed);
+    [[nodiscard]] int openCom();
+    [[nodiscard]] int setLink(int speed, int timeoutMs);
+    [[nodiscard]] int testLink(int speed, int timeoutMs);
+    [[nodiscard]] int findBaud(int timeoutMs);
+    [[nodiscard]] int findPort(int timeoutMs);
+    [[nodiscard]] int openPort(int speed);
     void closeCom();
-    int execComCmd(const QByteArray &frame, QByteArray *answer, int timeoutMs, bool repeatable);
-    int sndCom(const QByteArray &frame);
-    int rcvCom(QByteArray *answer, int timeoutMs);
+    [[nodiscard]] int execComCmd(const QByteArray &frame, QByteArray *answer, int timeoutMs, bool repeatable);
+    [[nodiscard]] int sndCom(const QByteArray &frame);
+    [[nodiscard]] int rcvCom(QByteArray *answer, int timeoutMs);
     // 1 incomplete, 0 a whole frame, -1003 too long, -1004 bad CRC.
-    static int testRcvMsg(const QByteArray &buf);
-    static int crc_ccitt(const QByteArray &bytes);
+    [[nodiscard]] static int testRcvMsg(const QByteArray &buf);
+    [[nodiscard]] static int crc_ccitt(const QByteArray &bytes);
     // The request frame of a command.
     static QByteArray frame(int cmd, const QByteArray &data);
     // Sleeps the scaled time without running window events.
@@ -126,24 +126,25 @@ public:
 
     // USB link: the register's bulk endpoints 02h (requests) and 81h
     // (answers) in pieces of at most 64 bytes, and its vendor requests.
-    int openUsb();
-    int setDev();
-    int initDev();
-    int closeUsb();
-    int sndUsb(const QByteArray &frame);
-    int snd(QByteArray piece);
-    int rcvUsb(QByteArray *answer, int timeoutMs);
-    int rcv(int len, QByteArray *buf);
-    int get_len_81(int *len);
-    int state0(QByteArray *state);
-    int prerCmd();
-    int resetp02();
-    int resetp81();
+    [[nodiscard]] int openUsb();
+    [[nodiscard]] int setDev();
+    [[nodiscard]] int initDev();
+    // Releases the bus; a release the bus refused is logged and kept in lastRc.
+    void closeUsb();
+    [[nodiscard]] int sndUsb(const QByteArray &frame);
+    [[nodiscard]] int snd(QByteArray piece);
+    [[nodiscard]] int rcvUsb(QByteArray *answer, int timeoutMs);
+    [[nodiscard]] int rcv(int len, QByteArray *buf);
+    [[nodiscard]] int get_len_81(int *len);
+    [[nodiscard]] int state0(QByteArray *state);
+    [[nodiscard]] int prerCmd();
+    [[nodiscard]] int resetp02();
+    [[nodiscard]] int resetp81();
     // Rebinds the USB hub the kernel reported last: its name is taken from
     // the kernel log ("dmesg", run through the program runner) and written
     // to "unbind" and then "bind" of the USB driver's sysfs folder. Whether
     // a name was written.
-    bool resetHub();
+    [[nodiscard]] bool resetHub();
     // The name of the last hub in the kernel log, or empty when the log
     // names none or the name is not a plain bus or port name.
     static QString hubName(const QString &kernelLog);
@@ -156,19 +157,19 @@ public:
     UsbLink *usbLink();
 
     // Bluetooth: declared, not available.
-    int openBt();
-    int openBtDev();
+    [[nodiscard]] int openBt();
+    [[nodiscard]] int openBtDev();
     void closeBt() {}
-    int sndBt(const QByteArray &);
-    int rcvBt(QByteArray *);
-    int execBtCmd(const QByteArray &, QByteArray *);
+    [[nodiscard]] int sndBt(const QByteArray &);
+    [[nodiscard]] int rcvBt(QByteArray *);
+    [[nodiscard]] int execBtCmd(const QByteArray &, QByteArray *);
 
     // Waits and time-outs of every link are multiplied by this (tests).
     static void setWaitScale(double scale);
-    static int scaled(int ms);
+    [[nodiscard]] static int scaled(int ms);
 
     // Whether the command changes nothing in the register (may be resent).
-    static bool isRepeatable(int cmd);
+    [[nodiscard]] static bool isRepeatable(int cmd);
 
     // The parameter record's fields.
     int iface = Com;
@@ -216,7 +217,7 @@ private:
     // Status bytes and data of an answer after a successful exchange.
     static QByteArray answerData(const QByteArray &answer);
     // Runs an exchange and decodes the status; rc 0 leaves the data in *data.
-    int statusCmd(int cmd, const QByteArray &data, int timeoutMs, QByteArray *answerOut = nullptr);
+    [[nodiscard]] int statusCmd(int cmd, const QByteArray &data, int timeoutMs, QByteArray *answerOut = nullptr);
     void logNotFound(int speed) const;
 
     QByteArray rcvBuf;

@@ -144,11 +144,11 @@ int FrMerk119FnCmd::initDev()
     return lastRc = 0;
 }
 
-int FrMerk119FnCmd::closeUsb()
+void FrMerk119FnCmd::closeUsb()
 {
     isOpen = false;
     if (!usbHeld)
-        return 0;
+        return;
     UsbLink *u = usbLink();
     const int rc = u->releaseInterface(0);
     if (rc < 0) {
@@ -158,7 +158,6 @@ int FrMerk119FnCmd::closeUsb()
     u->close();
     u->exit();
     usbHeld = false;
-    return 0;
 }
 
 int FrMerk119FnCmd::snd(QByteArray piece)

@@ -147,15 +147,23 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
             SysLog::logTabNoFile(t + table);
             return ErrNoTable;
         }
-        fileKesh->setFileDsr(fn, dsrs.value(table));
+        if (fileKesh->setFileDsr(fn, dsrs.value(table)) < 0) {
+            SysLog::logTabNoFile(t + table);
+            return ErrNoTable;
+        }
     }
     for (const char *n : {"Сохр.параметров", "Дата,время", "Bluetooth-адрес"}) {
         const QString table = QString::fromUtf8(n);
         const QString fn = getFrFileName(extOf(table));
-        fileKesh->setFileAttrIfNew(fn, dsrs.value(table), false, table == QStringLiteral("Bluetooth-адрес"));
-        fileKesh->setFileDsr(fn, dsrs.value(table));
-        if (!fileKesh->isFileExists(fn))
-            fileKesh->creFileDflt(fn);
+        if (fileKesh->setFileAttrIfNew(fn, dsrs.value(table), false, table == QStringLiteral("Bluetooth-адрес")) < 0
+            || fileKesh->setFileDsr(fn, dsrs.value(table)) < 0) {
+            SysLog::logTabNoFile(t + table);
+            return ErrNoTable;
+        }
+        if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
+            SysLog::logErrT(tr("Ошибка создания файла таблицы <%1%2>").arg(t, table));
+            return ErrNotSaved;
+        }
     }
     dbgLine("init open ------------------------------------:", QString());
     if (param.interface == FrMerk119FnCmd::Bt) {
@@ -226,7 +234,9 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
         if (r == 0)
             r = rcReg;
     }
-    setNalogi();
+    // The tax model is in memory; a refused write is in the log.
+    if (setNalogi() != 0)
+        SysLog::logText(tr("Ошибка установки налогов."));
     // The data operator exchange: off when blocked or without a server; it
     // starts suspended, the login starts it.
     ofdMode = 3;
@@ -241,7 +251,9 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
     }
     dbgLine("init OFD:", QString::number(ofdMode));
     if (fmtChk) {
-        fmtChk->init(this, QStringLiteral("фиск.регистратор"), false);
+        // Without templates the documents printed from them answer 601.
+        if (!fmtChk->init(this, QStringLiteral("фиск.регистратор"), false))
+            SysLog::logErrT(tr("Шаблоны чеков ФР не загружены."));
         fmtChk->setCp(cpl, cpb);
     }
     if (dbg)

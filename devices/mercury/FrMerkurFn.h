@@ -52,88 +52,88 @@ public:
     explicit FrMerkurFn(QObject *parent = nullptr);
     ~FrMerkurFn() override;
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
     void initDopCp(FiscReg *source) override;
-    int setCodec(QString name) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int setCodec(QString name) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int setTellor(int nom, QString name, bool flag) override;
-    int openChek(int type, int sno) override;
-    int openNfcChek(int type) override;
-    int enOpenChek() override;
-    int closeChek() override;
-    int closeNfcChek() override;
-    int closeAnyDoc() override;
+    [[nodiscard]] int setTellor(int nom, QString name, bool flag) override;
+    [[nodiscard]] int openChek(int type, int sno) override;
+    [[nodiscard]] int openNfcChek(int type) override;
+    [[nodiscard]] int enOpenChek() override;
+    [[nodiscard]] int closeChek() override;
+    [[nodiscard]] int closeNfcChek() override;
+    [[nodiscard]] int closeAnyDoc() override;
     QPair<int, int> poditog(JrnCurCh *chek) override;
-    int testChek(JrnCurCh *chek) override;
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
     QPair<int, int> tovChek(JrnCurCh *chek) override;
     QPair<int, int> povtChek(JrnCurCh *chek) override;
-    int otmena(JrnCurCh *chek) override;
-    int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int otmena(JrnCurCh *chek) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
-    int testVipl(int summa) override;
-    int getNal(long long *nal) override;
+    [[nodiscard]] int testVipl(int summa) override;
+    [[nodiscard]] int getNal(long long *nal) override;
     FrTypeDokRez dekl(JrnCurCh *chek) override;
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
     FrTypeDokRez korr105(QString dsr, int flag) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     FrTypeDokRez xRpt(JrnCurCh *chek) override;
     FrTypeDokRez zRpt(JrnCurCh *chek) override;
     FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
-    int charPerLine() override;
-    int charPerBold() override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int setKKM(QString kkm) override;
-    int setINN(QString innText) override;
+    [[nodiscard]] int charPerLine() override;
+    [[nodiscard]] int charPerBold() override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int setKKM(QString kkm) override;
+    [[nodiscard]] int setINN(QString innText) override;
     QPair<int, QString> getINN() override;
-    int getBaudRate() override;
-    int setBaudRate(int baud) override;
+    [[nodiscard]] int getBaudRate() override;
+    [[nodiscard]] int setBaudRate(int baud) override;
     TypeReg getReg(QString name, bool *flag) override;
-    int tabToFile(QString tab) override;
-    int tabFromFile(QString tab) override;
-    int tabNoFile(QString tab) override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int tabFromFile(QString tab) override;
+    [[nodiscard]] int tabNoFile(QString tab) override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
     QString drvName() override;
     QString frName() override;
     void setErrList() override;
     QString getErrText(int rc) override;
-    int getErr24chasa() override;
-    int printEgaisKvit(JrnCurCh *chek) override;
-    int printQRcode(QString text) override;
-    int getFlFN() override;
-    int testIoOFD() override;
-    int getLastFdRekv(FrTypeFdRekv *rekv) override;
-    int getItogFr(JrnCurCh *chek) override;
-    int fiscRpt(QString name, QWidget *parent) override;
-    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
-    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
-    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    [[nodiscard]] int getErr24chasa() override;
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int getFlFN() override;
+    [[nodiscard]] int testIoOFD() override;
+    [[nodiscard]] int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    [[nodiscard]] int getItogFr(JrnCurCh *chek) override;
+    [[nodiscard]] int fiscRpt(QString name, QWidget *parent) override;
+    [[nodiscard]] int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;
     FrTypeParmRez fiscGetParm(QString name) override;
-    int execRptReg(RptNi *rpt) override;
-    int execRptPere(RptNi *rpt) override;
-    int getItogiReg(RptNi *rpt) override;
-    int rptNomDok(int nom, int n) override;
-    int rptArhFN(int n) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    [[nodiscard]] int execRptReg(RptNi *rpt) override;
+    [[nodiscard]] int execRptPere(RptNi *rpt) override;
+    [[nodiscard]] int getItogiReg(RptNi *rpt) override;
+    [[nodiscard]] int rptNomDok(int nom, int n) override;
+    [[nodiscard]] int rptArhFN(int n) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
     void setProvBumagi(int mode) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int setNalogi() override;
-    int servOper() override;
-    int specOper(QString name, QString *rez) override;
-    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int setNalogi() override;
+    [[nodiscard]] int servOper() override;
+    [[nodiscard]] int specOper(QString name, QString *rez) override;
+    [[nodiscard]] int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
     QString testOptKtn(QString name) override;
-    int testLink() override;
+    [[nodiscard]] int testLink() override;
     void setDbgParm(int bits) override;
 
     // Receipts: every fiscal document is one document part (53h) holding the
@@ -155,9 +155,9 @@ public:
     static constexpr int kPrnTmt = 10000;
     // Sends the pending buffer as one part with this code (0 when empty);
     // the buffer is emptied before the send, so a part never goes twice.
-    int putChek(int code);
-    int novRegTovar(int n, bool kra, int ktn, const QString &marka);
-    int regAdrPok(const QString &adr);
+    [[nodiscard]] int putChek(int code);
+    [[nodiscard]] int novRegTovar(int n, bool kra, int ktn, const QString &marka);
+    void regAdrPok(const QString &adr);
     FrTypeItogRez itogProc(JrnCurCh *chek);
     // The payment amounts of the closing part and its tags.
     struct Opl
@@ -170,19 +170,19 @@ public:
     QByteArray oplTags(const Opl &o, int total) const;
     // Cash, shift and reports.
     FrTypeDokRez vnesVipl(int code, int summa);
-    int rptSmenOtkr();
+    [[nodiscard]] int rptSmenOtkr();
     // The receipt made current and the status, at the start of a report.
     FrTypeStat rptStart(JrnCurCh *chek);
     // The correction reason (1177, 1178, 1179) from the form; empty when the
     // reason's date is not valid.
     QByteArray creOsnKorr(const QString &form);
-    int setItogiSmeni();
-    int avtInkas();
-    int readSmenaNom(int *nom);
+    [[nodiscard]] int setItogiSmeni();
+    [[nodiscard]] int avtInkas();
+    [[nodiscard]] int readSmenaNom(int *nom);
     void setRegInt(const QString &name, long long value);
     long long regInt(const QString &name);
     // The registration data (parameter 201).
-    int getItogiRegLoc();
+    [[nodiscard]] int getItogiRegLoc();
     // The header and place-of-settlement lines of a registration report.
     void newKlishe(RptNi *rpt);
     void naimPolzToKlishe(RptNi *rpt);
@@ -216,31 +216,31 @@ public:
     static constexpr int kOfdFirstMs = 2000;
     static constexpr int kOfdNextMs = 1000;
     static constexpr int kOfdProbeMs = 10000;
-    int ioOFD();
-    int testOFD();
-    int testOFDserver();
+    [[nodiscard]] int ioOFD();
+    [[nodiscard]] int testOFD();
+    [[nodiscard]] int testOFDserver();
     // (Re)starts or stops the exchange timer, when there is one.
     void tmrOfdStart(int ms);
     void tmrOfdStop();
     // Creates the exchange timer (not started) when there is none.
     void tmrOfdMake();
-    int initTcpPort();
+    [[nodiscard]] int initTcpPort();
     void termTcpPort();
-    int getDokFromKKT(QByteArray *dok);
-    int putDokToOFD(const QByteArray &dok);
-    int getKvitFromOFD(QByteArray *kvit);
-    int putKvitToKKT(const QByteArray &kvit);
+    [[nodiscard]] int getDokFromKKT(QByteArray *dok);
+    [[nodiscard]] int putDokToOFD(const QByteArray &dok);
+    [[nodiscard]] int getKvitFromOFD(QByteArray *kvit);
+    [[nodiscard]] int putKvitToKKT(const QByteArray &kvit);
     // Saves the whole message as "dok<number>.bin": the new file replaces
     // the old one only once it is written completely.
-    int putDokToFile(const QByteArray &dok);
-    int getDokFromFile(QByteArray *dok);
+    [[nodiscard]] int putDokToFile(const QByteArray &dok);
+    [[nodiscard]] int getDokFromFile(QByteArray *dok);
     QString ioOfdOst() const;
     QString dbgIoOFD() const;
     // One probe of the unreachable server.
     void testMaxOFD();
     // The work of one tick; whether an exchange ran. direct runs the
     // exchange at once instead of from the event loop.
-    bool ofdTick(bool direct);
+    [[nodiscard]] bool ofdTick(bool direct);
     // The number of a saved or read message (its first four bytes).
     static quint32 dokNom(const QByteArray &dok);
     // The progress window of the service programs (none without a window
@@ -280,64 +280,65 @@ public:
 
     // Status (the register's answers into the status record and the base).
     void getStatRpl();
-    int getStatFN();
-    int getVerFN();
-    int getStatInfObm();
-    int getVerFfd();
-    int getDevType();
+    [[nodiscard]] int getStatFN();
+    [[nodiscard]] int getVerFN();
+    [[nodiscard]] int getStatInfObm();
+    void getVerFfd();
+    [[nodiscard]] int getDevType();
     void outDevType();
     void toSostStat();
     void printSost();
     void printStatInfObm();
 
     // Errors.
-    int errToLog(int rc);
+    // Logs the register's text of the code.
+    void errToLog(int rc);
     void lastMsg(int flag, const QString &text);
     QString getLastMsg() const { return msgAcc; }
 
     // Device parameters.
-    int getIntPrm(int nom, int *value);
-    int putIntPrm(int nom, int value);
-    int getAsciiPrm(int nom, QString *text);
-    int putAsciiPrm(int nom, const QString &text);
-    int getDateTime();
-    int setDateTime();
-    int readPrmKKM();
+    [[nodiscard]] int getIntPrm(int nom, int *value);
+    [[nodiscard]] int putIntPrm(int nom, int value);
+    [[nodiscard]] int getAsciiPrm(int nom, QString *text);
+    [[nodiscard]] int putAsciiPrm(int nom, const QString &text);
+    [[nodiscard]] int getDateTime();
+    [[nodiscard]] int setDateTime();
+    [[nodiscard]] int readPrmKKM();
     // The file of a driver table: "/prm/" + file key + extension.
     QString getFrFileName(const QString &ext) const;
     // The file of a table with its layout registered; created with its
     // defaults when asked and missing. Empty without the layout.
     QString tabFile(const QString &table, const QString &ext, bool create);
-    int sostRasch();
+    [[nodiscard]] int sostRasch();
     // The registration parameter block of the report in rptNi (fiscal TLVs);
     // empties the message accumulator and sets *flag.
     QByteArray creParmReg(bool *flag);
     // Each line padded with blanks and cut to the width, all joined.
     static QString strListToFixStr(const QStringList &lines, int width);
 
-    int writePrmKKM();
-    int setSohrPrm();
-    int getOFDprm();
+    [[nodiscard]] int writePrmKKM();
+    [[nodiscard]] int setSohrPrm();
+    [[nodiscard]] int getOFDprm();
     void readMestRas();
     void readKlishe();
-    int getDjaParm();
-    bool testDjaParm();
+    void getDjaParm();
+    [[nodiscard]] bool testDjaParm();
 
     // Settings tables.
     static QString extOf(const QString &table);
     // The layout of an own table of the role (null without one).
     BinTabDsr *layout(const QString &table) const;
     // The layouts of every table, own or copied; 4111 when one is missing.
-    int loadLayouts();
-    int getTabs(const QString &t);
-    bool setOplDflt();
+    [[nodiscard]] int loadLayouts();
+    void getTabs(const QString &t);
+    [[nodiscard]] bool setOplDflt();
 
     // Reading rules of the device parameters.
-    static int ruleContrast(int v) { return v > 7 ? 7 : v; }
-    static int ruleFnTimer(int v) { return v < 5 || v > 60 ? 5 : v; }
-    static int ruleOfdInterval(int v) { return v < 5 || v > 3600 ? 60 : v; }
-    static int ruleDateDiff(int v) { return v > 255 ? 0 : v; }
-    static int ruleWait(int v) { return v > 60 ? 60 : v; }
+    [[nodiscard]] static int ruleContrast(int v) { return v > 7 ? 7 : v; }
+    [[nodiscard]] static int ruleFnTimer(int v) { return v < 5 || v > 60 ? 5 : v; }
+    [[nodiscard]] static int ruleOfdInterval(int v) { return v < 5 || v > 3600 ? 60 : v; }
+    [[nodiscard]] static int ruleDateDiff(int v) { return v > 255 ? 0 : v; }
+    [[nodiscard]] static int ruleWait(int v) { return v > 60 ? 60 : v; }
 
     FrMerk119FnCmd cmd;
     // The folder of saved documents for the data operator, set by init;
@@ -418,7 +419,7 @@ public:
     static constexpr int kTotals = 36;
     int smenaTotals[kTotals] = {};
     // The index of a shift total by its register name; -1 when none.
-    static int totalNdx(const QString &name);
+    [[nodiscard]] static int totalNdx(const QString &name);
     int zMark = 0;
 
     // The registration report being executed.

@@ -152,6 +152,8 @@ int FrMerkurFn12::init(TypeDopOborudFrParam param)
         rc = getRegistrationInfo();
     if (rc != 0)
         return rc;
+    // A table the register did not clear is cleared again before the first
+    // marked receipt (testMrks), which acts on that answer.
     const int rcc = clearMarkingCodeValidationTable();
     qDebug().noquote() << "FrMerkurFn12::init rccmcvt:" << rcc;
     rc = closeSession(QStringLiteral("init"));
@@ -178,7 +180,7 @@ int FrMerkurFn12::test(TypeDopOborudFrParam param, QString *)
 int FrMerkurFn12::term(QWidget *)
 {
     if (tcp) {
-        closeSession(QStringLiteral("term"));
+        endSession(QStringLiteral("term"));
         tcp->term();
     }
     return 0;
@@ -205,9 +207,9 @@ int FrMerkurFn12::getCommonInfo()
     cplList.clear();
     for (const QVariant &v : jsonGetListRpl(rplObj, QStringLiteral("cpl")))
         cplList << v.toInt();
-    tabToFile(QStringLiteral("Модель"));
-    tabToFile(QStringLiteral("ФФД"));
-    tabToFile(QStringLiteral("Заводской номер"));
+    tabToFileLogged(QStringLiteral("Модель"));
+    tabToFileLogged(QStringLiteral("ФФД"));
+    tabToFileLogged(QStringLiteral("Заводской номер"));
     if (dbgGen) {
         qDebug().noquote() << "FrMerkurFn12::getCommonInfo mdl:" << progVer << protVer;
         qDebug().noquote() << "FrMerkurFn12::getCommonInfo nom:" << fnNumber << serialNumber;
@@ -244,16 +246,16 @@ int FrMerkurFn12::getRegistrationInfo()
     mestRas = jsonGetStrRpl(kkt, QStringLiteral("location")).trimmed();
     adrRas = jsonGetStrRpl(kkt, QStringLiteral("address")).trimmed();
     regNumber = jsonGetStrRpl(kkt, QStringLiteral("regNum")).trimmed();
-    tabToFile(QStringLiteral("Заголовок"));
+    tabToFileLogged(QStringLiteral("Заголовок"));
     if (dbgGen)
         qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo m_RegNomKKT:" << regNumber << mestRas << adrRas;
     forMarkedGoods = jsonGetBoolRpl(kkt.value(QStringLiteral("mode")).toMap(), QStringLiteral("forMarkedGoods"));
     if (dbgGen)
         qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo mode:" << forMarkedGoods;
     ofdObj = rplObj.value(QStringLiteral("ofd")).toMap();
-    tabToFile(QStringLiteral("Параметры сервера ОФД"));
+    tabToFileLogged(QStringLiteral("Параметры сервера ОФД"));
     oismObj = rplObj.value(QStringLiteral("oism")).toMap();
-    tabToFile(QStringLiteral("Параметры сервера ОИСМ"));
+    tabToFileLogged(QStringLiteral("Параметры сервера ОИСМ"));
     static const int kBits[] = {1, 2, 4, 8, 16, 32};
     quint16 ts = 0;
     for (const QVariant &v : rplObj.value(QStringLiteral("taxSystem")).toList()) {

@@ -77,98 +77,106 @@ public:
     explicit FrMerkurFn12(QObject *parent = nullptr);
     ~FrMerkurFn12() override;
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
     void initDopCp(FiscReg *source) override;
-    int setCodec(QString name) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int setCodec(QString name) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int setTellor(int nom, QString name, bool flag) override;
-    int openChek(int type, int sno) override;
-    int openNfcChek(int type) override;
-    int enOpenChek() override;
-    int closeChek() override;
-    int closeNfcChek() override;
-    int closeAnyDoc() override;
+    [[nodiscard]] int setTellor(int nom, QString name, bool flag) override;
+    [[nodiscard]] int openChek(int type, int sno) override;
+    [[nodiscard]] int openNfcChek(int type) override;
+    [[nodiscard]] int enOpenChek() override;
+    [[nodiscard]] int closeChek() override;
+    [[nodiscard]] int closeNfcChek() override;
+    [[nodiscard]] int closeAnyDoc() override;
     QPair<int, int> poditog(JrnCurCh *chek) override;
-    int testChek(JrnCurCh *chek) override;
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
     QPair<int, int> tovChek(JrnCurCh *chek) override;
     QPair<int, int> povtChek(JrnCurCh *chek) override;
-    int otmena(JrnCurCh *chek) override;
-    int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int otmena(JrnCurCh *chek) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
-    int testVipl(int summa) override;
-    int getNal(long long *nal) override;
+    [[nodiscard]] int testVipl(int summa) override;
+    [[nodiscard]] int getNal(long long *nal) override;
     FrTypeDokRez dekl(JrnCurCh *chek) override;
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
     FrTypeDokRez korr105(QString dsr, int flag) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     FrTypeDokRez xRpt(JrnCurCh *chek) override;
     FrTypeDokRez zRpt(JrnCurCh *chek) override;
     FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
-    int charPerLine() override;
-    int charPerBold() override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int setKKM(QString kkm) override;
-    int setINN(QString innText) override;
+    [[nodiscard]] int charPerLine() override;
+    [[nodiscard]] int charPerBold() override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int setKKM(QString kkm) override;
+    [[nodiscard]] int setINN(QString innText) override;
     QPair<int, QString> getINN() override;
-    int getBaudRate() override;
-    int setBaudRate(int baud) override;
+    [[nodiscard]] int getBaudRate() override;
+    [[nodiscard]] int setBaudRate(int baud) override;
     TypeReg getReg(QString name, bool *flag) override;
-    int tabToFile(QString tab) override;
-    int tabFromFile(QString tab) override;
-    int tabNoFile(QString tab) override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int tabFromFile(QString tab) override;
+    [[nodiscard]] int tabNoFile(QString tab) override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
     QString drvName() override;
     QString frName() override;
     void setErrList() override;
     QString getErrText(int rc) override;
-    int getErr24chasa() override;
-    int printEgaisKvit(JrnCurCh *chek) override;
-    int printQRcode(QString text) override;
-    int getFlFN() override;
-    int testIoOFD() override;
-    int getLastFdRekv(FrTypeFdRekv *rekv) override;
-    int getItogFr(JrnCurCh *chek) override;
-    int fiscRpt(QString name, QWidget *parent) override;
-    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
-    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
-    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    [[nodiscard]] int getErr24chasa() override;
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int getFlFN() override;
+    [[nodiscard]] int testIoOFD() override;
+    [[nodiscard]] int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    [[nodiscard]] int getItogFr(JrnCurCh *chek) override;
+    [[nodiscard]] int fiscRpt(QString name, QWidget *parent) override;
+    [[nodiscard]] int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;
     FrTypeParmRez fiscGetParm(QString name) override;
-    int execRptReg(RptNi *rpt) override;
-    int execRptPere(RptNi *rpt) override;
-    int getItogiReg(RptNi *rpt) override;
-    int rptNomDok(int nom, int n) override;
-    int rptArhFN(int n) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    [[nodiscard]] int execRptReg(RptNi *rpt) override;
+    [[nodiscard]] int execRptPere(RptNi *rpt) override;
+    [[nodiscard]] int getItogiReg(RptNi *rpt) override;
+    [[nodiscard]] int rptNomDok(int nom, int n) override;
+    [[nodiscard]] int rptArhFN(int n) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
     void setProvBumagi(int mode) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int setNalogi() override;
-    int servOper() override;
-    int specOper(QString name, QString *rez) override;
-    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int setNalogi() override;
+    [[nodiscard]] int servOper() override;
+    [[nodiscard]] int specOper(QString name, QString *rez) override;
+    [[nodiscard]] int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
     QString testOptKtn(QString name) override;
-    int testLink() override;
+    [[nodiscard]] int testLink() override;
     void setDbgParm(int bits) override;
 
     // ---- command channel ----
-    int setTcpLink(const QString &host, int port, int timeoutMs);
-    int testTcpLink();
-    int execTcpCmdOne(const QString &request, const QString &id, int timeoutMs);
-    int execTcpCmd(const QString &request, const QString &id, int timeoutMs = 0);
-    static int ba4BeToInt(const QByteArray &ba);
-    int openSession(const QString &id);
-    int closeSession(const QString &id);
+    [[nodiscard]] int setTcpLink(const QString &host, int port, int timeoutMs);
+    [[nodiscard]] int testTcpLink();
+    [[nodiscard]] int execTcpCmdOne(const QString &request, const QString &id, int timeoutMs);
+    [[nodiscard]] int execTcpCmd(const QString &request, const QString &id, int timeoutMs = 0);
+    [[nodiscard]] static int ba4BeToInt(const QByteArray &ba);
+    [[nodiscard]] int openSession(const QString &id);
+    [[nodiscard]] int closeSession(const QString &id);
+    // Refreshes a table the administrator reads from the register's answer;
+    // a table that could not be written is logged (the driver works from
+    // its own copy).
+    void tabToFileLogged(const QString &tab);
+    // Closes the session after an operation whose own commands were all
+    // answered: their answer stands, a failed close is only logged (the
+    // next operation opens a session of its own).
+    void endSession(const QString &id);
     QString getObr(const QString &name) const;
     static QString sanitizeStringObr(const QString &text);
     static void appJsonPos(QString *list, const QString &key, const QString &value);
@@ -180,16 +188,16 @@ public:
     // value holding a placeholder stays as typed. Every "&" of a value
     // becomes "&amp;". Empty when the template cannot be read.
     QString fillObr(const QString &name, const QList<QPair<QString, QString>> &subst) const;
-    int cmdNoParm(const QString &command);
-    int cmdNoParmClo(const QString &command, bool openFirst);
-    int cmdWithParm(const QString &command, const QString &pairs);
-    int cmdWithParmClo(const QString &command, const QString &pairs);
+    [[nodiscard]] int cmdNoParm(const QString &command);
+    [[nodiscard]] int cmdNoParmClo(const QString &command, bool openFirst);
+    [[nodiscard]] int cmdWithParm(const QString &command, const QString &pairs);
+    [[nodiscard]] int cmdWithParmClo(const QString &command, const QString &pairs);
     int getIntRpl(const QString &key) const;
     bool getBoolRpl(const QString &key) const;
     QString getStrRpl(const QString &key) const;
     QDateTime getDateTimeRpl(const QString &key) const;
     QString getErrTextM(int rc) const;
-    int errToLog(int rc);
+    [[nodiscard]] int errToLog(int rc);
     // The session hash: SHA-256 of the UTF-8 of login, password and key.
     static QString sessionHash(const QString &login, const QString &password, const QString &key);
     // The text with the connection password, the password, the session key
@@ -198,25 +206,25 @@ public:
 
     // ---- set-up and status ----
     void setFrParam(const TypeDopOborudFrParam &param);
-    int setOption();
+    void setOption();
     void dbgStat();
-    int statProg(const QString &id);
-    int getStatus(const QString &id);
-    int getCommonInfo();
-    int getRegistrationInfo();
+    [[nodiscard]] int statProg(const QString &id);
+    [[nodiscard]] int getStatus(const QString &id);
+    [[nodiscard]] int getCommonInfo();
+    [[nodiscard]] int getRegistrationInfo();
     void toSostStat();
     void printStat(const FrTypeStat &st, const QString &title);
-    int getDateTime();
-    int setDateTime();
+    [[nodiscard]] int getDateTime();
+    [[nodiscard]] int setDateTime();
     static QString getDateTimeCmd(const QDateTime &dt);
 
     // ---- marking checks ----
-    int testMrks(JrnCurCh *chek);
-    int testMrk(int type, const QString &code);
-    int checkMarkingCode(int type, const QString &code);
-    int mcCheckResult(int *rez, QString *text);
-    int getMarkingCodeCheckResult();
-    int abortCheck(int *rez, QString *text);
+    [[nodiscard]] int testMrks(JrnCurCh *chek);
+    [[nodiscard]] int testMrk(int type, const QString &code);
+    [[nodiscard]] int checkMarkingCode(int type, const QString &code);
+    [[nodiscard]] int mcCheckResult(int *rez, QString *text);
+    [[nodiscard]] int getMarkingCodeCheckResult();
+    [[nodiscard]] int abortCheck(int *rez, QString *text);
     // The check result of the goods line at idx: -1 none, 0 accepted, else refused.
     int getMrkRezMc(int idx) const;
     static QString strCheckRez(int code);
@@ -238,13 +246,13 @@ public:
     QString tabPath() const;
     // The file of a table ("/prm/" + table key + extension).
     QString tabFile(const QString &table) const;
-    int loadLayouts();
-    int getTabs(const QString &t);
+    [[nodiscard]] int loadLayouts();
+    void getTabs(const QString &t);
     // Finds or creates the table files with their defaults; reads the options.
-    int openTabFiles();
+    [[nodiscard]] int openTabFiles();
     void readMrkOptions();
     // Replaces a table file with these rows of texts; false when it could not.
-    bool writeLines(const QString &table, const QList<QStringList> &rows);
+    [[nodiscard]] bool writeLines(const QString &table, const QList<QStringList> &rows);
     // The five header lines made of the registration data.
     QStringList zagLines() const;
     static QString jsonText(const QVariantMap &map, const char *key);
@@ -252,28 +260,30 @@ public:
     // ---- receipts, cash, printing ----
     // A journal quantity with this many decimals as the register's "qty".
     static qint64 qtyToReg(qint64 kolvo, int decimals);
-    int regTovar(int idx, bool kra, int ktn, const QString &marka);
+    [[nodiscard]] int regTovar(int idx, bool kra, int ktn, const QString &marka);
     QString setCashierInfo(const QString &name, const QString &innText) const;
     void appCashierInfo(QString *parm, const QString &name, const QString &innText) const;
     void appbuyerInfo(QString *parm) const;
-    int getOpl();
-    int setOplDflt();
-    int openServChek();
-    int otmChekKorr();
-    int repeatPrint();
-    int getChekStatus(const QString &id);
+    // The payment names; a missing file is made with the defaults (a failed
+    // write is logged, the defaults stay in use).
+    void getOpl();
+    void setOplDflt();
+    [[nodiscard]] int openServChek();
+    [[nodiscard]] int otmChekKorr();
+    [[nodiscard]] int repeatPrint();
+    [[nodiscard]] int getChekStatus(const QString &id);
     int chekTypeRtoM(int type) const;
-    static bool netBumagi(int rc);
-    int printBuf(const QString &markup, const QString &text);
-    int otrezkaProc(bool cut);
-    int printZag();
-    int printZagRekl(const QString &file);
+    [[nodiscard]] static bool netBumagi(int rc);
+    [[nodiscard]] int printBuf(const QString &markup, const QString &text);
+    [[nodiscard]] int otrezkaProc(bool cut);
+    [[nodiscard]] int printZag();
+    [[nodiscard]] int printZagRekl(const QString &file);
     // One header row as printed: "%ж" bold, "%ц" centred, "%п" the two
     // parts at both edges.
     QString zagLine(const QString &row, bool *bold) const;
-    int smena(const QString &command, int nom, const QString &name);
+    [[nodiscard]] int smena(const QString &command, int nom, const QString &name);
     FrTypeDokRez vnvp(const QString &command, int summa);
-    int clearMarkingCodeValidationTable();
+    [[nodiscard]] int clearMarkingCodeValidationTable();
 
     // The pause between attempts (tests shorten it); blocks the caller.
     static std::function<void(int ms)> waitSeam;

@@ -4,6 +4,7 @@
 #include "devices/mercury/FrMerkurFn12.h"
 
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextHelpers.h"
 #include "common/TextPadding.h"
 #include "directories/SpravKas.h"
@@ -209,7 +210,9 @@ int FrMerkurFn12::closeChek()
         const int pos = curChek->findRecKop(jrn->kopNALOKRRM);
         if (pos >= 0)
             curChek->remRec(pos);
-        curChek->putRec(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), chekSum - total, 0));
+        // The receipt keeps the register's rounding, or it is not closed.
+        if (curChek->putRec(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), chekSum - total, 0)) < 0)
+            return ErrItog;
         if (cash != 0)
             cash = chekSum - ecash;
         else
@@ -264,7 +267,7 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         const int kop = jrn->getOper(&rec);
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const int ktn = chek->getFlagKTN();
             rc = regTovar(i, chek->getFlagKRA(), ktn, ktn ? chek->getKTN() : QString());
             if (rc == 0 && fmtChk)
@@ -297,9 +300,9 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
     while (netBumagi(r.rc)) {
         if (openSession(QStringLiteral("/itog")) != 0)
             break;
-        getStatus(QStringLiteral("itog"));
-        qDebug().noquote() << "FrMerkurFn12::itog stat:" << frStat.rc << chekStat;
-        if (chekStat != 2)
+        const int rcStat = getStatus(QStringLiteral("itog"));
+        qDebug().noquote() << "FrMerkurFn12::itog stat:" << rcStat << frStat.rc << chekStat;
+        if (rcStat != 0 || chekStat != 2)
             break;
         const QString text = tr("Нет бумаги или ошибка принтера.") + QStringLiteral("\r\n") + tr("Чек не допечатан.")
                              + QStringLiteral("\r\n")
@@ -310,12 +313,16 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
             break;
         r.rc = cmdNoParm(QStringLiteral("RepeatPrint"));
         trace(QStringLiteral("itog RepeatPrint:"), QString::number(r.rc) + QLatin1Char(' ') + rplText);
-        closeSession(QStringLiteral("/itog repeat"));
+        endSession(QStringLiteral("/itog repeat"));
     }
     if (r.rc == 0) {
+        // The receipt is closed; a table left uncleared is cleared again
+        // before the next marked receipt (testMrks).
         if (openSession(QStringLiteral("itog clr")) == 0) {
-            clearMarkingCodeValidationTable();
-            closeSession(QStringLiteral("itog clr"));
+            const int rcClr = clearMarkingCodeValidationTable();
+            if (rcClr != 0)
+                SysLog::logErrTP(frNameText, tr("Таблица проверки марок не очищена: %1").arg(getErrText(rcClr)));
+            endSession(QStringLiteral("itog clr"));
         }
     }
     return r;
@@ -406,7 +413,8 @@ int FrMerkurFn12::smena(const QString &command, int, const QString &)
 
 int FrMerkurFn12::smenaOtkr(int nom, QString name, bool)
 {
-    setTellor(nom, name, false);
+    // The cashier is kept by the driver for the shift's command: no device step.
+    static_cast<void>(setTellor(nom, name, false)); // keeps the name and INN; 0
     int rc = smena(QStringLiteral("OpenShift"), 0, QString());
     if (rc != ErrRepeat)
         return rc;
@@ -466,7 +474,7 @@ static int statusQuery(FrMerkurFn12 *fr, const QString &id)
     rc = fr->getStatus(id);
     if (rc == 0 && fr->chekStat == 2)
         rc = fr->cmdNoParm(QStringLiteral("RepeatPrint"));
-    fr->closeSession(id);
+    fr->endSession(id);
     return rc;
 }
 
@@ -490,8 +498,7 @@ int FrMerkurFn12::getNal(long long *nal)
 
 int FrMerkurFn12::djaOtkr(FrTypeDja *)
 {
-    cmdNoParmClo(QStringLiteral("OpenBox"), true);
-    return 0;
+    return cmdNoParmClo(QStringLiteral("OpenBox"), true);
 }
 
 FrTypeSmenaItogi FrMerkurFn12::getSmenaItogi(int type, bool *)
@@ -535,9 +542,10 @@ int FrMerkurFn12::printBold(QString text, int align)
 
 int FrMerkurFn12::otrezkaProc(bool cut)
 {
-    printBuf(QStringLiteral("#M#"), QString());
-    printBuf(QStringLiteral("#CM%1#").arg(cut ? 1 : 0), QString());
-    return 0;
+    const int rc = printBuf(QStringLiteral("#M#"), QString());
+    if (rc != 0)
+        return rc;
+    return printBuf(QStringLiteral("#CM%1#").arg(cut ? 1 : 0), QString());
 }
 
 int FrMerkurFn12::otrezka(bool full)
@@ -545,9 +553,9 @@ int FrMerkurFn12::otrezka(bool full)
     const int rc = openSession(QStringLiteral("otrezka"));
     if (rc != 0)
         return rc;
-    otrezkaProc(full);
-    closeSession(QStringLiteral("otrezka"));
-    return 0;
+    const int rcCut = otrezkaProc(full);
+    endSession(QStringLiteral("otrezka"));
+    return rcCut;
 }
 
 int FrMerkurFn12::progon()
@@ -556,9 +564,9 @@ int FrMerkurFn12::progon()
     const int rc = openSession(QStringLiteral("progon"));
     if (rc != 0)
         return rc;
-    printBuf(QStringLiteral("#M#"), QString());
-    closeSession(QStringLiteral("progon"));
-    return 0;
+    const int rcFeed = printBuf(QStringLiteral("#M#"), QString());
+    endSession(QStringLiteral("progon"));
+    return rcFeed;
 }
 
 int FrMerkurFn12::printQRcode(QString text)
@@ -582,7 +590,11 @@ int FrMerkurFn12::openNfcChek(int)
 
 int FrMerkurFn12::closeNfcChek()
 {
-    otrezkaProc(false);
+    const int rcCut = otrezkaProc(false);
+    if (rcCut != 0) {
+        endSession(QStringLiteral("closeNfcChek"));
+        return rcCut;
+    }
     const int rc = closeSession(QStringLiteral("closeNfcChek"));
     qDebug().noquote() << "FrMerkurFn12::closeNfcChek:" << rc;
     return rc;
@@ -590,9 +602,12 @@ int FrMerkurFn12::closeNfcChek()
 
 int FrMerkurFn12::closeAnyDoc()
 {
-    otrezkaProc(false);
-    closeSession(QStringLiteral("closeAnyDoc"));
-    return 0;
+    const int rcCut = otrezkaProc(false);
+    if (rcCut != 0) {
+        endSession(QStringLiteral("closeAnyDoc"));
+        return rcCut;
+    }
+    return closeSession(QStringLiteral("closeAnyDoc"));
 }
 
 int FrMerkurFn12::printZag()
@@ -669,7 +684,7 @@ int FrMerkurFn12::printEgaisKvit(JrnCurCh *chek)
     if (rc != 0)
         return rc;
     rc = pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
-    closeSession(QStringLiteral("EgaisKvit"));
+    endSession(QStringLiteral("EgaisKvit"));
     return rc;
 }
 
@@ -685,7 +700,7 @@ FrTypeDokRez FrMerkurFn12::xRpt(JrnCurCh *chek)
     rc = getStatus(QStringLiteral("xRpt"));
     if (rc == 0 && chekStat == 2)
         trace(QStringLiteral("xRpt RepeatPrint:"), QString::number(cmdNoParm(QStringLiteral("RepeatPrint"))));
-    closeSession(QStringLiteral("xRpt"));
+    endSession(QStringLiteral("xRpt"));
     if (rc != 0) {
         r.rc = rc;
         return r;

@@ -261,6 +261,16 @@ int FrMerkurFn12::closeSession(const QString &id)
     return rc;
 }
 
+void FrMerkurFn12::endSession(const QString &id)
+{
+    // The operation's answer stands: the text of its refusal too.
+    const QString descr = rplDescr;
+    const int rc = closeSession(id);
+    if (rc != 0)
+        SysLog::logErrTP(frNameText, tr("Сеанс не закрыт (%1): %2").arg(id, getErrText(rc)));
+    rplDescr = descr;
+}
+
 // ---- templates and JSON ----
 
 QString FrMerkurFn12::getObr(const QString &name) const

@@ -48,7 +48,7 @@ int FrMerkurFn12::testMrks(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         if (!chek->getFlagKTN())
             continue;
         mrkNdx << i;

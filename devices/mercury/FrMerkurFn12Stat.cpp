@@ -9,8 +9,10 @@
 
 FrTypeStat FrMerkurFn12::stat(QString caller)
 {
+    // One more try after a failed exchange; the status record carries the
+    // outcome of the last one.
     if (statProg(caller) != 0)
-        statProg(caller);
+        static_cast<void>(statProg(caller)); // its code is frStat.rc
     return frStat;
 }
 

@@ -86,7 +86,7 @@ int FrMerkurFn12::loadLayouts()
     return 0;
 }
 
-int FrMerkurFn12::getTabs(const QString &t)
+void FrMerkurFn12::getTabs(const QString &t)
 {
     qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn12::getTabs:") << t;
     const QString name = SysAdm::prefix + t;
@@ -113,7 +113,6 @@ int FrMerkurFn12::getTabs(const QString &t)
     qDebug().noquote() << "FrMerkurFn12::getTabs 2:" << tabFile(QStringLiteral("Дата,время"));
     if (tabDsr)
         tabDsr->xmlObjs->append(tabsDsr);
-    return 0;
 }
 
 int FrMerkurFn12::openTabFiles()
@@ -122,25 +121,23 @@ int FrMerkurFn12::openTabFiles()
         return ErrNoFile;
     for (const TabDef &t : kTabs) {
         const QString table = QString::fromUtf8(t.name);
-        fileKesh->setFileAttrIfNew(tabFile(table), dsrs.value(table));
-        fileKesh->setFileDsr(tabFile(table), dsrs.value(table));
+        if (fileKesh->setFileAttrIfNew(tabFile(table), dsrs.value(table)) < 0
+            || fileKesh->setFileDsr(tabFile(table), dsrs.value(table)) < 0)
+            return ErrNoFile;
     }
     for (const char *n : {"Опции", "Модель", "ФФД", "Заводской номер", "Дата,время", "Параметры сервера ОФД",
                           "Параметры сервера ОИСМ", "Маркированные товары"}) {
         const QString table = QString::fromUtf8(n);
         const QString fn = tabFile(table);
-        if (!fileKesh->isFileExists(fn)) {
-            fileKesh->creFileDflt(fn);
-            if (!fileKesh->isFileExists(fn))
-                return ErrNoFile;
-        }
+        if (!fileKesh->isFileExists(fn) && (fileKesh->creFileDflt(fn) != 0 || !fileKesh->isFileExists(fn)))
+            return ErrNoFile;
         if (table == QStringLiteral("Опции"))
             setOption();
     }
     return 0;
 }
 
-int FrMerkurFn12::getOpl()
+void FrMerkurFn12::getOpl()
 {
     const QString fn = tabFile(QStringLiteral("Названия оплат"));
     if (fileKesh && !fileKesh->isFileExists(fn))
@@ -159,21 +156,18 @@ int FrMerkurFn12::getOpl()
         if (!o4.isEmpty())
             oplNames[3] = o4;
     }
-    return 0;
 }
 
-int FrMerkurFn12::setOplDflt()
+void FrMerkurFn12::setOplDflt()
 {
     QList<QStringList> rows;
     for (const QString &n : oplNames)
         rows << QStringList{n};
-    if (writeLines(QStringLiteral("Названия оплат"), rows))
-        return 1;
-    SysLog::logErrT(tr("Ошибка создания файла <ФР/%1/Названия оплат>").arg(drvName()));
-    return 0;
+    if (!writeLines(QStringLiteral("Названия оплат"), rows))
+        SysLog::logErrT(tr("Ошибка создания файла <ФР/%1/Названия оплат>").arg(drvName()));
 }
 
-int FrMerkurFn12::setOption()
+void FrMerkurFn12::setOption()
 {
     const QString fn = tabFile(QStringLiteral("Опции"));
     auto field = [&](const char *name) {
@@ -183,7 +177,6 @@ int FrMerkurFn12::setOption()
     password = field("пароль");
     conPassword = field("пароль на связь");
     linkCheck = field("проверка связи");
-    return 0;
 }
 
 void FrMerkurFn12::readMrkOptions()
@@ -242,18 +235,19 @@ int FrMerkurFn12::tabToFile(QString tab)
         const FrTypeStat st = stat(QString());
         if (st.rc != 0)
             return st.rc;
-        writeLines(tab, {{frDate.toString(QStringLiteral("dd-MM-yy")), frTime.toString(QStringLiteral("hh:mm")),
-                          QString::number(timeZone)}});
-        return st.rc;
+        return writeLines(tab, {{frDate.toString(QStringLiteral("dd-MM-yy")), frTime.toString(QStringLiteral("hh:mm")),
+                                 QString::number(timeZone)}})
+                   ? 0
+                   : ErrNoFile;
     }
     if (tab == QStringLiteral("Параметры сервера ОФД")) {
-        writeLines(tab, {{jsonText(ofdObj, "name"), jsonText(ofdObj, "url"), jsonText(ofdObj, "port"),
-                          jsonText(ofdObj, "inn")}});
-        return 0;
+        return writeLines(tab, {{jsonText(ofdObj, "name"), jsonText(ofdObj, "url"), jsonText(ofdObj, "port"),
+                                 jsonText(ofdObj, "inn")}})
+                   ? 0
+                   : ErrNoFile;
     }
     if (tab == QStringLiteral("Параметры сервера ОИСМ")) {
-        writeLines(tab, {{jsonText(oismObj, "url"), jsonText(oismObj, "port")}});
-        return 0;
+        return writeLines(tab, {{jsonText(oismObj, "url"), jsonText(oismObj, "port")}}) ? 0 : ErrNoFile;
     }
     if (tab == QStringLiteral("Заголовок")) {
         const QStringList lines = zagLines();
@@ -261,30 +255,35 @@ int FrMerkurFn12::tabToFile(QString tab)
         QList<QStringList> rows;
         for (const QString &s : lines)
             rows << QStringList{s};
-        writeLines(tab, rows);
-        return 0;
+        return writeLines(tab, rows) ? 0 : ErrNoFile;
     }
     if (tab == QStringLiteral("Модель")) {
-        writeLines(tab, {{modelName, progVer, protVer}});
-        return 0;
+        return writeLines(tab, {{modelName, progVer, protVer}}) ? 0 : ErrNoFile;
     }
     if (tab == QStringLiteral("ФФД")) {
-        writeLines(tab, {{ffdFnVer, ffdKktVer, ffdTotalVer}});
-        return 0;
+        return writeLines(tab, {{ffdFnVer, ffdKktVer, ffdTotalVer}}) ? 0 : ErrNoFile;
     }
     if (tab == QStringLiteral("Заводской номер")) {
-        writeLines(tab, {{serialNumber, fnNumber}});
-        return 0;
+        return writeLines(tab, {{serialNumber, fnNumber}}) ? 0 : ErrNoFile;
     }
     return 0;
+}
+
+void FrMerkurFn12::tabToFileLogged(const QString &tab)
+{
+    const int rc = tabToFile(tab);
+    if (rc != 0)
+        SysLog::logErrTP(frNameText, tr("Таблица <%1%2> не записана: %3").arg(tabPath(), tab, getErrText(rc)));
 }
 
 int FrMerkurFn12::tabFromFile(QString tab)
 {
     if (dbgGen)
         qDebug().noquote() << "FrMerkurFn12::tabFromFile:" << tab;
-    if (tab == QStringLiteral("Названия оплат"))
-        return getOpl();
+    if (tab == QStringLiteral("Названия оплат")) {
+        getOpl();
+        return 0;
+    }
     if (tab == QStringLiteral("Опции")) {
         setOption();
         return 0;
@@ -350,11 +349,13 @@ int FrMerkurFn12::specOper(QString name, QString *rez)
 {
     if (rez)
         rez->clear();
-    if (name == QStringLiteral("otmchekkorr")) {
-        otmChekKorr();
-    } else if (name == QStringLiteral("dopechchek")) {
+    // The register's answer goes to the caller, which shows its text.
+    if (name == QStringLiteral("otmchekkorr"))
+        return otmChekKorr();
+    if (name == QStringLiteral("dopechchek")) {
         const int rc = cmdNoParmClo(QStringLiteral("RepeatPrint"), true);
         trace(QStringLiteral("specOper RepeatPrint rc rpl:"), QString::number(rc) + QLatin1Char(' ') + rplText);
+        return rc;
     }
     return 0;
 }
@@ -365,13 +366,18 @@ int FrMerkurFn12::setNalogi()
         qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn12::setNalogi:") << dopFlag;
     if (!nalogi)
         return 0;
-    nalogi->setNalog(dopFlag, 1, 2000, tr("НДС 20%"));
-    nalogi->setNalog(dopFlag, 2, 1000, tr("НДС 10%"));
-    nalogi->setNalog(dopFlag, 3, 2000, tr("НДС 20/120%"));
-    nalogi->setNalog(dopFlag, 4, 1000, tr("НДС 10/110%"));
-    nalogi->setNalog(dopFlag, 5, 0, tr("НДС 0%"));
-    nalogi->setNalog(dopFlag, 6, 0, tr("НДС не облагается"));
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+    const QPair<int, const char *> rates[] = {{2000, "НДС 20%"}, {1000, "НДС 10%"}, {2000, "НДС 20/120%"},
+                                              {1000, "НДС 10/110%"}, {0, "НДС 0%"}, {0, "НДС не облагается"}};
+    bool taxesOk = true;
+    for (int i = 0; i < 6; ++i)
+        taxesOk = nalogi->setNalog(dopFlag, i + 1, rates[i].first, tr(rates[i].second)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
+    if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
+        SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
+        return ErrNoFile;
+    }
     return 0;
 }
 

@@ -91,16 +91,15 @@ int FrMerkurFn::getItogFr(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 0);
     }
     return sum;
 }
 
-int FrMerkurFn::regAdrPok(const QString &adr)
+void FrMerkurFn::regAdrPok(const QString &adr)
 {
     dokBuf += formTLV_ASCII(1008, adr);
-    return 0;
 }
 
 int FrMerkurFn::novRegTovar(int n, bool kra, int ktn, const QString &marka)
@@ -195,7 +194,11 @@ FrTypeItogRez FrMerkurFn::itog(JrnCurCh *chek)
 {
     chekFlag = true;
     const FrTypeItogRez rez = itogProc(chek);
-    putIntPrm(16, 0);
+    // The receipt stands as the register answered; the switch is written
+    // again before the next receipt.
+    const int rcPrn = putIntPrm(16, 0);
+    if (rcPrn != 0)
+        SysLog::logErrTP(frNameText, tr("Переключатель печати чека не сброшен: %1").arg(getErrText(rcPrn)));
     chekFlag = false;
     return rez;
 }
@@ -219,7 +222,11 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
             return fail(rc);
     }
     const int kind = chek->chekType;
-    putIntPrm(16, chek->printChek == 0 && (kind == 2 || kind == 4) ? 1 : 0);
+    // The printing switch only chooses paper or none: its failure is logged
+    // and does not stop the registration.
+    const int rcPrn = putIntPrm(16, chek->printChek == 0 && (kind == 2 || kind == 4) ? 1 : 0);
+    if (rcPrn != 0)
+        SysLog::logErrTP(frNameText, tr("Переключатель печати чека не записан: %1").arg(getErrText(rcPrn)));
 
     if (taxSystems != 0 && (taxSystems & (taxSystems - 1)) == 0) {
         chekSno = taxSystems;
@@ -241,7 +248,7 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
             QByteArray rec = chek->getRec(i);
             if (jrn->getOper(&rec) != jrn->kopTOV)
                 continue;
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             ++lines;
             if (chek->getFlagAGT())
                 ++withAgt;
@@ -278,7 +285,7 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         const int kop = jrn->getOper(&rec);
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const bool ffd2 = ffdFn == 2;
             rc = novRegTovar(i, ffd2 && chek->getFlagKRA(), ffd2 ? chek->getFlagKTN() : 0,
                              ffd2 ? chek->getKTN() : QString());

@@ -129,8 +129,7 @@ int FrMerkurFn::testVipl(int summa)
 
 int FrMerkurFn::djaOtkr(FrTypeDja *)
 {
-    cmd.uprVneshUstr(djaChannel, djaOn, djaOff, djaCount);
-    return 0;
+    return cmd.uprVneshUstr(djaChannel, djaOn, djaOff, djaCount);
 }
 
 FrTypeDokRez FrMerkurFn::korr10(int kop, int summa, QString text, int)

@@ -96,7 +96,7 @@ void FrMerkurFn::testMaxOFD()
 
 void FrMerkurFn::slIoOFD()
 {
-    ofdTick(false);
+    static_cast<void>(ofdTick(false)); // whether an exchange started; its outcome is ofdLastRc
 }
 
 bool FrMerkurFn::ofdTick(bool direct)

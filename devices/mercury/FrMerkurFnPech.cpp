@@ -56,8 +56,9 @@ int FrMerkurFn::printBold(QString text, int align)
     msg.append(fromUnicodeToI866(alignString(text, align, cpb).left(cpb)));
     msg.append('\n');
     rc = cmd.writeMessage(1, msg, kPrnTmt);
-    cmd.writeMessage(1, QByteArray("\x1B\x21\x00", 3), kPrnTmt);
-    return rc;
+    // Bold left on would print the next lines bold.
+    const int rcOff = cmd.writeMessage(1, QByteArray("\x1B\x21\x00", 3), kPrnTmt);
+    return rc != 0 ? rc : rcOff;
 }
 
 int FrMerkurFn::openNfcChek(int)
@@ -109,14 +110,12 @@ int FrMerkurFn::closeNfcChek()
     }
     if (rc != 0)
         return rc;
-    otrezka(true);
-    return 0;
+    return otrezka(true);
 }
 
 int FrMerkurFn::closeAnyDoc()
 {
-    otrezka(true);
-    return 0;
+    return otrezka(true);
 }
 
 int FrMerkurFn::otrezka(bool)

@@ -6,6 +6,7 @@
 #include "admin/RptNi.h"
 #include "common/ByteAccess.h"
 #include "common/CodePages.h"
+#include "common/SysLog.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FrTexts.h"
 #include "fiscal/Nalogi.h"
@@ -29,10 +30,12 @@ QString FrMerkurFn::tabFile(const QString &table, const QString &ext, bool creat
     BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(tabPath() + table) : nullptr;
     if (!dsr || !fileKesh)
         return QString();
-    fileKesh->setFileAttrIfNew(fn, dsr, false, false);
-    fileKesh->setFileDsr(fn, dsr);
-    if (create && !fileKesh->isFileExists(fn))
-        fileKesh->creFileDflt(fn);
+    if (fileKesh->setFileAttrIfNew(fn, dsr, false, false) < 0 || fileKesh->setFileDsr(fn, dsr) < 0)
+        return QString();
+    if (create && !fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
+        SysLog::logErrT(tr("Ошибка создания файла таблицы <%1%2>").arg(tabPath(), table));
+        return QString();
+    }
     return fn;
 }
 
@@ -167,9 +170,16 @@ int FrMerkurFn::setNalogi()
         {"НДС 20%", 2000}, {"НДС 10%", 1000}, {"НДС 0%", 0},
         {"НДС не облагается", 0}, {"НДС 20/120%", 2000}, {"НДС 10/110%", 1000},
     };
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+    bool taxesOk = true;
     for (int i = 0; i < 6; ++i)
-        nalogi->setNalog(dopFlag, i, rows[i].rate, QString::fromUtf8(rows[i].name));
+        taxesOk = nalogi->setNalog(dopFlag, i, rows[i].rate, QString::fromUtf8(rows[i].name)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
+    if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
+        SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
+        return ErrNotSaved;
+    }
     return 0;
 }
 

@@ -226,7 +226,7 @@ FrTypeStat FrMerkurFn::errToStat(int rc)
     return st;
 }
 
-int FrMerkurFn::getVerFfd()
+void FrMerkurFn::getVerFfd()
 {
     QByteArray v214, v215;
     ffdKkt = cmd.getParamKKT(214, &v214) == 0 && !v214.isEmpty() ? uchar(v214.at(0)) : 1;
@@ -245,7 +245,6 @@ int FrMerkurFn::getVerFfd()
     ffdVersion = ffdKkt;
     SysLog::logText(QStringLiteral("   ФР типа %1. ФФД ККТ по версии ПО %2. Версия ПО %3")
                         .arg(frNameText, verFfdToStr(ffdKkt), verPo));
-    return 0;
 }
 
 int FrMerkurFn::getDevType()
@@ -460,10 +459,9 @@ int FrMerkurFn::getErr24chasa()
     return 1;
 }
 
-int FrMerkurFn::errToLog(int rc)
+void FrMerkurFn::errToLog(int rc)
 {
     SysLog::logErrTP(frNameText, getErrText(rc));
-    return rc;
 }
 
 void FrMerkurFn::lastMsg(int flag, const QString &text)

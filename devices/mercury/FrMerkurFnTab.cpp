@@ -81,7 +81,7 @@ int FrMerkurFn::loadLayouts()
     return 0;
 }
 
-int FrMerkurFn::getTabs(const QString &t)
+void FrMerkurFn::getTabs(const QString &t)
 {
     if (dbg)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::getTabs:") << QStringLiteral("<%1>").arg(t)
@@ -108,7 +108,6 @@ int FrMerkurFn::getTabs(const QString &t)
         tabDsr->xmlObjs->append(tabsDsr);
     if (dbg)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::getTabs /tabsList: ----------------------------------------------");
-    return 0;
 }
 
 // ---- register -> tables ----
@@ -307,7 +306,9 @@ int FrMerkurFn::writePrmKKM()
     if (rc == 0) {
         const int w = ruleWait(val("Время ожид.готов.принтера(сек.)"));
         rc = putIntPrm(5, w);
-        fileKesh->setIntToFile(spk, 0, QStringLiteral("Время ожид.готов.принтера(сек.)"), w);
+        // The saved copy is written back to the register at each start.
+        if (rc == 0 && !fileKesh->setIntToFile(spk, 0, QStringLiteral("Время ожид.готов.принтера(сек.)"), w))
+            rc = ErrNotSaved;
     }
     if (rc == 0)
         rc = putIntPrm(7, val("Автоотрезчик"));
@@ -316,7 +317,8 @@ int FrMerkurFn::writePrmKKM()
     if (rc == 0) {
         const int p = val("Протокол");
         rc = putIntPrm(9, p);
-        fileKesh->setIntToFile(spk, 0, QStringLiteral("Протокол"), p);
+        if (rc == 0 && !fileKesh->setIntToFile(spk, 0, QStringLiteral("Протокол"), p))
+            rc = ErrNotSaved;
     }
     if (rc == 0)
         rc = putIntPrm(12, ruleDateDiff(val("Расхождение дат")));
@@ -377,11 +379,16 @@ void FrMerkurFn::linesToTable(const QString &table, const QStringList &lines)
     const QString fn = tabFile(table, extOf(table), true);
     if (fn.isEmpty())
         return;
+    // The table is the register's text shown to the administrator; the
+    // driver prints from its own copy, so a failed write is only logged.
     const int rows = fileKesh->getRowsOfFile(fn, false);
     for (int r = 0; r < rows; ++r)
-        fileKesh->setReprToFile(fn, r, QStringLiteral("строка"), r < lines.size() ? lines.at(r) : QString());
-    if (tabDsr)
-        tabDsr->filePrmBinToPrmXmlFile(fn);
+        if (!fileKesh->setReprToFile(fn, r, QStringLiteral("строка"), r < lines.size() ? lines.at(r) : QString())) {
+            SysLog::logErrT(tr("Ошибка записи таблицы <%1%2>").arg(tabPath(), table));
+            return;
+        }
+    if (tabDsr && !tabDsr->filePrmBinToPrmXmlFile(fn))
+        SysLog::logErrT(tr("Ошибка записи XML-копии таблицы <%1%2>").arg(tabPath(), table));
 }
 
 void FrMerkurFn::readMestRas()
@@ -405,16 +412,15 @@ void FrMerkurFn::readKlishe()
         klishe << fileKesh->getReprFromFile(fn, r, QStringLiteral("строка"), QString()).trimmed();
 }
 
-int FrMerkurFn::getDjaParm()
+void FrMerkurFn::getDjaParm()
 {
     const QString fn = getFrFileName(QStringLiteral(".dja"));
     if (!fileKesh)
-        return 0;
+        return;
     djaChannel = fileKesh->getIntFromFile(fn, 0, QStringLiteral("Канал"));
     djaOn = fileKesh->getIntFromFile(fn, 0, QStringLiteral("Длительность импульса t1 ON"));
     djaOff = fileKesh->getIntFromFile(fn, 0, QStringLiteral("Длительность импульса t2 OFF"));
     djaCount = fileKesh->getIntFromFile(fn, 0, QStringLiteral("Количество импульсов"));
-    return djaCount;
 }
 
 bool FrMerkurFn::testDjaParm()
@@ -525,8 +531,8 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
         return rc ? fail(rc) : qMakePair(0, QString());
     }
     if (id == QStringLiteral("djaOtkr")) {
-        djaOtkr(nullptr);
-        return qMakePair(0, QString());
+        const int rc = djaOtkr(nullptr);
+        return rc ? fail(rc) : qMakePair(0, QString());
     }
     if (id == QStringLiteral("smnOtkr")) {
         const int rc = smenaOtkr(99, tr("Сисадмин"), true);

@@ -14,19 +14,19 @@ class LibUsbLink : public UsbLink
 public:
     ~LibUsbLink() override;
 
-    int init() override;
-    int deviceCount() override;
-    int descriptor(int i, Desc *desc) override;
-    int open(int i) override;
-    int getConfiguration(int *config) override;
-    int setConfiguration(int config) override;
-    int claimInterface(int n) override;
-    int releaseInterface(int n) override;
+    [[nodiscard]] int init() override;
+    [[nodiscard]] int deviceCount() override;
+    [[nodiscard]] int descriptor(int i, Desc *desc) override;
+    [[nodiscard]] int open(int i) override;
+    [[nodiscard]] int getConfiguration(int *config) override;
+    [[nodiscard]] int setConfiguration(int config) override;
+    [[nodiscard]] int claimInterface(int n) override;
+    [[nodiscard]] int releaseInterface(int n) override;
     void close() override;
     void exit() override;
-    int bulkOut(int endpoint, const QByteArray &data, int timeoutMs) override;
-    int bulkIn(int endpoint, int len, QByteArray *data, int timeoutMs) override;
-    int controlIn(int requestType, int request, int value, int index, QByteArray *data, int timeoutMs) override;
+    [[nodiscard]] int bulkOut(int endpoint, const QByteArray &data, int timeoutMs) override;
+    [[nodiscard]] int bulkIn(int endpoint, int len, QByteArray *data, int timeoutMs) override;
+    [[nodiscard]] int controlIn(int requestType, int request, int value, int index, QByteArray *data, int timeoutMs) override;
 
 private:
     void freeList();

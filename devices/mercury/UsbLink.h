@@ -23,28 +23,28 @@ public:
     virtual ~UsbLink() = default;
 
     // Starts the library; a negative code when it cannot.
-    virtual int init() = 0;
+    [[nodiscard]] virtual int init() = 0;
     // Reads the device list; the number of devices or a negative code.
-    virtual int deviceCount() = 0;
+    [[nodiscard]] virtual int deviceCount() = 0;
     // The descriptor of device i of the list.
-    virtual int descriptor(int i, Desc *desc) = 0;
+    [[nodiscard]] virtual int descriptor(int i, Desc *desc) = 0;
     // Opens device i of the list; the list is given up afterwards.
-    virtual int open(int i) = 0;
-    virtual int getConfiguration(int *config) = 0;
-    virtual int setConfiguration(int config) = 0;
-    virtual int claimInterface(int n) = 0;
-    virtual int releaseInterface(int n) = 0;
+    [[nodiscard]] virtual int open(int i) = 0;
+    [[nodiscard]] virtual int getConfiguration(int *config) = 0;
+    [[nodiscard]] virtual int setConfiguration(int config) = 0;
+    [[nodiscard]] virtual int claimInterface(int n) = 0;
+    [[nodiscard]] virtual int releaseInterface(int n) = 0;
     // Closes the device opened.
     virtual void close() = 0;
     // Shuts the library down (the list and the device are given up).
     virtual void exit() = 0;
     // One bulk transfer out; the number of bytes moved.
-    virtual int bulkOut(int endpoint, const QByteArray &data, int timeoutMs) = 0;
+    [[nodiscard]] virtual int bulkOut(int endpoint, const QByteArray &data, int timeoutMs) = 0;
     // One bulk transfer in of at most len bytes into *data.
-    virtual int bulkIn(int endpoint, int len, QByteArray *data, int timeoutMs) = 0;
+    [[nodiscard]] virtual int bulkIn(int endpoint, int len, QByteArray *data, int timeoutMs) = 0;
     // A device-to-host control request into *data (its size is the length
     // asked for); the number of bytes moved.
-    virtual int controlIn(int requestType, int request, int value, int index, QByteArray *data,
+    [[nodiscard]] virtual int controlIn(int requestType, int request, int value, int index, QByteArray *data,
                           int timeoutMs) = 0;
 };
 

@@ -236,7 +236,10 @@ int FrMStar::init(TypeDopOborudFrParam param)
         SysLog::logTabNoFile(t + lastTabErr);
         return 503;
     }
-    fileKesh->creFileDflt(dtpFile());
+    // The tables of this step are copies the administrator reads; the
+    // register works without them, so a failed write is logged only.
+    if (fileKesh->creFileDflt(dtpFile()) != 0)
+        SysLog::logErrT(tr("Ошибка создания файла %1").arg(dtpFile()));
     const QString zavFile = sysAdm ? sysAdm->getBinFileName(t, QStringLiteral("Заводской номер")) : QString();
     dbgLine(QStringLiteral("FrMStar::init frzavnom:"), zavFile);
     if (zavFile.isEmpty()) {
@@ -262,9 +265,9 @@ int FrMStar::init(TypeDopOborudFrParam param)
         return 503;
     }
     // A new installation has no such file yet: it is made before the write.
-    if (!fileKesh->isFileExists(verFile))
-        fileKesh->creFileDflt(verFile);
-    fileKesh->setReprToFile(verFile, 0, QStringLiteral("версия прошивки"), firmware);
+    if ((!fileKesh->isFileExists(verFile) && fileKesh->creFileDflt(verFile) != 0)
+        || !fileKesh->setReprToFile(verFile, 0, QStringLiteral("версия прошивки"), firmware))
+        SysLog::logErrT(tr("Ошибка записи файла %1").arg(verFile));
     for (const QString &n : settingsTables()) {
         bool ok = false;
         setFnDflt(t, n, &ok);
@@ -332,9 +335,16 @@ int FrMStar::setNalogi()
         const char *name;
     } taxes[] = {{1, 2000, "НДС 20%"}, {2, 1000, "НДС 10%"},    {3, 2000, "НДС 20/120%"},       {4, 1000, "НДС 10/110%"},
                  {5, 0, "НДС 0%"},     {6, 0, "НДС не облагается"}, {8, 2200, "НДС 22%"}, {9, 2200, "НДС 22/122%"}};
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+    bool taxesOk = true;
     for (const auto &x : taxes)
-        nalogi->setNalog(frIndex, x.nom, x.rate, tr(x.name));
+        taxesOk = nalogi->setNalog(frIndex, x.nom, x.rate, tr(x.name)) != 0 && taxesOk;
     nalogi->setXml(frIndex);
+    if (!taxesOk && !nalogi->getNlgFrFn(frIndex).isEmpty()) {
+        SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
+        return 119;
+    }
     return 0;
 }
 

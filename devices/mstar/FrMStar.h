@@ -28,88 +28,88 @@ public:
     explicit FrMStar(QObject *parent = nullptr);
     ~FrMStar() override;
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
     void initDopCp(FiscReg *source) override;
-    int setCodec(QString name) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int setCodec(QString name) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int setTellor(int nom, QString name, bool flag) override;
-    int openChek(int type, int sno) override;
-    int openNfcChek(int type) override;
-    int enOpenChek() override;
-    int closeChek() override;
-    int closeNfcChek() override;
-    int closeAnyDoc() override;
+    [[nodiscard]] int setTellor(int nom, QString name, bool flag) override;
+    [[nodiscard]] int openChek(int type, int sno) override;
+    [[nodiscard]] int openNfcChek(int type) override;
+    [[nodiscard]] int enOpenChek() override;
+    [[nodiscard]] int closeChek() override;
+    [[nodiscard]] int closeNfcChek() override;
+    [[nodiscard]] int closeAnyDoc() override;
     QPair<int, int> poditog(JrnCurCh *chek) override;
-    int testChek(JrnCurCh *chek) override;
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
     QPair<int, int> tovChek(JrnCurCh *chek) override;
     QPair<int, int> povtChek(JrnCurCh *chek) override;
-    int otmena(JrnCurCh *chek) override;
-    int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int otmena(JrnCurCh *chek) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
-    int testVipl(int summa) override;
-    int getNal(long long *nal) override;
+    [[nodiscard]] int testVipl(int summa) override;
+    [[nodiscard]] int getNal(long long *nal) override;
     FrTypeDokRez dekl(JrnCurCh *chek) override;
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
     FrTypeDokRez korr105(QString dsr, int flag) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     FrTypeDokRez xRpt(JrnCurCh *chek) override;
     FrTypeDokRez zRpt(JrnCurCh *chek) override;
     FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
-    int charPerLine() override;
-    int charPerBold() override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int setKKM(QString kkm) override;
-    int setINN(QString innText) override;
+    [[nodiscard]] int charPerLine() override;
+    [[nodiscard]] int charPerBold() override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int setKKM(QString kkm) override;
+    [[nodiscard]] int setINN(QString innText) override;
     QPair<int, QString> getINN() override;
-    int getBaudRate() override;
-    int setBaudRate(int baud) override;
+    [[nodiscard]] int getBaudRate() override;
+    [[nodiscard]] int setBaudRate(int baud) override;
     TypeReg getReg(QString name, bool *flag) override;
-    int tabToFile(QString tab) override;
-    int tabFromFile(QString tab) override;
-    int tabNoFile(QString tab) override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int tabFromFile(QString tab) override;
+    [[nodiscard]] int tabNoFile(QString tab) override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
     QString drvName() override;
     QString frName() override;
     void setErrList() override;
     QString getErrText(int rc) override;
-    int getErr24chasa() override;
-    int printEgaisKvit(JrnCurCh *chek) override;
-    int printQRcode(QString text) override;
-    int getFlFN() override;
-    int testIoOFD() override;
-    int getLastFdRekv(FrTypeFdRekv *rekv) override;
-    int getItogFr(JrnCurCh *chek) override;
-    int fiscRpt(QString name, QWidget *parent) override;
-    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
-    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
-    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    [[nodiscard]] int getErr24chasa() override;
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int getFlFN() override;
+    [[nodiscard]] int testIoOFD() override;
+    [[nodiscard]] int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    [[nodiscard]] int getItogFr(JrnCurCh *chek) override;
+    [[nodiscard]] int fiscRpt(QString name, QWidget *parent) override;
+    [[nodiscard]] int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;
     FrTypeParmRez fiscGetParm(QString name) override;
-    int execRptReg(RptNi *rpt) override;
-    int execRptPere(RptNi *rpt) override;
-    int getItogiReg(RptNi *rpt) override;
-    int rptNomDok(int nom, int n) override;
-    int rptArhFN(int n) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    [[nodiscard]] int execRptReg(RptNi *rpt) override;
+    [[nodiscard]] int execRptPere(RptNi *rpt) override;
+    [[nodiscard]] int getItogiReg(RptNi *rpt) override;
+    [[nodiscard]] int rptNomDok(int nom, int n) override;
+    [[nodiscard]] int rptArhFN(int n) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
     void setProvBumagi(int mode) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int setNalogi() override;
-    int servOper() override;
-    int specOper(QString name, QString *rez) override;
-    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int setNalogi() override;
+    [[nodiscard]] int servOper() override;
+    [[nodiscard]] int specOper(QString name, QString *rez) override;
+    [[nodiscard]] int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
     QString testOptKtn(QString name) override;
-    int testLink() override;
+    [[nodiscard]] int testLink() override;
     void setDbgParm(int bits) override;
 
     // Takes over the device parameters (init and test).
@@ -129,8 +129,8 @@ public:
     // The register's tables into a table file and back, by the table's
     // "dop" rule (БМ bit set, МП one field per row, ТБ one row per row,
     // МТ one register table per field).
-    int tabToFileDsrFn(BinTabDsr *dsr, const QString &fileName);
-    int tabFromFileDsrFn(BinTabDsr *dsr, const QString &fileName);
+    [[nodiscard]] int tabToFileDsrFn(BinTabDsr *dsr, const QString &fileName);
+    [[nodiscard]] int tabFromFileDsrFn(BinTabDsr *dsr, const QString &fileName);
     // The layout and the file of a settings table; null or empty when the
     // driver has no such table.
     BinTabDsr *tabLayout(const QString &table) const;
@@ -140,36 +140,38 @@ public:
     void loadLinkPassword();
 
     // ---- register readings ----
-    int getCurZNom();
-    int getNextChekNom();
+    [[nodiscard]] int getCurZNom();
+    [[nodiscard]] int getNextChekNom();
     // The registration data (B6h); fills the state report's part of it.
-    int getItogiRegLoc();
-    int getTagLastReg(int tag, QString *text);
-    int sostRasch();
+    [[nodiscard]] int getItogiRegLoc();
+    [[nodiscard]] int getTagLastReg(int tag, QString *text);
+    [[nodiscard]] int sostRasch();
     // The payment rows 0 to 15 of tables 32 and 33.
-    int getOpl();
+    [[nodiscard]] int getOpl();
     // Whether the register was registered for FFD 1.2 with marked goods.
-    int testFrForFfd12(bool *flag);
+    [[nodiscard]] int testFrForFfd12(bool *flag);
     // 0 for "no FN" on a register that started without one, else the code.
     int errIfNotFN(int rc) const;
 
     // ---- receipts (FrMStarChek.cpp) ----
     FrTypeItogRez itogProc(JrnCurCh *chek);
     // One goods line: 36h, the 1260 requisite when asked for, 42h.
-    int regTovar(int ndx, int n, bool kra, int ktn, const QString &marka);
-    int oplata(int row, int summa, const QString &text);
-    int getSNOchek(bool *single);
-    int setSNO(int bit);
-    int setAttrFd(int tag, const QString &text);
-    int setAdrPok(const QString &text);
+    [[nodiscard]] int regTovar(int ndx, int n, bool kra, int ktn, const QString &marka);
+    [[nodiscard]] int oplata(int row, int summa, const QString &text);
+    [[nodiscard]] int getSNOchek(bool *single);
+    [[nodiscard]] int setSNO(int bit);
+    [[nodiscard]] int setAttrFd(int tag, const QString &text);
+    [[nodiscard]] int setAdrPok(const QString &text);
 
     // ---- marking codes (FrMStarChek.cpp) ----
-    int testMrks();
-    int testMrkInFN(const QString &code);
-    int testMrkInOISM();
-    int saveTestMrk();
-    int clrAllMrkTest();
-    int setAttr1260(const QString &value);
+    [[nodiscard]] int testMrks();
+    // The storage's own check of the code, traced only: the OISM check and
+    // its saving decide the receipt.
+    void testMrkInFN(const QString &code);
+    [[nodiscard]] int testMrkInOISM();
+    [[nodiscard]] int saveTestMrk();
+    [[nodiscard]] int clrAllMrkTest();
+    [[nodiscard]] int setAttr1260(const QString &value);
 
     // ---- shift, cash and reports (FrMStarKassa.cpp) ----
     FrTypeDokRez vnesvipl(int type, int summa);
@@ -226,8 +228,8 @@ private:
     // place of an earlier one of the same name.
     void registerTabs();
     int notSupported() const;
-    int printText(const QString &text, int attr);
-    int establishLink();
+    [[nodiscard]] int printText(const QString &text, int attr);
+    [[nodiscard]] int establishLink();
     void dbgLine(const QString &op, const QString &text) const;
 };
 

@@ -111,7 +111,8 @@ int FrMStar::closeAnyDoc()
     if (docOpen)
         return closeChek();
     for (int i = 0; i < 6; ++i)
-        printLine(QStringLiteral("."), 1);
+        if (const int rc = printLine(QStringLiteral("."), 1))
+            return rc;
     return 0;
 }
 
@@ -189,10 +190,18 @@ int FrMStar::oplata(int row, int summa, const QString &text)
 
 FrTypeItogRez FrMStar::itog(JrnCurCh *chek)
 {
-    if (ffd12)
-        clrAllMrkTest();
+    // Neither step decides the receipt: old check results left in the
+    // storage do not stop a new check, and the printing bits are written
+    // again before a receipt that is not to be printed. Failures are logged.
+    if (ffd12) {
+        const int rcClr = clrAllMrkTest();
+        if (rcClr != 0)
+            SysLog::logErrTP(cmd.devName, tr("Результаты проверки марок не очищены: %1").arg(getErrText(rcClr)));
+    }
     const FrTypeItogRez rez = itogProc(chek);
-    cmd.putTableInt(2, 0, kChekParm);
+    const int rcParm = cmd.putTableInt(2, 0, kChekParm);
+    if (rcParm != 0)
+        SysLog::logErrTP(cmd.devName, tr("Параметры чека не восстановлены: %1").arg(getErrText(rcParm)));
     return rez;
 }
 
@@ -259,7 +268,7 @@ FrTypeItogRez FrMStar::itogProc(JrnCurCh *chek)
         const int kop = jrn->getOper(&rec);
         rc = 0;
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const int ktn = chek->getFlagKTN();
             rc = regTovar(i, ++line, chek->getFlagKRA(), ktn, ktn ? chek->getKTN() : QString());
             if (rc == 0)
@@ -438,7 +447,7 @@ int FrMStar::getItogFr(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 0);
     }
     return sum;
@@ -499,11 +508,20 @@ int FrMStar::printEgaisKvit(JrnCurCh *chek)
         return FrMStarCmd::ErrEgais;
     if (chek && cmd.dbgMsg)
         dbgLine(QStringLiteral("FrMStar::printEgaisKvit:"), chek->fiskChek);
-    openChek(1, 0);
+    if (const int rcOpen = openChek(1, 0))
+        return rcOpen;
     EgaisTellor egais;
     const int rc = egais.printKvit(chek, this, false, true);
-    closeNfcChek();
-    return rc;
+    // The document is closed after a failed print too; the print's refusal
+    // keeps its texts for the caller.
+    const QString text1 = cmd.errText1, text2 = cmd.errText2;
+    const int rcClose = closeNfcChek();
+    if (rc != 0) {
+        cmd.errText1 = text1;
+        cmd.errText2 = text2;
+        return rc;
+    }
+    return rcClose;
 }
 
 QPair<int, int> FrMStar::tovChek(JrnCurCh *chek)
@@ -555,7 +573,7 @@ int FrMStar::testMrks()
         QByteArray rec = curChek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagKTN() == 0)
             continue;
         testMrkInFN(curChek->getKTN());
@@ -569,7 +587,7 @@ int FrMStar::testMrks()
     return 0;
 }
 
-int FrMStar::testMrkInFN(const QString &code)
+void FrMStar::testMrkInFN(const QString &code)
 {
     cmd.cmdprlToBuf(char(0xCC));
     cmd.cmdStringToBuf(code);
@@ -583,7 +601,6 @@ int FrMStar::testMrkInFN(const QString &code)
         if (cmd.dbgMsg)
             dbgLine(QStringLiteral("FrMStar::testMrkInFN rez prich:"), QStringLiteral("%1 %2").arg(rez).arg(prich));
     }
-    return 0;
 }
 
 int FrMStar::testMrkInOISM()

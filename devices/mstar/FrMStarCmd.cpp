@@ -219,7 +219,9 @@ QPair<int, QByteArray> FrMStarCmd::command()
     rs.clear();
     dbg(dbgDet, QStringLiteral("FrMStar::command last id cmd:"), QStringLiteral("1 %1 %2").arg(reqId).arg(reqCmd));
     dbgSnd(req);
-    rs.sndBuf(req);
+    // A request the line did not take is no exchange: nothing to wait for.
+    if (rs.sndBuf(req) != req.size())
+        return qMakePair(int(ErrNoLink), QByteArray());
     rs.setTmtRcv(tmt, QStringLiteral("FrMStar"));
     QByteArray a;
     Z7Time sw;

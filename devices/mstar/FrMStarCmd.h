@@ -74,7 +74,7 @@ public:
     FrMStarCmd();
 
     // ---- frame and encoding ----
-    int getNextId();
+    [[nodiscard]] int getNextId();
     void cmdprlToBuf(char cmd);
     void cmdIntToBuf(int v);
     void cmdInt64ToBuf(long long v);
@@ -91,7 +91,7 @@ public:
     void formbuf();
     // One exchange of the closed request: the result code and the answer.
     QPair<int, QByteArray> command();
-    int execCmd(bool report);
+    [[nodiscard]] int execCmd(bool report);
     QByteArray cmdNextFromAns(bool *found);
     QPair<int, int> cmdIntFromAns();
     QString cmdStringFromAns();
@@ -112,11 +112,11 @@ public:
 
     // The register's own tables: 11h reads the value of a table row, 12h
     // writes it.
-    int getTable(int table, int row);
-    int getTableInt(int table, int row, int *value);
-    int getTableString(int table, int row, QString *text);
-    int putTableInt(int table, int row, int value);
-    int putTableString(int table, int row, const QString &text);
+    [[nodiscard]] int getTable(int table, int row);
+    [[nodiscard]] int getTableInt(int table, int row, int *value);
+    [[nodiscard]] int getTableString(int table, int row, QString *text);
+    [[nodiscard]] int putTableInt(int table, int row, int value);
+    [[nodiscard]] int putTableString(int table, int row, const QString &text);
 
     // Trace switches from the message level: 1 messages, 2 details, 3 both,
     // 4 the protocol dump alone, any other level nothing; bit 8 the
@@ -128,30 +128,30 @@ public:
     QByteArray linkPassword() const { return password; }
 
     // ---- link ----
-    int openPort(int speed);
-    int testLink(int speed, int timeoutMs);
-    int setLink(int speed, int timeoutMs);
-    int findBaud(int timeoutMs);
-    int findPort(int timeoutMs);
+    [[nodiscard]] int openPort(int speed);
+    [[nodiscard]] int testLink(int speed, int timeoutMs);
+    [[nodiscard]] int setLink(int speed, int timeoutMs);
+    [[nodiscard]] int findBaud(int timeoutMs);
+    [[nodiscard]] int findPort(int timeoutMs);
     // Establishes the link from the device parameters (COM only).
-    int openLink(const QString &port, const QString &speedText, const QString &search, int searchTmtMs);
-    int term();
+    [[nodiscard]] int openLink(const QString &port, const QString &speedText, const QString &search, int searchTmtMs);
+    [[nodiscard]] int term();
 
     // ---- queries ----
-    int getKKTreg(int n);
-    int getKKTinf(int n);
-    int getPrnStat();
+    [[nodiscard]] int getKKTreg(int n);
+    [[nodiscard]] int getKKTinf(int n);
+    [[nodiscard]] int getPrnStat();
     int prnStatToErr() const;
-    int getFlagStat();
-    int getDatTim();
-    int setDatTim(const QDateTime &dt);
-    int setDopParam();
-    int getStatFn(FrTypeFdRekv *rekv);
-    int getStatInfObm();
-    int getLastFdParm(FrTypeFdRekv *rekv);
-    int getZavNom();
-    int getVerPO();
-    int getVerFfd();
+    [[nodiscard]] int getFlagStat();
+    [[nodiscard]] int getDatTim();
+    [[nodiscard]] int setDatTim(const QDateTime &dt);
+    [[nodiscard]] int setDopParam();
+    [[nodiscard]] int getStatFn(FrTypeFdRekv *rekv);
+    [[nodiscard]] int getStatInfObm();
+    [[nodiscard]] int getLastFdParm(FrTypeFdRekv *rekv);
+    [[nodiscard]] int getZavNom();
+    [[nodiscard]] int getVerPO();
+    [[nodiscard]] int getVerFfd();
     // The cash in the drawer (02h, 7); 0 on failure.
     long long getNalInKassa();
 
@@ -163,7 +163,8 @@ public:
     // ---- error texts ----
     void setErrList();
     QString getErrText(int rc);
-    int errToLog(int rc);
+    // Logs the register's text of the code.
+    void errToLog(int rc);
 
     // Parameters and state.
     int iface = 1;            // 1 COM

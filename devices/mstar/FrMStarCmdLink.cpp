@@ -53,7 +53,9 @@ int FrMStarCmd::testLink(int speed, int timeoutMs)
         return rc;
     for (int i = 0; i < 3; ++i) {
         rs.setTmtRcv(FrMerk119FnCmd::scaled(timeoutMs), QStringLiteral("testLink"));
-        rs.sndByte(ENQ);
+        // An ENQ that did not go out is a try without an answer.
+        if (rs.sndByte(ENQ) != 1)
+            continue;
         char b = 0;
         const int got = rs.rcvByte(&b, FrMerk119FnCmd::scaled(timeoutMs)) == 0 ? uchar(b) : -1;
         dbg(dbgDet, QStringLiteral("FrMStar::testLink rcv:"), QString::number(got, 16));
@@ -526,8 +528,7 @@ QString FrMStarCmd::getErrText(int rc)
     return lastMsg;
 }
 
-int FrMStarCmd::errToLog(int rc)
+void FrMStarCmd::errToLog(int rc)
 {
     SysLog::logErrTP(devName, getErrText(rc));
-    return rc;
 }

@@ -241,7 +241,7 @@ int FrMStar::djaOtkr(FrTypeDja *)
     const int rc = cmd.execCmd(true);
     if (cmd.dbgMsg)
         dbgLine(QStringLiteral("FrMStar::/djaOtkr:"), QString::number(rc));
-    return 0;
+    return rc;
 }
 
 // One field of shift register reg: field 1 is read first (its failure is

@@ -154,7 +154,9 @@ int FrVstrCP::progon()
 
 int FrVstrCP::readStat()
 {
-    writeDev(kStatus);
+    // A request that did not go out has no answer: the printer is not ready.
+    if (!writeDev(kStatus))
+        return 0x01;
     char b = 0;
     const qint64 n = devHandle < 0 ? 0 : MDevFile::current()->read(devHandle, &b, 1);
     return n == 1 ? uchar(b) : 0x01;
@@ -228,8 +230,10 @@ int FrVstrCP::printQRcode(QString text)
             break;
         }
     }
+    // A printer left in raster mode would print the next text as dots.
     int off = 0;
-    MDevFile::current()->ioctl(devHandle, requestRaster, &off);
+    if (MDevFile::current()->ioctl(devHandle, requestRaster, &off) < 0 && rc == 0)
+        rc = 53;
     return rc;
 }
 
@@ -238,19 +242,20 @@ int FrVstrCP::djaOtkr(FrTypeDja *dja)
     int handle = -1;
     const int rc = RidozFunction::openCashDrawer(&handle);
     qDebug() << "FrVstrCP::djaOtkr:" << (dja ? dja->value : -1) << handle << rc << (rc == -2 ? 17 : 0);
-    return 0;
+    // 16 "Нет денежного ящика" when the device does not open, 17 "Денежный
+    // ящик не открыт" when it refused the request.
+    return rc == 0 ? 0 : rc == -2 ? 16 : 17;
 }
 
 int FrVstrCP::testCodec(const QString &device, const QString &codePage)
 {
     port = device;
-    setCodec(codePage);
+    static_cast<void>(setCodec(codePage)); // only takes the number of the code page: 0
     closeDev();
     return openDev();
 }
 
-int FrVstrCP::termTestCodec()
+void FrVstrCP::termTestCodec()
 {
     closeDev();
-    return 0;
 }

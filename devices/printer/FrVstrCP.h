@@ -21,29 +21,29 @@ public:
     explicit FrVstrCP(QObject *parent = nullptr);
     ~FrVstrCP() override;
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override { return 0; }
-    int stopAvtoriz() override { return 0; }
-    int term(QWidget *parent) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override { return 0; }
+    [[nodiscard]] int stopAvtoriz() override { return 0; }
+    [[nodiscard]] int term(QWidget *parent) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
-    int djaOtkr(FrTypeDja *dja) override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int printQRcode(QString text) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int printQRcode(QString text) override;
 
     // The code-page test of the device set-up: opens the device without
     // set-up bytes; 0 or 33. termTestCodec closes it.
-    int testCodec(const QString &device, const QString &codePage);
-    int termTestCodec();
+    [[nodiscard]] int testCodec(const QString &device, const QString &codePage);
+    void termTestCodec();
     // The status byte; 0x01 when none was read.
-    int readStat();
-    bool writeDev(const QByteArray &bytes);
-    int printBuf(const QByteArray &bytes);
-    int printLL(const QByteArray &prefix, const QString &text, int width);
+    [[nodiscard]] int readStat();
+    [[nodiscard]] bool writeDev(const QByteArray &bytes);
+    [[nodiscard]] int printBuf(const QByteArray &bytes);
+    [[nodiscard]] int printLL(const QByteArray &prefix, const QString &text, int width);
     void logFr(const QString &text) const;
 
     // The QR size's 1-bit rows after the picture's header; the row width in
@@ -58,7 +58,7 @@ public:
 
 private:
     // Opens the port path read-write; 0, or 33 ("open error").
-    int openDev();
+    [[nodiscard]] int openDev();
     void closeDev();
 };
 

@@ -91,7 +91,7 @@ int FrCustomCP::init(TypeDopOborudFrParam param)
         return 33;
     }
     logFr(QStringLiteral("open ok"));
-    printBuf(QByteArray("\x1b\x47\xff", 3));
+    static_cast<void>(printBuf(QByteArray("\x1b\x47\xff", 3))); // the status below tells a dead line
     collect = false;
     qrBlock = false;
     const FrTypeStat st = stat(QString());
@@ -193,8 +193,8 @@ int FrCustomCP::readstat(int *first, int *second)
     int code = 0;
     *first = 0;
     *second = 0;
-    printBuf(QByteArray("\x10\x04\x02", 3));
-    const int b1 = readByte();
+    // A request that did not go out has no answer: the link error below.
+    const int b1 = printBuf(QByteArray("\x10\x04\x02", 3)) == 0 ? readByte() : -1;
     if (b1 >= 0) {
         *first = 1;
         if (b1 & 0x04)
@@ -212,8 +212,7 @@ int FrCustomCP::readstat(int *first, int *second)
     } else {
         qDebug() << "Link error";
     }
-    printBuf(QByteArray("\x1b\x76", 2));
-    const int b2 = readByte();
+    const int b2 = printBuf(QByteArray("\x1b\x76", 2)) == 0 ? readByte() : -1;
     if (b2 >= 0) {
         *second = 1;
         if (b2 & 0x03)
@@ -332,10 +331,11 @@ FrTypeItogRez FrCustomCP::itog(JrnCurCh *chek)
     qDebug().noquote() << QStringLiteral("FrCustomCP::itog vimos parm:") << blockStart << qrText << chekLines;
     if (r.rc != 0)
         return r;
-    const int rc = checkPrint(chekLines, false, blockStart, qrText);
+    int rc = checkPrint(chekLines, false, blockStart, qrText);
     qDebug().noquote() << QStringLiteral("FrCustomCP::itog vimos rc:") << rc;
+    // An uncut receipt is a print that did not finish, told as one.
     if (rc == 0 && otrezkaType != 0)
-        otrezka(true);
+        rc = otrezka(true);
     if (rc != 0) {
         printFailed = true;
         SysLog::logErrT(tr("Чек зарегистрирован, печать на принтере не выполнена (код %1)").arg(rc));

@@ -39,28 +39,28 @@ public:
     // The marker of a bold line among the collected lines.
     static const QString Font2;
 
-    int init(TypeDopOborudFrParam param) override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int term(QWidget *parent) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int printQRcode(QString text) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int specOper(QString name, QString *rez) override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int specOper(QString name, QString *rez) override;
 
-    int openPrinter();
+    [[nodiscard]] int openPrinter();
     void initForQR();
     static QByteArray dumpToBa(const QString &text);
     // One write of all bytes: 0, or 15 when the printer did not take them.
-    int printBuf(const QByteArray &bytes) override;
+    [[nodiscard]] int printBuf(const QByteArray &bytes) override;
     // DLE EOT 2 and ESC v: 0, 14 no paper, 15 error, 37 no answer.
-    int readstat(int *first, int *second);
-    int checkPrint(const QStringList &lines, bool flag, int n, const QString &qr);
-    int printQR(const QStringList &six, const QString &qr);
+    [[nodiscard]] int readstat(int *first, int *second);
+    [[nodiscard]] int checkPrint(const QStringList &lines, bool flag, int n, const QString &qr);
+    [[nodiscard]] int printQR(const QStringList &six, const QString &qr);
     QByteArray slToBmp(const QStringList &lines, int width, int lineHeight);
     // The raster block: each row the lead, the text row, the gap and the QR
     // row; rows beyond an image's height are blank.
@@ -83,9 +83,9 @@ public:
     bool printFailed = false;
 
 private:
-    int sendLine(const QString &text, bool boldLine, int cp);
+    [[nodiscard]] int sendLine(const QString &text, bool boldLine, int cp);
     // One byte from the printer within the command time-out; -1 without.
-    int readByte();
+    [[nodiscard]] int readByte();
 };
 
 #endif

@@ -199,7 +199,7 @@ int FrEscPosCP::printLine(QString text, int align)
 {
     if (dbgMsg())
         qDebug().noquote() << logName + QStringLiteral("::printLine:") << text << align;
-    FrSimPrn::printLine(text, align);
+    static_cast<void>(FrSimPrn::printLine(text, align)); // the tape copy; the printer's answer counts
     const QString s = alignString(text.left(charLine), align, charLine);
     return printLL(normalPrefix(), QString(levOtstup, QLatin1Char(' ')) + s, charLine + levOtstup);
 }
@@ -208,7 +208,7 @@ int FrEscPosCP::printBold(QString text, int align)
 {
     if (charBold == charLine || text.size() > charBold)
         return printLine(text, align);
-    FrSimPrn::printBold(text, align);
+    static_cast<void>(FrSimPrn::printBold(text, align)); // the tape copy; the printer's answer counts
     const QString s = alignString(text.left(charBold), align, charBold);
     if (dbgMsg())
         qDebug().noquote() << logName + QStringLiteral("::printBold:") << s;
@@ -217,7 +217,7 @@ int FrEscPosCP::printBold(QString text, int align)
 
 int FrEscPosCP::otrezka(bool full)
 {
-    FrSimPrn::otrezka(full);
+    static_cast<void>(FrSimPrn::otrezka(full)); // the tape copy; the printer's answer counts
     lastRc = printBuf(full ? QByteArray("\x1b\x69", 2) : partialCut());
     return lastRc;
 }
@@ -256,8 +256,8 @@ int FrEscPosCP::djaOtkr(FrTypeDja *dja)
         QByteArray cmd("\x1b\x70", 2);
         cmd.append(char(djaKanal)).append(char(djaT1)).append(char(djaT2));
         for (int i = 0; i < djaKol; ++i)
-            if (printBuf(cmd) != 0)
-                break;
+            if (const int rc = printBuf(cmd))
+                return rc;
     }
     return 0;
 }
@@ -350,7 +350,8 @@ int FrEscPosCP::printTehnObnul(int nom, const QString &name)
     if (rc != 0)
         return rc;
     for (int i = 0; i < progonPosle; ++i)
-        printLine(QStringLiteral("  "), 1);
+        if ((rc = printLine(QStringLiteral("  "), 1)) != 0)
+            return rc;
     return waitEndPech();
 }
 
@@ -370,8 +371,9 @@ void FrEscPosCP::setZag()
     int err = -1, errType = 0;
     QByteArray *rec = TabDsr::strListToRec(zagDsr, parts, &err, true, &errType, false);
     qDebug().noquote() << logName + QStringLiteral("::setZag:") << parts << err << (rec ? rec->toHex() : QByteArray());
-    if (rec && err == -1)
-        fileKesh->setFile(zagFn, *rec);
+    // The header printed is zagText; the table only shows it.
+    if (rec && err == -1 && !fileKesh->setFile(zagFn, *rec))
+        SysLog::logErrT(tr("Ошибка записи таблицы <Заголовок> %1").arg(zagFn));
     delete rec;
 }
 
@@ -411,7 +413,7 @@ int FrEscPosCP::printQRcode(QString text)
     qDebug().noquote() << logName + QStringLiteral("::printQRcode WIN:") << ok << rowBytes << rows;
     // The printers take no image: the receipt names the code instead.
     if (rows != 0)
-        printBold(tr("qr-код 30х30 мм."), 1);
+        return printBold(tr("qr-код 30х30 мм."), 1);
     return 0;
 }
 
@@ -420,7 +422,8 @@ int FrEscPosCP::egaisInit(int n)
     qrSize = n;
     if (progonStrok < 1 || progonStrok > 10)
         progonStrok = 1;
-    fmtChk->init(this, QString());
+    if (!fmtChk->init(this, QString()))
+        SysLog::logErrT(tr("Формат чека."));
     fmtChk->setCp(charLine, charBold);
     qDebug().noquote() << logName + QStringLiteral("::egaisInit:") << n;
     return 0;
@@ -428,11 +431,10 @@ int FrEscPosCP::egaisInit(int n)
 
 int FrEscPosCP::readstat1(int, int *out)
 {
-    printBuf(QByteArray("\x1b\x76", 2));
-    const int a = rcvByte();
+    // A request that did not go out has no answer.
+    const int a = printBuf(QByteArray("\x1b\x76", 2)) == 0 ? rcvByte() : -1;
     qDebug().noquote() << logName + QStringLiteral("::readstat1 esc:") << a;
-    printBuf(QByteArray("\x1d\x72\x01", 3));
-    const int b = rcvByte();
+    const int b = printBuf(QByteArray("\x1d\x72\x01", 3)) == 0 ? rcvByte() : -1;
     qDebug().noquote() << logName + QStringLiteral("::readstat1 gs:") << b;
     if (b == -1)
         return 37;
@@ -443,6 +445,5 @@ int FrEscPosCP::readstat1(int, int *out)
 int FrEscPosCP::testCodec(const QString &port, const QString &codecName)
 {
     portName = port;
-    setCodec(codecName);
-    return 0;
+    return setCodec(codecName);
 }

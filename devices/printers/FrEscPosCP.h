@@ -29,52 +29,52 @@ public:
     explicit FrEscPosCP(QObject *parent = nullptr);
     ~FrEscPosCP() override;
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override { return 0; }
-    int stopAvtoriz() override { return 0; }
-    int term(QWidget *parent) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override { return 0; }
+    [[nodiscard]] int stopAvtoriz() override { return 0; }
+    [[nodiscard]] int term(QWidget *parent) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int djaOtkr(FrTypeDja *dja) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
     QString getErrText(int rc) override;
-    int printQRcode(QString text) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
 
     // The link: true when the serial port did not open; 0 or 32.
-    bool openPort(int speed);
-    int setTcpLink(const QString &ip, int port, int timeoutMs);
+    [[nodiscard]] bool openPort(int speed);
+    [[nodiscard]] int setTcpLink(const QString &ip, int port, int timeoutMs);
     // One byte from the printer, 0 to 255, or -1.
-    int rcvByte();
+    [[nodiscard]] int rcvByte();
     // Sends the bytes: 0, or 15 when the printer did not take them all.
-    virtual int printBuf(const QByteArray &bytes);
+    [[nodiscard]] virtual int printBuf(const QByteArray &bytes);
     // The prefix, then the first n characters of the text with CR LF in the
     // code page.
-    int printLL(const QByteArray &prefix, const QString &text, int n);
+    [[nodiscard]] int printLL(const QByteArray &prefix, const QString &text, int n);
     // DLE EOT n and its answer byte: 0, 37 without an answer, or the send's
     // code.
-    int readstat(int n, int *out);
+    [[nodiscard]] int readstat(int n, int *out);
     // The printout after a reset of the software register.
-    int printTehnObnul(int nom, const QString &name);
+    [[nodiscard]] int printTehnObnul(int nom, const QString &name);
     // The header of an additional printer ("%" between the lines) into the
     // header table.
     void setZag();
     void logFr(const QString &text) const;
-    int errToLog(int rc);
+    [[nodiscard]] int errToLog(int rc);
 
     // Kept for the desk's EGAIS and code-page tests; nothing calls them.
-    int egaisInit(int n);
-    int egaisTerm() { return 0; }
-    int readstat1(int n, int *out);
-    int testCodec(const QString &port, const QString &codecName);
-    int termTestCodec() { return 0; }
+    [[nodiscard]] int egaisInit(int n);
+    [[nodiscard]] int egaisTerm() { return 0; }
+    [[nodiscard]] int readstat1(int n, int *out);
+    [[nodiscard]] int testCodec(const QString &port, const QString &codecName);
+    [[nodiscard]] int termTestCodec() { return 0; }
 
     // Byte sequences.
     static QByteArray normalPrefix() { return QByteArray("\x1d\x21\x00", 3); }
@@ -97,13 +97,13 @@ public:
 
 protected:
     // The paper check; the code of the state (0, 14 no paper, 37 ...).
-    virtual int paperCheck();
+    [[nodiscard]] virtual int paperCheck();
     // The bytes of a partial cut.
     virtual QByteArray partialCut() const { return QByteArray("\x1b\x6d", 2); }
     // Lines are held back while the last status found no paper.
     virtual bool holdsWithoutPaper() const { return true; }
     // Starts the software register (0 ready, 1 after a reset) and logs it.
-    int startBase(const TypeDopOborudFrParam &param);
+    [[nodiscard]] int startBase(const TypeDopOborudFrParam &param);
     void logCodePage() const;
     // Fills the status record for a code (14 and 15 are warnings).
     FrTypeStat statFor(int rc);

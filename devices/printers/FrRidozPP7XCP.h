@@ -15,10 +15,10 @@ class FrRidozPP7XCP : public FrEscPosCP
 public:
     explicit FrRidozPP7XCP(QObject *parent = nullptr);
 
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
 
 protected:
-    int paperCheck() override;
+    [[nodiscard]] int paperCheck() override;
     QByteArray partialCut() const override { return QByteArray("\x1b\x69", 2); }
     bool holdsWithoutPaper() const override { return false; }
 };

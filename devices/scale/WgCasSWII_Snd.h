@@ -12,14 +12,14 @@ class WgCasSWII_Snd : public WgCaser
 public:
     explicit WgCasSWII_Snd(QObject *parent = nullptr);
 
-    bool init(const TypeDopOborudParam &parm) override;
-    int getVes(bool *ok) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] int getVes(bool *ok) override;
 
 protected:
-    int getVes1(bool *ok) override;
+    [[nodiscard]] int getVes1(bool *ok) override;
     // Waits up to ms for a line feed, discarding the bytes before it.
-    bool rcvLF(int ms);
-    bool testLine(const QByteArray &line);
+    [[nodiscard]] bool rcvLF(int ms);
+    [[nodiscard]] bool testLine(const QByteArray &line);
 };
 
 #endif

@@ -12,7 +12,7 @@ class WgCasSWII_noSnd : public WgCaser
 public:
     explicit WgCasSWII_noSnd(QObject *parent = nullptr);
 
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
 };
 
 #endif

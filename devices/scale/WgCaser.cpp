@@ -51,8 +51,13 @@ bool WgCaser::init0(const TypeDopOborudParam &parm, const QString &displayName)
 
 void WgCaser::initCmd()
 {
+    // The scale answers nothing here; a command the line did not take shows
+    // in the first weighing, which then has no answer.
     for (char b : QByteArrayLiteral("<AL>\t"))
-        rs.sndByte(b);
+        if (rs.sndByte(b) != 1) {
+            qDebug().noquote() << cls + QStringLiteral("::initCmd: not sent");
+            break;
+        }
     qDebug().noquote() << cls + QStringLiteral("::/init");
 }
 
@@ -88,8 +93,11 @@ int WgCaser::getVes(bool *ok)
     int w = 0;
     for (int i = 0; i < attempts; ++i) {
         waitTimeout(200);
-        if (reopenEach)
-            rs.reset();
+        // A port that does not open again gives this try no answer.
+        if (reopenEach && !rs.reset()) {
+            *ok = false;
+            continue;
+        }
         w = getVes1(ok);
         if (*ok) {
             if (logOn)
@@ -108,11 +116,11 @@ int WgCaser::getVes1(bool *ok)
     clear();
     errText = msg(tr("нет связи."));
     char b = 0;
-    if (enqWithDc1) {
-        rs.sndByte(ENQ);
-        rs.sndByte(DC1);
-    } else {
-        rs.sndByte(ENQ);
+    // A request the line did not take has no answer: "нет связи".
+    const bool sent = enqWithDc1 ? rs.sndByte(ENQ) == 1 && rs.sndByte(DC1) == 1 : rs.sndByte(ENQ) == 1;
+    if (!sent) {
+        *ok = false;
+        return 0;
     }
     if (!rcv(&b, 1000)) {
         if (logOn)
@@ -126,8 +134,10 @@ int WgCaser::getVes1(bool *ok)
         *ok = false;
         return 0;
     }
-    if (!enqWithDc1)
-        rs.sndByte(DC1);
+    if (!enqWithDc1 && rs.sndByte(DC1) != 1) {
+        *ok = false;
+        return 0;
+    }
     QByteArray frame;
     while (frame.size() < 15) {
         if (!rcv(&b, 1000)) {

@@ -18,28 +18,28 @@ public:
     explicit WgCaser(QObject *parent = nullptr);
     ~WgCaser() override;
 
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
     void term() override;
-    int getVes(bool *ok) override;
+    [[nodiscard]] int getVes(bool *ok) override;
     QString getErrText() override { return errText; }
     // The scale has no tare command.
-    bool taraReset() override { return true; }
+    [[nodiscard]] bool taraReset() override { return true; }
 
     Rs232 rs;
     bool portOpened = false;
 
 protected:
     // Opens the port under the display name; false with the error text.
-    bool init0(const TypeDopOborudParam &parm, const QString &displayName);
+    [[nodiscard]] bool init0(const TypeDopOborudParam &parm, const QString &displayName);
     // The start command "<AL>" and TAB, one write per byte.
     void initCmd();
     // One exchange.
-    virtual int getVes1(bool *ok);
+    [[nodiscard]] virtual int getVes1(bool *ok);
     // Checks a 15-byte frame; false with the error text.
-    bool test(const QByteArray &frame);
+    [[nodiscard]] bool test(const QByteArray &frame);
     // Discards pending input.
     void clear();
-    bool rcv(char *b, int ms) { return rcvPolling(rs, b, ms); }
+    [[nodiscard]] bool rcv(char *b, int ms) { return rcvPolling(rs, b, ms); }
     void waitTimeout(int ms) { waitEvents(ms); }
     // The name, the driver's separator and the message.
     QString msg(const QString &text) const { return name + sep + text; }

@@ -71,7 +71,8 @@ int WgMER328Pr0::openPort1()
 
 bool WgMER328Pr0::testLinkOnly()
 {
-    rs.sndByte(ENQ);
+    if (rs.sndByte(ENQ) != 1)
+        return false;
     char b = 0;
     if (!rcv(&b, 1000))
         return false;

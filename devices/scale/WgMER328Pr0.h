@@ -20,12 +20,12 @@ public:
     explicit WgMER328Pr0(QObject *parent = nullptr);
     ~WgMER328Pr0() override;
 
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
     void term() override;
-    int getVes(bool *ok) override { return getVes1alt(ok); }
+    [[nodiscard]] int getVes(bool *ok) override { return getVes1alt(ok); }
     QString getErrText() override { return errText; }
     // The scale has no tare command.
-    bool taraReset() override { return true; }
+    [[nodiscard]] bool taraReset() override { return true; }
 
     Rs232 rs;
     bool portOpened = false;
@@ -36,21 +36,21 @@ public:
 protected:
     // Discards what comes for ms.
     void clear(int ms);
-    bool rcv(char *b, int ms) { return rcvPolling(rs, b, ms); }
+    [[nodiscard]] bool rcv(char *b, int ms) { return rcvPolling(rs, b, ms); }
     // ENQ answered by any byte within a second.
-    bool testLinkOnly();
+    [[nodiscard]] bool testLinkOnly();
     // 0 opened, 1 not.
-    int openPort1();
+    [[nodiscard]] int openPort1();
     // 0 the scale answers on the port.
-    int testLink1();
+    [[nodiscard]] int testLink1();
     // testLink1, then the other free ports of a USB family; 0 when found.
-    int testLink();
+    [[nodiscard]] int testLink();
     // The first stable frame of a weight above zero within ms; true with the
     // weight, or with 0 when the last frame tested was a stable zero.
-    bool rcvVes(int ms, int *weight);
+    [[nodiscard]] bool rcvVes(int ms, int *weight);
     // Whether the frame carries a usable weight (its value set, -1 when not).
-    bool testVes(const QByteArray &buf, int *value);
-    int getVes1alt(bool *ok);
+    [[nodiscard]] bool testVes(const QByteArray &buf, int *value);
+    [[nodiscard]] int getVes1alt(bool *ok);
 
     // The port the settings give: a search never takes another device's port
     // but may come back to it.

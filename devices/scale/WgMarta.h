@@ -11,7 +11,7 @@ public:
     explicit WgMarta(QObject *parent = nullptr);
     ~WgMarta() override;
 
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
 };
 
 #endif

@@ -64,7 +64,12 @@ int WgMassaKAP2::getVes1(bool *ok)
 {
     *ok = true;
     clear();
-    rs.sndByte(request);
+    // A request the line did not take has no answer.
+    if (rs.sndByte(request) != 1) {
+        errText = name + tr(": нет связи.");
+        *ok = false;
+        return 0;
+    }
     QByteArray answer(answerSize, '\0');
     int got = 0;
     const int r = rs.rcvBlock(answer.data(), answerSize, Z7Time::waitMs(2000), &got, QStringLiteral("Undef"));
@@ -109,9 +114,12 @@ bool WgMassaKAP2::weightOf(const QByteArray &answer, int *weight)
 bool WgMassaKAP2::taraReset()
 {
     clear();
+    // The scale does not answer the tare: the line taking the bytes is all
+    // that is known.
+    bool sent = true;
     for (int i = 0; i < 3; ++i) {
-        rs.sndByte(tareByte);
+        sent = rs.sndByte(tareByte) == 1 && sent;
         waitTimeout(10);
     }
-    return true;
+    return sent;
 }

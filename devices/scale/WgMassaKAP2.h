@@ -19,20 +19,20 @@ public:
     explicit WgMassaKAP2(QObject *parent = nullptr);
     ~WgMassaKAP2() override;
 
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
     void term() override;
-    int getVes(bool *ok) override;
+    [[nodiscard]] int getVes(bool *ok) override;
     QString getErrText() override { return errText; }
     // Discards pending input, then the tare byte three times, 10 ms apart.
-    bool taraReset() override;
+    [[nodiscard]] bool taraReset() override;
 
     Rs232 rs;
     bool portOpened = false;
 
 protected:
-    int getVes1(bool *ok);
+    [[nodiscard]] int getVes1(bool *ok);
     // The weight of a complete answer; false with the error text.
-    virtual bool weightOf(const QByteArray &answer, int *weight);
+    [[nodiscard]] virtual bool weightOf(const QByteArray &answer, int *weight);
     void clear();
     void waitTimeout(int ms) { spin(ms); }
 

@@ -14,7 +14,7 @@ public:
     explicit WgMerc(QObject *parent = nullptr);
 
 protected:
-    bool weightOf(const QByteArray &answer, int *weight) override;
+    [[nodiscard]] bool weightOf(const QByteArray &answer, int *weight) override;
 };
 
 #endif

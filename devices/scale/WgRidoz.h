@@ -12,7 +12,7 @@ public:
     explicit WgRidoz(QObject *parent = nullptr);
     ~WgRidoz() override;
 
-    bool init(const TypeDopOborudParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudParam &parm) override;
 };
 
 #endif

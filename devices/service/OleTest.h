@@ -25,12 +25,12 @@ public:
     explicit OleTest(const QString &logFile, QObject *parent = nullptr);
 
     // One console line; 0, 64 (no command) or 65 (no such command).
-    int cmd(const QString &line);
-    int init();
-    int cmdNoParm(const QString &command);
-    int cmdParm(const QStringList &parts);
+    [[nodiscard]] int cmd(const QString &line);
+    [[nodiscard]] int init();
+    [[nodiscard]] int cmdNoParm(const QString &command);
+    [[nodiscard]] int cmdParm(const QStringList &parts);
     // Sends the request and waits for its reply (waitMs); always 0.
-    int obmen(const QString &command);
+    [[nodiscard]] int obmen(const QString &command);
     QString getLastMsg() const { return lastMsg; }
 
     QString logFile;

@@ -93,12 +93,9 @@ bool FrShtrih::creDflt(const QString &table, const QString &ext, const char *tag
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::") + QLatin1String(tag);
     BinTabDsr *dsr = roleDsr(table);
     const QString fn = optFile(ext);
-    if (dsr && fileKesh) {
-        fileKesh->setFileAttrIfNew(fn, dsr);
-        fileKesh->setFileDsr(fn, dsr);
-        if (fileKesh->creFileDflt(fn) == 0)
-            return true;
-    }
+    if (dsr && fileKesh && fileKesh->setFileAttrIfNew(fn, dsr) >= 0 && fileKesh->setFileDsr(fn, dsr) >= 0
+        && fileKesh->creFileDflt(fn) == 0)
+        return true;
     SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1").arg(logPrefix) + drvName() + QLatin1Char('/') + table
                     + QLatin1Char('>'));
     return false;
@@ -114,7 +111,7 @@ bool FrShtrih::setKtnOptDflt()
     return creDflt(QStringLiteral("Маркированные товары"), QStringLiteral(".ktn"), "setKtnOptDflt:");
 }
 
-int FrShtrih::setOption()
+void FrShtrih::setOption()
 {
     const QString fn = optFile(QStringLiteral(".opt"));
     auto text = [&](const char *field) {
@@ -130,8 +127,9 @@ int FrShtrih::setOption()
         const int v = text(field).toInt(&isNum);
         if (isNum && v != 0)
             return v;
-        if (fileKesh)
-            fileKesh->setIntToFile(fn, 0, QString::fromUtf8(field), dflt);
+        // The register's width is used whether or not the table keeps it.
+        if (fileKesh && !fileKesh->setIntToFile(fn, 0, QString::fromUtf8(field), dflt))
+            SysLog::logErrT(QStringLiteral("Ошибка записи файла <%1%2/Опции>").arg(logPrefix, drvName()));
         return dflt;
     };
     const QString scpl = text("Обыкновенных символов в строке");
@@ -155,13 +153,15 @@ int FrShtrih::setOption()
                        << printQr << drawer << smenaFirstDoc;
     if (parmXml)
         parmXml->parmListToXml(QStringList{fn.mid(prmDir.size())});
-    return 0;
 }
 
 void FrShtrih::setPasswords()
 {
     const QString drv = dopPrn || frIndex == 0 ? logPrefix : QStringLiteral("Доп. ФР/");
-    loadPasswords(drv + QStringLiteral("ШТРИХ-ФР/Пароли"), prmDir + fileKey + QStringLiteral(".pwd"), &serviceCode);
+    // Without the table the link keeps the default passwords; a register
+    // that has others refuses the commands with its own error text.
+    if (!loadPasswords(drv + QStringLiteral("ШТРИХ-ФР/Пароли"), prmDir + fileKey + QStringLiteral(".pwd"), &serviceCode))
+        SysLog::logErrT(QStringLiteral("%1ШТРИХ-ФР: пароли не прочитаны, используются пароли по умолчанию.").arg(drv));
 }
 
 void FrShtrih::setErrTape(short flags)

@@ -46,88 +46,88 @@ public:
     explicit FrShtrih(QObject *parent = nullptr);
     ~FrShtrih() override;
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
     void initDopCp(FiscReg *source) override;
-    int setCodec(QString name) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int setCodec(QString name) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int setTellor(int nom, QString name, bool flag) override;
-    int openChek(int type, int sno) override;
-    int openNfcChek(int type) override;
-    int enOpenChek() override;
-    int closeChek() override;
-    int closeNfcChek() override;
-    int closeAnyDoc() override;
+    [[nodiscard]] int setTellor(int nom, QString name, bool flag) override;
+    [[nodiscard]] int openChek(int type, int sno) override;
+    [[nodiscard]] int openNfcChek(int type) override;
+    [[nodiscard]] int enOpenChek() override;
+    [[nodiscard]] int closeChek() override;
+    [[nodiscard]] int closeNfcChek() override;
+    [[nodiscard]] int closeAnyDoc() override;
     QPair<int, int> poditog(JrnCurCh *chek) override;
-    int testChek(JrnCurCh *chek) override;
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
     QPair<int, int> tovChek(JrnCurCh *chek) override;
     QPair<int, int> povtChek(JrnCurCh *chek) override;
-    int otmena(JrnCurCh *chek) override;
-    int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int otmena(JrnCurCh *chek) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
-    int testVipl(int summa) override;
-    int getNal(long long *nal) override;
+    [[nodiscard]] int testVipl(int summa) override;
+    [[nodiscard]] int getNal(long long *nal) override;
     FrTypeDokRez dekl(JrnCurCh *chek) override;
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
     FrTypeDokRez korr105(QString dsr, int flag) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     FrTypeDokRez xRpt(JrnCurCh *chek) override;
     FrTypeDokRez zRpt(JrnCurCh *chek) override;
     FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
-    int charPerLine() override;
-    int charPerBold() override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int setKKM(QString kkm) override;
-    int setINN(QString innText) override;
+    [[nodiscard]] int charPerLine() override;
+    [[nodiscard]] int charPerBold() override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int setKKM(QString kkm) override;
+    [[nodiscard]] int setINN(QString innText) override;
     QPair<int, QString> getINN() override;
-    int getBaudRate() override;
-    int setBaudRate(int baud) override;
+    [[nodiscard]] int getBaudRate() override;
+    [[nodiscard]] int setBaudRate(int baud) override;
     TypeReg getReg(QString name, bool *flag) override;
-    int tabToFile(QString tab) override;
-    int tabFromFile(QString tab) override;
-    int tabNoFile(QString tab) override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int tabFromFile(QString tab) override;
+    [[nodiscard]] int tabNoFile(QString tab) override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
     QString drvName() override;
     QString frName() override;
     void setErrList() override;
     QString getErrText(int rc) override;
-    int getErr24chasa() override;
-    int printEgaisKvit(JrnCurCh *chek) override;
-    int printQRcode(QString text) override;
-    int getFlFN() override;
-    int testIoOFD() override;
-    int getLastFdRekv(FrTypeFdRekv *rekv) override;
-    int getItogFr(JrnCurCh *chek) override;
-    int fiscRpt(QString name, QWidget *parent) override;
-    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
-    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
-    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    [[nodiscard]] int getErr24chasa() override;
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int getFlFN() override;
+    [[nodiscard]] int testIoOFD() override;
+    [[nodiscard]] int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    [[nodiscard]] int getItogFr(JrnCurCh *chek) override;
+    [[nodiscard]] int fiscRpt(QString name, QWidget *parent) override;
+    [[nodiscard]] int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;
     FrTypeParmRez fiscGetParm(QString name) override;
-    int execRptReg(RptNi *rpt) override;
-    int execRptPere(RptNi *rpt) override;
-    int getItogiReg(RptNi *rpt) override;
-    int rptNomDok(int nom, int n) override;
-    int rptArhFN(int n) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    [[nodiscard]] int execRptReg(RptNi *rpt) override;
+    [[nodiscard]] int execRptPere(RptNi *rpt) override;
+    [[nodiscard]] int getItogiReg(RptNi *rpt) override;
+    [[nodiscard]] int rptNomDok(int nom, int n) override;
+    [[nodiscard]] int rptArhFN(int n) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
     void setProvBumagi(int mode) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int setNalogi() override;
-    int servOper() override;
-    int specOper(QString name, QString *rez) override;
-    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int setNalogi() override;
+    [[nodiscard]] int servOper() override;
+    [[nodiscard]] int specOper(QString name, QString *rez) override;
+    [[nodiscard]] int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
     QString testOptKtn(QString name) override;
-    int testLink() override;
+    [[nodiscard]] int testLink() override;
     void setDbgParm(int bits) override;
 
     // Takes the parameter record: role, names, link settings, error tables.
@@ -147,29 +147,29 @@ public:
     QPair<int, QString> tabProgOfd(const QString &id, QWidget *parent);
     // The settings tables' descriptions and files, the table list and its
     // registration (the tables step of the initialisation); 0 or a code.
-    int setTables();
+    [[nodiscard]] int setTables();
 
     // The register's own tables and service commands.
     ShtrihTabStruct getTabStruct(int tab);
     ShtrihTabStruct getFldStruct(int tab, int fld);
     // The value is then in the answer buffer from position 2.
-    int getTable(int tab, int row, int fld);
-    int putTable(int tab, int row, int fld, const QByteArray &value);
-    int initTabs();
+    [[nodiscard]] int getTable(int tab, int row, int fld);
+    [[nodiscard]] int putTable(int tab, int row, int fld, const QByteArray &value);
+    [[nodiscard]] int initTabs();
     // 22h, then 23h with the same bytes.
-    int setDate(const QDate &date);
+    [[nodiscard]] int setDate(const QDate &date);
     // 21h, seconds 0.
-    int setTime(const QTime &time);
+    [[nodiscard]] int setTime(const QTime &time);
     // The reboot: FEh with the service access code and 0Bh.
-    int perezagr();
+    [[nodiscard]] int perezagr();
     // Reads the options table "Опции" of the role ("/prm/<file key>.opt");
     // widths of 0 or no number take the register's defaults and are written
     // back. Always 0.
-    int setOption();
+    void setOption();
     // Create the options or marking-options file with the table's defaults;
     // false (and an error line) when it cannot be made.
-    bool setOptDflt();
-    bool setKtnOptDflt();
+    [[nodiscard]] bool setOptDflt();
+    [[nodiscard]] bool setKtnOptDflt();
     // The file of a driver table of the role and its layout (null without one).
     QString optFile(const QString &ext) const { return prmDir + fileKey + ext; }
     BinTabDsr *roleDsr(const QString &table) const;
@@ -180,34 +180,34 @@ public:
     static QString nameLenTip(int kind, int len);
 
     // Identification and the register's parameters (the initialisation).
-    int initFrForDopPrn(TypeDopOborudFrParam param);
-    int getDevType();
-    int getZavNom();
-    int getLongZavNomRnm();
-    int getZavNomTab18();
-    int getVerFfd();
-    int getVerFN();
-    int getOtrezka();
-    int getOpl();
-    int getFrPrmOFD();
-    int testNds22();
+    [[nodiscard]] int initFrForDopPrn(TypeDopOborudFrParam param);
+    [[nodiscard]] int getDevType();
+    [[nodiscard]] int getZavNom();
+    [[nodiscard]] int getLongZavNomRnm();
+    [[nodiscard]] int getZavNomTab18();
+    void getVerFfd();
+    [[nodiscard]] int getVerFN();
+    [[nodiscard]] int getOtrezka();
+    [[nodiscard]] int getOpl();
+    [[nodiscard]] int getFrPrmOFD();
+    [[nodiscard]] int testNds22();
     // The widths of a model code and name.
     static QPair<int, int> modelWidths(int code, const QString &name);
 
     // State, waits and counters.
-    int getStatFN();
-    int getStatInfObm();
-    int sbrosFN();
-    int sostRasch();
-    int prodPechati();
-    int getPrmOFD();
-    int ogdChekSost(bool open);
-    int testProdPech(int rc, QWidget *parent);
-    int testBumaga(bool *paper);
+    [[nodiscard]] int getStatFN();
+    [[nodiscard]] int getStatInfObm();
+    [[nodiscard]] int sbrosFN();
+    [[nodiscard]] int sostRasch();
+    [[nodiscard]] int prodPechati();
+    [[nodiscard]] int getPrmOFD();
+    [[nodiscard]] int ogdChekSost(bool open);
+    [[nodiscard]] int testProdPech(int rc, QWidget *parent);
+    [[nodiscard]] int testBumaga(bool *paper);
     QPair<int, int> getDenReg(int n);
     QPair<int, int> getOprReg(int n);
-    int getItogiRegLoc();
-    int getTab18();
+    [[nodiscard]] int getItogiRegLoc();
+    [[nodiscard]] int getTab18();
     void itogiReg();
     static QDateTime ba5ToDT(const QByteArray &b);
     // The register's state as lines of text ("Состояние ККТ").
@@ -215,11 +215,11 @@ public:
     QStringList sostText;
 
     // Printing.
-    int printBa(char cmd, const QByteArray &bytes, int width);
-    int printBaLine(const QByteArray &bytes);
-    int printBaBold(const QByteArray &bytes);
-    int protjagka(int flags, int lines);
-    int docHead(const QString &title, int nom);
+    [[nodiscard]] int printBa(char cmd, const QByteArray &bytes, int width);
+    [[nodiscard]] int printBaLine(const QByteArray &bytes);
+    [[nodiscard]] int printBaBold(const QByteArray &bytes);
+    [[nodiscard]] int protjagka(int flags, int lines);
+    [[nodiscard]] int docHead(const QString &title, int nom);
 
     // Cash in or out (50h, 51h); the result of an accepted correction.
     FrTypeDokRez cashDoc(char cmd, int summa);
@@ -228,31 +228,31 @@ public:
     void creRegs(bool cashier);
 
     // Reports and the archive of the fiscal storage.
-    int rptNomDokDok(int nom);
-    int rptNomDokTlv(int nom);
-    int mrptArhFN(int n, bool f1, bool f2);
-    int rashZapros();
+    [[nodiscard]] int rptNomDokDok(int nom);
+    [[nodiscard]] int rptNomDokTlv(int nom);
+    [[nodiscard]] int mrptArhFN(int n, bool f1, bool f2);
+    [[nodiscard]] int rashZapros();
     // The two registration report commands with their values.
-    int rptRegCmds(int reason, const QByteArray &inn, const QByteArray &rnm, int sno, int modes, const char *tag);
+    [[nodiscard]] int rptRegCmds(int reason, const QByteArray &inn, const QByteArray &rnm, int sno, int modes, const char *tag);
     // Receipt registration.
     FrTypeItogRez itogFN(JrnCurCh *chek);
     FrTypeItogRez itogFNProc(JrnCurCh *chek);
-    int regTovarFfd10(int line, int type);
-    int regSkdNbk(int line);
-    int regTovarFfd105(int line, bool excise, int marked, const QString &mark, int *markRc);
-    int regTovarFfd12(int line, bool excise, int marked, const QString &mark, int *markRc);
-    int regTovarFfd(int line, int version, bool excise, int marked, const QString &mark, int *markRc);
-    int regTextTag(int tag, const QString &text);
-    int regTLV(const QByteArray &tlv);
-    int regTLVoper(const QByteArray &tlv);
-    int agtRekv(int version);
+    [[nodiscard]] int regTovarFfd10(int line, int type);
+    [[nodiscard]] int regSkdNbk(int line);
+    [[nodiscard]] int regTovarFfd105(int line, bool excise, int marked, const QString &mark, int *markRc);
+    [[nodiscard]] int regTovarFfd12(int line, bool excise, int marked, const QString &mark, int *markRc);
+    [[nodiscard]] int regTovarFfd(int line, int version, bool excise, int marked, const QString &mark, int *markRc);
+    [[nodiscard]] int regTextTag(int tag, const QString &text);
+    [[nodiscard]] int regTLV(const QByteArray &tlv);
+    [[nodiscard]] int regTLVoper(const QByteArray &tlv);
+    [[nodiscard]] int agtRekv(int version);
     QPair<int, long long> poditogFN();
-    int closeChekFN();
-    int closeChekFfd105();
+    [[nodiscard]] int closeChekFN();
+    [[nodiscard]] int closeChekFfd105();
     // The register's document type of a receipt type (8Dh).
-    static int docType(int chekType);
+    [[nodiscard]] static int docType(int chekType);
     // The tax byte of FF46h for a register tax number.
-    static int taxByte(int nom);
+    [[nodiscard]] static int taxByte(int nom);
     // The department byte of the format 1.0 commands: the goods' department
     // from 1 to 16, else 1.
     int otdel10(QByteArray *rec) const;
@@ -264,17 +264,17 @@ public:
     };
     Opl105 opl105(JrnCurCh *chek, long long subtotal) const;
     // The closing commands 85h and 8Eh: payments 1 to n of five bytes.
-    int closeCmd(char cmd, int payments);
+    [[nodiscard]] int closeCmd(char cmd, int payments);
     // The wait after an accepted closing command: its code goes into the
     // status record, the document number comes from the last status.
     void closeWait();
     void keepWaitCode(int rc);
     // Marks (format 1.2).
-    int testMrks();
-    int testMrk(int i);
-    int acceptMrk(bool accept, int *tag2106);
+    [[nodiscard]] int testMrks();
+    [[nodiscard]] int testMrk(int i);
+    [[nodiscard]] int acceptMrk(bool accept, int *tag2106);
     void testMrkRez(int pos);
-    int mrkToTov(int line, const QString &mark);
+    [[nodiscard]] int mrkToTov(int line, const QString &mark);
     void insDoprc(int line, int code, const QString &where, const QString &text);
     JrnCurCh *curChek = nullptr;
     long long podytogFr = 0;
@@ -286,8 +286,8 @@ public:
     int tag2106 = 0, isErr = 0, tag2005 = 0;
 
     // Receipt cancel.
-    int otmenChek(bool *wasOpen);
-    int otmenChekWithMsg();
+    [[nodiscard]] int otmenChek(bool *wasOpen);
+    [[nodiscard]] int otmenChekWithMsg();
     // The progress window of a long register operation; its cancel sets the
     // flag the waits and polls read.
     void setRptExecWin(QWidget *parent);
@@ -369,11 +369,11 @@ public:
 private:
     void dropRegTabs();
     void registerTabs();
-    int regTabToFile(TypeTabListItem &item);
-    int regTabFromFile(TypeTabListItem &item);
-    int drvTabToFile(const TypeTabListItem &item);
-    int drvTabFromFile(const TypeTabListItem &item);
-    bool creDflt(const QString &table, const QString &ext, const char *tag);
+    [[nodiscard]] int regTabToFile(TypeTabListItem &item);
+    [[nodiscard]] int regTabFromFile(TypeTabListItem &item);
+    [[nodiscard]] int drvTabToFile(const TypeTabListItem &item);
+    [[nodiscard]] int drvTabFromFile(const TypeTabListItem &item);
+    [[nodiscard]] bool creDflt(const QString &table, const QString &ext, const char *tag);
 };
 
 #endif

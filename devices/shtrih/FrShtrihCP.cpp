@@ -54,7 +54,9 @@ void FrShtrihCP::setFrParam(const TypeDopOborudFrParam &param)
                        << param.speed << param.ipAddress << param.ipPort << dbgOper << dbgTrans << dbgCmd;
     setErrList();
     setPrintCmd(srabPath);
-    setPasswords(param.isMain ? QStringLiteral("ФР/") : QStringLiteral("Доп. ФР/"), fileKey);
+    // Without the table the link keeps the default passwords.
+    if (!setPasswords(param.isMain ? QStringLiteral("ФР/") : QStringLiteral("Доп. ФР/"), fileKey))
+        SysLog::logErrT(QStringLiteral("%1ШТРИХ-ФР ЧП: пароли не прочитаны, используются пароли по умолчанию.").arg(logPrefix));
 }
 
 void FrShtrihCP::setErrList()
@@ -86,8 +88,8 @@ void FrShtrihCP::registerOwnTable(const QString &name, const QString &ext, BinTa
         return;
     *fn = QStringLiteral("/prm/") + fileKey + ext;
     setFrTab(tabsDsr, &tabList, *dsr, fileKey, ext, name, number, false, false, false);
-    if (fileKesh)
-        fileKesh->setFileDsr(*fn, *dsr);
+    if (fileKesh && fileKesh->setFileDsr(*fn, *dsr) < 0)
+        SysLog::logTabNoFile(logPrefix + drvNameText + QLatin1Char('/') + name);
 }
 
 int FrShtrihCP::linkUp(bool logFound)
@@ -141,8 +143,9 @@ int FrShtrihCP::init(TypeDopOborudFrParam param)
         SysLog::logText(QStringLiteral("   ФР типа %1, модель %2.").arg(frNameText).arg(modelCode));
     }
     if (fileKesh) {
-        if (!fileKesh->isFileExists(mdlFn))
-            fileKesh->creFileDflt(mdlFn);
+        // The model table is the administrator's copy; a failed write is logged.
+        if (!fileKesh->isFileExists(mdlFn) && fileKesh->creFileDflt(mdlFn) != 0)
+            SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1%2/Модель>").arg(logPrefix, drvNameText));
         statShtrih();
         int err = 0;
         const QStringList texts{QString::number(modelCode), frNameText, fwVersion, fwBuild, fwDate};
@@ -151,8 +154,8 @@ int FrShtrihCP::init(TypeDopOborudFrParam param)
             qDebug().noquote() << logPrefix + QStringLiteral("FrShtrihCP::init mdlfn setFile error:") << mdlFn;
         delete rec;
     }
-    if (getZavNom() == 0)
-        setRekv(QStringLiteral("Заводской номер"), serialNumber);
+    if (getZavNom() == 0 && setRekv(QStringLiteral("Заводской номер"), serialNumber) != 0)
+        SysLog::logErrT(QStringLiteral("Ошибка записи таблицы <%1%2/Реквизиты>").arg(logPrefix, drvNameText));
     // The device's receipt cut, for the log.
     fldOtrezka = -1;
     for (int f = 1; f <= 9 && fldOtrezka < 0; ++f)
@@ -190,13 +193,14 @@ void FrShtrihCP::readPrintValues()
     egaisMain = !egaisHere && dopFlag == 1 && !flDopPrn;
 }
 
-int FrShtrihCP::setOption()
+void FrShtrihCP::setOption()
 {
-    setOpt(QStringLiteral("Обыкновенных символов в строке"), QString::number(charLine));
-    setOpt(QStringLiteral("Жирных символов в строке"), QString::number(charBold));
+    // The widths in use are the device's; the table only shows them.
+    if (setOpt(QStringLiteral("Обыкновенных символов в строке"), QString::number(charLine)) != 0
+        || setOpt(QStringLiteral("Жирных символов в строке"), QString::number(charBold)) != 0)
+        SysLog::logErrT(QStringLiteral("Ошибка записи таблицы <%1%2/Опции>").arg(logPrefix, drvNameText));
     cplFld = qMax(charLine, 40);
     cpbFld = qMax(charBold, 20);
-    return 0;
 }
 
 int FrShtrihCP::startAvtoriz()
@@ -454,7 +458,9 @@ int FrShtrihCP::otrezka(bool full)
 {
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrihCP::otrezka:") << full;
-    waitEndPech();
+    // A printer that has not finished the lines before does not cut them.
+    if (const int rc = waitEndPech())
+        return rc;
     cmdprlToBuf(0x25);
     cmdIntToBuf(full ? 0 : 1, 1);
     return off(execCmd(true));
@@ -479,8 +485,7 @@ int FrShtrihCP::djaOtkr(FrTypeDja *dja)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrihCP::djaOtkr:") << (dja ? dja->value : -1) << drawerNo;
     cmdprlToBuf(0x28);
     cmdIntToBuf(drawerNo, 1);
-    execCmd(true);
-    return 0;
+    return off(execCmd(true));
 }
 
 int FrShtrihCP::prodPechati()

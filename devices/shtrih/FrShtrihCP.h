@@ -25,40 +25,40 @@ public:
     explicit FrShtrihCP(QObject *parent = nullptr);
     ~FrShtrihCP() override;
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
-    int djaOtkr(FrTypeDja *dja) override;
-    int charPerLine() override { return charLine; }
-    int charPerBold() override { return charBold; }
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int getBaudRate() override;
-    int setBaudRate(int baud) override;
-    int tabToFile(QString tab) override;
-    int tabFromFile(QString tab) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int charPerLine() override { return charLine; }
+    [[nodiscard]] int charPerBold() override { return charBold; }
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int getBaudRate() override;
+    [[nodiscard]] int setBaudRate(int baud) override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int tabFromFile(QString tab) override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
     void setErrList() override;
     QString getErrText(int rc) override;
-    int printEgaisKvit(JrnCurCh *chek) override;
-    int printQRcode(QString text) override;
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;
+    [[nodiscard]] int printQRcode(QString text) override;
     void setProvBumagi(int) override {}
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int servOper() override { return prodPechati(); }
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int servOper() override { return prodPechati(); }
     void setDbgParm(int bits) override;
 
     // The link in the printer's names; codes without the offset of 10000,
     // which only the error line carries.
-    int execCmd(bool showError) { return ShtrihLink::execCmd(cmdTmt, showError, false); }
+    [[nodiscard]] int execCmd(bool showError) { return ShtrihLink::execCmd(cmdTmt, showError, false); }
     FrTypeAnsCmd command(const QByteArray &cmd) { return commandCOM(cmd); }
-    int testLink2(int speed, int timeoutMs) { return ShtrihLink::testLink(speed, timeoutMs); }
+    [[nodiscard]] int testLink2(int speed, int timeoutMs) { return ShtrihLink::testLink(speed, timeoutMs); }
     // The register password from the table "Пароли" of the role's prefix
     // ("ФР/" or "Доп. ФР/") in the file of the file key.
-    bool setPasswords(const QString &prefix, const QString &key)
+    [[nodiscard]] bool setPasswords(const QString &prefix, const QString &key)
     {
         return loadPasswords(prefix + QStringLiteral("ШТРИХ-ФР ЧП/Пароли"),
                              QStringLiteral("/prm/") + key + QStringLiteral(".pwd"), nullptr);
@@ -68,11 +68,11 @@ public:
     // the log bits, the error texts and the command names.
     void setFrParam(const TypeDopOborudFrParam &param);
     // The link by the interface; 0 or a code of 10000 and more.
-    int linkUp(bool logFound);
-    int getDevType();
-    int getZavNom();
-    int getTable(int tab, int row, int fld);
-    int putTable(int tab, int row, int fld, const QByteArray &value);
+    [[nodiscard]] int linkUp(bool logFound);
+    [[nodiscard]] int getDevType();
+    [[nodiscard]] int getZavNom();
+    [[nodiscard]] int getTable(int tab, int row, int fld);
+    [[nodiscard]] int putTable(int tab, int row, int fld, const QByteArray &value);
     // The name, type and length of a table field; the cut field is kept.
     struct Fld
     {
@@ -81,18 +81,18 @@ public:
         int type = 0, len = 0;
     };
     Fld getFldStruct(int tab, int fld);
-    int setDate(const QDate &date);
-    int setTime(const QTime &time);
-    int docHead(const QString &title, int nom);
-    int setOption();
+    [[nodiscard]] int setDate(const QDate &date);
+    [[nodiscard]] int setTime(const QTime &time);
+    [[nodiscard]] int docHead(const QString &title, int nom);
+    void setOption();
     FrTypeStat statShtrih();
-    int prodPechati();
-    int protjagka(int flags, int lines);
-    int printBaLine(const QByteArray &bytes);
-    int printBaBold(const QByteArray &bytes);
+    [[nodiscard]] int prodPechati();
+    [[nodiscard]] int protjagka(int flags, int lines);
+    [[nodiscard]] int printBaLine(const QByteArray &bytes);
+    [[nodiscard]] int printBaBold(const QByteArray &bytes);
     // The software register's text of a code below 10000.
     QString getSimErrText(int rc);
-    static int off(int rc) { return rc != 0 && rc < 10000 ? rc + 10000 : rc; }
+    [[nodiscard]] static int off(int rc) { return rc != 0 && rc < 10000 ? rc + 10000 : rc; }
 
     using ShtrihLink::port;
     using ShtrihLink::error;

@@ -136,9 +136,10 @@ int FrShtrih::closeChekFN()
 int FrShtrih::closeNfcChek()
 {
     for (int i = 0; i < 6; ++i)
-        printLine(QStringLiteral("."), 1);
+        if (const int rc = printLine(QStringLiteral("."), 1))
+            return rc;
     if (cutMode > 0)
-        otrezka(cutMode == 1);
+        return otrezka(cutMode == 1);
     return 0;
 }
 
@@ -190,7 +191,11 @@ FrTypeItogRez FrShtrih::itog(JrnCurCh *chek)
 FrTypeItogRez FrShtrih::itogFN(JrnCurCh *chek)
 {
     const FrTypeItogRez r = itogFNProc(chek);
-    putTable(17, 1, 7, QByteArray(1, '\0'));
+    // The receipt stands as the register answered; the print switch is
+    // written again before the next receipt that is not to be printed.
+    const int rcPrn = putTable(17, 1, 7, QByteArray(1, '\0'));
+    if (rcPrn != 0)
+        SysLog::logErrTP(dispName, QStringLiteral("Переключатель печати чека не сброшен: %1").arg(getErrText(rcPrn)));
     return r;
 }
 
@@ -236,7 +241,7 @@ FrTypeItogRez FrShtrih::itogFNProc(JrnCurCh *chek)
         const int kop = jrn->getOper(&rec);
         rc = 0;
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const bool marked = chek->getFlagKTN() != 0;
             const QString mark = marked ? chek->getKTN() : QString();
             int markRc = 0;
@@ -323,9 +328,11 @@ FrTypeItogRez FrShtrih::itogFNProc(JrnCurCh *chek)
             } else if (kop == jrn->kopPDCCHK) {
                 rc = fmtChk ? fmtChk->printDusText(rec) : 0;
             } else if (kop == jrn->kopPROMOKOD) {
+                // A promo code that does not print does not stop the receipt;
+                // the log says it is missing.
                 const QString code = recText(rec, kop);
-                printLine(QStringLiteral("ПРОМОКОД %1").arg(code), 1);
-                printQRcode(code);
+                if (printLine(QStringLiteral("ПРОМОКОД %1").arg(code), 1) != 0 || printQRcode(code) != 0)
+                    SysLog::logErrTP(dispName, QStringLiteral("Промокод %1 не напечатан").arg(code));
             }
             if (rc != 0)
                 return fail(rc);
@@ -696,6 +703,5 @@ int FrShtrih::djaOtkr(FrTypeDja *dja)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::djaOtkr:") << (dja ? dja->value : -1);
     cmdprlToBuf(0x28);
     cmdIntToBuf(drawer, 1);
-    execCmd(cmdTmt, false, false);
-    return 0;
+    return execCmd(cmdTmt, false, false);
 }

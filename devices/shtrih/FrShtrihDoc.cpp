@@ -81,7 +81,9 @@ int FrShtrih::otrezka(bool full)
 {
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::otrezka:") << full;
-    waitEndPech();
+    // A register that has not finished the lines before does not cut them.
+    if (const int rc = waitEndPech())
+        return rc;
     cmdprlToBuf(0x25);
     cmdIntToBuf(full ? 0 : 1, 1);
     return execCmd(cmdTmt, false, false);
@@ -220,7 +222,7 @@ int FrShtrih::smenaOtkr(int nom, QString name, bool flag)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::smenaOtkr err:") << rc;
         return rc;
     }
-    waitEndPech();
+    static_cast<void>(waitEndPech()); // the shift is what the status below says
     const FrTypeStat st = stat(QStringLiteral("FrShtrih::smenaOtkr:"));
     if (st.rc != 0)
         return st.rc;
@@ -243,7 +245,9 @@ FrTypeDokRez FrShtrih::xRpt(JrnCurCh *)
     cmdprlToBuf(0x40);
     if ((r.rc = execCmd(cmdTmt, false, false)) != 0)
         return r;
-    waitEndPech();
+    // A report the register did not finish printing is a failed report.
+    if ((r.rc = waitEndPech()) != 0)
+        return r;
     r.dokNom = frStat.lastChek;
     return r;
 }

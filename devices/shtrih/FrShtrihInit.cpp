@@ -109,7 +109,7 @@ int FrShtrih::getZavNom()
     return rc;
 }
 
-int FrShtrih::getVerFfd()
+void FrShtrih::getVerFfd()
 {
     ffdVersion = 1;
     if (getTable(17, 1, 17) == 0) {
@@ -118,7 +118,6 @@ int FrShtrih::getVerFfd()
             ffdVersion = v;
     }
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::getVerFfd:") << ffdVersion;
-    return 0;
 }
 
 int FrShtrih::getVerFN()
@@ -222,12 +221,14 @@ int FrShtrih::setTellor(int nom, QString name, bool flag)
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setTellor rc:") << rc;
     if (rc != 0) {
         const FrTypeStat st = stat(QStringLiteral("FrShtrih::setTellor"));
+        // A receipt left open keeps the table closed; the second write
+        // answers whether the cancel helped.
         if (st.rc == 0 && st.chekState == 1)
-            otmena(nullptr);
+            static_cast<void>(otmena(nullptr)); // the write below answers
         rc = putTable(2, 30, 2, v);
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setTellor povt rc:") << rc;
     }
-    return 0;
+    return rc;
 }
 
 int FrShtrih::setNalogi()
@@ -249,9 +250,16 @@ int FrShtrih::setNalogi()
                         {11, 2200, "НДС 22%"},
                         {12, 2200, "НДС 22/122%"},
                         {0, 0, "НДС по умолчанию"}};
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+    bool taxesOk = true;
     for (const Row &r : rows)
-        nalogi->setNalog(frIndex, r.n, r.rate, QString::fromUtf8(r.name));
+        taxesOk = nalogi->setNalog(frIndex, r.n, r.rate, QString::fromUtf8(r.name)) != 0 && taxesOk;
     nalogi->setXml(frIndex);
+    if (!taxesOk && !nalogi->getNlgFrFn(frIndex).isEmpty()) {
+        SysLog::logErrT(QStringLiteral("%1Ошибка установки налогов.").arg(logPrefix));
+        return 273;
+    }
     return 0;
 }
 
@@ -346,8 +354,8 @@ static bool writeOneField(FrShtrih *fr, BinTabDsr *dsr, const QString &ext, cons
     if (!dsr || !fileKesh)
         return false;
     const QString fn = fr->optFile(ext);
-    fileKesh->setFileAttrIfNew(fn, dsr);
-    fileKesh->setFileDsr(fn, dsr);
+    if (fileKesh->setFileAttrIfNew(fn, dsr) < 0 || fileKesh->setFileDsr(fn, dsr) < 0)
+        return false;
     int err = 0, errType = 0;
     QByteArray *rec = TabDsr::strListToRec(dsr, QStringList{text}, &err, true, &errType, false);
     const bool ok = rec && fileKesh->setFile(fn, *rec);
@@ -431,16 +439,18 @@ int FrShtrih::init(TypeDopOborudFrParam param)
 
     int ofdRc = 0;
     if (flFN) {
-        rashZapros();
+        // The reads of this step keep their defaults when they fail (the
+        // name limit 40, the old OFD table); the register is usable.
+        logFailedStep(QStringLiteral("Расширенный запрос"), rashZapros());
         ofdRc = getFrPrmOFD();
-        tabToFile(QStringLiteral("Параметры сервера ОФД"));
+        logFailedStep(QStringLiteral("Таблица <Параметры сервера ОФД>"), tabToFile(QStringLiteral("Параметры сервера ОФД")));
         getVerFfd();
         SysLog::logText(QStringLiteral("  %1 Протокол ККТ: %2.%3 Версия ФФД: %4.")
                             .arg(logPrefix)
                             .arg(protoVer)
                             .arg(protoSub)
                             .arg(verFfdToStr(ffdVersion)));
-        getStatFN();
+        logFailedStep(QStringLiteral("Запрос статуса ФН"), getStatFN());
     } else {
         cmd2prlToBuf(0x01);
         const int fn = execCmd(cmdTmt, false, false);
@@ -467,8 +477,9 @@ int FrShtrih::init(TypeDopOborudFrParam param)
     cpbFld = qMax(cpb, 20);
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::init FR m n l b:") << modelCode << frNameText << cpl
                        << cpb << cplFld << cpbFld;
-    if (flFN && fileKesh && !fileKesh->isFileExists(optFile(QStringLiteral(".ofd"))))
-        fileKesh->creFileDflt(optFile(QStringLiteral(".ofd")));
+    if (flFN && fileKesh && !fileKesh->isFileExists(optFile(QStringLiteral(".ofd")))
+        && fileKesh->creFileDflt(optFile(QStringLiteral(".ofd"))) != 0)
+        SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1%2/Параметры сервера ОФД>").arg(logPrefix, drvName()));
     if (!writeOneField(this, mdlDsr, QStringLiteral(".mdl"), frNameText))
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::init spectab write setFile error:");
     else if (parmXml)
@@ -477,7 +488,7 @@ int FrShtrih::init(TypeDopOborudFrParam param)
     if (!writeOneField(this, serDsr, QStringLiteral(".ser"), serialNumber))
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::init zavnom setFile error:");
 
-    getOpl();
+    logFailedStep(QStringLiteral("Названия оплат"), getOpl());
     const int itRc = getItogiRegLoc();
     if (itRc != 0)
         SysLog::logErrT(QStringLiteral("%1 Ошибка чтения итогов регистрации.").arg(logPrefix));

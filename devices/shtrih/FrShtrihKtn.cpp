@@ -40,7 +40,7 @@ int FrShtrih::testMrks()
         QByteArray rec = curChek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagKTN()) {
             ktnLines << i;
             ktnMarks << curChek->getKTN();
@@ -143,6 +143,6 @@ void FrShtrih::insDoprc(int line, int code, const QString &where, const QString 
         return;
     const QString t = text.isEmpty() ? getErrText(code) : text;
     const QByteArray rec = jrn->creEGAIST(QStringLiteral("FRTOVERR"), code, where + QLatin1Char(':') + t);
-    curChek->insRecAfterSubkop(line, rec, 0);
+    static_cast<void>(curChek->insRecAfterSubkop(line, rec, 0)); // its place is not needed; the error is logged below
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::insDoprc:") << line << code << where << t;
 }

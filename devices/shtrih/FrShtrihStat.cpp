@@ -365,7 +365,7 @@ int FrShtrih::getItogFr(JrnCurCh *chek)
         if (!jrn->isTovKop(jrn->getOper(&rec)))
             continue;
         // The line's discounts and bonuses first, then its amount after them.
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 3);
     }
     return sum;

@@ -153,8 +153,10 @@ QPair<int, XmlTabDsr *> FrShtrih::getTabs(const QString &name)
         if (n == 5)
             addAttr(item, "rld", QStringLiteral("1"));
         tabsDsr->flds->append(item);
-        if (fileKesh)
-            fileKesh->setFileAttr(prmDir + it.id, it.dsr, true, true);
+        if (fileKesh && fileKesh->setFileAttr(prmDir + it.id, it.dsr, true, true) < 0) {
+            SysLog::logTabNoFile(prmDir + it.id);
+            continue;
+        }
         ++listed;
     }
     if (dbgOper && tabDsr)
@@ -366,10 +368,11 @@ int FrShtrih::regTabFromFile(TypeTabListItem &it)
         }
     }
     it.loaded = true;
+    // The driver's own copies follow the table just written.
     if (it.number == 1)
-        getOtrezka();
-    else if (it.number == 5)
-        getOpl();
+        return getOtrezka();
+    if (it.number == 5)
+        return getOpl();
     return 0;
 }
 
@@ -394,9 +397,7 @@ int FrShtrih::drvTabFromFile(const TypeTabListItem &it)
         setOption();
         return 0;
     case 113:
-        if (flFN)
-            getPrmOFD();
-        return 0;
+        return flFN ? getPrmOFD() : 0;
     case 114: {
         bool ok = false;
         const QDate date = getDate_ddMMyy(text("Дата"), &ok);
@@ -424,8 +425,8 @@ int FrShtrih::tabNoFile(QString tab)
     if (i < 0)
         return 505;
     tabList[i].loaded = false;
-    if (fileKesh)
-        fileKesh->resetFile(prmDir + tabList.at(i).id);
+    if (fileKesh && fileKesh->resetFile(prmDir + tabList.at(i).id) < 0)
+        return -1;
     return 0;
 }
 
@@ -467,7 +468,10 @@ QPair<int, QString> FrShtrih::tabProg(QString id, QWidget *parent)
         win.reset();
         if (rc != 0)
             return failed(rc);
-        getStatInfObm();
+        // The reset is done; the state shown after it is read again.
+        const int rcInf = getStatInfObm();
+        if (rcInf != 0)
+            return qMakePair(0, tr("Сброс ФН выполнен. Состояние не прочитано: %1").arg(getErrText(rcInf)));
         toSostStat();
         operatorMessage(tr("Сброс ФН"), sostText.join(QLatin1Char('\n')));
         return done(QString());
@@ -546,7 +550,7 @@ int FrShtrih::setTables()
     if (!fileKesh->isFileExists(optFile(QStringLiteral(".ktn"))) && !setKtnOptDflt())
         return 505;
     const QString ofd = optFile(QStringLiteral(".ofd"));
-    if (flFN && !fileKesh->isFileExists(ofd))
-        fileKesh->creFileDflt(ofd);
+    if (flFN && !fileKesh->isFileExists(ofd) && fileKesh->creFileDflt(ofd) != 0)
+        return 505;
     return 0;
 }

@@ -206,9 +206,8 @@ bool ShtrihLink::loadPasswords(const QString &tableName, const QString &fileName
         qDebug().noquote() << ln("loadPasswords: нет таблицы паролей");
         return false;
     }
-    fileKesh->setFileAttrIfNew(fileName, dsr);
-    fileKesh->setFileDsr(fileName, dsr);
-    if (!fileKesh->isFileExists(fileName) && fileKesh->creFileDflt(fileName) != 0) {
+    if (fileKesh->setFileAttrIfNew(fileName, dsr) < 0 || fileKesh->setFileDsr(fileName, dsr) < 0
+        || (!fileKesh->isFileExists(fileName) && fileKesh->creFileDflt(fileName) != 0)) {
         SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1>").arg(tableName));
         return false;
     }
@@ -237,6 +236,12 @@ void ShtrihLink::error(int rc)
     if (dbgOper)
         qDebug().noquote() << ln("error:") << rc << text;
     SysLog::logErrTP(dispName, text);
+}
+
+void ShtrihLink::logFailedStep(const QString &step, int rc)
+{
+    if (rc != 0)
+        SysLog::logErrTP(dispName, step + QStringLiteral(": ") + logText(rc));
 }
 
 int ShtrihLink::errToLog(int rc)
@@ -389,11 +394,16 @@ FrTypeAnsCmd ShtrihLink::rcvMsg()
         lrc ^= buf.at(i);
     if (lrc != buf.at(len)) {
         trace("rcvMsg snd NAK:", [&] { return QString::fromLatin1(buf.toHex(' ')); });
-        rs.sndByte(NAK);
+        // The answer is refused either way; the register sends it again.
+        if (rs.sndByte(NAK) != 1)
+            trace("rcvMsg NAK not sent:", [&] { return QString(); });
         return r;
     }
     trace("rcvMsg snd ACK:", [&] { return QString::fromLatin1(buf.left(len).toHex(' ').toUpper()); });
-    rs.sndByte(ACK);
+    // The answer came whole; an ACK that did not go out makes the register
+    // offer it again on the next ENQ, where it is taken as pending.
+    if (rs.sndByte(ACK) != 1)
+        trace("rcvMsg ACK not sent:", [&] { return QString(); });
     r.rc = 0;
     r.ans = buf.left(len);
     return r;
@@ -414,7 +424,9 @@ FrTypeAnsCmd ShtrihLink::sndCmdOne(const QByteArray &cmd, int tryNo)
     rs.setTmtRcv(flavor == Cp ? searchTmt : ansTmt, QStringLiteral("sndCmdOne"));
     int b = -1;
     for (int i = 0; i < 3 && b < 0; ++i) {
-        rs.sndByte(ENQ);
+        // An ENQ the line did not take is a try without an answer.
+        if (rs.sndByte(ENQ) != 1)
+            continue;
         b = rs.rcvByte();
         trace("sndCmdOne on ENQ rcvbyte:", [&] { return QString::number(b); });
     }
@@ -447,8 +459,9 @@ bool ShtrihLink::repeatUncounted(const QByteArray &cmd, FrTypeAnsCmd *a, Repeats
         // An answer to another command: repeated, but not for ever.
         if (++rep->others > kMaxOther)
             return false;
-        if (overTcp)
-            sndByteTcp(NAK);
+        // A NAK that did not go out: the repeat finds the link's state.
+        if (overTcp && sndByteTcp(NAK) != 0)
+            trace("commandCOM NAK not sent:", [&] { return QString(); });
         wait(100);
         return true;
     }
@@ -605,7 +618,9 @@ FrTypeAnsCmd ShtrihLink::rcvMsgTcp(const QByteArray &got)
     const bool good = lrc == d.at(2 + len);
     trace(good ? "rcvMsgTcp snd ACK:" : "rcvMsgTcp snd NAK:",
           [&] { return QString::fromLatin1(d.toHex(' ').toUpper()); });
-    sndByteTcp(good ? ACK : NAK);
+    // As on the serial line: a whole answer stands without its ACK.
+    if (sndByteTcp(good ? ACK : NAK) != 0)
+        trace("rcvMsgTcp ACK/NAK not sent:", [&] { return QString(); });
     if (flavor == Cp)
         rcvByteAllTcp();
     if (!good)
@@ -644,7 +659,9 @@ FrTypeAnsCmd ShtrihLink::sndCmdOneTcp(const QByteArray &cmd, int tryNo)
     }
     if (b == ACK)
         return takePending(cmd, rcvMsgTcp(QByteArray()), tryNo);
-    sndByteTcp(ACK);
+    // An unexpected byte: the try is lost whether the ACK goes out or not.
+    if (sndByteTcp(ACK) != 0)
+        trace("sndCmdOneTcp ACK not sent:", [&] { return QString(); });
     r.rc = 264;
     return r;
 }
@@ -677,8 +694,7 @@ FrTypeAnsCmd ShtrihLink::commandTcp(const QByteArray &cmd)
 int ShtrihLink::openPort1(int speed)
 {
     rs.setId(clsName);
-    rs.openPort1(port, speed, 0, 0, false, 8);
-    portOpen = rs.isOpen();
+    portOpen = rs.openPort1(port, speed, 0, 0, false, 8) == 0 && rs.isOpen();
     if (!portOpen) {
         if (flavor == Cp && dbgOper)
             qDebug().noquote() << ln("openPort1 err:") << port;
@@ -704,7 +720,8 @@ int ShtrihLink::testLink1(int speed, int timeoutMs)
         return 259;
     for (int i = 0; i < 3; ++i) {
         rs.setTmtRcv(timeoutMs, QStringLiteral("testLink1"));
-        rs.sndByte(ENQ);
+        if (rs.sndByte(ENQ) != 1)
+            continue;
         const int b = rs.rcvByte();
         trace("testLink1 rcvbyte:", [&] { return QString::number(b); });
         if (b == NAK)
@@ -863,7 +880,7 @@ int ShtrihLink::getBaudRate()
 {
     cmdprlToBuf(0x15);
     cmdIntToBuf(0, 1);
-    execCmd(cmdTmt, false, false);
+    static_cast<void>(execCmd(cmdTmt, false, false)); // the answer is not read: the speed in use is known
     return baud;
 }
 

@@ -61,53 +61,56 @@ public:
     QString cmdStringFromAns(int pos, int n) const;
 
     // Sends the command buffer, the answer into the answer buffer; 0 or a code.
-    int execCmd(int timeoutMs, bool showError, bool log);
+    [[nodiscard]] int execCmd(int timeoutMs, bool showError, bool log);
     FrTypeAnsCmd commandCOM(const QByteArray &cmd);
     FrTypeAnsCmd sndCmdOne(const QByteArray &cmd, int tryNo);
-    int sndMsg(const QByteArray &cmd);
+    [[nodiscard]] int sndMsg(const QByteArray &cmd);
     FrTypeAnsCmd rcvMsg();
     void rcvAll();
 
     FrTypeAnsCmd commandTcp(const QByteArray &cmd);
     FrTypeAnsCmd sndCmdOneTcp(const QByteArray &cmd, int tryNo);
-    int sndMsgTcp(const QByteArray &cmd);
+    [[nodiscard]] int sndMsgTcp(const QByteArray &cmd);
     FrTypeAnsCmd rcvMsgTcp(const QByteArray &got);
-    int sndByteTcp(int b);
-    int rcvByteTcp();
+    [[nodiscard]] int sndByteTcp(int b);
+    [[nodiscard]] int rcvByteTcp();
     // Drops what the peer still sends until it has been silent for 100 ms
     // (at most 5 seconds).
     void rcvByteAllTcp();
 
-    int openPort(int speed);
-    int openPort1(int speed);
-    int testLink1(int speed, int timeoutMs);
-    int testLink(int speed, int timeoutMs);
-    int setLink(int speed, int timeoutMs);
-    int findBaud(int timeoutMs);
-    int findPort(int timeoutMs);
-    int setTcpLink(const QString &host, int port, int timeoutMs);
+    [[nodiscard]] int openPort(int speed);
+    [[nodiscard]] int openPort1(int speed);
+    [[nodiscard]] int testLink1(int speed, int timeoutMs);
+    [[nodiscard]] int testLink(int speed, int timeoutMs);
+    [[nodiscard]] int setLink(int speed, int timeoutMs);
+    [[nodiscard]] int findBaud(int timeoutMs);
+    [[nodiscard]] int findPort(int timeoutMs);
+    [[nodiscard]] int setTcpLink(const QString &host, int port, int timeoutMs);
     // The link settings of a register's parameter record (time-outs of 0
     // take 3 and 10 seconds).
     void takeLinkParam(const TypeDopOborudFrParam &param);
     // The connection at initialisation from the settings below; 0 or a code.
-    int connect();
+    [[nodiscard]] int connect();
 
-    int getBaudRate();
-    int setBaudRate(int speed);
+    [[nodiscard]] int getBaudRate();
+    [[nodiscard]] int setBaudRate(int speed);
     void wait(int ms);
 
     // The register password and, when asked, the service access code from
     // the driver's table "Пароли" (tableName, its full name) in the file
     // fileName, which is created with the table's defaults and made readable
     // by its owner alone; false, values unchanged, without table or file.
-    bool loadPasswords(const QString &tableName, const QString &fileName, quint32 *service);
+    [[nodiscard]] bool loadPasswords(const QString &tableName, const QString &fileName, quint32 *service);
 
     // Debug flags from the setting "уровень сообщений". The printer flavour
     // has three: general, exchange (with the TCP and retry lines) and print;
     // a level below 1 clears them.
     void setDbgParm(int bits);
     void error(int rc);
-    int errToLog(int rc);
+    [[nodiscard]] int errToLog(int rc);
+    // A step that failed without ending the operation (a read whose
+    // default stays in use): its name and the register's text to the log.
+    void logFailedStep(const QString &step, int rc);
     QString logText(int rc);
     QString getErrText(int rc) { return errs.text(rc); }
     void setErrList(const QString &workDir, bool fn);
@@ -184,7 +187,7 @@ private:
     // Takes the register's code from a received answer into a->rc; true
     // when the command is to be repeated without counting a try (an answer
     // to another command, the register still printing), within their bounds.
-    bool repeatUncounted(const QByteArray &cmd, FrTypeAnsCmd *a, Repeats *rep, bool overTcp);
+    [[nodiscard]] bool repeatUncounted(const QByteArray &cmd, FrTypeAnsCmd *a, Repeats *rep, bool overTcp);
     QByteArray tcpRcv(int timeoutMs);
     void logNotFound(int speed) const;
 };

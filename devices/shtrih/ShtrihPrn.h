@@ -42,19 +42,19 @@ public:
     // time, drawer, FN field, the mode flags (mode 3: 78 in rcBak and 32,
     // mode 5: 2). Answers 88 (nothing filled) when the register waits for
     // the command to continue printing, else 0.
-    static int decodeStat(const ShtrihLink &link, FrTypeStat *st, State *s);
+    [[nodiscard]] static int decodeStat(const ShtrihLink &link, FrTypeStat *st, State *s);
     // The paper code of a flags word (107, 108, 249, 248) or 0.
-    static int tapeCode(quint16 flags, int model, bool kontrLenta, bool mstar, int submode);
+    [[nodiscard]] static int tapeCode(quint16 flags, int model, bool kontrLenta, bool mstar, int submode);
     // 17h or 12h with flags 2 and the text field cut or padded to the width.
-    static int printBa(ShtrihLink &link, char cmd, const QByteArray &bytes, int width, int timeoutMs);
+    [[nodiscard]] static int printBa(ShtrihLink &link, char cmd, const QByteArray &bytes, int width, int timeoutMs);
     // The QR code: DDh blocks of 64 bytes (the last padded with blanks), then
     // DEh with the size and centred. *fallback tells whether a 55 came from
     // the padded block or the print command (the bold text stands in).
-    static int qrCode(ShtrihLink &link, const QByteArray &data, int size, int timeoutMs, bool *fallback);
+    [[nodiscard]] static int qrCode(ShtrihLink &link, const QByteArray &data, int size, int timeoutMs, bool *fallback);
     // The EGAIS slip on the register: with the first mark on it, with the
     // second through the main register; 0, the first code, or 267 when
     // neither mark is set or the second way failed.
-    static int egaisKvit(FiscReg *fr, JrnCurCh *chek, bool onThis, bool onMain, const QString &logPrefix);
+    [[nodiscard]] static int egaisKvit(FiscReg *fr, JrnCurCh *chek, bool onThis, bool onMain, const QString &logPrefix);
     // The bold text of a QR code the device does not print.
     static QString qrFallbackText() { return QStringLiteral("qr-код 30х30 мм."); }
 };

@@ -46,10 +46,11 @@ int DqrSimul::init(const TypeDopOborudDqrParam &parm)
         SysLog::logTabNoFile(name);
         return 0;
     }
-    fileKesh->setFileAttrIfNew(tabFile, tabDsrXywh);
-    fileKesh->setFileDsr(tabFile, tabDsrXywh);
-    if (!fileKesh->isFileExists(tabFile))
-        fileKesh->creFileDflt(tabFile);
+    if (fileKesh->setFileAttrIfNew(tabFile, tabDsrXywh) < 0 || fileKesh->setFileDsr(tabFile, tabDsrXywh) < 0
+        || (!fileKesh->isFileExists(tabFile) && fileKesh->creFileDflt(tabFile) != 0)) {
+        SysLog::logTabNoFile(name);
+        return 0;
+    }
     x0 = fileKesh->getIntFromFile(tabFile, 0, QStringLiteral("X0"));
     y0 = fileKesh->getIntFromFile(tabFile, 0, QStringLiteral("Y0"));
     w = fileKesh->getIntFromFile(tabFile, 0, QStringLiteral("W"));
@@ -190,10 +191,13 @@ void DqrSimul::prog(const QString &cmd)
                         .arg(g.height()));
     if (cmd != QLatin1String("dqrizmentek") || !win || !fileKesh || tabFile.isEmpty())
         return;
-    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("X0"), g.x());
-    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("Y0"), g.y());
-    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("W"), g.width());
-    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("H"), g.height());
+    // The window keeps its place now; the table that did not take it is
+    // named in the error log for the next start.
+    if (!fileKesh->setIntToFile(tabFile, 0, QStringLiteral("X0"), g.x())
+        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("Y0"), g.y())
+        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("W"), g.width())
+        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("H"), g.height()))
+        SysLog::logErrT(QStringLiteral("DqrSimul::prog: положение окна не записано в %1.").arg(tabFile));
     x0 = g.x();
     y0 = g.y();
     w = g.width();

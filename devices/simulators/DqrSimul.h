@@ -24,7 +24,7 @@ public:
     ~DqrSimul() override;
 
     // 1 when the window is up, 0 without the table or a window.
-    int init(const TypeDopOborudDqrParam &parm) override;
+    [[nodiscard]] int init(const TypeDopOborudDqrParam &parm) override;
     // The window stays.
     void term() override {}
     void clear() override;

@@ -1,6 +1,7 @@
 #include "devices/simulators/FrSimul2.h"
 
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextPadding.h"
 #include "devices/FrSimulTape.h"
 #include "fiscal/FmtChk.h"
@@ -72,8 +73,11 @@ int FrSimul2::printBold(QString text, int align)
 
 int FrSimul2::otrezka(bool full)
 {
-    if (cutToFile)
-        FrSimPrn::otrezka(full);
+    if (cutToFile) {
+        const int rcFile = FrSimPrn::otrezka(full);
+        if (rcFile)
+            return rcFile;
+    }
     const QString t = (full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---")).left(charLine);
     const int rc = printStr(t, 1);
     if (rc == 0)
@@ -100,16 +104,16 @@ FrTypeStat FrSimul2::stat(QString caller)
     return st;
 }
 
-void FrSimul2::printTehnTitle()
+int FrSimul2::printTehnTitle()
 {
-    printBold(stringToField(tr("Технологическое"), charPerBold(), 4), 1);
-    printBold(stringToField(tr("обнуление"), charPerBold(), 4), 1);
+    const int rc = printBold(stringToField(tr("Технологическое"), charPerBold(), 4), 1);
+    return rc != 0 ? rc : printBold(stringToField(tr("обнуление"), charPerBold(), 4), 1);
 }
 
-void FrSimul2::printDateTime()
+int FrSimul2::printDateTime()
 {
     const QDateTime t = now();
-    printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+    return printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
 }
 
 int FrSimul2::init(TypeDopOborudFrParam param)
@@ -128,11 +132,16 @@ int FrSimul2::init(TypeDopOborudFrParam param)
         tapeWin->showTape();
     }
     if (rc == 1) {
-        // The registers were reset at start: the notice and its reason.
-        printTehnTitle();
-        printDateTime();
+        // The registers were reset at start: the notice and its reason. The
+        // reset is done and logged; its tape is the operator's copy.
+        int rcPrint = printTehnTitle();
+        if (rcPrint == 0)
+            rcPrint = printDateTime();
         for (const QString &l : getErrText(1).split(QStringLiteral("\r\n")))
-            printLine(l, 1);
+            if (rcPrint == 0)
+                rcPrint = printLine(l, 1);
+        if (rcPrint != 0)
+            SysLog::logErrT(tr("Аварийное техн. обнуление не напечатано: %1").arg(getErrText(rcPrint)));
     }
     return 0;
 }
@@ -144,9 +153,14 @@ int FrSimul2::term(QWidget *parent)
 
 int FrSimul2::tehnObnul(int mode, QString text)
 {
-    printTehnTitle();
-    printLine(tr("Кассир ") + QString::number(mode) + QLatin1Char(' ') + text, 1);
-    printDateTime();
+    // The reset is not done when its slip does not print.
+    int rc = printTehnTitle();
+    if (rc == 0)
+        rc = printLine(tr("Кассир ") + QString::number(mode) + QLatin1Char(' ') + text, 1);
+    if (rc == 0)
+        rc = printDateTime();
+    if (rc != 0)
+        return rc;
     return FrSimPrn::tehnObnul(mode, text);
 }
 
@@ -210,9 +224,10 @@ void FrSimul2::setZag()
     }
     int err = -1;
     QByteArray *recs = TabDsr::strListToRec(zagDsr, lines, &err, true, nullptr, false);
-    if (recs && err < 0)
-        fileKesh->setFile(zagFn, *recs);
-    else
+    if (recs && err < 0) {
+        if (!fileKesh->setFile(zagFn, *recs))
+            SysLog::logErrT(tr("Ошибка записи таблицы <Заголовок> %1").arg(zagFn));
+    } else
         qDebug() << "FrSimul2::setZag: строка заголовка" << err;
     delete recs;
 }

@@ -31,19 +31,19 @@ public:
     // "ChekTapeWin3"); installed by the window floor.
     static std::function<FrSimulTape *(const QString &form)> tapeFactory;
 
-    int init(TypeDopOborudFrParam param) override;
-    int term(QWidget *parent) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int term(QWidget *parent) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
     // The paper counter: uses the lines without printing the text.
-    int printStr(QString text, int lines) override;
+    [[nodiscard]] int printStr(QString text, int lines) override;
 
     // Writes the header text, split at every "%", as the "Заголовок" table.
     void setZag();
@@ -61,8 +61,9 @@ protected:
 
     // Puts a printed line on the tape (rich text for a bold line).
     void toTape(const QString &line, bool bold);
-    void printTehnTitle();
-    void printDateTime();
+    // The title and date lines of a reset: 0 or the first line not printed.
+    [[nodiscard]] int printTehnTitle();
+    [[nodiscard]] int printDateTime();
     FrSimulTape *tapeWin = nullptr;
 };
 

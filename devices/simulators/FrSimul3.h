@@ -14,7 +14,7 @@ class FrSimul3 : public FrSimul2
 public:
     explicit FrSimul3(QObject *parent = nullptr);
 
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
 };
 
 #endif

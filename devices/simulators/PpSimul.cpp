@@ -58,10 +58,11 @@ int PpSimul::openTable(const QString &table, BinTabDsr **dsr, QString *file, QSt
         SysLog::logTabNoFile(*fullName);
         return 2;
     }
-    fileKesh->setFileAttrIfNew(*file, *dsr);
-    fileKesh->setFileDsr(*file, *dsr);
-    if (!fileKesh->isFileExists(*file))
-        fileKesh->creFileDflt(*file);
+    if (fileKesh->setFileAttrIfNew(*file, *dsr) < 0 || fileKesh->setFileDsr(*file, *dsr) < 0
+        || (!fileKesh->isFileExists(*file) && fileKesh->creFileDflt(*file) != 0)) {
+        SysLog::logTabNoFile(*fullName);
+        return 2;
+    }
     return 0;
 }
 
@@ -116,18 +117,17 @@ void PpSimul::buildPad()
 
 void PpSimul::term()
 {
-    putNak(true);
+    if (!putNak(true))
+        lastMsg(1, QStringLiteral("Пинпад. Накопления не записаны в таблицу <%1>.").arg(nakTabName));
     qDebug() << logPrefix + QStringLiteral("PpSimul::term kolopl sumopl sumcnt:") << kolOpl << sumOpl << sumCnt;
 }
 
-void PpSimul::putNak(bool all)
+bool PpSimul::putNak(bool all)
 {
     if (!fileKesh || nakFile.isEmpty())
-        return;
-    fileKesh->setIntToFile(nakFile, 0, kCount, kolOpl);
-    fileKesh->setIntToFile(nakFile, 0, kSum, sumOpl);
-    if (all)
-        fileKesh->setIntToFile(nakFile, 0, kBalance, sumCnt);
+        return true;
+    return fileKesh->setIntToFile(nakFile, 0, kCount, kolOpl) && fileKesh->setIntToFile(nakFile, 0, kSum, sumOpl)
+           && (!all || fileKesh->setIntToFile(nakFile, 0, kBalance, sumCnt));
 }
 
 void PpSimul::processWait()
@@ -272,14 +272,17 @@ int PpSimul::oplEndOper()
     ++kolOpl;
     term();
     chkToSl(oplSum, operText);
-    chkToJrn(QStringLiteral("BANKCHEK"));
+    // The payment is done; a slip that did not reach the receipt is told.
+    if (!chkToJrn(QStringLiteral("BANKCHEK")))
+        lastMsg(1, QStringLiteral("%1. Чек терминала не записан в чек.").arg(operTitle));
     return 0;
 }
 
 void PpSimul::oplTerm()
 {
     qDebug() << logPrefix + QStringLiteral("PpSimul::oplTerm:") << kolOpl << sumOpl;
-    putNak(false);
+    if (!putNak(false))
+        lastMsg(1, QStringLiteral("Пинпад. Накопления не записаны в таблицу <%1>.").arg(nakTabName));
     sumOper = 0;
 }
 
@@ -314,11 +317,10 @@ bool PpSimul::slipOper(JrnCurCh *ch, QWidget *parent, const QString &name, const
         return false;
     }
     chkToSl(sumOper, oper);
-    chkToJrn(kind);
-    if (printSlip) {
-        chkToFr();
-        chkToFr();
-    }
+    if (!chkToJrn(kind))
+        lastMsg(1, QStringLiteral("%1. Чек терминала не записан в чек.").arg(operTitle));
+    if (printSlip)
+        slipCopiesToFr();
     sumOper = 0;
     return true;
 }

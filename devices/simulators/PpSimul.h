@@ -35,29 +35,29 @@ public:
     static const QString kPinAuthError;
     static const QString kPinPlus2;
 
-    bool init(const TypePinpadParam &prm) override;
+    [[nodiscard]] bool init(const TypePinpadParam &prm) override;
     void term() override;
-    bool testLink() override;
-    int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
+    [[nodiscard]] bool testLink() override;
+    [[nodiscard]] int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
     void oplTerm() override;
-    int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
-    int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip,
+    [[nodiscard]] int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
+    [[nodiscard]] int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip,
                QWidget *parent) override;
-    int testNewParm(const TypePinpadParam &prm) override;
+    [[nodiscard]] int testNewParm(const TypePinpadParam &prm) override;
     QString vvodRRN() override;
     void setFr(FiscReg *f) override;
     QString getLastMsg() override;
     void getReports(QStringList *list) override;
-    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
     void lastMsg(int isErr, const QString &text) override;
-    int lastChek(QWidget *parent) override;
-    int numChek(QWidget *parent) override;
+    [[nodiscard]] int lastChek(QWidget *parent) override;
+    [[nodiscard]] int numChek(QWidget *parent) override;
     void pkHandle(const QString &key) override;
-    int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
+    [[nodiscard]] int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
 
     // ---- Operation steps ----
-    int oplBegOper();
-    int oplEndOper();
+    [[nodiscard]] int oplBegOper();
+    [[nodiscard]] int oplEndOper();
     void setRptExecWin(QWidget *parent);
     void delRptExecWin();
     void progress(const QString &text);
@@ -66,7 +66,7 @@ public:
     // progress window, the cashier's cancel (false, with the operation's
     // name in the message), the slip of the current amount into the receipt
     // and, when asked, printed twice.
-    bool slipOper(JrnCurCh *ch, QWidget *parent, const QString &name, const QString &oper, const QString &kind,
+    [[nodiscard]] bool slipOper(JrnCurCh *ch, QWidget *parent, const QString &name, const QString &oper, const QString &kind,
                   bool printSlip);
 
     // ---- Options ----
@@ -79,14 +79,15 @@ public:
     int otdelForUl2() const;
     int otdelForFr(bool mainFr) const;
     static QString str(const QString &text) { return text.trimmed(); }
-    // Writes count and sum (and the balance when all) to the accumulators.
-    void putNak(bool all);
+    // Writes count and sum (and the balance when all) to the accumulators;
+    // false when the table did not take them.
+    [[nodiscard]] bool putNak(bool all);
 
     // ---- Pinpad keys ----
     // A key of the pinpad by its program-key name.
     void ksk(const QString &key);
     // Whether the key name is typed into the PIN (a digit, "*" or "#").
-    static bool isPinKey(const QString &key);
+    [[nodiscard]] static bool isPinKey(const QString &key);
     void show(const QString &text);
     PpSimulPad *pad() const { return padWin; }
     // Makes the pinpad window with the installed maker (the last step of
@@ -96,24 +97,31 @@ public:
     // ---- Slips ----
     void chkToSl(int summa, const QString &oper);
     void getChek();
-    void chkToJrn(const QString &kind);
+    // False when a slip line did not go into the receipt.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
     void getRrnFromLine(const QString &line);
     QString getRrn() const;
     void getVcParm();
-    int chkToFr();
+    [[nodiscard]] int chkToFr();
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
+    // The register's code of the last slip line chkToFr could not print.
+    int slipRc = 0;
     // The slip's money text of an amount in kopecks.
     static QString money(qint64 kop);
 
     // ---- Reports ----
-    int sverka();
+    [[nodiscard]] int sverka();
     void rptSverkaSlip(const QStringList &lines);
-    static int summa(const QString &text);
+    [[nodiscard]] static int summa(const QString &text);
     static QString ssumma(const QString &text);
-    int shortRpt();
-    int fullRpt();
-    int parmRpt(bool full);
-    // Prints the slip lines inside a non-fiscal document.
-    void printRpt();
+    [[nodiscard]] int shortRpt();
+    [[nodiscard]] int fullRpt();
+    [[nodiscard]] int parmRpt(bool full);
+    // Prints the slip lines inside a non-fiscal document: 0, or the
+    // register's code with its text in the last message.
+    [[nodiscard]] int printRpt();
 
     // 0, 1 a table description missing, 2 no file for a table.
     int initErr = 0;
@@ -166,7 +174,7 @@ public slots:
 private:
     // Opens a table of the folder, making its file with the defaults; 0, or
     // the init error.
-    int openTable(const QString &table, BinTabDsr **dsr, QString *file, QString *fullName);
+    [[nodiscard]] int openTable(const QString &table, BinTabDsr **dsr, QString *file, QString *fullName);
     void processWait();
 
     OperationProgress *win = nullptr;

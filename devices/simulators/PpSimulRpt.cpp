@@ -20,15 +20,22 @@ const QString kDone = QStringLiteral("       ВЫПОЛНЕНО УСПЕШНО. 
 const QString kEnd = QStringLiteral("ОТЧЕТ ЗАКОНЧЕН");
 } // namespace
 
-void PpSimul::printRpt()
+int PpSimul::printRpt()
 {
     if (!fr)
         fr = fiscReg;
     if (!fr)
-        return;
-    fr->openNfcChek(6);
-    chkToFr();
-    fr->closeAnyDoc();
+        return 0;
+    int rc = fr->openNfcChek(6);
+    if (rc == 0 && chkToFr() == 0)
+        rc = slipRc;
+    // The document is closed after a refused line too.
+    const int rcClose = fr->closeAnyDoc();
+    if (rc == 0)
+        rc = rcClose;
+    if (rc != 0)
+        lastMsg(1, QStringLiteral("%1. Отчёт не напечатан: %2").arg(operTitle, fr->getErrText(rc)));
+    return rc;
 }
 
 int PpSimul::sverka()
@@ -42,7 +49,10 @@ int PpSimul::sverka()
     if (!sber && !isVTB()) {
         kolOpl = 0;
         sumOpl = 0;
-        putNak(false);
+        if (!putNak(false)) {
+            lastMsg(1, QStringLiteral("%1. Накопления не записаны в таблицу <%2>.").arg(operTitle, nakTabName));
+            return 1;
+        }
         return 0;
     }
     slLines.clear();
@@ -74,23 +84,35 @@ int PpSimul::sverka()
                 << QStringLiteral("         ") + kEnd << kEq31;
     }
     qDebug() << logPrefix + QStringLiteral("PpSimul::sverka sl:") << slLines.size();
-    printRpt();
+    // A day close whose report did not print is not done: the totals stay
+    // for the next try.
+    if (printRpt() != 0)
+        return 1;
     lastMsg(0, kEnd);
+    bool kept = true;
     if (curCh && jrn) {
         if (sber)
             slText = slLines.join(QStringLiteral("\r\n"));
         else
             rptSverkaSlip(slLines);
-        curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), operTitle), nullptr, true, false);
-        chkToJrn(QStringLiteral("BANKCHEK"));
-        curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaCount, sverkaSum), nullptr, true, false);
-        curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, lastMsgText), nullptr, true, false);
+        kept = curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), operTitle), nullptr, true, false) >= 0;
+        kept = chkToJrn(QStringLiteral("BANKCHEK")) && kept;
+        kept = curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaCount, sverkaSum), nullptr, true, false) >= 0
+               && kept;
+        kept = curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, lastMsgText), nullptr, true, false) >= 0 && kept;
     }
     lastMsgText.clear();
+    if (!kept) {
+        lastMsg(1, QStringLiteral("%1. Итоги сверки не записаны в чек.").arg(operTitle));
+        return 1;
+    }
     lastMsg(0, QStringLiteral("Дождитесь на пинпаде сообщения 'Ожидание команды от ККМ'"));
     kolOpl = 0;
     sumOpl = 0;
-    putNak(false);
+    if (!putNak(false)) {
+        lastMsg(1, QStringLiteral("%1. Накопления не записаны в таблицу <%2>.").arg(operTitle, nakTabName));
+        return 1;
+    }
     return 0;
 }
 
@@ -136,14 +158,14 @@ int PpSimul::parmRpt(bool full)
 int PpSimul::shortRpt()
 {
     if (parmRpt(false) == 0)
-        printRpt();
+        return printRpt();
     return 0;
 }
 
 int PpSimul::fullRpt()
 {
     if (parmRpt(true) == 0)
-        printRpt();
+        return printRpt();
     return 0;
 }
 

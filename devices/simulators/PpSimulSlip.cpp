@@ -103,7 +103,7 @@ void PpSimul::getChek()
         slLines << second;
 }
 
-void PpSimul::chkToJrn(const QString &kind)
+bool PpSimul::chkToJrn(const QString &kind)
 {
     if (dbgPp)
         qDebug() << logPrefix + QStringLiteral("PpSimul::chkToJrn:") << kind;
@@ -111,20 +111,24 @@ void PpSimul::chkToJrn(const QString &kind)
     rrnValue.clear();
     transValue.clear();
     if (slLines.isEmpty() || !curCh || !jrn)
-        return;
+        return true;
     if (isSberBank())
         getChek();
+    bool ok = true;
     for (const QString &line : slLines) {
         curCh->putNewRecText(jrn->creTXT(kind, line));
         getRrnFromLine(line);
     }
     const QString number = getRrn();
     if (!number.isEmpty())
-        curCh->putNewRec(jrn->creTXT(kind == QLatin1String("BANKAVR") ? QStringLiteral("RRNAVR") : QStringLiteral("RRN"),
-                                     number),
-                         nullptr, true, false);
+        ok = curCh->putNewRec(jrn->creTXT(kind == QLatin1String("BANKAVR") ? QStringLiteral("RRNAVR") : QStringLiteral("RRN"),
+                                          number),
+                              nullptr, true, false)
+                 >= 0
+             && ok;
     if (dbgPp)
-        qDebug() << logPrefix + QStringLiteral("PpSimul::chkToJrn end:") << number;
+        qDebug() << logPrefix + QStringLiteral("PpSimul::chkToJrn end:") << number << ok;
+    return ok;
 }
 
 void PpSimul::getRrnFromLine(const QString &line)
@@ -180,10 +184,21 @@ int PpSimul::chkToFr()
         return 1;
     if (!fr)
         fr = fiscReg;
+    slipRc = 0;
     if (!fr)
         return 0;
-    for (const QString &line : slLines)
-        if (fr->printLine(line, 1) != 0)
+    for (const QString &line : slLines) {
+        slipRc = fr->printLine(line, 1);
+        if (slipRc != 0)
             return 0;
+    }
     return 1;
+}
+
+void PpSimul::slipCopiesToFr()
+{
+    if (chkToFr() == 1 && chkToFr() == 1)
+        return;
+    lastMsg(1, QStringLiteral("%1. Чек терминала не напечатан: %2")
+                   .arg(operTitle, fr ? fr->getErrText(slipRc) : QStringLiteral("нет ФР")));
 }

@@ -2,6 +2,7 @@
 
 #include "common/EscapeLookup.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/ParaStrok.h"
 #include "common/TextFiles.h"
 #include "common/TextPadding.h"
@@ -57,8 +58,10 @@ void FrDopCP::initDopCpParam()
         return;
     charLine = srcFr->charPerLine();
     charBold = srcFr->charPerBold();
-    setOpt(QStringLiteral("Обыкновенных символов в строке"), QString::number(charLine));
-    setOpt(QStringLiteral("Жирных символов в строке"), QString::number(charBold));
+    // The widths in use are the register's; the table only shows them.
+    if (setOpt(QStringLiteral("Обыкновенных символов в строке"), QString::number(charLine)) != 0
+        || setOpt(QStringLiteral("Жирных символов в строке"), QString::number(charBold)) != 0)
+        SysLog::logErrT(tr("Ошибка записи таблицы <%1%2/Опции>").arg(tabPrefix, drvNameText));
     // The FN number, registration number and INN, and with copying the
     // serial number and the requisites too.
     FrSimPrn::initDopCpParam();
@@ -114,15 +117,20 @@ int FrDopCP::progon()
 {
     if (progonStrok < 1 || progonStrok > 10) {
         progonStrok = 1;
-        setOpt(QStringLiteral("Прогон(строк)"), QStringLiteral("1"));
+        if (setOpt(QStringLiteral("Прогон(строк)"), QStringLiteral("1")) != 0)
+            SysLog::logErrT(tr("Ошибка записи таблицы <%1%2/Опции>").arg(tabPrefix, drvNameText));
     }
     return feedLines(progonStrok);
 }
 
-void FrDopCP::feed(int lines)
+int FrDopCP::feed(int lines)
 {
-    for (int i = 0; i < lines; ++i)
-        printLine(QStringLiteral("  "), 1);
+    for (int i = 0; i < lines; ++i) {
+        const int rc = printLine(QStringLiteral("  "), 1);
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
 }
 
 // ---- Status ----
@@ -179,13 +187,14 @@ FrTypeItogRez FrDopCP::itog(JrnCurCh *chek)
     return FrSimPrn::itog(chek);
 }
 
-void FrDopCP::printZagAfter()
+int FrDopCP::printZagAfter()
 {
     zagPrinted = false;
-    if (!zagPriOtkr) {
-        printZag();
-        zagPrinted = true;
-    }
+    if (zagPriOtkr)
+        return 0;
+    const int rc = printZag();
+    zagPrinted = rc == 0;
+    return rc;
 }
 
 int FrDopCP::closeChek()
@@ -193,28 +202,37 @@ int FrDopCP::closeChek()
     r.chekStat = 0;
     r.chekType = 2;
     const bool qr = nastrterm && nastrterm->testTempFr();
-    printRekl();
-    if (qr)
-        printChekQR();
-    if (otrezkaType != 0) {
-        feed(progonDo);
-        const int rc = waitEndPech();
-        if (rc)
-            return rc;
-        otrezka(otrezkaType == 1);
-        feed(progonPosle);
-        printZagAfter();
-        return 0;
+    // As the software register's own close: the first line, cut or header
+    // the register did not take is the answer.
+    int rc = printRekl();
+    if (rc == 0 && qr)
+        rc = printChekQR();
+    if (rc == 0 && otrezkaType != 0) {
+        rc = feed(progonDo);
+        if (rc == 0)
+            rc = waitEndPech();
+        if (rc == 0)
+            rc = otrezka(otrezkaType == 1);
+        if (rc == 0)
+            rc = feed(progonPosle);
+        if (rc == 0)
+            rc = printZagAfter();
+        return rc;
     }
-    feed(progonPosle);
-    printZagAfter();
+    if (rc == 0)
+        rc = feed(progonPosle);
+    if (rc == 0)
+        rc = printZagAfter();
+    if (rc)
+        return rc;
     return waitEndPech();
 }
 
 int FrDopCP::djaOtkr(FrTypeDja *d)
 {
-    dja.djaOtkr(d);
-    return 0;
+    // 16 "Нет денежного ящика", 17 "Денежный ящик не открыт".
+    const int rc = dja.djaOtkr(d);
+    return rc == 0 ? 0 : rc == 1 ? 16 : 17;
 }
 
 int FrDopCP::tabToFile(QString tab)
@@ -278,6 +296,5 @@ int FrDopCP::printChekQR()
 {
     if (qrTemplate.isEmpty())
         return 0;
-    printQRcode(chekQRText());
-    return 0;
+    return printQRcode(chekQRText());
 }

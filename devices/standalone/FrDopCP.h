@@ -28,38 +28,38 @@ class FrDopCP : public FrSimPrn
 public:
     explicit FrDopCP(QObject *parent = nullptr);
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
     void initDopCp(FiscReg *source) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int closeChek() override;
-    int testChek(JrnCurCh *chek) override;
+    [[nodiscard]] int closeChek() override;
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
-    int djaOtkr(FrTypeDja *dja) override;
-    int smenaOtkr(int nom, QString name, bool flag) override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int tabToFile(QString tab) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int tabToFile(QString tab) override;
     QString getErrText(int rc) override;
-    int printQRcode(QString text) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
 
     // Takes the additional register's widths and requisites.
     void initDopCpParam() override;
     // Prints the receipt's QR code from the template; always 0.
-    int printChekQR();
+    [[nodiscard]] int printChekQR();
     // An additional register's answer: 0 clears the last error, any other
     // code keeps its text and answers 52.
-    int retDopFrErr(int rc);
+    [[nodiscard]] int retDopFrErr(int rc);
     // No additional register: 52.
-    int netDopFrErr();
+    [[nodiscard]] int netDopFrErr();
     // The QR text of the current receipt from the template.
     QString chekQRText();
 
@@ -68,9 +68,9 @@ public:
     DjaVstr dja;
 
 private:
-    void feed(int lines);
-    void printZagAfter();
-    int chekSnoBit();
+    [[nodiscard]] int feed(int lines);
+    [[nodiscard]] int printZagAfter();
+    [[nodiscard]] int chekSnoBit();
 };
 
 #endif

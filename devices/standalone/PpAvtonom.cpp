@@ -59,10 +59,11 @@ int PpAvtonom::openTable(const QString &table, QString *file)
         SysLog::logTabNoFile(full);
         return 2;
     }
-    fileKesh->setFileAttrIfNew(*file, dsr);
-    fileKesh->setFileDsr(*file, dsr);
-    if (!fileKesh->isFileExists(*file))
-        fileKesh->creFileDflt(*file);
+    if (fileKesh->setFileAttrIfNew(*file, dsr) < 0 || fileKesh->setFileDsr(*file, dsr) < 0
+        || (!fileKesh->isFileExists(*file) && fileKesh->creFileDflt(*file) != 0)) {
+        SysLog::logTabNoFile(full);
+        return 2;
+    }
     return 0;
 }
 
@@ -109,19 +110,18 @@ void PpAvtonom::buildPad()
     padWin = padFactory ? padFactory(this) : nullptr;
 }
 
-void PpAvtonom::putNak()
+bool PpAvtonom::putNak()
 {
     if (!fileKesh || nakFile.isEmpty())
-        return;
-    fileKesh->setIntToFile(nakFile, 0, kKolOpl, kolOpl);
-    fileKesh->setIntToFile(nakFile, 0, kSumOpl, sumOpl);
-    fileKesh->setIntToFile(nakFile, 0, kKolVzv, kolVzv);
-    fileKesh->setIntToFile(nakFile, 0, kSumVzv, sumVzv);
+        return true;
+    return fileKesh->setIntToFile(nakFile, 0, kKolOpl, kolOpl) && fileKesh->setIntToFile(nakFile, 0, kSumOpl, sumOpl)
+           && fileKesh->setIntToFile(nakFile, 0, kKolVzv, kolVzv) && fileKesh->setIntToFile(nakFile, 0, kSumVzv, sumVzv);
 }
 
 void PpAvtonom::term()
 {
-    putNak();
+    if (!putNak())
+        lastMsg(1, QStringLiteral("Накопления автономного терминала не записаны."));
 }
 
 bool PpAvtonom::testLink()
@@ -209,13 +209,16 @@ int PpAvtonom::oplEndOper()
         sumVzv += oplSum;
     }
     chkToSl(oplSum, operText);
-    chkToJrn(QStringLiteral("BANKCHEK"));
+    // The payment is done; a slip that did not reach the receipt is told.
+    if (!chkToJrn(QStringLiteral("BANKCHEK")))
+        lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
     return 0;
 }
 
 void PpAvtonom::oplTerm()
 {
-    putNak();
+    if (!putNak())
+        lastMsg(1, QStringLiteral("Накопления автономного терминала не записаны."));
     sumOper = 0;
 }
 
@@ -242,11 +245,10 @@ int PpAvtonom::vzvRrn(JrnCurCh *ch, bool, int summa, const QString &rrnText, boo
     ++kolVzv;
     sumVzv += amount;
     chkToSl(amount, kOperVzv);
-    chkToJrn(QStringLiteral("BANKCHEK"));
-    if (printSlip) {
-        chkToFr();
-        chkToFr();
-    }
+    if (!chkToJrn(QStringLiteral("BANKCHEK")))
+        lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
+    if (printSlip)
+        slipCopiesToFr();
     sumOper = 0;
     return 0;
 }
@@ -319,24 +321,35 @@ void PpAvtonom::chkToSl(int summa, const QString &oper)
             << QStringLiteral("Сумма (Руб):  %1").arg(money(summa)) << QStringLiteral("           ОДОБРЕНО") << kLine32;
 }
 
-void PpAvtonom::chkToJrn(const QString &kind)
+bool PpAvtonom::chkToJrn(const QString &kind)
 {
     if (!curCh || !jrn)
-        return;
+        return true;
     for (const QString &line : slLines)
         curCh->putNewRecText(jrn->creTXT(kind, line));
+    return true;
 }
 
 bool PpAvtonom::chkToFr()
 {
+    slipRc = 0;
     if (!slLines.isEmpty() && !fr)
         fr = fiscReg;
     if (!fr)
         return slLines.isEmpty();
-    for (const QString &line : slLines)
-        if (fr->printLine(line, 1) != 0)
+    for (const QString &line : slLines) {
+        slipRc = fr->printLine(line, 1);
+        if (slipRc != 0)
             return false;
+    }
     return true;
+}
+
+void PpAvtonom::slipCopiesToFr()
+{
+    if (chkToFr() && chkToFr())
+        return;
+    lastMsg(1, QStringLiteral("Чек терминала не напечатан: %1").arg(fr ? fr->getErrText(slipRc) : QStringLiteral("нет ФР")));
 }
 
 void PpAvtonom::getReports(QStringList *list)
@@ -377,21 +390,38 @@ int PpAvtonom::sverka()
             << QStringLiteral("         ОТЧЕТ ЗАКОНЧЕН") << QStringLiteral("===============================");
     if (!fr)
         fr = fiscReg;
+    // A day close whose report did not print is not done: the totals stay
+    // for the next try.
     if (fr) {
-        fr->openNfcChek(6);
-        chkToFr();
-        fr->closeAnyDoc();
+        int rc = fr->openNfcChek(6);
+        if (rc == 0 && !chkToFr())
+            rc = slipRc;
+        const int rcClose = fr->closeAnyDoc();
+        if (rc == 0)
+            rc = rcClose;
+        if (rc != 0) {
+            lastMsg(1, QStringLiteral("%1. Отчёт не напечатан: %2").arg(operTitle, fr->getErrText(rc)));
+            return 1;
+        }
     }
     lastMsg(0, QStringLiteral("ОТЧЕТ ЗАКОНЧЕН"));
+    bool kept = true;
     if (curCh && jrn) {
-        curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), operTitle), nullptr, true, false);
-        chkToJrn(QStringLiteral("BANKCHEK"));
-        curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), kolOpl, sumOpl), nullptr, true, false);
-        curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, lastMsgText), nullptr, true, false);
+        kept = curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), operTitle), nullptr, true, false) >= 0;
+        kept = chkToJrn(QStringLiteral("BANKCHEK")) && kept;
+        kept = curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), kolOpl, sumOpl), nullptr, true, false) >= 0 && kept;
+        kept = curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, lastMsgText), nullptr, true, false) >= 0 && kept;
     }
     lastMsgText.clear();
+    if (!kept) {
+        lastMsg(1, QStringLiteral("%1. Итоги сверки не записаны в чек.").arg(operTitle));
+        return 1;
+    }
     kolOpl = sumOpl = kolVzv = sumVzv = 0;
-    putNak();
+    if (!putNak()) {
+        lastMsg(1, QStringLiteral("Накопления автономного терминала не записаны."));
+        return 1;
+    }
     return 0;
 }
 

@@ -31,36 +31,43 @@ public:
     // The maker of the confirmation window, installed by the window floor.
     static std::function<PpSimulPad *(PpAvtonom *)> padFactory;
 
-    bool init(const TypePinpadParam &prm) override;
+    [[nodiscard]] bool init(const TypePinpadParam &prm) override;
     void term() override;
-    bool testLink() override;
-    int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
+    [[nodiscard]] bool testLink() override;
+    [[nodiscard]] int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
     void oplTerm() override;
-    int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
-    int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip,
+    [[nodiscard]] int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
+    [[nodiscard]] int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip,
                QWidget *parent) override;
-    int testNewParm(const TypePinpadParam &prm) override;
+    [[nodiscard]] int testNewParm(const TypePinpadParam &prm) override;
     QString vvodRRN() override;
     void setFr(FiscReg *f) override;
     QString getLastMsg() override;
     void getReports(QStringList *list) override;
-    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
     void lastMsg(int isErr, const QString &text) override;
-    int lastChek(QWidget *parent) override;
-    int numChek(QWidget *parent) override;
+    [[nodiscard]] int lastChek(QWidget *parent) override;
+    [[nodiscard]] int numChek(QWidget *parent) override;
     void pkHandle(const QString &key) override;
-    int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
+    [[nodiscard]] int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
 
     // A key of the window by its program-key name.
     void ksk(const QString &key);
-    int oplBegOper();
-    int oplEndOper();
+    [[nodiscard]] int oplBegOper();
+    [[nodiscard]] int oplEndOper();
     void chkToSl(int summa, const QString &oper);
-    void chkToJrn(const QString &kind);
-    bool chkToFr();
-    int sverka();
-    // Writes the four accumulators to their table.
-    void putNak();
+    // False when a slip line did not go into the receipt.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
+    // False at the first slip line the register refused (its code in slipRc).
+    [[nodiscard]] bool chkToFr();
+    int slipRc = 0;
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
+    [[nodiscard]] int sverka();
+    // Writes the four accumulators to their table; false when it did not
+    // take them.
+    [[nodiscard]] bool putNak();
     PpSimulPad *pad() const { return padWin; }
     // Makes the confirmation window with the installed maker (a step of
     // init).
@@ -89,7 +96,7 @@ public slots:
     void slOtmena();
 
 private:
-    int openTable(const QString &table, QString *file);
+    [[nodiscard]] int openTable(const QString &table, QString *file);
 
     PpSimulPad *padWin = nullptr;
 };

@@ -121,7 +121,7 @@ void PpSimulWin::run()
     prgRegim.clear();
     running = true;
     dlg->activateWindow();
-    execScMcDlg(dlg, dlg);
+    static_cast<void>(execScMcDlg(dlg, dlg)); // the pad's keys end it; the pinpad keeps its own answer
     running = false;
     dlg->hide();
     prgRegim = savedRegim;

@@ -30,11 +30,11 @@ public:
     explicit SbpAvt(QObject *parent = nullptr);
     ~SbpAvt() override;
     // Builds the dialog: 0, or 4 when the screen has no "Sum" or "Text".
-    int init(int mode);
+    [[nodiscard]] int init(int mode);
     // Runs the dialog for the amount in kopecks: 0 confirmed, 5 cancelled,
     // or the init result when that was not 0. The receipt and the parent
     // are not used.
-    virtual int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
+    [[nodiscard]] virtual int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
     // The text of a result code; it also goes to the messages.
     virtual QString getErrText(int code);
     void lastMsg(int code, const QString &text);

@@ -150,7 +150,7 @@ void TestCOM::slStart()
         return;
     chars->clear();
     errWinZakr(errWin, QString());
-    test(com->currentText(), baud->currentText().toInt());
+    static_cast<void>(test(com->currentText(), baud->currentText().toInt())); // shows its own failure
 }
 
 bool TestCOM::test(const QString &portName, int speed)
@@ -167,6 +167,18 @@ bool TestCOM::test(const QString &portName, int speed)
         return false;
     }
     running = true;
+    // A byte the line does not take ends the test with the error shown.
+    bool wroteAll = true;
+    const auto put = [&](const char *c) {
+        if (port.write(c, 1) == 1)
+            return true;
+        const QString text = tr("Ошибка записи в порт: %1.").arg(portName);
+        SysLog::logErrTP(QString::fromUtf8(kDsr), text);
+        error(tr("Тест последовательных портов. %1").arg(text));
+        running = false;
+        wroteAll = false;
+        return false;
+    };
     char letter = 'A';
     char echoByte = 0;
     // The window may go while the loop lets the events run.
@@ -182,9 +194,11 @@ bool TestCOM::test(const QString &portName, int speed)
             p += QStringLiteral("%1 ").arg(got ? QChar(uchar(b)) : QLatin1Char('?'));
             if (got)
                 echoByte = b;
-            port.write(&echoByte, 1);
+            if (!put(&echoByte))
+                break;
         } else {
-            port.write(&letter, 1);
+            if (!put(&letter))
+                break;
             p += QStringLiteral("s%1 ").arg(QLatin1Char(letter));
             field->setPlainText(p);
             got = rcv(&b, 1000);
@@ -200,8 +214,8 @@ bool TestCOM::test(const QString &portName, int speed)
         qDebug() << "TestCOM::test b:" << p;
         QCoreApplication::processEvents();
     }
-    qDebug() << "TestCOM::/test:";
-    return true;
+    qDebug() << "TestCOM::/test:" << wroteAll;
+    return wroteAll;
 }
 
 bool TestCOM::rcv(char *dst, int timeoutMs)

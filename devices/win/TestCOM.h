@@ -32,13 +32,13 @@ public:
 
     // Builds the window over the parent; false when the description lacks a
     // widget or its error window.
-    bool init(QWidget *parent);
+    [[nodiscard]] bool init(QWidget *parent);
     // Shows the window modally until it is closed.
     void exec();
     // The test loop on the port; false when the port did not open.
-    bool test(const QString &portName, int speed);
+    [[nodiscard]] bool test(const QString &portName, int speed);
     // One byte within timeoutMs while the test runs.
-    bool rcv(char *dst, int timeoutMs);
+    [[nodiscard]] bool rcv(char *dst, int timeoutMs);
     void error(const QString &text);
 
     // What the administrator's menu runs: the window over the parent until

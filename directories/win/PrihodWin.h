@@ -32,28 +32,28 @@ public:
     PrihodWin(const QString &folder, bool *ok, QObject *parent = nullptr);
     ~PrihodWin() override;
 
-    bool prihod(const QString &file, const QString &title, QWidget *parent, int width,
+    [[nodiscard]] bool prihod(const QString &file, const QString &title, QWidget *parent, int width,
                 const QString &align);
-    int exec();
+    [[nodiscard]] int exec();
 
     // Builds the window over the parent; null when it cannot be built.
     QWidget *setParent(QWidget *parent);
     QWidget *window() const;
 
     void pkHandle(const InPsKey &key);
-    bool addChar(const InPsKey &key);
+    [[nodiscard]] bool addChar(const InPsKey &key);
     void vvodClear();
     void tovWinOtkr();
     void ntovWinOtkr();
     void novPrh();
-    bool vvodTov();
-    bool testVes();
+    [[nodiscard]] bool vvodTov();
+    [[nodiscard]] bool testVes();
     QByteArray prhFindTov(int *found);
     QByteArray tovFindTov(int *found);
     void setPrhFromTov();
     void setNewPrhRekv();
     void setPrhRekv();
-    bool addTovKol();
+    [[nodiscard]] bool addTovKol();
     void setNewFk();
     void error(const QString &text);
 
@@ -108,13 +108,13 @@ public slots:
     void errClick();
 
 protected:
-    bool eventFilter(QObject *obj, QEvent *ev) override;
+    [[nodiscard]] bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     bool errShown() const;
     void closeErr();
     void resetEntry();
-    bool takeKolvo(int *kolvo);
+    [[nodiscard]] bool takeKolvo(int *kolvo);
     void showKolvo(QLabel *l, int v) const;
     void handleStdKey(QKeyEvent *ev);
 

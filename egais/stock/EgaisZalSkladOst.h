@@ -41,7 +41,7 @@ public:
     explicit EgaisZalSkladOst(bool *ok = nullptr, QObject *parent = nullptr);
     ~EgaisZalSkladOst() override;
 
-    bool init();
+    [[nodiscard]] bool init();
 
     // ---- Messages ----
     // Logs the text (an error when code is not 0) and appends it, after
@@ -50,20 +50,20 @@ public:
     QString getLastMsg() const { return lastMsgText; }
 
     // ---- Folders and names ----
-    int zsSetDir();
-    int zsCreDir(const QString &folder, const QString &subFolder);
-    int zsSetEnv(const QString &kind);
-    int ostSetDir();
+    [[nodiscard]] int zsSetDir();
+    [[nodiscard]] int zsCreDir(const QString &folder, const QString &subFolder);
+    [[nodiscard]] int zsSetEnv(const QString &kind);
+    [[nodiscard]] int ostSetDir();
     QString getOstFfn(const QString &name) const;
     QString zsGetFfn(const QString &name) const;
     QString zsGetFdn() const;
-    bool zsSetOprSubDir();
-    bool spSetSubDir();
+    [[nodiscard]] bool zsSetOprSubDir();
+    [[nodiscard]] bool spSetSubDir();
     void setNextNomAkt();
     void setFlagAlkAvt(bool f) { flagAlkAvt = f; }
     static QStringList getAllSubDirs(const QString &folder, const QString &pattern);
-    bool rdcXML(const QString &relation, const QString &name);
-    bool rdcXML(const QString &relation, const QString &xmlName, const QString &txtName);
+    [[nodiscard]] bool rdcXML(const QString &relation, const QString &name);
+    [[nodiscard]] bool rdcXML(const QString &relation, const QString &xmlName, const QString &txtName);
 
     // ---- Progress window ----
     void setRptExecWin(QWidget *parent);
@@ -71,63 +71,63 @@ public:
     void setRptTitle(const QString &text);
 
     // ---- Parameters and repairs ----
-    int alkInitParm();
-    int alkSetParm();
+    [[nodiscard]] int alkInitParm();
+    [[nodiscard]] int alkSetParm();
     void ispravSpravAlk();
     void ispravPosBin();
 
     // ---- Rests requests ----
-    int zsZaprOst(QWidget *parent, bool zal);
-    int zsNewZaprOst(QWidget *parent);
-    int zsUdalZaprOst();
-    int zsUdalZaprOstCur();
+    [[nodiscard]] int zsZaprOst(QWidget *parent, bool zal);
+    [[nodiscard]] int zsNewZaprOst(QWidget *parent);
+    [[nodiscard]] int zsUdalZaprOst();
+    [[nodiscard]] int zsUdalZaprOstCur();
 
     // ---- Rests replies ----
-    int zsProvZaprOst(QWidget *parent);
-    int zsProvZaprOstCur(QWidget *parent);
-    bool creNewZaprOstAkt(const QString &txtFfn, TypeKfxDescr *kfx);
-    bool creNewZaprOstAktParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
-    bool creNewZaprOstOst(const QString &txtFfn, TypeKfxDescr *kfx);
-    bool creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
-    bool zsCreOstBin(const QString &folder);
-    bool creNewZaprOstBin(const QString &folder);
-    int zsCreAkti();
-    int zsCreAktiParm(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
-    int zsCreAktiParmNew(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
-    int zsCreAktiParmOld(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
-    bool zsProsmZaprOst(QWidget *parent);
-    int alkXmlToTxt();
+    [[nodiscard]] int zsProvZaprOst(QWidget *parent);
+    [[nodiscard]] int zsProvZaprOstCur(QWidget *parent);
+    [[nodiscard]] bool creNewZaprOstAkt(const QString &txtFfn, TypeKfxDescr *kfx);
+    [[nodiscard]] bool creNewZaprOstAktParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
+    [[nodiscard]] bool creNewZaprOstOst(const QString &txtFfn, TypeKfxDescr *kfx);
+    [[nodiscard]] bool creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
+    [[nodiscard]] bool zsCreOstBin(const QString &folder);
+    [[nodiscard]] bool creNewZaprOstBin(const QString &folder);
+    [[nodiscard]] int zsCreAkti();
+    [[nodiscard]] int zsCreAktiParm(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
+    [[nodiscard]] int zsCreAktiParmNew(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
+    [[nodiscard]] int zsCreAktiParmOld(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
+    [[nodiscard]] bool zsProsmZaprOst(QWidget *parent);
+    [[nodiscard]] int alkXmlToTxt();
 
     // ---- Rests request per place (one current request a place) ----
-    int alkOstClear();
-    int alkZaprOst(const QString &mesto, QWidget *parent);
-    int alkNewZaprOst(QWidget *parent);
-    int alkProvZaprOst(const QString &mesto, QWidget *parent);
-    int alkGetOstXml(const QString &kvit, QWidget *parent);
-    int alkRdcTicket(const QString &base);
+    [[nodiscard]] int alkOstClear();
+    [[nodiscard]] int alkZaprOst(const QString &mesto, QWidget *parent);
+    [[nodiscard]] int alkNewZaprOst(QWidget *parent);
+    [[nodiscard]] int alkProvZaprOst(const QString &mesto, QWidget *parent);
+    [[nodiscard]] int alkGetOstXml(const QString &kvit, QWidget *parent);
+    [[nodiscard]] int alkRdcTicket(const QString &base);
     QStringList alkGetOstTicket(const QString &txtFfn);
-    bool alkCreOstBin(const QString &mesto);
-    bool alkCreNewZaprOstBin(QWidget *parent);
-    int pivFiltr();
-    int kraFiltr();
-    int alkProsmZaprOst(QWidget *parent);
-    int alkOstToArh();
-    int alkProtAvtZapr(QWidget *parent);
-    int alkDbgRdcTicket();
+    [[nodiscard]] bool alkCreOstBin(const QString &mesto);
+    [[nodiscard]] bool alkCreNewZaprOstBin(QWidget *parent);
+    [[nodiscard]] int pivFiltr();
+    [[nodiscard]] int kraFiltr();
+    [[nodiscard]] int alkProsmZaprOst(QWidget *parent);
+    [[nodiscard]] int alkOstToArh();
+    [[nodiscard]] int alkProtAvtZapr(QWidget *parent);
+    [[nodiscard]] int alkDbgRdcTicket();
     // The clock of every date, time and act number (the runs' clock).
     QDateTime now() const { return avt.clock(); }
 
     // ---- Producer lists by INN (flagSpPrd: products, else organisations) ----
-    int zsSpSpiski(QWidget *parent, bool prd);
-    int spGetSpisok();
-    int spTestSpiski();
-    int spCreNewSpisok();
-    int spCreInniForInns();
-    int spSetDir();
+    [[nodiscard]] int zsSpSpiski(QWidget *parent, bool prd);
+    [[nodiscard]] int spGetSpisok();
+    [[nodiscard]] int spTestSpiski();
+    [[nodiscard]] int spCreNewSpisok();
+    [[nodiscard]] int spCreInniForInns();
+    [[nodiscard]] int spSetDir();
     QString getInnFfn(const QString &name) const;
-    int spUdalSpisok(int row);
-    int spUdalCurInn();
-    int spProsmSpisok(int row);
+    [[nodiscard]] int spUdalSpisok(int row);
+    [[nodiscard]] int spUdalCurInn();
+    [[nodiscard]] int spProsmSpisok(int row);
 
     // The date and time of a reply's rests moment ("2024-03-05T14:07:31.512").
     static void replyDateTime(const QString &value, QString *date, QString *time);
@@ -145,7 +145,7 @@ public:
     // Posts the "TransferToShop" act doc to the module (pegaisadm, not null)
     // with the run window over parent, its ticket kept in kvitFfn: whether it
     // went.
-    bool postTransferToShop(QWidget *parent, const QByteArray &doc, const QString &kvitFfn);
+    [[nodiscard]] bool postTransferToShop(QWidget *parent, const QByteArray &doc, const QString &kvitFfn);
     // A ticket of a transfer act (base: its file without ".xml"): the
     // receipt's conclusion and comment into prin, the operation's result and
     // comment into prov; the read-out files removed.
@@ -153,24 +153,24 @@ public:
     // A url of the module's lists that may be fetched or deleted: the
     // configured module's scheme, host and port, a path under "/opt/out/"
     // or "/opt/in/" and no "." or ".." segment.
-    static bool isModuleUrl(const QString &url);
+    [[nodiscard]] static bool isModuleUrl(const QString &url);
     // Fetches the module's answers to a sent act into dir (which ends in
     // "/"), each under prefix, with the run window over parent titled
     // title. fld reads the act's "состояние" and "квитанция". False with
     // the message set when the act has no ticket, the module is missing or
     // a list or an answer cannot be read.
-    bool fetchActAnswers(const std::function<QString(const QString &)> &fld, QWidget *parent, const QString &title,
+    [[nodiscard]] bool fetchActAnswers(const std::function<QString(const QString &)> &fld, QWidget *parent, const QString &title,
                          const QString &prefix, const QString &dir);
     // Downloads the module's tickets listed for kvit into dir under prefix
     // and deletes them in the module; false when one cannot be read.
-    bool fetchActTickets(const QString &kvit, const QString &prefix, const QString &dir);
+    [[nodiscard]] bool fetchActTickets(const QString &kvit, const QString &prefix, const QString &dir);
     // True with the message set when the hall transfer act is in a final state.
-    bool zalTransferDone(const QString &state);
+    [[nodiscard]] bool zalTransferDone(const QString &state);
 
     // ---- Automatic runs (one driver, the stock object's differences) ----
     // The state window, always with the stop button; false when it could
     // not be built.
-    bool setAvtRptExecWin(QWidget *parent);
+    [[nodiscard]] bool setAvtRptExecWin(QWidget *parent);
     void delAvtRptExecWin() { avt.delWin(); }
     void addMsgAvtRptExeWin(const QString &text, bool withTime) { avt.addMsgAvtRptExeWin(text, withTime); }
     void setStateMsg(const QString &state, const QString &msg, int step, bool write)
@@ -188,43 +188,43 @@ public:
     // ---- Positions sets: the acts window and the positions editor ----
     // The acts of putting on balance (pnb) or write-off of the place; 1
     // when the window cannot open, else 0 once it closed.
-    int zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, bool bezMarok);
-    int zsNewPostNaBal(QWidget *parent);
-    int zsProsmPostNaBal(QWidget *parent, int row);
-    int zsUdalPostNaBal(int row);
-    int zsUdalPostNaBalCur();
-    int zsOchistPostNaBal(int row);
-    int twfPozicii(QWidget *parent, bool newAkt);
+    [[nodiscard]] int zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, bool bezMarok);
+    [[nodiscard]] int zsNewPostNaBal(QWidget *parent);
+    [[nodiscard]] int zsProsmPostNaBal(QWidget *parent, int row);
+    [[nodiscard]] int zsUdalPostNaBal(int row);
+    [[nodiscard]] int zsUdalPostNaBalCur();
+    [[nodiscard]] int zsOchistPostNaBal(int row);
+    [[nodiscard]] int twfPozicii(QWidget *parent, bool newAkt);
     // 1 saved, 0 not saved.
-    int zsSohranPozicii();
-    int zsUdalPoz(int row);
+    [[nodiscard]] int zsSohranPozicii();
+    [[nodiscard]] int zsUdalPoz(int row);
     // The document built for sending no longer matches the act.
     void zsDropAco();
 
     // ---- Products and marks of a positions set ----
-    int zsViborProdOst(QWidget *parent);
-    int zsAddPoz(const QByteArray &rec);
-    int zsAddFile(const QString &file, const QList<int> &rows);
-    int zsViborProdInn(QWidget *parent);
-    int zsViborINN(QWidget *parent, const QString &errText);
-    int vvodMarok(QWidget *parent, int row);
+    [[nodiscard]] int zsViborProdOst(QWidget *parent);
+    [[nodiscard]] int zsAddPoz(const QByteArray &rec);
+    [[nodiscard]] int zsAddFile(const QString &file, const QList<int> &rows);
+    [[nodiscard]] int zsViborProdInn(QWidget *parent);
+    [[nodiscard]] int zsViborINN(QWidget *parent, const QString &errText);
+    [[nodiscard]] int vvodMarok(QWidget *parent, int row);
     // The products of a list's text file, as the positions table numbers
     // them (line n of the list is product n).
     QList<QStringList> spReadProducts(const QString &txtFfn) const;
 
     // ---- Transfer of the warehouse rests into the hall ----
     // Rows of the warehouse rests whose form B id is not excluded.
-    int alkVzalRows(const QStringList &excl);
-    int alkVzalClear();
-    int alkSkladVzal(QWidget *parent);
+    [[nodiscard]] int alkVzalRows(const QStringList &excl);
+    [[nodiscard]] int alkVzalClear();
+    [[nodiscard]] int alkSkladVzal(QWidget *parent);
     // The act document, empty on failure (the reason in the last message).
     QByteArray alkCreVzal(const QStringList &excl);
-    int alkVzal(QWidget *parent, const QStringList &excl);
-    int alkProvVzal(const QString &mesto, QWidget *parent);
-    int alkKomVzal(QWidget *parent);
-    int alkFb2Vzal(const QStringList &fb2);
+    [[nodiscard]] int alkVzal(QWidget *parent, const QStringList &excl);
+    [[nodiscard]] int alkProvVzal(const QString &mesto, QWidget *parent);
+    [[nodiscard]] int alkKomVzal(QWidget *parent);
+    [[nodiscard]] int alkFb2Vzal(const QStringList &fb2);
     // 1 with the message while the last act may still be taken by EGAIS.
-    int alkVzalBusy();
+    [[nodiscard]] int alkVzalBusy();
     // The last processing comment; the automatic option "перемещение в
     // торговый зал" ("только пива", "только крепкого алкоголя", "всего
     // алкоголя").
@@ -234,14 +234,14 @@ public:
     // ---- Transfer of a warehouse rests request into the hall ----
     // The request of zsCurRow; the request's state carries the transfer's
     // as "получен ответ; в зал:<state>".
-    int soOstZal(EgaisWinServices::Table *dlg);
-    int otpravZal();
+    [[nodiscard]] int soOstZal(EgaisWinServices::Table *dlg);
+    [[nodiscard]] int otpravZal();
     QByteArray creSkladToZal();
     void statZalToOst(const QString &state);
-    int soProvZal(QWidget *parent);
-    int provZal();
-    int zsSetEnvSkladToZal();
-    int soSkladToZal(QWidget *parent);
+    [[nodiscard]] int soProvZal(QWidget *parent);
+    [[nodiscard]] int provZal();
+    [[nodiscard]] int zsSetEnvSkladToZal();
+    [[nodiscard]] int soSkladToZal(QWidget *parent);
     QString perAktiFfn, perOstFfn, perOstStat;
     int perNomDok = 0;
     QWidget *perWidget = nullptr;
@@ -251,43 +251,43 @@ public:
     // ---- The automatic rests request ----
     // 0 done; 1 a step failed, stopped or cancelled; 2 no parameters; 3 no
     // start dialog.
-    int alkAvtZapr(QWidget *parent);
-    int alkAvtZaprOstExec();
-    int alkAvtZaprOstStep22(const QString &title, const QStringList &fb2);
+    [[nodiscard]] int alkAvtZapr(QWidget *parent);
+    [[nodiscard]] int alkAvtZaprOstExec();
+    [[nodiscard]] int alkAvtZaprOstStep22(const QString &title, const QStringList &fb2);
     // The form B references of a refusal comment ("Формы2:FB-..., ..."),
     // written to fb2reg3.txt.
     QStringList getFb2FromKom(const QString &kom);
-    bool alkSpravTestBar();
+    [[nodiscard]] bool alkSpravTestBar();
     QString avtState(const QString &ffn, const QString &field) const;
     int avtVzalRows = 0;
     int avtStepRes = 0;
 
     // ---- Hall rests into the hall directories, corrections ----
-    int alkOstToSprav(bool zero, QWidget *parent);
-    int alkOstToSpravKP(const QString &kind, bool zero, QWidget *parent);
-    bool alkSort(const QString &file, BinTabDsr *dsr, QByteArray *content, bool test);
-    bool alkOstEqSprav(const QByteArray &rec);
+    [[nodiscard]] int alkOstToSprav(bool zero, QWidget *parent);
+    [[nodiscard]] int alkOstToSpravKP(const QString &kind, bool zero, QWidget *parent);
+    [[nodiscard]] bool alkSort(const QString &file, BinTabDsr *dsr, QByteArray *content, bool test);
+    [[nodiscard]] bool alkOstEqSprav(const QByteArray &rec);
     // All or nothing: one barcode missing subtracts nothing.
-    int alkKorrOst(const QString &pozFfn, const QString &aktFfn);
+    [[nodiscard]] int alkKorrOst(const QString &pozFfn, const QString &aktFfn);
     QString alkPosledOperText();
-    int alkPosledOper(QWidget *parent);
+    [[nodiscard]] int alkPosledOper(QWidget *parent);
 
     // ---- Beer inventory of the hall and the write-off by inventory ----
-    int alkInvent(QWidget *parent);
-    int alkBegInvent();
-    int alkInvClear();
-    int alkProsmInvent();
-    int alkInvKolClear();
-    int alkSpisInvent(QWidget *parent);
-    int alkCreSpisInvPoz();
-    int alkProsmSpisInvPoz();
+    [[nodiscard]] int alkInvent(QWidget *parent);
+    [[nodiscard]] int alkBegInvent();
+    [[nodiscard]] int alkInvClear();
+    [[nodiscard]] int alkProsmInvent();
+    [[nodiscard]] int alkInvKolClear();
+    [[nodiscard]] int alkSpisInvent(QWidget *parent);
+    [[nodiscard]] int alkCreSpisInvPoz();
+    [[nodiscard]] int alkProsmSpisInvPoz();
     // The common hall act of the write-off kind in use (alkSpisVid).
-    int alkSpisPoz();
+    [[nodiscard]] int alkSpisPoz();
     QString creAlkSpAkt();
-    int alkProvSpis();
-    int alkKomSpis();
-    int alkZalToArh();
-    int alkZalClear();
+    [[nodiscard]] int alkProvSpis();
+    [[nodiscard]] int alkKomSpis();
+    [[nodiscard]] int alkZalToArh();
+    [[nodiscard]] int alkZalClear();
     QString alkProsmSpravPoz(const QString &file, int row, const QString &barcode);
     void alkProsmSpravPoz(const QString &file, int row, const QString &barcode, QWidget *parent);
     QString alkProsmTovar(const QByteArray &tovRec, const QString &barcode);
@@ -296,25 +296,25 @@ public:
                           QWidget *parent);
 
     // ---- Putting on balance ----
-    int otpravPostNaBal(QWidget *parent, int row);
-    int formPostNaBal(int row);
-    int postDokPostNaBal(QWidget *parent, int row);
+    [[nodiscard]] int otpravPostNaBal(QWidget *parent, int row);
+    [[nodiscard]] int formPostNaBal(int row);
+    [[nodiscard]] int postDokPostNaBal(QWidget *parent, int row);
 
     // ---- Answers to putting-on-balance and write-off acts ----
-    int zsProvPostNaBal(QWidget *parent, int row);
+    [[nodiscard]] int zsProvPostNaBal(QWidget *parent, int row);
 
     // ---- Write-off act by positions ----
-    int initObrProdPoz(bool bezMarok);
+    [[nodiscard]] int initObrProdPoz(bool bezMarok);
     QString creSpsAkt(int row);
-    int otpravSpisanie(QWidget *parent, int row);
-    bool postDokSpisShop(const QString &title, const QByteArray &doc, const QString &replyFfn);
-    bool postDokSpisReg3(const QString &title, const QByteArray &doc, const QString &replyFfn);
+    [[nodiscard]] int otpravSpisanie(QWidget *parent, int row);
+    [[nodiscard]] bool postDokSpisShop(const QString &title, const QByteArray &doc, const QString &replyFfn);
+    [[nodiscard]] bool postDokSpisReg3(const QString &title, const QByteArray &doc, const QString &replyFfn);
 
     // ---- shift journal walk (beer and tare) ----
     // Reads the journal of the shift vtZ: after prepare, each finished
     // receipt of the kind is loaded into vtChek and perChek called; a
     // non-zero answer stops the walk with 1. The journal is always closed.
-    int alkSmenJrnWalk(int kind, const std::function<void()> &prepare, const std::function<int()> &perChek);
+    [[nodiscard]] int alkSmenJrnWalk(int kind, const std::function<void()> &prepare, const std::function<int()> &perChek);
 
     // ---- beer write-off per shift ----
     // The acts of a shift's beer sales: sZZZZ_NNNN files (act header,
@@ -323,48 +323,48 @@ public:
     void getNextPiv(ParaZI zi);
     void setNextPiv(ParaZI zi);
     void creNextPiv();
-    int alkPivSmenBar();
-    int pivReport(JrnCurCh *chek);
-    int alkPivAddBarKol(const QString &barcode, qint64 kol);
+    [[nodiscard]] int alkPivSmenBar();
+    [[nodiscard]] int pivReport(JrnCurCh *chek);
+    [[nodiscard]] int alkPivAddBarKol(const QString &barcode, qint64 kol);
     QString getPivSpisOption(const QString &field, const QString &dflt) const;
     QString crePivSmenSpisAkt();
-    int crePivErBar();
-    int prnPivErBar();
-    int prnPivErBar(const QString &barFfn);
-    int alkPivOtprSpis(QWidget *parent, const QString &doc);
-    int alkPivProvSpis(QWidget *parent, const QString &aktFfn, const QString &pref, bool reload);
+    [[nodiscard]] int crePivErBar();
+    [[nodiscard]] int prnPivErBar();
+    [[nodiscard]] int prnPivErBar(const QString &barFfn);
+    [[nodiscard]] int alkPivOtprSpis(QWidget *parent, const QString &doc);
+    [[nodiscard]] int alkPivProvSpis(QWidget *parent, const QString &aktFfn, const QString &pref, bool reload);
     QString getPrefPivFfn(const QString &a, const QString &b) const;
-    int alkPivSpisVarhiv();
+    [[nodiscard]] int alkPivSpisVarhiv();
     // The acts view of the shift and the positions view of one act.
     QStringList getPivAktiCurSmen() const;
     void alkPivCreAktiCurSmen();
-    int alkPivNetBar();
-    int alkPivProsmAktiCurSmen(QWidget *parent);
+    [[nodiscard]] int alkPivNetBar();
+    [[nodiscard]] int alkPivProsmAktiCurSmen(QWidget *parent);
     void slAlkPivProsmAktiCurSmen(const QString &key, int row);
-    int alkPivKomSpis(int row, QWidget *parent);
-    int alkPivPoz(int row, bool pos, QWidget *parent);
+    [[nodiscard]] int alkPivKomSpis(int row, QWidget *parent);
+    [[nodiscard]] int alkPivPoz(int row, bool pos, QWidget *parent);
     void alkPivCrePoz(const QString &barFfn);
     void slAlkPivPoz(const QString &key, int row);
-    int alkPivAktVarhiv(int row);
-    int alkPivSmenVarhiv();
-    int alkPivVarh(const QStringList &files);
-    int alkPivKorrOst(int row);
+    [[nodiscard]] int alkPivAktVarhiv(int row);
+    [[nodiscard]] int alkPivSmenVarhiv();
+    [[nodiscard]] int alkPivVarh(const QStringList &files);
+    [[nodiscard]] int alkPivKorrOst(int row);
     // The automatic runs of a shift, the repeat, the rework of the last act
     // (0 run done, 1 error before the run, 2 run failed) and the barcode
     // file arithmetic (c = a - b, c = a + b).
-    int alkPivSpisZall(ParaZI zi, QWidget *parent);
-    int alkPivSpisLastZall(QWidget *parent);
-    int alkPivPovtSpisZall(ParaZI zi, QWidget *parent);
-    int alkPivPovtSpisLastZall(QWidget *parent);
-    int alkAvtPivSpisZall(QWidget *parent);
-    int alkAvtPivSpisExec();
-    int alkPivAvtSpisCurSmen(QWidget *parent);
-    int konvAlkPivBar(const QString &src, const QString &dst);
-    int vichAlkPivBar(const QString &a, const QString &b, const QString &c);
-    int dobAlkPivBar(const QString &a, const QString &b, const QString &c);
+    [[nodiscard]] int alkPivSpisZall(ParaZI zi, QWidget *parent);
+    [[nodiscard]] int alkPivSpisLastZall(QWidget *parent);
+    [[nodiscard]] int alkPivPovtSpisZall(ParaZI zi, QWidget *parent);
+    [[nodiscard]] int alkPivPovtSpisLastZall(QWidget *parent);
+    [[nodiscard]] int alkAvtPivSpisZall(QWidget *parent);
+    [[nodiscard]] int alkAvtPivSpisExec();
+    [[nodiscard]] int alkPivAvtSpisCurSmen(QWidget *parent);
+    [[nodiscard]] int konvAlkPivBar(const QString &src, const QString &dst);
+    [[nodiscard]] int vichAlkPivBar(const QString &a, const QString &b, const QString &c);
+    [[nodiscard]] int dobAlkPivBar(const QString &a, const QString &b, const QString &c);
     // Waits for and reads the answers of an act until it ends (the stop, a
     // final state or a failed check); beer and tare runs share it.
-    int alkAvtCheckLoop(const QString &aktFfn, const std::function<int()> &check, const QString &tag,
+    [[nodiscard]] int alkAvtCheckLoop(const QString &aktFfn, const std::function<int()> &check, const QString &tag,
                         int stepAfterWait);
     ParaZI pivZ;
     int pivNomPrev = 0, pivNom = 1;
@@ -380,7 +380,7 @@ public:
     // Writes one opened container off in EGAIS as an act of the shift
     // (strong alcohol by its mark, or beer by its barcode): 0 sent, with the
     // act's ticket and name prefix; otherwise not 0 and getLastMsg tells why.
-    virtual int alkVskrTariPoz(bool beer, const QString &barcode, const QString &name, const QString &marka,
+    [[nodiscard]] virtual int alkVskrTariPoz(bool beer, const QString &barcode, const QString &name, const QString &marka,
                                QString *ticket, QString *actPrefix, ParaZI smena, QObject *parent);
     // ---- Opening of tare: the acts of the bottles, their sending and checks ----
     // The header and document of an existing single-bottle act written anew
@@ -388,20 +388,20 @@ public:
     QString alkVtCreAkt(const QString &prefix, const QString &barcode, const QString &mark);
     QString alkVtGetBar(const QString &prefix) const;
     QString alkVtGetMarka(const QString &prefix) const;
-    int alkVskrTari(ParaZI zi, QWidget *parent);
+    [[nodiscard]] int alkVskrTari(ParaZI zi, QWidget *parent);
     // 0 sent, 1 failed (the header tells why).
-    int alkVskrTariOtprSpis(QWidget *parent, const QString &text);
+    [[nodiscard]] int alkVskrTariOtprSpis(QWidget *parent, const QString &text);
     void alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix);
     QStringList alkVtTicketPoz(const QString &prefix) const;
     // 0 done (also for an act never sent), 1 the transport module failed.
-    int alkVskrTariProvSpis(QWidget *parent, const QString &aktFile, const QString &prefix, bool reloadDocs);
+    [[nodiscard]] int alkVskrTariProvSpis(QWidget *parent, const QString &aktFile, const QString &prefix, bool reloadDocs);
     // 0 nothing read, 1 an acceptance applied, 2 a conduct result applied.
-    int alkVskrTariPrinProvPoz(const QString &aktFile, const QString &replyName);
-    int alkVskrTariPrinPoz(const QString &aktFile, const QString &replyName);
-    int alkVtProvAllDat(bool report);
+    [[nodiscard]] int alkVskrTariPrinProvPoz(const QString &aktFile, const QString &replyName);
+    [[nodiscard]] int alkVskrTariPrinPoz(const QString &aktFile, const QString &replyName);
+    [[nodiscard]] int alkVtProvAllDat(bool report);
     // Archives the conducted acts when the option asks for it, after reading
     // the stored tickets of the others.
-    int alkVtAvtArh(QWidget *parent);
+    [[nodiscard]] int alkVtAvtArh(QWidget *parent);
     void vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment);
     void vtSetProv(const QString &aktFile, const QStringList &vals);
     // The register-3 object of the EGAIS menus unless one is set here.
@@ -409,10 +409,10 @@ public:
     QString vtMrkFfn;
     // The per-shift act: the openings of the shift vtZ gathered into the
     // goods and marks files of the act vtPref, and its document.
-    int alkVtSmenBarMrk();
-    int alkVtAddBarMrk();
-    int alkVtAddBar();
-    int alkVtAddMrk();
+    [[nodiscard]] int alkVtSmenBarMrk();
+    [[nodiscard]] int alkVtAddBarMrk();
+    [[nodiscard]] int alkVtAddBar();
+    [[nodiscard]] int alkVtAddMrk();
     QString creVtSmenSpisAkt();
     ParaZI vtZ;
     QString vtSmenBarFfn, vtSmenMrkPref;
@@ -421,67 +421,67 @@ public:
     // The repeat of one tare act (mode 1: waiting for EGAIS's answer). Only a
     // refused act goes again, under a new number; one still waiting for its
     // answers is refused.
-    int alkVtAktPovtSpis(const QString &prefix, int mode);
-    int alkAvtVtPovtSpis(bool check);
-    int alkAvtVtPovtSpisExec(bool check);
+    [[nodiscard]] int alkVtAktPovtSpis(const QString &prefix, int mode);
+    [[nodiscard]] int alkAvtVtPovtSpis(bool check);
+    [[nodiscard]] int alkAvtVtPovtSpisExec(bool check);
     // Waits for and reads the answers of the act vtPref until it ends.
-    int alkVtAvtCheckLoop();
+    [[nodiscard]] int alkVtAvtCheckLoop();
     QString vtTekPref;
     // The write-off of a shift's openings as one act, run with its window.
-    int alkVtSpisZall(ParaZI zi, QWidget *parent);
-    int alkVtSpisLastZall(QWidget *parent);
-    int alkAvtVtSpisZall();
-    int alkAvtVtSpisExec();
+    [[nodiscard]] int alkVtSpisZall(ParaZI zi, QWidget *parent);
+    [[nodiscard]] int alkVtSpisLastZall(QWidget *parent);
+    [[nodiscard]] int alkAvtVtSpisZall();
+    [[nodiscard]] int alkAvtVtSpisExec();
     bool vtFlag = false;
 
     // ---- Opening of tare: acts view ----
     // The window of every tare act with its keys (slAlkProsmAllDat); 0 once
     // it closed, else 1 or the acts list's result.
-    int alkVtProsmAllDat(QWidget *parent);
+    [[nodiscard]] int alkVtProsmAllDat(QWidget *parent);
     // The item of vtMenu chosen for the action vtDeistvie (also in vtVibor),
     // -1 when none was chosen.
-    int alkVtAktVibor();
-    int alkVtAktRemToArhPunkt(const QString &item);
-    int alkVtAktExec(const QStringList &prefixes);
+    [[nodiscard]] int alkVtAktVibor();
+    [[nodiscard]] int alkVtAktRemToArhPunkt(const QString &item);
+    [[nodiscard]] int alkVtAktExec(const QStringList &prefixes);
     // Deletes, or moves to the archive, every file of one act; the marker
     // of the shift's numbering stays in the tare folder.
-    int alkVtAktRemPref(const QString &prefix);
-    int alkVtAktToArhPref(const QString &prefix);
+    [[nodiscard]] int alkVtAktRemPref(const QString &prefix);
+    [[nodiscard]] int alkVtAktToArhPref(const QString &prefix);
     // 0 go on, -1 the operator refused (asked only before a deletion).
-    int alkVtUdalAcc(const QString &title);
+    [[nodiscard]] int alkVtUdalAcc(const QString &title);
     // The view's check and repeat modes; 0 set, 1 cancelled or failed.
-    int alkVtSetRegim(QWidget *parent);
+    [[nodiscard]] int alkVtSetRegim(QWidget *parent);
     QString alkVtRegimTxt(const QString &text) const;
-    int alkVtProsmRekv(const QString &prefix);
+    [[nodiscard]] int alkVtProsmRekv(const QString &prefix);
     QString dopInf(const QString &file, int row) const;
-    int alkKomSpis(const QString &file, int row);
+    [[nodiscard]] int alkKomSpis(const QString &file, int row);
     // The check of every unfinished act in a run with its window.
-    int alkAvtVtProvSpis();
-    int alkAvtVtProvSpisExec();
+    [[nodiscard]] int alkAvtVtProvSpis();
+    [[nodiscard]] int alkAvtVtProvSpisExec();
     // The repeat of the shift's write-off: only an act EGAIS refused goes
     // again, with its goods and marks, under the next number.
-    int alkVtPovtSpisZall(ParaZI zi, QWidget *parent);
-    int alkVtPovtSpisLastZall(QWidget *parent);
+    [[nodiscard]] int alkVtPovtSpisZall(ParaZI zi, QWidget *parent);
+    [[nodiscard]] int alkVtPovtSpisLastZall(QWidget *parent);
     // The refused act's files moved over to the act vtPref of the run.
-    int alkVtPovtTakeOver();
+    [[nodiscard]] int alkVtPovtTakeOver();
     QString vtPovtSrcPref;
     QStringList vtMenu;
     QString vtDeistvie;
     int vtVibor = -1;
     // ---- Opening of tare: the report of a shift's acts on the register ----
     // 0 printed, else the register's code (its text in the last message).
-    int frPrint(const QString &text);
-    int alkVtSmenPrintAkt();
-    int alkVtSmenPrintAkti(ParaZI zi, QWidget *parent);
-    int alkVtSmenLastZPrintAkti(QWidget *parent);
+    [[nodiscard]] int frPrint(const QString &text);
+    [[nodiscard]] int alkVtSmenPrintAkt();
+    [[nodiscard]] int alkVtSmenPrintAkti(ParaZI zi, QWidget *parent);
+    [[nodiscard]] int alkVtSmenLastZPrintAkti(QWidget *parent);
 
     // ---- Opening of tare: numbering, the acts list, the archive ----
     // A prefix is the option letter, the shift's four digits, "_" and the
     // act's four digits (v0012_0003); every file of an act begins with it.
     static QString getVtPref(const QString &fileName) { return fileName.left(10); }
     static QString getVtOptPref(const QString &prefix) { return prefix.left(1); }
-    static int getVtZ(const QString &prefix) { return prefix.mid(1, 4).toInt(); }
-    static int getVtPorNom(const QString &prefix) { return prefix.mid(6, 4).toInt(); }
+    [[nodiscard]] static int getVtZ(const QString &prefix) { return prefix.mid(1, 4).toInt(); }
+    [[nodiscard]] static int getVtPorNom(const QString &prefix) { return prefix.mid(6, 4).toInt(); }
     static QString vtFour(int n) { return QStringLiteral("0000%1").arg(n).right(4); }
     QString getPrefVtFfn(const QString &prefix, const QString &name) const
     {
@@ -493,16 +493,16 @@ public:
     int getNextVtAkt(const QString &prefix) const;
     QStringList alkVtAktiAllSmen() const;
     QStringList alkVtAktiCurSmen(ParaZI zi) const;
-    int alkCreVtAkti();
+    [[nodiscard]] int alkCreVtAkti();
     void creListAkt();
     // Copies the files to arhDir, then deletes from srcDir those whose name
     // holds none of keep; nothing is deleted when a copy failed.
-    int alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files, const QStringList &keep);
-    int alkVtMoveToArh(const QString &prefix);
-    int alkVtRenPref(const QString &oldPrefix, const QString &newPrefix);
+    [[nodiscard]] int alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files, const QStringList &keep);
+    [[nodiscard]] int alkVtMoveToArh(const QString &prefix);
+    [[nodiscard]] int alkVtRenPref(const QString &oldPrefix, const QString &newPrefix);
     // ---- Write-off by parameters (a goods list of barcodes) ----
     // The first record of spravFfn with the barcode, or -1.
-    int alkSpravFindBarcode(const QString &barcode);
+    [[nodiscard]] int alkSpravFindBarcode(const QString &barcode);
     QStringList alkCreValProd(int row);
     QString setSpisPoz(const QStringList &params, int pos, int kol, const QStringList &marks);
     // The document of the goods list, the header written into aktFfn;
@@ -511,12 +511,12 @@ public:
                               const QString &prichina, const QString &mrkPrefix);
     QString alkCreSpsAktOdinPoz(const QStringList &params, int pos, int kol, const QStringList &marks);
     // false when posted, true on failure.
-    bool alkOtprSpisParam(QWidget *parent);
-    int alkProvSpisParam(QWidget *parent, bool reload);
-    int alkAvtSpisParam(QWidget *parent, const QString &prot, const QString &aktFfn, const QString &doc,
+    [[nodiscard]] bool alkOtprSpisParam(QWidget *parent);
+    [[nodiscard]] int alkProvSpisParam(QWidget *parent, bool reload);
+    [[nodiscard]] int alkAvtSpisParam(QWidget *parent, const QString &prot, const QString &aktFfn, const QString &doc,
                         const QString &docFfn, const QString &kvFfn, const QString &title, const QString &firstMsg,
                         const QString &ticketDir, int prefLen);
-    int alkAvtSpisParamExec();
+    [[nodiscard]] int alkAvtSpisParamExec();
     QString spisParmText1, spisParmText2, spisParmText3, spisParmText4, spisParmText5;
     int spisParmLen = 0;
     bool flagSpisParm = false;
@@ -526,52 +526,52 @@ public:
     // ---- Write-off of sold beer: the sheet of quantities sold ----
     // The act window of the sold goods; sending, checking, the reply
     // comment and the archive are the common hall act's.
-    int alkSpisProd(QWidget *parent);
+    [[nodiscard]] int alkSpisProd(QWidget *parent);
     void slAlkSpisProd(const QString &key, int row);
     QString prodAktFld(const char *field) const;
-    int alkCreProdPoz();
-    int alkProdKolClear();
-    int setAlkZalSpProdAkti(int n);
+    [[nodiscard]] int alkCreProdPoz();
+    [[nodiscard]] int alkProdKolClear();
+    [[nodiscard]] int setAlkZalSpProdAkti(int n);
     // The sheet window; when the count of positions sold changed, the
     // write-off positions are built from it anew.
-    int alkProsmSpisProdPoz();
+    [[nodiscard]] int alkProsmSpisProdPoz();
     void slProsmProdPoz(const QString &key, int row);
-    int alkCountProdPoz();
-    int alkCreSpisProdPoz();
-    int alkAvtSpisProd(QWidget *parent);
-    int alkAvtSpsInv(QWidget *parent);
+    [[nodiscard]] int alkCountProdPoz();
+    [[nodiscard]] int alkCreSpisProdPoz();
+    [[nodiscard]] int alkAvtSpisProd(QWidget *parent);
+    [[nodiscard]] int alkAvtSpsInv(QWidget *parent);
     QWidget *prodParent = nullptr;
     EgaisWinServices::Table *prodDlg = nullptr;
 
     // ---- Partial inventory of the hall by barcode ----
     // The folder's files and the hall beer directory, which the positions
     // and the write-off of every act use.
-    int alkSpravInvInit();
+    [[nodiscard]] int alkSpravInvInit();
     void setNextSpravInv();
-    static int getSpravInvPorNom(const QString &name);
+    [[nodiscard]] static int getSpravInvPorNom(const QString &name);
     QStringList getSpravInvAkti() const;
-    int alkSpravInvCreAkti();
+    [[nodiscard]] int alkSpravInvCreAkti();
     // The act of the row of the list (-1: a new empty act) copied into the
     // next act's files.
-    int alkSpravInvCreAkt(int row);
+    [[nodiscard]] int alkSpravInvCreAkt(int row);
     // 0 found in both directories, 1 not a goods barcode, 2 not in the hall
     // directory.
-    int alkSpravInvTestBar(int row);
-    int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
-    int alkSpravInvUdalAkt(int row);
-    int alkSpravInvVarhiv(int row);
+    [[nodiscard]] int alkSpravInvTestBar(int row);
+    [[nodiscard]] int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
+    [[nodiscard]] int alkSpravInvUdalAkt(int row);
+    [[nodiscard]] int alkSpravInvVarhiv(int row);
     // The act's write-off list subtracted from the hall directory rests.
-    int alkSpravInvKorrOst(int row);
+    [[nodiscard]] int alkSpravInvKorrOst(int row);
     // The choice of a hall directory record for a barcode: its row, -1
     // when none was chosen.
-    int barVsprav(const QString &barcode, QWidget *parent);
+    [[nodiscard]] int barVsprav(const QString &barcode, QWidget *parent);
     QString creSpravInvSpisAkt(int row);
-    int alkSpravInvAvtSpis(int row, QWidget *parent);
+    [[nodiscard]] int alkSpravInvAvtSpis(int row, QWidget *parent);
     // The acts window and the positions window of an act (-1: the act just
     // created); 0 after the window ran.
-    int alkSpravInvent(QWidget *parent);
-    int alkSpravInvProsmPoz(int row, QWidget *parent);
-    int alkSpravInvKom(int row, QWidget *parent);
+    [[nodiscard]] int alkSpravInvent(QWidget *parent);
+    [[nodiscard]] int alkSpravInvProsmPoz(int row, QWidget *parent);
+    [[nodiscard]] int alkSpravInvKom(int row, QWidget *parent);
     void slAlkSpravInvProsmAkti(const QString &key, int row);
     void slAlkSpravInvProsmPoz(const QString &key, int row);
     EgaisWinServices::Table *sprInvAktiDlg = nullptr, *sprInvPozDlg = nullptr;
@@ -701,35 +701,35 @@ private:
     QString pivBase(const QString &letter, int nom) const;
     void pivSetNames(const QString &pref, QString *lsn, QString *akt, QString *bar, QString *erBar, QString *kv,
                      QString *aco) const;
-    int prnPivErBarRows(const QString &barFfn, const QList<int> &rows);
+    [[nodiscard]] int prnPivErBarRows(const QString &barFfn, const QList<int> &rows);
     QString pivAktFld(int row, const char *field) const;
-    bool pivRowOk(int row);
+    [[nodiscard]] bool pivRowOk(int row);
     void pivVibNames(int row);
-    int pivWriteBar(const QString &ffn, const QList<QByteArray> &recs);
+    [[nodiscard]] int pivWriteBar(const QString &ffn, const QList<QByteArray> &recs);
     BinTabDsr *need(const QString &table, const QString &text);
-    bool bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full = true);
-    bool makeDir(const QString &dir);
+    [[nodiscard]] bool bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full = true);
+    [[nodiscard]] bool makeDir(const QString &dir);
     BinTabDsr *ostPozOf(bool zal) const;
     TypeKfxDescr *zaprKfx() const;
     TypeKfxDescr *ostKfx() const;
     QString ostBinOfTxt(const QString &txtFfn) const;
-    bool downloadReply(const QString &kvit, const QString &xmlFfn);
+    [[nodiscard]] bool downloadReply(const QString &kvit, const QString &xmlFfn);
     QString spInniFfn() const;
     BinTabDsr *spSpiskiDsr() const;
-    bool alkZoAktiReady();
+    [[nodiscard]] bool alkZoAktiReady();
     void alkZoAktiReset(bool noAct);
-    int alkFiltr(bool beer, const QString &outFfn);
+    [[nodiscard]] int alkFiltr(bool beer, const QString &outFfn);
     void alkCounts();
     void alkVzalReset();
     // An acts file of one record made whole ("нет акта" when rebuilt);
     // false when it was rebuilt.
-    bool alkWholeActs(const QString &ffn, BinTabDsr *dsr);
-    int alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
+    [[nodiscard]] bool alkWholeActs(const QString &ffn, BinTabDsr *dsr);
+    [[nodiscard]] int alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
                       const QString &title, EgaisWinServices::KeyFn onKey);
     void alkShowKeyResult(EgaisWinServices::Table *t, int rc);
     QString alkSpisFld(const QString &field) const;
     QString perFld(const QString &field) const;
-    bool perOpen();
+    [[nodiscard]] bool perOpen();
     QString alkVzalFld(const QString &field) const;
 
 public:

@@ -34,7 +34,7 @@ public:
     EgaisAktWid(QWidget *parent, int *rc, const QString &window, bool formMode, const QString &aktiFile);
     ~EgaisAktWid() override;
 
-    int exec() override;
+    [[nodiscard]] int exec() override;
     void error(int kind, const QString &text) override;
     void reOutSta() override;
     QString getLastMsg() const override { return msgText; }
@@ -83,7 +83,7 @@ public slots:
     void errClick();
 
 private:
-    bool build(const QString &window, QWidget *parent);
+    [[nodiscard]] bool build(const QString &window, QWidget *parent);
     QString field(const QString &name) const;
     void fill();
     void focusTo(int i);

@@ -10,7 +10,7 @@ class EgaisWinServicesWin : public EgaisWinServices
 {
 public:
     Table *table(QWidget *parent, const TableSetup &setup, KeyFn onKey, KeyFn onSection, int *result) override;
-    int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
+    [[nodiscard]] int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
                 QWidget *parent) override;
     AktWindow *aktWindow(QWidget *parent, int *rc, const QString &window, bool formMode, const QString &aktiFile,
                          PkFn onKey) override;
@@ -21,12 +21,12 @@ public:
     Search *choice(QWidget *parent, BinTabDsr *dsr, const QString &view, const QString &window,
                    const QStringList &dopNames, std::function<void(int)> onDop, bool *ok) override;
     Editor *editor(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok) override;
-    int menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter) override;
-    int choose(QWidget *parent, const QString &title, const QStringList &items, const QString &placement,
+    [[nodiscard]] int menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter) override;
+    [[nodiscard]] int choose(QWidget *parent, const QString &title, const QStringList &items, const QString &placement,
                bool *ok) override;
-    int editRow(QWidget *parent, BinTabDsr *dsr, const QString &file, const QString &title, int *rc) override;
+    [[nodiscard]] int editRow(QWidget *parent, BinTabDsr *dsr, const QString &file, const QString &title, int *rc) override;
     QWidget *mainWin(QWidget *parent) override;
-    bool showWin(QWidget *w, bool on) override;
+    [[nodiscard]] bool showWin(QWidget *w, bool on) override;
 
     // Puts these windows behind EgaisWinServices::services.
     static void install();

@@ -39,7 +39,7 @@ class AvtRptZaprDialog
 public:
     virtual ~AvtRptZaprDialog() = default;
     // Runs it modally: 1 accepted (start anew or continue), 0 cancelled.
-    virtual int exec() = 0;
+    [[nodiscard]] virtual int exec() = 0;
 };
 
 class AvtRptServices
@@ -69,11 +69,11 @@ public:
     // End codes.
     enum { EndOk = 0, EndErr = 1, EndStop = 2, Running = 3, Unknown = 4 };
 
-    bool setWin(QWidget *parent, const QString &protFfn, const QString &statFfn, const QString &title,
+    [[nodiscard]] bool setWin(QWidget *parent, const QString &protFfn, const QString &statFfn, const QString &title,
                 bool *flagOstanov, bool ostanov);
     // The window without a title, a start time or files (the stock
     // object's runs set those themselves); always with the stop button.
-    bool openWin(QWidget *parent, bool ostanov);
+    [[nodiscard]] bool openWin(QWidget *parent, bool ostanov);
     void begExec();
     void setTitle(const QString &text);
     void setState(const QString &text);
@@ -85,7 +85,7 @@ public:
     void setEndCode(int code) { avtEndCode = code; }
     void wrStatAvtZapr();
     void rdStatAvtZapr();
-    int setAvtFromZapr();
+    [[nodiscard]] int setAvtFromZapr();
     QString getAvtname() const;
     void addSlAvtZaprStat(const QStringList &names) { avtStatS += names; }
     void setSlAvtZaprStat(const QStringList &names) { avtStatS = names; }

@@ -42,7 +42,7 @@ public:
     // Starts the link over the program's work folder: its settings tables,
     // their files and the discount directories; false when the link cannot
     // work (the reason in the log).
-    bool init(const QString& rabDir);
+    [[nodiscard]] bool init(const QString& rabDir);
     QString initDir;             // the work folder given to init
     // Fixed work files of the link: the FTP worker's two files in the work
     // folder, and the bonus and stock rests files in the private temporary
@@ -75,20 +75,20 @@ public:
     static const int ownChekRecs = 5000;
     void freeOwnChek();
     // The discount and bonus tables of the back office.
-    bool skdInit();
+    [[nodiscard]] bool skdInit();
     // The back office's column names of the discount directories.
     void fillSkdNames();
     // Options of the discount tables ("Опции", "Опции бонусных скидок") and
     // of the link ("Опции"), in their text form or as integers.
     QString getSkdOpt(const QString& key);
     QString getSkdBonOpt(const QString& key);
-    int getIntSkdBonOpt(const QString& key);
+    [[nodiscard]] int getIntSkdBonOpt(const QString& key);
     QString getOpt(const QString& name);
-    int getIntOpt(const QString& name);
+    [[nodiscard]] int getIntOpt(const QString& name);
     // A value of the relation "<group>/Параметры" of the descriptions.
     QString getDopParam(const QString& group, const QString& key);
-    bool putLastChek(const QByteArray&) { return true; }
-    bool putChek(int) { return true; }
+    [[nodiscard]] bool putLastChek(const QByteArray&) { return true; }
+    [[nodiscard]] bool putChek(int) { return true; }
     int dezCount = 0;            // countdown of the bonus-service queue
     BinTabDsr* bonDopDsr = nullptr;  // "Бонус. доп. карты"
     int dostCode = 257, dostStornoCode = 256;
@@ -97,12 +97,12 @@ public:
     void term();
     // The link's part of the shift close; 0 when done, else the reason in
     // getLastMsg.
-    virtual int smenRpt(ParaZI shift);
+    [[nodiscard]] virtual int smenRpt(ParaZI shift);
     // One shift journal of the data folder ("<kk><ii><zzzz>.jrn") unloaded
     // again as the back office's report, without or with its marking codes;
     // 0 when done, else the reason in getLastMsg.
-    virtual int luPutOneSmenJrn(const QString& name);
-    virtual int luPutOneSmenJrnMarki(const QString& name);
+    [[nodiscard]] virtual int luPutOneSmenJrn(const QString& name);
+    [[nodiscard]] virtual int luPutOneSmenJrnMarki(const QString& name);
     // ---- Messages of the operation in progress ----
     // Adds a message: code 0 information, other codes errors; 101 marks a
     // lost connection, 102 a failed file operation.
@@ -150,7 +150,7 @@ public:
     void delRptExecWin();
     bool isRptExecWin() const { return rptWin != nullptr; }
     // Opens the window when it is not shown, then sets its title; 0.
-    int termperrpt(const QString& title, QWidget* parent);
+    [[nodiscard]] int termperrpt(const QString& title, QWidget* parent);
     // Processes pending events once.
     void wait(int);
     // The text after key="..." up to the closing quote; empty when missing.
@@ -191,33 +191,33 @@ public:
     // The link's shift report names, added when not yet in the list, and
     // the report of one of them for a shift: 4 for a name not its own.
     virtual void getSmenReports(QStringList *list);
-    virtual int execSmenReport(const QString &name, ParaZI shift, QObject *window);
+    [[nodiscard]] virtual int execSmenReport(const QString &name, ParaZI shift, QObject *window);
     // The link's report names and the report of one of them: 4 for a name
     // not its own, -1 when it goes on and ends with snEndRpt.
     virtual void getReports(QStringList *list);
-    virtual int execReport(const QString &name, JrnCurCh *chek, QWidget *parent);
+    [[nodiscard]] virtual int execReport(const QString &name, JrnCurCh *chek, QWidget *parent);
     // ---- The report menu of the link ----
     // The 40 menu names in menu order.
     static const QStringList& menuNames();
     bool tstReports(const QString& name) const { return menuNames().contains(name); }
     // The link has no periodic reports: the list stays, running one gives 4.
     void getPerReports(QStringList* list) const { Q_UNUSED(list); }
-    int execPerReport(const QString& name) { Q_UNUSED(name); return 4; }
+    [[nodiscard]] int execPerReport(const QString& name) { Q_UNUSED(name); return 4; }
     int tstRptFtp() const { return 0; }
-    int blkORpskAvtRpt() { return 0; }
+    [[nodiscard]] int blkORpskAvtRpt() { return 0; }
     QString curRptName;          // the menu report running
     // Test reports of the report window: they run until cancelled, or 11 /
     // 21 progress steps of 11 waits; 0.
-    int rptTestDoOtm();
-    int rptTest10sec();
-    int rptTest20sec();
-    int rptTest(const QString& title, const QString& endText, int steps);
+    [[nodiscard]] int rptTestDoOtm();
+    [[nodiscard]] int rptTest10sec();
+    [[nodiscard]] int rptTest20sec();
+    [[nodiscard]] int rptTest(const QString& title, const QString& endText, int steps);
     // The pause of the link's waiting loops in ms; the program sleeps on a
     // waiting thread and lets window events run.
     std::function<void(int)> waitMs;
     // The server's listing of the login folder by the pattern of
     // "/dat/ftplistobr.txt": 0, 1 when it failed.
-    int testLIST();
+    [[nodiscard]] int testLIST();
     // ---- Inventory unload, manual unload and the stock rests window ----
     // The table window of the window floor over a work file (screens
     // "Выгрузка инвентаризации", "Ручная выгрузка") open now, if any.
@@ -232,20 +232,20 @@ public:
     QString getMsgText() const { return msgText; }
     // Opens the manual-unload window over the shift journals: rcRptCont,
     // else 1 with the reason; the report ends through snEndRpt.
-    int ruchVigr();
+    [[nodiscard]] int ruchVigr();
     void slRuchVigr(const QString& key, int row);
     QString ruchSfFn;            // the manual unload's work file
     // Opens the inventory unload window over the inventory documents:
     // rcRptCont, else 1 with the reason.
-    int vigrInvent();
-    bool creInvSf();
+    [[nodiscard]] int vigrInvent();
+    [[nodiscard]] bool creInvSf();
     void slVigrInvent(const QString& key, int row);
-    int luPutInvent(const QString& src);
-    int ftpPutInvent();
-    bool creInvFiles(bool head);
-    bool putInventLoc(const QString& name, bool head);
-    bool putInventFtp();
-    bool creInvFlag();
+    [[nodiscard]] int luPutInvent(const QString& src);
+    [[nodiscard]] int ftpPutInvent();
+    [[nodiscard]] bool creInvFiles(bool head);
+    [[nodiscard]] bool putInventLoc(const QString& name, bool head);
+    [[nodiscard]] bool putInventFtp();
+    [[nodiscard]] bool creInvFlag();
     void setInvUnld(const QString& name);
     QString invSfFn;             // the inventory unload's work file
     QString invDir;              // the inventory documents' folder, with "/"
@@ -255,29 +255,29 @@ public:
     // "Vrx: Получить остатки": the fetch (fetched runs when it ended, so the
     // caller's FTP lock is free before the window opens), the search window
     // and the print; 0, else 1 with the reason.
-    int getFtpOstatki(QWidget* parent, const std::function<void()>& fetched = {});
+    [[nodiscard]] int getFtpOstatki(QWidget* parent, const std::function<void()>& fetched = {});
     // Prints the stock rests table on the main register: 0, else 1.
-    int printRptOst();
+    [[nodiscard]] int printRptOst();
     int ostNom = 0;              // the register "товном" of the print
     // "ostatki.csv" of the load folder fetched into ostCsvFn: 0, else 1.
-    int ftpGetOstatki();
+    [[nodiscard]] int ftpGetOstatki();
     // The fetched file turned into the stock rests table: a new file
     // renamed over it when the conversion ended, so a failure keeps the
     // previous table; 0, else 1.
-    int ostToBin();
+    [[nodiscard]] int ostToBin();
     // The consignment-note and goods-receipt reports: 4 for a name not
     // theirs, 1 while the flow is not available.
     bool priemTtnOk = false, priemTovOk = false;
-    int priemTtnRpt(const QString& name);
-    int priemTovRpt(const QString& name);
+    [[nodiscard]] int priemTtnRpt(const QString& name);
+    [[nodiscard]] int priemTovRpt(const QString& name);
     // ---- The receipt flows' request windows ----
     // What a request window does after a key: nothing, show the typed text
     // in its input line, confirm, cancel.
     enum ReqAct { ReqNone = 0, ReqShow, ReqOk, ReqCancel };
     // Key rules of the invoice-data window (over tnzeText) and of the
     // confirmation window; the window floor hands every key to them.
-    int kskTnze(const QString& pk);
-    int kskZapr(const QString& pk);
+    [[nodiscard]] int kskTnze(const QString& pk);
+    [[nodiscard]] int kskZapr(const QString& pk);
     QString tnzeText;            // typed in the invoice-data window
     // The two windows as the window floor shows them modally: the caption
     // and prompt lines (out the input line's text), resp. title and text;
@@ -288,9 +288,9 @@ public:
     static ZaprWinHook setZaprWinHook(ZaprWinHook hook);
     // One value of a new invoice: 0 and the text, or 1 and an empty text
     // (also when no window is installed).
-    int priemTovNaklZaprosExec(const QString& caption, const QString& prompt, QString* text);
+    [[nodiscard]] int priemTovNaklZaprosExec(const QString& caption, const QString& prompt, QString* text);
     // A yes/no question: 0 yes, 1 no.
-    int priemZaprosExec(const QString& title, const QString& text);
+    [[nodiscard]] int priemZaprosExec(const QString& title, const QString& text);
     // ---- The request windows' build (window floor) ----
     // The window floor's maker builds one of the two windows for a link
     // (the invoice-data window when tnze, else the confirmation window) and
@@ -334,11 +334,11 @@ public:
     // The outside mark-check service's check of a mark with the INN and the
     // department of the goods: true when the service is not set up or
     // accepts the mark; otherwise its error code and text.
-    virtual bool domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text);
+    [[nodiscard]] virtual bool domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text);
     // The service's check and write-off of a mark: 0 done; without the
     // service 1 with the reason in getLastMsg.
-    virtual int domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text);
-    virtual int domOutMarkaIO(const QString& marka, const QString& inn, int otdel);
+    [[nodiscard]] virtual int domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text);
+    [[nodiscard]] virtual int domOutMarkaIO(const QString& marka, const QString& inn, int otdel);
     // ----------------------------------------------------------------------
 
     // --- What the back-office FTP worker uses of the link ----------------
@@ -393,16 +393,16 @@ public:
     void setFlRabota(bool on) { flRabota = on; }
     // Working files for an FTP load: the private temporary folder, the
     // local load file and the error file in that folder.
-    virtual bool setRabFilesForFtp(int mode);
+    [[nodiscard]] virtual bool setRabFilesForFtp(int mode);
     // Forms the directories from the local load file; errors go to
     // "tmp_err.txt" in the temporary folder.
-    virtual bool getSpravLoc();
+    [[nodiscard]] virtual bool getSpravLoc();
     // One trimmed record line of the load.
     void dispatchLine(const QString& line, int lineNo);
     void unknownLine(const QString& line, int lineNo, bool dop);
     // The replacement steps after a valid load; headLen is the byte length
     // of the error file's heading.
-    bool applyLoad(qint64 headLen);
+    [[nodiscard]] bool applyLoad(qint64 headLen);
     // ---- Load sources: the exchange folder, a USB stick, the FTP server ----
     QString usbDir = QStringLiteral("/mnt/usb");   // where the stick is mounted
     // The paths of the load or unload being prepared.
@@ -416,30 +416,30 @@ public:
     static FolderChoiceHook setFolderChoiceHook(FolderChoiceHook hook);
     // The paths of a source ("Лок", "USB", "FTP") for a load (mode 0) or an
     // unload folder (mode 2); false with the message when they are not there.
-    bool setRabFiles(const QString& src, int mode);
+    [[nodiscard]] bool setRabFiles(const QString& src, int mode);
     // A load from the folder or the stick: 0 loaded, 1 not.
-    int luGetSprav(const QString& src);
+    [[nodiscard]] int luGetSprav(const QString& src);
     // The folder's error file and the load-file action after a single load.
-    bool luLdFileExec();
+    [[nodiscard]] bool luLdFileExec();
     // A load over FTP: 0 loaded, 1 not, 10 no connection, 12 the load file
     // not deleted on the server.
-    int ftpGetSprav();
+    [[nodiscard]] int ftpGetSprav();
     // The load file fetched into local (the connection open): 0, 3 listing
     // or reading failed, 6 no flag, 9 the flag not deleted, 13 no file.
-    int load(const QString& local);
-    bool loadStar(const QString& local);
+    [[nodiscard]] int load(const QString& local);
+    [[nodiscard]] bool loadStar(const QString& local);
     // One file fetched from the server; true when it failed (err gets the
     // transport's code, 7 a missing file).
-    bool zagrFn(const QString& remote, const QString& local, bool del, bool reportMissing, int* err);
-    int test();
+    [[nodiscard]] bool zagrFn(const QString& remote, const QString& local, bool del, bool reportMissing, int* err);
+    [[nodiscard]] int test();
     // The stick's folder chosen by the operator when the unload folder ends
     // with "/*": 1 when none was chosen.
-    int viborPapki();
+    [[nodiscard]] int viborPapki();
     // Writes a file for the back office whole: the name + ".part" first,
     // renamed over the target when complete.
-    static bool putWhole(const QString& target, const QByteArray& bytes);
-    int ftpLoadAction(const QString& loadName, const QString& errName, bool loaded);
-    bool mountUsb();
+    [[nodiscard]] static bool putWhole(const QString& target, const QByteArray& bytes);
+    [[nodiscard]] int ftpLoadAction(const QString& loadName, const QString& errName, bool loaded);
+    [[nodiscard]] bool mountUsb();
     void umountUsb();
 
     // ---- Journal unload to the folder, a USB stick or the FTP server ----
@@ -459,69 +459,69 @@ public:
     qint64 unldBaseSize = 0;
     QDateTime unldBaseTime;
     int getStarNomCurZ() const;
-    bool setVigrRabDir(const QString& kind);
+    [[nodiscard]] bool setVigrRabDir(const QString& kind);
     void setVigrRabFiles(const QString& kind);
     // Reads a request: 0 refused, 1 journals listed, 2 a receipt range.
-    int flagToJrn(const QString& path);
+    [[nodiscard]] int flagToJrn(const QString& path);
     void clearUnldJrn();
-    bool creUnldJrnFile();
-    bool putSmenJrnLoc(const ParaZI& zi);
+    [[nodiscard]] bool creUnldJrnFile();
+    [[nodiscard]] bool putSmenJrnLoc(const ParaZI& zi);
     // One journal's lines (or mark lines) added to the run's text whole;
     // false (nothing added) when it cannot be read or built.
-    bool putSmenJrnFrpt(const ParaZI& zi, const QString& jrnName, bool marks);
-    bool putChekJrnLoc(const ParaZI& range);
+    [[nodiscard]] bool putSmenJrnFrpt(const ParaZI& zi, const QString& jrnName, bool marks);
+    [[nodiscard]] bool putChekJrnLoc(const ParaZI& range);
     // The run's text into the file whole; checkBase refuses when the file
     // changed since it was read.
-    bool commitUnld(const QString& file, bool checkBase);
-    bool creUnldFlag();
+    [[nodiscard]] bool commitUnld(const QString& file, bool checkBase);
+    [[nodiscard]] bool creUnldFlag();
     void setJrnUnld(const ParaZI& zi);
-    int writeRun(const QString& kind, bool add);
-    int luPutSmenJrn(const QString& kind, bool onlyNew);
-    int luAddSmenJrn(const QString& kind, const QString& file);
-    int luPutUnldSmenJrn(const QString& kind);
-    int luPutAllSmenJrn(const QString& kind);
-    int luPutFlagSmenJrn(const QString& kind);
-    int luPutSmenJrnSmen(const QString& kind);
-    int luPutUnldSmenJrnSmen(const QString& kind);
-    int putOne(const QString& name, bool marks);
+    [[nodiscard]] int writeRun(const QString& kind, bool add);
+    [[nodiscard]] int luPutSmenJrn(const QString& kind, bool onlyNew);
+    [[nodiscard]] int luAddSmenJrn(const QString& kind, const QString& file);
+    [[nodiscard]] int luPutUnldSmenJrn(const QString& kind);
+    [[nodiscard]] int luPutAllSmenJrn(const QString& kind);
+    [[nodiscard]] int luPutFlagSmenJrn(const QString& kind);
+    [[nodiscard]] int luPutSmenJrnSmen(const QString& kind);
+    [[nodiscard]] int luPutUnldSmenJrnSmen(const QString& kind);
+    [[nodiscard]] int putOne(const QString& name, bool marks);
     // The FTP run: non-zero when done.
-    int putSmenJrnFtp();
-    int ftpPutSmenJrn(bool onlyNew);
-    int ftpPutUnldSmenJrn();
-    int ftpPutAllSmenJrn();
-    int ftpPutFlagSmenJrn();
-    int ftpPutUnldSmenJrnSmen();
-    int ftpTestFlag();
-    int ftpTestFile();
+    [[nodiscard]] int putSmenJrnFtp();
+    [[nodiscard]] int ftpPutSmenJrn(bool onlyNew);
+    [[nodiscard]] int ftpPutUnldSmenJrn();
+    [[nodiscard]] int ftpPutAllSmenJrn();
+    [[nodiscard]] int ftpPutFlagSmenJrn();
+    [[nodiscard]] int ftpPutUnldSmenJrnSmen();
+    [[nodiscard]] int ftpTestFlag();
+    [[nodiscard]] int ftpTestFile();
     // A local file sent whole under the remote name: 0, or 3.
-    int unloadEnd(const QString& remote, const QString& local);
+    [[nodiscard]] int unloadEnd(const QString& remote, const QString& local);
     QString xrptFile() const;
-    int luPutXrpt();
-    int vigrXrpt();
-    int delXrpt();
+    [[nodiscard]] int luPutXrpt();
+    [[nodiscard]] int vigrXrpt();
+    [[nodiscard]] int delXrpt();
     // The sales report of the current shift; its file beside the X report's.
-    int luPutSrpt();
+    [[nodiscard]] int luPutSrpt();
     QString srptFile;
     // Sends the named files of `folder` (the unload folder when empty) to the
     // server's unload folder; the folder is an argument so that another
     // operation run from the event loop during the upload never sees a
     // moved unload folder.
-    int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt,
+    [[nodiscard]] int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt,
                    const QString& folder = QString());
     // The local unload folder, where the discount system leaves its
     // questionnaires and bonus files for the back office (DusKorvexSkd.cpp).
     QString getRabSmenDir() const;
     // The FTP exchange slot: 0 taken, 1 busy (the caller's message).
-    int begDkvFtp(const QString& name, const QString& caller);
+    [[nodiscard]] int begDkvFtp(const QString& name, const QString& caller);
     // The accumulated bonus of a card from the server's "bonus.csv": 0 found,
     // 1 not found or the fetch failed (sum 0), 2 the FTP slot is busy.
-    int getBknDopNak(const QString& card, int* sum, QWidget* parent);
+    [[nodiscard]] int getBknDopNak(const QString& card, int* sum, QWidget* parent);
     // Fetches "bonus.csv" into its local copy; true when the fetch failed.
-    bool ftpGetBknDop();
+    [[nodiscard]] bool ftpGetBknDop();
     // The card's sum from the local copy; false when absent or no number.
-    bool bknDopToNak(const QString& card, int* sum);
+    [[nodiscard]] bool bknDopToNak(const QString& card, int* sum);
     bool getFlFtp() const;
-    bool setFlFtp(bool on);
+    [[nodiscard]] bool setFlFtp(bool on);
     void ftpClose();
 
     // ---- The directory load file ----
@@ -557,7 +557,7 @@ public:
     QString dostPrefix = QStringLiteral(">$");   // "префикс цен товаров для доставки"
     bool hasKasTab = true;       // the link has its cashier table: ">&" lines are requisites
     // Opens a work file empty; false with the message when it cannot.
-    bool creSpravFile(QFile* file, const QString& kind);
+    [[nodiscard]] bool creSpravFile(QFile* file, const QString& kind);
     // Appends text and CR LF to the load's error file.
     void copyMsgToErrFile(const QString& text);
     // Appends a title and then every line of a file that is not empty (the
@@ -575,13 +575,13 @@ public:
     QString workPath(const QString& id) const { return workDir + QStringLiteral("/tmp_") + id + QStringLiteral(".txt"); }
     // Opens the work file of an id empty for the load; false with the
     // message when it cannot.
-    bool creSpravFileStream(const QString& id, const QString& kind);
+    [[nodiscard]] bool creSpravFileStream(const QString& id, const QString& kind);
     // Appends a line and CR LF to the open work file of an id.
     void workLine(const QString& id, const QString& line);
     bool workOpen(const QString& id) const { return workTs.contains(id); }
     // Closes the work files; false (with the message) when one of them was
     // not written whole.
-    bool closeWorkFiles();
+    [[nodiscard]] bool closeWorkFiles();
     // Appends an error text (with its own line ends) to the load's error file.
     void errOut(const QString& text);
     // One record line of each kind; n its line number in the load file.
@@ -603,7 +603,7 @@ public:
     void procToTs(const QString& line, int n);
     void dopSkdToTs(const QString& line, int n);
     // 1 when the option is known and stored, else 0.
-    int toParam(const QString& line, int n);
+    [[nodiscard]] int toParam(const QString& line, int n);
     // The weight-barcode work line; empty and ok false on any error.
     QString vesToStr(const QString& line, int n, bool* ok);
     QString vesError(const QString& line, int n, bool* ok, const QList<bool>& good, const QStringList& f);
@@ -614,9 +614,9 @@ public:
     void attrErr(const QString& line, int n, const QString& reason);
     void zpaErr(const QString& line, int n, const QString& reason);
     // Work file to binary table file: 1 on success.
-    int redukcPdc(const QString& src, const QString& dst, const QString& err);
-    int redukcDostTov(const QString& src, const QString& dst, const QString& err);
-    int redukcPrhKgt(const QString& src, const QString& dst, const QString& err);
+    [[nodiscard]] int redukcPdc(const QString& src, const QString& dst, const QString& err);
+    [[nodiscard]] int redukcDostTov(const QString& src, const QString& dst, const QString& err);
+    [[nodiscard]] int redukcPrhKgt(const QString& src, const QString& dst, const QString& err);
     // The automatic procedures "Lds", "Udj", "Udx" ("Uds" has a type only).
     QString getTipAvtProc(const QString& id) const;
     QString getTipAvt(const QString& id) const;
@@ -641,25 +641,25 @@ public:
     BinTabDsr* optDsr = nullptr;
 
     // ---- Directory replacement ----
-    bool setSpravTov();
-    int setSpravGrp();
-    int setSpravPdc();
-    int setSpravKas();
-    int setSpravRekvOfd();
-    bool setSpravWgtBar();
-    int setSpravUpk();
-    int setSpravSkd(const QString& id, const QString& title, BinTabDsr* layout, const QString& tabFn, bool whole);
+    [[nodiscard]] bool setSpravTov();
+    [[nodiscard]] int setSpravGrp();
+    [[nodiscard]] int setSpravPdc();
+    [[nodiscard]] int setSpravKas();
+    [[nodiscard]] int setSpravRekvOfd();
+    [[nodiscard]] bool setSpravWgtBar();
+    [[nodiscard]] int setSpravUpk();
+    [[nodiscard]] int setSpravSkd(const QString& id, const QString& title, BinTabDsr* layout, const QString& tabFn, bool whole);
     // The alcohol attributes and sale bans of a load: 1 on success.
-    int setSpravAttr();
-    int setSpravZpa();
-    int setSpravPrhKgt();
-    int setSpravDostTov();
+    [[nodiscard]] int setSpravAttr();
+    [[nodiscard]] int setSpravZpa();
+    [[nodiscard]] int setSpravPrhKgt();
+    [[nodiscard]] int setSpravDostTov();
     QString sortSpravPdc(const QString& file, bool* ok);
     QString sortSpravUpk(const QString& file, bool* ok);
     QString sortSpravZpa(const QString& file, bool* ok);
     QString sortSpravSkd(const QString& id, const QString& title, BinTabDsr* layout, const QString& tabFn, bool* ok);
-    bool clrSpravPdc();
-    bool clrSpravUpk();
+    [[nodiscard]] bool clrSpravPdc();
+    [[nodiscard]] bool clrSpravUpk();
     // One discount directory: its id, title, layout and table file.
     struct SkdDir
     {
@@ -683,20 +683,20 @@ public:
     QString tabPath(const QString& fn) const;
     // Writes a table whole (the old content kept as backup first); false
     // leaves the table as it was.
-    bool putTable(const QString& fn, const QByteArray& recs, const QString& backup);
+    [[nodiscard]] bool putTable(const QString& fn, const QByteArray& recs, const QString& backup);
     // Records of a layout from a work file; bad lines reported into err.
     // False when a line failed or the operator cancelled.
-    bool txtToRecs(const QString& src, BinTabDsr* dsr, TextStream* err, QByteArray* recs, const QString& title,
+    [[nodiscard]] bool txtToRecs(const QString& src, BinTabDsr* dsr, TextStream* err, QByteArray* recs, const QString& title,
                    qint64 total, bool withType);
     // After a directory's conversion: the work and error files go when it
     // converted, else the error file goes into the log and the load's error
     // file; true when the binary file has something to apply.
-    bool convDone(bool conv, const QString& txt, const QString& bin, const QString& err, const QString& what);
+    [[nodiscard]] bool convDone(bool conv, const QString& txt, const QString& bin, const QString& err, const QString& what);
     // A directory's error file into the log and the load's error file.
     void errFileToLoad(const QString& errFile, const QString& title);
     // Merges sorted records into a table by the keys and writes it whole:
     // 0 done, 1 the merge failed (err), 2 the table was not written.
-    int mergeTable(const QString& fn, BinTabDsr* dsr, QByteArray recs, const QList<BinFldDsr*>& keys, int mode,
+    [[nodiscard]] int mergeTable(const QString& fn, BinTabDsr* dsr, QByteArray recs, const QList<BinFldDsr*>& keys, int mode,
                    const QString& newFile, const QString& backup, QString* err);
     QList<BinFldDsr*> upkKeys() const;
     QByteArray alkRecs;          // the whole "Алкоголь" table
@@ -720,24 +720,24 @@ public slots:
 public:
 
     // Complete numbered sets (load, flag and error name) among the names.
-    virtual int getStarList(const QStringList& names);
+    [[nodiscard]] virtual int getStarList(const QStringList& names);
     // Working folder and a new empty local unload file for an FTP unload.
-    virtual bool setVigrRabDirFtp(const QString& localFile);
-    virtual bool setVigrRabFilesFtp();
+    [[nodiscard]] virtual bool setVigrRabDirFtp(const QString& localFile);
+    [[nodiscard]] virtual bool setVigrRabFilesFtp();
     // True when the file's first line begins with '@' (taken by the back office).
-    virtual bool testUnldFile(const QString& path);
+    [[nodiscard]] virtual bool testUnldFile(const QString& path);
     virtual int getStarNom(const QList<ParaZI>& list) const;
     // The bonus service's queue (DusKorvexDez.cpp): its length, and its
     // sending through the discount system (0 when sent; the time of that
     // send is kept).
-    int getDezCount();
-    virtual int testChangeDirDez();
+    [[nodiscard]] int getDezCount();
+    [[nodiscard]] virtual int testChangeDirDez();
     QDateTime dezLastSend;
     // A bonus-options file written with the shorter layout of before (its
     // one row cut short) gets the fields added since at their defaults.
     void upgradeBonOptFile();
     // The link keeps its own bonus cards ("Локальные карты" is "+").
-    bool isBon();
+    [[nodiscard]] bool isBon();
     // ----------------------------------------------------------------------
     // ---- Deliveries, as the open receipt reads them ----
     // The last delivery number of the current shift (0 after the shift opens).
@@ -747,7 +747,7 @@ public:
     // The quantity (thousandths) may be sold for the goods: any whole
     // number, a fraction only for fractional goods while
     // "Контроль продажи дробного количества" is on.
-    virtual bool testDrobnKol(qint64 kol, QByteArray* tov);
+    [[nodiscard]] virtual bool testDrobnKol(qint64 kol, QByteArray* tov);
     // Network operations are banned: the retry interval goes to sec.
     bool ifNetZapret(int* sec, const QString& oper) const;
     void putDostSmenLast(int n) { dostSmenLast = n; }
@@ -765,21 +765,21 @@ public:
     QStringList udalFilters;
     // The delivery price of goods by barcode or code in "Доставка:товары"
     // (DusKorvexDost.cpp): 0 and the price when found, 1 when not.
-    int findDostTov(const QString& text, int* price);
+    [[nodiscard]] int findDostTov(const QString& text, int* price);
     // The delivery storno of the open receipt: the discount system's
     // "Сторно доставки".
     virtual void stornoDost(JrnCurCh* chek);
     // Empties the file of "Доставка:товары"; false when it cannot be opened.
-    bool clrSpravDostTov();
+    [[nodiscard]] bool clrSpravDostTov();
     // ---- Sellers ("Продавцы") ----
     // The seller of the position just entered / of the receipt before it
     // closes, as the options "ОбязательныйВыборПродавца" and
     // "ВыбиратьПродавца" ask; false with the reason in getLastMsg.
-    virtual bool dopPos(JrnCurCh* chek, QWidget* parent);
-    virtual bool dopChek(JrnCurCh* chek, QWidget* parent);
+    [[nodiscard]] virtual bool dopPos(JrnCurCh* chek, QWidget* parent);
+    [[nodiscard]] virtual bool dopChek(JrnCurCh* chek, QWidget* parent);
     // Asks for the seller ("СпособВыбораПродавца": 0 the list, 1 the code)
     // and writes its record; the row chosen or -1.
-    int pdcVibor(JrnCurCh* chek, const QString& oper);
+    [[nodiscard]] int pdcVibor(JrnCurCh* chek, const QString& oper);
     // The "PDCPOS"/"PDCCHK" record of a row of "Продавцы"; nothing for -1.
     void pdcToJrn(JrnCurCh* chek, int row, const QString& oper);
     // The receipt already names its seller ("PDCCHK").
@@ -796,7 +796,7 @@ public:
     QWidget* pdcParent = nullptr;   // the parent of the last dopPos / dopChek
     // One section of the link's print template for a table record on the
     // main register: 0, or the register's first error.
-    int printLines(const QByteArray& rec, int n);
+    [[nodiscard]] int printLines(const QByteArray& rec, int n);
     // A key for the entry line of the document windows, added to the line's
     // text in buf: a named key (code -1) "PERIOD", "00" or a digit, else a
     // character code 32..255; false when it is not taken.
@@ -824,9 +824,9 @@ public:
     // The keg directory file "Кеги пива" (DusKorvexKeg.cpp): once bound, the
     // list above is read from it before each use and written back whole
     // after each change; a link without the file keeps the list alone.
-    bool initKegpiv();
+    [[nodiscard]] bool initKegpiv();
     void kegpivLoad();
-    bool kegpivSave();
+    [[nodiscard]] bool kegpivSave();
     BinTabDsr* kegDsr = nullptr;
     QString kegFn;
     // The goods name of a keg row's goods code (empty when unknown).
@@ -834,13 +834,13 @@ public:
     // The coefficient of the unit of measure of a barcode (a keg's volume),
     // -1 when there is none (the reason in getLastMsg); the units found are
     // kept for creEdIzmTov.
-    virtual int findEdIzmKoeffBar(const QByteArray& barcode);
-    int findEdIzmKoeffTov(const QByteArray& code);
+    [[nodiscard]] virtual int findEdIzmKoeffBar(const QByteArray& barcode);
+    [[nodiscard]] int findEdIzmKoeffTov(const QByteArray& code);
     // The single unit row of a goods barcode or code (ok false, with the
     // reason in getLastMsg, for a bad key, none or more than one); its
     // coefficient, -1 when there is not exactly one.
     QByteArray findEdIzm(const QByteArray& key, bool* ok, bool byBarcode);
-    int findEdIzmKoeff(const QByteArray& key, bool byBarcode);
+    [[nodiscard]] int findEdIzmKoeff(const QByteArray& key, bool byBarcode);
     // The coefficient of a row of the last look-up; 0 out of range.
     int getLastKoeff(int n) const;
     // The first connected keg of a goods code: its mark as 8-bit text (empty
@@ -849,16 +849,16 @@ public:
     // The next keg of the code after *row, the same way.
     virtual QByteArray findNextKegpiv(const QByteArray& code, int* row, int* count, QString* marka);
     // Row of the keg with that mark, -1 none.
-    virtual int findKegpivMarka(const QString& marka);
-    virtual int getOstKegpiv(int row);
-    virtual int getVolKegpiv(int row);
+    [[nodiscard]] virtual int findKegpivMarka(const QString& marka);
+    [[nodiscard]] virtual int getOstKegpiv(int row);
+    [[nodiscard]] virtual int getVolKegpiv(int row);
     // Stores a keg's remainder; 0 on success.
-    virtual int setOstKegpiv(int row, int ost);
+    [[nodiscard]] virtual int setOstKegpiv(int row, int ost);
     virtual QString getMarkaKegpiv(int row);
     virtual QString getTeg1265Kegpiv(int row);
     virtual QString getSrokKegpiv(int row);
     virtual QString getAddKegpiv(int row);
-    virtual int getErrCodeKegpiv(int row);
+    [[nodiscard]] virtual int getErrCodeKegpiv(int row);
     QString getErrTextKegpiv(int row);
     // The connection time in a tag 1265 text: the ten digits after "Time="
     // as Unix seconds, "dd.MM.yy hh:mm" local; empty without "Time=".
@@ -883,7 +883,7 @@ public:
                        const QString& teg1265);
     // The keg-opening report of the mark-check service: 0 without it; the
     // service's code and text in the out values.
-    int domKgopenMarka(JrnCurCh* chek, int* code, QString* text);
+    [[nodiscard]] int domKgopenMarka(JrnCurCh* chek, int* code, QString* text);
     // The keg dialog, reached through the window floor's hook: whether it
     // was built, its result (code, text), the keg operation record, the goods
     // line, the permit check (code, text), the mark and the tag 1265 text.
@@ -901,16 +901,16 @@ public:
     // "Vrx: Подключение кеги" / "Vrx: Отключение кеги" from the cashier's
     // mode: the keg dialog, then the kind-40 or kind-41 receipt; 0 done,
     // else the code with the reason in getLastMsg.
-    int addKegpiv(JrnCurCh* chek, QWidget* parent);
-    int delKegpiv(JrnCurCh* chek, QWidget* parent);
-    int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
+    [[nodiscard]] int addKegpiv(JrnCurCh* chek, QWidget* parent);
+    [[nodiscard]] int delKegpiv(JrnCurCh* chek, QWidget* parent);
+    [[nodiscard]] int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
     // Disconnects the first emptied keg whose goods have another keg
     // connected: its kind-41 receipt and its row removed; 1 done, 0 none.
-    virtual int delKegOst0(JrnCurCh* chek);
+    [[nodiscard]] virtual int delKegOst0(JrnCurCh* chek);
     // The rules of "Запрет продажи алкоголя" for that goods at the start of
     // the receipt: 2 when the table has no rows, 1 when a rule bans the
     // sale, else 0. The goods' own kind code (attribute 22) is tested.
-    virtual int testAlkVremProd(QByteArray* tov);
+    [[nodiscard]] virtual int testAlkVremProd(QByteArray* tov);
     // The start of the current receipt, installed by the start-up; the
     // current date and time when none is installed or none is set.
     static std::function<QDateTime()> begChekClock;
@@ -931,64 +931,64 @@ public:
     QStringList getDomInvErr() const;
     // The service's write-off of a sold mark, for goods whose marking sign
     // names "ПЧЗ"; 0 without the service or for other goods.
-    int domOutMarka(const QString& marka, const QByteArray& tov);
+    [[nodiscard]] int domOutMarka(const QString& marka, const QByteArray& tov);
     // Sends the service's mark unload files of the data folder over FTP
     // (markers ".jsoo"/".txo"); 0.
-    int vigrDom();
+    [[nodiscard]] int vigrDom();
     // Fetches the service's marks directory from the load folder (deleted
     // there once fetched), loads it and sends its error file back; 0 when
     // the server has none.
-    int ftpGetDomMrkSprav();
+    [[nodiscard]] int ftpGetDomMrkSprav();
     // The questionnaires "anketa*.txt" of the unload folder not yet sent
     // (no ".txo" marker) over FTP; 0 when none. The second sends them all.
-    int vigrAnketa();
-    int vigrAnketaVse();
+    [[nodiscard]] int vigrAnketa();
+    [[nodiscard]] int vigrAnketaVse();
     // The bonus receipt and shift files ("*.bon", "*.bnn") of the unload
     // folder over FTP, each deleted once sent; 0 when bonuses are off or
     // there is none.
-    int vigrBonus();
+    [[nodiscard]] int vigrBonus();
 
     // ---- Goods receipt by invoice (DusKorvexPriemTov*.cpp) ----
     // Start-up of the flow: its tables, options and exchange folder; true
     // when it failed (the flow then stays unavailable).
-    bool priemTovRptInit();
+    [[nodiscard]] bool priemTovRptInit();
     // The invoice window: 0, 1 when it did not open.
-    int priemTovPriem();
+    [[nodiscard]] int priemTovPriem();
     // Rebuilds the invoice list from the goods files of the exchange
     // folder; 0.
-    int priemTovCreNakl();
+    [[nodiscard]] int priemTovCreNakl();
     // The first list row of that counterparty code and number, or -1.
-    int priemTovFindNakl(const QString& kod, const QString& nom);
+    [[nodiscard]] int priemTovFindNakl(const QString& kod, const QString& nom);
     // The first counterparty whose barcode or code is the key: 0 and its
     // row, else 1 with "Нет такого контрагента: %1".
-    int priemTovKgtFind(const QString& key, int* row);
+    [[nodiscard]] int priemTovKgtFind(const QString& key, int* row);
     void priemTovNaklProc(const QString& pk, int row);
     // The goods window of an invoice row: 0, else 1.
-    int priemTovPriemTov(int row);
+    [[nodiscard]] int priemTovPriemTov(int row);
     void priemTovTovProc(const QString& pk, int row);
     // The first goods line whose code or barcode is the key, or -1.
-    int priemTovTovFindTovTov(const QString& key);
+    [[nodiscard]] int priemTovTovFindTovTov(const QString& key);
     // The goods record of a key appended to rec: false when found.
-    bool priemTovTovFindSprTov(const QString& key, QByteArray* rec);
-    int priemTovTovDobav(const QByteArray& tovRec);
-    int priemTovTovDobavUndef(const QString& key);
+    [[nodiscard]] bool priemTovTovFindSprTov(const QString& key, QByteArray* rec);
+    [[nodiscard]] int priemTovTovDobav(const QByteArray& tovRec);
+    [[nodiscard]] int priemTovTovDobavUndef(const QString& key);
     // The confirmation window: 0 when the operator answers yes.
-    int priemAddTovTov(const QString& text);
+    [[nodiscard]] int priemAddTovTov(const QString& text);
     // Sets the names of an invoice row's files; the goods file name.
     QString priemTovTovFileName(int row);
     // The invoice row's goods file bound and created when missing / deleted:
     // 0, else 1 with the reason.
-    int priemTovCreTov(int row);
-    int priemTovDelTov(int row);
-    bool clrSpravPrhKgt();
+    [[nodiscard]] int priemTovCreTov(int row);
+    [[nodiscard]] int priemTovDelTov(int row);
+    [[nodiscard]] bool clrSpravPrhKgt();
     // A counterparty code or invoice number usable inside a file name.
-    static bool prhNameOk(const QString& part, bool isKod);
+    [[nodiscard]] static bool prhNameOk(const QString& part, bool isKod);
     // A key typed into the window's input line (addChar): false when it is
     // not a typing key.
-    bool prhTypeKey(class DusKorvexTabWin* w, const QString& pk);
+    [[nodiscard]] bool prhTypeKey(class DusKorvexTabWin* w, const QString& pk);
     // The keys the invoice and goods windows handle alike: "ROW" (the row
     // becomes *curRow), a typing key, "OTMVVOD". False for any other key.
-    bool prhLineKey(class DusKorvexTabWin* w, const QString& pk, int row, int* curRow);
+    [[nodiscard]] bool prhLineKey(class DusKorvexTabWin* w, const QString& pk, int row, int* curRow);
     // The trimmed text of the input line, which is emptied.
     static QString prhTakeInput(class DusKorvexTabWin* w);
     // A key of one of the two windows, dropped while the previous key of
@@ -997,10 +997,10 @@ public:
     // The invoice unload: written as the ".prh" text file, sent over FTP
     // with "тип выгрузки" "FTP", else left in the exchange folder.
     void priemTovNaklVigruz();
-    int priemTovNaklUnld();
-    int priemTovFormUnldFile();
-    int ftpPriemTovUnld();
-    int ftpPriemTovUnldProc();
+    [[nodiscard]] int priemTovNaklUnld();
+    [[nodiscard]] int priemTovFormUnldFile();
+    [[nodiscard]] int ftpPriemTovUnld();
+    [[nodiscard]] int ftpPriemTovUnldProc();
     BinTabDsr *prhNaklDsr = nullptr, *prhTovDsr = nullptr;
     QString prhDir, prhNaklFn;               // exchange folder, invoice list
     QString prhTovName, prhTovFn, prhUnldName, prhUnldFn, prhProFn, prhCaption;
@@ -1052,7 +1052,7 @@ public:
     bool busyLoc = false, busyFtp = false;
     // The FTP slot as the link's operations take it: inside a watcher job
     // the slot the watcher holds is theirs.
-    bool ftpSlotBeg(const QString& name);
+    [[nodiscard]] bool ftpSlotBeg(const QString& name);
     void ftpSlotEnd(const QString& name);
     QString ftpWatchOwner;
     // Size, modification time and digest of a load file.
@@ -1085,33 +1085,33 @@ public:
     QString ttnDsrName, ttnSection, ttnDir, ttnFn;
     BinTabDsr* ttnDsr = nullptr;
     // Reads the options, prepares the folder and the list: 0 ready, 1 not.
-    int priemTtnRptInit();
+    [[nodiscard]] int priemTtnRptInit();
     // The three reports: the acceptance window, the refresh, the return.
-    int priemTtnPriem();
-    int priemTtnLoad();
-    int priemTtnUnld();
+    [[nodiscard]] int priemTtnPriem();
+    [[nodiscard]] int priemTtnLoad();
+    [[nodiscard]] int priemTtnUnld();
     // The FTP download of this desk's notes, under the exchange slot: 0, 1.
-    int ftpPriemTtnLoad();
-    int ftpPriemTtnLoadProc();
+    [[nodiscard]] int ftpPriemTtnLoad();
+    [[nodiscard]] int ftpPriemTtnLoadProc();
     // The bare names of a server listing that are notes of this desk.
     QStringList priemTtnGetInp(const QStringList& names) const;
     // The upload of the named output files; true only when the exchange
     // slot was refused.
-    bool ftpPriemTtnUnld(const QStringList& names);
+    [[nodiscard]] bool ftpPriemTtnUnld(const QStringList& names);
     void ftpPriemTtnUnldProc(const QStringList& names);
     // Drops every confirmed record; 0.
-    int udalPriemTtnUnld();
+    [[nodiscard]] int udalPriemTtnUnld();
     // A note by barcode or number: 0 found (row set), 1 not found or not
     // added, 2 a listed barcode searched again.
-    int priemTtnFind(const QString& key, int* row);
-    int priemTtnFindTab(const QString& key);
-    int priemTtnDobav(const QString& id, const QString& barcode);
+    [[nodiscard]] int priemTtnFind(const QString& key, int* row);
+    [[nodiscard]] int priemTtnFindTab(const QString& key);
+    [[nodiscard]] int priemTtnDobav(const QString& id, const QString& barcode);
     // Plain files of the note folder with the input / output extension.
     QStringList priemTtnListLoad() const;
     QStringList priemTtnListForUnld() const;
     void priemTtnDelMis();
-    int priemTtnCreAll();
-    bool priemTtnListed(const QString& id, const QString& line);
+    [[nodiscard]] int priemTtnCreAll();
+    [[nodiscard]] bool priemTtnListed(const QString& id, const QString& line);
     // The desk's filter ("kk" replaced by the desk number) and the
     // identifier of a note file (at most its name without the extension).
     QString priemTtnFilter() const;
@@ -1122,7 +1122,7 @@ public:
     QString priemTtnFld(int row, const QString& field) const;
     // A name that stays in its folder: not empty, no separator, "..", ':'
     // or control character.
-    static bool isBareFileName(const QString& name);
+    [[nodiscard]] static bool isBareFileName(const QString& name);
     class DusKorvexTabWin* ttnWin = nullptr;   // the acceptance window while open
     QByteArray ttnBuf;           // typed into its input line
     int ttnRow = 0;              // its current row
@@ -1149,18 +1149,18 @@ signals:
     void sgBknDopNak(QString card);
 
 private:
-    bool locJobBeg();
+    [[nodiscard]] bool locJobBeg();
     void locJobEnd(QDateTime* last);
-    bool ftpJobBeg();
+    [[nodiscard]] bool ftpJobBeg();
     void ftpJobEnd(QDateTime* last);
-    int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
-    bool pdcAsk(JrnCurCh* chek, const QString& oper);
-    int setSpravKasOf(bool rekv);
-    int setSpravAlk(bool zpa);
+    [[nodiscard]] int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
+    [[nodiscard]] bool pdcAsk(JrnCurCh* chek, const QString& oper);
+    [[nodiscard]] int setSpravKasOf(bool rekv);
+    [[nodiscard]] int setSpravAlk(bool zpa);
     // The attribute records of a load merged into the table's.
     QByteArray mergeAlkAttr(const QByteArray& old, const QByteArray& recs) const;
     // 1 replaced, 0 nothing to apply, 2 the table was not written.
-    int setSpravTxtBin(const QString& id, const QString& what, BinTabDsr* dsr, const QString& fn);
+    [[nodiscard]] int setSpravTxtBin(const QString& id, const QString& what, BinTabDsr* dsr, const QString& fn);
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);
     QByteArray adaptTov(const QByteArray& tovRec, const QByteArray& edRec, bool withCode,

@@ -25,7 +25,7 @@ public:
 
     // Stores the trace flag and makes the builder's own receipt; false (the
     // reason logged) when the receipt cannot be made.
-    virtual bool init(int dbg);
+    [[nodiscard]] virtual bool init(int dbg);
 
     // ---- The line format (DusKorvexRepFmt.cpp) ----
     // The constant part of a receipt from its opening record; fdNom is the
@@ -94,7 +94,7 @@ public:
     QString getLastMsg() const { return fLastMsg; }
     // The header block; the report number's next value after 32767 is 1.
     static QString header(int reportNo);
-    static int nextReportNo(int reportNo);
+    [[nodiscard]] static int nextReportNo(int reportNo);
     // Stores the report number in the link's "Обмен".
     static void storeReportNo(int reportNo);
 

@@ -185,7 +185,7 @@ void DusKorvexRep::putRptTovChek(QByteArray *chek, qint64 *n, int type)
             const bool tov = is(op, j.kopTOV);
             const QString egais = pegaiskas ? pegaiskas->getEgaisMarka(ownChek, i) : QString();
             const QString ktn = pktnprd ? pktnprd->getKtnMarka(ownChek, i, nullptr) : QString();
-            ownChek->getSubkopCnt(i);
+            ownChek->examineLine(i);
             const bool kra = tov && ownChek->getFlagKRA();
             const int bon = ownChek->getSumSKDBONTOV();
             QByteArray next = i + 1 < cnt ? ownChek->getRec(i + 1) : QByteArray();

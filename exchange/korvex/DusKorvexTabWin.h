@@ -44,7 +44,7 @@ public:
 
     virtual ~DusKorvexTabWin() = default;
     // Runs modally from the cell with the message shown first; its code.
-    virtual int exec(int col, int row, const TypeErrText_& e) = 0;
+    [[nodiscard]] virtual int exec(int col, int row, const TypeErrText_& e) = 0;
     virtual void reOutTabWid(int row) = 0;
     virtual void setRecNum(int row) = 0;
     virtual void errorErrText(const TypeErrText_& e) = 0;

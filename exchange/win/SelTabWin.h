@@ -19,7 +19,7 @@ public:
               std::function<void(const QString &, int)> onKey, bool *ok);
     ~SelTabWin() override;
 
-    bool openWin(const QString &file, const QString &title, int row, int column) override;
+    [[nodiscard]] bool openWin(const QString &file, const QString &title, int row, int column) override;
     void closeWin() override;
     void slDn() override;
     void reOutTabWid() override;

@@ -36,8 +36,8 @@ public:
     void outCurChek(int sel) override;
     void setCurrentCell(int row) override;
 
-    int outRow(int row, QByteArray rec, TabWidView::KopToTabView *kv);
-    int calcViewLines();
+    [[nodiscard]] int outRow(int row, QByteArray rec, TabWidView::KopToTabView *kv);
+    [[nodiscard]] int calcViewLines();
     void clrRow(int row);
     TabWidView *getTabView() const { return tabView; }
 

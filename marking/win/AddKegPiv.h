@@ -38,7 +38,7 @@ public:
     AddKegPiv(bool *ok, bool dbg, bool add, QWidget *parent);
     ~AddKegPiv() override;
     // Runs the dialog: 0 accepted, -1 otherwise.
-    int exec();
+    [[nodiscard]] int exec();
     QPair<int, QString> getRez() const { return rez; }
     // The mark check's outcome: code (from its text) and text.
     QPair<int, QString> getErr() const;
@@ -73,12 +73,12 @@ private slots:
 
 private:
     // ---- Building, input (AddKegPiv.cpp) ----
-    bool setParentAdd(QWidget *parent);
-    bool setParentDel(QWidget *parent);
-    bool build(const QString &title, const QString &winName, const QStringList &labels, QWidget *parent);
+    [[nodiscard]] bool setParentAdd(QWidget *parent);
+    [[nodiscard]] bool setParentDel(QWidget *parent);
+    [[nodiscard]] bool build(const QString &title, const QString &winName, const QStringList &labels, QWidget *parent);
     void pkHandle(InPsKey key);
     void pkHandleProc(InPsKey key);
-    bool addChar(const InPsKey &key);
+    [[nodiscard]] bool addChar(const InPsKey &key);
     void typeChar(const QString &c, int code);
     QString takeInput();
     void error(const QString &place, const QString &msg);
@@ -90,24 +90,24 @@ private:
     void clearAllDel2();
     void hideKeg2();
     void showKeg2();
-    bool findKegRow(const QString &field, const QString &value, int *row);
+    [[nodiscard]] bool findKegRow(const QString &field, const QString &value, int *row);
     QString kegText(int row, const QString &field) const;
     int kegInt(int row, const QString &field) const;
     void findKeg();
     int barLen() const;
 
     // ---- Connecting (AddKegPivAdd.cpp) ----
-    bool markaToBarCode();
-    bool markaLookup(bool forDel);
-    bool addSameKegpiv(int row);
+    [[nodiscard]] bool markaToBarCode();
+    [[nodiscard]] bool markaLookup(bool forDel);
+    [[nodiscard]] bool addSameKegpiv(int row);
     void srok();
     void add();
-    bool addKegpiv();
-    bool testKtn();
+    [[nodiscard]] bool addKegpiv();
+    [[nodiscard]] bool testKtn();
     bool expired() const;
 
     // ---- Disconnecting (AddKegPivDel.cpp) ----
-    bool tovarToBarCode(const QString &prefix);
+    [[nodiscard]] bool tovarToBarCode(const QString &prefix);
     void tovar();
     void del();
     void setKegpivDel(int row);
@@ -115,7 +115,7 @@ private:
                    QByteArray *markaGs, QString *teg);
     void setKegpivDel2(int row);
     void tovLine(const QByteArray &tov, int row);
-    bool delRow(int row);
+    [[nodiscard]] bool delRow(int row);
 
     bool flAdd = true;
     bool flDbg = false;

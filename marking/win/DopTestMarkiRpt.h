@@ -31,7 +31,7 @@ public:
     DopTestMarkiRpt(bool *ok, QWidget *parent);
     ~DopTestMarkiRpt() override;
     // Runs the dialog: 0 when left through its OK ("ВЫЙТИ", F10), else -1.
-    int exec();
+    [[nodiscard]] int exec();
     // Makes the administrator's entry of this name open the dialog.
     static void install();
 
@@ -51,12 +51,12 @@ public slots:
     void errClick();
 
 private:
-    bool setParent(QWidget *parent);
+    [[nodiscard]] bool setParent(QWidget *parent);
     void pkHandle(InPsKey key);
     QString getMarka() const;
-    bool markaToSend(QString *marka);
-    int dopCheckMarka(const QString &inn);
-    int dopOutMarka(const QString &inn);
+    [[nodiscard]] bool markaToSend(QString *marka);
+    [[nodiscard]] int dopCheckMarka(const QString &inn);
+    [[nodiscard]] int dopOutMarka(const QString &inn);
     void run(bool out, int fr);
     void error(const QString &text);
     void vvodClear();

@@ -36,7 +36,7 @@ public:
     // One sample of the file; zeros when it cannot be read.
     stats getState();
     // Reads the "cpu" line of the open file from its start: 0, or -1.
-    static int getdata(FILE *file, stats *st);
+    [[nodiscard]] static int getdata(FILE *file, stats *st);
 
     int user() const;
     int nice() const;

@@ -26,5 +26,7 @@ int DjaVstr::djaOtkr(FrTypeDja *dja)
     qDebug() << "DjaVstr::djaOtkr:" << static_cast<const void *>(dja);
     if (!vstrDjaDevice)
         return 0;
-    return RidozFunction::openCashDrawer() == -2 ? 1 : 0;
+    // 1 the device does not open, 2 it refused the request.
+    const int rc = RidozFunction::openCashDrawer();
+    return rc == -2 ? 1 : rc == -1 ? 2 : 0;
 }

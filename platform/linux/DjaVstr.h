@@ -17,7 +17,7 @@ extern bool vstrDjaDevice;
 // Opens the drawer (the body is RidozFunction::openCashDrawer): 0 done, -1
 // the request failed, -2 the device cannot be opened. Logs the descriptor
 // and the result ("vstrDjaOtkr:").
-int vstrDjaOtkr();
+[[nodiscard]] int vstrDjaOtkr();
 
 // The drawer as a register owns it (the receipt printer on the additional
 // register).
@@ -27,9 +27,9 @@ class DjaVstr : public QObject
 public:
     explicit DjaVstr(QObject *parent = nullptr);
 
-    // Opens the drawer: 0 the command was given (a failed request included),
-    // 1 the device could not be opened. The record is not read.
-    int djaOtkr(FrTypeDja *dja);
+    // Opens the drawer: 0 the command was given, 1 the device could not be
+    // opened, 2 it refused the request. The record is not read.
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja);
 };
 
 #endif

@@ -18,7 +18,7 @@ struct KernelTermios2
 };
 
 // The output speed of the line; false when it cannot be read.
-inline bool get(int fd, unsigned int *speed)
+[[nodiscard]] inline bool get(int fd, unsigned int *speed)
 {
     KernelTermios2 t{};
     if (::ioctl(fd, _IOR('T', 0x2A, KernelTermios2), &t) != 0)
@@ -28,7 +28,7 @@ inline bool get(int fd, unsigned int *speed)
 }
 
 // Both directions at the given speed, any number; false when refused.
-inline bool set(int fd, unsigned int speed)
+[[nodiscard]] inline bool set(int fd, unsigned int speed)
 {
     const unsigned int cbaud = 0010017;
     const unsigned int bother = 0010000;

@@ -35,7 +35,7 @@ public:
     MAPData &operator=(const MAPData &other) = default;
 
     // The channel of a frequency; -1 (logged) when the table has none.
-    static int freqToChannel(int frequency);
+    [[nodiscard]] static int freqToChannel(int frequency);
     // Fills the frequency table when it is empty.
     static void init();
     // Takes the other record's number and the scan facts this one lacks,

@@ -15,18 +15,18 @@ public:
 
     // Opens the file with the flags of open(2) (O_RDWR ...); the handle, or
     // -1 with errno set.
-    virtual int open(const QString &path, int flags);
+    [[nodiscard]] virtual int open(const QString &path, int flags);
     // Reads up to size bytes; the count read, 0 at the end, -1 on an error.
     virtual qint64 read(int fd, char *data, qint64 size);
     // Writes the bytes in one call; the count written, -1 on an error.
     virtual qint64 write(int fd, const char *data, qint64 size);
     // A driver request whose argument is the integer itself.
-    virtual int ioctl(int fd, unsigned long request, int value);
+    [[nodiscard]] virtual int ioctl(int fd, unsigned long request, int value);
     // A driver request whose argument points to an integer the driver reads
     // or fills in.
-    virtual int ioctl(int fd, unsigned long request, int *value);
+    [[nodiscard]] virtual int ioctl(int fd, unsigned long request, int *value);
     // Closes the handle; 0, or -1 with errno set.
-    virtual int close(int fd);
+    [[nodiscard]] virtual int close(int fd);
 
     // The layer in use: the system's own until setCurrent names another.
     static MDevFile *current();

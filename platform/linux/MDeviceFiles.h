@@ -20,7 +20,7 @@ public:
     // Writes a system file whole: a new file renamed over the old one, so a
     // power cut or a full disk leaves the old or the new file, never a
     // truncated one. False (the old file as it was) when it failed.
-    static bool writeWhole(const QString &systemPath, const QByteArray &bytes);
+    [[nodiscard]] static bool writeWhole(const QString &systemPath, const QByteArray &bytes);
 };
 
 // Device files and sysfs paths of the terminal's built-in devices.

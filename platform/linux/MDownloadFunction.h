@@ -26,7 +26,7 @@ public:
 
     // The blocking form: true only when the download ended with 0 within
     // the limit.
-    static bool downloadFile(const QUrl &url, const QString &fileName);
+    [[nodiscard]] static bool downloadFile(const QUrl &url, const QString &fileName);
 
     // The limit of the blocking form (tests shorten it) and the most
     // redirections followed.
@@ -62,7 +62,7 @@ public slots:
 
 private:
     void startRequest();
-    bool openFile();
+    [[nodiscard]] bool openFile();
     void dropFile();
     void finish(int code, const QString &text);
     bool sameOrigin(const QUrl &other) const;

@@ -150,9 +150,11 @@ bool MLinuxFunction::USBUMount(const QString &folder)
     if (!QDir(folder).exists())
         return false;
     MRunner *runner = MRunner::current();
-    runner->run(QStringLiteral("sync"), QStringList(), QString(), mountMs);
-    runner->run(QStringLiteral("mount"), QStringList{QStringLiteral("-o"), QStringLiteral("remount,ro"), target},
-                QString(), mountMs);
+    // The unmount writes what is left and answers for the stick.
+    static_cast<void>(runner->run(QStringLiteral("sync"), QStringList(), QString(), mountMs)); // umount flushes too
+    static_cast<void>(runner->run(QStringLiteral("mount"),
+                                  QStringList{QStringLiteral("-o"), QStringLiteral("remount,ro"), target}, QString(),
+                                  mountMs)); // the umount below answers
     return runner->run(QStringLiteral("umount"), QStringList{target}, QString(), mountMs) == 0;
 }
 

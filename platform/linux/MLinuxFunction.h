@@ -19,20 +19,20 @@ public:
     // ext2, ext3, ext4 and then the exFAT and NTFS helpers, always with
     // "nosuid,nodev". Gives up (false) when another mount holds the lock for
     // 200 ms.
-    static bool USBMount(const QString &device, const QString &folder, int flags);
+    [[nodiscard]] static bool USBMount(const QString &device, const QString &folder, int flags);
     // Whether the path is a mount point in the kernel's mount list.
-    static bool USBTestMount(const QString &path);
+    [[nodiscard]] static bool USBTestMount(const QString &path);
     // True when nothing is mounted on the folder; otherwise false for a
     // missing folder, else "sync", a read-only remount and the unmount, true
     // when the unmount succeeded.
-    static bool USBUMount(const QString &folder);
+    [[nodiscard]] static bool USBUMount(const QString &folder);
     // USBUMount of a mounted path; false when it is not mounted.
-    static bool USBTestMountAndUnMount(const QString &path);
+    [[nodiscard]] static bool USBTestMountAndUnMount(const QString &path);
     // Remounts a mounted folder read-write or read-only; false when it is not
     // mounted or the remount failed.
-    static bool remountTo(const QDir &dir, bool rw);
-    static bool remountBootToRW();
-    static bool remountBootToRO();
+    [[nodiscard]] static bool remountTo(const QDir &dir, bool rw);
+    [[nodiscard]] static bool remountBootToRW();
+    [[nodiscard]] static bool remountBootToRO();
     // Waits, processing events.
     static void pause(int ms);
 
@@ -54,20 +54,20 @@ public:
 
     // System settings.
     // Sets the system clock, then the hardware clock from it.
-    static bool setDateTime(const QDateTime &dateTime);
-    static bool setDateTimeToHWClock();
-    static bool setDateTimeFromInternet();
+    [[nodiscard]] static bool setDateTime(const QDateTime &dateTime);
+    [[nodiscard]] static bool setDateTimeToHWClock();
+    [[nodiscard]] static bool setDateTimeFromInternet();
     // Sets the host name: adds its line to the hosts file (the other lines
     // stay) and names the host. False for a name that is no host name.
-    static bool setHostName(const QString &name);
+    [[nodiscard]] static bool setHostName(const QString &name);
     // Sets the password of a system user (given on the program's input);
     // 0 on success.
-    static int changeSystemPassword(const QString &user, const QString &password);
-    static bool changeVNCPassword(const QString &password);
-    static bool restartVNCService();
+    [[nodiscard]] static int changeSystemPassword(const QString &user, const QString &password);
+    [[nodiscard]] static bool changeVNCPassword(const QString &password);
+    [[nodiscard]] static bool restartVNCService();
     // Starts the touch calibration detached: "launchcalibrate" of the launch
     // folder with the absolute path of the program to return to.
-    static bool startCalibrate(const QString &returnProgram);
+    [[nodiscard]] static bool startCalibrate(const QString &returnProgram);
 
     // Hexadecimal digits to decimal: pairs from the front (at least two
     // digits each), the last four digits as one number (at least four). The

@@ -2,6 +2,7 @@
 
 #include "MDevFile.h"
 #include "common/MRunner.h"
+#include "common/SysLog.h"
 #include "MUSBSignal.h"
 #include "RidozFunction.h"
 #include "MDeviceFiles.h"
@@ -62,8 +63,9 @@ int MModem::modemDial()
     pe.insert(QStringLiteral("DIALNO"), dialNo);
     process.setProcessEnvironment(pe);
 
-    MRunner::current()->run(routeProgram, {QStringLiteral("del"), QStringLiteral("default")}, QString(), routeWaitMs,
-                            QString(), env);
+    // No default route to remove is no error: pppd sets its own.
+    static_cast<void>(MRunner::current()->run(routeProgram, {QStringLiteral("del"), QStringLiteral("default")},
+                                              QString(), routeWaitMs, QString(), env)); // pppd sets the route
 
     QString workDir = qEnvironmentVariable("VARKODIR");
     if (workDir.isEmpty())
@@ -78,7 +80,8 @@ int MModem::modemDial()
         process.setStandardOutputFile(QString());
     }
 
-    MRunner::current()->startProcess(&process, pppProgram, QStringList{port}, startWaitMs);
+    static_cast<void>(MRunner::current()->startProcess(&process, pppProgram, QStringList{port},
+                                                       startWaitMs)); // isRunning below answers
     // a daemon that gives up at once (a busy port, a refused option) did not start
     if (isRunning())
         process.waitForFinished(earlyExitMs);
@@ -90,18 +93,18 @@ int MModem::modemDial()
     return 0;
 }
 
-int MModem::modemHangup()
+void MModem::modemHangup()
 {
     if (!isRunning())
-        return 0;
+        return;
     // the daemon ends its link on SIGTERM; one that does not is killed, so
     // the process is free for the next dial
     process.terminate();
     if (!process.waitForFinished(previousEndMs)) {
         process.kill();
-        process.waitForFinished(2000);
+        if (!process.waitForFinished(2000))
+            SysLog::logErrT(QStringLiteral("Модем: pppd не завершён."));
     }
-    return 0;
 }
 
 void MModem::onDeviceAdd(const QString &devName)

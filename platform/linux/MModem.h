@@ -35,15 +35,15 @@ public:
     int previousEndMs = 5000;
 
     // Whether the text may go into the image's modem commands.
-    static bool validAccessPoint(const QString &apn);
-    static bool validDialNumber(const QString &number);
+    [[nodiscard]] static bool validAccessPoint(const QString &apn);
+    [[nodiscard]] static bool validDialNumber(const QString &number);
 
     bool isLinkUp() const { return !linkDevice.isEmpty(); }
     bool isRunning() const { return process.state() != QProcess::NotRunning; }
 
     // Switches the modem's power through the peripheral power device; false
     // when the device does not open or refuses the request.
-    static bool setPowerIntModem(bool on);
+    [[nodiscard]] static bool setPowerIntModem(bool on);
     static constexpr unsigned long requestModemPower = 0x40047002;
 
 signals:
@@ -59,10 +59,11 @@ public slots:
     // daemon did not start; -2 the dial number or the port is empty or not
     // valid; -3 the port's device file does not exist. The link is not up
     // yet: linkUp() tells it.
-    int modemDial();
+    [[nodiscard]] int modemDial();
     // Asks a running daemon to end and waits up to previousEndMs for it
-    // (then it is killed); 0.
-    int modemHangup();
+    // (then it is killed). Nobody can do more: a daemon that outlives the
+    // kill is logged.
+    void modemHangup();
     void onDeviceAdd(const QString &devName);
     void onDeviceRemove(const QString &devName);
     void onPPPStarted();

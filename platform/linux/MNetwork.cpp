@@ -294,7 +294,7 @@ bool MNetwork::saveResolvConf()
     return MDeviceFiles::writeWhole(RESOLV_FILE, bytes);
 }
 
-void MNetwork::resetNetworksToDefault()
+bool MNetwork::resetNetworksToDefault()
 {
     MNetwork net;
     MInterfaceSettings lo;
@@ -316,6 +316,6 @@ void MNetwork::resetNetworksToDefault()
     wlan.fMethod = 2;
     net.fInterfaces << lo << eth << wlan;
     net.fNameServers << QHostAddress(QStringLiteral("192.168.1.1"));
-    net.saveInterfaces();
-    net.saveResolvConf();
+    const bool ifaces = net.saveInterfaces();
+    return net.saveResolvConf() && ifaces;
 }

@@ -25,29 +25,31 @@ public:
     static MInterfaceSettings getInterfaceSettings(const QString &name);
     void enumerateInterfaces();
     void enumerateResolvConf();
-    bool saveInterfaces();
-    bool saveIfPlugdConf();
-    bool saveResolvConf();
-    static void resetNetworksToDefault();
+    [[nodiscard]] bool saveInterfaces();
+    [[nodiscard]] bool saveIfPlugdConf();
+    [[nodiscard]] bool saveResolvConf();
+    // Writes the default interfaces and resolver files; false when one of
+    // them could not be written (the old file then stays whole).
+    [[nodiscard]] static bool resetNetworksToDefault();
 
     // Live queries.
     static QList<QHostAddress> getAllRunIPs();
     static QStringList getAllRunIPsToString();
     static QList<QHostAddress> getAllIPs(const QString &name = QString());
     static QStringList getAllIPsToString();
-    static bool interfaceActive(const QString &name, bool all);
-    static bool interfaceExists(const QString &name);
+    [[nodiscard]] static bool interfaceActive(const QString &name, bool all);
+    [[nodiscard]] static bool interfaceExists(const QString &name);
     static QString getRealMACAddress(const QString &name);
     static QHostAddress getRealIPAddress(const QString &name);
     static QHostAddress getDefaultGateway(const QString &name);
-    static bool pingHost(const QHostAddress &address, const QString &interfaceName = QString());
+    [[nodiscard]] static bool pingHost(const QHostAddress &address, const QString &interfaceName = QString());
 
     // Restarts.
-    static bool restartInterface(const QString &name);
-    static bool restartNetworks(bool withWiFi, const QString &unused = QString());
-    static bool restartNetworkingServices(bool withWiFi, const QString &wifiInterface = QString());
+    [[nodiscard]] static bool restartInterface(const QString &name);
+    [[nodiscard]] static bool restartNetworks(bool withWiFi, const QString &unused = QString());
+    [[nodiscard]] static bool restartNetworkingServices(bool withWiFi, const QString &wifiInterface = QString());
     static void delayMs(int ms);
-    static bool applyEnabledToInterfaces();
+    [[nodiscard]] static bool applyEnabledToInterfaces();
     static QNetworkInterface intFindInterface(const QString &name);
 
     // The address filters over a list of (interface name, address) pairs,
@@ -74,7 +76,7 @@ public:
 
     // Whether the text may stand as a value of a system file's line: no
     // line break or other control character that would add lines to it.
-    static bool isLineValue(const QString &value);
+    [[nodiscard]] static bool isLineValue(const QString &value);
 };
 
 #endif

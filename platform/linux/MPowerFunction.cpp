@@ -88,12 +88,15 @@ int MPowerFunction::enterToSleep(bool sleep)
 
 void MPowerFunction::sleepOn()
 {
-    enterToSleep(true);
+    // A slot: the refusal is told on the function's message stream.
+    if (enterToSleep(true) != 0)
+        emit sendMessage(QStringLiteral("MPowerFunction: sleep refused."));
 }
 
 void MPowerFunction::sleepOff()
 {
-    enterToSleep(false);
+    if (enterToSleep(false) != 0)
+        emit sendMessage(QStringLiteral("MPowerFunction: wake-up refused."));
 }
 
 int MPowerFunction::reboot()

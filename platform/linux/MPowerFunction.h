@@ -20,10 +20,10 @@ public:
     ~MPowerFunction() override;
 
     // Installs the signal handlers and starts the power-key thread; true.
-    bool init();
+    [[nodiscard]] bool init();
     // Writes "mem" (true) or "on" into the kernel's power state: 0 written,
     // 1 not written, -1 before init().
-    int enterToSleep(bool sleep);
+    [[nodiscard]] int enterToSleep(bool sleep);
 
     MPowerThread *thread() const { return powerThread; }
 
@@ -38,9 +38,9 @@ public slots:
     void sleepOn();
     void sleepOff();
     // The commands' statuses as the runner answers them.
-    int powerOff();
-    int emerPowerOff();
-    int reboot();
+    [[nodiscard]] int powerOff();
+    [[nodiscard]] int emerPowerOff();
+    [[nodiscard]] int reboot();
     void onSignalINT();
     void onSignalTERM();
 

@@ -40,13 +40,12 @@ bool MPrinter::openPRNDevice()
     return prnHandle >= 0;
 }
 
-bool MPrinter::closePRNDevice()
+void MPrinter::closePRNDevice()
 {
     if (prnHandle > 0) {
         RidozFunction::closeDeviceHandle(prnHandle);
         prnHandle = -1;
     }
-    return true;
 }
 
 int MPrinter::writePRNDevice(const QByteArray &data)
@@ -72,24 +71,23 @@ int MPrinter::initPRNDevice()
 
 bool MPrinter::changeLangToRussian()
 {
-    writePRNDevice(QByteArray("\x1B\x52\x11", 3));
-    return true;
+    return writePRNDevice(QByteArray("\x1B\x52\x11", 3)) == 3;
 }
 
 bool MPrinter::lineFeed(int count)
 {
     for (int i = 0; i < count; ++i)
-        writePRNDevice(kLineFeed);
+        if (writePRNDevice(kLineFeed) != kLineFeed.size())
+            return false;
     return true;
 }
 
 bool MPrinter::cut(char kind, int count)
 {
     const char seq[3] = {0x1D, 0x56, kind};
-    for (int i = 0; i < count; ++i) {
-        writePRNDevice(QByteArray(seq, 3));
-        lineFeed(2);
-    }
+    for (int i = 0; i < count; ++i)
+        if (writePRNDevice(QByteArray(seq, 3)) != 3 || !lineFeed(2))
+            return false;
     return true;
 }
 

@@ -20,28 +20,29 @@ public:
     // The lines the printer still has to print. A handle above 0 is asked
     // and left open; otherwise the device is opened, asked and closed again.
     // 0 on any failure.
-    static int getUnprintedLines(int handle);
+    [[nodiscard]] static int getUnprintedLines(int handle);
 
     // Opens the device read-write; true when it opened.
-    bool openPRNDevice();
-    // Closes the device when it is open; true.
-    bool closePRNDevice();
+    [[nodiscard]] bool openPRNDevice();
+    // Closes the device when it is open.
+    void closePRNDevice();
     // One write of the bytes; the count written or -1.
-    int writePRNDevice(const QByteArray &data);
+    [[nodiscard]] int writePRNDevice(const QByteArray &data);
     // One read of at most 5 bytes: the bytes up to the first zero byte.
     QByteArray readPRNDevice();
     // ESC @; the result of the write.
-    int initPRNDevice();
-    // ESC R 17; true.
-    bool changeLangToRussian();
-    // count line feeds; true.
-    bool lineFeed(int count);
-    // count full (partial) cuts, each followed by two line feeds; true.
-    bool cutFullPage(int count);
-    bool cutHalfPage(int count);
+    [[nodiscard]] int initPRNDevice();
+    // ESC R 17; true when the device took it.
+    [[nodiscard]] bool changeLangToRussian();
+    // count line feeds; true when the device took every one.
+    [[nodiscard]] bool lineFeed(int count);
+    // count full (partial) cuts, each followed by two line feeds; true when
+    // the device took them all (the first refused write ends it).
+    [[nodiscard]] bool cutFullPage(int count);
+    [[nodiscard]] bool cutHalfPage(int count);
     // The driver's answer to the contrast request, or the handle itself when
     // the device is not open.
-    int setContrast(int contrast);
+    [[nodiscard]] int setContrast(int contrast);
     // Asks the driver to stop printing; a refusal is written to the error
     // stream.
     void stopPrint();
@@ -49,7 +50,7 @@ public:
     int handle() const { return prnHandle; }
 
 private:
-    bool cut(char kind, int count);
+    [[nodiscard]] bool cut(char kind, int count);
 
     int prnHandle = -1;
 };

@@ -51,7 +51,7 @@ QStringList MRunFunction::getReturnTextFromExtProgramm(const QString &program, c
     QByteArray text;
     if (out.open()) {
         out.close();
-        MRunner::current()->run(program, args, out.fileName(), timeoutMs);
+        static_cast<void>(MRunner::current()->run(program, args, out.fileName(), timeoutMs)); // the output is the answer
         QFile f(out.fileName());
         if (f.open(QIODevice::ReadOnly))
             text = f.readAll();

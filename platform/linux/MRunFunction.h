@@ -15,10 +15,10 @@ public:
     // Starts the program (a bare name is found on the search path) and waits
     // up to timeoutMs for it to end. Returns its exit code; -1 when it could
     // not start, crashed, or did not end in time (it is killed then).
-    static int runSimpleExtProgramm(const QString &program, const QStringList &args, int timeoutMs);
+    [[nodiscard]] static int runSimpleExtProgramm(const QString &program, const QStringList &args, int timeoutMs);
 
     // As above, and hands back what the program wrote to standard output.
-    static int runExtProgrammOutput(const QString &program, const QStringList &args, int timeoutMs,
+    [[nodiscard]] static int runExtProgrammOutput(const QString &program, const QStringList &args, int timeoutMs,
                                     QByteArray *output);
 
     // Starts the program detached in the current folder; its process id, or
@@ -31,13 +31,13 @@ public:
     static QStringList getReturnTextFromExtProgramm(const QString &program, const QStringList &args, int timeoutMs);
 
     // Whether the program is in the launch folder.
-    static bool verExtProgramm(const QString &program);
+    [[nodiscard]] static bool verExtProgramm(const QString &program);
 
     // The service launchers, started detached one second later with the
     // single argument "run-from".
-    static bool runZ7Sensor();
-    static bool runZ7ScaleTester();
-    static bool runZ7SettingsEditor();
+    [[nodiscard]] static bool runZ7Sensor();
+    [[nodiscard]] static bool runZ7ScaleTester();
+    [[nodiscard]] static bool runZ7SettingsEditor();
 
     // The folder programs are launched from: the environment variable
     // VARKODIR, or the program's own folder when it is not set.
@@ -50,7 +50,7 @@ public:
     // above 0 waits that many seconds before the start. Attached: waits up to
     // timeoutMs (below 1: 1200000) and answers whether it ended in time with
     // status 0.
-    static bool runExtProgramm(const QString &program, const QString &argsText, bool detached, int delaySec,
+    [[nodiscard]] static bool runExtProgramm(const QString &program, const QString &argsText, bool detached, int delaySec,
                                int timeoutMs);
 };
 

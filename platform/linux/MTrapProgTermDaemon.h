@@ -17,7 +17,7 @@ public:
 
     // Installs the handlers of SIGINT and SIGTERM: 0 both, 1 SIGINT failed
     // (SIGTERM not tried), 2 SIGTERM failed.
-    static int setupUnixSignalHandlers();
+    [[nodiscard]] static int setupUnixSignalHandlers();
     static void interSignalHandler(int);
     static void termSignalHandler(int);
 

@@ -1,6 +1,7 @@
 #include "MUSBFunction.h"
 
 #include "MDeviceFiles.h"
+#include "common/SysLog.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -72,10 +73,15 @@ void MUSBFunction::overrideResetUSBPower()
         return;
     cycling = true;
     emit onUSBPowerReset();
-    intSetUSBPower(false, usbPort);
+    const bool off = intSetUSBPower(false, usbPort);
     emit onUSBPowerOff();
     delayMs(powerOffMs);
-    intSetUSBPower(true, usbPort);
+    // Power is always asked back on; a port left without it is an error.
+    const bool on = intSetUSBPower(true, usbPort);
+    if (!on)
+        SysLog::logErrT(QStringLiteral("MUSBFunction: питание USB %1 не включено.").arg(usbPort));
+    else if (!off)
+        SysLog::logErrT(QStringLiteral("MUSBFunction: питание USB %1 не выключено.").arg(usbPort));
     emit onUSBPowerOn();
     delayMs(powerOnMs);
     if (!QFileInfo::exists(MDeviceFiles::path(QStringLiteral("/dev/mouse1"))) && cursorOffHook)

@@ -26,7 +26,7 @@ public:
     void overrideResetUSBPower();
     // Writes the port id to the driver's "bind" (true) or "unbind" file;
     // false when the file does not open or takes fewer bytes.
-    static bool intSetUSBPower(bool on, const QString &port);
+    [[nodiscard]] static bool intSetUSBPower(bool on, const QString &port);
     // Waits in a local event loop: other slots keep running meanwhile.
     static void delayMs(int ms);
 

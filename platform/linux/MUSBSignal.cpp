@@ -39,8 +39,10 @@ MUSBSignal::~MUSBSignal()
 MUSBSignal *MUSBSignal::instance()
 {
     static MUSBSignal watcher;
+    // A socket that does not open is warned about by init; the watcher
+    // then stays off and nobody hears hot-plug events.
     if (!fInited && !stopped)
-        init();
+        static_cast<void>(init()); // warns itself; fInited below tells
     if (fInited && fFlagWork && !stopped && !watcher.isRunning() && !watcher.isFinished())
         watcher.start(QThread::InheritPriority);
     return &watcher;

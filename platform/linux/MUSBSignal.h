@@ -26,19 +26,19 @@ public:
 
     // Opens and binds the kernel's event socket; false when the kernel
     // refuses it.
-    static bool init();
+    [[nodiscard]] static bool init();
     // Hands the loop a socket of our own (one end of a socket pair) in place
     // of the kernel's; only before the thread has started. Its datagrams
     // count as the kernel's.
-    static bool useSocket(int fd);
+    [[nodiscard]] static bool useSocket(int fd);
 
     // Splits one event ("add@/devices/.../sda1" followed by NUL-separated
     // KEY=value fields): its action in lower case ("add", "remove" or
     // "change"), the device's name and the fields, each simplified. False
     // for any other message.
-    static bool parseEvent(const QByteArray &msg, QString *action, QString *name, QStringList *fields = nullptr);
+    [[nodiscard]] static bool parseEvent(const QByteArray &msg, QString *action, QString *name, QStringList *fields = nullptr);
     // Whether a datagram came from the kernel: its netlink port id is 0.
-    static bool fromKernel(quint32 senderPortId) { return senderPortId == 0; }
+    [[nodiscard]] static bool fromKernel(quint32 senderPortId) { return senderPortId == 0; }
     // Signals the event of one message.
     void handleEvent(const QByteArray &msg);
 

@@ -10,7 +10,7 @@ public:
     // Reads the uptime file and splits the time; false when it cannot be
     // read or is not two numbers (the members stay, but upTimeSec is 0 after
     // an unreadable number).
-    bool refreshUpTimeData();
+    [[nodiscard]] bool refreshUpTimeData();
 
     quint64 upTimeSec = 0; // whole seconds since the kernel started
     qint64 upSec = 0;      // 0..59

@@ -59,13 +59,16 @@ MWiFi::MWiFi(QObject *parent)
 {
     fAccessPointConfigs << MAPData();
     fCountry = QLocale::system().name().split(QLatin1Char('_')).last();
-    enumerateAll();
+    // Without WiFi, or with a supplicant that does not answer, the lists stay
+    // empty; whoever shows them asks again.
+    if (!enumerateAll())
+        qDebug().noquote() << "MWiFi: networks not read";
 }
 
 MWiFi::~MWiFi()
 {
-    if (fStopOnExit)
-        intStopWPASup();
+    if (fStopOnExit && !intStopWPASup())
+        qDebug().noquote() << "MWiFi: wpa_supplicant not stopped";
 }
 
 bool MWiFi::enabled()
@@ -162,7 +165,8 @@ bool MWiFi::intVerAndRunWPASup()
         if (running)
             return true;
     }
-    MRunner::current()->startDetached(WIFI_SCRIPT, QStringList{QStringLiteral("start")}, QString());
+    static_cast<void>(MRunner::current()->startDetached(WIFI_SCRIPT, QStringList{QStringLiteral("start")},
+                                                        QString())); // pidof below answers
     MNetwork::delayMs(startPauseMs);
     out.clear();
     const int status = MRunner::current()->runOutput(pidof, args, &out, nullptr, CLIENT_MS);
@@ -176,8 +180,8 @@ bool MWiFi::intVerAndRunWPASup()
 bool MWiFi::intStopWPASup()
 {
     const bool on = enabled();
-    if (on)
-        MRunner::current()->startDetached(WIFI_SCRIPT, QStringList{QStringLiteral("stop")}, QString());
+    if (on && !MRunner::current()->startDetached(WIFI_SCRIPT, QStringList{QStringLiteral("stop")}, QString()))
+        return false;
     return on;
 }
 
@@ -245,7 +249,9 @@ bool MWiFi::scanAP()
     QStringList lines;
     for (int run = 0; run < maxRuns; ++run) {
         QByteArray out;
-        intRunWPACli(args + QStringList{QStringLiteral("scan_result")}, &out);
+        // A run that failed has no results: the next run is tried.
+        if (!intRunWPACli(args + QStringList{QStringLiteral("scan_result")}, &out))
+            out.clear();
         lines = QString::fromLocal8Bit(out).trimmed().split(QLatin1Char('\n'));
         if (lines.size() > 1) {
             while (!lines.isEmpty() && lines.first().startsWith(QLatin1String("bssid")))
@@ -325,8 +331,8 @@ bool MWiFi::enumerateAll()
 {
     if (!enabled())
         return false;
-    enumerateSavedAP();
-    return loadGlobalParams();
+    const bool saved = enumerateSavedAP();
+    return loadGlobalParams() && saved;
 }
 
 MAPData MWiFi::activeAP() const

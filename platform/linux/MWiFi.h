@@ -44,33 +44,33 @@ public:
     explicit MWiFi(QObject *parent = nullptr);
     ~MWiFi() override;
 
-    bool enabled();
-    bool intefaceExists();
-    bool intefaceEnabled();
-    bool getWiFiStatus();
+    [[nodiscard]] bool enabled();
+    [[nodiscard]] bool intefaceExists();
+    [[nodiscard]] bool intefaceEnabled();
+    [[nodiscard]] bool getWiFiStatus();
     QString decodeWPAState(const QMap<QString, QVariant> &values);
-    bool scanAP();
-    bool enumerateSavedAP();
-    bool enumerateAll();
+    [[nodiscard]] bool scanAP();
+    [[nodiscard]] bool enumerateSavedAP();
+    [[nodiscard]] bool enumerateAll();
     MAPData activeAP() const;
     MAPData scannedAPParams(const QString &name) const;
     MAPData savedAPParams(const QString &name) const;
     MAPData apParams(const QString &name) const;
-    bool connectAP(const QString &name);
-    bool setEnabledAP(const QString &name, bool enable);
-    bool setEnabledAP(int id, bool enable);
-    bool deleteAP(const QString &name);
-    bool deleteAP(int id);
-    bool wifiReassociate(const QString &unused = QString());
-    bool wifiReconfigure(const QString &unused = QString());
-    bool loadGlobalParams();
-    bool saveGlobalParams();
+    [[nodiscard]] bool connectAP(const QString &name);
+    [[nodiscard]] bool setEnabledAP(const QString &name, bool enable);
+    [[nodiscard]] bool setEnabledAP(int id, bool enable);
+    [[nodiscard]] bool deleteAP(const QString &name);
+    [[nodiscard]] bool deleteAP(int id);
+    [[nodiscard]] bool wifiReassociate(const QString &unused = QString());
+    [[nodiscard]] bool wifiReconfigure(const QString &unused = QString());
+    [[nodiscard]] bool loadGlobalParams();
+    [[nodiscard]] bool saveGlobalParams();
 
     // Adds the network of the record to the supplicant's configuration and
     // enables it; a saved network of the same name gives way only once the
     // new one stands.
-    bool addSaveAP(const MAPData &ap);
-    bool intSetNetworkParam(int id, const QString &name, const QString &value);
+    [[nodiscard]] bool addSaveAP(const MAPData &ap);
+    [[nodiscard]] bool intSetNetworkParam(int id, const QString &name, const QString &value);
     static QString getPassPhrase(const QString &name, const QString &passphrase);
 
     static QString autheticationName(int value);
@@ -78,22 +78,22 @@ public:
     static QString eapName(int value);
 
     // Access point mode is not provided.
-    bool testWiFiAccessAPState();
-    bool isWiFiAccessAPEnabled();
-    bool startWiFiAccessAP();
-    bool stopWiFiAccessAP();
+    [[nodiscard]] bool testWiFiAccessAPState();
+    [[nodiscard]] bool isWiFiAccessAPEnabled();
+    [[nodiscard]] bool startWiFiAccessAP();
+    [[nodiscard]] bool stopWiFiAccessAP();
 
     void intAddDefRunParam(QStringList &args) const;
-    bool intRunWPACli(const QStringList &args, QByteArray *output);
+    [[nodiscard]] bool intRunWPACli(const QStringList &args, QByteArray *output);
     // One checked request; input, when given, is a line of the client's
     // interactive form (a secret never goes on its command line), shown
     // in the log as logArgs.
-    bool intRunWPACliAndVerOk(const QStringList &args, QByteArray *answer, bool wantAnswer,
+    [[nodiscard]] bool intRunWPACliAndVerOk(const QStringList &args, QByteArray *answer, bool wantAnswer,
                               const QByteArray &input = QByteArray(), const QStringList &logArgs = QStringList());
-    bool intVerAndRunWPASup();
-    bool intStopWPASup();
-    bool intSaveConfig(bool reassociate, bool reconfigure);
-    bool intSystemRunAndDebug(const QString &command);
+    [[nodiscard]] bool intVerAndRunWPASup();
+    [[nodiscard]] bool intStopWPASup();
+    [[nodiscard]] bool intSaveConfig(bool reassociate, bool reconfigure);
+    [[nodiscard]] bool intSystemRunAndDebug(const QString &command);
 
     // The waits, which tests shorten: between busy answers and scan polls,
     // and after the supplicant's service start.
@@ -113,10 +113,10 @@ public:
 private:
     // The number of the saved network of that name once the supplicant
     // runs; -1 (logged under op) when there is none.
-    int savedId(const char *op, const QString &name);
-    bool request(const char *op, const QStringList &words, const QString &failText);
-    bool removeNetwork(int id);
-    bool enableNetwork(const char *op, int id, bool enable);
+    [[nodiscard]] int savedId(const char *op, const QString &name);
+    [[nodiscard]] bool request(const char *op, const QStringList &words, const QString &failText);
+    [[nodiscard]] bool removeNetwork(int id);
+    [[nodiscard]] bool enableNetwork(const char *op, int id, bool enable);
 };
 
 #endif

@@ -38,8 +38,9 @@ QString MWiFi::getPassPhrase(const QString &name, const QString &passphrase)
     // the pass phrase only on the program's input: it reads it there when
     // the argument is absent
     QByteArray out;
-    MRunner::current()->runWithInput(QStringLiteral("wpa_passphrase"), QStringList{name},
-                                     passphrase.toLocal8Bit() + '\n', &out, 6000);
+    static_cast<void>(MRunner::current()->runWithInput(QStringLiteral("wpa_passphrase"), QStringList{name},
+                                                       passphrase.toLocal8Bit() + '\n', &out,
+                                                       6000)); // without an answer the phrase itself is kept
     for (const QString &raw : QString::fromLocal8Bit(out).trimmed().split(QLatin1Char('\n'))) {
         QString line = raw;
         const int zero = line.indexOf(QChar(0));
@@ -161,7 +162,8 @@ bool MWiFi::addSaveAP(const MAPData &ap)
     // the working network stays until the new one stands: on a failure the
     // new entry goes again and nothing is saved
     const auto dropNew = [this, newId]() {
-        removeNetwork(newId);
+        if (!removeNetwork(newId))
+            qDebug().noquote() << "addSaveAP" << "Failed remove network" << newId;
         return false;
     };
     for (const Param &p : qAsConst(params))

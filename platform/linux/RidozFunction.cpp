@@ -78,11 +78,10 @@ int RidozFunction::getDeviceHandle(const QString &path, QString &errorText)
     return fd;
 }
 
-bool RidozFunction::closeDeviceHandle(int &handle)
+void RidozFunction::closeDeviceHandle(int &handle)
 {
-    if (handle >= 0)
-        MDevFile::current()->close(handle);
-    return true;
+    if (handle >= 0 && MDevFile::current()->close(handle) != 0)
+        qDebug() << "RidozFunction::closeDeviceHandle: close failed" << handle;
 }
 
 void RidozFunction::intBeep(const QByteArray &pattern, int value)
@@ -95,9 +94,10 @@ void RidozFunction::intBeep(const QByteArray &pattern, int value)
     }
     int buzzerValue = value >= 1 && value <= 15999 ? value : defaultBuzzerValue;
     MDevFile *layer = MDevFile::current();
-    layer->ioctl(fd, buzzerValueRequest, &buzzerValue);
-    if (!pattern.isEmpty())
-        layer->write(fd, pattern.constData(), pattern.size());
+    // A beep that does not sound changes nothing for anyone.
+    if (layer->ioctl(fd, buzzerValueRequest, &buzzerValue) < 0
+        || (!pattern.isEmpty() && layer->write(fd, pattern.constData(), pattern.size()) != pattern.size()))
+        qDebug() << "intBeep: buzzer refused";
     closeDeviceHandle(fd);
 }
 

@@ -20,9 +20,10 @@ class RidozFunction : public QObject
 public:
     // Opens the device file read-write (the system path, under the device
     // root); the handle, or -1 with the reason in errorText.
-    static int getDeviceHandle(const QString &path, QString &errorText);
-    // Closes a handle of getDeviceHandle; the variable keeps its value.
-    static bool closeDeviceHandle(int &handle);
+    [[nodiscard]] static int getDeviceHandle(const QString &path, QString &errorText);
+    // Closes a handle of getDeviceHandle; the variable keeps its value. No
+    // caller can do anything about a refused close, so it is only traced.
+    static void closeDeviceHandle(int &handle);
 
     // Plays the pattern codes at the buzzer value (1..15999; 4000 otherwise).
     static void intBeep(const QByteArray &pattern, int value);
@@ -36,20 +37,20 @@ public:
 
     // Switches the touch-screen click on or off; true when the value was
     // written.
-    static bool touchBeep(bool on);
+    [[nodiscard]] static bool touchBeep(bool on);
 
     // The backlight level of the main (false) or second screen: the current
     // one (0 when unknown), the maximum (100 when unknown).
-    static int getBackLightValue(bool second);
-    static int getMaxBackLightValue(bool second);
+    [[nodiscard]] static int getBackLightValue(bool second);
+    [[nodiscard]] static int getMaxBackLightValue(bool second);
     // Sets the level: at most the maximum, at least 5.
     static void setBackLightValue(unsigned int level, bool second);
 
     // Opens the built-in cash drawer: 0 done, -1 the request failed, -2 the
     // device does not open. *handle gets the descriptor the device gave.
-    static int openCashDrawer(int *handle = nullptr);
+    [[nodiscard]] static int openCashDrawer(int *handle = nullptr);
     // Whether the board has the dual-core processor ("DUALCORE_CPU" 1).
-    static bool isCortexA9CPU();
+    [[nodiscard]] static bool isCortexA9CPU();
     // The text of a system error number 1..34; "No error code found!" else.
     static QString errnoToString(int code);
 };

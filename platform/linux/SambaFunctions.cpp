@@ -122,7 +122,8 @@ QString SambaFunctions::getSambaParam(const QString &key, const QString &group)
 QMap<int, MSambaMountItem> SambaFunctions::getSambaMountList()
 {
     QByteArray out;
-    MRunner::current()->runOutput(QStringLiteral("mount"), QStringList(), &out, nullptr, 5000);
+    static_cast<void>(MRunner::current()->runOutput(QStringLiteral("mount"), QStringList(), &out, nullptr,
+                                                    5000)); // no list without an answer
     QStringList shares;
     for (const QString &line : QString::fromLocal8Bit(out).split(QLatin1Char('\n')))
         if (line.contains(QLatin1String("type cifs")))

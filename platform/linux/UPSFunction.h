@@ -38,7 +38,7 @@ public:
 
     // The voltage of the UPS record's raw value and the charge of a voltage.
     static double recordVoltage(quint16 raw);
-    static int voltageCapacity(double volts);
+    [[nodiscard]] static int voltageCapacity(double volts);
 
 signals:
     void sendMessage(QString str);
@@ -56,7 +56,7 @@ public slots:
     void work();
 
 private:
-    bool readBatteryFile();
+    [[nodiscard]] bool readBatteryFile();
     void readUpsRecord();
     void reportChanges();
 };

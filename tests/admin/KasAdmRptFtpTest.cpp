@@ -101,7 +101,8 @@ TEST_F(KasAdmRptFtp, AKilledServerOrNoServerFailsWithoutALocalFile)
     z7test::writeBytes(root.path() + QStringLiteral("/exchange/big.bin"), big);
     QObject::connect(&obm, &Obmen::snFtpState, [this] { server.kill(); });
     EXPECT_EQ(rpt.getFtpExchange(nullptr), 1);
-    EXPECT_TRUE(rpt.getLastMsg().startsWith(QStringLiteral("Загрузка файлов: ошибка чтения. ")))
+    // FIXED: the message names the file whose transfer failed.
+    EXPECT_TRUE(rpt.getLastMsg().startsWith(QStringLiteral("Загрузка файлов: ошибка передачи файла big.bin. ")))
         << rpt.getLastMsg().toStdString();
     EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(' ').toStdString();
 
@@ -164,4 +165,25 @@ TEST_F(KasAdmRptFtp, UploadsOnlyTheLogFilesWithADot)
     rpt.clrLastMsg();
     EXPECT_EQ(rpt.startFtpServM(nullptr), 1);
     EXPECT_EQ(rpt.getLastMsg(), QStringLiteral("FTP-сервер не предусмотрен."));
+}
+
+// One file of several that the server does not take: the others go, the
+// result is a failure and the message names the file.
+TEST_F(KasAdmRptFtp, AnUploadThatFailsInTheMiddleIsNamed)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    QDir().mkpath(sobmPath + QStringLiteral("/log"));
+    for (const char *n : {"a.log", "b.log", "c.log"})
+        z7test::writeBytes(sobmPath + QStringLiteral("/log/") + QString::fromLatin1(n), n);
+    // a folder of the name on the server: the file cannot take its place
+    ASSERT_TRUE(QDir(root.path() + QStringLiteral("/exchange")).mkpath(QStringLiteral("b.log/keep")));
+    EXPECT_EQ(rpt.putFtpExchange(nullptr), 1);
+    EXPECT_TRUE(rpt.getLastMsg().startsWith(QStringLiteral("Выгрузка файлов: ошибка передачи файла b.log. ")))
+        << rpt.getLastMsg().toStdString();
+    EXPECT_FALSE(rpt.getLastMsg().contains(QStringLiteral("a.log"))) << rpt.getLastMsg().toStdString();
+    EXPECT_EQ(z7test::readBytes(root.path() + QStringLiteral("/exchange/a.log")), QByteArray("a.log"));
+    EXPECT_EQ(z7test::readBytes(root.path() + QStringLiteral("/exchange/c.log")), QByteArray("c.log"));
+    EXPECT_TRUE(QFileInfo(root.path() + QStringLiteral("/exchange/b.log")).isDir());
+    // the local files stay: nothing here marks a file sent
+    EXPECT_EQ(QDir(sobmPath + QStringLiteral("/log")).entryList(QDir::Files).size(), 3);
 }

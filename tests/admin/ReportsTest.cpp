@@ -5,6 +5,9 @@
 #include "ReportsTestUtil.h"
 
 #include "common/OperatorMessage.h"
+#include "support/FailingFs.h"
+
+#include <memory>
 
 namespace {
 
@@ -40,6 +43,36 @@ TEST_F(ReportsTest, AFailedXLeavesItsErrorRecord)
     EXPECT_EQ(k.first(), QStringLiteral("XOTCHN"));
     EXPECT_EQ(k.last(), QStringLiteral("XZSERR"));
     EXPECT_FALSE(k.contains(QStringLiteral("XOTCH")));
+}
+
+// The register made its report but the shift journal cannot take it: the
+// report answers a failure that says so, the journal holds no record of a
+// report it does not have, and a journal that lacks its Z records is not
+// closed.
+TEST_F(ReportsTest, AJournalThatFailsAfterTheRegisterIsTold)
+{
+    std::unique_ptr<z7test::FailingPath> full;
+    osn.afterReport = [&] { full = std::make_unique<z7test::FailingPath>(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::DiskFull); };
+    const struct {
+        bool z;
+        const char *text;
+    } cases[] = {
+        {false, "ФР: отчёт без гашения выполнен, но не записан в журнал смены."},
+        {true, "Журнал не закрыт: записи закрытия смены не записаны (ФР)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.z ? "Z" : "X");
+        const QStringList before = journal();
+        const TypeErrText_ r = c.z ? rpt.zReport(3, nullptr) : rpt.xReport(3, nullptr);
+        full.reset();
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(r.text.contains(QString::fromUtf8(c.text))) << r.text.toStdString();
+        EXPECT_EQ(journal(), before);
+        EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+        EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000005.jrn"))));
+    }
+    EXPECT_EQ(osn.xCalls, 1);
+    EXPECT_EQ(osn.zCalls, 1);
 }
 
 TEST_F(ReportsTest, XOnTwoRegistersWithTheAdditionalOneFailing)

@@ -31,6 +31,8 @@ public:
         FrTypeDokRez r;
         r.rc = xRc;
         r.dokNom = ++st.lastChek;
+        if (afterReport)
+            afterReport();
         return r;
     }
     FrTypeDokRez zRpt(JrnCurCh *) override
@@ -43,6 +45,8 @@ public:
             ++st.lastShift;
             r.dokNom = ++st.lastChek;
         }
+        if (afterReport)
+            afterReport();
         return r;
     }
     FrTypeSmenaItogi getSmenaItogi(int type, bool *) override
@@ -59,6 +63,8 @@ public:
     }
     QStringList progs;
     int xRc = 0, zRc = 0, xCalls = 0, zCalls = 0;
+    // Called once the register made its X or Z report.
+    std::function<void()> afterReport;
     // The register's shift totals fail with this code (the reconciliation
     // cannot be made).
     int itogiRc = 0;

@@ -245,8 +245,10 @@ TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
     settings(false, false);
     writeFile(ogcPath(QStringLiteral("07000004.ogc.bin")), QByteArray("short"));
     const TypeErrRpt r = desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
-    EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(r.text.isEmpty());
+    // FIXED: a receipt left uncancelled was reported as all cancelled; the
+    // close now hears which file stays.
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Не отменены отложенные чеки: 07000004.ogc.bin."));
     EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000004.ogc.bin"))));
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     // A receipt an interrupted session left on the disk is never written
@@ -255,7 +257,8 @@ TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
     const QByteArray left = QByteArray(j().recLen, '\x01');
     writeFile(dat(QStringLiteral("curchek.jrn")), left);
     desk->pjcc->clear();
-    desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+    const TypeErrRpt r2 = desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+    EXPECT_TRUE(r2.text.contains(QStringLiteral("07000005.ogc.bin"))) << r2.text.toStdString();
     EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000005.ogc.bin"))));
     EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), left);
 }

@@ -15,6 +15,24 @@
 
 namespace {
 
+// The software register that refuses its reports when told to, with the
+// code of its own error table.
+class RefusingSim : public z7test::MemFrSim
+{
+public:
+    FrTypeDokRez xRpt(JrnCurCh *chek) override { return rptRc ? refused() : MemFrSim::xRpt(chek); }
+    FrTypeDokRez zRpt(JrnCurCh *chek) override { return rptRc ? refused() : MemFrSim::zRpt(chek); }
+    int rptRc = 0;
+
+private:
+    FrTypeDokRez refused() const
+    {
+        FrTypeDokRez r;
+        r.rc = rptRc;
+        return r;
+    }
+};
+
 class TellorRptSimTest : public z7test::RptDeskTest
 {
 protected:
@@ -58,7 +76,7 @@ protected:
     }
 
     Reports rpt;
-    z7test::MemFrSim sim;
+    RefusingSim sim;
 };
 
 TEST_F(TellorRptSimTest, XAndZReportsFromTheMenuCloseTheShift)
@@ -104,6 +122,32 @@ TEST_F(TellorRptSimTest, XAndZReportsFromTheMenuCloseTheShift)
     const FrTypeStat st = again.stat(QStringLiteral("test"));
     EXPECT_EQ(st.shiftState, 0);
     EXPECT_EQ(st.lastShift, 1);
+}
+
+// The register refuses the X and the Z report (no paper): the desk shows the register's text, the journal records the
+// failure and no report done, and the shift stays open on the register and
+// in the journal.
+TEST_F(TellorRptSimTest, AReportTheRegisterRefusesIsNotJournalledAsDone)
+{
+    sim.rptRc = 14;
+    choose(QStringLiteral("Отчёт без гашения"));
+    EXPECT_NE(desk->lastErrCode, 0);
+    EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Нет бумаги"))) << desk->lastErrText.toStdString();
+    EXPECT_TRUE(desk->kasActive);
+    QStringList k = journal(QStringLiteral("pkm.jrn"));
+    EXPECT_TRUE(k.contains(QStringLiteral("XZSERR"))) << k.join(' ').toStdString();
+    EXPECT_FALSE(k.contains(QStringLiteral("XOTCH")));
+
+    desk->koCancel(QString());
+    QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    choose(QStringLiteral("Закрытие смены"));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_NE(spy.at(0).at(0).toInt(), 0);
+    EXPECT_TRUE(spy.at(0).at(1).toString().contains(QStringLiteral("Нет бумаги"))) << spy.at(0).at(1).toString().toStdString();
+    k = journal(QStringLiteral("pkm.jrn"));
+    EXPECT_FALSE(k.contains(QStringLiteral("ZOTCH"))) << k.join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000001.jrn"))));
+    EXPECT_EQ(sim.stat(QStringLiteral("test")).shiftState, 1);
 }
 
 } // namespace

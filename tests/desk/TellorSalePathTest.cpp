@@ -7,6 +7,7 @@
 #include "../ui/UiTestUtil.h"
 
 #include "common/MoneyArith.h"
+#include "support/FailingFs.h"
 #include "ui/MLabel.h"
 
 namespace {
@@ -117,6 +118,97 @@ TEST_F(TellorSalePathTest, AGoodsLineNotSavedIsReported)
     ASSERT_NE(desk->errWin.message, nullptr);
     EXPECT_TRUE(desk->errWin.message->text().contains(QStringLiteral("Чек не сохранён на диске.")));
     shootWidget(desk->kasWin->window(), QStringLiteral("goods-line-not-saved"));
+}
+
+// A goods line the disk does not take is refused: the receipt at the desk
+// and in its file stays as it was before the line, and the line goes in
+// once the disk takes it. (A link to /dev/full is left out: the receipt's
+// safe save follows links, and as root it would replace the device.)
+TEST_F(TellorSalePathTest, AGoodsLineTheDiskDoesNotTakeIsRefused)
+{
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    scan("4600000000017");
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    for (z7test::FsFailure how : {z7test::FsFailure::FolderInPlace, z7test::FsFailure::DiskFull}) {
+        SCOPED_TRACE(z7test::fsFailureName(how));
+        const QByteArray before = desk->pjcc->getChek();
+        desk->pjcc->tovReport();
+        const int total = desk->pjcc->itog;
+        ASSERT_EQ(z7test::readBytes(cur), before);
+        {
+            z7test::FailingPath fail(cur, how);
+            ASSERT_TRUE(fail.ready());
+            scan("4600000000024");
+        }
+        EXPECT_EQ(err(), QStringLiteral("Регистрация товара / Чек не сохранён на диске. Строка не зарегистрирована."));
+        ASSERT_NE(desk->errWin.message, nullptr);
+        EXPECT_TRUE(desk->errWin.message->text().contains(QStringLiteral("Строка не зарегистрирована.")));
+        EXPECT_EQ(desk->pjcc->getChek(), before);
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, total);
+        EXPECT_EQ(z7test::readBytes(cur), before);
+        // The disk takes it again: so does the receipt.
+        desk->koCancel(QStringLiteral("test"));
+        scan("4600000000024");
+        EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, total + 3000);
+        EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
+    }
+}
+
+// The open receipt's file cannot be written when the receipt is paid: the
+// register is not asked, the receipt stays open, and it registers once the
+// file can be written.
+TEST_F(TellorSalePathTest, AReceiptWhoseFileCannotBeWrittenIsNotRegistered)
+{
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    ASSERT_NO_FATAL_FAILURE(sale());
+    const FrSimRegs before = fr.r;
+    const int closed = journalRecs(QStringLiteral("CHEKKON")).size();
+    {
+        z7test::FailingPath fail(cur, z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("100.00 ITOG"));
+    }
+    EXPECT_EQ(err(), QStringLiteral("Регистрация чека / Чек не сохранён на диске. Регистрация невозможна"));
+    EXPECT_EQ(fr.r.lastChek, before.lastChek);
+    EXPECT_EQ(fr.r.sumprd, before.sumprd);
+    EXPECT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), closed);
+    clearError();
+    type(QStringLiteral("ITOG"));
+    EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(fr.r.lastChek, before.lastChek + 1);
+    EXPECT_EQ(fr.r.sumprd, before.sumprd + 9250);
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), closed + 1);
+}
+
+// Totals beyond what a receipt holds (a receipt made elsewhere, brought back
+// from its file) are neither paid nor registered.
+TEST_F(TellorSalePathTest, AReceiptWithoutWholeTotalsIsNotPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(sale());
+    // A line at the largest sum a receipt holds: with the others the total goes beyond it.
+    desk->pjcc->putRec(tov(goodsA, 1000, static_cast<int>(JrnCurCh::maxChekSum)));
+    desk->pjcc->tovReport();
+    ASSERT_FALSE(desk->pjcc->totalsOk());
+    const FrSimRegs before = fr.r;
+    for (const char *keys : {"ITOG", "OPL2"}) {
+        SCOPED_TRACE(keys);
+        clearError();
+        const int recs = desk->pjcc->getRecCount();
+        type(QString::fromLatin1(keys));
+        EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("Сумма чека превышает максимально допустимую")))
+            << err().toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), recs) << "nothing paid";
+        EXPECT_EQ(fr.r.lastChek, before.lastChek);
+    }
+    clearError();
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("Сумма чека превышает максимально допустимую")));
+    EXPECT_EQ(fr.r.lastChek, before.lastChek);
 }
 
 // A whole shift on the software register: a sale of each payment kind, a

@@ -224,11 +224,11 @@ TEST_F(DopCP, AFailedWaitStopsTheReceiptEndBeforeTheCut)
     EXPECT_EQ(fr.closeChek(), 52);
     EXPECT_TRUE(dop.of(QStringLiteral("cut")).isEmpty());
     EXPECT_EQ(dop.of(QStringLiteral("qr")), QStringList{QStringLiteral("1.00")});
-    // A failed cut is not the receipt's failure.
+    // FIXED: a failed cut is the receipt's failure, with the register's text.
     dop.answers.clear();
     dop.answers[QStringLiteral("cut")] = 6;
     dop.calls.clear();
-    EXPECT_EQ(fr.closeChek(), 0);
+    EXPECT_EQ(fr.closeChek(), 52);
     EXPECT_EQ(dop.of(QStringLiteral("cut")), QStringList{QStringLiteral("full")});
     // Without a cut the wait ends it.
     fr.otrezkaType = 0;
@@ -294,13 +294,14 @@ TEST_F(DopCP, OnlyAReceiptOnThisRegisterAloneGetsTheQRCode)
     EXPECT_EQ(fr.r.kolprd, before + 1);
 }
 
-// The drawer is the terminal's own; a missing device is no failure here.
+// The drawer is the terminal's own.
 TEST_F(DopCP, TheDrawerIsTheBuiltInOne)
 {
     begin();
     DeviceRoot root;
     FakeDevFile dev;
-    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    // FIXED: a missing device is told to the caller: 16 "Нет денежного ящика".
+    EXPECT_EQ(fr.djaOtkr(nullptr), 16);
     EXPECT_TRUE(dev.calls.isEmpty());
     ASSERT_TRUE(root.write(QStringLiteral("/dev/perdev0"), QByteArray()));
     EXPECT_EQ(fr.djaOtkr(nullptr), 0);

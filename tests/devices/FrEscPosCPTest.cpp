@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <functional>
+
 using namespace z7test;
 
 namespace {
@@ -353,4 +355,42 @@ TEST_F(RidozFx, NetworkPrinterIsNeverAsked)
     EXPECT_EQ(fr.stat(QString()).rc, 0);
     net.settle();
     EXPECT_EQ(net.asked, 0);
+}
+
+// What the printer refuses (the lines withheld without paper) and a printer
+// gone from its line reach the caller of every operation that writes to it,
+// with the register's text of the code.
+TEST_F(EscPosFx, EveryPrinterOperationReportsNoPaperAndAPrinterGone)
+{
+    ASSERT_EQ(startCom(), 0);
+    fr.djaKol = 1;
+    fr.otrezkaType = 1;
+    struct Case {
+        const char *what;
+        bool withheld;  // held back without paper
+        std::function<int(FrEscPosCP &)> op;
+    } cases[] = {
+        {"строка", true, [](FrEscPosCP &f) { return f.printLine(QStringLiteral("Хлеб"), 1); }},
+        {"жирная строка", true, [](FrEscPosCP &f) { return f.printBold(QStringLiteral("Итог"), 1); }},
+        {"прогон", true, [](FrEscPosCP &f) { return f.progon(); }},
+        {"QR-код", true, [](FrEscPosCP &f) { return f.printQRcode(QStringLiteral("t=20261217T1000&s=100.00")); }},
+        {"отрезка", false, [](FrEscPosCP &f) { return f.otrezka(true); }},
+        {"денежный ящик", false, [](FrEscPosCP &f) { return f.djaOtkr(nullptr); }},
+        {"закрытие документа", false, [](FrEscPosCP &f) { return f.closeChek(); }},
+    };
+    fr.provBumagi = true;
+    peer.set(4, 0x72);
+    ASSERT_EQ(fr.stat(QString()).rcBak, 14);
+    for (const Case &c : cases)
+        if (c.withheld) {
+            EXPECT_EQ(c.op(fr), 14) << c.what;
+            EXPECT_TRUE(fr.getErrText(14).contains(QStringLiteral("Нет бумаги"))) << c.what;
+        }
+    peer.set(4, 0x12);
+    ASSERT_EQ(fr.stat(QString()).rcBak, 0);
+    peer.pty.hangUp();
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.op(fr), 15) << c.what;
+        EXPECT_TRUE(fr.getErrText(15).contains(QStringLiteral("Сбой принтера"))) << c.what;
+    }
 }

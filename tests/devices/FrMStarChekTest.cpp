@@ -13,6 +13,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using z7test::MStarPeer;
 
 namespace {
@@ -446,9 +448,10 @@ TEST_F(MStarChekFx, CashInOutAndThePayoutCheck)
     peer.setInfo(7, {"7", "x"});
     EXPECT_EQ(fr.testVipl(1), 120);
 
-    // The drawer: 80h, always 0.
+    // The drawer: 80h.
     peer.fail(0x80, 3, {});
-    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    // FIXED: the register's refusal reaches the caller.
+    EXPECT_EQ(fr.djaOtkr(nullptr), 3);
     EXPECT_EQ(peer.count(0x80), 1);
 }
 
@@ -536,4 +539,36 @@ TEST_F(MStarChekFx, ShiftTotalsAndReadings)
     EXPECT_EQ(fr.curSmena, 41);
     EXPECT_EQ(fr.lastSmena, 42);
     EXPECT_EQ(fr.getErr24chasa(), 108);
+}
+
+// Each operation that talks to the register, refused by it with its texts
+// or with the register gone silent, answers the failure; a refusal's code
+// gives the register's own text.
+TEST_F(MStarChekFx, EveryDeviceOperationReportsTheRefusalAndTheSilentLine)
+{
+    struct Case {
+        const char *what;
+        int cmd;  // the command the register refuses
+        std::function<int(FrMStar &)> op;
+    } cases[] = {
+        {"открытие документа", 0x30, [](FrMStar &f) { return f.openNfcChek(1); }},
+        {"строка", 0x40, [](FrMStar &f) { return f.printLine(QStringLiteral("Хлеб"), 1); }},
+        {"жирная строка", 0x40, [](FrMStar &f) { return f.printBold(QStringLiteral("Итог"), 1); }},
+        {"прогон", 0x40, [](FrMStar &f) { return f.progon(); }},
+        {"закрытие документа", 0x31, [](FrMStar &f) { return f.closeNfcChek(); }},
+        {"денежный ящик", 0x80, [](FrMStar &f) { return f.djaOtkr(nullptr); }},
+        {"запись таблицы", 0x12, [](FrMStar &f) { return f.cmd.putTableInt(2, 0, 64); }},
+    };
+    for (const Case &c : cases) {
+        fr.docOpen = true;
+        peer.fail(c.cmd, 0x0A, {cp(QStringLiteral("Нет бумаги"))});
+        const int rc = c.op(fr);
+        EXPECT_EQ(rc, 0x0A) << c.what;
+        EXPECT_TRUE(fr.getErrText(rc).contains(QStringLiteral("Нет бумаги"))) << c.what << " "
+                                                                              << fr.getErrText(rc).toStdString();
+
+        fr.docOpen = true;
+        peer.fault(c.cmd, MStarPeer::Silence, 1);
+        EXPECT_NE(c.op(fr), 0) << c.what;
+    }
 }

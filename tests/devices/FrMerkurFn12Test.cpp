@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using z7test::Ffd12Peer;
 
@@ -85,6 +86,8 @@ protected:
             it.next();
             QFile::copy(it.filePath(), srabPath + QStringLiteral("/mercury12/") + it.fileName());
         }
+        // The driver was made before this test's work folder was set.
+        fr.obrDir = srabPath + QStringLiteral("/mercury12/");
         savedWait = FrMerkurFn12::waitSeam;
         FrMerkurFn12::waitSeam = [this](int ms) { pauses << ms; };
         savedHook = frErrCaseHook;
@@ -1059,6 +1062,45 @@ TEST_F(Ffd12Fx, HeaderMarkupAndNonFiscalDocument)
     EXPECT_EQ(msg, QStringLiteral("Проверка марки при вводе товара не реализована"));
     EXPECT_EQ(fr.testOptKtn(QStringLiteral("подтверждать операцию с маркой при отсутствии связи с ОИСМ")),
               QStringLiteral("+"));
+}
+
+// ---- failures of the operations that talk to the register ----
+
+// Each operation, refused by the register or with the connection closed
+// under it, answers the failure; a refusal's code gives the register's text.
+TEST_F(Ffd12Fx, EveryDeviceOperationReportsTheRefusalAndTheClosedLink)
+{
+    ASSERT_EQ(start(), 0);
+    struct Case {
+        const char *what;
+        const char *cmd;   // the command the register refuses
+        bool inSession;    // the operation runs inside an open session
+        std::function<int(FrMerkurFn12 &)> op;
+    } cases[] = {
+        {"строка", "Print", true, [](FrMerkurFn12 &f) { return f.printLine(QStringLiteral("Хлеб"), 1); }},
+        {"жирная строка", "Print", true, [](FrMerkurFn12 &f) { return f.printBold(QStringLiteral("Итог"), 1); }},
+        {"отрезка", "Print", false, [](FrMerkurFn12 &f) { return f.otrezka(true); }},
+        {"прогон", "Print", false, [](FrMerkurFn12 &f) { return f.progon(); }},
+        {"денежный ящик", "OpenBox", false, [](FrMerkurFn12 &f) { return f.djaOtkr(nullptr); }},
+        {"закрытие документа", "Print", true, [](FrMerkurFn12 &f) { return f.closeNfcChek(); }},
+        {"внесение", "BringMoney", false, [](FrMerkurFn12 &f) { return f.vnes(100, nullptr).rc; }},
+    };
+    for (const Case &c : cases) {
+        const QString cmd = QString::fromLatin1(c.cmd);
+        if (c.inSession)
+            ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0) << c.what;
+        peer.result(cmd, 777, QStringLiteral("Принтер неисправен"));
+        const int rc = c.op(fr);
+        EXPECT_EQ(rc, 777) << c.what;
+        EXPECT_EQ(fr.getErrText(rc), QStringLiteral("Принтер неисправен")) << c.what;
+        peer.result(cmd, 0, QString(), 0);
+
+        if (c.inSession)
+            ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0) << c.what;
+        peer.fault(cmd, Ffd12Peer::Close, 1);
+        EXPECT_NE(c.op(fr), 0) << c.what;
+        peer.fault(cmd, Ffd12Peer::None, 0);
+    }
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "MercuryPeer.h"
 #include "journal/ReceiptTestUtil.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using z7test::MercuryPeer;
 
@@ -737,4 +740,38 @@ TEST_F(MercChekFx, EgaisSlipAsDocument81)
     EXPECT_TRUE(d.value(905).startsWith("AB"));
     EXPECT_TRUE(d.value(905).contains("CD"));
     EXPECT_TRUE(d.value(906).startsWith("https://check.egais.ru?id=1"));
+}
+
+// Each operation that talks to the register, refused by it or with the
+// register gone silent, answers the failure; a refusal's code gives the
+// register's text from the error table.
+TEST_F(MercChekFx, EveryDeviceOperationReportsTheRefusalAndTheSilentLine)
+{
+    QDir().mkpath(srabPath + QStringLiteral("/err"));
+    QFile::copy(QStringLiteral(":/data/err/frmerkurfn.err"), srabPath + QStringLiteral("/err/frmerkurfn.err"));
+    fr.setErrList();
+    struct Case {
+        const char *what;
+        int cmd;  // the command the register refuses
+        std::function<int(FrMerkurFn &)> op;
+    } cases[] = {
+        {"строка", 0xA2, [](FrMerkurFn &f) { return f.printLine(QStringLiteral("Хлеб"), 1); }},
+        {"жирная строка", 0xA2, [](FrMerkurFn &f) { return f.printBold(QStringLiteral("Итог"), 1); }},
+        {"отрезка", 0x52, [](FrMerkurFn &f) { return f.otrezka(true); }},
+        {"прогон", 0x52, [](FrMerkurFn &f) { return f.progon(); }},
+        {"денежный ящик", 0x38, [](FrMerkurFn &f) { return f.djaOtkr(nullptr); }},
+        {"закрытие документа", 0x52, [](FrMerkurFn &f) { return f.closeNfcChek(); }},
+        {"запись параметра", 0x57, [](FrMerkurFn &f) { return f.putIntPrm(3, 80); }},
+    };
+    for (const Case &c : cases) {
+        peer.fail(c.cmd, 0x0006);
+        const int rc = c.op(fr);
+        EXPECT_EQ(rc, 0x0006) << c.what;
+        EXPECT_TRUE(fr.getErrText(rc).contains(QStringLiteral("Текущее состояние ККТ не позволяет выполнить операцию")))
+            << c.what << " " << fr.getErrText(rc).toStdString();
+
+        peer.setSilent(true);
+        EXPECT_NE(c.op(fr), 0) << c.what;
+        peer.setSilent(false);
+    }
 }

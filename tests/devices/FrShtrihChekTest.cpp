@@ -564,10 +564,11 @@ TEST_F(ShtrihChekFx, Ffd11AgentTagsNonFiscalAndDrawer)
     ASSERT_EQ(dots.size(), 6);
     EXPECT_EQ(args(dots.at(5)).mid(1, 1), QByteArray("."));
     EXPECT_EQ(args(reg.sent("25").last()), hx("00"));
-    // The drawer: 28h with its number, a refusal still answers 0.
+    // The drawer: 28h with its number.
     fr.drawer = 1;
     reg.refuse.insert("28", qMakePair(1, 0x73));
-    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    // FIXED: the register's refusal reaches the caller.
+    EXPECT_EQ(fr.djaOtkr(nullptr), 0x73);
     EXPECT_EQ(args(reg.sent("28").last()), hx("01"));
 }
 

@@ -231,7 +231,7 @@ TEST_F(OptFx, Options)
         const QString fn = fr.optFile(QStringLiteral(".opt"));
         kesh.setReprToFile(fn, 0, QStringLiteral("Обыкновенных символов в строке"), QString::fromLatin1(c.width));
         fr.cplDflt = c.dflt;
-        EXPECT_EQ(fr.setOption(), 0);
+        fr.setOption();
         EXPECT_EQ(fr.cpl, c.cpl);
         EXPECT_EQ(fr.cplFld, c.fld);
         EXPECT_EQ(kesh.getReprFromFile(fn, 0, QStringLiteral("Обыкновенных символов в строке"), QString()).trimmed(),

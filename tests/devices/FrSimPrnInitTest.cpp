@@ -131,7 +131,7 @@ TEST_F(FrSimInit, ErrorTexts)
 {
     MemFrSim fr;
     start(&fr);
-    EXPECT_EQ(fr.errList.size(), 79);
+    EXPECT_EQ(fr.errList.size(), 80);
     EXPECT_EQ(fr.getErrText(12), QStringLiteral("Ошибка 12 В ФР нет денег для выплаты"));
     EXPECT_EQ(fr.getErrText(999), QStringLiteral("Ошибка 999. Нет текста ошибки"));
     EXPECT_EQ(fr.getErrText(-1), QStringLiteral("Ошибка -1. Нет текста ошибки"));

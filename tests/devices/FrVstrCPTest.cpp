@@ -187,9 +187,10 @@ TEST_F(VstrFx, StartResetNoDeviceDrawerAndCodePageTest)
     FrVstrCP again;
     ASSERT_EQ(startPrn(&again), 0);
     EXPECT_EQ(written(), (QList<QByteArray>{hx("100402"), hx("1b5211")}));
-    // No drawer device: success, nothing opened.
+    // FIXED: no drawer device is told to the caller (16 "Нет денежного
+    // ящика"); nothing is opened.
     dev.calls.clear();
-    EXPECT_EQ(again.djaOtkr(nullptr), 0);
+    EXPECT_EQ(again.djaOtkr(nullptr), 16);
     EXPECT_TRUE(dev.of(QStringLiteral("ioctl")).isEmpty());
     device(QStringLiteral("/dev/perdev0"));
     EXPECT_EQ(again.djaOtkr(nullptr), 0);
@@ -204,6 +205,6 @@ TEST_F(VstrFx, StartResetNoDeviceDrawerAndCodePageTest)
     device(Prn);
     EXPECT_EQ(none.testCodec(Prn, QStringLiteral("IBM866")), 0);
     EXPECT_EQ(none.codec, 2);
-    EXPECT_EQ(none.termTestCodec(), 0);
+    none.termTestCodec();
     EXPECT_EQ(dev.openCount(), 0);
 }

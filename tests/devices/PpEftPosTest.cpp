@@ -338,6 +338,51 @@ TEST_F(PpEftPosTcp, ReconciliationAndReports)
     EXPECT_EQ(dop.printed, (QStringList{"open 6", "ОТЧЁТ", "close"}));
 }
 
+// The reconciliation and the reports whose slip the register does not
+// print are failed reports (32) with the register's text in the last
+// message; a terminal that hangs up in the middle of the answer fails them
+// too. An emergency cancellation whose copies do not print stands.
+TEST_F(PpEftPosTcp, FailedReportPrintsAndHangUpsReachTheCaller)
+{
+    ASSERT_TRUE(start());
+    pp.tmtAnsMs = 1000;
+    RecSlipFr dop;
+    dop.lineRc = 14;
+    pp.setFr(&dop);
+    const struct {
+        const char *rpt;
+        QList<QByteArray> answer;
+    } cases[] = {
+        {"EFT: Сверка", {eftMsg("22", QString(43, QLatin1Char('0'))), eft32(QStringLiteral("СВЕРКА ИТОГОВ"), true)}},
+        {"EFT: Краткий отчёт", {eft32(QStringLiteral("ОТЧЁТ"), true)}},
+        {"EFT: Полный отчёт", {eft32(QStringLiteral("ОТЧЁТ"), true)}},
+    };
+    for (const auto &c : cases) {
+        peer.reply(c.answer);
+        EXPECT_EQ(pp.execReport(QString::fromUtf8(c.rpt), nullptr, nullptr), 32) << c.rpt;
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")))
+            << c.rpt << " " << pp.getLastMsg().toStdString();
+    }
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"), QStringLiteral("REF000000042")),
+                eft32(Slip1, true)});
+    JrnCurCh *ch = rcpt(2);
+    ASSERT_EQ(pp.opl(1234, ch, true, nullptr), 0);
+    peer.reply({eftMsg("5X", QStringLiteral("12НЕТ"))});
+    peer.reply({eftMsg("54")});
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")));
+
+    // The terminal hangs up halfway through its answer.
+    dop.lineRc = 0;
+    dop.printed.clear();
+    for (const auto &c : cases) {
+        const QByteArray whole = c.answer.last();
+        peer.reply(QList<EftChunk>{{whole.left(whole.size() / 2), 0}}, true);
+        EXPECT_NE(pp.execReport(QString::fromUtf8(c.rpt), nullptr, nullptr), 0) << c.rpt;
+    }
+    EXPECT_TRUE(dop.printed.isEmpty());
+}
+
 // "SBROS" is ignored without a window and cancels the wait with one.
 TEST_F(PpEftPosTcp, CancelKey)
 {

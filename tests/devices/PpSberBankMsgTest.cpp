@@ -33,13 +33,13 @@ TEST(PpSberBankMsg, GoldenPaymentRequestInBothProtocols)
 {
     Golden g;
     g.pp.protocol = 2;
-    g.pp.creInpMsg();
+    ASSERT_TRUE(g.pp.creInpMsg());
     const QByteArray p2 = hex("002996F20103505552020230310307383039313731380405353839393"
                               "93E0536353030305F0A0418170988");
     EXPECT_EQ(g.pp.outMsg.toHex(' '), p2.toHex(' '));
     EXPECT_EQ(g.pp.outMsg.size(), 43);
     g.pp.protocol = 1;
-    g.pp.creInpMsg();
+    ASSERT_TRUE(g.pp.creInpMsg());
     EXPECT_EQ(g.pp.outMsg.toHex(' '), (hex("0027") + p2.mid(4)).toHex(' '));
 }
 

@@ -250,6 +250,44 @@ TEST_F(SberFix, Reports)
     EXPECT_EQ(pp.execReport(QStringLiteral("SB: Сверка"), ch, nullptr), 4);
 }
 
+// A report whose slip the register does not print, or whose terminal does
+// not answer, is a failed report with the reason in the last message; a
+// refund whose two copies do not print stands, and the cashier is told.
+TEST_F(SberFix, FailedReportPrintsAndSilentTerminalsReachTheCaller)
+{
+    ASSERT_TRUE(start());
+    const QString sverka = QStringLiteral("СВЕРКА ИТОГОВ\r\nВсего операций: 12\r\nна сумму: 1 500.00");
+    const struct {
+        const char *rpt;
+        bool totals;  // the day close keeps its totals in the receipt
+    } cases[] = {{"SB: Сверка", true}, {"SB: Краткий отчёт", false}, {"SB: Полный отчёт", false}};
+    slipFr.lineRc = 14;
+    for (const auto &c : cases) {
+        peer.answer([&](const QByteArray &r) { return sberOk(r, sverka, "000000000042"); });
+        JrnCurCh *ch = rcpt(1);
+        EXPECT_EQ(pp.execReport(QString::fromUtf8(c.rpt), ch, nullptr), 1) << c.rpt;
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")))
+            << c.rpt << " " << pp.getLastMsg().toStdString();
+        EXPECT_EQ(recs(ch, QStringLiteral("REPORT")).size(), c.totals ? 1 : 0) << c.rpt;
+    }
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(QStringLiteral("ВОЗВРАТ")))); });
+    JrnCurCh *refund = rcpt(3);
+    EXPECT_EQ(pp.vzvRrn(refund, true, 100, QStringLiteral("000011112222"), true, nullptr), 0);
+    EXPECT_EQ(recs(refund, QStringLiteral("BANKCHEK")), QStringList{QStringLiteral("ВОЗВРАТ")});
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")));
+
+    // The terminal stops answering: no report, nothing printed.
+    slipFr.lineRc = 0;
+    slipFr.printed.clear();
+    fastWaits();
+    for (const auto &c : cases) {
+        peer.silence();
+        EXPECT_EQ(pp.execReport(QString::fromUtf8(c.rpt), rcpt(1), nullptr), 1) << c.rpt;
+    }
+    pp.tcp->setClock(NetWatch::Source());
+    EXPECT_TRUE(slipFr.printed.isEmpty());
+}
+
 TEST(PpSberBankSlips, ReadersOfTheShiftSlips)
 {
     const auto slip = [](const char *nom, const char *sum) {

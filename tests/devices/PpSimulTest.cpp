@@ -349,7 +349,7 @@ TEST_F(SimFix, SberbankSlips)
     EXPECT_EQ(p->slLines, slipFixture(QStringLiteral("sber_payment.txt")));
     ASSERT_EQ(p->slLines.size(), 21);
     EXPECT_EQ(p->slLines.at(14), QStringLiteral("К/А: 247201  RRN:   245019"));
-    p->chkToJrn(QStringLiteral("BANKCHEK"));
+    EXPECT_TRUE(p->chkToJrn(QStringLiteral("BANKCHEK")));
     EXPECT_EQ(recs(ch, "BANKCHEK").size(), 18);
     EXPECT_EQ(recs(ch, "RRN"), QStringList{"245019"});
 
@@ -368,7 +368,7 @@ TEST_F(SimFix, SberbankSlips)
         p->curCh = two;
         p->chkToSl(15000, QStringLiteral("Операция: оплата по карте"));
         EXPECT_EQ(p->slLines.size(), 42);
-        p->chkToJrn(QStringLiteral("BANKCHEK"));
+        EXPECT_TRUE(p->chkToJrn(QStringLiteral("BANKCHEK")));
         EXPECT_EQ(recs(two, "BANKCHEK").size(), c.second) << c.first;
     }
     opt(QStringLiteral("количество чеков"), QStringLiteral("1"));
@@ -516,6 +516,35 @@ TEST_F(SimFix, DayCloseAndReports)
     ASSERT_TRUE(dop->init(parm));
     EXPECT_EQ(dop->execReport(QStringLiteral("PS: Сверка"), sj, nullptr), 4);
     EXPECT_EQ(dop->execReport(QStringLiteral("Доп.PS: Краткий отчёт"), sj, nullptr), 0);
+}
+
+// A day close whose report the register does not print is not done: the
+// totals stay for the next try and nothing goes into the receipt; a refund
+// whose copies do not print stands, and the cashier is told.
+TEST_F(SimFix, FailedPrintsOfTheDayCloseAndOfTheSlips)
+{
+    auto p = make();
+    ASSERT_TRUE(p->init(parm));
+    opt(QStringLiteral("формат чека"), QStringLiteral("ВТБ"));
+    ASSERT_EQ(pay(*p, 10000, 2, {"VVOD"}), 0);
+    slipFr.lineRc = 14;
+    JrnCurCh *rj = rcpt(6);
+    EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 1);
+    EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("Отчёт не напечатан: Нет бумаги"))) << p->getLastMsg().toStdString();
+    EXPECT_TRUE(recs(rj, "REPORT").isEmpty());
+    EXPECT_EQ(p->kolOpl, 1);
+    EXPECT_EQ(nak("количество оплат"), 1);
+
+    JrnCurCh *back = rcpt(3);
+    EXPECT_EQ(p->vzvRrn(back, true, 500, QStringLiteral("245019"), true, nullptr), 0);
+    EXPECT_FALSE(recs(back, "BANKCHEK").isEmpty());
+    EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")));
+
+    // The register prints again: the day close is done.
+    slipFr.lineRc = 0;
+    EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 0);
+    EXPECT_EQ(recs(rj, "REPORT"), QStringList{"PS: Сверка"});
+    EXPECT_EQ(nak("количество оплат"), 0);
 }
 
 TEST_F(SimFix, AmountsAndShiftCheck)

@@ -2,7 +2,8 @@
 #define Z7_TESTS_DEVICES_RECSLIPFR_H
 
 // A register on which a bank terminal prints its slips: it records the
-// documents and lines it is asked for, and keeps a receipt number.
+// documents and lines it is asked for, and keeps a receipt number. With
+// lineRc set it refuses every line with that code, "Нет бумаги" its text.
 #include "fiscal/FrNo.h"
 #include "tables/TypeReg.h"
 
@@ -20,9 +21,12 @@ public:
     }
     int printLine(QString text, int) override
     {
+        if (lineRc != 0)
+            return lineRc;
         printed << text;
         return 0;
     }
+    QString getErrText(int rc) override { return rc != 0 && rc == lineRc ? QStringLiteral("Нет бумаги") : FrNo::getErrText(rc); }
     int closeAnyDoc() override
     {
         printed << QStringLiteral("close");
@@ -36,6 +40,7 @@ public:
     }
     QStringList printed;
     int chekNom = 0;
+    int lineRc = 0;
 };
 
 } // namespace z7test

@@ -3,6 +3,9 @@
 #include "GetMeBackTestUtil.h"
 
 #include "common/OperationProgress.h"
+#include "support/FailingFs.h"
+
+#include <memory>
 
 using namespace z7test;
 
@@ -216,6 +219,100 @@ TEST_F(GetMeBackQue, ErrorFilesAreSentAsStored)
     EXPECT_EQ(dez().setDezErrBonus(QStringLiteral("000002.prd.txt")), 55);
     EXPECT_EQ(filesIn(edir()), QStringList{QStringLiteral("000003.prd.txt")});
     EXPECT_TRUE(readAll(edir() + "/000003.prd.txt").endsWith(QStringLiteral("{\"result\":\"no\"}\r\n")));
+    EXPECT_EQ(peer.requests.size(), 2);
+}
+
+// A step of a queue run that fails in the middle: the run's result says so,
+// the discount system's message names the transaction, and only the files
+// whose transaction the service took have left the queue.
+TEST_F(GetMeBackQue, AStepThatFailsInTheMiddleOfARunIsNamedAndNothingElseIsDone)
+{
+    const QByteArray ok = httpOk("{\"result\":\"ok\"}");
+    struct Case {
+        const char *what;
+        // what the second file's send is answered (empty: no peer left)
+        QByteArray answer;
+        // the second file's queue file cannot go once the service took it;
+        // the error folder's file cannot be written
+        bool stuck, errFolderFull;
+        int code;                 // the run's result
+        const char *text;         // the part of the message about the second file
+        QStringList queueLeft;    // the files still queued
+        int errFiles, bonusPosts; // files in the error folder, transactions sent
+    } cases[] = {
+        {"a reply that does not convert", httpOk("<html>busy</html>"), false, false, 54,
+         "000002.prd.txt: GetMeBack: Ошибка ответа от сервера.", {"000002.prd.txt", "000003.prd.txt"}, 0, 2},
+        {"a send that fails", QByteArray(), false, false, 51,
+         "000002.prd.txt: GetMeBack: Ошибка обмена. Нет связи с сервером", {"000002.prd.txt", "000003.prd.txt"}, 0, 1},
+        {"a refusal", httpOk("{\"result\":\"fail\"}"), false, false, 55,
+         "000002.prd.txt: GetMeBack: Ошибка при начислении бонусов.", {}, 1, 3},
+        {"the refusal's error file not written", httpOk("{\"result\":\"fail\"}"), false, true, 57,
+         "000002.prd.txt: GetMeBack: Ошибка при сохранении неотправленных бонусов.",
+         {"000002.prd.txt", "000003.prd.txt"}, 0, 2},
+        {"a transaction taken that cannot leave the queue", ok, true, false, 58,
+         "000002.prd.txt: GetMeBack: Ошибка удаления неотправленных бонусов. 000002.prd.txt", {"000003.prd.txt"}, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &d : {qdir(), edir()})
+            for (const QString &n : filesIn(d))
+                QFile::remove(d + QLatin1Char('/') + n);
+        ASSERT_EQ(startDez(), 0);
+        peer.requests.clear();
+        for (const char *n : {"000001.prd.txt", "000002.prd.txt", "000003.prd.txt"})
+            stored(qdir(), QString::fromLatin1(n), {saleBody, QStringLiteral("123456789 16.12.26 10:05")});
+        peer.queue = {user(5), ok, user(5)};
+        if (!c.answer.isEmpty())
+            peer.queue << c.answer;
+        peer.queue << user(5) << ok;
+        std::unique_ptr<FailingPath> failing;
+        peer.onRequest = [&](const QByteArray &) {
+            // the peer answers the second file's lookup and then goes away
+            if (peer.requests.size() == 3 && c.answer.isEmpty())
+                peer.server.close();
+            // the disk fills while the second file is sent
+            if (peer.requests.size() == 4 && c.errFolderFull)
+                failing = std::make_unique<FailingPath>(edir() + QStringLiteral("/000001.prd.txt"), FsFailure::DiskFull);
+        };
+        int sent = 0;
+        dez().afterOkHook = [&]() {
+            if (++sent == 2 && c.stuck)
+                failing = std::make_unique<FailingPath>(qdir() + QStringLiteral("/000002.prd.txt"), FsFailure::FolderInPlace);
+        };
+        const int rc = k->setAllDezBonus();
+        failing.reset();
+        dez().afterOkHook = nullptr;
+        peer.onRequest = nullptr;
+        EXPECT_EQ(rc, c.code == 0 ? 0 : c.code + 100);
+        EXPECT_TRUE(k->getErrText(rc).contains(QString::fromUtf8(c.text))) << k->getErrText(rc).toStdString();
+        EXPECT_FALSE(k->getErrText(rc).contains(QStringLiteral("000001.prd.txt"))) << k->getErrText(rc).toStdString();
+        QStringList left = filesIn(qdir());
+        if (c.stuck)
+            left.removeAll(QStringLiteral("000002.prd.txt"));  // put back by the failing path's end
+        EXPECT_EQ(left, c.queueLeft);
+        EXPECT_EQ(filesIn(edir()).size(), c.errFiles);
+        int posts = 0;
+        for (const QByteArray &r : peer.requests)
+            posts += r.startsWith("POST /rest/base/v33/validator/bonus ") ? 1 : 0;
+        EXPECT_EQ(posts, c.bonusPosts);
+        if (!peer.server.isListening())
+            ASSERT_TRUE(peer.server.listen(QHostAddress::LocalHost, 0));
+    }
+}
+
+// A transaction the service took whose queue file cannot be removed is
+// emptied instead: the next run drops it without sending it again.
+TEST_F(GetMeBackQue, ATransactionTakenIsNeverSentTwice)
+{
+    stored(qdir(), QStringLiteral("000001.prd.txt"), {saleBody, QStringLiteral("123456789 16.12.26 10:05")});
+    ReadOnlyFolder ro(qdir());
+    if (!ro.effective())
+        GTEST_SKIP() << "the folder's rights do not stop this process";
+    peer.queue = {user(5), httpOk("{\"result\":\"ok\"}")};
+    EXPECT_EQ(dez().setAllDezBonusPeriod(), 0);
+    EXPECT_EQ(peer.requests.size(), 2);
+    EXPECT_EQ(readAll(qdir() + QStringLiteral("/000001.prd.txt")), QString());
+    EXPECT_EQ(dez().setAllDezBonusPeriod(), 0);
     EXPECT_EQ(peer.requests.size(), 2);
 }
 

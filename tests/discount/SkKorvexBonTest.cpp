@@ -20,7 +20,7 @@ protected:
     }
     void fresh(int type = 2, int balance = 500000, int percent = 0, int source = 3)
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header(type)), 0);
         bool ok = false;
         chek.putNewRec(j().creDK(QStringLiteral("BK"), "123456", percent, balance, 0, source, QStringLiteral("Карта")), &ok, false);
@@ -99,7 +99,7 @@ TEST_F(SkKorvexBon, RefusedPayments)
     fresh(2, 500000, 0, 4);
     line(item("1", "100.00"));
     EXPECT_EQ(pay(100), 25);
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header(2)), 0);
     line(item("1", "100.00"));
     EXPECT_EQ(pay(100), 12);

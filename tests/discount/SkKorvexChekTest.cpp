@@ -5,6 +5,7 @@
 #include "SkKorvexChekTestUtil.h"
 
 #include "common/Globals.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -45,6 +46,27 @@ TEST_F(SkKorvexChek, LocalCardAtTheEndOfAReceipt)
     ASSERT_EQ(k->chekRpt(&chek), 0);
     EXPECT_EQ(balance(), 10000);
     EXPECT_EQ(bnn(), QString::fromUtf8(WantLines));
+}
+
+// The steps done but their record not kept: the receipt's end says so,
+// naming the state file, and the steps themselves are done once.
+TEST_F(SkKorvexChek, AStateThatCannotBeWrittenIsTold)
+{
+    sale(20, 5000);
+    int rc = 0;
+    {
+        z7test::FailingPath failing(SkKorvex::chekStateFileName(), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(failing.ready());
+        rc = k->chekRpt(&chek);
+    }
+    EXPECT_EQ(rc, 94);
+    EXPECT_EQ(k->getErrText(rc), QStringLiteral("Не записано состояние бонусов чека <%1>.").arg(SkKorvex::chekStateFileName()));
+    EXPECT_EQ(balance(), 12000 + 3000 - 5000);
+    EXPECT_EQ(bnn().count(QStringLiteral("-50.00;-50.00;")), 1);
+    EXPECT_EQ(bon(20), QStringLiteral("20;16.12.2026;10:00:00;5550001;50.00;"));
+    // written again, the next receipt's end answers 0
+    sale(21, 0);
+    EXPECT_EQ(k->chekRpt(&chek), 0);
 }
 
 TEST_F(SkKorvexChek, CardGoneAndNothingPaid)

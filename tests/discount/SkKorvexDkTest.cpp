@@ -48,7 +48,7 @@ protected:
     }
     void fresh()
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         chek.tovReport();
         k->curChek = &chek;

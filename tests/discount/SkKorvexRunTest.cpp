@@ -12,7 +12,7 @@ class SkKorvexRun : public SkKorvexTest
 protected:
     void fresh(int type = 2)
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header(type)), 0);
         k->curChek = &chek;
     }

@@ -66,7 +66,7 @@ protected:
     }
     void fresh()
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
     }
 };

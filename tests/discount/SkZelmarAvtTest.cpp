@@ -108,7 +108,7 @@ TEST_F(SkZelmarAvt, CardPerSubReceipt)
     EXPECT_EQ(piDiscount(), 2500);
     EXPECT_EQ(piPercent(), 0);
 
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header()), 0);
     const int c = line(milk, 10000);
     card("DK", "777001", 500);

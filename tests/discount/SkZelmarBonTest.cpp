@@ -163,7 +163,7 @@ TEST_F(SkZelmarBon, PaymentAndLimits)
     EXPECT_EQ(chek.oplBon, 30000);
     EXPECT_EQ(share(a), 30000);
 
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header()), 0);
     const int b = line(milk, 60000);
     cardInChek("BK", 0, 100000);
@@ -174,7 +174,7 @@ TEST_F(SkZelmarBon, PaymentAndLimits)
     EXPECT_EQ(share(b), 20000);
 
     // a discount card: 53; another receipt type: 67
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header()), 0);
     line(milk, 60000);
     cardInChek("DK", 500, 0);
@@ -204,7 +204,7 @@ TEST_F(SkZelmarBon, SpreadingThePayment)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         QList<int> at;
         for (const auto &l : c.lines)
@@ -241,7 +241,7 @@ TEST_F(SkZelmarBon, RunWritesTheAccrualOnce)
     // next run gives the same shares and one payment
     const QString saved = work.path() + QStringLiteral("/dat/chek.sav");
     ASSERT_TRUE(chek.unload(saved));
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_TRUE(chek.load(saved));
     chek.setChekType(2);
     chek.tovReport();

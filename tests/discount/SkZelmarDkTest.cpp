@@ -146,7 +146,7 @@ TEST_F(SkZelmarDk, DiscountCardTest)
     EXPECT_EQ(z->testDK(wd("29000123", "29"), &chek, nullptr).code, 60);
 
     // "номер" takes the option's percent, 0 when it is empty
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_EQ(cards("номер"), 0);
     ASSERT_TRUE(fk.setFile(z->dknFn, rows(z->dknDsr, {{{QStringLiteral("номер"), QStringLiteral("123")}}})));
     t = z->testDK(wd("29000123", "29"), nullptr, nullptr);

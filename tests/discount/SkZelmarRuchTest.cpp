@@ -58,7 +58,7 @@ TEST_F(SkZelmarRuch, OnALine)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(manual(c.options), 0);
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         const int n = line(goods("100", c.name, c.skd1, c.skd2), c.sum);
         EXPECT_EQ(z->vichRuchSkd(&chek, c.percent, c.amount, -1, n), c.rc);

@@ -195,7 +195,7 @@ TEST_F(SkZelmarSmen, ReceiptHookRaisesTheAccumulation)
     EXPECT_EQ(z->chekRpt(&chek), 59);
     EXPECT_EQ(z->getErrText(59), z->getErrText(57) + QStringLiteral(". Карта 123, накопление 4"));
     // A card field that is no number changes nothing.
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_TRUE(chek.putNewRec(header()) >= 0);
     ASSERT_TRUE(chek.putNewRec(lunchCard("12-45", 9, 9)) >= 0);
     EXPECT_EQ(z->chekRpt(&chek), 0);

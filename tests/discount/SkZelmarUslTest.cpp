@@ -73,7 +73,7 @@ TEST_F(SkZelmarUsl, SpreadingToTheKopeck)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         QList<int> at;
         for (const auto &l : c.lines)
@@ -186,7 +186,7 @@ TEST_F(SkZelmarUsl, ARowApplies)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("row %1 %2 %3 %4").arg(c.row).arg(c.date.toString()).arg(c.time.toString()).arg(QString::fromLatin1(c.card)).toStdString());
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         if (*c.card) {
             bool ok = false;
@@ -222,7 +222,7 @@ TEST_F(SkZelmarUsl, TheBestSubtotalRow)
         ASSERT_EQ(conditions({row({{"процент", c.p1}, {"текст", "Скидка 1"}}),
                               row({{"процент", c.p2}, {"текст", "Скидка 2"}})}),
                   0);
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         const int a = line(plain, 40000);
         const int b = line(goods("200", "Хлеб"), 60000);
@@ -270,7 +270,7 @@ TEST_F(SkZelmarUsl, GoodsRows)
     } cases[] = {{{1000, 2000}, true}, {{2000}, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kolvo.size());
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         QList<int> at;
         for (int k : c.kolvo)
@@ -317,7 +317,7 @@ TEST_F(SkZelmarUsl, GoodsRowsMinimumSum)
     } cases[] = {{4999, 0}, {5000, 500}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.other);
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         const int n = line(cheese, 5000);
         line(goods("100", "Молоко", "0", "3"), c.other); // a type without a row: in the base, no discount

@@ -1,5 +1,8 @@
 #include "SkKorvexTestUtil.h"
 
+#include "support/FailingFs.h"
+#include "tables/FileKesh.h"
+
 using z7test::KorvexDesk;
 using z7test::SkKorvexTest;
 
@@ -98,4 +101,23 @@ TEST_F(SkdActLoad, SearchAtTheDesk)
     desk.rekv.shkAct = QStringLiteral("2900001");
     EXPECT_EQ(k->dopFunc(&chek, &desk, QStringLiteral("Акции:поиск"), QString()), 1);
     EXPECT_EQ(k->dopSprav(QStringLiteral("actskd"), QStringLiteral("addline"), QStringLiteral("}@1;2;3;1;4;1"), 1), -1);
+}
+
+// A load whose table cannot be written answers 12 with the table's name,
+// and the promotions in force stay as they were.
+TEST_F(SkdActLoad, ALoadWhoseTableCannotBeWrittenKeepsTheOldOne)
+{
+    load({"}@2900001;Две по цене одной;101;1;102;1"});
+    ASSERT_EQ(p->convSprav(QStringLiteral("open"), QString(), 0), 0);
+    ASSERT_EQ(add("}@2900005;Новая;105;1;106;1"), 0);
+    {
+        z7test::FailingPath failing(fileKesh->getFullName(p->actFn), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(failing.ready());
+        EXPECT_EQ(p->convSprav(QStringLiteral("replace"), QString(), 0), 12);
+        EXPECT_EQ(p->getErrText(12), QStringLiteral("Ошибка записи файла %1.").arg(p->actFn));
+        EXPECT_EQ(p->convSprav(QStringLiteral("clear"), QString(), 0), 12);
+    }
+    ActionRekv r;
+    EXPECT_TRUE(find("2900001", &r));
+    EXPECT_FALSE(find("2900005", &r));
 }

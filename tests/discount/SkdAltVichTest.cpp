@@ -17,7 +17,7 @@ protected:
     }
     void rules(const QList<QStringList> &list) { rows("Альт.скидки:скидки", list); }
     int vich() { return a->vichSkd(&chek); }
-    int udal() { return a->udalSkd(&chek); }
+    void udal() { a->udalSkd(&chek); }
     int price(int n) { return tovInt(n, j().jtCena); }
     int sum(int n) { return tovInt(n, j().tovSumma); }
     int skd(int n) { return tovInt(n, j().tovSkdSumma); }
@@ -42,7 +42,7 @@ TEST_F(SkdAltVich, EmptyTableLeavesTheReceipt)
     line(item("1", "100.00"), 2000);
     const QByteArray before = chek.getChek();
     EXPECT_EQ(vich(), 0);
-    EXPECT_EQ(udal(), 0);
+    udal();
     EXPECT_EQ(chek.getChek(), before);
 }
 
@@ -67,7 +67,7 @@ TEST_F(SkdAltVich, AlternativePriceAndItsRemoval)
     QByteArray other = chek.getRec(tovAt(1));
     EXPECT_TRUE(a->textSkd(&chek, QStringLiteral("$$$ALTC"), other).isEmpty());
     EXPECT_TRUE(a->isAltSkd(&chek));
-    ASSERT_EQ(udal(), 0);
+    udal();
     EXPECT_EQ(price(0), 10000);
     EXPECT_EQ(sum(0), 20000);
     EXPECT_EQ(count("ALTCENA") + count("SKDALT"), 0);
@@ -85,7 +85,7 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
         int yDiscount;
     } cases[] = {{{1000, 2000}, 0, 500}, {{2000}, 0, 0}, {{1000}, 3000, 500}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         for (int q : c.xLines) {
             const int n = line(item("1", "10.00"), q);
@@ -103,7 +103,7 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
     }
     // X with a manual discount of its own does not count; Y with one takes
     // the rule's.
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header()), 0);
     auto manual = [&](int n) {
         QByteArray r = chek.getRec(n);
@@ -116,7 +116,7 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
     vich();
     EXPECT_EQ(skd(1), 0);
     rules({pct2("1", "3", "2", "10.00")});
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header()), 0);
     line(item("1", "10.00"), 3000);
     manual(line(item("2", "50.00")));

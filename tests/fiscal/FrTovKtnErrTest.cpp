@@ -30,7 +30,7 @@ TEST_F(FrTovKtnErr, ErrorRecordFollowsTheGoodsLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header());
         chek.putRec(tov(goodsA, 1000, 6250));
         if (c.subRecord)

@@ -70,18 +70,31 @@ TEST(JCCRepr, Operations)
         {"remove at count", [](JCCRepr &s, bool *ok) { return s.remRecord(3, ok); }, false, QByteArray(), start},
         {"put a whole receipt", [](JCCRepr &s, bool *ok) { s.putChek(recs({5, 6}), ok); return QByteArray(); }, true,
          QByteArray(), recs({0, 1, 2, 5, 6})},
+        // A record of another length would shift every record after it.
+        {"put a short record", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.putRecord("r9_", ok)); }, false,
+         "-1", start},
+        {"put an empty record", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.putRecord(QByteArray(), ok)); },
+         false, "-1", start},
+        {"put 2.5 records", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.putChek(recs({5, 6}) + "r7", ok)); },
+         false, "5", recs({0, 1, 2, 5, 6})},
+        {"insert refused", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.insRecord(3, rec(9), ok)); }, false,
+         "-1", start},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         JCCRepr s;
         ASSERT_TRUE(s.init(4, 10, QStringLiteral("test"), 1));
-        s.putChek(start);
+        ASSERT_EQ(s.putChek(start), 3);
         bool ok = !c.ok;
         EXPECT_EQ(c.op(s, &ok), c.result);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(s.getBuffer(), c.after);
         EXPECT_EQ(s.size(), c.after.size() / 4);
-        c.op(s, nullptr);  // a null flag is allowed
+        JCCRepr again;
+        ASSERT_TRUE(again.init(4, 10, QStringLiteral("test"), 1));
+        static_cast<void>(again.putChek(start));
+        c.op(again, nullptr);  // a null flag is allowed
+        EXPECT_EQ(again.getBuffer(), c.after);
     }
 }
 
@@ -102,6 +115,6 @@ TEST(JCCRepr, CapacityOnlyReported)
     EXPECT_EQ(s.insRecord(0, rec(4), &ok), 5);  // in the middle: no limit check
     EXPECT_TRUE(ok);
     EXPECT_EQ(s.getBuffer(), recs({0, 4, 1, 2, 3}));
-    EXPECT_TRUE(s.clear());
+    s.clear();
     EXPECT_EQ(s.size(), 0);
 }

@@ -3,9 +3,12 @@
 
 #include "ReceiptTestUtil.h"
 
+#include "support/FailingFs.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include <QFile>
+
+#include <functional>
 
 using namespace z7test;
 
@@ -558,4 +561,121 @@ TEST_F(JrnCurChScan, StoredReceiptsAndCardTexts)
     chek.clearServ();
     chek.putRec(jj.creKopRec(QStringLiteral("XZSERR")));
     EXPECT_EQ(chek.itgReport(), 4);
+}
+
+// Removing a line: the result says whether the record went; the flag is
+// the walk's over the records after it, false when the walk ran to the end
+// of the receipt. The storno of the receipt's last line by quantity still
+// succeeds.
+TEST_F(JrnCurChScan, RemovalResultAndTheWalksFlag)
+{
+    Jrn &jj = j();
+    const QByteArray mark = jj.creEGAIST(QStringLiteral("TOVKTNINV"), 3, QStringLiteral("MARKA"));
+    struct Case {
+        const char *what;
+        std::function<QByteArray(bool *)> remove;
+        bool removed;
+        bool flag;
+        QList<int> after;  // the receipt starts as CHEKNACH TOV(A) TOVKTNINV TOV(B) NLGTOV
+    };
+    const int H = jj.kopCHEKNACH, T = jj.kopTOV, K = jj.kopTOVKTNINV, N = jj.kopNLGTOV;
+    const QList<Case> cases = {
+        {"a line before another line", [&](bool *ok) { return chek.remRec(1, ok); }, true, true, {H, K, T, N}},
+        {"the last line", [&](bool *ok) { return chek.remRec(3, ok); }, true, false, {H, T, K}},
+        {"the last line with its marks", [&](bool *ok) { return chek.remRecWithKtn(1, ok); }, true, true, {H, T, N}},
+        {"the last record", [&](bool *ok) { return chek.remLastRec(ok); }, true, false, {H, T, K, T}},
+        {"an index outside", [&](bool *ok) { return chek.remRec(9, ok); }, false, false, {H, T, K, T, N}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        chek.putNewRec(header());
+        chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+        ASSERT_FALSE(chek.insRecIfTovSubkopMis(1, mark).isEmpty());
+        chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+        ASSERT_FALSE(chek.insRecIfTovSubkopMis(3, jj.creNLG(QStringLiteral("NLGTOV"), 1, 2000, 500, QStringLiteral("НДС 20%"))).isEmpty());
+        bool ok = !c.flag;
+        EXPECT_EQ(!c.remove(&ok).isEmpty(), c.removed);
+        EXPECT_EQ(ok, c.flag);
+        EXPECT_EQ(ops(), c.after);
+    }
+    // The storno of the last line takes it back: index and ok as placed.
+    chek.clear();
+    chek.putNewRec(header());
+    EXPECT_EQ(scan("A", 1000), 1);
+    EXPECT_EQ(scan("B", 1000), 2);
+    bool ok = false;
+    EXPECT_EQ(chek.putNewRec(tov(goodsB, -1000, -3000), &ok, true, false), 2);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ops(), (QList<int>{jj.kopCHEKNACH, jj.kopTOV}));
+    EXPECT_EQ(chek.itog, 6250);
+}
+
+// A receipt image with a cut record at its end: the totals of it are not
+// whole, and a receipt the image was put into is not either until cleared.
+TEST_F(JrnCurChScan, CutImagesGiveNoWholeTotals)
+{
+    chek.putNewRec(header());
+    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    QByteArray image = chek.getChek();
+    chek.tovReport(&image);
+    EXPECT_TRUE(chek.totalsOk());
+    QByteArray cut = image + tov(goodsB, 1000, 3000).left(40);
+    chek.tovReport(&cut);
+    EXPECT_FALSE(chek.totalsOk());
+    EXPECT_EQ(chek.itog, 6250);
+    chek.clear();
+    EXPECT_TRUE(chek.totalsOk());
+    chek.putChek(cut, true);
+    EXPECT_EQ(chek.getRecCount(), 2) << "the whole records are in";
+    EXPECT_FALSE(chek.totalsOk());
+    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    EXPECT_FALSE(chek.totalsOk()) << "still the receipt of a cut image";
+    chek.clear();
+    chek.putChek(image, true);
+    EXPECT_TRUE(chek.totalsOk());
+    // A record of another length is not put and breaks nothing after it.
+    EXPECT_EQ(chek.putRec(QByteArray(10, 'x')), -1);
+    EXPECT_EQ(chek.putRec(QByteArray()), -1);
+    EXPECT_EQ(chek.getChek(), image);
+}
+
+// A receipt file that cannot be written: false, the old file whole, the
+// receipt kept.
+TEST_F(JrnCurChScan, ReceiptFilesThatCannotBeWritten)
+{
+    chek.putNewRec(header());
+    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    const QByteArray image = chek.getChek();
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    const QString saved = work.path() + QStringLiteral("/dat/saved.jrn");
+    ASSERT_TRUE(writeBytes(cur, "old receipt"));
+    ASSERT_TRUE(writeBytes(saved, "old saved"));
+    struct Case {
+        const char *what;
+        QString path;
+        QByteArray old;
+        std::function<bool()> write;
+    };
+    const QList<Case> cases = {
+        {"toFile", cur, "old receipt", [&] { return chek.toFile(); }},
+        {"unload to a file", saved, "old saved", [&] { return chek.unload(saved); }},
+    };
+    for (const Case &c : cases) {
+        for (FsFailure how : {FsFailure::FolderInPlace, FsFailure::DiskFull}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + fsFailureName(how));
+            {
+                FailingPath fail(c.path, how);
+                ASSERT_TRUE(fail.ready());
+                EXPECT_FALSE(c.write());
+            }
+            EXPECT_EQ(readBytes(c.path), c.old);
+            EXPECT_EQ(chek.getChek(), image);
+        }
+    }
+    ReadOnlyFolder ro(work.path() + QStringLiteral("/dat"));
+    if (ro.effective()) {
+        EXPECT_FALSE(chek.toFile());
+        EXPECT_EQ(readBytes(cur), QByteArray("old receipt"));
+    }
 }

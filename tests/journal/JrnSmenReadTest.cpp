@@ -9,8 +9,10 @@
 #include "fiscal/FrTypeSmnRpt.h"
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace z7test;
 
@@ -330,4 +332,27 @@ TEST_F(JrnRead, ForcedClose)
     EXPECT_FALSE(js.smenaOpened());
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.bak"))), zero);
     EXPECT_EQ(js.getSmenaFiskItogi(true).code, 2);
+}
+
+// The totals kept between the calls of one report never answer for another
+// journal: one replaced by another of the same length and the same
+// modification time gives its own totals.
+TEST_F(JrnRead, ShiftTotalsOfAReplacedJournal)
+{
+    journal(rcpt(1, 2, 10000, 0));
+    const QDateTime when = QFileInfo(dat(QStringLiteral("pkm.jrn"))).lastModified();
+    ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+    EXPECT_EQ(js.itgPrd.total, 10000);
+    const QByteArray other = rcpt(1, 2, 20000, 0);
+    ASSERT_EQ(other.size(), QFileInfo(dat(QStringLiteral("pkm.jrn"))).size());
+    journal(other);
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(dat(QStringLiteral("pkm.jrn"))).lastModified(), when);
+    ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+    EXPECT_EQ(js.itgPrd.total, 20000);
+    EXPECT_EQ(js.getSmenaItogi(2, true).total, 20000);
 }

@@ -8,6 +8,7 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "net/JrnRezCpyHttp.h"
+#include "support/FailingFs.h"
 #include "net/ThJrnRezCpyHttp.h"
 #include "settings/XmlParser.h"
 #include "tables/FileKesh.h"
@@ -288,9 +289,9 @@ TEST_F(JrnSmenWrite, NamesAndSettingAside)
     EXPECT_EQ(js.getJrnSmenKKM(QStringLiteral("07020015.jrn")), QStringLiteral("07"));
     EXPECT_EQ(js.getJrnSmenKKM(QStringLiteral("pkm.jrn")), QStringLiteral("01"));
     EXPECT_EQ(js.getNextOtmChekNom(), 1);
-    js.setNextOtmChekNom(5);
+    EXPECT_TRUE(js.setNextOtmChekNom(5));
     EXPECT_EQ(js.getNextOtmChekNom(), 5);
-    js.setBegOtmChekNom();
+    EXPECT_TRUE(js.setBegOtmChekNom());
     EXPECT_EQ(js.getNextOtmChekNom(), 1);
     ASSERT_TRUE(js.putRec(rec(1)));
     EXPECT_EQ(js.udalPkmJrn().code, 0);
@@ -334,13 +335,13 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     // Empty lines are no records.
     EXPECT_EQ(js.chekSlToBa(QStringList{QString()} + lines + QStringList{QStringLiteral(" ")}), chek.getChek());
     // After its end line: kind 0, the same lines.
-    js.chekEndLog(5, QString());
+    EXPECT_TRUE(js.chekEndLog(5, QString()));
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.log"))).size(), prot.toUtf8().size());
-    js.chekEndLog(0, QString());
+    EXPECT_TRUE(js.chekEndLog(0, QString()));
     EXPECT_TRUE(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек записан;\r\n")));
     EXPECT_EQ(js.chekFromLog(&kind, &fr).size(), 3);
     EXPECT_EQ(kind, 0);
-    js.chekEndLog(1, QStringLiteral("ошибка ФР"));
+    EXPECT_TRUE(js.chekEndLog(1, QStringLiteral("ошибка ФР")));
     EXPECT_TRUE(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек незаписан;ошибка ФР;\r\n")));
     // A protocol cut after the start of a receipt gives nothing.
     receipt(2, 0, 300);
@@ -429,6 +430,19 @@ TEST_F(JrnSmenCopies, ExchangeFolder)
     ASSERT_TRUE(js.putRec(rec(2)));
     ASSERT_TRUE(js.putRec(rec(3)));
     EXPECT_EQ(QString::fromUtf8(readBytes(copy)), QStringLiteral("Итог;сумма=0.02;фр=0\r\nИтог;сумма=0.03;фр=0\r\n"));
+    EXPECT_FALSE(js.bakErr);
+    // A copy that cannot be written: the journal has the record, the copy's
+    // failure is told.
+    for (FsFailure how : {FsFailure::FolderInPlace, FsFailure::FlushFails}) {
+        SCOPED_TRACE(fsFailureName(how));
+        FailingPath fail(copy, how);
+        ASSERT_TRUE(fail.ready());
+        ASSERT_TRUE(js.putRec(rec(9)));
+        EXPECT_TRUE(js.bakErr);
+        EXPECT_TRUE(js.getLastMsg().contains(copy)) << js.getLastMsg().toStdString();
+    }
+    ASSERT_TRUE(js.putRec(rec(3)));
+    EXPECT_FALSE(js.bakErr);
     // Old copies go at the close, as the journals do.
     writeBytes(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"), "x");
     QFile old(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"));
@@ -480,6 +494,13 @@ TEST_F(JrnSmenCopies, UsbDisk)
     EXPECT_FALSE(js.usbErr);
     EXPECT_EQ(QString::fromUtf8(readBytes(js.usbDir + QStringLiteral("01000007.jrn.txt"))),
               QStringLiteral("Итог;сумма=0.04;фр=0\r\n"));
+    {
+        // the copy opens but its write fails
+        FailingPath full(js.usbDir + QStringLiteral("01000007.jrn.txt"), FsFailure::FlushFails);
+        ASSERT_TRUE(full.ready());
+        ASSERT_TRUE(js.putRec(rec(8)));
+        EXPECT_TRUE(js.usbErr);
+    }
     js.usbDir = work.path() + QStringLiteral("/нет/");
     ASSERT_TRUE(js.putRec(rec(5)));
     EXPECT_TRUE(js.usbErr);
@@ -530,4 +551,51 @@ TEST_F(JrnSmenWrite, OperationLinesAtTheClose)
     EXPECT_EQ(js.closeSmen(4).code, 0);
     EXPECT_EQ(readBytes(dat(QStringLiteral("01000004.opr"))), QByteArray("92,2.50,0\r\n"));
     pduszelmar = saved;
+}
+
+// An append to the current journal that fails: false with the reason in the
+// last message, and nothing after it is done: no text line, no signal, no
+// last write, the receipt kept in its open receipt. The protocol's end line
+// that cannot be written is reported too.
+TEST_F(JrnSmenWrite, FailedAppendIsReportedAndNothingIsMarkedDone)
+{
+    ASSERT_TRUE(js.putRec(rec(1)));
+    const QByteArray jrnBefore = readBytes(dat(QStringLiteral("pkm.jrn")));
+    const QByteArray txtBefore = readBytes(dat(QStringLiteral("pkm.jrn.txt")));
+    const QString lastBefore = js.lastWritten();
+    int signals_ = 0;
+    QObject::connect(&js, &JrnSmen::sgPutToJrn, [&] { ++signals_; });
+    JCCRepr store;
+    JrnCurCh chek;
+    ASSERT_TRUE(chek.init(m.model.recLen, 100, &store, QStringLiteral("t"), 0));
+    for (FsFailure how : {FsFailure::FolderInPlace, FsFailure::DiskFull, FsFailure::FlushFails}) {
+        SCOPED_TRACE(fsFailureName(how));
+        chek.clearServ();
+        ASSERT_EQ(chek.putRec(rec(2)), 0);
+        const QByteArray image = chek.getChek();
+        const int msgBefore = js.getLastMsg().size();
+        {
+            FailingPath fail(dat(QStringLiteral("pkm.jrn")), how);
+            ASSERT_TRUE(fail.ready());
+            EXPECT_FALSE(chek.unload());
+        }
+        EXPECT_GT(js.getLastMsg().size(), msgBefore) << "the failure is in the last message";
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), jrnBefore);
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), txtBefore);
+        EXPECT_EQ(js.lastWritten(), lastBefore);
+        EXPECT_EQ(signals_, 0);
+        EXPECT_EQ(chek.getChek(), image) << "the receipt stays";
+    }
+    {
+        FailingPath fail(dat(QStringLiteral("pkm.jrn.log")), FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        EXPECT_FALSE(js.chekEndLog(0, QString()));
+    }
+    EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("pkm.jrn.log")));
+    // The number of the next cancelled receipt that is not written stays.
+    {
+        FailingPath fail(fk.getFullName(js.optFn), FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        EXPECT_FALSE(js.setNextOtmChekNom(9));
+    }
 }

@@ -112,7 +112,9 @@ TEST_F(JrnText, Lines)
              {"АлтЦена;ст.цена=3.00;нов.цена=2.00", ";", "ALTCENA", "сумма2", "2.00"},
              {"НачЧек дата_время=16-12-26_07:05:09 номер_чека=3", " ", "CHEKNACH", "дата_время", "16-12-26 07:05:09"},
              {"НачЧек дата_время=16-12-26 07:05:09 номер_чека=3", " ", "CHEKNACH", "дата_время", "16-12-26 07:05:09"},
-             {"", ";", "KASZCHEK", "", ""}}) {
+             {"", ";", "KASZCHEK", "", ""},
+             // A head of no operation and no receipt type: a reset of code 0, no fields.
+             {"Неизвестно;сумма=1.00;номер_чека=7", ";", "SBROS", "", ""}}) {
         SCOPED_TRACE(c.line);
         QString l = QString::fromUtf8(c.line);
         QByteArray r = j.recFromReadable(l, QString::fromLatin1(c.sep));
@@ -123,6 +125,8 @@ TEST_F(JrnText, Lines)
         if (*c.field)
             EXPECT_EQ(j.reprFromRec(r, QString::fromUtf8(c.field), QString()), QString::fromUtf8(c.value));
     }
+    QString unknown = QStringLiteral("Неизвестно;сумма=1.00");
+    EXPECT_EQ(j.recFromReadable(unknown, QStringLiteral(";")), QByteArray(86, '\0'));
     QString nal = QStringLiteral("Наличные;получено=3.00;доп.сумма=1.00");
     QByteArray nr = j.recFromReadable(nal, QStringLiteral(";"));
     EXPECT_EQ(TabDsr::intFromRec(&nr, j.s2Tip2), 94);

@@ -195,3 +195,17 @@ TEST_F(FtpServer, ServerKilledDuringUpload)
     EXPECT_TRUE(QFile::exists(local + "/big.bin"));
     EXPECT_LT(QFileInfo(root + "/big.bin").size(), qint64(16 << 20));
 }
+
+// A local file whose read fails after the transfer began is no upload, even
+// when the server takes what came: 6.
+TEST_F(FtpServer, LocalFileThatFailsToReadIsNotUploaded)
+{
+    // /proc/self/mem opens but reading it at its start fails
+    QFile mem("/proc/self/mem");
+    if (!mem.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no /proc/self/mem";
+    mem.close();
+    login();
+    EXPECT_EQ(ftp.put("/proc/self/mem", "mem.bin", nullptr, 1024), 6) << ftp.getStringReply();
+    EXPECT_EQ(ftp.cd("/"), 0) << "the control connection stays in step";
+}

@@ -7,6 +7,11 @@
 
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace nettest;
 
 namespace {
@@ -268,4 +273,34 @@ TEST(TcpForShtrihTest, SndWaitsForTheWriteReport)
     tcp.setClock(clock.source());
     EXPECT_FALSE(tcp.snd("lost", 5)) << "no connection, no reconnect";
     EXPECT_FALSE(tcp.getLastError().isEmpty());
+}
+
+// A connection that was not made within its time-out (the peer's queue is
+// full, its connect still waits): a send is no send, and nothing reaches the
+// peer later.
+TEST(TcpTest, SndOnAConnectionNotMadeFails)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len), 0);
+    const quint16 port = ntohs(a.sin_port);
+    // the one place of the queue taken: the next connect waits unanswered
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(first.waitForConnected(2000));
+    Tcp tcp("dev");
+    EXPECT_FALSE(tcp.init("127.0.0.1", port, 1, "", false, false, nullptr));
+    if (tcp.getState() == QAbstractSocket::ConnectedState) {
+        ::close(fd);
+        GTEST_SKIP() << "the system answered the second connect";
+    }
+    EXPECT_FALSE(tcp.snd("lost", 1));
+    EXPECT_FALSE(tcp.getLastError().isEmpty());
+    ::close(fd);
 }

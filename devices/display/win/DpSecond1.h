@@ -26,7 +26,7 @@ public:
     explicit DpSecond1(QObject *parent = nullptr);
     ~DpSecond1() override;
 
-    bool init(const TypeDopOborudDpParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudDpParam &parm) override;
     void term() override;
     void notWork() override;
     void chekPosReg(const QByteArray &rec, JrnCurCh *chek, int recNum) override;

@@ -24,13 +24,13 @@ public:
     explicit DpSecond2(QObject *parent = nullptr);
     ~DpSecond2() override;
 
-    bool init(const TypeDopOborudDpParam &parm) override;
+    [[nodiscard]] bool init(const TypeDopOborudDpParam &parm) override;
     void term() override;
     void notWork() override;
     void chekPosReg(const QByteArray &rec, JrnCurCh *chek, int recNum) override;
     void reklama(int index) override;
-    bool initDp(const QString &port, int speed) override;
-    bool initDpFmt() override;
+    [[nodiscard]] bool initDp(const QString &port, int speed) override;
+    [[nodiscard]] bool initDpFmt() override;
     void setDpType() override;
     void slTimeout() override;
 

@@ -25,7 +25,7 @@ void DpSimul::setDpType()
 
 bool DpSimul::initDp(const QString &port, int speed)
 {
-    DpSimCom::initDp(port, speed);
+    static_cast<void>(DpSimCom::initDp(port, speed)); // clears the picture, always true
     if (!win) {
         win = new DpSimulWin();
         if (dpLp == 2) {

@@ -15,7 +15,7 @@ public:
     ~DpSimul() override;
 
     void setDpType() override;
-    bool initDp(const QString &port, int speed) override;
+    [[nodiscard]] bool initDp(const QString &port, int speed) override;
     void setLines(QList<TypeFrDpStr> *lines, bool clear) override;
 
     DpSimulWin *win = nullptr;

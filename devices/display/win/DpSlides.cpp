@@ -7,6 +7,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
 
 void DpSlides::take(const TypeDopOborudDpParam &parm)
 {
@@ -33,8 +34,9 @@ void DpSlides::list(bool create)
     if (mode != QStringLiteral("презентация") || mask.isEmpty())
         return;
     const QString dir = folder();
-    if (create && !QDir(dir).exists())
-        mkpath(dir);
+    // Without the folder there are no slides to show; the log says why.
+    if (create && !QDir(dir).exists() && !mkpath(dir))
+        SysLog::logErrT(QStringLiteral("Дисплей покупателя: не создана папка слайдов %1.").arg(dir));
     slides = QDir(dir).entryList(masks(), QDir::Files, QDir::Name);
     count = slides.size();
 }
@@ -68,14 +70,13 @@ void DpSlides::again()
     state = Show;
 }
 
-bool DpSlides::put()
+void DpSlides::put()
 {
     if (count == 0 || !label)
-        return false;
+        return;
     if (next >= count)
         next = 0;
     label->setPixmap(QPixmap(QStringLiteral("%1/rekl/%2").arg(srabPath, slides.at(next))));
     label->show();
     ++next;
-    return true;
 }

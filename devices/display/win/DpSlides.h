@@ -36,13 +36,13 @@ public:
     void startPause();
     // The beginning of a timeout: false in state Off (a late timeout after
     // a receipt line); after the pause the show starts at the first slide.
-    bool step();
+    [[nodiscard]] bool step();
     // The end of a timeout: the timer again with the period, state Show.
     void again();
-    // Puts the next slide into the label and shows it; false without slides.
+    // Puts the next slide into the label and shows it; nothing without slides.
     // A picture that does not load leaves the label empty and the show goes
     // on with the next.
-    bool put();
+    void put();
 
     QPointer<QLabel> label;
     QTimer *timer = nullptr;

@@ -107,8 +107,9 @@ QWidget *Terminal::init(QWidget *parent)
     // The folder of the command files is the administrator's alone: nobody
     // else who may write into the exchange folder can plant a command there.
     cmdDir = sobmPath + QStringLiteral("/terminal");
-    if (!QFileInfo(cmdDir).isDir())
-        mkpath(cmdDir);
+    // Without it a command file is "Нет файла"; the log says why.
+    if (!QFileInfo(cmdDir).isDir() && !mkpath(cmdDir))
+        SysLog::logErrT(tr("Терминал: не создана папка командных файлов %1.").arg(cmdDir));
     QFile::setPermissions(cmdDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return klav.block.widget;
 }
@@ -363,7 +364,7 @@ int Terminal::pLnTest(const QString &line)
     return 0;
 }
 
-int Terminal::pFlParm(const QString &line)
+void Terminal::pFlParm(const QString &line)
 {
     lineNum = 0;
     cmdFileName.clear();
@@ -371,7 +372,6 @@ int Terminal::pFlParm(const QString &line)
     const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
     if (!rest.isEmpty())
         cmdFileName = rest.split(QLatin1Char(';')).first();
-    return 0;
 }
 
 int Terminal::pFlTest(const QString &line)

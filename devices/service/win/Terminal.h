@@ -43,15 +43,15 @@ public:
     void setNewFk();
 
     // The console commands; 0 done, else the code they reported.
-    int pFrTest(const QString &line);
-    int pLnParm(const QString &line);
-    int pLnTest(const QString &line);
-    int pCmdFomFile();
-    int pFlParm(const QString &line);
-    int pFlTest(const QString &line);
+    [[nodiscard]] int pFrTest(const QString &line);
+    [[nodiscard]] int pLnParm(const QString &line);
+    [[nodiscard]] int pLnTest(const QString &line);
+    [[nodiscard]] int pCmdFomFile();
+    void pFlParm(const QString &line);
+    [[nodiscard]] int pFlTest(const QString &line);
     // A line for the OLE component's test client; shows the line, the code
     // and the answer. The desktop build makes the client at init.
-    int pOleTest(const QString &line);
+    [[nodiscard]] int pOleTest(const QString &line);
 
     QWidget *parentW = nullptr;
     PoiskWin *dialog = nullptr;
@@ -87,7 +87,7 @@ public slots:
 private:
     QString cmdFile() const;
     // A line run as a shell command; false (and the run stops) on an error.
-    bool runShell(const QString &line);
+    [[nodiscard]] bool runShell(const QString &line);
 };
 
 #endif

@@ -23,7 +23,7 @@ public:
     ~TestScan() override;
 
     // Builds the window over the parent; whether it is ready.
-    bool init(QWidget *parent);
+    [[nodiscard]] bool init(QWidget *parent);
     // Runs the window modally; without a window only reports the failure.
     void exec();
     void error(const QString &text);

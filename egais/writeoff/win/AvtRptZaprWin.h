@@ -26,7 +26,7 @@ public:
     AvtRptZaprWin(const QString &title, const QString &screen, const QString &text, QWidget *parent, int *rc);
     ~AvtRptZaprWin() override;
 
-    int exec() override;
+    [[nodiscard]] int exec() override;
     PoiskWin *win = nullptr;
     QLabel *lbTitle = nullptr, *lbMsg = nullptr;
 

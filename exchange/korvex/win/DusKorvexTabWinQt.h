@@ -18,7 +18,7 @@ public:
     DusKorvexTabWinQt(QWidget* parent, const Setup& setup, int* result);
     ~DusKorvexTabWinQt() override;
 
-    int exec(int col, int row, const TypeErrText_& e) override;
+    [[nodiscard]] int exec(int col, int row, const TypeErrText_& e) override;
     void reOutTabWid(int row) override;
     void setRecNum(int row) override;
     void errorErrText(const TypeErrText_& e) override;

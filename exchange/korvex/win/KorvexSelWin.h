@@ -11,7 +11,7 @@ class KorvexSelWin
 public:
     // The search and print window of the stock rests: 1 left by "\Печать",
     // another code else, -1 when it could not be built.
-    static int execOstatki(BinTabDsr *layout, const QString &file, const QString &title, QWidget *parent);
+    [[nodiscard]] static int execOstatki(BinTabDsr *layout, const QString &file, const QString &title, QWidget *parent);
     // Installs the link's table windows and the rests' search window.
     static void install();
 };

@@ -37,8 +37,8 @@ public:
     void initTnze(bool sized, int width, int height);
     void initZapr(bool sized, int width, int height);
     // The questions: 0 confirmed (and the typed text), 1 cancelled.
-    int execTnze(const QString &kgt, const QString &nazv, QString *text);
-    int execZapr(const QString &title, const QString &text);
+    [[nodiscard]] int execTnze(const QString &kgt, const QString &nazv, QString *text);
+    [[nodiscard]] int execZapr(const QString &title, const QString &text);
 
     // The window object of a link, made on first use.
     static KorvexZaprosWin *of(DusKorvex *link);
@@ -75,7 +75,7 @@ private:
     QString touched(Pane *p, const TypeKXY &kxy);
     void keyTnze(const QString &pk);
     void keyZapr(const QString &pk);
-    int run(AvtWinDlg *dlg, QWidget *focus);
+    [[nodiscard]] int run(AvtWinDlg *dlg, QWidget *focus);
 
     DusKorvex *link;
 };

@@ -11,7 +11,7 @@ class mScroller : public QObject
 public:
     explicit mScroller(QObject *parent = nullptr);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    [[nodiscard]] bool eventFilter(QObject *watched, QEvent *event) override;
 
     double lastY = 0; // the pointer's height at the last press or move
 };

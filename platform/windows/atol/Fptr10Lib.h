@@ -37,19 +37,19 @@ public:
 
     // Whether the library is there to be called; otherwise `why` tells why
     // it could not be loaded (8-bit text).
-    virtual bool isLoaded(std::string *why) = 0;
+    [[nodiscard]] virtual bool isLoaded(std::string *why) = 0;
 
-    virtual int libfptr_create(Handle *handle) = 0;
+    [[nodiscard]] virtual int libfptr_create(Handle *handle) = 0;
     virtual void libfptr_destroy(Handle *handle) = 0;
     virtual const char *libfptr_get_version_string() = 0;
 
-    virtual int libfptr_set_settings(Handle h, const char16_t *settings) = 0;
-    virtual int libfptr_get_settings(Handle h, char16_t *buf, int size) = 0;
-    virtual int libfptr_set_single_setting(Handle h, const char16_t *key, const char16_t *value) = 0;
-    virtual int libfptr_apply_single_settings(Handle h) = 0;
-    virtual int libfptr_open(Handle h) = 0;
-    virtual int libfptr_is_opened(Handle h) = 0;
-    virtual int libfptr_close(Handle h) = 0;
+    [[nodiscard]] virtual int libfptr_set_settings(Handle h, const char16_t *settings) = 0;
+    [[nodiscard]] virtual int libfptr_get_settings(Handle h, char16_t *buf, int size) = 0;
+    [[nodiscard]] virtual int libfptr_set_single_setting(Handle h, const char16_t *key, const char16_t *value) = 0;
+    [[nodiscard]] virtual int libfptr_apply_single_settings(Handle h) = 0;
+    [[nodiscard]] virtual int libfptr_open(Handle h) = 0;
+    [[nodiscard]] virtual int libfptr_is_opened(Handle h) = 0;
+    [[nodiscard]] virtual int libfptr_close(Handle h) = 0;
 
     virtual void libfptr_set_param_int(Handle h, int param, unsigned int value) = 0;
     virtual void libfptr_set_param_bool(Handle h, int param, int value) = 0;
@@ -59,15 +59,15 @@ public:
     virtual void libfptr_set_param_datetime(Handle h, int param, int year, int month, int day, int hour,
                                             int minute, int second) = 0;
     virtual unsigned int libfptr_get_param_int(Handle h, int param) = 0;
-    virtual int libfptr_get_param_bool(Handle h, int param) = 0;
+    [[nodiscard]] virtual int libfptr_get_param_bool(Handle h, int param) = 0;
     virtual double libfptr_get_param_double(Handle h, int param) = 0;
-    virtual int libfptr_get_param_str(Handle h, int param, char16_t *buf, int size) = 0;
-    virtual int libfptr_get_param_bytearray(Handle h, int param, unsigned char *buf, int size) = 0;
+    [[nodiscard]] virtual int libfptr_get_param_str(Handle h, int param, char16_t *buf, int size) = 0;
+    [[nodiscard]] virtual int libfptr_get_param_bytearray(Handle h, int param, unsigned char *buf, int size) = 0;
     virtual void libfptr_get_param_datetime(Handle h, int param, int *year, int *month, int *day, int *hour,
                                             int *minute, int *second) = 0;
 
-    virtual int libfptr_error_code(Handle h) = 0;
-    virtual int libfptr_error_description(Handle h, char16_t *buf, int size) = 0;
+    [[nodiscard]] virtual int libfptr_error_code(Handle h) = 0;
+    [[nodiscard]] virtual int libfptr_error_description(Handle h, char16_t *buf, int size) = 0;
 
     // The calls with a result code and no argument but the handle.
 #define Z7_FPTR10_ACTION_DECL(name) virtual int libfptr_##name(Handle h) = 0;

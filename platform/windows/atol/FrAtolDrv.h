@@ -65,90 +65,90 @@ public:
     explicit FrAtolDrv(QObject *parent = nullptr);
     ~FrAtolDrv() override;
 
-    int init(TypeDopOborudFrParam param) override;                        // 1
-    int startAvtoriz() override;                                          // 2
-    int stopAvtoriz() override;                                           // 3
-    int term(QWidget *parent) override;                                   // 4
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;                        // 1
+    [[nodiscard]] int startAvtoriz() override;                                          // 2
+    [[nodiscard]] int stopAvtoriz() override;                                           // 3
+    [[nodiscard]] int term(QWidget *parent) override;                                   // 4
     void initDopCp(FiscReg *source) override;                             // 5
-    int setCodec(QString name) override;                                  // 6
-    int tehnObnul(int mode, QString text) override;                       // 7
+    [[nodiscard]] int setCodec(QString name) override;                                  // 6
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;                       // 7
     FrTypeStat stat(QString caller) override;                             // 8
     FrTypeStat errToStat(int rc) override;                                // 9
-    int setTellor(int nom, QString name, bool flag) override;             // 10
-    int openChek(int type, int sno) override;                             // 11
-    int openNfcChek(int type) override;                                   // 12
-    int enOpenChek() override;                                            // 13
-    int closeChek() override;                                             // 14
-    int closeNfcChek() override;                                          // 15
-    int closeAnyDoc() override;                                           // 16
+    [[nodiscard]] int setTellor(int nom, QString name, bool flag) override;             // 10
+    [[nodiscard]] int openChek(int type, int sno) override;                             // 11
+    [[nodiscard]] int openNfcChek(int type) override;                                   // 12
+    [[nodiscard]] int enOpenChek() override;                                            // 13
+    [[nodiscard]] int closeChek() override;                                             // 14
+    [[nodiscard]] int closeNfcChek() override;                                          // 15
+    [[nodiscard]] int closeAnyDoc() override;                                           // 16
     QPair<int, int> poditog(JrnCurCh *chek) override;                     // 17
-    int testChek(JrnCurCh *chek) override;                                // 18
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;                                // 18
     FrTypeItogRez itog(JrnCurCh *chek) override;                          // 19
     QPair<int, int> tovChek(JrnCurCh *chek) override;                     // 20
     QPair<int, int> povtChek(JrnCurCh *chek) override;                    // 21
-    int otmena(JrnCurCh *chek) override;                                  // 22
-    int djaOtkr(FrTypeDja *dja) override;                                 // 23
+    [[nodiscard]] int otmena(JrnCurCh *chek) override;                                  // 22
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;                                 // 23
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;                // 24
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;                // 25
-    int testVipl(int summa) override;                                     // 26
-    int getNal(long long *nal) override;                                  // 27
+    [[nodiscard]] int testVipl(int summa) override;                                     // 26
+    [[nodiscard]] int getNal(long long *nal) override;                                  // 27
     FrTypeDokRez dekl(JrnCurCh *chek) override;                           // 28
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override; // 29
     FrTypeDokRez korr105(QString dsr, int flag) override;                 // 30
-    int smenaOtkr(int nom, QString name, bool flag) override;             // 31
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;             // 31
     FrTypeDokRez xRpt(JrnCurCh *chek) override;                           // 32
     FrTypeDokRez zRpt(JrnCurCh *chek) override;                           // 33
     FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;        // 34
-    int charPerLine() override;                                           // 35
-    int charPerBold() override;                                           // 36
-    int printLine(QString text, int align) override;                      // 37
-    int printBold(QString text, int align) override;                      // 38
-    int otrezka(bool full) override;                                      // 39
-    int progon() override;                                                // 40
-    int waitEndPech() override;                                           // 41
-    int setKKM(QString kkm) override;                                     // 42
-    int setINN(QString innText) override;                                 // 43
+    [[nodiscard]] int charPerLine() override;                                           // 35
+    [[nodiscard]] int charPerBold() override;                                           // 36
+    [[nodiscard]] int printLine(QString text, int align) override;                      // 37
+    [[nodiscard]] int printBold(QString text, int align) override;                      // 38
+    [[nodiscard]] int otrezka(bool full) override;                                      // 39
+    [[nodiscard]] int progon() override;                                                // 40
+    [[nodiscard]] int waitEndPech() override;                                           // 41
+    [[nodiscard]] int setKKM(QString kkm) override;                                     // 42
+    [[nodiscard]] int setINN(QString innText) override;                                 // 43
     QPair<int, QString> getINN() override;                                // 44
-    int getBaudRate() override;                                           // 45
-    int setBaudRate(int baud) override;                                   // 46
+    [[nodiscard]] int getBaudRate() override;                                           // 45
+    [[nodiscard]] int setBaudRate(int baud) override;                                   // 46
     TypeReg getReg(QString name, bool *flag) override;                    // 47
-    int tabToFile(QString tab) override;                                  // 48
-    int tabFromFile(QString tab) override;                                // 49
-    int tabNoFile(QString tab) override;                                  // 50
+    [[nodiscard]] int tabToFile(QString tab) override;                                  // 48
+    [[nodiscard]] int tabFromFile(QString tab) override;                                // 49
+    [[nodiscard]] int tabNoFile(QString tab) override;                                  // 50
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;    // 51
     QString drvName() override;                                           // 52
     QString frName() override;                                            // 53
     void setErrList() override;                                           // 54
     QString getErrText(int rc) override;                                  // 55
-    int getErr24chasa() override;                                         // 56
-    int printEgaisKvit(JrnCurCh *chek) override;                          // 57
+    [[nodiscard]] int getErr24chasa() override;                                         // 56
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;                          // 57
     // The EGAIS slip printed through the given register's operations.
-    int printEgaisKvitOn(FiscReg *printer, JrnCurCh *chek);
-    int printQRcode(QString text) override;                               // 58
-    int getFlFN() override;                                               // 59
-    int testIoOFD() override;                                             // 60
-    int getLastFdRekv(FrTypeFdRekv *rekv) override;                       // 61
-    int getItogFr(JrnCurCh *chek) override;                               // 62
-    int fiscRpt(QString name, QWidget *parent) override;                  // 63
-    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override; // 64
-    int fiscRptDat(QString name, QDate from, QDate to, bool full) override; // 65
-    int fiscRptSmen(QString name, int from, int to, bool full) override;  // 66
+    [[nodiscard]] int printEgaisKvitOn(FiscReg *printer, JrnCurCh *chek);
+    [[nodiscard]] int printQRcode(QString text) override;                               // 58
+    [[nodiscard]] int getFlFN() override;                                               // 59
+    [[nodiscard]] int testIoOFD() override;                                             // 60
+    [[nodiscard]] int getLastFdRekv(FrTypeFdRekv *rekv) override;                       // 61
+    [[nodiscard]] int getItogFr(JrnCurCh *chek) override;                               // 62
+    [[nodiscard]] int fiscRpt(QString name, QWidget *parent) override;                  // 63
+    [[nodiscard]] int fiscaliz(QString p1, QString p2, QString p3, QString p4) override; // 64
+    [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override; // 65
+    [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;  // 66
     FrTypeParmRez fiscGetParm(QString name) override;                     // 67
-    int execRptReg(RptNi *rpt) override;                                  // 68
-    int execRptPere(RptNi *rpt) override;                                 // 69
-    int getItogiReg(RptNi *rpt) override;                                 // 70
-    int rptNomDok(int nom, int n) override;                               // 71
-    int rptArhFN(int n) override;                                         // 72
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;              // 73
-    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;     // 74
+    [[nodiscard]] int execRptReg(RptNi *rpt) override;                                  // 68
+    [[nodiscard]] int execRptPere(RptNi *rpt) override;                                 // 69
+    [[nodiscard]] int getItogiReg(RptNi *rpt) override;                                 // 70
+    [[nodiscard]] int rptNomDok(int nom, int n) override;                               // 71
+    [[nodiscard]] int rptArhFN(int n) override;                                         // 72
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;              // 73
+    [[nodiscard]] int printTovNfc(JrnCurCh *chek, int nom, QString title) override;     // 74
     void setProvBumagi(int mode) override;                                // 75
-    int test(TypeDopOborudFrParam param, QString *report) override;       // 76
-    int setNalogi() override;                                             // 77
-    int servOper() override;                                              // 78
-    int specOper(QString name, QString *rez) override;                    // 79
-    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override; // 80
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;       // 76
+    [[nodiscard]] int setNalogi() override;                                             // 77
+    [[nodiscard]] int servOper() override;                                              // 78
+    [[nodiscard]] int specOper(QString name, QString *rez) override;                    // 79
+    [[nodiscard]] int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override; // 80
     QString testOptKtn(QString name) override;                            // 81
-    int testLink() override;                                              // 82
+    [[nodiscard]] int testLink() override;                                              // 82
     void setDbgParm(int bits) override;                                   // 83
 
     // --- construction, tables and options (FrAtolDrv.cpp)
@@ -156,59 +156,60 @@ public:
     QPair<int, XmlTabDsr *> getTabs(const QString &folder);
     void readOptions();
     void creRegs();
-    int execJson(const QString &task);
-    int getOpl();
+    [[nodiscard]] int execJson(const QString &task);
+    void getOpl();
 
     // --- receipts (FrAtolDrvChek.cpp)
-    int tellorRegister();
-    int checkDocumentClosed();
-    int itogCheck(int summa);
-    int paymentByCheck(int kind, int summa);
-    int opl1Check(int type, int summa);
-    int getRem(int summa, int *rem, int *change);
-    int errVerDrv();
+    [[nodiscard]] int tellorRegister();
+    [[nodiscard]] int checkDocumentClosed();
+    [[nodiscard]] int itogCheck(int summa);
+    [[nodiscard]] int paymentByCheck(int kind, int summa);
+    [[nodiscard]] int opl1Check(int type, int summa);
+    [[nodiscard]] int getRem(int summa, int *rem, int *change);
+    [[nodiscard]] int errVerDrv();
     // The TLV block the library formed from the tags set before.
     QByteArray formTlv();
     // The number of the receipt just closed: the last FD number when receipts
     // are numbered by it, else the register's own.
-    int closedChekNom();
+    [[nodiscard]] int closedChekNom();
 
     // --- shift, reports and cash (FrAtolDrvSmena.cpp)
-    int sostRasch();
-    int getSmenaSum(int type, int kind);
-    int getSmenaVnVpCount(int kind);
-    int getSmenaVnVpSum(int kind);
-    int getSmenaCount(int type);
+    [[nodiscard]] int sostRasch();
+    [[nodiscard]] int getSmenaSum(int type, int kind);
+    [[nodiscard]] int getSmenaVnVpCount(int kind);
+    [[nodiscard]] int getSmenaVnVpSum(int kind);
+    [[nodiscard]] int getSmenaCount(int type);
     // Cash in (true) or out: the amount and the register's document.
     FrTypeDokRez cashDoc(int summa, bool in);
 
     // --- the fiscal-storage archive (FrAtolDrvArh.cpp)
-    int readNextRecord(const QString &id);
-    int getDocNumber(int nom);
-    int getLastDocDbg();
+    [[nodiscard]] int readNextRecord(const QString &id);
+    // Reads document nom into curDok (empty records when the reading fails).
+    void getDocNumber(int nom);
+    void getLastDocDbg();
     void getDocRekvMap(int nom, const QDateTime &dt, QMap<QString, QString> *map);
-    int execJsonRekvMap(const QString &task, QMap<QString, QString> *map);
-    int getLastDocLines();
-    int getDocNumberDbg();
+    [[nodiscard]] int execJsonRekvMap(const QString &task, QMap<QString, QString> *map);
+    [[nodiscard]] int getLastDocLines();
+    [[nodiscard]] int getDocNumberDbg();
 
     // --- corrections, documents and the receipt copy (FrAtolDrvDok.cpp)
-    int openKorr105(const QString &file, int tellor);
-    int oplKorr105(const QString &file);
+    [[nodiscard]] int openKorr105(const QString &file, int tellor);
+    [[nodiscard]] int oplKorr105(const QString &file);
     QString getQrForChek();
-    int sepPrintChek();
+    [[nodiscard]] int sepPrintChek();
     // A document of the templates printed with the copy and template flags
     // on while it prints.
-    int printShablon(JrnCurCh *chek, bool povt, int (FmtChk::*print)());
+    [[nodiscard]] int printShablon(JrnCurCh *chek, bool povt, int (FmtChk::*print)());
 
     // --- library parameters and error recording (FrAtolDrvAttr.cpp)
-    int setError(const QString &where, int result);
-    int setError2(const QString &where, int code, const QString &text);
-    int errToLastMsg(int code);
+    [[nodiscard]] int setError(const QString &where, int result);
+    [[nodiscard]] int setError2(const QString &where, int code, const QString &text);
+    [[nodiscard]] int errToLastMsg(int code);
     void addLastMsg(bool error, const QString &text);
     int skipNoFnErr(int code) const;
     QString readStringAttr(int param);
     QDateTime readDateTimeAttr();
-    int readSumAttr(int param);
+    [[nodiscard]] int readSumAttr(int param);
     QByteArray readByteArrayAttr(int param, int first = 32);
     void writeStringAttr(int param, const QString &text);
     void writeSumAttr(int param, int amount);
@@ -219,54 +220,58 @@ public:
     void getRegModes();
 
     // --- start-up and connection (FrAtolDrvInit.cpp)
-    int initDrv();
-    int initCom(const QString &speed);
-    int initEth();
-    int getSettings();
-    int getUnitVersion();
-    int getConfigVersion();
-    int set_VALIDATE_MARK_WITH_FNM_ONLY(bool on);
+    [[nodiscard]] int initDrv();
+    [[nodiscard]] int initCom(const QString &speed);
+    [[nodiscard]] int initEth();
+    // The library's settings to the trace.
+    void getSettings();
+    [[nodiscard]] int getUnitVersion();
+    [[nodiscard]] int getConfigVersion();
+    [[nodiscard]] int set_VALIDATE_MARK_WITH_FNM_ONLY(bool on);
     void setSepPrintFile();
     // The status read after a connection was opened, told as "<model>. Зав.номер
     // <number>." or as the error's text appended to the report.
-    int testOpened(QString *report);
+    [[nodiscard]] int testOpened(QString *report);
     // The model table's record from what the register told; the XML copies
     // of the settings files named with the parameter key.
     void writeModelFile();
     void writeXmlCopies(const QString &tag);
 
     // --- register state (FrAtolDrvStat.cpp)
-    int getStatus(bool log);
-    int getSmenaStat(bool ask);
-    int getChekStat(bool ask);
-    int getLastFnDoc();
-    int getFnInfo();
-    int getStatInfObm();
-    int getItogiRegLoc();
-    int getItogiRegLocJson();
-    int getFndtFfdVer();
+    [[nodiscard]] int getStatus(bool log);
+    [[nodiscard]] int getSmenaStat(bool ask);
+    [[nodiscard]] int getChekStat(bool ask);
+    [[nodiscard]] int getLastFnDoc();
+    [[nodiscard]] int getFnInfo();
+    [[nodiscard]] int getStatInfObm();
+    [[nodiscard]] int getItogiRegLoc();
+    [[nodiscard]] int getItogiRegLocJson();
+    [[nodiscard]] int getFndtFfdVer();
 
     // --- texts, clock, tables and service programs (FrAtolDrvTab.cpp)
-    int setDateTime();
-    bool initZag();
-    int readStrDevSett(int n, QString &text);
-    int readIntDevSett(int n, int &value);
-    int writeStrDevSett(int n, const QString &text);
-    int writeIntDevSett(int n, int value);
+    [[nodiscard]] int setDateTime();
+    [[nodiscard]] bool initZag();
+    [[nodiscard]] int readStrDevSett(int n, QString &text);
+    [[nodiscard]] int readIntDevSett(int n, int &value);
+    [[nodiscard]] int writeStrDevSett(int n, const QString &text);
+    [[nodiscard]] int writeIntDevSett(int n, int value);
     // The register state report, one text per line, into sostStat.
     void toSostStat();
 
     // --- marking-code checks and goods lines (FrAtolDrvTov.cpp)
-    int testMrks();
-    int testMrk(int k);
-    int novRegTovar(int i, bool kra, bool ktn, const QString &marka);
-    int novRegTovar12(int i, bool kra, bool ktn, const QString &marka);
+    [[nodiscard]] int testMrks();
+    [[nodiscard]] int testMrk(int k);
+    [[nodiscard]] int novRegTovar(int i, bool kra, bool ktn, const QString &marka);
+    [[nodiscard]] int novRegTovar12(int i, bool kra, bool ktn, const QString &marka);
     void dop1260();
-    int testRegTovar(int cena);
+    [[nodiscard]] int testRegTovar(int cena);
 
     // --- printing outside the receipt body (FrAtolDrvPrint.cpp)
     // One line appended to the separate-printer copy file; 0 or 1.
-    int appendCopyLine(const QString &line);
+    [[nodiscard]] int appendCopyLine(const QString &line);
+    // The print answer of a line for the copy file: 0, or RcNoFile with its
+    // text when the file did not take it.
+    [[nodiscard]] int copyLineRc(int rc);
 
     // The settings object given to the library for the serial port at the
     // given speed, and for Ethernet.
@@ -399,7 +404,7 @@ private:
         int cena = 0, summa = 0, kolvo = 0, skdTip = 0, skdSumma = 0, nalog = 0, ppr = 0, sposob = 4, mera = 0;
     };
     TovLine tovLine(int i, bool kra);
-    int tovHead(const TovLine &t, bool sum);
+    [[nodiscard]] int tovHead(const TovLine &t, bool sum);
     void tovAgent();
     Fptr10Lib *lib() const { return Fptr10Lib::current(); }
     QString prefix() const { return tabPrefix; }

@@ -36,7 +36,7 @@ int FrAtolDrv::readNextRecord(const QString &id)
     return rc;
 }
 
-int FrAtolDrv::getDocNumber(int nom)
+void FrAtolDrv::getDocNumber(int nom)
 {
     // The walk writes its own lines; those of every single parameter call
     // would drown them.
@@ -66,8 +66,8 @@ int FrAtolDrv::getDocNumber(int nom)
                                << tagTypeName(tagType) << value.size() << value.toHex();
             if (pfdformat) {
                 bool found = false;
-                pfdformat->dbgPrintTlfnv(name, tag, value.size(), tagTypeName(tagType), value, 0, &found,
-                                         QStringLiteral("   "), false);
+                static_cast<void>(pfdformat->dbgPrintTlfnv(name, tag, value.size(), tagTypeName(tagType), value, 0, &found,
+                                         QStringLiteral("   "), false)); // a trace line only
             }
         }
         dok->rekvs.append(new TypeTrNrVr{tagType, unsigned(tag), value});
@@ -78,10 +78,9 @@ int FrAtolDrv::getDocNumber(int nom)
     if (pfdformat && dbg)
         pfdformat->dbgTnvDok(curDok.get());
     dbgDrv = dbg;
-    return 0;
 }
 
-int FrAtolDrv::getLastDocDbg()
+void FrAtolDrv::getLastDocDbg()
 {
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::getLastDocDbg beg:") << dashes;
     lib()->libfptr_get_last_document_journal(handle);
@@ -89,7 +88,6 @@ int FrAtolDrv::getLastDocDbg()
     if (pfdformat)
         pfdformat->dbgPrintTLV(QStringLiteral("FrAtolDrv::getLastDocDbg:"), data, QString());
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::getLastDocDbg end:") << dashes;
-    return 0;
 }
 
 void FrAtolDrv::getDocRekvMap(int nom, const QDateTime &dt, QMap<QString, QString> *map)

@@ -72,8 +72,10 @@ int FrAtolDrvCP::init(TypeDopOborudFrParam p)
     setFrTab(tabsDsr, &tabList, pqrDsr, filePrefix, QStringLiteral(".pqr"), QStringLiteral("Параметры QR-кода"), 0,
              false, true, false);
     pqrFile = QStringLiteral("/prm/%1.pqr").arg(filePrefix);
-    if (fileKesh && !fileKesh->isFileExists(pqrFile))
-        fileKesh->creFileDflt(pqrFile);
+    if (fileKesh && !fileKesh->isFileExists(pqrFile) && fileKesh->creFileDflt(pqrFile) != 0) {
+        SysLog::logTabNoFile(prefix + QStringLiteral("Параметры QR-кода"));
+        return FrAtolDrv::RcNoFile;
+    }
     dev.mdlDsr = mdlDsr;
     dev.mdlFile = mdlFile;
     dev.pqrFile = pqrFile;
@@ -95,16 +97,18 @@ int FrAtolDrvCP::init(TypeDopOborudFrParam p)
         charBold = dev.boldWidth;
         serialNumber = dev.serialNumber;
         dev.firmwareVersion = dev.readStringAttr(65604);
-        if (fileKesh)
-            fileKesh->setReprToFile(rekvFn, 0, QStringLiteral("Заводской номер"), serialNumber);
+        if (fileKesh && !fileKesh->setReprToFile(rekvFn, 0, QStringLiteral("Заводской номер"), serialNumber))
+            SysLog::logErrT(tr("Ошибка записи таблицы %1").arg(rekvFn));
     }
     if (fileKesh) {
         djaChannel = fileKesh->getIntFromFile(optFn, 0, QStringLiteral("Канал"));
         djaOn = fileKesh->getIntFromFile(optFn, 0, QStringLiteral("Время включения(мс)"));
         djaDelay = fileKesh->getIntFromFile(optFn, 0, QStringLiteral("Время задержки(мс)"));
         djaCount = fileKesh->getIntFromFile(optFn, 0, QStringLiteral("Количество импульсов"));
-        fileKesh->setIntToFile(optFn, 0, QStringLiteral("Обыкновенных символов в строке"), charLine);
-        fileKesh->setIntToFile(optFn, 0, QStringLiteral("Жирных символов в строке"), charBold);
+        // The widths in use are the device's; the table only shows them.
+        if (!fileKesh->setIntToFile(optFn, 0, QStringLiteral("Обыкновенных символов в строке"), charLine)
+            || !fileKesh->setIntToFile(optFn, 0, QStringLiteral("Жирных символов в строке"), charBold))
+            SysLog::logErrT(tr("Ошибка записи таблицы %1").arg(optFn));
     }
     dev.writeModelFile();
     tellorName = tr("Сисадмин");

@@ -17,24 +17,24 @@ class FrAtolDrvCP : public FrSimPrn
 public:
     explicit FrAtolDrvCP(QObject *parent = nullptr);
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override;
-    int stopAvtoriz() override;
-    int term(QWidget *parent) override;
-    int djaOtkr(FrTypeDja *dja) override;
-    int charPerLine() override;
-    int charPerBold() override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int tabToFile(QString tab) override;
-    int tabFromFile(QString tab) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override;
+    [[nodiscard]] int stopAvtoriz() override;
+    [[nodiscard]] int term(QWidget *parent) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int charPerLine() override;
+    [[nodiscard]] int charPerBold() override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int tabFromFile(QString tab) override;
     QString getErrText(int rc) override;
-    int printEgaisKvit(JrnCurCh *chek) override;
-    int printQRcode(QString text) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;
+    [[nodiscard]] int printQRcode(QString text) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
 
     // Takes the device parameters: the log prefix, the role and the
     // parameter key of the device tables.

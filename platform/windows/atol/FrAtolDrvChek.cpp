@@ -79,7 +79,7 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
         QByteArray rec = r->getRec(i);
         const int kop = jrn->getOper(&rec);
         if (kop == jrn->kopTOV) {
-            r->getSubkopCnt(i);
+            r->examineLine(i);
             const bool kra = r->getFlagKRA();
             const bool ktn = r->getFlagKTN() != 0;
             const QString marka = ktn ? r->getKTN() : QString();
@@ -124,10 +124,11 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
             } else if (kop == jrn->kopPDCCHK) {
                 rc = fmtChk ? fmtChk->printDusText(rec) : 0;
             } else if (kop == jrn->kopPROMOKOD && kop != 0) {
-                // A promo code that does not print does not stop the receipt.
+                // A promo code that does not print does not stop the receipt;
+                // the log says it is missing.
                 const QString code = recText(rec, kop);
-                printLine(tr("ПРОМОКОД %1").arg(code), 1);
-                printQRcode(code);
+                if (printLine(tr("ПРОМОКОД %1").arg(code), 1) != 0 || printQRcode(code) != 0)
+                    SysLog::logErrT(tr("Промокод %1 не напечатан").arg(code));
             }
             if (rc != 0)
                 return fail(rc);
@@ -180,7 +181,11 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
             fmtChk->setCurDok(curDok);
         printRedirect = true;
         qr = getQrForChek();
-        sepPrintChek();
+        // The receipt is registered; its copy for the separate printer is
+        // not, and the log says so.
+        const int rcSep = sepPrintChek();
+        if (rcSep != 0)
+            SysLog::logErrT(tr("Чек зарегистрирован, копия чека для печати не записана (код %1)").arg(rcSep));
         printRedirect = false;
     }
     if (dumpLastDoc) {
@@ -385,7 +390,7 @@ int FrAtolDrv::otmena(JrnCurCh *)
     return setError(QStringLiteral("FrAtolDrv::otmena:"), lib()->libfptr_cancel_receipt(handle));
 }
 
-int FrAtolDrv::getOpl()
+void FrAtolDrv::getOpl()
 {
     oplNames[0] = QStringLiteral("НАЛИЧНЫЕ");
     for (int i = 1; i < 4; ++i)
@@ -400,10 +405,9 @@ int FrAtolDrv::getOpl()
         oplNames[1] = nastrterm->getChekForOPL2();
     QString dbg[3];
     for (int i = 0; i < 3; ++i)
-        readStrDevSett(241 + i, dbg[i]);
+        static_cast<void>(readStrDevSett(241 + i, dbg[i])); // the trace line below only
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::getOpl:") << oplNames[0] << oplNames[1] << dbg[0]
                        << dbg[1] << dbg[2];
-    return 0;
 }
 
 int FrAtolDrv::setNalogi()
@@ -417,17 +421,22 @@ int FrAtolDrv::setNalogi()
                                {"НДС 10/110%", 4, 1000}, {"НДС 0%", 5, 0},         {"НДС не облагается", 6, 0},
                                {"НДС 5%", 9, 500},       {"НДС 5/105%", 11, 500},  {"НДС 7%", 10, 700},
                                {"НДС 7/107%", 12, 700},  {"НДС 22%", 13, 2200},    {"НДС 22/122%", 14, 2200}};
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+    bool taxesOk = true;
     if (nalogi)
         for (const Row &r : rows)
-            nalogi->setNalog(frIndex, r.type, r.rate, tr(r.name));
+            taxesOk = nalogi->setNalog(frIndex, r.type, r.rate, tr(r.name)) != 0 && taxesOk;
     if (drvSubVersion == QStringLiteral("9"))
-        errVerDrv();
+        static_cast<void>(errVerDrv()); // version 9 works: the text is only recorded
     else if (drvSubVersion != QStringLiteral("8"))
         return errVerDrv();
     if (nalogi) {
-        nalogi->setNalog(frIndex, 0, 0, QStringLiteral("НДС по умолчанию"));
+        taxesOk = nalogi->setNalog(frIndex, 0, 0, QStringLiteral("НДС по умолчанию")) != 0 && taxesOk;
         nalogi->setXml(frIndex);
     }
+    if (!taxesOk && nalogi && !nalogi->getNlgFrFn(frIndex).isEmpty())
+        return setError2(QStringLiteral("FrAtolDrv::setNalogi:"), RcNoFile, tr("Ошибка установки налогов"));
     return 0;
 }
 

@@ -60,8 +60,9 @@ void FrAtolDrv::writeModelFile()
 {
     if (!fileKesh || !mdlDsr)
         return;
-    if (!fileKesh->isFileExists(mdlFile))
-        fileKesh->creFileDflt(mdlFile);
+    // The model table is the administrator's copy: a failed write is logged.
+    if (!fileKesh->isFileExists(mdlFile) && fileKesh->creFileDflt(mdlFile) != 0)
+        SysLog::logErrT(tr("Ошибка создания файла %1").arg(mdlFile));
     int err = 0;   // negative when every field was taken
     std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(
         mdlDsr, QStringList{QString::number(modelNumber), modelName, firmwareVersion, drvVersion}, &err, true,
@@ -126,11 +127,13 @@ int FrAtolDrv::init(TypeDopOborudFrParam p)
 
     int rez = 0;
     if (drvVersion.left(4) == QStringLiteral("10.9")) {
-        set_VALIDATE_MARK_WITH_FNM_ONLY(true);
+        const int rcMrk = set_VALIDATE_MARK_WITH_FNM_ONLY(true);
+        if (rcMrk != 0)
+            rez = errToLastMsg(rcMrk);
     } else if (ffdVersion == 4) {
-        setError2(QStringLiteral("FrAtolDrv::init:"), RcCollected,
-                  tr("Версия драйвера %1. ФФД 1.2 не поддерживается данной версией драйвера").arg(drvVersion));
-        rez = errToLastMsg(RcCollected);
+        rez = errToLastMsg(setError2(QStringLiteral("FrAtolDrv::init:"), RcCollected,
+                                     tr("Версия драйвера %1. ФФД 1.2 не поддерживается данной версией драйвера")
+                                         .arg(drvVersion)));
     }
     int rc = getUnitVersion();
     if (rc != 0)
@@ -172,8 +175,8 @@ int FrAtolDrv::init(TypeDopOborudFrParam p)
     dtpFile = QStringLiteral("/prm/%1.dtp").arg(fileKey);
     writeModelFile();
     if (fileKesh && serDsr) {
-        if (!fileKesh->isFileExists(serFile))
-            fileKesh->creFileDflt(serFile);
+        if (!fileKesh->isFileExists(serFile) && fileKesh->creFileDflt(serFile) != 0)
+            SysLog::logErrT(tr("Ошибка создания файла %1").arg(serFile));
         int err = 0;   // negative when every field was taken
         std::unique_ptr<QByteArray> rec(
             TabDsr::strListToRec(serDsr, QStringList{serialNumber}, &err, true, nullptr, false));
@@ -190,7 +193,9 @@ int FrAtolDrv::init(TypeDopOborudFrParam p)
     }
     SysLog::logText(tr("%1%2: Оплаты.").arg(tabPrefix, drvName()));
     getOpl();
-    tabToFile(QStringLiteral("Названия оплат"));
+    // The names in use are the register's; the table only shows them.
+    if (tabToFile(QStringLiteral("Названия оплат")) != 0)
+        SysLog::logErrT(tr("Ошибка записи таблицы %1").arg(folder + QStringLiteral("Названия оплат")));
     pqrFile = setFnDflt(folder, QStringLiteral("Параметры QR-кода"), &ok);
     if (pqrFile.isEmpty())
         return RcNoFile;
@@ -199,8 +204,10 @@ int FrAtolDrv::init(TypeDopOborudFrParam p)
         SysLog::logTabNoFile(folder + QStringLiteral("Заголовок"));
         return RcNoFile;
     }
-    if (fileKesh)
-        fileKesh->setFileDsr(zagFile, zagDsr);
+    if (fileKesh && fileKesh->setFileDsr(zagFile, zagDsr) < 0) {
+        SysLog::logTabNoFile(folder + QStringLiteral("Заголовок"));
+        return RcNoFile;
+    }
     rc = tabFromFile(QStringLiteral("Заголовок"));
     if (rc != 0)
         return rc;
@@ -240,9 +247,10 @@ int FrAtolDrv::initDrv()
                          tr("Не загружена библиотека драйвера ФР fptr10: %1").arg(QString::fromStdString(why)));
     // One handle at a time: the old one would keep the port.
     if (haveHandle) {
+        // The handle goes either way; the new one answers for the port.
         if (opened)
-            lib()->libfptr_close(handle);
-        lib()->libfptr_destroy(&handle);
+            static_cast<void>(lib()->libfptr_close(handle)); // the handle goes either way
+        static_cast<void>(lib()->libfptr_destroy(&handle)); // the handle goes either way
         haveHandle = false;
         opened = false;
     }
@@ -328,18 +336,17 @@ int FrAtolDrv::initEth()
     return rc;
 }
 
-int FrAtolDrv::getSettings()
+void FrAtolDrv::getSettings()
 {
     QVector<char16_t> buf(1024 + 1, 0);
     int need = lib()->libfptr_get_settings(handle, buf.data(), 1024);
     if (need > 1024) {
         buf = QVector<char16_t>(need + 1, 0);
-        lib()->libfptr_get_settings(handle, buf.data(), need);
+        static_cast<void>(lib()->libfptr_get_settings(handle, buf.data(), need)); // for the trace line only
     }
     buf[buf.size() - 1] = 0;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::getSettings:")
                        << QString::fromUtf16(buf.constData());
-    return 0;
 }
 
 int FrAtolDrv::getUnitVersion()
@@ -376,7 +383,7 @@ int FrAtolDrv::set_VALIDATE_MARK_WITH_FNM_ONLY(bool on)
 {
     const QVector<char16_t> key = wide(QStringLiteral("ValidateMarksWithFnmOnly"));
     const QVector<char16_t> value = wide(on ? QStringLiteral("1") : QStringLiteral("0"));
-    lib()->libfptr_set_single_setting(handle, key.constData(), value.constData());
+    static_cast<void>(lib()->libfptr_set_single_setting(handle, key.constData(), value.constData())); // applied below
     const int rc = setError(QStringLiteral("FrAtolDrv::set_VALIDATE_MARK_WITH_FNM_ONLY:"),
                             lib()->libfptr_apply_single_settings(handle));
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::init_VALIDATE_MARK_WITH_FNM_ONLY fl rc:")
@@ -423,9 +430,9 @@ int FrAtolDrv::term(QWidget *)
     if (!haveHandle)
         return 0;
     if (opened)
-        lib()->libfptr_close(handle);
+        static_cast<void>(lib()->libfptr_close(handle)); // the handle goes either way
     opened = false;
-    lib()->libfptr_destroy(&handle);
+    static_cast<void>(lib()->libfptr_destroy(&handle)); // the handle goes either way
     haveHandle = false;
     return 0;
 }

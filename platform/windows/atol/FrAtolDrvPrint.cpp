@@ -40,13 +40,18 @@ int FrAtolDrv::appendCopyLine(const QString &line)
     return ok ? 0 : 1;
 }
 
+int FrAtolDrv::copyLineRc(int rc)
+{
+    return rc == 0 ? 0 : setError2(QStringLiteral("FrAtolDrv::appendCopyLine:"), RcNoFile,
+                                   tr("Ошибка записи файла копии чека %1").arg(sepPrintFile.fileName()));
+}
+
 int FrAtolDrv::printLine(QString text, int align)
 {
     const QString line = alignCut(text, align, lineWidth);
     if (printRedirect) {
-        appendCopyLine(line);
         SysLog::logText(QStringLiteral("FrAtolDrv::printLine: \"") + line + QLatin1Char('"'));
-        return 0;
+        return copyLineRc(appendCopyLine(line));
     }
     writeStringAttr(65536, line);
     return setError(QStringLiteral("FrAtolDrv::printLine:"), lib()->libfptr_print_text(handle));
@@ -56,9 +61,8 @@ int FrAtolDrv::printBold(QString text, int align)
 {
     const QString line = alignCut(text, align, boldWidth);
     if (printRedirect) {
-        appendCopyLine(QStringLiteral("$$$BOLD;") + line);
         SysLog::logText(QStringLiteral("FrAtolDrv::printBold: \"") + line + QLatin1Char('"'));
-        return 0;
+        return copyLineRc(appendCopyLine(QStringLiteral("$$$BOLD;") + line));
     }
     writeStringAttr(65536, line);
     lib()->libfptr_set_param_bool(handle, 65540, 1);
@@ -71,9 +75,8 @@ int FrAtolDrv::printQRcode(QString text)
     if (dbgDrv)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::printQRcode:") << text;
     if (printRedirect) {
-        appendCopyLine(QStringLiteral("$$$QR;") + text);
         SysLog::logText(QStringLiteral("FrAtolDrv::printQRcode: ") + text);
-        return 0;
+        return copyLineRc(appendCopyLine(QStringLiteral("$$$QR;") + text));
     }
     auto intAt = [this](const char *field, int dflt) {
         return fileKesh && !pqrFile.isEmpty() ? fileKesh->getIntFromFile(pqrFile, 0, QString::fromUtf8(field)) : dflt;
@@ -99,7 +102,7 @@ int FrAtolDrv::printQRcode(QString text)
     const QString msg = rc == 156 || rc == 157 ? tr("Не удалось сформировать QR-код.") : tr("Ошибка печати QR-кода.");
     // The bold line's own result must not hide the QR code's error.
     const QString errText = lastErrText;
-    printBold(msg, 1);
+    static_cast<void>(printBold(msg, 1)); // the QR code's own code is the answer
     lastErrCode = rc;
     lastErrText = errText;
     return rc;

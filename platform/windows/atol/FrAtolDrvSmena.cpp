@@ -34,7 +34,11 @@ int FrAtolDrv::smenaOtkr(int nom, QString name, bool)
     if (rc != 0)
         return rc;
     const bool closed = smenaState == 0;
-    getLastFnDoc();
+    // The shift is open as the register answered; the document read after
+    // it is for the templates, a failure of it is logged.
+    const int rcDoc = getLastFnDoc();
+    if (rcDoc != 0)
+        SysLog::logErrT(tr("Смена открыта, документ не прочитан из ФР (код %1)").arg(rcDoc));
     getDocNumber(fd);
     // Recorded after the reading, whose end would otherwise replace the text.
     int rez = 0;
@@ -147,9 +151,9 @@ int FrAtolDrv::djaOtkr(FrTypeDja *)
         lib()->libfptr_set_param_int(handle, 65554, unsigned(pulseDelay));
         lib()->libfptr_set_param_int(handle, 65555, unsigned(pulseCount));
     }
-    // A register without a drawer is no error of the sale.
-    setError(QStringLiteral("FrAtolDrv::djaOtkr:"), lib()->libfptr_open_drawer(handle));
-    return 0;
+    // The register's answer goes to the caller, which decides what a
+    // drawer that did not open means for the sale.
+    return setError(QStringLiteral("FrAtolDrv::djaOtkr:"), lib()->libfptr_open_drawer(handle));
 }
 
 FrTypeSmenaItogi FrAtolDrv::getSmenaItogi(int type, bool *)

@@ -285,8 +285,7 @@ int FrAtolDrv::getItogiRegLoc()
     regFdNom = int(lib()->libfptr_get_param_int(handle, 65598));
     regCount = int(lib()->libfptr_get_param_int(handle, 65638));
     regDateTime = readDateTimeAttr();
-    getItogiRegLocJson();
-    return 0;
+    return getItogiRegLocJson();
 }
 
 int FrAtolDrv::getItogiRegLocJson()
@@ -317,7 +316,7 @@ FrTypeStat FrAtolDrv::stat(QString caller)
         frStat.rc = rc;
         return frStat;
     }
-    getSmenaStat(false);
+    static_cast<void>(getSmenaStat(false)); // without asking it only maps the last answer: 0
     frStat.shiftState = smenaState;
     rc = getChekStat(false);
     if (rc != 0) {

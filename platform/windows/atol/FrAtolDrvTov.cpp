@@ -50,7 +50,7 @@ int FrAtolDrv::testMrks()
         QByteArray rec = curChek->getRec(i);
         if (!jrn || jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagKTN()) {
             mrkIdx << i;
             mrkMarks << curChek->getKTN();
@@ -185,7 +185,7 @@ int FrAtolDrv::novRegTovar(int i, bool kra, bool ktn, const QString &marka)
 {
     if (!curChek)
         return setError2(QStringLiteral("FrAtolDrv::novRegTovar:"), RcNoPpr, tr("Не установлен признак предмета расчёта"));
-    curChek->getSubkopCnt(i);
+    curChek->examineLine(i);
     const TovLine t = tovLine(i, kra);
     const int rc = tovHead(t, false);
     if (rc != 0)
@@ -199,8 +199,9 @@ int FrAtolDrv::novRegTovar(int i, bool kra, bool ktn, const QString &marka)
         lib()->libfptr_set_param_int(handle, 2108, unsigned(t.mera));
     if (ktn) {
         QByteArray code;
-        if (pktnprd)
-            pktnprd->markaTo1162((codecW1251 ? codecW1251->fromUnicode(marka) : marka.toLatin1()), &code);
+        // A mark that does not convert is never sent as an empty one.
+        if (pktnprd && !pktnprd->markaTo1162((codecW1251 ? codecW1251->fromUnicode(marka) : marka.toLatin1()), &code))
+            return setError2(QStringLiteral("FrAtolDrv::novRegTovar:"), RcMarks, tr("Ошибка в массиве марок"));
         setBytes(lib(), handle, 1162, code);
         if (opt1260)
             dop1260();
@@ -213,7 +214,7 @@ int FrAtolDrv::novRegTovar12(int i, bool kra, bool ktn, const QString &)
 {
     if (!curChek)
         return setError2(QStringLiteral("FrAtolDrv::novRegTovar12:"), RcNoPpr, tr("Не установлен признак предмета расчёта"));
-    curChek->getSubkopCnt(i);
+    curChek->examineLine(i);
     const TovLine t = tovLine(i, kra);
     int rc = tovHead(t, true);
     if (rc != 0)

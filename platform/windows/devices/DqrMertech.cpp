@@ -50,9 +50,10 @@ QByteArray DqrMertech::qrFrame(const QString &text)
 
 void DqrMertech::send(const QByteArray &frame)
 {
-    // A closed port takes nothing; the display reports nothing back.
-    if (rs.isOpen())
-        rs.write(frame);
+    // A closed port takes nothing; the display reports nothing back, so a
+    // frame the line did not take is all that is known.
+    if (rs.isOpen() && rs.write(frame) != frame.size())
+        qDebug().noquote() << QStringLiteral("DqrMertech::send: frame not sent");
 }
 
 void DqrMertech::clear()

@@ -17,7 +17,7 @@ class DqrMertech : public DqrPok
 public:
     explicit DqrMertech(QObject *parent = nullptr);
 
-    int init(const TypeDopOborudDqrParam &parm) override;
+    [[nodiscard]] int init(const TypeDopOborudDqrParam &parm) override;
     void term() override;
     void clear() override;
     void setQR(const QString &text) override;

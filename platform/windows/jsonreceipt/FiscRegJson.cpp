@@ -71,9 +71,14 @@ int FiscReg::setNalogiUF()
                         {11, 2200, "НДС 22%"},
                         {12, 2200, "НДС 22/122%"},
                         {0, 0, "НДС по умолчанию"}};
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+    bool taxesOk = true;
     for (const Row &r : rows)
-        nalogi->setNalog(jsFrIndex, r.nom, r.stavka, tr(r.name));
+        taxesOk = nalogi->setNalog(jsFrIndex, r.nom, r.stavka, tr(r.name)) != 0 && taxesOk;
     nalogi->setXml(jsFrIndex);
+    if (!taxesOk && !nalogi->getNlgFrFn(jsFrIndex).isEmpty())
+        return setError2(tabPrefix + QStringLiteral("FiscReg::setNalogiUF:"), 1221, tr("Ошибка установки налогов"));
     return 0;
 }
 

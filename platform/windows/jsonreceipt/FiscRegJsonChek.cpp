@@ -193,14 +193,17 @@ int FiscReg::closeChekUF()
         qDebug() << where;
     JrnCurCh *r = jsChek;
     sdacha = r ? r->poluch - r->nal : 0;
+    int rcOpl = 0;
     if (r && r->psrKind == 3) {
-        addOplUF(3, r->itog);
+        rcOpl = addOplUF(3, r->itog);
     } else if (r) {
         if (r->poluch != 0)
-            addOplUF(1, r->poluch);
-        if (r->opl2 + r->opl4 != 0)
-            addOplUF(2, r->opl2 + r->opl4);
+            rcOpl = addOplUF(1, r->poluch);
+        if (rcOpl == 0 && r->opl2 + r->opl4 != 0)
+            rcOpl = addOplUF(2, r->opl2 + r->opl4);
     }
+    if (rcOpl != 0)
+        return setError2(where, rcOpl, tr("Ошибка формирования оплаты чека"));
     jsTimeZone = QStringLiteral("2");
     jsChekPrint = QStringLiteral("false");
     if (r && r->printChek == 0 && (r->chekType == 4 || r->chekType == 2))
@@ -235,9 +238,9 @@ int FiscReg::closeChekUF()
     // Written under a name of its own and renamed when complete: the outside
     // program never meets a half-written document.
     const QString tmp = file + QStringLiteral(".tmp");
-    mkpath(jsonChekPath);
+    const bool folderOk = mkpath(jsonChekPath);
     QFile f(tmp);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    bool ok = folderOk && f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QByteArray bytes = doc.toUtf8() + '\n';
     ok = ok && f.write(bytes) == bytes.size();
     ok = f.flush() && ok;

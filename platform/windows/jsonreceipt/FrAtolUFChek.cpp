@@ -96,19 +96,19 @@ FrTypeItogRez FrAtolUF::itog(JrnCurCh *chek)
             docLine = true;
             const QString title = nastrterm ? nastrterm->getOption(QStringLiteral("наименование реквизита 'Документ' в чеке"))
                                             : QString();
-            printbold(QStringLiteral("%1 №%2").arg(title.trimmed(),
-                                                   QString::number(TabDsr::intFromRec(&rec, jrn->dokNomer))),
-                      1);
+            rez.rc = printbold(QStringLiteral("%1 №%2").arg(title.trimmed(),
+                                                            QString::number(TabDsr::intFromRec(&rec, jrn->dokNomer))),
+                               1);
         } else if (op == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const int ktn = chek->getFlagKTN();
             rez.rc = novRegTovar(i, chek->getFlagKRA(), ktn, ktn ? chek->getKTN() : QString());
         } else if (op == jrn->kopTOVTEXT || op == jrn->kopSKDTOVTEXT) {
-            printline(recText(rec), 1);
+            rez.rc = printline(recText(rec), 1);
         } else if (op == jrn->kopDK) {
             const QString t = jrn->textForKartaDk(rec);
             if (!t.isEmpty())
-                printLine(t, 1);
+                rez.rc = printLine(t, 1);
         } else if (op == jrn->kopSUBCHEK) {
             if (fmtChk)
                 rez.rc = fmtChk->printDopSkdPI(rec);
@@ -119,32 +119,36 @@ FrTypeItogRez FrAtolUF::itog(JrnCurCh *chek)
     if (rez.rc != 0)
         return rez;
     if (cardTexts) {
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && rez.rc == 0; ++i) {
             QByteArray rec = chek->getRec(i);
             const QString t = jrn->textForKartaRest(rec);
             if (!t.isEmpty())
-                printline(t, 1);
+                rez.rc = printline(t, 1);
         }
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && rez.rc == 0; ++i) {
             QByteArray rec = chek->getRec(i);
             const int op = jrn->getOper(&rec);
             if (op != 0 && (op == jrn->kopCHEKTEXT || op == jrn->kopTEXTM))
-                printline(recText(rec), 1);
+                rez.rc = printline(recText(rec), 1);
         }
+        if (rez.rc != 0)
+            return rez;
     }
     int kol = 0;
     bool podtv = false, nefisk = false, vChekFr = false;
     if (nastrterm)
         nastrterm->getKreKrtOpt(2, chek->chekType, &kol, &podtv, &nefisk, &vChekFr);
     if (vChekFr) {
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && rez.rc == 0; ++i) {
             QByteArray rec = chek->getRec(i);
             if (jrn->kopBANKCHEK != 0 && jrn->getOper(&rec) == jrn->kopBANKCHEK)
-                printLine(recText(rec), 1);
+                rez.rc = printLine(recText(rec), 1);
         }
     }
-    if (chek->opl4 > 0)
-        printLine(oplNames.value(3), 1);
+    if (rez.rc == 0 && chek->opl4 > 0)
+        rez.rc = printLine(oplNames.value(3), 1);
+    if (rez.rc != 0)
+        return rez;
     rez.rc = closeChek();
     rez.dokNom = lastFdNom;
     rez.sdacha = sdacha;

@@ -143,8 +143,8 @@ int FrAtolUF::init(TypeDopOborudFrParam param)
         ofdFile = fileOf(QStringLiteral("Параметры сервера ОФД"));
         if (ofdFile.isEmpty())
             return noFile(QStringLiteral("Параметры сервера ОФД"));
-        if (fileKesh && !fileKesh->isFileExists(ofdFile))
-            fileKesh->creFileDflt(ofdFile);
+        if (fileKesh && !fileKesh->isFileExists(ofdFile) && fileKesh->creFileDflt(ofdFile) != 0)
+            return 505;
     }
     mdlFile = fileOf(QStringLiteral("Модель"));
     qDebug().noquote() << cls + QStringLiteral("::init model:") << mdlFile;
@@ -171,8 +171,9 @@ int FrAtolUF::init(TypeDopOborudFrParam param)
 
     jsonChekPath = sobmPath + QStringLiteral("/log/%1/").arg(baseKey);
     jsonObrPath = srabPath + QStringLiteral("/jsonuf/");
-    if (!QDir(jsonChekPath).exists())
-        mkpath(jsonChekPath);
+    // Each receipt makes the folder again and fails on its own when it cannot.
+    if (!QDir(jsonChekPath).exists() && !mkpath(jsonChekPath))
+        SysLog::logErrT(tr("Не создана папка чеков %1").arg(jsonChekPath));
     if (!QDir(jsonObrPath).exists()) {
         SysLog::logTabNoFile(tr("Образцы json для UF"));
         return 503;
@@ -180,7 +181,8 @@ int FrAtolUF::init(TypeDopOborudFrParam param)
 
     stat(cls + QStringLiteral("::init"));
     ffdVersion = 1;
-    getStatFN();
+    if (getStatFN() != 0)
+        SysLog::logErrT(tr("%1: статус ФН не прочитан.").arg(cls));
     const int zn = getZavNom();
     qDebug().noquote() << cls + QStringLiteral("::init zavnom:") << zn << serialNumber;
     setOption();
@@ -190,7 +192,7 @@ int FrAtolUF::init(TypeDopOborudFrParam param)
     if (fmtChk && !fmtChk->init(this, tr("фиск.регистратор"))) {
         if (fmtFailStops())
             return rcOf(1202);
-        setError2(cls + QStringLiteral("::init:"), 1202, tr("Ошибки формата чека"));
+        static_cast<void>(setError2(cls + QStringLiteral("::init:"), 1202, tr("Ошибки формата чека"))); // recorded; init goes on
     }
     if (fmtChk)
         fmtChk->setCp(cpl, cpb);
@@ -234,10 +236,10 @@ int FrAtolUF::test(TypeDopOborudFrParam param, QString *)
     return init(param);
 }
 
-int FrAtolUF::setOption()
+void FrAtolUF::setOption()
 {
     if (!fileKesh)
-        return 0;
+        return;
     const QString r = QStringLiteral("0,r, ");
     auto text = [&](const char *field) {
         return fileKesh->getReprFromFile(optFile, 0, QString::fromUtf8(field), r).trimmed();
@@ -252,7 +254,9 @@ int FrAtolUF::setOption()
         const int v = t.toInt(&num);
         if (num && v != 0)
             return v;
-        fileKesh->setIntToFile(optFile, 0, QString::fromUtf8(field), dflt);
+        // The default is used whether or not the table keeps it.
+        if (!fileKesh->setIntToFile(optFile, 0, QString::fromUtf8(field), dflt))
+            SysLog::logErrT(tr("Ошибка записи таблицы %1").arg(optFile));
         return dflt;
     };
     cpl = width(scpl, "Обыкновенных символов в строке", 48);
@@ -273,7 +277,6 @@ int FrAtolUF::setOption()
                        << text("Печать чека закрытия смены");
     if (parmXml)
         parmXml->parmListToXml(QStringList{QString(optFile).remove(QStringLiteral("/prm/"))});
-    return 0;
 }
 
 // The file written from the description's default record.
@@ -281,9 +284,8 @@ static bool creDflt(BinTabDsr *dsr, const QString &file)
 {
     if (!dsr || !fileKesh || file.isEmpty())
         return false;
-    fileKesh->setFileAttrIfNew(file, dsr);
-    fileKesh->setFileDsr(file, dsr);
-    return fileKesh->creFileDflt(file) == 0;
+    return fileKesh->setFileAttrIfNew(file, dsr) >= 0 && fileKesh->setFileDsr(file, dsr) >= 0
+           && fileKesh->creFileDflt(file) == 0;
 }
 
 bool FrAtolUF::setOptDflt()
@@ -302,14 +304,13 @@ bool FrAtolUF::setKtnOptDflt()
     return false;
 }
 
-int FrAtolUF::getOpl()
+void FrAtolUF::getOpl()
 {
     oplNames[0] = tr("НАЛИЧНЫЕ");
     const QString opl2 = nastrterm ? nastrterm->getChekForOPL2() : QString();
     oplNames[1] = opl2.isEmpty() ? tr("БЕЗНАЛИЧНЫЕ") : opl2;
     oplNames[2] = tr("ОПЛАТА3");
     oplNames[3] = tr("ОПЛАТА4");
-    return 0;
 }
 
 bool FrAtolUF::writeOplFile()

@@ -92,7 +92,7 @@ int FrAtolUF::getZavNom()
     return 0;
 }
 
-int FrAtolUF::getItogiRegLoc()
+void FrAtolUF::getItogiRegLoc()
 {
     taxSystems = 1;
     qDebug().noquote() << cls + QStringLiteral("::getItogiRegLoc:");
@@ -103,7 +103,6 @@ int FrAtolUF::getItogiRegLoc()
     qDebug().noquote() << QStringLiteral("itogiReg: -----------------------------------");
     itogiReg();
     qDebug().noquote() << QStringLiteral("/itogiReg: -----------------------------------");
-    return 0;
 }
 
 void FrAtolUF::itogiReg()

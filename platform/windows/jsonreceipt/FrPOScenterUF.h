@@ -17,9 +17,9 @@ public:
 
     void setErrList() override;
     QString getErrText(int rc) override;
-    int getErr24chasa() override;
-    int errToLastMsg(int rc) override;
-    int openChek(int type, int sno) override;
+    [[nodiscard]] int getErr24chasa() override;
+    [[nodiscard]] int errToLastMsg(int rc) override;
+    [[nodiscard]] int openChek(int type, int sno) override;
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;

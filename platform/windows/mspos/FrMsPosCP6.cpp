@@ -67,8 +67,10 @@ int FrMsPosCP6::init(TypeDopOborudFrParam param)
     setFrTab(tabsDsr, &tabList, dsrDopParm, filePrefix, QStringLiteral(".dopprm"), tr("Доп.параметры"), 116, false,
              true, false);
     fnDopParm = QStringLiteral("/prm/%1.dopprm").arg(filePrefix);
-    if (fileKesh && !fileKesh->isFileExists(fnDopParm))
-        fileKesh->creFileDflt(fnDopParm);
+    if (fileKesh && !fileKesh->isFileExists(fnDopParm) && fileKesh->creFileDflt(fnDopParm) != 0) {
+        m_lasterr = tr("Ошибка создания файла %1").arg(fnDopParm);
+        return 65;
+    }
     verbose = param.msgLevel == 2 || param.msgLevel == 3;
     flDbg = true;
     stat(QString());
@@ -84,7 +86,9 @@ int FrMsPosCP6::init(TypeDopOborudFrParam param)
     for (const QString &f : {tmpFile, lnkFile, curFile, rezFile})
         QFile::remove(f);
     setRekvLog();
-    getAVSN();
+    // The table only shows the terminal's versions.
+    if (getAVSN() != 0)
+        SysLog::logErrT(tr("Ошибка записи таблицы %1").arg(fnDopParm));
     return base;
 }
 
@@ -117,16 +121,14 @@ int FrMsPosCP6::term(QWidget *parent)
 {
     // The software register's end of work: its registers are saved; the
     // exchange files stay.
-    FrSimPrn::term(parent);
-    return 0;
+    return FrSimPrn::term(parent);
 }
 
-int FrMsPosCP6::setRekvLog()
+void FrMsPosCP6::setRekvLog()
 {
     if (nastrterm)
         qDebug().noquote() << QStringLiteral("FrMsPosCP6::setRekv:") << nastrterm->adresOrg << nastrterm->naimOrg
                            << nastrterm->innOrg << nastrterm->kppOrg;
-    return 0;
 }
 
 int FrMsPosCP6::getAVSN()
@@ -141,8 +143,9 @@ void FrMsPosCP6::setZag()
     int err = 0;   // negative when every field was taken
     std::unique_ptr<QByteArray> recs(
         TabDsr::strListToRec(zagDsr, hdrText.split(QLatin1Char('%')), &err, true, nullptr, false));
-    if (recs && err < 0)
-        fileKesh->setFile(zagFn, *recs);
+    // The header printed is hdrText; the table only shows it.
+    if (recs && err < 0 && !fileKesh->setFile(zagFn, *recs))
+        SysLog::logErrT(tr("Ошибка записи таблицы %1").arg(zagFn));
 }
 
 int FrMsPosCP6::tabToFile(QString tab)
@@ -185,13 +188,15 @@ FrTypeStat FrMsPosCP6::errToStat(int rc)
 int FrMsPosCP6::openChek(int type, int sno)
 {
     // Paid in cash only: the drawer opens with the document.
-    ocPrintStr(sno == 1 ? 1 : 0, type);
+    if (const int rc = ocPrintStr(sno == 1 ? 1 : 0, type))
+        return rc;
     return FrSimPrn::openChek(type, sno);
 }
 
 int FrMsPosCP6::openNfcChek(int type)
 {
-    ocPrintStr(type == 7 || type == 8 || type == 9 ? 1 : 0, type);
+    if (const int rc = ocPrintStr(type == 7 || type == 8 || type == 9 ? 1 : 0, type))
+        return rc;
     return FrSimPrn::openNfcChek(type);
 }
 
@@ -223,8 +228,9 @@ int FrMsPosCP6::progon()
 
 int FrMsPosCP6::printTehnObnulMs(int nom, const QString &name)
 {
-    openNfcChek(6);
-    int rc = printBold(stringToField(tr("Технологическое"), charBold, 4), 1);
+    int rc = openNfcChek(6);
+    if (!rc)
+        rc = printBold(stringToField(tr("Технологическое"), charBold, 4), 1);
     if (!rc)
         rc = printBold(stringToField(tr("обнуление"), charBold, 4), 1);
     if (!rc && nom > 0)
@@ -236,7 +242,8 @@ int FrMsPosCP6::printTehnObnulMs(int nom, const QString &name)
     if (rc)
         return rc;
     for (int i = 0; i < progonPosle; ++i)
-        printLine(QStringLiteral("  "), 1);
+        if ((rc = printLine(QStringLiteral("  "), 1)) != 0)
+            return rc;
     return closeNfcChek();
 }
 

@@ -25,43 +25,44 @@ class FrMsPosCP6 : public FrSimPrn
 public:
     explicit FrMsPosCP6(QObject *parent = nullptr);
 
-    int init(TypeDopOborudFrParam param) override;
-    int startAvtoriz() override { return 0; }
-    int stopAvtoriz() override { return 0; }
-    int term(QWidget *parent) override;
-    int tehnObnul(int mode, QString text) override;
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;
+    [[nodiscard]] int startAvtoriz() override { return 0; }
+    [[nodiscard]] int stopAvtoriz() override { return 0; }
+    [[nodiscard]] int term(QWidget *parent) override;
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeStat errToStat(int rc) override;
-    int openChek(int type, int sno) override;
-    int openNfcChek(int type) override;
-    int djaOtkr(FrTypeDja *dja) override;
-    int printLine(QString text, int align) override;
-    int printBold(QString text, int align) override;
-    int otrezka(bool full) override;
-    int progon() override;
-    int waitEndPech() override;
-    int tabToFile(QString tab) override;
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;
-    int test(TypeDopOborudFrParam param, QString *report) override;
-    int specOper(QString name, QString *rez) override;
+    [[nodiscard]] int openChek(int type, int sno) override;
+    [[nodiscard]] int openNfcChek(int type) override;
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;
+    [[nodiscard]] int printLine(QString text, int align) override;
+    [[nodiscard]] int printBold(QString text, int align) override;
+    [[nodiscard]] int otrezka(bool full) override;
+    [[nodiscard]] int progon() override;
+    [[nodiscard]] int waitEndPech() override;
+    [[nodiscard]] int tabToFile(QString tab) override;
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;
+    [[nodiscard]] int specOper(QString name, QString *rez) override;
 
     // ---- The exchange with the print service (FrMsPosCP6Obmen.cpp) ----
-    void ocPrintStr(int dja, int kind);
-    int contDoc(const QString &line);
-    int contLnkTest(const QString &line);
-    int testAndrPrintError(int timeoutMs, const QString &tag);
-    int testSepLink();
-    int testRestart(int passes);
-    int testCombAndrPrintError(int timeoutMs, const QString &tag);
-    int testCombPrintChek();
-    int restartPrintChek();
+    // Starts a document's command file; 0, or 15 when it was not written.
+    [[nodiscard]] int ocPrintStr(int dja, int kind);
+    [[nodiscard]] int contDoc(const QString &line);
+    [[nodiscard]] int contLnkTest(const QString &line);
+    [[nodiscard]] int testAndrPrintError(int timeoutMs, const QString &tag);
+    [[nodiscard]] int testSepLink();
+    [[nodiscard]] int testRestart(int passes);
+    [[nodiscard]] int testCombAndrPrintError(int timeoutMs, const QString &tag);
+    [[nodiscard]] int testCombPrintChek();
+    [[nodiscard]] int restartPrintChek();
     bool printMode() const { return liveMode; }
 
     // ---- Own operations ----
-    int printTehnObnulMs(int nom, const QString &name);
+    [[nodiscard]] int printTehnObnulMs(int nom, const QString &name);
     void setZag();
-    int setRekvLog();
-    int getAVSN();
+    void setRekvLog();
+    [[nodiscard]] int getAVSN();
     void logFr(const QString &text) const;
 
     QString printchekPath;       // the exchange folder, file names appended as they are
@@ -82,7 +83,7 @@ private:
     int searchTmt() const { return frParam.searchTimeoutMs > 0 ? frParam.searchTimeoutMs : 3000; }
     int commandTmt() const { return frParam.commandTimeoutMs > 0 ? frParam.commandTimeoutMs : 10000; }
     void pause(int checks) const;
-    int appendLine(const QString &file, const QString &line);
+    [[nodiscard]] int appendLine(const QString &file, const QString &line);
 };
 
 #endif

@@ -46,13 +46,13 @@ int FrMsPosCP6::contDoc(const QString &line) { return appendLine(tmpFile, line);
 
 int FrMsPosCP6::contLnkTest(const QString &line) { return appendLine(lnkFile, line); }
 
-void FrMsPosCP6::ocPrintStr(int dja, int kind)
+int FrMsPosCP6::ocPrintStr(int dja, int kind)
 {
     qDebug().noquote() << QStringLiteral("FrMsPosCP6::ocPrintStr:") << dja << kind;
     remove(curFile);
     remove(rezFile);
     remove(tmpFile);
-    contDoc(QStringLiteral("$$$PRN;1;%1LNK;").arg(dja == 1 ? QStringLiteral("DJA;") : QStringLiteral(";")));
+    return contDoc(QStringLiteral("$$$PRN;1;%1LNK;").arg(dja == 1 ? QStringLiteral("DJA;") : QStringLiteral(";")));
 }
 
 int FrMsPosCP6::waitEndPech()

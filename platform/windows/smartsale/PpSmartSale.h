@@ -42,28 +42,28 @@ public:
     void addFld(int num, const QByteArray &value);
     // Replaces the field that starts at pos by the number and value of the
     // same length; false (nothing changed) otherwise.
-    bool replFld(int num, const QByteArray &value, int pos);
+    [[nodiscard]] bool replFld(int num, const QByteArray &value, int pos);
     void setSndpack();
     // The frame cutter: 0 a frame in rcvPack, 29 its check value is wrong,
     // -1 no STX (all thrown away), -3 / -4 more bytes needed.
-    int testRcvMsg(const QByteArray &bytes);
+    [[nodiscard]] int testRcvMsg(const QByteArray &bytes);
     // The fields of a payload into flds.
     void parseFlds(const QByteArray &payload);
     // One sub-field of field 90 at *pos; 0 or 27.
-    int getSubFld(int *pos, SubFld *sub);
-    int getChekDataSubFlds();
+    [[nodiscard]] int getSubFld(int *pos, SubFld *sub);
+    [[nodiscard]] int getChekDataSubFlds();
     void getSlipChek();
-    int getChekData() override;
+    [[nodiscard]] int getChekData() override;
     QByteArray fld(int num, bool *found) const;
 
-    int initSerPort(const QString &port, int speed);
-    int sndBlk(const QByteArray &bytes);
-    int sndByte(char b);
-    int sndCmd();
-    int sndAnswer();
-    int rcvCom(int tmt);
-    int rcvAnswer(int tmt);
-    int rcvClear(int tmt);
+    [[nodiscard]] int initSerPort(const QString &port, int speed);
+    [[nodiscard]] int sndBlk(const QByteArray &bytes);
+    [[nodiscard]] int sndByte(char b);
+    [[nodiscard]] int sndCmd();
+    [[nodiscard]] int sndAnswer();
+    [[nodiscard]] int rcvCom(int tmt);
+    [[nodiscard]] int rcvAnswer(int tmt);
+    [[nodiscard]] int rcvClear(int tmt);
 
     QByteArray reqFlds;
     QByteArray sndPack;
@@ -87,9 +87,9 @@ protected:
     void put(Item item, const QString &value) override;
     void clearReq() override;
     int reqMark() const override { return reqFlds.size(); }
-    bool replOper53() override;
-    bool startLink() override;
-    int obmenCom(bool testTrans, bool user, bool testStatus) override;
+    [[nodiscard]] bool replOper53() override;
+    [[nodiscard]] bool startLink() override;
+    [[nodiscard]] int obmenCom(bool testTrans, bool user, bool testStatus) override;
     QString answerFld(int num, bool *found) const override;
     void getRrnFromLine(const QString &line) override;
     void rptSverkaSlip(const QStringList &lines) override;

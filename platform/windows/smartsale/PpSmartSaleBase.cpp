@@ -271,10 +271,13 @@ bool PpSmartSaleBase::init(const TypePinpadParam &prm)
         lastMsg(33, initErrText);
         return false;
     }
-    fileKesh->setFileAttrIfNew(optFile, dsr);
-    fileKesh->setFileDsr(optFile, dsr);
-    if (!fileKesh->isFileExists(optFile))
-        fileKesh->creFileDflt(optFile);
+    if (fileKesh->setFileAttrIfNew(optFile, dsr) < 0 || fileKesh->setFileDsr(optFile, dsr) < 0
+        || (!fileKesh->isFileExists(optFile) && fileKesh->creFileDflt(optFile) != 0)) {
+        SysLog::logTabNoFile(optTabName);
+        initErrText = getPpErrText(34);
+        lastMsg(34, initErrText);
+        return false;
+    }
 
     if (interf != 1) {
         lastMsg(1, QStringLiteral("Недопустимый тип интерфейса - %1.").arg(interf));
@@ -348,8 +351,10 @@ bool PpSmartSaleBase::testLinkParm(bool withId)
     title = QStringLiteral("Пинпад. Проверка связи.");
     parentWin = nullptr;
     const int r = obmen(false, false, withId);
+    // The check of the link is the exchange's; a test slip that did not
+    // print is in the last message.
     if (printTestChek)
-        printSlipDoc();
+        static_cast<void>(printSlipDoc()); // its failure is in the last message
     if (dbgProt)
         qDebug().noquote() << logPrefix + QLatin1Char(' ') + cls() + QStringLiteral("::testLinkParm rc:") << r
                            << lastMsgText;

@@ -33,31 +33,31 @@ public:
     PpSmartSaleBase(const QString &drv, const QString &tag, QObject *parent = nullptr);
     ~PpSmartSaleBase() override;
 
-    bool init(const TypePinpadParam &prm) override;
-    bool testLink() override;
-    int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
+    [[nodiscard]] bool init(const TypePinpadParam &prm) override;
+    [[nodiscard]] bool testLink() override;
+    [[nodiscard]] int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
     void oplTerm() override;
-    int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
-    int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip,
+    [[nodiscard]] int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
+    [[nodiscard]] int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip,
                QWidget *parent) override;
-    int testNewParm(const TypePinpadParam &prm) override;
+    [[nodiscard]] int testNewParm(const TypePinpadParam &prm) override;
     QString vvodRRN() override;
     void setFr(FiscReg *f) override;
     QString getLastMsg() override;
     void getReports(QStringList *list) override;
-    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    [[nodiscard]] int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
     void lastMsg(int isErr, const QString &text) override;
-    int lastChek(QWidget *parent) override;
-    int numChek(QWidget *parent) override;
+    [[nodiscard]] int lastChek(QWidget *parent) override;
+    [[nodiscard]] int numChek(QWidget *parent) override;
     void pkHandle(const QString &key) override;
-    int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
+    [[nodiscard]] int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
 
     // The name of a field number for the listings (the number when unnamed).
     static QString getFldName(int num);
     static QString getStatusText(int status);
     virtual QString getPpErrText(int code) const;
     // Reports the text of the code; answers the code.
-    int setErr(int code);
+    [[nodiscard]] int setErr(int code);
     // The amount in kopecks as 12 digits with leading zeros.
     static QString summaToFld(qint64 amount);
     // "1'234.56 RUB" gives "1'234.56"; summa reads it as 123456.
@@ -65,21 +65,21 @@ public:
     static qint64 summa(const QString &text);
 
     // The readers of the last answer; *err gets 0 or the code.
-    int getAnswerStatus(int *err);
-    int getAnswerUserStatus(int *err);
-    int getAnswerOper(int *err);
-    int getAnswerUserOper(int *err);
-    int getAnswerKkmTrans(int *err);
+    [[nodiscard]] int getAnswerStatus(int *err);
+    [[nodiscard]] int getAnswerUserStatus(int *err);
+    [[nodiscard]] int getAnswerOper(int *err);
+    [[nodiscard]] int getAnswerUserOper(int *err);
+    [[nodiscard]] int getAnswerKkmTrans(int *err);
 
     // The link test; withId sends the configured identifier and wants the
     // status "approved".
-    bool testLinkParm(bool withId);
-    int shortRpt();
-    int fullRpt();
-    int sverka();
+    [[nodiscard]] bool testLinkParm(bool withId);
+    [[nodiscard]] int shortRpt();
+    [[nodiscard]] int fullRpt();
+    [[nodiscard]] int sverka();
     // Whether the option names the transaction ID as a refund's reference.
-    bool isTransId();
-    bool isTestKkmTrans();
+    [[nodiscard]] bool isTransId();
+    [[nodiscard]] bool isTestKkmTrans();
     // An option of the driver's table ("0,r, "); def when it cannot be read.
     QString option(const QString &field, const QString &def);
 
@@ -142,15 +142,15 @@ protected:
     virtual int reqMark() const = 0;
     // Turns the held request into an emergency cancellation; false when it
     // cannot be.
-    virtual bool replOper53() = 0;
+    [[nodiscard]] virtual bool replOper53() = 0;
     // The driver's own start after the common part: the port, the files.
-    virtual bool startLink() = 0;
+    [[nodiscard]] virtual bool startLink() = 0;
     // Runs the held request and reads the final answer; the exchange result.
-    virtual int obmenCom(bool testTrans, bool user, bool testStatus) = 0;
+    [[nodiscard]] virtual int obmenCom(bool testTrans, bool user, bool testStatus) = 0;
     // A field of the last answer as text; found false when it has none.
     virtual QString answerFld(int num, bool *found) const = 0;
     // Fills the slip lines from the last answer; 0 or the error code.
-    virtual int getChekData() = 0;
+    [[nodiscard]] virtual int getChekData() = 0;
     virtual void getRrnFromLine(const QString &line) = 0;
     virtual void rptSverkaSlip(const QStringList &lines) = 0;
     virtual void logRequest(const QString &what) = 0;
@@ -160,9 +160,9 @@ protected:
     virtual void beforeSverka() {}
 
     // The parts of an exchange the drivers share.
-    int obmen(bool testTrans, bool user, bool testStatus);
+    [[nodiscard]] int obmen(bool testTrans, bool user, bool testStatus);
     // The judgement of a final answer; 0 or 2.
-    int evaluate(bool testTrans, bool user, bool testStatus);
+    [[nodiscard]] int evaluate(bool testTrans, bool user, bool testStatus);
     void clearOper();
     void setRptExecWin(QWidget *parent);
     void delRptExecWin();
@@ -171,18 +171,27 @@ protected:
     QString cls() const;
     int answerTmtMs() const;
 
-    int prd(int amount);
-    int vzv(int amount, qint64 orig, const QString &auth, const QString &ref);
-    int avarotm();
-    int parmRpt(bool full);
+    [[nodiscard]] int prd(int amount);
+    [[nodiscard]] int vzv(int amount, qint64 orig, const QString &auth, const QString &ref);
+    [[nodiscard]] int avarotm();
+    [[nodiscard]] int parmRpt(bool full);
     void getVcParm();
     QString getRrn();
     // Puts the slip lines and the reference into the receipt and saves it.
-    void chkToJrn(const QString &kind);
-    bool chkToFr();
-    void printSlipDoc();
+    // False when a slip line did not go into the receipt or the receipt was
+    // not saved.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
+    // False at the first slip line the register refused (its code in slipRc).
+    [[nodiscard]] bool chkToFr();
+    int slipRc = 0;
+    // The slip as a document of its own: 0, or 1 with the register's text in
+    // the last message.
+    [[nodiscard]] int printSlipDoc();
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
     void logChek();
-    bool linkCheck();
+    [[nodiscard]] bool linkCheck();
     QString timeText() const;
 
     QString drvTag;

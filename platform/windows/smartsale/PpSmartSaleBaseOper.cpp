@@ -70,7 +70,9 @@ int PpSmartSaleBase::prd(int amount)
     const int r = obmen(isTestKkmTrans(), false, true);
     if (r == 0) {
         sumOper = amount;
-        chkToJrn(QStringLiteral("BANKCHEK"));
+        // The card is charged: a slip that did not reach the receipt is told.
+        if (!chkToJrn(QStringLiteral("BANKCHEK")))
+            lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
         return 0;
     }
     if (dbgProt)
@@ -116,7 +118,8 @@ int PpSmartSaleBase::vzv(int amount, qint64 orig, const QString &auth, const QSt
     const int r = obmen(isTestKkmTrans(), false, true);
     if (r == 0) {
         sumOper = amount;
-        chkToJrn(QStringLiteral("BANKCHEK"));
+        if (!chkToJrn(QStringLiteral("BANKCHEK")))
+            lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
         return 0;
     }
     if (dbgProt)
@@ -193,7 +196,7 @@ QString PpSmartSaleBase::getRrn()
     return rrn.isEmpty() ? transId : rrn;
 }
 
-void PpSmartSaleBase::chkToJrn(const QString &kind)
+bool PpSmartSaleBase::chkToJrn(const QString &kind)
 {
     rrn.clear();
     shortRrn.clear();
@@ -202,38 +205,59 @@ void PpSmartSaleBase::chkToJrn(const QString &kind)
         getRrnFromLine(line);
     rrn = getRrn();
     if (!curCh || !jrn)
-        return;
+        return true;
+    bool ok = true;
     for (const QString &line : slipLines)
-        curCh->putNewRec(jrn->creTXT(kind, line), nullptr, true, false);
+        ok = curCh->putNewRec(jrn->creTXT(kind, line), nullptr, true, false) >= 0 && ok;
     if (!rrn.isEmpty())
-        curCh->putNewRec(
-            jrn->creTXT(kind == QLatin1String("BANKAVR") ? QStringLiteral("RRNAVR") : QStringLiteral("RRN"), rrn),
-            nullptr, true, false);
+        ok = curCh->putNewRec(
+                 jrn->creTXT(kind == QLatin1String("BANKAVR") ? QStringLiteral("RRNAVR") : QStringLiteral("RRN"), rrn),
+                 nullptr, true, false)
+                 >= 0
+             && ok;
     // What the terminal did must survive a restart of the till.
-    curCh->toFile();
+    return curCh->toFile() && ok;
 }
 
 bool PpSmartSaleBase::chkToFr()
 {
+    slipRc = 0;
     if (!fr)
         fr = fiscReg;
     if (!fr)
         return false;
-    for (const QString &line : slipLines)
-        if (fr->printLine(line, 1) != 0)
+    for (const QString &line : slipLines) {
+        slipRc = fr->printLine(line, 1);
+        if (slipRc != 0)
             return false;
+    }
     return true;
 }
 
-void PpSmartSaleBase::printSlipDoc()
+int PpSmartSaleBase::printSlipDoc()
 {
     if (!fr)
         fr = fiscReg;
     if (!fr)
+        return 0;
+    int rc = fr->openNfcChek(6);
+    if (rc == 0 && !chkToFr())
+        rc = slipRc;
+    // The document is closed after a refused line too.
+    const int rcClose = fr->closeAnyDoc();
+    if (rc == 0)
+        rc = rcClose;
+    if (rc == 0)
+        return 0;
+    lastMsg(1, QStringLiteral("Чек терминала не напечатан: %1").arg(fr->getErrText(rc)));
+    return 1;
+}
+
+void PpSmartSaleBase::slipCopiesToFr()
+{
+    if (chkToFr() && chkToFr())
         return;
-    fr->openNfcChek(6);
-    chkToFr();
-    fr->closeAnyDoc();
+    lastMsg(1, QStringLiteral("Чек терминала не напечатан: %1").arg(fr ? fr->getErrText(slipRc) : QStringLiteral("нет ФР")));
 }
 
 void PpSmartSaleBase::logChek()
@@ -264,12 +288,10 @@ int PpSmartSaleBase::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool pr
     const int code = avarotm();
     // A cancellation the terminal confirmed is recorded even when the
     // cashier pressed the cancel key while its answer came.
-    if (code == 0)
-        chkToJrn(QStringLiteral("BANKAVR"));
-    if (printSlip) {
-        chkToFr();
-        chkToFr();
-    }
+    if (code == 0 && !chkToJrn(QStringLiteral("BANKAVR")))
+        lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
+    if (printSlip)
+        slipCopiesToFr();
     sumOper = 0;
     return code == 0 ? 1 : 0;
 }

@@ -62,17 +62,28 @@ int PpSmartSaleBase::sverka()
     const int r = obmen(isTestKkmTrans(), false, true);
     if (dbgProt)
         qDebug().noquote() << logPrefix + QLatin1Char(' ') + cls() + QStringLiteral("::/sverka:") << r;
+    // The terminal's totals go into the receipt whatever the answer; totals
+    // that did not, and a report that did not print, fail the report.
+    bool kept = true;
     if (curCh && jrn) {
         rptSverkaSlip(slipLines);
-        curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("SS: Сверка")), nullptr, true, false);
-        chkToJrn(QStringLiteral("BANKCHEK"));
-        curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaKol, int(sverkaSum)), nullptr, true, false);
-        curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), r, lastMsgText), nullptr, true, false);
-        curCh->toFile();
+        kept = curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("SS: Сверка")), nullptr, true, false) >= 0;
+        kept = chkToJrn(QStringLiteral("BANKCHEK")) && kept;
+        kept = curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaKol, int(sverkaSum)), nullptr, true,
+                                false)
+                   >= 0
+               && kept;
+        kept = curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), r, lastMsgText), nullptr, true, false) >= 0 && kept;
+        kept = curCh->toFile() && kept;
     }
     if (r != 0)
         return r;
-    printSlipDoc();
+    if (!kept) {
+        lastMsg(1, QStringLiteral("Итоги сверки не записаны в чек."));
+        return 1;
+    }
+    if (const int rp = printSlipDoc())
+        return rp;
     lastMsgText.clear();
     lastMsg(0, QStringLiteral("Дождитесь на пинпаде сообщения 'Ожидание команды от ККМ'"));
     return 0;
@@ -99,16 +110,14 @@ int PpSmartSaleBase::shortRpt()
 {
     if (const int r = parmRpt(false))
         return r;
-    printSlipDoc();
-    return 0;
+    return printSlipDoc();
 }
 
 int PpSmartSaleBase::fullRpt()
 {
     if (const int r = parmRpt(true))
         return r;
-    printSlipDoc();
-    return 0;
+    return printSlipDoc();
 }
 
 int PpSmartSaleBase::rptCheks(FrTypeSmnBeznalRpt *rpt)

@@ -12,6 +12,7 @@
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "common/Z7Time.h"
+#include "fiscal/FiscReg.h"
 
 PpSmartSaleCons::PpSmartSaleCons(QObject *parent)
     : PpSmartSaleBase(QStringLiteral("SmartSaleCons"), QStringLiteral("SSC"), parent)
@@ -147,11 +148,11 @@ int PpSmartSaleCons::obmenCom(bool testTrans, bool user, bool testStatus)
     return evaluate(testTrans, user, testStatus);
 }
 
-int PpSmartSaleCons::getAnswerFlds()
+void PpSmartSaleCons::getAnswerFlds()
 {
     ansFlds.clear();
     if (resultText.isEmpty())
-        return 0;
+        return;
     for (const QString &raw : resultText.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
@@ -164,7 +165,6 @@ int PpSmartSaleCons::getAnswerFlds()
         f.value = line.mid(8, line.size() - 9);
         ansFlds << f;
     }
-    return 0;
 }
 
 QString PpSmartSaleCons::findFld(int num, int *err) const
@@ -271,7 +271,7 @@ void PpSmartSaleCons::beforeSverka()
 void PpSmartSaleCons::testSverka()
 {
     receiptText = readAllFile(appDir + QStringLiteral("testsverka.txt"), 1);
-    getChekData();
+    static_cast<void>(getChekData()); // a test file's slip: the counts below show it
     rptSverkaSlip(slipLines);
     qDebug().noquote() << head() + QStringLiteral("testSverka kol sum:") << sverkaKol << sverkaSum;
 }
@@ -283,7 +283,10 @@ int PpSmartSaleCons::sverkaKl()
     const int s = sverka();
     if (r == 0 && s == 0) {
         slipLines = kept;
-        chkToFr();
+        if (!chkToFr()) {
+            lastMsg(1, QStringLiteral("Чек терминала не напечатан: %1").arg(fr ? fr->getErrText(slipRc) : QStringLiteral("нет ФР")));
+            return 1;
+        }
     }
     return r != 0 ? r : s;
 }

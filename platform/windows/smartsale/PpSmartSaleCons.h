@@ -32,17 +32,17 @@ public:
 
     void addArg(const QString &key, const QString &value);
     void addFld(int num, const QString &value);
-    int getAnswerFlds();
+    void getAnswerFlds();
     // The value of the first answer field of the number; *err 0 or 25.
     QString findFld(int num, int *err) const;
-    int getSlipChek();
-    int getDopChek();
-    int getChekData() override;
+    [[nodiscard]] int getSlipChek();
+    [[nodiscard]] int getDopChek();
+    [[nodiscard]] int getChekData() override;
     // Reads "testsverka.txt" as a reconciliation slip and traces its totals.
     void testSverka();
     // The full report, then the reconciliation; the report's slip printed
     // when both went well.
-    int sverkaKl();
+    [[nodiscard]] int sverkaKl();
 
     QStringList args;
     QList<AnsFld> ansFlds;
@@ -65,9 +65,9 @@ protected:
     void put(Item item, const QString &value) override;
     void clearReq() override;
     int reqMark() const override { return args.size(); }
-    bool replOper53() override;
-    bool startLink() override;
-    int obmenCom(bool testTrans, bool user, bool testStatus) override;
+    [[nodiscard]] bool replOper53() override;
+    [[nodiscard]] bool startLink() override;
+    [[nodiscard]] int obmenCom(bool testTrans, bool user, bool testStatus) override;
     QString answerFld(int num, bool *found) const override;
     void getRrnFromLine(const QString &line) override;
     void rptSverkaSlip(const QStringList &lines) override;

@@ -117,9 +117,7 @@ int PpSmartSale::rcvAnswer(int tmt)
     rcvPack.clear();
     const int r = rcvCom(tmt);
     answerPayload = rcvPack.size() >= 6 ? rcvPack.mid(3, rcvPack.size() - 5) : QByteArray();
-    if (r != 0)
-        setErr(r);
-    return r;
+    return r != 0 ? setErr(r) : 0;
 }
 
 int PpSmartSale::rcvClear(int tmt)
@@ -159,8 +157,11 @@ int PpSmartSale::obmenCom(bool testTrans, bool user, bool testStatus)
     if (isShown())
         connect(this, &PpSmartSale::sgWaitRcv, this, &PpSmartSale::slWait, Qt::UniqueConnection);
     const int drained = rcvClear(drainMs);
+    // A stray frame is answered so that the terminal lets it go; an answer
+    // that did not go out shows in the exchange that follows.
     if (drained == 0 && rcvPack.size() > 4) {
-        sndAnswer();
+        if (sndAnswer() != 0)
+            qDebug().noquote() << head() + QStringLiteral("obmenCom stray answer not sent");
         logStray();
     }
     if (dbgProt)
@@ -193,11 +194,13 @@ int PpSmartSale::obmenCom(bool testTrans, bool user, bool testStatus)
             int err = 0;
             const int oper = getAnswerOper(&err);
             rc = err;
+            // The frame came whole: its acknowledgement going astray makes the
+            // terminal send it again, which the loop takes as it comes.
             if (err == 0 && oper == 21) {
-                if (ack21)
-                    sndByte(ACK);
-            } else {
-                sndAnswer();
+                if (ack21 && sndByte(ACK) != 0)
+                    qDebug().noquote() << head() + QStringLiteral("obmenCom ACK not sent");
+            } else if (sndAnswer() != 0) {
+                qDebug().noquote() << head() + QStringLiteral("obmenCom answer not sent");
             }
             if (dbgProt)
                 qDebug().noquote() << head() + QStringLiteral("obmenCom rcvoper:") << oper;

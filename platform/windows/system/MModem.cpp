@@ -31,9 +31,8 @@ int MModem::modemDial()
     return 0;
 }
 
-int MModem::modemHangup()
+void MModem::modemHangup()
 {
     qDebug() << "MModem::modemHungup:";
     emit linkDown();
-    return 0;
 }

@@ -24,8 +24,8 @@ signals:
 
 public slots:
     // 0 linked; -2 no dial number, -3 no port (in that order).
-    int modemDial();
-    int modemHangup();
+    [[nodiscard]] int modemDial();
+    void modemHangup();
 };
 
 #endif

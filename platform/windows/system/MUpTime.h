@@ -9,7 +9,7 @@ class MUpTime : public QObject
 {
 public:
     // Always true.
-    bool refreshUpTimeData();
+    [[nodiscard]] bool refreshUpTimeData();
 
     quint64 upTimeSec = 0; // whole seconds since Windows started
     qint64 upSec = 0;      // 0..59

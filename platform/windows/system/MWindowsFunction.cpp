@@ -14,11 +14,14 @@ std::uint32_t enablePrivilege(const char16_t *name)
         return e ? e : std::uint32_t(WinSysApi::ErrorCallNotImplemented);
     }
     WinSysApi::Luid luid;
-    api->LookupPrivilegeValueW(name, &luid);
-    api->AdjustTokenPrivileges(token, luid);
+    if (!api->LookupPrivilegeValueW(name, &luid) || !api->AdjustTokenPrivileges(token, luid)) {
+        const std::uint32_t e = api->GetLastError();
+        static_cast<void>(api->CloseHandle(token)); // the failure above is the answer
+        return e ? e : std::uint32_t(WinSysApi::ErrorCallNotImplemented);
+    }
     // The privilege may be left unassigned without a failed call.
     const std::uint32_t e = api->GetLastError();
-    api->CloseHandle(token);
+    static_cast<void>(api->CloseHandle(token)); // the privilege is set or not already
     return e;
 }
 

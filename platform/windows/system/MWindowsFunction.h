@@ -15,11 +15,11 @@ public:
     static QString errorToString(int code);
     // Sets the local time (the clock privilege enabled first); false when
     // the privilege or the time was refused.
-    static bool setLocalTime(const QDateTime &when);
+    [[nodiscard]] static bool setLocalTime(const QDateTime &when);
     // Asks Windows to restart or to power off: 0 accepted, else the error.
-    static int exitWindows(bool reboot);
-    static int reboot() { return exitWindows(true); }
-    static int powerOff() { return exitWindows(false); }
+    [[nodiscard]] static int exitWindows(bool reboot);
+    [[nodiscard]] static int reboot() { return exitWindows(true); }
+    [[nodiscard]] static int powerOff() { return exitWindows(false); }
 };
 
 #endif

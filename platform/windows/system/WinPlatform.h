@@ -15,8 +15,8 @@ namespace WinPlatform {
 qint64 freeSpace(const QString &path);
 qint64 totalSpace(const QString &path);
 // Available and total physical memory in kilobytes.
-int freeMemoryKb();
-int totalMemoryKb();
+[[nodiscard]] int freeMemoryKb();
+[[nodiscard]] int totalMemoryKb();
 
 // The archiver: "7z.exe" of the standard install folder
 // ("%ProgramFiles%\7-Zip\7z.exe"), else beside the program; empty when it

@@ -53,23 +53,23 @@ public:
     virtual std::uint32_t FormatMessageW(std::uint32_t flags, std::uint32_t code, std::uint32_t language,
                                          std::u16string *text, std::uint32_t maxChars);
     // OpenProcessToken of the own process; the handle in *token.
-    virtual bool OpenProcessToken(std::uint32_t access, void **token);
-    virtual bool LookupPrivilegeValueW(const char16_t *name, Luid *luid);
+    [[nodiscard]] virtual bool OpenProcessToken(std::uint32_t access, void **token);
+    [[nodiscard]] virtual bool LookupPrivilegeValueW(const char16_t *name, Luid *luid);
     // AdjustTokenPrivileges with one privilege, enabled.
-    virtual bool AdjustTokenPrivileges(void *token, const Luid &luid);
-    virtual bool CloseHandle(void *handle);
+    [[nodiscard]] virtual bool AdjustTokenPrivileges(void *token, const Luid &luid);
+    [[nodiscard]] virtual bool CloseHandle(void *handle);
     virtual std::uint32_t GetLastError();
-    virtual bool SetLocalTime(const SysTime &time);
-    virtual bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reason);
+    [[nodiscard]] virtual bool SetLocalTime(const SysTime &time);
+    [[nodiscard]] virtual bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reason);
     virtual std::uint32_t GetFileVersionInfoSizeW(const char16_t *file);
-    virtual bool GetFileVersionInfoW(const char16_t *file, std::uint32_t size, void *data);
+    [[nodiscard]] virtual bool GetFileVersionInfoW(const char16_t *file, std::uint32_t size, void *data);
     // VerQueryValueW of the root block "\\": the fixed file information and
     // the length of the answer.
-    virtual bool VerQueryValueW(const void *block, FixedFileInfo *info, std::uint32_t *length);
+    [[nodiscard]] virtual bool VerQueryValueW(const void *block, FixedFileInfo *info, std::uint32_t *length);
     virtual std::uint32_t GetTickCount();
-    virtual bool GetDiskFreeSpaceExW(const char16_t *path, std::uint64_t *freeToCaller, std::uint64_t *total,
+    [[nodiscard]] virtual bool GetDiskFreeSpaceExW(const char16_t *path, std::uint64_t *freeToCaller, std::uint64_t *total,
                                      std::uint64_t *totalFree);
-    virtual bool GlobalMemoryStatusEx(MemStatus *status);
+    [[nodiscard]] virtual bool GlobalMemoryStatusEx(MemStatus *status);
 
     static WinSysApi *current();
     static void setCurrent(WinSysApi *api);

@@ -173,8 +173,7 @@ int FrVikiPrint::testVipl(int summa)
 
 int FrVikiPrint::djaOtkr(FrTypeDja *)
 {
-    lib()->libOpenCashDrawer(150);
-    return 0;
+    return setError(lib()->libOpenCashDrawer(150), QStringLiteral("FrVikiPrint::djaOtkr:"));
 }
 
 FrTypeDokRez FrVikiPrint::dekl(JrnCurCh *chek)

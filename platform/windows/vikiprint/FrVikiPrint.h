@@ -49,88 +49,88 @@ public:
     explicit FrVikiPrint(QObject *parent = nullptr);
     ~FrVikiPrint() override;
 
-    int init(TypeDopOborudFrParam param) override;                        // 1
-    int startAvtoriz() override;                                          // 2
-    int stopAvtoriz() override;                                           // 3
-    int term(QWidget *parent) override;                                   // 4
+    [[nodiscard]] int init(TypeDopOborudFrParam param) override;                        // 1
+    [[nodiscard]] int startAvtoriz() override;                                          // 2
+    [[nodiscard]] int stopAvtoriz() override;                                           // 3
+    [[nodiscard]] int term(QWidget *parent) override;                                   // 4
     void initDopCp(FiscReg *source) override;                             // 5
-    int setCodec(QString name) override;                                  // 6
-    int tehnObnul(int mode, QString text) override;                       // 7
+    [[nodiscard]] int setCodec(QString name) override;                                  // 6
+    [[nodiscard]] int tehnObnul(int mode, QString text) override;                       // 7
     FrTypeStat stat(QString caller) override;                             // 8
     FrTypeStat errToStat(int rc) override;                                // 9
-    int setTellor(int nom, QString name, bool flag) override;             // 10
-    int openChek(int type, int sno) override;                             // 11
-    int openNfcChek(int type) override;                                   // 12
-    int enOpenChek() override;                                            // 13
-    int closeChek() override;                                             // 14
-    int closeNfcChek() override;                                          // 15
-    int closeAnyDoc() override;                                           // 16
+    [[nodiscard]] int setTellor(int nom, QString name, bool flag) override;             // 10
+    [[nodiscard]] int openChek(int type, int sno) override;                             // 11
+    [[nodiscard]] int openNfcChek(int type) override;                                   // 12
+    [[nodiscard]] int enOpenChek() override;                                            // 13
+    [[nodiscard]] int closeChek() override;                                             // 14
+    [[nodiscard]] int closeNfcChek() override;                                          // 15
+    [[nodiscard]] int closeAnyDoc() override;                                           // 16
     QPair<int, int> poditog(JrnCurCh *chek) override;                     // 17
-    int testChek(JrnCurCh *chek) override;                                // 18
+    [[nodiscard]] int testChek(JrnCurCh *chek) override;                                // 18
     FrTypeItogRez itog(JrnCurCh *chek) override;                          // 19
     QPair<int, int> tovChek(JrnCurCh *chek) override;                     // 20
     QPair<int, int> povtChek(JrnCurCh *chek) override;                    // 21
-    int otmena(JrnCurCh *chek) override;                                  // 22
-    int djaOtkr(FrTypeDja *dja) override;                                 // 23
+    [[nodiscard]] int otmena(JrnCurCh *chek) override;                                  // 22
+    [[nodiscard]] int djaOtkr(FrTypeDja *dja) override;                                 // 23
     FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;                // 24
     FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;                // 25
-    int testVipl(int summa) override;                                     // 26
-    int getNal(long long *nal) override;                                  // 27
+    [[nodiscard]] int testVipl(int summa) override;                                     // 26
+    [[nodiscard]] int getNal(long long *nal) override;                                  // 27
     FrTypeDokRez dekl(JrnCurCh *chek) override;                           // 28
     FrTypeDokRez korr10(int kop, int summa, QString text, int n) override; // 29
     FrTypeDokRez korr105(QString dsr, int flag) override;                 // 30
-    int smenaOtkr(int nom, QString name, bool flag) override;             // 31
+    [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;             // 31
     FrTypeDokRez xRpt(JrnCurCh *chek) override;                           // 32
     FrTypeDokRez zRpt(JrnCurCh *chek) override;                           // 33
     FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;        // 34
-    int charPerLine() override;                                           // 35
-    int charPerBold() override;                                           // 36
-    int printLine(QString text, int align) override;                      // 37
-    int printBold(QString text, int align) override;                      // 38
-    int otrezka(bool full) override;                                      // 39
-    int progon() override;                                                // 40
-    int waitEndPech() override;                                           // 41
-    int setKKM(QString kkm) override;                                     // 42
-    int setINN(QString innText) override;                                 // 43
+    [[nodiscard]] int charPerLine() override;                                           // 35
+    [[nodiscard]] int charPerBold() override;                                           // 36
+    [[nodiscard]] int printLine(QString text, int align) override;                      // 37
+    [[nodiscard]] int printBold(QString text, int align) override;                      // 38
+    [[nodiscard]] int otrezka(bool full) override;                                      // 39
+    [[nodiscard]] int progon() override;                                                // 40
+    [[nodiscard]] int waitEndPech() override;                                           // 41
+    [[nodiscard]] int setKKM(QString kkm) override;                                     // 42
+    [[nodiscard]] int setINN(QString innText) override;                                 // 43
     QPair<int, QString> getINN() override;                                // 44
-    int getBaudRate() override;                                           // 45
-    int setBaudRate(int baud) override;                                   // 46
+    [[nodiscard]] int getBaudRate() override;                                           // 45
+    [[nodiscard]] int setBaudRate(int baud) override;                                   // 46
     TypeReg getReg(QString name, bool *flag) override;                    // 47
-    int tabToFile(QString tab) override;                                  // 48
-    int tabFromFile(QString tab) override;                                // 49
-    int tabNoFile(QString tab) override;                                  // 50
+    [[nodiscard]] int tabToFile(QString tab) override;                                  // 48
+    [[nodiscard]] int tabFromFile(QString tab) override;                                // 49
+    [[nodiscard]] int tabNoFile(QString tab) override;                                  // 50
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;    // 51
     QString drvName() override;                                           // 52
     QString frName() override;                                            // 53
     void setErrList() override;                                           // 54
     QString getErrText(int rc) override;                                  // 55
-    int getErr24chasa() override;                                         // 56
-    int printEgaisKvit(JrnCurCh *chek) override;                          // 57
-    int printQRcode(QString text) override;                               // 58
-    int getFlFN() override;                                               // 59
-    int testIoOFD() override;                                             // 60
-    int getLastFdRekv(FrTypeFdRekv *rekv) override;                       // 61
-    int getItogFr(JrnCurCh *chek) override;                               // 62
-    int fiscRpt(QString name, QWidget *parent) override;                  // 63
-    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override; // 64
-    int fiscRptDat(QString name, QDate from, QDate to, bool full) override; // 65
-    int fiscRptSmen(QString name, int from, int to, bool full) override;  // 66
+    [[nodiscard]] int getErr24chasa() override;                                         // 56
+    [[nodiscard]] int printEgaisKvit(JrnCurCh *chek) override;                          // 57
+    [[nodiscard]] int printQRcode(QString text) override;                               // 58
+    [[nodiscard]] int getFlFN() override;                                               // 59
+    [[nodiscard]] int testIoOFD() override;                                             // 60
+    [[nodiscard]] int getLastFdRekv(FrTypeFdRekv *rekv) override;                       // 61
+    [[nodiscard]] int getItogFr(JrnCurCh *chek) override;                               // 62
+    [[nodiscard]] int fiscRpt(QString name, QWidget *parent) override;                  // 63
+    [[nodiscard]] int fiscaliz(QString p1, QString p2, QString p3, QString p4) override; // 64
+    [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override; // 65
+    [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;  // 66
     FrTypeParmRez fiscGetParm(QString name) override;                     // 67
-    int execRptReg(RptNi *rpt) override;                                  // 68
-    int execRptPere(RptNi *rpt) override;                                 // 69
-    int getItogiReg(RptNi *rpt) override;                                 // 70
-    int rptNomDok(int nom, int n) override;                               // 71
-    int rptArhFN(int n) override;                                         // 72
-    int initDopPrn(TypeDopOborudDopPrnParam param) override;              // 73
-    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;     // 74
+    [[nodiscard]] int execRptReg(RptNi *rpt) override;                                  // 68
+    [[nodiscard]] int execRptPere(RptNi *rpt) override;                                 // 69
+    [[nodiscard]] int getItogiReg(RptNi *rpt) override;                                 // 70
+    [[nodiscard]] int rptNomDok(int nom, int n) override;                               // 71
+    [[nodiscard]] int rptArhFN(int n) override;                                         // 72
+    [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;              // 73
+    [[nodiscard]] int printTovNfc(JrnCurCh *chek, int nom, QString title) override;     // 74
     void setProvBumagi(int mode) override;                                // 75
-    int test(TypeDopOborudFrParam param, QString *report) override;       // 76
-    int setNalogi() override;                                             // 77
-    int servOper() override;                                              // 78
-    int specOper(QString name, QString *rez) override;                    // 79
-    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override; // 80
+    [[nodiscard]] int test(TypeDopOborudFrParam param, QString *report) override;       // 76
+    [[nodiscard]] int setNalogi() override;                                             // 77
+    [[nodiscard]] int servOper() override;                                              // 78
+    [[nodiscard]] int specOper(QString name, QString *rez) override;                    // 79
+    [[nodiscard]] int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override; // 80
     QString testOptKtn(QString name) override;                            // 81
-    int testLink() override;                                              // 82
+    [[nodiscard]] int testLink() override;                                              // 82
     void setDbgParm(int bits) override;                                   // 83
 
     // --- parameters and tables (FrVikiPrint.cpp)
@@ -140,72 +140,72 @@ public:
     virtual QPair<int, XmlTabDsr *> getTabs(const QString &folder);
 
     // --- the register's tables, service programs, taxes (FrVikiPrintTab.cpp)
-    int getTable(int table, int index);
-    int getTableInt(int table, int index, int *value);
-    int getTableString(int table, int index, QString *value);
-    int tabToFileDsrFn(BinTabDsr *dsr, const QString &file);
-    int tabToFileDsrFnTB4041(BinTabDsr *dsr, const QString &file);
+    [[nodiscard]] int getTable(int table, int index);
+    [[nodiscard]] int getTableInt(int table, int index, int *value);
+    [[nodiscard]] int getTableString(int table, int index, QString *value);
+    [[nodiscard]] int tabToFileDsrFn(BinTabDsr *dsr, const QString &file);
+    [[nodiscard]] int tabToFileDsrFnTB4041(BinTabDsr *dsr, const QString &file);
 
     // --- documents, text, copies and cash (FrVikiPrintDoc.cpp)
-    int printLineRekv(const QString &text, int align);
-    int printBoldRekv(const QString &text, int align);
-    int vnesvipl(int type, int summa, FrTypeDokRez *rez);
-    int getLastCheck();
+    [[nodiscard]] int printLineRekv(const QString &text, int align);
+    [[nodiscard]] int printBoldRekv(const QString &text, int align);
+    [[nodiscard]] int vnesvipl(int type, int summa, FrTypeDokRez *rez);
+    [[nodiscard]] int getLastCheck();
 
     // --- goods positions (FrVikiPrintTov.cpp)
-    int regTovar(int line, int pos, bool alk, int ktnKind, const QString &ktn);
-    int setDopRekvForTov(int line, const QString &ktn);
+    [[nodiscard]] int regTovar(int line, int pos, bool alk, int ktnKind, const QString &ktn);
+    [[nodiscard]] int setDopRekvForTov(int line, const QString &ktn);
     // The register's check of a position's mark with the marking authority:
     // 0 (accepted, or sold unmarked) or 238.
-    int testMrkForTov(int line, int pos, const QString &ktn);
-    int testMrk(const QString &ktn, const QString &qty, int status, int unit, int further);
-    int confMrk(int accept);
-    int addMrk(const QString &ktn, int status, int unit, int result);
+    [[nodiscard]] int testMrkForTov(int line, int pos, const QString &ktn);
+    [[nodiscard]] int testMrk(const QString &ktn, const QString &qty, int status, int unit, int further);
+    [[nodiscard]] int confMrk(int accept);
+    [[nodiscard]] int addMrk(const QString &ktn, int status, int unit, int result);
     // The code as the library takes it: group separators as "$1d", IBM866.
     static QByteArray mrkForLib(const QString &ktn);
     int mrkOicm = 0;            // the marking authority's result of the last check
     int mrk2109 = 0;
 
     // --- the whole sale (FrVikiPrintItog.cpp)
-    int itogProc(JrnCurCh *chek, FrTypeItogRez *rez);
-    int oplata(int type, int summa, const QString &text);
+    [[nodiscard]] int itogProc(JrnCurCh *chek, FrTypeItogRez *rez);
+    [[nodiscard]] int oplata(int type, int summa, const QString &text);
 
     // --- start-up and clock (FrVikiPrintInit.cpp)
-    int commandStart();
-    int getPiritDateTime();
-    int setPiritDateTime();
+    [[nodiscard]] int commandStart();
+    [[nodiscard]] int getPiritDateTime();
+    [[nodiscard]] int setPiritDateTime();
     void getCmdAns(int n, const QByteArray &bytes);
 
     // --- answers and errors (FrVikiPrintAns.cpp)
-    int getMData(const PiritAnswer &ans, const QString &name);
-    int getLastFdNom(int *nom);
-    int setError(int rc, const QString &caller);
-    int getExErrorInfo(int kind, const QString &caller);
+    [[nodiscard]] int getMData(const PiritAnswer &ans, const QString &name);
+    [[nodiscard]] int getLastFdNom(int *nom);
+    [[nodiscard]] int setError(int rc, const QString &caller);
+    [[nodiscard]] int getExErrorInfo(int kind, const QString &caller);
     // Field k of the last answer; empty beyond its last field.
     QByteArray field(int k) const;
     int fieldInt(int k) const;
 
     // --- status and device information (FrVikiPrintStat.cpp)
-    int getKKTinf(int request);
-    int getKKTreg(int request);
-    int getECT(int request, const QString &name);
-    int getZavNom();
-    int getInn();
-    int getRegNom();
-    int getLastFiscDateTime();
-    int getVerPO();
-    int getRegNlg();
-    int getVerFfdKktFN();
-    int getStatInfObm();
-    int getLastRegDT();
-    int getPrnStat();
-    int CheckSum();
+    [[nodiscard]] int getKKTinf(int request);
+    [[nodiscard]] int getKKTreg(int request);
+    [[nodiscard]] int getECT(int request, const QString &name);
+    [[nodiscard]] int getZavNom();
+    [[nodiscard]] int getInn();
+    [[nodiscard]] int getRegNom();
+    [[nodiscard]] int getLastFiscDateTime();
+    [[nodiscard]] int getVerPO();
+    [[nodiscard]] int getRegNlg();
+    [[nodiscard]] int getVerFfdKktFN();
+    [[nodiscard]] int getStatInfObm();
+    [[nodiscard]] int getLastRegDT();
+    [[nodiscard]] int getPrnStat();
+    [[nodiscard]] int CheckSum();
     // The register's state report into sostLines (no library call).
     void sostKKT();
 
     // --- shift and counters (FrVikiPrintSmena.cpp)
-    int getCurZNom();
-    int NextChekNom();
+    [[nodiscard]] int getCurZNom();
+    [[nodiscard]] int NextChekNom();
     // Numbers of a successful report: from the last fiscal document with a
     // fiscal storage, else the next receipt number; fiscal sign 1.
     void reportNumbers(FrTypeDokRez *rez);

@@ -150,12 +150,15 @@ int FrVikiPrint::getLastFdRekv(FrTypeFdRekv *rekv)
     r.time = lastFiscTime;
     r.fiscalSign = lastChekSign;
     r.fnNumber = lastChekFn;
-    setError(getLastFiscDateTime(), QStringLiteral("FrVikiPrint::getLastFdRekv:"));
+    // A reading that failed leaves the requisites of before: its code is
+    // the record's.
+    const int rcDt = setError(getLastFiscDateTime(), QStringLiteral("FrVikiPrint::getLastFdRekv:"));
+    r.rc = rcDt;
     int res = 1;
     if (!flFN) {
         res = 1;
     } else {
-        const int rc = setError(getLastFdNom(nullptr), QStringLiteral("FrVikiPrint::getLastFdRekv:"));
+        const int rc = rcDt != 0 ? rcDt : setError(getLastFdNom(nullptr), QStringLiteral("FrVikiPrint::getLastFdRekv:"));
         if (rc != 0) {
             r.rc = rc;
             res = 0;
@@ -225,11 +228,14 @@ int FrVikiPrint::printEgaisKvit(JrnCurCh *chek)
                            : QString();
     if (qr != QStringLiteral("+"))
         return 230;
-    setError(openChek(1, 0), QStringLiteral("FrVikiPrint::printEgaisKvit:"));
+    const int rcOpen = setError(openChek(1, 0), QStringLiteral("FrVikiPrint::printEgaisKvit:"));
+    if (rcOpen != 0)
+        return rcOpen;
     const int rc = setError(pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0,
                             QStringLiteral("FrVikiPrint::printEgaisKvit"));
-    closeNfcChek();
-    return rc;
+    // The document is closed after a failed print too.
+    const int rcClose = closeNfcChek();
+    return rc != 0 ? rc : rcClose;
 }
 
 QPair<int, int> FrVikiPrint::povtChek(JrnCurCh *chek)

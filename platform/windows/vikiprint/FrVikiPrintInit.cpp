@@ -60,19 +60,25 @@ int FrVikiPrint::init(TypeDopOborudFrParam p)
 
     if (getPiritDateTime() == RcNoLink)
         return RcNoLink;
+    // The queries of this step do not change the course of init; a value
+    // not read keeps its default, and the log names the query.
+    const auto logged = [this](const char *what, int rc) {
+        if (rc != 0)
+            SysLog::logErrT(tr("%1%2: %3 не выполнен: %4").arg(tabPrefix, drvName(), QLatin1String(what), getErrText(rc)));
+    };
     if (commandStart() == 11)
-        setPiritDateTime();
-    getZavNom();
-    getInn();
-    getRegNom();
-    getVerPO();
-    getRegNlg();
-    getVerFfdKktFN();
-    getLastFiscDateTime();
-    getStatInfObm();
-    getLastRegDT();
+        logged("setPiritDateTime", setPiritDateTime());
+    logged("getZavNom", getZavNom());
+    logged("getInn", getInn());
+    logged("getRegNom", getRegNom());
+    logged("getVerPO", getVerPO());
+    logged("getRegNlg", getRegNlg());
+    logged("getVerFfdKktFN", getVerFfdKktFN());
+    logged("getLastFiscDateTime", getLastFiscDateTime());
+    logged("getStatInfObm", getStatInfObm());
+    logged("getLastRegDT", getLastRegDT());
     stat(QStringLiteral("init"));
-    getLastFdNom(nullptr);
+    logged("getLastFdNom", getLastFdNom(nullptr));
 
     const QString folder = tabPrefix + drvName() + QLatin1Char('/');
     struct Need {
@@ -108,8 +114,8 @@ int FrVikiPrint::init(TypeDopOborudFrParam p)
         tabDsr->xmlObjs->append(tabs.second);
 
     dtpFile = QStringLiteral("/prm/%1.dtp").arg(fileKey);
-    if (fileKesh)
-        fileKesh->creFileDflt(dtpFile);
+    if (fileKesh && fileKesh->creFileDflt(dtpFile) != 0)
+        SysLog::logErrT(tr("Ошибка создания файла %1").arg(dtpFile));
 
     rkvFile = sysAdm ? sysAdm->getBinFileName(folder, QStringLiteral("Реквизиты")) : QString();
     if (rkvFile.isEmpty()) {
@@ -147,16 +153,20 @@ int FrVikiPrint::init(TypeDopOborudFrParam p)
             SysLog::logTabNoFile(folder + name);
             return RcNoFile;
         }
-        if (fileKesh && !fileKesh->isFileExists(listFile[i]))
-            fileKesh->creFileDflt(listFile[i]);
+        if (fileKesh && !fileKesh->isFileExists(listFile[i]) && fileKesh->creFileDflt(listFile[i]) != 0) {
+            SysLog::logErrT(tr("Ошибка создания файла %1").arg(listFile[i]));
+            return RcNoFile;
+        }
     }
     optFile = sysAdm ? sysAdm->getBinFileName(folder, QStringLiteral("Опции")) : QString();
     if (optFile.isEmpty()) {
         SysLog::logTabNoFile(folder + QStringLiteral("Опции"));
         return RcNoFile;
     }
-    if (fileKesh && !fileKesh->isFileExists(optFile))
-        fileKesh->creFileDflt(optFile);
+    if (fileKesh && !fileKesh->isFileExists(optFile) && fileKesh->creFileDflt(optFile) != 0) {
+        SysLog::logErrT(tr("Ошибка создания файла %1").arg(optFile));
+        return RcNoFile;
+    }
     stat(QString());
     const int nlg = setNalogi();
     if (rez == 0)
@@ -222,8 +232,9 @@ int FrVikiPrint::setPiritDateTime()
     PiritTime t;
     cut(now, &d, &t);
     const int rc = setError(lib()->libSetPiritDateTime(d, t), QStringLiteral("FrVikiPrint::setPiritDateTime:"));
-    if (rc == 0)
-        getPiritDateTime();
+    // The clock is set; the reading after it only refreshes the copy.
+    if (rc == 0 && getPiritDateTime() != 0)
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::setPiritDateTime: not read back");
     return rc;
 }
 

@@ -62,7 +62,7 @@ int FrVikiPrint::itogProc(JrnCurCh *chek, FrTypeItogRez *rez)
         rc = 0;
         if (kop == jrn->kopTOV) {
             ++pos;
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const int kind = chek->getFlagKTN();
             rc = regTovar(i, pos, chek->getFlagKRA(), kind, kind != 0 ? chek->getKTN() : QString());
             if (rc == 0) {

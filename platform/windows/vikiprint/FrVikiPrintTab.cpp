@@ -5,6 +5,7 @@
 #include "platform/windows/vikiprint/FrVikiPrint.h"
 
 #include "common/CodePages.h"
+#include "common/SysLog.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
 #include "settings/ParmXml.h"
@@ -267,9 +268,17 @@ int FrVikiPrint::setNalogi()
                                    {4, 2000, "НДС 20/120%"},  {5, 1000, "НДС 10/110%"},  {6, 500, "НДС 5%"},
                                    {7, 700, "НДС 7%"},        {8, 500, "НДС 5/105%"},    {9, 700, "НДС 7/107%"},
                                    {10, 2200, "НДС 22%"},     {11, 2200, "НДС 22/122%"}, {0, 0, "НДС по умолчанию"}};
+        // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
+        bool taxesOk = true;
         for (const Row &row : rows)
-            nalogi->setNalog(fr, row.nom, row.rate, tr(row.name));
-        nalogi->setNalogNlg(fr, 1, 0, 2000, tr("НДС 20%"));
+            taxesOk = nalogi->setNalog(fr, row.nom, row.rate, tr(row.name)) != 0 && taxesOk;
+        taxesOk = nalogi->setNalogNlg(fr, 1, 0, 2000, tr("НДС 20%")) != 0 && taxesOk;
+        if (!taxesOk && !nalogi->getNlgFrFn(fr).isEmpty()) {
+            errText = tr("Ошибка установки налогов");
+            SysLog::logErrT(tabPrefix + errText);
+            return RcText;
+        }
     }
     nlgNo = 3;
     nlg20 = 0;

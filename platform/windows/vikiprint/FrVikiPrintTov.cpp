@@ -32,7 +32,7 @@ int FrVikiPrint::testMrkForTov(int line, int pos, const QString &ktn)
     const int errCode = pktnprd ? pktnprd->errCodes.value(pktnprd->ndx105, 105) : 105;
     const auto unmarked = [&] {
         if (pktnprd)
-            pktnprd->replKtnToInvKtn(curChek, line, errCode, notConf);
+            static_cast<void>(pktnprd->replKtnToInvKtn(curChek, line, errCode, notConf)); // answers the next line only
     };
     if (testMrk(ktn, qty, 1, unit, 0) != 0) {
         unmarked();
@@ -55,8 +55,14 @@ int FrVikiPrint::testMrkForTov(int line, int pos, const QString &ktn)
                              tr("Да"), tr("Нет"), nullptr)
                == 1;
     if (sell) {
+        // The register drops the mark first: one it still holds stops the
+        // receipt, and the line keeps its mark.
+        const int rcRej = confMrk(0);
+        if (rcRej != 0) {
+            errText = tr("ФР не отменил марку. Товар №%1, %2: %3").arg(pos).arg(name, getErrText(rcRej));
+            return RcMark;
+        }
         unmarked();
-        confMrk(0);
         return 0;
     }
     errText = tr("ФР не подтвердил марку. Товар №%1, %2").arg(pos).arg(name);

@@ -47,17 +47,17 @@ public:
 
     // Whether the library is there to be called; otherwise `why` tells why
     // it could not be loaded (8-bit text).
-    virtual bool isLoaded(std::string *why) = 0;
+    [[nodiscard]] virtual bool isLoaded(std::string *why) = 0;
 
     // Link and clock.
-    virtual int openPort(const char *port, long baud) = 0;
-    virtual int libCommandStart(PiritDate date, PiritTime time) = 0;
+    [[nodiscard]] virtual int openPort(const char *port, long baud) = 0;
+    [[nodiscard]] virtual int libCommandStart(PiritDate date, PiritTime time) = 0;
     virtual PiritAnswer libGetPiritDateTime() = 0;
-    virtual int libSetPiritDateTime(PiritDate date, PiritTime time) = 0;
-    virtual int libOpenCashDrawer(int pulse) = 0;
+    [[nodiscard]] virtual int libSetPiritDateTime(PiritDate date, PiritTime time) = 0;
+    [[nodiscard]] virtual int libOpenCashDrawer(int pulse) = 0;
 
     // Status and information.
-    virtual int getStatusFlags(int *fatal, int *current, int *document) = 0;
+    [[nodiscard]] virtual int getStatusFlags(int *fatal, int *current, int *document) = 0;
     virtual PiritAnswer libGetKKTInfo(unsigned char request) = 0;
     virtual PiritAnswer libGetCountersAndRegisters(unsigned char request) = 0;
     virtual PiritAnswer libGetInfoFromECT(unsigned char request, int arg1, int arg2) = 0;
@@ -65,14 +65,14 @@ public:
     virtual PiritAnswer libGetReceiptData(unsigned char request) = 0;
 
     // Receipt.
-    virtual int libOpenDocument(unsigned char type, unsigned char department, const char *cashier,
+    [[nodiscard]] virtual int libOpenDocument(unsigned char type, unsigned char department, const char *cashier,
                                 long number) = 0;
-    virtual int libOpenDocumentEx(unsigned char type, unsigned char department, const char *cashier,
+    [[nodiscard]] virtual int libOpenDocumentEx(unsigned char type, unsigned char department, const char *cashier,
                                   long number, unsigned char taxSystem) = 0;
-    virtual int libAddPositionLarge(const char *name, const char *barcode, double quantity, double price,
+    [[nodiscard]] virtual int libAddPositionLarge(const char *name, const char *barcode, double quantity, double price,
                                     unsigned char tax, int position, unsigned char department, int arg8,
                                     double arg9, int paymentMethod, int paymentObject, const char *unit) = 0;
-    virtual int libSetExtraRequisiteEx(const char *t1, const char *t2, const char *t3, const char *t4,
+    [[nodiscard]] virtual int libSetExtraRequisiteEx(const char *t1, const char *t2, const char *t3, const char *t4,
                                        const char *t5, const char *t6, const char *t7, const char *t8,
                                        const char *t9, const char *t10, const char *t11, const char *t12,
                                        const char *t13, const char *t14, const char *t15, const char *t16,
@@ -80,30 +80,30 @@ public:
     virtual PiritAnswer libMarkCodeValidation(const char *code, const char *quantity, int plannedStatus,
                                               int unit, int further) = 0;
     virtual PiritAnswer libConfirmMarkCode(int accept) = 0;
-    virtual int libAddMarkCode(const char *code, int plannedStatus, int unit, int checkResult) = 0;
-    virtual int libSubTotal() = 0;
-    virtual int libAddPayment(unsigned char type, long long amount, const char *text) = 0;
-    virtual int libSetBuyerAddress(const char *text) = 0;
-    virtual int libSetBuyerInn(const char *text) = 0;
-    virtual int libSetBuyerName(const char *text) = 0;
-    virtual int libCompareSum(long long amount) = 0;
+    [[nodiscard]] virtual int libAddMarkCode(const char *code, int plannedStatus, int unit, int checkResult) = 0;
+    [[nodiscard]] virtual int libSubTotal() = 0;
+    [[nodiscard]] virtual int libAddPayment(unsigned char type, long long amount, const char *text) = 0;
+    [[nodiscard]] virtual int libSetBuyerAddress(const char *text) = 0;
+    [[nodiscard]] virtual int libSetBuyerInn(const char *text) = 0;
+    [[nodiscard]] virtual int libSetBuyerName(const char *text) = 0;
+    [[nodiscard]] virtual int libCompareSum(long long amount) = 0;
     virtual PiritAnswer libCloseDocument(int cut) = 0;
-    virtual int libCancelDocument() = 0;
+    [[nodiscard]] virtual int libCancelDocument() = 0;
 
     // Text and cash.
-    virtual int libPrintString(const char *text, unsigned char attribute) = 0;
-    virtual int libPrintRequsit(int kind, unsigned char attribute, const char *text1, const char *text2,
+    [[nodiscard]] virtual int libPrintString(const char *text, unsigned char attribute) = 0;
+    [[nodiscard]] virtual int libPrintRequsit(int kind, unsigned char attribute, const char *text1, const char *text2,
                                 const char *text3, const char *text4) = 0;
-    virtual int libCashInOut(const char *text, long long amount) = 0;
-    virtual int libCutDocument() = 0;
-    virtual int scrollPaper() = 0;
+    [[nodiscard]] virtual int libCashInOut(const char *text, long long amount) = 0;
+    [[nodiscard]] virtual int libCutDocument() = 0;
+    [[nodiscard]] virtual int scrollPaper() = 0;
 
     // Tables, errors and reports.
     virtual PiritAnswer libReadSettingsTable(unsigned char table, int index) = 0;
     virtual PiritAnswer libGetExErrorInfo(unsigned char kind) = 0;
-    virtual int libOpenShift(const char *cashier) = 0;
-    virtual int libPrintXReport(const char *cashier) = 0;
-    virtual int libPrintZReport(const char *cashier, int flags) = 0;
+    [[nodiscard]] virtual int libOpenShift(const char *cashier) = 0;
+    [[nodiscard]] virtual int libPrintXReport(const char *cashier) = 0;
+    [[nodiscard]] virtual int libPrintZReport(const char *cashier, int flags) = 0;
 
     // The library in use: the loaded PiritLib on Windows, an absent library
     // elsewhere; tests put their double in its place. setCurrent(nullptr)
@@ -121,29 +121,29 @@ public:
 class PiritAbsent : public PiritLib
 {
 public:
-    bool isLoaded(std::string *why) override;
-    int openPort(const char *, long) override { return NotLoaded; }
-    int libCommandStart(PiritDate, PiritTime) override { return NotLoaded; }
+    [[nodiscard]] bool isLoaded(std::string *why) override;
+    [[nodiscard]] int openPort(const char *, long) override { return NotLoaded; }
+    [[nodiscard]] int libCommandStart(PiritDate, PiritTime) override { return NotLoaded; }
     PiritAnswer libGetPiritDateTime() override { return none(); }
-    int libSetPiritDateTime(PiritDate, PiritTime) override { return NotLoaded; }
-    int libOpenCashDrawer(int) override { return NotLoaded; }
-    int getStatusFlags(int *fatal, int *current, int *document) override;
+    [[nodiscard]] int libSetPiritDateTime(PiritDate, PiritTime) override { return NotLoaded; }
+    [[nodiscard]] int libOpenCashDrawer(int) override { return NotLoaded; }
+    [[nodiscard]] int getStatusFlags(int *fatal, int *current, int *document) override;
     PiritAnswer libGetKKTInfo(unsigned char) override { return none(); }
     PiritAnswer libGetCountersAndRegisters(unsigned char) override { return none(); }
     PiritAnswer libGetInfoFromECT(unsigned char, int, int) override { return none(); }
     PiritAnswer libGetPrinterStatus() override { return none(); }
     PiritAnswer libGetReceiptData(unsigned char) override { return none(); }
-    int libOpenDocument(unsigned char, unsigned char, const char *, long) override { return NotLoaded; }
-    int libOpenDocumentEx(unsigned char, unsigned char, const char *, long, unsigned char) override
+    [[nodiscard]] int libOpenDocument(unsigned char, unsigned char, const char *, long) override { return NotLoaded; }
+    [[nodiscard]] int libOpenDocumentEx(unsigned char, unsigned char, const char *, long, unsigned char) override
     {
         return NotLoaded;
     }
-    int libAddPositionLarge(const char *, const char *, double, double, unsigned char, int, unsigned char, int,
+    [[nodiscard]] int libAddPositionLarge(const char *, const char *, double, double, unsigned char, int, unsigned char, int,
                             double, int, int, const char *) override
     {
         return NotLoaded;
     }
-    int libSetExtraRequisiteEx(const char *, const char *, const char *, const char *, const char *, const char *,
+    [[nodiscard]] int libSetExtraRequisiteEx(const char *, const char *, const char *, const char *, const char *, const char *,
                                const char *, const char *, const char *, const char *, const char *, const char *,
                                const char *, const char *, const char *, const char *, const char *,
                                const char *) override
@@ -152,28 +152,28 @@ public:
     }
     PiritAnswer libMarkCodeValidation(const char *, const char *, int, int, int) override { return none(); }
     PiritAnswer libConfirmMarkCode(int) override { return none(); }
-    int libAddMarkCode(const char *, int, int, int) override { return NotLoaded; }
-    int libSubTotal() override { return NotLoaded; }
-    int libAddPayment(unsigned char, long long, const char *) override { return NotLoaded; }
-    int libSetBuyerAddress(const char *) override { return NotLoaded; }
-    int libSetBuyerInn(const char *) override { return NotLoaded; }
-    int libSetBuyerName(const char *) override { return NotLoaded; }
-    int libCompareSum(long long) override { return NotLoaded; }
+    [[nodiscard]] int libAddMarkCode(const char *, int, int, int) override { return NotLoaded; }
+    [[nodiscard]] int libSubTotal() override { return NotLoaded; }
+    [[nodiscard]] int libAddPayment(unsigned char, long long, const char *) override { return NotLoaded; }
+    [[nodiscard]] int libSetBuyerAddress(const char *) override { return NotLoaded; }
+    [[nodiscard]] int libSetBuyerInn(const char *) override { return NotLoaded; }
+    [[nodiscard]] int libSetBuyerName(const char *) override { return NotLoaded; }
+    [[nodiscard]] int libCompareSum(long long) override { return NotLoaded; }
     PiritAnswer libCloseDocument(int) override { return none(); }
-    int libCancelDocument() override { return NotLoaded; }
-    int libPrintString(const char *, unsigned char) override { return NotLoaded; }
-    int libPrintRequsit(int, unsigned char, const char *, const char *, const char *, const char *) override
+    [[nodiscard]] int libCancelDocument() override { return NotLoaded; }
+    [[nodiscard]] int libPrintString(const char *, unsigned char) override { return NotLoaded; }
+    [[nodiscard]] int libPrintRequsit(int, unsigned char, const char *, const char *, const char *, const char *) override
     {
         return NotLoaded;
     }
-    int libCashInOut(const char *, long long) override { return NotLoaded; }
-    int libCutDocument() override { return NotLoaded; }
-    int scrollPaper() override { return NotLoaded; }
+    [[nodiscard]] int libCashInOut(const char *, long long) override { return NotLoaded; }
+    [[nodiscard]] int libCutDocument() override { return NotLoaded; }
+    [[nodiscard]] int scrollPaper() override { return NotLoaded; }
     PiritAnswer libReadSettingsTable(unsigned char, int) override { return none(); }
     PiritAnswer libGetExErrorInfo(unsigned char) override { return none(); }
-    int libOpenShift(const char *) override { return NotLoaded; }
-    int libPrintXReport(const char *) override { return NotLoaded; }
-    int libPrintZReport(const char *, int) override { return NotLoaded; }
+    [[nodiscard]] int libOpenShift(const char *) override { return NotLoaded; }
+    [[nodiscard]] int libPrintXReport(const char *) override { return NotLoaded; }
+    [[nodiscard]] int libPrintZReport(const char *, int) override { return NotLoaded; }
 
     std::string reason = "PiritLib is not part of this build";
 

@@ -170,7 +170,7 @@ TEST_F(KasAdmRptInvTest, OptionsAndTheDocumentLayout)
     EXPECT_EQ(TabDsr::int64FromRec(&r, res->summaFld), 12500);
     EXPECT_EQ(TabDsr::reprFromRec(&r, res->kodFld, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("100"));
     EXPECT_EQ(TabDsr::reprFromRec(&r, res->nameFld, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("Молоко"));
-    res->setDocNum(17);
+    EXPECT_TRUE(res->setDocNum(17));
     EXPECT_EQ(res->getDocNum(), 17);
     EXPECT_EQ(adm.getInvOption(QStringLiteral("номер документа"), QString()), QStringLiteral("17"));
 

@@ -9,6 +9,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "support/DebugCapture.h"
+#include "support/FailingFs.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -124,12 +125,14 @@ TEST_F(KasAdmRptTxtTest, BinaryTextBinaryRoundTripKeepsTheOldJournal)
     ASSERT_FALSE(adm.rptTextToBin(QStringLiteral("sp.jrn.txt"))) << adm.getLastMsg().toStdString();
     EXPECT_EQ(readBytes(dat(QStringLiteral("sp.jrn"))), plain) << spaced.toStdString();
 
-    // Lines that are no records are counted in the message.
+    // FIXED: a line of no known operation reads as a reset record (code 0,
+    // no fields), as the readers of the last receipt take it; such lines are
+    // written as reset records, not counted as lines not converted.
     ASSERT_TRUE(writeBytes(dat(QStringLiteral("bad.jrn.txt")), (txt + QStringLiteral("мусор\r\nещё мусор\r\n")).toUtf8()));
     opt(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     ASSERT_FALSE(adm.rptTextToBin(QStringLiteral("bad.jrn.txt")));
-    EXPECT_EQ(readBytes(dat(QStringLiteral("bad.jrn"))), bin);
-    EXPECT_TRUE(adm.getLastMsg().contains(QStringLiteral("Не преобразовано строк: 2"))) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("bad.jrn"))), bin + QByteArray(2 * j().recLen, '\0'));
+    EXPECT_FALSE(adm.getLastMsg().contains(QStringLiteral("Не преобразовано строк"))) << adm.getLastMsg().toStdString();
     EXPECT_FALSE(adm.isRunning());
 }
 
@@ -357,6 +360,27 @@ TEST_F(KasAdmRptTxtTest, TextJournalCheck)
     const QStringList khk1 = text(QStringLiteral("t.khk1.txt")).split(QStringLiteral("\r\n"));
     EXPECT_EQ(khk1.size(), 3);
     EXPECT_TRUE(text(QStringLiteral("t.khk0.txt")).contains(QStringLiteral("supOPL NAL:0 BN:0 BANK:0\r\nFr0:")));
+}
+
+// A log of several whose file cannot be written: the others are written,
+// the result is a failure and the message names that log alone.
+TEST_F(KasAdmRptTxtTest, ALogThatFailsInTheMiddleOfAFolderIsNamed)
+{
+    for (const char *n : {"a.log", "b.log", "c.log"})
+        ASSERT_TRUE(writeBytes(dat(QString::fromLatin1(n)), "KtnPrd::markaToBarCode: 0104600000000024\n"));
+    int rc = 0;
+    {
+        z7test::FailingPath failing(dat(QStringLiteral("b.mrk.txt")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(failing.ready());
+        rc = adm.rptMrkTovFromLogToMrk(QStringLiteral("."));
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(adm.getLastMsg().startsWith(QStringLiteral("Не обработаны протоколы: ./b.log ("))) << adm.getLastMsg().toStdString();
+    EXPECT_FALSE(adm.getLastMsg().contains(QStringLiteral("a.log"))) << adm.getLastMsg().toStdString();
+    EXPECT_FALSE(adm.getLastMsg().contains(QStringLiteral("c.log"))) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("a.mrk.txt"))), QByteArray("0104600000000024\r\n"));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("c.mrk.txt"))), QByteArray("0104600000000024\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(dat(QStringLiteral("b.tov.txt"))));
 }
 
 TEST_F(KasAdmRptTxtTest, MarksAndGoodsFromTheLogsOfAFolder)

@@ -10,6 +10,7 @@
 #include "common/SysLog.h"
 #include "directories/SpravKas.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 #include "tables/SysAdm.h"
 #include "settings/XmlParser.h"
@@ -119,6 +120,15 @@ TEST_F(VvodKasTest, ListByNumberAndPassword)
         VvodKas none(folder(), &ok, nullptr);
         EXPECT_FALSE(ok);
         pduskorvex = keep;
+    }
+    {
+        // a list that cannot be emptied would carry another shift's cashiers
+        z7test::FailingPath failing(folder() + QStringLiteral("/vvodkas.bin"), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(failing.ready());
+        bool ok = true;
+        VvodKas stale(folder(), &ok, nullptr);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(stale.getMsgText().startsWith(QStringLiteral("Не очищен список кассиров"))) << stale.getMsgText().toStdString();
     }
     bool ok = false;
     VvodKas vk(folder(), &ok, nullptr);

@@ -66,7 +66,7 @@ protected:
         };
         saved = SkKorvex::pdrkChoose;
         SkKorvexWin::install();
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         line(milk, 5000);
     }

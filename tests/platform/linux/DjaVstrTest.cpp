@@ -58,9 +58,9 @@ TEST(DjaVstrTest, EachOpeningIsOneRequestWithItsOwnOpenAndClose)
     EXPECT_EQ(ops, (QStringList{QStringLiteral("open"), QStringLiteral("ioctl"), QStringLiteral("close"),
                                 QStringLiteral("open"), QStringLiteral("ioctl"), QStringLiteral("close")}));
     EXPECT_EQ(dev.openCount(), 0);
-    // A failed request: the register's drawer still reports the command given.
+    // FIXED: a failed request is told, not reported as the command given.
     dev.answers.insert(DrawerPulse, -1);
-    EXPECT_EQ(dja.djaOtkr(nullptr), 0);
+    EXPECT_EQ(dja.djaOtkr(nullptr), 2);
     EXPECT_EQ(vstrDjaOtkr(), -1);
 }
 

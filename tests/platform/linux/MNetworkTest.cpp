@@ -155,7 +155,7 @@ TEST(MNetworkFiles, DefaultConfigurationIsWritten)
     z7test::DeviceRoot root;
     makeFolders(root);
     root.write(RESOLV, "nameserver 8.8.8.8\n");
-    MNetwork::resetNetworksToDefault();
+    EXPECT_TRUE(MNetwork::resetNetworksToDefault());
     EXPECT_EQ(root.read(IFACES), z7test::fixture(QStringLiteral("network"), QStringLiteral("interfaces_default")));
     EXPECT_EQ(root.read(IFPLUGD), QByteArray("INTERFACES=\"eth0\"\nHOTPLUG_INTERFACES=\"\"\nARGS=\"-MfI -u2 -d2\""));
     EXPECT_EQ(root.read(RESOLV), QByteArray("nameserver 192.168.1.1\n"));

@@ -33,7 +33,7 @@ TEST(MPrinterTest, CommandsReachThePrinterLine)
     // the answer up to its first zero byte
     ASSERT_TRUE(pty.write(QByteArray("\x01\x00\x02", 3)));
     EXPECT_EQ(prn.readPRNDevice(), QByteArray("\x01", 1));
-    EXPECT_TRUE(prn.closePRNDevice());
+    prn.closePRNDevice();
 }
 
 TEST(MPrinterTest, UnprintedLinesNeverKeepAHandleOfTheirOwn)

@@ -80,7 +80,7 @@ TEST(RidozFunctionTest, DeviceHandlesAndAMissingBuzzer)
     int fd = RidozFunction::getDeviceHandle(Buzzer, error);
     EXPECT_GE(fd, 0);
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_TRUE(RidozFunction::closeDeviceHandle(fd));
+    RidozFunction::closeDeviceHandle(fd);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(dev.openCount(), 0);
 }

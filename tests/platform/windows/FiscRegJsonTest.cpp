@@ -59,7 +59,7 @@ protected:
     }
     void start(int type = 2)
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header(type));
         chek.chekType = type;
         chek.printChek = 1;

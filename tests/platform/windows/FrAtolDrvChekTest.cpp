@@ -86,7 +86,7 @@ protected:
     // receipt's registers formed from them.
     void receipt(int type, const QList<QByteArray> &more = {})
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header(type));
         chek.putRec(tov(goodsA, 1000, 6250));
         chek.putRec(tov(goodsB, 1000, 3000));
@@ -141,7 +141,7 @@ TEST_F(AtolChek, MarkedLinesUnderFfd12CarryTheirKeptResults)
     lib.answers[QStringLiteral("get_marking_code_validation_status")] = {{65850, true}, {2106, 15}};
     const QByteArray mark1 = j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll, QStringLiteral("010460000000001721AAAAAAA"));
     const QByteArray mark2 = j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll, QStringLiteral("010460000000002421BBBBBBB"));
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header(2));
     chek.putRec(tov(goodsA, 1000, 6250));
     chek.putRec(mark1);
@@ -161,7 +161,7 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
     // 100.37 in cash, no change: 100.00 is the total, 37 kopecks go back
     // to the receipt.
     auto build = [this] {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header(2));
         chek.putRec(tov(goodsA, 1000, 10037));
         chek.putRec(itogRec(10037));
@@ -190,7 +190,7 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
     EXPECT_EQ(chek.itog, 10100);
 
     // A card-only receipt is not rounded and has no cash payment.
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header(2));
     chek.putRec(tov(goodsA, 1000, 10037));
     chek.putRec(itogRec(10037));
@@ -396,7 +396,7 @@ TEST_F(AtolChek, TheVatTableAndThePaymentNames)
     }
 
     lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("КАРТОЙ")}};
-    EXPECT_EQ(fr.getOpl(), 0);
+    fr.getOpl();
     EXPECT_EQ(fr.oplNames[1], QStringLiteral("КАРТОЙ"));
     lib.fail(QStringLiteral("read_device_setting"), 11, QStringLiteral("Нет настройки"));
     fr.getOpl();

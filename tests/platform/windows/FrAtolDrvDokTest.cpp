@@ -71,7 +71,7 @@ TEST_F(AtolDok, ADocumentIsReadRecordByRecordIntoTheCurrentDocument)
     fr.dbgDrv = true;
     {
         DebugLog log;
-        EXPECT_EQ(fr.getDocNumber(17), 0);
+        fr.getDocNumber(17);
         EXPECT_EQ(log.with(QStringLiteral("getDocNumber rec:")).size(), 12);
         EXPECT_FALSE(log.has(QStringLiteral("readStringAttr")));
         EXPECT_FALSE(log.has(QStringLiteral("writeStringAttr")));
@@ -91,7 +91,7 @@ TEST_F(AtolDok, ADocumentIsReadRecordByRecordIntoTheCurrentDocument)
 
     // A type without a name.
     lib.answers[QStringLiteral("begin_read_records")][65697] = 12;
-    EXPECT_EQ(fr.getDocNumber(18), 0);
+    fr.getDocNumber(18);
     EXPECT_EQ(fr.curDok->name, QStringLiteral("12. Неизвестный тип документа"));
     // A reading that cannot begin gives a titled document without records
     // and is still closed.
@@ -99,7 +99,7 @@ TEST_F(AtolDok, ADocumentIsReadRecordByRecordIntoTheCurrentDocument)
     lib.fail(QStringLiteral("begin_read_records"), 7, QStringLiteral("Нет документа"));
     lib.fail(QStringLiteral("read_next_record"), 7, QStringLiteral("Нет документа"));
     lib.calls.clear();
-    EXPECT_EQ(fr.getDocNumber(19), 0);
+    fr.getDocNumber(19);
     EXPECT_EQ(fr.curDok->name, QStringLiteral("12. Неизвестный тип документа"));
     EXPECT_TRUE(fr.curDok->rekvs.isEmpty());
     EXPECT_TRUE(lib.calls.last().startsWith(QStringLiteral("end_read_records")));

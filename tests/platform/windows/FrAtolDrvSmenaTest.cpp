@@ -142,13 +142,15 @@ TEST_F(AtolSmena, CashInOutAndTheDrawer)
     lib.fail(QStringLiteral("query_data:1"), 2, QStringLiteral("Нет связи"));
     EXPECT_EQ(*static_cast<int *>(fr.getReg(QStringLiteral("наличных в кассе"), nullptr).value), 0);
 
-    // The pulse with its option; a drawer that does not open is no error.
+    // The pulse with its option.
     fr.optPulse = true;
     fr.pulseOn = 50;
     fr.pulseDelay = 20;
     fr.pulseCount = 2;
     lib.fail(QStringLiteral("open_drawer"), 100, QStringLiteral("Нет ящика"));
-    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    // FIXED: a drawer the register did not open is told to the caller with its text.
+    EXPECT_EQ(fr.djaOtkr(nullptr), 100);
+    EXPECT_EQ(fr.lastErrText, QStringLiteral("Нет ящика"));
     EXPECT_EQ(lib.calls.last(), QStringLiteral("open_drawer [65553=50 65554=20 65555=2] -> -1 (100)"));
 }
 

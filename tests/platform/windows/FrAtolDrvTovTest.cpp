@@ -52,7 +52,7 @@ protected:
     // Header, marked A, plain B, marked A.
     void twoMarked()
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header());
         chek.putRec(tov(goodsA, 1000, 6250));
         chek.putRec(mark(kMark1));
@@ -177,7 +177,7 @@ TEST_F(AtolTov, GoodsLinesSendTheirRequisites)
 
 TEST_F(AtolTov, PaymentMethod11SendsObject10AndMethod1)
 {
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header());
     chek.putRec(tov(goodsA, 1000, 6250));
     chek.putRec(j().crePsr(QStringLiteral("PSROPL"), 11, 6250));
@@ -190,7 +190,7 @@ TEST_F(AtolTov, PaymentMethod11SendsObject10AndMethod1)
 
 TEST_F(AtolTov, AgentLinesAndThe1260RequisiteCarryTheirBytes)
 {
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header());
     chek.putRec(tov(goodsA, 1000, 6250));
     chek.putRec(mark(kMark1));
@@ -219,7 +219,7 @@ TEST_F(AtolTov, TheGoodsDiscountGoesWithItsOptionAndTheTestItemRegisters)
     fr.optFile = QStringLiteral("/prm/fratoldrv.opt");
     table(fr.optFile, m.reg->getBinTabDsr(QStringLiteral("ФР/АТОЛ_DRV-ФР/Опции")));
     fk.setReprToFile(fr.optFile, 0, QStringLiteral("Печать суммы скидки с товара средствами ФР"), QStringLiteral("+"));
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header());
     QByteArray line1;
     const struct { const char *kind; bool sent; } cases[] = {{"SKDTOV", true}, {"SKDPI", false}};

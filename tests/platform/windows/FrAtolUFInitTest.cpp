@@ -31,7 +31,7 @@ TEST_F(AtolUF, OptionWidthsFeedLinesAndTheirDefaults)
         fk.setReprToFile(opt, 0, QStringLiteral("Обыкновенных символов в строке"), QString::fromLatin1(c.cpl));
         fk.setReprToFile(opt, 0, QStringLiteral("Жирных символов в строке"), QString::fromLatin1(c.cpb));
         fk.setReprToFile(opt, 0, QStringLiteral("Прогон(строк)"), QString::fromLatin1(c.progon));
-        EXPECT_EQ(fr.setOption(), 0);
+        fr.setOption();
         EXPECT_EQ(fr.cpl, c.wantCpl) << c.cpl;
         EXPECT_EQ(fr.cpb, c.wantCpb) << c.cpb;
         EXPECT_EQ(fr.cplFld, c.fldCpl) << c.cpl;

@@ -286,7 +286,7 @@ TEST_F(MsPos, FirstLinesLineWidthsAndFeed)
         l.removeLast();
         return l;
     };
-    fr->ocPrintStr(0, 0);
+    ASSERT_EQ(fr->ocPrintStr(0, 0), 0);
     fr->charLine = 10;
     fr->charBold = 5;
     fr->printLine(QStringLiteral("0123456789ABC"), 1);
@@ -299,7 +299,7 @@ TEST_F(MsPos, FirstLinesLineWidthsAndFeed)
     fr->printLine(QStringLiteral("abc"), 2);
     EXPECT_EQ(lines().last(), QStringLiteral("       abc"));
     for (int n : {0, 11, 3}) {
-        fr->ocPrintStr(0, 0);
+        ASSERT_EQ(fr->ocPrintStr(0, 0), 0);
         fr->progonStrok = n;
         EXPECT_EQ(fr->progon(), 0);
         EXPECT_EQ(lines().size(), n == 3 ? 3 : 1) << n;

@@ -176,7 +176,8 @@ TEST_F(VikiSmena, DrawerCashierAndOperationsNotProvided)
     EXPECT_EQ(fr.djaOtkr(nullptr), 0);
     EXPECT_EQ(lib.calls, QStringList{QStringLiteral("libOpenCashDrawer(150)")});
     lib.codes[QStringLiteral("libOpenCashDrawer")] = 1008;
-    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    // FIXED: a drawer the register did not open is told to the caller.
+    EXPECT_NE(fr.djaOtkr(nullptr), 0);
     EXPECT_EQ(fr.setTellor(4, QStringLiteral("Сидоров"), false), 0);
     EXPECT_EQ(fr.tellorName, QStringLiteral("Сидоров"));
     EXPECT_EQ(fr.tellorNom, 4);

@@ -183,12 +183,12 @@ struct RecordingNalogi : Nalogi {
     int setNalog(int r, int nomFr, int stavka, const QString &nazv) override
     {
         calls << QStringLiteral("setNalog(%1, %2, %3, %4)").arg(r).arg(nomFr).arg(stavka).arg(nazv);
-        return 0;
+        return 1;
     }
     int setNalogNlg(int r, int row, int nomFr, int stavka, const QString &nazv) override
     {
         calls << QStringLiteral("setNalogNlg(%1, %2, %3, %4, %5)").arg(r).arg(row).arg(nomFr).arg(stavka).arg(nazv);
-        return 0;
+        return 1;
     }
     void setXml(int r) override { calls << QStringLiteral("setXml(%1)").arg(r); }
 };

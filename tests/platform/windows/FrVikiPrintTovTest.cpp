@@ -58,7 +58,7 @@ protected:
     // A receipt of one position of 1.000 at 95.50, answered by regTovar.
     int one(const QString &tax, const QString &otdel, bool alk = false, int kind = 0)
     {
-        EXPECT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header());
         chek.putRec(tov(goods(tax, otdel), 1000, 9550));
         lib.calls.clear();
@@ -117,7 +117,7 @@ TEST_F(VikiTov, PaymentObjectTaxAndDepartmentMapping)
 
 TEST_F(VikiTov, MarkedPositionsAndTheIndustryRequisite)
 {
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header());
     chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
     chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), QStringLiteral("mode=1&id=abc")));
@@ -137,7 +137,7 @@ TEST_F(VikiTov, MarkedPositionsAndTheIndustryRequisite)
     EXPECT_EQ(lib.calls, QStringList{QStringLiteral("libSetExtraRequisiteEx(\"\", \"mdlp\", \"\", \"\", \"\", \"\", \"\", "
                                                     "\"\", \"\", \"\", \"\", \"\", \"\", \"\", \"030\", \"21112023\", "
                                                     "\"1944\", \"mode=1&id=abc\")")});
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header());
     chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
     chek.getSubkopCnt(1);
@@ -197,7 +197,7 @@ protected:
     // The second position of a receipt, marked with the code.
     int sell(const QString &code)
     {
-        EXPECT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header());
         chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
         chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), okt.flAll, code));
@@ -314,7 +314,7 @@ protected:
     // 500.00 of goods, with the payments given.
     void sale(int nal, int poluch, int opl2, int opl4)
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header());
         chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 50000));
         chek.chekType = 2;
@@ -408,7 +408,7 @@ TEST_F(VikiItog, BankSlipLinesGoInsideTheReceiptBeforeTheSubtotal)
 TEST_F(VikiItog, AmountsReachTheRegisterInKopecksAndThePriceInRoubles)
 {
     // 123.45 of goods paid with 200.01 in cash.
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     chek.putRec(header());
     chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 12345));
     chek.chekType = 2;

@@ -82,7 +82,7 @@ protected:
     }
     void sale(int kop)
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         chek.putRec(header());
         chek.chekType = 2;
         chek.printChek = 1;

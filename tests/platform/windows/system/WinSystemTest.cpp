@@ -179,7 +179,7 @@ TEST(WinSystem, TheDesktopModemDialsNothing)
     m.port = QStringLiteral("COM4");
     EXPECT_EQ(m.modemDial(), 0);
     EXPECT_EQ(up, 1);
-    EXPECT_EQ(m.modemHangup(), 0);
+    m.modemHangup();
     EXPECT_EQ(down, 1);
 }
 

@@ -1,0 +1,57 @@
+// The failing file systems the write tests stand on fail as they say, also
+// for root.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/FailingFs.h"
+#include "support/TestFiles.h"
+
+using z7test::FailingPath;
+using z7test::FsFailure;
+
+namespace {
+
+// Writes the bytes through an open, a write and a close, as the product's
+// plain writers do; false when any of them failed.
+bool plainWrite(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool wrote = f.write(bytes) == bytes.size();
+    const bool flushed = f.flush();
+    f.close();
+    return wrote && flushed && f.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+TEST(FailingFs, EachWayFailsAWriteAndThePathComesBack)
+{
+    for (FsFailure how : {FsFailure::FolderInPlace, FsFailure::DiskFull, FsFailure::FlushFails}) {
+        SCOPED_TRACE(z7test::fsFailureName(how));
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("t.bin"));
+        ASSERT_TRUE(z7test::writeBytes(path, "old"));
+        {
+            FailingPath fail(path, how);
+            ASSERT_TRUE(fail.ready());
+            EXPECT_FALSE(plainWrite(path, QByteArray(64, 'n')));
+        }
+        // A full disk takes what fits, as a real one does; the other ways
+        // put the file back as it was.
+        if (how != FsFailure::DiskFull)
+            EXPECT_EQ(z7test::readBytes(path), QByteArray("old"));
+    }
+}
+
+TEST(FailingFs, AFolderInPlaceCannotBeRemovedAsAFile)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("t.bin"));
+    FailingPath fail(path, FsFailure::FolderInPlace);
+    ASSERT_TRUE(fail.ready());
+    EXPECT_FALSE(QFile::remove(path));
+}

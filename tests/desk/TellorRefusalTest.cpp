@@ -1,0 +1,104 @@
+// What a register refuses is not done at the desk: a receipt whose closing
+// the register refused stays open with the register's message, a cash-in or
+// a payout it refused is not journalled, over register doubles on the real
+// shift journal. What the shift journal refuses is not passed over either.
+
+#include "CashDeskTest.h"
+
+#include "support/FailingFs.h"
+#include "ui/MLabel.h"
+
+namespace {
+
+class TellorRefusalTest : public z7test::CashDeskTest
+{
+protected:
+    QString err() const
+    {
+        return desk->lastErrCode ? desk->lastErrTitle + QLatin1String(" / ") + desk->lastErrText : QString();
+    }
+    // What the cashier sees in the error window.
+    QString shown() const { return desk->errWin.message ? desk->errWin.message->text() : QString(); }
+};
+
+TEST_F(TellorRefusalTest, WhatTheRegisterRefusesIsNotDone)
+{
+    struct Case {
+        const char *name;
+        int *rc;            // the register's answer to the document
+        const char *keys;   // what the cashier types
+        const char *record; // the journal's record of the document done
+        bool open;          // a receipt waits at the desk
+    };
+    const Case cases[] = {
+        {"receipt paid in cash", &osn.itogRc, "ITOG", "CHEKKON", true},
+        {"cash-in", &osn.vnesRc, "500.00 VNES", "RAZMEN", false},
+        {"payout", &osn.viplRc, "500.00 VIPL", "INKASS", false},
+    };
+    osn.nal = 1000000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearError();
+        if (c.open)
+            ASSERT_NO_FATAL_FAILURE(receipt(10000));
+        const int done = journal().count(QString::fromLatin1(c.record));
+        *c.rc = 12;
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(err(), QStringLiteral("ФР Дубль / ошибка 12"));
+        EXPECT_TRUE(shown().contains(QStringLiteral("ошибка 12"))) << shown().toStdString();
+        EXPECT_EQ(journal().count(QString::fromLatin1(c.record)), done) << "not journalled as done";
+        if (c.open) {
+            EXPECT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+            EXPECT_EQ(desk->chekStat, 1);
+        } else {
+            EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no document left at the desk";
+        }
+        // Once the register takes it, it is done once.
+        *c.rc = 0;
+        clearError();
+        type(QString::fromLatin1(c.open ? "ITOG" : c.keys));
+        EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(journal().count(QString::fromLatin1(c.record)), done + 1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
+    EXPECT_EQ(osn.vnesSums, QList<int>{50000});
+    EXPECT_EQ(osn.viplSums, QList<int>{50000});
+}
+
+// The shift journal cannot be written (a folder stands in its place): a
+// cancellation it did not take leaves the receipt open as it was, and a
+// cash-in the register took is told to the cashier as not journalled.
+TEST_F(TellorRefusalTest, WhatTheJournalRefusesIsNotPassedOver)
+{
+    const QString pkm = dat(QStringLiteral("pkm.jrn"));
+    ASSERT_NO_FATAL_FAILURE(receipt(10000));
+    const QByteArray open = desk->pjcc->getChek();
+    {
+        z7test::FailingPath fail(pkm, z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("OTMCHEK"));
+    }
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Отмена не записана в журнал. Чек не отменён."));
+    EXPECT_EQ(desk->pjcc->getChek(), open);
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_FALSE(journal().contains(QStringLiteral("OTMKON")));
+    // With the journal back the cancellation goes through once.
+    clearError();
+    type(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(journal().count(QStringLiteral("OTMKON")), 1);
+
+    clearError();
+    {
+        z7test::FailingPath fail(pkm, z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("500.00 VNES"));
+    }
+    EXPECT_EQ(osn.vnesSums, QList<int>{50000});
+    EXPECT_EQ(err(), QStringLiteral("Внесение / Внесение 500.00 выполнено на ФР, но не записано в журнал смены. "
+                                    "Сверьте итоги журнала и ФР."));
+    EXPECT_FALSE(journal().contains(QStringLiteral("RAZMEN")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+} // namespace

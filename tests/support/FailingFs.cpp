@@ -1,0 +1,80 @@
+#include "FailingFs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace z7test {
+
+const char *fsFailureName(FsFailure f)
+{
+    switch (f) {
+    case FsFailure::FolderInPlace:
+        return "folder in place";
+    case FsFailure::DiskFull:
+        return "disk full";
+    case FsFailure::FlushFails:
+        return "write fails at flush";
+    }
+    return "?";
+}
+
+FailingPath::FailingPath(const QString &p, FsFailure h) : path(p), how(h)
+{
+    const QFileInfo fi(path);
+    if (fi.isFile() && !fi.isSymLink()) {
+        hadFile = true;
+        saved = readBytes(path);
+    }
+    switch (how) {
+    case FsFailure::FolderInPlace:
+        if (hadFile)
+            QFile::remove(path);
+        ok = QDir().mkpath(path) && writeBytes(path + QStringLiteral("/entry"), "x");
+        break;
+    case FsFailure::DiskFull:
+        limit = new FileSizeLimit(16);
+        ok = true;
+        break;
+    case FsFailure::FlushFails:
+        if (hadFile)
+            QFile::remove(path);
+        // A node of its own for the "full" device, where root may make one:
+        // a writer that renames a new file over its target then replaces
+        // this node, never the machine's /dev/full. Others get a link to
+        // /dev/full, which they cannot replace.
+        ok = ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+        if (!ok && ::geteuid() != 0 && QFileInfo::exists(QStringLiteral("/dev/full")))
+            ok = QFile::link(QStringLiteral("/dev/full"), path);
+        break;
+    }
+}
+
+FailingPath::~FailingPath()
+{
+    delete limit;
+    const QFileInfo fi(path);
+    if (how == FsFailure::FolderInPlace && fi.isDir() && !fi.isSymLink())
+        QDir(path).removeRecursively();
+    else if (how == FsFailure::FlushFails && (fi.isSymLink() || !fi.isFile()))
+        QFile::remove(path);
+    if (hadFile && !QFileInfo(path).exists())
+        writeBytes(path, saved);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &d) : dir(d)
+{
+    ::chmod(QFile::encodeName(dir).constData(), 0555);
+    works = ::access(QFile::encodeName(dir).constData(), W_OK) != 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+}
+
+} // namespace z7test

@@ -1,0 +1,66 @@
+#ifndef Z7_TESTS_SUPPORT_FAILINGFS_H
+#define Z7_TESTS_SUPPORT_FAILINGFS_H
+
+// Failing file systems for the tests of operations that write or remove
+// files. Each way fails also for root (the suite may run as root, who
+// ignores the rights of files and folders), except ReadOnlyFolder, which
+// tells whether it took effect.
+
+#include <QString>
+
+#include "TestFiles.h"
+
+namespace z7test {
+
+// How a write or a removal fails.
+enum class FsFailure {
+    FolderInPlace,  // a folder with an entry stands where the file goes: open, write and remove fail
+    DiskFull,       // the disk fills after a few bytes (a size limit of this process)
+    FlushFails,     // a "full" device stands at the path: opening works, the write fails when flushed
+};
+
+// A readable name of the failure for test tables.
+const char *fsFailureName(FsFailure f);
+
+// Makes the path fail the given way until the object goes; the path is then
+// as it was before (a file that stood there comes back with its bytes).
+class FailingPath
+{
+public:
+    FailingPath(const QString &path, FsFailure how);
+    ~FailingPath();
+    FailingPath(const FailingPath &) = delete;
+    FailingPath &operator=(const FailingPath &) = delete;
+
+    // False when the failure could not be set up.
+    bool ready() const { return ok; }
+
+private:
+    QString path;
+    FsFailure how;
+    bool ok = false;
+    bool hadFile = false;
+    QByteArray saved;
+    FileSizeLimit *limit = nullptr;
+};
+
+// A folder whose rights forbid writing, until the object goes. Root is not
+// stopped by it: effective() tells whether it stops this process.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &dir);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    bool effective() const { return works; }
+
+private:
+    QString dir;
+    bool works = false;
+};
+
+} // namespace z7test
+
+#endif
