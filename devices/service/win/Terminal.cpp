@@ -36,10 +36,7 @@ QString frOutput(const QString &line, int rc, const QString &err)
 }
 } // namespace
 
-Terminal::Terminal()
-    : outFile(srabPath + QStringLiteral("/dat/terminal.txt"))
-{
-}
+Terminal::Terminal() = default;
 
 Terminal::~Terminal()
 {
@@ -281,6 +278,8 @@ bool Terminal::runShell(const QString &line)
     TermProc local;
     TermProc *tp = termProc ? termProc : &local;
     QString text;
+    // The output file of the work folder in force when the line runs.
+    const QString outFile = srabPath + QStringLiteral("/dat/terminal.txt");
     if (tp->execProcParm(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), line}, outFile, &text)) {
         toVivod(QStringLiteral("%1\r\n%2").arg(line, text));
         return true;

@@ -68,7 +68,6 @@ public:
     bool focusGuard = true;
     ErrWin errWin;
     bool errOpening = false;
-    QString outFile;
     QString cmdDir;
     int lineNum = 0;
     QString cmdFileName;
