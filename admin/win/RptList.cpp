@@ -73,6 +73,7 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
 
 RptList::~RptList()
 {
+    focusWatch.stop();
     if (pwidScMc.data() == this)
         pwidScMc = prevScMc;
     delete helpKlav;

@@ -97,6 +97,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
 
 RptListDlg::~RptListDlg()
 {
+    focusWatch.stop();
     if (pwidScMc.data() == this)
         pwidScMc = nullptr;
     delete helpKlav;
