@@ -58,6 +58,7 @@ AvtMain::AvtMain(QWidget *parent, bool *ok) : QObject(nullptr)
 
 AvtMain::~AvtMain()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete pavtimer;
     if (mainWin)
@@ -140,7 +141,7 @@ bool AvtMain::buildWindow(QWidget *parent)
         connect(sysload, &SysLoad::sgProcAdd, this, &AvtMain::procAdd);
         connect(sysload, &SysLoad::sgProcDel, this, &AvtMain::procDel);
     }
-    connect(qApp, &QApplication::focusChanged, this, &AvtMain::slFocusChanged);
+    focusWatch.start(this, &AvtMain::slFocusChanged);
     pavtimer = new QTimer();
     connect(pavtimer, &QTimer::timeout, this, &AvtMain::avUpdateDateTime);
     showKbd(false);

@@ -1,6 +1,7 @@
 #ifndef AVTMAIN_H
 #define AVTMAIN_H
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -270,6 +271,7 @@ private:
     bool startDeferred = false;
     bool shownLogged = false;
     QList<std::function<void()>> heldInput;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -40,8 +40,18 @@ SysLog::SysLog()
 
 SysLog::~SysLog()
 {
-    if (current == this)
+    // Out of the chain wherever it stands: one destroyed before a later one
+    // must not come back as the current one when that goes.
+    if (current == this) {
         current = previous;
+        return;
+    }
+    for (SysLog *s = current; s; s = s->previous) {
+        if (s->previous == this) {
+            s->previous = previous;
+            return;
+        }
+    }
 }
 
 QString SysLog::stampNow()

@@ -48,6 +48,7 @@ Tellor::Tellor(QObject *parent) : QObject(parent)
 
 Tellor::~Tellor()
 {
+    focusWatch.stop();
     KasWin::f8toGS1 = nullptr;
     delCheks();
     if (poiskDlg) {

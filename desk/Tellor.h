@@ -22,6 +22,7 @@
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/NArray.h"
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -1598,6 +1599,7 @@ public:
     // of the receipt, total): a second first attempt of the same receipt,
     // after a refusal that came later, does not take it in again.
     QString dostVnesDone;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 

@@ -373,7 +373,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
     rptFlags[0] = true;
     rptFlags[1] = rptFlags[2] = false;
     flPkp = flPrd = flVzv = false;
-    connect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged, Qt::UniqueConnection);
+    focusWatch.start(this, &Tellor::slFocusChanged);
     pwidScMc = kasWin;
     if (sfpBarOk) {
         curOtd = -1;
@@ -549,7 +549,7 @@ void Tellor::koKasReboot()
     kasRegim = 0;
     focusGuard = false;
     kasActive = false;
-    disconnect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged);
+    focusWatch.stop();
     pwidScMc = nullptr;
     emit snKasReboot(rebootReExec, rebootProg);
 }

@@ -43,7 +43,7 @@ void Tellor::leaveDesk()
     kasRegim = 0;
     focusGuard = false;
     kasActive = false;
-    disconnect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged);
+    focusWatch.stop();
     pwidScMc = nullptr;
 }
 

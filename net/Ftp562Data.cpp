@@ -56,6 +56,8 @@ int Ftp562::portFtp(int port)
         actServer = nullptr;
         return ErrData;
     }
+    // Port 0 asks the system for a free port: the one listened on is announced.
+    port = actServer->serverPort();
     const QString portPart = QString("%1,%2").arg(port / 256).arg(port % 256);
     const QString line = QString("PORT %1,%2\r\n").arg(QString(sLocalAddr).replace('.', ','), portPart);
     if (dbg)

@@ -33,6 +33,7 @@ FormWid::FormWid(QWidget *parent, int *rez, const QString &name, const QString &
 
 FormWid::~FormWid()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete win;
 }
@@ -51,7 +52,7 @@ bool FormWid::build(QWidget *parent, const QString &name, const QString &title)
     connect(win, &PoiskWin::snInPsKey, this, &FormWid::slInPsKey);
     connect(this, &FormWid::enter, win, &PoiskWin::pbOK_clicked);
     connect(this, &FormWid::esc, win, &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &FormWid::slFocusChanged);
+    focusWatch.start(this, &FormWid::slFocusChanged);
 
     KbdWid kw;
     formWid = kw.widkbdWidget(name, QStringLiteral("FormWin"), nullptr, win, 0, nullptr, true, true, false);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "common/ParaStrok.h"
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -84,6 +85,7 @@ public slots:
 private:
     [[nodiscard]] bool build(QWidget *parent, const QString &name, const QString &title);
     void focusTo(int i);
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -57,6 +57,7 @@ PoiskFile::PoiskFile(BinTabDsr *lay, QWidget *parent, bool *ok, const QString &v
 
 PoiskFile::~PoiskFile()
 {
+    focusWatch.stop();
     if (win && pwidScMc == win.data())
         pwidScMc = nullptr;
     delete helpWin;
@@ -128,7 +129,7 @@ bool PoiskFile::setPoiskParm(BinTabDsr *lay, QWidget *parent, const QString &vie
     connect(tab, &QTableWidget::cellClicked, this, &PoiskFile::slCellClicked);
     connect(tab, &QTableWidget::currentCellChanged, this, &PoiskFile::slcurrentCellChanged);
     connect(tab->horizontalHeader(), &QHeaderView::sectionPressed, this, &PoiskFile::slSectionPressed);
-    connect(qApp, &QApplication::focusChanged, this, &PoiskFile::slFocusChanged);
+    focusWatch.start(this, &PoiskFile::slFocusChanged);
     if (tmpEnumLeft && tmpEnumRight) {
         QWidget::setTabOrder(tmpEnumLeft, valBox);
         QWidget::setTabOrder(valBox, tmpEnumRight);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -123,6 +124,7 @@ private:
     bool focusOn = false;
     ErrWin errWin;
     bool errOpening = false;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

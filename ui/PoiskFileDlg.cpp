@@ -59,7 +59,7 @@ PoiskFileDlg::PoiskFileDlg(BinTabDsr *dsr_, QWidget *parent, bool *ok, const QSt
 
 PoiskFileDlg::~PoiskFileDlg()
 {
-    disconnect(qApp, nullptr, this, nullptr);
+    focusWatch.stop();
     for (PbKeyDescr &d : prosmKeys)
         delete d.pkList;
     delete win;
@@ -120,7 +120,7 @@ bool PoiskFileDlg::setPoiskParm(const QString &view, bool log)
     connect(tabWid, &QTableWidget::currentCellChanged, this, &PoiskFileDlg::slcurrentCellChanged);
     connect(tabWid->horizontalHeader(), &QHeaderView::sectionPressed, this, &PoiskFileDlg::slSectionPressed);
     connect(cbPoleNazv, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PoiskFileDlg::slSectionPressed);
-    connect(qApp, &QApplication::focusChanged, this, &PoiskFileDlg::slFocusChanged);
+    focusWatch.start(this, &PoiskFileDlg::slFocusChanged);
     QWidget *tl = w->findChild<QWidget *>(QStringLiteral("TmpEnumLeft"));
     QWidget *tr_ = w->findChild<QWidget *>(QStringLiteral("TmpEnumRight"));
     if (tl && tr_) {

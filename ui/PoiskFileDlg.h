@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -144,6 +145,7 @@ private:
     bool flLog = false;
     int infoHeight = 0;
     QString lastError;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -141,6 +141,7 @@ PoiskTxt::PoiskTxt(QWidget *parent, bool *ok, int w, const QString &align)
 
 PoiskTxt::~PoiskTxt()
 {
+    focusWatch.stop();
     closeWin();
     delRptExecWin();
     delete helpWin;
@@ -161,7 +162,7 @@ bool PoiskTxt::openWin(const QString &name, const QString &title)
     fileName = name;
     if (zagolovok)
         zagolovok->setText(title);
-    connect(qApp, &QApplication::focusChanged, this, &PoiskTxt::slFocusChanged, Qt::UniqueConnection);
+    focusWatch.start(this, &PoiskTxt::slFocusChanged);
     connect(win, &StdWin::kbkxy, this, &PoiskTxt::kxy, Qt::UniqueConnection);
     connect(win, &StdWin::snInPsKey, this, &PoiskTxt::slInPsKey, Qt::UniqueConnection);
     if (!SysLoad::isVneshKlav())
@@ -183,7 +184,7 @@ void PoiskTxt::closeWin()
         disconnect(win, &StdWin::kbkxy, this, &PoiskTxt::kxy);
         disconnect(win, &StdWin::snInPsKey, this, &PoiskTxt::slInPsKey);
     }
-    disconnect(qApp, &QApplication::focusChanged, this, &PoiskTxt::slFocusChanged);
+    focusWatch.stop();
     qDebug() << "PoiskTxt::/closeWin:";
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -120,6 +121,7 @@ private:
     ErrWin errWin;
     int width;
     QString alignment;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

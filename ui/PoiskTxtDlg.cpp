@@ -130,7 +130,7 @@ PoiskTxtDlg::PoiskTxtDlg(const QString &fileName_, const QString &title, QWidget
     row->show();
     setWidHidden(prosmKlav);
     // 6.
-    connect(qApp, &QApplication::focusChanged, this, &PoiskTxtDlg::slFocusChanged);
+    focusWatch.start(this, &PoiskTxtDlg::slFocusChanged);
     connect(win, &PoiskWin::kbkxy, this, &PoiskTxtDlg::kxy);
     connect(win, &PoiskWin::snInPsKey, this, &PoiskTxtDlg::slInPsKey);
     moveBottom(win->height(), row);
@@ -178,7 +178,7 @@ PoiskTxtDlg::PoiskTxtDlg(const QString &fileName_, const QString &title, QWidget
 
 PoiskTxtDlg::~PoiskTxtDlg()
 {
-    disconnect(qApp, nullptr, this, nullptr);
+    focusWatch.stop();
     closeRptWin();
     for (PbKeyDescr &d : prosmKeys)
         delete d.pkList;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -111,6 +112,7 @@ private:
     void closeRptWin();
     QString lastError;
     QFile file;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -104,6 +104,7 @@ RedBinDev::RedBinDev(const QString &file, BinTabDsr *lay, bool delRem, const QSt
 
 RedBinDev::~RedBinDev()
 {
+    focusWatch.stop();
     delRptExecWin();
     if (pwidScMc == dlg.data())
         pwidScMc = nullptr;
@@ -187,7 +188,7 @@ bool RedBinDev::build(QWidget *parent, const QString &title)
     connect(tab, &QTableWidget::cellClicked, this, &RedBinDev::slCellClicked);
     connect(tab, &QTableWidget::currentCellChanged, this, &RedBinDev::slCurrentCellChanged);
     connect(tab->horizontalHeader(), &QHeaderView::sectionPressed, this, &RedBinDev::slSectionPressed);
-    connect(qApp, &QApplication::focusChanged, this, &RedBinDev::slFocusChanged);
+    focusWatch.start(this, &RedBinDev::slFocusChanged);
 
     KbdWid kb;
     viborR1 = kb.kbdWidget(name + QStringLiteral("/ВыборОдинРяд"), QStringLiteral("ViborR1Klav"), w, 40, &r1Keys);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PoiskWin.h"
@@ -287,6 +288,7 @@ private:
     QList<KeyToPkDescr> keyTable;
     QStringList help;
     HelpKlav *helpWin = nullptr;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

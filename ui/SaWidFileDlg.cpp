@@ -35,6 +35,7 @@ SaWidFileDlg::SaWidFileDlg(BinTabDsr *dsr, QWidget *parent, int *rez, const QStr
 
 SaWidFileDlg::~SaWidFileDlg()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete dlg;
     if (ownFldList)
@@ -126,7 +127,7 @@ int SaWidFileDlg::build(QWidget *parent, const QString &name, const QString &tit
     zagolovok = wid.widget->findChild<QLabel *>(QStringLiteral("Zagolovok"));
     if (zagolovok)
         zagolovok->show();
-    connect(qApp, &QApplication::focusChanged, this, &SaWidFileDlg::slFocusChangedZ7);
+    focusWatch.start(this, &SaWidFileDlg::slFocusChangedZ7);
     toSa();
 
     errWin = setErrWin(name + tr("/Окно ошибки"), QStringLiteral("ErrWin"), dlg, false, -1);

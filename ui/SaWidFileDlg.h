@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -110,6 +111,7 @@ private:
     QWidget *editorOf(int i) const;
     void keyToIzmen(int key, const QString &text = QString());
     bool ownFldList = false;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -79,7 +79,7 @@ TabWidFileDlg::TabWidFileDlg(BinTabDsr *dsr, QWidget *parent, int *result, const
 
 TabWidFileDlg::~TabWidFileDlg()
 {
-    disconnect(qApp, nullptr, this, nullptr);
+    focusWatch.stop();
     delete pendingKey;
     delete poiskDlg;
     for (PbKeyDescr &d : kbdKeys)
@@ -183,7 +183,7 @@ int TabWidFileDlg::build(QWidget *parent, const QString &fileName_, const QStrin
     connect(dlg, &PoiskWin::snInPsKey, this, &TabWidFileDlg::slInPsKey);
     if (vvod)
         connect(vvod, SIGNAL(sgHelp(QKeyEvent *)), dlg, SLOT(keyPressEvent(QKeyEvent *)));
-    connect(qApp, &QApplication::focusChanged, this, &TabWidFileDlg::slFocusChanged);
+    focusWatch.start(this, &TabWidFileDlg::slFocusChanged);
     // 11. Fonts of the title and the input line.
     int fs = 0;
     if (zagolovok) {

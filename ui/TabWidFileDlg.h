@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "common/TypeErrText.h"
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -164,6 +165,7 @@ private:
     PoiskFileDlg *poiskDlg = nullptr;
     QByteArray lastPoiskRec;
     int lastPoiskNdx = -1;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

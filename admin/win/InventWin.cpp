@@ -57,6 +57,7 @@ InventWin::InventWin(const QString &folder, const QString &file, QWidget *parent
 
 InventWin::~InventWin()
 {
+    focusWatch.stop();
     delete helpMain;
     delete dlg.data();
 }
@@ -89,7 +90,7 @@ bool InventWin::setParent(QWidget *parent)
     connect(dlg, &PoiskWin::snInPsKey, this, &InventWin::slInPsKey);
     connect(this, &InventWin::enter, dlg.data(), &PoiskWin::pbOK_clicked);
     connect(this, &InventWin::esc, dlg.data(), &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &InventWin::slFocusChanged);
+    focusWatch.start(this, &InventWin::slFocusChanged);
 
     KbdWid kw;
     QList<PbKeyDescr> winKeys;

@@ -3,6 +3,7 @@
 
 #include "admin/Invent.h"
 #include "directories/win/NewTovPage.h"
+#include "ui/FocusWatch.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
 #include "ui/InPsKey.h"
@@ -107,6 +108,7 @@ private:
     QString searchMode;
     StdKlav *stdKlav = nullptr;
     QLabel *lbKolvo = nullptr, *lbVvod = nullptr;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -20,6 +20,7 @@ OperDlg::OperDlg(const QString &c, const QString &exit) : cls(c), exitWord(exit)
 
 OperDlg::~OperDlg()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete win;
 }
@@ -36,7 +37,7 @@ bool OperDlg::build(const Screen &s, QWidget *parent)
     connect(win, &PoiskWin::snInPsKey, this, &OperDlg::slInPsKey);
     connect(this, &OperDlg::enter, win, &PoiskWin::pbOK_clicked);
     connect(this, &OperDlg::esc, win, &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &OperDlg::slFocusChanged);
+    focusWatch.start(this, &OperDlg::slFocusChanged);
     KbdWid kw;
     mainWid = kw.widkbdWidget(s.title, s.widName, nullptr, win, 0, nullptr, true, true);
     if (mainWid.widget)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PoiskWin.h"
@@ -103,6 +104,7 @@ protected:
     QLabel *lbValue2 = nullptr;
     QLineEdit *leVvod = nullptr;
     QString errText;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -52,7 +52,7 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
     errWin = ListWinParts::listErrWin(this);
     connect(this, &StdWin::kbkxy, this, &RptList::kxy);
     connect(this, &StdWin::snInPsKey, this, &RptList::slInPsKey);
-    connect(qApp, &QApplication::focusChanged, this, &RptList::slFocusChanged);
+    focusWatch.start(this, &RptList::slFocusChanged);
 
     if (!m_flagDk)
         fitToWidth();
@@ -74,6 +74,7 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
 
 RptList::~RptList()
 {
+    focusWatch.stop();
     if (pwidScMc.data() == this)
         pwidScMc = prevScMc;
     delete helpKlav;

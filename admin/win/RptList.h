@@ -8,6 +8,7 @@
 // decides what follows and hides or shows the window again. The errors of a
 // chosen action stand in the error window over the list until "НАЗАД".
 
+#include "ui/FocusWatch.h"
 #include "ui/HelpKlav.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
@@ -95,6 +96,7 @@ private:
     bool keysLocked = false;
     bool errOpening = false;
     bool ok = false;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

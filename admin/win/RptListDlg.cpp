@@ -82,7 +82,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     }
     connect(this, &PoiskWin::kbkxy, this, &RptListDlg::kxy);
     connect(this, &PoiskWin::snInPsKey, this, &RptListDlg::slInPsKey);
-    connect(qApp, &QApplication::focusChanged, this, &RptListDlg::slFocusChanged);
+    focusWatch.start(this, &RptListDlg::slFocusChanged);
 
     if (narrow)
         fitToWidth();
@@ -98,6 +98,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
 
 RptListDlg::~RptListDlg()
 {
+    focusWatch.stop();
     if (pwidScMc.data() == this)
         pwidScMc = nullptr;
     delete helpKlav;

@@ -9,6 +9,7 @@
 // mode a pick closes it with the row, in the stay-open mode a pick emits
 // enter(row) and the list stays until the operator leaves.
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PoiskWin.h"
@@ -101,6 +102,7 @@ private:
     bool errBusy = false;
     // The error shown holds the list's keys (an error of the stay-open mode).
     bool errHolds = false;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -18,6 +18,7 @@
 
 RptNiEkDlg::~RptNiEkDlg()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete win;
 }
@@ -35,7 +36,7 @@ bool RptNiEkDlg::build(QWidget *parent, const QString &winName, const QString &o
     connect(win, &PoiskWin::snInPsKey, this, &RptNiEkDlg::slInPsKey);
     connect(this, &RptNiEkDlg::enter, win, &PoiskWin::pbOK_clicked);
     connect(this, &RptNiEkDlg::esc, win, &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &RptNiEkDlg::slFocusChanged);
+    focusWatch.start(this, &RptNiEkDlg::slFocusChanged);
     KbdWid kw;
     mainWid = kw.widkbdWidget(winName, objName, nullptr, win, 0, nullptr, true, true);
     if (!mainWid.widget)

@@ -7,6 +7,7 @@
 // help window and an error window inside the dialog. A dialog is built with
 // its init, run once with exec and read through its getters.
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -94,6 +95,7 @@ private:
     QString lastPk;
     bool flErr = false;     // a message is being put up
     bool flFocus = false;   // the dialog moves the focus itself
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -36,6 +36,7 @@ VvodKas::VvodKas(const QString &d, bool *ok, QWidget *p) : dir(d), parent(p)
 
 VvodKas::~VvodKas()
 {
+    focusWatch.stop();
     delete kasDlg;
 }
 
@@ -178,7 +179,7 @@ int VvodKas::exec()
         return 1;
     }
     connect(kasDlg, &TabWidFileDlg::snKey, this, &VvodKas::slVvodKas);
-    connect(qApp, &QApplication::focusChanged, this, &VvodKas::slFocusChanged);
+    focusWatch.start(this, &VvodKas::slFocusChanged);
     if (kasDlg->vvod)
         kasDlg->vvod->setEchoMode(QLineEdit::Password);
     kasDlg->setSbrosErrName(QStringLiteral("С"));

@@ -12,6 +12,8 @@
 
 #include "admin/KasAdmRpt.h"
 
+#include "ui/FocusWatch.h"
+
 class BinTabDsr;
 class QWidget;
 class TabWidFileDlg;
@@ -59,6 +61,7 @@ private:
     int curRow = 0;
     QString msgText;
     QString msgPrefix;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -25,7 +25,7 @@ FrMerkurFn::FrMerkurFn(QObject *parent)
     tabPrefix = QStringLiteral("ФР/");
     taxSystems = 0;
     fmtChk = new FmtChk(this);
-    dokDir = srabPath + QStringLiteral("/ofddok/");
+    // The folder of saved documents is the work folder's, taken by init.
 }
 
 FrMerkurFn::~FrMerkurFn()

@@ -341,7 +341,8 @@ public:
     [[nodiscard]] static int ruleWait(int v) { return v > 60 ? 60 : v; }
 
     FrMerk119FnCmd cmd;
-    // The folder of saved documents for the data operator.
+    // The folder of saved documents for the data operator, set by init;
+    // before it no document is saved, read or removed.
     QString dokDir;
     QString msgAcc;
     int modelNo = 0;

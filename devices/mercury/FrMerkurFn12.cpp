@@ -20,7 +20,7 @@ FrMerkurFn12::FrMerkurFn12(QObject *parent)
     frNameText = drvNameText;
     filePrefix = QStringLiteral("frmerkurfn12");
     tabPrefix = QStringLiteral("ФР/");
-    obrDir = srabPath + QStringLiteral("/mercury12/");
+    // The template folder is the work folder's, taken by init.
     fmtChk = new FmtChk(this);
     chekTypes = {2, 3, 4, 5, 30, 31, 32, 33};
     oplNames[0] = tr("НАЛИЧНЫЕ");

@@ -302,7 +302,7 @@ public:
     QMap<QString, QVariant> rplObj;
     int rplRc = 0;
     QString rplDescr;
-    QString obrDir;
+    QString obrDir;  // the work folder's "mercury12/", set by init
     int dbgLevel = 0;
     bool dbgGen = false, dbgExch = false, dbgStatOn = false, dbgCmd = false, dbgRpl = false,
          dbgRplShort = false, dbgMrk = false;

@@ -275,6 +275,9 @@ void FrMerkurFn12::endSession(const QString &id)
 
 QString FrMerkurFn12::getObr(const QString &name) const
 {
+    // Before init there is no template folder: nothing is read.
+    if (obrDir.isEmpty())
+        return QString();
     QFile f(obrDir + name + QStringLiteral(".txt"));
     if (!f.open(QIODevice::ReadOnly))
         return QString();

@@ -251,7 +251,7 @@ int FrMerkurFn::putDokToOFD(const QByteArray &dok)
 int FrMerkurFn::putDokToFile(const QByteArray &dok)
 {
     QSaveFile f(dokDir + QStringLiteral("dok%1.bin").arg(dokNom(dok)));
-    if (!f.open(QIODevice::WriteOnly) || f.write(dok) != dok.size() || !f.commit()) {
+    if (dokDir.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(dok) != dok.size() || !f.commit()) {
         SysLog::logErrT(tr("Документ для ОФД не сохранён в файле") + QStringLiteral(": ") + f.errorString());
         return ErrOfdNotSaved;
     }
@@ -261,6 +261,8 @@ int FrMerkurFn::putDokToFile(const QByteArray &dok)
 int FrMerkurFn::getDokFromFile(QByteArray *dok)
 {
     dok->clear();
+    if (dokDir.isEmpty())
+        return ErrOfdNoFile;
     QDir dir(dokDir);
     const QStringList files = dir.entryList({QStringLiteral("dok*.bin")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
@@ -275,6 +277,8 @@ int FrMerkurFn::getDokFromFile(QByteArray *dok)
 void FrMerkurFn::delDokFile()
 {
     // Also the unfinished copy a power cut left behind.
+    if (dokDir.isEmpty())
+        return;
     QDir dir(dokDir);
     for (const QString &f : dir.entryList({QStringLiteral("dok*.bin"), QStringLiteral("dok*.bin.*")}, QDir::Files))
         dir.remove(f);

@@ -87,8 +87,9 @@ int OleTest::init()
         const QHostAddress local = peer.isLoopback() ? QHostAddress(QHostAddress::LocalHost)
                                                      : QHostAddress(QHostAddress::AnyIPv4);
         // The component of this machine may hold the port itself: then a
-        // free port of the same address takes the replies.
-        if (!socket.bind(local, peerPort))
+        // free port of the same address takes the replies. The port is never
+        // shared with it, or the requests could come back to this socket.
+        if (!socket.bind(local, peerPort, QAbstractSocket::DontShareAddress))
             socket.bind(local, 0);
     }
     qDebug().noquote() << QStringLiteral("OleTest::init:") << quoted(peer.toString());

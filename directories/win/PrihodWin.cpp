@@ -59,6 +59,7 @@ PrihodWin::PrihodWin(const QString &folder, bool *ok, QObject *parent) : Prihod(
 
 PrihodWin::~PrihodWin()
 {
+    focusWatch.stop();
     delete helpMain;
     delete helpNewWin;
     delete dlg.data();
@@ -121,7 +122,7 @@ QWidget *PrihodWin::setParent(QWidget *parent)
     connect(dlg, &PoiskWin::snInPsKey, this, &PrihodWin::slInPsKey);
     connect(this, &Prihod::enter, dlg.data(), &PoiskWin::pbOK_clicked);
     connect(this, &Prihod::esc, dlg.data(), &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &PrihodWin::slFocusChanged);
+    focusWatch.start(this, &PrihodWin::slFocusChanged);
 
     KbdWid kw;
     QList<PbKeyDescr> winKeys;

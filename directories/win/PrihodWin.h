@@ -3,6 +3,7 @@
 
 #include "directories/Prihod.h"
 #include "directories/win/NewTovPage.h"
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -122,6 +123,7 @@ private:
 
     QPointer<PoiskWin> dlg;
     Widget prhWin;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

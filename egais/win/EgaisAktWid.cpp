@@ -38,6 +38,7 @@ EgaisAktWid::EgaisAktWid(QWidget *parent, int *rc, const QString &window, bool f
 
 EgaisAktWid::~EgaisAktWid()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete kbd;
     // The dialog stays a hidden child of the parent; without a parent it is ours.
@@ -61,7 +62,7 @@ bool EgaisAktWid::build(const QString &window, QWidget *parent)
     connect(dlg, &PoiskWin::kbkxy, this, &EgaisAktWid::kxy);
     connect(dlg, &PoiskWin::snInPsKey, this, &EgaisAktWid::slInPsKey);
     connect(this, &EgaisAktWid::esc, dlg, &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &EgaisAktWid::slFocusChanged);
+    focusWatch.start(this, &EgaisAktWid::slFocusChanged);
 
     KbdWid kw;
     aktWidget = kw.widkbdWidget(window, QStringLiteral("AktWin"), nullptr, dlg, 0, nullptr, true, true, false);

@@ -8,6 +8,7 @@
 // information mode the waybill is only shown, with a key block of its own.
 
 #include "egais/EgaisWinServices.h"
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -90,6 +91,7 @@ private:
     void fill();
     void focusTo(int i);
     void saveAndSend(const QString &pk);
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -62,6 +62,7 @@ AddKegPiv::AddKegPiv(bool *ok, bool dbg, bool add, QWidget *parent) : flAdd(add)
 
 AddKegPiv::~AddKegPiv()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete win;
 }
@@ -90,7 +91,7 @@ bool AddKegPiv::build(const QString &t, const QString &winName, const QStringLis
     connect(win, &PoiskWin::snInPsKey, this, &AddKegPiv::slInPsKey);
     connect(this, &AddKegPiv::enter, win, &PoiskWin::pbOK_clicked);
     connect(this, &AddKegPiv::esc, win, &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &AddKegPiv::slFocusChanged);
+    focusWatch.start(this, &AddKegPiv::slFocusChanged);
     KbdWid kw;
     mainWid = kw.widkbdWidget(t, QStringLiteral("DokNomFNWin"), nullptr, win, 0, nullptr, true, true);
     if (mainWid.widget)

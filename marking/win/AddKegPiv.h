@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PoiskWin.h"
@@ -158,6 +159,7 @@ private:
     QByteArray keg2MarkaGs;
     int replaceRow = -1;      // the keg "Заменить" takes off once the new one is on
     QString replaceMarka;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

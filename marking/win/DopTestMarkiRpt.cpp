@@ -41,6 +41,7 @@ void DopTestMarkiRpt::install()
 
 DopTestMarkiRpt::~DopTestMarkiRpt()
 {
+    focusWatch.stop();
     delete helpKlav;
     delete win;
 }
@@ -56,7 +57,7 @@ bool DopTestMarkiRpt::setParent(QWidget *parent)
     connect(win, &PoiskWin::snInPsKey, this, &DopTestMarkiRpt::slInPsKey);
     connect(this, &DopTestMarkiRpt::enter, win, &PoiskWin::pbOK_clicked);
     connect(this, &DopTestMarkiRpt::esc, win, &PoiskWin::pbCancel_clicked);
-    connect(qApp, &QApplication::focusChanged, this, &DopTestMarkiRpt::slFocusChanged);
+    focusWatch.start(this, &DopTestMarkiRpt::slFocusChanged);
     KbdWid kw;
     mainWid = kw.widkbdWidget(kName, QStringLiteral("DomWin"), nullptr, win, 0, nullptr, true, true);
     bool helpOk = false;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PoiskWin.h"
@@ -73,6 +74,7 @@ private:
     QLabel *zagolovok = nullptr;
     LineEdit *vvod = nullptr;
     bool flMsg = false;
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include "fiscal/FiscalTlv.h"
 #include "tables/SysAdm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ TEST_F(RptNiTest, TheWorkFilesArePrivateAndKeepTheirValues)
     rpt = make();
     const QString file = rpt->tabFile(QStringLiteral("Параметры регистрации"));
     EXPECT_EQ(file, getTmpDir() + QStringLiteral("/") + fr.filePrefix + QStringLiteral("_regparam.bin"));
-    EXPECT_FALSE(file.startsWith(QStringLiteral("/tmp/") + fr.filePrefix));
+    EXPECT_NE(QFileInfo(file).absolutePath(), QDir(QDir::tempPath()).absolutePath()) << "not the shared folder";
     EXPECT_EQ(QFileInfo(getTmpDir()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
     EXPECT_TRUE(QFileInfo::exists(rpt->tabFile(QStringLiteral("Отчёт регистрации/перерегистрации из архива ФН"))));
     set(QStringLiteral("Документы из ФН"), 0, QStringLiteral("номер документа от"), QStringLiteral("12"));

@@ -107,6 +107,10 @@ protected:
     void SetUp() override
     {
         LoginEnv::SetUp();
+        savedListMaker = RptNi::listMaker;
+        savedTabEditor = RptNi::tabEditor;
+        savedParamDlg = RptNi::paramDlg;
+        savedChoiceWin = RptNi::choiceWin;
         RptNiListWin::install();
         if (!tabDsr->findXmlTabVal(SysAdm::prefix)) {
             QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
@@ -126,9 +130,16 @@ protected:
         pduskorvex = savedKorvex;
         isSpravMod = false;
         uprgRegim = 0;
-        RptNi::listMaker = nullptr;
+        RptNi::listMaker = savedListMaker;
+        RptNi::tabEditor = savedTabEditor;
+        RptNi::paramDlg = savedParamDlg;
+        RptNi::choiceWin = savedChoiceWin;
         LoginEnv::TearDown();
     }
+    decltype(RptNi::listMaker) savedListMaker = nullptr;
+    decltype(RptNi::tabEditor) savedTabEditor = nullptr;
+    decltype(RptNi::paramDlg) savedParamDlg = nullptr;
+    decltype(RptNi::choiceWin) savedChoiceWin = nullptr;
     QStringList term, run;
     DplPok *savedDp = dplPok;
     KtnPrd *savedKtn = pktnprd;
@@ -275,6 +286,9 @@ TEST_F(AvtModesTest, TaxInspectorReports)
     EXPECT_EQ(avt->stateLabel()->text(), QStringLiteral("ПАРОЛЬ НАЛОГОВОГО ИНСПЕКТОРА:"));
     QString title, shown;
     int rows = 0;
+    // The report's dialog is not installed here (whatever screens other tests
+    // of the process have read).
+    RptNi::paramDlg = nullptr;
     answerWindow<RptListDlg>([&](RptListDlg *dlg) {
         title = dlg->lbTitle->text();
         rows = dlg->list->count();
@@ -290,7 +304,6 @@ TEST_F(AvtModesTest, TaxInspectorReports)
     avt->avMain(QStringLiteral("24680"));
     EXPECT_EQ(title, QStringLiteral("Отчёты налогового инспектора"));
     EXPECT_EQ(rows, 3);
-    // the report's dialog is not installed here
     EXPECT_EQ(shown, QStringLiteral("Ошибка инициализации окна\nНажмите клавишу НАЗАД"));
     EXPECT_EQ(avt->avtState, 0);
     EXPECT_TRUE(isSpravMod);

@@ -34,7 +34,7 @@ TEST(BootLogTest, SecretsAreMaskedInTheEnvironment)
         {"CLIENT_SECRET=s", "CLIENT_SECRET=***"},
         {"SSH_KEY_FILE=/root/.ssh/id", "SSH_KEY_FILE=***"},
         {"EMPTY_PASS=", "EMPTY_PASS="},
-        {"FEED=https://shop:pw@127.0.0.1:8080/x", "FEED=https://***@127.0.0.1:8080/x"},
+        {"FEED=https://shop:pw@feed.example:8080/x", "FEED=https://***@feed.example:8080/x"},
         {"PROXY=http://user@proxy.local/ and ftp://a:b@c/d", "PROXY=http://***@proxy.local/ and ftp://***@c/d"},
         {"MAIL=kassa@shop.ru", "MAIL=kassa@shop.ru"},
         {"URL=http://127.0.0.1/a@b", "URL=http://127.0.0.1/a@b"},

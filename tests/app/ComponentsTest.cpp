@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         TermTablesEnv::SetUp();
+        ASSERT_TRUE(descr.ok());
         SysLoad::lastErr.clear();
         ASSERT_TRUE(loader.testDopKompDus());
         ASSERT_TRUE(loader.testDopKompSkd());
@@ -42,6 +43,8 @@ protected:
     {
         return fileKesh->getReprFromFile(file, 0, QStringLiteral("название"), QStringLiteral("0,r, "));
     }
+    // The components' screens and settings are read, or missing, here alone.
+    OwnTermDescr descr;
     SysLoad loader;
 };
 

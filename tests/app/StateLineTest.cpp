@@ -77,6 +77,9 @@ protected:
         savedW = dk_width;
         savedH = dk_height;
         savedType = dk_type;
+        // The screen the prompts are sized to: a window of no size never shows.
+        dk_width = 1280;
+        dk_height = 800;
         SysLoad::flLoadMsg = true;
         SysLoad::loadMsgList.clear();
     }

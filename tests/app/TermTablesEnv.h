@@ -10,6 +10,7 @@
 #include "app/SysLoad.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
+#include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,38 @@ inline TermDescr &termDescr()
     static TermDescr *d = new TermDescr();
     return *d;
 }
+
+// The same descriptions in a registry of the test's own while it lives, for
+// a test that reads further descriptions or expects one missing: what other
+// tests of the process read into the shared registry is not there, and what
+// it reads stays out of it. The shared registry is read first (the fixture
+// reads it once per process). Declared before the objects that use it.
+struct OwnTermDescr
+{
+    TabDsr *savedTab;
+    XmlParser *savedParser;
+    TermDescr *own;
+    OwnTermDescr()
+    {
+        termDescr();
+        savedTab = tabDsr;
+        savedParser = xmlParser;
+        tabDsr = new TabDsr();
+        xmlParser = new XmlParser();
+        own = new TermDescr();
+    }
+    ~OwnTermDescr()
+    {
+        delete own;
+        delete xmlParser;
+        delete tabDsr;
+        tabDsr = savedTab;
+        xmlParser = savedParser;
+    }
+    OwnTermDescr(const OwnTermDescr &) = delete;
+    OwnTermDescr &operator=(const OwnTermDescr &) = delete;
+    bool ok() const { return own->ok; }
+};
 
 class TermTablesEnv : public ::testing::Test
 {

@@ -202,15 +202,20 @@ TEST_F(StartFolder, StartsAsATable)
         case ObmenIsStart:
             break;
         }
+        // The log's header of the process's first start asks for the host
+        // and user names: only the hand-over of the folder counts here.
+        QList<z7test::FakeRunner::Call> chowns;
+        for (const z7test::FakeRunner::Call &call : qAsConst(runner.calls))
+            if (call.program == QStringLiteral("chown"))
+                chowns << call;
         if (c.prep == ObmenIsStart) {
             // the start folder is never handed to the FTP user
             EXPECT_EQ(sobmPath, root);
-            EXPECT_TRUE(runner.calls.isEmpty());
+            EXPECT_TRUE(chowns.isEmpty());
         } else {
             EXPECT_EQ(sobmPath, root + QStringLiteral("obmen/"));
-            ASSERT_EQ(runner.calls.size(), 1);
-            EXPECT_EQ(runner.calls.at(0).program, QStringLiteral("chown"));
-            EXPECT_EQ(runner.calls.at(0).args,
+            ASSERT_EQ(chowns.size(), 1);
+            EXPECT_EQ(chowns.at(0).args,
                       (QStringList{QStringLiteral("-R"), QStringLiteral("-P"), QStringLiteral("-h"), QStringLiteral("ftp:ftp"),
                                    root + QStringLiteral("obmen")}));
         }

@@ -41,7 +41,7 @@ TEST_F(FileHelpersTest, TmpDirIsPrivate)
 {
     const QString t = getTmpDir();
     ASSERT_FALSE(t.isEmpty());
-    EXPECT_NE(t, QStringLiteral("/tmp"));
+    EXPECT_NE(QDir(t).absolutePath(), QDir(QDir::tempPath()).absolutePath()) << "not the shared folder";
     EXPECT_EQ(getTmpDir(), t);
     QFileInfo fi(t);
     EXPECT_TRUE(fi.isDir());

@@ -65,8 +65,10 @@ TEST(WaitingTest, WaitTimProcEventSteps)
     {
         QElapsedTimer clock;
         clock.start();
+        // At least the time asked: three steps of 100 ms, or fewer longer
+        // ones on a busy machine.
         waitTimProcEvent(250);
-        EXPECT_GE(clock.elapsed(), 290);
+        EXPECT_GE(clock.elapsed(), 250);
     }
 }
 

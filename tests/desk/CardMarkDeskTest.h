@@ -303,7 +303,7 @@ protected:
     {
         if (queue.isEmpty())
             return;
-        QTimer::singleShot(0, [this]() {
+        QTimer::singleShot(0, &answering, [this]() {
             if (queue.isEmpty())
                 return;
             // Only a desk waiting for the cashier takes the next answer.
@@ -393,6 +393,8 @@ protected:
     ScriptKtn km;
     SpravKas kas;
     QList<std::function<void()>> queue;
+    // The steps still pending go with the fixture, not into the next test.
+    QObject answering;
     QTimer *questionTimer = nullptr;
     QString questionText;
     Skidka *savedSkidka = nullptr;

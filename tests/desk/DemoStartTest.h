@@ -20,6 +20,7 @@
 #include "journal/win/JrnCurChTab.h"
 #include "settings/SfpBar.h"
 #include "settings/SfpSlf.h"
+#include "settings/XmlParser.h"
 #include "support/GlobalsGuard.h"
 #include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
@@ -52,6 +53,14 @@ class DemoStartTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The start-up reads the descriptions into a registry of its own, as
+        // the program's main makes it: what other tests of the process read
+        // into the shared one is not there twice. Kept to the program's end,
+        // as objects the start made may point into it.
+        g.keep(tabDsr);
+        g.keep(xmlParser);
+        tabDsr = new TabDsr();
+        xmlParser = new XmlParser();
         ensureSysadmVocabulary();
         ASSERT_TRUE(start.isValid());
         // A start folder of the test's own, or one given that a start before

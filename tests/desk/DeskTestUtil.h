@@ -17,6 +17,7 @@
 #include "common/SysLog.h"
 #include "desk/Tellor.h"
 #include "directories/SpravKas.h"
+#include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "journal/win/JrnCurChTab.h"
 #include "devices/Wgt.h"
@@ -116,6 +117,9 @@ protected:
         vesi = &scale;
         dk_width = 1280;  // the screen the built-in descriptions are drawn for
         dk_height = 800;
+        // No discount system unless the test puts one in place (the guard
+        // puts back what was there).
+        skidka = nullptr;
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
         for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})

@@ -71,7 +71,10 @@ protected:
         peer.setParam(305, QByteArray(1, '\0'));
         peer.setStatus(0x8000, 0x18); // printer and cutter ready
         peer.keepStorage(true);
-        peer.ofdQueue({MercuryPeer::ofdMessage(5, "old-5"), MercuryPeer::ofdMessage(6, "old-6")});
+        // The exchange with the operator is on; its messages come once the
+        // test has stopped the exchange the start-up started, which may tick
+        // at any moment of a start on a busy machine.
+        peer.ofdQueue({});
     }
     void restartOnMercury()
     {
@@ -113,6 +116,8 @@ TEST_F(TellorDemoMercuryTest, ASaleIsRegisteredOnceAndItsMessageReachesTheOperat
     EXPECT_EQ(fr->ofdMode, 0);
     // The start-up started the exchange; it waits until the sale is done.
     EXPECT_EQ(fr->stopAvtoriz(), 0);
+    EXPECT_TRUE(srv.got.isEmpty());
+    peer.ofdQueue({MercuryPeer::ofdMessage(5, "old-5"), MercuryPeer::ofdMessage(6, "old-6")});
     ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
     openDesk(1111);
     desk->kasWin->show();

@@ -134,9 +134,10 @@ TEST_F(TellorScreenKeysTest, FocusComesBackAfterATouchOnTheReceipt)
     QApplication::setActiveWindow(d.kasWin);
     d.kasWin->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), d.kasWin);
-    QObject::connect(qApp, &QApplication::focusChanged, &d, &Tellor::slFocusChanged);
+    d.focusWatch.start(&d, &Tellor::slFocusChanged);
     d.focusGuard = true;
     d.tabChek->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(QApplication::focusWidget(), d.kasWin);
     d.focusGuard = false;
+    d.focusWatch.stop();
 }

@@ -7,6 +7,7 @@
 
 #include "common/MoneyArith.h"
 #include "directories/SpravWgtBar.h"
+#include "discount/SkNo.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 
@@ -355,16 +356,22 @@ TEST_F(TellorTovTest, WeightBarcodes)
         const char *code;
         const char *error;
         int sold;
+        bool emptySystem = false;
     } cases[] = {
         {"", "2200001012345", "", 1234},
         {"2", "2200001012345", "Регистрация товара / Запрещён ввод веса", 0},
         {"", "2300001000001", "Регистрация товара / Требуется ввод веса", 0},
         {"2", "2300001000001", "", 2000},
-        // without a discount system a card layout is no card: unknown goods
-        {"2", "9900012345678", "Поиск товара / Товар <9900012345678> не найден", 0},
+        // without a discount system the desk's table knows the card layout:
+        // a card after a quantity is an input error
+        {"2", "9900012345678", "Ввод / Ошибка ввода", 0},
+        // the empty discount system takes no cards: unknown goods
+        {"2", "9900012345678", "Поиск товара / Товар <9900012345678> не найден", 0, true},
     };
+    SkNo none;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.kolvo) + " x " + c.code);
+        SCOPED_TRACE(std::string(c.kolvo) + " x " + c.code + (c.emptySystem ? " (empty discount system)" : ""));
+        skidka = c.emptySystem ? &none : nullptr;
         newReceipt();
         key(QStringLiteral("SBROS"));
         if (*c.kolvo)
@@ -378,6 +385,7 @@ TEST_F(TellorTovTest, WeightBarcodes)
             EXPECT_EQ(l[0].summa, c.sold * 10);
         }
     }
+    skidka = nullptr;
     spravwgtbar = saved;
 }
 

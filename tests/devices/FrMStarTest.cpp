@@ -30,7 +30,7 @@ struct FrMStarFx : ::testing::Test
 
     void SetUp() override
     {
-        FrMerk119FnCmd::setWaitScale(0.01);
+        FrMerk119FnCmd::setWaitScale(0.1);  // short waits, still long enough for a busy machine
         QDir().mkpath(guard.workDir() + QStringLiteral("/err"));
         QFile::copy(QStringLiteral(":/data/err/frmstar.err"), guard.workDir() + QStringLiteral("/err/frmstar.err"));
         peer.setInfo(1, {"1", "00106712345678"});

@@ -4,6 +4,7 @@
 #include "devices/mercury/FrMerkurFn12.h"
 
 #include "support/Ffd12Peer.h"
+#include "support/TestFiles.h"
 #include "common/Globals.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"
@@ -286,6 +287,24 @@ TEST_F(Ffd12Fx, MissingTemplateSendsAnEmptyFrameAndTraceCarriesTheAttempt)
     EXPECT_TRUE(log.all().contains(QStringLiteral("GetStatus_2"))) << log.all().toStdString();
 }
 
+// A driver built while another work folder was current reads no template
+// before init and those of the work folder init takes after it.
+TEST_F(Ffd12Fx, TemplatesComeFromTheWorkFolderInitTakes)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir().mkpath(other.path() + QStringLiteral("/mercury12")));
+    ASSERT_TRUE(z7test::writeBytes(other.path() + QStringLiteral("/mercury12/cmdnoparm.txt"),
+                                   "{\"command\": \"Other\"}"));
+    const QString mine = srabPath;
+    srabPath = other.path();
+    FrMerkurFn12 late;
+    srabPath = mine;
+    EXPECT_TRUE(late.fillObr(QStringLiteral("cmdnoparm"), {}).isEmpty());
+    ASSERT_EQ(late.init(record()), 0);
+    const QString req = late.fillObr(QStringLiteral("cmdnoparm"), {{QStringLiteral("command"), QStringLiteral("GetStatus")}});
+    EXPECT_TRUE(req.contains(QStringLiteral("GetStatus"))) << req.toStdString();
+}
+
 // ---- hash and secrets ----
 
 TEST_F(Ffd12Fx, SessionHashAndMaskedTrace)
@@ -315,6 +334,8 @@ TEST_F(Ffd12Fx, SessionHashAndMaskedTrace)
 
 TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
 {
+    // The templates are read from the work folder init takes.
+    ASSERT_EQ(start(), 0);
     const QString name = QStringLiteral("Сок \"Яблоко\" 1\\2 & %qty %price");
     const QString req = fr.fillObr(QStringLiteral("addgoods"),
                                    {{QStringLiteral("name"), FrMerkurFn12::sanitizeStringObr(name)},

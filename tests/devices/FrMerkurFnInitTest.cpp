@@ -52,7 +52,7 @@ struct MercInitFx : ::testing::Test
     SysAdm adm;
     MercuryPeer peer;
     FrMerkurFn fr;
-    quint16 ofdPort = nettest::freePort();
+    quint16 ofdPort = nettest::closedPort();
 
     void SetUp() override
     {

@@ -4,10 +4,13 @@
 // messages go to a temporary folder.
 #include "devices/mercury/FrMerkurFn.h"
 
+#include "common/Globals.h"
+
 #include "MercuryPeer.h"
 #include "OfdServer.h"
 #include "net/NetTestUtil.h"
 #include "support/KillChild.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -237,6 +240,31 @@ TEST_F(MercOfdFx, AnUnreachableServerIsProbedElevenTimes)
     fr.slIoOFD();
     EXPECT_EQ(fr.ofdMode, 0);
     EXPECT_EQ(fr.ofdProbes, 2);
+}
+
+// The folder of saved messages is the work folder init takes: a driver
+// built but not set up saves, reads and removes nothing, neither in the work
+// folder of the moment it was built nor in the current folder.
+TEST(MercOfdFolder, NoDocumentIsTouchedBeforeInit)
+{
+    QTemporaryDir work, cwd;
+    ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/ofddok")));
+    ASSERT_TRUE(z7test::writeBytes(work.path() + QStringLiteral("/ofddok/dok5.bin"), msg(5)));
+    ASSERT_TRUE(z7test::writeBytes(cwd.path() + QStringLiteral("/dok7.bin"), msg(7)));
+    const QString savedRab = srabPath;
+    srabPath = work.path();
+    FrMerkurFn fr;
+    srabPath = savedRab;
+    const QString savedCwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    QByteArray dok;
+    EXPECT_EQ(fr.getDokFromFile(&dok), FrMerkurFn::ErrOfdNoFile);
+    EXPECT_TRUE(dok.isEmpty());
+    fr.delDokFile();
+    EXPECT_EQ(fr.putDokToFile(msg(6)), FrMerkurFn::ErrOfdNotSaved);
+    EXPECT_TRUE(QDir::setCurrent(savedCwd));
+    EXPECT_EQ(QDir(work.path() + QStringLiteral("/ofddok")).entryList(QDir::Files), QStringList{QStringLiteral("dok5.bin")});
+    EXPECT_EQ(QDir(cwd.path()).entryList(QDir::Files), QStringList{QStringLiteral("dok7.bin")});
 }
 
 // The child of the power-cut test: it saves two messages of the same number

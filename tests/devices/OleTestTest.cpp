@@ -90,6 +90,8 @@ TEST_F(Ole, ConsoleLinesAndTheirCodes)
     EXPECT_EQ(ole->peer, QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(ole->peerPort, peer.port());
     EXPECT_EQ(ole->socket.localAddress(), QHostAddress(QHostAddress::LocalHost));
+    // The component holds its port: the client takes another, never shares it.
+    EXPECT_NE(ole->socket.localPort(), peer.port());
     EXPECT_TRUE(peer.got.isEmpty());
 }
 

@@ -45,7 +45,7 @@ struct ShtrihRegister
     // the line dying before the answer to a closing command.
     qint64 subtotal = 0;
     int receipts = 0;
-    int change = 0;
+    qint64 change = 0;
     QHash<QByteArray, QPair<int, int>> refuse;  // code -> (n, register code)
     QHash<QByteArray, int> seen;
     bool paperOutOnClose = false;

@@ -106,7 +106,7 @@ TEST_F(GetMeBackReq, ClosedPortSilenceAndCancel)
 {
     // nobody listens
     ASSERT_EQ(startDez({{"Опции бонусных скидок", "GetMeBack:адрес сервера",
-                         QByteArray("127.0.0.1:" + QByteArray::number(nettest::freePort())).constData()}}),
+                         nettest::closedHostPort().toUtf8().constData()}}),
               0);
     EXPECT_EQ(dez().getUserForKrt(QStringLiteral("123456789"), true), 51);
     EXPECT_EQ(dez().getUserForQue(QStringLiteral("123456789"), true), 51);

@@ -5,6 +5,8 @@
 
 #include "tables/TabDsr.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 using namespace z7test;
@@ -198,7 +200,7 @@ TEST_F(EgaisZsoFrameTest, ParametersOfPlaceAndOptions)
     EXPECT_TRUE(zso.vtAktiFfn.endsWith(QStringLiteral("/ostalk/alkvskrtari/vakti.bin")));
     EXPECT_EQ(zso.aktStatKonec.size(), 4);
     EXPECT_TRUE(zso.vtRegimFfn.startsWith(getTmpDir()));
-    EXPECT_FALSE(zso.vtRegimFfn.startsWith(QStringLiteral("/tmp/vtoptregim")));
+    EXPECT_NE(QFileInfo(zso.vtRegimFfn).absolutePath(), QDir(QDir::tempPath()).absolutePath()) << "not the shared folder";
 
     // A missing transfer acts file comes back with its placeholder record.
     QFile::remove(zso.alkVzAktiFfn);

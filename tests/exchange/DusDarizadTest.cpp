@@ -177,7 +177,7 @@ TEST_F(DarizadRequestTest, OutcomesOfARequest)
     // Two messages, one line each.
     EXPECT_EQ(link.getLastMsg(), noLink + QStringLiteral("\r\nZovarad. Отчёт отменён оператором."));
 
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/x").arg(nettest::freePort());
+    const QString refused = nettest::closedUrl() + QStringLiteral("/x");
     for (const QString &url : {refused, peer.url(QStringLiteral("/close"))}) {
         SCOPED_TRACE(url.toStdString());
         link.lastMsg(0, QString());

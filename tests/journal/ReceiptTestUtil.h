@@ -30,13 +30,17 @@ protected:
         : savedKesh(fileKesh), savedNastr(nastrterm), savedSmen(jrnsmen), savedNalogi(nalogi),
           savedKtn(pktnprd), savedAgt(pagtprd), savedKorvex(pduskorvex), savedSrab(srabPath)
     {
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(m.model.init());
+        // The work folder is in place before a derived fixture builds the
+        // objects under test.
         srabPath = work.path();
         QDir().mkpath(work.path() + QStringLiteral("/dat"));
         QDir().mkpath(work.path() + QStringLiteral("/prm"));
+    }
+    void SetUp() override
+    {
+        // Again: the guard of a derived fixture points it at a folder of its own.
+        srabPath = work.path();
+        ASSERT_TRUE(m.model.init());
         fileKesh = &fk;
         nastrterm = &nt;
         nt.dsrOpt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции"));

@@ -90,7 +90,7 @@ class CdnHosts : public CdnEnv
 
 TEST_F(CdnHosts, TheChoiceTakesTheFirstOfTheFastestAndNeverAnAverageAtTheListTimeOut)
 {
-    onlTable(0, onlSettings(QStringLiteral("http://127.0.0.1:1")));
+    onlTable(0, onlSettings(nettest::closedUrl()));
     auto c = make(0);
     ASSERT_EQ(c->initCdn(), 0);
     const struct {
@@ -114,7 +114,7 @@ TEST_F(CdnHosts, TheChoiceTakesTheFirstOfTheFastestAndNeverAnAverageAtTheListTim
 
 TEST_F(CdnHosts, ABlockedHostIsSkippedForFifteenMinutes)
 {
-    onlTable(0, onlSettings(QStringLiteral("http://127.0.0.1:1")));
+    onlTable(0, onlSettings(nettest::closedUrl()));
     auto c = make(0);
     ASSERT_EQ(c->initCdn(), 0);
     hostRows(*c, {{"http://a", 100}, {"http://b", 200}});
@@ -248,7 +248,7 @@ TEST_F(CdnHosts, AListThatCannotBeUsedGives303WithItsReason)
 TEST_F(CdnHosts, SettingsThatLeaveTheOnlineCheckOff)
 {
     // Test mode with no test URL, even with a production URL.
-    auto s = onlSettings(QStringLiteral("http://127.0.0.1:1"));
+    auto s = onlSettings(nettest::closedUrl());
     s.insert(QStringLiteral("тестовый режим"), QStringLiteral("+"));
     s.insert(QStringLiteral("тестовый URL"), QString());
     onlTable(1, s);
@@ -258,7 +258,7 @@ TEST_F(CdnHosts, SettingsThatLeaveTheOnlineCheckOff)
     EXPECT_TRUE(c->getFlOnlTestPrm());
 
     // No network for a refresh.
-    onlTable(0, onlSettings(QStringLiteral("http://127.0.0.1:1")));
+    onlTable(0, onlSettings(nettest::closedUrl()));
     z7test::NoNetObmen net;
     obmen = &net;
     auto c0 = make(0);
@@ -276,10 +276,10 @@ TEST(CdnHostFilter, HostsOfAListGetTheKeyOnlyOverHttpsOrTheBasesScheme)
     } cases[] = {
         {"https://cdn1.example", "https://base.example", true},
         {"http://cdn1.example", "https://base.example", false},
-        {"http://127.0.0.1:8080", "http://127.0.0.1:9", true},
-        {"https://cdn1.example", "http://127.0.0.1:9", true},
-        {"ftp://cdn1.example", "http://127.0.0.1:9", false},
-        {"cdn1.example", "http://127.0.0.1:9", false},
+        {"http://cdn2.example", "http://base.example", true},
+        {"https://cdn1.example", "http://base.example", true},
+        {"ftp://cdn1.example", "http://base.example", false},
+        {"cdn1.example", "http://base.example", false},
         {"", "https://base.example", false},
     };
     for (const auto &k : cases)

@@ -153,7 +153,7 @@ TEST_F(CdnOffline, NoSecretReachesTheLog)
 
 TEST_F(CdnOffline, InitSendsTheEscapedToken)
 {
-    onlTable(0, onlSettings(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("t\"k")));
+    onlTable(0, onlSettings(nettest::closedUrl(), QStringLiteral("t\"k")));
     oflTable(0, settings());
     m.answer = jsonAnswer("{\"status\":\"ready\"}");
     auto c = make(0);

@@ -84,7 +84,7 @@ protected:
                  false, QString(), true);
         rep = new RepDouble();
         w.setRep(rep);
-        w.setTmpParm(work.path("/dat/duskvftp.txt"), work.path("/dat/tmp.txt"), QString(), "/tmp");
+        w.setTmpParm(work.path("/dat/duskvftp.txt"), work.path("/dat/tmp.txt"), QString(), getTmpDir());
         w.setLoadParm("in", "spr.txt", "sprfl.txt", "sprerr.txt", 0, false);
         w.setUnloadParm("out", "rep.txt", 0);
         w.init();

@@ -330,7 +330,7 @@ TEST(FtpSettingsTable, ReadAsTheTablesTypeThem)
         {"ftp", "аварийное завершение обмена", "выполнение метода Abort", [&](auto &x) { return flag(x.abortMode); },
          "+"},
         {"ftp", "тип соединения", "активный", [](auto &x) { return x.connType; }, "активный"},
-        {"ftp", "адрес сервера", "127.0.0.1:2121", [](auto &x) { return x.server; }, "127.0.0.1:2121"},
+        {"ftp", "адрес сервера", "ftp.shop.example:2121", [](auto &x) { return x.server; }, "ftp.shop.example:2121"},
         {"opt", "проверка сети перед обменом", "+", [&](auto &x) { return flag(x.checkNet); }, "+"},
         {"opt", "проверка сети перед обменом", "-", [&](auto &x) { return flag(x.checkNet); }, "-"},
         {"opt", "строка для проверки сети", "bytes from", [](auto &x) { return x.checkStr; }, "bytes from"},

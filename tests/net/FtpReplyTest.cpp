@@ -227,7 +227,7 @@ TEST(FtpReplyTest, ActiveModeServerConnectsAfterCommand)
     Ftp562 ftp;
     ASSERT_EQ(sc.connect(ftp), 0);
     ftp.setTransferMode(1);
-    ftp.setPortAct(freePort());
+    ftp.setPortAct(0);  // a port the system chooses, announced as it is
     QTemporaryDir dir;
     const QString local = dir.filePath("down.bin");
 

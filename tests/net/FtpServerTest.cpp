@@ -144,7 +144,7 @@ TEST_F(FtpServer, GetAndPutByteForByte)
 
     // active mode: the server connects to our listener
     ftp.setTransferMode(1);
-    ftp.setPortAct(freePort());
+    ftp.setPortAct(0);  // a port the system chooses, announced as it is
     EXPECT_EQ(ftp.get("down.bin", local + "/down2.bin", nullptr), 0) << ftp.getStringReply();
     EXPECT_EQ(readBytes(local + "/down2.bin"), body);
     EXPECT_EQ(ftp.put(local + "/up.bin", "up2.bin", nullptr, 4096), 0) << ftp.getStringReply();

@@ -77,7 +77,7 @@ TEST(HttpTest, RefusedPortGives111)
 {
     Http http("x");
     Call call(http);
-    QUrl url(QString("http://127.0.0.1:%1/").arg(freePort()));
+    QUrl url(closedUrl() + "/");
     EXPECT_FALSE(call.run(Http::Get, url, QByteArray()));
     EXPECT_EQ(call.status, 111);
     EXPECT_FALSE(call.answer.isEmpty());
@@ -156,7 +156,7 @@ TEST(HttpTest, ProxyPasswordIsNotLoggedAndRandomStrings)
 {
     LogCapture log;
     Http http("p");
-    http.setProxy("127.0.0.1", 3128, "user", "pr0xyPass");
+    http.setProxy("127.0.0.1", closedPort(), "user", "pr0xyPass");
     http.setDbgProt(false);
     EXPECT_FALSE(log.lines().join('\n').contains("pr0xyPass"));
     EXPECT_TRUE(log.has("Http::setDbg: \"p\" false"));

@@ -142,7 +142,7 @@ TEST_F(JrnCopy, InitChecksUrlAndFolder)
     EXPECT_FALSE(th.timerRuns());
     th.term();
 
-    set("HTTP-сервер:URL", "https://127.0.0.1:1/x");
+    set("HTTP-сервер:URL", closedUrl("https") + "/x");
     JrnRezCpyHttp good("ord");
     EXPECT_TRUE(good.init());
     EXPECT_TRUE(QDir(obm.path() + "/jrnhttp").exists());
@@ -260,7 +260,7 @@ TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
     };
     for (const Case &cs : cases) {
         if (cs.refused)
-            set("HTTP-сервер:URL", QString("http://127.0.0.1:%1/copy").arg(freePort()));
+            set("HTTP-сервер:URL", closedUrl() + "/copy");
         set("HTTP-сервер:периодичность отправки(сек.)", "1");
         JrnRezCpyHttp c("ord");
         ASSERT_TRUE(c.init());

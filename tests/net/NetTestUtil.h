@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/NetWatch.h"
+#include "support/ClosedPort.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 #include <QList>
 #include <QStringList>
 #include <QTcpServer>
+
+#include <list>
+#include <memory>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QThread>
@@ -49,14 +53,22 @@ inline bool spin(const std::function<bool()> &cond, int ms = 3000)
     return cond();
 }
 
-// A port nobody listens on.
-inline quint16 freePort()
+// A loopback port nothing answers on, held until the program ends so that
+// nothing else (another test, another copy of the suite) takes it meanwhile.
+inline quint16 closedPort()
 {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
+    static std::list<std::unique_ptr<z7test::ClosedPort>> held;
+    held.emplace_back(new z7test::ClosedPort);
+    return held.back()->port();
+}
+// "127.0.0.1:<closed port>" and "<scheme>://127.0.0.1:<closed port>".
+inline QString closedHostPort()
+{
+    return QStringLiteral("127.0.0.1:%1").arg(closedPort());
+}
+inline QString closedUrl(const QString &scheme = QStringLiteral("http"))
+{
+    return scheme + QStringLiteral("://") + closedHostPort();
 }
 
 // Clock whose first two readings are 0 and every later one `step` ms more:

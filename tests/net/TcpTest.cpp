@@ -146,11 +146,11 @@ TEST(TcpTest, ConnectFailureWaitsItsTimeout)
     Tcp tcp("dev");
     StepClock clock(1000);
     tcp.setClock(clock.source());
-    EXPECT_FALSE(tcp.init("127.0.0.1", freePort(), 0, "", false, false, nullptr));
+    EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), 0, "", false, false, nullptr));
     EXPECT_EQ(clock.last, 0);
     StepClock clock4(1000);
     tcp.setClock(clock4.source());
-    EXPECT_FALSE(tcp.init("127.0.0.1", freePort(), 4, "", false, false, nullptr));
+    EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), 4, "", false, false, nullptr));
     EXPECT_EQ(clock4.last, 4000);
     EXPECT_TRUE(tcp.getLastError().startsWith("Tcp: init dev ")) << qPrintable(tcp.getLastError());
     bool ok = true;
@@ -168,7 +168,7 @@ TEST(TcpWithEventTest, ConnectTimeoutCappedAt180)
         TcpWithEvent tcp("ftp");
         StepClock clock(1000);
         tcp.setClock(clock.source());
-        EXPECT_FALSE(tcp.init("127.0.0.1", freePort(), tmt, "renamed", false, nullptr));
+        EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), tmt, "renamed", false, nullptr));
         EXPECT_EQ(clock.last, 180000) << tmt;
         EXPECT_TRUE(log.has("TcpWithEvent::init id timeouterr !!!!!!!!!!!!: \"renamed\""));
     }
@@ -181,7 +181,7 @@ TEST(TcpWithEventTest, ConnectCountdownAndCancel)
     tcp.setClock(clock.source());
     QList<int> rests;
     QObject::connect(&tcp, &TcpWithEvent::sgWaitCon, [&](int r) { rests << r; });
-    EXPECT_FALSE(tcp.init("127.0.0.1", freePort(), 2, "c", true, nullptr));
+    EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), 2, "c", true, nullptr));
     EXPECT_EQ(rests, QList<int>({2, 1}));
 
     Peer peer;

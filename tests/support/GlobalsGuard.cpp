@@ -4,12 +4,41 @@
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
+#include "common/MoneyArith.h"
+#include "admin/KasAdmRpt.h"
+#include "admin/Reports.h"
+#include "directories/LastTellor.h"
+#include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
+#include "directories/SpravWgtBar.h"
+#include "discount/Skidka.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisDocums.h"
+#include "egais/EgaisGlob.h"
+#include "egais/EgaisPrihAlk.h"
+#include "egais/EgaisTellor.h"
+#include "exchange/DusDarizad.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
+#include "exchange/Obmen.h"
+#include "exchange/ObmenFtp.h"
+#include "fiscal/AgtPrd.h"
+#include "fiscal/FdFormat.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FrHelpers.h"
+#include "fiscal/Nalogi.h"
+#include "journal/Jrn.h"
+#include "journal/JrnFromLog.h"
 #include "journal/JrnSmen.h"
+#include "marking/DomNom1.h"
+#include "marking/KtnPrd.h"
+#include "net/DusKorvexFtp.h"
+#include "net/ThrDusKorvexFtp.h"
+#include "settings/KasStyleSource.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
+#include "settings/SfpBar.h"
+#include "settings/SfpSlf.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
@@ -53,9 +82,27 @@ GlobalsGuard::GlobalsGuard()
     // that are built once and shared (tabDsr, xmlParser, pnumToText) stay
     keep(fileKesh); keep(sysAdm); keep(parmXml); keep(nastrterm);
     keep(spravtov); keep(pduskorvex); keep(pduszelmar); keep(jrnsmen);
+    keep(spravkas); keep(spravwgtbar); keep(lastTellor); keep(skidka);
+    keep(fiscReg); keep(dopfiscReg); keep(lastFrStat); keep(doplastFrStat); keep(tipFr); keep(tipFrDop);
+    keep(curFr); keep(curDopFr); keep(flDopFrOk); keep(flDopFrInit); keep(enFrDbg); keep(frErrCaseHook);
+    keep(nalogi); keep(pagtprd); keep(pfdformat); keep(jrn); keep(pjrnfromlog); keep(pktnprd); keep(pdomnom1);
+    keep(sfpslf); keep(sfpbar); keep(kasStyleSource);
+    keep(pthrdkvftp); keep(pdkvftp); keep(pdusdarizad); keep(pobmftp); keep(obmen);
+    keep(kasadmrpt); keep(reports);
+    keep(pegaisdocs); keep(pegaisadm); keep(pegaisglob); keep(pegaiskas); keep(pegaisprihalk);
+    keep(kolvoScaleSource);
+    // the installation and the screen as the start-up read them
+    keep(workModeName); keep(workModeAddress); keep(lastInsertUSBDev); keep(egaisInUse); keep(uprgRegim);
+    keep(dp_cl); keep(dp_width); keep(dp_height); keep(dp_lp); keep(dp_type);
+    if (term_type)
+        keep(*term_type);
+    if (sappPath)
+        keep(*sappPath);
 
+    // The work folder and the exchange folder of this test alone.
     srabPath = dir.path();
-    for (const char *sub : {"/prm", "/dat"})
+    sobmPath = dir.path() + QStringLiteral("/obmen");
+    for (const char *sub : {"/prm", "/dat", "/obmen"})
         QDir().mkpath(dir.path() + QLatin1String(sub));
 }
 

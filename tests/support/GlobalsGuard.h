@@ -2,10 +2,12 @@
 #define Z7_TESTS_SUPPORT_GLOBALSGUARD_H
 
 // A test's own world: every global the model reads (common/Globals.h, the log
-// state of SysLog, the model's objects such as fileKesh, sysAdm, nastrterm)
-// is saved on construction and restored on destruction, and srabPath points
-// into a private temporary work folder with its "prm" and "dat" folders,
-// removed afterwards. The constant globals (search modes, key tables) are set.
+// state of SysLog, the model's objects such as fileKesh, sysAdm, nastrterm,
+// skidka, fiscReg) is saved on construction and restored on destruction;
+// srabPath points into a private temporary work folder with its "prm" and
+// "dat" folders, and sobmPath at its "obmen" folder, all removed afterwards.
+// The constant globals (search modes, key tables) are set. The globals of
+// the device and window floors are their fixtures' to keep.
 //
 //     z7test::GlobalsGuard g;          // in a fixture or at the top of a test
 //     fileKesh = &myCache;             // restored when g goes

@@ -11,6 +11,17 @@
 
 #include "SafeRunner.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// Objects that live to the end of the program (Qt's screens and platform
+// plugin among them) are not faults here: the leak check stays off unless
+// ASAN_OPTIONS turns it on. The build lists a program's cases by running it,
+// outside scripts/test and its sanitizer options.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

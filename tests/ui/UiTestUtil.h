@@ -174,6 +174,9 @@ private:
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -219,5 +222,94 @@ inline void answerModal(const std::function<void(QWidget *)> &act)
         act(w);
     });
     poll->start();
+}
+
+// Runs act with the window find() names once the keyboard reaches it: it
+// shows and the platform has made it the active window, so that keys sent to
+// the focus widget land in it and its focus tracking has run. The platform
+// activates a window some events after it shows, later still on a busy
+// machine: a test that acts on a window only shown sends its keys to the one
+// below. A window the keyboard comes back to when the one over it closes is
+// not activated again without a window manager: with orphaned set, no active
+// window at all will do. Looks every 10 ms; without such a window for
+// timeoutMs the test fails and the modal window up is closed rather than left
+// to hang the test.
+inline void whenActive(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act,
+                       bool orphaned = false, int timeoutMs = 20000)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, find, act, orphaned, timeoutMs]() {
+        QWidget *w = find();
+        QWidget *active = QApplication::activeWindow();
+        const bool ready = w && w->isVisible() && (w->isActiveWindow() || (orphaned && !active));
+        if (!ready && clock->elapsed() < timeoutMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (ready) {
+            act(w);
+            return;
+        }
+        ADD_FAILURE() << "no active window after " << timeoutMs << " ms: found "
+                      << (w ? w->metaObject()->className() : "none") << " "
+                      << (w ? w->objectName().toStdString() : std::string()) << (w && w->isVisible() ? " shown" : "")
+                      << ", active " << (active ? active->metaObject()->className() : "none") << " "
+                      << (active ? active->objectName().toStdString() : std::string());
+        if (QWidget *m = QApplication::activeModalWidget())
+            m->close();
+    });
+    poll->start();
+}
+
+// The next modal window other than over, once the keyboard reaches it.
+inline void whenModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr)
+{
+    whenActive(
+        [over]() {
+            QWidget *w = QApplication::activeModalWidget();
+            return w != over ? w : nullptr;
+        },
+        act);
+}
+
+// A key for the window w: to the application's focus widget when it is in
+// w, else to w's own focus widget (a window the keyboard came back to may not
+// be active again), else to w itself.
+inline void keyTo(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (!f || f->window() != w->window())
+        f = w->window()->focusWidget();
+    QTest::keyClick(f ? f : w, k, m);
+}
+
+// The visible button of w with the text (line breaks read as blanks); the
+// test fails without it.
+inline QPushButton *buttonOf(QWidget *w, const QString &text)
+{
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->isVisible() && b->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) == text)
+            return b;
+    ADD_FAILURE() << "no button " << text.toStdString() << " in " << w->objectName().toStdString();
+    return nullptr;
+}
+
+// Clicks the visible button of w with the text.
+inline void clickButton(QWidget *w, const QString &text)
+{
+    if (QPushButton *b = buttonOf(w, text))
+        b->click();
+}
+
+// The modal window again, once the windows over it have gone; keys for it
+// go to its own focus widget (QWidget::focusWidget), the platform may not
+// have made it active again.
+inline void whenBack(QWidget *window, const std::function<void(QWidget *)> &act)
+{
+    whenActive([window]() { return QApplication::activeModalWidget() == window ? window : nullptr; }, act, true);
 }
 #endif

@@ -36,18 +36,14 @@ QString frOutput(const QString &line, int rc, const QString &err)
 }
 } // namespace
 
-Terminal::Terminal()
-    : outFile(srabPath + QStringLiteral("/dat/terminal.txt"))
-{
-}
+Terminal::Terminal() = default;
 
 Terminal::~Terminal()
 {
     // The window's widgets lose their focus as they go: the focus guard must
     // not put it back on a dying input line.
     focusGuard = false;
-    if (qApp)
-        disconnect(qApp, &QApplication::focusChanged, this, &Terminal::slFocusChanged);
+    focusWatch.stop();
     delete oleTest;
     delete dialog;
 }
@@ -103,7 +99,7 @@ QWidget *Terminal::init(QWidget *parent)
     connect(vvod, SIGNAL(sgHelp(QKeyEvent *)), dialog, SLOT(keyPressEvent(QKeyEvent *)));
     dialog->show();
     dialog->setFocus();
-    connect(qApp, &QApplication::focusChanged, this, &Terminal::slFocusChanged);
+    focusWatch.start(this, &Terminal::slFocusChanged);
     connect(dialog, &PoiskWin::kbkxy, this, &Terminal::kxy);
     connect(dialog, &PoiskWin::snInPsKey, this, &Terminal::slInPsKey);
     vvod->setFocus();
@@ -134,7 +130,7 @@ void Terminal::exec()
     pwidScMc = dialog;
     dialog->exec();
     pwidScMc = nullptr;
-    disconnect(qApp, &QApplication::focusChanged, this, &Terminal::slFocusChanged);
+    focusWatch.stop();
     dialog->deleteLater();
     dialog = nullptr;
 }
@@ -282,6 +278,8 @@ bool Terminal::runShell(const QString &line)
     TermProc local;
     TermProc *tp = termProc ? termProc : &local;
     QString text;
+    // The output file of the work folder in force when the line runs.
+    const QString outFile = srabPath + QStringLiteral("/dat/terminal.txt");
     if (tp->execProcParm(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), line}, outFile, &text)) {
         toVivod(QStringLiteral("%1\r\n%2").arg(line, text));
         return true;

@@ -8,6 +8,7 @@
 // them); "//" marks a comment. The output of the run is collected below the
 // line. Reached only from the administrator's menu item "TERMINAL".
 
+#include "ui/FocusWatch.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -67,7 +68,6 @@ public:
     bool focusGuard = true;
     ErrWin errWin;
     bool errOpening = false;
-    QString outFile;
     QString cmdDir;
     int lineNum = 0;
     QString cmdFileName;
@@ -89,6 +89,7 @@ private:
     QString cmdFile() const;
     // A line run as a shell command; false (and the run stops) on an error.
     [[nodiscard]] bool runShell(const QString &line);
+    FocusWatch focusWatch;  // last, so that it goes first
 };
 
 #endif

@@ -5,6 +5,7 @@
 // (run under xvfb-run) the console is saved there as a PNG to look at.
 #include "devices/service/win/Terminal.h"
 #include "devices/service/OleTest.h"
+#include "exchange/ObmenTestUtil.h"
 
 #include "app/SysLoad.h"
 #include "common/Globals.h"
@@ -244,10 +245,18 @@ TEST_F(TerminalWin, TheOleClientsAnswerInTheOutput)
     });
     // Without a client (the terminal build) the line shows nothing.
     EXPECT_EQ(t.pOleTest(QStringLiteral("ole ver")), 1);
+    // The component's port in the settings the client reads at init: it
+    // never binds the default port of a real component.
+    z7test::ObmenWorld world;
+    QString err;
+    ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
+    world.fk.creFileDflt(world.table(QStringLiteral("Настройки ОЛЕ-компоненты")));
+    ASSERT_TRUE(world.set(QStringLiteral("Настройки ОЛЕ-компоненты"), QStringLiteral("порт для UDP"),
+                          QString::number(component.localPort())));
     t.oleTest = new OleTest(sobmPath + QStringLiteral("/oletest.log"));
     t.oleTest->waitMs = 2000;
     t.oleTest->init();
-    t.oleTest->peerPort = component.localPort();
+    EXPECT_EQ(t.oleTest->peerPort, component.localPort());
     t.vivod->clear();
     EXPECT_EQ(t.pOleTest(QStringLiteral("ole ver")), 0);
     EXPECT_EQ(t.vivod->toPlainText(), QStringLiteral("ole ver\nrc=0\n1.2.3\n"));

@@ -359,11 +359,11 @@ TEST_F(PrihodWinTest, AScaleErrorKeepsThePendingQuantity)
     // Nothing pending.
     touch("ITOG");
     EXPECT_EQ(errText(), "Товара не введён.");
-    if (qEnvironmentVariableIsSet("Z7_SHOT")) {
+    if (!qEnvironmentVariableIsEmpty("Z7_SHOT_DIR")) {
         scan("13");
-        dlg->grab().save(QStringLiteral("/tmp/prihod_main.png"));
+        shootWidget(dlg, QStringLiteral("prihod_main"));
         scan("98");
-        dlg->grab().save(QStringLiteral("/tmp/prihod_new.png"));
+        shootWidget(dlg, QStringLiteral("prihod_new"));
         EXPECT_EQ(p->stdKlav->block.widget->width(), dlg->width());
     }
 }

@@ -99,7 +99,8 @@ TEST_F(SkKorvexAnkWin, QuestionnaireInTheEditor)
         seen = true;
         dlg->accept();
     });
-    QTimer::singleShot(3000, [] {
+    // The safety net goes with the test: it must not close a window of the next one.
+    QTimer::singleShot(3000, &parent, [] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             d->reject();
     });

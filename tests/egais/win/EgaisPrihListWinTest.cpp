@@ -67,6 +67,9 @@ protected:
                 if (!w && t->isVisible() && t->objectName() == QLatin1String("FormWin"))
                     w = t;
             if (w && w != over && w->isVisible()) {
+                // A window just shown takes the keyboard a moment later; the
+                // keys typed go to the focus widget.
+                static_cast<void>(QTest::qWaitFor([w]() { return w->isActiveWindow(); }, 500));  // one shown again may stay inactive
                 act(w);
                 return;
             }

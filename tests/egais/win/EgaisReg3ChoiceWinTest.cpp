@@ -53,6 +53,9 @@ protected:
         QTimer::singleShot(50, [act, tries]() {
             QWidget *w = QApplication::activeModalWidget();
             if (w && w->isVisible()) {
+                // A window just shown takes the keyboard a moment later; the
+                // keys typed go to the focus widget.
+                static_cast<void>(QTest::qWaitFor([w]() { return w->isActiveWindow(); }, 500));  // one shown again may stay inactive
                 act(w);
                 return;
             }

@@ -63,30 +63,21 @@ protected:
                        .trimmed();
         return out;
     }
-    // Acts on the next modal window other than over once it shows.
-    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr, int tries = 40)
+    // Acts on the next modal window other than over once the keyboard
+    // reaches it; the form is a window of its own that may not count as modal.
+    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr)
     {
-        QTimer::singleShot(50, [act, over, tries]() {
-            QWidget *w = QApplication::activeModalWidget();
-            // The form is a window of its own that may not count as modal.
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (!w && t->isVisible() && t->objectName() == QLatin1String("FormWin"))
-                    w = t;
-            if (w && w != over && w->isVisible()) {
-                act(w);
-                return;
-            }
-            if (tries > 0)
-                onModal(act, over, tries - 1);
-            else
-                ADD_FAILURE() << "no window";
-        });
+        whenActive(
+            [over]() -> QWidget * {
+                QWidget *w = QApplication::activeModalWidget();
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (!w && t->isVisible() && t->objectName() == QLatin1String("FormWin"))
+                        w = t;
+                return w != over ? w : nullptr;
+            },
+            act);
     }
-    static void key(QWidget *w, Qt::Key k)
-    {
-        QWidget *f = QApplication::focusWidget();
-        QTest::keyClick(f ? f : w, k);
-    }
+    static void key(QWidget *w, Qt::Key k) { keyTo(w, k); }
     static void clickHead(QWidget *w, int section)
     {
         auto *t = w->findChild<QTableWidget *>();
@@ -138,7 +129,7 @@ TEST_F(EgaisZalSkladWinTest, ANewActTypedAndSaved)
             seen << form->findChild<LineEdit *>(QStringLiteral("Kolvo"))->text();
             shoot(form, QStringLiteral("egais_zs_form"));
             key(form, Qt::Key_F3);
-            QTimer::singleShot(100, [list]() {
+            whenBack(list, [](QWidget *list) {
                 shoot(list, QStringLiteral("egais_zs_list"));
                 key(list, Qt::Key_F10);
             });

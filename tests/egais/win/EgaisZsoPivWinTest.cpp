@@ -51,25 +51,11 @@ protected:
         parent.resize(1280, 800);
     }
     void TearDown() override { EgaisWinServices::services = nullptr; }
-    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr, int tries = 40)
+    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr)
     {
-        QTimer::singleShot(50, [act, over, tries]() {
-            QWidget *w = QApplication::activeModalWidget();
-            if (w && w != over && w->isVisible()) {
-                act(w);
-                return;
-            }
-            if (tries > 0)
-                onModal(act, over, tries - 1);
-            else
-                ADD_FAILURE() << "no window";
-        });
+        whenModal(act, over);
     }
-    static void key(Qt::Key k)
-    {
-        QWidget *f = QApplication::focusWidget();
-        QTest::keyClick(f ? f : QApplication::activeModalWidget(), k);
-    }
+    static void key(QWidget *w, Qt::Key k) { keyTo(w, k); }
     static QStringList keysOf(QWidget *w)
     {
         QStringList keys;
@@ -77,13 +63,6 @@ protected:
             if (b->isVisible() && !b->text().isEmpty())
                 keys << b->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
         return keys;
-    }
-    static QPushButton *button(QWidget *w, const QString &text)
-    {
-        for (QPushButton *b : w->findChildren<QPushButton *>())
-            if (b->isVisible() && b->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) == text)
-                return b;
-        return nullptr;
     }
     void act(const QString &pref, const char *state, const QList<QPair<const char *, int>> &rows)
     {
@@ -133,30 +112,29 @@ TEST_F(EgaisZsoPivWinTest, TheActsOfAShiftAndThePositionsOfItsActs)
             lastTitle = poz->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text();
             lastCaption = poz->findChild<QLabel *>(QStringLiteral("LbVvod"))->text();
             lastKeys = keysOf(poz);
-            for (const char *k : {"4"})
-                button(poz, u(k))->click();
-            button(poz, u("ИЗМЕНИТЬ КОЛ-ВО"))->click();
+            clickButton(poz, u("4"));
+            clickButton(poz, u("ИЗМЕНИТЬ КОЛ-ВО"));
             fk.setFileAttrIfNew(zso.pivPozFfn, zso.pivTovDsr, false, false, true);
             typed = fk.getInt64FromFile(zso.pivPozFfn, 0, u("кол-во"));
             shoot(poz, QStringLiteral("egais_piv_tovary"));
-            key(Qt::Key_F10);
+            key(poz, Qt::Key_F10);
             // An earlier act: read only.
-            QTimer::singleShot(100, [&, list]() {
+            whenBack(list, [&](QWidget *list) {
                 onModal([&, list](QWidget *early) {
                     earlyTitle = early->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text();
                     earlyKeys = keysOf(early);
                     LineEdit *l = early->findChild<LineEdit *>(QStringLiteral("Vvod"));
                     earlyLine = l && l->isVisible();
                     shoot(early, QStringLiteral("egais_piv_dopinf"));
-                    key(Qt::Key_F10);
-                    QTimer::singleShot(100, [list]() { key(Qt::Key_F10); });
+                    key(early, Qt::Key_F10);
+                    whenBack(list, [](QWidget *list) { key(list, Qt::Key_F10); });
                 }, list);
-                key(Qt::Key_Up);
-                key(Qt::Key_Up);
-                button(list, u("ПРОСМОТР ПОЗ. АКТА"))->click();
+                key(list, Qt::Key_Up);
+                key(list, Qt::Key_Up);
+                clickButton(list, u("ПРОСМОТР ПОЗ. АКТА"));
             });
         }, list);
-        button(list, u("ПРОСМОТР ПОЗ. АКТА"))->click();
+        clickButton(list, u("ПРОСМОТР ПОЗ. АКТА"));
     });
     EXPECT_EQ(zso.alkPivProsmAktiCurSmen(&parent), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(title, u("Списание. Смена 12. Актов 3. Без шк 2."));
@@ -213,7 +191,7 @@ TEST_F(EgaisZsoPivWinTest, TheMissingBarcodesOfAnAct)
         title = w->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text();
         keys = keysOf(w);
         shoot(w, QStringLiteral("egais_piv_bezshk"));
-        key(Qt::Key_F10);
+        key(w, Qt::Key_F10);
     });
     EXPECT_EQ(zso.alkPivPoz(0, false, &parent), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(title, u("Смена 12. Без шк 2."));

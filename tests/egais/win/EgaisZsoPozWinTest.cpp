@@ -57,16 +57,6 @@ protected:
                         return c->window();
         return nullptr;
     }
-    static void key(int k, QWidget *w = nullptr)
-    {
-        QWidget *f = QApplication::focusWidget();
-        if (!f)
-            f = QApplication::activeWindow();
-        if (!f)
-            f = w;
-        if (f)
-            QTest::keyClick(f, Qt::Key(k));
-    }
     static void shot(QWidget *w, const char *name)
     {
         if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
@@ -86,13 +76,9 @@ TEST_F(EgaisZsoPozWinTest, ANewWriteOffActIsTypedSavedAndListed)
     QString actId;
     int rowsAfter = -1;
     bool editorSeen = false;
-    QTimer::singleShot(100, [&] {
-        QWidget *acts = windowWith<QTableWidget>(QStringLiteral("TabWid"));
-        ASSERT_TRUE(acts);
+    whenModal([&](QWidget *acts) {
         shot(acts, "zspoz_acts.png");
-        QTimer::singleShot(100, [&] {
-            QWidget *ed = windowWith<QLineEdit>(QStringLiteral("AktNom"));
-            ASSERT_TRUE(ed);
+        whenActive([] { return windowWith<QLineEdit>(QStringLiteral("AktNom")); }, [&, acts](QWidget *ed) {
             editorSeen = true;
             auto *pr = ed->findChild<QComboBox *>(QStringLiteral("AktPr"));
             ASSERT_TRUE(pr);
@@ -106,22 +92,19 @@ TEST_F(EgaisZsoPozWinTest, ANewWriteOffActIsTypedSavedAndListed)
             ed->findChild<QLineEdit *>(QStringLiteral("AktDat"))->setText(QStringLiteral("2024-03-15"));
             ed->findChild<QLineEdit *>(QStringLiteral("AktNom"))->setFocus();
             for (int i = 0; i < 3; ++i) {
-                key(Qt::Key_Return);
+                keyTo(ed, Qt::Key_Return);
                 walk << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
             }
             pr->setCurrentIndex(4);
             shot(ed, "zspoz_editor.png");
-            key(Qt::Key_F6);
-            QTimer::singleShot(100, [&] {
-                QWidget *a = windowWith<QTableWidget>(QStringLiteral("TabWid"));
-                ASSERT_TRUE(a);
+            keyTo(ed, Qt::Key_F6);
+            whenBack(acts, [&](QWidget *a) {
                 rowsAfter = a->findChild<QTableWidget *>(QStringLiteral("TabWid"))->rowCount();
                 shot(a, "zspoz_acts_after.png");
-                a->activateWindow();
-                key(Qt::Key_F10, a);
+                keyTo(a, Qt::Key_F10);
             });
         });
-        key(Qt::Key_F2);
+        keyTo(acts, Qt::Key_F2);
     });
     EXPECT_EQ(zso.zsPostNaBalSpisanie(&parent, true, false, false), 0) << zso.getLastMsg().toStdString();
     EXPECT_TRUE(editorSeen);
@@ -164,17 +147,14 @@ TEST_F(EgaisZsoPozWinTest, TheHallAndWarehouseWindowsShowTheirKeys)
         SCOPED_TRACE(w.title);
         QStringList keys;
         QString title;
-        QTimer::singleShot(100, [&] {
-            QWidget *win = windowWith<QTableWidget>(QStringLiteral("TabWid"));
-            ASSERT_TRUE(win);
+        whenActive([] { return windowWith<QTableWidget>(QStringLiteral("TabWid")); }, [&](QWidget *win) {
             if (auto *z = win->findChild<QLabel *>(QStringLiteral("Zagolovok")))
                 title = z->text();
             for (QPushButton *b : win->findChildren<QPushButton *>())
                 if (b->isVisible())
                     keys << b->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
             shot(win, w.shot);
-            win->activateWindow();
-            key(Qt::Key_F10, win);
+            keyTo(win, Qt::Key_F10);
         });
         EXPECT_EQ(w.open(), 0) << zso.getLastMsg().toStdString();
         EXPECT_EQ(title, QString::fromUtf8(w.title));
@@ -195,19 +175,16 @@ TEST_F(EgaisZsoPozWinTest, TheDirectoryWindowTakesABarcode)
     sp.spravVidRod = QStringLiteral("пива");
     sp.spravBarFld = TabDsr::getTabFld(sp.spravDsr, QStringLiteral("штрихкод"));
     QString heading, typed;
-    QTimer::singleShot(100, [&] {
-        QWidget *win = windowWith<QTableWidget>(QStringLiteral("TabWid"));
-        ASSERT_TRUE(win);
+    whenActive([] { return windowWith<QTableWidget>(QStringLiteral("TabWid")); }, [&](QWidget *win) {
         auto *vvod = win->findChild<QLineEdit *>(QStringLiteral("Vvod"));
         ASSERT_TRUE(vvod);
         vvod->setText(QStringLiteral("4607001"));
         vvod->setFocus();
-        key(Qt::Key_Return, win);
+        keyTo(win, Qt::Key_Return);
         if (auto *z = win->findChild<QLabel *>(QStringLiteral("Zagolovok")))
             heading = z->text();
         shot(win, "sprav.png");
-        win->activateWindow();
-        key(Qt::Key_F10, win);
+        keyTo(win, Qt::Key_F10);
     });
     EXPECT_EQ(sp.alkSpravVvodBar(&parent), 0) << sp.getLastMsg().toStdString();
     EXPECT_EQ(column(sp.spravFfn, QStringLiteral("штрихкод")), (QStringList{QStringLiteral("4607001"), QStringLiteral("4601")}));

@@ -44,19 +44,9 @@ protected:
         parent.resize(1280, 800);
     }
     void TearDown() override { EgaisWinServices::services = nullptr; }
-    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr, int tries = 40)
+    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr)
     {
-        QTimer::singleShot(50, [act, over, tries]() {
-            QWidget *w = QApplication::activeModalWidget();
-            if (w && w != over && w->isVisible()) {
-                act(w);
-                return;
-            }
-            if (tries > 0)
-                onModal(act, over, tries - 1);
-            else
-                ADD_FAILURE() << "no window";
-        });
+        whenModal(act, over);
     }
     static void key(QWidget *w, Qt::Key k)
     {
@@ -81,7 +71,7 @@ TEST_F(EgaisZsoSprInvWinTest, ANewActAndABarcode)
             key(poz, Qt::Key_F4);
             shoot(poz, QStringLiteral("egais_inv_poz"));
             key(poz, Qt::Key_F10);
-            QTimer::singleShot(100, [list]() {
+            whenBack(list, [](QWidget *list) {
                 shoot(list, QStringLiteral("egais_inv_akti"));
                 key(list, Qt::Key_F10);
             });

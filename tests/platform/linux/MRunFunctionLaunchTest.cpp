@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include "MRunFunction.h"
+#include "common/FileUtils.h"
 #include "MSystemFunction.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,9 @@ bool waitForFile(const QString &path, int ms)
 TEST(LaunchersTest, DelayedDetachedStartWritesNoScript)
 {
     LaunchFolder folder;
-    const QDateTime scriptBefore = QFileInfo(QStringLiteral("/tmp/run_prog.sh")).lastModified();
+    // The wait is the shell's own ("sleep"): no script is written, neither
+    // beside the launchers nor in the program's temporary folder.
+    const QStringList tmpBefore = QDir(getTmpDir()).entryList(QDir::Files | QDir::Hidden);
     const struct {
         bool (*start)();
         const char *program;
@@ -101,7 +104,10 @@ TEST(LaunchersTest, DelayedDetachedStartWritesNoScript)
         runner.detachedStarts = false;
         EXPECT_FALSE(c.start()) << c.program;
     }
-    EXPECT_EQ(QFileInfo(QStringLiteral("/tmp/run_prog.sh")).lastModified(), scriptBefore);
+    EXPECT_EQ(QDir(getTmpDir()).entryList(QDir::Files | QDir::Hidden), tmpBefore);
+    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("launchz7sensor"), QStringLiteral("launchz7settings"),
+                           QStringLiteral("launchz7tester")}));
 }
 
 // The delayed start on the system: the shell waits, then the launcher gets
