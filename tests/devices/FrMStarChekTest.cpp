@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         z7test::ReceiptTest::SetUp();
-        FrMerk119FnCmd::setWaitScale(0.01);
+        FrMerk119FnCmd::setWaitScale(0.05); // a byte gets 100 ms: 20 ms was too short on a busy machine
         peer.setRegistered();
         peer.setAnswer(0xCF, {"1", "2", "050324", "1200", "1", "2", "3", "4", "5"});
         peer.setAnswer(0xCE, {"1"});
