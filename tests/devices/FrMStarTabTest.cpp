@@ -51,7 +51,7 @@ struct MStarTabFx : ::testing::Test
         ASSERT_TRUE(mstarLayoutsLoaded());
         fileKesh = &kesh;
         sysAdm = &adm;
-        FrMerk119FnCmd::setWaitScale(0.01);
+        FrMerk119FnCmd::setWaitScale(0.05); // a byte gets 100 ms: 20 ms was too short on a busy machine
         for (const char *d : {"prm", "err"})
             QDir().mkpath(guard.path(QString::fromLatin1(d)));
         QFile::copy(QStringLiteral(":/data/err/frmstar.err"), guard.path("err/frmstar.err"));

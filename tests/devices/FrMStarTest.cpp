@@ -30,7 +30,7 @@ struct FrMStarFx : ::testing::Test
 
     void SetUp() override
     {
-        FrMerk119FnCmd::setWaitScale(0.01);
+        FrMerk119FnCmd::setWaitScale(0.05); // a byte gets 100 ms: 20 ms was too short on a busy machine
         QDir().mkpath(guard.workDir() + QStringLiteral("/err"));
         QFile::copy(QStringLiteral(":/data/err/frmstar.err"), guard.workDir() + QStringLiteral("/err/frmstar.err"));
         peer.setInfo(1, {"1", "00106712345678"});
