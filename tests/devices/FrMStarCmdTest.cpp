@@ -34,7 +34,7 @@ struct MStarFx : ::testing::Test
 
     void SetUp() override
     {
-        FrMerk119FnCmd::setWaitScale(0.01);
+        FrMerk119FnCmd::setWaitScale(0.05); // a byte gets 100 ms: 20 ms was too short on a busy machine
         SysLog::flLoadMsg = true;
         SysLog::loadMsgList.clear();
         fr.devName = QStringLiteral("ФР MStar");

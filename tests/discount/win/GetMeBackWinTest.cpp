@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +93,14 @@ protected:
         return l.join(QLatin1Char('|'));
     }
     static QWidget *topOf(QTableWidget *t) { return t ? t->window() : nullptr; }
+    // A visible window with a table other than the report: the viewer.
+    static QWidget *otherTableWindow(QWidget *report)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != report && !w->findChildren<QTableWidget *>().isEmpty())
+                return w;
+        return nullptr;
+    }
     int savedW = 0, savedH = 0;
 };
 
@@ -100,8 +109,9 @@ TEST_F(GetMeBackWinTest, ViewSendDeleteAndLeave)
     QStringList first, afterDelete;
     QString sentText, title;
     bool left = false;
-    QTimer::singleShot(200, [&] {
-        QTableWidget *t = openTable();
+    QTimer::singleShot(0, [&] {
+        QTableWidget *t = nullptr;
+        nettest::spin([&] { return (t = openTable()) != nullptr; }, 10000);
         ASSERT_NE(t, nullptr);
         QWidget *w = topOf(t);
         first = rowsOf(t);
@@ -110,7 +120,7 @@ TEST_F(GetMeBackWinTest, ViewSendDeleteAndLeave)
         // F6: the current (first) transaction is sent
         peer.queue = {usersAnswer({userJson(5, "123456789", "7900", "A", "1")}, 1), httpOk("{\"result\":\"ok\"}")};
         QTest::keyClick(w, Qt::Key_F6);
-        nettest::spin([&] { return labels().contains(QStringLiteral("Транзакция отправлена")); }, 5000);
+        nettest::spin([&] { return labels().contains(QStringLiteral("Транзакция отправлена")); }, 10000);
         sentText = labels();
         shootWidget(w, QStringLiteral("getmeback-report-sent"));
         QTest::keyClick(w, Qt::Key_Escape);
@@ -139,16 +149,15 @@ TEST_F(GetMeBackWinTest, TheViewerShowsTheTransaction)
 {
     QString shown;
     bool closed = false;
-    QTimer::singleShot(200, [&] {
-        QTableWidget *t = openTable();
+    // Each step waits for the window it acts on: a loaded machine opens them late.
+    QTimer::singleShot(0, [&] {
+        QTableWidget *t = nullptr;
+        nettest::spin([&] { return (t = openTable()) != nullptr; }, 10000);
         ASSERT_NE(t, nullptr);
         QWidget *report = topOf(t);
-        QTimer::singleShot(300, [&, report] {
-            QWidget *viewer = QApplication::activeWindow();
-            if (!viewer || viewer == report)
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w != report && !w->findChildren<QTableWidget *>().isEmpty())
-                        viewer = w;
+        QTimer::singleShot(0, [&, report] {
+            QPointer<QWidget> viewer;
+            nettest::spin([&] { return (viewer = otherTableWindow(report)) != nullptr; }, 10000);
             shown = labels();
             if (viewer) {
                 shootWidget(viewer, QStringLiteral("getmeback-view"));
@@ -159,7 +168,8 @@ TEST_F(GetMeBackWinTest, TheViewerShowsTheTransaction)
                                 shown += QLatin1Char('|') + v->item(i, c)->text();
                 QTest::keyClick(viewer, Qt::Key_F10);
             }
-            QTimer::singleShot(200, [&, report] {
+            QTimer::singleShot(0, [&, report, viewer] {
+                nettest::spin([&] { return !viewer || !viewer->isVisible(); }, 10000);
                 closed = true;
                 QTest::keyClick(report, Qt::Key_F10);
             });
