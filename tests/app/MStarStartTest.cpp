@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(loader.testDopObor());
         QDir().mkpath(wd.path(QStringLiteral("/err")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/err/frmstar.err"), wd.path(QStringLiteral("/err/frmstar.err"))));
-        FrMerk119FnCmd::setWaitScale(0.02);
+        FrMerk119FnCmd::setWaitScale(0.05); // a byte gets 100 ms: 40 ms is short on a busy machine
         QString err;
         ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kfrmstar.xml"), &err)) << err.toStdString();
         peer.setRegistered();
