@@ -1,6 +1,7 @@
 #include "devices/Pinpad.h"
 
 #include "devices/DeviceParams.h"
+#include "fiscal/FiscReg.h"
 
 Pinpad *pinpad = nullptr;
 Pinpad *doppinpad = nullptr;
@@ -30,4 +31,17 @@ void Pinpad::copyParm(const TypePinpadParam &prm)
     printTestChek = prm.printLinkTestSlip;
     otmEnabled = prm.allowCancel;
     isMainPp = prm.isMain;
+}
+
+int Pinpad::slipDocToFr(const std::function<int()> &lines)
+{
+    if (!fr)
+        fr = fiscReg;
+    if (!fr)
+        return 0;
+    int rc = fr->openNfcChek(6);
+    if (rc == 0)
+        rc = lines();
+    const int rcClose = fr->closeAnyDoc();
+    return rc != 0 ? rc : rcClose;
 }

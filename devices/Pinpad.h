@@ -1,6 +1,8 @@
 #ifndef PINPAD_H
 #define PINPAD_H
 
+#include <functional>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -115,6 +117,12 @@ public:
 protected:
     // Copies the parameter record into the members above.
     void copyParm(const TypePinpadParam &prm);
+    // Prints a slip as one non-fiscal document on the driver's register
+    // (the main one when none was set; nothing without a register): `lines`
+    // prints its lines and answers the code of the line the register
+    // refused, 0 when all were printed. The document is closed after a
+    // refused line too; the first refusal is answered.
+    [[nodiscard]] int slipDocToFr(const std::function<int()> &lines);
 };
 
 // The main and the additional bank terminal; empty when there is none.

@@ -22,17 +22,7 @@ const QString kEnd = QStringLiteral("ОТЧЕТ ЗАКОНЧЕН");
 
 int PpSimul::printRpt()
 {
-    if (!fr)
-        fr = fiscReg;
-    if (!fr)
-        return 0;
-    int rc = fr->openNfcChek(6);
-    if (rc == 0 && chkToFr() == 0)
-        rc = slipRc;
-    // The document is closed after a refused line too.
-    const int rcClose = fr->closeAnyDoc();
-    if (rc == 0)
-        rc = rcClose;
+    const int rc = slipDocToFr([this]() { return chkToFr() == 0 ? slipRc : 0; });
     if (rc != 0)
         lastMsg(1, QStringLiteral("%1. Отчёт не напечатан: %2").arg(operTitle, fr->getErrText(rc)));
     return rc;

@@ -236,17 +236,7 @@ bool PpSmartSaleBase::chkToFr()
 
 int PpSmartSaleBase::printSlipDoc()
 {
-    if (!fr)
-        fr = fiscReg;
-    if (!fr)
-        return 0;
-    int rc = fr->openNfcChek(6);
-    if (rc == 0 && !chkToFr())
-        rc = slipRc;
-    // The document is closed after a refused line too.
-    const int rcClose = fr->closeAnyDoc();
-    if (rc == 0)
-        rc = rcClose;
+    const int rc = slipDocToFr([this]() { return chkToFr() ? 0 : slipRc; });
     if (rc == 0)
         return 0;
     lastMsg(1, QStringLiteral("Чек терминала не напечатан: %1").arg(fr->getErrText(rc)));
