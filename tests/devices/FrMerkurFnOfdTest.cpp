@@ -9,6 +9,7 @@
 #include "MercuryPeer.h"
 #include "OfdServer.h"
 #include "net/NetTestUtil.h"
+#include "support/ClosedPort.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
 
@@ -113,8 +114,10 @@ TEST_F(MercOfdFx, AFailedSendIsKeptAndSentAgainWhileTheStorageWaits)
     EXPECT_EQ(readFile(saved(41)), msg(41));
     ASSERT_TRUE(peer.ofdWaiting());
 
-    // The server is back: the saved copy goes, the storage is not asked again.
-    ASSERT_TRUE(srv.start(quint16(fr.ofdPort)));
+    // The server is back (on a port of its own: the old one may be taken by
+    // now): the saved copy goes, the storage is not asked again.
+    ASSERT_TRUE(srv.start());
+    fr.ofdPort = srv.port();
     const int a1 = peer.count(0xA1);
     EXPECT_TRUE(fr.ofdTick(true));
     EXPECT_EQ(fr.ofdLastRc, 0);
@@ -200,9 +203,11 @@ TEST_F(MercOfdFx, ManualExchange)
     EXPECT_TRUE(fr.ofdSuspended);
     EXPECT_FALSE(fr.ofdTimerObj->isActive());
 
-    // The server down: the first attempt ends it.
+    // The server down (a port held closed): the first attempt ends it.
     peer.ofdQueue({msg(44), msg(45)});
-    srv.stop();
+    z7test::ClosedPort away;
+    ASSERT_NE(away.port(), 0);
+    fr.ofdPort = away.port();
     r = fr.tabProg(QStringLiteral("ioofdFR"), nullptr);
     EXPECT_EQ(r.first, FrMerkurFn::ErrOfdConn);
     EXPECT_TRUE(r.second.contains(QStringLiteral("ОФД. Ошибка открытия TCP порта: "))) << r.second.toStdString();
@@ -216,7 +221,11 @@ TEST_F(MercOfdFx, ManualExchange)
 
 TEST_F(MercOfdFx, AnUnreachableServerIsProbedElevenTimes)
 {
-    srv.stop();
+    // The server is away: the driver is pointed at a port held closed.
+    const int live = fr.ofdPort;
+    z7test::ClosedPort away;
+    ASSERT_NE(away.port(), 0);
+    fr.ofdPort = away.port();
     fr.ofdMode = 2;
     fr.ofdProbes = 10;
     ASSERT_EQ(fr.startAvtoriz(), 0);
@@ -227,7 +236,7 @@ TEST_F(MercOfdFx, AnUnreachableServerIsProbedElevenTimes)
     EXPECT_EQ(fr.ofdMode, 2);
 
     // "testOFD" finds the server again.
-    ASSERT_TRUE(srv.start(quint16(fr.ofdPort)));
+    fr.ofdPort = live;
     const auto r = fr.tabProg(QStringLiteral("testOFD"), nullptr);
     EXPECT_EQ(r.first, 0);
     EXPECT_EQ(r.second, QStringLiteral("Связь с ОФД установлена"));
