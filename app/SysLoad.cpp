@@ -32,6 +32,6 @@ void SysLoad::messageReceived(const QString &message)
             MLogSystem::llInformation);
     }
     if (message == QLatin1String("RotateLog"))
-        static_cast<void>(rotateLogsAndArchives(logFileName().isEmpty() ? MLogSystem::instance().logFileName()
-                                                                        : logFileName())); // retried at the next request
+        static_cast<void>(rotateLogsAndArchives(logFileName().isEmpty() ? MLogSystem::instance().logFileName() // retried at the next request
+                                                                        : logFileName()));
 }

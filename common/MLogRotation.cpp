@@ -154,8 +154,8 @@ void MLogSystem::setLogSystemParams(QSettings &settings, bool rotate)
         QDir(settings.value(QStringLiteral("Logging/LogPath"), defaultLog.absolutePath()).toString()).absolutePath();
     const QString fileName = QDir(folder).absoluteFilePath(defaultLog.fileName());
     if (rotate)
-        static_cast<void>(rotateLog(fileName, settings.value(QStringLiteral("Logging/CompressOldLogFiles"), true).toBool(),
-                  settings.value(QStringLiteral("Logging/SaveLogDays"), 7).toInt())); // best effort: the log goes on in its file
+        static_cast<void>(rotateLog(fileName, settings.value(QStringLiteral("Logging/CompressOldLogFiles"), true).toBool(), // best effort: the log goes on in its file
+                  settings.value(QStringLiteral("Logging/SaveLogDays"), 7).toInt()));
     fMinLevel = settings.value(QStringLiteral("Logging/LogMaxEvent"), 0).toInt();
     setLogFileName(fileName);
     const bool toConsole = settings.value(QStringLiteral("Logging/TransferLogToConsole"), false).toBool();

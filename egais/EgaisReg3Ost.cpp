@@ -231,8 +231,8 @@ int EgaisReg3Ost::alkSpravMrk(QWidget *parent)
         return 1;
     }
     // A view: no mark is taken from it.
-    static_cast<void>(dlg->exec(kraReg3MrkBinFfn, QStringLiteral("Справочник марок. Всего: %1").arg(n),
-                                QStringLiteral("марка"))); // how it closed changes nothing
+    static_cast<void>(dlg->exec(kraReg3MrkBinFfn, QStringLiteral("Справочник марок. Всего: %1").arg(n), // how it closed changes nothing
+                                QStringLiteral("марка")));
     return 0;
 }
 

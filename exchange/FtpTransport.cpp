@@ -281,7 +281,7 @@ bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
     if (nErr != 0 && nErr != 8) {
         // a server that will not rename over the old file: the rename that
         // follows tells whether the way is free
-        static_cast<void>(ftp->remove(name));
+        static_cast<void>(ftp->remove(name)); // the rename that follows tells whether the way is free
         nErr = ftp->rename(part, name);
     }
     flErr = nErr != 0;

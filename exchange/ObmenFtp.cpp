@@ -249,7 +249,7 @@ bool ObmenFtp::makeMark(const QString &path)
         return false;
     f.close();
     // the marker is there; its rights only let the back office's user clear it
-    static_cast<void>(setAllPravDostToFile(path));
+    setAllPravDostToFile(path); // logs a refusal itself
     return true;
 }
 

@@ -223,7 +223,7 @@ public:
     [[nodiscard]] int getSubkopCnt(int n, QByteArray *buf = nullptr);
     // Loads the line state below of the goods line at n (getSubkopCnt without
     // its count of sub-records).
-    void examineLine(int n, QByteArray *buf = nullptr) { static_cast<void>(getSubkopCnt(n, buf)); }
+    void examineLine(int n, QByteArray *buf = nullptr) { static_cast<void>(getSubkopCnt(n, buf)); } // the state is what is wanted
     [[nodiscard]] int getSubkopCntPlusTov(int n, QByteArray *buf = nullptr) { return getSubkopCnt(n, buf) + 1; }
     QByteArray getSubkopChek(int n, int *cnt, QByteArray *buf = nullptr);
 
@@ -284,7 +284,7 @@ public:
     // record stops the pass (its place in the opening or closing list), else 0.
     [[nodiscard]] int itgReport();
     // itgReport for a caller that wants only the registers.
-    void itgRegs() { static_cast<void>(itgReport()); }
+    void itgRegs() { static_cast<void>(itgReport()); } // the registers are what is wanted
     void schetReport();
     void trChekNach(QByteArray *rec = nullptr);
     void trVcRekv(QByteArray *rec = nullptr);

@@ -27,6 +27,6 @@ void OperatorMessageWin::show(const QString &title, const QString &text)
         QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
         return;
     }
-    static_cast<void>(errCase(title, lines.join(QStringLiteral("\r\n")), QStringLiteral("OK"), QString(), false,
-                              nullptr, false, lines.size() > kScrollLines)); // one button: it only informs
+    static_cast<void>(errCase(title, lines.join(QStringLiteral("\r\n")), QStringLiteral("OK"), QString(), false, // one button: it only informs
+                              nullptr, false, lines.size() > kScrollLines));
 }

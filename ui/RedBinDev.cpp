@@ -382,8 +382,8 @@ int RedBinDev::exec(const QString &file, int startCol, int startRow, const QStri
 
     keyTable.clear();
     help.clear();
-    static_cast<void>(creKeyToPk(altOn ? keyTabName + QStringLiteral("/Алт") : keyTabName, &keyTable,
-                                 &help)); // logs the keys it could not take; the editor works with the rest
+    static_cast<void>(creKeyToPk(altOn ? keyTabName + QStringLiteral("/Алт") : keyTabName, &keyTable, // logs the keys it could not take; the editor works with the rest
+                                 &help));
     bool hOk = false;
     delete helpWin;
     helpWin = new HelpKlav(&help, tr("Редактор таблицы"), dlg, &hOk, 0, QStringLiteral("CENTER"));

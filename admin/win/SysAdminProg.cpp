@@ -314,8 +314,8 @@ TypeErrText_ SysAdmin::testKey()
 
 TypeErrText_ SysAdmin::initRez()
 {
-    static_cast<void>(errCase(tr("Результаты инициализации"), SysLog::lastErr, tr("Выйти"), QString(), false, win, true,
-                              true, 24)); // it only shows the results: its one key is "Выйти"
+    static_cast<void>(errCase(tr("Результаты инициализации"), SysLog::lastErr, tr("Выйти"), QString(), false, win, true, // it only shows the results: its one key is "Выйти"
+                              true, 24));
     return setError(0, QString());
 }
 

@@ -73,8 +73,8 @@ void EgaisZalSkladOst::setPostRefused(const QString &aktFfn)
 {
     if (!pegaisadm || pegaisadm->kvitErr.isEmpty())
         return;
-    static_cast<void>(setFlds(aktFfn, 0, {{QStringLiteral("состояние"), QStringLiteral("ошибка при передаче")},
-                                          {QStringLiteral("комент.Ответа"), pegaisadm->kvitErr}})); // told by setFld
+    static_cast<void>(setFlds(aktFfn, 0, {{QStringLiteral("состояние"), QStringLiteral("ошибка при передаче")}, // told by setFld
+                                          {QStringLiteral("комент.Ответа"), pegaisadm->kvitErr}}));
 }
 
 bool EgaisZalSkladOst::wrOk(bool written, const QString &ffn)

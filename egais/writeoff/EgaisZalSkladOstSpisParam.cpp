@@ -268,8 +268,8 @@ bool EgaisZalSkladOst::alkOtprSpisParam(QWidget *parent)
     }
     const QString err = pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Нет связи с УТМ.");
     lastMsg(1, err);
-    static_cast<void>(setFlds(spisParmText1, 0, {{QStringLiteral("комент.Ответа"), err},
-                                                 {QStringLiteral("состояние"), u("ошибка при передаче")}})); // the post failed either way; told by setFld
+    static_cast<void>(setFlds(spisParmText1, 0, {{QStringLiteral("комент.Ответа"), err}, // the post failed either way; told by setFld
+                                                 {QStringLiteral("состояние"), u("ошибка при передаче")}}));
     return true;
 }
 

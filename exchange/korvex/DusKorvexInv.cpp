@@ -279,8 +279,8 @@ int DusKorvex::printRptOst()
     QList<TypeReg> regs;
     regs << creRegString(QStringLiteral("название_отчёта"), &title) << creRegInteger(QStringLiteral("товном"), &ostNom);
     if (fmtChk)
-        static_cast<void>(fmtChk->initFilePrint(QStringLiteral("Tellor Korvex/отчёт по остаткам"), ostDsr,
-                                                &regs)); // answers 1 whatever it found; a missing format prints blank
+        static_cast<void>(fmtChk->initFilePrint(QStringLiteral("Tellor Korvex/отчёт по остаткам"), ostDsr, // answers 1 whatever it found; a missing format prints blank
+                                                &regs));
     int rc = fiscReg->openNfcChek(6);
     const bool opened = rc == 0;
     if (rc == 0)

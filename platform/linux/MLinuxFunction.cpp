@@ -152,9 +152,9 @@ bool MLinuxFunction::USBUMount(const QString &folder)
     MRunner *runner = MRunner::current();
     // The unmount writes what is left and answers for the stick.
     static_cast<void>(runner->run(QStringLiteral("sync"), QStringList(), QString(), mountMs)); // umount flushes too
-    static_cast<void>(runner->run(QStringLiteral("mount"),
+    static_cast<void>(runner->run(QStringLiteral("mount"), // the umount below answers
                                   QStringList{QStringLiteral("-o"), QStringLiteral("remount,ro"), target}, QString(),
-                                  mountMs)); // the umount below answers
+                                  mountMs));
     return runner->run(QStringLiteral("umount"), QStringList{target}, QString(), mountMs) == 0;
 }
 

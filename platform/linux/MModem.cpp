@@ -64,8 +64,8 @@ int MModem::modemDial()
     process.setProcessEnvironment(pe);
 
     // No default route to remove is no error: pppd sets its own.
-    static_cast<void>(MRunner::current()->run(routeProgram, {QStringLiteral("del"), QStringLiteral("default")},
-                                              QString(), routeWaitMs, QString(), env)); // pppd sets the route
+    static_cast<void>(MRunner::current()->run(routeProgram, {QStringLiteral("del"), QStringLiteral("default")}, // pppd sets the route
+                                              QString(), routeWaitMs, QString(), env));
 
     QString workDir = qEnvironmentVariable("VARKODIR");
     if (workDir.isEmpty())
@@ -80,8 +80,8 @@ int MModem::modemDial()
         process.setStandardOutputFile(QString());
     }
 
-    static_cast<void>(MRunner::current()->startProcess(&process, pppProgram, QStringList{port},
-                                                       startWaitMs)); // isRunning below answers
+    static_cast<void>(MRunner::current()->startProcess(&process, pppProgram, QStringList{port}, // isRunning below answers
+                                                       startWaitMs));
     // a daemon that gives up at once (a busy port, a refused option) did not start
     if (isRunning())
         process.waitForFinished(earlyExitMs);

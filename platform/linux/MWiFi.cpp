@@ -165,8 +165,8 @@ bool MWiFi::intVerAndRunWPASup()
         if (running)
             return true;
     }
-    static_cast<void>(MRunner::current()->startDetached(WIFI_SCRIPT, QStringList{QStringLiteral("start")},
-                                                        QString())); // pidof below answers
+    static_cast<void>(MRunner::current()->startDetached(WIFI_SCRIPT, QStringList{QStringLiteral("start")}, // pidof below answers
+                                                        QString()));
     MNetwork::delayMs(startPauseMs);
     out.clear();
     const int status = MRunner::current()->runOutput(pidof, args, &out, nullptr, CLIENT_MS);

@@ -38,9 +38,9 @@ QString MWiFi::getPassPhrase(const QString &name, const QString &passphrase)
     // the pass phrase only on the program's input: it reads it there when
     // the argument is absent
     QByteArray out;
-    static_cast<void>(MRunner::current()->runWithInput(QStringLiteral("wpa_passphrase"), QStringList{name},
+    static_cast<void>(MRunner::current()->runWithInput(QStringLiteral("wpa_passphrase"), QStringList{name}, // without an answer the phrase itself is kept
                                                        passphrase.toLocal8Bit() + '\n', &out,
-                                                       6000)); // without an answer the phrase itself is kept
+                                                       6000));
     for (const QString &raw : QString::fromLocal8Bit(out).trimmed().split(QLatin1Char('\n'))) {
         QString line = raw;
         const int zero = line.indexOf(QChar(0));

@@ -122,8 +122,8 @@ QString SambaFunctions::getSambaParam(const QString &key, const QString &group)
 QMap<int, MSambaMountItem> SambaFunctions::getSambaMountList()
 {
     QByteArray out;
-    static_cast<void>(MRunner::current()->runOutput(QStringLiteral("mount"), QStringList(), &out, nullptr,
-                                                    5000)); // no list without an answer
+    static_cast<void>(MRunner::current()->runOutput(QStringLiteral("mount"), QStringList(), &out, nullptr, // no list without an answer
+                                                    5000));
     QStringList shares;
     for (const QString &line : QString::fromLocal8Bit(out).split(QLatin1Char('\n')))
         if (line.contains(QLatin1String("type cifs")))

@@ -66,8 +66,8 @@ void FrAtolDrv::getDocNumber(int nom)
                                << tagTypeName(tagType) << value.size() << value.toHex();
             if (pfdformat) {
                 bool found = false;
-                static_cast<void>(pfdformat->dbgPrintTlfnv(name, tag, value.size(), tagTypeName(tagType), value, 0, &found,
-                                         QStringLiteral("   "), false)); // a trace line only
+                static_cast<void>(pfdformat->dbgPrintTlfnv(name, tag, value.size(), tagTypeName(tagType), value, 0, &found, // a trace line only
+                                         QStringLiteral("   "), false));
             }
         }
         dok->rekvs.append(new TypeTrNrVr{tagType, unsigned(tag), value});
