@@ -4,7 +4,8 @@
 #include "devices/Wgt.h"
 
 // The null scale: in place when there is no scale, the model is unknown or
-// the configured driver did not start. Every weighing fails.
+// the configured driver did not start. Every weighing and every tare reset
+// fails, with the text "Весы отсутствуют.".
 class WgNo : public Wgt
 {
     Q_OBJECT
@@ -14,7 +15,7 @@ public:
     void term() override {}
     [[nodiscard]] int getVes(bool *ok) override;
     QString getErrText() override;
-    [[nodiscard]] bool taraReset() override { return true; }
+    [[nodiscard]] bool taraReset() override { return false; }
 };
 
 #endif

@@ -38,5 +38,8 @@ TEST(ScalesWithoutHardware, NullScaleAlwaysFails)
     EXPECT_EQ(n.getVes(&ok), 0);
     EXPECT_FALSE(ok);
     EXPECT_EQ(n.getErrText(), QStringLiteral("Весы отсутствуют."));
-    EXPECT_TRUE(n.taraReset());
+    // FIXED: there is no scale to reset, so the tare reset fails as the
+    // weighing does, with the same text.
+    EXPECT_FALSE(n.taraReset());
+    EXPECT_EQ(n.getErrText(), QStringLiteral("Весы отсутствуют."));
 }
