@@ -92,6 +92,15 @@ QString DqrSimul::summaOfLink(const QString &text)
     const int from = at + key.size();
     const int end = text.indexOf(QLatin1Char('&'), from);
     QString sum = text.mid(from, end < 0 ? -1 : end - from);
+    // Kopecks to roubles with two decimals: 5 is 0.05 and 21900 is 219.00.
+    bool digits = !sum.isEmpty();
+    for (const QChar c : sum)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    bool ok = false;
+    const qint64 kop = digits ? sum.toLongLong(&ok) : 0;
+    if (ok)
+        return QStringLiteral("%1.%2").arg(kop / 100).arg(kop % 100, 2, 10, QLatin1Char('0'));
+    // Not a plain number: shown as it came, the point before the last two.
     if (sum.size() >= 2)
         sum.insert(sum.size() - 2, QLatin1Char('.'));
     return sum;

@@ -83,7 +83,10 @@ TEST_F(DqrSimulEnv, AmountOfThePaymentLink)
         {kLink, QStringLiteral("219.00 руб.")},
         {QStringLiteral("https://qr.example.com/x?type=02&sum=100"), QStringLiteral("1.00 руб.")},
         {QStringLiteral("https://qr.example.com/x?type=02&cur=RUB"), QStringLiteral("0.00 руб.")},
-        {QStringLiteral("https://qr.example.com/x?type=02&sum=5&cur=RUB"), QStringLiteral("5 руб.")},
+        // FIXED: amounts under a rouble keep two decimals and a leading 0.
+        {QStringLiteral("https://qr.example.com/x?type=02&sum=5&cur=RUB"), QStringLiteral("0.05 руб.")},
+        {QStringLiteral("https://qr.example.com/x?type=02&sum=50"), QStringLiteral("0.50 руб.")},
+        {QStringLiteral("https://qr.example.com/x?type=02&sum=0&cur=RUB"), QStringLiteral("0.00 руб.")},
     };
     for (const auto &c : cases) {
         d.setQR(c.link);
