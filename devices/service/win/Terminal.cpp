@@ -221,6 +221,13 @@ QString Terminal::cmdFile() const
     return cmdDir + QLatin1Char('/') + cmdFileName + QStringLiteral(".txt");
 }
 
+// The console's own words "fr", "ln" and "fl" stand alone or before a
+// blank; "free -m" or "flock" are shell commands.
+static bool isConsoleWord(const QString &line, QLatin1String word)
+{
+    return line.startsWith(word) && (line.size() == word.size() || line.at(word.size()) == QLatin1Char(' '));
+}
+
 void Terminal::slExec()
 {
     SysLoad::logText(QStringLiteral("Terminal::slExec:"));
@@ -240,11 +247,11 @@ void Terminal::slExec()
         return;
     }
 #endif
-    if (head == QLatin1String("ln")) {
+    if (isConsoleWord(line, QLatin1String("ln"))) {
         if (pLnTest(line) != 0)
             return;
         runList = QStringList{fileLine};
-    } else if (head == QLatin1String("fl")) {
+    } else if (isConsoleWord(line, QLatin1String("fl"))) {
         if (pFlTest(line) != 0)
             return;
     } else {
@@ -253,7 +260,7 @@ void Terminal::slExec()
     for (const QString &cmd : qAsConst(runList)) {
         if (cmd.startsWith(QLatin1String("//"))) {
             toVivod(cmd);
-        } else if (cmd.startsWith(QLatin1String("fr"))) {
+        } else if (isConsoleWord(cmd, QLatin1String("fr"))) {
             if (pFrTest(cmd) != 0)
                 return;
         } else if (!runShell(cmd)) {

@@ -115,6 +115,7 @@ TEST_F(TerminalWin, LinesShowWhatTheyRun)
 {
     const QString dir = sobmPath + QStringLiteral("/terminal");
     writeCmds(QStringLiteral("cmds"), "echo one\n// note\n  uname -a  \nln 0;cmds\n");
+    writeCmds(QStringLiteral("words"), "frob x\nfr\nfree\n");
     // text with \r\n folded to \n: the output area keeps its own line breaks
     auto nl = [](QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
     const struct {
@@ -139,6 +140,18 @@ TEST_F(TerminalWin, LinesShowWhatTheyRun)
         {"fr hex;f;3;4", nl(QStringLiteral("fr hex;f;3;4\r\nrc=0\r\n\r\n")), {}, {QStringLiteral("hex;") + dir + QStringLiteral("/f;3")}},
         {"fr  status ", nl(QStringLiteral("fr  status \r\nrc=0\r\n\r\n")), {}, {QStringLiteral("status")}},
         {"", nl(QStringLiteral("\r\nout:")), {QString()}, {}},
+        // the console's words count only before a blank or the line's end;
+        // shell commands that begin with the same letters go to the shell
+        {"free -m", nl(QStringLiteral("free -m\r\nout:free -m")), {QStringLiteral("free -m")}, {}},
+        {"flock /tmp/l true", nl(QStringLiteral("flock /tmp/l true\r\nout:flock /tmp/l true")),
+         {QStringLiteral("flock /tmp/l true")}, {}},
+        {"lnstat", nl(QStringLiteral("lnstat\r\nout:lnstat")), {QStringLiteral("lnstat")}, {}},
+        {"fr\tx", nl(QStringLiteral("fr\tx\r\nout:fr\tx")), {QStringLiteral("fr\tx")}, {}},
+        {"fl", nl(QStringLiteral("fl\r\nrc=1\r\nНет файла\r\n")), {}, {}},
+        {"fl words",
+         nl(QStringLiteral("frob x\r\nout:frob xfr\r\nrc=1\r\nОшибка структуры строки\r\n")),
+         {QStringLiteral("frob x")},
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
