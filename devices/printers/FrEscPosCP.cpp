@@ -297,7 +297,8 @@ int FrEscPosCP::paperCheck()
         lastRc = a;
         return a;
     }
-    if (st == 0x72) {
+    // Either bit of 60h is the paper end, whatever the near-end bits say.
+    if ((st & 0x60) != 0) {
         lastRc = 14;
         return 14;
     }

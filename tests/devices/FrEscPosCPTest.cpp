@@ -219,7 +219,15 @@ TEST_F(EscPosFx, PaperStatusAndWithheldLines)
     struct Case
     {
         int answer, rc, rcBak, errFlag;
-    } cases[] = {{0x72, 0, 14, 0x200}, {0x12, 0, 0, 0}, {0x7e, 0, 0, 0}, {-1, 37, 0, 0}};
+    } cases[] = {{0x72, 0, 14, 0x200},
+                 {0x12, 0, 0, 0},
+                 // FIXED: the paper-end bits 60h set beside the near-end
+                 // bits are still no paper; so is either bit of 60h alone.
+                 {0x7e, 0, 14, 0x200},
+                 {0x52, 0, 14, 0x200},
+                 {0x32, 0, 14, 0x200},
+                 {0x1e, 0, 0, 0},
+                 {-1, 37, 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
         peer.set(4, c.answer);
