@@ -293,6 +293,9 @@ QPair<int, QByteArray> FrMStarCmd::command()
 
 int FrMStarCmd::execCmd(bool report)
 {
+    // The texts of an error answer belong to its exchange alone.
+    errText1.clear();
+    errText2.clear();
     if (iface != 1)
         return ErrIface;
     if (!portOpen) {
@@ -317,8 +320,6 @@ int FrMStarCmd::execCmd(bool report)
             error(r.first);
         return r.first;
     }
-    errText1.clear();
-    errText2.clear();
     if (ansErr == 0) {
         dbg(dbgDet, QStringLiteral("FrMStar::/execCmd:"), QString::number(ansErr));
         return 0;

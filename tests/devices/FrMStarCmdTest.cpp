@@ -347,8 +347,12 @@ TEST_F(MStarFx, ErrorTableAndTexts)
     peer.fail(0x05, 1, {"Y"});
     EXPECT_EQ(fr.getFlagStat(), 1);
     EXPECT_EQ(fr.getErrText(1), QStringLiteral("Ошибка 001 Функция невыполнима при данном статусе\r\n Y"));
-    // A transport failure keeps the texts of the last error answer.
-    fr.errText1.clear();
+    // FIXED: the text added is the current exchange's: a silent register
+    // after a refusal with the text "Y" shows its time-out alone, and so do
+    // the driver's own codes.
+    peer.fault(0x05, MStarPeer::Silence);
+    EXPECT_EQ(fr.getFlagStat(), FrMStarCmd::ErrTimeout);
+    EXPECT_EQ(fr.getErrText(FrMStarCmd::ErrTimeout), QStringLiteral("Ошибка 103 Таймаут при приёме\r\n"));
     EXPECT_EQ(fr.getErrText(107), QStringLiteral("Ошибка 107 Несовпадение ид или кода команды \r\n"));
     EXPECT_EQ(fr.getErrText(134), QStringLiteral("Ошибка 134 Операция не поддерживается ФР\r\n"));
     lastTabErr = QStringLiteral("Клише");
