@@ -404,7 +404,10 @@ FrTypeStat FrMStar::stat(QString caller)
     fiscalSign = quint32(cmd.lastFiscalSign);
     if (cmd.dbgMsg)
         dbgLine(QStringLiteral("FrMStar::/stat:"), QStringLiteral("%1 %2 %3").arg(st.rc).arg(lastChekNom).arg(st.lastFd));
-    if (st.lastFd != -1 && nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД")) {
+    // The FD numbering needs the FN's status, read above; without FN the
+    // register's own receipt number stands.
+    if (flFN && st.lastFd != -1 && nastrterm
+        && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД")) {
         chekNom = st.lastFd + 1;
         lastChekNom = st.lastFd;
         st.lastChek = st.lastFd;

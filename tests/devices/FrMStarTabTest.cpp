@@ -10,6 +10,7 @@
 #include "common/SysLog.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "MStarPeer.h"
+#include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -198,6 +199,47 @@ TEST_F(MStarTabFx, StatusReadsShiftAndReceiptNumbers)
     const FrTypeStat e = fr.errToStat(122);
     EXPECT_EQ(e.rc, 122);
     EXPECT_EQ(e.lastShift, 51);
+}
+
+// With "номер чека" = "номер ФД" the receipt numbers follow the last FD of
+// an FN whose status was read; without FN the register's own receipt number
+// (01h register 2) stands.
+TEST_F(MStarTabFx, FdNumberingNeedsAnFnWhoseStatusWasRead)
+{
+    guard.keep(nastrterm);
+    NastrTerm nt;
+    QFile knastr(QStringLiteral(":/data/tab/knastrkkt.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&knastr), 0) << tabDsr->getErrText().toStdString();
+    nt.dsrOpt = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции"));
+    ASSERT_NE(nt.dsrOpt, nullptr);
+    nt.fnOpt = QStringLiteral("/prm/nastr.opt");
+    ASSERT_GE(kesh.setFileAttr(nt.fnOpt, nt.dsrOpt), 0);
+    ASSERT_EQ(kesh.creFileDflt(nt.fnOpt), 0);
+    nastrterm = &nt;
+    peer.setReg(2, {"2", "42"});
+    const struct {
+        bool fn;
+        const char *option;
+        int lastChek, chekNom;
+    } cases[] = {
+        {true, "номер ФД", 157, 158},
+        {true, "номер ФР", 41, 42},
+        {false, "номер ФД", 41, 42},
+        {false, "номер ФР", 41, 42},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.fn ? "FN " : "no FN ") + c.option);
+        ASSERT_TRUE(kesh.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QString::fromUtf8(c.option)));
+        peer.setAnswer(0x05, {c.fn ? "20" : "0", "0"});
+        FrMStar f;
+        ASSERT_EQ(f.init(param()), 0);
+        ASSERT_EQ(f.flFN, c.fn);
+        const FrTypeStat st = f.stat(QString());
+        EXPECT_EQ(st.rc, 0);
+        EXPECT_EQ(st.lastChek, c.lastChek);
+        EXPECT_EQ(*static_cast<int *>(f.getReg(QStringLiteral("чекном"), nullptr).value), c.chekNom);
+        static_cast<void>(f.term(nullptr)); // the port closes whatever the register says
+    }
 }
 
 TEST_F(MStarTabFx, TablesAsRegisterTraffic)
