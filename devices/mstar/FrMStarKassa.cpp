@@ -75,8 +75,9 @@ FrTypeDokRez FrMStar::zRpt(JrnCurCh *chek)
     cmd.cmdprlToBuf(0x21);
     cmd.cmdStringToBuf(chek ? chek->fio : kassirFio);
     rez.rc = cmd.execCmd(true);
-    if (rez.rc != 0 && flFN)
+    if (rez.rc != 0)
         return rez;
+    // Without FN only the FN status reading after the report is ignored.
     FrTypeFdRekv rekv;
     const int rc = cmd.getStatFn(&rekv);
     if (flFN) {
