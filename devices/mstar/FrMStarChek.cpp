@@ -108,11 +108,10 @@ int FrMStar::closeNfcChek() { return closeChek(); }
 
 int FrMStar::closeAnyDoc()
 {
+    // With nothing open nothing is printed: a line would open a service
+    // document and leave it open.
     if (docOpen)
         return closeChek();
-    for (int i = 0; i < 6; ++i)
-        if (const int rc = printLine(QStringLiteral("."), 1))
-            return rc;
     return 0;
 }
 

@@ -355,6 +355,12 @@ TEST_F(MStarChekFx, LinesCancelAndClose)
     EXPECT_EQ(l.at(1).fields.value(1), QByteArray("32"));
     EXPECT_EQ(fr.closeAnyDoc(), 0);
     EXPECT_EQ(peer.docs().last(), 1);
+    EXPECT_EQ(peer.openDoc(), -1);
+    // With no document open nothing is sent and none is left open.
+    from = mark0();
+    EXPECT_EQ(fr.closeAnyDoc(), 0);
+    EXPECT_TRUE(peer.cmds(from).isEmpty());
+    EXPECT_EQ(peer.openDoc(), -1);
 
     // Nothing open in the register: no cancel.
     peer.setAnswer(0x05, {"20", "0"});
@@ -399,9 +405,14 @@ TEST_F(MStarChekFx, ShiftOpeningAndReports)
     from = mark0();
     EXPECT_EQ(fr.zRpt(nullptr).rc, 0);
     EXPECT_EQ(reqs(0x21, from).first().fields.value(0), cp(QStringLiteral("Иванова")));
-    // Without FN a refused Z is still 0.
+    // FIXED: without FN a refused Z is the register's refusal too, so the
+    // desk keeps its shift open; only the FN status reading is ignored.
     fr.flFN = false;
     peer.fail(0x21, 5, {});
+    from = mark0();
+    EXPECT_EQ(fr.zRpt(&chek).rc, 5);
+    EXPECT_EQ(peer.cmds(from).mid(peer.cmds(from).indexOf(0x21)), QList<int>{0x21});
+    peer.fail(0xB0, 109, {});
     EXPECT_EQ(fr.zRpt(&chek).rc, 0);
     fr.flFN = true;
 

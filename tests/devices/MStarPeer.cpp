@@ -149,6 +149,12 @@ QList<int> MStarPeer::docs() const
     return closed;
 }
 
+int MStarPeer::openDoc() const
+{
+    QMutexLocker l(&lock);
+    return openType;
+}
+
 QList<int> MStarPeer::cmds(int from) const
 {
     QMutexLocker l(&lock);

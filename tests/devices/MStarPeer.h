@@ -75,6 +75,8 @@ public:
     // The register document types (first field of 30h) of the documents the
     // register closed (31h accepted while one was open), in order.
     QList<int> docs() const;
+    // The register document type of the document open now, -1 for none.
+    int openDoc() const;
     // The command codes received from the n-th request on.
     QList<int> cmds(int from = 0) const;
 
