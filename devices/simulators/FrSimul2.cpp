@@ -166,15 +166,22 @@ int FrSimul2::tehnObnul(int mode, QString text)
 
 int FrSimul2::smenaOtkr(int nom, QString name, bool flag)
 {
-    const int rc = FrSimPrn::smenaOtkr(nom, name, flag);
-    if (rc)
-        return rc;
-    // The tape of the shift being opened, a new file per shift.
+    // An open shift keeps its tape file.
+    if (r.smenaStat == 1)
+        return FrSimPrn::smenaOtkr(nom, name, flag);
+    // The tape of the shift being opened, a new file per shift; it is in
+    // place before the opening, whose printout is the new tape's first.
     const QString shift = (QStringLiteral("000000") + QString::number(r.lastZ + 1)).right(6);
     const QString path = srabPath + QStringLiteral("/dat/") + kkKKMnom() + shift + QStringLiteral(".cht");
+    const QString previous = tapePath();
     QFile::remove(path);
     setPrintFile(path);
-    return 0;
+    const int rc = FrSimPrn::smenaOtkr(nom, name, flag);
+    // A shift that did not open leaves the tape in its file; one that opened
+    // keeps its new tape even when its printout failed.
+    if (rc != 0 && r.smenaStat != 1)
+        setPrintFile(previous);
+    return rc;
 }
 
 FrTypeItogRez FrSimul2::itog(JrnCurCh *chek)

@@ -196,15 +196,35 @@ TEST_F(Simul23, EachShiftHasItsTapeFile)
 {
     FrSimul2 *s = started(false);
     s->r.lastZ = 6;
+    const QString before = s->tapePath();
+    const QByteArray beforeBytes = readBytes(before);
     const QString path = dat(QStringLiteral("01000007.cht"));
     ASSERT_TRUE(writeBytes(path, "старая лента\r\n"));
+    // An opening whose save fails leaves the tape in its file.
+    {
+        FileSizeLimit limit(200);
+        EXPECT_NE(s->smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    }
+    EXPECT_EQ(s->r.smenaStat, 0);
+    EXPECT_EQ(s->tapePath(), before);
+
     ASSERT_EQ(s->smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
     EXPECT_EQ(s->tapePath(), path);
-    // The opening printout went to the file before; the new file starts empty.
-    EXPECT_FALSE(QFileInfo::exists(path));
+    // FIXED: the opening printout is the first thing on the new shift's
+    // tape; the file of the shift before does not gain it.
+    const QString opened = QString::fromUtf8(readBytes(path));
+    EXPECT_TRUE(opened.contains(QStringLiteral("Смена открыта"))) << opened.toStdString();
+    EXPECT_TRUE(opened.contains(QStringLiteral("Кассир 3 Иванова"))) << opened.toStdString();
+    EXPECT_FALSE(opened.contains(QStringLiteral("старая лента")));
+    EXPECT_EQ(readBytes(before), beforeBytes);
     EXPECT_EQ(s->printLine(QStringLiteral("ЧЕК"), 1), 0);
-    EXPECT_EQ(QString::fromUtf8(readBytes(path)), QStringLiteral("pl0_32|ЧЕК|\r\n"));
+    EXPECT_EQ(QString::fromUtf8(readBytes(path)), opened + QStringLiteral("pl0_32|ЧЕК|\r\n"));
     EXPECT_TRUE(tape(s).contains(QStringLiteral("Кассир 3 Иванова")));
+    // Asked again while the shift is open: its tape stays as it is.
+    const QByteArray now = readBytes(path);
+    ASSERT_EQ(s->smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    EXPECT_EQ(s->tapePath(), path);
+    EXPECT_EQ(readBytes(path), now);
 }
 
 TEST_F(Simul23, TechnologicalResetNotice)
