@@ -247,8 +247,13 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
             const int rcAvar = avarTO();
             if (rcAvar != 0)
                 return rcAvar;
-        } else if (tabToFile(QStringLiteral("Реквизиты")) != 0) {
-            SysLog::logErrT(tr("Ошибка записи таблицы <%1Реквизиты>").arg(t));
+        } else {
+            // A fiscal memory that cannot be mended is kept as it is: the
+            // next Z report replaces the record of its shift.
+            if (dropUnfinishedFpZ() != 0)
+                SysLog::logErrT(tr("ФР: запись ФП незавершённого закрытия смены не удалена."));
+            if (tabToFile(QStringLiteral("Реквизиты")) != 0)
+                SysLog::logErrT(tr("Ошибка записи таблицы <%1Реквизиты>").arg(t));
         }
     } else {
         SysLog::logErrT(getErrText(8));

@@ -211,6 +211,10 @@ public:
     void saveSmnRegs();
     void restSmnRegs();
     [[nodiscard]] int saveFpZ();
+    // At start: drops what a Z report cut short left at the fiscal memory's
+    // end, its unfinished last line and the record of the shift the NVRAM
+    // still has open (7 when the file cannot be cut).
+    [[nodiscard]] int dropUnfinishedFpZ();
     [[nodiscard]] bool loadNextFpZ(QTextStream &in);
     [[nodiscard]] int sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo);
     [[nodiscard]] int fiscRpt();

@@ -332,7 +332,12 @@ int FrSimPrn::saveFpZ()
     text += nIntToStr(QStringLiteral("sumvpok"), r.sumvpok, dpSum) + crlf;
     const QByteArray bytes = text.toUtf8();
     f.seek(fpSize);
-    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    bool ok = f.write(bytes) == bytes.size() && f.flush();
+#ifdef Q_OS_UNIX
+    // On the disk before the NVRAM closes the shift: a cut between the two
+    // leaves the record and a shift still open, which the start mends.
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
     if (!ok) {
         f.resize(fpSize);
         f.close();
@@ -340,6 +345,51 @@ int FrSimPrn::saveFpZ()
         return 7;
     }
     f.close();
+    return 0;
+}
+
+int FrSimPrn::dropUnfinishedFpZ()
+{
+    // Only a Z report of the open shift writes the fiscal memory.
+    QFile f(fpFn);
+    if (r.smenaStat != 1 || !f.exists())
+        return 0;
+    if (!f.open(QIODevice::ReadWrite)) {
+        SysLog::logErrT(getErrText(7));
+        return 7;
+    }
+    const QByteArray all = f.readAll();
+    // A line without its line end is the rest of a write cut short.
+    qint64 keep = all.endsWith('\n') || all.isEmpty() ? all.size() : all.lastIndexOf('\n') + 1;
+    {
+        // The Z report of the open shift wrote its record, and the power went
+        // before the NVRAM was saved: the shift is still open, the record goes.
+        qint64 lastStart = -1;
+        int lastNum = -1;
+        qint64 pos = 0;
+        for (const QByteArray &line : all.left(keep).split('\n')) {
+            if (line.startsWith("lastZ=")) {
+                lastStart = pos;
+                lastNum = QString::fromUtf8(line.mid(6)).trimmed().toInt();
+            }
+            pos += line.size() + 1;
+        }
+        if (lastStart >= 0 && lastNum == r.lastZ + 1) {
+            keep = lastStart;
+            SysLog::logText(tr("ФР:Смена %1. Запись ФП незавершённого закрытия смены удалена.").arg(lastNum));
+        }
+    }
+    if (keep == all.size())
+        return 0;
+    bool ok = f.resize(keep);
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
+    f.close();
+    if (!ok) {
+        SysLog::logErrT(getErrText(7));
+        return 7;
+    }
     return 0;
 }
 

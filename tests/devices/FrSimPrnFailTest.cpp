@@ -1,8 +1,13 @@
 // Real failing writes on the software register: a document whose save or
 // print fails leaves its files and registers as before, so a retry counts
 // once; a Z report that fails leaves the shift open and the fiscal memory as
-// long as it was.
+// long as it was, and a power cut inside a Z never leaves a record of the
+// shift the NVRAM still has open.
 #include "FrSimTestUtil.h"
+
+#include "support/KillChild.h"
+
+#include <QTemporaryDir>
 
 using namespace z7test;
 
@@ -158,4 +163,109 @@ TEST_F(FrSimFail, CancellationAndCashierSurviveARestart)
     EXPECT_EQ(again.r.sumotm, 5000);
     ASSERT_EQ(again.xRpt(receipt(12, 0, 0, 0)).rc, 0);
     EXPECT_TRUE(again.lines.filter(QStringLiteral("Иванова")).size() > 0) << again.lines.join('\n').toStdString();
+}
+
+namespace {
+
+// The numbers of the fiscal memory's records, in order.
+QList<int> fpNumbers(const QByteArray &fpz)
+{
+    QList<int> l;
+    for (const QByteArray &line : fpz.split('\n'))
+        if (line.startsWith("lastZ="))
+            l << line.mid(6).trimmed().toInt();
+    return l;
+}
+
+const char kCutDir[] = "Z7_FRSIM_ZCUT_DIR";
+
+} // namespace
+
+// The files a cut between the Z's fiscal-memory record and its NVRAM leave:
+// the record of shift 2 and an NVRAM with shift 2 open. The restart drops
+// the record; the next Z writes it once, with the whole shift.
+TEST_F(FrSimFail, RestartAfterACutInsideTheZDropsTheRecordOfTheOpenShift)
+{
+    ASSERT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+    ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    ASSERT_EQ(fr.itog(receipt(2, 25000, 25000, 25000)).rc, 0);
+    const QByteArray open = nvram();
+    const QByteArray fpBefore = readBytes(fr.fpPath());
+    ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    ASSERT_EQ(fpNumbers(readBytes(fr.fpPath())), (QList<int>{1, 2}));
+    ASSERT_TRUE(writeBytes(fr.nvramPath(), open));
+
+    MemFrSim again;
+    ASSERT_EQ(start(&again), 0);
+    EXPECT_EQ(again.r.smenaStat, 1);
+    EXPECT_EQ(again.r.lastZ, 1);
+    EXPECT_EQ(readBytes(again.fpPath()), fpBefore);
+    ASSERT_EQ(again.sumFpZ(true, 1, 2, QDate(), QDate()), 0);
+    EXPECT_EQ(again.foZDo, 1);
+    EXPECT_EQ(again.foPrd, 10000);
+    // The rest of a record cut inside a line goes too.
+    ASSERT_TRUE(writeBytes(again.fpPath(), fpBefore + "lastZ=2\r\ndatesm"));
+    MemFrSim third;
+    ASSERT_EQ(start(&third), 0);
+    EXPECT_EQ(readBytes(third.fpPath()), fpBefore);
+
+    ASSERT_EQ(third.itog(receipt(2, 5000, 5000, 5000)).rc, 0);
+    ASSERT_EQ(third.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    const QByteArray fpz = readBytes(third.fpPath());
+    EXPECT_EQ(fpNumbers(fpz), (QList<int>{1, 2}));
+    EXPECT_TRUE(fpz.endsWith("sumprd=300.00\r\nsumvprd=0.00\r\nsumpok=0.00\r\nsumvpok=0.00\r\n"));
+    // A closed shift keeps the fiscal memory as it is.
+    MemFrSim fourth;
+    ASSERT_EQ(start(&fourth), 0);
+    EXPECT_EQ(readBytes(fourth.fpPath()), fpz);
+}
+
+// The child of the power-cut series: sells, closes and opens shifts until
+// it is killed.
+TEST_F(FrSimFail, ChildClosesShiftsForever)
+{
+    const QString shared = qEnvironmentVariable(kCutDir);
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by APowerCutInsideAZLeavesNoRecordOfAnOpenShift";
+    ASSERT_TRUE(useSharedDat(g.workDir(), shared));
+    bool started = false;
+    for (;;) {
+        ASSERT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+        ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+        ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+        if (!started)
+            started = writeBytes(shared + QStringLiteral("/progress"), "S\n");
+    }
+}
+
+// Power cuts at spread moments of a register closing shift after shift:
+// after the restart its fiscal memory holds the closed shifts 1 to lastZ,
+// each once, and never the shift the NVRAM has open.
+TEST_F(FrSimFail, APowerCutInsideAZLeavesNoRecordOfAnOpenShift)
+{
+    const int trials = killTrials("Z7_FRSIM_ZCUT_TRIALS", 12);
+    int restarted = 0;
+    for (int t = 0; t < trials; ++t) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        killChildLater(QStringLiteral("FrSimFail.ChildClosesShiftsForever"), kCutDir, dir.path(),
+                       dir.path() + QStringLiteral("/progress"), 3000 + 15000 * t);
+        const QString from = dir.path() + QStringLiteral("/dat/");
+        const QByteArray nv = readBytes(from + QFileInfo(fr.nvramPath()).fileName());
+        if (nv.isEmpty())
+            continue;   // cut before the register had its memory
+        // The register starts again on the files the cut left.
+        ASSERT_TRUE(writeBytes(fr.nvramPath(), nv));
+        ASSERT_TRUE(writeBytes(fr.fpPath(), readBytes(from + QFileInfo(fr.fpPath()).fileName())));
+        MemFrSim again;
+        ASSERT_EQ(start(&again), 0) << "trial " << t;
+        ++restarted;
+        QList<int> want;
+        for (int z = 1; z <= again.r.lastZ; ++z)
+            want << z;
+        EXPECT_EQ(fpNumbers(readBytes(again.fpPath())), want)
+            << "trial " << t << ", shift open: " << again.r.smenaStat;
+    }
+    EXPECT_GT(restarted, 0) << "no cut ever left a register";
 }
