@@ -94,7 +94,9 @@ TEST(Wgt, EveryDriverKeepsTheContract)
                 EXPECT_FALSE(ok) << d.model;
                 EXPECT_TRUE(w->getErrText().startsWith(w->name)) << d.model;
             }
-            EXPECT_TRUE(w->taraReset()) << d.model;
+            // FIXED: the null scale has no tare to reset and says so.
+            const bool none = qstrcmp(d.model, "Отсутствуют") == 0;
+            EXPECT_EQ(w->taraReset(), !none) << d.model;
         }
     }
     scwgdl9800 = nullptr;
@@ -109,7 +111,9 @@ TEST(Wgt, TheNullScaleAndTheSimulator)
     bool ok = true;
     EXPECT_EQ(no.getVes(&ok), 0);
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(no.taraReset());
+    // FIXED: without a scale the tare reset fails, with the weighing's text.
+    EXPECT_FALSE(no.taraReset());
+    EXPECT_EQ(no.getErrText(), QStringLiteral("Весы отсутствуют."));
 
     for (int unit : {0, 1}) {
         parm.weightUnit = unit;
