@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
+#include "common/ForeignGround.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -292,10 +293,12 @@ QStringList getVigrListFn(const QString& folder, const QStringList& filters,
     QStringList res;
     if (suffixes.size() != 2 || suffixes.at(0).isEmpty())
         return res;
+    // Only plain files are sent, and a marker of any kind (a link too) counts
+    // as there: nothing is read or created through a link.
     QDir dir(folder);
-    for (const QString& n : dir.entryList(filters, QDir::Files | QDir::Hidden)) {
+    for (const QString& n : ForeignGround::plainFiles(folder, filters)) {
         const QString partner = n.left(n.size() - suffixes.at(0).size()) + suffixes.at(1);
-        if (!QFileInfo::exists(dir.filePath(partner)))
+        if (!ForeignGround::hasEntry(dir.filePath(partner)))
             res.append(n);
     }
     return res;

@@ -175,6 +175,17 @@ bool isPlainFile(const QString& path)
 #endif
 }
 
+bool hasEntry(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    return lstatOf(path, &st);
+#else
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+#endif
+}
+
 QStringList plainFiles(const QString& folder, const QStringList& filters)
 {
     if (!isRealFolder(folder))

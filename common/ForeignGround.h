@@ -38,6 +38,8 @@ QStringList plainFiles(const QString& folder, const QStringList& filters);
 [[nodiscard]] bool isRealFolder(const QString& path);
 // True when path is a plain file and no link (lstat).
 [[nodiscard]] bool isPlainFile(const QString& path);
+// True when anything at all has that name: a link counts, dangling or not.
+[[nodiscard]] bool hasEntry(const QString& path);
 // Opens a plain file for reading without following a link: a link, a folder,
 // a device or a pipe is refused.
 [[nodiscard]] bool openRead(QFile* file, const QString& path);

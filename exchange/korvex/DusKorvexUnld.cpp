@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
+#include "common/ForeignGround.h"
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"
@@ -883,7 +884,7 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
         QString marker;
         if (!ext.isEmpty() && name.endsWith(ext)) {
             marker = local.left(local.size() - ext.size()) + markExt;
-            if (QFileInfo::exists(marker))
+            if (ForeignGround::hasEntry(marker))
                 continue;
         }
         const int r = unloadEnd(name, local);
@@ -905,8 +906,7 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
             }
             continue;
         }
-        QFile m(f.second);
-        if (!m.open(QIODevice::WriteOnly)) {
+        if (!ForeignGround::isPlainFile(f.second) && !ForeignGround::createNew(f.second, QByteArray())) {
             lastMsg(102, tr("Выгрузка: не создан маркер <%1>, файл будет выгружен снова.").arg(f.second));
             rez = qMax(rez, 1);
         }
