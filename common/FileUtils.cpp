@@ -212,9 +212,12 @@ void setAllPravDostToFile(const QString& file)
 #ifdef Q_OS_WIN
     Q_UNUSED(file);
 #else
-    // A folder keeps its search right, or nobody could reach its files.
-    const mode_t mode = QFileInfo(file).isDir() ? 0775 : 0664;
-    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+    // A folder keeps its search right, or nobody could reach its files. The
+    // mode is changed through a descriptor of the file itself: a link is
+    // refused, never followed to change what it names.
+    const QFileInfo fi(file);
+    const int mode = fi.isDir() && !fi.isSymLink() ? 0775 : 0664;
+    if (!ForeignGround::setMode(file, mode))
         SysLog::logErrT(QStringLiteral("Не изменены права доступа к %1: %2.").arg(file, QString::fromLocal8Bit(strerror(errno))));
 #endif
 }

@@ -164,6 +164,30 @@ bool isRealFolder(const QString& path)
 #endif
 }
 
+bool isRealFolderBelow(const QString& base, const QString& path)
+{
+    const QString b = cleanAbsolute(base);
+    const QString p = cleanAbsolute(path);
+    if (!isSelfOrBelow(p, b))
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat top;
+    if (::stat(nativeName(b).constData(), &top) != 0 || !S_ISDIR(top.st_mode))
+        return false;
+    QString at = b;
+    const QStringList parts = p.mid(b.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        at += QLatin1Char('/') + part;
+        struct stat st;
+        if (!lstatOf(at, &st) || !S_ISDIR(st.st_mode) || st.st_dev != top.st_dev)
+            return false;
+    }
+    return true;
+#else
+    return QFileInfo(p).isDir();
+#endif
+}
+
 bool isPlainFile(const QString& path)
 {
 #ifdef Q_OS_UNIX

@@ -36,6 +36,10 @@ void addStickFolder(const QString& folder);
 QStringList plainFiles(const QString& folder, const QStringList& filters);
 // True when path is a folder and no link (lstat).
 [[nodiscard]] bool isRealFolder(const QString& path);
+// True when path is base or a folder below it whose every part below base is
+// a real folder (no link) on base's own file system: what a stick or the
+// exchange folder holds cannot lead out of it.
+[[nodiscard]] bool isRealFolderBelow(const QString& base, const QString& path);
 // True when path is a plain file and no link (lstat).
 [[nodiscard]] bool isPlainFile(const QString& path);
 // True when anything at all has that name: a link counts, dangling or not.
