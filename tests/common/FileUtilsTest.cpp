@@ -136,19 +136,19 @@ TEST_F(FileHelpersTest, WholeFilesAndAppends)
     EXPECT_EQ(fileSize(p("/none.bin")), 0);
     EXPECT_EQ(getRowsOfFile(p("/b.bin"), 2), 1);
 
-    EXPECT_TRUE(listToFile(p("/prav-link.txt"), QStringList({"строка", "2"})));
-    EXPECT_EQ(readBytes(p("/prav-link.txt")), QStringLiteral("строка2").toUtf8());
-    EXPECT_TRUE(addFile(p("/prav-link.txt"), QStringList({"a", "b"})));
-    EXPECT_TRUE(addStrToFile(p("/prav-link.txt"), QStringLiteral("!")));
-    EXPECT_EQ(readBytes(p("/prav-link.txt")), QStringLiteral("строка2a\nb\n!").toUtf8());
+    EXPECT_TRUE(listToFile(p("/l.txt"), QStringList({"строка", "2"})));
+    EXPECT_EQ(readBytes(p("/l.txt")), QStringLiteral("строка2").toUtf8());
+    EXPECT_TRUE(addFile(p("/l.txt"), QStringList({"a", "b"})));
+    EXPECT_TRUE(addStrToFile(p("/l.txt"), QStringLiteral("!")));
+    EXPECT_EQ(readBytes(p("/l.txt")), QStringLiteral("строка2a\nb\n!").toUtf8());
     QStringList lines;
-    EXPECT_TRUE(getFile(p("/prav-link.txt"), &lines));
+    EXPECT_TRUE(getFile(p("/l.txt"), &lines));
     EXPECT_EQ(lines, QStringList({"строка2a", "b", "!"}));
     EXPECT_TRUE(addFile(p("/w.txt"), QStringList({"я"}), 1));
     EXPECT_EQ(readBytes(p("/w.txt")), QByteArray("\xff\n"));
 
-    EXPECT_TRUE(addFile(p("/b.bin"), p("/prav-link.txt")));
-    EXPECT_EQ(readBytes(p("/b.bin")), QByteArray("abc") + readBytes(p("/prav-link.txt")));
+    EXPECT_TRUE(addFile(p("/b.bin"), p("/l.txt")));
+    EXPECT_EQ(readBytes(p("/b.bin")), QByteArray("abc") + readBytes(p("/l.txt")));
     EXPECT_EQ(appendFile(p("/b.bin"), p("/none.bin")), 1);
     EXPECT_EQ(appendFile(p("/b.bin"), p("/w.txt")), 0);
     EXPECT_TRUE(readBytes(p("/b.bin")).endsWith("\xff\n"));
