@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #endif
 
@@ -372,6 +373,54 @@ bool removeTree(const QString& path)
     if (fi.isSymLink() || !fi.isDir())
         return QFile::remove(path);
     return QDir(path).removeRecursively();
+#endif
+}
+
+QString copyToNewFolder(const QString& from, const QString& root, const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')))
+        return QString();
+    const QString top = QDir::cleanPath(root);
+#ifdef Q_OS_UNIX
+    QByteArray tmpl = nativeName(top + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX"));
+    if (!::mkdtemp(tmpl.data()))
+        return QString();
+    const QString tmp = QFile::decodeName(tmpl);
+    bool ok = ::chmod(tmpl.constData(), 0755) == 0;
+    for (const QString& n : plainFiles(from, QStringList())) {
+        if (!ok)
+            break;
+        const std::optional<QByteArray> bytes = readFile(QDir(from).filePath(n));
+        ok = bytes && createNew(tmp + QLatin1Char('/') + n, *bytes, 0644);
+    }
+    for (int i = 1; ok && i < 1000; ++i) {
+        const QString dir = top + QLatin1Char('/') + name + (i == 1 ? QString() : QStringLiteral("_%1").arg(i));
+        if (::renameat2(AT_FDCWD, tmpl.constData(), AT_FDCWD, nativeName(dir).constData(), RENAME_NOREPLACE) == 0) {
+            const int dfd = ::open(nativeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dfd >= 0) {
+                static_cast<void>(::fsync(dfd)); // the copy is whole; the name's durability is the disk's part
+                ::close(dfd);
+            }
+            return dir;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            break;
+    }
+    static_cast<void>(removeTree(tmp)); // the copy failed already: what it made goes with it
+    return QString();
+#else
+    QString dir = top + QLatin1Char('/') + name;
+    for (int i = 2; QFileInfo::exists(dir); ++i)
+        dir = top + QLatin1Char('/') + name + QStringLiteral("_%1").arg(i);
+    if (!QDir().mkpath(dir))
+        return QString();
+    for (const QString& n : plainFiles(from, QStringList()))
+        if (!QFile::copy(QDir(from).filePath(n), dir + QLatin1Char('/') + n)) {
+            QDir(dir).removeRecursively();
+            return QString();
+        }
+    return dir;
 #endif
 }
 

@@ -69,6 +69,13 @@ std::optional<QByteArray> readFile(const QString& path);
 // left.
 [[nodiscard]] bool removeTree(const QString& path);
 
+// Copies the plain files of from into a new folder below root named name, or
+// name_2, name_3, ... when that is taken (by anything, a link too). The copy
+// is built in a folder of a fresh unique name made for it alone and renamed
+// into place, never over anything, once whole. The new folder's path; empty
+// when it failed (nothing is left behind) or name is no bare folder name.
+QString copyToNewFolder(const QString& from, const QString& root, const QString& name);
+
 // ---- the program's own --------------------------------------------------------
 // True when path is a real folder or plain file (no link) owned by the
 // program's user and writable by nobody else.
