@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "common/ForeignGround.h"
 #include "exchange/Obmen.h"
 
 #include <QDir>
@@ -149,8 +150,9 @@ int KasAdmRpt::putFtpExchange(QWidget *parent)
         lastMsg(1, title + QStringLiteral(": ") + obmen->getLastMsg());
         failed = true;
     }
-    const QStringList names =
-        QDir(folder).entryList(QStringList{QStringLiteral("*.*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    // The log folder lies in the exchange folder: only its plain files go,
+    // never what a link there points at.
+    const QStringList names = ForeignGround::plainFiles(folder, QStringList{QStringLiteral("*.*")});
     if (names.isEmpty()) {
         lastMsg(1, tr("В папке <%1> нет файлов.").arg(folder));
         failed = true;

@@ -8,6 +8,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/MLogSystem.h"
 #include "common/TextFiles.h"
 #include "common/MRunner.h"
@@ -402,6 +403,9 @@ bool SysLoad::setObmenConfig()
         logErrT(tr("Нет папки обмена"));
         return false;
     }
+    // Named as foreign ground before it is handed out: what lies there from
+    // now on is the FTP account's choice.
+    ForeignGround::setExchangeFolder(sobmPath);
     handToFtp(sobmPath);
     sobmPath += QLatin1Char('/');
     setProtocolParam();

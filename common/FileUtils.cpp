@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
+#include "common/ForeignGround.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -211,9 +212,12 @@ void setAllPravDostToFile(const QString& file)
 #ifdef Q_OS_WIN
     Q_UNUSED(file);
 #else
-    // A folder keeps its search right, or nobody could reach its files.
-    const mode_t mode = QFileInfo(file).isDir() ? 0775 : 0664;
-    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+    // A folder keeps its search right, or nobody could reach its files. The
+    // mode is changed through a descriptor of the file itself: a link is
+    // refused, never followed to change what it names.
+    const QFileInfo fi(file);
+    const int mode = fi.isDir() && !fi.isSymLink() ? 0775 : 0664;
+    if (!ForeignGround::setMode(file, mode))
         SysLog::logErrT(QStringLiteral("Не изменены права доступа к %1: %2.").arg(file, QString::fromLocal8Bit(strerror(errno))));
 #endif
 }
@@ -292,10 +296,12 @@ QStringList getVigrListFn(const QString& folder, const QStringList& filters,
     QStringList res;
     if (suffixes.size() != 2 || suffixes.at(0).isEmpty())
         return res;
+    // Only plain files are sent, and a marker of any kind (a link too) counts
+    // as there: nothing is read or created through a link.
     QDir dir(folder);
-    for (const QString& n : dir.entryList(filters, QDir::Files | QDir::Hidden)) {
+    for (const QString& n : ForeignGround::plainFiles(folder, filters)) {
         const QString partner = n.left(n.size() - suffixes.at(0).size()) + suffixes.at(1);
-        if (!QFileInfo::exists(dir.filePath(partner)))
+        if (!ForeignGround::hasEntry(dir.filePath(partner)))
             res.append(n);
     }
     return res;

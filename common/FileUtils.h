@@ -39,7 +39,8 @@ void syncFolderOf(const QString& file);
 [[nodiscard]] bool moveFile(const QString& from, const QString& to);
 // Read and write for owner and group, read for others (0664; a folder
 // 0775, keeping its search right). The rights only let other accounts share
-// the file; a failure is logged, the file stays as it is.
+// the file; a failure (a link among them: its target is never changed) is
+// logged, the file stays as it is.
 void setAllPravDostToFile(const QString& file);
 [[nodiscard]] bool remFiles(const QString& folder, const QStringList& filters);
 void delFiles(const QString& folder, const QStringList& filters);

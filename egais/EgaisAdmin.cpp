@@ -133,6 +133,28 @@ bool EgaisAdmin::isSafeSegment(const QString &seg)
     return !seg.contains(QLatin1String(".."));
 }
 
+bool EgaisAdmin::isModuleUrl(const QString &url) const
+{
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || u.scheme() != QLatin1String("http"))
+        return false;
+    bool portOk = false;
+    const int port = utmPort.trimmed().toInt(&portOk);
+    if (u.host() != utmHost.trimmed() || !portOk || u.port() != port)
+        return false;
+    if (!u.userInfo().isEmpty() || u.hasQuery() || u.hasFragment())
+        return false;
+    const QString path = u.path(QUrl::FullyEncoded);
+    if (path == QLatin1String("/diagnosis") || path == QLatin1String("/opt/out") || path == QLatin1String("/opt/in"))
+        return true;
+    if (!path.startsWith(QLatin1String("/opt/out/")) && !path.startsWith(QLatin1String("/opt/in/")))
+        return false;
+    for (const QString &seg : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (!isSafeSegment(seg))
+            return false;
+    return true;
+}
+
 QString EgaisAdmin::nameOfUrl(const QString &url)
 {
     const QStringList parts = url.split(QLatin1Char('/'));
@@ -215,6 +237,10 @@ void EgaisAdmin::addMsg(QString *acc, int level, const QString &text)
 bool EgaisAdmin::getUrl(const QString &fn, const QString &url, const QString &title, bool fullPath)
 {
     lastMsgText.clear();
+    if (!isModuleUrl(url)) {
+        lastMsg(1, QStringLiteral("%1: адрес <%2> не из УТМ, пропущен.").arg(title, url));
+        return false;
+    }
     const int rc = request(Http::Get, url, QByteArray(), QString());
     if (rc == -1 || rc == 111) {
         lastMsg(rc == -1 ? 1 : 111, QStringLiteral("%1 %2: %3").arg(title, url, noLink));
@@ -239,6 +265,10 @@ bool EgaisAdmin::getUrl(const QString &fn, const QString &url, const QString &ti
 
 bool EgaisAdmin::delUrl(const QString &url)
 {
+    if (!isModuleUrl(url)) {
+        lastMsg(1, QStringLiteral("Удаление документа: адрес <%1> не из УТМ, пропущен.").arg(url));
+        return false;
+    }
     const int rc = request(Http::Delete, url, QByteArray(), QString());
     if (rc == -1 || rc == 111) {
         lastMsg(rc == -1 ? 1 : 111, QStringLiteral("Удаление документа %1: %2").arg(url, noLink));

@@ -36,6 +36,10 @@ public:
     [[nodiscard]] bool getDir();
 
     // ---- Requests ----
+    // Documents are read and deleted only at the module itself: an address
+    // from a list or a reply that names another host or port, a user, a query
+    // or a path outside the module's lists is refused, nothing is fetched,
+    // stored or deleted (the last message says so).
     [[nodiscard]] bool getUrl(const QString &fn, const QString &url, const QString &title, bool fullPath = false);
     [[nodiscard]] bool delUrl(const QString &url);
     // Deletes a document the till no longer needs (stored here already, or
@@ -122,6 +126,10 @@ public:
     // digits, "_", "-" and "." or is "..".
     static QString nameOfUrl(const QString &url);
     [[nodiscard]] static bool isSafeSegment(const QString &seg);
+    // True when url is plain http to the module's host and port, without a
+    // user, query or fragment, and names "/diagnosis", the lists "/opt/out"
+    // and "/opt/in", or a document below them of safe segments.
+    [[nodiscard]] bool isModuleUrl(const QString &url) const;
 
     QString utmHost, utmPort;
     int utmTimeout = 10;

@@ -1,5 +1,6 @@
 #include "egais/EgaisSprav.h"
 
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
@@ -317,13 +318,10 @@ int EgaisSprav::alkSpravExport(bool exp)
     }
     const QString ffn = spravTxtFfn(exp);
     const QString word = exp ? QStringLiteral("экспорта") : QStringLiteral("сохранения");
-    QFile::remove(ffn);
-    QFile f(ffn);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg(1, QStringLiteral("Не открыт файл %1 %2").arg(ffn, word));
-        return 1;
-    }
-    QTextStream ts(&f);
+    // Built whole and written aside, then renamed into the exchange folder:
+    // a link planted at the name is replaced, never written through.
+    QByteArray text;
+    QTextStream ts(&text, QIODevice::WriteOnly);
     ts.setCodec("UTF-8");
     const QString esc = QString(QChar(0x1B)) + QLatin1Char('_');
     for (int i = 0; i < n; ++i) {
@@ -338,9 +336,7 @@ int EgaisSprav::alkSpravExport(bool exp)
         ts << vals.join(QLatin1Char(';')) << "\r\n";
     }
     ts.flush();
-    const bool written = ts.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
-    f.close();
-    if (!written || f.error() != QFileDevice::NoError) {
+    if (ts.status() != QTextStream::Ok || !ForeignGround::saveWhole(ffn, text, 0664)) {
         lastMsg(1, QStringLiteral("Не записан файл %1 %2").arg(ffn, word));
         return 1;
     }

@@ -114,6 +114,12 @@ QPair<int, QString> DusDarizad::resetObm()
     // last character.
     for (QString *v : {&urlLoad, &urlUnld, &usr, &pwd, &placeId})
         *v = v->trimmed();
+    // Every request carries the account's password: over plain http anyone
+    // on the way reads it.
+    for (const QString *url : {&urlLoad, &urlUnld})
+        if (url->startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
+            SysLog::logErrT(QStringLiteral("Darizad: обмен по http без шифрования, пароль передаётся открыто (%1).")
+                                .arg(*url));
     qDebug() << "DusDarizad::resetTab obm proxy:" << proxyHost << proxyPort << proxyUsr;
     qDebug() << "DusDarizad::resetTab obm server:" << urlLoad << urlUnld << usr << placeId;
 

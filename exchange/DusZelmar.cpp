@@ -68,8 +68,9 @@ bool DusZelmar::init(const QString &workPath)
     static_cast<void>(initAgt()); // the agents table is optional: without it no agent signs
     if (resetTab(QStringLiteral("Опции")).first != 0)
         return false;
+    // The data folder keeps its own rights: it holds the journals and the
+    // users table; the back office writes through the exchange folder.
     datDir = workPath + QStringLiteral("/dat");
-    setAllPravDostToFile(datDir); // logs a refusal itself
     obmDir = sobmPath;
 #ifdef Q_OS_WIN
     tmpDir = workPath + QStringLiteral("/tmp");

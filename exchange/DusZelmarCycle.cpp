@@ -196,7 +196,6 @@ void DusZelmar::testChangeDir()
                 obrCmd(f);
             }
         }
-        setAllPravDostToFile(datDir); // logs a refusal itself
     }
     inPass = false;
     testReboot();

@@ -3,6 +3,7 @@
 #include "common/FileUtils.h"
 #include "common/NetCheck.h"
 #include "common/SysLog.h"
+#include "common/ForeignGround.h"
 #include "exchange/Obmen.h"
 #include "net/Ftp562.h"
 
@@ -232,7 +233,7 @@ int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptN
 // A file that is not there is not sent: it never counts as written.
 bool ObmenFtp::putFile(const QString &name, const QString &localPath)
 {
-    if (!QFileInfo(localPath).isFile()) {
+    if (!ForeignGround::isPlainFile(localPath)) {
         sLastMsg.clear();
         lastMsg(1, tr("Нет файла %1").arg(localPath));
         return false;
@@ -244,12 +245,12 @@ bool ObmenFtp::putFile(const QString &name, const QString &localPath)
 
 bool ObmenFtp::makeMark(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A marker is made new, never through a link of its name.
+    if (!ForeignGround::isPlainFile(path) && !ForeignGround::createNew(path, QByteArray()))
         return false;
-    f.close();
     // the marker is there; its rights only let the back office's user clear it
-    setAllPravDostToFile(path); // logs a refusal itself
+    if (!ForeignGround::setMode(path, 0664))
+        SysLog::logErrT(tr("Не изменены права доступа к %1.").arg(path));
     return true;
 }
 
@@ -315,7 +316,7 @@ int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, cons
         QString mark;
         if (!ext.isEmpty() && local.endsWith(ext)) {
             mark = local.left(local.size() - ext.size()) + markExt;
-            if (QFile::exists(mark))
+            if (ForeignGround::hasEntry(mark))
                 continue;
         }
         if (!putFile(name, local)) {

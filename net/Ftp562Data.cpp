@@ -1,6 +1,7 @@
 // Transfers of Ftp562 over the data connection: listings, downloads,
 // uploads, passive and active mode.
 #include "net/Ftp562.h"
+#include "common/ForeignGround.h"
 
 #include "net/TcpWithEvent.h"
 
@@ -338,8 +339,9 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a plain file is sent: a link is never followed to what it names.
+    QFile file;
+    if (!ForeignGround::openRead(&file, localFile)) {
         sCommand = tr("Запись файла");
         if (dbg)
             qDebug() << QString("Ftp562::put Error: Cannot open %1 for reading: %2 ").arg(localFile, file.errorString());

@@ -962,6 +962,20 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
     return setFile(ndx, QByteArray()) ? 0 : 1;
 }
 
+namespace {
+
+bool holdsSecret(const BinTabDsr* dsr)
+{
+    if (!dsr->flds)
+        return false;
+    for (const BinFldDsr* f : *dsr->flds)
+        if (f && f->secret)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int FileKesh::creFileDflt(const QString& name)
 {
     const int ndx = findNdx(fnToStdFn(name));
@@ -978,6 +992,14 @@ int FileKesh::creFileDflt(const QString& name)
     TypeFileAttr& fa = files[ndx];
     if (!fa.temp && !saveFileWhole(getFullName(ndx), recs))
         return 2;
+    // A table that holds a password, a key or a token is the owner's alone
+    // from its first byte on (a link is not followed to change another file).
+    if (!fa.temp && holdsSecret(dsr)) {
+        const QString full = getFullName(ndx);
+        if (!QFileInfo(full).isSymLink()
+            && !QFile::setPermissions(full, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            SysLog::logErrT(QStringLiteral("Не изменены права доступа к <%1>").arg(full));
+    }
     fa.unreadable = false;
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(recs);

@@ -513,20 +513,11 @@ QByteArray EgaisZalSkladOst::creTransferToShop(const QString &ost, const QString
 
 bool EgaisZalSkladOst::isModuleUrl(const QString &url)
 {
-    const QUrl u(url, QUrl::StrictMode);
-    if (!u.isValid() || u.scheme() != QLatin1String("http") || !pegaisadm)
+    // a document of the module, not one of its lists
+    if (!pegaisadm || !pegaisadm->isModuleUrl(url))
         return false;
-    if (u.host() != pegaisadm->utmHost || u.port() != pegaisadm->utmPort.toInt())
-        return false;
-    if (!u.userInfo().isEmpty() || u.hasQuery() || u.hasFragment())
-        return false;
-    const QString path = u.path(QUrl::FullyEncoded);
-    if (!path.startsWith(QLatin1String("/opt/out/")) && !path.startsWith(QLatin1String("/opt/in/")))
-        return false;
-    for (const QString &seg : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        if (!EgaisAdmin::isSafeSegment(seg))
-            return false;
-    return true;
+    const QString path = QUrl(url).path(QUrl::FullyEncoded);
+    return path.startsWith(QLatin1String("/opt/out/")) || path.startsWith(QLatin1String("/opt/in/"));
 }
 
 bool EgaisZalSkladOst::fetchActAnswers(const std::function<QString(const QString &)> &fld, QWidget *parent,

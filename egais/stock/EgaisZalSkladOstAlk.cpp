@@ -4,6 +4,7 @@
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -476,24 +477,10 @@ int EgaisZalSkladOst::alkOstToArh()
     // Each request its own folder, even two of one day; the copy is made in
     // a temporary folder renamed in once whole, and only then is the
     // request cleared.
+    // The archive lies in the exchange folder: nothing planted there is
+    // cleared or followed.
     const QString root = pegaisglob ? pegaisglob->arhDir : sobmPath + QLatin1Char('/');
-    QString base = root + QString(nom).remove(QLatin1Char('/'));
-    QString dir = base;
-    for (int i = 2; QFileInfo::exists(dir); ++i)
-        dir = base + QStringLiteral("_%1").arg(i);
-    const QString tmp = dir + QStringLiteral(".part");
-    QDir(tmp).removeRecursively();
-    bool ok = QDir().mkpath(tmp);
-    const QDir src(alkOstDir);
-    for (const QString &n : src.entryList(QDir::Files)) {
-        if (!ok)
-            break;
-        ok = QFile::copy(src.filePath(n), tmp + QLatin1Char('/') + n);
-    }
-    if (ok)
-        ok = QDir().rename(tmp, dir);
-    if (!ok) {
-        QDir(tmp).removeRecursively();
+    if (ForeignGround::copyToNewFolder(alkOstDir, root, QString(nom).remove(QLatin1Char('/'))).isEmpty()) {
         lastMsg(1, notMoved);
         return 1;
     }

@@ -4,6 +4,7 @@
 // write-off kind in use.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/ForeignGround.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -574,25 +575,11 @@ int EgaisZalSkladOst::alkZalToArh()
         return 0;
     }
     // A folder of its own for every archive, copied whole before the hall
-    // folder is emptied.
+    // folder is emptied. The archive lies in the exchange folder: it is built
+    // under a fresh name of its own and renamed into place, so nothing that
+    // others planted there is cleared or followed.
     const QString root = pegaisglob ? pegaisglob->obmZalOstDir : sobmPath + QStringLiteral("/ostalk/alkzalost/");
-    const QString base = root + QString(nom).remove(QLatin1Char('/'));
-    QString dir = base;
-    for (int i = 2; QFileInfo::exists(dir); ++i)
-        dir = base + QStringLiteral("_%1").arg(i);
-    const QString tmp = dir + QStringLiteral(".part");
-    QDir(tmp).removeRecursively();
-    bool ok = QDir().mkpath(tmp);
-    const QDir src(alkOstDir);
-    for (const QString &n : src.entryList(QDir::Files)) {
-        if (!ok)
-            break;
-        ok = QFile::copy(src.filePath(n), tmp + QLatin1Char('/') + n);
-    }
-    if (ok)
-        ok = QDir().rename(tmp, dir);
-    if (!ok) {
-        QDir(tmp).removeRecursively();
+    if (ForeignGround::copyToNewFolder(alkOstDir, root, QString(nom).remove(QLatin1Char('/'))).isEmpty()) {
         lastMsg(1, notMoved);
         return 1;
     }

@@ -435,9 +435,13 @@ public:
     // The stick's folder chosen by the operator when the unload folder ends
     // with "/*": 1 when none was chosen.
     [[nodiscard]] int viborPapki();
-    // Writes a file for the back office whole: the name + ".part" first,
-    // renamed over the target when complete.
+    // Writes a file for the back office whole: a new file of a unique name
+    // beside it first, renamed over the target when complete.
     [[nodiscard]] static bool putWhole(const QString& target, const QByteArray& bytes);
+    // The working folder rabDir, on foreign ground below base (the exchange
+    // folder or the stick): refused (and said) when a part of it is a link or
+    // lies on another file system; else shared with the back office's user.
+    [[nodiscard]] bool foreignFolderOk(const QString& base);
     [[nodiscard]] int ftpLoadAction(const QString& loadName, const QString& errName, bool loaded);
     [[nodiscard]] bool mountUsb();
     void umountUsb();

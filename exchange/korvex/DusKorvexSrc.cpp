@@ -5,6 +5,7 @@
 #include "exchange/korvex/DusKorvex.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
@@ -41,30 +42,22 @@ DusKorvex::FolderChoiceHook DusKorvex::setFolderChoiceHook(FolderChoiceHook hook
 
 bool DusKorvex::putWhole(const QString &target, const QByteArray &bytes)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile f(part);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written aside under a unique name created for it alone and renamed
+    // into place: a link planted at the name or beside it is never written
+    // through. The rights only let the back office's user clear the file.
+    return ForeignGround::saveWhole(target, bytes, 0664);
+}
+
+bool DusKorvex::foreignFolderOk(const QString &base)
+{
+    if (!ForeignGround::isRealFolderBelow(base, rabDir)) {
+        lastMsg(1, tr("Папка <%1> - ссылка или лежит вне <%2>: не используется.").arg(rabDir, base));
         return false;
     }
-    bool ok = f.write(bytes) == bytes.size() && f.flush();
-#ifndef Q_OS_WIN
-    ok = ok && ::fsync(f.handle()) == 0;
-#endif
-    f.close();
-    ok = ok && f.error() == QFile::NoError;
-#ifdef Q_OS_WIN
-    if (ok && QFileInfo::exists(target))
-        ok = QFile::remove(target);
-#endif
-    // one rename puts the whole file in place of the old one
-    ok = ok && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok) {
-        QFile::remove(part);
-        return false;
-    }
-    syncFolderOf(target);
-    // the file is whole; its rights only let the back office's user clear it
-    setAllPravDostToFile(target); // logs a refusal itself
+    // Shared with the back office's user: a folder of its own, changed
+    // through a descriptor of that folder.
+    if (!ForeignGround::setMode(rabDir, 0775))
+        SysLog::logErrT(tr("Не изменены права доступа к %1.").arg(rabDir));
     return true;
 }
 
@@ -105,6 +98,11 @@ bool DusKorvex::setRabFiles(const QString &src, int mode)
             lastMsg(1, tr("Нет папки <%1> загрузки.").arg(rabDir));
             return false;
         }
+        if ((src == loc || src == usb) && QFileInfo::exists(rabDir) && !foreignFolderOk(src == loc ? sobmPath : usbDir)) {
+            if (src == usb)
+                umountUsb();
+            return false;
+        }
         if (src == loc || src == usb) {
             localLoadFile = rabDir + QLatin1Char('/') + fnLoad;
             rabFlagFile = fnLoadFlag.isEmpty() ? QString() : rabDir + QLatin1Char('/') + fnLoadFlag;
@@ -133,8 +131,11 @@ bool DusKorvex::setRabFiles(const QString &src, int mode)
             umountUsb();
         return false;
     }
-    if (src == loc || src == usb)
-        setAllPravDostToFile(rabDir); // logs a refusal itself
+    if ((src == loc || src == usb) && !foreignFolderOk(src == loc ? sobmPath : usbDir)) {
+        if (src == usb)
+            umountUsb();
+        return false;
+    }
     rabDir += QLatin1Char('/');
     return true;
 }

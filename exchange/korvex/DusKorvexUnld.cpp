@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
+#include "common/ForeignGround.h"
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"
@@ -90,13 +91,15 @@ bool DusKorvex::setVigrRabDir(const QString &kind)
             umountUsb();
         return false;
     }
-    if (kind != QStringLiteral("FTP"))
-        setAllPravDostToFile(rabDir); // logs a refusal itself
+    if (kind != QStringLiteral("FTP") && !foreignFolderOk(kind == QStringLiteral("Лок") ? sobmPath : usbDir)) {
+        if (kind == usb)
+            umountUsb();
+        return false;
+    }
     if (kind == QStringLiteral("FTP")) {
         QDir().mkpath(QFileInfo(unldFile).absolutePath());
-        QFile::remove(unldFile);
-        QFile f(unldFile);
-        if (!f.open(QIODevice::WriteOnly)) {
+        // the program's own data folder: an empty file, made whole
+        if (!saveFileWhole(unldFile, QByteArray())) {
             lastMsg(1, tr("Не создан файл выгрузки - <%1>.").arg(unldFile));
             return false;
         }
@@ -112,6 +115,10 @@ void DusKorvex::setVigrRabFiles(const QString &kind)
         ftpUnldName = name;
     } else {
         unldFile = rabDir + QLatin1Char('/') + name;
+        // A link at the unload file's name is nobody's unload: it goes, so
+        // that nothing is read or added through it.
+        if (QFileInfo(unldFile).isSymLink() && !QFile::remove(unldFile))
+            SysLog::logErrT(tr("Выгрузка: не удалена ссылка <%1>.").arg(unldFile));
     }
 }
 
@@ -479,7 +486,8 @@ int DusKorvex::luPutSmenJrnSmen(const QString &kind)
         lastMsg(1, tr("Нет папки <%1> для выгрузки.").arg(rabDir));
         return 1;
     }
-    setAllPravDostToFile(rabDir); // logs a refusal itself
+    if (!foreignFolderOk(sobmPath))
+        return 1;
     clearUnldJrn();
     creJrnUnld(QStringLiteral(".jro"), &unldJrns, nullptr);
     starNom = getStarNom(unldJrns);
@@ -883,7 +891,7 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
         QString marker;
         if (!ext.isEmpty() && name.endsWith(ext)) {
             marker = local.left(local.size() - ext.size()) + markExt;
-            if (QFileInfo::exists(marker))
+            if (ForeignGround::hasEntry(marker))
                 continue;
         }
         const int r = unloadEnd(name, local);
@@ -905,8 +913,7 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
             }
             continue;
         }
-        QFile m(f.second);
-        if (!m.open(QIODevice::WriteOnly)) {
+        if (!ForeignGround::isPlainFile(f.second) && !ForeignGround::createNew(f.second, QByteArray())) {
             lastMsg(102, tr("Выгрузка: не создан маркер <%1>, файл будет выгружен снова.").arg(f.second));
             rez = qMax(rez, 1);
         }

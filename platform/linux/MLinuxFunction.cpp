@@ -3,6 +3,7 @@
 #include "MDeviceFiles.h"
 #include "MRunFunction.h"
 #include "common/MRunner.h"
+#include "common/ForeignGround.h"
 #include "RidozFunction.h"
 #include "common/MPathConsts.h"
 
@@ -88,6 +89,8 @@ bool MLinuxFunction::USBMount(const QString &device, const QString &folder, int 
     if (!QFile::exists(MDeviceFiles::path(device)))
         pause(2000);
     const QString target = absolute(folder);
+    // Whatever the stick holds is its owner's choice.
+    ForeignGround::addStickFolder(target);
     QStringList options{QStringLiteral("nosuid,nodev")};
     if (flags & 1)
         options << QStringLiteral("ro");

@@ -167,6 +167,24 @@ TEST_F(KasAdmRptFtp, UploadsOnlyTheLogFilesWithADot)
     EXPECT_EQ(rpt.getLastMsg(), QStringLiteral("FTP-сервер не предусмотрен."));
 }
 
+// The log folder lies in the exchange folder, which the FTP account owns: a
+// link planted there (to a private file, to a folder, dangling) is not sent.
+TEST_F(KasAdmRptFtp, LinksInTheLogFolderAreNotSent)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    const QString log = sobmPath + QStringLiteral("/log");
+    QDir().mkpath(log);
+    const QString secret = work.path() + QStringLiteral("/users.txt");
+    z7test::writeBytes(secret, "5555");
+    z7test::writeBytes(log + QStringLiteral("/a.txt"), "ay");
+    ASSERT_TRUE(QFile::link(secret, log + QStringLiteral("/z.txt")));
+    ASSERT_TRUE(QFile::link(work.path(), log + QStringLiteral("/d.dir")));
+    ASSERT_TRUE(QFile::link(work.path() + QStringLiteral("/none.txt"), log + QStringLiteral("/n.txt")));
+    EXPECT_EQ(rpt.putFtpExchange(nullptr), 0) << rpt.getLastMsg().toStdString();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Выгрузка файлов|Файл a.txt.\r\nВыгрузить?")});
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/exchange")).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+}
+
 // One file of several that the server does not take: the others go, the
 // result is a failure and the message names the file.
 TEST_F(KasAdmRptFtp, AnUploadThatFailsInTheMiddleIsNamed)

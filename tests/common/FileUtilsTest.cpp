@@ -167,6 +167,12 @@ TEST_F(FileHelpersTest, WholeFilesAndAppends)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(p("/target.txt")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
+    // through a link nothing changes: its target keeps its rights
+    QFile::setPermissions(p("/target.bak"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::link(p("/target.bak"), p("/prav-link.txt")));
+    setAllPravDostToFile(p("/prav-link.txt"));
+    ASSERT_EQ(::stat(QFile::encodeName(p("/target.bak")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 

@@ -374,3 +374,41 @@ TEST_F(EgaisAdminTest, LinkTest)
     EXPECT_EQ(readBytes(prh(QStringLiteral("docsurl.xml"))), QByteArray("<a><CN>030000123456</CN></a>"));
     EXPECT_EQ(peer.lines(), (QList<QByteArray>{"GET /diagnosis", "GET /diagnosis"}));
 }
+
+// A list or a reply names the addresses the till reads and deletes: only the
+// module's own documents are fetched, stored or deleted; an address on any
+// other host or port, or with a user or a query, reaches nobody.
+TEST_F(EgaisAdminTest, DocumentsAreReadAndDeletedOnlyAtTheModule)
+{
+    UtmPeer other;
+    ASSERT_TRUE(other.isListening());
+    other.on("GET", "/opt/out/Ticket/1", "<Accepted/>");
+    other.on("DELETE", "/opt/out/Ticket/1", "");
+    peer.on("GET", "/opt/out/Ticket/1", "<T/>");
+    peer.on("DELETE", "/opt/out/Ticket/1", "");
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(peer.port());
+    const QString refused[] = {
+        other.url(QStringLiteral("/opt/out/Ticket/1")),
+        QStringLiteral("http://localhost:%1/opt/out/Ticket/1").arg(peer.port()),
+        QStringLiteral("https://127.0.0.1:%1/opt/out/Ticket/1").arg(peer.port()),
+        QStringLiteral("http://u:p@127.0.0.1:%1/opt/out/Ticket/1").arg(peer.port()),
+        base + QStringLiteral("/opt/out/Ticket/1?x=1"),
+        base + QStringLiteral("/opt/out/../../etc/passwd"),
+        base + QStringLiteral("/other/Ticket/1"),
+    };
+    for (const QString &url : refused) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_FALSE(adm.getUrl(QStringLiteral("t.xml"), url, QStringLiteral("Чтение ответа на акт")));
+        EXPECT_TRUE(adm.getLastMsg().contains(QStringLiteral("не из УТМ"))) << adm.getLastMsg().toStdString();
+        EXPECT_FALSE(adm.delUrl(url));
+    }
+    EXPECT_TRUE(other.requests.isEmpty());
+    EXPECT_TRUE(peer.requests.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("t.xml"))));
+
+    ASSERT_TRUE(adm.getUrl(QStringLiteral("t.xml"), base + QStringLiteral("/opt/out/Ticket/1"), QStringLiteral("Чтение")))
+        << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(prh(QStringLiteral("t.xml"))), QByteArray("<T/>"));
+    EXPECT_TRUE(adm.delUrl(base + QStringLiteral("/opt/out/Ticket/1")));
+    EXPECT_EQ(peer.requests.size(), 2);
+}

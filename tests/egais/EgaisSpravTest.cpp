@@ -127,6 +127,21 @@ TEST_F(EgaisSpravTest, ExportAndImportCompleteBarcodesAndAddNewProducts)
     EXPECT_EQ(col("производитель:принадлежность").value(2), QStringLiteral("UL"));
 }
 
+// The export lies in the exchange folder, which others write: a link planted
+// at its name is replaced by the export, its target left as it was.
+TEST_F(EgaisSpravTest, ExportReplacesALinkPlantedAtItsName)
+{
+    fill({{QStringLiteral("Пиво 1"), QStringLiteral("4601"), QStringLiteral("5")}});
+    QTemporaryDir priv;
+    ASSERT_TRUE(writeBytes(priv.path() + QStringLiteral("/users.txt"), "5555"));
+    const QString ffn = glob.obmEgaisDir + QStringLiteral("spravexppiv.txt");
+    ASSERT_TRUE(QFile::link(priv.path() + QStringLiteral("/users.txt"), ffn));
+    ASSERT_EQ(sp.alkSpravExport(true), 0) << sp.getLastMsg().toStdString();
+    EXPECT_FALSE(QFileInfo(ffn).isSymLink());
+    EXPECT_TRUE(readBytes(ffn).startsWith("UL;Пиво 1;0"));
+    EXPECT_EQ(readBytes(priv.path() + QStringLiteral("/users.txt")), QByteArray("5555"));
+}
+
 TEST_F(EgaisSpravTest, SaveThenRestoreGivesTheSameDirectoryAndAMissingFileChangesNothing)
 {
     fill({{QStringLiteral("Пиво; 1"), QStringLiteral("4601"), QStringLiteral("5")},

@@ -187,7 +187,14 @@ TEST_F(EgaisZsoInvTest, TheHallFolderIsArchivedIntoAFolderOfItsOwn)
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Последний запрос остатков отсутствует."));
     EXPECT_TRUE(ws.shown.isEmpty());
 
-    for (const char *dir : {"ZO240315", "ZO240315_2"}) {
+    // The archive root lies in the exchange folder, which others write:
+    // links planted where the archive is built or would go lead nowhere.
+    QTemporaryDir priv;
+    ASSERT_TRUE(writeBytes(priv.path() + QStringLiteral("/journal.jrn"), "j"));
+    ASSERT_TRUE(QDir().mkpath(glob.obmZalOstDir));
+    ASSERT_TRUE(QFile::link(priv.path(), glob.obmZalOstDir + QStringLiteral("ZO240315.part")));
+    ASSERT_TRUE(QFile::link(priv.path() + QStringLiteral("/none"), glob.obmZalOstDir + QStringLiteral("ZO240315_3")));
+    for (const char *dir : {"ZO240315", "ZO240315_2", "ZO240315_4"}) {
         SCOPED_TRACE(dir);
         // The archive empties the hall folder, its requests file too.
         fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true);
@@ -200,4 +207,7 @@ TEST_F(EgaisZsoInvTest, TheHallFolderIsArchivedIntoAFolderOfItsOwn)
         EXPECT_EQ(readBytes(glob.obmZalOstDir + QLatin1String(dir) + QStringLiteral("/marker.txt")), QByteArray(dir));
         EXPECT_TRUE(QDir(zso.alkOstDir).entryList(QDir::Files).isEmpty());
     }
+    EXPECT_EQ(readBytes(priv.path() + QStringLiteral("/journal.jrn")), QByteArray("j"));
+    EXPECT_EQ(QDir(priv.path()).entryList(QDir::Files), QStringList{QStringLiteral("journal.jrn")});
+    EXPECT_TRUE(QFileInfo(glob.obmZalOstDir + QStringLiteral("ZO240315_3")).isSymLink());
 }

@@ -101,6 +101,17 @@ TEST_F(DusDarizadTest, ExchangeSettings)
                     .contains(QStringLiteral("Таблица <Обмен>, поле  <таймаут загрузки>; Установлено в <30>.")));
     EXPECT_EQ(link.replaceMode, 1);
 
+    // A server over plain http is warned of: the password goes in clear.
+    ASSERT_TRUE(obm(QStringLiteral("сервер загрузки"), QStringLiteral("http://cloud.local/load")));
+    ASSERT_TRUE(obm(QStringLiteral("сервер выгрузки"), QStringLiteral("https://cloud.local/unld")));
+    SysLog::loadMsgList.clear();
+    EXPECT_EQ(link.resetTab(QStringLiteral("Обмен")), qMakePair(0, QString()));
+    const QString logged = SysLog::loadMsgList.join(QLatin1Char('\n'));
+    EXPECT_TRUE(logged.contains(
+        QStringLiteral("Darizad: обмен по http без шифрования, пароль передаётся открыто (http://cloud.local/load).")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("https://cloud.local/unld")));
+
     EXPECT_EQ(link.resetTab(QStringLiteral("Опции")), qMakePair(0, QString()));
 }
 

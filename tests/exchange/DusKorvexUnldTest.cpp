@@ -161,6 +161,44 @@ TEST_F(KorvexUnld, NewJournalsGoToTheFolderAndAreMarked)
     EXPECT_EQ(lineCount(readBytes(out())), 3 + 4);
 }
 
+// The exchange folder belongs to the FTP account: an unload folder there that
+// is a link is refused (its target keeps its rights and gets no file), and a
+// link planted at the unload file's name is replaced, not written through.
+TEST_F(KorvexUnld, LinksPlantedInTheUnloadFolderLeadNowhere)
+{
+    shift(1, receipt(1, 1000));
+    QTemporaryDir priv;
+    ASSERT_TRUE(QFile::setPermissions(priv.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(priv.path(), obm.path() + QStringLiteral("/out")));
+    EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("ссылка"))) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(QFileInfo(priv.path()).permissions() & 0x0077, 0);
+    EXPECT_TRUE(QDir(priv.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(marked(1));
+
+    ASSERT_TRUE(QFile::remove(obm.path() + QStringLiteral("/out")));
+    ASSERT_TRUE(QDir(obm.path()).mkdir(QStringLiteral("out")));
+    ASSERT_TRUE(writeBytes(priv.path() + QStringLiteral("/users.txt"), "5555"));
+    ASSERT_TRUE(QFile::link(priv.path() + QStringLiteral("/users.txt"), out()));
+    ASSERT_TRUE(QFile::link(priv.path() + QStringLiteral("/part.txt"), out(QStringLiteral("rep.txt.part"))));
+    EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(QFileInfo(out()).isSymLink());
+    EXPECT_TRUE(readBytes(out()).startsWith("#\r\n1\r\n")) << readBytes(out()).constData();
+    EXPECT_EQ(readBytes(priv.path() + QStringLiteral("/users.txt")), QByteArray("5555"));
+    EXPECT_FALSE(QFileInfo::exists(priv.path() + QStringLiteral("/part.txt")));
+    EXPECT_TRUE(marked(1));
+
+    // the load folder the same
+    dk.dirLoad = QStringLiteral("in");
+    dk.fnLoad = QStringLiteral("users.txt");
+    ASSERT_TRUE(QFile::link(priv.path(), obm.path() + QStringLiteral("/in")));
+    dk.lastMsgClear();
+    EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("ссылка"))) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(QFileInfo(priv.path()).permissions() & 0x0077, 0);
+    EXPECT_EQ(readBytes(priv.path() + QStringLiteral("/users.txt")), QByteArray("5555"));
+}
+
 // A full disk leaves the untaken file as it was and marks nothing; a cancel
 // after the first journal sends that one and marks it.
 TEST_F(KorvexUnld, DiskFullAndCancel)

@@ -50,6 +50,7 @@ protected:
         }
         sa.setKeshFileAttr();
         ASSERT_TRUE(QDir().mkpath(wd.path(QStringLiteral("/dat"))));
+        ASSERT_EQ(::chmod(QFile::encodeName(wd.path(QStringLiteral("/dat"))).constData(), 0700), 0);
         ASSERT_TRUE(initWith(QStringLiteral("ТестЗелмар/Товары"))) << st.errorString().toStdString();
         ASSERT_TRUE(link.init(wd.workDir()));
     }
@@ -95,7 +96,12 @@ TEST_F(ZelmarTest, InitMakesItsOptionsAndReadsTheFolders)
     EXPECT_NE(link.agtDsr, nullptr);
     struct stat sb {};
     ASSERT_EQ(::stat(QFile::encodeName(wd.path(QStringLiteral("/dat"))).constData(), &sb), 0);
-    EXPECT_EQ(sb.st_mode & 07777, 0775u);
+    // FIXED: the data folder (journals, users) keeps its owner-only rights;
+    // the link used to open it to the group and others at every start.
+    EXPECT_EQ(sb.st_mode & 07777, 0700u);
+    passes();
+    ASSERT_EQ(::stat(QFile::encodeName(wd.path(QStringLiteral("/dat"))).constData(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 07777, 0700u) << "nor at a poll";
 
     const struct {
         const char *in;

@@ -6,6 +6,7 @@
 #include "support/FakeRunner.h"
 #include "tables/FileKeshTestUtil.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "exchange/ObmenFtp.h"
 #include "net/Ftp562.h"
@@ -242,6 +243,30 @@ TEST_F(ObmenFtpSrv, UnloadListWithSentMarks)
     EXPECT_FALSE(QFile::exists(local + "/anketa1.txt")) << "no mark: deleted when sent";
     EXPECT_TRUE(QFile::exists(local + "/0101.jrn"));
     obm.endFtp();
+}
+
+// A questionnaire folder others can write: a link named like a questionnaire
+// is not sent, and a link named like its marker is neither followed nor
+// written through; the plain file still goes and is marked.
+TEST_F(ObmenFtpSrv, UnloadListTakesNoLinks)
+{
+    QTemporaryDir priv;
+    writeBytes(priv.path() + "/codes.txt", "5555");
+    writeBytes(local + "/anketa1.txt", "a");
+    writeBytes(local + "/anketa3.txt", "c");
+    ASSERT_TRUE(QFile::link(priv.path() + "/codes.txt", local + "/anketa2.txt"));
+    ASSERT_TRUE(QFile::link(priv.path() + "/made.txo", local + "/anketa3.txo"));
+    const QStringList list = getVigrListFn(local, {"anketa*.txt"}, {".txt", ".txo"});
+    EXPECT_EQ(list, QStringList{"anketa1.txt"});
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    EXPECT_EQ(obm.vigrListFn("..", local + "/", {"anketa1.txt", "anketa2.txt", "anketa3.txt"}, ".txt", ".txo"), 1);
+    obm.endFtp();
+    EXPECT_EQ(readBytes(root + "/out/anketa1.txt"), QByteArray("a"));
+    EXPECT_TRUE(QFileInfo(local + "/anketa1.txo").isFile());
+    EXPECT_FALSE(QFile::exists(root + "/out/anketa2.txt")) << "a link is not sent";
+    EXPECT_FALSE(QFile::exists(root + "/out/anketa3.txt")) << "its marker's name is taken";
+    EXPECT_FALSE(QFile::exists(priv.path() + "/made.txo"));
+    EXPECT_EQ(readBytes(priv.path() + "/codes.txt"), QByteArray("5555"));
 }
 
 // The server killed during an upload: no sent-mark, the local file kept.

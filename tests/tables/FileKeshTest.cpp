@@ -27,6 +27,7 @@ struct Layouts {
     BinTabDsr* recs = nullptr;
     BinTabDsr* empty = nullptr;
     BinTabDsr* oneRec = nullptr;
+    BinTabDsr* secret = nullptr;
     Layouts()
     {
         QTemporaryDir dir;  // the description files are needed only while read
@@ -41,10 +42,15 @@ struct Layouts {
             "<td n=\"Кеш/Параметры/Конфигурация полей\" rows=\"1\">\r\n"
             "  <fd n=\"имя\" t=\"TEXT\" l=\"6\"/>\r\n"
             "  <fd n=\"номер\" t=\"INTEGER\"/>\r\n"
+            "</td>\r\n"
+            "<td n=\"Кеш/Пароли/Конфигурация полей\" rows=\"1\">\r\n"
+            "  <fd n=\"логин\" t=\"TEXT\" l=\"6\"/>\r\n"
+            "  <fd n=\"пароль\" t=\"TEXT\" l=\"6\" secret=\"1\"/>\r\n"
             "</td>"));
         recs = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Записи"));
         empty = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Пусто"));
         oneRec = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Параметры"));
+        secret = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Пароли"));
     }
 };
 
@@ -211,6 +217,13 @@ TEST_F(FileKeshTest, DefaultRecords)
     fk.setFileAttr(QStringLiteral("/prm/nodsr"), nullptr);
     EXPECT_EQ(fk.dobavRecDflt(QStringLiteral("/prm/nodsr"), 1), 3);
     EXPECT_EQ(fk.creFileDflt(QStringLiteral("/prm/nodsr")), 1);
+
+    // A table with a secret field is created for its owner alone.
+    const QString pw = QStringLiteral("/prm/pw.bin");
+    ASSERT_NE(layouts().secret, nullptr);
+    static_cast<void>(fk.setFileAttr(pw, layouts().secret)); // checked through the creation below
+    ASSERT_EQ(fk.creFileDflt(pw), 0);
+    EXPECT_EQ(QFileInfo(wd.path(pw)).permissions() & 0x0077, 0);
 }
 
 TEST_F(FileKeshTest, AddNewFldsAdaptsAOneRecordFile)

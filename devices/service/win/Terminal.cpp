@@ -5,6 +5,7 @@
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/TextFiles.h"
 #include "fiscal/FiscReg.h"
@@ -103,13 +104,15 @@ QWidget *Terminal::init(QWidget *parent)
     connect(dialog, &PoiskWin::kbkxy, this, &Terminal::kxy);
     connect(dialog, &PoiskWin::snInPsKey, this, &Terminal::slInPsKey);
     vvod->setFocus();
-    // The folder of the command files is the administrator's alone: nobody
-    // else who may write into the exchange folder can plant a command there.
-    cmdDir = sobmPath + QStringLiteral("/terminal");
+    // The folder of the command files is the administrator's alone. It lies
+    // in the work folder, never in the exchange folder: start-up hands that
+    // one to the FTP account, who could then write the lines run here.
+    cmdDir = srabPath + QStringLiteral("/terminal");
     // Without it a command file is "Нет файла"; the log says why.
     if (!QFileInfo(cmdDir).isDir() && !mkpath(cmdDir))
         SysLog::logErrT(tr("Терминал: не создана папка командных файлов %1.").arg(cmdDir));
-    QFile::setPermissions(cmdDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo(cmdDir).isSymLink())
+        QFile::setPermissions(cmdDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return klav.block.widget;
 }
 
@@ -226,6 +229,18 @@ QString Terminal::cmdFile() const
 static bool isConsoleWord(const QString &line, QLatin1String word)
 {
     return line.startsWith(word) && (line.size() == word.size() || line.at(word.size()) == QLatin1Char(' '));
+}
+
+// Lines are taken only from a file that the program's user owns and nobody
+// else can write, in a folder of the same kind; a link is not followed.
+bool Terminal::cmdFileTrusted() const
+{
+    if (ForeignGround::isOwnAndPrivate(cmdDir) && ForeignGround::isOwnAndPrivate(cmdFile()))
+        return true;
+    if (QFileInfo::exists(cmdFile()) || QFileInfo(cmdFile()).isSymLink())
+        SysLog::logErrT(tr("Терминал: файл команд %1 не принадлежит программе или открыт для записи другим: не выполняется.")
+                            .arg(cmdFile()));
+    return false;
 }
 
 void Terminal::slExec()
@@ -349,7 +364,7 @@ int Terminal::pLnParm(const QString &line)
 int Terminal::pCmdFomFile()
 {
     const QString file = cmdFile();
-    if (!QFileInfo::exists(file))
+    if (!cmdFileTrusted())
         return 1;
     bool ok = false;
     fileLine = readLineNum(file, lineNum, &ok, 3);
@@ -384,7 +399,8 @@ int Terminal::pFlTest(const QString &line)
 {
     runList.clear();
     pFlParm(line);
-    if (!getFile(cmdFile(), &runList)) {
+    if (!cmdFileTrusted() || !getFile(cmdFile(), &runList)) {
+        runList.clear();
         toVivod(frOutput(line, 1, tr("Нет файла")));
         return 1;
     }

@@ -69,6 +69,7 @@ public:
     ErrWin errWin;
     bool errOpening = false;
     QString cmdDir;
+    [[nodiscard]] bool cmdFileTrusted() const;
     int lineNum = 0;
     QString cmdFileName;
     QString fileLine;

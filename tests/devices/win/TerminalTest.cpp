@@ -13,6 +13,7 @@
 #include "fiscal/FrNo.h"
 #include "support/FakeRunner.h"
 #include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
 #include "ui/LetDigKbd.h"
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -76,7 +78,9 @@ protected:
     }
     void writeCmds(const QString &name, const QByteArray &text)
     {
-        QFile f(sobmPath + QStringLiteral("/terminal/") + name + QStringLiteral(".txt"));
+        // FIXED: the command files live in the work folder; the exchange
+        // folder belongs to the FTP account.
+        QFile f(srabPath + QStringLiteral("/terminal/") + name + QStringLiteral(".txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
@@ -113,7 +117,7 @@ protected:
 
 TEST_F(TerminalWin, LinesShowWhatTheyRun)
 {
-    const QString dir = sobmPath + QStringLiteral("/terminal");
+    const QString dir = srabPath + QStringLiteral("/terminal");
     writeCmds(QStringLiteral("cmds"), "echo one\n// note\n  uname -a  \nln 0;cmds\n");
     writeCmds(QStringLiteral("words"), "frob x\nfr\nfree\n");
     // text with \r\n folded to \n: the output area keeps its own line breaks
@@ -165,6 +169,35 @@ TEST_F(TerminalWin, LinesShowWhatTheyRun)
                                               | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
     EXPECT_TRUE(QFileInfo(dir).permissions().testFlag(QFile::ExeOwner));
+}
+
+// Lines run only from a file of the program's own that nobody else can
+// write: not from the exchange folder, not through a link, not from a file or
+// folder open to others.
+TEST_F(TerminalWin, CommandsComeOnlyFromTheProgramsOwnFiles)
+{
+    const QString dir = srabPath + QStringLiteral("/terminal");
+    ASSERT_TRUE(QDir().mkpath(sobmPath + QStringLiteral("/terminal")));
+    z7test::writeBytes(sobmPath + QStringLiteral("/terminal/planted.txt"), "rm -rf ~\n");
+    QTemporaryDir elsewhere;
+    z7test::writeBytes(elsewhere.path() + QStringLiteral("/l.txt"), "echo linked\n");
+    ASSERT_TRUE(QFile::link(elsewhere.path() + QStringLiteral("/l.txt"), dir + QStringLiteral("/linked.txt")));
+    writeCmds(QStringLiteral("open"), "echo open\n");
+    ASSERT_TRUE(QFile::setPermissions(dir + QStringLiteral("/open.txt"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther));
+    writeCmds(QStringLiteral("mine"), "echo mine\n");
+    for (const char *line : {"fl planted", "ln 0;planted", "fl linked", "ln 0;linked", "fl open", "ln 0;open"}) {
+        SCOPED_TRACE(line);
+        const QString shown = run(QString::fromUtf8(line));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Нет файла"))) << shown.toStdString();
+        EXPECT_TRUE(runner.calls.isEmpty());
+    }
+    EXPECT_EQ(run(QStringLiteral("fl mine")), QStringLiteral("echo mine\nout:echo mine"));
+    // a folder others can write is refused with every file in it
+    ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther
+                                               | QFile::ExeOther));
+    EXPECT_TRUE(run(QStringLiteral("fl mine")).contains(QStringLiteral("Нет файла")));
+    EXPECT_TRUE(runner.calls.isEmpty());
 }
 
 TEST_F(TerminalWin, AFailureStopsTheRun)

@@ -1,0 +1,86 @@
+#ifndef Z7_COMMON_FOREIGNGROUND_H
+#define Z7_COMMON_FOREIGNGROUND_H
+
+// Folders that other accounts write: the exchange folder (start-up hands it
+// to the FTP account), USB sticks and the archives kept in the exchange
+// folder. Whoever writes there chooses what lies there, symbolic links
+// included; so nothing here follows a link, reads anything but a plain file,
+// or removes, changes or creates anything but what it names itself.
+//
+// The foreign folders are named here once (start-up and the mount register
+// them), so a caller can ask whether a path lies on foreign ground.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QFile;
+
+namespace ForeignGround {
+
+// ---- which folders are foreign ---------------------------------------------
+// The exchange folder, set by start-up before it hands the folder out.
+void setExchangeFolder(const QString& folder);
+QString exchangeFolder();
+// A folder a stick is mounted on (registered by the mount).
+void addStickFolder(const QString& folder);
+// True when path is a registered foreign folder or lies below one.
+[[nodiscard]] bool isForeign(const QString& path);
+
+// ---- reading ----------------------------------------------------------------
+// The names of the plain files of folder matching the filters (wildcards, as
+// QDir takes them), sorted by name: links, folders, devices and pipes are
+// left out. Empty when folder is itself a link or no folder.
+QStringList plainFiles(const QString& folder, const QStringList& filters);
+// True when path is a folder and no link (lstat).
+[[nodiscard]] bool isRealFolder(const QString& path);
+// True when path is base or a folder below it whose every part below base is
+// a real folder (no link) on base's own file system: what a stick or the
+// exchange folder holds cannot lead out of it.
+[[nodiscard]] bool isRealFolderBelow(const QString& base, const QString& path);
+// True when path is a plain file and no link (lstat).
+[[nodiscard]] bool isPlainFile(const QString& path);
+// True when anything at all has that name: a link counts, dangling or not.
+[[nodiscard]] bool hasEntry(const QString& path);
+// Opens a plain file for reading without following a link: a link, a folder,
+// a device or a pipe is refused.
+[[nodiscard]] bool openRead(QFile* file, const QString& path);
+// The whole plain file, read without following a link; none when refused or
+// read short.
+std::optional<QByteArray> readFile(const QString& path);
+
+// ---- writing ----------------------------------------------------------------
+// Creates path as a new file holding bytes (O_CREAT|O_EXCL|O_NOFOLLOW, so a
+// file or link of that name already there is refused, never followed).
+[[nodiscard]] bool createNew(const QString& path, const QByteArray& bytes, int mode = 0664);
+// Replaces the whole file in one step: the bytes go to a new file of a unique
+// name beside it (created exclusively), flushed, and renamed over the name;
+// a link at the name is replaced, never followed. Anything else but a plain
+// file or a link at the name (a folder, a device) is refused.
+[[nodiscard]] bool saveWhole(const QString& path, const QByteArray& bytes, int mode = 0664);
+// Changes the mode of a plain file or a real folder through a descriptor
+// opened without following a link; a link is refused.
+[[nodiscard]] bool setMode(const QString& path, int mode);
+// Removes path: a link or a plain file by itself (a link's target is left
+// alone), a folder with everything below it, never following a link and never
+// leaving the folder's own file system. True when nothing of that name is
+// left.
+[[nodiscard]] bool removeTree(const QString& path);
+
+// Copies the plain files of from into a new folder below root named name, or
+// name_2, name_3, ... when that is taken (by anything, a link too). The copy
+// is built in a folder of a fresh unique name made for it alone and renamed
+// into place, never over anything, once whole. The new folder's path; empty
+// when it failed (nothing is left behind) or name is no bare folder name.
+QString copyToNewFolder(const QString& from, const QString& root, const QString& name);
+
+// ---- the program's own --------------------------------------------------------
+// True when path is a real folder or plain file (no link) owned by the
+// program's user and writable by nobody else.
+[[nodiscard]] bool isOwnAndPrivate(const QString& path);
+
+} // namespace ForeignGround
+
+#endif
