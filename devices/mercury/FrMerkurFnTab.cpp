@@ -196,23 +196,25 @@ int FrMerkurFn::tabFromFile(QString tab)
         return rc;
     }
     if (tab == QStringLiteral("Параметры сервера ОФД")) {
+        // Both numbers are checked before anything is written: a half-written
+        // server would leave the register with a new address and an old port.
+        bool ok = false;
+        const int port = field("Порт сервера ОФД").toInt(&ok);
+        if (!ok)
+            return ErrNotNumber;
+        const int tm = field("таймер сервера ОФД(сек.)").toInt(&ok);
+        if (!ok)
+            return ErrNotNumber;
         ofdAdr = field("Адрес сервера ОФД");
         int rc = putAsciiPrm(61, ofdAdr);
         if (dbg)
             dbgLine("tabFromFile rc sipa:", QString::number(rc) + QLatin1Char(' ') + ofdAdr);
         if (rc != 0)
             return rc;
-        bool ok = false;
-        const int port = field("Порт сервера ОФД").toInt(&ok);
-        if (!ok)
-            return ErrNotNumber;
         rc = putIntPrm(62, port);
         if (rc != 0)
             return rc;
         ofdPort = port;
-        const int tm = field("таймер сервера ОФД(сек.)").toInt(&ok);
-        if (!ok)
-            return ErrNotNumber;
         rc = putIntPrm(64, ruleOfdInterval(tm));
         if (rc != 0)
             return rc;

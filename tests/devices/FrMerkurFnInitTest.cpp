@@ -274,14 +274,18 @@ TEST_F(MercInitFx, ParametersBothWays)
     EXPECT_EQ(peer.param(4), MercuryPeer::le16(7));
     EXPECT_EQ(peer.param(63), MercuryPeer::le16(5));
 
-    // The OFD server: a port that is no number stops after the address.
+    // The OFD server: a port that is no number writes nothing.
     ASSERT_EQ(fr.tabToFile(QStringLiteral("Параметры сервера ОФД")), 0);
     EXPECT_EQ(field(".ofd", "Порт сервера ОФД"), QString::number(ofdPort));
     EXPECT_EQ(field(".ofd", "таймер сервера ОФД(сек.)"), QStringLiteral("60"));
     ASSERT_TRUE(setField(".ofd", "Адрес сервера ОФД", QStringLiteral("new.example")));
     ASSERT_TRUE(setField(".ofd", "Порт сервера ОФД", QStringLiteral("77a")));
+    const int sent = peer.requests().size();
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Параметры сервера ОФД")), FrMerkurFn::ErrNotNumber);
-    EXPECT_EQ(peer.param(61), QByteArray("new.example"));
+    // FIXED: the address went out before the port was checked, and the
+    // register held the new address with the old port.
+    EXPECT_EQ(peer.param(61), QByteArray("127.0.0.1"));
+    EXPECT_EQ(peer.requests().size(), sent);
     ASSERT_TRUE(setField(".ofd", "Порт сервера ОФД", QStringLiteral("21")));
     ASSERT_TRUE(setField(".ofd", "таймер сервера ОФД(сек.)", QStringLiteral("4000")));
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Параметры сервера ОФД")), 0);
