@@ -212,6 +212,8 @@ public:
         ErrOfdRcv = -2003
     };
     static constexpr int kOfdRcvTmt = 120;
+    // The server's pause (s) that ends its receipt.
+    static constexpr int kOfdPauseSec = 1;
     static constexpr int kOfdSndTmt = 60;
     static constexpr int kOfdFirstMs = 2000;
     static constexpr int kOfdNextMs = 1000;
