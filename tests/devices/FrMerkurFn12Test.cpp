@@ -1011,14 +1011,14 @@ TEST_F(Ffd12MrkFx, RefusedMarksBetweenOtherLinesStillClose)
         peer.clear();
         peer.polls.clear();
         chek.clear();
-        chek.putRec(header(2));
-        chek.putRec(tov(goodsA, 1000, 10000));
+        ASSERT_GE(chek.putRec(header(2)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
         for (int m = 0; m < marks; ++m) {
             peer.polls << refused;
-            chek.putRec(tov(goodsB, 1000, 10000));
-            chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), 1, mark));
+            ASSERT_GE(chek.putRec(tov(goodsB, 1000, 10000)), 0);
+            ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), 1, mark)), 0);
         }
-        chek.putRec(tov(goodsA, 1000, 10000));
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
         const int lines = marks + 2;
         chek.chekType = 2;
         chek.itog = lines * 10000;
@@ -1036,9 +1036,11 @@ TEST_F(Ffd12MrkFx, RefusedMarksBetweenOtherLinesStillClose)
         EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt() + pay.value(QStringLiteral("ecash")).toInt(), chek.itog)
             << marks;
         EXPECT_EQ(ktnErrs(), marks) << marks;
-        for (const Ffd12Peer::Req &q : peer.requests())
-            if (q.cmd == QStringLiteral("AddGoods"))
+        for (const Ffd12Peer::Req &q : peer.requests()) {
+            if (q.cmd == QStringLiteral("AddGoods")) {
                 EXPECT_FALSE(q.obj.contains(QStringLiteral("mcInfo"))) << marks;
+            }
+        }
     }
 }
 

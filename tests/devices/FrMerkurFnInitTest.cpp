@@ -414,7 +414,7 @@ TEST_F(MercInitFx, AFailedTextReadAtStartUpKeepsTheTablesAndTheHeader)
     peer.setParam(216, fromUnicodeToI866(QStringLiteral("Торговый зал")));
     peer.setParam(208, fromUnicodeToI866(QStringLiteral("Москва, Тверская, 1")));
     ASSERT_EQ(fr.init(rec()), 0);
-    fr.term(nullptr);
+    ASSERT_EQ(fr.term(nullptr), 0);
     const QStringList exts{".mrs", ".ars", ".nmp", ".kli"};
     auto tables = [&] {
         QStringList l;
@@ -463,6 +463,6 @@ TEST_F(MercInitFx, AFailedTextReadAtStartUpKeepsTheTablesAndTheHeader)
         // What the documents print is what the tables hold.
         EXPECT_EQ(again.mestRas, QStringList{"Торговый зал"}) << c.what;
         EXPECT_EQ(again.klishe, (QStringList{"ООО Ромашка", "Москва, Тверская, 1"})) << c.what;
-        again.term(nullptr);
+        EXPECT_EQ(again.term(nullptr), 0);
     }
 }
