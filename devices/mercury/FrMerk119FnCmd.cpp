@@ -330,7 +330,8 @@ int FrMerk119FnCmd::rcvCom(QByteArray *answer, int timeoutMs)
         const int r = testRcvMsg(rcvBuf);
         if (r == 1)
             continue;
-        answer->append(rcvBuf);
+        // Line noise before the frame's STX is no part of the answer.
+        answer->append(rcvBuf.mid(rcvBuf.indexOf(char(0x02))));
         if (r == 0) {
             if (dbgTraffic)
                 qDebug().noquote() << dbgPrefix + QStringLiteral("FrMerk119FnCmd::/rcvCom rc=0 len buf:") << rcvBuf.size();

@@ -212,6 +212,8 @@ public:
         ErrOfdRcv = -2003
     };
     static constexpr int kOfdRcvTmt = 120;
+    // The server's pause (s) that ends its receipt.
+    static constexpr int kOfdPauseSec = 1;
     static constexpr int kOfdSndTmt = 60;
     static constexpr int kOfdFirstMs = 2000;
     static constexpr int kOfdNextMs = 1000;
@@ -440,8 +442,10 @@ public:
     QList<TypeTabListItem> tabList;
 
 private:
-    // A parameter text cut into lines of the line width (none when unread).
-    QStringList readLines(int nom);
+    // A parameter text cut into lines of the line width.
+    [[nodiscard]] int readLines(int nom, QStringList *lines);
+    // The non-empty head of the rows of a text table as its file holds them.
+    QStringList linesOfTable(const QString &table);
     // The lines into the field "строка" of a table's rows, the rest emptied.
     void linesToTable(const QString &table, const QStringList &lines);
     void dbgLine(const char *op, const QString &text) const;

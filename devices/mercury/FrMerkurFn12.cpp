@@ -327,7 +327,7 @@ int FrMerkurFn12::tabNoFile(QString) { return 0; }
 QString FrMerkurFn12::drvName() { return drvNameText; }
 QString FrMerkurFn12::frName() { return frNameText; }
 void FrMerkurFn12::setErrList() {}
-int FrMerkurFn12::getErr24chasa() { return 1; }
+int FrMerkurFn12::getErr24chasa() { return Err24; }
 int FrMerkurFn12::getFlFN() { return 1; }
 int FrMerkurFn12::testIoOFD() { return 0; }
 int FrMerkurFn12::fiscRpt(QString, QWidget *) { return 0; }

@@ -179,8 +179,16 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
         dop << fillObr(QStringLiteral("mcinfoktn"),
                        {{QStringLiteral("mc"), QString::fromLatin1(marka.toLocal8Bit().toBase64())},
                         {QStringLiteral("pstat"), curChek->chekType == 3 ? QStringLiteral("3") : QStringLiteral("1")}});
-    else if (mrk > 0)
+    else if (mrk > 0) {
+        const int before = curChek->getRecCount();
         frTovKtnErr(curChek, idx, mrk, mrkText.value(mrkNdx.indexOf(idx)), QStringLiteral("FrMerkurFn12::regTovar"));
+        // The refusal record sits after this line: the marked lines further
+        // on moved one place.
+        if (curChek->getRecCount() > before)
+            for (int &at : mrkNdx)
+                if (at > idx)
+                    ++at;
+    }
     const QString dopParam = dop.isEmpty() ? QString() : QStringLiteral(", ") + dop.join(QStringLiteral(", "));
     const QString req = fillObr(
         QStringLiteral("addgoods"),
@@ -261,9 +269,9 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
         if (rc != 0)
             return fail(rc);
     }
-    const int n = chek->getRecCount();
+    // The count is read at each pass: a refused mark adds its record.
     bool closingTexts = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < chek->getRecCount(); ++i) {
         QByteArray rec = chek->getRec(i);
         const int kop = jrn->getOper(&rec);
         if (kop == jrn->kopTOV) {

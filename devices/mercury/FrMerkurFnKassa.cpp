@@ -113,13 +113,12 @@ int FrMerkurFn::getNal(long long *nal)
 
 int FrMerkurFn::testVipl(int summa)
 {
-    QByteArray v;
-    const int rc = cmd.getParamKKT(305, &v);
-    getStatRpl();
+    // The cash as getNal takes it: the register's, or the journal's where
+    // the register does not keep it.
+    long long cash = 0;
+    const int rc = getNal(&cash);
     if (rc != 0)
         return rc;
-    const qint64 cash = vlnValue(v);
-    setRegInt(QStringLiteral("наличных в кассе"), cash);
     if (cash < summa) {
         SysLog::logErrT(tr("В ФР нет денег для выплаты"));
         return ErrNoMoney;

@@ -287,12 +287,31 @@ void FrMerkurFn::delDokFile()
 int FrMerkurFn::getKvitFromOFD(QByteArray *kvit)
 {
     kvit->clear();
+    Z7Time t;
+    t.start();
     bool ok = false;
     *kvit = ofdTcp.rcv(ofdRcvTmt, &ok, true, true, &ofdTcpCancel, true);
-    if (ok && !kvit->isEmpty())
-        return 0;
-    lastMsg(1, QStringLiteral("Меркурий-119: ОФД %1").arg(ofdTcp.getLastError()));
-    return ErrOfdRcv;
+    if (!ok || kvit->isEmpty()) {
+        lastMsg(1, QStringLiteral("Меркурий-119: ОФД %1").arg(ofdTcp.getLastError()));
+        return ErrOfdRcv;
+    }
+    // The receipt may come in several segments: the rest is taken until the
+    // server pauses or closes the connection, within the same wait.
+    while (t.elapsed() < ofdRcvTmt * 1000) {
+        bool more = false;
+        const QByteArray part = ofdTcp.rcv(kOfdPauseSec, &more, false, true, &ofdTcpCancel, false);
+        if (ofdTcpCancel) {
+            lastMsg(1, QStringLiteral("Меркурий-119: ОФД %1").arg(ofdTcp.getLastError()));
+            kvit->clear();
+            return ErrOfdRcv;
+        }
+        if (part.isEmpty())
+            break;
+        kvit->append(part);
+    }
+    if (dbg)
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::getKvitFromOFD len:") << kvit->size();
+    return 0;
 }
 
 int FrMerkurFn::putKvitToKKT(const QByteArray &kvit)

@@ -196,23 +196,25 @@ int FrMerkurFn::tabFromFile(QString tab)
         return rc;
     }
     if (tab == QStringLiteral("Параметры сервера ОФД")) {
+        // Both numbers are checked before anything is written: a half-written
+        // server would leave the register with a new address and an old port.
+        bool ok = false;
+        const int port = field("Порт сервера ОФД").toInt(&ok);
+        if (!ok)
+            return ErrNotNumber;
+        const int tm = field("таймер сервера ОФД(сек.)").toInt(&ok);
+        if (!ok)
+            return ErrNotNumber;
         ofdAdr = field("Адрес сервера ОФД");
         int rc = putAsciiPrm(61, ofdAdr);
         if (dbg)
             dbgLine("tabFromFile rc sipa:", QString::number(rc) + QLatin1Char(' ') + ofdAdr);
         if (rc != 0)
             return rc;
-        bool ok = false;
-        const int port = field("Порт сервера ОФД").toInt(&ok);
-        if (!ok)
-            return ErrNotNumber;
         rc = putIntPrm(62, port);
         if (rc != 0)
             return rc;
         ofdPort = port;
-        const int tm = field("таймер сервера ОФД(сек.)").toInt(&ok);
-        if (!ok)
-            return ErrNotNumber;
         rc = putIntPrm(64, ruleOfdInterval(tm));
         if (rc != 0)
             return rc;
@@ -361,17 +363,32 @@ int FrMerkurFn::getOFDprm()
     return 0;
 }
 
-QStringList FrMerkurFn::readLines(int nom)
+int FrMerkurFn::readLines(int nom, QStringList *lines)
 {
     QByteArray v;
     const int rc = cmd.getParamKKT(nom, &v);
     getStatRpl();
     if (rc != 0)
-        v.clear();
+        return rc;
     while (!v.isEmpty() && v.endsWith('\0'))
         v.chop(1);
     const QString text = fromI866ToUnicode(v);
-    return text.isEmpty() ? QStringList() : strToList(text, cpl > 0 ? cpl : 40);
+    *lines = text.isEmpty() ? QStringList() : strToList(text, cpl > 0 ? cpl : 40);
+    return 0;
+}
+
+QStringList FrMerkurFn::linesOfTable(const QString &table)
+{
+    QStringList lines;
+    const QString fn = tabFile(table, extOf(table), false);
+    if (fn.isEmpty() || !fileKesh->isFileExists(fn))
+        return lines;
+    const int rows = fileKesh->getRowsOfFile(fn, false);
+    for (int r = 0; r < rows; ++r)
+        lines << fileKesh->getReprFromFile(fn, r, QStringLiteral("строка"), QString()).trimmed();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 void FrMerkurFn::linesToTable(const QString &table, const QStringList &lines)
@@ -393,14 +410,27 @@ void FrMerkurFn::linesToTable(const QString &table, const QStringList &lines)
 
 void FrMerkurFn::readMestRas()
 {
-    mestRas = readLines(216);
-    linesToTable(QStringLiteral("Место расчётов"), mestRas);
-    adresRas = readLines(208);
-    linesToTable(QStringLiteral("Адрес расчётов"), adresRas);
-    naimPolz = readLines(207);
-    linesToTable(QStringLiteral("Наименование пользователя"), naimPolz);
-    klishe = naimPolz + adresRas;
-    linesToTable(QStringLiteral("Заголовок"), klishe);
+    // A text the register did not give leaves its table as it is, and the
+    // documents print what the table holds.
+    auto readTable = [this](int nom, const QString &table, QStringList *lines) {
+        const int rc = readLines(nom, lines);
+        if (rc == 0) {
+            linesToTable(table, *lines);
+        } else {
+            SysLog::logErrT(tr("Таблица <%1%2> не прочитана из ФР: %3").arg(tabPath(), table, cmd.getLastError(rc)));
+            *lines = linesOfTable(table);
+        }
+        return rc == 0;
+    };
+    static_cast<void>(readTable(216, QStringLiteral("Место расчётов"), &mestRas)); // no part of the header
+    const bool adresOk = readTable(208, QStringLiteral("Адрес расчётов"), &adresRas);
+    const bool naimOk = readTable(207, QStringLiteral("Наименование пользователя"), &naimPolz);
+    if (adresOk && naimOk) {
+        klishe = naimPolz + adresRas;
+        linesToTable(QStringLiteral("Заголовок"), klishe);
+    } else {
+        klishe = linesOfTable(QStringLiteral("Заголовок"));
+    }
     qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::readMestRas klishe:") << klishe;
 }
 

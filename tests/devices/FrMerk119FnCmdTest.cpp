@@ -133,8 +133,9 @@ TEST_F(MercLinkFx, SerialReceiveLimits)
         {badLen(0x5C, hx("01000000"), -1), FrMerk119FnCmd::ErrLength},
         {flipCrc(MercuryPeer::answer(0x5C, hx("01000000"))), FrMerk119FnCmd::ErrCrc},
         {hx("55aa55aa11"), FrMerk119FnCmd::ErrTimeout}, // noise without an STX
-        // A stray byte before a good frame completes the receive, then fails.
-        {hx("33") + MercuryPeer::answer(0x5C, hx("01000000")), FrMerk119FnCmd::ErrNoStx},
+        // FIXED: line noise before a good frame is dropped and the answer
+        // taken; it failed with -1002 and a command done read as failed.
+        {hx("33") + MercuryPeer::answer(0x5C, hx("01000000")), 0},
         {MercuryPeer::answer(0x5C, QByteArray(31999 - 11, 'x')), 0},
         {MercuryPeer::answer(0x5C, QByteArray(32000 - 11, 'x')), FrMerk119FnCmd::ErrOverflow},
     };
@@ -143,7 +144,8 @@ TEST_F(MercLinkFx, SerialReceiveLimits)
         peer.script(0x5C, {c.raw, c.raw, c.raw});
         EXPECT_EQ(link.execCmd(0x5C, data, &a, 10000), c.rc) << c.raw.left(8).toHex().constData();
         if (c.rc == 0) {
-            EXPECT_EQ(a.size(), 31999);
+            EXPECT_EQ(a.size(), c.raw.size() - c.raw.indexOf('\x02'));
+            EXPECT_EQ(a, c.raw.mid(c.raw.indexOf('\x02')));
         }
     }
     EXPECT_EQ(link.getLastError(FrMerk119FnCmd::ErrTimeout), QStringLiteral("Меркурий-119Ф. Таймаут. Нет связи."));

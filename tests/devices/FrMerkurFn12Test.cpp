@@ -406,6 +406,9 @@ TEST_F(Ffd12Fx, StatusAsATable)
         EXPECT_EQ(st.chekType, c.chekType);
         peer.chekStatus = 0;
     }
+    // The login and the desk show the text of the shift over 24 hours.
+    EXPECT_EQ(fr.getErr24chasa(), FrMerkurFn12::Err24);
+    EXPECT_EQ(fr.getErrText(fr.getErr24chasa()), QStringLiteral("Смена превысила 24 часа"));
 }
 
 TEST_F(Ffd12Fx, StatusSessionRepeatsAndRecovers)
@@ -994,6 +997,51 @@ TEST_F(Ffd12MrkFx, RefusedAndDoubtfulCodes)
                         .contains(QStringLiteral("ФР не подтвердил марку. Отказ от операции с КМ."));
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(Ffd12MrkFx, RefusedMarksBetweenOtherLinesStillClose)
+{
+    ASSERT_EQ(start(), 0);
+    // Raw 13: the check refused, the line goes without its mark.
+    const QVariantMap refused{{QStringLiteral("isCompleted"), true},
+                              {QStringLiteral("onlineCheck"),
+                               QVariantMap{{QStringLiteral("result"), 0}, {QStringLiteral("mcCheckResultRaw"), 13}}}};
+    // One refused marked line between two others, then two of them.
+    for (int marks : {1, 2}) {
+        peer.clear();
+        peer.polls.clear();
+        chek.clear();
+        ASSERT_GE(chek.putRec(header(2)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
+        for (int m = 0; m < marks; ++m) {
+            peer.polls << refused;
+            ASSERT_GE(chek.putRec(tov(goodsB, 1000, 10000)), 0);
+            ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), 1, mark)), 0);
+        }
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
+        const int lines = marks + 2;
+        chek.chekType = 2;
+        chek.itog = lines * 10000;
+        chek.nal = chek.itog;
+        chek.printChek = 1;
+        const FrTypeItogRez r = fr.itog(&chek);
+        EXPECT_EQ(r.rc, 0) << marks;
+        EXPECT_EQ(fr.mrkRez, (marks == 1 ? QList<int>{1} : QList<int>{1, 1})) << marks;
+        // Every goods line reached the register once, the refusal records none.
+        EXPECT_EQ(peer.commands().count(QStringLiteral("AddGoods")), lines) << marks;
+        EXPECT_EQ(peer.chekSum, chek.itog) << marks;
+        EXPECT_EQ(fr.chekSum, chek.itog) << marks;
+        EXPECT_FALSE(peer.chekOpen) << marks;
+        const QVariantMap pay = peer.last(QStringLiteral("CloseCheck")).obj.value(QStringLiteral("payment")).toMap();
+        EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt() + pay.value(QStringLiteral("ecash")).toInt(), chek.itog)
+            << marks;
+        EXPECT_EQ(ktnErrs(), marks) << marks;
+        for (const Ffd12Peer::Req &q : peer.requests()) {
+            if (q.cmd == QStringLiteral("AddGoods")) {
+                EXPECT_FALSE(q.obj.contains(QStringLiteral("mcInfo"))) << marks;
+            }
+        }
+    }
 }
 
 TEST_F(Ffd12MrkFx, LongChecksAskAndTimeOut)

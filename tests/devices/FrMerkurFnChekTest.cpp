@@ -494,10 +494,29 @@ TEST_F(MercChekFx, CashInTheRegister)
     peer.fail(0x5C, 0x14);
     EXPECT_EQ(fr.getNal(&nal), 0);
     EXPECT_EQ(nal, 0);
+    // A payout is then checked against the journal's cash (20.00 brought in).
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_GT(f.write(j().creSum1Rec(QStringLiteral("RAZMEN"), 2000, 0)), 0);
+    }
+    const struct
+    {
+        int summa, rc;
+    } payouts[] = {{1999, 0}, {2000, 0}, {2001, FrMerkurFn::ErrNoMoney}};
+    for (const auto &c : payouts) {
+        peer.fail(0x5C, 0x14);
+        EXPECT_EQ(fr.testVipl(c.summa), c.rc) << c.summa;
+    }
+    peer.fail(0x5C, 0x14);
+    EXPECT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 2000);
     jrnsmen = nullptr;
     peer.fail(0x5C, 0x14);
     EXPECT_EQ(fr.getNal(&nal), FrMerkurFn::ErrJrnSmen);
     EXPECT_EQ(nal, 0);
+    peer.fail(0x5C, 0x14);
+    EXPECT_EQ(fr.testVipl(0), FrMerkurFn::ErrJrnSmen);
 }
 
 TEST_F(MercChekFx, DrawerAndCorrections)

@@ -274,14 +274,18 @@ TEST_F(MercInitFx, ParametersBothWays)
     EXPECT_EQ(peer.param(4), MercuryPeer::le16(7));
     EXPECT_EQ(peer.param(63), MercuryPeer::le16(5));
 
-    // The OFD server: a port that is no number stops after the address.
+    // The OFD server: a port that is no number writes nothing.
     ASSERT_EQ(fr.tabToFile(QStringLiteral("Параметры сервера ОФД")), 0);
     EXPECT_EQ(field(".ofd", "Порт сервера ОФД"), QString::number(ofdPort));
     EXPECT_EQ(field(".ofd", "таймер сервера ОФД(сек.)"), QStringLiteral("60"));
     ASSERT_TRUE(setField(".ofd", "Адрес сервера ОФД", QStringLiteral("new.example")));
     ASSERT_TRUE(setField(".ofd", "Порт сервера ОФД", QStringLiteral("77a")));
+    const int sent = peer.requests().size();
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Параметры сервера ОФД")), FrMerkurFn::ErrNotNumber);
-    EXPECT_EQ(peer.param(61), QByteArray("new.example"));
+    // FIXED: the address went out before the port was checked, and the
+    // register held the new address with the old port.
+    EXPECT_EQ(peer.param(61), QByteArray("127.0.0.1"));
+    EXPECT_EQ(peer.requests().size(), sent);
     ASSERT_TRUE(setField(".ofd", "Порт сервера ОФД", QStringLiteral("21")));
     ASSERT_TRUE(setField(".ofd", "таймер сервера ОФД(сек.)", QStringLiteral("4000")));
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Параметры сервера ОФД")), 0);
@@ -403,4 +407,62 @@ TEST_F(MercInitFx, ReceiptsNumberedByTheFiscalDocument)
     EXPECT_EQ(fr.startStat.lastChek, 55);
     EXPECT_EQ(*static_cast<int *>(fr.getReg(QStringLiteral("чекном"), nullptr).value), 56);
     nastrterm = nullptr;
+}
+
+TEST_F(MercInitFx, AFailedTextReadAtStartUpKeepsTheTablesAndTheHeader)
+{
+    peer.setParam(216, fromUnicodeToI866(QStringLiteral("Торговый зал")));
+    peer.setParam(208, fromUnicodeToI866(QStringLiteral("Москва, Тверская, 1")));
+    ASSERT_EQ(fr.init(rec()), 0);
+    ASSERT_EQ(fr.term(nullptr), 0);
+    const QStringList exts{".mrs", ".ars", ".nmp", ".kli"};
+    auto tables = [&] {
+        QStringList l;
+        for (const QString &e : exts)
+            for (int r = 0; r < 6; ++r)
+                l << field(e.toLatin1().constData(), "строка", r);
+        return l;
+    };
+    const QStringList before = tables();
+    ASSERT_EQ(before.mid(0, 2), (QStringList{"Торговый зал", QString()}));
+    ASSERT_EQ(before.mid(18, 3), (QStringList{"ООО Ромашка", "Москва, Тверская, 1", QString()}));
+
+    // The answers to the parameter reads of the start-up up to the texts.
+    auto readAnswer = [&](int nom) {
+        const QByteArray v = peer.param(nom);
+        return v.isNull() ? MercuryPeer::answer(0x5C, QByteArray(), 0, 0x0006)
+                          : MercuryPeer::answer(0x5C, MercuryPeer::le16(nom) + MercuryPeer::le16(v.size()) + v);
+    };
+    QList<QByteArray> start;
+    for (int nom : {1, 3, 4, 5, 7, 8, 9, 12, 63})
+        start << readAnswer(nom);
+    const struct
+    {
+        const char *what;
+        QList<int> good;  // the texts read before the one that fails
+        bool silent;      // it times out, else it is refused
+    } cases[] = {
+        {"216 refused", {}, false},
+        {"208 refused", {216}, false},
+        {"207 refused", {216, 208}, false},
+        {"208 unanswered", {216}, true},
+    };
+    for (const auto &c : cases) {
+        QList<QByteArray> script = start;
+        for (int nom : c.good)
+            script << readAnswer(nom);
+        if (c.silent)
+            script << QByteArray();
+        peer.script(0x5C, script);
+        if (!c.silent)
+            peer.fail(0x5C, 0x0001);
+        FrMerkurFn again;
+        again.ofdTcp.setClock(z7test::fastClock(50));
+        EXPECT_EQ(again.init(rec()), 0) << c.what;
+        EXPECT_EQ(tables(), before) << c.what;
+        // What the documents print is what the tables hold.
+        EXPECT_EQ(again.mestRas, QStringList{"Торговый зал"}) << c.what;
+        EXPECT_EQ(again.klishe, (QStringList{"ООО Ромашка", "Москва, Тверская, 1"})) << c.what;
+        EXPECT_EQ(again.term(nullptr), 0);
+    }
 }

@@ -169,6 +169,26 @@ TEST_F(MercOfdFx, StopDuringTheReceiptWaitCancelsIt)
     EXPECT_TRUE(counts.isEmpty());
 }
 
+TEST_F(MercOfdFx, AReceiptInTwoSegmentsIsHandedOverWhole)
+{
+    // The real clock: the server's pause between its segments is real.
+    fr.ofdTcp.setClock(NetWatch::Source());
+    fr.ofdSuspended = true;
+    quint32 nom = 41;
+    for (OfdServer::Mode mode : {OfdServer::Split, OfdServer::SplitClose}) {
+        peer.ofdQueue({msg(nom)});
+        srv.mode = mode;
+        EXPECT_TRUE(fr.ofdTick(true)) << mode;
+        EXPECT_EQ(fr.ofdLastRc, 0) << mode;
+        // One message of type 0 to the storage, holding both segments.
+        EXPECT_EQ(peer.ofdReceipts().value(int(nom) - 41), OfdServer::receipt(msg(nom).mid(10))) << mode;
+        EXPECT_EQ(peer.ofdReceipts().size(), int(nom) - 40) << mode;
+        EXPECT_FALSE(peer.ofdWaiting()) << mode;
+        EXPECT_EQ(peer.ofdLeft(), 0) << mode;
+        ++nom;
+    }
+}
+
 TEST_F(MercOfdFx, AReceiptInProgressPostponesTheTick)
 {
     peer.ofdQueue({msg(41)});

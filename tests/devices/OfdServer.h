@@ -2,7 +2,8 @@
 #define Z7_TESTS_DEVICES_OFDSERVER_H
 
 // A fiscal data operator's server on loopback: it keeps every message it
-// receives and answers each with the receipt "KVIT:" + the message, keeps
+// receives and answers each with the receipt "KVIT:" + the message (whole,
+// or in two segments 200 ms apart, closing after them or not), keeps
 // silent, or drops the connection. Runs on the test's own event loop.
 
 #include "devices/mercury/FrMerkurFn.h"
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,7 +24,7 @@ namespace z7test {
 class OfdServer
 {
 public:
-    enum Mode { Answer, Silent, Drop };
+    enum Mode { Answer, Silent, Drop, Split, SplitClose };
 
     OfdServer()
     {
@@ -39,6 +41,17 @@ public:
                     got << m;
                     if (mode == Answer)
                         s->write(receipt(m));
+                    if (mode == Split || mode == SplitClose) {
+                        const QByteArray r = receipt(m);
+                        s->write(r.left(r.size() / 2));
+                        s->flush();
+                        const bool close = mode == SplitClose;
+                        QTimer::singleShot(200, s, [s, r, close] {
+                            s->write(r.mid(r.size() / 2));
+                            if (close)
+                                s->disconnectFromHost();
+                        });
+                    }
                 });
                 QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
