@@ -18,6 +18,7 @@
 #include "ui/LineEdit.h"
 #include "ui/UiTestUtil.h"
 #include "ui/PoiskWin.h"
+#include "ui/ProgStyles.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -108,7 +109,7 @@ protected:
     {
         const QLabel *icon = d.window()->findChild<QLabel *>(QStringLiteral("Icon"));
         const QLabel *text = d.window()->findChild<QLabel *>(QStringLiteral("Message"));
-        if (!icon || !text || d.errText().isEmpty())
+        if (!icon || !text || d.errText().isEmpty() || icon->styleSheet().isEmpty())
             return QStringLiteral("none");
         return icon->styleSheet() == text->styleSheet() ? QStringLiteral("msg") : QStringLiteral("err");
     }
@@ -129,6 +130,17 @@ protected:
 
 TEST_F(DopDlg, ChecksAndWriteOffsByKeyTouchAndScan)
 {
+    // The built-in styles, so that the window's kinds show.
+    QFile styles(QStringLiteral(":/data/sys/style.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&styles), 0);
+    ProgStyles *savedStyles = progStyles;
+    ProgStyles own;
+    ASSERT_TRUE(own.init());
+    progStyles = &own;
+    struct Restore {
+        ProgStyles *s;
+        ~Restore() { progStyles = s; }
+    } restore{savedStyles};
     bool ok = false;
     DopTestMarkiRpt d(&ok, nullptr);
     ASSERT_TRUE(ok);
