@@ -116,14 +116,15 @@ int CdnOnlTest::checkCdnMarkaProc(const QString &body)
         lastMsg(212, QStringLiteral("При проверке марки нет марки в ответе "));
         return 212;
     }
+    if (rBlocked) {
+        lastMsg(OnlBlocked, cdnCheckErrToStr(OnlBlocked));
+        return OnlBlocked;
+    }
+    // Without a verdict the reply confirms nothing.
     if (rNoVerdict) {
         det211 = QStringLiteral("Ошибка сервера при проверке марки. Нет кода проверки в ответе: <%1>").arg(rErrorCode);
         lastMsg(211, det211);
         return 211;
-    }
-    if (rBlocked) {
-        lastMsg(OnlBlocked, cdnCheckErrToStr(OnlBlocked));
-        return OnlBlocked;
     }
     if (rErrInt != 0)
         lastMsg(rErrInt, cdnCheckErrToStr(rErrInt));
