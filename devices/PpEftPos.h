@@ -108,7 +108,9 @@ private:
     [[nodiscard]] int cmdFinTotalEft();
     [[nodiscard]] int _cmdFinTotalEft();
     [[nodiscard]] int cmdGetReportEft(const QString &kind);
-    [[nodiscard]] int genCheksEft();
+    [[nodiscard]] int _cmdGetReportEft(const QString &kind);
+    // The slip parts ("32"); held: the first part is the answer already read.
+    [[nodiscard]] int genCheksEft(bool held = false);
     // False when a line did not go into the receipt or the receipt was not
     // saved.
     [[nodiscard]] bool chkToJrn(const QString &kind);

@@ -205,8 +205,13 @@ int PpEftPos::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip
     lastMsgText.clear();
     curCh = ch;
     numObmen = 1;
+    // Only the slip this exchange brings is the cancellation's: one
+    // confirmed by "54" brings none, and the payment's is no copy of it.
+    chekLines.clear();
     const int rc = cmdReversalEft();
     delRptExecWin();
+    if (chekLines.isEmpty())
+        return rc == 0 ? 1 : 0;
     if (rc == 0 && ch && !chkToJrn(QStringLiteral("BANKAVR")))
         lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
     if (printSlip)
@@ -225,6 +230,7 @@ int PpEftPos::cmdReversalEft()
     if (rc == 0)
         return 0;
     const QString code19 = QStringLiteral("19");
+    chekLines.clear();   // the refused "1A"'s slip is not this cancellation's
     rc = _cmdReversalEft(code19);
     if (rc == 27) {
         if (const int lr = cmdLoginEft())
@@ -318,13 +324,30 @@ int PpEftPos::_cmdFinTotalEft()
     }
 }
 
+// A report the terminal answers with a login request ("51") is asked for
+// again after the login, as a payment is.
 int PpEftPos::cmdGetReportEft(const QString &kind)
+{
+    int rc = _cmdGetReportEft(kind);
+    if (rc == 27) {
+        if (const int lr = cmdLoginEft())
+            return lr;
+        rc = _cmdGetReportEft(kind);
+    }
+    if (rc != 0)
+        return rc;
+    return printSlipDoc();
+}
+
+int PpEftPos::_cmdGetReportEft(const QString &kind)
 {
     if (const int rc = putCmd(QStringLiteral("25"), kind))
         return rc;
-    if (const int rc = genCheksEft())
+    if (const int rc = getAns())
         return rc;
-    return printSlipDoc();
+    if (ansCode() == QLatin1String("51"))
+        return 27;
+    return genCheksEft(true);
 }
 
 int PpEftPos::printSlipDoc()
@@ -358,12 +381,13 @@ int PpEftPos::cmdCommitEft()
     }
 }
 
-int PpEftPos::genCheksEft()
+int PpEftPos::genCheksEft(bool held)
 {
     QByteArray collected;
-    for (;;) {
-        if (const int rc = getAns())
-            return rc;
+    for (bool read = !held;; read = true) {
+        if (read)
+            if (const int rc = getAns())
+                return rc;
         if (ansCode() != QLatin1String("32"))
             return linkErr(26);
         collected.append(pktAns.mid(15));

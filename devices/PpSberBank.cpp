@@ -175,9 +175,13 @@ bool PpSberBank::testLink()
     return linkUp;
 }
 
+// The link found at start-up is no promise for later: a kept connection
+// that has gone, or an exchange that failed for want of the terminal (linkUp
+// dropped), has the link tested again.
 bool PpSberBank::needLink()
 {
-    if (linkUp || testLink())
+    const bool kept = initEveryOpl || (tcp && tcp->getState() == QAbstractSocket::ConnectedState);
+    if ((linkUp && !emul && kept) || testLink())
         return true;
     lastMsg(1, QStringLiteral("Пинпад. Нет связи."));
     return false;
@@ -212,6 +216,7 @@ int PpSberBank::openOperLink(const QString &logName, const QString &t)
         return 0;
     if (tcp->init(ipAdr, ipPort, tmtCon, logName, true, true, &flOtmena))
         return 0;
+    linkUp = false;   // the next operation tests the link first
     return linkError(t);
 }
 

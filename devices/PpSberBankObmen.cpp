@@ -259,6 +259,7 @@ int PpSberBank::exchange(const QString &t, bool checkAmount, bool dropErnOnRefus
     } else if (!tcp->snd(outMsg, 60)) {
         // The terminal has not got the request: there is no answer to wait for.
         lastMsg(1, QStringLiteral("%1. Ошибка передачи запроса: %2.").arg(t, tcp->getLastError()));
+        linkUp = false;   // the next operation tests the link first
         closeOperLink();
         return 1;
     }

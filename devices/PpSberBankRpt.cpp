@@ -20,7 +20,10 @@ int PpSberBank::execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent)
         return 4;
     if (flNoInit)
         return 3;
-    if (!needLink())
+    // The removal of an unfinished operation's marker is local: it sends
+    // nothing and needs no terminal.
+    const bool local = rpt.contains(QStringLiteral("SB: Аварийная отмена неоконченной операции"));
+    if (!local && !needLink())
         return 3;
     title = rpt;
     curCh = ch;

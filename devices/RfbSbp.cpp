@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <QCoreApplication>
@@ -75,20 +76,19 @@ QString RfbSbp::creExpirationDate(int hours, int minutes)
 int RfbSbp::toSumRub(const QString &amount)
 {
     QString t = amount.trimmed();
-    if (t.isEmpty())
-        return -1;
-    if (!t.contains(QLatin1Char('.')))
-        t += QStringLiteral(".00");
-    else if (t.endsWith(QLatin1Char('.')))
-        t += QStringLiteral("00");
-    else if (t.indexOf(QLatin1Char('.')) == t.size() - 2)
-        t += QLatin1Char('0');
-    bool ok = false;
+    // Only an optional minus, digits and at most two decimals, with one digit at least.
+    static const QRegularExpression form(QStringLiteral("^-?[0-9]*(\\.[0-9]{0,2})?$"));
     int n = -1;
-    // More than two decimals is no amount of kopecks.
-    if (t.indexOf(QLatin1Char('.')) == t.size() - 3 && t.count(QLatin1Char('.')) == 1) {
+    if (form.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
+        if (!t.contains(QLatin1Char('.')))
+            t += QStringLiteral(".00");
+        else if (t.endsWith(QLatin1Char('.')))
+            t += QStringLiteral("00");
+        else if (t.indexOf(QLatin1Char('.')) == t.size() - 2)
+            t += QLatin1Char('0');
+        bool ok = false;
         n = QString(t).remove(QLatin1Char('.')).toInt(&ok);
-        if (!ok || n < 0 || t.startsWith(QLatin1Char('+')))
+        if (!ok || n < 0)
             n = -1;
     }
     qDebug() << "RfbSbp::toSumRub:" << amount << t << n;

@@ -201,6 +201,7 @@ private:
     QString markaNoGs, fnPadded;
     QString rCode, rDescr, reqId, reqTs, rCis, rErrorCode, rExpire, rMrp, rSmp;
     int rCodeInt = 0, rErrInt = 0;
+    bool rNoVerdict = false;   // the reply's first element has no numeric "errorCode"
     bool rBlocked = true;
     QDateTime expire;
     QString oflVersion, oflInst;

@@ -120,6 +120,12 @@ int CdnOnlTest::checkCdnMarkaProc(const QString &body)
         lastMsg(OnlBlocked, cdnCheckErrToStr(OnlBlocked));
         return OnlBlocked;
     }
+    // Without a verdict the reply confirms nothing.
+    if (rNoVerdict) {
+        det211 = QStringLiteral("Ошибка сервера при проверке марки. Нет кода проверки в ответе: <%1>").arg(rErrorCode);
+        lastMsg(211, det211);
+        return 211;
+    }
     if (rErrInt != 0)
         lastMsg(rErrInt, cdnCheckErrToStr(rErrInt));
     return rErrInt;
@@ -138,6 +144,7 @@ void CdnOnlTest::getCdnRplRekv(const QString &reply)
     rErrorCode.clear();
     rCis.clear();
     rErrInt = 0;
+    rNoVerdict = false;
     const QVariantList codes = jsonGetListRpl(m, QStringLiteral("codes"));
     if (codes.isEmpty())
         return;
@@ -146,6 +153,9 @@ void CdnOnlTest::getCdnRplRekv(const QString &reply)
     rErrorCode = jsonGetStrRpl(c, QStringLiteral("errorCode"));
     bool num = false;
     rErrInt = rErrorCode.toInt(&num);
+    // A first element without a numeric "errorCode" carries no verdict; -1
+    // stands for none found.
+    rNoVerdict = !num;
     if (!num || rErrInt == -1)
         rErrInt = 0;
     rBlocked = jsonGetBoolRpl(c, QStringLiteral("isBlocked"));

@@ -152,9 +152,13 @@ int CdnOnlTest::setCdnHealth()
         lastMsg(206, QStringLiteral("Нет сети для получения списка CDN-площадок"));
         return 206;
     }
-    if (fileKesh && fileKesh->resetFile(hostsFn) < 0)
-        return 304;
+    // Only a list received replaces the stored hosts (getCdnHealth): a
+    // refresh that failed leaves them in use.
     const int rc = getCdnHealth();
+    if (rc == 303) {
+        static_cast<void>(getCdnHealthMinFromFile()); // the refresh's failure is what is told
+        return rc;
+    }
     if (rc != 0)
         return rc;
     return getCdnHealthMinFromFile();

@@ -92,10 +92,12 @@ int DomNom1::getPromo(const QString &summa, const QString &chekNom, const QStrin
         promo->clear();
     if (rc != 0)
         return 1;
-    const int ok = otvText.indexOf(QStringLiteral("OK"));
-    if (ok < 0)
+    // Only an OK reply carries a code: "OK", leading blanks aside, then a blank
+    // or the end; a refusal that merely holds the letters gives none.
+    const QString reply = otvText.trimmed();
+    if (!reply.startsWith(QLatin1String("OK")) || (reply.size() > 2 && !reply.at(2).isSpace()))
         return 1;
-    const QString code = otvText.mid(ok + 2).trimmed();
+    const QString code = reply.mid(2).trimmed();
     if (code.isEmpty())
         return 1;
     if (promo)

@@ -82,6 +82,8 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
     qDebug() << "DomNom1::getMrkSpravLoc:" << path << errPath;
     if (refused())
         return 1;
+    // The report tells the back office of this load alone.
+    lastMsg.clear();
     QFile rep(errPath);
     TextStream repOut;
     bool repOpen = false;

@@ -110,6 +110,9 @@ TypeKtnRez KtnPrd::testKtnMarka(const QByteArray &marka, const QByteArray &tov)
         rez = testCdnMarka(marka, tov);
         if (ifCdnCheckErr(rez.code)) {
             rez.text = QStringLiteral("ГИС МТ не подтвердил марку. %1").arg(rez.text);
+            // The verdict goes to the message store: the refused mark's record
+            // carries it.
+            lastMsg(rez.code, rez.text);
             return rez;
         }
         if (rez.code == 0)

@@ -242,7 +242,9 @@ void KtnPrd::outFromChek(bool withBodies, JrnCurCh *chek)
             invInn << inn;
             invKod << kod;
             invBarcode << bar;
-            invCode << (inv ? QString::number(chek->getFlagKTNINV()) : QStringLiteral("0"));
+            // A mark the register refused carries the code of that refusal,
+            // never 0, which reads as no error.
+            invCode << QString::number(inv ? chek->getFlagKTNINV() : 105);
             invText << chek->getKTNERR();
             invDate << date;
         }

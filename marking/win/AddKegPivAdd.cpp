@@ -285,8 +285,11 @@ void AddKegPiv::add()
 
 bool AddKegPiv::addKegpiv()
 {
-    if (!pduskorvex || !pduskorvex->kegDsr || !fileKesh)
+    const QString notWritten = QStringLiteral("Ошибка записи в справочник кег. Кега не подключена.");
+    if (!pduskorvex || !pduskorvex->kegDsr || !fileKesh) {
+        error(QStringLiteral("AddKegPiv::addKegpiv no directory:"), notWritten);
         return false;
+    }
     int row = -1;
     const QString mk = getMarka();
     if (findKegRow(kMarkaField, mk, &row)) {
@@ -301,5 +304,7 @@ bool AddKegPiv::addKegpiv()
     const bool ok = rec && err < 0 && fileKesh->dobRec(pduskorvex->kegFn, *rec);
     delete rec;
     SysLog::logText(QStringLiteral("AddKegPiv::addKegpiv ok: %1 %2 %3 %4").arg(ok).arg(kegOst).arg(err).arg(errType));
+    if (!ok)
+        error(QStringLiteral("AddKegPiv::addKegpiv not written:"), notWritten);
     return ok;
 }

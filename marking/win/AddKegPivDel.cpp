@@ -17,6 +17,7 @@
 namespace {
 
 const QString kNoKeg = QStringLiteral("Нет кеги для введённого кода/штрихкода или код/штрихкод не введён.");
+const QString kNotRemoved = QStringLiteral("Ошибка удаления записи из справочника кег. Кега не отключена.");
 
 // The display date of the directory ("dd-MM-yy") as the dialog keeps it.
 QString dateText(const QString &repr)
@@ -162,6 +163,8 @@ void AddKegPiv::del()
             rez = qMakePair(0, QStringLiteral("Кега %1 отключена.").arg(QString::fromLocal8Bit(kod)));
             SysLog::logText(QStringLiteral("AddKegPiv::pkHandle del vvod enter:"));
             emit enter();
+        } else {
+            error(QStringLiteral("AddKegPiv::pkHandle del not removed:"), kNotRemoved);
         }
         SysLog::logText(QStringLiteral("AddKegPiv::pkHandle del vvod return:"));
         return;
@@ -195,5 +198,7 @@ void AddKegPiv::del()
     if (ok) {
         rez = qMakePair(0, QStringLiteral("Кега №%1 отключена.").arg(text));
         emit enter();
+    } else {
+        error(QStringLiteral("AddKegPiv::pkHandle del not removed:"), kNotRemoved);
     }
 }

@@ -214,7 +214,7 @@ int DopTestMarkiRpt::dopCheckMarka(const QString &inn)
         error(QStringLiteral("Ошибка %1: %2").arg(code).arg(text));
         return 1;
     }
-    error(QStringLiteral("марка %1 проверена").arg(marka));
+    notice(QStringLiteral("марка %1 проверена").arg(marka));
     return 0;
 }
 
@@ -227,14 +227,24 @@ int DopTestMarkiRpt::dopOutMarka(const QString &inn)
         error(pduskorvex->getLastMsg());
         return 1;
     }
-    error(QStringLiteral("марка %1 списана").arg(marka));
+    notice(QStringLiteral("марка %1 списана").arg(marka));
     return 0;
 }
 
 void DopTestMarkiRpt::error(const QString &text)
 {
+    show(1, text);
+}
+
+void DopTestMarkiRpt::notice(const QString &text)
+{
+    show(0, text);
+}
+
+void DopTestMarkiRpt::show(int kind, const QString &text)
+{
     flMsg = true;
-    errWinOtkr(1, text, QStringLiteral("Нажмите клавишу 'С/Отмена'"), errWin, true);
+    errWinOtkr(kind, text, QStringLiteral("Нажмите клавишу 'С/Отмена'"), errWin, true);
     flMsg = false;
 }
 

@@ -60,6 +60,8 @@ private:
     [[nodiscard]] int dopOutMarka(const QString &inn);
     void run(bool out, int fr);
     void error(const QString &text);
+    void notice(const QString &text);   // a confirmation, in the message colours
+    void show(int kind, const QString &text);
     void vvodClear();
 
     QPointer<PoiskWin> win;   // gone with its parent, if that goes first

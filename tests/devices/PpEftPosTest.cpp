@@ -280,15 +280,25 @@ TEST_F(PpEftPosTcp, Cancellation)
     JrnCurCh *ch = rcpt(2);
     ASSERT_EQ(pp.opl(1234, ch, true, nullptr), 0);
 
-    // "1A" answered by an error, "19" by "54": cancelled, printed twice.
+    // "1A" answered by an error, "19" by "54": cancelled without a slip.
+    // FIXED: the payment's slip is no slip of the cancellation: nothing is
+    // filed as BANKAVR and nothing printed.
     peer.reply({eftMsg("5X", QStringLiteral("12НЕТ"))});
     peer.reply({eftMsg("54")});
     EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
     EXPECT_EQ(peer.commands.value(peer.commands.size() - 2), QByteArray("1A0012345678") + "18REF000000042000000001234");
     EXPECT_EQ(peer.commands.last(), QByteArray("190012345678") + "0CREF000000042");
-    EXPECT_EQ(recs(ch, QStringLiteral("BANKAVR")), (QStringList{"ОПЛАТА", "СУММА 12.34"}));
-    EXPECT_EQ(slipFr.printed, (QStringList{"ОПЛАТА", "СУММА 12.34", "ОПЛАТА", "СУММА 12.34"}));
+    EXPECT_TRUE(recs(ch, QStringLiteral("BANKAVR")).isEmpty());
+    EXPECT_TRUE(slipFr.printed.isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("Команда: Отмена")));
+
+    // "1A" refused with its slip, "19" approved with its own: only the
+    // approval's slip is filed, and printed twice.
+    peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ")), eft32(QStringLiteral("ОТКАЗ 1A"), true)});
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eft32(QStringLiteral("ОТМЕНА\nСУММА 12.34"), true)});
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
+    EXPECT_EQ(recs(ch, QStringLiteral("BANKAVR")), (QStringList{"ОТМЕНА", "СУММА 12.34"}));
+    EXPECT_EQ(slipFr.printed, (QStringList{"ОТМЕНА", "СУММА 12.34", "ОТМЕНА", "СУММА 12.34"}));
 
     // Both forms declined with "05": not cancelled, the reason kept.
     peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ ОТМЕНЫ")), eft32(Slip1, true)});
@@ -331,6 +341,15 @@ TEST_F(PpEftPosTcp, ReconciliationAndReports)
     peer.reply({eftMsg("50")});
     EXPECT_EQ(pp.execReport(QStringLiteral("Доп.EFT: Краткий отчёт"), nullptr, nullptr), 26);
     EXPECT_EQ(peer.commands.last(), QByteArray("250012345678012"));
+    // A login request: the login, "25" again, the slip printed.
+    peer.reply({eftMsg("51")});
+    peer.reply({eftMsg("31")});
+    peer.reply({eft32(QStringLiteral("КРАТКИЙ"), true)});
+    dop.printed.clear();
+    const int before = peer.commands.size();
+    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.EFT: Краткий отчёт"), nullptr, nullptr), 0);
+    EXPECT_EQ(peer.commands.mid(before).join(' '), QByteArray("250012345678012 30001234567800 250012345678012"));
+    EXPECT_EQ(dop.printed, (QStringList{"open 6", "КРАТКИЙ", "close"}));
     peer.reply({eft32(QStringLiteral("ОТЧЁТ"), true)});
     dop.printed.clear();
     EXPECT_EQ(pp.execReport(QStringLiteral("Доп.EFT: Полный отчёт"), nullptr, nullptr), 0);
@@ -367,8 +386,10 @@ TEST_F(PpEftPosTcp, FailedReportPrintsAndHangUpsReachTheCaller)
                 eft32(Slip1, true)});
     JrnCurCh *ch = rcpt(2);
     ASSERT_EQ(pp.opl(1234, ch, true, nullptr), 0);
+    // FIXED: a cancellation confirmed by "54" brings no slip to print; the
+    // copies that fail are those of a cancellation approved with its slip.
     peer.reply({eftMsg("5X", QStringLiteral("12НЕТ"))});
-    peer.reply({eftMsg("54")});
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eft32(QStringLiteral("ОТМЕНА"), true)});
     EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")));
 

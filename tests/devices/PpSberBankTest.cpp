@@ -337,6 +337,81 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     pp.delErn();
 }
 
+// The removal of an unfinished operation's marker sends nothing: it runs
+// with the terminal down since start-up.
+TEST_F(SberFix, TheUnfinishedOperationsRemovalNeedsNoLink)
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    parm.ipPort = closed.serverPort();
+    closed.close();
+    ASSERT_TRUE(start());
+    ASSERT_FALSE(pp.linkUp);
+    fastWaits();
+    pp.ern = 17091719;
+    pp.sumOper = 1000;
+    pp.putErn();
+    const QStringList marker = files(QStringLiteral("dat"));
+    ASSERT_EQ(marker.size(), 1);
+    EXPECT_EQ(pp.execReport(QStringLiteral("SB: Аварийная отмена неоконченной операции"), nullptr, nullptr), 0)
+        << pp.getLastMsg().toStdString();
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+    EXPECT_EQ(files(QStringLiteral("ern")), marker);
+    // The reports that talk to the terminal keep their link check.
+    EXPECT_EQ(pp.execReport(QStringLiteral("SB: Сверка"), nullptr, nullptr), 3);
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Нет связи."));
+}
+
+// A terminal that was up at start-up and went away: every operation that
+// needs it ends with the link error, none goes on to an exchange. A
+// connection made for each operation learns of it from the first failed one.
+TEST_F(SberFix, ATerminalGoneAfterStartUpIsNoLink)
+{
+    const auto expectNoLink = [this](const char *mode) {
+        SCOPED_TRACE(mode);
+        JrnCurCh *ch = rcpt(2);
+        EXPECT_EQ(pp.opl(1000, ch, true, nullptr), 1);
+        EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Нет связи."));
+        EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+        for (const char *rpt : {"SB: Сверка", "SB: Краткий отчёт", "SB: Полный отчёт"}) {
+            pp.lastMsgText.clear();
+            EXPECT_EQ(pp.execReport(QString::fromUtf8(rpt), nullptr, nullptr), 3) << rpt;
+            EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Нет связи.")) << rpt;
+        }
+        pp.lastMsgText.clear();
+        EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 0);
+        EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Нет связи."));
+        EXPECT_EQ(pp.vzvRrn(ch, true, 100, QStringLiteral("123456789012"), false, nullptr), 1);
+        EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Нет связи."));
+        EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
+    };
+    {
+        // The connection kept from start-up.
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(pp.linkUp);
+        peer.hangUp();
+        nettest::spin([] { return false; }, 200);
+        fastWaits();
+        expectNoLink("kept connection");
+        EXPECT_TRUE(peer.requests.isEmpty());
+    }
+    {
+        // A connection for each operation.
+        SberPeer other;
+        parm.ipPort = other.port();
+        parm.initEachOperation = true;
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(pp.linkUp);
+        other.hangUp();
+        fastWaits();
+        pp.lastMsgText.clear();
+        EXPECT_NE(pp.execReport(QStringLiteral("SB: Сверка"), nullptr, nullptr), 0);
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка установки связи"))) << pp.getLastMsg().toStdString();
+        expectNoLink("connection for each operation");
+        EXPECT_TRUE(other.requests.isEmpty());
+    }
+}
+
 // Leftovers of an earlier run at start-up.
 TEST_F(SberFix, StartUpArchivesLeftovers)
 {

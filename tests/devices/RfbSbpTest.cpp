@@ -224,7 +224,10 @@ TEST(RfbSbp, AmountsInKopecks)
         const char *text;
         int kop;
     } cases[] = {{"100", 10000}, {"100.5", 10050}, {"123.45", 12345}, {"5.", 500}, {"0.05", 5},
-                 {"1.234", -1},  {"abc", -1},      {"", -1},          {"1e+21", -1}};
+                 {"1.234", -1},  {"abc", -1},      {"", -1},          {"1e+21", -1},
+                 // A point followed by a sign or a blank is no amount.
+                 {".+5", -1},    {". 8", -1},      {".\t4", -1},      {".-5", -1},
+                 {"+5", -1},     {"1 .00", -1},    {".", -1},         {"-", -1}};
     for (const auto &c : cases)
         EXPECT_EQ(RfbSbp::toSumRub(QString::fromLatin1(c.text)), c.kop) << c.text;
 }

@@ -139,6 +139,13 @@ public:
         });
     }
     quint16 port() const { return server.serverPort(); }
+    // The terminal goes away: no new connection, and the open ones closed.
+    void hangUp()
+    {
+        server.close();
+        for (QTcpSocket *s : server.findChildren<QTcpSocket *>())
+            s->close();
+    }
 
     void reply(const Reply &r) { replies << r; }
     // One block made from the request.

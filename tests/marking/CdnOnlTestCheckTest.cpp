@@ -122,6 +122,13 @@ TEST_F(CdnCheck, HttpStatusesOfTheRetryLoop)
          {jsonAnswer(kGood)}, 0, 1, 1, true},
         {"a server error moves on", {jsonAnswer("{\"code\":500,\"description\":\"сбой\"}")}, {jsonAnswer(kGood)}, 0, 1, 1, true},
         {"no cis", {jsonAnswer("{\"code\":0,\"codes\":[]}")}, {jsonAnswer("garbage")}, 201, 1, 1, true},
+        // A reply without a verdict confirms nothing: the next host is asked.
+        {"no errorCode", {jsonAnswer("{\"code\":0,\"codes\":[{\"cis\":\"x\",\"isBlocked\":false}]}")},
+         {jsonAnswer("{\"code\":0,\"codes\":[{\"cis\":\"x\",\"errorCode\":\"ok\",\"isBlocked\":false}]}")}, 201, 1, 1,
+         true},
+        {"no errorCode, then a verdict",
+         {jsonAnswer("{\"code\":0,\"codes\":[{\"cis\":\"x\",\"errorCode\":\"\",\"isBlocked\":false}]}")},
+         {jsonAnswer(kGood)}, 0, 1, 1, true},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);

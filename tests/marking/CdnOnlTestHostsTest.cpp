@@ -219,6 +219,26 @@ TEST_F(CdnHosts, AHostListTheDiskRefusesGives304AndStaysUnstamped)
     }
 }
 
+// A refresh whose list request fails keeps the stored hosts: the next check
+// goes to one of them.
+TEST_F(CdnHosts, AFailedRefreshKeepsTheStoredHosts)
+{
+    nettest::Responder list, h1, h2;
+    list.answer = z7test::jsonAnswer("{}", 500, "Internal Server Error");
+    h1.answer = h2.answer = z7test::jsonAnswer(
+        "{\"code\":0,\"codes\":[{\"cis\":\"x\",\"errorCode\":-1,\"isBlocked\":false}]}");
+    onlTable(0, onlSettings(base(list)));
+    auto c = make(0);
+    ASSERT_EQ(c->initCdn(), 0);
+    hostRows(*c, {{base(h1), 100}, {base(h2), 200}});
+    EXPECT_EQ(c->setCdnHealth(), 303);
+    EXPECT_EQ(list.requests.size(), 1);
+    EXPECT_EQ(fk.getRowsOfFile(c->hostsFn, false), 2);
+    EXPECT_EQ(field(c->hostsFn, 1, QStringLiteral("URL")), base(h2));
+    EXPECT_EQ(c->checkCdnMarka(QStringLiteral("0104600000000001215abc"), QString()), 0) << c->getLastMsg();
+    EXPECT_EQ(h1.requests.size(), 1);
+}
+
 TEST_F(CdnHosts, AListThatCannotBeUsedGives303WithItsReason)
 {
     nettest::Responder r;

@@ -23,6 +23,11 @@ TEST(DomNom1Promo, TheServicesReplyGivesTheCodeOrNone)
         {"OK", 1, ""},
         {"Нет акции", 1, ""},
         {"HTTP ERROR 404 Not Found", 1, ""},
+        // A refusal that holds the letters "OK" is no OK reply.
+        {"TOKEN EXPIRED", 1, ""},
+        {"OKAY 5", 1, ""},
+        {"NOT OK 5", 1, ""},
+        {"  OK\t77", 0, "77"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reply);

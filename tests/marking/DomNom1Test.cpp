@@ -261,6 +261,14 @@ TEST_F(Dom1, LoadingTheDirectoryAndItsReport)
     EXPECT_EQ(load(QStringLiteral("77000\r\n")), 1);
     EXPECT_TRUE(d.getLastMsg().contains(QStringLiteral("Короткая строка ИНН")));
     EXPECT_EQ(fk.getRowsOfFile(d.spravFn), 1);
+    // the report of a failed load holds the date and that load's own message,
+    // none of the earlier operations'
+    const QString missing = work.path() + QStringLiteral("/none.txt");
+    EXPECT_EQ(d.getMrkSpravLoc(missing, rep), 1);
+    r = report();
+    ASSERT_EQ(r.size(), 3) << r.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(r.at(1), QStringLiteral("Не открыт файл справочников <%1>.").arg(missing));
+    EXPECT_EQ(d.getLastMsg(), r.at(1));
 
     // a mark too long for the field is reported and skipped
     ASSERT_EQ(load(kInn + "\r\n" + QString(65, QLatin1Char('X')) + "\r\nC\r\n"), 0);

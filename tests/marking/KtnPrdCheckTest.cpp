@@ -108,11 +108,15 @@ TEST_F(KtnCheck, OnlineVerdictsFailuresAndTheOfflineFallback)
     EXPECT_FALSE(k.ifKtnCdn(&plain, &mode));
 
     // a verdict of the authority: no offline request
+    k.lastMsg(7, QStringLiteral("an earlier operation"));
     host.answer = jsonAnswer("{\"code\":0,\"codes\":[{\"cis\":\"x\",\"errorCode\":10,\"isBlocked\":false}]}");
     TypeKtnRez r = k.testKtnMarka(kMarka, marked);
     EXPECT_EQ(r.code, 10);
     EXPECT_EQ(r.text, QStringLiteral("ГИС МТ не подтвердил марку. Осн.пров.КМ не найден в ГИС МТ"));
     EXPECT_TRUE(module.requests.isEmpty());
+    // the refused mark's record carries that verdict, not the store's older code
+    QString refused = r.text;
+    EXPECT_EQ(k.invKtnCode(&refused), 10);
 
     // confirmed online
     host.answer = jsonAnswer(kGood);

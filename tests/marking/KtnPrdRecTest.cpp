@@ -180,6 +180,15 @@ TEST_F(KtnRecords, TheMarksOfAReceiptAreCollectedForTheShiftReport)
     EXPECT_EQ(ktn.outMarka, QStringList{QString::fromLatin1(m3)});
     EXPECT_TRUE(ktn.invMarka.isEmpty());
     EXPECT_EQ(ktn.outBody.size(), 1);
+
+    // A line whose mark the register refused is listed with the code of
+    // that refusal, never with 0.
+    chek.clear();
+    chek.putChek(header() + tov(goodsA, 1000, 100) + egm("FRKTNERR", 7, QStringLiteral("ФР не подтвердил марку. код 0x7")),
+                 true);
+    ktn.outFromChek(false, &chek);
+    EXPECT_EQ(ktn.invCode, QStringList{QStringLiteral("105")});
+    EXPECT_EQ(ktn.invText, QStringList{QStringLiteral("ФР не подтвердил марку. код 0x7")});
 }
 
 TEST_F(KtnRecords, TheTraceOfTheBodiesHoldsNoToken)

@@ -6,6 +6,7 @@
 #include "desk/KegDeskTest.h"
 
 #include "marking/CdnOnlTest.h"
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 #include "tables/FileKeshTestUtil.h"
 
@@ -300,6 +301,62 @@ TEST_F(KegDlg, AReplacementWhoseOldKegCannotGoIsSaid)
     EXPECT_EQ(told, QStringLiteral("Ошибка отключения кеги №1"));
     EXPECT_EQ(d.getRez().first, 0);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("500/%1/30000/30000").arg(QString::fromLatin1(kMark1))});
+}
+
+// A keg row the directory does not take, or does not give up, is said in the
+// error window; the dialog's result stays unset.
+TEST_F(KegDlg, AKegRowThatCannotBeWrittenOrRemovedIsSaid)
+{
+    const QString notWritten = QStringLiteral("Ошибка записи в справочник кег. Кега не подключена.");
+    const QString notRemoved = QStringLiteral("Ошибка удаления записи из справочника кег. Кега не отключена.");
+    const auto fresh = [&](const QList<QByteArray> &marks) {
+        kv.kegpivLoad();
+        kv.kegpiv.clear();
+        ASSERT_TRUE(kv.kegpivSave());
+        for (const QByteArray &m : marks)
+            keg(QStringLiteral("500"), m, 100);
+    };
+    const struct {
+        const char *name;
+        QList<QByteArray> kegs;
+        bool add;
+        const char *number;   // the keg to take off of two
+        QString told;
+    } cases[] = {
+        {"connection", {}, true, "", notWritten},
+        {"one keg off", {"K1"}, false, "", notRemoved},
+        {"the second of two off", {"K1", "K2"}, false, "2", notRemoved},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh(c.kegs);
+        const QStringList before = rows();
+        bool ok = false;
+        AddKegPiv d(&ok, c.add, c.add, nullptr);
+        ASSERT_TRUE(ok);
+        QString told;
+        bool failing = false;
+        run(d, [&]() {
+            if (c.add) {
+                scan(kMark1);
+                type(d, QStringLiteral("31.12.2030"));
+                touch(d, QStringLiteral("СРОК\\ГОДНОСТИ"));
+            } else {
+                type(d, QStringLiteral("500"));
+                touch(d, QStringLiteral("КОД\\ТОВАРА"));
+                if (*c.number)
+                    touch(d, QString::fromLatin1(c.number));
+            }
+            z7test::FailingPath fail(fk.getFullName(kv.kegFn), z7test::FsFailure::FolderInPlace);
+            failing = fail.ready();
+            touch(d, c.add ? QStringLiteral("ПОДКЛЮЧИТЬ") : QStringLiteral("ОТКЛЮЧИТЬ"));
+            told = d.errText();
+        });
+        ASSERT_TRUE(failing);
+        EXPECT_EQ(told.toStdString(), c.told.toStdString());
+        EXPECT_EQ(d.getRez().first, 1);
+        EXPECT_EQ(rows(), before);
+    }
 }
 
 // The expiry date typed by the cashier under the keg connection options of

@@ -18,6 +18,7 @@
 #include "ui/LineEdit.h"
 #include "ui/UiTestUtil.h"
 #include "ui/PoiskWin.h"
+#include "ui/ProgStyles.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +102,17 @@ protected:
             QTest::keyClicks(d.input(), QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
     }
     static void key(DopTestMarkiRpt &d, Qt::Key k) { QTest::keyClick(d.input(), k); }
+    // How the shown window reads: a message ("msg") has the icon in the colours
+    // of kind 0, which the screen gives as its message colours; an error
+    // ("err") in those of the other kinds.
+    static QString kind(DopTestMarkiRpt &d)
+    {
+        const QLabel *icon = d.window()->findChild<QLabel *>(QStringLiteral("Icon"));
+        const QLabel *text = d.window()->findChild<QLabel *>(QStringLiteral("Message"));
+        if (!icon || !text || d.errText().isEmpty() || icon->styleSheet().isEmpty())
+            return QStringLiteral("none");
+        return icon->styleSheet() == text->styleSheet() ? QStringLiteral("msg") : QStringLiteral("err");
+    }
     static void touch(DopTestMarkiRpt &d, const QString &caption)
     {
         for (QPushButton *b : d.window()->findChildren<QPushButton *>())
@@ -118,31 +130,46 @@ protected:
 
 TEST_F(DopDlg, ChecksAndWriteOffsByKeyTouchAndScan)
 {
+    // The built-in styles, so that the window's kinds show.
+    QFile styles(QStringLiteral(":/data/sys/style.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&styles), 0);
+    ProgStyles *savedStyles = progStyles;
+    ProgStyles own;
+    ASSERT_TRUE(own.init());
+    progStyles = &own;
+    struct Restore {
+        ProgStyles *s;
+        ~Restore() { progStyles = s; }
+    } restore{savedStyles};
     bool ok = false;
     DopTestMarkiRpt d(&ok, nullptr);
     ASSERT_TRUE(ok);
     EXPECT_EQ(d.title()->text(), QStringLiteral("Дополнительная проверка маркированного товара"));
     const QString inn0 = QStringLiteral("7700000001"), inn1 = QStringLiteral("7700000002");
-    QStringList seen;
+    QStringList seen, kinds;
     QString kept, afterEsc;
     EXPECT_EQ(run(d,
                   [&]() {
                       key(d, Qt::Key_Return);   // nothing typed
                       seen << d.errText();
+                      kinds << kind(d);
                       SysLoad::putScMcData("0104600000000505215ABCdef93Ab12", 0);
                       key(d, Qt::Key_Return);   // check for the main register
+                      kinds << kind(d);
                       seen << d.errText() << d.input()->text();
                       shootWidget(d.window(), QStringLiteral("dop_check"));
                       type(d, QStringLiteral("M2"));
                       key(d, Qt::Key_F7);   // the additional register
                       type(d, QStringLiteral("M3"));
                       key(d, Qt::Key_F4);   // write-off, main register
+                      kinds << kind(d) + QLatin1Char(' ') + d.errText();
                       touch(d, QStringLiteral("СПИСАТЬ\\ДОП.ФР"));   // nothing typed: asks for it
                       seen << d.errText();
                       dk.rc = 1;
                       type(d, QStringLiteral("M5"));
                       touch(d, QStringLiteral("ПРОВЕРИТЬ\\ОСН.ФР"));
                       seen << d.errText();
+                      kinds << kind(d);
                       kept = d.input()->text();
                       key(d, Qt::Key_F8);
                       seen << d.errText();
@@ -157,6 +184,8 @@ TEST_F(DopDlg, ChecksAndWriteOffsByKeyTouchAndScan)
     EXPECT_EQ(seen.join(QLatin1Char('|')).toStdString(),
               "Введите марку|марка 0104600000000505215ABCdef93Ab12 проверена||Введите марку|Ошибка 4: Марка не в обороте|"
               "Tellor Korvex. Списание не выполнено.");
+    // The confirmations are messages, the failures errors.
+    EXPECT_EQ(kinds.join(QLatin1Char('|')).toStdString(), "err|msg|msg марка M3 списана|err");
     EXPECT_EQ(kept, QStringLiteral("M5"));
     EXPECT_EQ(afterEsc, QStringLiteral("|"));
     EXPECT_EQ(dk.calls.join(QLatin1Char('|')).toStdString(),
