@@ -204,10 +204,11 @@ int GetMeBack::post(bool que, const QString &body, const QString &method, int tm
     request.setRawHeader("Content-Length", QByteArray::number(data.size()));
     http->processRequest(Http::Post, request, data, label);
     if (tmtSec >= 1) {
-        // short steps, so that an answer is taken as soon as it is there
+        // short steps, so that an answer or the operator's cancel is taken
+        // as soon as it is there
         WaitNoLoop wait(20);
         int steps = 0, sec = 0;
-        while (!fOtvet && sec < tmtSec) {
+        while (!fOtvet && neOtm && sec < tmtSec) {
             wait.step(true);
             if (++steps % 50 == 0)
                 ++sec;
@@ -318,7 +319,7 @@ int GetMeBack::userSearch(bool que, const QString &key, bool byCard)
                      .arg(QLatin1Char('7') + utfStringToJsonString(key));
     int rc;
     if (que) {
-        rc = postQue(body, QStringLiteral("get-users"), tmtKrt, key);
+        rc = postQue(body, QStringLiteral("get-users"), tmtQue, key);
     } else {
         setRptExecWin(tr("Чтение информации по бонусной карте"));
         rc = postKrt(body, QStringLiteral("get-users"), tmtKrt);

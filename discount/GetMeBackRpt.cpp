@@ -206,9 +206,22 @@ void GetMeBack::slDezOtch(QString key, int row)
         }
     } else if (key == QLatin1String("OTPRAV")) {
         int rc = 65;
-        if (inList && QFile::exists(otchDir + QLatin1Char('/') + otchList.at(row)))
+        const QString file = inList ? otchDir + QLatin1Char('/') + otchList.at(row) : QString();
+        const bool tried = inList && QFile::exists(file);
+        if (tried)
             rc = otchQue ? setDezBonus(otchList.at(row)) : setDezErrBonus(otchList.at(row));
         const QString text = rc == 0 ? tr("Транзакция отправлена") : getErrText(rc);
+        // A transaction that left the folder (sent, or moved to the errors)
+        // leaves the list.
+        if (tried && (rc == 0 || !QFile::exists(file))) {
+            const int relist = creAllDezBonus();
+            if (otchDlg) {
+                otchDlg->setNewFile(otchFn);
+                // The last transaction sent leaves an empty list (62), no error.
+                if (relist != 0 && relist != 62)
+                    otchDlg->error(relist, getErrText(relist));
+            }
+        }
         if (otchDlg)
             otchDlg->error(rc, text);
         SysLog::logText(QStringLiteral("GetMeBack::slDezOtch otprav: %1 %2").arg(rc).arg(text));

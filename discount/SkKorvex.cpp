@@ -361,6 +361,8 @@ QString SkKorvex::getErrText(int code)
     case 45: return tr("Загрузка доп. справочника бонусных карт, повторите позже");
     case 46: return tr("GetMeBack: бонусная карта не используется");
     case 47: return tr("GetMeBack: недопустимый тип чека");
+    case 48: return tr("Ручные скидки запрещены");
+    case 49: return tr("Ошибка журнала. Отчёт по чекам с бон.картами не напечатан.");
     case 56: return tr("Локальные карты: бонусная карта не используется");
     case 69: return tr("GetMeBack: Идёт обмен.Повторите позже.");
     case 70: return tr("GetMeBack: Нет связи по сети.");

@@ -348,14 +348,6 @@ int SkKorvex::vichPdrk(int scheme)
     }
     if (rows.isEmpty())
         return 0;
-    for (const QByteArray &r : rows) {
-        const QString g = text(r, fg);
-        if (pdrkKodList.contains(g)) {
-            msgArg11 = pdrkTovName;
-            return 11;
-        }
-        pdrkKodList << g;
-    }
     if (rows.size() > 1) {
         std::stable_sort(rows.begin(), rows.end(),
                          [&](const QByteArray &a, const QByteArray &b) { return num(a, fv) < num(b, fv); });
@@ -365,6 +357,15 @@ int SkKorvex::vichPdrk(int scheme)
             if (num(r, fv) == top)
                 kept << r;
         rows = kept;
+    }
+    // Gifts of other goods of the receipt: only the rows kept count.
+    for (const QByteArray &r : rows) {
+        const QString g = text(r, fg);
+        if (pdrkKodList.contains(g)) {
+            msgArg11 = pdrkTovName;
+            return 11;
+        }
+        pdrkKodList << g;
     }
     pdrkRows.clear();
     for (const QByteArray &r : rows) {

@@ -125,15 +125,17 @@ int SkKorvex::rptBonChek(ParaZI shift)
     if (!ownChek || !jrnsmen || !jrn || !fiscReg)
         return 0;
     if (!jrnsmen->begRdJrn(shift))
-        return 26;
+        return 49;
     struct Sum {
         int count = 0, total = 0, bon = 0, nak = 0;
     } bonPrd, bonVzv, sbpPrd, sbpVzv;
     QList<int> kinds{2, 3};
     int pos = 0;
+    int readErr = 0;
     for (;;) {
         int kind = 0, err = 0;
         std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
+        readErr = err;
         if (err != 0 || !doc || doc->isEmpty())
             break;
         if (!kinds.contains(kind))
@@ -161,12 +163,19 @@ int SkKorvex::rptBonChek(ParaZI shift)
         }
     }
     jrnsmen->endRdJrn();
+    // A journal read only in part gives no report: its sums would be short.
+    if (readErr != 0) {
+        SysLog::logErrT(tr("Tellor Korvex: отчёт по чекам с бон.картами: ошибка чтения журнала %1").arg(readErr));
+        return 49;
+    }
 
     FiscReg *fr = fiscReg;
+    // The register's own code and text answer a refused document.
+    const auto frErr = [this](int code) { return code > 0 ? errBaseFr + code : 27; };
     int rc = fr->openNfcChek(6);
     if (rc != 0) {
         logFr(rc);
-        return 27;
+        return frErr(rc);
     }
     const QString title = shift.z == 0 ? tr("Текущая смена(%1)").arg(jrnsmen->getCurZ()) : tr("Смена %1").arg(shift.z);
     // The report stops at the first line the register refuses.
@@ -191,7 +200,7 @@ int SkKorvex::rptBonChek(ParaZI shift)
     const int closed = fr->closeNfcChek();
     if (rc == 0 && closed != 0)
         logFr(rc = closed);
-    return rc != 0 ? 27 : 0;
+    return rc != 0 ? frErr(rc) : 0;
 }
 
 int SkKorvex::printBonRpt()

@@ -318,8 +318,9 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
     if (!receipt || !jrn)
         return 0;
     curChek = receipt;
+    // The cashier's key is answered: with automatic discounts it is refused.
     if (getSkdType(receipt) != 1)
-        return 0;
+        return 48;
     skd2RecList.clear();
     ruchSkd2Isp = getRuchIspSkd2();
     ruchSkd1Isp = getRuchIspSkd1();

@@ -43,7 +43,7 @@ QString noTable(const QString &table)
 
 QString SkKorvex::tabChangeMsg(const QString &table)
 {
-    return noTable(table);
+    return tr("Таблица %1 изменена.").arg(table);
 }
 
 SkdTabRez SkKorvex::resetTab(const QString &table)

@@ -38,11 +38,14 @@ int SkZelmar::initFor11obed()
     is11obed = fileKesh
                && fileKesh->getReprFromFile(opt11obedFn, 0, QStringLiteral("состояние скидки"), QStringLiteral("0,r, "))
                       == QStringLiteral("используется");
-    // Without an exchange folder the scheme exchanges nothing.
+    // Without an exchange folder the scheme exchanges nothing; the folder
+    // of the scheme is needed only while the scheme is used.
     k11bObmPath = sobmPath.isEmpty() ? QString() : sobmPath + QStringLiteral("/11obed/");
+    if (!is11obed)
+        return 0;
     if (!k11bObmPath.isEmpty() && !QDir().mkpath(k11bObmPath))
         return 61;
-    return is11obed ? resetTabDk11obed() : 0;
+    return resetTabDk11obed();
 }
 
 int SkZelmar::init11obed()

@@ -226,7 +226,7 @@ TypeTestDkRez SkZelmar::poiskDK(TypeWDrez code)
     int count = 0;
     QByteArray found;
     if (dknStrukt == QStringLiteral("номер") || dknStrukt == QStringLiteral("номер+процент")
-        || dknStrukt == QStringLiteral("номер+процент+код")) {
+        || dknStrukt == QStringLiteral("номер+процент+код") || dknStrukt == QStringLiteral("номер+целое")) {
         const QString digits = codeText(code.barcode).mid(QString::fromLocal8Bit(code.pref).size());
         bool ok = !digits.isEmpty();
         for (const QChar c : digits)

@@ -272,15 +272,18 @@ int SkZelmar::printTxt(const QString &file)
     }
     QTextStream ts(&f);
     ts.setCodec("UTF-8");
-    while (!ts.atEnd()) {
-        if (fiscReg->printLine(ts.readLine(), 1) != 0)
-            break;
-    }
+    // The report stops at the first line the register refuses; that
+    // refusal is the answer, the document is closed all the same.
+    int printed = 0;
+    while (!ts.atEnd() && printed == 0)
+        printed = fiscReg->printLine(ts.readLine(), 1);
     f.close();
+    if (printed != 0)
+        SysLog::logErrT(fiscReg->getErrText(printed));
     rc = fiscReg->closeNfcChek();
     if (rc != 0)
         SysLog::logErrT(fiscReg->getErrText(rc));
-    return rc;
+    return printed != 0 ? printed : rc;
 }
 
 int SkZelmar::smenRptBon(ParaZI shift, bool clean)

@@ -199,7 +199,8 @@ int SkZelmar::setTabUsl()
 int SkZelmar::setTabDk()
 {
     dknStruktList = QStringList{tOtsut, QStringLiteral("номер"), QStringLiteral("номер+процент"),
-                                QStringLiteral("префикс+процент"), QStringLiteral("номер+процент+код")};
+                                QStringLiteral("префикс+процент"), QStringLiteral("номер+процент+код"),
+                                QStringLiteral("номер+целое")};
     dkIsp = getAvtOption(QStringLiteral("Дисконтная карта"), tNeIsp);
     dknStrukt = getAvtOption(QStringLiteral("Структура справочника ДК"), tOtsut);
     if (dkIsp == tNeIsp)
@@ -210,14 +211,13 @@ int SkZelmar::setTabDk()
     if (n == 0)
         return 0;
     const QString base = skdPrefix + QStringLiteral("Справочник ДК/");
-    BinTabDsr **kinds[] = {&dknDsrNom, &dknDsrNomProc, &dknDsrPrefProc, &dknDsrNomProcKod};
+    BinTabDsr **kinds[] = {&dknDsrNom, &dknDsrNomProc, &dknDsrPrefProc, &dknDsrNomProcKod, &dknDsrNomCel};
     for (int i = 1; i < dknStruktList.size(); ++i)
         *kinds[i - 1] = tabDsr ? tabDsr->getBinTabDsr(base + dknStruktList.at(i)) : nullptr;
-    dknDsrNomCel = tabDsr ? tabDsr->getBinTabDsr(base + QStringLiteral("номер+целое")) : nullptr;
     BinTabDsr *chosen = *kinds[n - 1];
     if (!chosen) {
         SysLog::logNoKfg(base + dknStrukt);
-        static const int missing[] = {8, 9, 10, 18};
+        static const int missing[] = {8, 9, 10, 18, 45};
         return missing[n - 1];
     }
     dknDsr = TabDsr::copyBinTabDsr(chosen);

@@ -302,11 +302,12 @@ int SkZelmar::vichUslSkdTu(int type, int row)
     if (!testVremOtDo(timeOf(&r, fldUslVremOt), timeOf(&r, fldUslVremDo), chekTime))
         return 0;
     if (fldUslDniNed) {
-        QString days = TabDsr::reprFromRec(&r, fldUslDniNed, QString());
-        while (!days.isEmpty() && days.at(days.size() - 1).isSpace())
-            days.chop(1);
-        QStringList items = days.split(QLatin1Char(','));
-        items.removeAll(QString());
+        QStringList items;
+        for (const QString &item : TabDsr::reprFromRec(&r, fldUslDniNed, QString()).split(QLatin1Char(','))) {
+            const QString day = item.trimmed();
+            if (!day.isEmpty())
+                items << day;
+        }
         if (!items.isEmpty() && !items.contains(QString::number(chekDate.dayOfWeek())))
             return 0;
     }

@@ -376,7 +376,22 @@ QString SkdAlt::textSkd(JrnCurCh *chek, const QString &text, QByteArray &rec)
     if (kind != 1 && kind != 2)
         return QString();
     const int price = TabDsr::intFromRec(&rec, jrn->jtCena);
-    return TabDsr::int64ToStr(price - fieldOf(f, 5, BinFldDsr::SUMMA), BinFldDsr::SUMMA, Fmt).trimmed();
+    if (kind == 1) {
+        // The line already carries the rule's price; its own price is kept
+        // in the line's ALTCENA record.
+        chek->examineLine(pos);
+        const int own = chek->getFlagALTCENA() ? chek->getAltOldCena() : price;
+        return TabDsr::int64ToStr(own - fieldOf(f, 5, BinFldDsr::SUMMA), BinFldDsr::SUMMA, Fmt).trimmed();
+    }
+    // Kind 2 leaves the price and writes the line's discount: the view
+    // shows it per unit, the price less the line's discounted price.
+    const qint64 skd = TabDsr::int64FromRec(&rec, jrn->tovSkdSumma);
+    const qint64 kolvo = TabDsr::int64FromRec(&rec, jrn->tovKolvo);
+    if (TabDsr::intFromRec(&rec, jrn->tovSkdTip) != jrn->kopSKDTOV || skd <= 0 || kolvo <= 0)
+        return QString();
+    const qint64 net = TabDsr::int64FromRec(&rec, jrn->tovSumma) - skd;
+    const qint64 netPrice = (net * 1000 + kolvo / 2) / kolvo;
+    return TabDsr::int64ToStr(price - netPrice, BinFldDsr::SUMMA, Fmt).trimmed();
 }
 
 int SkdAlt::testSkdForGrps(const QStringList &fields)

@@ -2,6 +2,8 @@
 // window's keys over the queue (the window itself in tests/discount/win).
 #include "GetMeBackTestUtil.h"
 
+#include <QFileInfo>
+
 using namespace z7test;
 
 namespace {
@@ -74,15 +76,20 @@ public:
         return 0;
     }
     void error(int code, const QString &text) override { shown << QStringLiteral("%1 %2").arg(code).arg(text); }
-    void setNewFile(const QString &file) override { shown << QStringLiteral("file ") + file; }
+    void setNewFile(const QString &file) override
+    {
+        shown << QStringLiteral("file %1 rows %2").arg(file).arg(recLen > 0 ? QFileInfo(file).size() / recLen : -1);
+    }
     std::function<void()> script;
     QStringList shown;
+    int recLen = 0;
 };
 
 TEST_F(GetMeBackRpt, TheReportWindowsKeys)
 {
     stored(qdir(), QStringLiteral("000001.prd.txt"), {saleBody.arg(1), QStringLiteral("123456789 16.12.26 10:05")});
     stored(qdir(), QStringLiteral("000002.prd.txt"), {saleBody.arg(2), QStringLiteral("123456789 16.12.26 10:06")});
+    stored(qdir(), QStringLiteral("000003.prd.txt"), {saleBody.arg(3), QStringLiteral("123456789 16.12.26 10:07")});
     ScriptedOtch *win = nullptr;
     QString title, viewed, heading;
     QStringList rowsAtStart, shownAtEnd;
@@ -98,13 +105,19 @@ TEST_F(GetMeBackRpt, TheReportWindowsKeys)
         for (int i = 0; i + dsr->recLen <= all.size(); i += dsr->recLen)
             rowsAtStart << QString::fromUtf8(all.mid(i, dsr->recLen)).remove(QChar(0)).trimmed();
         win = new ScriptedOtch;
+        win->recLen = dsr->recLen;
         win->script = [&, onKey]() {
             onKey(QStringLiteral("PROSM"), 0);
             peer.queue = {usersAnswer({userJson(5, "123456789", "7900", "A", "1")}, 1), httpOk("{\"result\":\"ok\"}")};
-            onKey(QStringLiteral("OTPRAV"), 1);
-            // sent meanwhile by another run
+            // FIXED: the sent transaction leaves the list (it stayed, and a
+            // second send of its row answered "Нет требуемого файла")
             onKey(QStringLiteral("OTPRAV"), 1);
             onKey(QStringLiteral("OTPRAV"), 5);
+            // a file that cannot be removed (a folder took its name) is
+            // reported by name
+            QFile::remove(qdir() + QStringLiteral("/000003.prd.txt"));
+            QDir().mkpath(qdir() + QStringLiteral("/000003.prd.txt/x"));
+            onKey(QStringLiteral("UDAL"), 1);
             onKey(QStringLiteral("UDAL"), 0);
             onKey(QStringLiteral("PROSM"), 7);
             shownAtEnd = win->shown;
@@ -121,15 +134,18 @@ TEST_F(GetMeBackRpt, TheReportWindowsKeys)
     GetMeBack::otchMaker = nullptr;
     GetMeBack::prosmMaker = nullptr;
     EXPECT_EQ(title, QStringLiteral("GetMeBack: Неотправленные транзакции"));
-    ASSERT_EQ(rowsAtStart.size(), 2);
+    ASSERT_EQ(rowsAtStart.size(), 3);
     EXPECT_EQ(rowsAtStart.at(0), line1);
     EXPECT_EQ(viewed, qdir() + QStringLiteral("/000001.prd.txt"));
     EXPECT_EQ(heading, line1);
-    EXPECT_EQ(shownAtEnd, (QStringList{QStringLiteral("0 Транзакция отправлена"),
-                                       QStringLiteral("65 GetMeBack: Нет требуемого файла 000002.prd.txt"),
+    const QString listed = QStringLiteral("file %1 rows %2").arg(dez().otchFn);
+    EXPECT_EQ(shownAtEnd, (QStringList{listed.arg(2), QStringLiteral("0 Транзакция отправлена"),
                                        QStringLiteral("65 GetMeBack: Нет требуемого файла "),
-                                       QStringLiteral("file ") + dez().otchFn}));
+                                       listed.arg(1),
+                                       QStringLiteral("58 GetMeBack: Ошибка удаления неотправленных бонусов. 000003.prd.txt"),
+                                       listed.arg(0)}));
     EXPECT_TRUE(filesIn(qdir()).isEmpty());
+    QDir(qdir() + QStringLiteral("/000003.prd.txt")).removeRecursively();
     EXPECT_EQ(peer.requests.size(), 2);
 
     // an empty folder: 62 and no window

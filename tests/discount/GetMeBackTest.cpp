@@ -131,6 +131,43 @@ TEST_F(GetMeBackReq, ClosedPortSilenceAndCancel)
     EXPECT_EQ(dez().getUserForKrt(QStringLiteral("123456789"), true), 0);
 }
 
+// A silent server: the queue's look-up waits for the queue's time-out, not
+// the card's; the operator's cancel ends either wait at once, with 49.
+TEST_F(GetMeBackReq, WaitsEndByTheirOwnTimeOutOrTheCancel)
+{
+    ASSERT_EQ(startDez({{"Опции бонусных скидок", "GetMeBack:таймаут обмена с сервером(сек.) при поиске карты", "60"},
+                        {"Опции бонусных скидок",
+                         "GetMeBack:таймаут обмена с сервером(сек.) при отправке очереди транзакций", "2"}}),
+              0);
+    ASSERT_EQ(dez().tmtKrt, 60);
+    ASSERT_EQ(dez().tmtQue, 2);
+    peer.answer.clear();
+    const struct {
+        bool que, cancel;
+        int rc;
+        qint64 from, to; // milliseconds
+    } cases[] = {{true, false, 50, 1900, 4500}, {false, true, 49, 0, 1500}, {true, true, 49, 0, 1500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.que) + " " + std::to_string(c.cancel));
+        peer.onRequest = nullptr;
+        if (c.cancel)
+            peer.onRequest = [this, &c](const QByteArray &) {
+                if (c.que)
+                    dez().slOtmenaQue();
+                else
+                    dez().slOtmenaKrt();
+            };
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(c.que ? dez().getUserForQue(QStringLiteral("123456789"), true)
+                        : dez().getUserForKrt(QStringLiteral("123456789"), true),
+                  c.rc);
+        EXPECT_GE(t.elapsed(), c.from);
+        EXPECT_LT(t.elapsed(), c.to);
+    }
+    peer.onRequest = nullptr;
+}
+
 TEST_F(GetMeBackReq, GiftCodes)
 {
     peer.answer = httpOk("{\"status\":\"ok\",\"type\":\"gift\",\"client\":{\"phone\":\"79001112233\"},"

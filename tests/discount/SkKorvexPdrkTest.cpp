@@ -156,6 +156,14 @@ TEST_F(SkKorvexPdrk, OffersAndConflicts)
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(offers, QStringList{QStringLiteral("8")});
 
+    // rows of two volumes naming one gift: only the kept row is tested
+    rows("Подарки", {{"5", "2.000", "9", "1.000"}, {"5", "3.000", "9", "1.000"}});
+    fresh();
+    line(milk, 3000);
+    offers.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(offers, QStringList{QStringLiteral("9")});
+
     // the same gift for two goods: 11 naming the second
     rows("Подарки", {{"5", "1.000", "9", "1.000"}, {"6", "1.000", "9", "1.000"}});
     fresh();

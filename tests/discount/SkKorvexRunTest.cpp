@@ -210,9 +210,13 @@ TEST_F(SkKorvexRun, ManualDiscounts)
     EXPECT_EQ(kind(0), j().kopSKDTOV);
     ASSERT_EQ(k->vichRuchSkd(&chek, -1, -1, 2, -1), 0);
     EXPECT_EQ(kind(0), j().kopSKDTOV);
-    // In automatic mode a manual request does nothing.
+    // FIXED: in automatic mode a manual request is refused with a text (it
+    // answered 0, the cashier's key silently ignored), and changes nothing.
     ASSERT_EQ(start({{"Опции", "РазрешитьАвтоматическиеСкидки", "1"}}), 0);
-    EXPECT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
+    const QByteArray before = chek.getChek();
+    EXPECT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 48);
+    EXPECT_EQ(k->getErrText(48), QStringLiteral("Ручные скидки запрещены"));
+    EXPECT_EQ(chek.getChek(), before);
 }
 
 TEST_F(SkKorvexRun, RemovalWithABonusCardKeepsTheSpreadDiscounts)

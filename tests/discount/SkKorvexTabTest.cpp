@@ -86,7 +86,8 @@ TEST_F(SkKorvexTab, MessagesAndDirectoryLines)
 {
     const QString t = prefix() + QStringLiteral("Фикс.скидки");
     EXPECT_EQ(k->tabProg(t), SkdTabRez(1, QStringLiteral("Нет таблицы <%1>.").arg(t)));
-    EXPECT_EQ(k->tabChangeMsg(t), QStringLiteral("Нет таблицы <%1>.").arg(t));
+    // FIXED: a saved table of the system is named as changed, not as missing
+    EXPECT_EQ(k->tabChangeMsg(t), QStringLiteral("Таблица %1 изменена.").arg(t));
     EXPECT_EQ(k->resetTab(t), SkdTabRez(0, QString()));
     // engines off: no directory is served
     for (const char *d : {"altskd", "actskd", "promoskd", "другой"})

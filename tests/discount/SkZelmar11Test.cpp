@@ -119,6 +119,33 @@ TEST_F(SkZelmar11, CardAndDirectory)
     EXPECT_EQ(QFileInfo(work.path() + z->k11bFn).size(), 0);
 }
 
+// The scheme's exchange folder cannot be made (a file stands in the way):
+// fatal only while the lunch scheme is used.
+TEST_F(SkZelmar11, ExchangeFolderThatCannotBeMade)
+{
+    const QString savedObm = sobmPath;
+    sobmPath = work.path() + QStringLiteral("/obmen");
+    {
+        QFile f(sobmPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const struct {
+        const char *state;
+        int rc;
+    } cases[] = {{"не используется", 0}, {"используется", 61}};
+    static_cast<void>(start({{QStringLiteral("Тип скидки"), QStringLiteral("автоматическая")}})); // the table checks each start
+    ASSERT_FALSE(z->opt11obedFn.isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(fk.setReprToFile(z->opt11obedFn, 0, QStringLiteral("состояние скидки"), QString::fromUtf8(c.state)));
+        z.reset(new SkZelmar);
+        EXPECT_EQ(z->init(), c.rc);
+        EXPECT_FALSE(QFileInfo(sobmPath + QStringLiteral("/11obed")).exists());
+    }
+    sobmPath = savedObm;
+}
+
 // How many lunches and how many free: a lunch needs one dish of each type.
 TEST_F(SkZelmar11, LunchesAndFreeLunches)
 {

@@ -23,15 +23,20 @@ public:
     }
     int printLine(QString text, int) override
     {
+        if (lines.size() == failAt)
+            return failRc;
         lines << text;
         return 0;
     }
     int closeNfcChek() override
     {
         lines << QStringLiteral("</>");
-        return 0;
+        return closeRc;
     }
     QStringList lines;
+    int failAt = -1; // the line that the register refuses
+    int failRc = 14;
+    int closeRc = 0;
 };
 
 class NoViewer : public RptViewer
@@ -176,6 +181,33 @@ TEST_F(SkZelmarSmen, ShiftCloseHandsTheCardsOver)
     EXPECT_EQ(fr.lines.last(), QStringLiteral("</>"));
     EXPECT_FALSE(QFile::exists(work.path() + z->rpt11bTxtFn));
     EXPECT_FALSE(QFile::exists(work.path() + z->rpt11bKrtFn));
+}
+
+// The text report printed: the first line the register refuses, or a
+// failed close, is the answer; the document is closed either way.
+TEST_F(SkZelmarSmen, TextReportAnswersTheRegister)
+{
+    const QString file = work.path() + QStringLiteral("/dat/report.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one\ntwo\nthree\n");
+    }
+    const struct {
+        int failAt, closeRc, rc;
+        int printed;
+    } cases[] = {{-1, 0, 0, 3}, {2, 0, 14, 1}, {-1, 7, 7, 3}, {2, 7, 14, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failAt * 100 + c.closeRc);
+        fr.lines.clear();
+        fr.failAt = c.failAt;
+        fr.closeRc = c.closeRc;
+        EXPECT_EQ(z->printTxt(file), c.rc);
+        ASSERT_EQ(fr.lines.size(), c.printed + 2);
+        EXPECT_EQ(fr.lines.last(), QStringLiteral("</>"));
+    }
+    fr.failAt = -1;
+    fr.closeRc = 0;
 }
 
 // The receipt hook raises a card's accumulation only upwards.

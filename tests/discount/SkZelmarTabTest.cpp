@@ -110,9 +110,31 @@ TEST_F(SkZelmarTab, CardDirectoryLayouts)
     EXPECT_EQ(z->odk(), 0);
     EXPECT_EQ(m.reg->getBinTabDsr(prefix() + QStringLiteral("Справочник ДК")), nullptr);
 
-    // "номер+целое" is no structure of the directory
-    EXPECT_EQ(start({{card, QStringLiteral("используется")}, {strukt, QStringLiteral("номер+целое")}}), 7);
-    EXPECT_EQ(z->getErrText(7), QStringLiteral("Ошибка 7 Недопустимое значение поля <Опции/Справочник ДК>"));
+    // FIXED: "номер+целое", offered by the options table, is a structure
+    // like the others (it gave 7 and the start fell back to no discounts):
+    // its layout, and 45 when its description is missing
+    ASSERT_EQ(start({{card, QStringLiteral("используется")}, {strukt, QStringLiteral("номер+целое")}}), 0);
+    ASSERT_NE(z->dknDsr, nullptr);
+    EXPECT_EQ(z->dknDsr->recLen, 8);
+    EXPECT_EQ(z->getSkdType(nullptr), 2);
+    {
+        TypeWDrez w;
+        w.type = QStringLiteral("дисконтная карта");
+        w.barcode = "29000123";
+        w.pref = "29";
+        ASSERT_TRUE(fk.setFile(z->dknFn, rows(z->dknDsr, {{{QStringLiteral("номер"), QStringLiteral("123")},
+                                                           {QStringLiteral("целое"), QStringLiteral("4")}}})));
+        EXPECT_EQ(z->poiskDK(w).code, 0);
+        w.barcode = "29000124";
+        EXPECT_EQ(z->poiskDK(w).code, 17);
+    }
+    const QString nomCel = prefix() + QStringLiteral("Справочник ДК/номер+целое");
+    BinTabDsr *layout = m.reg->getBinTabDsr(nomCel);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(m.reg->removeBinTabDsr(nomCel));
+    z.reset(new SkZelmar);
+    EXPECT_EQ(z->init(), 45);
+    m.reg->putBinTabDsr(layout);
 
     // "номер": a layout of its own name, its XML copy, the file of records
     ASSERT_EQ(start({{strukt, QStringLiteral("номер")}}), 0);

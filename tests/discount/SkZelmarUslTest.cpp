@@ -175,7 +175,8 @@ TEST_F(SkZelmarUsl, ARowApplies)
         {3, sun, QTime(12, 0), 0, "", 1},
         {3, fri, QTime(12, 0), 0, "", 0},
         {4, sat, QTime(12, 0), 0, "", 1},
-        {4, sun, QTime(12, 0), 0, "", 0},
+        {4, sun, QTime(12, 0), 0, "", 1}, // FIXED: a blank after the comma no longer drops the days after it
+        {4, fri, QTime(12, 0), 0, "", 0},
         {5, fri, QTime(12, 0), 99999, "", 0},
         {5, fri, QTime(12, 0), 100000, "", 1},
         {6, fri, QTime(12, 0), 0, "", 0},

@@ -74,6 +74,34 @@ TEST_F(SkdAltVich, AlternativePriceAndItsRemoval)
     EXPECT_FALSE(a->isAltSkd(&chek));
 }
 
+// The receipt view's discount of a line: kind 1 the price less the rule's
+// price; kind 2 the price less the line's discounted price per unit.
+TEST_F(SkdAltVich, ReceiptViewShowsTheLinesOwnDiscount)
+{
+    const struct {
+        QStringList rule;
+        int yKolvo;
+        const char *text;
+    } cases[] = {{price1("2", "40.00"), 1000, "10.00"},
+                 {pct2("1", "1", "2", "10.00"), 1000, "5.00"},
+                 {pct2("1", "1", "2", "10.00"), 2000, "5.00"},
+                 {pct2("1", "1", "2", "10.00", "1"), 1000, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule.join(QLatin1Char(';')).toStdString() + " " + std::to_string(c.yKolvo));
+        rules({c.rule});
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        line(item("1", "10.00"));
+        line(item("2", "50.00"), c.yKolvo);
+        if (c.rule.value(1) == QLatin1String("1"))
+            card("BK", 0, 1);
+        vich();
+        ASSERT_EQ(count("SKDALT"), 1);
+        QByteArray rec = chek.getRec(tovAt(1));
+        EXPECT_EQ(a->textSkd(&chek, QStringLiteral("$$$ALTC"), rec), QString::fromLatin1(c.text));
+    }
+}
+
 // Kind 2 needs the quantity of X over all its lines (a unit of measure
 // counting its factor); a line with its own discount is never X but is Y.
 TEST_F(SkdAltVich, PercentOnYForEnoughOfX)

@@ -86,6 +86,37 @@ TEST_F(SkKorvexRpt, BonusCardReceiptsOfAShift)
     EXPECT_EQ(k->execSmenReport(QStringLiteral("Нет такого"), ParaZI(), nullptr), 4);
 }
 
+// The register refusing a line, or a journal torn in a receipt: the report
+// answers the register's code (raised by 200) or the journal's error, never 0.
+TEST_F(SkKorvexRpt, BonusCardReceiptsReportFailures)
+{
+    ASSERT_TRUE(js.putRec(doc(1, 2, 20000, nullptr, 5000, 1200) + doc(2, 3, 3000, nullptr, 0, 300)));
+    const struct {
+        bool paperOut, tornJournal;
+        int rc;
+    } cases[] = {{true, false, 214}, {false, true, 49}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rc);
+        if (c.tornJournal) {
+            QFile f(srabPath + js.jrnFileName());
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(QByteArray(5, '\x01'));
+        }
+        sim.failAt = c.paperOut ? sim.lines.size() + 3 : -1;
+        const int before = sim.lines.size();
+        EXPECT_EQ(k->rptBonChek(ParaZI(0, 0)), c.rc);
+        EXPECT_EQ(k->execReport(QStringLiteral("Vrx: Отчёт по чекам текущей смены с бон.картами"), nullptr), c.rc);
+        EXPECT_EQ(k->execSmenReport(QStringLiteral("Vrx: Печать суммы оплат бонусами"), ParaZI(0, 0), nullptr), c.rc);
+        if (c.paperOut)
+            EXPECT_EQ(k->getErrText(c.rc), sim.getErrText(14));
+        else {
+            EXPECT_EQ(sim.lines.size(), before);
+            EXPECT_EQ(k->getErrText(c.rc), QStringLiteral("Ошибка журнала. Отчёт по чекам с бон.картами не напечатан."));
+        }
+        sim.failAt = -1;
+    }
+}
+
 TEST_F(SkKorvexRpt, BonusFileReportAndShiftClose)
 {
     // no file: nothing printed
