@@ -112,14 +112,14 @@ int EgaisDocums::testToV(int v)
             return 1;
         }
         QStringList words{QStringLiteral("Ticket")}, urls;
-        const bool filtered = pegaisadm->filtrDocsUrl(&words, &urls);
-        if (urls.isEmpty()) {
-            lastMsg(1, frame(tr("Нет ответа.")));
+        // A broken list is told as it is, not as "no answer yet".
+        if (!pegaisadm->filtrDocsUrl(&words, &urls)) {
+            lastMsg(1, frame(pegaisadm->getLastMsg()));
             done();
             return 1;
         }
-        if (!filtered) {
-            lastMsg(1, frame(pegaisadm->getLastMsg()));
+        if (urls.isEmpty()) {
+            lastMsg(1, frame(tr("Нет ответа.")));
             done();
             return 1;
         }

@@ -183,6 +183,14 @@ TEST_F(EgaisDocumsTest, VersionChecksReadTheReplyLine)
     peer.on("GET", "/opt/out", QByteArray("<?xml version=\"1.0\"?><A></A>"));
     EXPECT_EQ(docs.testToV2(), 1);
     EXPECT_TRUE(docs.getLastMsg().endsWith(QStringLiteral("Нет ответа."))) << docs.getLastMsg().toStdString();
+    // A broken list is told as broken, not as no answer yet.
+    peer.on("GET", "/opt/out",
+            QStringLiteral("<?xml version=\"1.0\"?><A><url>%1</url><url>%1")
+                .arg(peer.url(QStringLiteral("/opt/out/Ticket/6")))
+                .toUtf8());
+    EXPECT_EQ(docs.testToV2(), 1);
+    EXPECT_TRUE(docs.getLastMsg().contains(QStringLiteral("Фильтрация URL: "))) << docs.getLastMsg().toStdString();
+    EXPECT_FALSE(docs.getLastMsg().contains(QStringLiteral("Нет ответа."))) << docs.getLastMsg().toStdString();
 }
 
 TEST_F(EgaisDocumsTest, DeferredChequesRepliesAndTheAlcoholMenu)
