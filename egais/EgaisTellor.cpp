@@ -415,16 +415,23 @@ int EgaisTellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovR
     if (dbgMode)
         text = QStringLiteral("22N00000XOPBNNQAW3A4SOJ90000000000000000000000000000000000000000000000").left(68);
     const int len = markFieldLen();
-    int first = -1;
     const char *names[] = {"EGAISM1", "EGAISM2", "EGAISM3"};
+    QList<int> placed;
     for (int k = 0; k < 3; ++k) {
         bool ok = false;
         const int n = chek->putNewRec(jrn->creEGAIST(QString::fromLatin1(names[k]), 0, text.mid(k * len, len)), &ok);
-        if (k == 0)
-            first = n;
-        else if (!ok)
+        if (n >= 0)
+            placed << n;
+        if (n < 0 || !ok) {
+            // A cut mark would go to the regulator: the pieces placed go again.
             SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisMarka: запись %1 не добавлена").arg(QLatin1String(names[k])));
+            for (int i = placed.size() - 1; i >= 0; --i)
+                if (chek->remRec(placed.at(i)).isEmpty())
+                    SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisMarka: часть марки не убрана из чека"));
+            return -1;
+        }
     }
+    const int first = placed.first();
     if (tovRec != -1 && !putAlkParm(chek, tovRec))
         SysLog::logText(QStringLiteral("EgaisTellor::putEgaisMarka: параметры алкоголя не записаны"));
     return first;

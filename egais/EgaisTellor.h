@@ -79,6 +79,8 @@ public:
     QString getAlkParmFromSpravTov(QByteArray *tov) const;
 
     // ---- Marks in a receipt ----
+    // The mark in its three pieces at the receipt's end: the index of the
+    // first, or -1 when a piece was not placed (none of it is left then).
     [[nodiscard]] int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec);
     QString getEgaisMarka(JrnCurCh *chek, int tovRec, QByteArray *image = nullptr);
     [[nodiscard]] int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);

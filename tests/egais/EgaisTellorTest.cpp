@@ -213,6 +213,29 @@ TEST_F(EgaisTellorTest, MarksInTheReceipt)
     EXPECT_EQ(TabDsr::stringFromRec(&r, j().egmText, QString()), QStringLiteral("1;0300;0.500;40"));
 }
 
+TEST_F(EgaisTellorTest, AMarkWhosePieceIsNotPlacedLeavesNoneOfItInTheReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(saleSetUp());
+    // The header and the goods line, then room for `room` pieces.
+    for (int room = 0; room <= 3; ++room) {
+        SCOPED_TRACE(room);
+        JCCRepr small;
+        JrnCurCh c;
+        ASSERT_TRUE(c.init(m.model.recLen, 2 + room, &small, QStringLiteral("small"), 0));
+        ASSERT_EQ(c.putRec(header(2)), 0);
+        ASSERT_EQ(c.putRec(tov(vodka, 1000, 45000)), 1);
+        const int at = eg.putEgaisMarka(&c, mark('M'), -1);
+        int pieces = 0;
+        for (int i = 0; i < c.getRecCount(); ++i) {
+            QByteArray r = c.getRec(i);
+            pieces += j().getStrKop(j().getOper(&r)).startsWith(QStringLiteral("EGAISM"));
+        }
+        EXPECT_EQ(at, room == 3 ? 2 : -1);
+        EXPECT_EQ(pieces, room == 3 ? 3 : 0);
+        EXPECT_EQ(c.getRecCount(), room == 3 ? 5 : 2);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The cheque
 // ---------------------------------------------------------------------------
