@@ -5,6 +5,7 @@
 #include "EgaisTellorEnv.h"
 
 #include "common/SysLog.h"
+#include "exchange/DusDarizad.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "tables/BinTabDsr.h"
 #include "net/Http.h"
@@ -157,6 +158,56 @@ TEST_F(EgaisTellorTest, RecognitionOfStrongAlcoholAndBeer)
     EXPECT_EQ(eg.getAlkVolume(QStringLiteral("510"), &g), QStringLiteral("0.700"));
     EXPECT_EQ(eg.getAlkVolume(QStringLiteral("999"), &g), QStringLiteral("0"));
     pduskorvex = nullptr;
+}
+
+TEST_F(EgaisTellorTest, TheDarizadLinkIsAskedOnceTheDeskPartIsActive)
+{
+    g.keep(pdusdarizad);
+    DusDarizad dz;
+    dz.name = QStringLiteral("Zovarad");
+    pdusdarizad = &dz;
+    const QString noDus = QStringLiteral("Доп. учётная система <Zovarad> не поддерживает продажу алкогольной продукции");
+    const auto told = [&noDus](const LogCapture &log) { return log.lines().join(QLatin1Char('\n')).count(noDus); };
+    // Without strong-alcohol control of its own the desk sees alcohol only
+    // through the link.
+    const auto linkSees = [this] {
+        eg.kontrKra = false;
+        QByteArray v = vodka;
+        return eg.ifAlkEgais(&v, false, false);
+    };
+    {
+        // The start-up: init before the desk part is active, then asked.
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(saleSetUp());
+        EXPECT_EQ(told(log), 0);
+        eg.kasActive = true;
+        eg.askDus();
+        EXPECT_TRUE(eg.flDus);
+        EXPECT_TRUE(linkSees());
+        EXPECT_EQ(told(log), 0);
+    }
+    {
+        // Not asked by the start-up: the first recognition asks.
+        LogCapture log;
+        eg.kasActive = false;
+        ASSERT_TRUE(eg.init());
+        EXPECT_FALSE(eg.flDus);
+        eg.kasActive = true;
+        EXPECT_TRUE(linkSees());
+        EXPECT_EQ(told(log), 0);
+    }
+    {
+        // A link without the sign field is told once, when asked.
+        LogCapture log;
+        eg.kasActive = false;
+        opt(QStringLiteral("признак алкогольной продукции"), QStringLiteral("по специальной кнопке"));
+        ASSERT_TRUE(eg.init());
+        EXPECT_EQ(told(log), 0);
+        eg.kasActive = true;
+        eg.askDus();
+        EXPECT_FALSE(linkSees());
+        EXPECT_EQ(told(log), 1);
+    }
 }
 
 // ---------------------------------------------------------------------------
