@@ -365,7 +365,9 @@ TEST_F(EgaisTellorTest, ChequesOfEachVersionSaleReturnAndCancellation)
     receipt(2, {{beer, {QByteArray("22N&") + QByteArray(64, 'Z')}}, {vodka, {mark()}}});
     ASSERT_EQ(eg.putAlkChek(&chek, false, nullptr).rc, 0);
     QString body = QString::fromUtf8(peer.requests.first().body);
-    EXPECT_TRUE(body.contains(QStringLiteral("<ck:EAN>04600000000527</ck:EAN>"))) << body.toStdString();
+    // FIXED: a 12-digit barcode went as 14 characters ("0" + the twelve +
+    // a check digit); it goes as the 13-digit EAN "0" + eleven + check.
+    EXPECT_TRUE(body.contains(QStringLiteral("<ck:EAN>0460000000057</ck:EAN>"))) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("<ck:EAN>4600000000512</ck:EAN>")));
     EXPECT_TRUE(body.contains(QStringLiteral("<ck:Volume>500</ck:Volume>")));
     EXPECT_TRUE(body.contains(QStringLiteral("<ck:Barcode>22N&amp;ZZZ")));
@@ -458,7 +460,7 @@ TEST_F(EgaisTellorTest, CancelAndLateReplies)
 {
     ASSERT_NO_FATAL_FAILURE(saleSetUp());
     eg.utmTimeout = 5;
-    // Cancelled before any reply: at once, "Нет связи с УТМ.".
+    // Cancelled before any reply: at once, as cancelled.
     z7test::UtmReply late;
     late.body = reply;
     late.delayMs = 600;
@@ -469,7 +471,8 @@ TEST_F(EgaisTellorTest, CancelAndLateReplies)
     t.start();
     TypeAlkChekRez rez = eg.putAlkChek(&chek, false, nullptr);
     EXPECT_EQ(rez.rc, 1);
-    EXPECT_EQ(rez.msg, QStringLiteral("ЕГАИС. Нет связи с УТМ."));
+    // FIXED: the operator's cancel was reported as a lost link.
+    EXPECT_EQ(rez.msg, QStringLiteral("ЕГАИС. Выгрузка ЕГАИС-чека отменена операторм."));
     EXPECT_LT(t.elapsed(), 500);
     // The module answers the given-up cheque while the next one waits: the
     // next receipt keeps its own reply only.
