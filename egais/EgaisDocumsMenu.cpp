@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "common/TextFiles.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisPrihAlk.h"
@@ -287,8 +288,12 @@ int EgaisDocums::allSupToTrext()
             rc = 1;
             continue;
         }
-        QString txt = path;
-        chek->dbgChekToTxtFile(txt.replace(QStringLiteral(".bin"), QStringLiteral(".txt")));
+        // Only the name's own ".bin" becomes ".txt": folders may hold one too.
+        const QString txt = QStringLiteral("%1/%2.txt").arg(dir, f.left(f.size() - 4));
+        if (!strToFile(txt, chek->chekToString(), 3)) {
+            lastMsg(1, tr("SUP-чек %1: не записан файл %2").arg(f, txt));
+            rc = 1;
+        }
     }
     if (rc != 0) {
         lastMsg(1, tr("Не все SUP-чеки преобразованы в текстовый вид"));
