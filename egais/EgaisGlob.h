@@ -132,8 +132,8 @@ public:
     // message set).
     [[nodiscard]] int creAktiForTtn(const QString &sub);
     // The common table rebuilt from every sub-folder of prhDir: 0, or 1
-    // when a sub-folder was left out or the table is not written (each
-    // named in the last message).
+    // when a sub-folder was left out or its form B went in only in part, or
+    // the table is not written (each named in the last message).
     [[nodiscard]] int creAktiForTtns();
     // The tickets of a sub-folder applied to its record: 0, or 1 on a bad one.
     [[nodiscard]] int otvetAktiSubDir(const QString &sub);

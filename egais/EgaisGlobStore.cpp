@@ -411,9 +411,9 @@ int EgaisGlob::creAktiForTtns()
             rc = 1;
             continue;
         }
+        // Listed all the same; its fault is in the message.
         if (one != 0)
             rc = 1;
-
         const QString fn = subAktiFn(sub);
         EgaisGlob::regFile(fn, ttnDsr);
         QByteArray rec = fileKesh->getRec(fn, 0);
