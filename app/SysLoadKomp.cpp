@@ -228,9 +228,11 @@ bool SysLoad::dkEgais()
     if (egaisOk && pegaiskas)
         egaisKas = pegaiskas->init();
     egaisInUse = egaisOk;
-    // The Darizad link asks the desk part whether it works.
-    if (pegaiskas)
+    // The Darizad link asks the desk part whether it works: asked now.
+    if (pegaiskas) {
         pegaiskas->kasActive = egaisKas;
+        pegaiskas->askDus();
+    }
     // The module must serve the configured organisation; one that does not
     // answer now is not judged.
     if (egaisOk)

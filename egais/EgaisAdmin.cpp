@@ -492,9 +492,12 @@ bool EgaisAdmin::filtrDocsUrl(QStringList *words, QStringList *out)
             --d;
         }
     }
-    if (r.hasError() && !r.atEnd())
+    // A cut or malformed list is no list: the reader ends on any error.
+    if (r.hasError()) {
         lastMsg(1, QStringLiteral("Фильтрация URL: %1").arg(r.errorString()));
-    return r.atEnd();
+        return false;
+    }
+    return true;
 }
 
 QStringList EgaisAdmin::urlsByReply(const QString &fn, const QString &id, bool all)

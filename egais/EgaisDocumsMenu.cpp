@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "common/TextFiles.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisPrihAlk.h"
@@ -112,14 +113,14 @@ int EgaisDocums::testToV(int v)
             return 1;
         }
         QStringList words{QStringLiteral("Ticket")}, urls;
-        const bool filtered = pegaisadm->filtrDocsUrl(&words, &urls);
-        if (urls.isEmpty()) {
-            lastMsg(1, frame(tr("Нет ответа.")));
+        // A broken list is told as it is, not as "no answer yet".
+        if (!pegaisadm->filtrDocsUrl(&words, &urls)) {
+            lastMsg(1, frame(pegaisadm->getLastMsg()));
             done();
             return 1;
         }
-        if (!filtered) {
-            lastMsg(1, frame(pegaisadm->getLastMsg()));
+        if (urls.isEmpty()) {
+            lastMsg(1, frame(tr("Нет ответа.")));
             done();
             return 1;
         }
@@ -287,8 +288,12 @@ int EgaisDocums::allSupToTrext()
             rc = 1;
             continue;
         }
-        QString txt = path;
-        chek->dbgChekToTxtFile(txt.replace(QStringLiteral(".bin"), QStringLiteral(".txt")));
+        // Only the name's own ".bin" becomes ".txt": folders may hold one too.
+        const QString txt = QStringLiteral("%1/%2.txt").arg(dir, f.left(f.size() - 4));
+        if (!strToFile(txt, chek->chekToString(), 3)) {
+            lastMsg(1, tr("SUP-чек %1: не записан файл %2").arg(f, txt));
+            rc = 1;
+        }
     }
     if (rc != 0) {
         lastMsg(1, tr("Не все SUP-чеки преобразованы в текстовый вид"));

@@ -127,11 +127,13 @@ public:
     // A form B reduction applied to the sub-folder's tables.
     [[nodiscard]] bool modPrhAktiBinFb(const QString &sub, const QString &fbBase);
     // One sub-folder brought up to date: 0 when its record is usable, 1
-    // when a document does not convert or a table is not written.
+    // when a document does not convert or a table is not written, 2 when
+    // the record is usable but its form B went in only in part (the
+    // message set).
     [[nodiscard]] int creAktiForTtn(const QString &sub);
     // The common table rebuilt from every sub-folder of prhDir: 0, or 1
-    // when a sub-folder was left out or the table is not written (each
-    // named in the last message).
+    // when a sub-folder was left out or its form B went in only in part, or
+    // the table is not written (each named in the last message).
     [[nodiscard]] int creAktiForTtns();
     // The tickets of a sub-folder applied to its record: 0, or 1 on a bad one.
     [[nodiscard]] int otvetAktiSubDir(const QString &sub);

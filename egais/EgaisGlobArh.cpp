@@ -122,8 +122,9 @@ bool EgaisGlob::moveToPrh(int row)
     curTtn = row;
     const QString sub = getSubDirForNd(nomDokOf(arhAktiFn, row));
     const QString arh = arhDir + sub + QLatin1Char('/');
-    if (!mkpath(arh)) {
-        lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(arh));
+    // Without its archive folder there is nothing to restore: the row stays.
+    if (!QFileInfo(arhDir + sub).isDir()) {
+        lastMsg(1, QStringLiteral("Нет папки ТТН в архиве: %1").arg(arh));
         return false;
     }
     const QStringList files = filesOf(arh);

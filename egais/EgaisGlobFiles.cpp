@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
+#include "common/TextStream.h"
 #include "egais/EgaisAdmin.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -106,19 +108,36 @@ bool EgaisGlob::moveToSubDirIfNotExists(const QString &sub, const QString &base)
 
 QString EgaisGlob::fileToString(const QString &name, bool *ok, bool fullPath) const
 {
+    QFile f(inPrh(name, fullPath));
+    const bool readable = f.open(QIODevice::ReadOnly);
+    f.close();
     if (ok)
-        *ok = true;
-    return readAllFile(inPrh(name, fullPath));
+        *ok = readable;
+    return readable ? readAllFile(&f) : QString();
 }
 
 bool EgaisGlob::stringToFile(const QString &name, const QString &text, bool fullPath)
 {
+    // Written aside and put in place whole: a failed write keeps the old copy.
     const QString path = inPrh(name, fullPath);
-    QFile::remove(path);
-    if (strToFile(path, text))
-        return true;
-    lastMsg(1, QStringLiteral("Не открыт файл %1.").arg(path));
-    return false;
+    QSaveFile f(path);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) {
+        lastMsg(1, QStringLiteral("Не открыт файл %1.").arg(path));
+        return false;
+    }
+    bool written = false;
+    {
+        TextStream ts(&f, 3);
+        ts.writeText(text);
+        written = ts.status() == QTextStream::Ok;
+    }
+    // Not committed, the copy aside goes with the object.
+    if (!written || !f.commit()) {
+        lastMsg(1, QStringLiteral("Не записан файл %1.").arg(path));
+        return false;
+    }
+    return true;
 }
 
 QString EgaisGlob::pervStr(const QString &name, bool fullPath) const

@@ -131,6 +131,11 @@ QString EgaisGlob::getSubDirForWb(const QString &wbBase)
         }
         break;
     }
+    // Without a dated header every such waybill would share one folder.
+    if (nd < 0) {
+        SysLog::logErrT(QStringLiteral("Нет даты для ТТН, файл %1").arg(path));
+        return QString();
+    }
     return getSubDirForNd(nd);
 }
 
@@ -236,8 +241,10 @@ bool EgaisGlob::modPrhAktiBinFb(const QString &sub, const QString &fbBase)
     }
     if (!fileKesh->setRec(curAktiFn, 0, akti))
         return false;
-    if (poss.isEmpty())
+    if (poss.isEmpty()) {
+        SysLog::logErrT(QStringLiteral("В справке Б %1 нет позиций").arg(fbBase));
         return false;
+    }
     curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
     EgaisGlob::regFile(curPrhFn, aktDsr);
     if (!QFileInfo::exists(curPrhFn)) {
@@ -318,10 +325,19 @@ int EgaisGlob::creAktiForTtn(const QString &sub)
         if (protVerTtn == QLatin1String("_v3") && pegaisprihalk && !pegaisprihalk->creKorMarki(sub, wb, false))
             qDebug().noquote() << "EgaisGlob::creAktiForTtn: kormarki.bin не создан" << sub;
     }
-    if (applyFb && !fb.isEmpty() && !modPrhAktiBinFb(sub, fb))
-        return 1;
+    // A form B whose header went in keeps the waybill listed (every later
+    // rebuild lists it): the fault is told, the record stays usable.
+    bool fbPart = false;
+    if (applyFb && !fb.isEmpty() && !modPrhAktiBinFb(sub, fb)) {
+        if (aktiState(curAktiFn) != QStringLiteral("в работе"))
+            return 1;
+        lastMsg(1, QStringLiteral("Справка Б %1/%2 применена не полностью.").arg(sub, fb));
+        fbPart = true;
+    }
     const int tickets = readTickets ? otvetAktiSubDir(sub) : 0;
-    return ticketsBad ? 1 : tickets;
+    if (ticketsBad || tickets != 0)
+        return 1;
+    return fbPart ? 2 : 0;
 }
 
 int EgaisGlob::otvetAktiSubDir(const QString &sub)
@@ -389,11 +405,15 @@ int EgaisGlob::creAktiForTtns()
         const qint64 n = sub.mid(3).toLongLong(&ok);
         if (!ok)
             continue;
-        if (creAktiForTtn(sub) != 0) {
+        const int one = creAktiForTtn(sub);
+        if (one == 1) {
             lastMsg(1, QStringLiteral("ТТН папки %1 не прочитана.").arg(sub));
             rc = 1;
             continue;
         }
+        // Listed all the same; its fault is in the message.
+        if (one != 0)
+            rc = 1;
         const QString fn = subAktiFn(sub);
         EgaisGlob::regFile(fn, ttnDsr);
         QByteArray rec = fileKesh->getRec(fn, 0);

@@ -179,6 +179,12 @@ void EgaisGlob::vvodIzmKol(const QString &file, int row, EgaisWinServices::Table
     const QString text = t->lineText(vvodLine).trimmed();
     bool ok = false;
     const int q = text.isEmpty() ? 0 : TabDsr::strToInt(text, BinFldDsr::KOLICH, &ok);
+    // A mistyped quantity is told and stays in the line for correction.
+    if (!text.isEmpty() && !ok) {
+        t->errorErrText(TypeErrText_(1, QStringLiteral("<%1> не количество").arg(text)));
+        t->focusLine(vvodLine);
+        return;
+    }
     if (ok && fileKesh->setIntToFile(file, row, QStringLiteral("кол-во"), q)) {
         *changed = true;
         t->reOutTabWid(-1);

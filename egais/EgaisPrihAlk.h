@@ -11,11 +11,13 @@
 #include "egais/TypeKfxDescr.h"
 #include "settings/XmlReduc.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class BinFldDsr;
 class BinTabDsr;
@@ -329,6 +331,11 @@ public:
     EgaisWinServices::AktWindow *aktWid = nullptr;
     OperationProgress *rptExecWin = nullptr;
     bool rptExecWinOk = false;
+
+    // The module's dates and times (requests, acts, clean-ups) come from this
+    // clock; tests set it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    QDateTime now() const { return clock(); }
 
 signals:
     void snNextItem(QString text, int n);

@@ -162,7 +162,7 @@ int EgaisPrihAlk::otmTTN(int row, QWidget *parent)
     const QString dat = reprIn(aktiFn, row, QStringLiteral("дата ТТН"));
     const QList<ParaStrok> pairs = {
         ParaStrok(QStringLiteral("AktNom"), QStringLiteral("1")),
-        ParaStrok(QStringLiteral("AktDat"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))};
+        ParaStrok(QStringLiteral("AktDat"), now().date().toString(QStringLiteral("yyyy-MM-dd")))};
     int rc = 1;
     otmForm = EgaisWinServices::services
                   ? EgaisWinServices::services->form(parent, &rc, QStringLiteral("Отмена ТТН"),
@@ -203,8 +203,9 @@ int EgaisPrihAlk::postOtmTTN()
         return 1;
     }
     const QString nom = otmForm ? otmForm->widText(QStringLiteral("AktNom")) : QString();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString time = now.toString(QStringLiteral("hh:mm:ss"));
+    const QDateTime at = now();
+    const QString time = at.toString(QStringLiteral("hh:mm:ss"));
+    const QString reqDate = at.toString(QStringLiteral("yyyy-MM-dd"));
     bool ok = false;
     const QString obr = EgaisGlob::readXmlObr(QStringLiteral("otmttn_zapros.txt"), &ok);
     if (!ok || obr.isEmpty()) {
@@ -215,7 +216,7 @@ int EgaisPrihAlk::postOtmTTN()
     const QString text = fillTemplate(obr,
                                       {{QStringLiteral("%fsrar_id"), pegaisglob->fsrarId, true},
                                        {QStringLiteral("%reqnom"), nom, true},
-                                       {QStringLiteral("%reqdate"), now.toString(QStringLiteral("yyyy-MM-dd")), true},
+                                       {QStringLiteral("%reqdate"), reqDate, true},
                                        {QStringLiteral("%reqtime"), time, true},
                                        {QStringLiteral("%ttnnom"), regId, true}},
                                       &complete);
@@ -236,8 +237,11 @@ int EgaisPrihAlk::postOtmTTN()
         formError(1, QStringLiteral("Запрос на отмену отправлен, но состояние ТТН не записано. %1").arg(lastMsgText));
         return 1;
     }
-    if (otmForm)
+    // The form shows what the request carried.
+    if (otmForm) {
+        otmForm->setWidText(QStringLiteral("AktDat"), reqDate);
         otmForm->setWidText(QStringLiteral("AktTim"), time);
+    }
     formError(0, QStringLiteral("Запрос на отмену отправлен"));
     return 0;
 }

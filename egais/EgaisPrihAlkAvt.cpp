@@ -45,7 +45,7 @@ void EgaisPrihAlk::avtDelExpFiles(QWidget *parent)
     setRptExecWin(parent);
     if (rptExecWin)
         rptExecWin->setTitle(QStringLiteral("Автоматическое удаление"));
-    const QDate today = QDate::currentDate();
+    const QDate today = now().date();
     int deleted = 0;
     for (int i = 0; i < files.size(); ++i) {
         if (rptExecWin)
@@ -187,7 +187,7 @@ int EgaisPrihAlk::avtMoveToArhAkti(bool confirmedOnly, QWidget *parent)
     setRptExecWin(parent);
     if (rptExecWin)
         rptExecWin->setTitle(QStringLiteral("Автоматическая архивация"));
-    const QDate today = QDate::currentDate();
+    const QDate today = now().date();
     int rc = 0;
     for (int i = 0; i < rows; ++i) {
         const QString sub = EgaisGlob::getSubDirForNd(rowNomDok(i));

@@ -134,7 +134,7 @@ bool EgaisPrihAlk::setVzal()
                     {{QStringLiteral("ном.док."), QString::number(zsAktNd)},
                      {QStringLiteral("тип док."), QStringLiteral("в торг.зал")},
                      {QStringLiteral("номер Акта"), vzNom},
-                     {QStringLiteral("дата Акта"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("дата Акта"), now().date().toString(QStringLiteral("yyyy-MM-dd"))},
                      {QStringLiteral("комент.Акта"), QStringLiteral("Автоматическое перемещение в торговый зал")}})) {
         dropZsRow();
         return false;

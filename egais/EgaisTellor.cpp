@@ -161,11 +161,13 @@ bool EgaisTellor::init()
     }
 
     flDus = false;
+    dusPending = false;
     const QString noDus = QStringLiteral("Доп. учётная система <%1> не поддерживает продажу алкогольной продукции%2");
     if (pdusdarizad) {
-        flDus = pdusdarizad->isEgais();
-        if (!flDus)
-            SysLog::logErrT(noDus.arg(pdusdarizad->name, QString()));
+        // The Darizad link answers only once the desk part is active: asked
+        // then (askDus), or at the first recognition.
+        dusPending = true;
+        askDus();
     } else if (pduskorvex) {
         flDus = pduskorvex->isEgais();
         if (!flDus)
@@ -270,12 +272,29 @@ void EgaisTellor::setParmSUP(bool on)
 // Recognition
 // ---------------------------------------------------------------------------
 
+void EgaisTellor::askDus()
+{
+    if (!dusPending || !kasActive)
+        return;
+    dusPending = false;
+    flDus = pdusdarizad && pdusdarizad->isEgais();
+    if (!flDus && pdusdarizad)
+        SysLog::logErrT(QStringLiteral("Доп. учётная система <%1> не поддерживает продажу алкогольной продукции")
+                            .arg(pdusdarizad->name));
+}
+
+bool EgaisTellor::dusOn()
+{
+    askDus();
+    return flDus;
+}
+
 void EgaisTellor::ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *piv, bool vskrTari)
 {
     bool a = false, p = false;
     const int v = fldPriznAlk && tov ? TabDsr::intFromRec(tov, fldPriznAlk) : 0;
     if (kontrKraVskr) {
-        if (flDus) {
+        if (dusOn()) {
             ifAlkPivDus(tov, &a, &p);
             a = a && (knopka || vskrTari);
         } else if (fldPriznAlk) {
@@ -283,7 +302,7 @@ void EgaisTellor::ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *p
             // Beer is beer whatever the strong-alcohol control says.
             p = kontrPiv && v == otdelPiv;
         }
-    } else if (flDus) {
+    } else if (dusOn()) {
         ifAlkPivDus(tov, &a, &p);
     } else if (fldPriznAlk) {
         a = kontrKra && v == otdelKra;
@@ -298,10 +317,10 @@ void EgaisTellor::ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *p
 bool EgaisTellor::ifAlkEgais(QByteArray *tov, bool knopka, bool vskrTari)
 {
     if (kontrKraVskr) {
-        const bool a = flDus ? ifAlkDus(tov) : (fldPriznAlk && tov && TabDsr::intFromRec(tov, fldPriznAlk) == otdelKra);
+        const bool a = dusOn() ? ifAlkDus(tov) : (fldPriznAlk && tov && TabDsr::intFromRec(tov, fldPriznAlk) == otdelKra);
         return a && (knopka || vskrTari);
     }
-    if (flDus)
+    if (dusOn())
         return ifAlkDus(tov);
     if (!fldPriznAlk || !kontrKra || !tov)
         return false;
@@ -310,7 +329,7 @@ bool EgaisTellor::ifAlkEgais(QByteArray *tov, bool knopka, bool vskrTari)
 
 bool EgaisTellor::ifPivEgais(QByteArray *tov)
 {
-    if (flDus)
+    if (dusOn())
         return ifPivDus(tov);
     if (!fldPriznAlk || !kontrPiv || !tov)
         return false;
@@ -357,7 +376,7 @@ bool EgaisTellor::putAlkParm(JrnCurCh *chek, int tovRec)
     if (spravtov->barcodeFromRecord(tov).trimmed().isEmpty())
         return false;
     QString text;
-    if (flDus) {
+    if (dusOn()) {
         text = getAlkParm(spravtov->kodFromRecord(tov).trimmed(), &tov);
         if (text.isEmpty())
             return false;
@@ -415,16 +434,23 @@ int EgaisTellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovR
     if (dbgMode)
         text = QStringLiteral("22N00000XOPBNNQAW3A4SOJ90000000000000000000000000000000000000000000000").left(68);
     const int len = markFieldLen();
-    int first = -1;
     const char *names[] = {"EGAISM1", "EGAISM2", "EGAISM3"};
+    QList<int> placed;
     for (int k = 0; k < 3; ++k) {
         bool ok = false;
         const int n = chek->putNewRec(jrn->creEGAIST(QString::fromLatin1(names[k]), 0, text.mid(k * len, len)), &ok);
-        if (k == 0)
-            first = n;
-        else if (!ok)
+        if (n >= 0)
+            placed << n;
+        if (n < 0 || !ok) {
+            // A cut mark would go to the regulator: the pieces placed go again.
             SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisMarka: запись %1 не добавлена").arg(QLatin1String(names[k])));
+            for (int i = placed.size() - 1; i >= 0; --i)
+                if (chek->remRec(placed.at(i)).isEmpty())
+                    SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisMarka: часть марки не убрана из чека"));
+            return -1;
+        }
     }
+    const int first = placed.first();
     if (tovRec != -1 && !putAlkParm(chek, tovRec))
         SysLog::logText(QStringLiteral("EgaisTellor::putEgaisMarka: параметры алкоголя не записаны"));
     return first;

@@ -79,6 +79,8 @@ public:
     QString getAlkParmFromSpravTov(QByteArray *tov) const;
 
     // ---- Marks in a receipt ----
+    // The mark in its three pieces at the receipt's end: the index of the
+    // first, or -1 when a piece was not placed (none of it is left then).
     [[nodiscard]] int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec);
     QString getEgaisMarka(JrnCurCh *chek, int tovRec, QByteArray *image = nullptr);
     [[nodiscard]] int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
@@ -149,8 +151,15 @@ public:
     Http *pHttp = nullptr;
     QString obrCheque, obrChequeBottle, obrChequeNopdf, obrChequeV3, obrChequeV3Bottle, obrChequeV4,
         obrChequeV4Bottle;
-    // The desk part started and works: set by the start-up.
+    // The desk part started and works: set by the start-up, which then asks
+    // the back-office link (askDus).
     bool kasActive = false;
+    // The Darizad link asked whether it recognises alcohol, once the desk part
+    // is active; an answer "no" is logged.
+    void askDus();
+    // flDus, the link asked first when it has not been yet.
+    bool dusOn();
+    bool dusPending = false;
 
     // ---- Working state of the cheque ----
     JrnCurCh *curChek = nullptr;

@@ -152,7 +152,8 @@ TypeAlkChekRez EgaisTellor::putAlkChek(JrnCurCh *chek, bool otmena, QWidget *par
 TypeAlkChekRez EgaisTellor::judgeReply(bool otmena)
 {
     if (!otvetReady) {
-        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        // The operator's own cancel is no lost link.
+        lastMsg(1, waitOtvet ? QStringLiteral("Нет связи с УТМ.") : QStringLiteral("Выгрузка ЕГАИС-чека отменена операторм."));
         return {1, lastMsgText};
     }
     // A reply that came before the operator's cancel is judged as such: a
@@ -226,11 +227,13 @@ QList<EgaisTellor::Bottle> EgaisTellor::bottles(bool withVolume)
         if (zero >= 0)
             ean.truncate(zero);
         ean = ean.trimmed();
+        // A twelve-digit code goes as a thirteen-digit EAN: "0", its first
+        // eleven digits and the check digit over those twelve.
         if (ean.size() == 12) {
             bool ok = false;
-            const QString e13 = SpravTov::krToEan13(ean, &ok);
+            const QString e13 = SpravTov::krToEan13(QStringLiteral("0") + ean.left(11), &ok);
             if (ok)
-                ean = QStringLiteral("0") + e13;
+                ean = e13;
         }
         b.ean = ean;
         if (dbgMode) {

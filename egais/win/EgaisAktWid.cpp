@@ -174,8 +174,19 @@ void EgaisAktWid::fill()
     }
 }
 
+bool EgaisAktWid::rekvEditable() const
+{
+    const QString st = field(QStringLiteral("состояние")).trimmed();
+    return st.isEmpty() || st == QStringLiteral("нет справки Б") || st == QStringLiteral("в работе");
+}
+
 void EgaisAktWid::reOutSta()
 {
+    // An act that went out keeps the requisites it went with.
+    if (formMode)
+        for (LineEdit *le : {regB, aktNom, aktDat, aktKom})
+            if (le)
+                le->setReadOnly(!rekvEditable());
     if (aktSta)
         aktSta->setText(field(QStringLiteral("состояние")));
     if (aktTyp)
@@ -239,7 +250,7 @@ void EgaisAktWid::lastMsg(int level, const QString &text)
 
 bool EgaisAktWid::saveAktRekv()
 {
-    if (!fileKesh)
+    if (!fileKesh || !rekvEditable())
         return true;
     QList<QPair<QString, QString>> fields{{QStringLiteral("номер Акта"), aktNom->text()},
                                           {QStringLiteral("дата Акта"), aktDat->text()},

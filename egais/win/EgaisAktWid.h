@@ -40,8 +40,10 @@ public:
     void reOutSta() override;
     QString getLastMsg() const override { return msgText; }
     // The requisites typed into the waybill's row and its own record:
-    // false, with the message, when one was not written.
+    // false, with the message, when one was not written. Past "в работе"
+    // they are read-only and nothing is written.
     [[nodiscard]] bool saveAktRekv();
+    bool rekvEditable() const;
     void lastMsg(int level, const QString &text);
     void nextWid();
     void prevWid();

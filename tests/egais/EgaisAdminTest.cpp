@@ -278,6 +278,30 @@ TEST_F(EgaisAdminTest, ListsOfTheModule)
     EXPECT_TRUE(peer.requests.isEmpty());
 }
 
+TEST_F(EgaisAdminTest, ABrokenListOfTheModuleIsNoList)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?><A><url>http://h/opt/out/TTNHISTORYF2REG/1</url>";
+    const struct {
+        const char *what;
+        QByteArray text;
+    } cases[] = {{"cut inside a url", head + "<url>http://h/opt/out/TTNHISTORYF2REG/2"},
+                 {"cut after a url", head},
+                 {"mismatched tag", head + "<url>http://h/opt/out/TTNHISTORYF2REG/3</uri></A>"},
+                 {"empty", QByteArray()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(prh(QStringLiteral("docstotal.xml")), c.text);
+        QStringList words{QStringLiteral("TTNHISTORYF2REG")}, out;
+        EXPECT_FALSE(adm.filtrDocsUrl(&words, &out));
+        EXPECT_TRUE(adm.getLastMsg().startsWith(QStringLiteral("ЕГАИС. Фильтрация URL: "))) << adm.getLastMsg().toStdString();
+        // Nothing of a broken list is deleted at the module.
+        peer.requests.clear();
+        adm.delHistF2 = true;
+        EXPECT_FALSE(adm.delTtnHist());
+        EXPECT_TRUE(peer.requests.isEmpty());
+    }
+}
+
 TEST_F(EgaisAdminTest, HistoryDeletion)
 {
     writeBytes(prh(QStringLiteral("docstotal.xml")),

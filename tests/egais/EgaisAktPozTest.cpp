@@ -86,21 +86,27 @@ TEST_F(EgaisAktPozTest, QuantityOfATableRowFromTheLine)
     EXPECT_EQ(vvod(), QStringLiteral("2.5"));
     EXPECT_EQ(tab.focus, QStringLiteral("Vvod"));
 
+    // FIXED: a text that is no quantity was cleared without a word; it is
+    // told and stays in the line for correction.
     const struct {
         const char *typed;
         bool changed;
-        const char *kol;
-    } cases[] = {{"abc", false, "2.500"}, {"", false, "2.500"}, {"3", true, "3.000"}};
+        const char *kol, *left, *focus, *error;
+    } cases[] = {{"abc", false, "2.500", "abc", "Vvod", "<abc> не количество"},
+                 {"", false, "2.500", "", "TabWid", nullptr},
+                 {"3", true, "3.000", "", "TabWid", nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         tab.lines[QStringLiteral("Vvod")] = QLatin1String(c.typed);
         tab.focus.clear();
+        tab.errors.clear();
         bool changed = false;
         glob.vvodIzmKol(fn, 0, &tab, &changed);
         EXPECT_EQ(changed, c.changed);
         EXPECT_EQ(fk.getReprFromFile(fn, 0, QStringLiteral("кол-во"), QString::fromLatin1(fmtPlain)).trimmed(),
                   QLatin1String(c.kol));
-        EXPECT_EQ(vvod(), QString());
-        EXPECT_EQ(tab.focus, QStringLiteral("TabWid"));
+        EXPECT_EQ(vvod(), QLatin1String(c.left));
+        EXPECT_EQ(tab.focus, QLatin1String(c.focus));
+        EXPECT_EQ(tab.errors, c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList());
     }
 }

@@ -132,4 +132,12 @@ TEST_F(EgaisArhTest, ErrorFolderAndRestore)
     EXPECT_FALSE(QFileInfo::exists(glob.arhDir + QStringLiteral("ttn8")));
     EXPECT_TRUE(QFileInfo::exists(glob.arhDir + QStringLiteral("ttn7/akti.bin")));
     EXPECT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 1);
+
+    // A row whose archive folder is gone restores nothing and stays.
+    addRow(glob.arhAktiFn, 77);
+    EXPECT_FALSE(glob.moveToPrh(1));
+    EXPECT_EQ(glob.getLastMsg(), QStringLiteral("ЕГАИС. Нет папки ТТН в архиве: %1ttn77/").arg(glob.arhDir));
+    EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("ttn77"))));
+    EXPECT_FALSE(QFileInfo::exists(glob.arhDir + QStringLiteral("ttn77")));
+    EXPECT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 2);
 }

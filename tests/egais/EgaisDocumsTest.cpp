@@ -5,6 +5,7 @@
 #include "egais/EgaisPrihAlk.h"
 #include "egais/EgaisZsoEnv.h"
 #include "fiscal/FiscReg.h"
+#include "support/FailingFs.h"
 
 #include <QMap>
 
@@ -183,6 +184,14 @@ TEST_F(EgaisDocumsTest, VersionChecksReadTheReplyLine)
     peer.on("GET", "/opt/out", QByteArray("<?xml version=\"1.0\"?><A></A>"));
     EXPECT_EQ(docs.testToV2(), 1);
     EXPECT_TRUE(docs.getLastMsg().endsWith(QStringLiteral("Нет ответа."))) << docs.getLastMsg().toStdString();
+    // A broken list is told as broken, not as no answer yet.
+    peer.on("GET", "/opt/out",
+            QStringLiteral("<?xml version=\"1.0\"?><A><url>%1</url><url>%1")
+                .arg(peer.url(QStringLiteral("/opt/out/Ticket/6")))
+                .toUtf8());
+    EXPECT_EQ(docs.testToV2(), 1);
+    EXPECT_TRUE(docs.getLastMsg().contains(QStringLiteral("Фильтрация URL: "))) << docs.getLastMsg().toStdString();
+    EXPECT_FALSE(docs.getLastMsg().contains(QStringLiteral("Нет ответа."))) << docs.getLastMsg().toStdString();
 }
 
 TEST_F(EgaisDocumsTest, DeferredChequesRepliesAndTheAlcoholMenu)
@@ -203,6 +212,36 @@ TEST_F(EgaisDocumsTest, DeferredChequesRepliesAndTheAlcoholMenu)
     EXPECT_EQ(docs.getLastMsg(), QStringLiteral("SUP-чеки преобразованы в текстовый вид"));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("a1.sup.txt")));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("b2.sup.txt")));
+    {
+        // A work folder whose name holds ".bin": the texts still go beside
+        // the cheques; a text that cannot be written is told.
+        const QString keptSrab = srabPath;
+        srabPath = g.path(QStringLiteral("w.bin"));
+        const QString wdir = srabPath + QLatin1Char('/') + sup + QLatin1Char('/');
+        QDir().mkpath(wdir);
+        for (const char *f : {"a1.sup.bin", "b2.sup.bin"})
+            writeBytes(wdir + QLatin1String(f), QByteArray(jrn->recLen * 2, '\0'));
+        const int good = docs.execReport(QStringLiteral("Все SUP-чеки в техт"), nullptr);
+        const QString goodMsg = docs.getLastMsg();
+        const bool beside = QFileInfo::exists(wdir + QStringLiteral("a1.sup.txt"));
+        int bad = -1;
+        QString badMsg;
+        {
+            FailingPath blocked(wdir + QStringLiteral("b2.sup.txt"), FsFailure::FolderInPlace);
+            if (blocked.ready()) {
+                bad = docs.execReport(QStringLiteral("Все SUP-чеки в техт"), nullptr);
+                badMsg = docs.getLastMsg();
+            }
+        }
+        srabPath = keptSrab;
+        EXPECT_EQ(good, 0) << goodMsg.toStdString();
+        EXPECT_TRUE(beside);
+        EXPECT_EQ(bad, 1);
+        EXPECT_TRUE(badMsg.contains(QStringLiteral("SUP-чек b2.sup.bin: не записан файл %1b2.sup.txt").arg(wdir)))
+            << badMsg.toStdString();
+        EXPECT_TRUE(badMsg.endsWith(QStringLiteral("Не все SUP-чеки преобразованы в текстовый вид")))
+            << badMsg.toStdString();
+    }
 
     // Readers of replies: a document of another type leaves the outputs.
     const QString base = g.path(QStringLiteral("reply"));

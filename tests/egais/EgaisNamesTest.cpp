@@ -2,6 +2,7 @@
 #include "egais/EgaisGlob.h"
 #include "egais/QtPrint.h"
 
+#include "support/FailingFs.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 
@@ -103,4 +104,48 @@ TEST(EgaisNames, FilesAndSubFolders)
     EXPECT_FALSE(QFileInfo::exists(list + QStringLiteral(".bak")));
     EXPECT_FALSE(EgaisGlob::testKeyFile(list));
     EXPECT_TRUE(EgaisGlob::testKeyFile(g.prhDir + QStringLiteral("none.txt")));
+}
+
+TEST(EgaisNames, WholeTextsReadAndReplaced)
+{
+    GlobalsGuard guard;
+    QTemporaryDir dir;
+    EgaisGlob g;
+    g.prhDir = dir.path() + QLatin1Char('/');
+    writeBytes(g.prhDir + QStringLiteral("empty.txt"), "");
+    writeBytes(g.prhDir + QStringLiteral("doc.txt"), "abc");
+    QDir().mkpath(g.prhDir + QStringLiteral("folder.txt"));
+    const struct {
+        const char *name;
+        bool ok;
+        const char *text;
+    } reads[] = {{"doc.txt", true, "abc"}, {"empty.txt", true, ""}, {"none.txt", false, ""}, {"folder.txt", false, ""}};
+    for (const auto &c : reads) {
+        SCOPED_TRACE(c.name);
+        bool ok = !c.ok;
+        EXPECT_EQ(g.fileToString(QString::fromLatin1(c.name), &ok), QString::fromUtf8(c.text));
+        EXPECT_EQ(ok, c.ok);
+    }
+
+    // A replacement that cannot be written keeps the old copy.
+    const QString doc = g.prhDir + QStringLiteral("doc.txt");
+    const QString longText = QStringLiteral("<Documents>новый текст документа</Documents>");
+    for (FsFailure how : {FsFailure::DiskFull, FsFailure::FolderInPlace}) {
+        SCOPED_TRACE(fsFailureName(how));
+        writeBytes(doc, "old copy");
+        {
+            FailingPath failing(doc, how);
+            ASSERT_TRUE(failing.ready());
+            g.lastMsgText.clear();
+            EXPECT_FALSE(g.stringToFile(QStringLiteral("doc.txt"), longText));
+            EXPECT_FALSE(g.getLastMsg().isEmpty());
+            if (how == FsFailure::DiskFull)
+                EXPECT_EQ(readBytes(doc), QByteArray("old copy"));
+        }
+        EXPECT_EQ(readBytes(doc), QByteArray("old copy"));
+        EXPECT_EQ(QDir(g.prhDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("doc.txt"), QStringLiteral("empty.txt"), QStringLiteral("folder.txt")}));
+    }
+    ASSERT_TRUE(g.stringToFile(QStringLiteral("doc.txt"), longText));
+    EXPECT_EQ(readBytes(doc), longText.toUtf8());
 }

@@ -284,6 +284,43 @@ TEST_F(EgaisPrihSendTest, RepealOfAWaybill)
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет акта."));
 }
 
+TEST_F(EgaisPrihSendTest, TheRepealShowsWhatItCarriedAndGoesOnlyWithItsCopy)
+{
+    peer.on("POST", "/opt/in/WayBillAct_v4", okReply);
+    // Opened before midnight, sent after it.
+    QDateTime t(QDate(2019, 3, 20), QTime(23, 59, 58));
+    prih->clock = [&t] { return t; };
+    QString shownAtOpen;
+    ws.onFormExec = [&](EgaisFormDouble *f) {
+        shownAtOpen = f->wids.value(QStringLiteral("AktDat"));
+        t = QDateTime(QDate(2019, 3, 21), QTime(0, 0, 3));
+        ws.formKey(QStringLiteral("OTMTTN"));
+    };
+    ASSERT_EQ(prih->otmTTN(0, nullptr), 0);
+    EXPECT_EQ(shownAtOpen, QStringLiteral("2019-03-20"));
+    ASSERT_EQ(peer.requests.size(), 1);
+    EXPECT_TRUE(peer.requests.first().body.contains("<qp:RequestDate>2019-03-21T00:00:03</qp:RequestDate>"))
+        << peer.requests.first().body.constData();
+    EXPECT_EQ(ws.formWids.value(QStringLiteral("AktDat")), QStringLiteral("2019-03-21"));
+    EXPECT_EQ(ws.formWids.value(QStringLiteral("AktTim")), QStringLiteral("00:00:03"));
+
+    // The request's copy cannot be written: nothing goes, the old copy stays.
+    setRow(0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    const QString otm = sub(s1, QStringLiteral("otm.xml"));
+    const QByteArray old = readBytes(otm);
+    ASSERT_FALSE(old.isEmpty());
+    {
+        FailingPath full(otm, FsFailure::DiskFull);
+        ASSERT_TRUE(full.ready());
+        ASSERT_EQ(prih->otmTTN(0, nullptr), 0);
+    }
+    EXPECT_EQ(peer.requests.size(), 1);
+    EXPECT_EQ(readBytes(otm), old);
+    ASSERT_EQ(ws.formErrors.size(), 1);
+    EXPECT_TRUE(ws.formErrors.first().startsWith(QStringLiteral("1|"))) << ws.formErrors.first().toStdString();
+    EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("состояние")), QStringLiteral("в работе"));
+}
+
 TEST_F(EgaisPrihSendTest, ArchiveAndRestoreByHand)
 {
     listIn();

@@ -3,6 +3,7 @@
 // scripted window services.
 #include "egais/EgaisPrihEnv.h"
 #include "egais/EgaisWinDouble.h"
+#include "support/FailingFs.h"
 
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
@@ -118,6 +119,7 @@ TEST_F(EgaisPrihTovTest, OneWaybillWindowOfACurrentWaybill)
 {
     ws.tableRc = 0;
     QStringList seen;
+    bool stayed = false;
     ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *) {
         if (!ws.setups.last().startsWith(QStringLiteral("Перемещение алкоголя/ТТН")))
             return;
@@ -131,13 +133,23 @@ TEST_F(EgaisPrihTovTest, OneWaybillWindowOfACurrentWaybill)
         fk.setFileAttrIfNew(prih->ttnSptFn, glob.aktDsr, false, false, true);
         key(QStringLiteral("UDALSPT"), 0);
         key(QStringLiteral("UDALSPT"), 0);
+        // A local goods file that the disk does not let go is told as kept.
+        fk.setFileAttrIfNew(prih->ttnSptFn, glob.aktDsr, false, false, true);
+        {
+            FailingPath stuck(prih->ttnSptFn, FsFailure::FolderInPlace);
+            ASSERT_TRUE(stuck.ready());
+            key(QStringLiteral("UDALSPT"), 0);
+            stayed = QFileInfo::exists(prih->ttnSptFn);
+        }
         seen << ws.tableErrors;
     };
     prih->slPrihTTN(QStringLiteral("PEREMTOV"), 0);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.aktiFn,
                                  QStringLiteral("Просмотр архива/Акт приёма|Накладная № Н-1 от 2019-03-15"),
                                  QStringLiteral("0|Локальный справочник товаров удалён"),
+                                 QStringLiteral("1|Локальный справочник товаров не удалён"),
                                  QStringLiteral("1|Локальный справочник товаров не удалён")}));
+    EXPECT_TRUE(stayed);
 }
 
 namespace {

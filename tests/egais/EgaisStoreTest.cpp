@@ -63,13 +63,34 @@ TEST_F(EgaisStoreTest, WaybillTables)
     EXPECT_EQ(val(p2, 1, QStringLiteral("ёмкость")), QStringLiteral("0.700"));
     EXPECT_EQ(akti(s2, "размер"), QStringLiteral("2"));
 
-    // A waybill without a header is named ttn-1; a dated one by date and number.
-    writeBytes(prh(QStringLiteral("WAYBILL_v477.txt")), "@1;x;\n");
-    EXPECT_EQ(glob.getSubDirForWb(QStringLiteral("WAYBILL_v477")), QStringLiteral("ttn-1"));
+    // FIXED: a waybill without a dated header is no longer named "ttn-1" (it
+    // is refused, see below); a dated one is named by date and number.
     writeBytes(prh(QStringLiteral("WAYBILL_v477.txt")), "#N;15.03.2019;\n");
     EXPECT_EQ(glob.getSubDirForWb(QStringLiteral("WAYBILL_v477")), QStringLiteral("ttn1503201977"));
     EXPECT_EQ(glob.getSubDirForWb(QStringLiteral("FORM2REGINFO77")), QString());
     EXPECT_TRUE(logged(QStringLiteral("Недопустимое имя файла FORM2REGINFO77")));
+}
+
+TEST_F(EgaisStoreTest, AWaybillWithoutADateIsRefused)
+{
+    // Such waybills would all share one folder.
+    const struct {
+        const char *what, *text;
+    } cases[] = {{"no header", "@1;x;\n"}, {"no date field", "#N\n@1;x;\n"}, {"an empty date", "#N;;\n@1;x;\n"}};
+    int n = 70;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = QStringLiteral("WAYBILL_v4%1").arg(++n);
+        writeBytes(prh(base + QStringLiteral(".txt")), c.text);
+        writeBytes(prh(base + QStringLiteral(".xml")), "<WayBill/>");
+        SysLog::loadMsgList.clear();
+        EXPECT_EQ(glob.getSubDirForWb(base), QString());
+        EXPECT_TRUE(logged(QStringLiteral("Нет даты для ТТН, файл %1").arg(prh(base + QStringLiteral(".txt")))));
+    }
+    // Taken in, none of them makes a folder or a row.
+    static_cast<void>(prih->prihAkti()); // its answer is not under test here
+    EXPECT_TRUE(QDir(glob.prhDir).entryList({QStringLiteral("ttn*")}, QDir::Dirs).isEmpty());
+    EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 0);
 }
 
 TEST_F(EgaisStoreTest, FormBWithoutPositions)
@@ -80,6 +101,26 @@ TEST_F(EgaisStoreTest, FormBWithoutPositions)
     EXPECT_EQ(akti(s1, "идент.ТТН"), QStringLiteral("REG"));
     EXPECT_EQ(akti(s1, "Справ.ТТН"), QStringLiteral("FORM2REGINFO5"));
     EXPECT_EQ(akti(s1, "состояние"), QStringLiteral("в работе"));
+}
+
+TEST_F(EgaisStoreTest, AWaybillWhoseFormBHasNoPositionsStaysListed)
+{
+    makeSub(s1);
+    writeBytes(sub(s1, QStringLiteral("FORM2REGINFO5.xml")), "<FormBRegInfo/>");
+    writeBytes(sub(s1, QStringLiteral("FORM2REGINFO5.txt")), "#Н-1;2019-03-15;REG;FIX;\n");
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        glob.lastMsgText.clear();
+        const int rc = glob.creAktiForTtns();
+        ASSERT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 1);
+        EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("идент.ТТН")), QStringLiteral("REG"));
+        EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("состояние")), QStringLiteral("в работе"));
+        if (pass == 1) {
+            EXPECT_EQ(rc, 1);
+            EXPECT_TRUE(glob.getLastMsg().contains(QStringLiteral("Справка Б %1/FORM2REGINFO5 применена не полностью.").arg(s1)))
+                << glob.getLastMsg().toStdString();
+        }
+    }
 }
 
 TEST_F(EgaisStoreTest, TicketsMoveTheActState)

@@ -5,6 +5,7 @@
 #include "EgaisTellorEnv.h"
 
 #include "common/SysLog.h"
+#include "exchange/DusDarizad.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "tables/BinTabDsr.h"
 #include "net/Http.h"
@@ -159,6 +160,56 @@ TEST_F(EgaisTellorTest, RecognitionOfStrongAlcoholAndBeer)
     pduskorvex = nullptr;
 }
 
+TEST_F(EgaisTellorTest, TheDarizadLinkIsAskedOnceTheDeskPartIsActive)
+{
+    g.keep(pdusdarizad);
+    DusDarizad dz;
+    dz.name = QStringLiteral("Zovarad");
+    pdusdarizad = &dz;
+    const QString noDus = QStringLiteral("Доп. учётная система <Zovarad> не поддерживает продажу алкогольной продукции");
+    const auto told = [&noDus](const LogCapture &log) { return log.lines().join(QLatin1Char('\n')).count(noDus); };
+    // Without strong-alcohol control of its own the desk sees alcohol only
+    // through the link.
+    const auto linkSees = [this] {
+        eg.kontrKra = false;
+        QByteArray v = vodka;
+        return eg.ifAlkEgais(&v, false, false);
+    };
+    {
+        // The start-up: init before the desk part is active, then asked.
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(saleSetUp());
+        EXPECT_EQ(told(log), 0);
+        eg.kasActive = true;
+        eg.askDus();
+        EXPECT_TRUE(eg.flDus);
+        EXPECT_TRUE(linkSees());
+        EXPECT_EQ(told(log), 0);
+    }
+    {
+        // Not asked by the start-up: the first recognition asks.
+        LogCapture log;
+        eg.kasActive = false;
+        ASSERT_TRUE(eg.init());
+        EXPECT_FALSE(eg.flDus);
+        eg.kasActive = true;
+        EXPECT_TRUE(linkSees());
+        EXPECT_EQ(told(log), 0);
+    }
+    {
+        // A link without the sign field is told once, when asked.
+        LogCapture log;
+        eg.kasActive = false;
+        opt(QStringLiteral("признак алкогольной продукции"), QStringLiteral("по специальной кнопке"));
+        ASSERT_TRUE(eg.init());
+        EXPECT_EQ(told(log), 0);
+        eg.kasActive = true;
+        eg.askDus();
+        EXPECT_FALSE(linkSees());
+        EXPECT_EQ(told(log), 1);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Marks
 // ---------------------------------------------------------------------------
@@ -211,6 +262,29 @@ TEST_F(EgaisTellorTest, MarksInTheReceipt)
     EXPECT_EQ(kinds().count(QStringLiteral("ALKPARM")), 1);
     QByteArray r = chek.getRec(2);
     EXPECT_EQ(TabDsr::stringFromRec(&r, j().egmText, QString()), QStringLiteral("1;0300;0.500;40"));
+}
+
+TEST_F(EgaisTellorTest, AMarkWhosePieceIsNotPlacedLeavesNoneOfItInTheReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(saleSetUp());
+    // The header and the goods line, then room for `room` pieces.
+    for (int room = 0; room <= 3; ++room) {
+        SCOPED_TRACE(room);
+        JCCRepr small;
+        JrnCurCh c;
+        ASSERT_TRUE(c.init(m.model.recLen, 2 + room, &small, QStringLiteral("small"), 0));
+        ASSERT_EQ(c.putRec(header(2)), 0);
+        ASSERT_EQ(c.putRec(tov(vodka, 1000, 45000)), 1);
+        const int at = eg.putEgaisMarka(&c, mark('M'), -1);
+        int pieces = 0;
+        for (int i = 0; i < c.getRecCount(); ++i) {
+            QByteArray r = c.getRec(i);
+            pieces += j().getStrKop(j().getOper(&r)).startsWith(QStringLiteral("EGAISM"));
+        }
+        EXPECT_EQ(at, room == 3 ? 2 : -1);
+        EXPECT_EQ(pieces, room == 3 ? 3 : 0);
+        EXPECT_EQ(c.getRecCount(), room == 3 ? 5 : 2);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -291,7 +365,9 @@ TEST_F(EgaisTellorTest, ChequesOfEachVersionSaleReturnAndCancellation)
     receipt(2, {{beer, {QByteArray("22N&") + QByteArray(64, 'Z')}}, {vodka, {mark()}}});
     ASSERT_EQ(eg.putAlkChek(&chek, false, nullptr).rc, 0);
     QString body = QString::fromUtf8(peer.requests.first().body);
-    EXPECT_TRUE(body.contains(QStringLiteral("<ck:EAN>04600000000527</ck:EAN>"))) << body.toStdString();
+    // FIXED: a 12-digit barcode went as 14 characters ("0" + the twelve +
+    // a check digit); it goes as the 13-digit EAN "0" + eleven + check.
+    EXPECT_TRUE(body.contains(QStringLiteral("<ck:EAN>0460000000057</ck:EAN>"))) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("<ck:EAN>4600000000512</ck:EAN>")));
     EXPECT_TRUE(body.contains(QStringLiteral("<ck:Volume>500</ck:Volume>")));
     EXPECT_TRUE(body.contains(QStringLiteral("<ck:Barcode>22N&amp;ZZZ")));
@@ -384,7 +460,7 @@ TEST_F(EgaisTellorTest, CancelAndLateReplies)
 {
     ASSERT_NO_FATAL_FAILURE(saleSetUp());
     eg.utmTimeout = 5;
-    // Cancelled before any reply: at once, "Нет связи с УТМ.".
+    // Cancelled before any reply: at once, as cancelled.
     z7test::UtmReply late;
     late.body = reply;
     late.delayMs = 600;
@@ -395,7 +471,8 @@ TEST_F(EgaisTellorTest, CancelAndLateReplies)
     t.start();
     TypeAlkChekRez rez = eg.putAlkChek(&chek, false, nullptr);
     EXPECT_EQ(rez.rc, 1);
-    EXPECT_EQ(rez.msg, QStringLiteral("ЕГАИС. Нет связи с УТМ."));
+    // FIXED: the operator's cancel was reported as a lost link.
+    EXPECT_EQ(rez.msg, QStringLiteral("ЕГАИС. Выгрузка ЕГАИС-чека отменена операторм."));
     EXPECT_LT(t.elapsed(), 500);
     // The module answers the given-up cheque while the next one waits: the
     // next receipt keeps its own reply only.

@@ -144,6 +144,41 @@ TEST_F(EgaisAktWidTest, FormFieldsAndSavingTheRequisites)
     }
 }
 
+// An act that went out keeps its requisites: read-only, and every way out
+// leaves the row as it was.
+TEST_F(EgaisAktWidTest, TheRequisitesOfASentActStayAsSent)
+{
+    const struct {
+        const char *state;
+        Qt::Key key;  // the way out
+    } cases[] = {{"акт отправлен", Qt::Key_F10}, {"акт принят", Qt::Key_F10}, {"акт не подтверждён", Qt::Key_F2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        glob.setCurTTN(0);
+        ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("состояние"), QString::fromUtf8(c.state)));
+        ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("номер Акта"), QStringLiteral("5")));
+        ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("комент.Акта"), QStringLiteral("отправлен")));
+        int rc = -1;
+        EgaisAktWid w(&parent, &rc, kForm, true, glob.aktiFn);
+        ASSERT_EQ(rc, 0) << w.getLastMsg().toStdString();
+        bool readOnly = false;
+        onAktWin([&](QWidget *d) {
+            readOnly = le(d, "AktNom")->isReadOnly() && le(d, "AktDat")->isReadOnly() && le(d, "AktKom")->isReadOnly()
+                       && le(d, "RegB")->isReadOnly();
+            QTest::keyClicks(le(d, "AktNom"), QStringLiteral("6"));
+            le(d, "AktKom")->setText(QStringLiteral("другой"));
+            QTest::keyClick(target(d), c.key);
+            if (c.key != Qt::Key_F10)
+                QTest::keyClick(target(d), Qt::Key_F10);
+        });
+        EXPECT_EQ(w.exec(), 0);
+        EXPECT_TRUE(readOnly);
+        EXPECT_EQ(row(0, "номер Акта"), QStringLiteral("5"));
+        EXPECT_EQ(row(0, "комент.Акта"), QStringLiteral("отправлен"));
+        EXPECT_EQ(row(0, "состояние"), QString::fromUtf8(c.state));
+    }
+}
+
 // The error window: "SBROS" with none shown does nothing, a key or a press
 // on the message closes it, a send key closes it and sends.
 TEST_F(EgaisAktWidTest, ErrorWindowAndSendKeys)

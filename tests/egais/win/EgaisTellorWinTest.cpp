@@ -71,7 +71,8 @@ TEST_F(EgaisTellorWinTest, CancelKeyAndEscapeEndTheWaitAtOnce)
         const TypeAlkChekRez rez = eg.putAlkChek(&chek, false, nullptr);
         EXPECT_EQ(title, QStringLiteral("Выгрузка ЕГАИС-чека для алкоголя."));
         EXPECT_EQ(rez.rc, 1);
-        EXPECT_EQ(rez.msg, QStringLiteral("ЕГАИС. Нет связи с УТМ."));
+        // FIXED: the operator's cancel was reported as a lost link.
+        EXPECT_EQ(rez.msg, QStringLiteral("ЕГАИС. Выгрузка ЕГАИС-чека отменена операторм."));
         EXPECT_LT(t.elapsed(), 1500);
         EXPECT_EQ(shown(), nullptr) << "the window is gone";
         EXPECT_TRUE(eg.testEgaisMarkaTov(&chek)) << "nothing reported";
