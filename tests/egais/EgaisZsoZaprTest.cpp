@@ -241,9 +241,15 @@ TEST_F(EgaisZsoZaprTest, ActsFileIsRebuiltFromTheFolders)
     for (int n : {2, 10, 9})
         makeAct(n, QStringLiteral("получен ответ"));
     makeAct(3, QStringLiteral("получен ответ"), QString(), QStringLiteral("4"));
-    // A damaged rests table is rebuilt from its text.
+    // A damaged rests table is rebuilt from its text, and so is an empty
+    // one beside rests in its text.
     writeBytes(actFile(9, QStringLiteral("ost.bin")), "xyz");
     writeBytes(actFile(9, QStringLiteral("ost.txt")), "@UL;Коньяк;2;0009\n");
+    writeBytes(actFile(2, QStringLiteral("ost.bin")), QByteArray());
+    writeBytes(actFile(2, QStringLiteral("ost.txt")), "@UL;Вино;1;0001\n@UL;Ром;3;0002\n@FO;Пиво;4;0003\n");
+    // No rests: an empty table beside an empty text is sound.
+    writeBytes(actFile(10, QStringLiteral("ost.bin")), QByteArray());
+    writeBytes(actFile(10, QStringLiteral("ost.txt")), QByteArray());
     zso.zsCurRow = -1;
     zso.zsLastRow = -1;
     zso.zsCreAkti();
@@ -252,6 +258,9 @@ TEST_F(EgaisZsoZaprTest, ActsFileIsRebuiltFromTheFolders)
     EXPECT_EQ(zso.zsLastRow, 0);
     EXPECT_EQ(column(actFile(9, QStringLiteral("ost.bin")), QStringLiteral("название")),
               QStringList{QStringLiteral("Коньяк")});
+    EXPECT_EQ(column(actFile(2, QStringLiteral("ost.bin")), QStringLiteral("название")),
+              (QStringList{QStringLiteral("Вино"), QStringLiteral("Ром"), QStringLiteral("Пиво")}));
+    EXPECT_EQ(fk.getRowsOfFile(actFile(10, QStringLiteral("ost.bin")), false), 0);
     // Pruning keeps the rows whose folders are there.
     zso.nomAkt = QStringLiteral("10");
     zso.zsUdalZaprOstCur();
