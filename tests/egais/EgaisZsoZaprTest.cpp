@@ -330,7 +330,7 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
     QByteArray bad = fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml"));
     bad.replace("<rst:Quantity>12</rst:Quantity>", "<rst:Quantity>много</rst:Quantity>");
     const QByteArray good = fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml"));
-    enum class Fail { DoesNotConvert, NotStored };
+    enum class Fail { DoesNotConvert, NotStored, TableNotWritten };
     const struct {
         const char *what;
         Fail fail;
@@ -343,6 +343,8 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
           QStringLiteral("Ошибка записи ответа: остатки.")},
          true, true},
         {"the reply cannot be stored", Fail::NotStored, good, {}, false, false},
+        {"the rests table cannot be written", Fail::TableNotWritten, good, {QStringLiteral("Ошибка записи ответа: остатки.")},
+         true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,8 +353,10 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
         zso.nomAkt = QStringLiteral("1");
         const QString path = offerReply(QStringLiteral("k1"), c.body);
         std::unique_ptr<FailingPath> broken;
-        if (c.fail == Fail::NotStored) {
-            broken.reset(new FailingPath(actFile(1, QStringLiteral("ost.xml.part")), FsFailure::FolderInPlace));
+        if (c.fail != Fail::DoesNotConvert) {
+            broken.reset(new FailingPath(actFile(1, c.fail == Fail::NotStored ? QStringLiteral("ost.xml.part")
+                                                                               : QStringLiteral("ost.bin")),
+                                         FsFailure::FolderInPlace));
             ASSERT_TRUE(broken->ready());
         }
         peer.requests.clear();
@@ -366,5 +370,14 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
         EXPECT_FALSE(QFileInfo::exists(actFile(1, QStringLiteral("ost.bin"))));
         EXPECT_EQ(QFileInfo::exists(actFile(1, QStringLiteral("ost.xml"))), c.stored);
         EXPECT_EQ(peer.lines().contains("DELETE " + path.toUtf8()), c.deleted);
+        if (c.fail == Fail::TableNotWritten) {
+            // The next check converts the stored reply.
+            peer.requests.clear();
+            ASSERT_EQ(zso.zsProvZaprOstCur(nullptr), 0) << zso.getLastMsg().toStdString();
+            EXPECT_TRUE(peer.requests.isEmpty());
+            EXPECT_EQ(actField(1, QStringLiteral("состояние")), QStringLiteral("получен ответ"));
+            EXPECT_EQ(column(actFile(1, QStringLiteral("ost.bin")), QStringLiteral("название")),
+                      (QStringList{QStringLiteral("Водка \"Столичная\"; 0,5"), QStringLiteral("Пиво светлое")}));
+        }
     }
 }
