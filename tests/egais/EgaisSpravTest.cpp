@@ -4,6 +4,7 @@
 #include "egais/EgaisZsoEnv.h"
 
 #include "egais/EgaisSprav.h"
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 
 #include <QRandomGenerator>
@@ -229,4 +230,18 @@ TEST_F(EgaisSpravTest, ALineThatDoesNotConvertIsToldAndNotStored)
         const QStringList good{QStringLiteral("Пиво 1"), QStringLiteral("Пиво 3")};
         EXPECT_EQ(col("название"), imp ? QStringList{QStringLiteral("Другое")} + good : good);
     }
+    // An import into a directory that cannot be written tells each record
+    // not appended and ends as failed.
+    fill({{QStringLiteral("Другое"), QStringLiteral("1")}});
+    text.replace("много", "2.500");
+    writeBytes(sp.spravTxtFfn(true), text);
+    sp.lastMsgText.clear();
+    {
+        FailingPath broken(sp.spravFfn, FsFailure::FolderInPlace);
+        ASSERT_TRUE(broken.ready());
+        EXPECT_EQ(sp.alkSpravImport(true, nullptr), 1);
+    }
+    const QString msg = sp.getLastMsg();
+    EXPECT_TRUE(msg.contains(QStringLiteral("Запись 3 не добавлена в справочник"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("добавлен не весь: записей с ошибками 3."))) << msg.toStdString();
 }
