@@ -419,13 +419,14 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
         bool ok = true;
         for (int i = 0; i < spravDsr->flds->size(); ++i)
             ok = TabDsr::reprToRec(vals.value(i), &rec, spravDsr->flds->at(i), true) && ok;
-        if (!imp) {
-            restored += rec;
-            continue;
-        }
+        // A record that does not convert is told and never stored.
         if (!ok) {
             lastMsg(1, QStringLiteral("Ошибка преобразования записи %1").arg(lineNo));
             ++failed;
+            continue;
+        }
+        if (!imp) {
+            restored += rec;
             continue;
         }
         bool written = true;

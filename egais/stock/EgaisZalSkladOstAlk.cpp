@@ -342,7 +342,7 @@ int EgaisZalSkladOst::alkRdcTicket(const QString &base)
     }
     if (f.at(2).trimmed() == QLatin1String("Rejected")) {
         lastMsg(1, QStringLiteral("Запрос отклонён. %1").arg(f.at(3).trimmed()));
-        return 0;
+        return 1;
     }
     lastMsg(1, QStringLiteral("Ошибка запроса. %1").arg(f.at(3).trimmed()));
     return 1;
@@ -354,9 +354,11 @@ bool EgaisZalSkladOst::alkCreOstBin(const QString &mesto)
     if (alkSetParm() != 0)
         return false;
     const QString bin = alkOstDir + QStringLiteral("ost.bin");
-    // Looked at before the cache opens it (the cache would cut a broken tail).
+    // Looked at before the cache opens it (the cache would cut a broken
+    // tail); an empty table beside rests in the text is built from the text.
     const QFileInfo bi(bin);
-    const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0;
+    const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0
+                       && (bi.size() > 0 || QFileInfo(alkOstDir + QStringLiteral("ost.txt")).size() == 0);
     bindFile(bin, ostPozDsr);
     if (bi.exists() && !sound) {
         static_cast<void>(fileKesh->removeFile(bin)); // the file itself is removed just below

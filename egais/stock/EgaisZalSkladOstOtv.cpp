@@ -281,9 +281,11 @@ bool EgaisZalSkladOst::zsCreOstBin(const QString &folder)
     const QString bin = QStringLiteral("%1/%2/ost.bin").arg(zsDirPath, folder);
     const QString txt = QStringLiteral("%1/%2/ost.txt").arg(zsDirPath, folder);
     // The size is looked at before the cache opens the file (it would cut
-    // a broken tail off and leave a table that looks sound).
+    // a broken tail off and leave a table that looks sound). An empty table
+    // beside rests in the text is no table: it is built from the text.
     const QFileInfo bi(bin);
-    const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0;
+    const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0
+                       && (bi.size() > 0 || QFileInfo(txt).size() == 0);
     bindFile(bin, ostPozDsr);
     if (sound)
         return true;

@@ -477,7 +477,9 @@ int EgaisZalSkladOst::alkProvSpis()
     const QString state = alkSpisFld(QStringLiteral("состояние"));
     const QStringList finals{QStringLiteral("акт проведён"), QStringLiteral("акт не проведён"),
                              QStringLiteral("акт не принят"), QStringLiteral("акт проведён, остатки скорректированы")};
-    const int finalRc[] = {0, 1, 2, 5};
+    // The codes of the check that found the state: a refused act never
+    // reads as one still waiting.
+    const int finalRc[] = {0, 2, 3, 5};
     if (finals.contains(state)) {
         const int r = finalRc[finals.indexOf(state)];
         lastMsg(r, QStringLiteral("Списание товара из торгового зал завершено."));

@@ -308,7 +308,12 @@ int EgaisZalSkladOst::alkPivAktVarhiv(int row)
     if (!pivRowOk(row))
         return 1;
     const QString b = pivAktFld(row, "ном.док.");
-    QStringList l = QDir(pivSmenDir).entryList({b + QStringLiteral("*.*")}, QDir::Files, QDir::Name);
+    // The act's files, and the barcodes it found no product for ("e" in
+    // place of its letter): they go with the act.
+    QStringList masks{b + QStringLiteral("*.*")};
+    if (b.startsWith(pivPrefix) && b.size() > pivPrefix.size())
+        masks << pivPrefix2 + b.mid(pivPrefix.size()) + QStringLiteral("*.*");
+    QStringList l = QDir(pivSmenDir).entryList(masks, QDir::Files, QDir::Name);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkPivAktVarhiv: sldir: %1").arg(l.join(QLatin1Char(','))));
     for (int i = 0; i < l.size(); ++i)
         if (l.at(i).contains(QLatin1String(".lsn"))) {

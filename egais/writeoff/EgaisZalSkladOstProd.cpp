@@ -192,8 +192,17 @@ int EgaisZalSkladOst::alkCreProdPoz()
 int EgaisZalSkladOst::alkProsmSpisProdPoz()
 {
     const QDate today = now().date();
-    const QString nom = QStringLiteral("SPISPROD") + today.toString(QStringLiteral("yyMMdd"));
+    const QString todayNom = QStringLiteral("SPISPROD") + today.toString(QStringLiteral("yyMMdd"));
     const int before = alkCountProdPoz();
+    // An act still in work takes today's number when the sheet closes; one
+    // that went keeps its own, and the title shows the number the act has
+    // or gets.
+    const QString aktNom = prodAktFld("ном.док.");
+    const QString aktState = prodAktFld("состояние");
+    const bool hasAkt = !aktNom.isEmpty() && aktNom != u("нет акта");
+    const bool went = hasAkt && !aktState.isEmpty() && !aktStatVrabote.contains(aktState);
+    const QString nom = went ? aktNom : todayNom;
+    const QString dat = went ? prodAktFld("дата Акта") : today.toString(QStringLiteral("yyyy-MM-dd"));
     EgaisWinServices *ws = EgaisWinServices::services;
     if (!ws) {
         lastMsg(1, QStringLiteral("Ошибки открытия окна"));
@@ -206,8 +215,7 @@ int EgaisZalSkladOst::alkProsmSpisProdPoz()
     setup.dsr = pZoOstPoziciiDsr;
     setup.file = pivoProdFfn;
     setup.screen = QStringLiteral("АлкогольЗал/Инвентаризация/Позиции");
-    setup.title = QStringLiteral("%1. Списание проданного № %2. От %3")
-                      .arg(alkMesto, nom, today.toString(QStringLiteral("yyyy-MM-dd")));
+    setup.title = QStringLiteral("%1. Списание проданного № %2. От %3").arg(alkMesto, nom, dat);
     int rc = 0;
     prodDlg = ws->table(prodParent, setup, [this](const QString &k, int r) { slProsmProdPoz(k, r); }, nullptr, &rc);
     if (!prodDlg || (rc != 0 && rc != 2)) {
@@ -222,16 +230,17 @@ int EgaisZalSkladOst::alkProsmSpisProdPoz()
     prodDlg = nullptr;
     // What is sent is the sheet as typed: the positions follow it, unless
     // the act already went (a sent or conducted act never becomes "в
-    // работе" again, so it is not written off twice).
+    // работе" again, so it is not written off twice). An act in work begun
+    // on another day takes the number its title showed.
     if (alkCountProdPoz() != before) {
-        const QString aktNom = prodAktFld("ном.док.");
-        const QString state = prodAktFld("состояние");
-        if (!aktNom.isEmpty() && aktNom != u("нет акта") && !state.isEmpty() && !aktStatVrabote.contains(state)) {
-            lastMsg(1, QStringLiteral("Акт %1 в состоянии <%2>. Количества не вошли в акт.").arg(aktNom, state));
+        if (went) {
+            lastMsg(1, QStringLiteral("Акт %1 в состоянии <%2>. Количества не вошли в акт.").arg(aktNom, aktState));
             return 1;
         }
         return alkCreSpisProdPoz();
     }
+    if (hasAkt && !went && aktNom != todayNom)
+        return alkCreSpisProdPoz();
     return 0;
 }
 

@@ -112,6 +112,7 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
     pivRows.clear();
     static const QRegularExpression plainBar(QStringLiteral("^[A-Za-z0-9]+$"));
     QString positions;
+    int added = 0;
     for (int i = 0; i < n; ++i) {
         const QString bar =
             fileKesh->getReprFromFile(goodsFfn, i, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed();
@@ -159,8 +160,15 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
             for (int k = 0; k < m; ++k)
                 marks << fileKesh->getReprFromFile(mrk, k, QStringLiteral("марка"), QString::fromLatin1(fmtPlain)).trimmed();
         }
-        positions += setSpisPoz(params, i + 1, kol, marks);
+        const QString position = setSpisPoz(params, i + 1, kol, marks);
+        if (!position.isEmpty())
+            ++added;
+        positions += position;
     }
+    // The header counts the positions the document carries, not the rows
+    // left out.
+    if (!setFld(aktFfn, 0, u("позиций"), QString::number(added)))
+        return QString();
     bool ok = false;
     const QString doc = fillObr(spsObrPoz.obrAkt,
                                 {QStringLiteral("%fsrar_id"), QStringLiteral("%Identity"), QStringLiteral("%ActDate"),
@@ -440,8 +448,9 @@ int EgaisZalSkladOst::alkAvtSpisParamExec()
                                                                   QString::fromLatin1(fmtPlain))
                                             .trimmed()),
                                true);
+            // The check worked, but the act is not conducted: the run failed.
             setStateEnd(1, false);
-            return 0;
+            return 1;
         }
         if (avt.flagAvtOstanov) {
             setStateEnd(2, false);

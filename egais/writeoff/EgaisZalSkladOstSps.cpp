@@ -94,11 +94,19 @@ QString EgaisZalSkladOst::creSpsAkt(int row)
                                .arg(marks));
                 return QString();
             }
+            // Every bottle goes with its mark: an empty row is no mark.
             QString codes;
             for (int m = 0; m < marks; ++m) {
+                const QString code = fileKesh->getReprFromFile(mrk, m, QStringLiteral("марка"), QString()).trimmed();
                 bool ok = false;
-                codes += fillObr(ObrMark, {QStringLiteral("%MarkCode")},
-                                 {fileKesh->getReprFromFile(mrk, m, QStringLiteral("марка"), QString()).trimmed()}, &ok);
+                if (!code.isEmpty())
+                    codes += fillObr(ObrMark, {QStringLiteral("%MarkCode")}, {code}, &ok);
+                if (!ok) {
+                    lastMsg(1, QStringLiteral("Нет марки в строке %1 файла марок. Акт № %2 от %3, позиция %4")
+                                   .arg(m + 1)
+                                   .arg(nom, dat, line));
+                    return QString();
+                }
             }
             vals << codes;
             raw << QStringLiteral("%MarkCodes");

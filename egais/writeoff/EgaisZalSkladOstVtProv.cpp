@@ -55,11 +55,20 @@ int EgaisZalSkladOst::alkAvtVtProvSpisExec()
     avtStepRes = 0;
     avt.setTitle(QStringLiteral("Вскрытие тары. Проверка актов пока есть незавершённые."));
     QTime elapsed(0, 0);
+    // The acts EGAIS refused during the run: the run fails with them.
+    QStringList refused;
     for (;;) {
         creListAkt();
         addMsgAvtRptExeWin(QStringLiteral("Осталось непроверенных актов %1").arg(vtNezavAkti.size()), true);
         if (vtNezavAkti.isEmpty()) {
             addMsgAvtRptExeWin(QStringLiteral("Больше нет незавершённых актов"), true);
+            if (!refused.isEmpty()) {
+                const QString text = QStringLiteral("Не проведены акты: %1").arg(refused.join(QStringLiteral(", ")));
+                lastMsg(1, text);
+                addMsgAvtRptExeWin(text, true);
+                setStateEnd(1, false);
+                return 1;
+            }
             setStateEnd(0, false);
             return 0;
         }
@@ -89,14 +98,17 @@ int EgaisZalSkladOst::alkAvtVtProvSpisExec()
             const QString st =
                 fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
             SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkAvtVtProvSpisExec prov state: %1 %2").arg(p, st));
-            if (st == u("акт проведён"))
+            if (st == u("акт проведён")) {
                 addMsgAvtRptExeWin(QStringLiteral("Акт списания проведён."), true);
-            else if (aktStatKonec.contains(st))
+            } else if (aktStatKonec.contains(st)) {
+                if (!refused.contains(p))
+                    refused << p;
                 addMsgAvtRptExeWin(QStringLiteral("Ошибка акта списания %1")
                                        .arg(fileKesh->getReprFromFile(ffn, 0, u("комент.Ответа"),
                                                                       QString::fromLatin1(fmtPlain))
                                                 .trimmed()),
                                    true);
+            }
             if (avt.flagAvtOstanov) {
                 setStateEnd(2, false);
                 lastMsg(1, QStringLiteral("Отчёт остановлен."));

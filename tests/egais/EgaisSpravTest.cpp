@@ -4,6 +4,7 @@
 #include "egais/EgaisZsoEnv.h"
 
 #include "egais/EgaisSprav.h"
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 
 #include <QRandomGenerator>
@@ -219,4 +220,43 @@ TEST_F(EgaisSpravTest, ARestoreCutAtAnyMomentLeavesOneWholeDirectory)
         const QByteArray now = readBytes(sp.spravFfn);
         EXPECT_TRUE(now == small || now == big) << "trial " << n << ": " << now.size() << " bytes";
     }
+}
+
+// A line of a saved or imported directory that does not convert is told
+// and never stored; the good lines are, and the run ends as failed.
+TEST_F(EgaisSpravTest, ALineThatDoesNotConvertIsToldAndNotStored)
+{
+    fill({{QStringLiteral("Пиво 1"), QStringLiteral("4601"), QStringLiteral("5")},
+          {QStringLiteral("Пиво 2"), QStringLiteral("4602"), QStringLiteral("2.5")},
+          {QStringLiteral("Пиво 3"), QStringLiteral("4603"), QStringLiteral("1")}});
+    ASSERT_EQ(sp.alkSpravExport(false), 0);
+    QByteArray text = readBytes(sp.spravTxtFfn(false));
+    ASSERT_EQ(text.count("2.500"), 1);
+    text.replace("2.500", "много");
+    for (bool imp : {false, true}) {
+        SCOPED_TRACE(imp ? "import" : "restore");
+        writeBytes(sp.spravTxtFfn(imp), text);
+        fill({{QStringLiteral("Другое"), QStringLiteral("1")}});
+        sp.lastMsgText.clear();
+        EXPECT_EQ(sp.alkSpravImport(imp, nullptr), 1);
+        const QString msg = sp.getLastMsg();
+        EXPECT_TRUE(msg.contains(QStringLiteral("Ошибка преобразования записи 2"))) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QStringLiteral("добавлен не весь: записей с ошибками 1."))) << msg.toStdString();
+        const QStringList good{QStringLiteral("Пиво 1"), QStringLiteral("Пиво 3")};
+        EXPECT_EQ(col("название"), imp ? QStringList{QStringLiteral("Другое")} + good : good);
+    }
+    // An import into a directory that cannot be written tells each record
+    // not appended and ends as failed.
+    fill({{QStringLiteral("Другое"), QStringLiteral("1")}});
+    text.replace("много", "2.500");
+    writeBytes(sp.spravTxtFfn(true), text);
+    sp.lastMsgText.clear();
+    {
+        FailingPath broken(sp.spravFfn, FsFailure::FolderInPlace);
+        ASSERT_TRUE(broken.ready());
+        EXPECT_EQ(sp.alkSpravImport(true, nullptr), 1);
+    }
+    const QString msg = sp.getLastMsg();
+    EXPECT_TRUE(msg.contains(QStringLiteral("Запись 3 не добавлена в справочник"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("добавлен не весь: записей с ошибками 3."))) << msg.toStdString();
 }

@@ -133,12 +133,43 @@ TEST_F(EgaisZsoAlkTest, ReplyTakenWholeIsSplitIntoBeerAndStrong)
     EXPECT_EQ(column(zso.pivOstFfn, QStringLiteral("название")), QStringList{QStringLiteral("ПИВО СВЕТЛОЕ")});
     EXPECT_EQ(column(zso.kraOstFfn, QStringLiteral("название")), QStringList{QStringLiteral("Вино красное")});
 
-    // Checked again: the module is not asked; a damaged table is rebuilt.
-    writeBytes(zso.alkOstDir + QStringLiteral("ost.bin"), "xyz");
-    peer.requests.clear();
-    EXPECT_TRUE(zso.alkCreOstBin(QStringLiteral("Зал")));
-    EXPECT_EQ(zso.m_alkcount, 2);
-    EXPECT_TRUE(peer.requests.isEmpty());
+    // Checked again: the module is not asked; a damaged table, or an empty
+    // one beside the rests' text, is rebuilt.
+    for (const QByteArray &damaged : {QByteArray("xyz"), QByteArray()}) {
+        SCOPED_TRACE(damaged.size());
+        // As a new start finds it: the cache holds no copy.
+        static_cast<void>(fk.removeFile(zso.alkOstDir + QStringLiteral("ost.bin"))); // the file is written anew below
+        writeBytes(zso.alkOstDir + QStringLiteral("ost.bin"), damaged);
+        peer.requests.clear();
+        EXPECT_TRUE(zso.alkCreOstBin(QStringLiteral("Зал"))) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(zso.m_alkcount, 2);
+        EXPECT_EQ(column(zso.pivOstFfn, QStringLiteral("название")), QStringList{QStringLiteral("ПИВО СВЕТЛОЕ")});
+        EXPECT_TRUE(peer.requests.isEmpty());
+    }
+}
+
+// A ticket read out on its own (the debug key) is a request that failed,
+// whatever its conclusion; its text is the message.
+TEST_F(EgaisZsoAlkTest, ATicketReadOutAloneIsAFailure)
+{
+    zso.alkMesto = QStringLiteral("Склад");
+    ASSERT_EQ(zso.alkSetParm(), 0);
+    const QString dir = zso.alkOstDir;
+    const struct {
+        const char *conclusion, *msg;
+    } cases[] = {
+        {"Rejected", "Запрос отклонён. плохо"},
+        {"Accepted", "Ошибка запроса. плохо"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.conclusion);
+        for (const QString &f : QDir(dir).entryList({QStringLiteral("zoTicket*")}, QDir::Files))
+            QFile::remove(dir + f);
+        writeBytes(dir + QStringLiteral("zoTicket7.xml"), ticket("QueryRests_v2", c.conclusion, "плохо"));
+        zso.lastMsgText.clear();
+        EXPECT_EQ(zso.alkDbgRdcTicket(), 1);
+        EXPECT_EQ(zso.getLastMsg(), QString::fromUtf8(c.msg));
+    }
 }
 
 TEST_F(EgaisZsoAlkTest, ClearingOnePlaceLeavesTheOtherAndArchivesOfOneDayNeverMix)

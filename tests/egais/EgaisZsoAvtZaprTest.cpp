@@ -209,15 +209,17 @@ TEST_F(EgaisZsoAvtZaprTest, AWriteThatFailsInTheRunIsToldAndNotMarkedDone)
         const char *what;
         QString path;
         int rc;
-        QStringList lines;
+        QStringList lines, absent;
         bool step42;
     } cases[] = {
         {"the beer directory", zso.zalSpravPivFfn, 1,
          {QStringLiteral("Остатки в справочник пива: "), QStringLiteral("Справочник крепкого алкоголя: позиций 1"),
           QStringLiteral("Отчёт завершён с ошибкой.")},
+         {QStringLiteral("Остатки в справочнике пива заменены")},
          false},
         {"the status file", zso.avtStatFfn, 0,
          {QStringLiteral("Не записано состояние отчёта в файл ") + zso.avtStatFfn, QStringLiteral("Отчёт успешно завершён.")},
+         {},
          false},
     };
     for (const auto &c : cases) {
@@ -235,6 +237,8 @@ TEST_F(EgaisZsoAvtZaprTest, AWriteThatFailsInTheRunIsToldAndNotMarkedDone)
         const QString msg = avtWs.last->msg;
         for (const QString &l : c.lines)
             EXPECT_TRUE(msg.contains(l)) << l.toStdString() << "\n" << msg.toStdString();
+        for (const QString &l : c.absent)
+            EXPECT_FALSE(msg.contains(l)) << l.toStdString() << "\n" << msg.toStdString();
         EXPECT_EQ(msg.count(QStringLiteral("Не записано состояние отчёта")), c.path == zso.avtStatFfn ? 1 : 0);
         EXPECT_EQ(status().contains(QStringLiteral("\r\n42\r\n")), c.step42);
         EXPECT_EQ(posts("/opt/in/QueryRestsShop_v2"), 1);

@@ -154,6 +154,36 @@ TEST_F(EgaisZsoInvTest, TheActGoesOnceAndItsAnswersSetItsState)
     EXPECT_TRUE(peer.requests.isEmpty());
 }
 
+// A finished act answers the same code on every check, the module asked
+// only the first time.
+TEST_F(EgaisZsoInvTest, AFinishedActAnswersTheSameCodeOnEveryCheck)
+{
+    const struct {
+        const char *ticket;
+        int rc;
+        const char *state;
+    } cases[] = {
+        {"<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>нет</tc:Comments></tc:Result>", 3, "акт не принят"},
+        {"<tc:OperationResult><tc:OperationResult>Rejected</tc:OperationResult><tc:OperationComment>нет"
+         "</tc:OperationComment></tc:OperationResult>",
+         2, "акт не проведён"},
+        {"<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult></tc:OperationResult>", 0, "акт проведён"},
+    };
+    int n = 60;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        counted({QStringLiteral("1")});
+        ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
+        ASSERT_EQ(zso.alkSpisPoz(), 0) << zso.getLastMsg().toStdString();
+        offer({{QStringLiteral("/opt/out/Ticket/%1").arg(++n), c.ticket}});
+        EXPECT_EQ(zso.alkProvSpis(), c.rc) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(act("состояние"), QString::fromUtf8(c.state));
+        peer.requests.clear();
+        EXPECT_EQ(zso.alkProvSpis(), c.rc);
+        EXPECT_TRUE(peer.requests.isEmpty());
+    }
+}
+
 TEST_F(EgaisZsoInvTest, ANewActStartsCleanAndNeverReadsTheOldAnswers)
 {
     counted({QStringLiteral("1")});

@@ -549,10 +549,18 @@ TEST_F(EgaisZsoPivTest, AnArchivedActStaysTheLastOne)
     bars(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"), {{A, 5}});
     act(QStringLiteral("s0012_0002"), "акт проведён", "kv-p");
     bars(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin"), {{A, 5}});
+    // The barcodes act 2 found no product for.
+    const QString erBar = QStringLiteral("e0012_0002_bar.bin");
+    bars(zso.pivSmenDir + erBar, {{u("X1"), 2}});
     zso.vtZ = ParaZI(12, 0);
     zso.getNextPiv(zso.vtZ);
     zso.alkPivCreAktiCurSmen();
+    ASSERT_EQ(zso.alkPivNetBar(), 1);
     ASSERT_EQ(zso.alkPivAktVarhiv(1), 0) << zso.getLastMsg().toStdString();
+    // They went to the archive with it.
+    EXPECT_FALSE(QFile::exists(zso.pivSmenDir + erBar));
+    EXPECT_TRUE(QFile::exists(zso.pivSmenArhDir + erBar));
+    EXPECT_EQ(zso.alkPivNetBar(), 0);
     // Opened again, the view does not take act 1 for the last act.
     zso.getNextPiv(zso.vtZ);
     EXPECT_EQ(zso.pivLastPref, QStringLiteral("s0012_0002"));

@@ -60,17 +60,30 @@ TEST_F(EgaisZsoProdTest, TheSheetOfQuantitiesSold)
     EXPECT_EQ(fk.getReprFromFile(zso.pivoSpisProdFfn, 1, QStringLiteral("название"), QString()).trimmed(), QStringLiteral("Пиво 3"));
     EXPECT_EQ(fk.getReprFromFile(zso.pivoSpisProdFfn, 1, QStringLiteral("кол-во"), QStringLiteral("0,r,m")).trimmed(), QStringLiteral("1"));
 
-    // Another day, opened and closed without a change: the record stays.
+    // Another day, opened and closed without a change.
+    // FIXED: the act in work takes the number its title showed, so the act
+    // sent is the one the operator saw.
     now = now.addDays(1);
     typing({});
     ASSERT_EQ(zso.alkProsmSpisProdPoz(), 0);
-    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISPROD190320"));
+    EXPECT_EQ(ws.setups.last(), QStringLiteral("АлкогольЗал/Инвентаризация/Позиции|Зал. Списание проданного № SPISPROD190321. От 2019-03-21"));
+    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISPROD190321"));
+    EXPECT_EQ(act("дата Акта"), QStringLiteral("2019-03-21"));
+    EXPECT_EQ(act("позиций"), QStringLiteral("2"));
     // One more sold: the positions and the record follow.
     typing({{1, "4"}});
     ASSERT_EQ(zso.alkProsmSpisProdPoz(), 0);
     EXPECT_EQ(act("позиций"), QStringLiteral("3"));
     EXPECT_EQ(act("ном.док."), QStringLiteral("SPISPROD190321"));
     EXPECT_EQ(fk.getRowsOfFile(zso.pivoSpisProdFfn, false), 3);
+    // Sent, then opened a day later: the title shows the act's own number
+    // and date, and the act stays as it went.
+    ASSERT_TRUE(fk.setReprToFile(zso.pivoSpisProdAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена")));
+    now = now.addDays(1);
+    typing({});
+    ASSERT_EQ(zso.alkProsmSpisProdPoz(), 0);
+    EXPECT_EQ(ws.setups.last(), QStringLiteral("АлкогольЗал/Инвентаризация/Позиции|Зал. Списание проданного № SPISPROD190321. От 2019-03-21"));
+    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISPROD190321"));
 
     for (int (EgaisZalSkladOst::*f)(QWidget *) : {&EgaisZalSkladOst::alkAvtSpisProd, &EgaisZalSkladOst::alkAvtSpsInv}) {
         EXPECT_EQ((zso.*f)(nullptr), 1);

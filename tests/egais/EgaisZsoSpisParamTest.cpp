@@ -87,7 +87,9 @@ TEST_F(EgaisZsoSpisParamTest, RowsLeftOutAndThePositions)
     EXPECT_EQ(zso.pivRows, (QList<int>{1, 2}));
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Алкоголь 4699999999999 не найден в справочнике алкоголя\r\n"
                                                "Товар 4600000000028. Количество 1.5 не целое."));
-    EXPECT_EQ(head("позиций"), QStringLiteral("5"));
+    // FIXED: the header counts the positions of the document (rows 1 and 5),
+    // not the rows of the list that were left out.
+    EXPECT_EQ(head("позиций"), QStringLiteral("2"));
     EXPECT_EQ(head("состояние"), QStringLiteral("в работе"));
     EXPECT_EQ(head("ном.док."), QStringLiteral("i190320_0001"));
     // Rows 1 and 5 go (row 4's producer kind has no template).
@@ -145,4 +147,22 @@ TEST_F(EgaisZsoSpisParamTest, TheAutomaticWriteOff)
     EXPECT_EQ(head("состояние"), QStringLiteral("акт проведён"));
     EXPECT_TRUE(aws.last->msg.contains(QStringLiteral("Акт списания проведён.")));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("i190320_0001_Ticket1.xml")));
+
+    // Not conducted by EGAIS: the run fails with its end code 1.
+    for (const QString &f : QDir(dir).entryList({QStringLiteral("*Ticket*")}, QDir::Files))
+        QFile::remove(dir + f);
+    fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен"));
+    fk.setReprToFile(akt, 0, QStringLiteral("квитанция"), QStringLiteral("kv-8"));
+    peer.on("GET", "/opt/out",
+            "<?xml version=\"1.0\"?><A><url replyId=\"kv-8\">" + peer.url(QStringLiteral("/opt/out/Ticket/3")).toUtf8()
+                + "</url></A>");
+    peer.on("GET", "/opt/out/Ticket/3",
+            ticket("<tc:OperationResult><tc:OperationResult>Rejected</tc:OperationResult><tc:OperationComment>нет остатков"
+                   "</tc:OperationComment></tc:OperationResult>"));
+    peer.on("DELETE", "/opt/out/Ticket/3", QByteArray());
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(head("состояние"), QStringLiteral("акт не проведён"));
+    EXPECT_TRUE(aws.last->msg.contains(QStringLiteral("Ошибка акта списания нет остатков"))) << aws.last->msg.toStdString();
+    EXPECT_EQ(zso.avt.avtEndCode, 1);
+    EXPECT_EQ(posts(), 0);
 }

@@ -105,17 +105,27 @@ TEST_F(EgaisZsoSpsTest, BuildStopsOnWhatWouldMakeAWrongDocument)
         {"1", "1", "1", true, 0, "Неизвестная принадлежность производителя <XX>. Акт № A-7, позиция 1"},
         {"1", "9", "1", true, 0, "Нет строки 9 файла позиций"},
         {"3", "1", "1", true, 0, "Мало параметров <3> в строке остатков. Акт № A-7, позиция 1"},
+        // The marks file has a row for each bottle, the second one empty.
+        {"1", "2", "2", false, -2, "Нет марки в строке 2 файла марок. Акт № A-7 от 2024-03-15, позиция 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.msg);
         fk.resetFile(zso.zsPozFfn);
         position(c.ost, c.line, c.kol);
         if (c.marks)
-            marks(c.line, c.marks);
+            marks(c.line, qAbs(c.marks));
+        if (c.marks < 0)
+            set(zso.zsGetFfn(QStringLiteral("marki%1.bin").arg(QLatin1String(c.line))), -c.marks - 1, "марка", "");
         zso.flagBezMarok = c.bezMarok;
         zso.lastMsgText.clear();
         EXPECT_TRUE(zso.creSpsAkt(0).isEmpty());
         EXPECT_TRUE(zso.getLastMsg().startsWith(QString::fromUtf8(c.msg))) << zso.getLastMsg().toStdString();
+        // Refused at the till: nothing goes to the module.
+        peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-s</url><sign/><ver/></A>"));
+        peer.requests.clear();
+        EXPECT_EQ(zso.otpravSpisanie(nullptr, 0), 1);
+        EXPECT_TRUE(zso.getLastMsg().contains(QString::fromUtf8(c.msg))) << zso.getLastMsg().toStdString();
+        EXPECT_TRUE(peer.requests.isEmpty());
     }
 }
 

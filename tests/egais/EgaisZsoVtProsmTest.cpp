@@ -236,6 +236,43 @@ TEST_F(EgaisZsoVtProsmTest, TheCheckOfAllActsAndThePendingRepeat)
     EXPECT_EQ(aws.last, nullptr);
 }
 
+// An act EGAIS refuses during the check of all acts fails the run, named.
+TEST_F(EgaisZsoVtProsmTest, AnActRefusedInTheCheckOfAllActsFailsTheRun)
+{
+    const struct {
+        const char *ticket, *state;
+    } cases[] = {
+        {"<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>нет марки</tc:Comments></tc:Result>",
+         "акт не принят"},
+        {"<tc:OperationResult><tc:OperationResult>Rejected</tc:OperationResult><tc:OperationComment>нет марки"
+         "</tc:OperationComment></tc:OperationResult>",
+         "акт не проведён"},
+    };
+    utmUp();
+    int n = 30;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        for (const QString &f : files(zso.vtDir))
+            QFile::remove(zso.vtDir + f);
+        act(QStringLiteral("v0012_0001"), "акт проведён", "kv-1");
+        act(QStringLiteral("v0012_0002"), "акт отправлен", "kv-2");
+        const QString path = QStringLiteral("/opt/out/Ticket/%1").arg(++n);
+        peer.on("GET", "/opt/out",
+                "<?xml version=\"1.0\"?><A><url replyId=\"kv-2\">" + peer.url(path).toUtf8() + "</url></A>");
+        peer.on("GET", path.toUtf8(),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+                "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket>"
+                    + QByteArray(c.ticket) + "</ns:Ticket></ns:Document></ns:Documents>");
+        peer.on("DELETE", path.toUtf8(), QByteArray());
+        EXPECT_EQ(zso.alkAvtVtProvSpis(), 1);
+        EXPECT_EQ(head(QStringLiteral("v0012_0002"), "состояние"), u(c.state));
+        ASSERT_TRUE(aws.last);
+        EXPECT_TRUE(aws.last->msg.contains(u("Ошибка акта списания нет марки"))) << aws.last->msg.toStdString();
+        EXPECT_TRUE(aws.last->msg.contains(u("Не проведены акты: v0012_0002"))) << aws.last->msg.toStdString();
+        EXPECT_EQ(zso.avt.avtEndCode, 1);
+    }
+}
+
 TEST_F(EgaisZsoVtProsmTest, TheModeWindowWritesOnlyWhatChanged)
 {
     EXPECT_TRUE(zso.vtRegimFfn.startsWith(getTmpDir())) << zso.vtRegimFfn.toStdString();

@@ -245,6 +245,17 @@ TEST_F(EgaisZsoVtTest, TheSummaryOfAllActs)
     // The conducted acts went to the archive.
     EXPECT_TRUE(zso.alkVtAktiAllSmen().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(zso.vtArhDir + QStringLiteral("v0012_0003_akt.bin")));
+
+    // The module fails in the middle of the pass: the act whose answer could
+    // not be fetched is named, and the result is a failure.
+    act(QStringLiteral("v0012_0004"), "акт отправлен", "kv-4");
+    peer.on("GET", "/opt/out",
+            "<?xml version=\"1.0\"?><A><url replyId=\"kv-4\">" + peer.url(QStringLiteral("/opt/out/Ticket/44")).toUtf8()
+                + "</url></A>");
+    peer.on("GET", "/opt/out/Ticket/44", QByteArray("boom"), 500);
+    EXPECT_EQ(zso.alkVtProvAllDat(true), 1);
+    EXPECT_TRUE(zso.getLastMsg().contains(u("Акт v0012_0004 не проверен: "))) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(head(QStringLiteral("v0012_0004"), "состояние"), u("акт отправлен"));
 }
 
 TEST_F(EgaisZsoVtTest, TheOpeningsOfAShiftInOneAct)

@@ -241,9 +241,15 @@ TEST_F(EgaisZsoZaprTest, ActsFileIsRebuiltFromTheFolders)
     for (int n : {2, 10, 9})
         makeAct(n, QStringLiteral("получен ответ"));
     makeAct(3, QStringLiteral("получен ответ"), QString(), QStringLiteral("4"));
-    // A damaged rests table is rebuilt from its text.
+    // A damaged rests table is rebuilt from its text, and so is an empty
+    // one beside rests in its text.
     writeBytes(actFile(9, QStringLiteral("ost.bin")), "xyz");
     writeBytes(actFile(9, QStringLiteral("ost.txt")), "@UL;Коньяк;2;0009\n");
+    writeBytes(actFile(2, QStringLiteral("ost.bin")), QByteArray());
+    writeBytes(actFile(2, QStringLiteral("ost.txt")), "@UL;Вино;1;0001\n@UL;Ром;3;0002\n@FO;Пиво;4;0003\n");
+    // No rests: an empty table beside an empty text is sound.
+    writeBytes(actFile(10, QStringLiteral("ost.bin")), QByteArray());
+    writeBytes(actFile(10, QStringLiteral("ost.txt")), QByteArray());
     zso.zsCurRow = -1;
     zso.zsLastRow = -1;
     zso.zsCreAkti();
@@ -252,6 +258,9 @@ TEST_F(EgaisZsoZaprTest, ActsFileIsRebuiltFromTheFolders)
     EXPECT_EQ(zso.zsLastRow, 0);
     EXPECT_EQ(column(actFile(9, QStringLiteral("ost.bin")), QStringLiteral("название")),
               QStringList{QStringLiteral("Коньяк")});
+    EXPECT_EQ(column(actFile(2, QStringLiteral("ost.bin")), QStringLiteral("название")),
+              (QStringList{QStringLiteral("Вино"), QStringLiteral("Ром"), QStringLiteral("Пиво")}));
+    EXPECT_EQ(fk.getRowsOfFile(actFile(10, QStringLiteral("ost.bin")), false), 0);
     // Pruning keeps the rows whose folders are there.
     zso.nomAkt = QStringLiteral("10");
     zso.zsUdalZaprOstCur();
@@ -321,7 +330,7 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
     QByteArray bad = fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml"));
     bad.replace("<rst:Quantity>12</rst:Quantity>", "<rst:Quantity>много</rst:Quantity>");
     const QByteArray good = fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml"));
-    enum class Fail { DoesNotConvert, NotStored };
+    enum class Fail { DoesNotConvert, NotStored, TableNotWritten };
     const struct {
         const char *what;
         Fail fail;
@@ -334,6 +343,8 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
           QStringLiteral("Ошибка записи ответа: остатки.")},
          true, true},
         {"the reply cannot be stored", Fail::NotStored, good, {}, false, false},
+        {"the rests table cannot be written", Fail::TableNotWritten, good, {QStringLiteral("Ошибка записи ответа: остатки.")},
+         true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,8 +353,10 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
         zso.nomAkt = QStringLiteral("1");
         const QString path = offerReply(QStringLiteral("k1"), c.body);
         std::unique_ptr<FailingPath> broken;
-        if (c.fail == Fail::NotStored) {
-            broken.reset(new FailingPath(actFile(1, QStringLiteral("ost.xml.part")), FsFailure::FolderInPlace));
+        if (c.fail != Fail::DoesNotConvert) {
+            broken.reset(new FailingPath(actFile(1, c.fail == Fail::NotStored ? QStringLiteral("ost.xml.part")
+                                                                               : QStringLiteral("ost.bin")),
+                                         FsFailure::FolderInPlace));
             ASSERT_TRUE(broken->ready());
         }
         peer.requests.clear();
@@ -357,5 +370,14 @@ TEST_F(EgaisZsoZaprTest, AReplyThatFailsLeavesTheRequestUnanswered)
         EXPECT_FALSE(QFileInfo::exists(actFile(1, QStringLiteral("ost.bin"))));
         EXPECT_EQ(QFileInfo::exists(actFile(1, QStringLiteral("ost.xml"))), c.stored);
         EXPECT_EQ(peer.lines().contains("DELETE " + path.toUtf8()), c.deleted);
+        if (c.fail == Fail::TableNotWritten) {
+            // The next check converts the stored reply.
+            peer.requests.clear();
+            ASSERT_EQ(zso.zsProvZaprOstCur(nullptr), 0) << zso.getLastMsg().toStdString();
+            EXPECT_TRUE(peer.requests.isEmpty());
+            EXPECT_EQ(actField(1, QStringLiteral("состояние")), QStringLiteral("получен ответ"));
+            EXPECT_EQ(column(actFile(1, QStringLiteral("ost.bin")), QStringLiteral("название")),
+                      (QStringList{QStringLiteral("Водка \"Столичная\"; 0,5"), QStringLiteral("Пиво светлое")}));
+        }
     }
 }
