@@ -504,6 +504,14 @@ TEST_F(KasAdmRptOst, TheGroupWindowOfTheCurrentShiftPrintsWithTheRegistersShift)
     EXPECT_EQ(matching(QStringLiteral("Смена")), QStringList{QStringLiteral("B:Смена %1").arg(*static_cast<int *>(cur.value))});
     EXPECT_EQ(matching(QStringLiteral("Группа №")).size(), 2);
     EXPECT_EQ(end.count(), 1);
+
+    // FIXED: "Выручка" is the sales less the returns: 100.00 sold and 30.00
+    // returned in group 1 show 70.00.
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 10000}}, 10000) + doc(3, 2, QTime(9, 5), {{goodsA, 1000, 3000}}, 3000));
+    tableKeys = QStringList{QStringLiteral("VIHOD")};
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Отчёт по группам текущей смены"), nullptr), 0)
+        << adm.getLastMsg().toStdString();
+    EXPECT_EQ(workRows(QStringLiteral("Отчёт по группам")), QStringList{QStringLiteral("1 Группа 1 70.00")});
 }
 
 TEST_F(KasAdmRptOst, TheReportWindowsOffscreen)
