@@ -322,6 +322,16 @@ TypeErrText_ SysAdmin::initRez()
 TypeErrText_ SysAdmin::testNet()
 {
     const QString path = srabPath + QStringLiteral("/dat/sysadmtestnet.txt");
+    // The exchange counts a switched-off check as passed; here nothing would
+    // have been checked, so the menu says so instead of "Сеть доступна".
+    if (obmen && !obmen->netCheckOn()) {
+        const QString off = tr("Проверка сети отключена в настройках обмена (\"проверка сети перед обменом\").");
+        TestNetWin w(parentWid);
+        w.title->setText(tr("Проверка сети"));
+        w.text->setPlainText(off);
+        w.exec();
+        return setError(1, off);
+    }
     QElapsedTimer t;
     t.start();
     // the check writes its details under the bare name in "dat"
