@@ -162,8 +162,11 @@ TypeErrText_ SysAdmin::progItem()
     if (g == QStringLiteral("Марочные изделия"))
         return progKtn();
     if (g == QStringLiteral("Дисплей QR-кода")) {
-        if (dqrPok)
-            dqrPok->prog(id);
+        if (!dqrPok)
+            return setError(1, tr("Нет дисплея QR-кода."));
+        const int rc = dqrPok->prog(id);
+        if (rc != 0)
+            return setError(rc, dqrPok->progErr);
         flPerezap = true;
         return setError(0, tr("Положение и размер изменены."));
     }
