@@ -350,7 +350,9 @@ public:
     // "КА: Опции продажи алкоголя": the administrator's options edited in a
     // work copy and copied back whole; 0 when saved.
     [[nodiscard]] int rptOptProdAlk(const QString &name, QWidget *parent);
-    // Allow / forbid deferred alcohol receipts; 0.
+    // Allow / forbid deferred alcohol receipts; 0 when stored, 1 (with the
+    // reason) without the EGAIS desk part or when the options were not
+    // written.
     [[nodiscard]] int rptSetAlkSUP(const QString &name, QWidget *parent);
     [[nodiscard]] int rptClearAlkSUP(const QString &name, QWidget *parent);
     // The deferred receipts waiting, printed on the main register; 0
@@ -677,6 +679,7 @@ private:
     // The start of an entry: the last message and its header cleared, the
     // entry's name and the parent of its windows kept.
     void begEntry(const QString &name, QWidget *parent);
+    [[nodiscard]] int setAlkSUP(bool on, const QString &name);
     [[nodiscard]] int frServOper(bool main, const QString &oper);
     FiscReg *fnReg() const;
     [[nodiscard]] int frTabError(FiscReg *reg, const QString &kind, int rc);
