@@ -89,8 +89,10 @@ public:
     // the resident options object; the goods-receipt folder and its acts.
     [[nodiscard]] bool invInit();
     [[nodiscard]] bool prhInit();
-    // Rebuilds the inventory list from the folder: one row per "*.inv".
+    // Rebuilds the inventory list from the folder: one row per "*.inv"
+    // whose name the list can hold whole; the others are in m_invTooLong.
     [[nodiscard]] bool creInvSf();
+    QStringList m_invTooLong;
     // The two entries: the list of documents until it is left (0) or an
     // action failed (1, the reason in getLastMsg).
     [[nodiscard]] int rptInvent(const QString &name, QWidget *parent);
