@@ -120,6 +120,15 @@ TEST_F(KasAdmRptShift, GoodsReportKeepsTwoPricesAndTotalsTheReceipts)
     EXPECT_EQ(m.sprav.uchetAttrMode, attr);
     EXPECT_FALSE(QFileInfo::exists(salRep() + QStringLiteral(".new")));
 
+    // The goods report of an older closed shift, and of the current one,
+    // leave the back office's file to the sales report.
+    journal(doc(2, 1, QTime(9, 0), {{goodsB, 1000, 3000}}, 3000), QStringLiteral("01000003.jrn"));
+    for (const ParaZI &shift : {ParaZI(3, 0), ParaZI(0, 0)}) {
+        EXPECT_EQ(adm.rptTov(shift), 1);
+        EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки инициализации окна поиска"));
+        EXPECT_EQ(readBytes(salRep()), QByteArray("$$$BEG\r\n100;2.000;132.50\r\n$$$END\r\n"));
+    }
+
     // A full disk while the copy is written: the previous copy stands whole.
     const QByteArray before = readBytes(salRep());
     {
