@@ -89,8 +89,10 @@ public:
     // the resident options object; the goods-receipt folder and its acts.
     [[nodiscard]] bool invInit();
     [[nodiscard]] bool prhInit();
-    // Rebuilds the inventory list from the folder: one row per "*.inv".
+    // Rebuilds the inventory list from the folder: one row per "*.inv"
+    // whose name the list can hold whole; the others are in m_invTooLong.
     [[nodiscard]] bool creInvSf();
+    QStringList m_invTooLong;
     // The two entries: the list of documents until it is left (0) or an
     // action failed (1, the reason in getLastMsg).
     [[nodiscard]] int rptInvent(const QString &name, QWidget *parent);
@@ -350,7 +352,9 @@ public:
     // "КА: Опции продажи алкоголя": the administrator's options edited in a
     // work copy and copied back whole; 0 when saved.
     [[nodiscard]] int rptOptProdAlk(const QString &name, QWidget *parent);
-    // Allow / forbid deferred alcohol receipts; 0.
+    // Allow / forbid deferred alcohol receipts; 0 when stored, 1 (with the
+    // reason) without the EGAIS desk part or when the options were not
+    // written.
     [[nodiscard]] int rptSetAlkSUP(const QString &name, QWidget *parent);
     [[nodiscard]] int rptClearAlkSUP(const QString &name, QWidget *parent);
     // The deferred receipts waiting, printed on the main register; 0
@@ -677,6 +681,7 @@ private:
     // The start of an entry: the last message and its header cleared, the
     // entry's name and the parent of its windows kept.
     void begEntry(const QString &name, QWidget *parent);
+    [[nodiscard]] int setAlkSUP(bool on, const QString &name);
     [[nodiscard]] int frServOper(bool main, const QString &oper);
     FiscReg *fnReg() const;
     [[nodiscard]] int frTabError(FiscReg *reg, const QString &kind, int rc);

@@ -112,8 +112,10 @@ int KasAdmRpt::getFtpExchange(QWidget *parent)
     }
     const QStringList names = failed ? QStringList() : obmen->slName;
     SysLog::logText(QStringLiteral("KasAdmRpt::getFtpExchange: ") + names.join(QLatin1Char(',')));
-    if (names.isEmpty()) {
-        lastMsg(1, tr("В папке <%1> нет файлов.").arg(folder));
+    // The list is the server's: an empty one names the server's folder, and
+    // after a failed connection or listing there is no list to speak of.
+    if (!failed && names.isEmpty()) {
+        lastMsg(1, tr("В папке сервера <%1> нет файлов.").arg(kServerDir));
         failed = true;
     }
     const QString root = QFileInfo(folder).canonicalFilePath();

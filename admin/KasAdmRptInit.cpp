@@ -342,7 +342,10 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         fLastMsg = tr("Только из режима продаж.");
         return 1;
     case 44:
-        return 0;
+        // The alcohol receipt goes to the UTM with its sale; there is nothing
+        // this menu could send.
+        fLastMsg = tr("Отправка алк. чека в УТМ из меню администратора недоступна.");
+        return 1;
     case 13:
         return rptOptProdAlk(name, parent);
     case 45:

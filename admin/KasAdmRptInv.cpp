@@ -81,6 +81,8 @@ bool KasAdmRpt::creInvSf()
         return false;
     }
     const int recLen = m_invDsr ? m_invDsr->recLen : 0;
+    BinFldDsr *nameFld = TabDsr::getTabFld(list, QStringLiteral("файл"));
+    m_invTooLong.clear();
     bool written = true;
     for (const QString &n : names) {
         const QFileInfo fi(dir + n);
@@ -93,6 +95,13 @@ bool KasAdmRpt::creInvSf()
         if (!rec || err != -1) {  // -1: every text converted
             lastMsg(1, tr("Ошибка преобразования."));
             break;
+        }
+        // A name the list's field cannot hold whole would name a file that
+        // does not exist: such a file is left out and named to the operator.
+        if (!nameFld || TabDsr::reprFromRec(rec.get(), nameFld, QStringLiteral("0,r, ")).trimmed() != n) {
+            SysLog::logErrT(QStringLiteral("KasAdmRpt::creInvSf: имя не помещается в список: ") + n);
+            m_invTooLong << n;
+            continue;
         }
         if (out.write(*rec) != rec->size()) {
             written = false;
@@ -129,11 +138,17 @@ int KasAdmRpt::rptInvent(const QString &name, QWidget *parent)
     ed->onUdal = [this](int row) { slInvUdalRec(row); };
     m_docEd = ed.get();
     int rc = 0;
+    QStringList told;
     while (rc == 0) {
         if (!creInvSf()) {
             rc = 1;
             break;
         }
+        for (const QString &n : qAsConst(m_invTooLong))
+            if (!told.contains(n)) {
+                told << n;
+                ed->error(tr("Имя файла <%1> слишком длинное для списка: файл не показан.").arg(n));
+            }
         const int row = ed->exec();
         if (row < 0)
             break;

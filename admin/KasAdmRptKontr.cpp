@@ -152,12 +152,15 @@ int KasAdmRpt::rptKontrXZ(int kind)
 int KasAdmRpt::rptKontrOpl(const QString &name, const TypeSum4 &fr, const TypeSum4 &jrn)
 {
     m_regOperNazv = name;
+    // The payment names are those of the register that made the report; one
+    // that is not configured now leaves them empty.
+    FiscReg *reg = m_chek && m_chek->frNom == 1 ? dopfiscReg : fiscReg;
     int rc = tsLines(QByteArray(), 16, -1);
     for (int n = 1; n <= 4 && rc == 0; ++n) {
         if (!isSum4NdxNe0(fr, jrn, n))
             continue;
         bool flag = false;
-        const TypeReg r = fiscReg->getReg(QStringLiteral("назв.оплата%1").arg(n), &flag);
+        const TypeReg r = reg ? reg->getReg(QStringLiteral("назв.оплата%1").arg(n), &flag) : TypeReg();
         m_regNazvOpl = r.value ? reprFromReg(r, QString()) : QString();
         rc = tsLines(QByteArray(), 17, -1);
     }

@@ -225,7 +225,7 @@ int KasAdmRpt::rptGrpPoSmene(QWidget *parent)
         return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     for (const OtdEntry &e : qAsConst(m_grp)) {
         QByteArray rec = dsr->dfltRec;
-        const QStringList texts{QString::number(e.key), e.name, TabDsr::int64ToStr(e.sum[0], BinFldDsr::SUMMA, QString())};
+        const QStringList texts{QString::number(e.key), e.name, TabDsr::int64ToStr(e.sum[0] - e.sum[1], BinFldDsr::SUMMA, QString())};
         for (int i = 0; i < texts.size() && i < dsr->flds->size(); ++i)
             if (!TabDsr::reprToRec(texts.at(i), &rec, dsr->flds->at(i), false))
                 return rptError(tr("Группа %1: ошибка преобразования.").arg(e.key));

@@ -109,6 +109,9 @@ int KasAdmRpt::rptPrihod(const QString &name, QWidget *parent)
             rc = printPrihod(row);
         else
             rc = prihod(row);
+        // A receipt or an edit changes the act: its size in the list follows.
+        if (rc == 0 && fk != tr("Печать") && !m_prihod->crePrhAkti())
+            rc = rptError(m_prihod->getLastMsg());
     }
     m_docEd = nullptr;
     return rc;

@@ -255,6 +255,12 @@ bool KasAdmRpt::getSmnRpt(const ParaZI &shift)
     };
     for (const FrTypeSmnRpt &r : qAsConst(m_smnRpts)) {
         if (r.z == shift.z && r.index == shift.i) {
+            // Totals of a damaged journal are part of a shift: its reports
+            // fail as they do when the shift is read without the table.
+            if (r.rc != 0) {
+                rptFail(tr("Ошибка журнала."));
+                return false;
+            }
             m_smnRpt = r;
             inUse();
             return true;

@@ -118,18 +118,33 @@ int KasAdmRpt::rptOptProdAlk(const QString &name, QWidget *parent)
 int KasAdmRpt::rptSetAlkSUP(const QString &name, QWidget *parent)
 {
     begEntry(name, parent);
-    if (pegaiskas)
-        pegaiskas->setParmSUP(true);
-    emit snEndRpt(endRez(0, tr("Отложенные чеки разрешены"), name));
-    return 0;
+    return setAlkSUP(true, name);
 }
 
 int KasAdmRpt::rptClearAlkSUP(const QString &name, QWidget *parent)
 {
     begEntry(name, parent);
-    if (pegaiskas)
-        pegaiskas->setParmSUP(false);
-    emit snEndRpt(endRez(0, tr("Отложенные чеки запрещены"), name));
+    return setAlkSUP(false, name);
+}
+
+int KasAdmRpt::setAlkSUP(bool on, const QString &name)
+{
+    QString err;
+    if (!pegaiskas) {
+        err = tr("Нет модуля ЕГАИС кассы. Отложенные чеки не изменены.");
+    } else {
+        const int rc = pegaiskas->setParmSUP(on);
+        if (rc == 1)
+            err = tr("Не записан файл опций продажи алкоголя. Отложенные чеки не изменены.");
+        else if (rc != 0)
+            err = tr("Не записана копия файла опций продажи алкоголя. После перезапуска останется прежнее значение.");
+    }
+    if (!err.isEmpty()) {
+        lastMsg(1, err);
+        emit snEndRpt(endRez(1, err, name));
+        return 1;
+    }
+    emit snEndRpt(endRez(0, on ? tr("Отложенные чеки разрешены") : tr("Отложенные чеки запрещены"), name));
     return 0;
 }
 

@@ -138,9 +138,8 @@ int KasAdmRpt::rptTov(const ParaZI &shift)
         return 1;
     if (QFileInfo(fn).size() == 0)
         return rptError(tr("Нет проданных товаров"));
-    // The copy for the back office; its failure leaves the report as it is.
-    const int trc = textSal(fn, salFile("rep"));
-    SysLog::logText(QStringLiteral("KasAdmRpt::rptTov textSal: %1").arg(trc));
+    // The back office's sales file is the sales report's alone: the goods
+    // report, of whatever shift and with a line per price, leaves it.
 
     RptTable::Setup setup;
     setup.dsr = dsr;

@@ -308,8 +308,9 @@ int KasAdmRpt::rptTextTst(const QString &name)
                         tstOf(cur).writeTextCrLf(brk);
                     if (nom != r.prevFisc + 1)
                         tstOf(cur).writeTextCrLf(errFisc);
-                    r.prevFisc = nom;
                 }
+                // The first fiscal document sets the number the next one follows.
+                r.prevFisc = nom;
                 tstOf(cur).writeTextCrLf(QStringLiteral("%1 fisc %2").arg(nom).arg(r.countText));
                 r.prevNom = nom;
                 r.first = false;

@@ -307,6 +307,18 @@ QString tovWithBarcode(const QString &goods)
     return code + QLatin1Char(' ') + goods;
 }
 
+// Whether one of the line's ";"-separated fields is "отдел" with the value 3
+// (not department 30 or a field such as "подотдел").
+bool ofDepartment3(const QString &line)
+{
+    static const QString field = QStringLiteral("отдел=3");
+    const QVector<QStringRef> parts = line.splitRef(QLatin1Char(';'));
+    for (const QStringRef &p : parts)
+        if (p.trimmed() == field)
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool KasAdmRpt::rptJrnToTovOtd(const QString &name)
@@ -328,7 +340,7 @@ bool KasAdmRpt::rptJrnToTovOtd(const QString &name)
     TextStream dst(&out, 3);
     while (!src.atEnd()) {
         const QString line = src.readLine();
-        if (line.contains(QStringLiteral("Товар;сумма=")) && line.contains(QStringLiteral("отдел=3")))
+        if (line.contains(QStringLiteral("Товар;сумма=")) && ofDepartment3(line))
             dst.writeTextCrLf(tovWithBarcode(line));
     }
     if (dst.status() != QTextStream::Ok || !out.commit())
@@ -365,7 +377,7 @@ int KasAdmRpt::rptLogToTovOtd(const QString &name)
         if (g < 0)
             continue;
         const QString goods = line.mid(g);
-        if (goods.contains(QStringLiteral("отдел=3")))
+        if (ofDepartment3(goods))
             dst.writeTextCrLf(tovWithBarcode(goods));
     }
     if (dst.status() != QTextStream::Ok || !out.commit())

@@ -497,7 +497,8 @@ TypeErrText_ Reports::tabProgReport(const QString &id, QWidget *parent)
     if (nastrterm && nastrterm->viborFr() != 0)
         reg = dopfiscReg;
     if (!reg)
-        return nastrterm && nastrterm->viborFr() != 0 ? TypeErrText_() : setError(1, tr("Нет фискального регистратора."));
+        return setError(1, nastrterm && nastrterm->viborFr() != 0 ? tr("Нет дополнительного фискального регистратора.")
+                                                                 : tr("Нет фискального регистратора."));
     const QPair<int, QString> r = reg->tabProg(id, parent);
     return setError(r.first, r.second);
 }

@@ -108,7 +108,8 @@ bool RptNi::testRegNom()
     if (repr(tab, 0, tr("проверка регистрационного номера")) != QLatin1String("+"))
         return true;
     rnmVich = regNomKKT(repr(tab, 0, fldNomKkt), repr(tab, 0, tr("ИНН пользователя")), fr ? fr->serialNumber : QString());
-    const QString entered = repr(tab, 0, fldRnm).rightJustified(16, QLatin1Char(' '));
+    // The number may be typed without its leading zeros, as the registers take it.
+    const QString entered = repr(tab, 0, fldRnm).trimmed().rightJustified(16, QLatin1Char('0'));
     return entered == rnmVich;
 }
 

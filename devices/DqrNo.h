@@ -17,7 +17,8 @@ public:
     void testLink() override {}
     void putOK() override {}
     void putERROR() override {}
-    void prog(const QString &cmd) override { Q_UNUSED(cmd) }
+    // There is no display to serve.
+    [[nodiscard]] int prog(const QString &cmd) override;
 };
 
 #endif

@@ -31,8 +31,10 @@ public:
     virtual void putOK() = 0;
     // Shows the payment-error picture.
     virtual void putERROR() = 0;
-    // Runs a named service operation of the driver.
-    virtual void prog(const QString &cmd) = 0;
+    // Runs a named service operation of the driver: 0 when it was done,
+    // non-zero (the reason in progErr) when not, or when the driver has no
+    // such operation.
+    [[nodiscard]] virtual int prog(const QString &cmd) = 0;
 
     // The payment link of the displays' link test: its host is a reserved
     // example name, so scanning the test code pays nobody.
@@ -40,6 +42,8 @@ public:
 
     // The settings; neither built-in driver fills them.
     TypeDopOborudDqrParam dqrParam;
+    // Why the last service operation failed.
+    QString progErr;
 };
 
 // The QR-code display; the null driver DqrNo when there is none.

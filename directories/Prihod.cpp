@@ -65,6 +65,8 @@ bool Prihod::init()
         TabLog::logErrT(tr("Приём товара. Нет поля <ном.док.>."));
         return false;
     }
+    // The act's number of records; a list without the field shows none.
+    razmerFld = TabDsr::getTabFld(aktiDsr, QStringLiteral("размер"));
     if (fileKesh->setFileAttr(aktiFn, aktiDsr, false, true, false) < 0) {
         TabLog::logErrT(tr("Приём товара. Не читается файл актов - <%1>.").arg(aktiFn));
         return false;
@@ -212,17 +214,29 @@ bool Prihod::setNomDoc(int row, int number)
 
 bool Prihod::isPrhAkt(int number)
 {
+    return aktRow(number) >= 0;
+}
+
+int Prihod::aktRow(int number)
+{
     const int rows = fileKesh->isFileExists(aktiFn) ? fileKesh->getRowsOfFile(aktiFn, false) : 0;
     for (int r = 0; r < rows; ++r)
         if (getNomDoc(r) == number)
-            return true;
-    return false;
+            return r;
+    return -1;
+}
+
+int Prihod::aktSize(int number) const
+{
+    return FileKesh::getRowsOfFile(dir + prhFnFromNomDoc(number), aktDsr);
 }
 
 QByteArray Prihod::crePrhAktiRec(int number)
 {
     QByteArray rec = aktiDsr->dfltRec;
     TabDsr::intToRec(number, &rec, nomDocFld);
+    if (razmerFld)
+        TabDsr::intToRec(aktSize(number), &rec, razmerFld);
     return rec;
 }
 
@@ -233,9 +247,19 @@ bool Prihod::crePrhAkti()
                                             QDir::Files, QDir::Name);
     for (const QString &name : qAsConst(names)) {
         const int n = nomdocFromPrhFn(name);
-        if (n == 0 || isPrhAkt(n))
+        if (n == 0)
             continue;
-        if (!fileKesh->dobRec(aktiFn, crePrhAktiRec(n))) {
+        const int row = aktRow(n);
+        bool ok = true;
+        if (row < 0) {
+            ok = fileKesh->dobRec(aktiFn, crePrhAktiRec(n));
+        } else if (razmerFld) {
+            // A listed act shows its present number of records.
+            const int size = aktSize(n);
+            if (fileKesh->getIntFromFile(aktiFn, row, razmerFld) != size)
+                ok = fileKesh->setIntToFile(aktiFn, row, razmerFld, size);
+        }
+        if (!ok) {
             lastMsg(1, tr("Ошибка записи в файл актов - <%1>.").arg(aktiFn));
             return false;
         }

@@ -37,7 +37,14 @@ public:
     // False when the acts list was not written.
     [[nodiscard]] bool setNomDoc(int row, int number);
     [[nodiscard]] bool isPrhAkt(int number);
+    // The acts-list row of the act, -1 when not listed.
+    [[nodiscard]] int aktRow(int number);
+    // The act file's number of records.
+    [[nodiscard]] int aktSize(int number) const;
     QByteArray crePrhAktiRec(int number);
+    // Adds a row for each act file not listed and brings the "размер" of
+    // the listed ones up to date; false (with the last message) when the
+    // list was not written.
     [[nodiscard]] bool crePrhAkti();
 
     // Makes the act file of the acts folder the current one, created with
@@ -71,6 +78,7 @@ public:
     bool confirmInput = false;
     QByteArray prhRec;              // the current act line
     BinFldDsr *nomDocFld = nullptr;
+    BinFldDsr *razmerFld = nullptr;
     QString msgs;
 
 signals:

@@ -254,18 +254,26 @@ bool EgaisTellor::getParmSUP() const
     return parmSUP;
 }
 
-void EgaisTellor::setParmSUP(bool on)
+int EgaisTellor::setParmSUP(bool on)
 {
     const QString field = QStringLiteral("отложенные чеки");
-    QString old;
-    if (fileKesh && !optProdFn.isEmpty()) {
-        old = optText(optProdFn, field);
-        if (fileKesh->setReprToFile(optProdFn, 0, field, on ? QStringLiteral("+") : QStringLiteral("-")))
-            if (!setXml(optProdFn))
-                SysLog::logErrT(QStringLiteral("EgaisTellor::setParmSUP: копия параметров не записана: при перезапуске останется прежнее значение"));
+    const QString value = on ? QStringLiteral("+") : QStringLiteral("-");
+    if (!fileKesh || optProdFn.isEmpty()) {
+        SysLog::logErrT(QStringLiteral("EgaisTellor::setParmSUP: нет файла опций продажи алкоголя"));
+        return 1;
     }
-    SysLog::logText(QStringLiteral("EgaisTellor::setParmSUP: <%1> -> <%2>").arg(old, on ? QStringLiteral("+") : QStringLiteral("-")));
+    const QString old = optText(optProdFn, field);
+    if (!fileKesh->setReprToFile(optProdFn, 0, field, value)) {
+        SysLog::logErrT(QStringLiteral("EgaisTellor::setParmSUP: <%1> не записано в %2").arg(value, optProdFn));
+        return 1;
+    }
+    SysLog::logText(QStringLiteral("EgaisTellor::setParmSUP: <%1> -> <%2>").arg(old, value));
     parmSUP = on;
+    if (!setXml(optProdFn)) {
+        SysLog::logErrT(QStringLiteral("EgaisTellor::setParmSUP: копия параметров не записана: при перезапуске останется прежнее значение"));
+        return 2;
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -58,9 +58,11 @@ public:
     void setKontrAlk(bool on);
     void setKontrPiv(bool on);
     bool getParmSUP() const;
-    // Stores "отложенные чеки"; the switch follows even when the file
-    // cannot be written.
-    void setParmSUP(bool on);
+    // Stores "отложенные чеки" and switches the deferred receipts: 0 done;
+    // 1 the options file not written, the switch as it was; 2 the file and
+    // the switch changed but not its XML copy, from which the next start
+    // takes the old value back.
+    [[nodiscard]] int setParmSUP(bool on);
 
     // ---- Recognition of a goods record ----
     void ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *piv, bool vskrTari = false);

@@ -149,7 +149,7 @@ TypeErrText_ SysAdmin::binDopOborFrEnd()
         if (rc == 0)
             rc = feed != 0 ? feed : feed2;
         if (rc != 0)
-            return setError(1, tr("Тестовая печать не выполнена.\r\n") + fr->getErrText(rc));
+            return setError(rc, tr("Тестовая печать не выполнена.\r\n") + fr->getErrText(rc));
         return setError(0, info);
     }
     // A printer driver of its own for the test only: it is closed and goes

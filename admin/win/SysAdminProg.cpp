@@ -162,8 +162,11 @@ TypeErrText_ SysAdmin::progItem()
     if (g == QStringLiteral("Марочные изделия"))
         return progKtn();
     if (g == QStringLiteral("Дисплей QR-кода")) {
-        if (dqrPok)
-            dqrPok->prog(id);
+        if (!dqrPok)
+            return setError(1, tr("Нет дисплея QR-кода."));
+        const int rc = dqrPok->prog(id);
+        if (rc != 0)
+            return setError(rc, dqrPok->progErr);
         flPerezap = true;
         return setError(0, tr("Положение и размер изменены."));
     }
@@ -322,6 +325,16 @@ TypeErrText_ SysAdmin::initRez()
 TypeErrText_ SysAdmin::testNet()
 {
     const QString path = srabPath + QStringLiteral("/dat/sysadmtestnet.txt");
+    // The exchange counts a switched-off check as passed; here nothing would
+    // have been checked, so the menu says so instead of "Сеть доступна".
+    if (obmen && !obmen->netCheckOn()) {
+        const QString off = tr("Проверка сети отключена в настройках обмена (\"проверка сети перед обменом\").");
+        TestNetWin w(parentWid);
+        w.title->setText(tr("Проверка сети"));
+        w.text->setPlainText(off);
+        w.exec();
+        return setError(1, off);
+    }
     QElapsedTimer t;
     t.start();
     // the check writes its details under the bare name in "dat"

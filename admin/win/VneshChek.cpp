@@ -190,6 +190,8 @@ int VneshChek::regChek(const QString &path)
         SysLog::logText(QStringLiteral("VneshChek::regChek line: %1 \"%2\" \"%3\"")
                             .arg(lineNo).arg(line, fields.join(QStringLiteral("\",\""))));
         if (fields.size() != slFlds.size()) {
+            // The first position missing from the line or beyond the structure.
+            badField = static_cast<int>(qMin(fields.size(), slFlds.size()));
             rc = 5;
             break;
         }

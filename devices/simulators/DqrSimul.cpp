@@ -189,7 +189,7 @@ void DqrSimul::resize(const QRect &r)
         win->layOut(r.width(), r.height());
 }
 
-void DqrSimul::prog(const QString &cmd)
+int DqrSimul::prog(const QString &cmd)
 {
     const QRect g = win ? win->place() : QRect();
     SysLog::logText(QStringLiteral("DqrSimul::prog: %1 %2 %3 %4 %5")
@@ -198,18 +198,34 @@ void DqrSimul::prog(const QString &cmd)
                         .arg(g.y())
                         .arg(g.width())
                         .arg(g.height()));
-    if (cmd != QLatin1String("dqrizmentek") || !win || !fileKesh || tabFile.isEmpty())
-        return;
+    progErr.clear();
+    if (cmd != QLatin1String("dqrizmentek")) {
+        progErr = tr("Операция <%1> не предусмотрена для дисплея QR-кода.").arg(cmd);
+        return 1;
+    }
+    if (!win) {
+        progErr = tr("Окно дисплея QR-кода не открыто.");
+        return 1;
+    }
+    if (!fileKesh || tabFile.isEmpty()) {
+        progErr = tr("Нет таблицы положения окна дисплея QR-кода.");
+        return 1;
+    }
     // The window keeps its place now; the table that did not take it is
-    // named in the error log for the next start.
+    // named in the error log and in the answer.
+    int rc = 0;
     if (!fileKesh->setIntToFile(tabFile, 0, QStringLiteral("X0"), g.x())
         || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("Y0"), g.y())
         || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("W"), g.width())
-        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("H"), g.height()))
-        SysLog::logErrT(QStringLiteral("DqrSimul::prog: положение окна не записано в %1.").arg(tabFile));
+        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("H"), g.height())) {
+        progErr = tr("Положение окна не записано в %1.").arg(tabFile);
+        SysLog::logErrT(QStringLiteral("DqrSimul::prog: ") + progErr);
+        rc = 2;
+    }
     x0 = g.x();
     y0 = g.y();
     w = g.width();
     h = g.height();
     resize(g);
+    return rc;
 }

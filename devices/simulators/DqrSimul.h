@@ -32,8 +32,9 @@ public:
     void testLink() override;
     void putOK() override;
     void putERROR() override;
-    // "dqrizmentek" keeps the window's present place in the table.
-    void prog(const QString &cmd) override;
+    // "dqrizmentek" keeps the window's present place in the table; 0 when
+    // it is kept.
+    [[nodiscard]] int prog(const QString &cmd) override;
 
     // Lets the events run for t ms (in slices of 500 ms from 1000 ms on).
     static void waitTimeout(int t);

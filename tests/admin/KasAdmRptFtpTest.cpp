@@ -83,6 +83,11 @@ protected:
 TEST_F(KasAdmRptFtp, DownloadsTheFilesAnsweredYes)
 {
     ASSERT_TRUE(startServer()) << server.error.toStdString();
+    // An empty server folder is named as the server's, not the local one.
+    EXPECT_EQ(rpt.getFtpExchange(nullptr), 1);
+    EXPECT_EQ(rpt.getLastMsg(), QStringLiteral("В папке сервера <exchange> нет файлов."));
+    EXPECT_TRUE(asked.isEmpty());
+    rpt.clrLastMsg();
     z7test::writeBytes(root.path() + QStringLiteral("/exchange/a.txt"), "alpha");
     z7test::writeBytes(root.path() + QStringLiteral("/exchange/нет.txt"), "beta");
     EXPECT_EQ(rpt.getFtpExchange(nullptr), 0) << rpt.getLastMsg().toStdString();
@@ -114,7 +119,8 @@ TEST_F(KasAdmRptFtp, AKilledServerOrNoServerFailsWithoutALocalFile)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(rpt.getLastMsg().startsWith(QStringLiteral("Загрузка файлов: нет связи. ")))
         << rpt.getLastMsg().toStdString();
-    EXPECT_TRUE(rpt.getLastMsg().endsWith(QStringLiteral("В папке <%1/exchange> нет файлов.").arg(sobmPath)));
+    // FIXED: a failed connection has no list, so no "нет файлов" line follows.
+    EXPECT_FALSE(rpt.getLastMsg().contains(QStringLiteral("нет файлов"))) << rpt.getLastMsg().toStdString();
 }
 
 // Names from the server are bare file names or nothing.

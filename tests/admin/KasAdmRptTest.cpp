@@ -156,7 +156,8 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         {40, 1, "Только из режима продаж."},
         {41, 1, "Только из режима продаж."},
         {42, 1, "Только из режима продаж."},
-        {44, 0, ""},
+        // FIXED: the entry does nothing, so it does not answer success.
+        {44, 1, "Отправка алк. чека в УТМ из меню администратора недоступна."},
         {48, 1, "Ошибки открытия окна"},
         {49, 1, "Ошибка инициализации"},
         // the FTP exchange without the exchange transport

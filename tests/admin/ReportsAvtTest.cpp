@@ -223,6 +223,18 @@ TEST_F(ReportsAvtTest, TheRegistersTablePrograms)
     EXPECT_EQ(r.text, QStringLiteral("sostRasch выполнен"));
     EXPECT_EQ(dop.progs, QStringList{"sostRasch"});
     EXPECT_EQ(osn.progs.size(), 1);
+    // The additional register chosen but not configured: both programs fail
+    // and say so; the main register does not run them instead.
+    for (const char *vibor : {"только дополнительный", "основной+дополнительный"}) {
+        twoRegisters(vibor);
+        dopfiscReg = nullptr;
+        for (const TypeErrText_ &res : {plain.sostRaschReport(3, nullptr), plain.testOFDreport(nullptr)}) {
+            EXPECT_NE(res.code, 0) << vibor;
+            EXPECT_EQ(res.text, QStringLiteral("Нет дополнительного фискального регистратора.")) << vibor;
+        }
+    }
+    EXPECT_EQ(osn.progs.size(), 1);
+    EXPECT_EQ(dop.progs.size(), 1);
 }
 
 } // namespace

@@ -300,8 +300,17 @@ TEST_F(RptNiTest, TheRegistrationNumberIsCheckedAgainstTheSerial)
     EXPECT_FALSE(rpt->testRegNom());
     EXPECT_EQ(rpt->rnmVich, regNomKKT(QStringLiteral("1"), QStringLiteral("7701234567"), QStringLiteral("0123456789")));
     EXPECT_EQ(rpt->rnmVich, QStringLiteral("0000000001053811"));
-    set(reg, 0, QStringLiteral("регистрационный номер ККТ(РНМ)"), rpt->rnmVich);
-    EXPECT_TRUE(rpt->testRegNom());
+    // The right number passes whole, without its leading zeros or with blanks
+    // around it; a near miss is still refused.
+    const struct {
+        const char *entered;
+        bool passes;
+    } cases[] = {{"0000000001053811", true}, {"1053811", true}, {" 1053811 ", true},
+                 {"1053812", false}, {"10538110", false}, {"", false}};
+    for (const auto &c : cases) {
+        set(reg, 0, QStringLiteral("регистрационный номер ККТ(РНМ)"), QString::fromLatin1(c.entered));
+        EXPECT_EQ(rpt->testRegNom(), c.passes) << c.entered;
+    }
 }
 
 TEST_F(RptNiTest, TheTextsBeforeAndAfterTheRegistration)

@@ -52,8 +52,8 @@ TEST_F(EgaisTellorTest, InitWritesTheOptionFilesAndReadsThem)
     EXPECT_EQ(eg.utmHost, peer.host());
     EXPECT_EQ(eg.shopName, QStringLiteral("Магазин"));
     EXPECT_TRUE(eg.obrChequeV4Bottle.contains(QStringLiteral("ck:Volume")));
-    // The deferred-receipt switch goes to the file and stays on without it.
-    eg.setParmSUP(true);
+    // The deferred-receipt switch goes to the file.
+    EXPECT_EQ(eg.setParmSUP(true), 0);
     EXPECT_TRUE(eg.getParmSUP());
     EXPECT_EQ(fk.getReprFromFile(eg.optProdFn, 0, QStringLiteral("отложенные чеки"), QStringLiteral("0,r, ")).trimmed(),
               QStringLiteral("+"));

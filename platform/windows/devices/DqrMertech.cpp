@@ -86,7 +86,11 @@ void DqrMertech::setQR(const QString &text)
     qDebug().noquote() << QStringLiteral("DqrMertech::setQR: \"%1\"").arg(text);
 }
 
-void DqrMertech::prog(const QString &) {}
+int DqrMertech::prog(const QString &cmd)
+{
+    progErr = tr("Операция <%1> не предусмотрена для дисплея QR-кода.").arg(cmd);
+    return 1;
+}
 
 void DqrMertech::waitTimeout(int ms)
 {

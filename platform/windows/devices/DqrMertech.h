@@ -24,7 +24,8 @@ public:
     void testLink() override;
     void putOK() override;
     void putERROR() override;
-    void prog(const QString &cmd) override;
+    // The display has no service operations.
+    [[nodiscard]] int prog(const QString &cmd) override;
 
     // Asks the display's software version; virtual, like the waits, so that
     // the link test's sequence can be recorded.

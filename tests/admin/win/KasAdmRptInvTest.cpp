@@ -269,6 +269,21 @@ TEST_F(KasAdmRptInvTest, TheListAddsRenamesAndDeletesDocuments)
     EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("new.inv"))));
 }
 
+// A name longer than the list's field is not cut into the name of a file
+// that does not exist: it is named once and left out, the others listed.
+TEST_F(KasAdmRptInvTest, ANameTooLongForTheListIsNamedAndLeftOut)
+{
+    const QString longName = QStringLiteral("b") + QString(40, QLatin1Char('x')) + QStringLiteral(".inv");
+    for (const QString &n : {QStringLiteral("a.inv"), longName, QStringLiteral("c.inv")})
+        ASSERT_TRUE(writeBytes(inv(n), rec(goodsA, 1000, 6250)));
+    QStringList shown;
+    steps << ScriptEditor::Step{[&](ScriptEditor &) { shown << rows().join(','); }, -1, QString()};
+    EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("a.inv 1 -,c.inv 1 -")});
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Имя файла <%1> слишком длинное для списка: файл не показан.").arg(longName)});
+    EXPECT_TRUE(QFileInfo::exists(inv(longName)));
+}
+
 TEST_F(KasAdmRptInvTest, PrintConvertCountAndView)
 {
     // Unsorted records: Хлеб (200) before Молоко (100).
@@ -379,6 +394,38 @@ TEST_F(KasAdmRptInvTest, AcceptanceActs)
     EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
     EXPECT_EQ(received, QStringList{act + QStringLiteral("|Приём товара. Акт № A-7 от 16-12-26")});
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty()) << QDir(dir).entryList(QDir::Files).join(' ').toStdString();
+}
+
+// "размер" of an act is its number of records: filled when the list is
+// built and brought up to date after a receipt in the same entry.
+TEST_F(KasAdmRptInvTest, TheActsListShowsEachActsSize)
+{
+    Prihod *p = adm.resPrihod();
+    ASSERT_NE(p, nullptr);
+    const QString dir = adm.getPrhDir();
+    QString act;
+    QStringList sizes;
+    const auto look = [&](ScriptEditor &) {
+        sizes << fk.getReprFromFile(p->aktiFn, 0, QStringLiteral("размер"), QStringLiteral("0,r, ")).trimmed();
+    };
+    // Two goods lines received into the empty act.
+    KasAdmRpt::prihodWin = [&](Prihod *pr, const QString &file, const QString &, QWidget *) {
+        EXPECT_TRUE(pr->setFile(file));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(fk.dobRec(dir + file, pr->aktDsr->dfltRec));
+        return 0;
+    };
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) {
+        ASSERT_TRUE(e.add());
+        act = p->getPrhFn(0);
+        look(e);
+    }, 0, QStringLiteral("Приём")} << ScriptEditor::Step{look, -1, QString()};
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
+    // A line added outside: the next entry lists the act with three.
+    ASSERT_TRUE(fk.dobRec(dir + act, p->aktDsr->dfltRec));
+    steps << ScriptEditor::Step{look, -1, QString()};
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 } // namespace

@@ -6,11 +6,23 @@
 #include "AdmRptTestUtil.h"
 
 #include "admin/win/RptViewerWin.h"
+#include "fiscal/FrNo.h"
 #include "ui/PoiskTxt.h"
 
 using namespace z7test;
 
 namespace {
+
+// The additional register: only its payment names are asked.
+class DopNames : public FrNo
+{
+public:
+    TypeReg getReg(QString name, bool *) override
+    {
+        return name == QStringLiteral("назв.оплата1") ? creRegString(name, &cash) : TypeReg();
+    }
+    QString cash = QStringLiteral("ДОП.НАЛИЧНЫЕ");
+};
 
 class KasAdmRptKontr : public AdmRptTest
 {
@@ -26,7 +38,12 @@ TEST_F(KasAdmRptKontr, AShiftReplayedAsTheGoldenTape)
     journal(kas("KASREG", 0, 1) + rcpt(2, 2, 10000, 5000) + otm(3, 3000) + vnvp(4, 7, 2000) + vnvp(5, 8, 500)
             + kas("NFSKCHEK", 6, 6) + report(12, 15000, 15000, 11500) + report(13, 0, 0, -1)
             + report(18, 15000, 14000, 11500, 1) + kas("KASZKR", 0, 9));
+    // FIXED: the reconciliation made on the additional register carries that
+    // register's payment names, not the main one's.
+    DopNames dopNames;
+    dopfiscReg = &dopNames;
     ASSERT_EQ(adm.rptKontr(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    dopfiscReg = nullptr;
     if (qEnvironmentVariableIsSet("Z7_WRITE_GOLDEN"))
         writeBytes(fixturePath(QStringLiteral("adm_kontr"), QStringLiteral("kontrol.txt")), tape().toUtf8());
     EXPECT_EQ(tape(), QString::fromUtf8(fixture(QStringLiteral("adm_kontr"), QStringLiteral("kontrol.txt"))));

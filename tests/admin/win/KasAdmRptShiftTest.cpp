@@ -120,6 +120,15 @@ TEST_F(KasAdmRptShift, GoodsReportKeepsTwoPricesAndTotalsTheReceipts)
     EXPECT_EQ(m.sprav.uchetAttrMode, attr);
     EXPECT_FALSE(QFileInfo::exists(salRep() + QStringLiteral(".new")));
 
+    // The goods report of an older closed shift, and of the current one,
+    // leave the back office's file to the sales report.
+    journal(doc(2, 1, QTime(9, 0), {{goodsB, 1000, 3000}}, 3000), QStringLiteral("01000003.jrn"));
+    for (const ParaZI &shift : {ParaZI(3, 0), ParaZI(0, 0)}) {
+        EXPECT_EQ(adm.rptTov(shift), 1);
+        EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки инициализации окна поиска"));
+        EXPECT_EQ(readBytes(salRep()), QByteArray("$$$BEG\r\n100;2.000;132.50\r\n$$$END\r\n"));
+    }
+
     // A full disk while the copy is written: the previous copy stands whole.
     const QByteArray before = readBytes(salRep());
     {
@@ -504,6 +513,14 @@ TEST_F(KasAdmRptOst, TheGroupWindowOfTheCurrentShiftPrintsWithTheRegistersShift)
     EXPECT_EQ(matching(QStringLiteral("Смена")), QStringList{QStringLiteral("B:Смена %1").arg(*static_cast<int *>(cur.value))});
     EXPECT_EQ(matching(QStringLiteral("Группа №")).size(), 2);
     EXPECT_EQ(end.count(), 1);
+
+    // FIXED: "Выручка" is the sales less the returns: 100.00 sold and 30.00
+    // returned in group 1 show 70.00.
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 10000}}, 10000) + doc(3, 2, QTime(9, 5), {{goodsA, 1000, 3000}}, 3000));
+    tableKeys = QStringList{QStringLiteral("VIHOD")};
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Отчёт по группам текущей смены"), nullptr), 0)
+        << adm.getLastMsg().toStdString();
+    EXPECT_EQ(workRows(QStringLiteral("Отчёт по группам")), QStringList{QStringLiteral("1 Группа 1 70.00")});
 }
 
 TEST_F(KasAdmRptOst, TheReportWindowsOffscreen)

@@ -117,6 +117,20 @@ TEST_F(KasAdmRptSmen, OneRowPerJournalAndADamagedOneStillARow)
                                    "3 0 60.00 42.00/0.00 0.00/18.00", "4 0 7.00 7.00/0.00 0.00/0.00"}))
         << rows().join('|').toStdString();
     ASSERT_EQ(adm.smnRptList().size(), 4);
+    // The damaged shift's totals are not a whole shift: its financial, cash
+    // and non-cash reports fail as they do without the table, printing
+    // nothing.
+    const struct {
+        const char *what;
+        int (KasAdmRpt::*run)(const ParaZI &);
+    } damaged[] = {{"fin", &KasAdmRpt::rptFin}, {"nal", &KasAdmRpt::rptNalOkrugl}, {"beznal", &KasAdmRpt::rptBeznal}};
+    for (const auto &d : damaged) {
+        SCOPED_TRACE(d.what);
+        sim.lines.clear();
+        EXPECT_EQ((adm.*d.run)(ParaZI(2, 0)), 1);
+        EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибка журнала."));
+        EXPECT_TRUE(sim.lines.isEmpty()) << sim.lines.join('\n').toStdString();
+    }
 
     // The current shift's reports are titled with the register's shift.
     ASSERT_TRUE(adm.getSmnRpt(ParaZI(0, 0)));

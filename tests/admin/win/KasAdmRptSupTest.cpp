@@ -8,6 +8,7 @@
 
 #include "egais/EgaisTellor.h"
 #include "journal/SupFiles.h"
+#include "support/FailingFs.h"
 
 #include <QSignalSpy>
 
@@ -206,6 +207,61 @@ TEST_F(KasAdmRptSup, TheAlcoholOptionsAreCopiedBackWhole)
     EXPECT_EQ(opt("продажа пива от"), QStringLiteral("10:00"));
     EXPECT_EQ(opt("отложенные чеки"), QStringLiteral("+"));
     KasAdmRpt::editRow = nullptr;
+    pegaiskas = saved;
+}
+
+// Allowing and forbidding answer success only when the choice was stored:
+// without the EGAIS desk part, or with an options file that cannot be
+// written, they say so and the switch stays as it was.
+TEST_F(KasAdmRptSup, AllowingAndForbiddingSayWhenTheChoiceIsNotStored)
+{
+    QFile f(QStringLiteral(":/data/tab/kegais.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    EgaisTellor et;
+    et.optProdDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Опции продажи алкоголя"));
+    et.optProdFn = QStringLiteral("/prm/egaisprd.opt");
+    ASSERT_GE(fk.setFileAttr(et.optProdFn, et.optProdDsr, false, true), 0);
+    ASSERT_EQ(fk.creFileDflt(et.optProdFn), 0);
+    EgaisTellor *saved = pegaiskas;
+    const auto stored = [&] {
+        return fk.getReprFromFile(et.optProdFn, 0, QStringLiteral("отложенные чеки"), QStringLiteral("0,r, ")).trimmed();
+    };
+    QSignalSpy end(&adm, &KasAdmRpt::snEndRpt);
+    const QString name = QStringLiteral("ЕГАИС: Разрешить отложенные чеки");
+    enum Way { NoDesk, Stored, NotWritten };
+    const struct {
+        Way way;
+        bool on;
+        int rc;
+        const char *msg;
+        bool flag;
+    } cases[] = {
+        {NoDesk, true, 1, "Нет модуля ЕГАИС кассы. Отложенные чеки не изменены.", false},
+        {Stored, true, 0, "", true},
+        {NotWritten, false, 1, "Не записан файл опций продажи алкоголя. Отложенные чеки не изменены.", true},
+        {Stored, false, 0, "", false},
+        {NotWritten, true, 1, "Не записан файл опций продажи алкоголя. Отложенные чеки не изменены.", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.msg);
+        pegaiskas = c.way == NoDesk ? nullptr : &et;
+        const QString before = stored();
+        end.clear();
+        int rc = 0;
+        {
+            std::unique_ptr<FailingPath> failing;
+            if (c.way == NotWritten) {
+                failing = std::make_unique<FailingPath>(srabPath + et.optProdFn, FsFailure::FolderInPlace);
+                ASSERT_TRUE(failing->ready());
+            }
+            rc = c.on ? adm.rptSetAlkSUP(name, nullptr) : adm.rptClearAlkSUP(name, nullptr);
+        }
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_EQ(adm.getLastMsg(), QString::fromUtf8(c.msg));
+        EXPECT_EQ(end.count(), 1);
+        EXPECT_EQ(et.getParmSUP(), c.flag);
+        EXPECT_EQ(stored(), c.way == Stored ? (c.on ? QStringLiteral("+") : QStringLiteral("-")) : before);
+    }
     pegaiskas = saved;
 }
 

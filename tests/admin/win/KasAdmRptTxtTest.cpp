@@ -332,8 +332,9 @@ TEST_F(KasAdmRptTxtTest, TextJournalCheck)
     ASSERT_FALSE(adm.rptBinToTxt(QStringLiteral("t.jrn")));
     ASSERT_EQ(adm.txtOtchRun(QStringLiteral("TSTRPT"), QStringLiteral("t.jrn.txt")), 0) << adm.getLastMsg().toStdString();
     EXPECT_EQ(text(QStringLiteral("t.tst0.txt")),
+              // FIXED: receipt 2 follows receipt 1, so no "errfisc" before it.
               QStringLiteral("1 fisc 1\r\n"
-                             "--------------------errfisc\r\n2 fisc 2\r\n"
+                             "2 fisc 2\r\n"
                              "-------------------- no endcheck\r\n3 fisc 3\r\n"
                              "--------------------\r\n--------------------errfisc\r\n3 fisc 4\r\n"
                              "4 fisc 5\r\n"
@@ -360,6 +361,14 @@ TEST_F(KasAdmRptTxtTest, TextJournalCheck)
     const QStringList khk1 = text(QStringLiteral("t.khk1.txt")).split(QStringLiteral("\r\n"));
     EXPECT_EQ(khk1.size(), 3);
     EXPECT_TRUE(text(QStringLiteral("t.khk0.txt")).contains(QStringLiteral("supOPL NAL:0 BN:0 BANK:0\r\nFr0:")));
+
+    // A journal that starts at receipt 5: receipt 6 follows it without "errfisc".
+    journal(j().CreJrn() + receipt(5, 2, 1000, 1000, 1000, 1000, 0, 201) + receipt(6, 2, 1000, 1000, 1000, 1000, 0, 202),
+            QStringLiteral("s.jrn"));
+    ASSERT_FALSE(adm.rptBinToTxt(QStringLiteral("s.jrn")));
+    ASSERT_EQ(adm.txtOtchRun(QStringLiteral("TSTRPT"), QStringLiteral("s.jrn.txt")), 0) << adm.getLastMsg().toStdString();
+    EXPECT_TRUE(text(QStringLiteral("s.tst0.txt")).startsWith(QStringLiteral("5 fisc 1\r\n6 fisc 2\r\n")))
+        << text(QStringLiteral("s.tst0.txt")).toStdString();
 }
 
 // A log of several whose file cannot be written: the others are written,
@@ -525,15 +534,21 @@ TEST_F(KasAdmRptTxtTest, GoodsOfDepartmentThree)
                            "Товар;сумма=1;отдел=3;штрихкод=4600000000017;цена=1\n"
                            "Товар;сумма=2;отдел=1;штрихкод=4600000000024\n"
                            "Товар;сумма=3;отдел=3;штрихкод=46000000000319999\n"
-                           "Товар;сумма=4;отдел=31\n"));
+                           "Товар;сумма=4;отдел=31\n"
+                           "Товар;сумма=5;подотдел=3;штрихкод=4600000000055\n"
+                           "Товар;сумма=6;штрихкод=4600000000062;отдел=3\n"));
     EXPECT_FALSE(adm.rptJrnToTovOtd(QStringLiteral("g.jrn.txt"))) << adm.getLastMsg().toStdString();
+    // FIXED: department 31 and a field "подотдел=3" are not department 3.
     EXPECT_EQ(text(QStringLiteral("g.tov.txt")),
               QStringLiteral("4600000000017 Товар;сумма=1;отдел=3;штрихкод=4600000000017;цена=1\r\n"
                              "4600000000031 Товар;сумма=3;отдел=3;штрихкод=46000000000319999\r\n"
-                             "????????????? Товар;сумма=4;отдел=31\r\n"));
+                             "4600000000062 Товар;сумма=6;штрихкод=4600000000062;отдел=3\r\n"))
+        << text(QStringLiteral("g.tov.txt")).toStdString();
     ASSERT_TRUE(writeBytes(dat(QStringLiteral("g.log")),
                            "10:00 JrnSmen: 01050005;Товар;сумма=1;отдел=3;штрихкод=4600000000017\n"
-                           "10:01 Товар;сумма=5;отдел=3;штрихкод=4600000000048\n"));
+                           "10:01 Товар;сумма=5;отдел=3;штрихкод=4600000000048\n"
+                           "10:02 JrnSmen: 01050005;Товар;сумма=7;отдел=30;штрихкод=4600000000079\n"
+                           "10:03 JrnSmen: 01050005;Товар;сумма=8;подотдел=3\n"));
     EXPECT_EQ(adm.rptLogToTovOtd(QStringLiteral("g.log")), 0);
     EXPECT_EQ(text(QStringLiteral("g.tov.txt")),
               QStringLiteral("4600000000017 Товар;сумма=1;отдел=3;штрихкод=4600000000017\r\n"));

@@ -8,6 +8,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "common/Z7Time.h"
+#include "devices/DqrNo.h"
 #include "devices/DqrPok.h"
 #include "devices/simulators/DqrSimul.h"
 #include "devices/win/DqrSimulWin.h"
@@ -289,9 +290,11 @@ TEST_F(SysAdminDevTest, TheBuiltInPrinterPrintsItsTestInTheChosenCodePage)
     curFr.name = QStringLiteral("Встроенный ЧП");
     fr.printRc = 15;
     r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "Встроенный ЧП"}, {"кодировка", "UTF8"}}));
-    // FIXED: a test print the register refused was reported as done.
-    EXPECT_EQ(r.code, 1) << r.text.toStdString();
+    // FIXED: a test print the register refused was reported as done; it
+    // answers with the register's code and text, as the driver of its own.
+    EXPECT_EQ(r.code, 15) << r.text.toStdString();
     EXPECT_TRUE(r.text.contains(QStringLiteral("Тестовая печать не выполнена"))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.endsWith(fr.getErrText(15))) << r.text.toStdString();
     EXPECT_EQ(fr.codec, QStringLiteral("UTF8"));
     EXPECT_EQ(fr.printed, (QStringList{QStringLiteral("Отформатировано: русский"), QStringLiteral("B[ ]"),
                                        QStringLiteral("B[ ]")}));
@@ -426,6 +429,42 @@ TEST_F(SysAdminDevTest, TheQrDisplaysLinkTestRunsTheChosenDriver)
     if (dqrPok)
         dqrPok->term();
     delete dqrPok;
+    dqrPok = nullptr;
+    DqrSimul::viewFactory = savedView;
+}
+
+// "Изменить по текущему" of the QR display: the place is reported as changed
+// only when the display kept it; no display or a refusal says why.
+TEST_F(SysAdminDevTest, TheQrDisplaysPlaceIsChangedOnlyWhenTheDisplayKeptIt)
+{
+    w.guard.keep(dqrPok);
+    const auto savedView = DqrSimul::viewFactory;
+    DqrSimulWin::install();
+    set(QStringLiteral("/prm/dqr.kfg"), QStringLiteral("название"), QStringLiteral("Симулятор"));
+    DqrNo none;
+    DqrSimul bare;  // never started: no window to take the place of
+    DqrSimul ready;
+    ASSERT_EQ(ready.init(TypeDopOborudDqrParam()), 1);
+    const struct {
+        DqrPok *display;
+        int code;
+        const char *text;
+    } cases[] = {
+        {nullptr, 1, "Нет дисплея QR-кода."},
+        {&none, 1, "Нет дисплея QR-кода."},
+        {&bare, 1, "Окно дисплея QR-кода не открыто."},
+        {&ready, 0, "Положение и размер изменены."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        dqrPok = c.display;
+        menu.otkr(1);
+        openDir(QStringLiteral("Дисплей QR-кода/Симулятор"));
+        const TypeErrText_ r = menu.enter(menu.subMenuNames().indexOf(QStringLiteral("Изменить по текущему")));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(menu.restartFlag(), c.code == 0);
+    }
     dqrPok = nullptr;
     DqrSimul::viewFactory = savedView;
 }

@@ -189,6 +189,28 @@ TEST_F(SysAdminTest, TheNetworkCheckRunsTheExchangesCheck)
         // the check's own details, which it wrote into the file
         EXPECT_EQ(lines.at(2), status ? QStringLiteral("unreachable") : QStringLiteral("reply from 127.0.0.1"));
     }
+
+    // The check switched off: the menu says so, runs nothing and leaves the
+    // file alone; the exchange itself still takes the network as there.
+    const QByteArray before = z7test::readBytes(file);
+    w.cache.setReprToFile(opt, 0, QStringLiteral("проверка сети перед обменом"), QStringLiteral("-"));
+    ASSERT_TRUE(obm.init());
+    runner.calls.clear();
+    QString shown;
+    answerModal([&](QWidget *q) {
+        if (auto *t = qobject_cast<TestNetWin *>(q))
+            shown = t->text->toPlainText();
+        if (auto *d = qobject_cast<QDialog *>(q))
+            d->reject();
+    });
+    const TypeErrText_ r = menu.enter(menu.subMenuNames().indexOf(QStringLiteral("Проверить наличие сети")));
+    const QString off = QStringLiteral("Проверка сети отключена в настройках обмена (\"проверка сети перед обменом\").");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, off);
+    EXPECT_EQ(shown, off);
+    EXPECT_TRUE(runner.calls.isEmpty());
+    EXPECT_EQ(z7test::readBytes(file), before);
+    EXPECT_TRUE(obm.testNet(QStringLiteral("x.txt")));
 }
 
 // "TERMINAL" opens the service console over the menu (a dialog drawn inside

@@ -168,10 +168,11 @@ TEST_F(DqrSimulEnv, ThePlaceIsKeptOnlyOnItsCommand)
         DqrSimul d;
         ASSERT_EQ(d.init(TypeDopOborudDqrParam()), 1);
         win(d)->setGeometry(50, 60, 500, 500);
-        d.prog(QStringLiteral("x"));
+        EXPECT_EQ(d.prog(QStringLiteral("x")), 1);
+        EXPECT_EQ(d.progErr, QStringLiteral("Операция <x> не предусмотрена для дисплея QR-кода."));
         EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("X0")), 0);
         EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("W")), 400);
-        d.prog(QStringLiteral("dqrizmentek"));
+        EXPECT_EQ(d.prog(QStringLiteral("dqrizmentek")), 0) << d.progErr.toStdString();
         EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("X0")), 50);
         EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("Y0")), 60);
         EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("W")), 500);
@@ -198,10 +199,14 @@ TEST_F(DqrSimulEnv, WithoutItsTableTheDriverIsNotReady)
     tabDsr = saved;
     EXPECT_EQ(d.view(), nullptr);
     d.setQR(kLink); // harmless without a window
-    d.prog(QStringLiteral("dqrizmentek"));
+    // Nothing to keep: the operation says so.
+    EXPECT_EQ(d.prog(QStringLiteral("dqrizmentek")), 1);
+    EXPECT_EQ(d.progErr, QStringLiteral("Окно дисплея QR-кода не открыто."));
 
     DqrNo none;
     EXPECT_EQ(none.init(TypeDopOborudDqrParam()), 1);
+    EXPECT_EQ(none.prog(QStringLiteral("dqrizmentek")), 1);
+    EXPECT_EQ(none.progErr, QStringLiteral("Нет дисплея QR-кода."));
 }
 
 // Records the calls the test sequence makes through the interface.

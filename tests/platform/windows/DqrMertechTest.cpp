@@ -58,8 +58,9 @@ TEST(DqrMertech, FramesOnTheLine)
         c.call();
         EXPECT_TRUE(peer.expect(c.frame, 2000)) << c.what;
     }
-    // prog sends nothing.
-    d.prog(QStringLiteral("что угодно"));
+    // prog sends nothing and says the display has no such operation.
+    EXPECT_EQ(d.prog(QStringLiteral("что угодно")), 1);
+    EXPECT_FALSE(d.progErr.isEmpty());
     d.clear();
     EXPECT_TRUE(peer.expect(QByteArray::fromHex("02F003434C5303"), 2000));
     d.term();
