@@ -221,6 +221,60 @@ TEST_F(KorvexUnld, JournalsOfTheWorkerAndTheXReport)
     EXPECT_FALSE(QFileInfo::exists(xf));
 }
 
+// The X report of the current shift: none yet is a report of no sales; a
+// journal that is there and cannot be read is an error, not a report of no
+// sales (it would replace the last whole one on the server).
+TEST_F(KorvexUnld, XReportOfAnUnreadableJournal)
+{
+    struct Case {
+        const char *name;
+        QByteArray journal; // empty: no journal
+        bool error;
+    };
+    const QByteArray whole = receipt(3, 1000);
+    const Case cases[] = {
+        {"no shift", QByteArray(), false},
+        {"whole records", whole, false},
+        {"a cut record", whole + QByteArray(7, 'x'), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        if (!c.journal.isEmpty())
+            ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), c.journal));
+        int err = -1;
+        const QString x = dk.repJrn.creStrXrpt(4, &err);
+        EXPECT_EQ(err != 0, c.error) << err;
+        EXPECT_TRUE(x.startsWith(QStringLiteral("#\r\n1\r\n4\r\n"))) << x.toStdString();
+        if (c.error) {
+            EXPECT_EQ(dk.repJrn.getLastMsg(),
+                      QStringLiteral("Tellor Korvex. Выгрузка X-отчёта, не прочитан журнал текущей смены."));
+        }
+    }
+}
+
+// An X report that did not reach the server is sent by the next call, with
+// no new sale in between.
+TEST_F(KorvexUnld, FailedXReportUploadIsSentAgain)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(3, 1000)));
+    const QString xname = QFileInfo(dk.xrptFile()).fileName();
+    ASSERT_TRUE(QDir(ftp->root.path() + QStringLiteral("/out")).removeRecursively()); // no unload folder: the connection fails
+    EXPECT_EQ(dk.vigrXrpt(), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Выгрузка X-отчёта: ошибка при соединении."))) << dk.getLastMsg().toStdString();
+    ASSERT_TRUE(QDir(ftp->root.path()).mkdir(QStringLiteral("out")));
+    EXPECT_EQ(dk.vigrXrpt(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(remote(xname)).startsWith("#\r\n1\r\n")) << xname.toStdString();
+    // sent: the next call without a new sale sends nothing
+    ASSERT_TRUE(QFile::remove(remote(xname)));
+    EXPECT_EQ(dk.vigrXrpt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(remote(xname)));
+}
+
 // The child of the kill test: the exchange folder is the shared one; it
 // unloads one new journal after another into the untaken file until it is
 // killed. It writes its work folder and then "S".
