@@ -421,6 +421,9 @@ public:
     [[nodiscard]] int luGetSprav(const QString& src);
     // The folder's error file and the load-file action after a single load.
     [[nodiscard]] bool luLdFileExec();
+    // The folder's error file of a load replaced by the loader's errors:
+    // removed, and written anew when the loader wrote any.
+    [[nodiscard]] bool putLoadErrFile(const QString &path);
     // A load over FTP: 0 loaded, 1 not, 10 no connection, 12 the load file
     // not deleted on the server.
     [[nodiscard]] int ftpGetSprav();
