@@ -552,6 +552,58 @@ TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
     pdomnom1 = kept;
 }
 
+// The mark-check service's uploads: a failed upload of any mask is the
+// result (the first failing code, its reason kept); the other masks still go.
+TEST_F(KorvexUnld, MarkServiceUploadFailuresAreTheResult)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    class MarkFiles : public DomNom1
+    {
+    public:
+        QStringList getVigrFiltrs() const override
+        {
+            return {QStringLiteral("*.mrk.out.json"), QStringLiteral("*.chk.out.json")};
+        }
+    };
+    MarkFiles dom;
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    const struct {
+        const char *name;
+        bool noFolder;     // the server's unload folder missing: no connection
+        bool refuseFirst;  // the first mask's file cannot be stored there
+        int rez;
+        const char *text;  // in the message
+    } cases[] = {
+        {"all sent", false, false, 0, ""},
+        {"first mask refused", false, true, 3, "01.mrk.out.json"},
+        {"no connection", true, false, 1, "ошибка при соединении"},
+    };
+    const QString srv = ftp->root.path() + QStringLiteral("/out");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *f : {"01.mrk.out.jsoo", "01.chk.out.jsoo"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        ASSERT_TRUE(QDir(srv).removeRecursively());
+        if (!c.noFolder)
+            ASSERT_TRUE(QDir().mkpath(srv));
+        if (c.refuseFirst)
+            ASSERT_TRUE(QDir().mkpath(srv + QStringLiteral("/01.mrk.out.json.part")));
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.mrk.out.json")), "{m}"));
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.chk.out.json")), "{c}"));
+        EXPECT_EQ(dk.vigrDom(), c.rez) << dk.getMsgText().toStdString();
+        EXPECT_TRUE(dk.getMsgText().contains(QString::fromUtf8(c.text))) << dk.getMsgText().toStdString();
+        const bool firstSent = !c.noFolder && !c.refuseFirst;
+        EXPECT_EQ(QFileInfo::exists(dat(QStringLiteral("01.mrk.out.jsoo"))), firstSent);
+        EXPECT_EQ(readBytes(remote(QStringLiteral("01.chk.out.json"))), c.noFolder ? QByteArray() : QByteArray("{c}"))
+            << "the other mask still goes";
+        EXPECT_EQ(QFileInfo::exists(dat(QStringLiteral("01.chk.out.jsoo"))), !c.noFolder);
+    }
+    pdomnom1 = kept;
+}
+
 // The service's marks directory: none on the server is no error; one is
 // fetched, deleted there, loaded, and its error file sent back.
 TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
