@@ -994,6 +994,11 @@ public:
     // 0, else 1 with the reason.
     [[nodiscard]] int priemTovCreTov(int row);
     [[nodiscard]] int priemTovDelTov(int row);
+    // A new number for an invoice row: its goods file takes the new name
+    // with it (kept for another row that still names the old one). 0, else
+    // 1 with the reason (a goods file of the new number already there, a
+    // file not written), the row and its goods as they were.
+    [[nodiscard]] int priemTovRenum(int row, const QString& nom);
     [[nodiscard]] bool clrSpravPrhKgt();
     // Writes fields of one row of a work table, then reads the table again:
     // false at the first field not written (the reason in the last message).
