@@ -207,7 +207,13 @@ int DusDarizad::rptUnldFile(const QString &n)
         // again with the next run.
         QFile::remove(ansPath);
     } else if (rc == 0) {
-        QFile::remove(txtPath);
+        // The answer keeps a taken receipt from going again: it goes only
+        // once the receipt's file is gone.
+        if (!QFile::remove(txtPath) && QFileInfo::exists(txtPath)) {
+            lastMsg(1, QStringLiteral("Чек %1 принят, но его файл не удалён; ответ сохранён, чек повторно не отправляется.")
+                           .arg(n));
+            return 1;
+        }
         QFile::remove(ansPath);
     } else {
         lastMsg(1, QStringLiteral("Ошибка выгрузки чека %1. Код %2, текст %3").arg(n).arg(rc).arg(statusMsg));
