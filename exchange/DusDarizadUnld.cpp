@@ -166,9 +166,13 @@ int DusDarizad::rptUnld()
         return 0;
     }
     int rc = 0;
-    for (const QString &n : txts)
+    for (const QString &n : txts) {
+        // after the operator's cancel the rest stays queued for the next run
+        if (!flCont)
+            return 1;
         if (rptUnldFile(n) != 0)
             rc = 1;
+    }
     return rc;
 }
 
