@@ -248,9 +248,10 @@ int DusDarizad::request(const QString &url, int tmt, const QByteArray &body)
     WaitNoLoop w(100);
     int rounds = 0;
     int secs = 0;
-    while (!otvDone) {
+    // the operator's cancel ends the wait at once
+    while (!otvDone && flCont) {
         w.step(true);
-        if (otvDone)
+        if (otvDone || !flCont)
             break;
         if (++rounds % 10 == 0 && ++secs >= tmt)
             break;

@@ -308,11 +308,12 @@ QByteArray DusDarizad::productToRec(const QStringList &received, int *err)
             kind = e.otdelKra;
             np = e.kraOt.toString(QStringLiteral("hh:mm"));
             kp = e.kraDo.toString(QStringLiteral("hh:mm"));
-        } else {
-            kind = vals.at(10).isEmpty() ? 0 : e.otdelPiv;
+        } else if (!vals.at(10).isEmpty()) {
+            kind = e.otdelPiv;
             np = e.pivOt.toString(QStringLiteral("hh:mm"));
             kp = e.pivDo.toString(QStringLiteral("hh:mm"));
         }
+        // goods that are not alcohol keep no sale hours, as without EGAIS
         vals[9] = QString::number(qMax(kind, 0));
     }
     BinTabDsr *dsr = spravtov->tovDsr;

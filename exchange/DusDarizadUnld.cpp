@@ -166,9 +166,13 @@ int DusDarizad::rptUnld()
         return 0;
     }
     int rc = 0;
-    for (const QString &n : txts)
+    for (const QString &n : txts) {
+        // after the operator's cancel the rest stays queued for the next run
+        if (!flCont)
+            return 1;
         if (rptUnldFile(n) != 0)
             rc = 1;
+    }
     return rc;
 }
 
@@ -207,7 +211,13 @@ int DusDarizad::rptUnldFile(const QString &n)
         // again with the next run.
         QFile::remove(ansPath);
     } else if (rc == 0) {
-        QFile::remove(txtPath);
+        // The answer keeps a taken receipt from going again: it goes only
+        // once the receipt's file is gone.
+        if (!QFile::remove(txtPath) && QFileInfo::exists(txtPath)) {
+            lastMsg(1, QStringLiteral("Чек %1 принят, но его файл не удалён; ответ сохранён, чек повторно не отправляется.")
+                           .arg(n));
+            return 1;
+        }
         QFile::remove(ansPath);
     } else {
         lastMsg(1, QStringLiteral("Ошибка выгрузки чека %1. Код %2, текст %3").arg(n).arg(rc).arg(statusMsg));

@@ -206,14 +206,15 @@ int DusZelmar::setLuUnloadJrn(const QString &source)
         // marked unloaded only once the stick holds them
         if (!umountUsb())
             return qMax(r, 1);
+        // a failed conversion stays the result whatever the markers say
         if (r < 2)
-            r = creJroFiles(jrnFolder());
+            r = qMax(r, creJroFiles(jrnFolder()));
         return r;
     }
     const int r = rptObrJrn(obmDir + vigrDir);
     if (r > 1)
         return r;
-    return creJroFiles(jrnFolder());
+    return qMax(r, creJroFiles(jrnFolder()));
 }
 
 int DusZelmar::rptLuUnloadJrn(const QString &source)

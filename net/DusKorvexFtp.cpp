@@ -521,6 +521,12 @@ void DusKorvexFtp::unloadXrpt(const QString &folder)
     const QString text = dkvRep->creStrXrpt(pduskorvex->reportNo, &err);
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadXrpt sreprc:" << err;
+    // a report that could not be built whole would replace the last whole
+    // one on the server: nothing goes
+    if (err != 0) {
+        SysLog::logErrT(tr("Выгрузка X-отчёта не выполнена: %1").arg(dkvRep->getLastMsg()));
+        return;
+    }
     // a report cut short locally would replace the last whole one
     const bool written = strToFile(fnLocFtp, text, 1);
     const int rc = written ? pobmftp->vigrFn(folder, "x" + fnUnld, fnLocFtp, QString(), true) : 1;

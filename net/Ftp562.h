@@ -116,6 +116,7 @@ private:
     [[nodiscard]] int portFtp(int port);
     QByteArray rcvData(bool *ok);
     [[nodiscard]] int dataLost();
+    [[nodiscard]] int dataCancelled();
     QByteArray collectData(bool *ok);
 
     // Counts the calls that wait inside this client.

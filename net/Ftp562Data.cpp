@@ -161,6 +161,17 @@ int Ftp562::dataLost()
     return nErr;
 }
 
+// Ends a transfer whose read was cut short by the owner's cancel: the data
+// connection is closed and the transfer gives 8 like a cancel seen between
+// two blocks; the reply is not waited for (the cancel ends every wait, and
+// the owner replaces a cancelled client).
+int Ftp562::dataCancelled()
+{
+    tcpD->term();
+    nErr = ErrStop;
+    return nErr;
+}
+
 // Reads the data connection until the server closes it. ok false: a read
 // failed (time-out or cancel).
 QByteArray Ftp562::collectData(bool *ok)
@@ -201,8 +212,9 @@ int Ftp562::list(const QString &path)
     const QByteArray data = collectData(&ok);
     if (!ok) {
         if (dbg)
-            qDebug() << "Ftp562::list err data:" << 2 << tcpC->getLastError();
-        return dataLost();
+            qDebug() << "Ftp562::list err data:" << tcpC->getLastError() << ifOtmena();
+        // a read that ended because of the cancel is the cancel, not a lost line
+        return ifOtmena() ? dataCancelled() : dataLost();
     }
     const QString text = QString::fromUtf8(data.constData()).trimmed();
     if (dbg)
@@ -290,11 +302,17 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
     }
     bool writeErr = false;
     bool lost = false;
+    bool cancelledRead = false;
     for (;;) {
         bool ok = false;
         const QByteArray part = rcvData(&ok);
         if (!ok) {
-            lost = true;
+            // a read that ended because of the cancel is the cancel, wherever
+            // the transfer was, not a lost line
+            if (ifOtmena() || (stop && *stop))
+                cancelledRead = true;
+            else
+                lost = true;
             break;
         }
         if (part.isEmpty())
@@ -309,6 +327,10 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
         QCoreApplication::processEvents();
     }
     file.close();
+    if (cancelledRead) {
+        file.remove();
+        return dataCancelled();
+    }
     if (lost) {
         // what came so far is not the file
         file.remove();

@@ -116,24 +116,25 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
         std::unique_ptr<QByteArray> rec(
             TabDsr::strListToRec(layout, items, &err, true, &errType, true));
 
-        if (err >= 0) {
-            // The failing field; an enumeration may be given by its item's
-            // number (one such replacement per line).
+        // The failing field; an enumeration may be given by its item's
+        // number: every such field is replaced, field after field, until the
+        // line converts or a field fails that is not such a number.
+        for (int tries = 0; err >= 0 && tries <= nFlds; ++tries) {
             BinFldDsr *fld = oneField ? layout->flds->at(0)
                                       : (err < nFlds ? layout->flds->at(err) : nullptr);
-            if (fld && fld->type == BinFldDsr::ENUM && err < items.size()) {
-                bool isNum = false;
-                const int n = items.at(err).toInt(&isNum, 10);
-                qDebug() << "redukcTxtToBin line err 1:" << n
-                         << (fld->enumTexts ? *fld->enumTexts : QStringList());
-                if (isNum && fld->enumTexts && n >= 0 && n < fld->enumTexts->size()) {
-                    items[err] = fld->enumTexts->at(n);
-                    qDebug() << "redukcTxtToBin new sl:" << items;
-                    err = -1;
-                    errType = 0;
-                    rec.reset(TabDsr::strListToRec(layout, items, &err, true, &errType, true));
-                }
-            }
+            if (!fld || fld->type != BinFldDsr::ENUM || err >= items.size())
+                break;
+            bool isNum = false;
+            const int n = items.at(err).toInt(&isNum, 10);
+            qDebug() << "redukcTxtToBin line err 1:" << n
+                     << (fld->enumTexts ? *fld->enumTexts : QStringList());
+            if (!isNum || !fld->enumTexts || n < 0 || n >= fld->enumTexts->size())
+                break;
+            items[err] = fld->enumTexts->at(n);
+            qDebug() << "redukcTxtToBin new sl:" << items;
+            err = -1;
+            errType = 0;
+            rec.reset(TabDsr::strListToRec(layout, items, &err, true, &errType, true));
         }
 
         if (err < 0)

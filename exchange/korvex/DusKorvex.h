@@ -421,6 +421,9 @@ public:
     [[nodiscard]] int luGetSprav(const QString& src);
     // The folder's error file and the load-file action after a single load.
     [[nodiscard]] bool luLdFileExec();
+    // The folder's error file of a load replaced by the loader's errors:
+    // removed, and written anew when the loader wrote any.
+    [[nodiscard]] bool putLoadErrFile(const QString &path);
     // A load over FTP: 0 loaded, 1 not, 10 no connection, 12 the load file
     // not deleted on the server.
     [[nodiscard]] int ftpGetSprav();
@@ -995,6 +998,11 @@ public:
     // 0, else 1 with the reason.
     [[nodiscard]] int priemTovCreTov(int row);
     [[nodiscard]] int priemTovDelTov(int row);
+    // A new number for an invoice row: its goods file takes the new name
+    // with it (kept for another row that still names the old one). 0, else
+    // 1 with the reason (a goods file of the new number already there, a
+    // file not written), the row and its goods as they were.
+    [[nodiscard]] int priemTovRenum(int row, const QString& nom);
     [[nodiscard]] bool clrSpravPrhKgt();
     // Writes fields of one row of a work table, then reads the table again:
     // false at the first field not written (the reason in the last message).

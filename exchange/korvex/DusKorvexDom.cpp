@@ -42,6 +42,11 @@ int DusKorvex::vigrDom()
     // unload folder stays what it is for anything run in between.
     const QString dir = srabPath + QStringLiteral("/dat");
     const QStringList masks = pdomnom1->getVigrFiltrs();
+    // every mask is sent; the first failure is the result, its reason the
+    // last message (each upload starts the message anew)
+    int rez = 0;
+    QString failText;
+    bool failNoLink = false, failFileErr = false;
     for (const QString& mask : masks) {
         const QStringList names = QDir(dir).entryList({mask}, QDir::Files, QDir::Name);
         if (names.isEmpty())
@@ -50,8 +55,19 @@ int DusKorvex::vigrDom()
         const QString markExt = ext.left(ext.size() - 1) + QLatin1Char('o');
         const int rc = vigrListFn(names, ext, markExt, dir);
         qDebug() << "DusKorvex::vigrDom:" << mask << names.size() << rc;
+        if (rc != 0 && rez == 0) {
+            rez = rc;
+            failText = msgText;
+            failNoLink = msgNoLink;
+            failFileErr = msgFileErr;
+        }
     }
-    return 0;
+    if (rez != 0) {
+        msgText = failText;
+        msgNoLink = failNoLink;
+        msgFileErr = failFileErr;
+    }
+    return rez;
 }
 
 int DusKorvex::ftpGetDomMrkSprav()

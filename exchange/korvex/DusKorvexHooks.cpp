@@ -3,6 +3,7 @@
 #include "exchange/korvex/DusKorvex.h"
 
 #include "common/Globals.h"
+#include "common/MoneyArith.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 
@@ -21,7 +22,9 @@ bool DusKorvex::testDrobnKol(qint64 kol, QByteArray* tov)
                             .arg(kontr)
                             .arg(tov && spravtov ? spravtov->nameFromRecord(*tov) : QString())
                             .arg(drobn));
-    if (kontr == 0 || kol % 1000 == 0)
+    // whole by the quantity scale in force, whatever its decimals
+    const int unit = kolvoScale();
+    if (kontr == 0 || unit <= 0 || kol % unit == 0)
         return true;
     return drobn;
 }

@@ -442,7 +442,9 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
             w->focusVvod();
             return;
         }
-        if (!prhSetRow(prhNaklFn, row, {{QStringLiteral("номер"), text}}))
+        // the goods file is named by the number: it is renamed with the row
+        lastMsgClear();
+        if (priemTovRenum(row, text) != 0)
             w->errorErrText(TypeErrText_(1, getLastMsg()));
         w->reOutTabWid(row);
         w->focusVvod();

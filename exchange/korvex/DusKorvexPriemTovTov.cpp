@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <optional>
+
 namespace {
 
 const QString LinkFolder = QStringLiteral("Доп. учётная система/Tellor Korvex/");
@@ -279,6 +281,75 @@ int DusKorvex::priemTovDelTov(int row)
         || fileKesh->setFileDsr(prhTovFn, prhTovDsr) < 0
         || (!fileKesh->removeFile(prhTovFn) && QFileInfo::exists(prhTovFn))) {
         lastMsg(1, tr("Ошибка при удалении файла товаров %1").arg(prhTovFn));
+        return 1;
+    }
+    return 0;
+}
+
+int DusKorvex::priemTovRenum(int row, const QString& nom)
+{
+    if (!fileKesh || row < 0 || row >= fileKesh->getRowsOfFile(prhNaklFn, false)) {
+        lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+        return 1;
+    }
+    const QString kod = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("код"), Repr).trimmed();
+    const QString old = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("номер"), Repr).trimmed();
+    if (!prhNameOk(kod, true) || !prhNameOk(nom, false)) {
+        lastMsg(1, tr("Недопустимый номер накладной <%1>.").arg(prhNameOk(kod, true) ? nom : kod));
+        return 1;
+    }
+    if (nom == old)
+        return prhSetRow(prhNaklFn, row, {{QStringLiteral("номер"), nom}}) ? 0 : 1;
+    priemTovTovFileName(row);
+    const QString oldFn = prhTovFn;
+    const QString newFn = prhDir + QLatin1Char('/') + QStringLiteral("%1_%2.prh.bin").arg(kod, nom);
+    const QFileInfo target(newFn);
+    if (target.exists() || target.isSymLink()) {
+        lastMsg(1, tr("Накладная %1 уже есть: номер не изменён.").arg(nom));
+        return 1;
+    }
+    const bool hasGoods = QFileInfo(oldFn).isFile();
+    if (hasGoods) {
+        // the goods go under the new name first, written anew: a failure
+        // leaves the old file as it was
+        if (fileKesh->setFileAttrIfNew(oldFn, prhTovDsr, false, true, true) < 0
+            || fileKesh->setFileDsr(oldFn, prhTovDsr) < 0) {
+            lastMsg(1, tr("Ошибка чтения файла товаров <%1>.").arg(oldFn));
+            return 1;
+        }
+        const std::optional<QByteArray> bytes = fileKesh->getFile(oldFn);
+        QFile out(newFn);
+        const bool opened = bytes && out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        const bool written = opened && out.write(*bytes) == bytes->size() && out.flush();
+        out.close();
+        if (!written) {
+            if (opened)
+                QFile::remove(newFn); // only the file made here
+            lastMsg(1, tr("Не записан файл товаров <%1>: номер не изменён.").arg(newFn));
+            return 1;
+        }
+        // a cached entry left from an earlier file of that name is not the new one
+        if (fileKesh->getFnNdx(newFn) >= 0 && !fileKesh->reload(newFn)) {
+            QFile::remove(newFn);
+            lastMsg(1, tr("Не записан файл товаров <%1>: номер не изменён.").arg(newFn));
+            return 1;
+        }
+    }
+    if (!prhSetRow(prhNaklFn, row, {{QStringLiteral("номер"), nom}})) {
+        if (hasGoods)
+            QFile::remove(newFn);
+        return 1;
+    }
+    // another row of the old number still names the old file: it stays
+    if (!hasGoods || priemTovFindNakl(kod, old) >= 0)
+        return 0;
+    if (!fileKesh->removeFile(oldFn) && QFileInfo::exists(oldFn)) {
+        const QString text = tr("Не удалён файл товаров <%1>: номер не изменён.").arg(oldFn);
+        if (!prhSetRow(prhNaklFn, row, {{QStringLiteral("номер"), old}}))
+            lastMsg(1, tr("Накладная %1 не восстановлена в списке.").arg(old));
+        else
+            QFile::remove(newFn);
+        lastMsg(1, text);
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 
 #include "exchange/korvex/DusKorvexRep.h"
 
+#include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisTellor.h"
 #include "exchange/korvex/DusKorvex.h"
@@ -18,6 +19,7 @@
 #include "tables/TabDsr.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -503,8 +505,15 @@ QString DusKorvexRep::creStrXrpt(int reportNo, int *err)
     *err = 0;
     QString res = header(reportNo);
     QByteArray *recs = jrnsmen ? jrnsmen->readJrn(ParaZI(0, 0)) : nullptr;
-    if (!recs)
+    if (!recs) {
+        // no current shift is a report of no sales; a journal that is there
+        // and cannot be read is not: it would replace the last whole report
+        if (jrnsmen && QFileInfo::exists(srabPath + jrnsmen->getJrnSmenRabFn(ParaZI(0, 0)))) {
+            lastMsg(1, tr("Выгрузка X-отчёта, не прочитан журнал текущей смены."));
+            *err = 1;
+        }
         return res;
+    }
     int e = 0;
     const QString lines = creStrChekRpt(recs, 0, &e);
     delete recs;

@@ -206,8 +206,10 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
     } else if (n == 15) {
         rc = rptTest20sec();
     } else if (n == 32) {
-        rc = pktnprd ? pktnprd->smenRpt(ParaZI(lastFrStat.lastShift, 0)) : 0;
-        if (rc != 0)
+        // as the link's shift report: the report's result, 4 without the
+        // marking object
+        rc = pktnprd ? pktnprd->smenRpt(ParaZI(lastFrStat.lastShift, 0)) : 4;
+        if (rc != 0 && pktnprd)
             lastMsg(1, pktnprd->getLastMsg());
     }
     flRabota = false;

@@ -174,13 +174,17 @@ int DusKorvex::luGetSprav(const QString &src)
             rez = 0;
         } else {
             bool all = true;
-            const QStringList loads = starLoadList, flags = starFlagList;
+            const QStringList loads = starLoadList, flags = starFlagList, errs = starErrList;
             for (int i = 0; i < loads.size(); ++i) {
                 SysLog::logText(tr("Загрузка локальная: папка %1, файл %2").arg(rabDir, loads.at(i)));
                 localLoadFile = rabDir + QLatin1Char('/') + loads.at(i);
+                // an entry's errors never come from the entry before it
+                QFile::remove(errFilePath());
                 const bool ok = getSpravLoc();
                 QFile::remove(rabDir + QLatin1Char('/') + flags.at(i));
-                all = all && ok;
+                // the back office learns from the entry's error file what failed
+                const bool errWritten = putLoadErrFile(rabDir + QLatin1Char('/') + errs.at(i));
+                all = all && ok && errWritten;
             }
             rez = all ? 0 : 1;
         }
@@ -200,19 +204,24 @@ int DusKorvex::luGetSprav(const QString &src)
     return rez;
 }
 
+bool DusKorvex::putLoadErrFile(const QString &path)
+{
+    QFile::remove(path);
+    const QString tmpErr = errFilePath();
+    if (QFileInfo(tmpErr).size() <= 0)
+        return true;
+    const std::optional<QByteArray> err = baFromFileOpt(tmpErr);
+    if (!err || !putWhole(path, *err)) {
+        lastMsg(102, tr("Не записан файл ошибок <%1>.").arg(path));
+        return false;
+    }
+    return true;
+}
+
 bool DusKorvex::luLdFileExec()
 {
-    QFile::remove(rabErrFile);
-    const QString tmpErr = errFilePath();
     const QString marked = workDir + QStringLiteral("/tmp_rpf.txt");
-    bool ok = true;
-    if (QFileInfo(tmpErr).size() > 0) {
-        const std::optional<QByteArray> err = baFromFileOpt(tmpErr);
-        if (!err || !putWhole(rabErrFile, *err)) {
-            lastMsg(102, tr("Не записан файл ошибок <%1>.").arg(rabErrFile));
-            ok = false;
-        }
-    }
+    const bool ok = putLoadErrFile(rabErrFile);
     switch (loadAction) {
     case 1:
         QFile::remove(localLoadFile);

@@ -817,21 +817,29 @@ int DusKorvex::vigrXrpt()
     const int recs = jrnsmen ? jrnsmen->recsJrn(ParaZI(0, 0)) : 0;
     if (recs == lastXrptRecs)
         return 0;
+    // the report counts as sent only once it is on the server: a failed
+    // upload leaves the count it had, so the next call sends it again
+    const int sentRecs = lastXrptRecs;
     const int r = luPutXrpt();
     if (r != 0)
         return r;
-    if (!obmen || !obmen->modemUp())
+    if (!obmen || !obmen->modemUp()) {
+        lastXrptRecs = sentRecs;
         return 1;
+    }
     obmen->setFlOtmena(false);
     const QString file = xrptFile();
     if (!obmen->ftpConnect(dirUnld)) {
         lastMsg(10, tr("Выгрузка X-отчёта: ошибка при соединении. ") + obmen->getLastMsg());
         static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
+        lastXrptRecs = sentRecs;
         return 1;
     }
     const int sent = unloadEnd(QStringLiteral("x") + fnKKM(fnUnld, starNom), file);
     const bool closed = ftpClose();
     QFile::remove(file);
+    if (sent != 0)
+        lastXrptRecs = sentRecs;
     return sent != 0 ? sent : closed ? 0 : 10;
 }
 

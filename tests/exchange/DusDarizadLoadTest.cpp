@@ -77,8 +77,9 @@ TEST_F(DarizadLoadTest, AlcoholLayoutWithEgais)
     // Every line as received; a name with ";" stays one value; a product
     // without prices keeps its two empty price values.
     EXPECT_EQ(lineFile(), fixture(QStringLiteral("darizad_goods"), QStringLiteral("full.txt")));
-    // Mark: strong alcohol and its hours; AlcoCode only: beer; neither: 0 and
-    // the beer hours. The second price counts; condiments, tabs, buttons and
+    // Mark: strong alcohol and its hours; AlcoCode only: beer and its hours.
+    // FIXED: neither is 0 with no sale hours (not the beer hours), as without
+    // EGAIS. The second price counts; condiments, tabs, buttons and
     // discounts make no records.
     EXPECT_EQ(goodsTexts(), golden("full_alk.rec"));
     EXPECT_EQ(fk.getRowsOfFile(link.razmFn), 2);

@@ -179,12 +179,12 @@ TEST_F(DarizadRequestTest, OutcomesOfARequest)
     EXPECT_LT(t.elapsed(), 2500);
     EXPECT_EQ(link.getLastMsg(), noLink);
 
-    // The operator's cancel ends the request when its wait ends.
+    // FIXED: the operator's cancel ends the wait at once, not at its time-out.
     QTimer::singleShot(150, &link, &DusDarizad::slOtmena);
     t.restart();
     link.flCont = true;
     EXPECT_EQ(link.request(peer.url(QStringLiteral("/silent")), 1, QByteArray()), 1);
-    EXPECT_GE(t.elapsed(), 900);
+    EXPECT_LT(t.elapsed(), 700);
     // Two messages, one line each.
     EXPECT_EQ(link.getLastMsg(), noLink + QStringLiteral("\r\nZovarad. Отчёт отменён оператором."));
 

@@ -4,12 +4,16 @@
 #include "journal/ReceiptTestUtil.h"
 
 #include "egais/UtmPeer.h"
+#include "exchange/DarizadTestUtil.h"
+#include "support/TestFiles.h"
 
 #include "common/OperationProgress.h"
 #include "exchange/DusDarizad.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 using namespace z7test;
 
@@ -207,6 +211,62 @@ TEST_F(DarizadUnldTest, TheQueue)
     const int sent = peer.requests.size();
     EXPECT_EQ(again.rptUnld(), 0);
     EXPECT_EQ(peer.requests.size(), sent);
+}
+
+// A taken receipt whose file cannot be removed keeps its answer, so it is
+// never sent again; the run says so.
+TEST_F(DarizadUnldTest, ATakenReceiptWhoseFileStaysIsNotSentAgain)
+{
+    receipt(2, 15, {{goodsA, 1000, 6250, 0, false}}, 6250, 0, QDate(2026, 3, 5), QTime(10, 20, 30), 3);
+    const QString txt = queue() + QStringLiteral("/20260305000300000015.txt");
+    UtmReply late;
+    late.body = Ok;
+    late.delayMs = 400;
+    peer.on("POST", "/op", late);
+    // while the cloud answers, the receipt's name is held by something that
+    // cannot be removed as a file
+    QTimer::singleShot(100, [&] {
+        ASSERT_TRUE(QFile::remove(txt));
+        ASSERT_TRUE(QDir().mkpath(txt + QStringLiteral("/held")));
+    });
+    const QPair<int, QString> r = link.putchek(&chek, nullptr);
+    EXPECT_EQ(r.first, 1);
+    EXPECT_TRUE(r.second.startsWith(QStringLiteral("Zovarad. Чек 20260305000300000015.txt принят, но его файл не удалён")))
+        << r.second.toStdString();
+    EXPECT_EQ(files(), QStringList{"20260305000300000015.xml"}) << "the answer stays";
+    // the file is back as a file: the kept answer stops it
+    ASSERT_TRUE(QDir(txt).removeRecursively());
+    ASSERT_TRUE(writeBytes(txt, "receipt"));
+    peer.on("POST", "/op", Ok);
+    EXPECT_EQ(link.rptUnld(), 0);
+    EXPECT_EQ(peer.requests.size(), 1) << "sent once";
+}
+
+// The cashier's cancel while the cloud is silent ends the wait at once and
+// the run: every receipt without an answer stays queued.
+TEST_F(DarizadUnldTest, TheCashiersCancelStopsTheUpload)
+{
+    for (const char *n : {"20260305000300000011.txt", "20260305000300000012.txt"})
+        ASSERT_TRUE(writeBytes(queue() + QLatin1Char('/') + QString::fromLatin1(n), "&saleid=1"));
+    receipt(2, 15, {{goodsA, 1000, 6250, 0, false}}, 6250, 0, QDate(2026, 3, 5), QTime(10, 20, 30), 3);
+    UtmReply silent;
+    silent.silent = true;
+    peer.on("POST", "/op", silent);
+    link.tmtUnld = 2;
+    ProgressRecorder win;
+    QTimer::singleShot(500, [&] {
+        ASSERT_TRUE(win.onCancel);
+        win.onCancel();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const QPair<int, QString> r = link.putchek(&chek, nullptr);
+    EXPECT_LT(clock.elapsed(), 1500) << "the cancel ends the wait";
+    EXPECT_EQ(r.first, 1);
+    EXPECT_TRUE(r.second.contains(QStringLiteral("Отчёт отменён оператором."))) << r.second.toStdString();
+    EXPECT_EQ(win.titles, QStringList{QStringLiteral("Выгрузка чеков")});
+    EXPECT_EQ(peer.requests.size(), 1) << "nothing sent after the cancel";
+    EXPECT_EQ(files(), (QStringList{"20260305000300000011.txt", "20260305000300000012.txt", "20260305000300000015.txt"}));
 }
 
 TEST_F(DarizadUnldTest, AReceiptThatCannotBeQueued)

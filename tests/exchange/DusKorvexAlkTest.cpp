@@ -2,6 +2,8 @@
 // receipt and the alcohol kind of the goods.
 #include "KorvexEnv.h"
 
+#include "common/MoneyArith.h"
+
 #include "egais/EgaisTellor.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -235,6 +237,25 @@ TEST_F(KorvexAlk, FractionNetBanAndShiftOpening)
         EXPECT_EQ(dk.testDrobnKol(c.kol, &whole), c.wholeOk);
         EXPECT_EQ(dk.testDrobnKol(c.kol, &frac), c.fracOk);
     }
+
+    // whole by the quantity scale in force: two and four decimals
+    const KolvoScaleSource keptSource = kolvoScaleSource;
+    const int keptDp = dpKolvo;
+    kolvoScaleSource = nullptr;
+    ASSERT_TRUE(fk.setReprToFile(dk.optFn, 0, QStringLiteral("Контроль продажи дробного количества"), QStringLiteral("1")));
+    const struct {
+        int decimals;
+        qint64 kol;
+        bool wholeOk;
+    } scales[] = {{2, 200, true}, {2, 150, false}, {3, 2000, true}, {3, 500, false}, {4, 20000, true}, {4, 5000, false}};
+    for (const auto &c : scales) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.kol);
+        dpKolvo = c.decimals;
+        EXPECT_EQ(dk.testDrobnKol(c.kol, &whole), c.wholeOk);
+        EXPECT_TRUE(dk.testDrobnKol(c.kol, &frac));
+    }
+    dpKolvo = keptDp;
+    kolvoScaleSource = keptSource;
     st.drobnFld = keptDrobn;
 
     const bool keptBan = isNetZapr;

@@ -300,6 +300,39 @@ TEST_F(KorvexPrh, DeletingOneOfTwoRowsKeepsTheSharedGoodsFile)
     EXPECT_EQ(run(), 0);
 }
 
+// A new number takes the goods file with it: after reopening one invoice
+// of the new number with its goods remains. A number whose goods file is
+// already there is refused, and the row stays as it was.
+TEST_F(KorvexPrh, RenumberingAnInvoiceKeepsItsGoods)
+{
+    goodsFile(QStringLiteral("77_12.prh.bin"), {QStringLiteral("11;;Хлеб;2"), QStringLiteral("12;;Молоко;1")});
+    goodsFile(QStringLiteral("77_14.prh.bin"), {QStringLiteral("11;;Хлеб;5")});
+    const struct {
+        const char *nom;
+        const char *msg; // empty: taken
+        const char *shown;
+    } cases[] = {{"13", "", "13"}, {"14", "Накладная 14 уже есть: номер не изменён.", "13"}};
+    wins.scripts[QStringLiteral("Накладные")] = [&](ScriptTabWin& w) {
+        ASSERT_EQ(list().value(0), QStringLiteral("77;4600000000077;ООО Ромашка;12;01.03.24;2"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.nom);
+            w.press(QStringLiteral("NOMER"), 0, QString::fromLatin1(c.nom));
+            if (*c.msg)
+                EXPECT_TRUE(w.lastMsg().endsWith(QString::fromUtf8(c.msg))) << w.lastMsg().toStdString();
+            EXPECT_EQ(list().value(0).section(QLatin1Char(';'), 3, 3), QString::fromLatin1(c.shown));
+        }
+    };
+    EXPECT_EQ(run(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.prh.bin")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("77_13.prh.bin"), QStringLiteral("77_14.prh.bin")}));
+    // reopened: the list rebuilt from the goods files
+    EXPECT_EQ(dk.priemTovCreNakl(), 0);
+    EXPECT_EQ(list(), (QStringList{QStringLiteral("77;4600000000077;ООО Ромашка;13;01.03.24;2"),
+                                   QStringLiteral("77;4600000000077;ООО Ромашка;14;01.03.24;1")}));
+    EXPECT_EQ(rowList(at("77_13.prh.bin")).value(1).section(QLatin1Char(';'), 2, 2), QStringLiteral("Молоко"));
+    EXPECT_EQ(rowList(at("77_14.prh.bin")).size(), 1) << "the other invoice's goods are untouched";
+}
+
 TEST_F(KorvexPrh, AnUnloadToTheFolderLeavesTheFileForTheBackOffice)
 {
     goodsFile(QStringLiteral("77_12.prh.bin"),

@@ -5,6 +5,7 @@
 
 #include "common/NetObmen.h"
 #include "exchange/Obmen.h"
+#include "fiscal/FiscReg.h"
 #include "marking/KtnPrd.h"
 #include "net/FtpServerProc.h"
 
@@ -172,6 +173,17 @@ TEST_F(KorvexRpt, ShiftReportsOfTheLink)
     EXPECT_EQ(marks.shifts, QList<int>{12});
     // without the outside mark-check service another name is not the link's
     EXPECT_EQ(dk.execSmenReport(QStringLiteral("Dom: отчёт"), ParaZI(12, 0), nullptr), 4);
+
+    // the menu's row of the last closed shift answers as the shift report
+    const QString row = QStringLiteral("Vrx: Отчёт по маркам последней закрытой смены");
+    const int keptShift = lastFrStat.lastShift;
+    lastFrStat.lastShift = 15;
+    marks.shifts.clear();
+    EXPECT_EQ(dk.execReport(row, nullptr, nullptr), 7);
+    EXPECT_EQ(marks.shifts, QList<int>{15});
+    pktnprd = nullptr;
+    EXPECT_EQ(dk.execReport(row, nullptr, nullptr), 4) << "no marking object";
+    lastFrStat.lastShift = keptShift;
     pktnprd = kept;
 }
 

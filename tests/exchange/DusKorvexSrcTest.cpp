@@ -140,6 +140,33 @@ TEST_F(KorvexSrc, BatchLoadsOnlyCompleteSets)
     EXPECT_TRUE(QFileInfo::exists(in("sprfl03.txt")));
 }
 
+// A batch from the folder writes each entry's error file beside it: the
+// failed entry's with the loader's errors; a good entry's old file does not
+// stay.
+TEST_F(KorvexSrc, BatchWritesEachEntrysErrorFile)
+{
+    setObm({{"файл загрузки", "spr*.txt"}, {"флаг загрузки", "sprfl*.txt"}, {"файл ошибок загрузки", "sprerr*.txt"},
+            {"символ '*' в имени файла загрузки", "дополнительные файлы загрузки"}});
+    ASSERT_TRUE(QDir().mkpath(in()));
+    ASSERT_TRUE(writeBytes(in("spr01.txt"), file(Good)));
+    ASSERT_TRUE(writeBytes(in("sprfl01.txt"), ""));
+    ASSERT_TRUE(writeBytes(in("sprerr01.txt"), "old errors"));
+    ASSERT_TRUE(writeBytes(in("spr02.txt"), file("##@@&&$$$ADD\n#\n12;4600000000012;x;Молоко;цена;1;0;2;0;0;1;0;0;0;0;7;1\n")));
+    ASSERT_TRUE(writeBytes(in("sprfl02.txt"), ""));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), 1) << dk.getLastMsg().toStdString();
+    // the good entry's file is its own (with the message of no errors), not the old one
+    const QString good = fromCp1251(readBytes(in("sprerr01.txt")));
+    EXPECT_FALSE(good.contains(QStringLiteral("old errors"))) << good.toStdString();
+    EXPECT_FALSE(good.contains(QStringLiteral("Молоко"))) << good.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(in("sprerr02.txt")));
+    EXPECT_EQ(readBytes(in("sprerr02.txt")), readBytes(dk.errFilePath()));
+    EXPECT_TRUE(fromCp1251(readBytes(in("sprerr02.txt"))).contains(QStringLiteral("Молоко")))
+        << fromCp1251(readBytes(in("sprerr02.txt"))).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(in("sprfl01.txt")));
+    EXPECT_FALSE(QFileInfo::exists(in("sprfl02.txt")));
+}
+
 // The stick: no device known, then one mounted and unmounted by the
 // recording runner over a stand-in folder.
 TEST_F(KorvexSrc, UsbStickIsMountedAndUnmounted)

@@ -259,6 +259,60 @@ TEST_F(KorvexUnld, JournalsOfTheWorkerAndTheXReport)
     EXPECT_FALSE(QFileInfo::exists(xf));
 }
 
+// The X report of the current shift: none yet is a report of no sales; a
+// journal that is there and cannot be read is an error, not a report of no
+// sales (it would replace the last whole one on the server).
+TEST_F(KorvexUnld, XReportOfAnUnreadableJournal)
+{
+    struct Case {
+        const char *name;
+        QByteArray journal; // empty: no journal
+        bool error;
+    };
+    const QByteArray whole = receipt(3, 1000);
+    const Case cases[] = {
+        {"no shift", QByteArray(), false},
+        {"whole records", whole, false},
+        {"a cut record", whole + QByteArray(7, 'x'), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        if (!c.journal.isEmpty())
+            ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), c.journal));
+        int err = -1;
+        const QString x = dk.repJrn.creStrXrpt(4, &err);
+        EXPECT_EQ(err != 0, c.error) << err;
+        EXPECT_TRUE(x.startsWith(QStringLiteral("#\r\n1\r\n4\r\n"))) << x.toStdString();
+        if (c.error) {
+            EXPECT_EQ(dk.repJrn.getLastMsg(),
+                      QStringLiteral("Tellor Korvex. Выгрузка X-отчёта, не прочитан журнал текущей смены."));
+        }
+    }
+}
+
+// An X report that did not reach the server is sent by the next call, with
+// no new sale in between.
+TEST_F(KorvexUnld, FailedXReportUploadIsSentAgain)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(3, 1000)));
+    const QString xname = QFileInfo(dk.xrptFile()).fileName();
+    ASSERT_TRUE(QDir(ftp->root.path() + QStringLiteral("/out")).removeRecursively()); // no unload folder: the connection fails
+    EXPECT_EQ(dk.vigrXrpt(), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Выгрузка X-отчёта: ошибка при соединении."))) << dk.getLastMsg().toStdString();
+    ASSERT_TRUE(QDir(ftp->root.path()).mkdir(QStringLiteral("out")));
+    EXPECT_EQ(dk.vigrXrpt(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(remote(xname)).startsWith("#\r\n1\r\n")) << xname.toStdString();
+    // sent: the next call without a new sale sends nothing
+    ASSERT_TRUE(QFile::remove(remote(xname)));
+    EXPECT_EQ(dk.vigrXrpt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(remote(xname)));
+}
+
 // The child of the kill test: the exchange folder is the shared one; it
 // unloads one new journal after another into the untaken file until it is
 // killed. It writes its work folder and then "S".
@@ -533,6 +587,58 @@ TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
     EXPECT_EQ(readBytes(remote(QStringLiteral("01.mrk.out.json"))), QByteArray("{}"));
     EXPECT_TRUE(QFileInfo::exists(dat(QStringLiteral("01.mrk.out.jsoo"))));
     EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
+    pdomnom1 = kept;
+}
+
+// The mark-check service's uploads: a failed upload of any mask is the
+// result (the first failing code, its reason kept); the other masks still go.
+TEST_F(KorvexUnld, MarkServiceUploadFailuresAreTheResult)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    class MarkFiles : public DomNom1
+    {
+    public:
+        QStringList getVigrFiltrs() const override
+        {
+            return {QStringLiteral("*.mrk.out.json"), QStringLiteral("*.chk.out.json")};
+        }
+    };
+    MarkFiles dom;
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    const struct {
+        const char *name;
+        bool noFolder;     // the server's unload folder missing: no connection
+        bool refuseFirst;  // the first mask's file cannot be stored there
+        int rez;
+        const char *text;  // in the message
+    } cases[] = {
+        {"all sent", false, false, 0, ""},
+        {"first mask refused", false, true, 3, "01.mrk.out.json"},
+        {"no connection", true, false, 1, "ошибка при соединении"},
+    };
+    const QString srv = ftp->root.path() + QStringLiteral("/out");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *f : {"01.mrk.out.jsoo", "01.chk.out.jsoo"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        ASSERT_TRUE(QDir(srv).removeRecursively());
+        if (!c.noFolder)
+            ASSERT_TRUE(QDir().mkpath(srv));
+        if (c.refuseFirst)
+            ASSERT_TRUE(QDir().mkpath(srv + QStringLiteral("/01.mrk.out.json.part")));
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.mrk.out.json")), "{m}"));
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.chk.out.json")), "{c}"));
+        EXPECT_EQ(dk.vigrDom(), c.rez) << dk.getMsgText().toStdString();
+        EXPECT_TRUE(dk.getMsgText().contains(QString::fromUtf8(c.text))) << dk.getMsgText().toStdString();
+        const bool firstSent = !c.noFolder && !c.refuseFirst;
+        EXPECT_EQ(QFileInfo::exists(dat(QStringLiteral("01.mrk.out.jsoo"))), firstSent);
+        EXPECT_EQ(readBytes(remote(QStringLiteral("01.chk.out.json"))), c.noFolder ? QByteArray() : QByteArray("{c}"))
+            << "the other mask still goes";
+        EXPECT_EQ(QFileInfo::exists(dat(QStringLiteral("01.chk.out.jsoo"))), !c.noFolder);
+    }
     pdomnom1 = kept;
 }
 

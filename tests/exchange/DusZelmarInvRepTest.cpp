@@ -242,7 +242,8 @@ TEST_F(ZelmarWords, TheReportList)
     for (const char *src : {"Лок", "USB", "FTP"})
         for (const QString &op : ops)
             expected << QStringLiteral("ЖН: %1. %2").arg(QString::fromUtf8(src), op);
-    expected << ruch() << inv() << QStringLiteral("ЖН: Тест  отчёта № 1") << QStringLiteral("ЖН: Справочник карт в текст")
+    // FIXED: the test entry did nothing and was passed on as unknown; it is no longer offered.
+    expected << ruch() << inv() << QStringLiteral("ЖН: Справочник карт в текст")
              << QStringLiteral("ЖН: Новая бонусная карта") << QStringLiteral("ЖН: Отчёт по бонусам текущей смены");
     EXPECT_EQ(names, expected);
     for (int i = 1; i <= 9; ++i) {
@@ -265,12 +266,12 @@ TEST_F(ZelmarWords, TheReportList)
     EXPECT_EQ(link.getLastMsg(), msg);
     EXPECT_EQ(link.execPerReport(inv()), 4);
 
-    // the test entry opens and closes the progress window
+    // FIXED: no name the link offers answers 4 ("not mine"), and the old
+    // test entry, no longer offered, opens no progress window.
     ZelmarProgress rec;
+    EXPECT_FALSE(link.tstReports(QStringLiteral("ЖН: Тест  отчёта № 1")));
     EXPECT_EQ(link.execReport(QStringLiteral("ЖН: Тест  отчёта № 1"), nullptr), 4);
-    EXPECT_EQ(rec.opened, 1);
-    EXPECT_EQ(rec.closed, 1);
-    EXPECT_TRUE(link.progressLabel().isEmpty());
+    EXPECT_EQ(rec.opened, 0);
 
     // the discount system's entries
     BonusDouble bonus;

@@ -170,13 +170,17 @@ TEST_F(ZelmarUnld, LocalFolderAndUsbStick)
     QFile::remove(dat("01000003.jro"));
     QFile::remove(out("01000003.opr"));
     link.flRabota = true;
-    EXPECT_EQ(link.rptLuUnloadJrn(QStringLiteral("Лок")), 0);
+    // FIXED: the shift went out incomplete, so the unload is not a success.
+    EXPECT_EQ(link.rptLuUnloadJrn(QStringLiteral("Лок")), 1);
     EXPECT_TRUE(has(out("01000003.opr")));
     EXPECT_TRUE(has(dat("01000003.jro")));
     EXPECT_EQ(link.getLastMsg(),
               QStringLiteral("Ostrivan Tellor. Выгрузка журнала смены, ошибка копирования файла - <%1>.\r\n"
                              "Ostrivan Tellor. Справочник журналов. Ошибки преобразования")
                   .arg(dat("01000003.jrn.txt")));
+
+    // the text journal back for the stick's unloads below
+    ASSERT_TRUE(writeBytes(dat("01000003.jrn.txt"), "text of 01000003\r\n"));
 
     // no stick
     QStringList mounts;
@@ -227,6 +231,27 @@ TEST_F(ZelmarUnld, LocalFolderAndUsbStick)
     EXPECT_TRUE(has(chosen.path() + QStringLiteral("/01000003.opr")));
     EXPECT_FALSE(has(dat("01000003.jro")));
     EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("USB-диск не отключён"))) << link.getLastMsg().toStdString();
+}
+
+// A journal unload whose conversion failed (the unload folder missing) is
+// not a success, to the folder or to the stick; nothing is marked.
+TEST_F(ZelmarUnld, AFailedConversionIsTheResult)
+{
+    QTemporaryDir stick;
+    link.usbDir = stick.path();
+    lastInsertUSBDev = QStringLiteral("sdb1");
+    link.setMounter([](const QString &, const QString &) { return true; }, [](const QString &) { return true; });
+    shift(3, receipt(1, 1000));
+    ASSERT_TRUE(QDir(out()).removeRecursively());
+    for (const char *source : {"Лок", "USB"}) {
+        SCOPED_TRACE(source);
+        link.clearLastMsg();
+        link.flRabota = true;
+        EXPECT_EQ(link.rptLuUnloadJrn(QString::fromUtf8(source)), 1);
+        EXPECT_TRUE(link.getLastMsg().endsWith(QStringLiteral("Справочник журналов. Ошибки преобразования")))
+            << link.getLastMsg().toStdString();
+        EXPECT_FALSE(has(dat("01000003.jro")));
+    }
 }
 
 // The FTP unload against Debian's pyftpdlib on a loopback port.

@@ -15,11 +15,14 @@
 #include "tables/TabDsr.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 using namespace nettest;
 
@@ -178,6 +181,43 @@ TEST_F(ObmenFtpOps, OperatorCancelStopsTheTransferUntilCleared)
     ASSERT_TRUE(obm.ftpGet("s.txt", local + "/s.txt"));
     EXPECT_FALSE(progress.isEmpty()) << "the new client reports progress";
     obm.ftpClose();
+}
+
+// The operator's cancel while a read waits for data from a slow server
+// (50 000 B/s, the cancel at 700 ms): the read ends as the cancel (8), not as
+// a lost line (2), for a download and for a listing alike.
+TEST_F(ObmenFtpOps, CancelWhileWaitingForDataIsTheCancel)
+{
+    server.kill();
+    server.rate = 50000;
+    ASSERT_TRUE(server.start(root, "kassa", "pw-секрет-7")) << server.error.toStdString();
+    configure("pw-секрет-7");
+    bigFile(root + "/in/big.bin", 1);
+    for (int i = 0; i < 3000; ++i)
+        z7test::writeBytes(QString("%1/in/file-with-a-rather-long-name-%2.txt").arg(root).arg(i, 5, 10, QChar('0')), "x");
+    struct Case {
+        const char *op;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"get", [this] { return obm.ftpGet("big.bin", local + "/big.bin"); }},
+        {"list", [this] { return obm.ftpList(QString(), QString()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.op);
+        obm.setFlOtmena(false);
+        ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+        QTimer::singleShot(700, &obm, [this] { obm.ftpAbort(); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(c.run());
+        EXPECT_LT(clock.elapsed(), 1500) << "the cancel ends the wait";
+        EXPECT_EQ(obm.errorCode(), 8);
+        EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕН. операция отменена оператором")) << obm.getLastMsg().toStdString();
+        EXPECT_FALSE(QFile::exists(local + "/big.bin"));
+        EXPECT_FALSE(obm.ftpConnect("in"));
+        EXPECT_EQ(obm.errorCode(), 10);
+    }
 }
 
 TEST(ObmenNoInit, OperationsWithoutAClientSendNothing)

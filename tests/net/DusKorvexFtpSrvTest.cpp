@@ -56,12 +56,16 @@ public:
             t += QString("z%1;i%2\r\n").arg(j.z).arg(j.i) + big;
         return t;
     }
-    QString creStrXrpt(int reportNo, int *) override
+    QString creStrXrpt(int reportNo, int *err) override
     {
+        *err = xerr;
+        if (xerr != 0)
+            return QString("#\r\n0\r\n%1\r\n").arg(reportNo);
         return QString("#\r\n0\r\n%1\r\n").arg(reportNo) + xbig + "X\r\n";
     }
     QString big;
     QString xbig;
+    int xerr = 0; // the error of building the X report: only its header comes
 };
 
 class WorkerSrv : public ::testing::Test
@@ -244,6 +248,22 @@ TEST_F(WorkerSrv, ShortXReportFileIsNotUploaded)
     }
     const QByteArray kept = readBytes(root + "/out/xrep.txt");
     EXPECT_TRUE(kept == whole) << kept.size() << " bytes on the server";
+}
+
+// An X report whose building reported an error (an unreadable journal, a
+// failed line) is not uploaded: the server keeps the last whole one.
+TEST_F(WorkerSrv, XReportWithAnErrorIsNotUploaded)
+{
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadXrpt("..");
+    obm.endFtp();
+    const QByteArray whole = readBytes(root + "/out/xrep.txt");
+    ASSERT_TRUE(whole.endsWith("X\r\n"));
+    rep->xerr = 1;
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadXrpt("..");
+    obm.endFtp();
+    EXPECT_EQ(readBytes(root + "/out/xrep.txt"), whole);
 }
 
 TEST_F(WorkerSrv, ServerKilledDuringUnload)

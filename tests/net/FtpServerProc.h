@@ -2,7 +2,8 @@
 // port, with one user and a root folder (all rights, or those of pyftpdlib's
 // letters in perm); stopped by killing its pid. listMissingReply, when set
 // before start, is the code that refuses LIST of a missing name; quitReply
-// the code that answers QUIT (a refused close).
+// the code that answers QUIT (a refused close); rate the bytes per second
+// the server sends data at (a slow server), 0 for no limit.
 #pragma once
 
 #include "NetTestUtil.h"
@@ -32,6 +33,8 @@ struct FtpServerProc {
             env.insert("Z7_FTP_LIST_MISSING", listMissingReply);
         if (!quitReply.isEmpty())
             env.insert("Z7_FTP_QUIT_REPLY", quitReply);
+        if (rate > 0)
+            env.insert("Z7_FTP_RATE", QString::number(rate));
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::SeparateChannels);
         proc.start();
@@ -56,6 +59,7 @@ struct FtpServerProc {
     QString error;
     QString listMissingReply;
     QString quitReply;
+    int rate = 0;
 };
 
 } // namespace nettest

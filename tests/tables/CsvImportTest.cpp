@@ -98,12 +98,15 @@ TEST_F(CsvImport, GoodShortBadAndNumericEnumLines)
         "6;Соль;-1;1;-\r\n"
         "7;Вода;2;x;-\r\n"
         "8;Сок;2;10;1\r\n"
-        "9;Квас;0;1;+\r\n"));
+        "9;Квас;0;1;+\r\n"
+        "10;Морс;2;10;5\r\n"));
     EXPECT_FALSE(run());
     EXPECT_EQ(records(), QStringList({
                   QString::fromUtf8("1;Хлеб;весовой;12.50;+"),
                   QString::fromUtf8("2;Молоко;штучный;0.00;-"),
                   QString::fromUtf8("4;Кефир;весовой;55.00;-"),
+                  // FIXED: every enumeration given by a valid item number is replaced, not only the first.
+                  QString::fromUtf8("8;Сок;услуга;10.00;+"),
                   QString::fromUtf8("9;Квас;штучный;1.00;+") }));
     EXPECT_EQ(protocol(), QString::fromUtf8(
         "3;Сыр;сырный;100;-\r\n"
@@ -114,8 +117,8 @@ TEST_F(CsvImport, GoodShortBadAndNumericEnumLines)
         "Ошибка редукции строка 6, поле 3: -1.\r\n"
         "7;Вода;2;x;-\r\n"
         "Ошибка редукции строка 7, поле 4: x.\r\n"
-        "8;Сок;2;10;1\r\n"
-        "Ошибка редукции строка 8, поле 5: 1.\r\n"));
+        "10;Морс;2;10;5\r\n"
+        "Ошибка редукции строка 10, поле 5: 5.\r\n"));
 
     // Short messages; an all-good file gives true and an empty protocol.
     EXPECT_FALSE(redukcTxtToBin("test", layout, txt, bin, prot, 1, ';', nullptr, false));

@@ -4,12 +4,14 @@
 # set to a reply code, LIST of a name that is not there is refused with that
 # code, as some servers do, instead of pyftpdlib's 550. With Z7_FTP_QUIT_REPLY
 # set to a reply code, QUIT is answered with it (a close the server refuses)
-# and the connection dropped.
+# and the connection dropped. With Z7_FTP_RATE set to a number of bytes per
+# second, the server sends listings and files no faster than that (a slow
+# line).
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 root, user, password = sys.argv[1:4]
@@ -20,6 +22,7 @@ authorizer.add_user(user, password, root, perm=perm)
 
 list_missing = os.environ.get("Z7_FTP_LIST_MISSING")
 quit_reply = os.environ.get("Z7_FTP_QUIT_REPLY")
+rate = os.environ.get("Z7_FTP_RATE")
 
 
 class Handler(FTPHandler):
@@ -38,6 +41,9 @@ class Handler(FTPHandler):
 
 
 Handler.authorizer = authorizer
+if rate:
+    ThrottledDTPHandler.write_limit = int(rate)
+    Handler.dtp_handler = ThrottledDTPHandler
 Handler.banner = "z7 test server ready"
 Handler.auth_failed_timeout = 0
 server = FTPServer(("127.0.0.1", 0), Handler)
