@@ -252,7 +252,10 @@ TEST_F(SysAdminTest, TheServiceConsoleOpensFromTheMenu)
     EXPECT_EQ(title, QStringLiteral("Терминал"));
     EXPECT_EQ(scanner, console);
     EXPECT_EQ(pwidScMc, nullptr);
-    EXPECT_TRUE(QFileInfo(sobmPath + QStringLiteral("/terminal")).isDir());
+    // FIXED: the command files' folder lies in the work folder, never in the
+    // exchange folder that the FTP account owns.
+    EXPECT_TRUE(QFileInfo(srabPath + QStringLiteral("/terminal")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(sobmPath + QStringLiteral("/terminal")));
     // the console is released when it ends
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(top.findChild<QDialog *>(QStringLiteral("PskTestComWin")), nullptr);
