@@ -500,9 +500,7 @@ bool isSaveTempName(const QString& name)
 }
 
 #ifdef Q_OS_UNIX
-namespace {
-
-bool writeFd(int fd, const QByteArray& bytes)
+bool writeWholeFd(int fd, const QByteArray& bytes)
 {
     const char* p = bytes.constData();
     qint64 left = bytes.size();
@@ -518,7 +516,6 @@ bool writeFd(int fd, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
 #endif
 
 bool saveFileWhole(const QString& file, const QByteArray& bytes)
@@ -551,7 +548,7 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     if (fd < 0)
         return false;
     // The new file keeps the permissions of the one it replaces.
-    const bool written = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeFd(fd, bytes)
+    const bool written = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeWholeFd(fd, bytes)
                          && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());

@@ -80,6 +80,11 @@ QStringList getVigrListFn(const QString& folder, const QStringList& filters,
 // refused. True when the file holds the bytes (already or now).
 [[nodiscard]] bool baToFile(const QString& file, const QByteArray& bytes);
 [[nodiscard]] bool saveFileWhole(const QString& file, const QByteArray& bytes);
+#ifdef Q_OS_UNIX
+// Writes all the bytes to the descriptor (a short write is gone on with, an
+// interrupted one tried again): false when any of them was not written.
+[[nodiscard]] bool writeWholeFd(int fd, const QByteArray& bytes);
+#endif
 // The name of the file saveFileWhole writes beside the target before the
 // rename; a file of such a name is a leftover of an interrupted save.
 constexpr const char kSaveTempSuffix[] = ".z7save";

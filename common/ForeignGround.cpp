@@ -1,5 +1,7 @@
 #include "common/ForeignGround.h"
 
+#include "common/FileUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,22 +62,6 @@ QByteArray nativeName(const QString& path)
 bool lstatOf(const QString& path, struct stat* st)
 {
     return ::lstat(nativeName(path).constData(), st) == 0;
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // Empties the folder open at dfd (on device dev) and closes dfd.
@@ -272,7 +258,7 @@ bool createNew(const QString& path, const QByteArray& bytes, int mode)
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
     if (fd < 0)
         return false;
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = writeWholeFd(fd, bytes) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok) {
         ::unlink(name.constData());
         return false;
@@ -306,7 +292,7 @@ bool saveWhole(const QString& path, const QByteArray& bytes, int mode)
             return false;
         }
         // The mode asked for, whatever the umask took from it.
-        const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeWholeFd(fd, bytes) && ::fsync(fd) == 0;
         if (::close(fd) != 0 || !ok || ::rename(tname.constData(), nativeName(path).constData()) != 0) {
             ::unlink(tname.constData());
             return false;
