@@ -4,6 +4,7 @@
 #include "discount/SkZelmar.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
@@ -15,6 +16,7 @@
 #include "tables/SortMerge.h"
 #include "tables/TabDsr.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -188,10 +190,14 @@ int SkZelmar::k11bToText()
 {
     const QString target = k11bExportFile();
     const QString source = srabPath + k11bFn;
-    QFile::remove(target);
-    QFile out(target);
-    if (k11bFn.isEmpty() || !out.open(QIODevice::WriteOnly))
+    if (k11bFn.isEmpty())
         return 1;
+    // The export lies in the exchange folder, which others write: it is
+    // built whole, written aside and renamed into place, so a link planted
+    // at its name is replaced, never written through.
+    const auto save = [&target](const QByteArray &bytes) {
+        return ForeignGround::saveWhole(target, bytes, 0664) ? 0 : 1;
+    };
     QFile in(source);
     if (!in.exists())
         return 2;
@@ -200,9 +206,13 @@ int SkZelmar::k11bToText()
     const QByteArray data = in.readAll();
     in.close();
     if (data.isEmpty())
-        return 0;
+        return save(QByteArray());
     if (k11bRecLen <= 0 || !fldK11bNom || !fldK11bCel || data.size() % k11bRecLen != 0)
         return 4;
+    QByteArray text;
+    QBuffer out(&text);
+    if (!out.open(QIODevice::WriteOnly))
+        return 1;
     TextStream ts(&out, CpWin1251);
     for (int at = 0; at < data.size(); at += k11bRecLen) {
         QByteArray rec = data.mid(at, k11bRecLen);
@@ -212,7 +222,7 @@ int SkZelmar::k11bToText()
     }
     ts.flush();
     out.close();
-    return 0;
+    return save(text);
 }
 
 void SkZelmar::rcK11bToText(int result)

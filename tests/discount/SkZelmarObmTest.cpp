@@ -202,6 +202,17 @@ TEST_F(SkZelmarObm, LunchCardExportCommand)
     QFile e(exported);
     ASSERT_TRUE(e.open(QIODevice::ReadOnly));
     EXPECT_EQ(e.readAll(), QByteArray("5,7\r\n12,3\r\n"));
+    e.close();
+    // The export lies in the exchange folder: a link planted at its name is
+    // replaced by the export, its target left as it was.
+    QTemporaryDir priv;
+    ASSERT_TRUE(z7test::writeBytes(priv.path() + QStringLiteral("/users.txt"), "5555"));
+    ASSERT_TRUE(QFile::remove(exported));
+    ASSERT_TRUE(QFile::link(priv.path() + QStringLiteral("/users.txt"), exported));
+    EXPECT_EQ(z->k11bToText(), 0);
+    EXPECT_FALSE(QFileInfo(exported).isSymLink());
+    EXPECT_EQ(z7test::readBytes(exported), QByteArray("5,7\r\n12,3\r\n"));
+    EXPECT_EQ(z7test::readBytes(priv.path() + QStringLiteral("/users.txt")), QByteArray("5555"));
     // A directory of a broken length.
     QFile d(work.path() + z->k11bFn);
     ASSERT_TRUE(d.open(QIODevice::Append));
