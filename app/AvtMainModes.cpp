@@ -25,7 +25,7 @@
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
 #include "journal/JrnSmen.h"
-#include "net/DusKorvexFtp.h"
+#include "exchange/DusKorvexFtp.h"
 #include "settings/NastrTerm.h"
 #include "ui/KasWin.h"
 #include "ui/PopupWins.h"

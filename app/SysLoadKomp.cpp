@@ -20,7 +20,7 @@
 #include "exchange/DusZelmar.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"
-#include "net/DusKorvexFtp.h"
+#include "exchange/DusKorvexFtp.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

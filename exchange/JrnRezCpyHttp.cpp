@@ -1,4 +1,4 @@
-#include "net/JrnRezCpyHttp.h"
+#include "exchange/JrnRezCpyHttp.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"

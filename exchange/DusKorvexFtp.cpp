@@ -1,4 +1,4 @@
-#include "net/DusKorvexFtp.h"
+#include "exchange/DusKorvexFtp.h"
 
 #include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
@@ -12,7 +12,7 @@
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"
 #include "marking/DomNom1.h"
-#include "net/ThrDusKorvexFtp.h"
+#include "exchange/ThrDusKorvexFtp.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"

@@ -2,15 +2,15 @@
 // with a back-office link double that gives two lines per receipt.
 #include <gtest/gtest.h>
 
-#include "NetTestUtil.h"
+#include "net/NetTestUtil.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/NetObmen.h"
 #include "exchange/korvex/DusKorvex.h"
-#include "net/JrnRezCpyHttp.h"
-#include "net/ThJrnRezCpyHttp.h"
+#include "exchange/JrnRezCpyHttp.h"
+#include "exchange/ThJrnRezCpyHttp.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"

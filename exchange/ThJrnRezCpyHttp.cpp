@@ -1,8 +1,8 @@
-#include "net/ThJrnRezCpyHttp.h"
+#include "exchange/ThJrnRezCpyHttp.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
-#include "net/JrnRezCpyHttp.h"
+#include "exchange/JrnRezCpyHttp.h"
 
 #include <QDebug>
 

@@ -3,8 +3,8 @@
 // unload-line builder.
 #include <gtest/gtest.h>
 
-#include "FtpServerProc.h"
-#include "NetTestUtil.h"
+#include "net/FtpServerProc.h"
+#include "net/NetTestUtil.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "common/FileUtils.h"
@@ -13,7 +13,7 @@
 #include "exchange/korvex/DusKorvexRep.h"
 #include "exchange/ObmenFtp.h"
 #include "journal/JrnSmen.h"
-#include "net/DusKorvexFtp.h"
+#include "exchange/DusKorvexFtp.h"
 #include "net/Ftp562.h"
 
 #include <QDir>

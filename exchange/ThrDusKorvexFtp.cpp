@@ -1,4 +1,4 @@
-#include "net/ThrDusKorvexFtp.h"
+#include "exchange/ThrDusKorvexFtp.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"

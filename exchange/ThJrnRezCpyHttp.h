@@ -1,5 +1,5 @@
-#ifndef THJRNREZCPYHTTP_H
-#define THJRNREZCPYHTTP_H
+#ifndef Z7_EXCHANGE_THJRNREZCPYHTTP_H
+#define Z7_EXCHANGE_THJRNREZCPYHTTP_H
 
 #include <QString>
 #include <QThread>

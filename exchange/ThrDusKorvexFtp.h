@@ -1,5 +1,5 @@
-#ifndef THRDUSKORVEXFTP_H
-#define THRDUSKORVEXFTP_H
+#ifndef Z7_EXCHANGE_THRDUSKORVEXFTP_H
+#define Z7_EXCHANGE_THRDUSKORVEXFTP_H
 
 #include <QThread>
 #include <atomic>

@@ -2,15 +2,15 @@
 // transport double and a worker whose operations only record their calls.
 #include <gtest/gtest.h>
 
-#include "NetTestUtil.h"
+#include "net/NetTestUtil.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/ObmenFtp.h"
-#include "net/DusKorvexFtp.h"
-#include "net/ThrDusKorvexFtp.h"
+#include "exchange/DusKorvexFtp.h"
+#include "exchange/ThrDusKorvexFtp.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"

@@ -1,5 +1,5 @@
-#ifndef DUSKORVEXFTP_H
-#define DUSKORVEXFTP_H
+#ifndef Z7_EXCHANGE_DUSKORVEXFTP_H
+#define Z7_EXCHANGE_DUSKORVEXFTP_H
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
-#ifndef JRNREZCPYHTTP_H
-#define JRNREZCPYHTTP_H
+#ifndef Z7_EXCHANGE_JRNREZCPYHTTP_H
+#define Z7_EXCHANGE_JRNREZCPYHTTP_H
 
 #include <QByteArray>
 #include <QObject>
