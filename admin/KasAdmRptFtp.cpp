@@ -10,7 +10,7 @@
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "common/ForeignGround.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,7 +20,7 @@
 #include "directories/TypeWDrez.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"

@@ -15,7 +15,7 @@
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
 #include "devices/PortLists.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "MUSBSignal.h"
 #include "fiscal/FdFormat.h"

@@ -1,5 +1,5 @@
 // SysLoad: stop requests and the closing sequence of the program.
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "app/SysLoad.h"
 
 #include "app/ProgramGlobals.h"

@@ -5,7 +5,7 @@
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 
 #include <QDebug>
 #include <QDir>

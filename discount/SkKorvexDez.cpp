@@ -8,7 +8,7 @@
 
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

@@ -8,7 +8,7 @@
 #include "common/TextFiles.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexRep.h"
-#include "exchange/ObmenFtp.h"
+#include "net/ObmenFtp.h"
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"
 #include "marking/DomNom1.h"

@@ -8,7 +8,7 @@
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "journal/Jrn.h"
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"

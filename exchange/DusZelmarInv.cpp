@@ -10,7 +10,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "journal/Jrn.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"

@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "journal/Jrn.h"
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"

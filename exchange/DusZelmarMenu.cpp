@@ -5,7 +5,7 @@
 
 #include "common/Globals.h"
 #include "directories/SpravTov.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "journal/JrnNames.h"
 
 #ifdef Q_OS_LINUX

@@ -8,7 +8,7 @@
 #include "common/QtJson.h"
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "net/Http.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"

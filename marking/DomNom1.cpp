@@ -4,7 +4,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

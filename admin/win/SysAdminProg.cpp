@@ -31,7 +31,7 @@
 #include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/TabDsr.h"

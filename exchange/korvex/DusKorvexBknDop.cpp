@@ -6,7 +6,7 @@
 #include "common/NetObmen.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 

@@ -10,7 +10,7 @@
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FmtChk.h"
 #include "journal/JCCRepr.h"

@@ -6,7 +6,7 @@
 #include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FmtChk.h"
 #include "settings/NastrTerm.h"

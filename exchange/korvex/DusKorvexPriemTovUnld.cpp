@@ -7,7 +7,7 @@
 
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "tables/FileKesh.h"
 
 #include <QFile>

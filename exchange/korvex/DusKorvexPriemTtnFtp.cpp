@@ -5,7 +5,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "tables/FileKesh.h"
 
 #include <QFile>

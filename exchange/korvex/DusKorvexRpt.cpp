@@ -9,7 +9,7 @@
 #include "common/TextFiles.h"
 #include "common/WaitNoLoop.h"
 #include "discount/Skidka.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"

@@ -6,7 +6,7 @@
 #include "exchange/korvex/DusKorvex.h"
 
 #include "common/NetObmen.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "exchange/RuchVigrList.h"
 
 #include <memory>

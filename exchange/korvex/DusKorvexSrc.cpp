@@ -9,7 +9,7 @@
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "MLinuxFunction.h"
 
 #include <QDebug>

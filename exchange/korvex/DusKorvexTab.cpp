@@ -8,7 +8,7 @@
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
-#include "exchange/ObmenFtp.h"
+#include "net/ObmenFtp.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 

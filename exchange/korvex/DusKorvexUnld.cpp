@@ -12,7 +12,7 @@
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "common/ForeignGround.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"

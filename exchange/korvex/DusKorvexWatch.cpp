@@ -8,7 +8,7 @@
 #include "common/SysLog.h"
 #include "admin/KasAdmRpt.h"
 #include "discount/Skidka.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "marking/DomNom1.h"
 
 #include <QCoreApplication>

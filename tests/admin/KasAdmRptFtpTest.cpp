@@ -10,7 +10,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,7 +4,7 @@
 
 #include "DemoStartTest.h"
 
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 

@@ -13,7 +13,7 @@
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "discount/GetMeBack.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 
 #include <QDir>
 #include <QFile>

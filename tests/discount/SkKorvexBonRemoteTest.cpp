@@ -5,7 +5,7 @@
 #include "support/TestFiles.h"
 
 #include "common/NetObmen.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 
 #include <QDir>
 #include <QTemporaryDir>

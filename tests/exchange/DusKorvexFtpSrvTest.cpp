@@ -11,7 +11,7 @@
 #include "tables/TabFileUtils.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexRep.h"
-#include "exchange/ObmenFtp.h"
+#include "net/ObmenFtp.h"
 #include "journal/JrnSmen.h"
 #include "exchange/DusKorvexFtp.h"
 #include "net/Ftp562.h"

@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "exchange/korvex/DusKorvex.h"
-#include "exchange/ObmenFtp.h"
+#include "net/ObmenFtp.h"
 #include "exchange/DusKorvexFtp.h"
 #include "exchange/ThrDusKorvexFtp.h"
 #include "tables/FileKesh.h"

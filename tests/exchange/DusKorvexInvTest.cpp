@@ -7,7 +7,7 @@
 #include "admin/KasAdmRpt.h"
 #include "MDeviceFiles.h"
 #include "common/NetObmen.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/RecFr.h"
 #include "net/FtpServerProc.h"

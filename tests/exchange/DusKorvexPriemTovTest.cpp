@@ -390,7 +390,7 @@ TEST_F(KorvexPrh, AWindowThatDoesNotOpenIsReported)
 } // namespace
 
 #include "common/NetObmen.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "net/FtpServerProc.h"
 
 namespace {

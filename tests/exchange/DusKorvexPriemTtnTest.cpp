@@ -6,7 +6,7 @@
 #include "support/FailingFs.h"
 
 #include "common/NetObmen.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "exchange/korvex/DusKorvexTabWin.h"
 #include "journal/JrnNames.h"
 #include "net/FtpServerProc.h"

@@ -4,7 +4,7 @@
 #include "KorvexEnv.h"
 
 #include "common/NetObmen.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "marking/KtnPrd.h"
 #include "net/FtpServerProc.h"

@@ -3,7 +3,7 @@
 #include "KorvexEnv.h"
 
 #include "MDeviceFiles.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "net/FtpServerProc.h"
 #include "support/FakeRunner.h"
 #include "support/KillChild.h"

@@ -4,7 +4,7 @@
 #include "journal/ReceiptTestUtil.h"
 
 #include "common/NetObmen.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"

@@ -3,7 +3,7 @@
 #include "directories/GoodsDirTestUtil.h"
 #include "exchange/DarizadTestUtil.h"
 #include "exchange/DusZelmar.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "net/FtpServerProc.h"
 #include "journal/JrnNames.h"
 #include "settings/NastrTerm.h"

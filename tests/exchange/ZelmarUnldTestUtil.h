@@ -12,7 +12,7 @@
 #include "admin/KasAdmRpt.h"
 #include "common/OperationProgress.h"
 #include "exchange/DusZelmar.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "support/TestFiles.h"
 #include "settings/XmlParser.h"
 

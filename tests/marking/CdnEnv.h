@@ -9,7 +9,7 @@
 #include "support/DebugLog.h"
 #include "tables/FileKeshTestUtil.h"
 
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "marking/CdnOnlTest.h"
 #include "marking/KtnPrd.h"
 #include "tables/FileKesh.h"

@@ -7,7 +7,7 @@
 
 #include "common/TextFiles.h"
 #include "exchange/korvex/DusKorvex.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "journal/JrnCurCh.h"
 #include "marking/DomNom1.h"
 #include "settings/NastrTerm.h"

@@ -7,7 +7,7 @@
 #include "common/OperationProgress.h"
 #include "ui/RptExecWinDlg.h"
 #include "ui/SetRptExecWin.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/SysAdm.h"

@@ -7,7 +7,7 @@
 #include "devices/service/win/TestNetWin.h"
 #include "app/SysLoad.h"
 #include "common/Globals.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "support/FakeRunner.h"
 #include "fiscal/FrNo.h"
 

@@ -1,6 +1,6 @@
 // The exchange transport's modem link, network check, FTP-server option and
 // state window.
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 
 #include "common/NetCheck.h"
 #include "common/OperationProgress.h"

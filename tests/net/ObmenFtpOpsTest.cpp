@@ -7,8 +7,8 @@
 #include "exchange/ObmenTestUtil.h"
 
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
-#include "exchange/ObmenFtp.h"
+#include "net/Obmen.h"
+#include "net/ObmenFtp.h"
 #include "net/Ftp562.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

@@ -8,7 +8,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
-#include "exchange/ObmenFtp.h"
+#include "net/ObmenFtp.h"
 #include "net/Ftp562.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#ifndef Z7_EXCHANGE_OBMEN_H
-#define Z7_EXCHANGE_OBMEN_H
+#ifndef Z7_NET_OBMEN_H
+#define Z7_NET_OBMEN_H
 
 // The exchange transport of the back-office links: the settings tables
 // "Обмен/...", whole-file FTP operations over one client, the internal modem
@@ -8,7 +8,7 @@
 // in getLastMsg. Main thread only: the client waits by processing events, so
 // an operator's cancel (ftpAbort) may arrive in the middle of an operation.
 
-#include "exchange/FtpTransport.h"
+#include "net/FtpTransport.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,7 +10,7 @@
 
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "net/Ftp562.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"

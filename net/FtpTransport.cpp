@@ -1,4 +1,4 @@
-#include "exchange/FtpTransport.h"
+#include "net/FtpTransport.h"
 
 #include "common/SysLog.h"
 #include "net/Ftp562.h"

@@ -1,4 +1,4 @@
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 
 #include "common/Globals.h"
 #include "common/NetObmen.h"

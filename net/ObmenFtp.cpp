@@ -1,10 +1,10 @@
-#include "exchange/ObmenFtp.h"
+#include "net/ObmenFtp.h"
 
 #include "common/FileUtils.h"
 #include "common/NetCheck.h"
 #include "common/SysLog.h"
 #include "common/ForeignGround.h"
-#include "exchange/Obmen.h"
+#include "net/Obmen.h"
 #include "net/Ftp562.h"
 
 #include <QDebug>

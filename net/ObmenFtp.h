@@ -1,7 +1,7 @@
-#ifndef Z7_EXCHANGE_OBMENFTP_H
-#define Z7_EXCHANGE_OBMENFTP_H
+#ifndef Z7_NET_OBMENFTP_H
+#define Z7_NET_OBMENFTP_H
 
-#include "exchange/FtpTransport.h"
+#include "net/FtpTransport.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#ifndef Z7_EXCHANGE_FTPTRANSPORT_H
-#define Z7_EXCHANGE_FTPTRANSPORT_H
+#ifndef Z7_NET_FTPTRANSPORT_H
+#define Z7_NET_FTPTRANSPORT_H
 
 // Whole-file FTP operations over one client, with the exchange's logging
 // and last-message conventions: log in and change into a server folder,
