@@ -7,7 +7,7 @@
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
 #include "common/WaitNoLoop.h"
-#include "egais/EgaisTellor.h"
+#include "fiscal/EgaisSlip.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrTabs.h"
 #include "tables/SysAdm.h"
@@ -192,7 +192,7 @@ int FrSimPrn::printQRcode(QString text)
 
 int FrSimPrn::printEgaisKvit(JrnCurCh *chek)
 {
-    return pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
+    return EgaisSlip::current() ? EgaisSlip::current()->printKvit(chek, this, false, true) : 0;
 }
 
 int FrSimPrn::initDopPrn(TypeDopOborudDopPrnParam param)

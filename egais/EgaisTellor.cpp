@@ -55,7 +55,11 @@ bool isEgaismKop(int op)
 
 } // namespace
 
-EgaisTellor::EgaisTellor(QObject *parent) : QObject(parent) {}
+EgaisTellor::EgaisTellor(QObject *parent) : QObject(parent)
+{
+    // The drivers print the slip of the desk part in use (pegaiskas).
+    static_cast<void>(EgaisSlip::install([]() -> EgaisSlip * { return pegaiskas; })); // the same source every time
+}
 
 bool EgaisTellor::init()
 {

@@ -7,6 +7,8 @@
 // cancellation), the slip the registers print from the module's reply, and
 // the debug variant of the report.
 
+#include "fiscal/EgaisSlip.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
@@ -31,7 +33,7 @@ struct TypeAlkChekRez
     QString msg;
 };
 
-class EgaisTellor : public QObject
+class EgaisTellor : public QObject, public EgaisSlip
 {
     Q_OBJECT
 public:
@@ -116,9 +118,9 @@ public:
     QString getLastMsg() const { return lastMsgText; }
 
     // ---- The slip and the texts for printers ----
-    [[nodiscard]] int printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool otrez);
+    [[nodiscard]] int printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool otrez) override;
     [[nodiscard]] int printLines(int section);
-    QString getEgaisText(JrnCurCh *chek, const QString &oper);
+    QString getEgaisText(JrnCurCh *chek, const QString &oper) override;
     void vtReport(JrnCurCh *doc);
 
     // ---- Debug mode ----

@@ -9,7 +9,7 @@
 #include "common/TextPadding.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
+#include "fiscal/EgaisSlip.h"
 #include "tables/FileKesh.h"
 #include "fiscal/AgtPrd.h"
 #include "fiscal/FmtChk.h"
@@ -691,7 +691,7 @@ int FrMerkurFn12::printEgaisKvit(JrnCurCh *chek)
     int rc = openSession(QStringLiteral("EgaisKvit"));
     if (rc != 0)
         return rc;
-    rc = pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
+    rc = EgaisSlip::current() ? EgaisSlip::current()->printKvit(chek, this, false, true) : 0;
     endSession(QStringLiteral("EgaisKvit"));
     return rc;
 }

@@ -5,7 +5,7 @@
 
 #include "common/CodePages.h"
 #include "common/TextPadding.h"
-#include "egais/EgaisTellor.h"
+#include "fiscal/EgaisSlip.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrTexts.h"
@@ -194,7 +194,7 @@ int FrMerkurFn::getItogiRegLoc()
 
 int FrMerkurFn::printEgaisKvit(JrnCurCh *chek)
 {
-    const QString sign = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISSIGN")) : QString();
-    const QString url = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISURL")) : QString();
+    const QString sign = EgaisSlip::current() ? EgaisSlip::current()->getEgaisText(chek, QStringLiteral("EGAISSIGN")) : QString();
+    const QString url = EgaisSlip::current() ? EgaisSlip::current()->getEgaisText(chek, QStringLiteral("EGAISURL")) : QString();
     return cmd.dokument(formTLV(81, formTLV_ASCII(905, sign) + formTLV_ASCII(906, url)), kDokTmt);
 }

@@ -4,7 +4,6 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
-#include "egais/EgaisTellor.h"
 #include "fiscal/FmtChk.h"
 #include "net/Tcp.h"
 #include "settings/ParmXml.h"

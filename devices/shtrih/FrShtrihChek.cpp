@@ -11,7 +11,6 @@
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
 #include "fiscal/AgtPrd.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FmtChk.h"

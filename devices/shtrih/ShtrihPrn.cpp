@@ -1,6 +1,6 @@
 #include "devices/shtrih/ShtrihPrn.h"
 
-#include "egais/EgaisTellor.h"
+#include "fiscal/EgaisSlip.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeStat.h"
 
@@ -110,15 +110,15 @@ int ShtrihPrn::qrCode(ShtrihLink &link, const QByteArray &data, int size, int ti
 
 int ShtrihPrn::egaisKvit(FiscReg *fr, JrnCurCh *chek, bool onThis, bool onMain, const QString &logPrefix)
 {
-    if (pegaiskas)
+    if (EgaisSlip::current())
         qDebug().noquote() << logPrefix + QStringLiteral("printEgaisKvit:")
-                           << pegaiskas->getEgaisText(chek, QStringLiteral("EGAISURL"))
-                           << pegaiskas->getEgaisText(chek, QStringLiteral("EGAISSIGN"));
+                           << EgaisSlip::current()->getEgaisText(chek, QStringLiteral("EGAISURL"))
+                           << EgaisSlip::current()->getEgaisText(chek, QStringLiteral("EGAISSIGN"));
     if (onThis)
-        return pegaiskas ? pegaiskas->printKvit(chek, fr, false, true) : 267;
+        return EgaisSlip::current() ? EgaisSlip::current()->printKvit(chek, fr, false, true) : 267;
     if (onMain) {
         qDebug().noquote() << logPrefix + QStringLiteral("printEgaisKvit dop:");
-        const int rc = pegaiskas ? pegaiskas->printKvit(chek, fr, true, true) : 267;
+        const int rc = EgaisSlip::current() ? EgaisSlip::current()->printKvit(chek, fr, true, true) : 267;
         return rc == 0 ? 0 : 267;
     }
     return 267;

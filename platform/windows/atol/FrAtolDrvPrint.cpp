@@ -6,7 +6,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
-#include "egais/EgaisTellor.h"
+#include "fiscal/EgaisSlip.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/FileKesh.h"
@@ -137,8 +137,8 @@ int FrAtolDrv::printEgaisKvitOn(FiscReg *printer, JrnCurCh *chek)
     if (!egaisInUse)
         return setError2(QStringLiteral("FrAtolDrv::printEgaisKvit:"), RcNoEgaisKvit,
                          tr("Печать ЕГАИС-квитанции не реализована"));
-    const QString url = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISURL")) : QString();
-    const QString sign = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISSIGN")) : QString();
+    const QString url = EgaisSlip::current() ? EgaisSlip::current()->getEgaisText(chek, QStringLiteral("EGAISURL")) : QString();
+    const QString sign = EgaisSlip::current() ? EgaisSlip::current()->getEgaisText(chek, QStringLiteral("EGAISSIGN")) : QString();
     if (dbgDrv)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::printEgaisKvit:") << (chek ? chek->itog : 0) << url << sign;
     const QString qrFlag = fileKesh && !pqrFile.isEmpty()
@@ -146,7 +146,7 @@ int FrAtolDrv::printEgaisKvitOn(FiscReg *printer, JrnCurCh *chek)
                                                            QStringLiteral("0,r, ")).trimmed()
                                : QStringLiteral("+");
     if (qrFlag == QStringLiteral("+"))
-        return pegaiskas ? pegaiskas->printKvit(chek, printer, false, true) : 0;
+        return EgaisSlip::current() ? EgaisSlip::current()->printKvit(chek, printer, false, true) : 0;
     return setError2(QStringLiteral("FrAtolDrv::printEgaisKvit:"), RcNoEgaisKvit,
                      tr("Печать ЕГАИС-квитанции не реализована"));
 }

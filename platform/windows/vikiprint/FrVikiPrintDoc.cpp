@@ -6,7 +6,7 @@
 
 #include "common/CodePages.h"
 #include "common/DateTimeText.h"
-#include "egais/EgaisTellor.h"
+#include "fiscal/EgaisSlip.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/Nalogi.h"
 #include "journal/JrnCurCh.h"
@@ -231,7 +231,7 @@ int FrVikiPrint::printEgaisKvit(JrnCurCh *chek)
     const int rcOpen = setError(openChek(1, 0), QStringLiteral("FrVikiPrint::printEgaisKvit:"));
     if (rcOpen != 0)
         return rcOpen;
-    const int rc = setError(pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0,
+    const int rc = setError(EgaisSlip::current() ? EgaisSlip::current()->printKvit(chek, this, false, true) : 0,
                             QStringLiteral("FrVikiPrint::printEgaisKvit"));
     // The document is closed after a failed print too.
     const int rcClose = closeNfcChek();

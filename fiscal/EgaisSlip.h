@@ -1,0 +1,33 @@
+#ifndef Z7_FISCAL_EGAISSLIP_H
+#define Z7_FISCAL_EGAISSLIP_H
+
+// The EGAIS part of a receipt as the drivers print it: the slip with its
+// link and sign, and the texts the register's own layout takes. The drivers
+// stand below the EGAIS desk part (egais/EgaisTellor), which implements this
+// and installs where the drivers find it when it is made. Without a desk part
+// a receipt has no EGAIS part.
+
+#include <QString>
+
+class FiscReg;
+class JrnCurCh;
+
+class EgaisSlip
+{
+public:
+    virtual ~EgaisSlip() = default;
+    // Prints the slip of the receipt on fr (or on the main register), cut
+    // when otrez; 0 when printed, else the register's code.
+    [[nodiscard]] virtual int printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool otrez) = 0;
+    // The receipt's text of oper ("EGAISURL", "EGAISSIGN"); empty without one.
+    virtual QString getEgaisText(JrnCurCh *chek, const QString &oper) = 0;
+
+    // The desk part in use, or none.
+    static EgaisSlip *current();
+    using Source = EgaisSlip *(*)();
+    // Installs where current() looks (the desk part installs itself); returns
+    // the one installed before.
+    static Source install(Source source);
+};
+
+#endif
