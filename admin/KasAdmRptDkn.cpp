@@ -3,7 +3,7 @@
 #include "admin/KasAdmRpt.h"
 
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 
 #include <QFileInfo>
 

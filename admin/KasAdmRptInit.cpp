@@ -6,7 +6,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JCCRepr.h"

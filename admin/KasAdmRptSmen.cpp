@@ -6,7 +6,7 @@
 
 #include "admin/RptTable.h"
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeSmenaItogi.h"

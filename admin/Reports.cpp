@@ -5,7 +5,7 @@
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "directories/SpravKas.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTypeDokRez.h"

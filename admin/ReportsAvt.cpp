@@ -14,7 +14,7 @@
 #include "exchange/DusZelmar.h"
 #include "journal/JrnFromLog.h"
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

@@ -7,7 +7,7 @@
 
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/DusDarizad.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"

@@ -12,7 +12,7 @@
 #include "app/TermState.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "desk/Tellor.h"
 #include "desk/ThreadTestKey.h"
 #include "exchange/korvex/DusKorvex.h"

@@ -11,7 +11,7 @@
 #include "devices/ScWgDL9800.h"
 #include "devices/Pinpad.h"
 #include "devices/Wgt.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnSmen.h"

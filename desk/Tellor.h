@@ -18,7 +18,7 @@
 #include "desk/ObrPsKey.h"
 #include "common/TypeErrText.h"
 #include "directories/TypeWDrez.h"
-#include "discount/TypeTestDkRez.h"
+#include "fiscal/TypeTestDkRez.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/NArray.h"

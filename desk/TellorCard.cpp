@@ -17,7 +17,7 @@
 #include "app/SysLoad.h"
 #include "devices/display/DplPok.h"
 #include "devices/Pinpad.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

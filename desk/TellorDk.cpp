@@ -13,7 +13,7 @@
 #include "app/SysLoad.h"
 #include "common/Waiting.h"
 #include "directories/SpravWgtBar.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

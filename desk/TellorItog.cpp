@@ -13,7 +13,7 @@
 
 #include "app/SysLoad.h"
 #include "devices/display/DplPok.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeItogRez.h"

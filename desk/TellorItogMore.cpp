@@ -6,7 +6,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/DusDarizad.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"

@@ -9,7 +9,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "directories/SpravTov.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

@@ -11,7 +11,7 @@
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "directories/SpravTov.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

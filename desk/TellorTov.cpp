@@ -11,7 +11,7 @@
 #include "devices/Wgt.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "egais/EgaisTellor.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"

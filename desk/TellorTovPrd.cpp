@@ -17,7 +17,7 @@
 #include <QEventLoop>
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "egais/EgaisTellor.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"

@@ -10,7 +10,7 @@
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "directories/SpravTov.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"

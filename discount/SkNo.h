@@ -1,7 +1,7 @@
 #ifndef Z7_DISCOUNT_SKNO_H
 #define Z7_DISCOUNT_SKNO_H
 
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 
 // No discounts: the system in place when none is chosen or the chosen one
 // failed. It grants no discounts and accepts no cards, but answers every

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 
 class BinFldDsr;
 class BinTabDsr;

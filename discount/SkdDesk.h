@@ -7,7 +7,7 @@
 #include <QTime>
 
 #include "discount/ActionRekv.h"
-#include "discount/TypeTestDkRez.h"
+#include "fiscal/TypeTestDkRez.h"
 
 class JrnCurCh;
 

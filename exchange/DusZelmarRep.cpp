@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/RuchVigrList.h"
 
 #include <QDebug>

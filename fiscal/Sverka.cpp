@@ -4,7 +4,7 @@
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "directories/TypeTellor.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "journal/JrnCurCh.h"

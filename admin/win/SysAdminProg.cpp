@@ -23,7 +23,7 @@
 #include "devices/simulators/PpSimul.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "egais/EgaisDocums.h"
 #include "journal/JrnSmen.h"

@@ -5,7 +5,7 @@
 
 #include "common/SysLog.h"
 #include "common/TextStream.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/Nalogi.h"
 #include "tables/FileKesh.h"
 

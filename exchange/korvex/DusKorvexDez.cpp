@@ -3,7 +3,7 @@
 #include "exchange/korvex/DusKorvex.h"
 
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 

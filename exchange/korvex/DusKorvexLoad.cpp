@@ -6,7 +6,7 @@
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/PkDig.h"
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FmtChk.h"
 #include "journal/Jrn.h"

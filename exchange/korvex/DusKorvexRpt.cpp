@@ -8,7 +8,7 @@
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "common/WaitNoLoop.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "marking/DomNom1.h"

@@ -7,7 +7,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "net/ObmenFtp.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"

@@ -7,7 +7,7 @@
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "admin/KasAdmRpt.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "net/Obmen.h"
 #include "marking/DomNom1.h"
 

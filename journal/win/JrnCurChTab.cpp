@@ -1,6 +1,6 @@
 #include "journal/win/JrnCurChTab.h"
 
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

@@ -17,7 +17,7 @@
 #include "common/SysLog.h"
 #include "desk/Tellor.h"
 #include "directories/SpravKas.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "journal/win/JrnCurChTab.h"
 #include "devices/Wgt.h"

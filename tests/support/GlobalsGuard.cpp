@@ -11,7 +11,7 @@
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
-#include "discount/Skidka.h"
+#include "fiscal/Skidka.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisGlob.h"

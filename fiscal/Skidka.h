@@ -1,5 +1,5 @@
-#ifndef Z7_DISCOUNT_SKIDKA_H
-#define Z7_DISCOUNT_SKIDKA_H
+#ifndef Z7_FISCAL_SKIDKA_H
+#define Z7_FISCAL_SKIDKA_H
 
 #include <QByteArray>
 #include <QObject>
@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "directories/TypeWDrez.h"
-#include "discount/TypeTestDkRez.h"
+#include "fiscal/TypeTestDkRez.h"
 #include "journal/ParaZI.h"
 
 class JrnCurCh;

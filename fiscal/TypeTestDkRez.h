@@ -1,5 +1,5 @@
-#ifndef Z7_DISCOUNT_TYPETESTDKREZ_H
-#define Z7_DISCOUNT_TYPETESTDKREZ_H
+#ifndef Z7_FISCAL_TYPETESTDKREZ_H
+#define Z7_FISCAL_TYPETESTDKREZ_H
 
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,0 @@
-#include "discount/Skidka.h"
-
-Skidka *skidka = nullptr;

@@ -1,0 +1,3 @@
+#include "fiscal/Skidka.h"
+
+Skidka *skidka = nullptr;
