@@ -59,6 +59,9 @@ void korvexLoad(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// A goods line into the open receipt's table at line 100 against line 2;
+// true when the ratio is within its target.
+bool receiptView();
 // The M-STAR sale and the ESC/POS receipt over paced serial lines.
 void devicesExchange(int rounds);
 // The Shtrih register exchange over a paced serial line and loopback TCP.
