@@ -71,9 +71,10 @@ void shtrihExchange(int rounds);
 bool shtrihReceipt(int rounds);
 // A 30-line sale on the Mercury-119F register over a paced serial line.
 void mercurySale(int rounds);
-// The X and the Z report over a shift journal of that many receipts; true
-// when both are within their target.
-bool reports(int receipts);
+// The X and the Z report over a shift journal of that many receipts, after
+// the control tape and the printed reports when printedToo; true when each
+// is within its target (200 ms for the control tape and the printed ones).
+bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs);
 
 } // namespace bench
 

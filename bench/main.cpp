@@ -77,7 +77,12 @@ int main(int argc, char* argv[])
         bench::devicesExchange(quick ? 5 : 15);
     bool reportsMet = true;
     if (runs("reports"))
-        reportsMet = bench::reports(quick ? 500 : 2000);
+        reportsMet = bench::reports(quick ? 500 : 2000, true, 200, 200);
+    // The X and the Z over a long shift: X within 60 ms and Z within 100 ms
+    // at 4,000 receipts, and in proportion at 500 (linear in the receipts).
+    if (runs("reports") && !quick)
+        for (const int n : {500, 4000})
+            reportsMet = bench::reports(n, false, 60.0 * n / 4000, 100.0 * n / 4000) && reportsMet;
     const bool met = bench::allMet() && deskMet && reportsMet && receiptMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
