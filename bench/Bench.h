@@ -59,6 +59,9 @@ void korvexLoad(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// A goods line into the open receipt's table at line 100 against line 2;
+// true when the ratio is within its target.
+bool receiptView();
 // The M-STAR sale and the ESC/POS receipt over paced serial lines.
 void devicesExchange(int rounds);
 // The Shtrih register exchange over a paced serial line and loopback TCP.
@@ -68,9 +71,10 @@ void shtrihExchange(int rounds);
 bool shtrihReceipt(int rounds);
 // A 30-line sale on the Mercury-119F register over a paced serial line.
 void mercurySale(int rounds);
-// The X and the Z report over a shift journal of that many receipts; true
-// when both are within their target.
-bool reports(int receipts);
+// The X and the Z report over a shift journal of that many receipts, after
+// the control tape and the printed reports when printedToo; true when each
+// is within its target (200 ms for the control tape and the printed ones).
+bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs);
 
 } // namespace bench
 

@@ -87,12 +87,37 @@ bool deskScan(int n)
         sink += r.size();
         ref.push_back(t.nsecsElapsed() / 1e6);
     }
+    // The same look-ups in the running program: the desk writes its receipt
+    // files into the goods file's folder at every line, so a notice of the
+    // folder waits at every look-up.
+    std::vector<double> beside, bare;
+    {
+        QFile side(srabPath + QStringLiteral("/dat/curchek.jrn"));
+        for (int i = 0; i < kScans; ++i) {
+            const QByteArray bar = goodsBarcode(int(rnd.bounded(n))).toLatin1();
+            int cnt = 0;
+            t.restart();
+            sink += st.findAllBarCode(bar, nullptr, &cnt).size() + cnt;
+            bare.push_back(t.nsecsElapsed() / 1e6);
+            if (side.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                side.write(bar);
+                side.close();
+            }
+            t.restart();
+            sink += st.findAllBarCode(bar, nullptr, &cnt).size() + cnt;
+            beside.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    const double bs = median(beside), br = median(bare);
+    const bool besideMet = bs <= 2 * br;
+    std::printf("%-46s ours %8.4f ms  bare %8.4f ms  ratio %5.2f  (target <= 2) %s\n",
+                "look-up beside the receipt's writes", bs, br, br > 0 ? bs / br : 0, besideMet ? "ok" : "MISSED");
     sqlite3_finalize(sel);
     sqlite3_close(db);
     if (sink == 42)
         std::printf(" ");
     const double o = median(ours), f = median(ref), worst = *std::max_element(ours.begin(), ours.end());
-    const bool met = o <= kTargetMs;
+    const bool met = o <= kTargetMs && besideMet;
     std::printf("%-46s ours %8.3f ms/scan (worst %.3f)  ref %8.3f ms/scan  (target <= %.0f ms) %s\n",
                 "scan to goods record, by barcode", o, worst, f, kTargetMs, met ? "ok" : "MISSED");
     std::fflush(stdout);

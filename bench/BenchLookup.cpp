@@ -10,6 +10,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "tables/TabFileUtils.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -174,6 +175,36 @@ void lookups(const QList<int>& sizes)
         st.findAllBarCode("0", nullptr, &cnt);
         st.findAllTovCode("0", nullptr, &cnt);
         std::printf("   indexes built in %.1f ms\n", t.nsecsElapsed() / 1e6);
+
+        // The search of a file without its cache (findBinFile, a barcode
+        // that is not there: the whole file read) against a plain read of
+        // the file in blocks.
+        {
+            const QString file = srabPath + st.tovFn;
+            const QByteArray miss = QByteArray("47") + goodsBarcode(1).toLatin1().mid(2);
+            long long bytes = 0;
+            const Result r = compare(
+                5,
+                [&](int) {
+                    QFile f(file);
+                    int c = 0, row = -1;
+                    bytes += findBinFile(&f, dsr->recLen, miss, st.barcodeFld, nullptr, &c, &row, 0, rez_firstrec,
+                                         cmp_beg, nullptr)
+                                 .size()
+                             + c;
+                },
+                [&](int) {
+                    QFile f(file);
+                    if (!f.open(QIODevice::ReadOnly))
+                        return;
+                    static char buf[1 << 16];
+                    for (qint64 got; (got = f.read(buf, sizeof buf)) > 0;)
+                        bytes += got;
+                });
+            report(QStringLiteral("findBinFile over the file, %1 goods").arg(n), r, 2.0);
+            if (bytes == 42)
+                std::printf(" ");
+        }
 
         Db db;
         fillDb(&db, srabPath + QStringLiteral("/goods.sqlite"), goods, n, dsr);

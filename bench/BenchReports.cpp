@@ -108,7 +108,7 @@ public:
 
 } // namespace
 
-bool reports(int receipts)
+bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs)
 {
     std::printf("-- the shift reports, the X and the Z report, software register, %d receipts in the shift journal\n", receipts);
     std::fflush(stdout);
@@ -196,12 +196,14 @@ bool reports(int receipts)
     RptViewer::maker = [](QWidget *, const QString &, const QString &, std::function<void()>, std::function<void()>,
                           int *) -> RptViewer * { return new BenchViewer; };
     QElapsedTimer t;
+    bool klMet = true, printedMet = true;
+    if (printedToo) {
     t.start();
     const int kl = kar.rptKontr(ParaZI(0, 0));
     const double klMs = t.nsecsElapsed() / 1e6;
     const double plainKl = plainRead(path, model.recLen);
     RptViewer::maker = savedViewer;
-    const bool klMet = kl == 0 && klMs <= kTargetMs;
+    klMet = kl == 0 && klMs <= kTargetMs;
     std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
                 "control tape", klMs, std::max(0.001, plainKl), klMs / std::max(0.001, plainKl), kTargetMs,
                 klMet ? "ok" : "MISSED");
@@ -215,7 +217,6 @@ bool reports(int receipts)
         *result = 0;
         return new BenchTable(onKey);
     };
-    bool printedMet = true;
     const QList<QPair<const char *, int (KasAdmRpt::*)(const ParaZI &)>> printed{
         {"financial report", &KasAdmRpt::rptFin},
         {"goods report", &KasAdmRpt::rptTov},
@@ -234,6 +235,7 @@ bool reports(int receipts)
             std::printf("   %s: %s\n", r.first, kar.getLastMsg().toUtf8().constData());
     }
     RptTable::maker = savedTable;
+    }
 
     Reports rpt;
     t.restart();
@@ -244,12 +246,13 @@ bool reports(int receipts)
     const TypeErrText_ z = rpt.zReport(1, nullptr);
     const double zMs = t.nsecsElapsed() / 1e6;
     const double ref = std::max(0.001, std::min(plain, plainX));
-    const bool xMet = x.code == 0 && xMs <= kTargetMs;
-    const bool zMet = z.code == 0 && zMs <= kTargetMs;
-    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
-                "X report", xMs, ref, xMs / ref, kTargetMs, xMet ? "ok" : "MISSED");
-    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
-                "Z report with the journal's close", zMs, ref, zMs / ref, kTargetMs, zMet ? "ok" : "MISSED");
+    const bool xMet = x.code == 0 && xMs <= xTargetMs;
+    const bool zMet = z.code == 0 && zMs <= zTargetMs;
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.1f ms) %s\n",
+                "X report", xMs, ref, xMs / ref, xTargetMs, xMet ? "ok" : "MISSED");
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.1f ms) %s\n",
+                "Z report with the journal's close", zMs, ref, zMs / ref, zTargetMs, zMet ? "ok" : "MISSED");
+    std::printf("   per receipt: X %.1f us, Z %.1f us\n", xMs * 1e3 / receipts, zMs * 1e3 / receipts);
     if (x.code != 0 || z.code != 0)
         std::printf("   X: %d %s\n   Z: %d %s\n", x.code, x.text.toUtf8().constData(), z.code,
                     z.text.toUtf8().constData());

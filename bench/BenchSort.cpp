@@ -10,6 +10,7 @@
 #include "tables/SortMerge.h"
 #include "tables/TabDsr.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -101,6 +102,37 @@ void sorts(const QList<int>& sizes)
                    1.5);
             if (!ok)
                 std::printf("   the sort failed: %s\n", sm.errorString().toUtf8().constData());
+        }
+        // The start's check of the goods file: a file in the goods order
+        // without duplicates, against one plain read of it.
+        {
+            QByteArray ordered = makeGoods(n);
+            QByteArray* out = sm.stSort(&ordered, &ok, dsr);
+            st.tovFn = QStringLiteral("/dat/sorted.dbt");
+            st.ostatokFld = TabDsr::getTabFld(dsr, QStringLiteral("план.остаток"));
+            {
+                QFile f(srabPath + st.tovFn);
+                f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                f.write(out ? *out : ordered);
+            }
+            // The summing of duplicates leaves one record of each key; the
+            // file is written as the start leaves it, then measured.
+            if (!st.sortTovFile())
+                std::printf("   the check failed\n");
+            const Result r = compare(
+                kRounds, [&](int) { sink += st.sortTovFile() ? 1 : 0; },
+                [&](int) {
+                    QFile f(srabPath + st.tovFn);
+                    sink += f.open(QIODevice::ReadOnly) ? f.readAll().size() : 0;
+                });
+            // Held at the size of the target; a smaller file's plain read is
+            // too short a reference to hold it to.
+            const QString name = QStringLiteral("start's check of an ordered goods file, %1 goods").arg(n);
+            if (n >= 1000000)
+                report(name, r, 2.0);
+            else
+                reportAim(name, r, 2.0);
+            QFile::remove(srabPath + st.tovFn);
         }
         if (sink == 42)
             std::printf(" ");

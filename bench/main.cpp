@@ -12,7 +12,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -20,7 +20,13 @@
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The receipt's table is a window table: drawn on the offscreen platform
+    // unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("Z7_TEST_SOURCE_DIR"))
+        qputenv("Z7_TEST_SOURCE_DIR", Z7_SOURCE_DIR);
+    QApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     QString only;
     for (const QString& a : app.arguments())
@@ -48,6 +54,8 @@ int main(int argc, char* argv[])
     bool deskMet = true;
     if (runs("desk"))
         deskMet = bench::deskScan(quick ? 100000 : 1000000);
+    if (runs("desk"))
+        deskMet = bench::receiptView() && deskMet;
     if (runs("lookups"))
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))
@@ -69,7 +77,12 @@ int main(int argc, char* argv[])
         bench::devicesExchange(quick ? 5 : 15);
     bool reportsMet = true;
     if (runs("reports"))
-        reportsMet = bench::reports(quick ? 500 : 2000);
+        reportsMet = bench::reports(quick ? 500 : 2000, true, 200, 200);
+    // The X and the Z over a long shift: X within 60 ms and Z within 100 ms
+    // at 4,000 receipts, and in proportion at 500 (linear in the receipts).
+    if (runs("reports") && !quick)
+        for (const int n : {500, 4000})
+            reportsMet = bench::reports(n, false, 60.0 * n / 4000, 100.0 * n / 4000) && reportsMet;
     const bool met = bench::allMet() && deskMet && reportsMet && receiptMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;

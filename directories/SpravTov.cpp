@@ -330,11 +330,10 @@ bool SpravTov::sortTovFile()
         return true;
     SortMerge sm(size * 2 + size / 2);
     const QString ffn = srabPath + tovFn;
-    bool ok = sm.errorString().isEmpty();
-    if (ok && !sm.stTestSort(ffn, tovDsr))
-        ok = sm.stSort(ffn, tovDsr);
-    if (ok && ostatokFld)
-        ok = sm.stSumDubl(ffn, QStringLiteral("план.остаток"), tovDsr);
+    // One read: a file in order without duplicates is left as it is.
+    const bool ok = sm.errorString().isEmpty()
+                    && sm.stSortSumDubl(ffn, ostatokFld ? QStringList{QStringLiteral("план.остаток")} : QStringList(),
+                                        tovDsr);
     if (!ok) {
         setErrorString(sm.errorString(), true);
         TabLog::logText(sm.errorString() + tr(" Справочник <%1>").arg(tovFn));

@@ -303,6 +303,11 @@ public:
     QString otdFn;
     QString grpFn;
 
+    // The start's order of the goods file: sorted in the goods order with
+    // duplicates summed; a file already so is only read. False, with the
+    // error kept, when it cannot be read or written.
+    [[nodiscard]] bool sortTovFile();
+
 signals:
     void snRedukcTov(int progress);
 
@@ -316,7 +321,6 @@ private:
     // changed, when the goods cannot be moved aside.
     [[nodiscard]] bool putAsideForNewLayout();
     [[nodiscard]] bool replaceWith(const QString &newFile, const QString &target);
-    [[nodiscard]] bool sortTovFile();
     QByteArray foldRptRecs(const QByteArray &sorted) const;
     [[nodiscard]] bool mergeIntoSprTov(const QString &file, int mode, const QString &fieldName, bool log,
                          const char *opName);

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -85,6 +86,11 @@ public:
     // Redraws the bound table with record n current (-1 the last row);
     // nothing while no table is bound.
     void outCurChek(int n);
+    // While a moment is set, the totals take it as "now" (the date and time
+    // of a receipt without its fiscal requisites) instead of reading the
+    // clock for every receipt: a report replaying a shift sets it once. An
+    // invalid moment goes back to the clock.
+    void setReplayNow(const QDateTime &at);
 
     // ---- The receipt on screen (JrnCurChScr.cpp; drawing in journal/win) ----
     // Binds the receipt to a table of a window through the view the window
@@ -417,6 +423,9 @@ private:
     bool imageCut = false;
     void resetLine();
     void resetTotals();
+    QDate nowDate() const;
+    QDate replayDate;
+    QTime replayTime;
     void refresh(int current);
     QByteArray recAt(int i, QByteArray *buf);
     [[nodiscard]] int countOf(QByteArray *buf);

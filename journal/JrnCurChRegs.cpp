@@ -48,6 +48,17 @@ void JrnCurCh::sumOplClear()
     nal = okrDoRubM = opl2 = opl3 = opl4 = poluch = sdacha = oplBon = sumSkdBon = predopl = 0;
 }
 
+void JrnCurCh::setReplayNow(const QDateTime &at)
+{
+    replayDate = at.isValid() ? at.date() : QDate();
+    replayTime = at.isValid() ? at.time() : QTime();
+}
+
+QDate JrnCurCh::nowDate() const
+{
+    return replayDate.isValid() ? replayDate : QDate::currentDate();
+}
+
 void JrnCurCh::resetTotals()
 {
     sumTov = sumTovNoTbk = skdTov = nbkTov = skdPiTov = nbkPiTov = 0;
@@ -66,8 +77,13 @@ void JrnCurCh::resetTotals()
     frFio.clear();
     dkText.clear();
     sumOplClear();
-    fdDate = QDate::currentDate();
-    fdTime = QTime::currentTime();
+    if (replayDate.isValid()) {
+        fdDate = replayDate;
+        fdTime = replayTime;
+    } else {
+        fdDate = QDate::currentDate();
+        fdTime = QTime::currentTime();
+    }
     fnNom.clear();
     fdNom = -1;
     psrKind = 4;
@@ -255,7 +271,7 @@ void JrnCurCh::trFDREKV()
     bool ok = false;
     fdDate = getDate_ddMMyy(TabDsr::reprFromRec(&curRec, j.fdDate, QString()), &ok);
     if (!ok)
-        fdDate = QDate::currentDate();
+        fdDate = nowDate();
     fdTime = parseTime_HHmmss(TabDsr::reprFromRec(&curRec, j.fdTime, QString()));
     fnNom = TabDsr::stringFromRec(&curRec, j.fdNomFn, QString());
     fdNom = TabDsr::intFromRec(&curRec, j.fdNomFd);

@@ -57,6 +57,8 @@ void JrnSmen::setRdZi(const ParaZI &zi, const QString &kk)
 {
     rdZ.close();
     rdCur.close();
+    if (workChek)
+        workChek->setReplayNow(QDateTime());
     if (zi.z <= 0) {
         rd = &rdCur;
         rdCur.setFileName(srabPath + m_jrnFileName);
@@ -81,12 +83,18 @@ bool JrnSmen::openRd()
         SysLog::logErrT(tr("Не открыт файл %1.").arg(rd->fileName()));
         return false;
     }
+    // The receipts read until the file is closed are counted at this
+    // moment: the clock (and the time zone with it) is read once a walk.
+    if (JrnCurCh *w = work())
+        w->setReplayNow(QDateTime::currentDateTime());
     return true;
 }
 
 void JrnSmen::closeRd()
 {
     rd->close();
+    if (workChek)
+        workChek->setReplayNow(QDateTime());
 }
 
 int JrnSmen::rdBegin(int pos, bool open)
@@ -133,7 +141,7 @@ int JrnSmen::rdRec(QByteArray *rec, int pos)
 int JrnSmen::rdEnd(int code, bool open)
 {
     if (open)
-        rd->close();
+        closeRd();
     return code;
 }
 

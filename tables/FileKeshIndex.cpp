@@ -331,7 +331,16 @@ bool FileKeshIndex::Watch::changed()
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
-            any = true;
+            // The desk writes its receipt files beside the goods file at
+            // every line: only a notice naming this file, or one about the
+            // folder itself or lost notices, sends the look-up to the disk.
+            for (ssize_t off = 0; !any && off + ssize_t(sizeof(inotify_event)) <= n;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+                if ((ev->mask & IN_Q_OVERFLOW) || ev->len == 0
+                    || std::strncmp(ev->name, name.constData(), ev->len) == 0)
+                    any = true;
+                off += ssize_t(sizeof(inotify_event)) + ssize_t(ev->len);
+            }
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -364,7 +373,15 @@ std::shared_ptr<FileKeshIndex::Watch> FileKeshIndex::watchFolderOf(const QByteAr
     default:
         return nullptr;
     }
+    // A link is not watched (its target may change in another folder): such
+    // a file is stamped at every look-up.
+    struct stat lst;
+    if (::lstat(path.constData(), &lst) == 0 && S_ISLNK(lst.st_mode))
+        return nullptr;
     auto w = std::make_shared<Watch>();
+    w->name = path.mid(slash + 1);
+    if (w->name.isEmpty())
+        return nullptr;
     w->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (w->fd < 0)
         return nullptr;

@@ -104,8 +104,11 @@ private:
     // gives none (then the stamp is read at every look).
     struct Watch {
         int fd = -1;
+        QByteArray name;  // the file's name in the watched folder
         ~Watch();
-        // True when a notice came since the last call (all are taken).
+        // True when a notice about the file (or the folder itself) came
+        // since the last call; all notices are taken, those about the
+        // folder's other files count for nothing.
         [[nodiscard]] bool changed();
     };
     struct File {

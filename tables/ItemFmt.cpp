@@ -61,7 +61,9 @@ QString intToFmt(int value, int type, const ItemFmt &fmt)
             text = mtrailDpZ(text);
             break;
         }
-        if (type == BinFldDsr::SUMMA && fmt.mod == QObject::tr("прописью")) {
+        // A value without a modifier (nearly all of them) is not looked up
+        // in the translations: the word never translates to nothing.
+        if (type == BinFldDsr::SUMMA && !fmt.mod.isEmpty() && fmt.mod == QObject::tr("прописью")) {
             if (!pnumToText)
                 pnumToText = new NumToText;
             return pnumToText->sumToText(value, dpSumma);

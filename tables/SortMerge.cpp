@@ -746,8 +746,18 @@ bool SortMerge::stSumDubl(const QString &file, const QStringList &fieldNames, Bi
         if (BinFldDsr *f = TabDsr::getTabFld(layout, n))
             flds.append(f);
     }
-    buf2.resize(0);
-    const char *p = buf1.constData();
+    sumDublCore(&buf1, &buf2, flds);
+    return writeFile(file, buf2);
+}
+
+void SortMerge::sumDublCore(const QByteArray *recs, QByteArray *dst, const QList<BinFldDsr *> &flds)
+{
+    const int cnt = count(recs);
+    dst->resize(0);
+    if (cnt == 0)
+        return;
+    dst->reserve(recs->size());
+    const char *p = recs->constData();
     QByteArray cur(p, recLen);
     for (int i = 1; i < cnt; ++i) {
         const char *r = p + qint64(i) * recLen;
@@ -757,14 +767,37 @@ bool SortMerge::stSumDubl(const QString &file, const QStringList &fieldNames, Bi
             for (BinFldDsr *f : flds)
                 addOrSubtract(&cur, view(r, recLen), f, 1);
         } else {
-            buf2.append(cur);
+            dst->append(cur);
             cur = QByteArray(r, recLen);
         }
         if (i % 102 == 0)
             progress(tr("Подсуммирование дубликатов"), i, cnt);
     }
-    buf2.append(cur);
-    return writeFile(file, buf2);
+    dst->append(cur);
+}
+
+bool SortMerge::stSortSumDubl(const QString &file, const QStringList &fieldNames, BinTabDsr *lay)
+{
+    if (!setGoodsOrder(lay) || !loadFile(file, tr("проверки отсортированности")))
+        return false;
+    if (count(&buf1) < 2)
+        return true;
+    // Records each strictly after the one before them in the goods order
+    // are in order and hold no two of one key: nothing to sort or sum.
+    if (testCore(&buf1))
+        return true;
+    QByteArray *data = sortCore(&buf1, &buf2);
+    if (!fieldNames.isEmpty()) {
+        QList<BinFldDsr *> flds;
+        for (const QString &n : fieldNames) {
+            if (BinFldDsr *f = TabDsr::getTabFld(layout, n))
+                flds.append(f);
+        }
+        QByteArray *other = data == &buf1 ? &buf2 : &buf1;
+        sumDublCore(data, other, flds);
+        data = other;
+    }
+    return writeFile(file, *data);
 }
 
 bool SortMerge::stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *lay)

@@ -68,6 +68,10 @@ public:
     [[nodiscard]] bool stSortCompress(const QString &file, BinTabDsr *layout, BinFldDsr *key);
     [[nodiscard]] bool stSumDubl(const QString &file, const QString &fieldName, BinTabDsr *layout);
     [[nodiscard]] bool stSumDubl(const QString &file, const QStringList &fieldNames, BinTabDsr *layout);
+    // stTestSort, stSort when the file is not in order, then stSumDubl of
+    // the field names when they are given, over one read of the file; a
+    // file already sorted without duplicates is not written.
+    [[nodiscard]] bool stSortSumDubl(const QString &file, const QStringList &fieldNames, BinTabDsr *layout);
     [[nodiscard]] bool stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *layout);
     [[nodiscard]] bool stMerge(const QString &file1, const QString &file2, const QString &outFile,
                  const QString &fieldName, int mode, BinTabDsr *layout);
@@ -97,6 +101,8 @@ private:
     bool less(const char *a, const char *b) const;
     int compare(const char *a, const char *b) const;
     QByteArray *viewA(const char *p) const;
+    // recs with every run of duplicates summed into its first record.
+    void sumDublCore(const QByteArray *recs, QByteArray *dst, const QList<BinFldDsr *> &flds);
     QByteArray *viewB(const char *p) const;
     QByteArray *tovRptCore(const QByteArray *recs, QByteArray *dst, bool *ok);
 

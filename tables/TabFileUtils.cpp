@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTime>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -169,41 +170,60 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
     file->seek(qint64(start) * recLen);
     QByteArray last;
     QByteArray all;
-    for (int r = start; !file->atEnd(); ++r) {
-        QByteArray rec = file->read(recLen);
-        if (rec.isEmpty())
+    // Read in blocks of whole records; each record is seen in place (its
+    // bytes are copied only when it is kept). A shorter last record, at the
+    // end of a file whose size is not a multiple of the record, is matched
+    // as it stands, as a read of one record would give it.
+    const qint64 block = qint64(recLen) * qMax(1, (1 << 16) / recLen);
+    QByteArray buf;
+    QByteArray rec;
+    bool stop = false;
+    int r = start;
+    while (!stop) {
+        buf = file->read(block);
+        if (buf.isEmpty())
             break;
-        bool take = false;
-        if (match(rec)) {
-            last = rec;
-            if (count && !textRules)
-                ++*count;
-            if (mode == rez_firstrec) {
-                if (row)
-                    *row = r;
-                if (count && textRules)
-                    *count = 1;
+        while (buf.size() % recLen != 0 && !file->atEnd()) {
+            const QByteArray more = file->read(recLen - buf.size() % recLen);
+            if (more.isEmpty())
                 break;
-            }
-            take = mode == rez_allrecs;
-        } else {
-            take = textRules && mode == rez_allneq;
+            buf += more;
         }
-        if (!take)
-            continue;
-        if (toOut) {
-            if (!writeOut(out, rec)) {
-                file->close();
-                out->close();
-                return last;
+        for (qint64 off = 0; off < buf.size(); off += recLen, ++r) {
+            rec.setRawData(buf.constData() + off, uint(qMin<qint64>(recLen, buf.size() - off)));
+            bool take = false;
+            if (match(rec)) {
+                last = QByteArray(rec.constData(), rec.size());
+                if (count && !textRules)
+                    ++*count;
+                if (mode == rez_firstrec) {
+                    if (row)
+                        *row = r;
+                    if (count && textRules)
+                        *count = 1;
+                    stop = true;
+                    break;
+                }
+                take = mode == rez_allrecs;
+            } else {
+                take = textRules && mode == rez_allneq;
             }
-        } else {
-            all.append(rec);
+            if (!take)
+                continue;
+            if (toOut) {
+                if (!writeOut(out, rec)) {
+                    file->close();
+                    out->close();
+                    return last;
+                }
+            } else {
+                all.append(rec.constData(), rec.size());
+            }
+            if (count && textRules)
+                ++*count;
+            if (rows)
+                rows->append(r);
         }
-        if (count && textRules)
-            ++*count;
-        if (rows)
-            rows->append(r);
     }
     file->close();
     if (collect) {
@@ -240,9 +260,14 @@ QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr
     const QByteArray k2 = key.left(k);
     return scanFile(file, recLen, out, count, row, start, mode, rows, false,
                     [&](const QByteArray& rec) {
-                        if (cmp == cmp_mid)
-                            return rec.mid(fld->offset, fld->len).contains(k2);
-                        return rec.mid(fld->offset, k) == k2 && rec.size() >= fld->offset + k;
+                        // The field is looked at in place (no copy of it per record).
+                        if (cmp == cmp_mid) {
+                            const int len = qBound(0, rec.size() - fld->offset, fld->len);
+                            return QByteArray::fromRawData(rec.constData() + qMin(fld->offset, rec.size()), len)
+                                .contains(k2);
+                        }
+                        return rec.size() >= fld->offset + k
+                               && std::memcmp(rec.constData() + fld->offset, k2.constData(), size_t(k)) == 0;
                     });
 }
 

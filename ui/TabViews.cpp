@@ -213,20 +213,28 @@ void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view)
     if (!table || !view)
         return;
     table->setRowCount(rows);
-    table->resizeRowsToContents();
+    // Rows of a set height are not measured: a receipt drawn line by line
+    // costs the same at its hundredth line as at its second. Rows that
+    // follow their contents are measured again, all of them.
+    if (view->rowHeight == 0)
+        table->resizeRowsToContents();
     if (rows == 0)
         return;
+    const int cols = table->columnCount();
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
+        for (int c = 0; c < cols; ++c) {
+            const int align = c < view->columns->size() ? view->columns->at(c)->align : 1;
             QTableWidgetItem *it = table->item(r, c);
             if (!it) {
                 it = new QTableWidgetItem;
+                it->setTextAlignment(align);
                 table->setItem(r, c, it);
+            } else if (it->textAlignment() != align) {
+                it->setTextAlignment(align);
             }
-            const int align = c < view->columns->size() ? view->columns->at(c)->align : 1;
-            it->setTextAlignment(align);
         }
-        if (view->rowHeight != 0)
+        // A height already set is left as it is (no new layout of the rows).
+        if (view->rowHeight != 0 && table->rowHeight(r) != view->rowHeight)
             table->setRowHeight(r, view->rowHeight);
     }
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 
 JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullptr), chek(chek_), table(table_)
 {
@@ -81,6 +82,7 @@ void JrnCurChTab::outCurChek(int sel)
     if (v == 0) {
         for (int r = 0; r < rows; ++r)
             clrRow(r);
+        drawn.clear();
         chek->rowToRec.clear();
         table->setCurrentCell(0, 0);
         return;
@@ -122,7 +124,32 @@ void JrnCurChTab::outCurChek(int sel)
         chek->setLineMarks(kra, ktn, ktnInv, 0, 0);
         if (!kv)
             continue;
-        const int used = outRow(r, rec, kv);
+        int used = 0;
+        QByteArray key;
+        const bool keep = fromRecordOnly(kv);
+        if (keep) {
+            key = rec;
+            key.append(reinterpret_cast<const char *>(&ktn), sizeof ktn)
+                .append(reinterpret_cast<const char *>(&ktnInv), sizeof ktnInv)
+                .append(kra ? '1' : '0');
+            if (r < drawn.size() && drawn[r].used > 0 && drawn[r].kv == kv && drawn[r].key == key && stillShown(r))
+                used = drawn[r].used;
+        }
+        if (used == 0) {
+            used = outRow(r, rec, kv);
+            if (drawn.size() < r + used)
+                drawn.resize(r + used);
+            DrawnRow &d = drawn[r];
+            d = DrawnRow();
+            if (keep) {
+                d.key = key;
+                d.kv = kv;
+                d.used = used;
+                d.texts = rowTexts(r, used);
+            }
+            if (used == 2)
+                drawn[r + 1] = DrawnRow();
+        }
         chek->rowToRec.append(i);
         if (used == 2)
             chek->rowToRec.append(i);
@@ -130,8 +157,11 @@ void JrnCurChTab::outCurChek(int sel)
             chek->curRow = r;
         r += used;
     }
-    for (int k = r; k < rows; ++k)
+    for (int k = r; k < rows; ++k) {
         clrRow(k);
+        if (k < drawn.size())
+            drawn[k] = DrawnRow();
+    }
     if (sel == -1)
         chek->curRow = r - 1;
     if (chek->curRow >= 0)
@@ -140,6 +170,68 @@ void JrnCurChTab::outCurChek(int sel)
         table->setCurrentCell(-1, -1);
     if (chek->protocol > 0)
         qDebug() << "JrnCurCh::outCurChek rowToRec currow:" << chek->rowToRec << chek->curRow;
+}
+
+bool JrnCurChTab::fromRecordOnly(TabWidView::KopToTabView *kv)
+{
+    const auto it = recordOnly.constFind(kv);
+    if (it != recordOnly.constEnd())
+        return it.value();
+    // Mirrors the keys of cellText: those answered from elsewhere than the
+    // record (discounts, settings, the receipt's own state) are redrawn
+    // every time.
+    const auto pure = [](ColViewToFld *c, bool line2) {
+        if (c->fld)
+            return true;
+        const QString &t = c->text;
+        const auto key = [&t](const char *k) { return t.startsWith(QLatin1String(k), Qt::CaseInsensitive); };
+        if (line2)
+            return !key("$$$ALT");
+        if (key("$$$SKDACTEND") || key("$$$SKDACTSTAT") || key("$$$KRA") || key("$$$CHEKPRINT"))
+            return true;
+        return !(key("$$$SKD") || key("$$$DOKTXT") || key("$$$DOSTTXT") || key("$$$DOPPRNPRINT")
+                 || key("$$$SUMPROD") || key("$$$PSRTXT"));
+    };
+    bool ok = true;
+    const auto all = [&ok, &pure](QList<ColViewToFld *> *cols, bool line2) {
+        if (cols)
+            for (ColViewToFld *c : *cols)
+                ok = ok && pure(c, line2);
+    };
+    all(kv->colflds, false);
+    all(kv->colflds2, true);
+    all(kv->colflds2alt, true);
+    all(kv->colflds3alt, true);
+    recordOnly.insert(kv, ok);
+    return ok;
+}
+
+QStringList JrnCurChTab::rowTexts(int row, int used) const
+{
+    QStringList t;
+    const int cols = table->columnCount();
+    for (int r = row; r < row + used; ++r)
+        for (int c = 0; c < cols; ++c) {
+            QTableWidgetItem *it = table->item(r, c);
+            t.append(it ? it->text() : QString());
+        }
+    return t;
+}
+
+bool JrnCurChTab::stillShown(int row) const
+{
+    const DrawnRow &d = drawn[row];
+    if (row + d.used > table->rowCount())
+        return false;
+    const int cols = table->columnCount();
+    if (d.texts.size() != d.used * cols)
+        return false;
+    for (int k = 0; k < d.texts.size(); ++k) {
+        QTableWidgetItem *it = table->item(row + k / cols, k % cols);
+        if (!it || it->text() != d.texts.at(k))
+            return false;
+    }
+    return true;
 }
 
 void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)

@@ -12,9 +12,12 @@
 #include "ui/TabWidView.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class JrnCurCh;
 class QTableWidget;
@@ -47,6 +50,26 @@ public slots:
 private:
     QString cellText(ColViewToFld *c, QByteArray &rec, bool line2);
     void putCell(int row, ColViewToFld *c, const QString &text);
+
+    // What a row of the table was last drawn from, so that a redraw leaves
+    // the rows whose record did not change as they are: the record with the
+    // marks of its goods line, its view, the rows it took (0: not drawn from
+    // a record) and the texts those rows show.
+    struct DrawnRow {
+        QByteArray key;
+        TabWidView::KopToTabView *kv = nullptr;
+        int used = 0;
+        QStringList texts;
+    };
+    // True when every column of the view is drawn from the record and its
+    // marks alone (no discount, setting or receipt state in it).
+    bool fromRecordOnly(TabWidView::KopToTabView *kv);
+    // True when row still shows what it was drawn with.
+    bool stillShown(int row) const;
+    QStringList rowTexts(int row, int used) const;
+
+    QVector<DrawnRow> drawn;
+    QHash<TabWidView::KopToTabView *, bool> recordOnly;
 
     JrnCurCh *chek;
     QPointer<QTableWidget> table;

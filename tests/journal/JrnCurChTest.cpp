@@ -6,6 +6,7 @@
 #include "support/FailingFs.h"
 #include "tables/FileKeshTestUtil.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <functional>
@@ -678,4 +679,19 @@ TEST_F(JrnCurChScan, ReceiptFilesThatCannotBeWritten)
         EXPECT_FALSE(chek.toFile());
         EXPECT_EQ(readBytes(cur), QByteArray("old receipt"));
     }
+}
+
+// A receipt without its fiscal requisites is dated "now": the moment a
+// replay sets while it lasts, the clock otherwise.
+TEST_F(JrnCurChScan, ReplayMomentStandsForTheClock)
+{
+    const QDateTime at(QDate(2020, 1, 2), QTime(3, 4, 5));
+    chek.setReplayNow(at);
+    chek.putChek(header() + tov(goodsA, 1000, 6250), true);
+    EXPECT_EQ(chek.fdDate, at.date());
+    EXPECT_EQ(chek.fdTime, at.time());
+    chek.setReplayNow(QDateTime());
+    const QDate before = QDate::currentDate();
+    chek.tovReport();
+    EXPECT_TRUE(chek.fdDate == before || chek.fdDate == QDate::currentDate());
 }

@@ -152,6 +152,17 @@ TEST_F(FileKeshIndexTest, EveryKindOfWriteKeepsTheIndexEqualToTheScan)
              writeBehind(other, false);
          },
          false},
+        {"files of like names written beside it, then it rewritten in place by another program",
+         [&] {
+             for (const char* n : {"/dat/tov.bin.bak", "/dat/tov.bi", "/dat/curchek.jrn"})
+                 writeBytes(srabPath + QString::fromLatin1(n), rec(1, "side"));
+             expectScanAnswers(readBytes(path()), codes, "beside");
+             QByteArray other;
+             for (int code : {42, 42, 7, 11, 9, 5})
+                 other += rec(code, "v");
+             writeBehind(other, false);
+         },
+         false},
         {"append that fails on a full disk",
          [&] {
              FileSizeLimit full(quint64(6 * recLen));

@@ -6,7 +6,9 @@
 #include "tables/TabDsr.h"
 #include "tables/TabDsrTestUtil.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -499,3 +501,50 @@ TEST_F(SortMergeTest, SortsAreStableSortsOfTheReversedInput)
 }
 
 } // namespace
+
+// The start's one-pass order of the goods file gives what the check, the
+// sort and the summing of duplicates give one after another; a file already
+// in order without duplicates is only read (not written, its time kept).
+TEST_F(SortMergeTest, SortSumDublMatchesTheStepsAndLeavesOrderedFileAlone)
+{
+    const QStringList plan{QStringLiteral("план.остаток")};
+    struct Case {
+        const char *what;
+        QStringList lines;
+        QStringList fields;
+        bool untouched;
+    };
+    const Case cases[] = {
+        {"in order", {g(1, "1", "a"), g(2, "2", "b"), g(3, "3", "c")}, plan, true},
+        {"in order, no summing", {g(1, "1", "a"), g(2, "2", "b")}, QStringList(), true},
+        {"out of order", {g(3, "1", "a"), g(1, "2", "b"), g(2, "3", "c")}, plan, false},
+        {"duplicates", {g(1, "1", "a"), g(1, "2", "b"), g(2, "3", "c"), g(2, "4", "d")}, plan, false},
+        {"duplicates, no summing", {g(2, "1", "a"), g(1, "2", "b"), g(1, "3", "c")}, QStringList(), false},
+        {"one record", {g(5, "1", "a")}, plan, true},
+    };
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
+    for (const Case &c : cases) {
+        const QByteArray in = recs(tov, c.lines);
+        writeFile("steps.bin", in);
+        SortMerge ref(10000);
+        if (!ref.stTestSort(path("steps.bin"), nullptr))
+            ASSERT_TRUE(ref.stSort(path("steps.bin"), nullptr)) << c.what;
+        if (!c.fields.isEmpty())
+            ASSERT_TRUE(ref.stSumDubl(path("steps.bin"), c.fields, nullptr)) << c.what;
+
+        writeFile("one.bin", in);
+        {
+            QFile f(path("one.bin"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        SortMerge sm(10000);
+        ASSERT_TRUE(sm.stSortSumDubl(path("one.bin"), c.fields, nullptr)) << c.what;
+        EXPECT_EQ(readFile("one.bin"), readFile("steps.bin")) << c.what;
+        EXPECT_EQ(QFileInfo(path("one.bin")).lastModified() == old, c.untouched) << c.what;
+    }
+    // A file that cannot be read is an error, as for the steps.
+    SortMerge sm(10000);
+    EXPECT_FALSE(sm.stSortSumDubl(path("missing.bin"), plan, nullptr));
+    EXPECT_EQ(sm.errorString(), QString::fromUtf8("Не открыт справочник %1").arg(path("missing.bin")));
+}

@@ -264,3 +264,32 @@ TEST_F(FileSearchTest, TextExport)
 }
 
 } // namespace
+
+// A file of many blocks, records of a length that does not divide a block,
+// and a shorter record at its end: every record is seen once, in its row.
+TEST_F(FileSearchTest, FindBinFileAcrossBlocks)
+{
+    const int rl = 7;
+    const QList<int> hits{0, 9361, 9362, 18724, 18725, 19999, 20000};
+    QByteArray big;
+    for (int i = 0; i < 20000; ++i)
+        big += hits.contains(i) ? QByteArray("ABC") + QByteArray::number(i % 10) + "..." : QByteArray("xyz-...");
+    big += "ABC!!";  // row 20000, cut short
+    ASSERT_EQ(big.size(), 20000 * rl + 5);
+    writeBytes(path, big);
+    QByteArray want;
+    for (int h : hits)
+        want += big.mid(qint64(h) * rl, rl);
+    QFile f(path);
+    int count = -1, row = -1;
+    QList<int> rows;
+    EXPECT_EQ(findBinFile(&f, rl, "ABC", layout().key, nullptr, &count, &row, 0, rez_allrecs, cmp_beg, &rows), want);
+    EXPECT_EQ(count, hits.size());
+    EXPECT_EQ(rows, hits);
+    EXPECT_EQ(findBinFile(&f, rl, "ABC", layout().key, nullptr, &count, &row, 9362, rez_firstrec, cmp_beg, nullptr),
+              big.mid(9362 * rl, rl));
+    EXPECT_EQ(row, 9362);
+    EXPECT_EQ(findBinFile(&f, rl, "C!", layout().key, nullptr, &count, &row, 0, rez_lastrec, cmp_mid, nullptr),
+              QByteArray("ABC!!"));
+    EXPECT_EQ(count, 1);
+}

@@ -10,8 +10,11 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace z7test;
 
@@ -158,4 +161,49 @@ TEST_F(JrnCurChTabTest, Screenshot)
         return;
     QDir().mkpath(dir);
     EXPECT_TRUE(table.grab().save(QDir(dir).filePath(QStringLiteral("receipt_table.png"))));
+}
+
+// A redraw writes only the rows whose record changed: a line added to a long
+// receipt touches its own row, a line changed in the middle its own, and a
+// cell written over from outside is drawn again. The set row height stays.
+TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
+{
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    QByteArray image = header();
+    for (int i = 0; i < 30; ++i)
+        image += tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i);
+    chek.putChek(image, true);
+    ASSERT_EQ(table.rowCount(), 30);
+    QSet<int> touched;
+    QObject::connect(table.model(), &QAbstractItemModel::dataChanged,
+                     [&touched](const QModelIndex &a, const QModelIndex &b) {
+                         for (int r = a.row(); r <= b.row(); ++r)
+                             touched.insert(r);
+                     });
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        QSet<int> rows;
+        int row;
+        QString name, qty;
+    };
+    const Case cases[] = {
+        {"a line added", [this] { ASSERT_GE(chek.putRec(tov(goodsA, 2000, 12500)), 0); }, {30}, 30,
+         QStringLiteral("Молоко"), QStringLiteral("2.000")},
+        {"a line changed", [this] { chek.replRec(5, tov(goodsA, 3000, 18750)); }, {4}, 4, QStringLiteral("Молоко"),
+         QStringLiteral("3.000")},
+        {"a cell written over", [this] { table.item(7, 0)->setText(QStringLiteral("чужое")); }, {7}, 7,
+         QStringLiteral("Молоко"), QStringLiteral("1.007")},
+    };
+    for (const Case &c : cases) {
+        touched.clear();
+        c.change();
+        chek.outCurChek(-1);
+        EXPECT_EQ(touched, c.rows) << c.what;
+        EXPECT_EQ(cell(c.row, 0).toStdString(), c.name.toStdString()) << c.what;
+        EXPECT_EQ(cell(c.row, 1).toStdString(), c.qty.toStdString()) << c.what;
+    }
+    EXPECT_EQ(table.rowCount(), 31);
+    for (int r = 0; r < table.rowCount(); ++r)
+        EXPECT_EQ(table.rowHeight(r), 34) << r;
 }
