@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -357,6 +358,68 @@ TEST_F(TellorDemoNewcomerTest, UnprintedSaleIsJournalledAtItsOwnTime)
 } // namespace
 
 namespace {
+
+// A shift's documents in the order a newcomer makes them: a sale, its
+// return, a cash in, a payout and the X report. Every numbered document on
+// the tape has a number of its own, one after another.
+TEST_F(TellorDemoCashInTest, EveryDocumentOnTheTapeHasItsOwnNumber)
+{
+    openDesk(1111);
+    adminAnswers();
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    const int start = z7test::readText(sim->tapePath()).size();
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int sold = sim->stat(QStringLiteral("test")).lastChek;
+
+    type(QByteArray::number(sold).constData());
+    key(Qt::Key_F7);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+
+    for (const char *entry : {"Внесение", "Выплата"}) {
+        menu(QString::fromUtf8(entry));
+        type("10");
+        key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        EXPECT_EQ(desk->lastErrCode, 0) << entry << ": " << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << entry << ": " << err().toStdString();
+        // The desk says the register took it.
+        EXPECT_EQ(desk->lblTekTovar->text(), QString::fromUtf8(entry) + QStringLiteral(" 10.00 выполнено."));
+        key(Qt::Key_Escape);
+    }
+    menu(QStringLiteral("Отчёт без гашения"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    // The message names the desk's key that takes it away.
+    EXPECT_EQ(desk->errWin.anykey->text(), QStringLiteral("Нажмите клавишу Сброс"));
+    key(Qt::Key_Escape);
+
+    const QString tape = z7test::readText(sim->tapePath()).mid(start);
+    QStringList kinds;
+    QList<int> numbers;
+    const QRegularExpression numbered(QStringLiteral("(ЧЕК №|Документ №) +(\\d+)"));
+    for (auto m = numbered.globalMatch(tape); m.hasNext();) {
+        const QRegularExpressionMatch one = m.next();
+        kinds << one.captured(1);
+        numbers << one.captured(2).toInt();
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("ЧЕК №"), QStringLiteral("ЧЕК №"), QStringLiteral("Документ №"),
+                                  QStringLiteral("Документ №")}))
+        << tape.toStdString();
+    ASSERT_FALSE(numbers.isEmpty()) << tape.toStdString();
+    for (int i = 1; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers.at(i), numbers.at(0) + i) << tape.toStdString();
+    EXPECT_EQ(numbers.at(0), sold);
+    // The next document follows the payout.
+    EXPECT_EQ(sim->stat(QStringLiteral("test")).lastChek, numbers.last());
+}
 
 // The return by receipt number as the README gives it: the number and
 // Возврат open the sale, Итог takes it back whole, Итог pays the cash back.

@@ -9,7 +9,7 @@ DpSimulWin::DpSimulWin(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DpSimulWin"));
-    setWindowTitle(tr("Дисплей попупателя:симулятор"));
+    setWindowTitle(tr("Дисплей покупателя: симулятор"));
     resize(297, 150);
     setMaximumSize(297, 150);
     // The buyer's window never takes the cashier's keyboard.
