@@ -10,6 +10,7 @@
 #include "../ui/UiTestUtil.h"
 
 #include "exchange/DusZelmar.h"
+#include "directories/SpravTov.h"
 #include "devices/FrSimPrn.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
@@ -37,6 +38,7 @@
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextCodec>
 #include <QTimer>
 #include <QWindow>
 
@@ -576,3 +578,37 @@ TEST_F(TellorDemoNewcomerTest, DemoWeighsWithTheSimulatorAndHasItsQrDisplay)
 }
 
 } // namespace
+
+namespace {
+
+// The back office's goods load as the README gives it: a Windows-1251 request
+// "new.tvr" in the work folder's "dat" adds its goods once it has stood still
+// between two looks, and the answer "new.tvo" beside it is UTF-8.
+TEST_F(TellorDemoNewcomerTest, TheBackOfficeLoadsGoodsAsTheReadmeSays)
+{
+    ASSERT_NE(pduszelmar, nullptr);
+    const QString dat = srabPath + QStringLiteral("/dat/");
+    ASSERT_TRUE(z7test::writeBytes(dat + QStringLiteral("new.tvr"),
+                                   QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral(
+                                       "$$$ADD\r\n4600000000060,6,Соль,30.00,0,0,10.000\r\n"))));
+    pduszelmar->testChangeDir();
+    pduszelmar->testChangeDir();
+    EXPECT_FALSE(QFile::exists(dat + QStringLiteral("new.tvr")));
+    ASSERT_TRUE(QFile::exists(dat + QStringLiteral("new.tvo")));
+    const QByteArray answer = z7test::readBytes(dat + QStringLiteral("new.tvo"));
+    EXPECT_TRUE(QTextCodec::codecForName("UTF-8")->toUnicode(answer).contains(QStringLiteral("Ostrivan Tellor")))
+        << answer.constData();
+    bool found = false;
+    for (int i = 0; i < spravtov->sizeRec() && !found; ++i) {
+        const QByteArray rec = spravtov->getRec(i);
+        if (spravtov->barcodeFromRecord(rec).trimmed() == QStringLiteral("4600000000060")) {
+            found = true;
+            EXPECT_EQ(spravtov->nameFromRecord(rec).trimmed(), QStringLiteral("Соль"));
+            EXPECT_EQ(spravtov->cenaFromRecord(rec), 3000);
+        }
+    }
+    EXPECT_TRUE(found) << answer.constData();
+}
+
+} // namespace
+
