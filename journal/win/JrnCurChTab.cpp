@@ -154,7 +154,8 @@ QString JrnCurChTab::cellText(ColViewToFld *c, QByteArray &rec, bool line2)
 {
     Jrn &j = *jrn;
     if (c->fld) {
-        if (line2 && c->fld->type == 11) {
+        // A percent reads as one on either line ("5%"), never as a quantity.
+        if (c->fld->type == BinFldDsr::PROCENT) {
             const QString t = TabDsr::reprFromRec(&rec, c->fld, QStringLiteral("0,0,m")) + QLatin1Char('%');
             return t == QLatin1String("0%") ? QString() : t;
         }

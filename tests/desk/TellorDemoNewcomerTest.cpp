@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QRegularExpression>
+#include <QProcess>
 #include <QTest>
 #include <QTextCodec>
 #include <QTimer>
@@ -421,6 +422,44 @@ TEST_F(TellorDemoCashInTest, EveryDocumentOnTheTapeHasItsOwnNumber)
     EXPECT_EQ(numbers.at(0), sold);
     // The next document follows the payout.
     EXPECT_EQ(sim->stat(QStringLiteral("test")).lastChek, numbers.last());
+}
+
+// The demo card as the README gives it, on a folder restarted with the demo
+// discounts: the desk says the card was taken, and the subtotal's discount
+// line shows the percent where a percent is read, not as a quantity.
+TEST_F(TellorDemoCashInTest, TheDiscountCardIsTakenAndItsPercentShown)
+{
+    QProcess seed;
+    seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-discounts"),
+               {root + QStringLiteral("data")});
+    ASSERT_TRUE(seed.waitForFinished(30000));
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().constData();
+    const QString folder = root;
+    TearDown();
+    startRoot = folder;
+    SetUp();
+    openDesk(1111);
+    type("777001");
+    key(Qt::Key_Return);
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    const QString taken = screenText();
+    EXPECT_EQ(desk->lblTekTovar->text(), QStringLiteral("Дисконтная карта 777001 5%")) << taken.toStdString();
+    EXPECT_TRUE(taken.contains(QStringLiteral("|Дисконтная карта|5%|"))) << taken.toStdString();
+    sellBread();
+    key(Qt::Key_F2);
+    EXPECT_EQ(desk->pjcc->itog, 4275) << err().toStdString();
+    shootScreen(QStringLiteral("newcomer-discount-card"));
+    ASSERT_NE(desk->tabChek, nullptr);
+    QStringList row;
+    for (int r = 0; r < desk->tabChek->rowCount(); ++r) {
+        QTableWidgetItem *name = desk->tabChek->item(r, 1);
+        if (!name || name->text() != QStringLiteral("СКИДКА НА ЧЕК"))
+            continue;
+        for (int c = 1; c < desk->tabChek->columnCount(); ++c)
+            row << (desk->tabChek->item(r, c) ? desk->tabChek->item(r, c)->text() : QString());
+    }
+    EXPECT_EQ(row, (QStringList{QStringLiteral("СКИДКА НА ЧЕК"), QStringLiteral("5%"), QStringLiteral("2.25")}))
+        << screenText().toStdString();
 }
 
 // The return by receipt number as the README gives it: the number and
