@@ -1,5 +1,7 @@
 #include "devices/win/ChekTapeWin.h"
 
+#include "ui/DeviceWindows.h"
+
 #include "devices/FrSimul.h"
 #include "devices/simulators/FrSimul2.h"
 
@@ -18,6 +20,7 @@ ChekTapeWin::ChekTapeWin(QWidget *parent)
 ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     : QWidget(parent)
 {
+    DeviceWindows::mark(this);
     // The wide form of the register simulators and the narrow one of the
     // printer simulator.
     const bool wide = form != QLatin1String("ChekTapeWin");

@@ -23,6 +23,7 @@
 #include "journal/Jrn.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "ui/DeviceWindows.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -152,6 +153,40 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
     // document before it).
     EXPECT_TRUE(d->lblChekParm->text().startsWith(QStringLiteral("Продажа"))) << d->lblChekParm->text().toStdString();
     shootScreen(QStringLiteral("newcomer-after-login"));
+    d->kasWin->hide();
+}
+
+// What a newcomer sees once logged in, without a window manager: the desk
+// covers the screen below the terminal's status line (nothing of the login
+// window shows), and the simulators' windows (tape, customer display) stand
+// on the screen, raised over the desk when it shows.
+TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndTheSimulatorsStayInSight)
+{
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    bringForward(avt->window());
+    key(Qt::Key_Escape);
+    type("1111");
+    key(Qt::Key_Return);
+    Tellor *d = avt->tellor();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->kasActive) << avt->errorText().toStdString();
+    const QRect screen = avt->window()->geometry();
+    const QRect desk(d->kasWin->mapToGlobal(QPoint(0, 0)), d->kasWin->size());
+    const QLabel *status = avt->window()->findChild<QLabel *>(QStringLiteral("VarInf"));
+    ASSERT_NE(status, nullptr);
+    const QRect line(QPoint(screen.x(), status->mapToGlobal(QPoint(0, 0)).y()), QSize(screen.width(), status->height()));
+    EXPECT_EQ(desk.united(line), screen) << "desk " << desk.y() << "+" << desk.height() << ", line " << line.y();
+    EXPECT_FALSE(desk.intersects(line));
+    const QList<QWidget *> raised = DeviceWindows::raiseAll();
+    QStringList names;
+    for (QWidget *w : raised) {
+        names << w->objectName();
+        EXPECT_TRUE(w->isVisible() && screen.intersects(w->geometry())) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("ChekTapeWin"))) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("DpSimulWin"))) << names.join(' ').toStdString();
+    shootScreen(QStringLiteral("newcomer-desk-and-simulators"));
     d->kasWin->hide();
 }
 

@@ -1,5 +1,7 @@
 #include "devices/display/win/DpSimulWin.h"
 
+#include "ui/DeviceWindows.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,6 +10,7 @@
 DpSimulWin::DpSimulWin(QWidget *parent)
     : QWidget(parent)
 {
+    DeviceWindows::mark(this);
     setObjectName(QStringLiteral("DpSimulWin"));
     setWindowTitle(tr("Дисплей покупателя: симулятор"));
     resize(297, 150);
