@@ -11,6 +11,8 @@
 #include "tables/TabLog.h"
 
 #include <QDebug>
+#include <QFont>
+#include <QFontMetrics>
 #include <QTableWidget>
 
 JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullptr), chek(chek_), table(table_)
@@ -146,8 +148,19 @@ void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
 {
     const QString shown = text == c->nptext ? QString() : text;
     const int col = tabView->colFromH(c->col);
-    if (col >= 0)
-        tabViewPutRowCol(table, row, col, shown);
+    if (col < 0)
+        return;
+    tabViewPutRowCol(table, row, col, shown);
+    // A text wider than its column is shown whole in a smaller font, never
+    // wrapped into a second line the row cuts off.
+    QTableWidgetItem *it = table ? table->item(row, col) : nullptr;
+    if (!it)
+        return;
+    QFont f = table->font();
+    const int room = table->columnWidth(col) - 8;
+    while (room > 0 && f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(shown) > room)
+        f.setPointSize(f.pointSize() - 1);
+    it->setFont(f);
 }
 
 QString JrnCurChTab::cellText(ColViewToFld *c, QByteArray &rec, bool line2)

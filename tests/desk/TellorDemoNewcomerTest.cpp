@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -154,6 +155,27 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
     EXPECT_TRUE(d->lblChekParm->text().startsWith(QStringLiteral("Продажа"))) << d->lblChekParm->text().toStdString();
     shootScreen(QStringLiteral("newcomer-after-login"));
     d->kasWin->hide();
+}
+
+// A goods name wider than its column, as "Вода питьевая 0,5 л" is at the
+// demo's screen size, is shown whole in one line of a smaller font.
+TEST_F(TellorDemoNewcomerTest, ALongGoodsNameIsShownWhole)
+{
+    openDesk(1111);
+    type("4600000000053");
+    key(Qt::Key_Return);
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    QTableWidgetItem *name = nullptr;
+    for (int r = 0; r < desk->tabChek->rowCount() && !name; ++r)
+        if (QTableWidgetItem *it = desk->tabChek->item(r, 1))
+            if (it->text() == QStringLiteral("Вода питьевая 0,5 л"))
+                name = it;
+    ASSERT_NE(name, nullptr);
+    const int room = desk->tabChek->columnWidth(1);
+    EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()), room)
+        << name->font().pointSize() << " in " << room;
+    EXPECT_GE(name->font().pointSize(), 8);
+    shootScreen(QStringLiteral("newcomer-long-name"));
 }
 
 // What a newcomer sees once logged in, without a window manager: the desk
