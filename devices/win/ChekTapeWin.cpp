@@ -55,11 +55,12 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     lbTitle->setFont(big);
     lbTitle->setAlignment(Qt::AlignCenter);
 
-    if (wide) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect free = screen->availableGeometry();
-            move(free.right() - width + 1, free.top());
-        }
+    // Both forms stand at the top right of the screen, over the desk's
+    // right key column (whose keys the PC keyboard also has), never over the
+    // receipt.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - width + 1, free.top());
     }
     QMetaObject::connectSlotsByName(this);
 }

@@ -205,6 +205,9 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndTheSimulatorsStayInSight
     for (QWidget *w : raised) {
         names << w->objectName();
         EXPECT_TRUE(w->isVisible() && screen.intersects(w->geometry())) << w->objectName().toStdString();
+        // never over the receipt the cashier reads
+        const QRect receipt(d->tabChek->mapToGlobal(QPoint(0, 0)), d->tabChek->size());
+        EXPECT_FALSE(w->geometry().intersects(receipt)) << w->objectName().toStdString();
     }
     EXPECT_TRUE(names.contains(QStringLiteral("ChekTapeWin"))) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("DpSimulWin"))) << names.join(' ').toStdString();
