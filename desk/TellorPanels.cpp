@@ -215,7 +215,7 @@ void Tellor::outError(int code, const QString &title, const QString &text, const
                                               "или обратитесь к кассиру-консультанту"),
                    QStringLiteral("Для удаления ошибки нажмите на поле сообщения"), errWin, false);
     } else {
-        errWinOtkr(code, title + QStringLiteral("\r\n") + text, QStringLiteral("Нажмите клавишу С"), errWin, true);
+        errWinOtkr(code, title + QStringLiteral("\r\n") + text, QStringLiteral("Нажмите клавишу Сброс"), errWin, true);
     }
     if (code != 0) {
         SysLoad::logErrTP(title, text);

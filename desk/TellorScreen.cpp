@@ -64,14 +64,18 @@ bool Tellor::kiInit(QWidget *parent)
     }
     kasWin->hide();
 
-    // The desk takes its parent less the terminal status line.
+    // The desk takes its parent less the terminal status line, on the side
+    // the line stands: a status line at the top stays in sight above the
+    // desk, and nothing of the login window shows below it.
     if (parent) {
         const QLabel *vi = parent->findChild<QLabel *>(QStringLiteral("VarInf"));
-        kasWin->resize(parent->width(), parent->height() - (vi ? vi->height() : 0));
+        const int line = vi ? vi->height() : 0;
+        const int top = vi && parent->isAncestorOf(vi) && vi->mapTo(parent, QPoint(0, 0)).y() <= 0 ? line : 0;
+        kasWin->setGeometry(0, top, parent->width(), parent->height() - line);
     }
     kasRect = kasWin->geometry();
     if (kasWinWid.widget)
-        kasWinWid.widget->setGeometry(kasRect);
+        kasWinWid.widget->setGeometry(QRect(QPoint(0, 0), kasRect.size()));
 
     bool helpOk = false;
     helpKlav = new HelpKlav(&kasHelp, QStringLiteral("Кассир"), kasWin, &helpOk, getStdWidthForASA(),

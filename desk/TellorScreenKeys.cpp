@@ -315,6 +315,14 @@ void Tellor::curTovToLastReg()
         avtOtkaz = false;
         return;
     }
+    // A discount card under the cursor says it was taken, with its percent.
+    if (ok && jrn && lblTekTovar && jrn->dkKops.contains(jrn->getOper(&rec))) {
+        QString text = QStringLiteral("Дисконтная карта ") + TabDsr::reprFromRec(&rec, jrn->dkKarta, QString()).trimmed();
+        if (TabDsr::intFromRec(&rec, jrn->dkProc) != 0)
+            text += QLatin1Char(' ') + TabDsr::reprFromRec(&rec, jrn->dkProc, QStringLiteral("0,0,m")) + QLatin1Char('%');
+        lblTekTovar->setText(text);
+        return;
+    }
     if (lblTekTovar)
         lblTekTovar->clear();
 }

@@ -358,6 +358,9 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
         notJournalled();
         return 1;
     }
+    // The cashier sees that the register took it, as after a receipt.
+    if (lblTekTovar)
+        lblTekTovar->setText(QStringLiteral("%1 %2 выполнено.").arg(vvdTitle(vnes ? 7 : 8), amountText(summa)));
     return 0;
 }
 

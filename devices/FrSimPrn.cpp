@@ -189,7 +189,9 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
         SysLog::logText(tabPrefix + drvNameText + tr(": таблицы."));
     getTabs(t);
 
-    // File names and the tables read into the state.
+    // File names and the tables read into the state; a requisites file
+    // made now is a register that has never worked.
+    bool rekvNew = false;
     struct Fn { const char *name; QString *fn; int rc; };
     const Fn fns[] = {{"Названия оплат", &oplFn, 22}, {"Заголовок", &zagFn, 40}, {"Реклама", &reklFn, 40},
                       {"Опции", &optFn, 23}, {"Реквизиты", &rekvFn, 43}, {"Место расчётов", &mrsFn, 59},
@@ -206,6 +208,8 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
             SysLog::logTabNoFile(t + name);
             return fns[i].rc;
         }
+        if (i == 4)
+            rekvNew = !fileKesh->isFileExists(*fns[i].fn);
         if (i < 5) {
             const int rc = tabFromFile(name);
             if (rc)
@@ -255,6 +259,18 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
             if (tabToFile(QStringLiteral("Реквизиты")) != 0)
                 SysLog::logErrT(tr("Ошибка записи таблицы <%1Реквизиты>").arg(t));
         }
+    } else if (newStartsClean && rekvNew && !QFileInfo::exists(fpFn)) {
+        // A simulator that has never worked (no memory, no requisites, no
+        // fiscal memory) starts with empty registers: nothing was lost.
+        initNVram();
+        r.lastDok = 0;
+        SysLog::logText(tr("ФР:Новая память ФР. Последняя закрытая смена 0. Последний документ 0."));
+        const int rcTab = tabToFile(QStringLiteral("Реквизиты"));
+        const int rcMem = saveNVram();
+        if (rcMem != 0)
+            return rcMem;
+        if (rcTab != 0)
+            return rcTab;
     } else {
         SysLog::logErrT(getErrText(8));
         const int rcAvar = avarTO();

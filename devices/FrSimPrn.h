@@ -324,6 +324,9 @@ protected:
     [[nodiscard]] int xmlCopy(const QString &ext);   // the XML copy of a settings table
     // Names the print file (a full path); the simulators keep one per shift.
     void setPrintFile(const QString &path);
+    // A simulator's register that has never worked starts with empty
+    // registers, without the emergency reset of a lost memory.
+    bool newStartsClean = false;
     // Feeds n lines of three blanks through printLine: 0 or the first failure.
     [[nodiscard]] int feedLines(int n);
 
@@ -334,6 +337,8 @@ private:
     bool tapeOpen = false;
     [[nodiscard]] int printDocCode(int rc);   // 500 and more becomes 30
     void moneyToRegs(JrnCurCh *chek, int kind);
+    // A cash document was printed: the document counters move on.
+    void countDok();
     // The common part of the X and Z reports: prints the report with the
     // grand total raised by the shift; *kept is the grand total before.
     [[nodiscard]] int printRpt(JrnCurCh *chek, bool z, qint64 *kept);

@@ -264,16 +264,31 @@ FrTypeDokRez FrSimPrn::vnes(int summa, JrnCurCh *chek)
     r.sumvnes += summa;
     r.kolvnes += 1;
     int rc = printDocCode(fmtChk->printVnVi(7, summa));
-    if (rc == 0)
+    if (rc == 0) {
+        countDok();
         rc = saveNVram();
+    }
     if (rc) {
         // Nothing of the cash-in stays; an opened shift stays open.
         r = r.smenaStat == before.smenaStat ? before : opened;
+        lastFd = r.lastFd;
         rez.rc = rc;
         return rez;
     }
     rez.dokNom = r.lastChek;
     return rez;
+}
+
+// A cash document printed is counted as a receipt is: the next document
+// the register prints gets the number after it.
+void FrSimPrn::countDok()
+{
+    r.lastChek += 1;
+    if (flFN) {
+        r.lastFd += 1;
+        lastFd = r.lastFd;
+    }
+    static_cast<void>(stat(QStringLiteral("countDok")));  // only moves the next number on
 }
 
 int FrSimPrn::testVipl(int summa)
@@ -296,10 +311,13 @@ FrTypeDokRez FrSimPrn::vipl(int summa, JrnCurCh *chek)
     r.sumvipl += summa;
     r.kolvipl += 1;
     int rc = printDocCode(fmtChk->printVnVi(8, summa));
-    if (rc == 0)
+    if (rc == 0) {
+        countDok();
         rc = saveNVram();
+    }
     if (rc) {
         r = before;
+        lastFd = r.lastFd;
         rez.rc = rc;
         return rez;
     }

@@ -6,6 +6,7 @@
 #include "fiscal/FrTabs.h"
 
 #include <QDebug>
+#include <QStringList>
 
 std::function<FrSimulTape *()> FrSimul::tapeFactory;
 
@@ -18,6 +19,7 @@ FrSimul::FrSimul(QObject *parent)
     frNameText = QStringLiteral("Симулятор");
     prnType = QStringLiteral("термопринтер");
     filePrefix = QStringLiteral("frsimul1");
+    newStartsClean = true;
 }
 
 FrSimul::~FrSimul()
@@ -36,8 +38,56 @@ int FrSimul::usePaper(int lines)
     return tapeWin->usePaper(lines, &paper);
 }
 
+namespace {
+
+// The pieces of a text that fit a line of the width, broken between words
+// (a word longer than the line is broken where the line ends).
+QStringList wrapToWidth(const QString &text, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString w = word;
+        while (!w.isEmpty()) {
+            if (line.isEmpty() && w.size() > width) {
+                lines << w.left(width);
+                w = w.mid(width);
+                continue;
+            }
+            if (line.isEmpty()) {
+                line = w;
+            } else if (line.size() + 1 + w.size() <= width) {
+                line += QLatin1Char(' ') + w;
+            } else {
+                lines << line;
+                line.clear();
+                continue;
+            }
+            w.clear();
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
 int FrSimul::printLine(QString text, int align)
 {
+    // A text longer than the tape's line goes on over the next lines: the
+    // tape never cuts it.
+    int end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    if (end > charLine && charLine > 0) {
+        for (const QString &piece : wrapToWidth(text.left(end), charLine)) {
+            const int rc = printLine(piece, align);
+            if (rc)
+                return rc;
+        }
+        return 0;
+    }
     int rc = FrSimPrn::printLine(text, align);
     if (rc)
         return rc;

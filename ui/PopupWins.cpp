@@ -1,6 +1,8 @@
 #include "ui/PopupWins.h"
+#include "ui/DeviceWindows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDebug>
 #include <QListWidget>
 #include <QPointer>
@@ -371,6 +373,10 @@ void bringForward(QWidget *w)
         return;
     QWidget *top = w->window();
     top->raise();
+    // The simulators' windows stay in sight over a full window brought
+    // forward, never over a dialog.
+    if (!top->isModal() && !qobject_cast<QDialog *>(top) && !DeviceWindows::isMarked(top))
+        static_cast<void>(DeviceWindows::raiseAll());  // the list is for the tests
     top->activateWindow();
     // A window gives the keyboard to the widget of it that had it last.
     QWidget *to = w->isWindow() && w->focusWidget() ? w->focusWidget() : w;

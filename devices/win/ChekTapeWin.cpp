@@ -1,5 +1,7 @@
 #include "devices/win/ChekTapeWin.h"
 
+#include "ui/DeviceWindows.h"
+
 #include "devices/FrSimul.h"
 #include "devices/simulators/FrSimul2.h"
 
@@ -18,6 +20,7 @@ ChekTapeWin::ChekTapeWin(QWidget *parent)
 ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     : QWidget(parent)
 {
+    DeviceWindows::mark(this);
     // The wide form of the register simulators and the narrow one of the
     // printer simulator.
     const bool wide = form != QLatin1String("ChekTapeWin");
@@ -52,11 +55,12 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     lbTitle->setFont(big);
     lbTitle->setAlignment(Qt::AlignCenter);
 
-    if (wide) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect free = screen->availableGeometry();
-            move(free.right() - width + 1, free.top());
-        }
+    // Both forms stand at the top right of the screen, over the desk's
+    // right key column (whose keys the PC keyboard also has), never over the
+    // receipt.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - width + 1, free.top());
     }
     QMetaObject::connectSlotsByName(this);
 }

@@ -1,5 +1,7 @@
 #include "devices/win/DqrSimulWin.h"
 
+#include "ui/DeviceWindows.h"
+
 #include "devices/simulators/DqrSimul.h"
 
 #include <QFont>
@@ -11,6 +13,7 @@
 DqrSimulWin::DqrSimulWin(QWidget *parent)
     : QWidget(parent)
 {
+    DeviceWindows::mark(this);
     setObjectName(QStringLiteral("DqrSimulWin"));
     resize(400, 424);
     setWindowTitle(QStringLiteral("Дисплей QR-кода"));

@@ -77,7 +77,8 @@ PpSimulWin::PpSimulWin(const QString &scr, std::function<void(const QString &)> 
     lbSum = dlg->findChild<QLabel *>(QStringLiteral("Sum"));
     qDebug() << prefix + QStringLiteral("::init text sum:") << (teText != nullptr) << (lbSum != nullptr);
     if (teText) {
-        teText->setWordWrapMode(wholeWords ? QTextOption::WordWrap : QTextOption::WrapAnywhere);
+        // Lines break between words; only a word wider than the field breaks inside.
+        teText->setWordWrapMode(wholeWords ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
         teText->setReadOnly(true);
         teText->setFocusPolicy(Qt::NoFocus);
     }

@@ -11,6 +11,8 @@
 #include "tables/TabLog.h"
 
 #include <QDebug>
+#include <QFont>
+#include <QFontMetrics>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
@@ -238,15 +240,27 @@ void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
 {
     const QString shown = text == c->nptext ? QString() : text;
     const int col = tabView->colFromH(c->col);
-    if (col >= 0)
-        tabViewPutRowCol(table, row, col, shown);
+    if (col < 0)
+        return;
+    tabViewPutRowCol(table, row, col, shown);
+    // A text wider than its column is shown whole in a smaller font, never
+    // wrapped into a second line the row cuts off.
+    QTableWidgetItem *it = table ? table->item(row, col) : nullptr;
+    if (!it)
+        return;
+    QFont f = table->font();
+    const int room = table->columnWidth(col) - 8;
+    while (room > 0 && f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(shown) > room)
+        f.setPointSize(f.pointSize() - 1);
+    it->setFont(f);
 }
 
 QString JrnCurChTab::cellText(ColViewToFld *c, QByteArray &rec, bool line2)
 {
     Jrn &j = *jrn;
     if (c->fld) {
-        if (line2 && c->fld->type == 11) {
+        // A percent reads as one on either line ("5%"), never as a quantity.
+        if (c->fld->type == BinFldDsr::PROCENT) {
             const QString t = TabDsr::reprFromRec(&rec, c->fld, QStringLiteral("0,0,m")) + QLatin1Char('%');
             return t == QLatin1String("0%") ? QString() : t;
         }

@@ -2,6 +2,7 @@
 
 #include "support/StartConfig.h"
 
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -260,4 +261,9 @@ TEST(ProgramProcessTest, DemoDiscountCardGivesFivePercent)
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nТовар;сумма=45.00;количество=1.000")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("2.25")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nНаличные;получено=100.00;сдача=57.25")));
+    // The tape prints the card and its discount once each.
+    const QString tape = QString::fromUtf8(z7test::readBytes(data + QStringLiteral("/dat/00frsimul1.cht")));
+    EXPECT_EQ(tape.count(QStringLiteral("Дисконтная карта")), 1) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QRegularExpression(QStringLiteral("Дисконтная карта +777001\\|")))) << tape.toStdString();
+    EXPECT_EQ(tape.count(QStringLiteral("-2.25")), 1) << tape.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "../ui/UiTestUtil.h"
 
 #include "exchange/DusZelmar.h"
+#include "directories/SpravTov.h"
 #include "devices/FrSimPrn.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
@@ -22,9 +23,11 @@
 #include "journal/Jrn.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "ui/DeviceWindows.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -35,7 +38,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QRegularExpression>
+#include <QProcess>
 #include <QTest>
+#include <QTextCodec>
 #include <QTimer>
 #include <QWindow>
 
@@ -148,6 +154,64 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
     // document before it).
     EXPECT_TRUE(d->lblChekParm->text().startsWith(QStringLiteral("Продажа"))) << d->lblChekParm->text().toStdString();
     shootScreen(QStringLiteral("newcomer-after-login"));
+    d->kasWin->hide();
+}
+
+// A goods name wider than its column, as "Вода питьевая 0,5 л" is at the
+// demo's screen size, is shown whole in one line of a smaller font.
+TEST_F(TellorDemoNewcomerTest, ALongGoodsNameIsShownWhole)
+{
+    openDesk(1111);
+    type("4600000000053");
+    key(Qt::Key_Return);
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    QTableWidgetItem *name = nullptr;
+    for (int r = 0; r < desk->tabChek->rowCount() && !name; ++r)
+        if (QTableWidgetItem *it = desk->tabChek->item(r, 1))
+            if (it->text() == QStringLiteral("Вода питьевая 0,5 л"))
+                name = it;
+    ASSERT_NE(name, nullptr);
+    const int room = desk->tabChek->columnWidth(1);
+    EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()), room)
+        << name->font().pointSize() << " in " << room;
+    EXPECT_GE(name->font().pointSize(), 8);
+    shootScreen(QStringLiteral("newcomer-long-name"));
+}
+
+// What a newcomer sees once logged in, without a window manager: the desk
+// covers the screen below the terminal's status line (nothing of the login
+// window shows), and the simulators' windows (tape, customer display) stand
+// on the screen, raised over the desk when it shows.
+TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndTheSimulatorsStayInSight)
+{
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    bringForward(avt->window());
+    key(Qt::Key_Escape);
+    type("1111");
+    key(Qt::Key_Return);
+    Tellor *d = avt->tellor();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->kasActive) << avt->errorText().toStdString();
+    const QRect screen = avt->window()->geometry();
+    const QRect desk(d->kasWin->mapToGlobal(QPoint(0, 0)), d->kasWin->size());
+    const QLabel *status = avt->window()->findChild<QLabel *>(QStringLiteral("VarInf"));
+    ASSERT_NE(status, nullptr);
+    const QRect line(QPoint(screen.x(), status->mapToGlobal(QPoint(0, 0)).y()), QSize(screen.width(), status->height()));
+    EXPECT_EQ(desk.united(line), screen) << "desk " << desk.y() << "+" << desk.height() << ", line " << line.y();
+    EXPECT_FALSE(desk.intersects(line));
+    const QList<QWidget *> raised = DeviceWindows::raiseAll();
+    QStringList names;
+    for (QWidget *w : raised) {
+        names << w->objectName();
+        EXPECT_TRUE(w->isVisible() && screen.intersects(w->geometry())) << w->objectName().toStdString();
+        // never over the receipt the cashier reads
+        const QRect receipt(d->tabChek->mapToGlobal(QPoint(0, 0)), d->tabChek->size());
+        EXPECT_FALSE(w->geometry().intersects(receipt)) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("ChekTapeWin"))) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("DpSimulWin"))) << names.join(' ').toStdString();
+    shootScreen(QStringLiteral("newcomer-desk-and-simulators"));
     d->kasWin->hide();
 }
 
@@ -358,6 +422,106 @@ TEST_F(TellorDemoNewcomerTest, UnprintedSaleIsJournalledAtItsOwnTime)
 
 namespace {
 
+// A shift's documents in the order a newcomer makes them: a sale, its
+// return, a cash in, a payout and the X report. Every numbered document on
+// the tape has a number of its own, one after another.
+TEST_F(TellorDemoCashInTest, EveryDocumentOnTheTapeHasItsOwnNumber)
+{
+    openDesk(1111);
+    adminAnswers();
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    const int start = z7test::readText(sim->tapePath()).size();
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int sold = sim->stat(QStringLiteral("test")).lastChek;
+
+    type(QByteArray::number(sold).constData());
+    key(Qt::Key_F7);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+
+    for (const char *entry : {"Внесение", "Выплата"}) {
+        menu(QString::fromUtf8(entry));
+        type("10");
+        key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        EXPECT_EQ(desk->lastErrCode, 0) << entry << ": " << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << entry << ": " << err().toStdString();
+        // The desk says the register took it.
+        EXPECT_EQ(desk->lblTekTovar->text(), QString::fromUtf8(entry) + QStringLiteral(" 10.00 выполнено."));
+        key(Qt::Key_Escape);
+    }
+    menu(QStringLiteral("Отчёт без гашения"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    // The message names the desk's key that takes it away.
+    EXPECT_EQ(desk->errWin.anykey->text(), QStringLiteral("Нажмите клавишу Сброс"));
+    key(Qt::Key_Escape);
+
+    const QString tape = z7test::readText(sim->tapePath()).mid(start);
+    QStringList kinds;
+    QList<int> numbers;
+    const QRegularExpression numbered(QStringLiteral("(ЧЕК №|Документ №) +(\\d+)"));
+    for (auto m = numbered.globalMatch(tape); m.hasNext();) {
+        const QRegularExpressionMatch one = m.next();
+        kinds << one.captured(1);
+        numbers << one.captured(2).toInt();
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("ЧЕК №"), QStringLiteral("ЧЕК №"), QStringLiteral("Документ №"),
+                                  QStringLiteral("Документ №")}))
+        << tape.toStdString();
+    ASSERT_FALSE(numbers.isEmpty()) << tape.toStdString();
+    for (int i = 1; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers.at(i), numbers.at(0) + i) << tape.toStdString();
+    EXPECT_EQ(numbers.at(0), sold);
+    // The next document follows the payout.
+    EXPECT_EQ(sim->stat(QStringLiteral("test")).lastChek, numbers.last());
+}
+
+// The demo card as the README gives it, on a folder restarted with the demo
+// discounts: the desk says the card was taken, and the subtotal's discount
+// line shows the percent where a percent is read, not as a quantity.
+TEST_F(TellorDemoCashInTest, TheDiscountCardIsTakenAndItsPercentShown)
+{
+    QProcess seed;
+    seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-discounts"),
+               {root + QStringLiteral("data")});
+    ASSERT_TRUE(seed.waitForFinished(30000));
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().constData();
+    const QString folder = root;
+    TearDown();
+    startRoot = folder;
+    SetUp();
+    openDesk(1111);
+    type("777001");
+    key(Qt::Key_Return);
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    const QString taken = screenText();
+    EXPECT_EQ(desk->lblTekTovar->text(), QStringLiteral("Дисконтная карта 777001 5%")) << taken.toStdString();
+    EXPECT_TRUE(taken.contains(QStringLiteral("|Дисконтная карта|5%|"))) << taken.toStdString();
+    sellBread();
+    key(Qt::Key_F2);
+    EXPECT_EQ(desk->pjcc->itog, 4275) << err().toStdString();
+    shootScreen(QStringLiteral("newcomer-discount-card"));
+    ASSERT_NE(desk->tabChek, nullptr);
+    QStringList row;
+    for (int r = 0; r < desk->tabChek->rowCount(); ++r) {
+        QTableWidgetItem *name = desk->tabChek->item(r, 1);
+        if (!name || name->text() != QStringLiteral("СКИДКА НА ЧЕК"))
+            continue;
+        for (int c = 1; c < desk->tabChek->columnCount(); ++c)
+            row << (desk->tabChek->item(r, c) ? desk->tabChek->item(r, c)->text() : QString());
+    }
+    EXPECT_EQ(row, (QStringList{QStringLiteral("СКИДКА НА ЧЕК"), QStringLiteral("5%"), QStringLiteral("2.25")}))
+        << screenText().toStdString();
+}
+
 // The return by receipt number as the README gives it: the number and
 // Возврат open the sale, Итог takes it back whole, Итог pays the cash back.
 TEST_F(TellorDemoCashInTest, ReturnByReceiptNumberWithTheReadmesKeys)
@@ -513,3 +677,37 @@ TEST_F(TellorDemoNewcomerTest, DemoWeighsWithTheSimulatorAndHasItsQrDisplay)
 }
 
 } // namespace
+
+namespace {
+
+// The back office's goods load as the README gives it: a Windows-1251 request
+// "new.tvr" in the work folder's "dat" adds its goods once it has stood still
+// between two looks, and the answer "new.tvo" beside it is UTF-8.
+TEST_F(TellorDemoNewcomerTest, TheBackOfficeLoadsGoodsAsTheReadmeSays)
+{
+    ASSERT_NE(pduszelmar, nullptr);
+    const QString dat = srabPath + QStringLiteral("/dat/");
+    ASSERT_TRUE(z7test::writeBytes(dat + QStringLiteral("new.tvr"),
+                                   QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral(
+                                       "$$$ADD\r\n4600000000060,6,Соль,30.00,0,0,10.000\r\n"))));
+    pduszelmar->testChangeDir();
+    pduszelmar->testChangeDir();
+    EXPECT_FALSE(QFile::exists(dat + QStringLiteral("new.tvr")));
+    ASSERT_TRUE(QFile::exists(dat + QStringLiteral("new.tvo")));
+    const QByteArray answer = z7test::readBytes(dat + QStringLiteral("new.tvo"));
+    EXPECT_TRUE(QTextCodec::codecForName("UTF-8")->toUnicode(answer).contains(QStringLiteral("Ostrivan Tellor")))
+        << answer.constData();
+    bool found = false;
+    for (int i = 0; i < spravtov->sizeRec() && !found; ++i) {
+        const QByteArray rec = spravtov->getRec(i);
+        if (spravtov->barcodeFromRecord(rec).trimmed() == QStringLiteral("4600000000060")) {
+            found = true;
+            EXPECT_EQ(spravtov->nameFromRecord(rec).trimmed(), QStringLiteral("Соль"));
+            EXPECT_EQ(spravtov->cenaFromRecord(rec), 3000);
+        }
+    }
+    EXPECT_TRUE(found) << answer.constData();
+}
+
+} // namespace
+

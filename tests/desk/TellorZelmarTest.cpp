@@ -111,7 +111,8 @@ TEST_F(TellorZelmarTest, ManualDiscountKeysGiveThePercentOnTheReceipt)
     EXPECT_TRUE(desk->lblPoditog->text().contains(QStringLiteral("90.00"))) << desk->lblPoditog->text().toStdString();
     // the receipt shows the discount on the whole, not the sum it was taken from
     const QString table = shown();
-    EXPECT_TRUE(table.contains(QStringLiteral("СКИДКА НА ЧЕК|10.00|10.00"))) << table.toStdString();
+    // FIXED: the percent reads as a percent, not in the form of a quantity.
+    EXPECT_TRUE(table.contains(QStringLiteral("СКИДКА НА ЧЕК|10%|10.00"))) << table.toStdString();
     shootWidget(desk->kasWin, QStringLiteral("zelmar-manual-receipt"));
 
     // a sum larger than the receipt is refused with the system's text; the
@@ -265,6 +266,7 @@ TEST_F(TellorZelmarTest, BonusPaymentAtTheDesk)
     }
     EXPECT_EQ(shares, 3000) << shown().toStdString();
     EXPECT_EQ(desk->pjcc->itog, 7000) << shown().toStdString();
-    EXPECT_TRUE(shown().contains(QStringLiteral("СКИДКА НА ЧЕК|0.00|30.00"))) << shown().toStdString();
+    // FIXED: a discount of a sum shows no percent (it was "0.00" in the quantity column).
+    EXPECT_TRUE(shown().contains(QStringLiteral("СКИДКА НА ЧЕК||30.00"))) << shown().toStdString();
     shootWidget(desk->kasWin, QStringLiteral("zelmar-bonus-payment"));
 }

@@ -35,6 +35,49 @@ TEST_F(FrSimInit, WithoutNvramTheStateIsRebuiltAndInitAnswersOne)
     EXPECT_EQ(start(&again), 0);
 }
 
+// The demo's simulator on a new folder starts as a new register: no error,
+// no reset slip. A memory lost later is the emergency reset, whose slip
+// goes on over the tape's lines, never cut.
+TEST_F(FrSimInit, TheSimulatorStartsNewCleanAndWrapsTheSlipOfALostMemory)
+{
+    g.keep(SysLog::flLoadMsg);
+    g.keep(SysLog::loadMsgList);
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    FakeTape tape;
+    FrSimul::tapeFactory = [&tape] { return static_cast<FrSimulTape *>(&tape); };
+    {
+        FrSimul fresh;
+        EXPECT_EQ(start(&fresh), 0);
+        EXPECT_FALSE(fresh.flAvar);
+        EXPECT_EQ(SysLog::loadMsgList.filter(QStringLiteral("Ошибка")), QStringList());
+        EXPECT_EQ(tape.lines.filter(QStringLiteral("обнуление")), QStringList()) << tape.lines.join('\n').toStdString();
+        EXPECT_TRUE(QFile::exists(dat(QStringLiteral("frsimul1.nvr"))));
+        ASSERT_EQ(fresh.term(nullptr), 0);
+    }
+    ASSERT_TRUE(QFile::remove(dat(QStringLiteral("frsimul1.nvr"))));
+    tape.lines.clear();
+    FrSimul lost;
+    EXPECT_EQ(start(&lost), 1);
+    FrSimul::tapeFactory = nullptr;
+    EXPECT_TRUE(lost.flAvar);
+    // The print file's lines: "pl0_32|<text>|".
+    QStringList body;
+    const QString printed = QString::fromUtf8(readBytes(lost.tapePath()));
+    for (const QString &l : printed.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (!l.startsWith(QStringLiteral("pl0_32|")))
+            continue;
+        const QString text = l.mid(7).chopped(1);
+        EXPECT_LE(text.size(), 32) << l.toStdString();
+        body << text.trimmed();
+    }
+    const QString all = body.join(QLatin1Char(' '));
+    EXPECT_TRUE(all.contains(QStringLiteral("Ошибка 1. ФР:Восстановлено по таблице <Реквизиты>.")))
+        << printed.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Последний документ 0."))) << all.toStdString();
+    lost.term(nullptr);
+}
+
 TEST_F(FrSimInit, MissingLayoutsAnswerTheCodeOfTheirTable)
 {
     // "Реклама" answers the code of the header table.

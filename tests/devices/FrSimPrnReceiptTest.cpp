@@ -68,6 +68,7 @@ TEST_F(FrSimReceipt, PaidTwoItemReceiptPrintsGoodsAndPayments)
     ASSERT_EQ(rez.rc, 0);
     EXPECT_EQ(rez.sdacha, 4500);
     // The print file holds the whole receipt: header, goods, payments, end.
+    // FIXED: the register has no serial number, so no empty "ЗН ККТ" line.
     const QString got = QString::fromUtf8(readBytes(fr.tapePath()));
     const QString want = readText(fiscalTestData(QStringLiteral("frsim_receipt/prod_chek.txt")));
     if (got != want)

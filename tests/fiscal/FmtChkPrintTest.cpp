@@ -118,8 +118,10 @@ TEST_F(FmtPrintEnv, BuiltInTemplatesOfBothDeviceKinds)
     QStringList names;
     for (FmtRazdel *r : fc.formats[FmtChk::ProdChek])
         names << QStringLiteral("%1:%2").arg(r->name).arg(r->flds.size());
+    // FIXED: the thermal receipt prints a receipt discount once, at its goods:
+    // its "скидка чека" keeps the rounding line alone.
     EXPECT_EQ(names, (QStringList{"начало:8", "середина:16", "конец:1", "дисконтная карта:1", "доп. штрихкод:1",
-                                  "скидка чека:2", "надбавка чека:1", "/товары:1", "налоги:4", "итоги:12",
+                                  "скидка чека:1", "надбавка чека:1", "/товары:1", "налоги:4", "итоги:12",
                                   "окончание:9"}));
     QStringList kontr;
     for (FmtRazdel *r : fc.fmtKontrProd)

@@ -1,5 +1,7 @@
 #include "devices/display/win/DpSimulWin.h"
 
+#include "ui/DeviceWindows.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,8 +10,9 @@
 DpSimulWin::DpSimulWin(QWidget *parent)
     : QWidget(parent)
 {
+    DeviceWindows::mark(this);
     setObjectName(QStringLiteral("DpSimulWin"));
-    setWindowTitle(tr("Дисплей попупателя:симулятор"));
+    setWindowTitle(tr("Дисплей покупателя: симулятор"));
     resize(297, 150);
     setMaximumSize(297, 150);
     // The buyer's window never takes the cashier's keyboard.

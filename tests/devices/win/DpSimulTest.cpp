@@ -44,7 +44,8 @@ TEST(DpSimul, WindowFormAndGeometry)
     ASSERT_TRUE(dp.init(simParm(QStringLiteral("WIN1251"))));
     ASSERT_NE(dp.win, nullptr);
     EXPECT_EQ(dp.win->objectName(), QStringLiteral("DpSimulWin"));
-    EXPECT_EQ(dp.win->windowTitle(), QStringLiteral("Дисплей попупателя:симулятор"));
+    // FIXED: the title spells the buyer's display right.
+    EXPECT_EQ(dp.win->windowTitle(), QStringLiteral("Дисплей покупателя: симулятор"));
     EXPECT_EQ(dp.win->maximumSize(), QSize(297, 150));
     EXPECT_TRUE(dp.win->isVisible());
     // it shows without taking the keyboard

@@ -92,7 +92,8 @@ TEST_F(PpSimulPadWin, TouchesAndKeysPay)
     ASSERT_NE(win, nullptr);
     ASSERT_NE(win->textField(), nullptr);
     EXPECT_TRUE(win->dialog()->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(win->textField()->wordWrapMode(), QTextOption::WrapAnywhere);
+    // FIXED: the pad's text breaks between words ("карт/е" was cut inside the word).
+    EXPECT_EQ(win->textField()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     EXPECT_EQ(win->dialog()->size(), QSize(440, 780)) << win->dialog()->geometry().width();
 
     QString shown;
