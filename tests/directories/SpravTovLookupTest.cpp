@@ -201,13 +201,16 @@ TEST_F(GoodsEnv, DemoGoodsOfTheReadmeAreFound)
     seed.start(QStringLiteral("bash"), {src + QStringLiteral("/scripts/demo-goods"), wd.workDir()});
     ASSERT_TRUE(seed.waitForFinished(20000));
     ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    // The demo's goods layout, taken as the program's start takes it.
+    QFile layout(wd.workDir() + QStringLiteral("/prm/kst.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&layout), 0) << tabDsr->getErrText().toStdString();
     ASSERT_TRUE(st.init()) << st.errorString().toStdString();
 
     const QString readme = QString::fromUtf8(readBytes(src + QStringLiteral("/README.md")));
     const int from = readme.indexOf(QStringLiteral("## Demo goods"));
     ASSERT_GE(from, 0);
-    // That section alone, up to the next heading.
-    const int to = readme.indexOf(QStringLiteral("\n## "), from + 1);
+    // That section's goods table alone, up to the next heading of any level.
+    const int to = readme.indexOf(QStringLiteral("\n#"), from + 1);
     QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\\b\\d{13}\\b"))
                                              .globalMatch(readme.mid(from, to < 0 ? -1 : to - from));
     int seen = 0;
@@ -222,8 +225,8 @@ TEST_F(GoodsEnv, DemoGoodsOfTheReadmeAreFound)
         EXPECT_EQ(SpravTov::krToEan13(bar, &ok), bar);
         ++seen;
     }
-    EXPECT_EQ(seen, 5);
-    EXPECT_EQ(st.sizeRec(), 5);
+    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(st.sizeRec(), 6);
     int count = 0;
     EXPECT_EQ(st.nameFromRecord(st.findBarCode("4600000000015", nullptr, &count, rez_lastrec)).trimmed(),
               QStringLiteral("Хлеб пшеничный"));

@@ -1,0 +1,123 @@
+// The demo's marked good on the demo folder after the whole start-up: the
+// kefir of department 1, which the demo's marking settings take as marked.
+// Its barcode typed at the desk asks for its DataMatrix mark in the marking
+// prompt; its mark typed at the desk sells it at once. The demo has no
+// mark-check service: the mark goes unchecked with its line into the receipt
+// and, once paid, into the shift journal. Keys go
+// to the window with the keyboard focus, as a person's do; the screen is
+// shot to Z7_SHOT_DIR when it is set.
+
+#include "DemoStartTest.h"
+
+#include "../journal/JrnFileKinds.h"
+
+#include "journal/Jrn.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+const char kMark[] = "0104600000000077215ABCDEFGHIJKL";
+const char kMark2[] = "0104600000000077215MNOPQRSTUVWX";
+
+class TellorDemoMarkTest : public z7test::DemoStartTest
+{
+protected:
+    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
+    {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 200 && !QGuiApplication::focusWindow(); ++i)
+            QTest::qWait(10);
+        QWindow *w = QGuiApplication::focusWindow();
+        ASSERT_NE(w, nullptr) << "no window has the keyboard";
+        QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key(k), text, mods);
+    }
+    // Capitals come with Shift, as from the keyboard or a scanner.
+    static void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c) {
+            const QChar ch = QChar::fromLatin1(*c);
+            key(ch.toUpper().unicode(), ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+        }
+    }
+    static void shootScreen(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+    // The kinds of the open receipt's goods and mark records and the text of
+    // its last mark record.
+    QStringList receiptKinds(QString *mark) const
+    {
+        QStringList kinds;
+        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+            QByteArray r = desk->pjcc->getRec(i);
+            const QString kind = jrn->getStrKop(jrn->getOper(&r));
+            if (kind.startsWith(QLatin1String("TOV")))
+                kinds << kind;
+            if (kind == QLatin1String("TOVKTN"))
+                *mark = TabDsr::stringFromRec(&r, jrn->egmText, QString());
+        }
+        return kinds;
+    }
+    QString err() const { return desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText; }
+    // Paid in cash: 200 and the cash key.
+    void payCash()
+    {
+        type("200");
+        key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    }
+};
+
+TEST_F(TellorDemoMarkTest, TheKefirAsksForItsMarkAndKeepsIt)
+{
+    openDesk(1111);
+    // The prompt, once it shows, is answered by the mark typed and Enter.
+    QString asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *prompt = desk->avtAdmWin.widget;
+        if (!prompt || !prompt->isVisible() || !asked.isEmpty())
+            return;
+        for (QLabel *l : prompt->findChildren<QLabel *>())
+            asked += l->text() + QLatin1Char('\n');
+        shootScreen(QStringLiteral("demo-mark-prompt"));
+        type(kMark);
+        key(Qt::Key_Return);
+    });
+    answer.start(20);
+    type("4600000000077");
+    key(Qt::Key_Return);
+    answer.stop();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Кефир 2,5% 0,9 л: ОТСКАНИРУЙТЕ МАРКУ ТОВАРА"))) << asked.toStdString();
+    QString mark;
+    EXPECT_EQ(receiptKinds(&mark), (QStringList{"TOV", "TOVKTN"})) << err().toStdString();
+    EXPECT_EQ(mark, QString::fromLatin1(kMark));
+    shootScreen(QStringLiteral("demo-mark-line"));
+
+    // A mark typed at the desk sells its goods with it, without a question.
+    type(kMark2);
+    key(Qt::Key_Return);
+    EXPECT_EQ(receiptKinds(&mark), (QStringList{"TOV", "TOVKTN", "TOV", "TOVKTN"})) << err().toStdString();
+    EXPECT_EQ(mark, QString::fromLatin1(kMark2));
+
+    payCash();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QStringList shift = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/pkm.jrn"), *jrn);
+    EXPECT_EQ(shift.count(QStringLiteral("TOVKTN")), 2) << shift.join(QLatin1Char(' ')).toStdString();
+    const QByteArray journal = z7test::readBytes(srabPath + QStringLiteral("/dat/pkm.jrn"));
+    EXPECT_TRUE(journal.contains(kMark) && journal.contains(kMark2));
+}
+
+} // namespace
