@@ -114,6 +114,7 @@ TEST_F(TellorDemoMarkTest, TheKefirAsksForItsMarkAndKeepsIt)
 
     payCash();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    shootScreen(QStringLiteral("demo-mark-paid"));
     const QStringList shift = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/pkm.jrn"), *jrn);
     EXPECT_EQ(shift.count(QStringLiteral("TOVKTN")), 2) << shift.join(QLatin1Char(' ')).toStdString();
     const QByteArray journal = z7test::readBytes(srabPath + QStringLiteral("/dat/pkm.jrn"));
