@@ -1,0 +1,58 @@
+// The keys the demo shows, on the demo folder as scripts/run lays it out:
+// every key says what it does, in full, on its own face.
+
+#include "DemoStartTest.h"
+
+#include "settings/NastrTerm.h"
+
+#include <QFontMetrics>
+#include <QPushButton>
+
+namespace {
+
+class TellorDemoKeysTest : public z7test::DemoStartTest
+{
+protected:
+    // Each line of the caption fits the key; a caption is at least a word.
+    static void expectCaptionShown(const QPushButton *pb)
+    {
+        const QString text = pb->text();
+        EXPECT_FALSE(text.trimmed().isEmpty()) << pb->objectName().toStdString() << " has no caption";
+        const QString bare = QString(text).remove(QLatin1Char('\n'));
+        const bool digit = bare.size() == 1 && bare.at(0).isDigit();
+        EXPECT_TRUE(digit || bare.size() > 1) << "a lone letter says nothing: " << text.toStdString();
+        const QFontMetrics fm(pb->font());
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            EXPECT_LE(fm.horizontalAdvance(line), pb->width()) << "cut: " << line.toStdString();
+    }
+    // Some part of w is inside every one of its parents (a key block cut to
+    // one row cuts off the keys of its second).
+    static bool onScreen(const QWidget *w)
+    {
+        const QWidget *top = w->window();
+        QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+        for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+            r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+        return !r.isEmpty();
+    }
+};
+
+// The login window's additional keyboard: each key is named for what it does
+// (the support link's key says the link's state).
+TEST_F(TellorDemoKeysTest, TheLoginMenuKeysSayWhatTheyDo)
+{
+    QWidget *menu = loader->avtMain->window()->findChild<QWidget *>(QStringLiteral("Vihod"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QPushButton *> keys = menu->findChildren<QPushButton *>();
+    ASSERT_FALSE(keys.isEmpty());
+    QStringList captions;
+    for (const QPushButton *pb : keys) {
+        if (pb->isHidden())
+            continue;
+        captions << pb->text();
+        expectCaptionShown(pb);
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("Связь с тех.\nподдержкой: нет"))) << captions.join('|').toStdString();
+}
+
+} // namespace
