@@ -55,4 +55,27 @@ TEST_F(TellorDemoKeysTest, TheLoginMenuKeysSayWhatTheyDo)
     EXPECT_TRUE(captions.contains(QStringLiteral("Связь с тех.\nподдержкой: нет"))) << captions.join('|').toStdString();
 }
 
+// The desk's row of hot keys: each key shown has a caption that fits it and
+// a step behind it.
+TEST_F(TellorDemoKeysTest, EveryHotKeyShownHasItsCaption)
+{
+    openDesk(1111);
+    QWidget *row = desk->gorKlavWid.widget;
+    ASSERT_NE(row, nullptr);
+    int shown = 0;
+    for (const QPushButton *pb : row->findChildren<QPushButton *>()) {
+        if (pb->isHidden() || !onScreen(pb))
+            continue;
+        ++shown;
+        expectCaptionShown(pb);
+    }
+    EXPECT_EQ(shown, 8);
+    for (int n = 1; n <= 8; ++n) {
+        const QString fk = QStringLiteral("FK%1").arg(n, 2, 10, QLatin1Char('0'));
+        std::unique_ptr<QStringList> steps(nastrterm->getFkListPk(fk));
+        EXPECT_FALSE(steps->isEmpty()) << fk.toStdString() << " does nothing";
+        EXPECT_FALSE(nastrterm->getFkName(fk).isEmpty()) << fk.toStdString();
+    }
+}
+
 } // namespace
