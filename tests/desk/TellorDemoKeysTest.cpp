@@ -1,5 +1,6 @@
-// The keys the demo shows, on the demo folder as scripts/run lays it out:
-// every key says what it does, in full, on its own face.
+// The keys and labels the demo shows, on the demo folder as scripts/run lays
+// it out: every key says what it does, in full, on its own face, and every
+// label shows whole.
 
 #include "DemoStartTest.h"
 
@@ -76,6 +77,30 @@ TEST_F(TellorDemoKeysTest, EveryHotKeyShownHasItsCaption)
         EXPECT_FALSE(steps->isEmpty()) << fk.toStdString() << " does nothing";
         EXPECT_FALSE(nastrterm->getFkName(fk).isEmpty()) << fk.toStdString();
     }
+}
+
+// The amount windows of a payment and of a return: each caption shows whole
+// beside its value box, at the demo's screen size.
+TEST_F(TellorDemoKeysTest, EveryPaymentCaptionShowsWhole)
+{
+    openDesk(1111);
+    const QString cash = QStringLiteral("НАЛИЧНЫЕ: К ВЫДАЧЕ");
+    const QString card = QStringLiteral("БЕЗНАЛИЧНЫЕ: ВОЗВРАТ");
+    ASSERT_NE(desk->w21.lb[1], nullptr);
+    const int full = desk->w21.lb[1]->font().pointSize();
+    desk->wid21Otkr(QStringLiteral("ИТОГО"), 4500, cash, 4500, true);
+    desk->wid3Otkr(QStringLiteral("ИТОГО"), 4500, cash, 2000, card, 2500, true);
+    for (const Tellor::ValWin *v : {&desk->w21, &desk->w3}) {
+        for (const QLabel *lb : v->lb) {
+            if (!lb || lb->text().isEmpty())
+                continue;
+            EXPECT_LE(QFontMetrics(lb->font()).horizontalAdvance(lb->text()), lb->contentsRect().width())
+                << "cut: " << lb->text().toStdString() << " at " << lb->font().pointSize();
+        }
+    }
+    // A short caption keeps the size the screen gives it.
+    desk->wid21Otkr(QStringLiteral("ИТОГО"), 4500, QStringLiteral("НАЛ"), 4500, true);
+    EXPECT_EQ(desk->w21.lb[1]->font().pointSize(), full);
 }
 
 } // namespace
