@@ -184,7 +184,7 @@ void AvtMain::avTehpod()
         tehpodOn = true;
         SysLoad::logText(tr("Тех.поддержка: соединение."));
         if (vihodKbd) {
-            vihodKbd->setKeyName(QStringLiteral("TEHPODI"), QStringLiteral("П-"), nullptr, true);
+            vihodKbd->setKeyName(QStringLiteral("TEHPODI"), tr("Связь с тех.\\поддержкой: есть"), nullptr, true);
             vihodKbd->setKeyName(QStringLiteral("TEHPOD"), tr("Переустановка связи\\с тех.поддержкой"), nullptr, true);
         }
         avError(0, callText.arg(ipa), tr("Соединение с тех. поддержкой"));
@@ -200,7 +200,7 @@ void AvtMain::avTehpod()
         tehpodOn = false;
         avError(0, tr("Связь с техподдержкой разована."), tr("Разрыв связи с тех. поддержкой"));
         if (vihodKbd) {
-            vihodKbd->setKeyName(QStringLiteral("TEHPODI"), QStringLiteral("П"), nullptr, true);
+            vihodKbd->setKeyName(QStringLiteral("TEHPODI"), tr("Связь с тех.\\поддержкой: нет"), nullptr, true);
             vihodKbd->setKeyName(QStringLiteral("TEHPOD"), tr("Тех.поддержка"), nullptr, true);
         }
         SysLoad::logText(tr("Тех.поддержка: разрыв связи."));

@@ -10,6 +10,7 @@
 #include "ui/LetDigKbd.h"
 #include "ui/WidGeometry.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPushButton>
 
@@ -18,6 +19,29 @@ namespace {
 QString fkKey(int n)
 {
     return QStringLiteral("FK%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A caption wider than its key takes a smaller font, down to 6 points, so
+// that it shows whole.
+void shrinkToWidth(QPushButton *pb)
+{
+    const QStringList lines = pb->text().split(QLatin1Char('\n'));
+    const int room = pb->width() - 6;
+    QFont f = pb->font();
+    auto widest = [&lines](const QFont &font) {
+        const QFontMetrics fm(font);
+        int w = 0;
+        for (const QString &l : lines)
+            w = qMax(w, fm.horizontalAdvance(l));
+        return w;
+    };
+    bool changed = false;
+    while (f.pointSize() > 6 && widest(f) > room) {
+        f.setPointSize(f.pointSize() - 1);
+        changed = true;
+    }
+    if (changed)
+        pb->setFont(f);
 }
 
 // Puts a caption on a button; a backslash breaks it into two lines, and
@@ -168,6 +192,7 @@ QPair<int, int> Tellor::setFkKbd(LetDigKbd *kbd, int keyBase, const QString &pk,
             f.setPointSize(size);
             pb->setFont(f);
         }
+        shrinkToWidth(pb);
     }
     const QString style = nastrterm ? nastrterm->getFkStyle(pk) : QString();
     if (!style.isEmpty())

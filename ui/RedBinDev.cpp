@@ -1107,7 +1107,8 @@ void RedBinDev::slIzmen(QKeyEvent *ev)
     if (isMsgShown()) {
         closeMsg();
         patternMode = false;
-        if (c == Qt::Key_Escape)
+        // "Отмена" answers the message; the editor stays.
+        if (c == Qt::Key_Escape || c == fkOtmena)
             return;
     }
     if (c == fkF6 || c == fkDobav || c == fkUdal || c == fkF8 || c == fkF10) {
@@ -1139,7 +1140,10 @@ void RedBinDev::slIzmen(QKeyEvent *ev)
     if (isNavCode(c) || c == fkVihod || c == Qt::Key_Escape)
         patternMode = false;
     if (c == fkOtmena) {
-        slEsc();
+        // "Отмена" leaves the editor, as the dialog's Cancel; Escape alone
+        // takes back the field's entry.
+        retCod = 0;
+        emit esc();
     } else if (c == Qt::Key_Up) {
         slUp();
     } else if (c == Qt::Key_Down) {
@@ -1232,7 +1236,7 @@ void RedBinDev::slIzmenR1(QKeyEvent *ev)
     patternMode = false;
     if (isMsgShown()) {
         closeMsg();
-        if (c == Qt::Key_Escape) {
+        if (c == Qt::Key_Escape || c == fkOtmena) {
             if (QWidget *w = fieldWidget(curCol))
                 w->setFocus();
             return;
@@ -1258,10 +1262,8 @@ void RedBinDev::slIzmenR1(QKeyEvent *ev)
         else
             emit esc();
     } else if (c == fkOtmena) {
-        if (escCloses) {
-            retCod = 0;
-            emit esc();
-        }
+        retCod = 0;
+        emit esc();
     } else if (c == Qt::Key_Up || c == Qt::Key_Down) {
         if (comboFocus) {
             sendToWidget(ev, fieldWidget(curCol));

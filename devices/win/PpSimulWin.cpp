@@ -9,12 +9,15 @@
 #include "ui/KbdWid.h"
 #include "ui/LetDigKbd.h"
 #include "ui/PopupWins.h"
+#include "ui/DeviceWindows.h"
 #include "ui/WidGeometry.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTextEdit>
 
 #include <memory>
@@ -121,6 +124,7 @@ void PpSimulWin::run()
     const QPointer<QWidget> receiver = pwidScMc;
     prgRegim.clear();
     running = true;
+    standBeside();
     dlg->activateWindow();
     static_cast<void>(execScMcDlg(dlg, dlg)); // the pad's keys end it; the pinpad keeps its own answer
     running = false;
@@ -137,6 +141,41 @@ void PpSimulWin::run()
         bringForward(back);
     if (pwidScMc)
         pwidScMc->setFocus(Qt::OtherFocusReason);
+}
+
+void PpSimulWin::standBeside()
+{
+    // Without a window manager a window mapped later covers the earlier
+    // ones: the pad and the cashier's windows of the operation (narrower
+    // than the screen, such as the operation's progress) stand side by side,
+    // the pad at the right edge of the screen and those windows to its left.
+    const QScreen *scr = QGuiApplication::primaryScreen();
+    if (!scr)
+        return;
+    const QRect free = scr->availableGeometry();
+    QRect pad = dlg->frameGeometry();
+    QList<QWidget *> beside;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == dlg || !w->isVisible() || DeviceWindows::isMarked(w)
+            || w->frameGeometry().width() > free.width() - pad.width())
+            continue;
+        if (w->frameGeometry().intersects(pad))
+            beside << w;
+    }
+    if (beside.isEmpty())
+        return;
+    pad.moveRight(free.right());
+    pad.moveTop(qMax(free.top(), qMin(pad.top(), free.bottom() - pad.height() + 1)));
+    dlg->move(pad.topLeft());
+    for (QWidget *w : beside) {
+        QRect g = w->frameGeometry();
+        if (!g.intersects(pad))
+            continue;
+        g.moveRight(pad.left() - 1);
+        if (g.left() < free.left())
+            g.moveLeft(free.left());
+        w->move(g.topLeft());
+    }
 }
 
 void PpSimulWin::finish()

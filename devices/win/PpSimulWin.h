@@ -58,6 +58,9 @@ public slots:
     void slInPsKey(InPsKey key);
 
 private:
+    // Moves the pad and the narrower windows it would cover side by side.
+    void standBeside();
+
     QString screen;
     std::function<void(const QString &)> keyFn;
     QString prefix;

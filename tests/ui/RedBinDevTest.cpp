@@ -481,3 +481,34 @@ TEST_F(RedBinDevTest, ARefusedWriteIsToldAndTheRowStaysAsTheFileKeepsIt)
     ed->exec();
     EXPECT_EQ(w.bytes(kFile), before);
 }
+
+// "Отмена" leaves the editor at the first touch, in every view, as "Выход"
+// does; a message shown in the editor is closed by it first.
+TEST_F(RedBinDevTest, TheCancelKeyLeavesAtTheFirstTouch)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(3));
+    for (int views = 0; views < 3; ++views) {
+        for (bool withMsg : {false, true}) {
+            bool ok = false;
+            RedBinDev ed(kFile, w.layout(QStringLiteral("Тест/Список")), false, QStringLiteral("Тест/Список"),
+                         QStringLiteral("Тест"), nullptr, &ok, QStringLiteral("Редактор двоичного файла"), false,
+                         QString(), 0, QStringLiteral("CENTER"), false, QStringList(), true);
+            ASSERT_TRUE(ok);
+            bool left = false;
+            duringModal([&] {
+                for (int i = 0; i < views; ++i)
+                    pk(ed, "TABROW");
+                if (withMsg) {
+                    ed.msg(QStringLiteral("Проверка"));
+                    pk(ed, "OTMENA");
+                    EXPECT_FALSE(ed.isMsgShown());
+                    EXPECT_TRUE(ed.dialog()->isVisible()) << "the first touch closes the message only";
+                }
+                pk(ed, "OTMENA");
+                left = !ed.dialog()->isVisible();
+            });
+            EXPECT_EQ(ed.exec(), -1);
+            EXPECT_TRUE(left) << "view " << views << (withMsg ? " after a message" : "");
+        }
+    }
+}

@@ -1,0 +1,77 @@
+// The card payment on the demo folder with the pinpad simulator, as a
+// person sees it without a window manager: the cashier's window of the
+// operation and the simulator's pinpad stand side by side.
+
+#include "DemoStartTest.h"
+
+#include "../ui/UiTestUtil.h"
+
+#include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+
+class TellorDemoPinpadTest : public z7test::DemoStartTest
+{
+};
+
+// The top-level window narrower than the screen (not the desk nor the login
+// window) that shows the text, other than skip.
+QWidget *windowShowing(const QString &text, const QWidget *skip)
+{
+    const int wide = QGuiApplication::primaryScreen()->geometry().width();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top == skip || top->width() >= wide)
+            continue;
+        for (const QLabel *l : top->findChildren<QLabel *>())
+            if (l->isVisible() && l->text().contains(text))
+                return top;
+    }
+    return nullptr;
+}
+
+TEST_F(TellorDemoPinpadTest, TheOperationWindowAndThePinpadStandSideBySide)
+{
+    ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
+    openDesk(1111);
+    desk->kasWin->show();
+    bool seen = false;
+    QRect pad, oper;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *sim = qobject_cast<PpSimul *>(pinpad);
+        auto *w = sim ? static_cast<PpSimulWin *>(sim->pad()) : nullptr;
+        if (seen || !w || !w->dialog()->isVisible())
+            return;
+        QWidget *op = windowShowing(QStringLiteral("Оплата по карте"), w->dialog());
+        if (!op)
+            return;
+        seen = true;
+        pad = w->dialog()->frameGeometry();
+        oper = op->frameGeometry();
+    });
+    look.start(0);
+    QTest::keyClick(desk->kasWin, Qt::Key_4);
+    for (const char c : QByteArray("600000000015"))
+        QTest::keyClick(desk->kasWin, Qt::Key(c));
+    QTest::keyClick(desk->kasWin, Qt::Key_Return);
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+    // The cashier confirms the card payment; the pinpad opens.
+    answerModal([](QWidget *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
+    QTest::keyClick(desk->kasWin, Qt::Key_F6);
+    look.stop();
+    ASSERT_TRUE(seen) << "the pinpad and the operation window were not shown together";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(pad)) << pad.x() << "," << pad.y() << " " << pad.width() << "x" << pad.height();
+    EXPECT_TRUE(screen.contains(oper)) << oper.x() << "," << oper.y() << " " << oper.width() << "x" << oper.height();
+    EXPECT_FALSE(pad.intersects(oper)) << "pad " << pad.x() << "," << pad.y() << " " << pad.width() << "x"
+                                       << pad.height() << ", operation " << oper.x() << "," << oper.y() << " "
+                                       << oper.width() << "x" << oper.height();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+}
+
+} // namespace
