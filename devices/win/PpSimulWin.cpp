@@ -5,11 +5,11 @@
 #include "devices/simulators/PpSimul.h"
 #include "devices/standalone/PpAvtonom.h"
 #include "ui/AvtWinDlg.h"
+#include "ui/DeviceWindows.h"
 #include "ui/HelpKlav.h"
 #include "ui/KbdWid.h"
 #include "ui/LetDigKbd.h"
 #include "ui/PopupWins.h"
-#include "ui/DeviceWindows.h"
 #include "ui/WidGeometry.h"
 
 #include <QApplication>
