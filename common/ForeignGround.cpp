@@ -140,15 +140,21 @@ bool isForeign(const QString& path)
     return false;
 }
 
-bool isRealFolder(const QString& path)
+// True when path itself (no link followed) is a folder, or a plain file.
+static bool isKind(const QString& path, bool folder)
 {
 #ifdef Q_OS_UNIX
     struct stat st;
-    return lstatOf(path, &st) && S_ISDIR(st.st_mode);
+    return lstatOf(path, &st) && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 #else
     const QFileInfo fi(path);
-    return fi.isDir() && !fi.isSymLink();
+    return !fi.isSymLink() && (folder ? fi.isDir() : fi.isFile());
 #endif
+}
+
+bool isRealFolder(const QString& path)
+{
+    return isKind(path, true);
 }
 
 bool isRealFolderBelow(const QString& base, const QString& path)
@@ -177,13 +183,7 @@ bool isRealFolderBelow(const QString& base, const QString& path)
 
 bool isPlainFile(const QString& path)
 {
-#ifdef Q_OS_UNIX
-    struct stat st;
-    return lstatOf(path, &st) && S_ISREG(st.st_mode);
-#else
-    const QFileInfo fi(path);
-    return fi.isFile() && !fi.isSymLink();
-#endif
+    return isKind(path, false);
 }
 
 bool hasEntry(const QString& path)

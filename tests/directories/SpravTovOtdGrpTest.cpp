@@ -222,7 +222,7 @@ TEST_F(SpravTovOtdGrpTest, GoodsListsByDepartmentAndGroup)
     EXPECT_EQ(st.nameFromRecord(st.getRecObp(2)).trimmed(), QStringLiteral("Сыр"));
     const QByteArray obp = readBytes(st.obpFn);
     QList<int> none;
-    static_cast<void>(st.sortTovList(&none));
+    static_cast<void>(st.sortTovList(&none)); // an empty selection's answer is not the point: the list file must stay as it was
     EXPECT_EQ(readBytes(st.obpFn), obp);
 
     // A list that cannot be written is reported, and the one before stays:
