@@ -239,8 +239,15 @@ bool FtpTransport::ftpGet(const QString &name, const QString &localPath)
 
 bool FtpTransport::ftpPut(const QString &name, const QString &localPath)
 {
-    if (!QFile::exists(localPath))
-        return true;
+    // A file that is not there was not sent: the caller must not report it
+    // as delivered.
+    if (!QFile::exists(localPath)) {
+        sLastMsg.clear();
+        nErr = 7;
+        flErr = true;
+        lastMsg(1, tr("Нет файла %1").arg(localPath));
+        return false;
+    }
     if (noClient())
         return false;
     flErr = false;
@@ -259,10 +266,7 @@ bool FtpTransport::ftpPut(const QString &name, const QString &localPath)
 bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
 {
     if (!QFile::exists(localPath)) {
-        sLastMsg.clear();
-        nErr = 7;
-        flErr = true;
-        lastMsg(1, tr("Нет файла %1").arg(localPath));
+        static_cast<void>(ftpPut(name, localPath)); // says "Нет файла" and sets the error; nothing is sent
         return false;
     }
     const QString part = name + QStringLiteral(".part");

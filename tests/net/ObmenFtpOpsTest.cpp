@@ -109,9 +109,11 @@ TEST_F(ObmenFtpOps, ConnectListGetPutRemoveClose)
     EXPECT_EQ(obm.client(), client.data());
     EXPECT_NE(obm.client()->getStringReply().left(3), QString("250")) << "no change of folder";
 
-    const QString before = obm.getLastMsg();
-    EXPECT_TRUE(obm.ftpPut("none.txt", local + "/none.txt"));
-    EXPECT_EQ(obm.getLastMsg(), before);
+    // FIXED: a file that is not there is not sent, and the put says so; it
+    // answered success, and a caller then reported a reply never delivered.
+    EXPECT_FALSE(obm.ftpPut("none.txt", local + "/none.txt"));
+    EXPECT_TRUE(obm.getLastMsg().contains(QString("Нет файла %1/none.txt").arg(local))) << obm.getLastMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(root + "/none.txt"));
     EXPECT_TRUE(obm.ftpClose());
     EXPECT_EQ(obm.client()->state(), 0);
     EXPECT_TRUE(obm.ftpClose()) << "closing without a connection";
