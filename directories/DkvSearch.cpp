@@ -1,7 +1,7 @@
 #include "directories/DkvSearch.h"
 
+#include "directories/SpravKorvexLink.h"
 #include "directories/SpravTov.h"
-#include "exchange/korvex/DusKorvex.h"
 #include "settings/NastrTerm.h"
 
 namespace {
@@ -15,12 +15,12 @@ QByteArray findAllDkv(const QByteArray& key, int* ost, int* count, bool byBarcod
         res = byBarcode ? spravtov->findAllBarCode(key, nullptr, &cnt)
                         : spravtov->findAllTovCode(key, nullptr, &cnt);
     }
-    if (pduskorvex) {
+    if (SpravKorvexLink *link = SpravKorvexLink::current()) {
         const int tovLen = spravtov ? spravtov->recLen : 0;
         const QByteArray tmpl = tovLen > 0 ? res.left(tovLen) : QByteArray();
         int dcnt = 0;
-        const QByteArray dres = byBarcode ? pduskorvex->findAllBarCode(key, &dcnt, tmpl)
-                                          : pduskorvex->findAllTovCode(key, &dcnt, tmpl);
+        const QByteArray dres = byBarcode ? link->findAllBarCode(key, &dcnt, tmpl)
+                                          : link->findAllTovCode(key, &dcnt, tmpl);
         res.append(dres);
         cnt += dcnt;
     }

@@ -1,8 +1,8 @@
 #include "directories/TovSearch.h"
 
+#include "directories/SpravKorvexLink.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
-#include "exchange/korvex/DusKorvex.h"
 #include "common/Globals.h"
 
 QList<TovSearch::Key> TovSearch::order(const QString &mode, bool haveCode)
@@ -40,9 +40,10 @@ QByteArray TovSearch::inDirectory(const QString &mode, const QByteArray &entered
         if (count > 0)
             break;
     }
-    if (count <= 0 && pduskorvex) {
+    SpravKorvexLink *link = SpravKorvexLink::current();
+    if (count <= 0 && link) {
         count = 0;
-        rec = pduskorvex->findBarCode(entered, nullptr, &count, rez_lastrec, nullptr);
+        rec = link->findBarCode(entered, nullptr, &count, rez_lastrec, nullptr);
     }
     *found = count;
     return count > 0 ? rec : QByteArray();

@@ -44,6 +44,9 @@ DusZelmar::DusZelmar(QObject *parent)
     srcKeys << QStringLiteral("LOC") << QStringLiteral("USB") << QStringLiteral("FTP");
     srcNames << tr("Лок") << tr("USB") << tr("FTP");
     srcDflt = 2;
+    // The floors below ask the link in use (pduszelmar).
+    static_cast<void>(JrnZelmarLink::install([]() -> JrnZelmarLink * { return pduszelmar; })); // the same source every time
+    static_cast<void>(AgtZelmarLink::install([]() -> AgtZelmarLink * { return pduszelmar; })); // the same source every time
 }
 
 DusZelmar::~DusZelmar()

@@ -11,6 +11,8 @@
 
 #include "common/TypeErrText.h"
 #include "exchange/SelWinFlow.h"
+#include "fiscal/AgtZelmarLink.h"
+#include "journal/JrnZelmarLink.h"
 #include "journal/ParaZI.h"
 
 #include <QList>
@@ -29,7 +31,10 @@ class BinTabDsr;
 class OperationProgress;
 class QWidget;
 
-class DusZelmar : public QObject
+// The floors below ask it through their hooks (the shift close, the agent
+// attributes of goods), which every link made installs, pointing at
+// pduszelmar.
+class DusZelmar : public QObject, public JrnZelmarLink, public AgtZelmarLink
 {
     Q_OBJECT
 public:
@@ -74,21 +79,21 @@ public:
 
     // The first agents record of the goods code; empty with found false when
     // the table, its "код" field or the record is missing.
-    QByteArray findAgt(const QString &code, bool *found);
+    QByteArray findAgt(const QString &code, bool *found) override;
     // A field of an agents record: its integer (-1 when the table lacks the
     // field) or its text (empty then).
-    int getAgtInt(QByteArray *rec, const QString &field) const;
-    QString getAgtStr(QByteArray *rec, const QString &field) const;
+    int getAgtInt(QByteArray *rec, const QString &field) const override;
+    QString getAgtStr(QByteArray *rec, const QString &field) const override;
     // Whether a "признак агента" value means a commission agent, an agent.
-    bool ifPriznKomiss(int value) const { return agtDsr && value == priznKomiss; }
-    bool ifPriznAgent(int value) const { return agtDsr && value == priznAgent; }
+    bool ifPriznKomiss(int value) const override { return agtDsr && value == priznKomiss; }
+    bool ifPriznAgent(int value) const override { return agtDsr && value == priznAgent; }
 
     // ---- Shift journal unloads: 0 done, 1 error, 5 stopped, 6 not opened ----
     // Writes the operation lines of the shift's journal into the file
     // (Windows-1251, "\r\n"). The file appears only when complete; an
     // error or a stop leaves nothing under its name. With a working flag the
     // run lets events run every 100 records and stops once it is cleared.
-    [[nodiscard]] int putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *run);
+    [[nodiscard]] int putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *run) override;
     // Copies the shift's text journal to the target (whole or not at all).
     [[nodiscard]] int putSmenJrnTxtLoc(const ParaZI &zi, const QString &src, const QString &dst, bool *run);
     // Operation files and text journals of the unload list into the folder;

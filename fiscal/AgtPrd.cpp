@@ -2,7 +2,7 @@
 
 #include "common/TextPadding.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusZelmar.h"
+#include "fiscal/AgtZelmarLink.h"
 #include "fiscal/FiscalTlv.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -46,12 +46,14 @@ void AgtPrd::initTvlTypes()
 
 bool AgtPrd::ifPriznKomiss(int value) const
 {
-    return pduszelmar && pduszelmar->ifPriznKomiss(value);
+    const AgtZelmarLink *link = AgtZelmarLink::current();
+    return link && link->ifPriznKomiss(value);
 }
 
 bool AgtPrd::ifPriznAgent(int value) const
 {
-    return pduszelmar && pduszelmar->ifPriznAgent(value);
+    const AgtZelmarLink *link = AgtZelmarLink::current();
+    return link && link->ifPriznAgent(value);
 }
 
 bool AgtPrd::ifTovAGT(QByteArray *goods, QByteArray *agent)
@@ -60,10 +62,11 @@ bool AgtPrd::ifTovAGT(QByteArray *goods, QByteArray *agent)
     if (agent)
         agent->clear();
     qDebug() << "AgtPrd::ifTovAGT:" << code;
-    if (!pduszelmar)
+    AgtZelmarLink *link = AgtZelmarLink::current();
+    if (!link)
         return false;
     bool found = false;
-    const QByteArray rec = pduszelmar->findAgt(code, &found);
+    const QByteArray rec = link->findAgt(code, &found);
     if (agent)
         agent->append(rec);
     return found;
@@ -94,12 +97,13 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
 int AgtPrd::putAgtRekv(JrnCurCh *chek, QByteArray *agent)
 {
     qDebug() << "AgtPrd::putAgtRekv:";
-    if (!pduszelmar || !jrn || !chek)
+    const AgtZelmarLink *link = AgtZelmarLink::current();
+    if (!link || !jrn || !chek)
         return -1;
-    const int value = pduszelmar->getAgtInt(agent, QStringLiteral("признак агента"));
-    const QString name = pduszelmar->getAgtStr(agent, QStringLiteral("наименование принципала (комитента)"));
-    const QString inn = pduszelmar->getAgtStr(agent, QStringLiteral("ИНН"));
-    const QString tel = pduszelmar->getAgtStr(agent, QStringLiteral("телефон"));
+    const int value = link->getAgtInt(agent, QStringLiteral("признак агента"));
+    const QString name = link->getAgtStr(agent, QStringLiteral("наименование принципала (комитента)"));
+    const QString inn = link->getAgtStr(agent, QStringLiteral("ИНН"));
+    const QString tel = link->getAgtStr(agent, QStringLiteral("телефон"));
     qDebug() << "AgtPrd::putAgtRekv prizn nam inn tel:" << value << name << inn << tel;
     bool ok = false;
     const int n = jrn->putTvl(chek, QStringLiteral("TOVTVL"), tvlTipAgt, name, &ok);

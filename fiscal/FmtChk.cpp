@@ -1,7 +1,7 @@
 #include "fiscal/FmtChk.h"
 
-#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/FmtKorvexLink.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
@@ -187,9 +187,10 @@ void FmtChk::creRegs()
 
 QString FmtChk::dostText(bool forChek) const
 {
-    if (!pduskorvex)
+    const FmtKorvexLink *link = FmtKorvexLink::current();
+    if (!link)
         return QString();
-    return (forChek ? pduskorvex->dostChekText : pduskorvex->dostLineFormat).trimmed();
+    return link->dostText(forChek).trimmed();
 }
 
 void FmtChk::dopInit()

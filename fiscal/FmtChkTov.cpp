@@ -5,8 +5,8 @@
 #include "fiscal/FmtChk.h"
 
 #include "directories/SpravTov.h"
-#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/FmtKorvexLink.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 
@@ -336,9 +336,10 @@ int FmtChk::printDopSkdPI(const QByteArray &rec)
 
 int FmtChk::printDusText(const QByteArray &rec)
 {
-    if (!pduskorvex || !pfr)
+    const FmtKorvexLink *link = FmtKorvexLink::current();
+    if (!link || !pfr)
         return 0;
-    for (const QString &line : pduskorvex->dopText(rec)) {
+    for (const QString &line : link->dopText(rec)) {
         const int rc = pfr->printLine(line, 1);
         if (rc != 0)
             return rc;

@@ -5,9 +5,9 @@
 
 #include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
-#include "exchange/korvex/DusKorvex.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
+#include "journal/JrnKorvexLink.h"
 #include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
@@ -628,7 +628,8 @@ void JrnCurCh::addVzvDost(int n)
         remRec(old);
     if (n == -1)
         return;
-    const int nomer = pduskorvex ? pduskorvex->getDostSmenLast() + 1 : 0;
+    const JrnKorvexLink *korvex = JrnKorvexLink::current();
+    const int nomer = korvex ? korvex->getDostSmenLast() + 1 : 0;
     if (putNewRec(jrn->creDokNom(QStringLiteral("DOSTNOM"), nomer), nullptr, true, false) < 0) {
         TabLog::logErrT(QStringLiteral("JrnCurCh::addVzvDost: %1: the DOSTNOM record is not built").arg(name));
         Q_ASSERT_X(false, "JrnCurCh::addVzvDost", "DOSTNOM not built");

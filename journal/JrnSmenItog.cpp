@@ -5,12 +5,12 @@
 #include "journal/JrnSmen.h"
 
 #include "common/Globals.h"
-#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FrTypeSmenaItogi.h"
 #include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "fiscal/FrTypeSmnRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "journal/JrnKorvexLink.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
@@ -152,8 +152,8 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             break;
         }
     }
-    if (pduskorvex)
-        pduskorvex->putDostSmenLast(dost);
+    if (JrnKorvexLink *korvex = JrnKorvexLink::current())
+        korvex->putDostSmenLast(dost);
     // Corrections.
     pos = 0;
     int korr = 0;

@@ -6,10 +6,10 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FrHelpers.h"
 #include "marking/CdnOnlTest.h"
 #include "marking/DomNom1.h"
+#include "marking/KtnKorvexLink.h"
 
 #include <QDebug>
 
@@ -47,7 +47,7 @@ int KtnPrd::getCdnOnlineTest(QString *text) const
 bool KtnPrd::ifKtnDom(QByteArray *tov, int *mode)
 {
     int k = -1, s = -1;
-    if (!tov || !pduskorvex || !pdomnom1 || !ifTovKTN(tov, &k, &s))
+    if (!tov || !KtnKorvexLink::current() || !pdomnom1 || !ifTovKTN(tov, &k, &s))
         return false;
     if (mpInUse()) {
         int v = 3;

@@ -51,6 +51,11 @@ void copyFld(QByteArray* to, BinFldDsr* tf, const QByteArray& from, BinFldDsr* f
 DusKorvex::DusKorvex(QObject* parent)
     : QObject(parent)
 {
+    // The floors below ask the link in use (pduskorvex).
+    static_cast<void>(SpravKorvexLink::install([]() -> SpravKorvexLink* { return pduskorvex; })); // the same source every time
+    static_cast<void>(JrnKorvexLink::install([]() -> JrnKorvexLink* { return pduskorvex; })); // the same source every time
+    static_cast<void>(FmtKorvexLink::install([]() -> FmtKorvexLink* { return pduskorvex; })); // the same source every time
+    static_cast<void>(KtnKorvexLink::install([]() -> KtnKorvexLink* { return pduskorvex; })); // the same source every time
 }
 
 QByteArray DusKorvex::adaptTov(const QByteArray& tovRec, const QByteArray& edRec, bool withCode,

@@ -14,9 +14,13 @@
 #include <functional>
 
 #include "common/TypeErrText.h"
+#include "directories/SpravKorvexLink.h"
 #include "exchange/SelWinFlow.h"
 #include "exchange/korvex/DusKorvexRep.h"
+#include "fiscal/FmtKorvexLink.h"
+#include "journal/JrnKorvexLink.h"
 #include "journal/ParaZI.h"
+#include "marking/KtnKorvexLink.h"
 #include "marking/TypeKtnRez.h"
 
 class BinFldDsr;
@@ -34,7 +38,14 @@ class QWidget;
 // look-ups over the back office's units of measure (packs, boxes): each row
 // of the table "Единицы измерения" has its own barcode, the code of its
 // goods item, a name, a price and a coefficient (base units in thousandths).
-class DusKorvex : public QObject
+// The floors below ask it through their hooks (the goods searches, the
+// journal, the receipt formats, the mark check), which every link made
+// installs, pointing at pduskorvex.
+class DusKorvex : public QObject,
+                  public SpravKorvexLink,
+                  public JrnKorvexLink,
+                  public FmtKorvexLink,
+                  public KtnKorvexLink
 {
     Q_OBJECT
 public:
@@ -304,20 +315,20 @@ public:
     // goods record to adapt may be empty (then the directory's record of the
     // row's code, or the default goods record, is used).
     QByteArray findAllBarCode(const QByteArray& barcode, int* count, const QByteArray& tovRec,
-                              QList<int>* koeffs = nullptr);
+                              QList<int>* koeffs = nullptr) override;
     // The goods record of a barcode sold in a unit of the back office: the
     // last unit row with that barcode adapts the directory's record of the
     // row's code (found by the search mode). count gets the number of unit
     // rows, then of goods records; rest the stock remainder when stock is
     // kept. extra, when given, gets the "EDIZMTOV" journal record of the
     // unit. Empty when there is no such row or goods item.
-    virtual QByteArray findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra);
+    QByteArray findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra) override;
     // The extra receipt lines of a journal record: the text of a "PDCPOS" or
     // "PDCCHK" record when it is not empty.
-    QStringList dopText(const QByteArray& rec) const;
+    QStringList dopText(const QByteArray& rec) const override;
     // The same for the unit rows of a goods code; tovRec is always adapted.
     QByteArray findAllTovCode(const QByteArray& code, int* count, const QByteArray& tovRec,
-                              QList<int>* koeffs = nullptr);
+                              QList<int>* koeffs = nullptr) override;
     // The "EDIZMTOV" journal record of the n-th unit row of the last
     // findAllBarCode / findAllTovCode: the goods record with the unit's
     // barcode, code, name and price, the quantity the unit's coefficient.
@@ -750,7 +761,7 @@ public:
     // ----------------------------------------------------------------------
     // ---- Deliveries, as the open receipt reads them ----
     // The last delivery number of the current shift (0 after the shift opens).
-    int getDostSmenLast() const { return dostSmenLast; }
+    int getDostSmenLast() const override { return dostSmenLast; }
     // The desk opened a shift: delivery numbers start again.
     virtual void smenOtkr(ParaZI shift);
     // The quantity (thousandths) may be sold for the goods: any whole
@@ -759,18 +770,20 @@ public:
     [[nodiscard]] virtual bool testDrobnKol(qint64 kol, QByteArray* tov);
     // Network operations are banned: the retry interval goes to sec.
     bool ifNetZapret(int* sec, const QString& oper) const;
-    void putDostSmenLast(int n) { dostSmenLast = n; }
+    void putDostSmenLast(int n) override { dostSmenLast = n; }
     // The delivery line of the receipt table, %1 the delivery number (the
     // option "текст на экране кассира для доставки").
     QString dostLineFormat;
     // The receipt's delivery text (the option "текст в чеке для доставки").
     QString dostChekText;
+    // dostChekText for the receipt, else dostLineFormat.
+    QString dostText(bool forChek) const override { return forChek ? dostChekText : dostLineFormat; }
     int dostSmenLast = 0;
     // "выплата на сумму чека доставки": a delivery receipt moves its amount
     // out of (or, returned, into) the drawer.
     bool dostVipl = false;
     // Name filters of the link's own files deleted together with old journals.
-    QStringList fileListForUdal() const { return udalFilters; }
+    QStringList fileListForUdal() const override { return udalFilters; }
     QStringList udalFilters;
     // The delivery price of goods by barcode or code in "Доставка:товары"
     // (DusKorvexDost.cpp): 0 and the price when found, 1 when not.
