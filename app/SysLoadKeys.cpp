@@ -11,6 +11,7 @@
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
+#include "exchange/JrnHttpCopier.h"
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
@@ -104,6 +105,8 @@ bool SysLoad::loadAndTestKomp()
         jrn = new Jrn();
     if (!jrnsmen)
         jrnsmen = new JrnSmen();
+    // the journal's copy on the HTTP server, made when its settings choose it
+    JrnHttpCopier::install();
     if (!spravkas)
         spravkas = new SpravKas();
     if (!spravwgtbar)

@@ -19,10 +19,9 @@
 class BinTabDsr;
 class JCCRepr;
 class JrnCurCh;
+class JrnHttpCopy;
 class LastChek;
 struct FrTypeSmenaItogi;
-class JrnRezCpyHttp;
-class ThJrnRezCpyHttp;
 struct FrTypeOper;
 struct FrTypeReg;
 struct FrTypeSmenaItogi;
@@ -189,8 +188,9 @@ public:
     QString usbName;
     QString bakFn;                  // the reserve-copy table's file
     BinTabDsr *bakDsr = nullptr;
-    JrnRezCpyHttp *copier = nullptr;
-    ThJrnRezCpyHttp *thCopier = nullptr;
+    // The copy on the HTTP server (JrnHttpCopy::make), on its own thread
+    // when httpThread.
+    JrnHttpCopy *httpCopy = nullptr;
     // Runs an outside program with its arguments; true when it ended with 0.
     std::function<bool(const QString &, const QStringList &)> runCommand;
 

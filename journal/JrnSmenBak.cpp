@@ -6,8 +6,7 @@
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
-#include "exchange/JrnRezCpyHttp.h"
-#include "exchange/ThJrnRezCpyHttp.h"
+#include "journal/JrnHttpCopy.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -20,6 +19,16 @@
 #include <QProcess>
 
 #include <unistd.h>
+
+namespace {
+
+// The settings choose the HTTP server, but the program has no copy there.
+QString noHttpCopy()
+{
+    return JrnSmen::tr("Копирование журнала на HTTP-сервер недоступно.");
+}
+
+} // namespace
 
 QString JrnSmen::getRezCpy(const QString &field, const QString &dflt) const
 {
@@ -47,10 +56,8 @@ bool JrnSmen::initBak()
 {
     httpOn = httpThread = false;
     bakOn = usbOn = false;
-    delete thCopier;
-    thCopier = nullptr;
-    delete copier;
-    copier = nullptr;
+    delete httpCopy;
+    httpCopy = nullptr;
     const QString tab = QStringLiteral("Журналы смен/Резервное копирование");
     bakDsr = tabDsr ? tabDsr->getBinTabDsr(tab) : nullptr;
     if (!bakDsr) {
@@ -78,29 +85,26 @@ bool JrnSmen::initBak()
     if (httpOn) {
         httpThread = getRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("+"))
                      == QStringLiteral("+");
+        httpCopy = JrnHttpCopy::make(httpThread, this);
         if (httpThread) {
-            thCopier = new ThJrnRezCpyHttp(this);
-            if (!thCopier->init()) {
-                lastMsg(1, thCopier->getLastMsg());
+            if (!httpCopy || !httpCopy->init()) {
+                lastMsg(1, httpCopy ? httpCopy->getLastMsg() : noHttpCopy());
                 qDebug() << "JrnSmen::initBak http err:";
-                delete thCopier;
-                thCopier = nullptr;
+                delete httpCopy;
+                httpCopy = nullptr;
                 httpOn = httpThread = false;
                 return false;
             }
             blockOther = getRezCpy(QStringLiteral("HTTP-сервер:блокировать другие обмены"), QStringLiteral("-"))
                          == QStringLiteral("+");
-            thCopier->start();
-            thCopier->setPriority(QThread::LowPriority);
-            connect(this, &JrnSmen::sgPutHttp, thCopier->copier(), &JrnRezCpyHttp::putHttp, Qt::QueuedConnection);
+            httpCopy->start(this);
         } else {
-            copier = new JrnRezCpyHttp(QStringLiteral("ord"), this);
-            httpOn = copier->init();
+            httpOn = httpCopy && httpCopy->init();
             if (!httpOn) {
-                lastMsg(1, copier->getLastMsg());
+                lastMsg(1, httpCopy ? httpCopy->getLastMsg() : noHttpCopy());
                 return false;
             }
-            connect(this, &JrnSmen::sgPutHttp, copier, &JrnRezCpyHttp::putHttp);
+            httpCopy->start(this);
         }
     }
     bakDir = sobmPath + QLatin1Char('/') + bakFolderName + QLatin1Char('/');
@@ -219,10 +223,10 @@ void JrnSmen::setEnumUsbBak()
 
 void JrnSmen::testChangeDir()
 {
-    if (!httpOn || httpThread || !copier)
+    if (!httpOn || httpThread || !httpCopy)
         return;
     qDebug() << "JrnSmen::testChangeDir:";
-    static_cast<void>(copier->testChangeDir()); // a refused step is tried again after its pause
+    httpCopy->testChangeDir();
 }
 
 void JrnSmen::avtBakUdalJrn()

@@ -9,15 +9,14 @@
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
-#include "exchange/korvex/DusKorvex.h"
-#include "exchange/DusZelmar.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "journal/JrnHttpCopy.h"
+#include "journal/JrnKorvexLink.h"
 #include "journal/JrnNames.h"
+#include "journal/JrnZelmarLink.h"
 #include "journal/LastChek.h"
-#include "exchange/JrnRezCpyHttp.h"
-#include "exchange/ThJrnRezCpyHttp.h"
 #include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -38,6 +37,7 @@ JrnSmen::~JrnSmen()
     delete beznalRpt;
     delete workChek;
     delete workRepr;
+    delete httpCopy;
 }
 
 bool JrnSmen::init()
@@ -111,12 +111,8 @@ void JrnSmen::term()
 {
     if (lastChek && !lastChek->term())
         SysLog::logErrT(tr("Последний чек не записан в файл %1").arg(srabPath + lastChek->fileName));
-    if (bakOn && httpOn) {
-        if (thCopier)
-            thCopier->term();
-        else if (copier)
-            copier->term();
-    }
+    if (bakOn && httpOn && httpCopy)
+        httpCopy->term();
 }
 
 // A journal of another record length stays as it is and is not appended to;
@@ -484,9 +480,10 @@ JrnSmenRez JrnSmen::closeSmen(int z)
         if (!renameDurably(srabPath + protFn, n(0) + QStringLiteral(".jrn.log")))
             rez.text = tr("Ошибка переименования протокола журнала текущй смены.");
     }
-    if (pduszelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
+    JrnZelmarLink *zelmar = JrnZelmarLink::current();
+    if (zelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
         QFile::remove(n(0) + QStringLiteral(".opr"));
-        const int opr = pduszelmar->putSmenJrnLoc(ParaZI(z, 0), n(0) + QStringLiteral(".opr"), nullptr);
+        const int opr = zelmar->putSmenJrnLoc(ParaZI(z, 0), n(0) + QStringLiteral(".opr"), nullptr);
         if (opr != 0) {
             // the shift is closed all the same; the operation file is missing
             const QString t = tr("Ошибка выгрузки opr-журнала смены (%1).").arg(opr);
@@ -508,8 +505,9 @@ void JrnSmen::avtUdalJrn()
     const QString dir = srabPath + QLatin1Char('/') + m_subdir + QLatin1Char('/');
     QStringList filters{QStringLiteral("?????*.jrn"), QStringLiteral("?????*.jro"), QStringLiteral("?????*.jrn.txt"),
                         QStringLiteral("?????*.opr"), QStringLiteral("?????*.prd"), QStringLiteral("?????*.cht")};
-    if (pduskorvex && !pduskorvex->fileListForUdal().isEmpty())
-        filters += pduskorvex->fileListForUdal();
+    const JrnKorvexLink *korvex = JrnKorvexLink::current();
+    if (korvex && !korvex->fileListForUdal().isEmpty())
+        filters += korvex->fileListForUdal();
     avtUdalFile(udalDays, dir, filters);
     avtUdalFile(2, dir, QStringList{QStringLiteral("?????*.jrn.log")});
 }

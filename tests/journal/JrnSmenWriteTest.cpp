@@ -7,7 +7,9 @@
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
+#include "exchange/JrnHttpCopier.h"
 #include "exchange/JrnRezCpyHttp.h"
+#include "journal/JrnHttpCopy.h"
 #include "support/FailingFs.h"
 #include "exchange/ThJrnRezCpyHttp.h"
 #include "settings/XmlParser.h"
@@ -402,12 +404,18 @@ protected:
         savedSobm = sobmPath;
         sobmPath = exch.path();
         js.setCurZ(7);
+        // the copy on the HTTP server, as the start-up installs it
+        savedMaker = JrnHttpCopy::install(nullptr);
+        JrnHttpCopier::install();
     }
     void TearDown() override
     {
+        static_cast<void>(JrnHttpCopy::install(savedMaker)); // the maker installed before
         sobmPath = savedSobm;
         JrnSmenWrite::TearDown();
     }
+    // The copy the journal made.
+    JrnHttpCopier *copy() const { return dynamic_cast<JrnHttpCopier *>(js.httpCopy); }
     bool device(const QString &dev)
     {
         js.setRezCpy(QStringLiteral("устройство"), dev);
@@ -416,6 +424,7 @@ protected:
     QTemporaryDir exch;
     SysLog sl;
     QString savedSobm;
+    JrnHttpCopy::Maker savedMaker = nullptr;
 };
 
 TEST_F(JrnSmenCopies, ExchangeFolder)
@@ -512,7 +521,9 @@ TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
 {
     js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("-"));
     ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
-    ASSERT_NE(js.copier, nullptr);
+    ASSERT_NE(copy(), nullptr);
+    ASSERT_NE(copy()->copier(), nullptr);
+    EXPECT_EQ(copy()->thread(), nullptr);
     QSignalSpy direct(&js, &JrnSmen::sgPutHttp);
     ASSERT_TRUE(js.putRec(rec(6)));
     ASSERT_EQ(direct.size(), 1);
@@ -521,20 +532,43 @@ TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
     // With the copier on its own thread the record goes through the queued signal.
     js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("+"));
     ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
-    ASSERT_NE(js.thCopier, nullptr);
-    ASSERT_NE(js.thCopier->copier(), nullptr);
+    ASSERT_NE(copy(), nullptr);
+    ASSERT_NE(copy()->thread(), nullptr);
+    ASSERT_NE(copy()->copier(), nullptr);
     QSignalSpy queued(&js, &JrnSmen::sgPutHttp);
     ASSERT_TRUE(js.putRec(rec(7)));
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued.first().at(0).toByteArray(), rec(7));
     // The settings read again while the copier's thread runs: the old thread
     // ends before its object goes (it used to abort the program).
-    ASSERT_TRUE(js.thCopier->isRunning());
+    ASSERT_TRUE(copy()->thread()->isRunning());
     ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
-    ASSERT_NE(js.thCopier, nullptr);
-    EXPECT_TRUE(js.thCopier->isRunning());
+    ASSERT_NE(copy(), nullptr);
+    ASSERT_NE(copy()->thread(), nullptr);
+    EXPECT_TRUE(copy()->thread()->isRunning());
     js.term();
-    EXPECT_FALSE(js.thCopier->isRunning());
+    EXPECT_FALSE(copy()->thread()->isRunning());
+}
+
+// A program without the HTTP copy: the setting that chooses it is refused
+// and said so, on a thread of its own or not; the journal is written.
+TEST_F(JrnSmenCopies, HttpServerWithoutTheCopy)
+{
+    static_cast<void>(JrnHttpCopy::install(nullptr)); // the fixture puts the maker back
+    for (const char *ownThread : {"-", "+"}) {
+        SCOPED_TRACE(ownThread);
+        js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QString::fromLatin1(ownThread));
+        EXPECT_FALSE(device(QStringLiteral("HTTP-сервер")));
+        EXPECT_FALSE(js.httpOn);
+        EXPECT_EQ(js.httpCopy, nullptr);
+        EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("Копирование журнала на HTTP-сервер недоступно.")))
+            << js.getLastMsg().toStdString();
+        QSignalSpy sent(&js, &JrnSmen::sgPutHttp);
+        ASSERT_TRUE(js.putRec(rec(6)));
+        EXPECT_EQ(sent.size(), 0);
+        js.testChangeDir();
+        js.term();
+    }
 }
 
 // With the Zelmar exchange and "opr журнал" on, the close writes the shift's operation lines.
