@@ -7,7 +7,7 @@
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
-#include "marking/KtnPrd.h"
+#include "directories/KtnMarks.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -258,12 +258,12 @@ int SpravTov::tag2108FromRecord(const QByteArray &rec) const
         return nastrterm ? nastrterm->getTag2108Dflt() : 0;
     if (fldInt(rec, drobnFld) == 0)
         return 0;
-    if (pktnprd) {
+    if (KtnMarks *marks = KtnMarks::current()) {
         QByteArray r = rec;
         int a = 0;
         int kind = -1;
-        static_cast<void>(pktnprd->ifTovKTN(&r, &a, &kind)); // a look-up: the sub-kind answers, -1 for none
-        if (kind != -1 && kind == pktnprd->flKeg)
+        static_cast<void>(marks->ifTovKTN(&r, &a, &kind)); // a look-up: the sub-kind answers, -1 for none
+        if (kind != -1 && kind == marks->getFlKeg())
             return 41;
     }
     return 11;

@@ -3,12 +3,12 @@
 #include "DjaVstr.h"
 #include "common/Globals.h"
 #include "common/StatusNames.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
 #include "directories/TypeWDrez.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
@@ -260,8 +260,8 @@ int getCurCdnForFr(int fr)
         cdn = 1;
     else
         cdn = fr != 0 ? 1 : 0;
-    if (pktnprd)
-        pktnprd->setCdn(cdn);
+    if (KtnMarks *marks = KtnMarks::current())
+        marks->setCdn(cdn);
     qDebug() << "getCurCdnForFr:" << fr << vibor << cdn;
     return cdn;
 }

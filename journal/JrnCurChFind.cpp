@@ -5,11 +5,11 @@
 
 #include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
 #include "fiscal/AgtPrd.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
@@ -492,6 +492,7 @@ int JrnCurCh::getSubkopCnt(int n, QByteArray *buf)
     if (line.size() != recLen || !isTovLine(line))
         return 0;
     Jrn &j = *jrn;
+    const KtnMarks *marks = KtnMarks::current();
     const int cnt = countOf(buf);
     int count = 0;
     int end = n + 1;
@@ -513,7 +514,7 @@ int JrnCurCh::getSubkopCnt(int n, QByteArray *buf)
             lnFlagKRA = true;
         } else if (op == j.kopTOVKTN) {
             const int flag = TabDsr::intFromRec(&r, j.egmFlag);
-            if (pktnprd && pktnprd->flVnuKeg != 0 && flag == pktnprd->flVnuKeg) {
+            if (marks && marks->getFlVnuKeg() != 0 && flag == marks->getFlVnuKeg()) {
                 lnFlagKTN2 = flag;
                 lnKTN2 = text(j.egmText);
                 lnFlagKTN = 0;
@@ -574,7 +575,7 @@ int JrnCurCh::getSubkopCnt(int n, QByteArray *buf)
         if (j.getOper(&r) != j.kopTOVTVL)
             continue;
         const int type = TabDsr::intFromRec(&r, j.tvlTip);
-        if (!ktnDone && pktnprd && pktnprd->ifTipKTN(type)) {
+        if (!ktnDone && marks && marks->ifTipKTN(type)) {
             ktnDone = true;
             lnFlagKTN = type;
             lnKTN = j.getTvl(buf ? nullptr : this, n, j.kopTOVTVL, type, false, buf);

@@ -5,10 +5,10 @@
 
 #include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
+#include "directories/KtnMarks.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnKorvexLink.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"
@@ -353,7 +353,8 @@ void JrnCurCh::trTovPI_PP()
     if (TabDsr::intFromRec(&curRec, j.tovKolvo) == 0)
         ++cntTovKol0;
     QByteArray goods = j.getTovFromRec(curRec);
-    if (!pktnprd || !pktnprd->testTbkTov(&goods))
+    KtnMarks *marks = KtnMarks::current();
+    if (!marks || !marks->testTbkTov(&goods))
         addSum(sumTovNoTbk, s);
     const int b = lnSumSKDBONTOV;
     addSum(sumTov, s);

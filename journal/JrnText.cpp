@@ -4,8 +4,8 @@
 #include "journal/Jrn.h"
 
 #include "common/TextFiles.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
-#include "marking/KtnPrd.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
@@ -135,7 +135,7 @@ QString Jrn::recToReadable(QByteArray &rec, const QString &sep)
         return s;
     }
     if (kind == QLatin1String("j_kegadddoc")) {
-        return head + sep + QStringLiteral("режим=") + KtnPrd::kegDocRegToStr(TabDsr::intFromRec(&rec, kadRezhim))
+        return head + sep + QStringLiteral("режим=") + KtnMarks::kegDocRegToStr(TabDsr::intFromRec(&rec, kadRezhim))
                + item(&rec, kadKod) + item(&rec, kadText) + sep;
     }
     if (kind == QLatin1String("j_kst")) {

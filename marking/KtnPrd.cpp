@@ -19,6 +19,8 @@ KtnPrd::KtnPrd(QObject *parent) : QObject(parent)
 {
     cdn = 0;
     protocol = 0;
+    // The floors below ask the module in use (pktnprd).
+    static_cast<void>(KtnMarks::install([]() -> KtnMarks * { return pktnprd; })); // the same source every time
     qDebug() << "KtnPrd::KtnPrd:" << 1;
 }
 
@@ -365,20 +367,3 @@ QString KtnPrd::getKegDocStrReg() const
     CdnOnlTest *c = curCdn();
     return c ? c->kegDocStrReg : kegDocRegToStr(0);
 }
-
-QString KtnPrd::kegDocRegToStr(int mode)
-{
-    switch (mode) {
-    case 1:
-        return tr("доп.проверка марок");
-    case 2:
-        return tr("тестовый");
-    case 3:
-        return tr("продуктивный");
-    case 4:
-        return tr("отладочный");
-    default:
-        return tr("отсутствует");
-    }
-}
-

@@ -11,8 +11,10 @@
 // option queries), KtnPrdInit.cpp (start-up), KtnPrdMarka.cpp (parsing),
 // KtnPrdRec.cpp (receipt records and the message store), KtnPrdTag.cpp
 // (fiscal tags), KtnPrdCheck.cpp (what the desk asks of the mark checks).
+// What the floors below ask of it is KtnMarks, which it installs when made.
 
 #include "common/TypeErrText.h"
+#include "directories/KtnMarks.h"
 #include "journal/ParaZI.h"
 #include "marking/TypeKtnRez.h"
 
@@ -32,7 +34,7 @@ class JCCRepr;
 class JrnCurCh;
 class QWidget;
 
-class KtnPrd : public QObject
+class KtnPrd : public QObject, public KtnMarks
 {
     Q_OBJECT
 public:
@@ -59,7 +61,7 @@ public:
     void setDbgParm(int level);
 
     // ---- Classification of goods records ----
-    [[nodiscard]] virtual bool ifTovKTN(QByteArray *tov, int *kind, int *subKind);
+    [[nodiscard]] bool ifTovKTN(QByteArray *tov, int *kind, int *subKind) override;
     [[nodiscard]] bool ifTovKTNmp(QByteArray *tov, int *kind, int *subKind);
     [[nodiscard]] virtual bool ifVzvTovKTNstd(QByteArray *tov, int *kind, int *subKind, bool *asUnmarked);
     [[nodiscard]] virtual bool ifVzvTovKTNmp(QByteArray *tov, int *kind, int *subKind, int *mode);
@@ -67,18 +69,22 @@ public:
     [[nodiscard]] int getTovMUC(QByteArray *tov);
     [[nodiscard]] bool isMPriznak(QByteArray *tov, const QString &key, int *value);
     [[nodiscard]] virtual int getMpErr(QByteArray *tov, int dflt);
-    [[nodiscard]] virtual bool testTbkTov(QByteArray *tov);
+    [[nodiscard]] bool testTbkTov(QByteArray *tov) override;
     [[nodiscard]] int ifPivKTNSUP(QByteArray *tov);
     [[nodiscard]] bool testPivTovSUP(JrnCurCh *chek);
     // The code is that of marked goods (flAll); one of the kinds of marked
     // goods (tobacco ... textiles, or flAll). Code 0 is never a marked kind.
-    bool ifTipKTN(int kind) const { return kind != 0 && kind == flAll; }
+    bool ifTipKTN(int kind) const override { return kind != 0 && kind == flAll; }
     bool ifTipKTN1(int kind) const;
+    int getFlTbk() const override { return flTbk; }
+    int getFlAll() const override { return flAll; }
+    int getFlKeg() const override { return flKeg; }
+    int getFlVnuKeg() const override { return flVnuKeg; }
     virtual void clrMrc() { mrc = -1; }
 
     // ---- Option queries, read from the table files at every call ----
     // The text of a field of "Марочные изделия/Опции продажи", row 0.
-    virtual QString getOpt(const QString &name) const;
+    QString getOpt(const QString &name) const override;
     bool ifSltTestMrkExi() const;
     bool ifSltTestNo() const;
     bool ifCenaSpravTov() const;
@@ -105,7 +111,6 @@ public:
     bool ifKegOtklOstEq0() const;
     virtual int getKegDocIntReg() const;
     virtual QString getKegDocStrReg() const;
-    static QString kegDocRegToStr(int mode);
     void setKegPrdNmk(bool on) { kegPrdNmk = on; }
     void setTempKegPrdVol(bool on) { tmpKegPrdVol = on; }
 
@@ -122,7 +127,7 @@ public:
     static QString markaToKodIdent(const QString &marka);
     QString insGStoMarka(const QString &marka);
     QString insGStoMarkaProc(const QString &marka);
-    QString markaToKodTovara(const QString &marka, bool insGs, bool delTail);
+    QString markaToKodTovara(const QString &marka, bool insGs, bool delTail) override;
     void dbgMarka();
     void dbgTestMarka(const QString &marka);
     void dbgTestBase64(const QString &base64, const QString &marka);
@@ -133,7 +138,7 @@ public:
                                const QString &err);
     [[nodiscard]] virtual int putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByteArray &marka, int code,
                                   const QString &err);
-    [[nodiscard]] int replKtnToInvKtn(JrnCurCh *chek, int line, int code, const QString &err);
+    [[nodiscard]] int replKtnToInvKtn(JrnCurCh *chek, int line, int code, const QString &err) override;
     QString getKtnMarka(JrnCurCh *chek, int line, QByteArray *buf);
     [[nodiscard]] virtual int findKtnMarka(JrnCurCh *chek, const QByteArray &marka);
     [[nodiscard]] virtual int findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka);
@@ -142,6 +147,7 @@ public:
     // The result code of a failure text (101 ... 110); an unknown text gets
     // "Неизвестная ошибка. " in front.
     [[nodiscard]] int invKtnCode(QString *err);
+    int getErrCode105() const override { return errCodes.value(ndx105, 105); }
     void outFromChek(bool withBodies, JrnCurCh *chek);
     // The JSON body of a write-off at the outside mark-check service.
     QString bodyForPostOut(const QString &marka, const QString &inn) const;
@@ -169,24 +175,20 @@ public:
     int getLastCode() const { return lastCode; }
 
     // ---- Fiscal tags ----
-    [[nodiscard]] virtual bool markaTo1162(const QByteArray &marka, QByteArray *out);
-    [[nodiscard]] bool markaToTLV1162(const QString &marka, QByteArray *out);
+    [[nodiscard]] bool markaTo1162(const QByteArray &marka, QByteArray *out) override;
+    [[nodiscard]] bool markaToTLV1162(const QString &marka, QByteArray *out) override;
     [[nodiscard]] bool gtinFromStoBa(const QString &gtin, QByteArray *out);
     static QStringList test21(const QString &text);
-    [[nodiscard]] int getPPR(QByteArray *tov, bool alk);
-    QByteArray tlv1260(const QString &tag1265);
+    [[nodiscard]] int getPPR(QByteArray *tov, bool alk) override;
+    QByteArray tlv1260(const QString &tag1265) override;
     // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text.
     static QByteArray tlv1260Value(const QString &tag1265);
-    // The authority, document date and document number of the industry
-    // requisite of marked goods (tags 1262, 1263, 1264).
-    static constexpr const char *ind1262 = "030";
-    static constexpr const char *ind1263 = "21.11.2023";
-    static constexpr const char *ind1264 = "1944";
+    bool getTag1260() const override { return tag1260; }
 
     // ---- Check dispatch (KtnPrdCheck.cpp) ----
     // Selects the check channel of the following checks: 0 the main
     // register's, 1 the additional register's.
-    void setCdn(int channel) { cdn = channel; }
+    void setCdn(int channel) override { cdn = channel; }
     int getCdn() const { return cdn; }
     // The selected channel has a check object.
     virtual bool isCdn() const { return curCdn() != nullptr; }

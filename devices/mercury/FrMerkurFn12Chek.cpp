@@ -17,7 +17,7 @@
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
+#include "directories/KtnMarks.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 
@@ -157,10 +157,11 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
     QByteArray tov = jrn->getTovFromRec(rec);
     const qint64 qty = qtyToReg(curChek->getTovKolvo(rec), dpKolvo);
     int ppr = spravtov ? spravtov->getPPR(&tov) : 0;
-    if (ppr == 1 && pktnprd)
-        ppr = pktnprd->getPPR(&tov, kra);
+    KtnMarks *marks = KtnMarks::current();
+    if (ppr == 1 && marks)
+        ppr = marks->getPPR(&tov, kra);
     QStringList dop;
-    if (pktnprd && getFrBoolOptKtn(dopFlag, QStringLiteral("добавление в чек отраслевого реквизита предмета расчета ФД (1260)"), false)
+    if (marks && getFrBoolOptKtn(dopFlag, QStringLiteral("добавление в чек отраслевого реквизита предмета расчета ФД (1260)"), false)
         && !curChek->getKTN1265().isEmpty())
         dop << fillObr(QStringLiteral("tag1260"), {{QStringLiteral("value"), sanitizeStringObr(curChek->getKTN1265())}});
     if (curChek->getFlagAGT() && pagtprd) {

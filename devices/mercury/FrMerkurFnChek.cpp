@@ -6,6 +6,7 @@
 #include "common/CodePages.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "fiscal/AgtPrd.h"
@@ -15,7 +16,6 @@
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
@@ -119,9 +119,10 @@ int FrMerkurFn::novRegTovar(int n, bool kra, int ktn, const QString &marka)
             ppr = 2;
         item += formTLV_byte(1212, ppr) + formTLV_byte(1214, curChek->psrKind);
     }
-    if (ktn && !block1162 && pktnprd) {
+    KtnMarks *marks = KtnMarks::current();
+    if (ktn && !block1162 && marks) {
         QByteArray t;
-        if (pktnprd->markaToTLV1162(marka, &t))
+        if (marks->markaToTLV1162(marka, &t))
             item += t;
     }
     if (curChek->getFlagAGT() && pagtprd) {

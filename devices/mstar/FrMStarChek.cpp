@@ -9,6 +9,7 @@
 #include "common/WaitNoLoop.h"
 #include "devices/DeviceParams.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
@@ -17,7 +18,6 @@
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FileKesh.h"
@@ -379,8 +379,9 @@ int FrMStar::regTovar(int ndx, int n, bool kra, int ktn, const QString &marka)
     int rc = cmd.setDopParam();
     if (rc != 0)
         return rc;
+    KtnMarks *marks = KtnMarks::current();
     const QString t1265 = curChek->getKTN1265();
-    if (pktnprd && pktnprd->tag1260 && !t1265.isEmpty()) {
+    if (marks && marks->getTag1260() && !t1265.isEmpty()) {
         rc = setAttr1260(t1265);
         if (rc != 0)
             return rc;
@@ -391,7 +392,7 @@ int FrMStar::regTovar(int ndx, int n, bool kra, int ktn, const QString &marka)
     int ppr = spravtov ? spravtov->getPPR(&tov) : 0;
     if (ppr == 0)
         return FrMStarCmd::ErrNoPpr;
-    if (ppr == 1 && (kra || (ktn != 0 && pktnprd && ktn == pktnprd->flAll)))
+    if (ppr == 1 && (kra || (ktn != 0 && marks && ktn == marks->getFlAll())))
         ppr = 31;
     int nlg = nalogi ? nalogi->getTovNalog(dopFlag, &rec, dbgNalog) : 1;
     if (nlg == 8 || nlg == 9)
@@ -417,8 +418,8 @@ int FrMStar::regTovar(int ndx, int n, bool kra, int ktn, const QString &marka)
     } else {
         cmd.cmdIntToBuf(1);
     }
-    if (ktn != 0 && pktnprd)
-        cmd.cmdStringToBuf(pktnprd->markaToKodTovara(marka, false, false));
+    if (ktn != 0 && marks)
+        cmd.cmdStringToBuf(marks->markaToKodTovara(marka, false, false));
     else
         cmd.cmdStringToBuf(spravtov ? spravtov->barcodeFromRecord(tov) : QString());
     cmd.cmdEmptyToBuf();

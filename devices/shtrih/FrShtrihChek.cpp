@@ -10,6 +10,7 @@
 #include "common/CodePages.h"
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
 #include "fiscal/AgtPrd.h"
 #include "fiscal/FiscalTlv.h"
@@ -18,7 +19,6 @@
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
@@ -431,7 +431,8 @@ int FrShtrih::regTovarFfd105(int line, bool excise, int marked, const QString &m
     if (rc != 0)
         return rc;
     QByteArray tlv;
-    if (marked && pktnprd && pktnprd->markaToTLV1162(mark, &tlv)) {
+    KtnMarks *marks = KtnMarks::current();
+    if (marked && marks && marks->markaToTLV1162(mark, &tlv)) {
         rc = regTLVoper(tlv);
         insDoprc(line, rc, QStringLiteral("1.05 1162"), QString());
         if (markRc)
@@ -460,13 +461,14 @@ int FrShtrih::regTovarFfd(int line, int version, bool excise, int marked, const 
     int ppr = spravtov ? spravtov->getPPR(&tov) : 0;
     if (ppr == 0)
         return 289;
+    KtnMarks *marks = KtnMarks::current();
     if (ppr == 1) {
         if (version == 1) {
             int k = 0, sub = 0;
-            if (excise || (marked && pktnprd && pktnprd->ifTovKTN(&tov, &k, &sub) && sub == pktnprd->flTbk))
+            if (excise || (marked && marks && marks->ifTovKTN(&tov, &k, &sub) && sub == marks->getFlTbk()))
                 ppr = 2;
-        } else if (pktnprd) {
-            ppr = pktnprd->getPPR(&tov, excise);
+        } else if (marks) {
+            ppr = marks->getPPR(&tov, excise);
         }
     }
     if (curChek->psrKind == 11)
@@ -490,7 +492,7 @@ int FrShtrih::regTovarFfd(int line, int version, bool excise, int marked, const 
         if (markRc)
             *markRc = rc;
         const QString t1265 = curChek->getKTN1265();
-        if (pktnprd && pktnprd->tag1260 && !t1265.isEmpty()) {
+        if (marks && marks->getTag1260() && !t1265.isEmpty()) {
             const int tags[] = {1262, 1263, 1264, 1265};
             const QString vals[] = {QStringLiteral("030"), QStringLiteral("21.11.2023"), QStringLiteral("1944"), t1265};
             for (int i = 0; i < 4; ++i) {

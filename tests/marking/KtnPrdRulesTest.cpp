@@ -2,6 +2,7 @@
 // its built-in tables.
 #include "KtnEnv.h"
 
+#include "directories/KtnMarks.h"
 #include "journal/JrnModelTestUtil.h"
 
 #include <QFileInfo>
@@ -133,6 +134,25 @@ TEST_F(KtnRules, TobaccoPriceAndBeerUnderControl)
     EXPECT_EQ(KtnPrd::kegDocRegToStr(7), QStringLiteral("отсутствует"));
     EXPECT_EQ(k.getKegDocStrReg(), QStringLiteral("отсутствует")) << "no check channel yet";
     EXPECT_FALSE(k.ifKegOtklOstEq0());
+}
+
+// The floors below the module ask it through the hook every module installs:
+// the goods directory sells a keg weighed by the fraction flag in litres,
+// and without a module no goods are kegs.
+TEST_F(KtnRules, TheGoodsDirectoryAsksTheModuleInUse)
+{
+    ASSERT_TRUE(start({{kPriz, kOtdel}, {kKeg, QStringLiteral("40")}, {kPiv, QStringLiteral("41")}}));
+    m.sprav.drobnFld = TabDsr::getTabFld(m.sprav.tovDsr, QStringLiteral("дробн.кол-во"));
+    ASSERT_TRUE(m.sprav.drobnFld);
+    const QString fraction = QStringLiteral("дробн.кол-во");
+    const QByteArray keg = goods({{QStringLiteral("отдел"), QStringLiteral("40")}, {fraction, QStringLiteral("1")}});
+    const QByteArray btl = goods({{QStringLiteral("отдел"), QStringLiteral("41")}, {fraction, QStringLiteral("1")}});
+    EXPECT_EQ(KtnMarks::current(), &k);
+    EXPECT_EQ(m.sprav.tag2108FromRecord(keg), 41);
+    EXPECT_EQ(m.sprav.tag2108FromRecord(btl), 11);
+    pktnprd = nullptr;
+    EXPECT_EQ(KtnMarks::current(), nullptr);
+    EXPECT_EQ(m.sprav.tag2108FromRecord(keg), 11);
 }
 
 TEST_F(KtnRules, StartReadsTheOptionsAndRewritesTheErrorTable)

@@ -5,13 +5,13 @@
 
 #include "common/Globals.h"
 #include "common/WaitNoLoop.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
 #include "fiscal/AgtPrd.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
@@ -141,8 +141,9 @@ FrAtolDrv::TovLine FrAtolDrv::tovLine(int i, bool kra)
     t.skdSumma = jrn && jrn->tovSkdSumma ? TabDsr::intFromRec(&t.rec, jrn->tovSkdSumma) : 0;
     t.nalog = nalogi ? nalogi->getTovNalog(frIndex, &t.rec, false) : 0;
     t.ppr = spravtov ? spravtov->getPPR(&t.tov) : 0;
-    if (t.ppr == 1 && pktnprd)
-        t.ppr = pktnprd->getPPR(&t.tov, kra);
+    KtnMarks *marks = KtnMarks::current();
+    if (t.ppr == 1 && marks)
+        t.ppr = marks->getPPR(&t.tov, kra);
     const bool psr11 = curChek->psrKind == 11;
     if (psr11 && t.ppr != 0)
         t.ppr = 10;
@@ -200,7 +201,8 @@ int FrAtolDrv::novRegTovar(int i, bool kra, bool ktn, const QString &marka)
     if (ktn) {
         QByteArray code;
         // A mark that does not convert is never sent as an empty one.
-        if (pktnprd && !pktnprd->markaTo1162((codecW1251 ? codecW1251->fromUnicode(marka) : marka.toLatin1()), &code))
+        KtnMarks *marks = KtnMarks::current();
+        if (marks && !marks->markaTo1162((codecW1251 ? codecW1251->fromUnicode(marka) : marka.toLatin1()), &code))
             return setError2(QStringLiteral("FrAtolDrv::novRegTovar:"), RcMarks, tr("Ошибка в массиве марок"));
         setBytes(lib(), handle, 1162, code);
         if (opt1260)
@@ -248,9 +250,10 @@ int FrAtolDrv::novRegTovar12(int i, bool kra, bool ktn, const QString &)
 void FrAtolDrv::dop1260()
 {
     const QString text = curChek ? curChek->getKTN1265() : QString();
-    if (text.isEmpty() || !pktnprd)
+    KtnMarks *marks = KtnMarks::current();
+    if (text.isEmpty() || !marks)
         return;
-    setBytes(lib(), handle, 1260, pktnprd->tlv1260(text));
+    setBytes(lib(), handle, 1260, marks->tlv1260(text));
     if (optDbg1260)
         dumpLastDoc = true;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::dop1260_1:") << text;

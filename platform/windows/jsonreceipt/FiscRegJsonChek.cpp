@@ -5,13 +5,13 @@
 
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
 #include "tables/TabDsr.h"
 
 #include <QDebug>
@@ -108,8 +108,9 @@ int FiscReg::novRegTovar(int i, bool kra, int hasKtn, const QString &marka)
     int p = spravtov ? spravtov->getPPR(&tov) : 0;
     if (p == 0)
         return setError2(where, 289, tr("Не установлен признак предмета расчёта"));
-    if (p == 1 && pktnprd)
-        p = pktnprd->getPPR(&tov, kra);
+    KtnMarks *marks = KtnMarks::current();
+    if (p == 1 && marks)
+        p = marks->getPPR(&tov, kra);
     qDebug() << "FiscReg::novRegTovar uppr:" << p;
     int pos = 0;
     if (p >= 1 && p <= jsPaymentObjects.size()) {
@@ -134,7 +135,7 @@ int FiscReg::novRegTovar(int i, bool kra, int hasKtn, const QString &marka)
     } else {
         jsIndustryAttribute = jsChek ? jsChek->getKTN1265() : QString();
         jsIndustryInfo.clear();
-        if (pktnprd && pktnprd->tag1260 && !jsIndustryAttribute.isEmpty())
+        if (marks && marks->getTag1260() && !jsIndustryAttribute.isEmpty())
             jsIndustryInfo = fillJson(getJsonObr(QStringLiteral("industryinfo.txt")),
                                       {{QStringLiteral("%industryAttribute"), jsIndustryAttribute, true}});
         QTextCodec *local = QTextCodec::codecForName("Windows-1251");

@@ -3,12 +3,12 @@
 #include "platform/windows/vikiprint/FrVikiPrint.h"
 
 #include "common/CodePages.h"
+#include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 
@@ -29,10 +29,11 @@ int FrVikiPrint::testMrkForTov(int line, int pos, const QString &ktn)
     const QString barcode = jrn->jtBarcode ? TabDsr::reprFromRec(&rec, jrn->jtBarcode, QString()).trimmed() : QString();
     const int unit = spravtov ? spravtov->tag2108FromRecord(jrn->getTovFromRec(rec)) : 0;
     const QString notConf = tr("ФР не подтвердил марку.");
-    const int errCode = pktnprd ? pktnprd->errCodes.value(pktnprd->ndx105, 105) : 105;
+    KtnMarks *marks = KtnMarks::current();
+    const int errCode = marks ? marks->getErrCode105() : 105;
     const auto unmarked = [&] {
-        if (pktnprd)
-            static_cast<void>(pktnprd->replKtnToInvKtn(curChek, line, errCode, notConf)); // answers the next line only
+        if (marks)
+            static_cast<void>(marks->replKtnToInvKtn(curChek, line, errCode, notConf)); // answers the next line only
     };
     if (testMrk(ktn, qty, 1, unit, 0) != 0) {
         unmarked();
@@ -47,7 +48,7 @@ int FrVikiPrint::testMrkForTov(int line, int pos, const QString &ktn)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::testMrkForTov addMrk:") << r;
         return 0;
     }
-    const QString opt = pktnprd ? pktnprd->getOpt(QStringLiteral("марка не подтверждена ФР")) : QString();
+    const QString opt = marks ? marks->getOpt(QStringLiteral("марка не подтверждена ФР")) : QString();
     bool sell = opt == QStringLiteral("продать как немаркированный");
     if (opt == QStringLiteral("запросить разрешения у кассира") && frErrCaseHook)
         sell = frErrCaseHook(tr("Маркированный товар"),
@@ -145,7 +146,8 @@ int FrVikiPrint::regTovar(int line, int pos, bool alk, int ktnKind, const QStrin
     int ppr = spravtov ? spravtov->getPPR(&tov) : 0;
     if (ppr == 0)
         return 212;
-    if (ppr == 1 && (alk || (pktnprd && ktnKind != 0 && ktnKind == pktnprd->flAll)))
+    const KtnMarks *marks = KtnMarks::current();
+    if (ppr == 1 && (alk || (marks && ktnKind != 0 && ktnKind == marks->getFlAll())))
         ppr = 31;
     const QString barcode = spravtov ? spravtov->barcodeFromRecord(tov) : QString();
     // Amounts are kept in kopecks and quantities in thousandths: each goes
@@ -174,16 +176,17 @@ int FrVikiPrint::regTovar(int line, int pos, bool alk, int ktnKind, const QStrin
 
 int FrVikiPrint::setDopRekvForTov(int, const QString &)
 {
-    if (!pktnprd || !pktnprd->tag1260 || !curChek)
+    const KtnMarks *marks = KtnMarks::current();
+    if (!marks || !marks->getTag1260() || !curChek)
         return 0;
     const QString t1265 = curChek->getKTN1265();
     if (t1265.isEmpty())
         return 0;
     const QByteArray v = fromUnicode(2, t1265);
-    const QByteArray date = QByteArray(KtnPrd::ind1263).replace('.', QByteArray());
+    const QByteArray date = QByteArray(KtnMarks::ind1263).replace('.', QByteArray());
     const char *e = "";
     const int rc = setError(lib()->libSetExtraRequisiteEx(e, "mdlp", e, e, e, e, e, e, e, e, e, e, e, e,
-                                                          KtnPrd::ind1262, date.constData(), KtnPrd::ind1264,
+                                                          KtnMarks::ind1262, date.constData(), KtnMarks::ind1264,
                                                           v.constData()),
                             QStringLiteral("libSetExtraRequisiteEx"));
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::setDopRekvForTov:") << rc << getErrText(rc);

@@ -1,0 +1,42 @@
+#include "directories/KtnMarks.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+KtnMarks::Source &source()
+{
+    static KtnMarks::Source s = nullptr;
+    return s;
+}
+
+} // namespace
+
+KtnMarks *KtnMarks::current()
+{
+    return source() ? source()() : nullptr;
+}
+
+KtnMarks::Source KtnMarks::install(Source s)
+{
+    const Source old = source();
+    source() = s;
+    return old;
+}
+
+QString KtnMarks::kegDocRegToStr(int mode)
+{
+    // The texts keep the marking module's translation context.
+    switch (mode) {
+    case 1:
+        return QCoreApplication::translate("KtnPrd", "доп.проверка марок");
+    case 2:
+        return QCoreApplication::translate("KtnPrd", "тестовый");
+    case 3:
+        return QCoreApplication::translate("KtnPrd", "продуктивный");
+    case 4:
+        return QCoreApplication::translate("KtnPrd", "отладочный");
+    default:
+        return QCoreApplication::translate("KtnPrd", "отсутствует");
+    }
+}
