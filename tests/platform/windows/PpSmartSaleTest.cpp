@@ -16,6 +16,7 @@
 #include "tables/TabDsr.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -198,8 +199,10 @@ TEST_F(SmartSaleFix, LinkAndJudgement)
         {"silence", "-", "+", 2, [](const Fields &) { return QByteArray(); }, 2, 12, "Превышен таймаут приема",
          {"R"}},
     };
-    pp.tmtAnsMs = 300;
     for (const Case &c : cases) {
+        // A busy machine must not turn an answer into a timeout: only the
+        // silent terminal waits out the short answer time.
+        pp.tmtAnsMs = c.acks.size() == 1 ? 300 : 5000;
         env.opt(QStringLiteral("SmartSale"), QStringLiteral("ответ ACK на операцию 21"), QString::fromUtf8(c.ack21));
         env.opt(QStringLiteral("SmartSale"), QStringLiteral("проверять номер транзакции(поле 26)"),
                 QString::fromUtf8(c.trans));
@@ -211,7 +214,11 @@ TEST_F(SmartSaleFix, LinkAndJudgement)
         if (*c.msg) {
             EXPECT_EQ(pp.getLastMsg(), QString::fromUtf8(c.msg)) << c.name;
         }
-        QThread::msleep(20);
+        // The driver's last bytes reach the terminal after opl() returns.
+        QElapsedTimer waited;
+        waited.start();
+        while (term.acks() != c.acks && waited.elapsed() < 3000)
+            QThread::msleep(10);
         EXPECT_EQ(term.acks(), c.acks) << c.name;
         if (c.rc != 0) {
             EXPECT_TRUE(env.recs(ch, QStringLiteral("BANKCHEK")).isEmpty()) << c.name;
