@@ -12,6 +12,8 @@
 #include "admin/DocListEditor.h"
 #include "admin/RptTable.h"
 #include "common/TypeErrText.h"
+#include "discount/SkAdmRpt.h"
+#include "exchange/DusAdmRpt.h"
 #include "fiscal/FrTypeSmnRpt.h"
 #include "fiscal/TypeFrDpStr.h"
 #include "journal/ParaZI.h"
@@ -40,8 +42,10 @@ class QWidget;
 // The administrator's reports and functions of the terminal: its entry
 // names in the common report menu, the dispatcher that runs an entry by
 // name, its work tables, and what the back-office FTP worker, the shift
-// close and the desk use of it.
-class KasAdmRpt : public QObject
+// close and the desk use of it. The back-office links and the discount
+// reports below it reach it through their hooks (DusAdmRpt, SkAdmRpt),
+// installed when it is made and answering kasadmrpt.
+class KasAdmRpt : public QObject, public DusAdmRpt, public SkAdmRpt
 {
     Q_OBJECT
 public:
@@ -76,10 +80,10 @@ public:
     // they were prepared, an option of their options table (empty without
     // that table), their folder and their record layout. The inventory
     // documents set the table file and the layout.
-    bool getInvInitFlag() const { return m_flInvInitOk; }
-    QString getInvOption(const QString &field, const QString &dflt) const;
-    QString getInvDir() const;
-    BinTabDsr *getInvDsr() const { return m_invDsr; }
+    bool getInvInitFlag() const override { return m_flInvInitOk; }
+    QString getInvOption(const QString &field, const QString &dflt) const override;
+    QString getInvDir() const override;
+    BinTabDsr *getInvDsr() const override { return m_invDsr; }
     QString m_invOptFn;
     BinTabDsr *m_invDsr = nullptr;
     bool m_flPrhInitOk = false;
@@ -143,8 +147,8 @@ public:
 
     // Sales report by goods of a shift into "/dat/sales<kk>.rep" under the
     // work folder; 0 when written.
-    [[nodiscard]] virtual int rptSal(const ParaZI &shift);
-    QString getLastMsg() const { return fLastMsg; }
+    [[nodiscard]] int rptSal(const ParaZI &shift) override;
+    QString getLastMsg() const override { return fLastMsg; }
     // Cancels every postponed receipt of the shift through the desk's
     // operation (otmOtlChek); 0 when done.
     [[nodiscard]] virtual int otmAllOtlChek();
@@ -334,12 +338,13 @@ public:
     // (zlmDknFile) is converted by the discount system with the code of the
     // conversion key chosen next. 0 when the window ran, 1 on a failure
     // (the reason in getLastMsg).
-    [[nodiscard]] virtual int zlmDknToTxt(const QStringList &files, QObject *parent);
+    [[nodiscard]] int zlmDknToTxt(const QStringList &files, QObject *parent) override;
     // A key of that window on a row: the row's file becomes zlmDknFile and
     // the discount system converts it with the key's code; a failure shows
     // in the window's error line.
     void slZlmDknToTxt(const QString &code, int row);
     QString zlmDknFile;
+    QString chosenDknFile() const override { return zlmDknFile; }
 
     // The list window the window floor installs: the chosen row, -1 when
     // the operator leaves.
@@ -421,7 +426,7 @@ public:
     [[nodiscard]] int printFrpt(const QString &tmpl, const QString &title);
     // Shows a text file in the viewer: rcRptCont while it is open, 1 when
     // it could not be shown.
-    [[nodiscard]] int toDkPrint(const QString &file, const QString &title, QWidget *parent);
+    [[nodiscard]] int toDkPrint(const QString &file, const QString &title, QWidget *parent) override;
     // The print protocol of a printed report: the template with the
     // registers, a non-fiscal document around what body prints (its first
     // non-zero code ends it); the document opened is always closed. 0 or 1
@@ -452,7 +457,7 @@ public:
     void regsSmnRpt(QList<TypeReg> *regs);
     QString rptZMsg() const;
     QString rptZMsg(const ParaZI &shift) const;
-    QString getSmenNom(const ParaZI &shift) const;
+    QString getSmenNom(const ParaZI &shift) const override;
     const FrTypeSmnRpt &smnRpt() const { return m_smnRpt; }
     const QList<FrTypeSmnRpt> &smnRptList() const { return m_smnRpts; }
     ParaZI chosenShift() const { return m_smenZi; }

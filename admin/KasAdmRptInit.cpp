@@ -47,6 +47,9 @@ const WorkTable workTables[] = {
 KasAdmRpt::KasAdmRpt(bool *ok, QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<TypeErrRpt>("TypeErrRpt");
+    // The links and the discount reports use the frame in use (kasadmrpt).
+    static_cast<void>(DusAdmRpt::install([]() -> DusAdmRpt * { return kasadmrpt; })); // the same source every time
+    static_cast<void>(SkAdmRpt::install([]() -> SkAdmRpt * { return kasadmrpt; })); // the same source every time
     // The dispatcher's rows, in order (execReport counts from 1).
     admRpts = QStringList{
         tr("КА: Отчёты по сменам"),

@@ -5,12 +5,15 @@
 // the register offers (registration and fiscal-storage reports for a
 // register with a fiscal storage, fiscalisation and the fiscal reports for
 // the older kind), run from the list while it stays on screen, and the
-// registration record the register drivers read and write. The reports
+// registration record the register drivers read and write (FrRegRecord,
+// passed to them through the register interface). The reports
 // registration parameters live in small tables in the program's private
 // temporary folder, so they keep the last values for the run.
 //
 // The list window and the table editor belong to the window floor, which
 // installs their makers.
+
+#include "fiscal/FrRegRecord.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -52,7 +55,7 @@ struct RptNiDlgAnswer {
     QString inn;
 };
 
-class RptNi : public QObject
+class RptNi : public QObject, public FrRegRecord
 {
     Q_OBJECT
 public:
@@ -93,7 +96,7 @@ public:
 
     // The lists for the drivers: the user-name lines as header lines and
     // the address lines as place-of-settlement lines.
-    void naimPolzToKlishe();
+    void naimPolzToKlishe() override;
     void adresRasToMestRas();
 
     // The parameter tables: descriptions from the built-in set, files in
@@ -141,27 +144,8 @@ public:
     [[nodiscard]] int rptNomDoks();
     [[nodiscard]] int rptArhFN();
 
-    // The registration record the drivers read.
-    QStringList naimPolz;
-    QStringList adresRas;
-    QString innPolz;
-    QString rnm;
-    quint16 sno = 0;
-    quint16 rrkt = 0;
-    quint16 pa = 0;
-    QString innOfd;
-    QString ofd;
-    QString kasFio;
-    quint16 prichPere = 0;
-    QStringList klishe;
-    QStringList mestRas;
-    // The registration totals the drivers write.
-    QDateTime itogiDatTim;
-    QString itogiInn;
-    QString itogiRnm;
-    quint16 itogiSno = 0;
-    quint16 itogiRrkt = 0;
-    QString itogiTxt;
+    // The registration record the drivers read and the totals they write
+    // are those of FrRegRecord.
     // The number the registration check computed.
     QString rnmVich;
     // The two fields the registration check names in its messages.

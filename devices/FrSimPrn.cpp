@@ -799,9 +799,9 @@ int FrSimPrn::testIoOFD() { return 0; }
 int FrSimPrn::testLink() { return 0; }
 int FrSimPrn::rptArhFN(int) { return 0; }
 int FrSimPrn::testChek(JrnCurCh *) { return 0; }
-int FrSimPrn::execRptReg(RptNi *) { return 0; }
-int FrSimPrn::execRptPere(RptNi *) { return 0; }
-int FrSimPrn::getItogiReg(RptNi *) { return 0; }
+int FrSimPrn::execRptReg(FrRegRecord *) { return 0; }
+int FrSimPrn::execRptPere(FrRegRecord *) { return 0; }
+int FrSimPrn::getItogiReg(FrRegRecord *) { return 0; }
 int FrSimPrn::enOpenChek() { return flChekOpen ? 0 : 1; }
 int FrSimPrn::waitEndPech() { return 0; }
 

@@ -2,12 +2,12 @@
 // as text and the questionnaire of a new bonus card.
 #include "discount/SkZelmar.h"
 
-#include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
+#include "discount/SkAdmRpt.h"
 #include "discount/SkdDesk.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
@@ -55,7 +55,8 @@ int SkZelmar::servReport(const QString &name)
     if (!dknCodes().contains(name))
         return 0;
     dknTextDsr = dknLayoutOfCode(name);
-    const QString chosen = kasadmrpt ? QFileInfo(kasadmrpt->zlmDknFile).fileName() : QString();
+    const SkAdmRpt *adm = SkAdmRpt::current();
+    const QString chosen = adm ? QFileInfo(adm->chosenDknFile()).fileName() : QString();
     const QString dat = QDir::cleanPath(srabPath + QStringLiteral("/dat"));
     const int rc = chosen.isEmpty() ? 1 : dknBinToTxt(dat + QLatin1Char('/') + chosen, dat + QStringLiteral("/krt.txt"), ',');
     if (rc != 0) {
@@ -158,16 +159,17 @@ int SkZelmar::dknToText(QObject *window)
         lastMsg(1, tr("Нет файлов дисконтных карт"));
         return 1;
     }
-    if (!kasadmrpt) {
+    SkAdmRpt *const adm = SkAdmRpt::current();
+    if (!adm) {
         lastMsg(1, tr("Нет модуля отчётов администратора."));
         return 1;
     }
     QStringList paths;
     for (const QString &f : files)
         paths << dat.filePath(f);
-    const int rc = kasadmrpt->zlmDknToTxt(paths, window);
+    const int rc = adm->zlmDknToTxt(paths, window);
     if (rc != 0)
-        lastMsg(1, kasadmrpt->getLastMsg());
+        lastMsg(1, adm->getLastMsg());
     return rc;
 }
 

@@ -3,11 +3,11 @@
 // raises a lunch card's accumulation.
 #include "discount/SkZelmar.h"
 
-#include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TypeErrText.h"
+#include "discount/SkAdmRpt.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -148,9 +148,9 @@ int SkZelmar::smenRpt11obedDK(ParaZI shift, bool print)
     if (jrndkToTxt(coll, srabPath + rpt11bTxtFn) != 0)
         return 49;
     if (print) {
-        const int rc = kasadmrpt ? kasadmrpt->toDkPrint(srabPath + rpt11bTxtFn, QString::fromUtf8(kRptDk),
-                                                        asWidget(rptWindow))
-                                 : 1;
+        SkAdmRpt *const adm = SkAdmRpt::current();
+        const int rc =
+            adm ? adm->toDkPrint(srabPath + rpt11bTxtFn, QString::fromUtf8(kRptDk), asWidget(rptWindow)) : 1;
         // The viewer keeps showing (and may print) its file: the files go
         // only when it did not open; the next run of the shift rewrites them.
         if (rc != rcRptCont) {
@@ -164,7 +164,8 @@ int SkZelmar::smenRpt11obedDK(ParaZI shift, bool print)
 
 int SkZelmar::jrndkToTxt(QByteArray &records, const QString &file)
 {
-    const QString shiftText = kasadmrpt ? kasadmrpt->getSmenNom(rptShift) : QString::number(rptShift.z);
+    const SkAdmRpt *adm = SkAdmRpt::current();
+    const QString shiftText = adm ? adm->getSmenNom(rptShift) : QString::number(rptShift.z);
     QStringList lines{tr("Смена %1.").arg(shiftText), tr("11 обед бесплатно."), tr("Отчёт пл картам."),
                       QStringLiteral("КАРТА       БЫЛО  В ЧЕКЕ  СТАЛО")};
     const int len = jrn ? jrn->recLen : 0;
@@ -219,7 +220,8 @@ int SkZelmar::smenRpt11obedBO(ParaZI shift, bool print)
                             tr("   на сумму %1.").arg(TabDsr::int64ToStr(sum, BinFldDsr::SUMMA, QString()))};
     if (!writeLines(file, lines))
         return 49;
-    const int rc = kasadmrpt ? kasadmrpt->toDkPrint(file, QString::fromUtf8(kRptBo), asWidget(rptWindow)) : 1;
+    SkAdmRpt *const adm = SkAdmRpt::current();
+    const int rc = adm ? adm->toDkPrint(file, QString::fromUtf8(kRptBo), asWidget(rptWindow)) : 1;
     if (rc != rcRptCont)
         QFile::remove(file);
     return rc;

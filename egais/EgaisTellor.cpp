@@ -57,8 +57,12 @@ bool isEgaismKop(int op)
 
 EgaisTellor::EgaisTellor(QObject *parent) : QObject(parent)
 {
-    // The drivers print the slip of the desk part in use (pegaiskas).
+    // The drivers print the slip of the desk part in use (pegaiskas); the
+    // journal, the marking service and the links ask the same one.
     static_cast<void>(EgaisSlip::install([]() -> EgaisSlip * { return pegaiskas; })); // the same source every time
+    static_cast<void>(JrnEgais::install([]() -> JrnEgais * { return pegaiskas; })); // the same source every time
+    static_cast<void>(KtnEgais::install([]() -> KtnEgais * { return pegaiskas; })); // the same source every time
+    static_cast<void>(DusEgais::install([]() -> DusEgais * { return pegaiskas; })); // the same source every time
 }
 
 bool EgaisTellor::init()
@@ -605,31 +609,4 @@ bool EgaisTellor::frForKra() const
         return false;
     const QList<int> *dop = nastrterm ? nastrterm->otdelDopFr : nullptr;
     return !dop || dop->isEmpty() || !dop->contains(otdelKra);
-}
-
-namespace {
-
-bool kopIsOneOf(int kop, const char *const names[3])
-{
-    if (!jrn || kop == 0)
-        return false;
-    const QString name = jrn->getStrKop(kop);
-    for (int i = 0; i < 3; ++i)
-        if (name == QLatin1String(names[i]))
-            return true;
-    return false;
-}
-
-} // namespace
-
-bool EgaisTellor::kopForKra(int kop)
-{
-    static const char *const names[3] = {"EGAISURL", "EGAISSIGN", "EGAISVER"};
-    return kopIsOneOf(kop, names);
-}
-
-bool EgaisTellor::kopForPiv(int kop)
-{
-    static const char *const names[3] = {"PIVURL", "PIVSIGN", "PIVVER"};
-    return kopIsOneOf(kop, names);
 }

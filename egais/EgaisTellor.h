@@ -5,9 +5,14 @@
 // strong alcohol and beer, the excise marks and alcohol parameters kept in a
 // receipt, the EGAIS cheque reported to the transport module (and its
 // cancellation), the slip the registers print from the module's reply, and
-// the debug variant of the report.
+// the debug variant of the report. The floors below it reach it through
+// their hooks (EgaisSlip for the drivers, JrnEgais, KtnEgais, DusEgais),
+// installed when it is made and answering pegaiskas.
 
+#include "exchange/DusEgais.h"
 #include "fiscal/EgaisSlip.h"
+#include "journal/JrnEgais.h"
+#include "marking/KtnEgais.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -33,7 +38,7 @@ struct TypeAlkChekRez
     QString msg;
 };
 
-class EgaisTellor : public QObject, public EgaisSlip
+class EgaisTellor : public QObject, public EgaisSlip, public JrnEgais, public KtnEgais, public DusEgais
 {
     Q_OBJECT
 public:
@@ -56,7 +61,7 @@ public:
     // ---- Options ----
     // The beer control as its item number: 0 "-", 1 "+", 2 "только для
     // операции 'вскрытие тары'".
-    int getKontrPiv() const { return kontrPivItem; }
+    int getKontrPiv() const override { return kontrPivItem; }
     void setKontrAlk(bool on);
     void setKontrPiv(bool on);
     bool getParmSUP() const;
@@ -69,7 +74,7 @@ public:
     // ---- Recognition of a goods record ----
     void ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *piv, bool vskrTari = false);
     [[nodiscard]] bool ifAlkEgais(QByteArray *tov, bool knopka, bool vskrTari = false);
-    [[nodiscard]] bool ifPivEgais(QByteArray *tov);
+    [[nodiscard]] bool ifPivEgais(QByteArray *tov) override;
     void ifAlkPivDus(QByteArray *tov, bool *alk, bool *piv);
     [[nodiscard]] bool ifAlkDus(QByteArray *tov);
     [[nodiscard]] bool ifPivDus(QByteArray *tov);
@@ -80,13 +85,14 @@ public:
     QString getAlkParm(const QString &code, QByteArray *tov);
     // "1;code;capacity;strength" of a goods record; empty unless the
     // parameters come from the goods directory.
-    QString getAlkParmFromSpravTov(QByteArray *tov) const;
+    QString getAlkParmFromSpravTov(QByteArray *tov) const override;
 
     // ---- Marks in a receipt ----
     // The mark in its three pieces at the receipt's end: the index of the
     // first, or -1 when a piece was not placed (none of it is left then).
     [[nodiscard]] int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec);
     QString getEgaisMarka(JrnCurCh *chek, int tovRec, QByteArray *image = nullptr);
+    QString egaisMarka(JrnCurCh *chek, int tovRec) override { return getEgaisMarka(chek, tovRec); }
     [[nodiscard]] int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
     [[nodiscard]] bool testEgaisTov(JrnCurCh *chek, int tovRec, int *vseOtpr);
     [[nodiscard]] bool testEgaisMarkaTov(JrnCurCh *chek, int tovRec);
@@ -97,9 +103,7 @@ public:
     [[nodiscard]] bool testEgaisKvitTov(JrnCurCh *chek);
 
     // ---- Two registers ----
-    bool frForKra() const;
-    [[nodiscard]] static bool kopForKra(int kop);
-    [[nodiscard]] static bool kopForPiv(int kop);
+    bool frForKra() const override;
 
     // ---- The cheque ----
     TypeAlkChekRez putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent);
@@ -158,6 +162,14 @@ public:
     // The desk part started and works: set by the start-up, which then asks
     // the back-office link (askDus).
     bool kasActive = false;
+    // ---- The settings as the back-office links read them ----
+    bool deskActive() const override { return kasActive; }
+    BinFldDsr *alkField() const override { return fldPriznAlk; }
+    int kraOtdel() const override { return otdelKra; }
+    int pivOtdel() const override { return otdelPiv; }
+    bool pivControl() const override { return kontrPiv; }
+    QTime saleFrom(bool beer) const override { return beer ? pivOt : kraOt; }
+    QTime saleTo(bool beer) const override { return beer ? pivDo : kraDo; }
     // The Darizad link asked whether it recognises alcohol, once the desk part
     // is active; an answer "no" is logged.
     void askDus();

@@ -6,7 +6,7 @@
 #include "common/SysLog.h"
 #include "common/WaitNoLoop.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
+#include "exchange/DusEgais.h"
 #include "net/Http.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -297,17 +297,24 @@ void DusDarizad::slOtvet(int rc)
 
 bool DusDarizad::isEgais() const
 {
-    return pegaiskas && pegaiskas->kasActive && pegaiskas->fldPriznAlk;
+    const DusEgais *egais = DusEgais::current();
+    return egais && egais->deskActive() && egais->alkField();
 }
 
 bool DusDarizad::ifAlk(QByteArray *rec) const
 {
-    return isEgais() && rec && TabDsr::intFromRec(rec, pegaiskas->fldPriznAlk) == pegaiskas->otdelKra;
+    if (!isEgais() || !rec)
+        return false;
+    const DusEgais *egais = DusEgais::current();
+    return TabDsr::intFromRec(rec, egais->alkField()) == egais->kraOtdel();
 }
 
 bool DusDarizad::ifPiv(QByteArray *rec) const
 {
-    return isEgais() && rec && TabDsr::intFromRec(rec, pegaiskas->fldPriznAlk) == pegaiskas->otdelPiv;
+    if (!isEgais() || !rec)
+        return false;
+    const DusEgais *egais = DusEgais::current();
+    return TabDsr::intFromRec(rec, egais->alkField()) == egais->pivOtdel();
 }
 
 void DusDarizad::ifAlkPiv(QByteArray *rec, bool *alk, bool *piv) const
@@ -320,8 +327,9 @@ void DusDarizad::ifAlkPiv(QByteArray *rec, bool *alk, bool *piv) const
 
 QString DusDarizad::getAlkParm(const QString &code, QByteArray *rec) const
 {
-    if (!pegaiskas || !pegaiskas->kasActive)
+    const DusEgais *egais = DusEgais::current();
+    if (!egais || !egais->deskActive())
         return QString();
     qDebug() << "DusDarizad::getAlkParm:" << code << (rec ? rec->toHex() : QByteArray());
-    return pegaiskas->getAlkParmFromSpravTov(rec);
+    return egais->getAlkParmFromSpravTov(rec);
 }

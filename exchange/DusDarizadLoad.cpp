@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
+#include "exchange/DusEgais.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -302,16 +302,16 @@ QByteArray DusDarizad::productToRec(const QStringList &received, int *err)
         vals.append(QString());
     QString np, kp;
     if (isEgais()) {
-        const EgaisTellor &e = *pegaiskas;
+        const DusEgais &e = *DusEgais::current();
         int kind = 0;
         if (!vals.at(9).isEmpty()) {
-            kind = e.otdelKra;
-            np = e.kraOt.toString(QStringLiteral("hh:mm"));
-            kp = e.kraDo.toString(QStringLiteral("hh:mm"));
+            kind = e.kraOtdel();
+            np = e.saleFrom(false).toString(QStringLiteral("hh:mm"));
+            kp = e.saleTo(false).toString(QStringLiteral("hh:mm"));
         } else if (!vals.at(10).isEmpty()) {
-            kind = e.otdelPiv;
-            np = e.pivOt.toString(QStringLiteral("hh:mm"));
-            kp = e.pivDo.toString(QStringLiteral("hh:mm"));
+            kind = e.pivOtdel();
+            np = e.saleFrom(true).toString(QStringLiteral("hh:mm"));
+            kp = e.saleTo(true).toString(QStringLiteral("hh:mm"));
         }
         // goods that are not alcohol keep no sale hours, as without EGAIS
         vals[9] = QString::number(qMax(kind, 0));

@@ -1,11 +1,11 @@
 #include "exchange/DusKorvexFtp.h"
 
-#include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
 #include "common/TextFiles.h"
+#include "exchange/DusAdmRpt.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "net/ObmenFtp.h"
@@ -598,7 +598,8 @@ void DusKorvexFtp::unloadSrpt(const QString &folder)
         return;
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadSrpt rpt:" << jrn;
-    const int rc = kasadmrpt ? kasadmrpt->rptSal(ParaZI(0, 0)) : 1;
+    DusAdmRpt *const adm = DusAdmRpt::current();
+    const int rc = adm ? adm->rptSal(ParaZI(0, 0)) : 1;
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadSrpt rptrc:" << rc << jrn;
     if (rc != 0)

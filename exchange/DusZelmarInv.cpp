@@ -5,11 +5,11 @@
 #include "exchange/DusZelmar.h"
 #include "exchange/InvVigrList.h"
 
-#include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
+#include "exchange/DusAdmRpt.h"
 #include "net/Obmen.h"
 #include "journal/Jrn.h"
 #include "tables/BinTabDsr.h"
@@ -36,7 +36,8 @@ QString invName(const QString &file, const QString &ext)
 
 QString DusZelmar::invFolder() const
 {
-    QString d = kasadmrpt ? kasadmrpt->getInvDir() : QString();
+    const DusAdmRpt *adm = DusAdmRpt::current();
+    QString d = adm ? adm->getInvDir() : QString();
     if (d.isEmpty())
         d = jrnFolder();
     while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
@@ -46,7 +47,8 @@ QString DusZelmar::invFolder() const
 
 int DusZelmar::invRecLen() const
 {
-    BinTabDsr *dsr = kasadmrpt ? kasadmrpt->getInvDsr() : nullptr;
+    const DusAdmRpt *adm = DusAdmRpt::current();
+    BinTabDsr *dsr = adm ? adm->getInvDsr() : nullptr;
     return dsr ? dsr->recLen : 0;
 }
 
@@ -83,11 +85,12 @@ bool DusZelmar::rcInvToFile(const QString &name, int code)
 
 int DusZelmar::vigrInvent()
 {
-    if (!kasadmrpt || !kasadmrpt->getInvInitFlag()) {
+    const DusAdmRpt *adm = DusAdmRpt::current();
+    if (!adm || !adm->getInvInitFlag()) {
         lastMsg(1, tr("Выгрузка инвентаризации: ошибки при инициализации. См. протокол."));
         return 1;
     }
-    if (kasadmrpt->getInvOption(QStringLiteral("формат файла"), QStringLiteral("товарный отчёт"))
+    if (adm->getInvOption(QStringLiteral("формат файла"), QStringLiteral("товарный отчёт"))
         != QStringLiteral("журнал продаж")) {
         lastMsg(1, tr("Выгрузка инвентаризации: формат файла не <журнал продаж>."));
         return 1;

@@ -25,9 +25,9 @@
 #include <functional>
 
 class FmtChk;
+class FrRegRecord;
 class JrnCurCh;
 class QWidget;
-class RptNi;
 
 // The answer of fiscGetParm: a result code and two texts.
 struct FrTypeParmRez
@@ -112,9 +112,9 @@ public:
     [[nodiscard]] virtual int fiscRptDat(QString name, QDate from, QDate to, bool full) = 0; // 65
     [[nodiscard]] virtual int fiscRptSmen(QString name, int from, int to, bool full) = 0;  // 66
     virtual FrTypeParmRez fiscGetParm(QString name) = 0;                     // 67
-    [[nodiscard]] virtual int execRptReg(RptNi *rpt) = 0;                                  // 68
-    [[nodiscard]] virtual int execRptPere(RptNi *rpt) = 0;                                 // 69
-    [[nodiscard]] virtual int getItogiReg(RptNi *rpt) = 0;                                 // 70
+    [[nodiscard]] virtual int execRptReg(FrRegRecord *rpt) = 0;                                  // 68
+    [[nodiscard]] virtual int execRptPere(FrRegRecord *rpt) = 0;                                 // 69
+    [[nodiscard]] virtual int getItogiReg(FrRegRecord *rpt) = 0;                                 // 70
     [[nodiscard]] virtual int rptNomDok(int nom, int n) = 0;                               // 71
     [[nodiscard]] virtual int rptArhFN(int n) = 0;                                         // 72
     [[nodiscard]] virtual int initDopPrn(TypeDopOborudDopPrnParam param) = 0;              // 73

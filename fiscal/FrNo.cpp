@@ -175,9 +175,9 @@ int FrNo::tabToFile(QString) { return 0; }
 int FrNo::tabFromFile(QString) { return 0; }
 int FrNo::tabNoFile(QString) { return 0; }
 int FrNo::fiscRpt(QString, QWidget *) { return 0; }
-int FrNo::execRptReg(RptNi *) { return 0; }
-int FrNo::execRptPere(RptNi *) { return 0; }
-int FrNo::getItogiReg(RptNi *) { return 0; }
+int FrNo::execRptReg(FrRegRecord *) { return 0; }
+int FrNo::execRptPere(FrRegRecord *) { return 0; }
+int FrNo::getItogiReg(FrRegRecord *) { return 0; }
 int FrNo::rptNomDok(int, int) { return 0; }
 int FrNo::rptArhFN(int) { return 0; }
 int FrNo::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }

@@ -81,9 +81,9 @@ public:
     [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
     [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;
     FrTypeParmRez fiscGetParm(QString name) override;
-    [[nodiscard]] int execRptReg(RptNi *rpt) override;
-    [[nodiscard]] int execRptPere(RptNi *rpt) override;
-    [[nodiscard]] int getItogiReg(RptNi *rpt) override;
+    [[nodiscard]] int execRptReg(FrRegRecord *rpt) override;
+    [[nodiscard]] int execRptPere(FrRegRecord *rpt) override;
+    [[nodiscard]] int getItogiReg(FrRegRecord *rpt) override;
     [[nodiscard]] int rptNomDok(int nom, int n) override;
     [[nodiscard]] int rptArhFN(int n) override;
     [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;

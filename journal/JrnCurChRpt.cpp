@@ -9,9 +9,9 @@
 #include "common/MoneyArith.h"
 #include "common/TextFiles.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
+#include "journal/JrnEgais.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"
@@ -255,7 +255,8 @@ QByteArray JrnCurCh::filtrOtd(bool dop, QByteArray *buf)
     }
     const QList<int> bankOps = {j.kopBANKCHEK, j.kopBANKOTM, j.kopBANKAVR, j.kopSBPCHEK,
                                 j.kopRRN,      j.kopRRNAVR,  j.kopRRNOTM};
-    const int kraFr = pegaiskas ? pegaiskas->frForKra() : 1;
+    const JrnEgais *egais = JrnEgais::current();
+    const int kraFr = egais ? egais->frForKra() : 1;
     for (int i = 1; i < cnt; ++i) {
         QByteArray r = recAt(i, buf);
         const int op = j.getOper(&r);
@@ -270,7 +271,7 @@ QByteArray JrnCurCh::filtrOtd(bool dop, QByteArray *buf)
             i += sub;
         } else if (!dop && bankOps.contains(op)) {
             out += r;
-        } else if (EgaisTellor::kopForKra(op) && (kraFr == 1) != dop) {
+        } else if (JrnEgais::kopForKra(op) && (kraFr == 1) != dop) {
             out += r;
         }
     }

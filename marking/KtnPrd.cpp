@@ -2,11 +2,11 @@
 
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/CdnOnlTest.h"
+#include "marking/KtnEgais.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
@@ -208,7 +208,8 @@ int KtnPrd::ifPivKTNSUP(QByteArray *tov)
     int k = -1, s = -1;
     if (!ifTovKTN(tov, &k, &s))
         return 0;
-    const int kontr = pegaiskas ? pegaiskas->getKontrPiv() : 0;
+    const KtnEgais *egais = KtnEgais::current();
+    const int kontr = egais ? egais->getKontrPiv() : 0;
     if (kontr == 0)
         return 0;
     if (s == flKeg)
@@ -225,7 +226,8 @@ bool KtnPrd::testPivTovSUP(JrnCurCh *chek)
         if (jrn->getOper(&r) != jrn->kopTOV)
             continue;
         QByteArray tov = jrn->getTovFromRec(r);
-        if (ifPivKTNSUP(&tov) != 0 || (pegaiskas && pegaiskas->ifPivEgais(&tov)))
+        KtnEgais *const egais = KtnEgais::current();
+        if (ifPivKTNSUP(&tov) != 0 || (egais && egais->ifPivEgais(&tov)))
             return true;
     }
     return false;

@@ -119,9 +119,9 @@ public:
     [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
     [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;
     FrTypeParmRez fiscGetParm(QString name) override;
-    [[nodiscard]] int execRptReg(RptNi *rpt) override;
-    [[nodiscard]] int execRptPere(RptNi *rpt) override;
-    [[nodiscard]] int getItogiReg(RptNi *rpt) override;
+    [[nodiscard]] int execRptReg(FrRegRecord *rpt) override;
+    [[nodiscard]] int execRptPere(FrRegRecord *rpt) override;
+    [[nodiscard]] int getItogiReg(FrRegRecord *rpt) override;
     [[nodiscard]] int rptNomDok(int nom, int n) override;
     [[nodiscard]] int rptArhFN(int n) override;
     [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;
@@ -184,9 +184,9 @@ public:
     // The registration data (parameter 201).
     [[nodiscard]] int getItogiRegLoc();
     // The header and place-of-settlement lines of a registration report.
-    void newKlishe(RptNi *rpt);
-    void naimPolzToKlishe(RptNi *rpt);
-    void adresRasToMestRas(RptNi *rpt);
+    void newKlishe(FrRegRecord *rpt);
+    void naimPolzToKlishe(FrRegRecord *rpt);
+    void adresRasToMestRas(FrRegRecord *rpt);
 
     QByteArray dokBuf;
     int chekKod = 4;
@@ -425,7 +425,7 @@ public:
     int zMark = 0;
 
     // The registration report being executed.
-    RptNi *rptNi = nullptr;
+    FrRegRecord *rptNi = nullptr;
     QString kpp;
     QString ofdAdr;
     int ofdPort = 0;

@@ -372,9 +372,9 @@ FrTypeDokRez FrMerkurFn12::korr105(QString, int)
     return r;
 }
 
-int FrMerkurFn12::execRptReg(RptNi *) { return ErrNotSupported; }
-int FrMerkurFn12::execRptPere(RptNi *) { return ErrNotSupported; }
-int FrMerkurFn12::getItogiReg(RptNi *) { return ErrNotSupported; }
+int FrMerkurFn12::execRptReg(FrRegRecord *) { return ErrNotSupported; }
+int FrMerkurFn12::execRptPere(FrRegRecord *) { return ErrNotSupported; }
+int FrMerkurFn12::getItogiReg(FrRegRecord *) { return ErrNotSupported; }
 int FrMerkurFn12::rptNomDok(int, int) { return ErrNotSupported; }
 int FrMerkurFn12::rptArhFN(int) { return ErrNotSupported; }
 

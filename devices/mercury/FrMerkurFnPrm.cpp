@@ -3,11 +3,11 @@
 // table "Параметры ККМ", the tax table and the report on settlements.
 #include "devices/mercury/FrMerkurFn.h"
 
-#include "admin/RptNi.h"
 #include "common/ByteAccess.h"
 #include "common/CodePages.h"
 #include "common/SysLog.h"
 #include "fiscal/FiscalTlv.h"
+#include "fiscal/FrRegRecord.h"
 #include "fiscal/FrTexts.h"
 #include "fiscal/Nalogi.h"
 #include "tables/FileKesh.h"

@@ -3,8 +3,8 @@
 // the registration data and the registration and re-registration reports.
 #include "devices/mercury/FrMerkurFn.h"
 
-#include "admin/RptNi.h"
 #include "fiscal/FiscalTlv.h"
+#include "fiscal/FrRegRecord.h"
 
 #include <QDebug>
 
@@ -28,7 +28,7 @@ int FrMerkurFn::rptArhFN(int n)
     return cmd.dokument(formTLV(83, formTLV_byte(907, n)), kDokTmt);
 }
 
-int FrMerkurFn::getItogiReg(RptNi *rpt)
+int FrMerkurFn::getItogiReg(FrRegRecord *rpt)
 {
     rptNi = rpt;
     const int rc = getItogiRegLoc();
@@ -42,7 +42,7 @@ int FrMerkurFn::getItogiReg(RptNi *rpt)
     return 0;
 }
 
-int FrMerkurFn::execRptReg(RptNi *rpt)
+int FrMerkurFn::execRptReg(FrRegRecord *rpt)
 {
     rptNi = rpt;
     bool flag = false;
@@ -52,7 +52,7 @@ int FrMerkurFn::execRptReg(RptNi *rpt)
     return rc;
 }
 
-int FrMerkurFn::execRptPere(RptNi *rpt)
+int FrMerkurFn::execRptPere(FrRegRecord *rpt)
 {
     rptNi = rpt;
     bool flag = false;
@@ -63,7 +63,7 @@ int FrMerkurFn::execRptPere(RptNi *rpt)
     return rc;
 }
 
-void FrMerkurFn::newKlishe(RptNi *rpt)
+void FrMerkurFn::newKlishe(FrRegRecord *rpt)
 {
     if (!rpt)
         return;
@@ -71,14 +71,14 @@ void FrMerkurFn::newKlishe(RptNi *rpt)
     adresRasToMestRas(rpt);
 }
 
-void FrMerkurFn::naimPolzToKlishe(RptNi *rpt)
+void FrMerkurFn::naimPolzToKlishe(FrRegRecord *rpt)
 {
     rpt->naimPolzToKlishe();
     klishe = rpt->klishe;
     linesToTable(QStringLiteral("Заголовок"), klishe);
 }
 
-void FrMerkurFn::adresRasToMestRas(RptNi *rpt)
+void FrMerkurFn::adresRasToMestRas(FrRegRecord *rpt)
 {
     mestRas = rpt->mestRas;
     linesToTable(QStringLiteral("Место расчётов"), mestRas);

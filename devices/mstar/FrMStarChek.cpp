@@ -12,7 +12,7 @@
 #include "directories/KtnMarks.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
+#include "fiscal/EgaisSlip.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
@@ -510,8 +510,9 @@ int FrMStar::printEgaisKvit(JrnCurCh *chek)
         dbgLine(QStringLiteral("FrMStar::printEgaisKvit:"), chek->fiskChek);
     if (const int rcOpen = openChek(1, 0))
         return rcOpen;
-    EgaisTellor egais;
-    const int rc = egais.printKvit(chek, this, false, true);
+    // The slip comes from the EGAIS desk part in use; without one there is none.
+    EgaisSlip *const slip = EgaisSlip::current();
+    const int rc = slip ? slip->printKvit(chek, this, false, true) : 0;
     // The document is closed after a failed print too; the print's refusal
     // keeps its texts for the caller.
     const QString text1 = cmd.errText1, text2 = cmd.errText2;

@@ -338,7 +338,7 @@ int FrMStar::fiscaliz(QString, QString, QString, QString) { return 0; }
 int FrMStar::fiscRptDat(QString, QDate, QDate, bool) { return 0; }
 int FrMStar::fiscRptSmen(QString, int, int, bool) { return 0; }
 FrTypeParmRez FrMStar::fiscGetParm(QString) { return FrTypeParmRez(); }
-int FrMStar::execRptReg(RptNi *) { return notSupported(); }
-int FrMStar::execRptPere(RptNi *) { return notSupported(); }
-int FrMStar::getItogiReg(RptNi *) { return notSupported(); }
+int FrMStar::execRptReg(FrRegRecord *) { return notSupported(); }
+int FrMStar::execRptPere(FrRegRecord *) { return notSupported(); }
+int FrMStar::getItogiReg(FrRegRecord *) { return notSupported(); }
 int FrMStar::rptNomDok(int, int) { return notSupported(); }

@@ -7,13 +7,13 @@
 #include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/CodePages.h"
-#include "admin/RptNi.h"
 #include "common/OperationProgress.h"
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FdFormat.h"
+#include "fiscal/FrRegRecord.h"
 #include "fiscal/Nalogi.h"
 #include "tables/FileKesh.h"
 
@@ -330,7 +330,7 @@ QByteArray rnmField(const QString &text)
 
 } // namespace
 
-int FrShtrih::execRptReg(RptNi *rpt)
+int FrShtrih::execRptReg(FrRegRecord *rpt)
 {
     if (!rpt)
         return 0;
@@ -338,7 +338,7 @@ int FrShtrih::execRptReg(RptNi *rpt)
                       "FrShtrih::/execRptReg nomfd nomfp:");
 }
 
-int FrShtrih::execRptPere(RptNi *rpt)
+int FrShtrih::execRptPere(FrRegRecord *rpt)
 {
     if (!rpt)
         return 0;
@@ -346,7 +346,7 @@ int FrShtrih::execRptPere(RptNi *rpt)
                       rpt->rrkt, "FrShtrih::/execRptPere nomfd nomfp:");
 }
 
-int FrShtrih::getItogiReg(RptNi *rpt)
+int FrShtrih::getItogiReg(FrRegRecord *rpt)
 {
     const int rc = isMstar ? getTab18() : rptArhFN(0);
     if (rc == 0 && rpt) {

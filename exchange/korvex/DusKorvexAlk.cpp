@@ -6,7 +6,7 @@
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
+#include "exchange/DusEgais.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
@@ -194,10 +194,11 @@ bool DusKorvex::ifAlk(QByteArray* tov) const
 
 bool DusKorvex::ifPiv(QByteArray* tov) const
 {
-    if (!pegaiskas || !pegaiskas->kontrPiv)
+    const DusEgais *egais = DusEgais::current();
+    if (!egais || !egais->pivControl())
         return false;
-    if (pegaiskas->fldPriznAlk && tov)
-        return TabDsr::intFromRec(tov, pegaiskas->fldPriznAlk) == pegaiskas->otdelPiv;
+    if (egais->alkField() && tov)
+        return TabDsr::intFromRec(tov, egais->alkField()) == egais->pivOtdel();
     const QString code = codeOf(tov);
     if (code.isEmpty())
         return false;

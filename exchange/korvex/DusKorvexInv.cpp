@@ -3,9 +3,9 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/InvVigrList.h"
 
-#include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
+#include "exchange/DusAdmRpt.h"
 #include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FmtChk.h"
@@ -50,15 +50,16 @@ DusKorvex::OstWinHook DusKorvex::setOstWinHook(OstWinHook hook)
 
 int DusKorvex::vigrInvent()
 {
-    if (!kasadmrpt || !kasadmrpt->getInvInitFlag()) {
+    const DusAdmRpt *adm = DusAdmRpt::current();
+    if (!adm || !adm->getInvInitFlag()) {
         lastMsg(1, tr("Выгрузка инвентаризации. Ошибки при инициализации. См. протокол."));
         return 1;
     }
     lastMsgClear();
-    invDir = kasadmrpt->getInvDir();
+    invDir = adm->getInvDir();
     if (!invDir.endsWith(QLatin1Char('/')))
         invDir += QLatin1Char('/');
-    invDsr = kasadmrpt->getInvDsr();
+    invDsr = adm->getInvDsr();
     invSfFn = workDir + QStringLiteral("/vinvsf.bin");
     BinTabDsr* dsr = tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("выгрузка инвентаризации")) : nullptr;
     if (!dsr || !fileKesh) {

@@ -6,7 +6,7 @@
 #include "common/DateTimeText.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "egais/EgaisTellor.h"
+#include "exchange/DusEgais.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -153,8 +153,9 @@ QString DusKorvexRep::tovCommon(QByteArray &rec, bool sign, bool kra, bool *cena
     const QByteArray tov = jrn ? jrn->getTovFromRec(rec) : QByteArray();
     *cena = spravtov && spravtov->isCena(tov);
     QString otdel = QString::number(jrn ? jrn->getOtdel(&rec) : 0);
-    if (kra && pegaiskas && spravtov && !spravtov->otdelFld && pegaiskas->otdelKra != 0)
-        otdel = QString::number(pegaiskas->otdelKra);
+    const DusEgais *egais = DusEgais::current();
+    if (kra && egais && spravtov && !spravtov->otdelFld && egais->kraOtdel() != 0)
+        otdel = QString::number(egais->kraOtdel());
     const QString price = jrn && jrn->jtCena ? money(TabDsr::int64FromRec(&rec, jrn->jtCena)) : QStringLiteral("0.00");
     QString t = QStringLiteral("%1;%2;%3;%4;%5;")
                     .arg(*cena ? QString() : goods(rec, "код"), otdel, price, neg(fldText(rec, "количество"), sign),

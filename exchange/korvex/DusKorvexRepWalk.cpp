@@ -5,7 +5,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "egais/EgaisTellor.h"
+#include "exchange/DusEgais.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -176,6 +176,7 @@ void DusKorvexRep::putRptTovChek(QByteArray *chek, qint64 *n, int type)
     const bool card = !ownChek->dkRec.isEmpty();
     const int egaisKind = pduskorvex ? pduskorvex->egaisMarkType : 160;
     const int markKind = pduskorvex ? pduskorvex->markType : 260;
+    DusEgais *const desk = DusEgais::current();
     sItog.clear();
     const int cnt = ownChek->getRecCount();
     int kind = 0;
@@ -187,7 +188,7 @@ void DusKorvexRep::putRptTovChek(QByteArray *chek, qint64 *n, int type)
         const int op = j.getOper(&r);
         if (is(op, j.kopTOV) || is(op, j.kopSTRTOVINF)) {
             const bool tov = is(op, j.kopTOV);
-            const QString egais = pegaiskas ? pegaiskas->getEgaisMarka(ownChek, i) : QString();
+            const QString egais = desk ? desk->egaisMarka(ownChek, i) : QString();
             const QString ktn = pktnprd ? pktnprd->getKtnMarka(ownChek, i, nullptr) : QString();
             ownChek->examineLine(i);
             const bool kra = tov && ownChek->getFlagKRA();
@@ -372,12 +373,13 @@ void DusKorvexRep::putRptTovChekMarki(QByteArray *chek, int type)
 {
     Jrn &j = *jrn;
     setConstPart(chek->left(j.recLen), ownChek->fdNom);
+    DusEgais *const desk = DusEgais::current();
     const int cnt = ownChek->getRecCount();
     for (int i = 1; i < cnt; ++i) {
         QByteArray r = ownChek->getRec(i);
         if (!is(j.getOper(&r), j.kopTOV))
             continue;
-        const QString egais = pegaiskas ? pegaiskas->getEgaisMarka(ownChek, i) : QString();
+        const QString egais = desk ? desk->egaisMarka(ownChek, i) : QString();
         if (!egais.isEmpty())
             rptAlkMarka(egais, j.getReprFromJrnTov(r, QStringLiteral("код")).trimmed(), type == 3);
     }

@@ -6,12 +6,12 @@
 
 #include "exchange/korvex/DusKorvex.h"
 
-#include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "common/ForeignGround.h"
+#include "exchange/DusAdmRpt.h"
 #include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"
@@ -868,8 +868,9 @@ int DusKorvex::luPutSrpt()
     byFlag = false;
     lastMsgClear();
     srptFile = xrptFile();
-    if (kasadmrpt && kasadmrpt->rptSal(ParaZI(0, 0)) != 0) {
-        lastMsg(1, tr("Отчёт о продажах не записан. ") + kasadmrpt->getLastMsg());
+    DusAdmRpt *const adm = DusAdmRpt::current();
+    if (adm && adm->rptSal(ParaZI(0, 0)) != 0) {
+        lastMsg(1, tr("Отчёт о продажах не записан. ") + adm->getLastMsg());
         return 1;
     }
     return 0;

@@ -6,7 +6,7 @@
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
-#include "admin/KasAdmRpt.h"
+#include "exchange/DusAdmRpt.h"
 #include "fiscal/Skidka.h"
 #include "net/Obmen.h"
 #include "marking/DomNom1.h"
@@ -286,8 +286,8 @@ void DusKorvex::testDirChangeLocUds()
 {
     if (!locJobBeg())
         return;
-    if (kasadmrpt)
-        watchRc(QStringLiteral("отчёт о продажах"), kasadmrpt->rptSal(ParaZI()));
+    if (DusAdmRpt *const adm = DusAdmRpt::current())
+        watchRc(QStringLiteral("отчёт о продажах"), adm->rptSal(ParaZI()));
     locJobEnd(&lastUds);
 }
 

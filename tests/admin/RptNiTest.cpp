@@ -381,17 +381,17 @@ namespace {
 class RegFr : public NiFr
 {
 public:
-    int execRptReg(RptNi *) override
+    int execRptReg(FrRegRecord *) override
     {
         calls << QStringLiteral("reg");
         return regRc;
     }
-    int execRptPere(RptNi *r) override
+    int execRptPere(FrRegRecord *r) override
     {
         calls << QStringLiteral("pere %1").arg(r->prichPere);
         return regRc;
     }
-    int getItogiReg(RptNi *r) override
+    int getItogiReg(FrRegRecord *r) override
     {
         r->itogiDatTim = QDateTime(QDate(2026, 12, 17), QTime(12, 30));
         r->itogiInn = QStringLiteral("7701234567");

@@ -5,8 +5,11 @@
 
 #include "common/CodePages.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
+#include "egais/EgaisTellor.h"
+#include "fiscal/FmtChk.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "journal/ReceiptTestUtil.h"
+#include "settings/XmlParser.h"
 #include "MStarPeer.h"
 
 #include <QElapsedTimer>
@@ -582,4 +585,80 @@ TEST_F(MStarChekFx, EveryDeviceOperationReportsTheRefusalAndTheSilentLine)
         peer.fault(c.cmd, MStarPeer::Silence, 1);
         EXPECT_NE(c.op(fr), 0) << c.what;
     }
+}
+
+// The EGAIS slip of a receipt comes from the desk part in use: its shop,
+// INN and KPP over the register's number and shift, the QR code of the url,
+// then the url and the signature, in a service document of its own. Without
+// a desk part the receipt has no slip; with the QR code switched off in the
+// driver's table nothing is sent.
+TEST_F(MStarChekFx, TheEgaisSlipComesFromTheDeskPartInUse)
+{
+    const XmlParser vocabulary;  // the template tags of the table descriptions
+    QFile slip(QStringLiteral(":/data/usr/egaiskvit.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&slip), 0) << m.reg->getErrText().toStdString();
+    QFile layouts(QStringLiteral(":/data/tab/kfrmstar.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&layouts), 0) << m.reg->getErrText().toStdString();
+    const QString qrTable = QStringLiteral("Параметры QR-кода");
+    ASSERT_NE(fr.tabLayout(qrTable), nullptr);
+    table(fr.tabFileName(qrTable), fr.tabLayout(qrTable));
+    fr.serialNumber = QStringLiteral("00106712345678");
+    fr.fmtChk->setCp(fr.cpl, fr.cpb);  // as the driver's start sets it
+    sale(2, {goodsA}, 10000);
+    chek.putRec(j().creEGAIST(QStringLiteral("EGAISURL"), 3, QStringLiteral("https://check.egais.ru?id=1")));
+    chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 3, QStringLiteral("5151AB")));
+
+    EgaisTellor desk;
+    struct Keep
+    {
+        EgaisTellor *was = pegaiskas;
+        ~Keep() { pegaiskas = was; }
+    } keep;
+    desk.ownForm = QStringLiteral("ООО");
+    desk.shopName = QStringLiteral("Магазин");
+    desk.inn = QStringLiteral("7701234567");
+    desk.kpp = QStringLiteral("770101001");
+    const auto slipOf = [this](EgaisTellor *part, int *rc) {
+        pegaiskas = part;
+        const int from = mark0();
+        *rc = fr.printEgaisKvit(&chek);
+        QStringList out;
+        for (const MStarPeer::Req &r : peer.requests().mid(from)) {
+            if (r.cmd == 0x40)
+                out << toUnicode(CpIbm866, r.fields.value(0)).trimmed();
+            else if (r.cmd == 0x55)
+                out << QStringLiteral("QR ") + QString::fromLatin1(r.fields.value(3));
+            else if (r.cmd == 0x30 || r.cmd == 0x31)
+                out << QStringLiteral("cmd %1").arg(r.cmd, 2, 16, QLatin1Char('0'));
+        }
+        return out;
+    };
+
+    int rc = -1;
+    const QStringList withDesk = slipOf(&desk, &rc);
+    EXPECT_EQ(rc, 0);
+    const QString all = withDesk.join(QLatin1Char('\n'));
+    ASSERT_FALSE(withDesk.isEmpty());
+    EXPECT_EQ(withDesk.first(), QStringLiteral("cmd 30"));
+    EXPECT_EQ(withDesk.last(), QStringLiteral("cmd 31"));
+    EXPECT_TRUE(all.contains(QStringLiteral("ООО Магазин"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("ИНН:7701234567"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("КПП:770101001"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("КАССА:345678"))) << all.toStdString();
+    const int qr = withDesk.indexOf(QStringLiteral("QR https://check.egais.ru?id=1"));
+    const int url = withDesk.indexOf(QStringLiteral("https://check.egais.ru?id=1"));
+    const int sign = withDesk.indexOf(QStringLiteral("5151AB"));
+    EXPECT_GT(qr, withDesk.indexOf(QStringLiteral("ИНН:7701234567"), 0)) << all.toStdString();
+    EXPECT_GT(url, qr) << all.toStdString();
+    EXPECT_GT(sign, url) << all.toStdString();
+    EXPECT_EQ(peer.openDoc(), -1);
+
+    // No desk part: the service document opens and closes empty.
+    EXPECT_EQ(slipOf(nullptr, &rc).join(QLatin1Char('|')), QStringLiteral("cmd 30|cmd 31"));
+    EXPECT_EQ(rc, 0);
+
+    // The QR code switched off: the driver refuses before the register.
+    fk.setReprToFile(fr.tabFileName(qrTable), 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-"));
+    EXPECT_TRUE(slipOf(&desk, &rc).isEmpty());
+    EXPECT_EQ(rc, int(FrMStarCmd::ErrEgais));
 }

@@ -234,17 +234,17 @@ int FrAtolDrv::testIoOFD() { return 0; }
 int FrAtolDrv::getItogFr(JrnCurCh *chek) { return chek ? chek->itog : 0; }
 int FrAtolDrv::fiscRpt(QString, QWidget *) { return 0; }
 
-int FrAtolDrv::execRptReg(RptNi *)
+int FrAtolDrv::execRptReg(FrRegRecord *)
 {
     return setError2(QStringLiteral("FrAtolDrv::execRptReg:"), RcNotSupported, tr("Операция не поддерживается ФР"));
 }
 
-int FrAtolDrv::execRptPere(RptNi *)
+int FrAtolDrv::execRptPere(FrRegRecord *)
 {
     return setError2(QStringLiteral("FrAtolDrv::execRptPere:"), RcNotSupported, tr("Операция не поддерживается ФР"));
 }
 
-int FrAtolDrv::getItogiReg(RptNi *)
+int FrAtolDrv::getItogiReg(FrRegRecord *)
 {
     return setError2(QStringLiteral("FrAtolDrv::getItogiReg:"), RcNotSupported, tr("Операция не поддерживается ФР"));
 }

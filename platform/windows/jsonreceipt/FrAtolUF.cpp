@@ -164,9 +164,9 @@ int FrAtolUF::printEgaisKvit(JrnCurCh *) { return 0; }
 int FrAtolUF::printQRcode(QString) { return 0; }
 int FrAtolUF::getFlFN() { return 0; }
 int FrAtolUF::testIoOFD() { return 0; }
-int FrAtolUF::execRptReg(RptNi *) { return 0; }
-int FrAtolUF::execRptPere(RptNi *) { return 0; }
-int FrAtolUF::getItogiReg(RptNi *) { return 0; }
+int FrAtolUF::execRptReg(FrRegRecord *) { return 0; }
+int FrAtolUF::execRptPere(FrRegRecord *) { return 0; }
+int FrAtolUF::getItogiReg(FrRegRecord *) { return 0; }
 int FrAtolUF::rptNomDok(int, int) { return 0; }
 int FrAtolUF::rptArhFN(int) { return 0; }
 int FrAtolUF::printTovNfc(JrnCurCh *, int, QString) { return 0; }

@@ -247,9 +247,9 @@ FrTypeDokRez FrVikiPrint::korr105(QString, int)
     r.rc = RcNotSupported;
     return r;
 }
-int FrVikiPrint::execRptReg(RptNi *) { return RcNotSupported; }
-int FrVikiPrint::execRptPere(RptNi *) { return RcNotSupported; }
-int FrVikiPrint::getItogiReg(RptNi *) { return RcNotSupported; }
+int FrVikiPrint::execRptReg(FrRegRecord *) { return RcNotSupported; }
+int FrVikiPrint::execRptPere(FrRegRecord *) { return RcNotSupported; }
+int FrVikiPrint::getItogiReg(FrRegRecord *) { return RcNotSupported; }
 int FrVikiPrint::rptNomDok(int, int) { return RcNotSupported; }
 int FrVikiPrint::rptArhFN(int) { return RcNotSupported; }
 

@@ -116,9 +116,9 @@ public:
     [[nodiscard]] int fiscRptDat(QString name, QDate from, QDate to, bool full) override; // 65
     [[nodiscard]] int fiscRptSmen(QString name, int from, int to, bool full) override;  // 66
     FrTypeParmRez fiscGetParm(QString name) override;                     // 67
-    [[nodiscard]] int execRptReg(RptNi *rpt) override;                                  // 68
-    [[nodiscard]] int execRptPere(RptNi *rpt) override;                                 // 69
-    [[nodiscard]] int getItogiReg(RptNi *rpt) override;                                 // 70
+    [[nodiscard]] int execRptReg(FrRegRecord *rpt) override;                                  // 68
+    [[nodiscard]] int execRptPere(FrRegRecord *rpt) override;                                 // 69
+    [[nodiscard]] int getItogiReg(FrRegRecord *rpt) override;                                 // 70
     [[nodiscard]] int rptNomDok(int nom, int n) override;                               // 71
     [[nodiscard]] int rptArhFN(int n) override;                                         // 72
     [[nodiscard]] int initDopPrn(TypeDopOborudDopPrnParam param) override;              // 73
