@@ -81,53 +81,31 @@ int syncFd(long nr, int fd)
 // The C library's entries, taken over for this program.
 extern "C" {
 
+// The mode an open passes after the flags when it creates a file.
+#define Z7_MODE_AFTER(flags)                     \
+    mode_t mode = 0;                             \
+    if (needsMode(flags)) {                      \
+        va_list ap;                              \
+        va_start(ap, flags);                     \
+        mode = mode_t(va_arg(ap, int));          \
+        va_end(ap);                              \
+    }
+
 int open(const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
-    return openAt(AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char *path, int flags, ...)
-{
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    Z7_MODE_AFTER(flags)
     return openAt(AT_FDCWD, path, flags, mode);
 }
 
 int openat(int dirfd, const char *path, int flags, ...)
 {
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    Z7_MODE_AFTER(flags)
     return openAt(dirfd, path, flags, mode);
 }
 
-int openat64(int dirfd, const char *path, int flags, ...)
-{
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
-    return openAt(dirfd, path, flags, mode);
-}
+// The same entries under their large-file names.
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dirfd, const char *path, int flags, ...) __attribute__((alias("openat")));
 
 // The fortified forms, called where the mode is left out.
 int __open_2(const char *path, int flags) { return openAt(AT_FDCWD, path, flags, 0); }
