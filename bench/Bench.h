@@ -59,6 +59,9 @@ void korvexLoad(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// The disk syncs and opens of a scanned line, counted by the desk's test
+// harness; true when they meet their targets (or the harness is not built).
+bool saves();
 // A goods line into the open receipt's table at line 100 against line 2;
 // true when the ratio is within its target.
 bool receiptView();

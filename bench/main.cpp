@@ -3,7 +3,7 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml, shtrih or devices
+//     build/z7bench --only=X   one part: desk, saves, reports, lookups, sorts, import, xml, shtrih or devices
 
 #include "bench/Bench.h"
 
@@ -56,6 +56,9 @@ int main(int argc, char* argv[])
         deskMet = bench::deskScan(quick ? 100000 : 1000000);
     if (runs("desk"))
         deskMet = bench::receiptView() && deskMet;
+    bool savesMet = true;
+    if (runs("saves"))
+        savesMet = bench::saves();
     if (runs("lookups"))
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))
@@ -83,7 +86,7 @@ int main(int argc, char* argv[])
     if (runs("reports") && !quick)
         for (const int n : {500, 4000})
             reportsMet = bench::reports(n, false, 60.0 * n / 4000, 100.0 * n / 4000) && reportsMet;
-    const bool met = bench::allMet() && deskMet && reportsMet && receiptMet;
+    const bool met = bench::allMet() && deskMet && reportsMet && receiptMet && savesMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }

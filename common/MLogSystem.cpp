@@ -362,6 +362,7 @@ void MLogSystem::writeChunk(QFile *file, const QString &chunk)
         ts.setCodec("UTF-8");
         ts << chunk;
         ts.flush();
+        static_cast<void>(file->flush()); // a line the disk refuses is lost to the log alone, as a failed write was
     } else {
         fPendingLines.append(chunk);
     }
@@ -385,19 +386,23 @@ void MLogSystem::intLogWrite(QString mes, MLogSystem::MLogSystem_EventLevel lev,
     if (fOptions.contains(loNoLog) || int(lev) < fMinLevel)
         return;
 
-    QFile file;
+    // The file stays open from line to line; each line is flushed to it.
+    QFile *file = nullptr;
     if (!fLogFileName.isEmpty()) {
         QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text;
         if (!fWasWritten && fOptions.contains(loLogAlwaysClear))
             mode |= QIODevice::Truncate;
         else
             mode |= QIODevice::Append;
-        if (!openLogFile(&file, fLogFileName, mode))
+        if (fLogFile.fileName() != fLogFileName)
+            fLogFile.setFileName(fLogFileName);
+        file = fLogFile.open(mode);
+        if (!file)
             return;
     }
 
     if (!fWasWritten && fOptions.contains(loLogHeader))
-        writeChunk(&file, headerBlock());
+        writeChunk(file, headerBlock());
 
     const QString lower = mes.toLower();
     QString chunk;
@@ -411,10 +416,8 @@ void MLogSystem::intLogWrite(QString mes, MLogSystem::MLogSystem_EventLevel lev,
         ++fRecordNo;
         chunk = buildLine(mes, int(lev), time);
     }
-    writeChunk(&file, chunk);
+    writeChunk(file, chunk);
     fWasWritten = true;
-    if (file.isOpen())
-        file.close();
 }
 
 void MLogSystem::setLogFileName(const QString &name)

@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <QtGlobal>
 
+#include "common/KeptFile.h"
+
 class QFile;
 class QSettings;
 
@@ -155,6 +157,8 @@ private:
     bool fUseThreadPool;
     QString fLineFormat;
     QString fLogFileName;
+    // The log file, kept open between the lines (under fWriteMutex).
+    KeptFile fLogFile{&MLogSystem::openLogFile};
     MLogSystem_Action fAction;
     Options fOptions;
     int fMinLevel;

@@ -302,8 +302,8 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
     const QString desk = nastrterm ? nastrterm->nomKkm.right(2).rightJustified(2, QLatin1Char('0'))
                                    : QStringLiteral("00");
     tapeFile.setFileName(srabPath + QStringLiteral("/dat/") + desk + filePrefix + QStringLiteral(".cht"));
-    if (tapeFile.exists() && tapeFile.size() > 100000)
-        tapeFile.remove();
+    if (QFileInfo(tapeFile.fileName()).size() > 100000)
+        QFile::remove(tapeFile.fileName());
     flInit = true;
     qDebug() << "FrSimPrn::/init ok:" << flAvar << nvramFn;
     if (flAvar) {
@@ -317,6 +317,7 @@ int FrSimPrn::term(QWidget *)
 {
     qDebug() << "FrSimPrn::term:";
     tapeOpen = false;
+    tapeFile.close();
     return saveNVram();
 }
 

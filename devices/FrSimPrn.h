@@ -13,6 +13,7 @@
 // printing or saving fails leaves every register as it was, so a retry
 // counts once.
 
+#include "common/KeptFile.h"
 #include "fiscal/FiscReg.h"
 #include "devices/MGenerateQRCode.h"
 #include "fiscal/TypeTabListItem.h"
@@ -333,7 +334,8 @@ protected:
 private:
     QString nvramFn;
     QString fpFn;
-    QFile tapeFile;
+    // The print file, kept open from line to line.
+    KeptFile tapeFile;
     bool tapeOpen = false;
     [[nodiscard]] int printDocCode(int rc);   // 500 and more becomes 30
     void moneyToRegs(JrnCurCh *chek, int kind);

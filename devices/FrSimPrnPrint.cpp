@@ -27,17 +27,16 @@ QString FrSimPrn::cutAlign(const QString &text, int width, int align)
 
 int FrSimPrn::printToFile(const QString &line)
 {
-    if (!tapeFile.open(QIODevice::ReadWrite)) {
-        tapeFile.unsetError();
+    QFile *tape = tapeFile.open(QIODevice::ReadWrite);
+    if (!tape)
         return 32;
-    }
     tapeOpen = true;
-    tapeFile.seek(tapeFile.size());
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
-    const bool ok = tapeFile.write(bytes) == bytes.size() && tapeFile.flush();
-    tapeFile.close();
+    const bool ok = tape->seek(tape->size()) && tape->write(bytes) == bytes.size() && tape->flush();
     // A line that did not reach the file is not printed: nothing is
-    // registered on it.
+    // registered on it. The file is opened afresh for the next line.
+    if (!ok)
+        tapeFile.close();
     return ok ? 0 : 15;
 }
 

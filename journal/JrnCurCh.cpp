@@ -270,7 +270,8 @@ bool JrnCurCh::load(const QString &path)
 
 bool JrnCurCh::toFile()
 {
-    return writeFileSafely(srabPath + QStringLiteral("/dat/curchek.jrn"), getChek());
+    saver.setRecLen(recLen);
+    return saver.save(srabPath + QStringLiteral("/dat/curchek.jrn"), getChek());
 }
 
 // ---- Placing records ----

@@ -19,6 +19,7 @@
 #include <QTime>
 
 #include "common/MoneyArith.h"
+#include "common/RecordFileSaver.h"
 #include "tables/TypeReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurChView.h"
@@ -79,9 +80,10 @@ public:
     // dropped and the operator told. False, the receipt unchanged, when the
     // file cannot be opened or read.
     [[nodiscard]] bool load(const QString &path);
-    // Writes the receipt whole to the open-receipt file dat/curchek.jrn (a new
-    // file put in place of the old one); false, the old file kept, when not
-    // every byte reached the disk.
+    // Writes the receipt to the open-receipt file dat/curchek.jrn: a line
+    // added at the end is appended to the file and synced, any other change
+    // puts a new file in place of the old one; false, the old file kept,
+    // when not every byte reached the disk.
     [[nodiscard]] bool toFile();
     // Redraws the bound table with record n current (-1 the last row);
     // nothing while no table is bound.
@@ -359,6 +361,8 @@ public:
     int lastPut = -1;
     int lastImageRecs = 0;
     bool tabBound = false;
+    // The open-receipt file as toFile left it: a new line is appended there.
+    RecordFileSaver saver;
 
     // Registers
     int itog = 0, opl2 = 0, opl4 = 0, nal = 0, poluch = 0, sdacha = 0, itogFr = 0, predopl = 0;

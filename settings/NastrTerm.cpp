@@ -163,6 +163,10 @@ bool NastrTerm::init()
             SysLog::logTabNoFile(fullName);
             return false;
         }
+        // Read once and again only when its file changes (a table that is
+        // not there is not looked for at every answer).
+        if (fileKesh)
+            fileKesh->followFile(*t.fn);
     }
 
     poiskKod = tr("код");

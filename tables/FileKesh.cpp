@@ -425,6 +425,9 @@ QByteArray* FileKesh::loadedCopy(int ndx)
     if (fa.pba && !fa.temp && index.changedOnDisk(fa.fn))
         fa.pba.reset();  // rewritten or replaced behind the cache
     if (!fa.pba && !fa.temp) {
+        // A watched file found missing is opened again only once it is there.
+        if (index.stillMissing(fa.fn))
+            return nullptr;
         index.replaced(fa.fn);
         index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
@@ -443,6 +446,23 @@ QByteArray* FileKesh::loadedCopy(int ndx)
         fa.time = QDateTime::currentDateTime();
     }
     return fa.pba.data();
+}
+
+void FileKesh::followFile(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || files.at(ndx).temp || !files.at(ndx).kesh)
+        return;
+    TypeFileAttr& fa = files[ndx];
+    if (index.isIndexed(fa.fn))
+        return;
+    index.follow(fa.fn);
+    // Read afresh now, the disk file noted as it is read: the copy follows
+    // the file from here on.
+    if (fa.pba) {
+        fa.pba.reset();
+        static_cast<void>(loadedCopy(ndx)); // a file that no longer reads is none from now on, as at any answer
+    }
 }
 
 std::optional<QByteArray> FileKesh::getFile(const QString& name)

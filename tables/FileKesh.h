@@ -92,6 +92,13 @@ public:
     int filesCount() const { return files.size(); }
     TypeFileAttr getFileAttr(int ndx) const { return files.value(ndx); }
 
+    // Follows the disk file of a cached file (a settings table): a change
+    // there by another program (written, replaced, made or removed) is read
+    // before the next answer, found by the file's stamp; a missing file is
+    // opened again only once it is there. No effect for a memory-only or an
+    // uncached file.
+    void followFile(const QString& name);
+
     // --- whole files -----------------------------------------------------
     static std::optional<QByteArray> readAll(const QString& name, bool flFfn);
     std::optional<QByteArray> readAll(int ndx);

@@ -396,6 +396,17 @@ std::shared_ptr<FileKeshIndex::Watch> FileKeshIndex::watchFolderOf(const QByteAr
 #endif
 }
 
+void FileKeshIndex::follow(const QString& fn)
+{
+    static_cast<void>(files[fn]); // an entry without fields: the file is watched, not indexed
+}
+
+bool FileKeshIndex::stillMissing(const QString& fn)
+{
+    auto it = files.find(fn);
+    return it != files.end() && it->stamped && !it->stamp.exists && !changedOnDisk(fn);
+}
+
 bool FileKeshIndex::changedOnDisk(const QString& fn)
 {
     auto it = files.find(fn);
@@ -417,7 +428,9 @@ void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
     const QByteArray encoded = QFile::encodeName(path);
     if (encoded != it->path || !it->watch) {
         it->path = encoded;
-        it->watch = watchFolderOf(encoded);
+        // A followed file without an index takes no notices of its own: its
+        // stamp is read at every look.
+        it->watch = it->fields.isEmpty() ? nullptr : watchFolderOf(encoded);
     }
     // The notices so far are taken before the stamp: a change after this
     // point leaves a notice.

@@ -18,7 +18,8 @@
 // can follow record by record. It answers exactly the rows a scan of the copy
 // finds, in file order, duplicates included.
 //
-// A file with an index is also watched on disk: its size, modification time
+// A file with an index, or one followed without an index, is also watched
+// on disk: its size, modification time
 // and identity are noted after each write through the cache and each load, so
 // that a file replaced or rewritten behind the cache (an exchange, an import,
 // another program) is read again before it is answered from. On Linux, for a
@@ -82,6 +83,13 @@ public:
     // Notes the disk file as the copy's source, before it is read or right
     // after the cache wrote it. No effect for a file without an index.
     void noteDisk(const QString& fn, const QString& path);
+
+    // Watches the disk file of fn without an index over it (a settings
+    // table): noted and compared as an indexed file is, by its stamp at
+    // every look, without the folder's change notices.
+    void follow(const QString& fn);
+    // True when the file was noted missing and is still not there.
+    [[nodiscard]] bool stillMissing(const QString& fn);
 
     static DiskStamp stampOf(const QString& path);
 

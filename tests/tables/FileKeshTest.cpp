@@ -660,3 +660,61 @@ TEST_F(FileKeshTest, RegistrationMendsWhatAPowerCutLeft)
 }
 
 } // namespace
+
+namespace {
+
+// A followed table (the settings): read once, and again before the next
+// answer when another program made, rewrote, replaced or removed its file.
+TEST_F(FileKeshTest, AFollowedFileIsReadAgainWhenItsFileChanges)
+{
+    const QString name = QStringLiteral("/prm/nastr.ost");
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+    fk.followFile(name);
+    // not there: none, and none until it is made
+    EXPECT_EQ(fk.getRec(name, 0), QByteArray());
+    EXPECT_FALSE(fk.isFileExists(name));
+    EXPECT_EQ(fk.getRec(name, 0), QByteArray());
+    ASSERT_TRUE(writeBytes(wd.path(name), rec(QStringLiteral("a"), 1)));
+    EXPECT_EQ(fk.getReprFromFile(name, 0, QStringLiteral("имя"), QString()).trimmed(), QStringLiteral("a"));
+    EXPECT_TRUE(fk.isFileExists(name));
+    // rewritten in place with the same size, at once
+    {
+        QFile f(wd.path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(rec(QStringLiteral("b"), 2)), recLen);
+    }
+    EXPECT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 2);
+    // replaced by a new file
+    ASSERT_TRUE(writeBytes(wd.path(name) + QStringLiteral(".new"), rec(QStringLiteral("c"), 3)));
+    ASSERT_TRUE(QFile::remove(wd.path(name)));
+    ASSERT_TRUE(QFile::rename(wd.path(name) + QStringLiteral(".new"), wd.path(name)));
+    EXPECT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 3);
+    // written through the cache: the copy and the file agree
+    EXPECT_TRUE(fk.setIntToFile(name, 0, QStringLiteral("номер"), 4));
+    EXPECT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 4);
+    EXPECT_EQ(readBytes(wd.path(name)), rec(QStringLiteral("c"), 4));
+    // removed
+    ASSERT_TRUE(QFile::remove(wd.path(name)));
+    EXPECT_EQ(fk.getRec(name, 0), QByteArray());
+    EXPECT_FALSE(fk.isFileExists(name));
+}
+
+// Following a table read before keeps its records; a memory-only table is
+// not followed.
+TEST_F(FileKeshTest, FollowingKeepsWhatTheTableHolds)
+{
+    const QString name = QStringLiteral("/prm/nastr.opt");
+    ASSERT_TRUE(writeBytes(wd.path(name), recs(2)));
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+    fk.followFile(name);
+    EXPECT_TRUE(fk.isFileExists(name));
+    EXPECT_EQ(fk.getFile(name).value(), recs(2));
+    const QString temp = QStringLiteral("/prm/temp.bin");
+    ASSERT_GE(fk.setFileAttr(temp, dsr, true), 0);
+    ASSERT_TRUE(fk.setFile(temp, recs(1)));
+    fk.followFile(temp);
+    EXPECT_EQ(fk.getFile(temp).value(), recs(1));
+    EXPECT_FALSE(QFile::exists(wd.path(temp)));
+}
+
+} // namespace

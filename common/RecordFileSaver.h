@@ -1,0 +1,55 @@
+#ifndef Z7_COMMON_RECORDFILESAVER_H
+#define Z7_COMMON_RECORDFILESAVER_H
+
+// Keeps a file of fixed-length records on the disk as the program changes
+// it: after each save the file holds exactly the bytes given, durably. A save
+// that adds one record at the end of the bytes saved last appends only that
+// record to the file, kept open between saves, and syncs it once: a power
+// cut during the append leaves the records before it and at most a torn
+// last record, which the file's reader drops. Any other save, a first one,
+// or one after the file was changed behind the saver (another name at the
+// path, another size or time), replaces the file whole as saveFileWhole
+// does (a new file synced and renamed over the old one, the folder synced).
+
+#include <QByteArray>
+#include <QString>
+
+class RecordFileSaver
+{
+public:
+    explicit RecordFileSaver(int recLen = 0);
+    ~RecordFileSaver();
+    RecordFileSaver(const RecordFileSaver &) = delete;
+    RecordFileSaver &operator=(const RecordFileSaver &) = delete;
+
+    void setRecLen(int recLen);
+    // True when the file holds the bytes (already or now); false, the file
+    // as it was before, when they did not all reach the disk.
+    [[nodiscard]] bool save(const QString &path, const QByteArray &bytes);
+    // Forgets what was saved: the next save writes the file whole.
+    void forget();
+
+private:
+    // What the disk showed of the file right after the last save.
+    struct Stamp {
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool operator==(const Stamp &o) const
+        {
+            return size == o.size && mtimeNs == o.mtimeNs && inode == o.inode && device == o.device;
+        }
+    };
+    [[nodiscard]] bool stillOurs(const QString &path) const;
+    [[nodiscard]] bool append(const QByteArray &rec);
+    void keep(const QString &path, const QByteArray &bytes);
+
+    int recLen = 0;
+    int fd = -1;          // the saved file, open for writing
+    QString savedPath;
+    QByteArray onDisk;    // the bytes the file holds
+    Stamp stamp;
+};
+
+#endif

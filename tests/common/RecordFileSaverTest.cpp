@@ -1,0 +1,109 @@
+// The open-receipt saver: a line added at the end goes into the file in
+// place, any other change replaces the file whole, and the file always holds
+// exactly the bytes of the last save that answered true.
+
+#include <gtest/gtest.h>
+
+#include "common/FileUtils.h"
+#include "common/RecordFileSaver.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kLen = 8;
+
+QByteArray recs(const char *letters)
+{
+    QByteArray b;
+    for (const char *c = letters; *c; ++c)
+        b += QByteArray(kLen, *c);
+    return b;
+}
+
+quint64 inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+class RecordFileSaverTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("curchek.jrn"));
+    RecordFileSaver saver{kLen};
+};
+
+// A record added at the end is written into the file as it stands (the same
+// file, no new one beside it); a first save, a change inside the bytes, a
+// removed record and two records at once replace the file whole.
+TEST_F(RecordFileSaverTest, OneRecordAddedGoesInPlaceAnyOtherChangeReplacesTheFile)
+{
+    ASSERT_TRUE(saver.save(path, recs("a")));
+    EXPECT_EQ(z7test::readBytes(path), recs("a"));
+    struct Step {
+        const char *bytes;
+        bool inPlace;
+    };
+    const Step steps[] = {
+        {"ab", true}, {"abc", true}, {"abc", true}, {"aXc", false}, {"aXcd", true},
+        {"aXc", false}, {"aXcde", false}, {"", false}, {"f", true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.bytes);
+        const quint64 before = inodeOf(path);
+        ASSERT_TRUE(saver.save(path, recs(s.bytes)));
+        EXPECT_EQ(z7test::readBytes(path), recs(s.bytes));
+        EXPECT_EQ(inodeOf(path) == before, s.inPlace);
+        EXPECT_FALSE(QFile::exists(saveTempName(path)));
+    }
+}
+
+// What another program did to the file is not appended to: the saver sees
+// the file changed and writes the bytes whole.
+TEST_F(RecordFileSaverTest, AFileChangedBehindTheSaverIsWrittenWhole)
+{
+    ASSERT_TRUE(saver.save(path, recs("ab")));
+    // replaced by another file of the same bytes and more
+    ASSERT_TRUE(z7test::writeBytes(path, recs("abz")));
+    ASSERT_TRUE(saver.save(path, recs("abc")));
+    EXPECT_EQ(z7test::readBytes(path), recs("abc"));
+    // appended to in place by someone else
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write(recs("z")), kLen);
+    }
+    ASSERT_TRUE(saver.save(path, recs("abcd")));
+    EXPECT_EQ(z7test::readBytes(path), recs("abcd"));
+    // removed
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(saver.save(path, recs("abcde")));
+    EXPECT_EQ(z7test::readBytes(path), recs("abcde"));
+    // the same bytes saved again after a removal are written again
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(saver.save(path, recs("abcde")));
+    EXPECT_EQ(z7test::readBytes(path), recs("abcde"));
+}
+
+// A full disk: the append answers false and the file keeps the records it
+// had, with no torn tail; the next save goes on from there.
+TEST_F(RecordFileSaverTest, AFailedAppendLeavesTheOldRecords)
+{
+    ASSERT_TRUE(saver.save(path, recs("abc")));
+    {
+        z7test::FileSizeLimit full(3 * kLen + kLen / 2);
+        EXPECT_FALSE(saver.save(path, recs("abcd")));
+        EXPECT_EQ(z7test::readBytes(path), recs("abc"));
+    }
+    ASSERT_TRUE(saver.save(path, recs("abcd")));
+    EXPECT_EQ(z7test::readBytes(path), recs("abcd"));
+}
+
+} // namespace
