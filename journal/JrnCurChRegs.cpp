@@ -209,10 +209,10 @@ void JrnCurCh::trChekNach(QByteArray *rec)
     QByteArray r = rec ? *rec : curRec;
     Jrn &j = *jrn;
     bool ok = false;
-    chekDate = getDate_ddMMyy(TabDsr::reprFromRec(&r, j.kiDate, QString()), &ok);
+    chekDate = TabDsr::dateFromRec(&r, j.kiDate, &ok);
     if (!ok)
         chekDate = QDate::currentDate();
-    chekTime = parseTime_HHmmss(TabDsr::reprFromRec(&r, j.kiTime, QString()));
+    chekTime = TabDsr::timeFromRec(&r, j.kiTime);
     chekNom = TabDsr::intFromRec(&r, j.kiChekNom);
     kkm = QString::fromLocal8Bit(TabDsr::textFromRec(&r, j.kiKkm));
     fio = TabDsr::stringFromRec(&r, j.kiFio, QString());
@@ -230,10 +230,10 @@ void JrnCurCh::trVcRekv(QByteArray *rec)
     QByteArray r = rec ? *rec : curRec;
     Jrn &j = *jrn;
     bool ok = false;
-    vcpDate = getDate_ddMMyy(TabDsr::reprFromRec(&r, j.kiDate, QString()), &ok);
+    vcpDate = TabDsr::dateFromRec(&r, j.kiDate, &ok);
     if (!ok)
         vcpDate = QDate::currentDate();
-    vcpTime = parseTime_HHmmss(TabDsr::reprFromRec(&r, j.kiTime, QString()));
+    vcpTime = TabDsr::timeFromRec(&r, j.kiTime);
     vcpChekNom = TabDsr::intFromRec(&r, j.kiChekNom);
     vcpCashier = TabDsr::intFromRec(&r, j.kiKasNom);
     vcp = 1;
@@ -269,10 +269,10 @@ void JrnCurCh::trFDREKV()
 {
     Jrn &j = *jrn;
     bool ok = false;
-    fdDate = getDate_ddMMyy(TabDsr::reprFromRec(&curRec, j.fdDate, QString()), &ok);
+    fdDate = TabDsr::dateFromRec(&curRec, j.fdDate, &ok);
     if (!ok)
         fdDate = nowDate();
-    fdTime = parseTime_HHmmss(TabDsr::reprFromRec(&curRec, j.fdTime, QString()));
+    fdTime = TabDsr::timeFromRec(&curRec, j.fdTime);
     fnNom = TabDsr::stringFromRec(&curRec, j.fdNomFn, QString());
     fdNom = TabDsr::intFromRec(&curRec, j.fdNomFd);
     fp = TabDsr::int64FromRec(&curRec, j.fdFp);
@@ -483,21 +483,27 @@ int JrnCurCh::itgReport()
     dokNom = dostNom = -1;
     vcp = bankChek = 0;
     frFio.clear();
-    const QList<int> beg = {j.kopXOTCHN, j.kopZOTCHN, j.kopSVERKAN};
-    const QList<int> end = {j.kopXOTCH, j.kopZOTCH, j.kopSVERKA, j.kopXZSERR};
+    const int beg[] = {j.kopXOTCHN, j.kopZOTCHN, j.kopSVERKAN};
+    const int end[] = {j.kopXOTCH, j.kopZOTCH, j.kopSVERKA, j.kopXZSERR};
+    // The place of a code in a list, from 1; 0 when it is not there.
+    const auto placeIn = [](const auto &list, int code) {
+        int at = 0;
+        for (const int k : list) {
+            ++at;
+            if (k == code)
+                return at;
+        }
+        return 0;
+    };
     const int cnt = getRecCount();
     int stop = 0;
     for (int i = 0; i < cnt && stop == 0; ++i) {
         curRec = store->getRecord(i);
         const int op = j.getOper(&curRec);
-        if (op != 0 && beg.contains(op)) {
-            stop = beg.indexOf(op) + 1;
+        if (op != 0 && (stop = placeIn(beg, op)) != 0)
             break;
-        }
-        if (op != 0 && end.contains(op)) {
-            stop = end.indexOf(op) + 1;
+        if (op != 0 && (stop = placeIn(end, op)) != 0)
             break;
-        }
         if (op == 0)
             continue;
         if (j.kasIdfKops.contains(op))

@@ -309,11 +309,33 @@ private:
     QByteArray *docOf(const std::function<int(int, QByteArray *)> &src, bool mem, int *pos, int *kind, int *err,
                       QList<int> *kinds);
     void clearItg();
+    // The totals of one register's receipts, as one walk of the journal
+    // gives them for both registers.
+    struct RegItg
+    {
+        JrnItgGroup prd, vprd, pkp, vpkp;
+        int bonTotal = 0, bonCnt = 0;
+        int zNom = 0, chekNom = 0;
+    };
+    RegItg itgOf[2];
+    QByteArray itgBytes;  // the bytes of the journal of itgKey
+    int itgShown = -1;    // the register (0, 1) whose totals the members above hold
+    // Puts the totals of a register (0 main, 1 additional) into the members.
+    void showItg(int fr);
     FrTypeSmnBeznalRpt *beznalRpt = nullptr;
     QFile rdCur;          // the current journal, for reading
     QFile rdZ;            // a closed shift's journal, for reading
     QFile *rd = &rdCur;   // the reading file
     QFile *seq = nullptr; // the sequential reader
+    // The readers read the reading file in blocks: rdBuf holds the bytes of
+    // the file rdBufOf from rdBufAt on, read while it stayed open; rdAt is
+    // where the next record is read.
+    QByteArray rdBuf;
+    const QFile *rdBufOf = nullptr;
+    qint64 rdBufAt = 0;
+    qint64 rdAt = 0;
+    // Forgets the block held (the reading file is opened, closed or changed).
+    void rdDrop();
 
     [[nodiscard]] bool appendWhole(const QString &path, const QByteArray &recs, bool create);
     void appendText(const QString &path, const QString &base, const QByteArray &recs);

@@ -15,7 +15,6 @@
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -41,48 +40,76 @@ void JrnSmen::clearItg()
     itgPrd = itgVprd = itgPkp = itgVpkp = JrnItgGroup();
     bonTotal = bonCnt = vnTotal = vnCnt = vpTotal = vpCnt = otmTotal = otmCnt = 0;
     itgZNom = itgChekNom = itgKasNal = itgNetto = 0;
+    itgOf[0] = itgOf[1] = RegItg();
+    itgShown = -1;
+}
+
+void JrnSmen::showItg(int fr)
+{
+    const RegItg &t = itgOf[fr];
+    itgPrd = t.prd;
+    itgVprd = t.vprd;
+    itgPkp = t.pkp;
+    itgVpkp = t.vpkp;
+    bonTotal = t.bonTotal;
+    bonCnt = t.bonCnt;
+    itgZNom = t.zNom;
+    itgChekNom = t.chekNom;
+    itgShown = fr;
 }
 
 int JrnSmen::itgReport(const ParaZI &zi, bool main)
 {
-    // A report asks the totals of several kinds one after the other: the
-    // journal's receipts are computed once, and again when its bytes differ.
-    // The key holds a digest of the bytes themselves, so that totals are
-    // never answered for a journal they were not computed from (a journal
+    // A report asks the totals of several kinds, of both registers, one
+    // after the other: one walk of the journal's receipts computes them for
+    // both registers, and is made again when the journal's bytes differ.
+    // The bytes themselves are kept and compared, so that totals are never
+    // answered for a journal they were not computed from (a journal
     // replaced by another of the same length within one file-time tick).
+    const int fr = main ? 0 : 1;
     setRdZi(zi);
     const QFileInfo fi(rd->fileName());
     setRdZi(ParaZI());
     QString key;
+    QByteArray bytes;
     QFile whole(fi.absoluteFilePath());
     if (fi.exists() && whole.open(QIODevice::ReadOnly)) {
-        QCryptographicHash digest(QCryptographicHash::Sha1);
-        if (digest.addData(&whole) && whole.error() == QFileDevice::NoError)
-            key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                      .arg(fi.absoluteFilePath())
-                      .arg(zi.z)
-                      .arg(zi.i)
-                      .arg(main)
-                      .arg(whole.size())
-                      .arg(QString::fromLatin1(digest.result().toHex()));
+        bytes = whole.readAll();
+        if (whole.error() == QFileDevice::NoError && bytes.size() == whole.size())
+            key = QStringLiteral("%1|%2|%3|%4").arg(fi.absoluteFilePath()).arg(zi.z).arg(zi.i).arg(bytes.size());
         whole.close();
     }
-    if (!key.isEmpty() && key == itgKey)
+    if (!key.isEmpty() && key == itgKey && bytes == itgBytes) {
+        // The members keep what the last answer left in them for its register.
+        if (itgShown != fr) {
+            showItg(fr);
+            itgKasNal = qMax(0, itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
+            itgNetto = qMax(0, itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
+        }
         return 0;
+    }
     itgKey.clear();
+    itgBytes.clear();
     clearItg();
     const int opened = openForCheks(zi);
     if (opened != 0)
         return opened == 1 ? 0 : 2;
     const QString file = rd->fileName();
-    const auto fail = [this](int code) {
+    if (!key.isEmpty()) {
+        // The walk reads the bytes just read.
+        rdBuf = bytes;
+        rdBufOf = rd;
+        rdBufAt = 0;
+    }
+    // A walk cut short leaves the totals read so far of the register asked.
+    const auto fail = [this, fr](int code) {
         closeRd();
         setRdZi(ParaZI());
+        showItg(fr);
         return code;
     };
     Jrn &j = *jrn;
     JrnCurCh *w = work();
-    const int fr = main ? 0 : 1;
     int dost = 0;
     int pos = 0;
     // Receipts.
@@ -101,10 +128,11 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         }
         computeRegs(w);
         dost = qMax(dost, w->dostNom);
-        if (w->frNom != fr)
+        if (w->frNom != 0 && w->frNom != 1)
             continue;
-        itgZNom = w->zNom;
-        itgChekNom = w->chekNom;
+        RegItg &t = itgOf[w->frNom];
+        t.zNom = w->zNom;
+        t.chekNom = w->chekNom;
         const int cash = w->nal, p2 = w->opl2, p3 = w->opl3, p4 = w->opl4;
         // Adds the receipt to a group: the total given, the payments (pay 4
         // where the group takes it), the rounding-off when asked, the counts
@@ -129,24 +157,24 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         switch (w->chekType) {
         case 2:
             if (w->psrKind == 1)
-                ++itgPrd.cnt;
+                ++t.prd.cnt;
             else if (w->psrKind == 2 || w->psrKind == 3)
-                add(itgPrd, cash + p2 + p3 + p4, true, true, false);
+                add(t.prd, cash + p2 + p3 + p4, true, true, false);
             else
-                add(itgPrd, w->itog, true, true, true);
+                add(t.prd, w->itog, true, true, true);
             if (w->oplBon > 0) {
-                bonTotal += w->oplBon;
-                ++bonCnt;
+                t.bonTotal += w->oplBon;
+                ++t.bonCnt;
             }
             break;
         case 3:
-            add(itgVprd, w->itog, true, false, true);
+            add(t.vprd, w->itog, true, false, true);
             break;
         case 4:
-            add(itgPkp, w->itog, false, false, true);
+            add(t.pkp, w->itog, false, false, true);
             break;
         case 5:
-            add(itgVpkp, w->itog, true, true, true);
+            add(t.vpkp, w->itog, true, true, true);
             break;
         default:
             break;
@@ -154,47 +182,60 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     }
     if (JrnKorvexLink *korvex = JrnKorvexLink::current())
         korvex->putDostSmenLast(dost);
-    // Corrections.
+    // Corrections, of each register.
     pos = 0;
-    int korr = 0;
+    int korr[2] = {0, 0};
     while (true) {
         QByteArray r;
         const int at = pos;
-        const int rc = nextKorrRec(&pos, fr, &r, false);
+        int korrFr = -1;
+        const int rc = scanRec(
+            &pos,
+            [&j, &korrFr](int op, QByteArray &rec) {
+                if (!j.isKorrRecKop(op))
+                    return false;
+                korrFr = TabDsr::intFromRec(&rec, j.jrnOprFld(op, QStringLiteral("фр")));
+                return korrFr == 0 || korrFr == 1;
+            },
+            &r, false);
         if (rc == 1)
             break;
         if (rc != 0) {
             SysLog::logErrT(tr("Ошибка чтения коррекции %1. Файл %2").arg(at).arg(file));
             return fail(2);
         }
+        RegItg &t = itgOf[korrFr];
         const int op = j.getOper(&r);
-        JrnItgGroup *g = op == j.kopPRDKORR    ? &itgPrd
-                         : op == j.kopVPRDKORR ? &itgVprd
-                         : op == j.kopPKPKORR  ? &itgPkp
-                         : op == j.kopVPKPKORR ? &itgVpkp
+        JrnItgGroup *g = op == j.kopPRDKORR    ? &t.prd
+                         : op == j.kopVPRDKORR ? &t.vprd
+                         : op == j.kopPKPKORR  ? &t.pkp
+                         : op == j.kopVPKPKORR ? &t.vpkp
                                                : nullptr;
         if (!g)
             continue;
         const TypeSum4 s = j.getSum4(r);
-        const int t = s.nal + s.opl2 + s.opl3 + s.opl4;
-        g->total += t;
+        const int sum = s.nal + s.opl2 + s.opl3 + s.opl4;
+        g->total += sum;
         g->nal += s.nal;
         g->opl2 += s.opl2;
         g->opl3 += s.opl3;
         g->opl4 += s.opl4;
-        g->korrTotal += t;
+        g->korrTotal += sum;
         g->korrNal += s.nal;
         g->korrOpl2 += s.opl2;
         g->korrOpl3 += s.opl3;
         g->korrOpl4 += s.opl4;
         ++g->korrCnt;
-        ++korr;
+        ++korr[korrFr];
     }
-    if (korr > 0) {
-        qDebug() << "JrnSmen::itgReport korr prd:" << itgPrd.korrTotal << itgPrd.korrNal << itgPrd.korrOpl2
-                 << itgPrd.korrOpl3 << itgPrd.korrOpl4 << itgPrd.korrCnt;
-        qDebug() << "JrnSmen::itgReport korr vprd:" << itgVprd.korrTotal << itgVprd.korrNal << itgVprd.korrOpl2
-                 << itgVprd.korrOpl3 << itgVprd.korrOpl4 << itgVprd.korrCnt;
+    for (int f = 0; f < 2; ++f) {
+        if (korr[f] == 0)
+            continue;
+        const RegItg &t = itgOf[f];
+        qDebug() << "JrnSmen::itgReport korr prd:" << f << t.prd.korrTotal << t.prd.korrNal << t.prd.korrOpl2
+                 << t.prd.korrOpl3 << t.prd.korrOpl4 << t.prd.korrCnt;
+        qDebug() << "JrnSmen::itgReport korr vprd:" << f << t.vprd.korrTotal << t.vprd.korrNal << t.vprd.korrOpl2
+                 << t.vprd.korrOpl3 << t.vprd.korrOpl4 << t.vprd.korrCnt;
     }
     // Cash in and out, both registers.
     pos = 0;
@@ -236,10 +277,12 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     }
     closeRd();
     setRdZi(ParaZI());
+    showItg(fr);
     itgKasNal = qMax(0, itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
     itgNetto = qMax(0, itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
     qDebug() << "JrnSmen::/itgReport:" << itgPrd.total << itgVprd.total << itgPkp.total << itgVpkp.total;
     itgKey = key;
+    itgBytes = key.isEmpty() ? QByteArray() : bytes;
     return 0;
 }
 

@@ -15,6 +15,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 // A journal name given by a caller is a bare file name inside the journal
@@ -53,10 +55,18 @@ JrnCurCh *JrnSmen::work()
 
 // ---- The reading file ----
 
+void JrnSmen::rdDrop()
+{
+    rdBuf.clear();
+    rdBufOf = nullptr;
+    rdBufAt = rdAt = 0;
+}
+
 void JrnSmen::setRdZi(const ParaZI &zi, const QString &kk)
 {
     rdZ.close();
     rdCur.close();
+    rdDrop();
     if (workChek)
         workChek->setReplayNow(QDateTime());
     if (zi.z <= 0) {
@@ -79,6 +89,7 @@ bool JrnSmen::openRd()
     if (rd == &rdCur)
         rdCur.setFileName(srabPath + m_jrnFileName);
     rd->close();
+    rdDrop();
     if (rd->fileName().isEmpty() || !rd->exists() || !rd->open(QIODevice::ReadOnly)) {
         SysLog::logErrT(tr("Не открыт файл %1.").arg(rd->fileName()));
         return false;
@@ -93,6 +104,7 @@ bool JrnSmen::openRd()
 void JrnSmen::closeRd()
 {
     rd->close();
+    rdDrop();
     if (workChek)
         workChek->setReplayNow(QDateTime());
 }
@@ -108,8 +120,12 @@ int JrnSmen::rdBegin(int pos, bool open)
         SysLog::logErrT(tr("Не открыт файл %1.").arg(rd->fileName()));
         return 2;
     }
-    const qint64 size = rd->size();
-    if (len <= 0 || pos < 0 || qint64(pos) * len > size) {
+    const qint64 at = qint64(pos) * len;
+    // A position inside the bytes held is inside the file (a journal only
+    // grows while it is read); beyond them the file's size tells.
+    const bool held = rdBufOf == rd && len > 0 && pos >= 0 && at >= rdBufAt && at <= rdBufAt + rdBuf.size();
+    const qint64 size = held ? 0 : rd->size();
+    if (!held && (len <= 0 || pos < 0 || at > size)) {
         SysLog::logErrT(tr("Выход за границы файла %1, размер %2, номер записи %3, позиция %4, длина записи %5.")
                             .arg(rd->fileName())
                             .arg(size)
@@ -118,17 +134,34 @@ int JrnSmen::rdBegin(int pos, bool open)
                             .arg(len));
         return rdEnd(1, open);
     }
-    rd->seek(qint64(pos) * len);
+    rdAt = at;
     return 0;
 }
 
 int JrnSmen::rdRec(QByteArray *rec, int pos)
 {
     const int len = recLenOf();
-    *rec = rd->read(len);
-    if (rec->isEmpty())
+    if (rdBufOf != rd || rdAt < rdBufAt || rdAt + len > rdBufAt + rdBuf.size()) {
+        // The record is not held whole: the file is read on from it in a
+        // block of whole records. The end of the file and a short record
+        // are always seen in the file itself.
+        const int block = len * qMax(1, (1 << 16) / qMax(1, len));
+        rdBufOf = rd;
+        rdBufAt = rdAt;
+        rdBuf.resize(block);
+        const qint64 got = rd->seek(rdAt) ? rd->read(rdBuf.data(), block) : -1;
+        rdBuf.resize(int(qMax<qint64>(0, got)));
+    }
+    const int n = int(qMin<qint64>(len, rdBufAt + rdBuf.size() - rdAt));
+    if (n <= 0) {
+        rec->clear();
         return 1;
-    if (rec->size() < len) {
+    }
+    // The record array of the caller is reused when it is its own.
+    rec->resize(n);
+    std::memcpy(rec->data(), rdBuf.constData() + (rdAt - rdBufAt), size_t(n));
+    rdAt += n;
+    if (n < len) {
         SysLog::logErrT(tr("Неправильная длина прочитанного блока файла %1, размер блока %2,")
                             .arg(rd->fileName())
                             .arg(rec->size())
@@ -425,6 +458,7 @@ int JrnSmen::getChek(const QString &file, int number, int type, bool main)
     QFile *saved = rd;
     rd = &rdZ;
     rdZ.close();
+    rdDrop();
     rdZ.setFileName(datPath(file));
     int rc = 2;
     if (openRd()) {
@@ -834,5 +868,6 @@ void JrnSmen::isOpen(const QString &caller)
     if (rdCur.isOpen()) {
         qDebug() << "JrnSmen::isOpen:" << caller;
         rdCur.close();
+        rdDrop();
     }
 }

@@ -11,10 +11,12 @@
 #include "tables/KoefOpl.h"
 #include "tables/RelItem.h"
 
+class QDate;
 class QDomDocument;
 class QDomElement;
 class QDomNode;
 class QFile;
+class QTime;
 class BinFldDsr;
 class BinTabDsr;
 class DefName;
@@ -193,6 +195,12 @@ public:
     static QByteArray textFromRec(QByteArray *rec, BinFldDsr *fld);
     static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
     static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt);
+    // The date of a field as getDate_ddMMyy reads its text (ok false and
+    // today's date when it holds none), and its time as parseTime_HHmmss
+    // reads it (invalid when none); a date or time field of packed digits is
+    // read straight from its bytes.
+    static QDate dateFromRec(QByteArray *rec, BinFldDsr *fld, bool *ok);
+    static QTime timeFromRec(QByteArray *rec, BinFldDsr *fld);
     static QString reprFromEnum(int n, BinFldDsr *fld);
     static QString int64ToStr(qint64 value, int type, const QString &fmt);
 

@@ -48,22 +48,36 @@ bool fits(const QByteArray *rec, const BinFldDsr *fld)
            && rec->size() >= fld->offset + fld->len;
 }
 
-// The field's bytes that the record holds (shorter at the end of a short record).
-QByteArray fieldBytes(const QByteArray *rec, const BinFldDsr *fld)
+// The field's bytes that the record holds (shorter at the end of a short
+// record), seen in place: the numbers are read without a copy of them.
+struct FieldView
+{
+    const char *data = nullptr;
+    int size = 0;
+};
+
+FieldView fieldView(const QByteArray *rec, const BinFldDsr *fld)
 {
     if (!rec || !fld || fld->offset < 0 || fld->len <= 0 || fld->offset >= rec->size())
-        return QByteArray();
-    return rec->mid(fld->offset, fld->len);
+        return FieldView();
+    return FieldView{rec->constData() + fld->offset, qMin(fld->len, rec->size() - fld->offset)};
+}
+
+// The field's bytes that the record holds, as a copy.
+QByteArray fieldBytes(const QByteArray *rec, const BinFldDsr *fld)
+{
+    const FieldView v = fieldView(rec, fld);
+    return QByteArray(v.data, v.size);
 }
 
 // The n low-order bytes of a field of width w held in b, as an unsigned
 // number; bytes missing from b count as zero.
-quint64 lowBytes(const QByteArray &b, int w, bool bigEndian, int n)
+quint64 lowBytes(FieldView b, int w, bool bigEndian, int n)
 {
     quint64 v = 0;
     for (int i = 0; i < n; ++i) {
         const int idx = bigEndian ? w - 1 - i : i;
-        const quint8 c = idx >= 0 && idx < b.size() ? quint8(b.at(idx)) : 0;
+        const quint8 c = idx >= 0 && idx < b.size ? quint8(b.data[idx]) : 0;
         v |= quint64(c) << (8 * i);
     }
     return v;
@@ -82,7 +96,7 @@ qint64 signExtend(quint64 v, int n)
 }
 
 // Signed 32-bit reading of intFromRec; intFromBA reads 2-byte fields unsigned.
-int readInt(const QByteArray &b, int w, bool bigEndian, bool unsigned16)
+int readInt(FieldView b, int w, bool bigEndian, bool unsigned16)
 {
     if (w <= 0)
         return 0;
@@ -202,7 +216,7 @@ int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
         return d >= INT_MIN && d <= INT_MAX ? int(d) : -1;
     if (!isIntegerHeld(fld->type))
         return 0;
-    return readInt(fieldBytes(rec, fld), fld->len, isBigEndian(fld), false);
+    return readInt(fieldView(rec, fld), fld->len, isBigEndian(fld), false);
 }
 
 qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
@@ -217,7 +231,7 @@ qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
     const int w = fld->len;
     if (w <= 0)
         return 0;
-    const QByteArray b = fieldBytes(rec, fld);
+    const FieldView b = fieldView(rec, fld);
     const int n = qMin(w, 8);
     const quint64 v = lowBytes(b, w, isBigEndian(fld), n);
     // Signed numbers read as intFromRec reads them: 1- and 3-byte fields
@@ -231,7 +245,7 @@ int TabDsr::intFromBA(const QByteArray &bytes, BinFldDsr *fld)
 {
     if (!fld || !isIntegerHeld(fld->type))
         return 0;
-    return readInt(bytes, fld->len, isBigEndian(fld), true);
+    return readInt(FieldView{bytes.constData(), bytes.size()}, fld->len, isBigEndian(fld), true);
 }
 
 KoefOpl TabDsr::koefoplFromRec(QByteArray *rec, BinFldDsr *fld)
@@ -244,7 +258,8 @@ KoefOpl TabDsr::koefoplFromRec(QByteArray *rec, BinFldDsr *fld)
     int v[4];
     for (int i = 0; i < 4; ++i) {
         const int at = fld->offset + 2 * i;
-        const QByteArray b = at >= 0 && at < rec->size() ? rec->mid(at, 2) : QByteArray();
+        const FieldView b = at >= 0 && at < rec->size() ? FieldView{rec->constData() + at, qMin(2, rec->size() - at)}
+                                                        : FieldView();
         v[i] = int(signExtend(lowBytes(b, 2, isBigEndian(fld), 2), 2));
     }
     return KoefOpl(v[0], v[1], v[2], v[3]);
@@ -254,21 +269,33 @@ QByteArray TabDsr::textFromRec(QByteArray *rec, BinFldDsr *fld)
 {
     if (!rec || !fld)
         return QByteArray();
-    const QByteArray b = fieldBytes(rec, fld);
+    const FieldView v = fieldView(rec, fld);
+    // The texts are cut in place and copied once.
+    const auto trailing = [&v](char ch) {
+        int n = v.size;
+        while (n > 0 && v.data[n - 1] == ch)
+            --n;
+        return QByteArray(v.data, n);
+    };
     switch (fld->type) {
     case BinFldDsr::TEXT:
     case BinFldDsr::DIGIT:
-        return mtrailingz(b, ' ');
+        return trailing(' ');
     case BinFldDsr::TEXTLFF:
     case BinFldDsr::DIGITLFF:
-        return mtrailingz(b, char(0xFF));
+        return trailing(char(0xFF));
     case BinFldDsr::TEXTLZ:
     case BinFldDsr::DIGITLZ:
-        return mtrailingz(b, '\0');
+        return trailing('\0');
     case BinFldDsr::TEXTNL: {
-        const int nul = b.indexOf('\0');
-        return nul >= 0 ? b.left(nul) : b;
+        const void *nul = v.size > 0 ? std::memchr(v.data, '\0', size_t(v.size)) : nullptr;
+        return QByteArray(v.data, nul ? int(static_cast<const char *>(nul) - v.data) : v.size);
     }
+    default:
+        break;
+    }
+    const QByteArray b = fieldBytes(rec, fld);
+    switch (fld->type) {
     case BinFldDsr::BCD:
         return mtrailing(b.toHex(), '0');
     case BinFldDsr::BCDR0:
@@ -309,6 +336,52 @@ QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &f)
     if (f.mod == QLatin1String("lm"))
         s = s.leftJustified(fld->lmax, QLatin1Char(' '), true);
     return toWidth(s, f);
+}
+
+namespace {
+
+// The two packed digits of a byte as a number 0..99; -1 when a half is no
+// digit.
+int packedPair(char c)
+{
+    const int hi = quint8(c) >> 4;
+    const int lo = quint8(c) & 0x0F;
+    return hi <= 9 && lo <= 9 ? hi * 10 + lo : -1;
+}
+
+// The three pairs of packed digits the field begins with; false when it
+// holds fewer bytes or a half that is no digit.
+bool packedTriple(QByteArray *rec, BinFldDsr *fld, int v[3])
+{
+    const FieldView b = fieldView(rec, fld);
+    if (b.size < 3)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if ((v[i] = packedPair(b.data[i])) < 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QDate TabDsr::dateFromRec(QByteArray *rec, BinFldDsr *fld, bool *ok)
+{
+    if (!rec || !fld || fld->type != BinFldDsr::DATE)
+        return getDate_ddMMyy(reprFromRec(rec, fld, QString()), ok);
+    // The text would be "dd-MM-yy" of the packed digits: read as it reads.
+    int v[3];
+    const bool good = packedTriple(rec, fld, v) && QDate::isValid(2000 + v[2], v[1], v[0]);
+    if (ok)
+        *ok = good;
+    return good ? QDate(2000 + v[2], v[1], v[0]) : QDate::currentDate();
+}
+
+QTime TabDsr::timeFromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    if (!rec || !fld || fld->type != BinFldDsr::TIME)
+        return parseTime_HHmmss(reprFromRec(rec, fld, QString()));
+    int v[3];
+    return packedTriple(rec, fld, v) && QTime::isValid(v[0], v[1], v[2]) ? QTime(v[0], v[1], v[2]) : QTime();
 }
 
 QString TabDsr::reprFromEnum(int n, BinFldDsr *fld)

@@ -10,6 +10,7 @@
 #include "tables/TabDsr.h"
 
 #include <QDebug>
+#include <QByteArrayMatcher>
 #include <QFile>
 #include <QSaveFile>
 #include <QTime>
@@ -145,13 +146,13 @@ QByteArray getRecFromFile(QFile* file, int row, int recLen)
 
 namespace {
 
-// The scan shared by the searches that take a key field. match(rec) tells
-// whether a record matches. Every match is remembered; rez_firstrec stops at
-// the first one and reports its row; rez_allrecs gathers the matches (into
-// the output file when one is given) and lists their rows. textRules: the
-// text search's rules, where rez_allneq gathers the records that do not
-// match and count tells the gathered records (1 for rez_firstrec) instead
-// of the matches.
+// The scan shared by the searches that take a key field. match(p, n) tells
+// whether the record of n bytes at p matches. Every match is remembered;
+// rez_firstrec stops at the first one and reports its row; rez_allrecs
+// gathers the matches (into the output file when one is given) and lists
+// their rows. textRules: the text search's rules, where rez_allneq gathers
+// the records that do not match and count tells the gathered records (1 for
+// rez_firstrec) instead of the matches.
 template <typename Match>
 QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, int start, int mode,
                     QList<int>* rows, bool textRules, Match match)
@@ -170,30 +171,31 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
     file->seek(qint64(start) * recLen);
     QByteArray last;
     QByteArray all;
-    // Read in blocks of whole records; each record is seen in place (its
-    // bytes are copied only when it is kept). A shorter last record, at the
-    // end of a file whose size is not a multiple of the record, is matched
-    // as it stands, as a read of one record would give it.
-    const qint64 block = qint64(recLen) * qMax(1, (1 << 16) / recLen);
-    QByteArray buf;
-    QByteArray rec;
+    // Read in blocks of whole records into one buffer; each record is seen
+    // in place (its bytes are copied only when it is kept). A shorter last
+    // record, at the end of a file whose size is not a multiple of the
+    // record, is matched as it stands, as a read of one record would give it.
+    const int block = recLen * qMax(1, (1 << 16) / recLen);
+    QByteArray buf(block, Qt::Uninitialized);
+    char* const data = buf.data();
     bool stop = false;
     int r = start;
     while (!stop) {
-        buf = file->read(block);
-        if (buf.isEmpty())
-            break;
-        while (buf.size() % recLen != 0 && !file->atEnd()) {
-            const QByteArray more = file->read(recLen - buf.size() % recLen);
-            if (more.isEmpty())
+        qint64 got = 0;
+        while (got < block) {
+            const qint64 n = file->read(data + got, block - got);
+            if (n <= 0)
                 break;
-            buf += more;
+            got += n;
         }
-        for (qint64 off = 0; off < buf.size(); off += recLen, ++r) {
-            rec.setRawData(buf.constData() + off, uint(qMin<qint64>(recLen, buf.size() - off)));
+        if (got == 0)
+            break;
+        for (qint64 off = 0; off < got; off += recLen, ++r) {
+            const char* const p = data + off;
+            const int n = int(qMin<qint64>(recLen, got - off));
             bool take = false;
-            if (match(rec)) {
-                last = QByteArray(rec.constData(), rec.size());
+            if (match(p, n)) {
+                last = QByteArray(p, n);
                 if (count && !textRules)
                     ++*count;
                 if (mode == rez_firstrec) {
@@ -211,19 +213,21 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
             if (!take)
                 continue;
             if (toOut) {
-                if (!writeOut(out, rec)) {
+                if (out->write(p, n) != n) {
                     file->close();
                     out->close();
                     return last;
                 }
             } else {
-                all.append(rec.constData(), rec.size());
+                all.append(p, n);
             }
             if (count && textRules)
                 ++*count;
             if (rows)
                 rows->append(r);
         }
+        if (got < block)
+            break;
     }
     file->close();
     if (collect) {
@@ -232,6 +236,17 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
         out->close();
     }
     return last;
+}
+
+// A record of n bytes at p as a byte array for the field readers, without
+// a copy of it: the array must not outlive the buffer.
+template <typename Test>
+auto inPlace(Test test)
+{
+    return [test, rec = QByteArray()](const char* p, int n) mutable {
+        rec.setRawData(p, uint(n));
+        return test(rec);
+    };
 }
 
 // A search by a field starts with no hits counted or listed; without a field
@@ -258,17 +273,33 @@ QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr
         return QByteArray();
     const int k = qMin(fld->len, key.size());
     const QByteArray k2 = key.left(k);
-    return scanFile(file, recLen, out, count, row, start, mode, rows, false,
-                    [&](const QByteArray& rec) {
-                        // The field is looked at in place (no copy of it per record).
-                        if (cmp == cmp_mid) {
-                            const int len = qBound(0, rec.size() - fld->offset, fld->len);
-                            return QByteArray::fromRawData(rec.constData() + qMin(fld->offset, rec.size()), len)
-                                .contains(k2);
-                        }
-                        return rec.size() >= fld->offset + k
-                               && std::memcmp(rec.constData() + fld->offset, k2.constData(), size_t(k)) == 0;
-                    });
+    const int off = fld->offset;
+    const int flen = fld->len;
+    if (cmp == cmp_mid) {
+        const QByteArrayMatcher inField(k2);
+        return scanFile(file, recLen, out, count, row, start, mode, rows, false, [&](const char* p, int n) {
+            // The field is looked at in place (no copy of it per record).
+            const int len = qBound(0, n - off, flen);
+            return k == 0 || inField.indexIn(p + qMin(off, n), len) >= 0;
+        });
+    }
+    // The key's first bytes are compared as one word, the rest only where
+    // they agree.
+    const char* const kp = k2.constData();
+    quint32 head = 0;
+    const int headLen = qMin(k, int(sizeof head));
+    std::memcpy(&head, kp, size_t(headLen));
+    return scanFile(file, recLen, out, count, row, start, mode, rows, false, [&](const char* p, int n) {
+        if (n < off + k)
+            return false;
+        if (headLen == int(sizeof head)) {
+            quint32 w;
+            std::memcpy(&w, p + off, sizeof w);
+            if (w != head)
+                return false;
+        }
+        return std::memcmp(p + off, kp, size_t(k)) == 0;
+    });
 }
 
 QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,
@@ -282,12 +313,12 @@ QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr*
     if (upper)
         key = key.toUpper();
     qDebug().noquote() << "findTextFile:" << text << key << cs << mode << cmp << recLen;
-    return scanFile(file, recLen, out, count, row, start, mode, rows, true, [&](QByteArray& rec) {
+    return scanFile(file, recLen, out, count, row, start, mode, rows, true, inPlace([&](QByteArray& rec) {
         const QString ft = fieldText(&rec, fld, upper);
         if (cmp == cmp_mid)
             return ft.contains(key);
         return ft.left(key.size()) == key && ft.size() >= key.size();
-    });
+    }));
 }
 
 QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,
@@ -303,7 +334,7 @@ QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDs
     const QString key = upper ? text.toUpper() : text;
     qDebug().noquote() << "findTextFile:" << text << key << cs;
     return scanFile(file, recLen, out, count, row, start, mode, rows, false,
-                    [&](QByteArray& rec) { return fieldText(&rec, fld, upper) == key; });
+                    inPlace([&](QByteArray& rec) { return fieldText(&rec, fld, upper) == key; }));
 }
 
 // ---------------------------------------------------------------------------

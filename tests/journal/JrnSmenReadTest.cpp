@@ -356,3 +356,117 @@ TEST_F(JrnRead, ShiftTotalsOfAReplacedJournal)
     EXPECT_EQ(js.itgPrd.total, 20000);
     EXPECT_EQ(js.getSmenaItogi(2, true).total, 20000);
 }
+
+// The readers read the journal in blocks: over a journal of several blocks
+// whose receipts of different lengths fall across the blocks' ends, every
+// receipt is read whole and in order, a receipt begun again and one cut by
+// the next one are told as in a short journal, and a torn last record is
+// seen wherever it falls.
+TEST_F(JrnRead, ReadersAcrossBlocks)
+{
+    const int l = m.model.recLen;
+    const int perBlock = qMax(1, (1 << 16) / l);
+    QList<QByteArray> docs;
+    QByteArray all;
+    int expectSale = 0;
+    for (int i = 1; all.size() < (4 * perBlock + 10) * l; ++i) {
+        QByteArray r = kas("CHEKNACH", 2, i);
+        for (int k = 0; k < i % 5; ++k)
+            r += tov(goodsA, 1000, 100 + k);
+        if (i % 17 == 0) {
+            // Begun again: one receipt.
+            r += kas("CHEKNACH", 2, i);
+        }
+        r += s1("ITOG", i) + j().creSum2Rec(QStringLiteral("NAL"), i, QString(), 0) + kas("CHEKKON", 2, i);
+        if (i % 23 == 0)
+            r = kas("CHEKNACH", 2, i) + tov(goodsA, 1000, 5);  // cut by the next receipt's start
+        else
+            expectSale += i;
+        docs << r;
+        all += r;
+    }
+    journal(all);
+    int pos = 0;
+    for (int i = 0; i < docs.size(); ++i) {
+        const int nom = i + 1;
+        const int rc = js.nextTovChek(&pos, true);
+        ASSERT_EQ(rc, nom % 23 == 0 ? 3 : 0) << "receipt " << nom;
+        EXPECT_EQ(js.rdChekNom, nom);
+        if (rc == 0)
+            EXPECT_EQ(js.work()->getChek(), docs.at(i)) << "receipt " << nom;
+    }
+    EXPECT_EQ(js.nextTovChek(&pos, true), 1);
+    EXPECT_EQ(pos, all.size() / l);
+    // The same walk inside one opening of the journal, through the totals.
+    ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+    EXPECT_EQ(js.itgPrd.total, expectSale);
+    EXPECT_EQ(js.itgPrd.nal, expectSale);
+    EXPECT_EQ(js.itgPrd.cnt, docs.size() - docs.size() / 23);
+    // A torn last record at a block's start and inside a block.
+    for (const int cut : {4 * perBlock * l, 4 * perBlock * l + 3 * l}) {
+        ASSERT_LT(cut, all.size());
+        journal(all.left(cut) + all.mid(cut, l / 2));
+        pos = 0;
+        int rc = 0;
+        int last = 0;
+        while ((rc = js.nextTovChek(&pos, true)) == 0 || rc == 3)
+            last = js.rdChekNom;
+        EXPECT_EQ(rc, 2) << "cut at " << cut;
+        EXPECT_GT(last, 0);
+        EXPECT_LE(pos, cut / l);
+    }
+}
+
+// A reader kept open between calls sees the records written to the journal
+// meanwhile.
+TEST_F(JrnRead, OpenReaderSeesWhatIsAppended)
+{
+    journal(rcpt(1, 2, 100, 0) + rcpt(2, 2, 200, 0));
+    int pos = 0;
+    QList<int> cashiers;
+    ASSERT_EQ(js.getSmnNextKasNom(ParaZI(), &pos), 3);
+    ++pos;
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        const QByteArray more = j().creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 7, 3, 2, 0,
+                                                 QDate(2026, 12, 16), QTime(11, 0, 0), KoefOpl(), 5,
+                                                 QStringLiteral("Кассир"), 1, 0);
+        ASSERT_EQ(f.write(more), more.size());
+    }
+    int nom = 0;
+    while ((nom = js.getSmnNextKasNom(ParaZI(), &pos)) >= 0) {
+        cashiers << nom;
+        ++pos;
+    }
+    EXPECT_EQ(cashiers, (QList<int>{3, 3, 3, 7}));
+}
+
+// The totals of both registers come from one walk of the journal: asked
+// one after the other, and again, each register gets its own; a changed
+// journal is walked again.
+TEST_F(JrnRead, ShiftTotalsOfBothRegisters)
+{
+    journal(rcpt(1, 2, 10000, 0) + rcpt(2, 2, 700, 0, 0, 1) + rcpt(3, 3, 300, 0, 0, 1)
+            + j().creSum4Rec(QStringLiteral("PRDKORR"), 50, 0, 0, 0, 1) + s1("RAZMEN", 2000));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+        EXPECT_EQ(js.itgPrd.total, 10000) << round;
+        EXPECT_EQ(js.itgPrd.korrCnt, 0) << round;
+        EXPECT_EQ(js.itgVprd.total, 0) << round;
+        EXPECT_EQ(js.itgChekNom, 1) << round;
+        EXPECT_EQ(js.itgKasNal, 12000) << round;
+        ASSERT_EQ(js.itgReport(ParaZI(), false), 0);
+        EXPECT_EQ(js.itgPrd.total, 750) << round;
+        EXPECT_EQ(js.itgPrd.korrTotal, 50) << round;
+        EXPECT_EQ(js.itgVprd.total, 300) << round;
+        EXPECT_EQ(js.itgChekNom, 3) << round;
+        EXPECT_EQ(js.itgKasNal, 750 + 2000 - 300) << round;
+        EXPECT_EQ(js.getSmenaItogi(2, true).total, 10000) << round;
+        EXPECT_EQ(js.getSmenaItogi(2, false).total, 750) << round;
+    }
+    journal(rcpt(1, 2, 10000, 0) + rcpt(2, 2, 900, 0, 0, 1));
+    EXPECT_EQ(js.getSmenaItogi(2, false).total, 900);
+    EXPECT_EQ(js.getSmenaItogi(2, true).total, 10000);
+    EXPECT_EQ(js.vnTotal, 0);
+}
