@@ -12,7 +12,7 @@
 #include "fiscal/FrTypeDokRez.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeItogRez.h"
-#include "fiscal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "fiscal/FrTypeStat.h"
 
 #include <QDate>

@@ -6,9 +6,9 @@
 
 #include "common/Globals.h"
 #include "exchange/korvex/DusKorvex.h"
-#include "fiscal/FrTypeSmenaItogi.h"
 #include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
