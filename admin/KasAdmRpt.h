@@ -12,7 +12,7 @@
 #include "admin/DocListEditor.h"
 #include "admin/RptTable.h"
 #include "common/TypeErrText.h"
-#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "fiscal/TypeFrDpStr.h"
 #include "journal/ParaZI.h"
 #include "tables/TypeReg.h"

@@ -5,8 +5,8 @@
 #include "ReceiptTestUtil.h"
 
 #include "fiscal/FrTypeSmnBeznalRpt.h"
-#include "fiscal/FrTypeSmnRpt.h"
 #include "journal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
