@@ -6,8 +6,8 @@
 
 #include "common/Globals.h"
 #include "exchange/korvex/DusKorvex.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmnRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

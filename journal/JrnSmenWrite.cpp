@@ -18,7 +18,7 @@
 #include "journal/LastChek.h"
 #include "exchange/JrnRezCpyHttp.h"
 #include "exchange/ThJrnRezCpyHttp.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

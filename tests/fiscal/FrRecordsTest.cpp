@@ -1,5 +1,5 @@
 // Copies of the shift-report records are records of their own.
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmnRpt.h"
 
 #include <gtest/gtest.h>

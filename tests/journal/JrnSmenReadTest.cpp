@@ -4,8 +4,8 @@
 
 #include "ReceiptTestUtil.h"
 
-#include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmnRpt.h"
 #include "support/TestFiles.h"
 
