@@ -14,7 +14,7 @@
 #include "common/TypeErrText.h"
 #include "journal/FrTypeSmnRpt.h"
 #include "fiscal/TypeFrDpStr.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 #include "tables/TypeReg.h"
 #include "journal/Jrn.h"
 

@@ -10,8 +10,8 @@
 // quantity control of the desk.
 
 #include "common/TypeErrText.h"
+#include "directories/ParaZI.h"
 #include "exchange/SelWinFlow.h"
-#include "journal/ParaZI.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 // The shift journal: the current shift's journal file and the names of the
 // closed shifts' journals.
 
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QByteArray>
 #include <QDateTime>

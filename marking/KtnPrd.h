@@ -13,7 +13,7 @@
 // (fiscal tags), KtnPrdCheck.cpp (what the desk asks of the mark checks).
 
 #include "common/TypeErrText.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 #include "marking/TypeKtnRez.h"
 
 #include <QByteArray>

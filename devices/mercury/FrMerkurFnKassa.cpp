@@ -11,7 +11,7 @@
 #include "fiscal/FrTexts.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 #include "fiscal/Nalogi.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"

@@ -14,9 +14,9 @@
 #include <functional>
 
 #include "common/TypeErrText.h"
+#include "directories/ParaZI.h"
 #include "exchange/SelWinFlow.h"
 #include "exchange/korvex/DusKorvexRep.h"
-#include "journal/ParaZI.h"
 #include "marking/TypeKtnRez.h"
 
 class BinFldDsr;
