@@ -2,6 +2,7 @@
 // operations the table editor runs after it saved one of the folder's tables.
 
 #include "directories/SpravTov.h"
+#include "directories/TekJrnFile.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
@@ -11,7 +12,6 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "fiscal/Nalogi.h"
-#include "journal/JrnSmen.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
@@ -532,8 +532,8 @@ bool SpravTov::putAsideForNewLayout()
 {
     if (!resetSprTov(bakFn))
         return false;
-    if (jrnsmen) {
-        const QString jrn = srabPath + jrnsmen->jrnFileName();
+    if (const TekJrnFile *tek = TekJrnFile::current()) {
+        const QString jrn = srabPath + tek->jrnFileName();
         if (QFileInfo::exists(jrn)) {
             QFile::remove(jrn + QStringLiteral(".bak"));
             QFile::rename(jrn, jrn + QStringLiteral(".bak"));

@@ -5,6 +5,7 @@
 // closed shifts' journals.
 
 #include "directories/ParaZI.h"
+#include "directories/TekJrnFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -59,7 +60,7 @@ struct JrnFiskItogi
     int chekNom = 0;
 };
 
-class JrnSmen : public QObject
+class JrnSmen : public QObject, public TekJrnFile
 {
     Q_OBJECT
 public:
@@ -81,7 +82,7 @@ public:
     int getJrnSmenZ(const QString &fileName, int *index) const;
 
     // "/dat/pkm.jrn": the current journal relative to the work folder.
-    QString jrnFileName() const { return m_jrnFileName; }
+    QString jrnFileName() const override { return m_jrnFileName; }
     // "dat"
     QString jrnSubdir() const { return m_subdir; }
     // "pkm.jrn"
