@@ -11,7 +11,7 @@
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
 

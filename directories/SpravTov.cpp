@@ -2,7 +2,6 @@
 // operations the table editor runs after it saved one of the folder's tables.
 
 #include "directories/SpravTov.h"
-#include "directories/TekJrnFile.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
@@ -11,7 +10,8 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
+#include "directories/TekJrnFile.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"

@@ -5,9 +5,9 @@
 #include "settings/NastrTerm.h"
 
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FiscReg.h"
-#include "fiscal/Nalogi.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"

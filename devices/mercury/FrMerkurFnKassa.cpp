@@ -12,7 +12,7 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "directories/ParaZI.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/FileKesh.h"

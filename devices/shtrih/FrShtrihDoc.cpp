@@ -14,7 +14,7 @@
 #include "common/TextPadding.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FdFormat.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/FileKesh.h"
 
 #include <QCoreApplication>

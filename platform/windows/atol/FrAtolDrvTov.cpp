@@ -5,10 +5,10 @@
 
 #include "common/Globals.h"
 #include "common/WaitNoLoop.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravTov.h"
 #include "fiscal/AgtPrd.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"

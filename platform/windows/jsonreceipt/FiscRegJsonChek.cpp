@@ -5,10 +5,10 @@
 
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"

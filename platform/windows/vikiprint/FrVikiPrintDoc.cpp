@@ -6,9 +6,9 @@
 
 #include "common/CodePages.h"
 #include "common/DateTimeText.h"
+#include "directories/Nalogi.h"
 #include "fiscal/EgaisSlip.h"
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
 #include "journal/JrnCurCh.h"
 #include "tables/FileKesh.h"
 

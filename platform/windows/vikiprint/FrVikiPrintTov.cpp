@@ -3,9 +3,9 @@
 #include "platform/windows/vikiprint/FrVikiPrint.h"
 
 #include "common/CodePages.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"
