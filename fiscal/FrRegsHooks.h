@@ -6,14 +6,23 @@
 // every register made.
 
 #include "directories/FrSnoSource.h"
+#include "settings/NastrFrRegs.h"
 
-class FrRegsHooks : public FrSnoSource
+class FrRegsHooks : public FrSnoSource, public NastrFrRegs
 {
 public:
     // Installs the one object in every hook.
     static void install();
 
     int getSystNalogObl(int fr) override;
+
+    bool hasFr(bool main) const override;
+    int tipFr(bool main) const override;
+    bool dopInitStarted() const override;
+    Stat stat(bool main, bool keep) override;
+    QString errText(bool main, int rc) override;
+    int setNalogiDop() override;
+    int setKkmDop(const QString &kkm) override;
 };
 
 #endif
