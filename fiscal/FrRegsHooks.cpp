@@ -22,6 +22,7 @@ FiscReg *reg(bool main)
 void FrRegsHooks::install()
 {
     static_cast<void>(FrSnoSource::install([]() -> FrSnoSource * { return &hooks(); })); // the same source every time
+    static_cast<void>(JrnFrRegs::install([]() -> JrnFrRegs * { return &hooks(); })); // the same source every time
     static_cast<void>(NastrFrRegs::install([]() -> NastrFrRegs * { return &hooks(); })); // the same source every time
 }
 
@@ -78,4 +79,28 @@ int FrRegsHooks::setNalogiDop()
 int FrRegsHooks::setKkmDop(const QString &kkm)
 {
     return dopfiscReg ? dopfiscReg->setKKM(kkm) : 1;
+}
+
+QString FrRegsHooks::serialNumber(bool main)
+{
+    FiscReg *fr = reg(main);
+    return fr ? fr->serialNumber : QString();
+}
+
+QString FrRegsHooks::frName(bool main)
+{
+    FiscReg *fr = reg(main);
+    return fr ? fr->frName() : QString();
+}
+
+QString FrRegsHooks::firmware(bool main)
+{
+    FiscReg *fr = reg(main);
+    return fr ? fr->firmware : QString();
+}
+
+int FrRegsHooks::tekSmena(bool main) const
+{
+    const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
+    return st.lastShift + (st.shiftState != 0 ? 1 : 0);
 }

@@ -6,9 +6,10 @@
 // every register made.
 
 #include "directories/FrSnoSource.h"
+#include "journal/JrnFrRegs.h"
 #include "settings/NastrFrRegs.h"
 
-class FrRegsHooks : public FrSnoSource, public NastrFrRegs
+class FrRegsHooks : public FrSnoSource, public JrnFrRegs, public NastrFrRegs
 {
 public:
     // Installs the one object in every hook.
@@ -23,6 +24,11 @@ public:
     QString errText(bool main, int rc) override;
     int setNalogiDop() override;
     int setKkmDop(const QString &kkm) override;
+
+    QString serialNumber(bool main) override;
+    QString frName(bool main) override;
+    QString firmware(bool main) override;
+    int tekSmena(bool main) const override;
 };
 
 #endif

@@ -1,0 +1,32 @@
+#ifndef Z7_JOURNAL_JRNFRREGS_H
+#define Z7_JOURNAL_JRNFRREGS_H
+
+// The two fiscal registers as the journal's service records of a shift
+// start describe them. The registers stand above the journal; the fiscal
+// floor implements this and installs it when a register is made. Without
+// one the records name no register and no shift.
+
+#include <QString>
+
+class JrnFrRegs
+{
+public:
+    virtual ~JrnFrRegs() = default;
+    // Whether the main (true) or the additional register is there.
+    virtual bool hasFr(bool main) const = 0;
+    // The register's serial number, name and firmware.
+    virtual QString serialNumber(bool main) = 0;
+    virtual QString frName(bool main) = 0;
+    virtual QString firmware(bool main) = 0;
+    // The shift of the register's last stored status: its last closed
+    // shift, one more while a shift is open.
+    virtual int tekSmena(bool main) const = 0;
+
+    // The registers' answer in use, or none.
+    static JrnFrRegs *current();
+    using Source = JrnFrRegs *(*)();
+    // Installs where current() looks; returns the one installed before.
+    static Source install(Source source);
+};
+
+#endif
