@@ -7,6 +7,7 @@
 #include "common/MoneyArith.h"
 #include "common/Globals.h"
 #include "directories/SpravTov.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnFrRegs.h"
 #include "settings/NastrTerm.h"
