@@ -8,6 +8,7 @@
 
 #include "common/CodePages.h"
 #include "common/SysLog.h"
+#include "devices/DeviceParams.h"
 #include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FmtChk.h"

@@ -6,6 +6,7 @@
 
 #include "common/CodePages.h"
 #include "common/DateTimeText.h"
+#include "devices/DeviceParams.h"
 #include "directories/Nalogi.h"
 #include "fiscal/EgaisSlip.h"
 #include "fiscal/FmtChk.h"
