@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/Nalogi.h"
+#include "directories/SpravTovNastr.h"
 #include "directories/TekJrnFile.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -52,6 +53,7 @@ bool hasKod(BinTabDsr *dsr)
 
 SpravTov::SpravTov(QObject *parent) : QObject(parent)
 {
+    SpravTovNastr::install();
     uaBarcode = tr("штрихкод");
     uaKod = tr("код");
     uaBarcodeKod = tr("штрихкод+код");

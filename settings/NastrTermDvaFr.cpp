@@ -5,8 +5,8 @@
 #include "settings/NastrTerm.h"
 
 #include "common/SysLog.h"
-#include "directories/SpravTov.h"
 #include "settings/NastrFrRegs.h"
+#include "settings/NastrTovInfo.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
@@ -252,7 +252,8 @@ bool NastrTerm::setTekFr(const QString &vibor)
 {
     SysLog::logText(QStringLiteral("NastrTerm::setTekFr: ") + vibor);
     if (vibor == tr("основной+дополнительный")) {
-        if (!spravtov || !spravtov->otdelFld) {
+        const NastrTovInfo *tov = NastrTovInfo::current();
+        if (!tov || !tov->hasOtdel()) {
             lastMsg(1, tr("Нет поля <отдел> в справочнике товаров."));
             return false;
         }
