@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/Nalogi.h"
+#include "directories/SpravTovLayout.h"
 #include "directories/SpravTovNastr.h"
 #include "directories/TekJrnFile.h"
 #include "tables/BinFldDsr.h"
@@ -53,6 +54,7 @@ bool hasKod(BinTabDsr *dsr)
 
 SpravTov::SpravTov(QObject *parent) : QObject(parent)
 {
+    SpravTovLayout::install();
     SpravTovNastr::install();
     uaBarcode = tr("штрихкод");
     uaKod = tr("код");
