@@ -6,19 +6,15 @@
 // above the tax model; the fiscal floor implements this and installs it
 // when a register is made. Without one no register answers.
 
-class FrSnoSource
+#include "common/HookSlot.h"
+
+class FrSnoSource : public HookSlot<FrSnoSource>
 {
 public:
     virtual ~FrSnoSource() = default;
     // The taxation-system bits registered in register 0 (main) or 1
     // (additional) when it exists and works with a fiscal storage; else -1.
     [[nodiscard]] virtual int getSystNalogObl(int fr) = 0;
-
-    // The registers' answer in use, or none.
-    static FrSnoSource *current();
-    using Source = FrSnoSource *(*)();
-    // Installs where current() looks; returns the one installed before.
-    static Source install(Source source);
 };
 
 #endif

@@ -7,21 +7,16 @@
 // installs where the directory finds it when it is made. Without one there
 // is no journal to put aside.
 
+#include "common/HookSlot.h"
+
 #include <QString>
 
-class TekJrnFile
+class TekJrnFile : public HookSlot<TekJrnFile>
 {
 public:
     virtual ~TekJrnFile() = default;
     // The journal's file under the work folder ("/dat/pkm.jrn").
     virtual QString jrnFileName() const = 0;
-
-    // The shift journal in use, or none.
-    static TekJrnFile *current();
-    using Source = TekJrnFile *(*)();
-    // Installs where current() looks (the shift journal installs itself);
-    // returns the one installed before.
-    static Source install(Source source);
 };
 
 #endif

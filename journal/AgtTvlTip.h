@@ -7,19 +7,14 @@
 // where the receipt finds it when it is made. Without one a line has no
 // agent name.
 
-class AgtTvlTip
+#include "common/HookSlot.h"
+
+class AgtTvlTip : public HookSlot<AgtTvlTip>
 {
 public:
     virtual ~AgtTvlTip() = default;
     // Whether a text of this type is the agent's name.
     virtual bool ifTipAGT(int type) const = 0;
-
-    // The agent goods service in use, or none.
-    static AgtTvlTip *current();
-    using Source = AgtTvlTip *(*)();
-    // Installs where current() looks (the service installs itself); returns
-    // the one installed before.
-    static Source install(Source source);
 };
 
 #endif

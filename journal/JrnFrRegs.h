@@ -6,9 +6,11 @@
 // floor implements this and installs it when a register is made. Without
 // one the records name no register and no shift.
 
+#include "common/HookSlot.h"
+
 #include <QString>
 
-class JrnFrRegs
+class JrnFrRegs : public HookSlot<JrnFrRegs>
 {
 public:
     virtual ~JrnFrRegs() = default;
@@ -21,12 +23,6 @@ public:
     // The shift of the register's last stored status: its last closed
     // shift, one more while a shift is open.
     virtual int tekSmena(bool main) const = 0;
-
-    // The registers' answer in use, or none.
-    static JrnFrRegs *current();
-    using Source = JrnFrRegs *(*)();
-    // Installs where current() looks; returns the one installed before.
-    static Source install(Source source);
 };
 
 #endif

@@ -7,10 +7,12 @@
 // above the settings; the fiscal floor implements this and installs it when
 // a register is made. Without one neither register is there.
 
+#include "common/HookSlot.h"
+
 #include <QDateTime>
 #include <QString>
 
-class NastrFrRegs
+class NastrFrRegs : public HookSlot<NastrFrRegs>
 {
 public:
     // A register's status: the shift state and the clock are valid only
@@ -39,12 +41,6 @@ public:
     [[nodiscard]] virtual int setNalogiDop() = 0;
     // The cash-desk number into the additional register: 0 or its code.
     [[nodiscard]] virtual int setKkmDop(const QString &kkm) = 0;
-
-    // The registers' answer in use, or none.
-    static NastrFrRegs *current();
-    using Source = NastrFrRegs *(*)();
-    // Installs where current() looks; returns the one installed before.
-    static Source install(Source source);
 };
 
 #endif

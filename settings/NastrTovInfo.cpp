@@ -3,28 +3,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-namespace {
-
-NastrTovInfo::Source &source()
-{
-    static NastrTovInfo::Source s = nullptr;
-    return s;
-}
-
-} // namespace
-
-NastrTovInfo *NastrTovInfo::current()
-{
-    return source() ? source()() : nullptr;
-}
-
-NastrTovInfo::Source NastrTovInfo::install(Source s)
-{
-    const Source old = source();
-    source() = s;
-    return old;
-}
-
 int NastrTovInfo::tag2108FromName(const QString &name)
 {
     if (name == QCoreApplication::translate("SpravTov", "шт."))

@@ -8,10 +8,12 @@
 // directory. The two texts a goods record's fields hold that the settings
 // read too are decoded here, where both floors find them.
 
+#include "common/HookSlot.h"
+
 #include <QByteArray>
 #include <QString>
 
-class NastrTovInfo
+class NastrTovInfo : public HookSlot<NastrTovInfo>
 {
 public:
     virtual ~NastrTovInfo() = default;
@@ -35,12 +37,6 @@ public:
     // Whether the marking attribute text ("[МРК1,КЕГ]") holds key; its digit
     // (1, 2, 0 without one, 3 for a key of three letters) into *number.
     [[nodiscard]] static bool mpFromText(const QString &text, const QString &key, int *number);
-
-    // The goods directory in use, or none.
-    static NastrTovInfo *current();
-    using Source = NastrTovInfo *(*)();
-    // Installs where current() looks; returns the one installed before.
-    static Source install(Source source);
 };
 
 #endif

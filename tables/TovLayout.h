@@ -6,12 +6,14 @@
 // The goods directory stands above the table layer; it installs its answer
 // when it is made. Without one there is no goods directory.
 
+#include "common/HookSlot.h"
+
 #include <QByteArray>
 
 class BinFldDsr;
 class BinTabDsr;
 
-class TovLayout
+class TovLayout : public HookSlot<TovLayout>
 {
 public:
     virtual ~TovLayout() = default;
@@ -32,12 +34,6 @@ public:
     virtual bool eqUchetAttr(QByteArray *a, QByteArray *b) const = 0;
     virtual bool ltUchetAttr(const char *a, const char *b) const = 0;
     virtual int cmpUchetAttr(const char *a, const char *b) const = 0;
-
-    // The goods directory in use, or none.
-    static TovLayout *current();
-    using Source = TovLayout *(*)();
-    // Installs where current() looks; returns the one installed before.
-    static Source install(Source source);
 };
 
 #endif
