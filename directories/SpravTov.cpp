@@ -540,7 +540,11 @@ bool SpravTov::putAsideForNewLayout()
         const QString jrn = srabPath + tek->jrnFileName();
         if (QFileInfo::exists(jrn)) {
             QFile::remove(jrn + QStringLiteral(".bak"));
-            QFile::rename(jrn, jrn + QStringLiteral(".bak"));
+            // A journal left in place would be read in the new layout.
+            if (!QFile::rename(jrn, jrn + QStringLiteral(".bak"))) {
+                TabLog::logErrT(tr("Журнал смены <%1> не отложен в <%1.bak>").arg(jrn));
+                return false;
+            }
         }
     }
     return true;

@@ -187,6 +187,22 @@ TEST_F(SpravTovConfigTest, ANewLayoutPutsTheShiftJournalAside)
     jrnsmen = kept;
 }
 
+// A shift journal that cannot be put aside (a folder holds the ".bak" name)
+// stops the new layout: it would be read in a layout it was not written in.
+TEST_F(SpravTovConfigTest, AJournalThatCannotBePutAsideStopsTheNewLayout)
+{
+    ASSERT_TRUE(st.init());
+    const QString jrnFile = wd.path(QStringLiteral("/dat/pkm.jrn"));
+    JrnSmen *const kept = jrnsmen;
+    JrnSmen js;
+    jrnsmen = &js;
+    writeBytes(jrnFile, QByteArray("old layout"));
+    ASSERT_TRUE(QDir().mkpath(jrnFile + QStringLiteral(".bak/x")));
+    EXPECT_EQ(st.resetTabTov(), 1);
+    EXPECT_EQ(readBytes(jrnFile), QByteArray("old layout"));
+    jrnsmen = kept;
+}
+
 TEST_F(SpravTovConfigTest, AFailedReplacementLeavesTheFilesWhole)
 {
     ASSERT_TRUE(st.init());
