@@ -15,15 +15,15 @@ public:
     // Installs the one object in every hook.
     static void install();
 
-    int getSystNalogObl(int fr) override;
+    [[nodiscard]] int getSystNalogObl(int fr) override;
 
     bool hasFr(bool main) const override;
     int tipFr(bool main) const override;
     bool dopInitStarted() const override;
     Stat stat(bool main, bool keep) override;
     QString errText(bool main, int rc) override;
-    int setNalogiDop() override;
-    int setKkmDop(const QString &kkm) override;
+    [[nodiscard]] int setNalogiDop() override;
+    [[nodiscard]] int setKkmDop(const QString &kkm) override;
 
     QString serialNumber(bool main) override;
     QString frName(bool main) override;
