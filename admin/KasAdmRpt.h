@@ -14,9 +14,9 @@
 #include "common/TypeErrText.h"
 #include "discount/SkAdmRpt.h"
 #include "exchange/DusAdmRpt.h"
-#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "fiscal/TypeFrDpStr.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 #include "tables/TypeReg.h"
 #include "journal/Jrn.h"
 

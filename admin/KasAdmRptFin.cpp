@@ -7,7 +7,7 @@
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "fiscal/FiscReg.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/JrnSmen.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"

@@ -9,7 +9,7 @@
 #include "tables/FileKesh.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/FieldHelpers.h"
 #include "settings/NastrTerm.h"
 

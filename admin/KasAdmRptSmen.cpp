@@ -9,7 +9,7 @@
 #include "fiscal/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
-#include "fiscal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"
 #include "tables/BinTabDsr.h"

@@ -23,7 +23,7 @@
 #include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/JrnSmen.h"
 #include "exchange/DusKorvexFtp.h"
 #include "settings/NastrTerm.h"

@@ -18,7 +18,7 @@
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravTov.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"

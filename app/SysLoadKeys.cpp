@@ -11,8 +11,8 @@
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
+#include "directories/Nalogi.h"
 #include "exchange/JrnHttpCopier.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
 

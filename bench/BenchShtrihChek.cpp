@@ -12,7 +12,7 @@
 #include "devices/shtrih/FrShtrih.h"
 #include "common/Globals.h"
 #include "directories/SpravTov.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

@@ -1,32 +1,32 @@
 #ifndef Z7_COMMON_HOOKSLOT_H
 #define Z7_COMMON_HOOKSLOT_H
 
-// Where a lower floor finds the service above it that answers its hook: the
-// hook class derives from HookSlot<itself>, the service installs a source
-// (a function giving the service in use, or none) when it is made, and the
-// lower code asks Hook::current(). Without a source there is no service.
-template <class Hook>
+// Where a hook that a lower floor declares is installed: the hook class T
+// derives from HookSlot<T>, and the service above installs a source that
+// answers the object in use, or none. Without a source there is none.
+
+template <class T>
 class HookSlot
 {
 public:
-    using Source = Hook *(*)();
+    using Source = T *(*)();
 
-    // The service in use, or none.
-    static Hook *current()
+    // The object in use, or none.
+    static T *current()
     {
-        const Source s = source();
+        const Source s = slot();
         return s ? s() : nullptr;
     }
     // Installs where current() looks; returns the source installed before.
-    static Source install(Source s)
+    static Source install(Source source)
     {
-        const Source old = source();
-        source() = s;
+        const Source old = slot();
+        slot() = source;
         return old;
     }
 
 private:
-    static Source &source()
+    static Source &slot()
     {
         static Source s = nullptr;
         return s;

@@ -10,7 +10,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

@@ -12,7 +12,7 @@
 #include "app/TermProc.h"
 #include "common/Waiting.h"
 #include "fiscal/FiscReg.h"
-#include "fiscal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

@@ -11,7 +11,7 @@
 #include "common/Waiting.h"
 #include "devices/display/DplPok.h"
 #include "devices/DqrPok.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"

@@ -8,6 +8,8 @@
 // default; a table without a model gives the default record (no device).
 
 #include "devices/PortLists.h"
+#include "fiscal/TypeDopOborudDopPrnParam.h"
+#include "fiscal/TypeDopOborudFrParam.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,67 +67,6 @@ struct TypeDopOborudDqrParam
     int speed = 0;
     QString codec;
     int msgLevel = 0;
-};
-
-// A fiscal register or receipt printer. Default-constructed it is the
-// default record (no device).
-struct TypeDopOborudFrParam
-{
-    QString name;
-    int interface = 1;
-    QString port;
-    QString portName;
-    QString speed = QStringLiteral("0");
-    QString codec;
-    QString search;
-    QString ipAddress;
-    int ipPort = 0;
-    int searchTimeoutMs = 0;
-    int commandTimeoutMs = 0;
-    unsigned int msgLevel = 0;
-    bool isMain = true;
-    bool hasFn = false;
-    QString protocol = QStringLiteral("стандартный");
-};
-
-// Additional printer n (row n of "Доп. оборудование/Доп.принтеры").
-// Default-constructed it is the default record (no printer).
-struct TypeDopOborudDopPrnParam
-{
-    int number = 0;
-    QString printer;
-    QString name;
-    int interface = 1;
-    QString port;
-    QString portName;
-    QString speed = QStringLiteral("0");
-    QString ipAddress;
-    int ipPort = 0;
-    QString codec;
-    QString initMode;
-    int searchTimeoutMs = 0;
-    int commandTimeoutMs = 0;
-    int msgLevel = 0;
-    bool hasFn = false;
-    QString printMode;
-    QString deptOrGroup;
-    bool initOk = false;
-    bool autoPrint = false;
-    bool autoPrintConfirm = false;
-    int charsPerLine = 32;
-    int boldCharsPerLine = 16;
-    int leftMargin = 0;
-    int cutMode = 1;
-    int feedBeforeCut = 4;
-    int feedAfterReceipt = 2;
-    int drawerChannel = 0;
-    int pulseOn = 240;
-    int pulseOff = 240;
-    int pulseCount = 1;
-    int paperCheck = 0;
-    int onInitError = 0;
-    int onPrintError = 0;
-    QString header;
 };
 
 // A bank terminal (main or additional).

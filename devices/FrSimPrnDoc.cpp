@@ -6,11 +6,11 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

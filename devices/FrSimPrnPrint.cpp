@@ -7,6 +7,7 @@
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
 #include "common/WaitNoLoop.h"
+#include "devices/DeviceParams.h"
 #include "fiscal/EgaisSlip.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrTabs.h"

@@ -7,7 +7,7 @@
 
 #include "common/SysLog.h"
 #include "fiscal/FiscReg.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TypeReg.h"

@@ -1,7 +1,7 @@
 #include "directories/Prihod.h"
 
+#include "directories/KkNames.h"
 #include "directories/SpravTov.h"
-#include "journal/JrnNames.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"

@@ -10,8 +10,10 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "fiscal/Nalogi.h"
-#include "journal/JrnSmen.h"
+#include "directories/Nalogi.h"
+#include "directories/SpravTovLayout.h"
+#include "directories/SpravTovNastr.h"
+#include "directories/TekJrnFile.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
@@ -52,6 +54,8 @@ bool hasKod(BinTabDsr *dsr)
 
 SpravTov::SpravTov(QObject *parent) : QObject(parent)
 {
+    SpravTovLayout::install();
+    SpravTovNastr::install();
     uaBarcode = tr("штрихкод");
     uaKod = tr("код");
     uaBarcodeKod = tr("штрихкод+код");
@@ -532,11 +536,15 @@ bool SpravTov::putAsideForNewLayout()
 {
     if (!resetSprTov(bakFn))
         return false;
-    if (jrnsmen) {
-        const QString jrn = srabPath + jrnsmen->jrnFileName();
+    if (const TekJrnFile *tek = TekJrnFile::current()) {
+        const QString jrn = srabPath + tek->jrnFileName();
         if (QFileInfo::exists(jrn)) {
             QFile::remove(jrn + QStringLiteral(".bak"));
-            QFile::rename(jrn, jrn + QStringLiteral(".bak"));
+            // A journal left in place would be read in the new layout.
+            if (!QFile::rename(jrn, jrn + QStringLiteral(".bak"))) {
+                TabLog::logErrT(tr("Журнал смены <%1> не отложен в <%1.bak>").arg(jrn));
+                return false;
+            }
         }
     }
     return true;

@@ -11,7 +11,7 @@
 // SpravTovOtdGrp.cpp (departments and groups), SpravTovReadable.cpp (text
 // forms, back-office configuration, shift goods report).
 
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -9,6 +9,7 @@
 #include "tables/TabFileUtils.h"
 #include "directories/KtnMarks.h"
 #include "settings/NastrTerm.h"
+#include "settings/NastrTovInfo.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -271,13 +272,7 @@ int SpravTov::tag2108FromRecord(const QByteArray &rec) const
 
 int SpravTov::tag2108FromName(const QString &name)
 {
-    if (name == tr("шт."))
-        return 0;
-    if (name == tr("кг"))
-        return 11;
-    if (name == tr("л"))
-        return 41;
-    return 0;
+    return NastrTovInfo::tag2108FromName(name);
 }
 
 QString SpravTov::nameTag2108FromTag(int tag)
@@ -431,26 +426,7 @@ void SpravTov::resetAtr()
 
 bool SpravTov::mpFromText(const QString &text, const QString &key, int *number)
 {
-    const QString t = text.trimmed();
-    if (t.size() < 3 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
-        return false;
-    const QStringList parts = t.mid(1, t.size() - 2).split(QLatin1Char(','));
-    for (const QString &p : parts) {
-        if (!p.startsWith(key))
-            continue;
-        if (number) {
-            if (p.size() == 3)
-                *number = 3;
-            else if (p.endsWith(QLatin1Char('1')))
-                *number = 1;
-            else if (p.endsWith(QLatin1Char('2')))
-                *number = 2;
-            else
-                *number = 0;
-        }
-        return true;
-    }
-    return false;
+    return NastrTovInfo::mpFromText(text, key, number);
 }
 
 void SpravTov::clearMp()

@@ -11,7 +11,7 @@
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
 #include "common/TextStream.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"

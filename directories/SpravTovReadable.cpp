@@ -10,7 +10,7 @@
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
 #include "common/TextHelpers.h"
-#include "journal/JrnNames.h"
+#include "directories/KkNames.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"

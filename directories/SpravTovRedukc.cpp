@@ -14,7 +14,7 @@
 #include "common/Globals.h"
 #include "common/CodePages.h"
 #include "common/TextStream.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/SortMerge.h"

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "directories/ParaZI.h"
 #include "discount/GetMeBack.h"
 #include "discount/SkNo.h"
-#include "journal/ParaZI.h"
 
 #include <functional>
 

@@ -14,7 +14,7 @@
 // DusDarizadLoad.cpp (goods download), DusDarizadUnld.cpp (receipt upload).
 
 #include "common/DopReportSource.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QByteArray>
 #include <QDateTime>

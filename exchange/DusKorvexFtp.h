@@ -5,7 +5,7 @@
 #include <QString>
 #include <QThread>
 
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 class DusKorvexRep;
 

@@ -10,10 +10,11 @@
 // quantity control of the desk.
 
 #include "common/TypeErrText.h"
+#include "directories/ParaZI.h"
 #include "exchange/SelWinFlow.h"
+#include "directories/ParaZI.h"
 #include "fiscal/AgtZelmarLink.h"
 #include "journal/JrnZelmarLink.h"
-#include "journal/ParaZI.h"
 
 #include <QList>
 

@@ -8,7 +8,7 @@
 #include "common/TextFiles.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
-#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
 #include "tables/BinFldDsr.h"

@@ -1,7 +1,7 @@
 #include "exchange/RuchVigrList.h"
 
 #include "exchange/SelWinFlow.h"
-#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"
 #include "tables/BinFldDsr.h"

@@ -7,7 +7,7 @@
 // "выгружен" for the shifts already unloaded (".jro"). A shift without
 // a receipt keeps its times empty.
 
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QList>
 #include <QString>

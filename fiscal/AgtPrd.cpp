@@ -23,6 +23,7 @@ const int innLen = 12;
 
 AgtPrd::AgtPrd(QObject *parent) : QObject(parent)
 {
+    static_cast<void>(AgtTvlTip::install([]() -> AgtTvlTip * { return pagtprd; })); // the same source every time
     qDebug() << "AgtPrd::AgtPrd:";
 }
 

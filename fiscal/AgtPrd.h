@@ -7,6 +7,8 @@
 // 1222, 1224 (1171 and 1225) and 1226 and print lines built from those
 // records.
 
+#include "journal/AgtTvlTip.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -14,7 +16,7 @@
 
 class JrnCurCh;
 
-class AgtPrd : public QObject
+class AgtPrd : public QObject, public AgtTvlTip
 {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
     // The TVL type of the agent name, resolved from the journal model; true.
     [[nodiscard]] bool init();
     void initTvlTypes();
-    bool ifTipAGT(int type) const { return tvlTipAgt != 0 && type == tvlTipAgt; }
+    bool ifTipAGT(int type) const override { return tvlTipAgt != 0 && type == tvlTipAgt; }
     bool ifPriznKomiss(int value) const;
     bool ifPriznAgent(int value) const;
 

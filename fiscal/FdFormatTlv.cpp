@@ -4,9 +4,9 @@
 #include "fiscal/FdFormat.h"
 
 #include "common/CodePages.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 
 #include <QDateTime>

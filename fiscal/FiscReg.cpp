@@ -1,4 +1,5 @@
 #include "fiscal/FiscReg.h"
+#include "fiscal/FrRegsHooks.h"
 
 FiscReg *fiscReg = nullptr;
 FiscReg *dopfiscReg = nullptr;
@@ -14,6 +15,8 @@ bool flDopFrInit = false;
 FiscReg::FiscReg(QObject *parent)
     : QObject(parent)
 {
+    // The settings and the tax model below ask the registers through these.
+    FrRegsHooks::install();
 }
 
 FiscReg::~FiscReg() = default;

@@ -7,13 +7,14 @@
 // drivers rely on that order, so none is ever renamed, merged or moved.
 
 #include "tables/TypeReg.h"
-#include "devices/DeviceParams.h"
 #include "fiscal/FrTypeDja.h"
 #include "fiscal/FrTypeDokRez.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeItogRez.h"
-#include "fiscal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "fiscal/FrTypeStat.h"
+#include "fiscal/TypeDopOborudDopPrnParam.h"
+#include "fiscal/TypeDopOborudFrParam.h"
 
 #include <QDate>
 #include <QDateTime>

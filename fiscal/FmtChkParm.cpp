@@ -5,7 +5,7 @@
 #include "common/MoneyArith.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FiscReg.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/BinFldDsr.h"

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "directories/ParaZI.h"
 #include "directories/TypeWDrez.h"
 #include "fiscal/TypeTestDkRez.h"
-#include "journal/ParaZI.h"
 
 class JrnCurCh;
 class SkdDesk;

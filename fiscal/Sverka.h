@@ -10,8 +10,8 @@
 // register, and two repairs of the journal from the receipt image kept in
 // the text journal.
 
-#include "fiscal/FrTypeSmenaItogi.h"
 #include "fiscal/TypeSverkaRez.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "journal/Jrn.h"
 
 #include <QDate>

@@ -7,8 +7,9 @@
 #include "common/MoneyArith.h"
 #include "common/Globals.h"
 #include "directories/SpravTov.h"
-#include "fiscal/FiscReg.h"
+#include "journal/FrTypeSmenaItogi.h"
 #include "journal/JrnCurCh.h"
+#include "journal/JrnFrRegs.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -329,12 +330,11 @@ QByteArray Jrn::CreJrn()
 QByteArray Jrn::CreRmk(bool main)
 {
     QByteArray rec = newRec(QStringLiteral("RMK"));
-    FiscReg *fr = main ? fiscReg : dopfiscReg;
-    const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
-    TabDsr::intToRec(st.lastShift + (st.shiftState != 0 ? 1 : 0), &rec, rmkZ);
-    if (fr) {
-        TabDsr::stringToRec(fr->serialNumber, &rec, rmkNomFr);
-        TabDsr::stringToRec(fr->frName(), &rec, rmkNazvFr);
+    JrnFrRegs *fr = JrnFrRegs::current();
+    TabDsr::intToRec(fr ? fr->tekSmena(main) : 0, &rec, rmkZ);
+    if (fr && fr->hasFr(main)) {
+        TabDsr::stringToRec(fr->serialNumber(main), &rec, rmkNomFr);
+        TabDsr::stringToRec(fr->frName(main), &rec, rmkNazvFr);
     }
     TabDsr::stringToRec(QStringLiteral("A8"), &rec, rmkPos);
     TabDsr::int64ToRec(terminalIpv4(), &rec, rmkIpa);
@@ -411,9 +411,9 @@ QByteArray Jrn::CreFrPo(bool main)
     qDebug() << "Jrn::CreFrPo:" << (main ? "true" : "false");
     QByteArray rec = newRec(QStringLiteral("FRPO"));
     TabDsr::intToRec(main ? 0 : 1, &rec, frpoFr);
-    FiscReg *fr = main ? fiscReg : dopfiscReg;
-    if (fr)
-        TabDsr::stringToRec(fr->firmware, &rec, frpoText);
+    JrnFrRegs *fr = JrnFrRegs::current();
+    if (fr && fr->hasFr(main))
+        TabDsr::stringToRec(fr->firmware(main), &rec, frpoText);
     return rec;
 }
 

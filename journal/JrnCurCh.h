@@ -23,7 +23,7 @@
 #include "tables/TypeReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurChView.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 #include "tables/KoefOpl.h"
 
 class BinFldDsr;

@@ -7,7 +7,7 @@
 #include "common/TextHelpers.h"
 #include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
-#include "fiscal/AgtPrd.h"
+#include "journal/AgtTvlTip.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "settings/NastrTerm.h"
@@ -570,6 +570,7 @@ int JrnCurCh::getSubkopCnt(int n, QByteArray *buf)
     // Variable-length texts of the marked goods and of the agent.
     bool ktnDone = false;
     bool agtDone = false;
+    const AgtTvlTip *agt = AgtTvlTip::current();
     for (int i = n + 1; i < end; ++i) {
         QByteArray r = recAt(i, buf);
         if (j.getOper(&r) != j.kopTOVTVL)
@@ -580,7 +581,7 @@ int JrnCurCh::getSubkopCnt(int n, QByteArray *buf)
             lnFlagKTN = type;
             lnKTN = j.getTvl(buf ? nullptr : this, n, j.kopTOVTVL, type, false, buf);
         }
-        if (!agtDone && pagtprd && pagtprd->ifTipAGT(type)) {
+        if (!agtDone && agt && agt->ifTipAGT(type)) {
             agtDone = true;
             lnAGTNAIM = j.getTvl(buf ? nullptr : this, n, j.kopTOVTVL, type, false, buf);
         }

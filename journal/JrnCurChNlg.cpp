@@ -3,8 +3,8 @@
 #include "journal/JrnCurCh.h"
 
 #include "common/MoneyArith.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravTov.h"
-#include "fiscal/Nalogi.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"

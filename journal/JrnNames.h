@@ -8,7 +8,8 @@
 // cash-desk number, the journal index in two digits and the Z number in four.
 // Companions share the first 8 characters (".jro" marks an unloaded journal).
 
-#include "journal/ParaZI.h"
+#include "directories/KkNames.h"
+#include "directories/ParaZI.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,16 +17,6 @@
 #include <QString>
 #include <QStringList>
 
-// A number in decimal, zero-filled in front and cut to its last `width`
-// characters (12345 in 4 is "2345", -5 in 4 is "00-5").
-QString zeroFilled(int value, int width);
-
-QString kkKKMnom();
-QString kkiizzzz(const QString &dir, int z, int i, const QString &kk = QString());
-QString kkii(const QString &dir, int i);
-QString iizzzz(int z, int i);
-QString zzzzcccccccc(int z, int c);
-QString ccccccccssssssss(int c, int s);
 QString fnKKM(const QString &pattern, int n);
 QString fnKkmData(const QString &pattern, int n, const QString &id, const QDateTime &dt);
 

@@ -8,6 +8,7 @@ JrnSmen *jrnsmen = nullptr;
 
 JrnSmen::JrnSmen(QObject *parent) : QObject(parent)
 {
+    static_cast<void>(TekJrnFile::install([]() -> TekJrnFile * { return jrnsmen; })); // the same source every time
     setNames(QStringLiteral("dat"), QStringLiteral("pkm.jrn"));
 }
 

@@ -4,7 +4,8 @@
 // The shift journal: the current shift's journal file and the names of the
 // closed shifts' journals.
 
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
+#include "directories/TekJrnFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -58,7 +59,7 @@ struct JrnFiskItogi
     int chekNom = 0;
 };
 
-class JrnSmen : public QObject
+class JrnSmen : public QObject, public TekJrnFile
 {
     Q_OBJECT
 public:
@@ -80,7 +81,7 @@ public:
     int getJrnSmenZ(const QString &fileName, int *index) const;
 
     // "/dat/pkm.jrn": the current journal relative to the work folder.
-    QString jrnFileName() const { return m_jrnFileName; }
+    QString jrnFileName() const override { return m_jrnFileName; }
     // "dat"
     QString jrnSubdir() const { return m_subdir; }
     // "pkm.jrn"

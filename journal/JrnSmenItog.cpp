@@ -5,9 +5,9 @@
 #include "journal/JrnSmen.h"
 
 #include "common/Globals.h"
-#include "fiscal/FrTypeSmenaItogi.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
-#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnKorvexLink.h"

@@ -17,7 +17,7 @@
 #include "journal/JrnNames.h"
 #include "journal/JrnZelmarLink.h"
 #include "journal/LastChek.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

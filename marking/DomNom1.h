@@ -14,7 +14,7 @@
 // the promo code), DomNom1Sprav.cpp (the local marks directory, the names
 // and masks of the directory and the shift mark files).
 
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QList>
 #include <QObject>

@@ -15,7 +15,7 @@
 
 #include "common/TypeErrText.h"
 #include "directories/KtnMarks.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 #include "marking/TypeKtnRez.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
-#include "directories/SpravTov.h"
+#include "settings/NastrTovInfo.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
@@ -440,7 +440,7 @@ bool NastrTerm::otkrDjaNal() const
 
 int NastrTerm::getTag2108Dflt() const
 {
-    return SpravTov::tag2108FromName(
+    return NastrTovInfo::tag2108FromName(
         getOption(QStringLiteral("значение реквизита 'мера количества предмета расчета' (2108) по умолчанию")));
 }
 
@@ -466,21 +466,23 @@ bool NastrTerm::pred18plus(QByteArray *tovRec) const
 {
     if (!getBoolOption(QStringLiteral("предупреждение 18+")))
         return false;
-    if (!spravtov || !tovRec)
+    const NastrTovInfo *tov = NastrTovInfo::current();
+    if (!tov || !tovRec)
         return false;
-    if (spravtov->ifMPriznak()) {
-        const QString mp = TabDsr::reprFromRec(tovRec, spravtov->mpFld, QString::fromLatin1(fmtPlain));
+    if (tov->ifMPriznak()) {
+        const QString mp = tov->mpText(tovRec);
         int number = 0;
-        return SpravTov::mpFromText(mp, QStringLiteral("18+"), &number);
+        return NastrTovInfo::mpFromText(mp, QStringLiteral("18+"), &number);
     }
-    return otdel18plus && otdel18plus->contains(spravtov->otdelFromRecord(tovRec));
+    return otdel18plus && otdel18plus->contains(tov->otdelFromRecord(tovRec));
 }
 
 // ---- "Остатки" ----
 
 static bool hasPlanOst()
 {
-    return spravtov && spravtov->isPlanOst();
+    const NastrTovInfo *tov = NastrTovInfo::current();
+    return tov && tov->isPlanOst();
 }
 
 // Stock is not kept: the goods have no planned stock, or keeping it is

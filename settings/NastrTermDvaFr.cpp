@@ -5,9 +5,8 @@
 #include "settings/NastrTerm.h"
 
 #include "common/SysLog.h"
-#include "directories/SpravTov.h"
-#include "fiscal/FiscReg.h"
-#include "fiscal/Nalogi.h"
+#include "settings/NastrFrRegs.h"
+#include "settings/NastrTovInfo.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
@@ -21,6 +20,13 @@ const QString prmPrefix = QStringLiteral("/prm/");
 const char *tf(bool b)
 {
     return b ? "true" : "false";
+}
+
+// Whether the main (true) or the additional register is there.
+bool hasFr(bool main)
+{
+    const NastrFrRegs *fr = NastrFrRegs::current();
+    return fr && fr->hasFr(main);
 }
 
 // Writes the XML copy of a parameter table ("/prm/NAME" -> "/prmxml/NAME.xml").
@@ -137,12 +143,13 @@ int NastrTerm::rptFr(int index, QWidget *)
         novVibor = tr("только дополнительный");
         break;
     default:
-        if (!fiscReg)
+        if (!hasFr(true))
             lastMsg(0, tr(" Нет основного ФР."));
-        if (!dopfiscReg)
+        if (!hasFr(false))
             lastMsg(0, tr("Нет дополнительного ФР."));
         rc = testDopFr();
-        if (rc == 0 && tipFrDop != 0)
+        // testDopFr answers 0 only with the registers' answer installed.
+        if (rc == 0 && NastrFrRegs::current()->tipFr(false) != 0)
             rc = testOsnFr();
         novVibor = tr("основной+дополнительный");
         break;
@@ -173,13 +180,13 @@ bool NastrTerm::testZrptFr()
         regs << false;
     else
         regs << true << false;
+    NastrFrRegs *fr = NastrFrRegs::current();
     for (bool main : regs) {
-        FiscReg *reg = main ? fiscReg : dopfiscReg;
-        if (!reg)
+        if (!fr || !fr->hasFr(main))
             continue;
-        const FrTypeStat st = reg->stat(QString());
+        const NastrFrRegs::Stat st = fr->stat(main, false);
         if (st.rc != 0) {
-            lastMsg(st.rc, reg->getErrText(st.rc));
+            lastMsg(st.rc, fr->errText(main, st.rc));
             return true;
         }
         if (st.shiftState != 0) {
@@ -194,7 +201,7 @@ bool NastrTerm::testZrptFr()
 int NastrTerm::testOsnFr()
 {
     SysLog::logText(QStringLiteral("NastrTerm::testOsnFr:"));
-    if (!fiscReg) {
+    if (!hasFr(true)) {
         lastMsg(1, tr("Нет основного ФР. ФР не изменён."));
         return 1;
     }
@@ -203,42 +210,41 @@ int NastrTerm::testOsnFr()
 
 int NastrTerm::testDopFr()
 {
-    SysLog::logText(QStringLiteral("NastrTerm::testDopFr: %1").arg(QLatin1String(tf(flDopFrInit))));
-    if (!dopfiscReg) {
+    NastrFrRegs *fr = NastrFrRegs::current();
+    const bool initStarted = fr && fr->dopInitStarted();
+    SysLog::logText(QStringLiteral("NastrTerm::testDopFr: %1").arg(QLatin1String(tf(initStarted))));
+    if (!fr || !fr->hasFr(false)) {
         lastMsg(1, tr("Нет дополнительного ФР. ФР не изменён."));
         return 1;
     }
-    if (!flDopFrInit) {
+    if (!initStarted) {
         QString msg;
         const int rc = dopFrInitHook ? dopFrInitHook(&msg) : 0;
         if (rc != 0) {
             lastMsg(rc, msg);
             return rc;
         }
-        if (!dopfiscReg) {
+        if (!hasFr(false)) {
             lastMsg(1, tr("Нет дополнительного ФР. ФР не изменён."));
             return 1;
         }
-        if (nalogi)
-            nalogi->setSysNalogOblDflt(1);
         // A register without its tax tables or its number is not one to change to.
-        if (const int rc = dopfiscReg->setNalogi(); rc != 0) {
-            lastMsg(rc, dopfiscReg->getErrText(rc));
+        if (const int rc = fr->setNalogiDop(); rc != 0) {
+            lastMsg(rc, fr->errText(false, rc));
             return rc;
         }
     }
-    if (const int rc = dopfiscReg->setKKM(nomKkm); rc != 0) {
-        lastMsg(rc, dopfiscReg->getErrText(rc));
+    if (const int rc = fr->setKkmDop(nomKkm); rc != 0) {
+        lastMsg(rc, fr->errText(false, rc));
         return rc;
     }
-    doplastFrStat = dopfiscReg->stat(QString());
-    if (doplastFrStat.rc != 0) {
-        const int rc = doplastFrStat.rc;
-        lastMsg(rc, dopfiscReg->getErrText(rc));
-        return rc;
+    const NastrFrRegs::Stat st = fr->stat(false, true);
+    if (st.rc != 0) {
+        lastMsg(st.rc, fr->errText(false, st.rc));
+        return st.rc;
     }
     if (synhFrToTermHook)
-        synhFrToTermHook(QDateTime(doplastFrStat.date, doplastFrStat.time), false);
+        synhFrToTermHook(st.time, false);
     return 0;
 }
 
@@ -246,7 +252,8 @@ bool NastrTerm::setTekFr(const QString &vibor)
 {
     SysLog::logText(QStringLiteral("NastrTerm::setTekFr: ") + vibor);
     if (vibor == tr("основной+дополнительный")) {
-        if (!spravtov || !spravtov->otdelFld) {
+        const NastrTovInfo *tov = NastrTovInfo::current();
+        if (!tov || !tov->hasOtdel()) {
             lastMsg(1, tr("Нет поля <отдел> в справочнике товаров."));
             return false;
         }

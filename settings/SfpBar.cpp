@@ -1,7 +1,7 @@
 #include "settings/SfpBar.h"
 
 #include "common/SysLog.h"
-#include "directories/SpravTov.h"
+#include "settings/NastrTovInfo.h"
 #include "settings/SettingsLookup.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -136,12 +136,13 @@ bool SfpBar::getFlagPoNo() const
 SfpGoodsGrouping SfpBar::goodsGrouping()
 {
     SfpGoodsGrouping g;
-    if (!spravtov)
+    const NastrTovInfo *tov = NastrTovInfo::current();
+    if (!tov)
         return g;
-    g.otdFld = spravtov->otdelFld != nullptr;
-    g.grpFld = spravtov->grpFld != nullptr;
-    g.otdFile = spravtov->otdFn;
-    g.grpFile = spravtov->grpFn;
+    g.otdFld = tov->hasOtdel();
+    g.grpFld = tov->hasGrp();
+    g.otdFile = tov->otdFile();
+    g.grpFile = tov->grpFile();
     if (fileKesh) {
         if (!g.otdFile.isEmpty())
             g.otdRows = fileKesh->getRowsOfFile(g.otdFile, false);

@@ -3,11 +3,11 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/TabDsr.h"
+#include "tables/TovLayout.h"
 
 #include <QDebug>
 #include <QFile>
@@ -16,6 +16,12 @@
 #include <cstring>
 
 namespace {
+
+// The goods directory's layout in use.
+const TovLayout *tovLay()
+{
+    return TovLayout::current();
+}
 
 // A record of a buffer seen as a byte array, without copying it.
 inline QByteArray view(const char *p, int len)
@@ -64,12 +70,12 @@ SortMerge::SortMerge(int capacity, QObject *parent) : QObject(parent)
 
 bool SortMerge::setGoodsOrder(BinTabDsr *lay)
 {
-    if (!spravtov || !spravtov->tovDsr || spravtov->recLen <= 0) {
+    if (!tovLay() || !tovLay()->tovDsr() || tovLay()->recLen() <= 0) {
         setErr(tr("Нет справочника товаров"));
         return false;
     }
     if (!lay)
-        lay = spravtov->tovDsr;
+        lay = tovLay()->tovDsr();
     if (lay->recLen <= 0) {
         setErr(tr("Нет описателя записей %1").arg(lay->name));
         return false;
@@ -79,7 +85,7 @@ bool SortMerge::setGoodsOrder(BinTabDsr *lay)
     recLen = lay->recLen;
     const int off = TabDsr::getBinFldRel(lay, QStringLiteral("товар"));
     tovOff = off < 0 ? 0 : off;
-    tovLen = qMin(spravtov->recLen, recLen - tovOff);
+    tovLen = qMin(tovLay()->recLen(), recLen - tovOff);
     keyFld = nullptr;
     keyFlds = nullptr;
     compileOrder();
@@ -129,20 +135,20 @@ void SortMerge::compileOrder()
     auto inRecord = [this](int off, int len) { return off >= 0 && len > 0 && off + len <= recLen; };
     if (order == OrdGoods) {
         auto goodsFld = [](BinFldDsr *known, const char *name) {
-            return known ? known : TabDsr::getTabFld(spravtov->tovDsr, QString::fromUtf8(name));
+            return known ? known : TabDsr::getTabFld(tovLay()->tovDsr(), QString::fromUtf8(name));
         };
-        BinFldDsr *bar = goodsFld(spravtov->barcodeFld, "штрихкод");
-        BinFldDsr *kod = goodsFld(spravtov->kodFld, "код");
+        BinFldDsr *bar = goodsFld(tovLay()->barcodeFld(), "штрихкод");
+        BinFldDsr *kod = goodsFld(tovLay()->kodFld(), "код");
         QList<BinFldDsr *> flds;
-        switch (spravtov->uchetAttrMode) {
+        switch (tovLay()->uchetAttrMode()) {
         case 0: flds = {bar}; break;
         case 1: flds = {kod}; break;
         case 2: flds = {bar, kod}; break;
         case 3: flds = {kod, bar}; break;
         default: return;
         }
-        if (spravtov->raznCeny)
-            flds.append(goodsFld(spravtov->cenaFld, "цена"));
+        if (tovLay()->raznCeny())
+            flds.append(goodsFld(tovLay()->cenaFld(), "цена"));
         QVector<KeyStep> steps;
         for (BinFldDsr *f : flds) {
             if (!f || f->len <= 0)
@@ -217,7 +223,7 @@ bool SortMerge::less(const char *a, const char *b) const
         return stepCmp(lessSteps, a, b) < 0;
     switch (order) {
     case OrdGoods:
-        return spravtov->ltUchetAttr(a + tovOff, b + tovOff);
+        return tovLay()->ltUchetAttr(a + tovOff, b + tovOff);
     case OrdKey:
         return TabDsr::lt(viewA(a), viewB(b), keyFld);
     case OrdKeys:
@@ -235,7 +241,7 @@ int SortMerge::compare(const char *a, const char *b) const
     if (!cmpSteps.isEmpty())
         return stepCmp(cmpSteps, a, b);
     if (order == OrdGoods)
-        return spravtov->cmpUchetAttr(a + tovOff, b + tovOff);
+        return tovLay()->cmpUchetAttr(a + tovOff, b + tovOff);
     QByteArray *ra = viewA(a);
     QByteArray *rb = viewB(b);
     if (order == OrdKey)
@@ -763,7 +769,7 @@ void SortMerge::sumDublCore(const QByteArray *recs, QByteArray *dst, const QList
         const char *r = p + qint64(i) * recLen;
         QByteArray tc = view(cur.constData() + tovOff, tovLen);
         QByteArray tr_ = view(r + tovOff, tovLen);
-        if (spravtov->eqUchetAttr(&tc, &tr_)) {
+        if (tovLay()->eqUchetAttr(&tc, &tr_)) {
             for (BinFldDsr *f : flds)
                 addOrSubtract(&cur, view(r, recLen), f, 1);
         } else {
@@ -803,8 +809,8 @@ bool SortMerge::stSortSumDubl(const QString &file, const QStringList &fieldNames
 bool SortMerge::stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *lay)
 {
     // No comparison is made: a given layout is enough.
-    if (!lay && spravtov)
-        lay = spravtov->tovDsr;
+    if (!lay && tovLay())
+        lay = tovLay()->tovDsr();
     if (!lay || lay->recLen <= 0) {
         setErr(tr("Нет описателя записей %1").arg(file));
         return false;
@@ -980,18 +986,18 @@ bool SortMerge::stMergePoMestu(const QString &file, QByteArray *recs, const QStr
 
 QByteArray *SortMerge::tovRptCore(const QByteArray *recs, QByteArray *dst, bool *ok)
 {
-    BinTabDsr *rpt = spravtov ? spravtov->tovRptDsr : nullptr;
+    BinTabDsr *rpt = tovLay() ? tovLay()->tovRptDsr() : nullptr;
     BinFldDsr *kol = rpt ? TabDsr::getTabFld(rpt, QStringLiteral("количество")) : nullptr;
     BinFldDsr *tov = rpt ? TabDsr::getTabFld(rpt, QStringLiteral("товар")) : nullptr;
-    BinFldDsr *plan = spravtov && spravtov->tovDsr
-                          ? TabDsr::getTabFld(spravtov->tovDsr, QStringLiteral("план.остаток"))
+    BinFldDsr *plan = tovLay() && tovLay()->tovDsr()
+                          ? TabDsr::getTabFld(tovLay()->tovDsr(), QStringLiteral("план.остаток"))
                           : nullptr;
     if (ok)
         *ok = true;
-    if (!kol || !tov || !plan || rpt->recLen <= 0 || spravtov->recLen <= 0 || recs->isEmpty())
+    if (!kol || !tov || !plan || rpt->recLen <= 0 || tovLay()->recLen() <= 0 || recs->isEmpty())
         return nullptr;
     const int n = recs->size() / rpt->recLen;
-    const int tLen = spravtov->recLen;
+    const int tLen = tovLay()->recLen();
     if (tov->offset + tLen > rpt->recLen)
         return nullptr;
     dst->resize(0);
@@ -1048,7 +1054,7 @@ void SortMerge::stSortMemPrint(QByteArray *recs, BinTabDsr *lay)
     for (int i = 0; i < cnt; ++i) {
         QByteArray goods(recs->constData() + qint64(i) * recLen + tovOff, tovLen);
         int err = -1;
-        QStringList *texts = TabDsr::recToStrList(spravtov->tovDsr, &goods, &err, QString());
+        QStringList *texts = TabDsr::recToStrList(tovLay()->tovDsr(), &goods, &err, QString());
         qDebug() << i << (texts ? texts->join(QLatin1Char(',')) : QString());
         delete texts;
     }

@@ -5,7 +5,6 @@
 #include "common/TextFiles.h"
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
-#include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/DefName.h"
@@ -15,6 +14,7 @@
 #include "tables/ItemFmt.h"
 #include "tables/NArray.h"
 #include "tables/TabLog.h"
+#include "tables/TovLayout.h"
 #include "tables/XmlNamRel.h"
 #include "tables/XmlNListNArray.h"
 #include "tables/XmlObj.h"
@@ -243,9 +243,10 @@ int bcdLen(int lmax)
 
 int goodsRecLen()
 {
-    if (!spravtov)
+    const TovLayout *tov = TovLayout::current();
+    if (!tov)
         return 0;
-    return spravtov->tovDsr ? spravtov->tovDsr->recLen : spravtov->recLen;
+    return tov->tovDsr() ? tov->tovDsr()->recLen : tov->recLen();
 }
 
 // Whether a field of this type at an odd offset moves to the next even one.
@@ -719,9 +720,10 @@ bool TabDsr::setTovar(BinTabDsr *tab, int *offset)
             hasTovar = true;
     if (!hasTovar)
         return true;
-    if (!spravtov || !spravtov->tovDsr)
+    const TovLayout *tov = TovLayout::current();
+    if (!tov || !tov->tovDsr())
         return false;
-    BinTabDsr *goods = spravtov->tovDsr;
+    BinTabDsr *goods = tov->tovDsr();
     const int goodsFlds = goods->flds ? goods->flds->size() : 0;
     for (int i = 0; i < tab->flds->size(); ++i) {
         BinFldDsr *f = tab->flds->at(i);

@@ -21,7 +21,7 @@
 #include "exchange/DusZelmar.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeStat.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"

@@ -6,8 +6,8 @@
 #include "common/EscapeLookup.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
 #include "net/TcpWithEvent.h"
 #include "settings/NastrTerm.h"
 

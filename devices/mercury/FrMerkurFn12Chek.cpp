@@ -14,7 +14,7 @@
 #include "fiscal/AgtPrd.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "directories/KtnMarks.h"

@@ -9,7 +9,7 @@
 #include "settings/NastrTerm.h"
 #include "fiscal/FrTabs.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/FileKesh.h"

@@ -6,10 +6,10 @@
 #include "common/ByteAccess.h"
 #include "common/CodePages.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FrRegRecord.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 

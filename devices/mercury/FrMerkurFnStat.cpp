@@ -6,8 +6,8 @@
 #include "common/CodePages.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 
 #include <QDebug>

@@ -2,9 +2,9 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "settings/SettingsLookup.h"
 #include "tables/BinTabDsr.h"

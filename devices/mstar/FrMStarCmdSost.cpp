@@ -2,8 +2,8 @@
 #include "devices/mstar/FrMStarCmd.h"
 
 #include "common/TextHelpers.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "common/TextPadding.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FdFormat.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrRegRecord.h"
-#include "fiscal/Nalogi.h"
 #include "tables/FileKesh.h"
 
 #include <QCoreApplication>

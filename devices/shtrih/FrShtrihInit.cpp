@@ -8,10 +8,11 @@
 
 #include "common/CodePages.h"
 #include "common/SysLog.h"
+#include "devices/DeviceParams.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "net/Tcp.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"

@@ -8,9 +8,9 @@
 
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

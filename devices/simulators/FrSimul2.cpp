@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
+#include "devices/DeviceParams.h"
 #include "devices/FrSimulTape.h"
 #include "fiscal/FmtChk.h"
 #include "journal/JrnNames.h"

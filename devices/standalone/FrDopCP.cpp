@@ -7,7 +7,7 @@
 #include "common/TextFiles.h"
 #include "common/TextPadding.h"
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"

@@ -11,7 +11,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/simulators/PpSimulPad.h"
 #include "fiscal/FiscReg.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

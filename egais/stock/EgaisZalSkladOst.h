@@ -10,10 +10,10 @@
 // window floor installs. Members spread over egais/stock/ (the stock work)
 // and egais/writeoff/ (write-offs) by concern.
 
+#include "directories/ParaZI.h"
 #include "egais/EgaisObrProdPoz.h"
 #include "egais/EgaisWinServices.h"
 #include "egais/writeoff/SetAvtRptExecWin.h"
-#include "journal/ParaZI.h"
 
 #include <QList>
 #include <QPair>

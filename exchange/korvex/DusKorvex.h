@@ -14,12 +14,12 @@
 #include <functional>
 
 #include "common/TypeErrText.h"
+#include "directories/ParaZI.h"
 #include "directories/SpravKorvexLink.h"
 #include "exchange/SelWinFlow.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "fiscal/FmtKorvexLink.h"
 #include "journal/JrnKorvexLink.h"
-#include "journal/ParaZI.h"
 #include "marking/KtnKorvexLink.h"
 #include "marking/TypeKtnRez.h"
 

@@ -6,7 +6,7 @@
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "fiscal/Skidka.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/FileKesh.h"
 
 #include <QDebug>

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 class JCCRepr;
 class JrnCurCh;

@@ -11,7 +11,7 @@
 #include "devices/MercuryPeer.h"
 #include "devices/SerialPortList.h"
 #include "devices/mercury/FrMerkurFn.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 
 #include <QDir>
 

@@ -13,7 +13,7 @@
 #include "devices/printers/FrCustomCP.h"
 #include "devices/printers/FrEscPosCP.h"
 #include "devices/printers/FrRidozPP7XCP.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "support/PtyPeer.h"
 
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "devices/win/ChekTapeWin.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FiscalTestData.h"
-#include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 
 #include <QApplication>

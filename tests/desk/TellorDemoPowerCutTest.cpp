@@ -13,9 +13,9 @@
 #include "support/KillChild.h"
 
 #include "devices/FrSimPrn.h"
+#include "directories/ParaZI.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
-#include "journal/ParaZI.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 

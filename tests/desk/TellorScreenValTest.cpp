@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "devices/DqrNo.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 
 using namespace z7test;
 

@@ -5,9 +5,9 @@
 #include "RecDopFr.h"
 
 #include "devices/standalone/FrDopCP.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FiscalTestData.h"
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "support/DeviceRoot.h"
 #include "support/FakeDevFile.h"

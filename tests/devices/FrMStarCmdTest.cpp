@@ -9,7 +9,7 @@
 #include "devices/SerialPortList.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "MStarPeer.h"
-#include "fiscal/NalogiTestUtil.h"
+#include "directories/NalogiTestUtil.h"
 #include "SerialDeviceUtil.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"

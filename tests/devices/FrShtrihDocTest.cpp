@@ -7,7 +7,7 @@
 #include "ShtrihTables.h"
 #include "admin/RptNi.h"
 #include "common/OperatorMessage.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrHelpers.h"
 #include "support/GlobalsGuard.h"
 

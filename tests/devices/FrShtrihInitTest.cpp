@@ -7,8 +7,8 @@
 #include "ShtrihRegister.h"
 #include "ShtrihTables.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
 

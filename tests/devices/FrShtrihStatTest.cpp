@@ -5,7 +5,7 @@
 #include "ShtrihRegister.h"
 #include "ShtrihTables.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "support/GlobalsGuard.h"

@@ -15,7 +15,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/simulators/PpSimulPad.h"
 #include "devices/standalone/PpAvtonom.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/Jrn.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"

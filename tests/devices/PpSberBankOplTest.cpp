@@ -2,7 +2,7 @@
 // against the scripted terminal, and a till killed while it pays.
 #include "SberFixture.h"
 
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "tables/TabDsr.h"
 
 #include <QCoreApplication>

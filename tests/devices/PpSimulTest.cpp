@@ -17,7 +17,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/simulators/PpSimul.h"
 #include "devices/simulators/PpSimulPad.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

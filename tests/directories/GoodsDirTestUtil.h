@@ -11,7 +11,7 @@
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "directories/SpravTov.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"

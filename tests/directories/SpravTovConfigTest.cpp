@@ -2,6 +2,8 @@
 
 #include "directories/GoodsDirTestUtil.h"
 
+#include "journal/JrnSmen.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -163,6 +165,42 @@ TEST_F(SpravTovConfigTest, ClearingKeepsThePreviousDirectory)
     EXPECT_EQ(readBytes(goodsFile()), goodsBytes);
     EXPECT_EQ(st.resetTab(QStringLiteral("Товары/Конфигурация полей")).err, 1);
     EXPECT_EQ(readBytes(goodsFile()), goodsBytes);
+}
+
+// A new field configuration puts the shift journal written in the old one
+// aside, found through the journal the program made; without a journal
+// nothing else is touched.
+TEST_F(SpravTovConfigTest, ANewLayoutPutsTheShiftJournalAside)
+{
+    ASSERT_TRUE(st.init());
+    const QString jrnFile = wd.path(QStringLiteral("/dat/pkm.jrn"));
+    JrnSmen *const kept = jrnsmen;
+    for (const bool withJournal : {false, true}) {
+        JrnSmen js;
+        jrnsmen = withJournal ? &js : nullptr;
+        writeBytes(jrnFile, QByteArray("old layout"));
+        QFile::remove(jrnFile + QStringLiteral(".bak"));
+        EXPECT_EQ(st.resetTabTov(), 0) << withJournal;
+        EXPECT_EQ(QFileInfo::exists(jrnFile), !withJournal);
+        EXPECT_EQ(QFileInfo::exists(jrnFile + QStringLiteral(".bak")), withJournal);
+    }
+    jrnsmen = kept;
+}
+
+// A shift journal that cannot be put aside (a folder holds the ".bak" name)
+// stops the new layout: it would be read in a layout it was not written in.
+TEST_F(SpravTovConfigTest, AJournalThatCannotBePutAsideStopsTheNewLayout)
+{
+    ASSERT_TRUE(st.init());
+    const QString jrnFile = wd.path(QStringLiteral("/dat/pkm.jrn"));
+    JrnSmen *const kept = jrnsmen;
+    JrnSmen js;
+    jrnsmen = &js;
+    writeBytes(jrnFile, QByteArray("old layout"));
+    ASSERT_TRUE(QDir().mkpath(jrnFile + QStringLiteral(".bak/x")));
+    EXPECT_EQ(st.resetTabTov(), 1);
+    EXPECT_EQ(readBytes(jrnFile), QByteArray("old layout"));
+    jrnsmen = kept;
 }
 
 TEST_F(SpravTovConfigTest, AFailedReplacementLeavesTheFilesWhole)

@@ -7,7 +7,7 @@
 #include "egais/EgaisTellor.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 

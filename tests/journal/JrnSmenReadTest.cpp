@@ -4,9 +4,9 @@
 
 #include "ReceiptTestUtil.h"
 
-#include "fiscal/FrTypeSmenaItogi.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
-#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>

@@ -7,9 +7,9 @@
 
 #include "JrnModelTestUtil.h"
 
+#include "directories/Nalogi.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/AgtPrd.h"
-#include "fiscal/Nalogi.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"

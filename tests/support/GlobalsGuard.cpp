@@ -26,7 +26,7 @@
 #include "fiscal/FdFormat.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnFromLog.h"
 #include "journal/JrnSmen.h"

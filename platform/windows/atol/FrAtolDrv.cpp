@@ -4,6 +4,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "devices/DeviceParams.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrTabs.h"

@@ -7,10 +7,10 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

@@ -4,10 +4,10 @@
 // text and the copy of the receipt for the separate printer.
 #include "platform/windows/atol/FrAtolDrv.h"
 
+#include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FdFormat.h"
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
 #include "fiscal/TypeTrNrVrDok.h"
 #include "journal/JrnCurCh.h"
 #include "tables/FieldHelpers.h"

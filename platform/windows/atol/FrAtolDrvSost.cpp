@@ -2,8 +2,8 @@
 // values the driver already holds (no library call).
 #include "platform/windows/atol/FrAtolDrv.h"
 
+#include "directories/Nalogi.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "platform/windows/atol/FrAtolDrv.h"
 
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 
 #include <QDebug>

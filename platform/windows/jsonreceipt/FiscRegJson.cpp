@@ -3,7 +3,7 @@
 // fiscal-storage state these drivers report.
 #include "fiscal/FiscReg.h"
 
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/NastrTerm.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlTabDsr.h"
 #include "journal/JrnCurCh.h"

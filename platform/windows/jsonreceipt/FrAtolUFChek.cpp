@@ -3,7 +3,7 @@
 #include "platform/windows/jsonreceipt/FrAtolUF.h"
 
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

@@ -4,10 +4,10 @@
 #include "platform/windows/jsonreceipt/FrAtolUF.h"
 
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTabs.h"
 #include "fiscal/FrTexts.h"
-#include "fiscal/Nalogi.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlTabDsr.h"

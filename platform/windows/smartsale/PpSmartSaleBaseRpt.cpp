@@ -6,8 +6,8 @@
 #include <QDebug>
 
 #include "common/SysLog.h"
-#include "fiscal/FrTypeBankChek.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeBankChek.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 

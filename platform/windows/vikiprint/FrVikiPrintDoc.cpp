@@ -6,9 +6,10 @@
 
 #include "common/CodePages.h"
 #include "common/DateTimeText.h"
+#include "devices/DeviceParams.h"
+#include "directories/Nalogi.h"
 #include "fiscal/EgaisSlip.h"
 #include "fiscal/FmtChk.h"
-#include "fiscal/Nalogi.h"
 #include "journal/JrnCurCh.h"
 #include "tables/FileKesh.h"
 

@@ -6,8 +6,8 @@
 
 #include "common/CodePages.h"
 #include "common/SysLog.h"
+#include "directories/Nalogi.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "settings/ParmXml.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"

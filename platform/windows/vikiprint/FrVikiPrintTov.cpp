@@ -4,9 +4,9 @@
 
 #include "common/CodePages.h"
 #include "directories/KtnMarks.h"
+#include "directories/Nalogi.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
-#include "fiscal/Nalogi.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

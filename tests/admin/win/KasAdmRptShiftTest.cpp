@@ -6,7 +6,7 @@
 #include "AdmRptTestUtil.h"
 
 #include "directories/SpravTov.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/JrnNames.h"
 #include "admin/RptNi.h"
 

@@ -12,7 +12,7 @@
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

@@ -4,6 +4,7 @@
 #include "AtolEnv.h"
 
 #include "common/SysLog.h"
+#include "devices/DeviceParams.h"
 #include "directories/SpravKas.h"
 #include "support/TestFiles.h"
 #include "tables/Fld.h"

@@ -7,8 +7,8 @@
 #include "support/DebugCapture.h"
 #include "support/FakeRunner.h"
 
-#include "fiscal/FrTypeBankChek.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeBankChek.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "platform/windows/smartsale/PpSmartSaleCons.h"

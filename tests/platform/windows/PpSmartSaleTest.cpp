@@ -8,8 +8,8 @@
 #include "support/DebugCapture.h"
 
 #include "common/StatusNames.h"
-#include "fiscal/FrTypeBankChek.h"
-#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeBankChek.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "platform/windows/smartsale/PpSmartSale.h"

@@ -13,7 +13,7 @@
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
 #include "tables/FileKesh.h"

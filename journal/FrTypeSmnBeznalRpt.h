@@ -1,7 +1,7 @@
-#ifndef Z7_FISCAL_FRTYPESMNBEZNALRPT_H
-#define Z7_FISCAL_FRTYPESMNBEZNALRPT_H
+#ifndef Z7_JOURNAL_FRTYPESMNBEZNALRPT_H
+#define Z7_JOURNAL_FRTYPESMNBEZNALRPT_H
 
-#include "fiscal/FrTypeBankChek.h"
+#include "journal/FrTypeBankChek.h"
 
 #include <QDate>
 #include <QList>

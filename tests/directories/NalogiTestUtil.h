@@ -6,7 +6,7 @@
 // and a tax model over them.
 #include "tables/FileKeshTestUtil.h"
 
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 #include "settings/ParmXml.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

@@ -1,8 +1,8 @@
-#ifndef Z7_FISCAL_FRTYPESMNRPT_H
-#define Z7_FISCAL_FRTYPESMNRPT_H
+#ifndef Z7_JOURNAL_FRTYPESMNRPT_H
+#define Z7_JOURNAL_FRTYPESMNRPT_H
 
-#include "fiscal/FrTypeOper.h"
-#include "fiscal/FrTypeReg.h"
+#include "journal/FrTypeOper.h"
+#include "journal/FrTypeReg.h"
 
 #include <QDate>
 #include <QString>

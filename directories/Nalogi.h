@@ -1,5 +1,5 @@
-#ifndef Z7_FISCAL_NALOGI_H
-#define Z7_FISCAL_NALOGI_H
+#ifndef Z7_DIRECTORIES_NALOGI_H
+#define Z7_DIRECTORIES_NALOGI_H
 
 // The tax model: the VAT entries (numbers 0 to 12), the six taxation systems
 // with their bits (those of tag 1055), the re-registration reasons, and the

@@ -2,7 +2,7 @@
 // accumulator.
 
 #include "tables/ItemFmt.h"
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 
 #include "common/MoneyArith.h"
 #include "directories/SpravTov.h"

@@ -1,5 +1,5 @@
-#ifndef Z7_JOURNAL_PARAZI_H
-#define Z7_JOURNAL_PARAZI_H
+#ifndef Z7_DIRECTORIES_PARAZI_H
+#define Z7_DIRECTORIES_PARAZI_H
 
 // Shift key: the Z number of a shift and the journal index that tells apart
 // journals with the same Z number. (0, 0) is the current, open shift.

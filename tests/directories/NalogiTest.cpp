@@ -2,7 +2,7 @@
 // tables in a work folder of their own.
 #include "NalogiTestUtil.h"
 
-#include "FakeFr.h"
+#include "fiscal/FakeFr.h"
 #include "fiscal/FiscReg.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"

@@ -1,5 +1,5 @@
-#ifndef Z7_FISCAL_FRTYPEREG_H
-#define Z7_FISCAL_FRTYPEREG_H
+#ifndef Z7_JOURNAL_FRTYPEREG_H
+#define Z7_JOURNAL_FRTYPEREG_H
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Copies of the shift-report records are records of their own.
-#include "fiscal/FrTypeSmnBeznalRpt.h"
-#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/FrTypeSmnBeznalRpt.h"
+#include "journal/FrTypeSmnRpt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 
 #include <QDebug>
 

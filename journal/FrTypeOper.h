@@ -1,5 +1,5 @@
-#ifndef Z7_FISCAL_FRTYPEOPER_H
-#define Z7_FISCAL_FRTYPEOPER_H
+#ifndef Z7_JOURNAL_FRTYPEOPER_H
+#define Z7_JOURNAL_FRTYPEOPER_H
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // The register tax and option tables of the tax model.
-#include "fiscal/Nalogi.h"
+#include "directories/Nalogi.h"
 
 #include "common/Globals.h"
+#include "directories/FrSnoSource.h"
 #include "tables/TabLog.h"
-#include "fiscal/FrHelpers.h"
 #include "settings/ParmXml.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -210,7 +210,8 @@ void Nalogi::setXml(int fr)
 void Nalogi::setSysNalogOblDflt(int fr)
 {
     const int r = ndx(fr);
-    const int mask = getSystNalogObl(r);
+    FrSnoSource *regs = FrSnoSource::current();
+    const int mask = regs ? regs->getSystNalogObl(r) : -1;
     const QStringList items = mask == -1 ? QStringList{tr("Общая")} : getNamsSystNalogObl(mask);
     qDebug() << "Nalogi::setSysNalogOblDflt:" << fr << items;
     BinFldDsr *fld = nlgOptDsr[r] ? TabDsr::getTabFld(nlgOptDsr[r], fldSnoDflt) : nullptr;
