@@ -9,7 +9,7 @@
 // a frame those reports fail (1) and a shift is named by its number.
 
 #include "common/HookSlot.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 // link writes no sales report and has no inventory to unload.
 
 #include "common/HookSlot.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QString>
 

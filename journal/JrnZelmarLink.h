@@ -8,7 +8,7 @@
 // close writes no operation file.
 
 #include "common/HookSlot.h"
-#include "journal/ParaZI.h"
+#include "directories/ParaZI.h"
 
 #include <QString>
 
