@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "app/ProgramGlobals.h"
@@ -26,6 +27,7 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "ui/WidGeometry.h"
+#include "ui/DeviceWindows.h"
 #include "ui/KasWin.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskFileDlg.h"
@@ -264,8 +266,25 @@ void Tellor::kiFindPanels()
     lblPoditog = kasWin->findChild<QLabel *>(QStringLiteral("Poditog"));
     lblTekTovar = kasWin->findChild<QLabel *>(QStringLiteral("TekTovar"));
     tabChek = kasWin->findChild<QTableWidget *>(QStringLiteral("TekChek"));
+    pbSimul = kasWin->findChild<QPushButton *>(QStringLiteral("Simul"));
+    if (pbSimul) {
+        // A touch opens or closes the panel; the keyboard stays with the desk.
+        pbSimul->setFocusPolicy(Qt::NoFocus);
+        connect(pbSimul, &QPushButton::clicked, this, [this] {
+            DeviceWindows::setOpen(!DeviceWindows::isOpen());
+            simulKey();
+        });
+    }
     kasParmShown = lblChekParm && lblSmena && lblKasParm;
     statusShown = lblStatus != nullptr;
+}
+
+void Tellor::simulKey()
+{
+    if (!pbSimul)
+        return;
+    pbSimul->setText(DeviceWindows::isOpen() ? QStringLiteral("Скрыть\nсимуляторы") : QStringLiteral("Симуляторы"));
+    pbSimul->setVisible(DeviceWindows::inUse());
 }
 
 QString Tellor::getChekStat(int cntOFD)

@@ -45,6 +45,7 @@ class QTableWidget;
 class QWidget;
 class QComboBox;
 class QProgressBar;
+class QPushButton;
 class HelpKlav;
 class LetDigKbd;
 class QDialog;
@@ -108,6 +109,9 @@ public:
     // ---- Screen (TellorScreen.cpp: construction, layout, pop-up windows) ----
     [[nodiscard]] bool kiInit(QWidget *parent);
     void kiFindPanels();
+    // The key of the simulators' panel: shown while simulators are in use,
+    // its caption says what a touch does.
+    void simulKey();
 
     // ---- Panels, status and errors ----
     void outKasParm(int nom, const QString &prava, const QString &fio);
@@ -491,6 +495,7 @@ public:
     QLineEdit *edVvod = nullptr;
     QLabel *lblKolvo = nullptr, *lblPoditog = nullptr, *lblTekTovar = nullptr;
     bool kasParmShown = false, statusShown = false;
+    QPushButton *pbSimul = nullptr;
     QLineEdit *curInpLine = nullptr;
     QString inpShown, kolvoShown;
     QString chekParmText, smenaText, kasParmText;

@@ -1,22 +1,107 @@
 #include "ui/DeviceWindows.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 const char kMark[] = "z7DeviceWindow";
+const char kWanted[] = "z7DeviceWindowWanted";
+
+bool panelOpen = true;
+
+// The dialogs on screen stay over the simulators' windows.
+void raiseDialogs()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !DeviceWindows::isMarked(w) && (w->isModal() || qobject_cast<QDialog *>(w)))
+            w->raise();
 }
+
+// Shows the windows over the screen; the window that had the keyboard keeps
+// it (a platform may hand it to a window as it maps).
+void showKeepingKeyboard(const QList<QWidget *> &windows)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    for (QWidget *w : windows) {
+        w->show();
+        w->raise();
+    }
+    raiseDialogs();
+    // The platform's word on the mapped windows comes first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (active && !DeviceWindows::isMarked(active) && QApplication::activeWindow() != active)
+        active->activateWindow();
+}
+
+QList<QWidget *> wantedWindows()
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (DeviceWindows::isMarked(w) && DeviceWindows::isShown(w))
+            out << w;
+    return out;
+}
+} // namespace
 
 void DeviceWindows::mark(QWidget *w)
 {
-    if (w)
-        w->setProperty(kMark, true);
+    if (!w)
+        return;
+    w->setProperty(kMark, true);
+    // Shown over the desk, a simulator's window leaves the keyboard where it is.
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 bool DeviceWindows::isMarked(const QWidget *w)
 {
     return w && w->property(kMark).toBool();
+}
+
+void DeviceWindows::show(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setProperty(kWanted, true);
+    if (panelOpen)
+        showKeepingKeyboard({w});
+}
+
+void DeviceWindows::hide(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setProperty(kWanted, false);
+    w->hide();
+}
+
+bool DeviceWindows::isShown(const QWidget *w)
+{
+    return w && w->property(kWanted).toBool();
+}
+
+bool DeviceWindows::inUse()
+{
+    return !wantedWindows().isEmpty();
+}
+
+bool DeviceWindows::isOpen()
+{
+    return panelOpen;
+}
+
+void DeviceWindows::setOpen(bool open)
+{
+    panelOpen = open;
+    const QList<QWidget *> windows = wantedWindows();
+    if (open) {
+        showKeepingKeyboard(windows);
+        return;
+    }
+    for (QWidget *w : windows)
+        w->hide();
 }
 
 QList<QWidget *> DeviceWindows::raiseAll()
@@ -28,5 +113,6 @@ QList<QWidget *> DeviceWindows::raiseAll()
             raised << w;
         }
     }
+    raiseDialogs();
     return raised;
 }

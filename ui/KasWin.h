@@ -27,6 +27,10 @@ signals:
     void snInPsKey(InPsKey key);
     void kbkxy(TypeKXY kxy);
 
+protected:
+    void showEvent(QShowEvent *ev) override;
+    void hideEvent(QHideEvent *ev) override;
+
 private slots:
     void keyPressEvent(QKeyEvent *ev) override;
     void pbClicked();
