@@ -65,8 +65,11 @@ void DeviceWindows::show(QWidget *w)
     if (!w)
         return;
     w->setProperty(kWanted, true);
-    if (panelOpen)
-        showKeepingKeyboard({w});
+    if (!panelOpen)
+        return;
+    w->show();
+    w->raise();
+    raiseDialogs();
 }
 
 void DeviceWindows::hide(QWidget *w)

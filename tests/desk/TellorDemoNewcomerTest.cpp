@@ -233,7 +233,15 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     // Closed at the desk's start: nothing over its keys.
     EXPECT_TRUE(panelKey->isVisible());
     EXPECT_EQ(panelKey->text(), QStringLiteral("Симуляторы"));
-    EXPECT_LE(QFontMetrics(panelKey->font()).horizontalAdvance(QStringLiteral("симуляторы")), panelKey->width());
+    // The caption shows whole, with room for the key's frame.
+    auto captionFits = [&] {
+        for (const QString &l : panelKey->text().split(QLatin1Char('\n')))
+            EXPECT_LE(QFontMetrics(panelKey->font()).horizontalAdvance(l), panelKey->width() - 16) << l.toStdString();
+    };
+    captionFits();
+    // The status line beside the key still shows its texts whole.
+    for (const QLabel *l : {d->lblChekParm, d->lblSmena, d->lblKasParm})
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
     EXPECT_TRUE(DeviceWindows::raiseAll().isEmpty());
     expectKeysFree("closed");
     shootScreen(QStringLiteral("newcomer-desk-panel-closed"));
@@ -251,6 +259,7 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     EXPECT_TRUE(dp->win->isVisible());
     EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
     EXPECT_EQ(panelKey->text(), QStringLiteral("Скрыть\nсимуляторы"));
+    captionFits();
     EXPECT_TRUE(hasKeyboard(d->kasWin)) << "the keyboard stays with the desk";
     QTest::mouseClick(panelKey, Qt::LeftButton);
     EXPECT_FALSE(dp->win->isVisible());
@@ -737,6 +746,9 @@ TEST_F(TellorDemoNewcomerTest, BuyerSeesTheSaleOnTheDisplaySimulator)
         const QLineEdit *f = dp->win->line(n);
         EXPECT_LE(QFontMetrics(f->font()).horizontalAdvance(f->text()), f->contentsRect().width() - 4) << n;
     }
+    // Seen with the simulators' panel open.
+    DeviceWindows::setOpen(true);
+    EXPECT_TRUE(dp->win->isVisible());
     shootScreen(QStringLiteral("newcomer-display-simulator"));
 }
 
