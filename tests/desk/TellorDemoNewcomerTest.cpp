@@ -278,13 +278,16 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
         EXPECT_FALSE(w->geometry().intersects(global(d->tabChek))) << w->objectName().toStdString();
         EXPECT_FALSE(w->geometry().intersects(global(panelKey))) << w->objectName().toStdString();
     }
-    EXPECT_TRUE(names.contains(QStringLiteral("ChekTapeWin"))) << names.join(' ').toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("ChekTapeWin")), 1) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("DpSimulWin"))) << names.join(' ').toStdString();
     auto *reg = qobject_cast<FrSimul *>(fiscReg);
     ASSERT_NE(reg, nullptr);
     auto *tape = dynamic_cast<ChekTapeWin *>(reg->tape());
     ASSERT_NE(tape, nullptr);
     EXPECT_TRUE(raised.contains(tape));
+    // On a real X server the last lines may come a moment later.
+    for (int i = 0; i < 200 && !tape->teChekTape->toPlainText().contains(QStringLiteral("55.00")); ++i)
+        QTest::qWait(10);
     const QString printed = tape->teChekTape->toPlainText();
     EXPECT_TRUE(printed.contains(QStringLiteral("Хлеб пшеничный"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("55.00"))) << printed.toStdString();
