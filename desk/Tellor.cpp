@@ -267,24 +267,9 @@ void Tellor::kiFindPanels()
     lblTekTovar = kasWin->findChild<QLabel *>(QStringLiteral("TekTovar"));
     tabChek = kasWin->findChild<QTableWidget *>(QStringLiteral("TekChek"));
     pbSimul = kasWin->findChild<QPushButton *>(QStringLiteral("Simul"));
-    if (pbSimul) {
-        // A touch opens or closes the panel; the keyboard stays with the desk.
-        pbSimul->setFocusPolicy(Qt::NoFocus);
-        connect(pbSimul, &QPushButton::clicked, this, [this] {
-            DeviceWindows::setOpen(!DeviceWindows::isOpen());
-            simulKey();
-        });
-    }
+    DeviceWindows::addKey(pbSimul);
     kasParmShown = lblChekParm && lblSmena && lblKasParm;
     statusShown = lblStatus != nullptr;
-}
-
-void Tellor::simulKey()
-{
-    if (!pbSimul)
-        return;
-    pbSimul->setText(DeviceWindows::isOpen() ? QStringLiteral("Скрыть\nсимуляторы") : QStringLiteral("Симуляторы"));
-    pbSimul->setVisible(DeviceWindows::inUse());
 }
 
 QString Tellor::getChekStat(int cntOFD)

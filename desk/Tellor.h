@@ -109,9 +109,6 @@ public:
     // ---- Screen (TellorScreen.cpp: construction, layout, pop-up windows) ----
     [[nodiscard]] bool kiInit(QWidget *parent);
     void kiFindPanels();
-    // The key of the simulators' panel: shown while simulators are in use,
-    // its caption says what a touch does.
-    void simulKey();
 
     // ---- Panels, status and errors ----
     void outKasParm(int nom, const QString &prava, const QString &fio);

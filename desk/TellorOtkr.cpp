@@ -192,7 +192,6 @@ bool Tellor::otkr(int nom, QWidget *parent)
         if (kasRect.isValid())
             kasWin->setGeometry(kasRect);
         kasWin->show();
-        simulKey();
     }
     for (QWidget *w : {static_cast<QWidget *>(lblChekParm), static_cast<QWidget *>(lblSmena),
                        static_cast<QWidget *>(lblKasParm), static_cast<QWidget *>(lblStatus),

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -11,6 +12,22 @@ const char kMark[] = "z7DeviceWindow";
 const char kWanted[] = "z7DeviceWindowWanted";
 
 bool panelOpen = true;
+
+QList<QPointer<QPushButton>> &panelKeys()
+{
+    static QList<QPointer<QPushButton>> keys;
+    return keys;
+}
+
+void refreshKeys()
+{
+    const bool inUse = DeviceWindows::inUse();
+    for (QPushButton *k : panelKeys())
+        if (k) {
+            k->setText(panelOpen ? QStringLiteral("Скрыть\nсимуляторы") : QStringLiteral("Симуляторы"));
+            k->setVisible(inUse);
+        }
+}
 
 // The dialogs on screen stay over the simulators' windows.
 void raiseDialogs()
@@ -65,6 +82,7 @@ void DeviceWindows::show(QWidget *w)
     if (!w)
         return;
     w->setProperty(kWanted, true);
+    refreshKeys();
     if (!panelOpen)
         return;
     w->show();
@@ -78,6 +96,7 @@ void DeviceWindows::hide(QWidget *w)
         return;
     w->setProperty(kWanted, false);
     w->hide();
+    refreshKeys();
 }
 
 bool DeviceWindows::isShown(const QWidget *w)
@@ -98,6 +117,7 @@ bool DeviceWindows::isOpen()
 void DeviceWindows::setOpen(bool open)
 {
     panelOpen = open;
+    refreshKeys();
     const QList<QWidget *> windows = wantedWindows();
     if (open) {
         showKeepingKeyboard(windows);
@@ -105,6 +125,17 @@ void DeviceWindows::setOpen(bool open)
     }
     for (QWidget *w : windows)
         w->hide();
+}
+
+void DeviceWindows::addKey(QPushButton *key)
+{
+    if (!key || panelKeys().contains(key))
+        return;
+    panelKeys().removeAll(nullptr);
+    panelKeys() << key;
+    key->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(key, &QPushButton::clicked, key, [] { setOpen(!panelOpen); });
+    refreshKeys();
 }
 
 QList<QWidget *> DeviceWindows::raiseAll()

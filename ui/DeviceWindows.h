@@ -3,6 +3,7 @@
 
 #include <QList>
 
+class QPushButton;
 class QWidget;
 
 // The windows of the device simulators (receipt tape, customer display, QR
@@ -10,7 +11,8 @@ class QWidget;
 // is open and is out of the way while it is closed. A simulator's window that
 // asks to be seen while the panel is closed keeps what it prints and shows,
 // and comes up when the panel opens. The panel is open unless a full window
-// whose keys come first (the desk) has closed it. Without a window manager a
+// whose keys come first (the login window waiting for a password, the desk)
+// has closed it. Without a window manager a
 // window mapped later covers the earlier ones, so whoever shows a full-screen
 // window raises the open panel over it; a dialog stays over the panel.
 class DeviceWindows
@@ -33,6 +35,10 @@ public:
     static bool isOpen();
     // Opens or closes the panel: its windows show over the screen or go.
     static void setOpen(bool open);
+    // A window's key that opens and closes the panel: shown while the
+    // simulators are in use, its caption says what a touch does. The
+    // keyboard stays with the window.
+    static void addKey(QPushButton *key);
     // Raises every visible marked window over the others, then the dialogs
     // over them; answers the marked windows in the order raised.
     static QList<QWidget *> raiseAll();

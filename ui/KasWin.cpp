@@ -15,18 +15,22 @@ KasWin::KasWin(QList<KeyToPkDescr> *keys, QWidget *parent) : QWidget(parent), ke
 }
 
 // The desk covers the screen and its keys come first: the simulators' panel
-// is closed while it shows (the desk's key opens it), and open again when
-// the cashier has left.
+// is closed while it shows (the desk's key opens it), and as it was before
+// when the cashier has left.
 void KasWin::showEvent(QShowEvent *ev)
 {
-    DeviceWindows::setOpen(false);
+    if (!ev->spontaneous()) {
+        panelBefore = DeviceWindows::isOpen();
+        DeviceWindows::setOpen(false);
+    }
     QWidget::showEvent(ev);
 }
 
 void KasWin::hideEvent(QHideEvent *ev)
 {
     QWidget::hideEvent(ev);
-    DeviceWindows::setOpen(true);
+    if (!ev->spontaneous())
+        DeviceWindows::setOpen(panelBefore);
 }
 
 void KasWin::pbClicked()

@@ -192,6 +192,61 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
     bringForward(avt->window());
+
+    auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    QWidget *deskWin = nullptr;
+    // The top-level windows on screen other than the login window and the desk.
+    auto others = [&] {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != avt->window() && w != deskWin)
+                out << w;
+        return out;
+    };
+    auto covered = [&](const QWidget *k) {
+        for (const QWidget *w : others())
+            if (w->geometry().intersects(global(k)))
+                return w->objectName();
+        return QString();
+    };
+    // The caption shows whole, with room for the key's frame.
+    auto captionFits = [](const QPushButton *k) {
+        for (const QString &l : k->text().split(QLatin1Char('\n')))
+            EXPECT_LE(QFontMetrics(k->font()).horizontalAdvance(l), k->width() - 16) << l.toStdString();
+    };
+
+    // The login window waits for the password with the panel closed: its
+    // title and keys are free, its own key opens the panel and closes it.
+    QPushButton *loginKey = avt->simulKey();
+    ASSERT_NE(loginKey, nullptr);
+    EXPECT_TRUE(loginKey->isVisible());
+    EXPECT_EQ(loginKey->text(), QStringLiteral("Симуляторы"));
+    captionFits(loginKey);
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    const QList<QPushButton *> loginKeys = avt->window()->findChildren<QPushButton *>();
+    auto expectLoginFree = [&](const char *when) {
+        EXPECT_EQ(covered(avt->stateLabel()), QString()) << when << ": the title";
+        for (const QPushButton *k : loginKeys)
+            if (k->isVisible())
+                EXPECT_EQ(covered(k), QString()) << when << ": key " << k->text().toStdString();
+    };
+    expectLoginFree("login, closed");
+    shootScreen(QStringLiteral("newcomer-login-panel-closed"));
+    QTest::mouseClick(loginKey, Qt::LeftButton);
+    EXPECT_TRUE(DeviceWindows::isOpen());
+    EXPECT_EQ(loginKey->text(), QStringLiteral("Скрыть\nсимуляторы"));
+    captionFits(loginKey);
+    EXPECT_EQ(covered(loginKey), QString()) << "the key that closes the panel";
+    QStringList shown;
+    for (const QWidget *w : others())
+        shown << w->objectName();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ChekTapeWin"))) << shown.join(' ').toStdString();
+    EXPECT_TRUE(hasKeyboard(avt->window())) << "the keyboard stays with the login window";
+    shootScreen(QStringLiteral("newcomer-login-panel-open"));
+    QTest::mouseClick(loginKey, Qt::LeftButton);
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    expectLoginFree("login, closed again");
+
     key(Qt::Key_Escape);
     type("1111");
     key(Qt::Key_Return);
@@ -205,22 +260,7 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     const QRect line(QPoint(screen.x(), status->mapToGlobal(QPoint(0, 0)).y()), QSize(screen.width(), status->height()));
     EXPECT_EQ(desk.united(line), screen) << "desk " << desk.y() << "+" << desk.height() << ", line " << line.y();
     EXPECT_FALSE(desk.intersects(line));
-
-    auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
-    // The top-level windows on screen other than the login window and the desk.
-    auto others = [&] {
-        QList<QWidget *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != avt->window() && w != d->kasWin)
-                out << w;
-        return out;
-    };
-    auto covered = [&](const QWidget *k) {
-        for (const QWidget *w : others())
-            if (w->geometry().intersects(global(k)))
-                return w->objectName();
-        return QString();
-    };
+    deskWin = d->kasWin;
     QPushButton *panelKey = d->pbSimul;
     ASSERT_NE(panelKey, nullptr);
     ASSERT_NE(d->osnKlav.widget, nullptr);
@@ -233,12 +273,7 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     // Closed at the desk's start: nothing over its keys.
     EXPECT_TRUE(panelKey->isVisible());
     EXPECT_EQ(panelKey->text(), QStringLiteral("Симуляторы"));
-    // The caption shows whole, with room for the key's frame.
-    auto captionFits = [&] {
-        for (const QString &l : panelKey->text().split(QLatin1Char('\n')))
-            EXPECT_LE(QFontMetrics(panelKey->font()).horizontalAdvance(l), panelKey->width() - 16) << l.toStdString();
-    };
-    captionFits();
+    captionFits(panelKey);
     // The status line beside the key still shows its texts whole.
     for (const QLabel *l : {d->lblChekParm, d->lblSmena, d->lblKasParm})
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
@@ -259,7 +294,7 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     EXPECT_TRUE(dp->win->isVisible());
     EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
     EXPECT_EQ(panelKey->text(), QStringLiteral("Скрыть\nсимуляторы"));
-    captionFits();
+    captionFits(panelKey);
     EXPECT_TRUE(hasKeyboard(d->kasWin)) << "the keyboard stays with the desk";
     QTest::mouseClick(panelKey, Qt::LeftButton);
     EXPECT_FALSE(dp->win->isVisible());
@@ -300,10 +335,13 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     EXPECT_FALSE(tape->isVisible());
     expectKeysFree("closed again");
     EXPECT_EQ(tape->teChekTape->toPlainText(), printed);
-    d->kasWin->hide();
-    // The cashier has left: the panel is open again for the login window.
+    QTest::mouseClick(panelKey, Qt::LeftButton);
     EXPECT_TRUE(DeviceWindows::isOpen());
-    EXPECT_TRUE(tape->isVisible());
+    d->kasWin->hide();
+    // The cashier has left: the panel is as the login window had it, closed.
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    EXPECT_FALSE(tape->isVisible());
+    EXPECT_EQ(loginKey->text(), QStringLiteral("Симуляторы"));
 }
 
 } // namespace
