@@ -9,6 +9,7 @@
 #include "app/TermProc.h"
 #include "app/TermState.h"
 #include "settings/SettingsLookup.h"
+#include "ui/DeviceWindows.h"
 #include "ui/HelpKlav.h"
 #include "ui/KbdWid.h"
 #include "ui/LetDigKbd.h"
@@ -22,6 +23,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -106,6 +108,8 @@ bool AvtMain::buildWindow(QWidget *parent)
     parol = avtWin->findChild<LineEdit *>(QStringLiteral("Parol"));
     ver = avtWin->findChild<QLabel *>(QStringLiteral("Ver"));
     avtStateLbl = avtWin->findChild<QLabel *>(QStringLiteral("AvtState"));
+    pbSimul = avtWin->findChild<QPushButton *>(QStringLiteral("Simul"));
+    DeviceWindows::addKey(pbSimul);
     termState = new TermState();
     termState->setParent(this);
     termState->init(avtWin, QString(), QString(), nullptr);
@@ -222,6 +226,9 @@ bool AvtMain::isErrorShown() const
 void AvtMain::setAvtState(int state)
 {
     avtState = state;
+    // The login window waits for a password: its keys come first, the
+    // simulators' panel is closed (the window's key opens it).
+    DeviceWindows::setOpen(false);
     static const QStringList prompts{QStringLiteral("ВВЕДИТЕ ПАРОЛЬ:"), QStringLiteral("КАССИР:ПЕРЕРЫВ"),
                                      QStringLiteral("ПАРОЛЬ НАЛОГОВОГО ИНСПЕКТОРА:")};
     if (avtStateLbl)

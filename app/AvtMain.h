@@ -24,6 +24,7 @@ class HelpKlav;
 class LetDigKbd;
 class LineEdit;
 class QLabel;
+class QPushButton;
 class QTimer;
 class SysAdmin;
 class Tellor;
@@ -49,6 +50,8 @@ public:
     LineEdit *codeEdit() const { return parol; }
     QLabel *stateLabel() const { return avtStateLbl; }
     QLabel *verLabel() const { return ver; }
+    // The key of the simulators' panel (none without one in the window's description).
+    QPushButton *simulKey() const { return pbSimul; }
     QLabel *varInfLabel() const { return varInf; }
     bool isDopKlav() const;
     // The current message of the window (all lines of the error panel).
@@ -243,6 +246,7 @@ private:
     LineEdit *parol = nullptr;
     QLabel *avtStateLbl = nullptr;
     QLabel *ver = nullptr;
+    QPushButton *pbSimul = nullptr;
     QLabel *varInf = nullptr;
     QLabel *ftpInf = nullptr;
     ErrWin errWin;

@@ -18,6 +18,7 @@
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "settings/NastrTerm.h"
+#include "ui/DeviceWindows.h"
 #include "ui/KasWin.h"
 #include "ui/LineEdit.h"
 #include "ui/PopupWins.h"
@@ -30,7 +31,6 @@ void AvtMain::toLogin(bool desk, bool display)
     pwidScMc = avtWin;
     if (display && dplPok)
         dplPok->notWork();
-    setAvtState(0);
     parol->clear();
     if (termState)
         termState->reset();
@@ -43,6 +43,9 @@ void AvtMain::toLogin(bool desk, bool display)
         if (pTellor && pTellor->kasWin)
             pTellor->kasWin->hide();
     }
+    // After the desk has gone: the login window's state closes the
+    // simulators' panel, whatever the mode left it.
+    setAvtState(0);
     // The window shown takes the keyboard, also without a window manager to
     // give it (the hidden desk would otherwise keep it).
     bringForward(avtWin);
@@ -342,6 +345,8 @@ void AvtMain::slSysAdmZakr(int rc)
         return;
     }
     curRegim = 0;
+    // Back at the login window: the panel the menu had open closes.
+    DeviceWindows::setOpen(false);
     avtWin->show();
     avtWin->setFocus();
     pwidScMc = avtWin;

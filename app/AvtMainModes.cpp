@@ -8,6 +8,7 @@
 #include "admin/Reports.h"
 #include "admin/win/Admin.h"
 #include "admin/win/SysAdmin.h"
+#include "ui/DeviceWindows.h"
 #include "app/AvtWin.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
@@ -485,6 +486,9 @@ void AvtMain::openSysAdmin()
             avErrorAddText(c, frErrText(c, false));
     }
     curRegim = 3;
+    // The administrator's menu stands over the login window and its device
+    // tests show on the simulators: the panel opens with it.
+    DeviceWindows::setOpen(true);
     // The menu stays open over the login window and its end (snSysAdmZakr)
     // brings the login window back, so the mode's state is set before it
     // opens.
@@ -500,6 +504,8 @@ void AvtMain::openAdmin(const QString &regErr)
     pwidScMc = nullptr;
     prgRegim = QStringLiteral("Админ");
     curRegim = 2;
+    // As for the system administrator: the tests show on the simulators.
+    DeviceWindows::setOpen(true);
     admBusy = true;
     progBarWinOtkr(tr("Вход в режим администратора"), progWin);
     pAdmin->otkrTest(kasNom, regErr.isEmpty() ? 0 : 1, regErr);

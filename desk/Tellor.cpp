@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "app/ProgramGlobals.h"
@@ -26,6 +27,7 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "ui/WidGeometry.h"
+#include "ui/DeviceWindows.h"
 #include "ui/KasWin.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskFileDlg.h"
@@ -264,6 +266,8 @@ void Tellor::kiFindPanels()
     lblPoditog = kasWin->findChild<QLabel *>(QStringLiteral("Poditog"));
     lblTekTovar = kasWin->findChild<QLabel *>(QStringLiteral("TekTovar"));
     tabChek = kasWin->findChild<QTableWidget *>(QStringLiteral("TekChek"));
+    pbSimul = kasWin->findChild<QPushButton *>(QStringLiteral("Simul"));
+    DeviceWindows::addKey(pbSimul);
     kasParmShown = lblChekParm && lblSmena && lblKasParm;
     statusShown = lblStatus != nullptr;
 }

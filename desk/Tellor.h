@@ -45,6 +45,7 @@ class QTableWidget;
 class QWidget;
 class QComboBox;
 class QProgressBar;
+class QPushButton;
 class HelpKlav;
 class LetDigKbd;
 class QDialog;
@@ -491,6 +492,7 @@ public:
     QLineEdit *edVvod = nullptr;
     QLabel *lblKolvo = nullptr, *lblPoditog = nullptr, *lblTekTovar = nullptr;
     bool kasParmShown = false, statusShown = false;
+    QPushButton *pbSimul = nullptr;
     QLineEdit *curInpLine = nullptr;
     QString inpShown, kolvoShown;
     QString chekParmText, smenaText, kasParmText;

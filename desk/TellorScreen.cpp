@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -330,6 +331,8 @@ QWidget *Tellor::kiNamToWid(const QString &name) const
         return lblKasParm;
     if (name == QLatin1String("Status"))
         return lblStatus;
+    if (name == QLatin1String("Simul"))
+        return pbSimul;
     if (name == QLatin1String("TekChek"))
         return tabChek;
     if (name == QLatin1String("Vvod"))

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "settings/NastrTerm.h"
+#include "ui/DeviceWindows.h"
 #include "ui/StdWin.h"
 
 std::function<bool()> KasWin::f8toGS1;
@@ -11,6 +12,25 @@ std::function<bool()> KasWin::f8toGS1;
 KasWin::KasWin(QList<KeyToPkDescr> *keys, QWidget *parent) : QWidget(parent), keyTable(keys)
 {
     setupUi(this);
+}
+
+// The desk covers the screen and its keys come first: the simulators' panel
+// is closed while it shows (the desk's key opens it), and as it was before
+// when the cashier has left.
+void KasWin::showEvent(QShowEvent *ev)
+{
+    if (!ev->spontaneous()) {
+        panelBefore = DeviceWindows::isOpen();
+        DeviceWindows::setOpen(false);
+    }
+    QWidget::showEvent(ev);
+}
+
+void KasWin::hideEvent(QHideEvent *ev)
+{
+    QWidget::hideEvent(ev);
+    if (!ev->spontaneous())
+        DeviceWindows::setOpen(panelBefore);
 }
 
 void KasWin::pbClicked()

@@ -27,6 +27,14 @@ signals:
     void snInPsKey(InPsKey key);
     void kbkxy(TypeKXY kxy);
 
+protected:
+    void showEvent(QShowEvent *ev) override;
+    void hideEvent(QHideEvent *ev) override;
+
+private:
+    // The simulators' panel as it was when the desk showed.
+    bool panelBefore = false;
+
 private slots:
     void keyPressEvent(QKeyEvent *ev) override;
     void pbClicked();

@@ -75,5 +75,5 @@ void ChekTapeWin::setTitle(const QString &title) { lbTitle->setText(title); }
 QString ChekTapeWin::paperText() const { return leOstatok->text(); }
 void ChekTapeWin::setPaperText(const QString &text) { leOstatok->setText(text); }
 void ChekTapeWin::appendLine(const QString &line) { teChekTape->append(line); }
-void ChekTapeWin::showTape() { show(); }
+void ChekTapeWin::showTape() { DeviceWindows::show(this); }
 void ChekTapeWin::dispose() { deleteLater(); }

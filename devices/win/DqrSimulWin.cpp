@@ -50,6 +50,9 @@ QString DqrSimulWin::summa() const { return lbSumma->text(); }
 void DqrSimulWin::setButtonText(const QString &text) { pbQR->setText(text); }
 QString DqrSimulWin::buttonText() const { return pbQR->text(); }
 bool DqrSimulWin::hasPicture() const { return picture; }
+void DqrSimulWin::showView() { DeviceWindows::show(this); }
+void DqrSimulWin::hideView() { DeviceWindows::hide(this); }
+bool DqrSimulWin::isShown() const { return DeviceWindows::isShown(this); }
 
 void DqrSimulWin::setPicture(const QString &file)
 {

@@ -31,9 +31,11 @@ public:
     QRect place() const override;
     void setPlace(const QRect &r) override;
     void layOut(int w, int h) override;
-    void showView() override { show(); }
-    void hideView() override { hide(); }
-    bool isShown() const override { return isVisible(); }
+    // The window is one of the simulators' panel: it shows while the panel
+    // is open.
+    void showView() override;
+    void hideView() override;
+    bool isShown() const override;
 
     QPushButton *pbQR;
     QLabel *lbTitle;

@@ -16,6 +16,7 @@
 #include "tables/SysAdm.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
+#include "ui/DeviceWindows.h"
 #include "ui/DlgErrWin.h"
 #include "ui/MLabel.h"
 
@@ -158,7 +159,16 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
     avt->window()->show();
     ASSERT_TRUE(menu.init(avt->window()));
     avt->setSysAdmin(&menu, true);
+    // A simulator's window waits behind the login window's closed panel ...
+    QWidget simulator;
+    DeviceWindows::mark(&simulator);
+    DeviceWindows::show(&simulator);
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    EXPECT_FALSE(simulator.isVisible());
     EXPECT_TRUE(avt->avMain(QStringLiteral("9999")).isEmpty()) << avt->errorText().toStdString();
+    // ... and stands over the menu, where the device tests show on it.
+    EXPECT_TRUE(DeviceWindows::isOpen());
+    EXPECT_TRUE(simulator.isVisible());
     // the menu stands open over the login window in the mode's state
     RptList *win = menu.menuWindow();
     ASSERT_NE(win, nullptr);
@@ -183,6 +193,9 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
     EXPECT_TRUE(isSpravMod);
     EXPECT_EQ(pwidScMc.data(), static_cast<QWidget *>(avt->window()));
     EXPECT_EQ(term, QStringList{QStringLiteral("NETPARM")});
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    EXPECT_FALSE(simulator.isVisible());
+    DeviceWindows::hide(&simulator);
 
     // a registry without the menu table gives no menu
     TabDsr empty;

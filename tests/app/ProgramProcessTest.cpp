@@ -267,3 +267,44 @@ TEST(ProgramProcessTest, DemoDiscountCardGivesFivePercent)
     EXPECT_TRUE(tape.contains(QRegularExpression(QStringLiteral("Дисконтная карта +777001\\|")))) << tape.toStdString();
     EXPECT_EQ(tape.count(QStringLiteral("-2.25")), 1) << tape.toStdString();
 }
+
+// A demo folder made by an older scripts/run: its hot-key table was made by
+// the program with no key set, and no readable copy of the demo's keys is
+// there. The demo's settings, run again as scripts/run runs them, bring the
+// keys in at the next start; a table where the user set a key is kept.
+TEST(ProgramProcessTest, DemoSettingsBringTheHotKeysIntoAnOlderDemoFolder)
+{
+    for (const bool userSetAKey : {false, true}) {
+        SCOPED_TRACE(userSetAKey ? "a key set by the user" : "no key set");
+        ProgramCopy program;
+        ASSERT_TRUE(program.ok);
+        const QString data = program.tmp.path() + QStringLiteral("/data");
+        const QString table = data + QStringLiteral("/prm/fk_funk.bin");
+        const QString copy = data + QStringLiteral("/prmxml/fk_funk.bin.xml");
+        ASSERT_TRUE(testModeDemo(program));
+        ASSERT_TRUE(demoScript("demo-settings", data));
+        // the older folder: no copy of the keys, the table as the program makes it
+        ASSERT_TRUE(QFile::remove(copy));
+        QByteArray out;
+        ASSERT_TRUE(runUntil(program, {"main: app exec."}, &out)) << out.right(2000).constData();
+        QByteArray made = z7test::readBytes(table);
+        ASSERT_FALSE(made.isEmpty());
+        ASSERT_FALSE(made.contains(QStringLiteral("Сторно").toUtf8()));
+        if (userSetAKey) {
+            made.replace(4, 6, QStringLiteral("Моя").toUtf8());  // the first key's caption
+            ASSERT_TRUE(z7test::writeBytes(table, made));
+        }
+
+        ASSERT_TRUE(demoScript("demo-settings", data));
+        EXPECT_EQ(QFile::exists(copy), !userSetAKey);
+        out.clear();
+        ASSERT_TRUE(runUntil(program, {"main: app exec."}, &out)) << out.right(2000).constData();
+        const QByteArray now = z7test::readBytes(table);
+        if (userSetAKey) {
+            EXPECT_EQ(now, made);
+        } else {
+            for (const char *caption : {"Сторно", "Внесение", "Выплата", "СБП"})
+                EXPECT_TRUE(now.contains(QByteArray(caption))) << caption;
+        }
+    }
+}

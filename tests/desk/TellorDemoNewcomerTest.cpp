@@ -12,6 +12,7 @@
 #include "exchange/DusZelmar.h"
 #include "directories/SpravTov.h"
 #include "devices/FrSimPrn.h"
+#include "devices/FrSimul.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
 #include "devices/WgSimul.h"
@@ -24,6 +25,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 #include "ui/DeviceWindows.h"
+#include "devices/win/ChekTapeWin.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -42,6 +44,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTextCodec>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -180,13 +183,70 @@ TEST_F(TellorDemoNewcomerTest, ALongGoodsNameIsShownWhole)
 
 // What a newcomer sees once logged in, without a window manager: the desk
 // covers the screen below the terminal's status line (nothing of the login
-// window shows), and the simulators' windows (tape, customer display) stand
-// on the screen, raised over the desk when it shows.
-TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndTheSimulatorsStayInSight)
+// window shows), and the simulators' windows (tape, customer display) are one
+// panel that the desk's key opens and closes. Closed, no simulator's window
+// covers a key of the desk; open, the tape shows what was printed meanwhile
+// and the display what the buyer saw, never over the receipt.
+TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
 {
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
     bringForward(avt->window());
+
+    auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    QWidget *deskWin = nullptr;
+    // The top-level windows on screen other than the login window and the desk.
+    auto others = [&] {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != avt->window() && w != deskWin)
+                out << w;
+        return out;
+    };
+    auto covered = [&](const QWidget *k) {
+        for (const QWidget *w : others())
+            if (w->geometry().intersects(global(k)))
+                return w->objectName();
+        return QString();
+    };
+    // The caption shows whole, with room for the key's frame.
+    auto captionFits = [](const QPushButton *k) {
+        for (const QString &l : k->text().split(QLatin1Char('\n')))
+            EXPECT_LE(QFontMetrics(k->font()).horizontalAdvance(l), k->width() - 16) << l.toStdString();
+    };
+
+    // The login window waits for the password with the panel closed: its
+    // title and keys are free, its own key opens the panel and closes it.
+    QPushButton *loginKey = avt->simulKey();
+    ASSERT_NE(loginKey, nullptr);
+    EXPECT_TRUE(loginKey->isVisible());
+    EXPECT_EQ(loginKey->text(), QStringLiteral("Симуляторы"));
+    captionFits(loginKey);
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    const QList<QPushButton *> loginKeys = avt->window()->findChildren<QPushButton *>();
+    auto expectLoginFree = [&](const char *when) {
+        EXPECT_EQ(covered(avt->stateLabel()), QString()) << when << ": the title";
+        for (const QPushButton *k : loginKeys)
+            if (k->isVisible())
+                EXPECT_EQ(covered(k), QString()) << when << ": key " << k->text().toStdString();
+    };
+    expectLoginFree("login, closed");
+    shootScreen(QStringLiteral("newcomer-login-panel-closed"));
+    QTest::mouseClick(loginKey, Qt::LeftButton);
+    EXPECT_TRUE(DeviceWindows::isOpen());
+    EXPECT_EQ(loginKey->text(), QStringLiteral("Скрыть\nсимуляторы"));
+    captionFits(loginKey);
+    EXPECT_EQ(covered(loginKey), QString()) << "the key that closes the panel";
+    QStringList shown;
+    for (const QWidget *w : others())
+        shown << w->objectName();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ChekTapeWin"))) << shown.join(' ').toStdString();
+    EXPECT_TRUE(hasKeyboard(avt->window())) << "the keyboard stays with the login window";
+    shootScreen(QStringLiteral("newcomer-login-panel-open"));
+    QTest::mouseClick(loginKey, Qt::LeftButton);
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    expectLoginFree("login, closed again");
+
     key(Qt::Key_Escape);
     type("1111");
     key(Qt::Key_Return);
@@ -200,19 +260,88 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndTheSimulatorsStayInSight
     const QRect line(QPoint(screen.x(), status->mapToGlobal(QPoint(0, 0)).y()), QSize(screen.width(), status->height()));
     EXPECT_EQ(desk.united(line), screen) << "desk " << desk.y() << "+" << desk.height() << ", line " << line.y();
     EXPECT_FALSE(desk.intersects(line));
+    deskWin = d->kasWin;
+    QPushButton *panelKey = d->pbSimul;
+    ASSERT_NE(panelKey, nullptr);
+    ASSERT_NE(d->osnKlav.widget, nullptr);
+    const QList<QPushButton *> keys = d->osnKlav.widget->findChildren<QPushButton *>() << panelKey;
+    auto expectKeysFree = [&](const char *when) {
+        for (const QPushButton *k : keys)
+            if (k->isVisible())
+                EXPECT_EQ(covered(k), QString()) << when << ": key " << k->text().toStdString();
+    };
+    // Closed at the desk's start: nothing over its keys.
+    EXPECT_TRUE(panelKey->isVisible());
+    EXPECT_EQ(panelKey->text(), QStringLiteral("Симуляторы"));
+    captionFits(panelKey);
+    // The status line beside the key still shows its texts whole.
+    for (const QLabel *l : {d->lblChekParm, d->lblSmena, d->lblKasParm})
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+    EXPECT_TRUE(DeviceWindows::raiseAll().isEmpty());
+    expectKeysFree("closed");
+    shootScreen(QStringLiteral("newcomer-desk-panel-closed"));
+
+    // The bread scanned while the panel is closed, seen on the display when
+    // it opens.
+    sellBread();
+    ASSERT_GT(d->pjcc->getRecCount(), 0) << d->lastErrText.toStdString();
+    expectKeysFree("closed after the scan");
+    auto *dp = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_FALSE(dp->win->isVisible());
+    QTest::mouseClick(panelKey, Qt::LeftButton);
+    EXPECT_TRUE(DeviceWindows::isOpen());
+    EXPECT_TRUE(dp->win->isVisible());
+    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
+    EXPECT_EQ(panelKey->text(), QStringLiteral("Скрыть\nсимуляторы"));
+    captionFits(panelKey);
+    EXPECT_TRUE(hasKeyboard(d->kasWin)) << "the keyboard stays with the desk";
+    QTest::mouseClick(panelKey, Qt::LeftButton);
+    EXPECT_FALSE(dp->win->isVisible());
+
+    // Paid in cash while the panel is closed; the tape shows the receipt when
+    // it opens.
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    ASSERT_EQ(d->pjcc->getRecCount(), 0) << d->lastErrText.toStdString();
+    QTest::mouseClick(panelKey, Qt::LeftButton);
     const QList<QWidget *> raised = DeviceWindows::raiseAll();
     QStringList names;
     for (QWidget *w : raised) {
         names << w->objectName();
         EXPECT_TRUE(w->isVisible() && screen.intersects(w->geometry())) << w->objectName().toStdString();
-        // never over the receipt the cashier reads
-        const QRect receipt(d->tabChek->mapToGlobal(QPoint(0, 0)), d->tabChek->size());
-        EXPECT_FALSE(w->geometry().intersects(receipt)) << w->objectName().toStdString();
+        EXPECT_FALSE(w->geometry().intersects(global(d->tabChek))) << w->objectName().toStdString();
+        EXPECT_FALSE(w->geometry().intersects(global(panelKey))) << w->objectName().toStdString();
     }
-    EXPECT_TRUE(names.contains(QStringLiteral("ChekTapeWin"))) << names.join(' ').toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("ChekTapeWin")), 1) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("DpSimulWin"))) << names.join(' ').toStdString();
-    shootScreen(QStringLiteral("newcomer-desk-and-simulators"));
+    auto *reg = qobject_cast<FrSimul *>(fiscReg);
+    ASSERT_NE(reg, nullptr);
+    auto *tape = dynamic_cast<ChekTapeWin *>(reg->tape());
+    ASSERT_NE(tape, nullptr);
+    EXPECT_TRUE(raised.contains(tape));
+    // On a real X server the last lines may come a moment later.
+    for (int i = 0; i < 200 && !tape->teChekTape->toPlainText().contains(QStringLiteral("55.00")); ++i)
+        QTest::qWait(10);
+    const QString printed = tape->teChekTape->toPlainText();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Хлеб пшеничный"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("55.00"))) << printed.toStdString();
+    EXPECT_TRUE(hasKeyboard(d->kasWin)) << "the keyboard stays with the desk";
+    shootScreen(QStringLiteral("newcomer-desk-panel-open"));
+
+    // Closed again: the keys are free; the tape is kept for the next look.
+    QTest::mouseClick(panelKey, Qt::LeftButton);
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    EXPECT_FALSE(tape->isVisible());
+    expectKeysFree("closed again");
+    EXPECT_EQ(tape->teChekTape->toPlainText(), printed);
+    QTest::mouseClick(panelKey, Qt::LeftButton);
+    EXPECT_TRUE(DeviceWindows::isOpen());
     d->kasWin->hide();
+    // The cashier has left: the panel is as the login window had it, closed.
+    EXPECT_FALSE(DeviceWindows::isOpen());
+    EXPECT_FALSE(tape->isVisible());
+    EXPECT_EQ(loginKey->text(), QStringLiteral("Симуляторы"));
 }
 
 } // namespace
@@ -648,6 +777,19 @@ TEST_F(TellorDemoNewcomerTest, BuyerSeesTheSaleOnTheDisplaySimulator)
     // the two-line layout of its kind, not a variant among the plain files
     EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
     EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Подитог        45.00"));
+    // A name that leaves no room for its amount is shown whole, the amount
+    // on the second line; both lines fit the display's fields.
+    type("4600000000022");
+    key(Qt::Key_Return);
+    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Молоко 3,2% 1 л"));
+    EXPECT_EQ(dp->win->line(2)->text(), QString(15, QLatin1Char(' ')) + QStringLiteral("89.90"));
+    for (int n = 1; n <= 2; ++n) {
+        const QLineEdit *f = dp->win->line(n);
+        EXPECT_LE(QFontMetrics(f->font()).horizontalAdvance(f->text()), f->contentsRect().width() - 4) << n;
+    }
+    // Seen with the simulators' panel open.
+    DeviceWindows::setOpen(true);
+    EXPECT_TRUE(dp->win->isVisible());
     shootScreen(QStringLiteral("newcomer-display-simulator"));
 }
 

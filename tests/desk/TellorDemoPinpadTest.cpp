@@ -8,6 +8,7 @@
 
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
+#include "ui/DeviceWindows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,8 @@ namespace {
 
 class TellorDemoPinpadTest : public z7test::DemoStartTest
 {
+protected:
+    void payByCard(bool panelOpen);
 };
 
 // The top-level window narrower than the screen (not the desk nor the login
@@ -34,11 +37,13 @@ QWidget *windowShowing(const QString &text, const QWidget *skip)
     return nullptr;
 }
 
-TEST_F(TellorDemoPinpadTest, TheOperationWindowAndThePinpadStandSideBySide)
+void TellorDemoPinpadTest::payByCard(bool panelOpen)
 {
     ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
     openDesk(1111);
     desk->kasWin->show();
+    // the simulators' panel as the cashier left it
+    DeviceWindows::setOpen(panelOpen);
     bool seen = false;
     QRect pad, oper;
     QTimer look;
@@ -72,6 +77,19 @@ TEST_F(TellorDemoPinpadTest, TheOperationWindowAndThePinpadStandSideBySide)
                                        << pad.height() << ", operation " << oper.x() << "," << oper.y() << " "
                                        << oper.width() << "x" << oper.height();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+}
+
+TEST_F(TellorDemoPinpadTest, TheOperationWindowAndThePinpadStandSideBySide)
+{
+    payByCard(false);
+}
+
+// With the simulators' panel open the pinpad and the cashier's window still
+// stand side by side.
+TEST_F(TellorDemoPinpadTest, TheOperationWindowAndThePinpadStandSideBySideWithThePanelOpen)
+{
+    payByCard(true);
+    EXPECT_TRUE(DeviceWindows::isOpen());
 }
 
 } // namespace

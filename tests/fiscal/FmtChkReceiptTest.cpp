@@ -402,6 +402,40 @@ TEST_F(FmtReceipt, TwoLineDisplayShowsAmountsAtTheRight)
     EXPECT_TRUE(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("SVERKA")), &chek, 20)).isEmpty());
 }
 
+// A goods name that leaves no room for its amount on the 20-column line is
+// shown whole on a line of its own, the amount right-aligned on the next; a
+// name that fits keeps one line with its amount.
+TEST_F(FmtReceipt, TwoLineDisplayShowsALongGoodsNameWhole)
+{
+    delete m.reg->removeXmlObj(QStringLiteral("дисплей покупателя/формат"));
+    QFile dp2(QStringLiteral(":/data/usr/dpfmtusr.xml.dp2"));
+    ASSERT_EQ(m.reg->xmlFileParser(&dp2), 0) << m.reg->getErrText().toStdString();
+    const struct {
+        const char *name;
+        QStringList shown;
+    } cases[] = {
+        {"Кефир 2,5% 0,9 л", {"Кефир 2,5% 0,9 л", QString(15, ' ') + "95.00", "Подитог" + QString(8, ' ') + "95.00"}},
+        {"Молоко 3,2% 1 л", {"Молоко 3,2% 1 л", QString(15, ' ') + "95.00", "Подитог" + QString(8, ' ') + "95.00"}},
+        {"Хлеб пшеничный", {"Хлеб пшеничный 95.00", "Подитог" + QString(8, ' ') + "95.00"}},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        const QByteArray goods = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000077")},
+                                          {QStringLiteral("код"), QStringLiteral("7")},
+                                          {QStringLiteral("название"), name},
+                                          {QStringLiteral("цена"), QStringLiteral("95.00")},
+                                          {QStringLiteral("налог"), QStringLiteral("1")}});
+        chek.clear();
+        chek.putNewRec(header(2));
+        chek.putNewRec(tov(goods, 1000, 9500), nullptr, false);
+        FmtChk dp;
+        ASSERT_TRUE(dp.initDp(20, false));
+        const QStringList shown = lines(dp.formDpRazdel(chek.getRec(1), &chek, 20));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(FmtReceipt, UserDisplayFileWithGluedAttributesLoads)
 {
     delete m.reg->removeXmlObj(QStringLiteral("дисплей покупателя/формат"));

@@ -5,6 +5,7 @@
 
 #include "common/Globals.h"
 #include "devices/display/win/DpSimulWin.h"
+#include "ui/DeviceWindows.h"
 
 DpSimul::DpSimul(QObject *parent)
     : DpSimCom(parent)
@@ -34,7 +35,7 @@ bool DpSimul::initDp(const QString &port, int speed)
         }
         win->adjustSize();
     }
-    win->show();
+    DeviceWindows::show(win);
     return true;
 }
 
