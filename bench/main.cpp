@@ -3,7 +3,8 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml, shtrih or devices
+//     build/z7bench --only=X   one part: desk, program, start, reports, lookups, sorts, import, xml,
+//                              shtrih or devices
 
 #include "bench/Bench.h"
 
@@ -56,6 +57,10 @@ int main(int argc, char* argv[])
         deskMet = bench::deskScan(quick ? 100000 : 1000000);
     if (runs("desk"))
         deskMet = bench::receiptView() && deskMet;
+    if (runs("program"))
+        deskMet = bench::deskProgramScan(quick ? 100000 : 1000000, quick ? 3 : 15) && deskMet;
+    if (runs("start"))
+        deskMet = bench::firstWindow(quick ? 100000 : 1000000) && deskMet;
     if (runs("lookups"))
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))

@@ -9,6 +9,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
+#include "ui/RowNumberHeader.h"
 
 #include <QDebug>
 #include <QFont>
@@ -41,6 +42,8 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
     }
     connect(table, &QTableWidget::cellClicked, v, &JrnCurChTab::slRowCol);
     v->tabView->setTabView(table);
+    // The row numbers grow with the receipt: measured once per digit count.
+    RowNumberHeader::install(table);
     v->tabOk = v->tabView->creKopToTabView();
     return v;
 }

@@ -10,6 +10,8 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QProxyStyle>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
@@ -119,6 +121,43 @@ TEST_F(JrnCurChTabTest, RowsFollowTheReceipt)
     // A record without a view as the one to make current leaves no row current.
     chek.outCurChek(0);
     EXPECT_EQ(chek.getCurRow(), -1);
+}
+
+// The row numbers beside a receipt filled line by line are measured once for
+// each number of digits of the row count, not again at every line, and the
+// header is as wide as Qt's own one over the same rows.
+TEST_F(JrnCurChTabTest, RowNumbersMeasuredOncePerDigitCount)
+{
+    // Counts the measures of header labels asked of the style.
+    struct Counting : QProxyStyle {
+        int measures = 0;
+        QSize sizeFromContents(ContentsType t, const QStyleOption *o, const QSize &s, const QWidget *w) const override
+        {
+            if (t == CT_HeaderSection)
+                ++const_cast<Counting *>(this)->measures;
+            return QProxyStyle::sizeFromContents(t, o, s, w);
+        }
+    };
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    Counting style;
+    struct Unset {
+        QHeaderView *h;
+        ~Unset() { h->setStyle(nullptr); }
+    } unset{table.verticalHeader()};
+    table.verticalHeader()->setStyle(&style);
+    QTableWidget plain;
+    plain.setFont(table.font());
+    chek.putChek(header(), true);
+    for (int i = 0; i < 130; ++i) {
+        ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
+        chek.outCurChek(-1);
+        plain.setRowCount(table.rowCount());
+        ASSERT_EQ(table.verticalHeader()->sizeHint().width(), plain.verticalHeader()->sizeHint().width())
+            << table.rowCount() << " rows";
+    }
+    ASSERT_EQ(table.rowCount(), 130);
+    // Three numbers of digits, each measured over at most 200 rows.
+    EXPECT_LE(style.measures, 600);
 }
 
 TEST_F(JrnCurChTabTest, ComputedTexts)
