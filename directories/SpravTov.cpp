@@ -169,8 +169,12 @@ bool SpravTov::init()
             TabLog::logErrT(tr("Не записана xml-копия конфигурации товаров"));
         if (!fileKesh->setReprToFile(stdKfgFn, 0, QStringLiteral("конфигурации"), stdName))
             TabLog::logErrT(tr("Ошибка записи файла <%1>").arg(tabStdKfg()));
-    } else if (!xmlToKfg()) {
-        return false;
+    } else {
+        // A layout already in force (the usual start): its goods file is
+        // held as a first start holds it.
+        holdTovFile();
+        if (!xmlToKfg())
+            return false;
     }
 
     obpFn = srabPath + QStringLiteral("/dat/obptov.dbt");
@@ -259,9 +263,14 @@ void SpravTov::registerTovDsr(BinTabDsr *dsr)
     copy->name = tovDsrName();
     tabDsr->putBinTabDsr(copy);
     tovDsr = copy;
+    holdTovFile();
+}
+
+void SpravTov::holdTovFile()
+{
     // A file not registered yet is registered with the layout (-1 from
     // setFileDsr); one that cannot be read shows at its first read.
-    if (fileKesh->setFileDsr(tovFn, copy) < 0 && fileKesh->setFileAttr(tovFn, copy, false, false, false) < 0)
+    if (fileKesh->setFileDsr(tovFn, tovDsr) < 0 && fileKesh->setFileAttr(tovFn, tovDsr, false, false, false) < 0)
         TabLog::logErrT(tr("Не читается файл <%1>").arg(tovFn));
     // The goods file is held by the cache, which keeps the indexes of the
     // look-ups by barcode and code beside it.

@@ -316,6 +316,9 @@ private:
     QByteArray findBy(BinFldDsr *fld, const QByteArray &code, int *count, int mode, bool all);
     void setTovFlds();
     void registerTovDsr(BinTabDsr *dsr);
+    // Registers the goods file with the layout in force and holds it in the
+    // cache, which keeps the indexes of the look-ups beside it.
+    void holdTovFile();
     // Keeps the goods file as the ".bak" copy and the shift journal under
     // its name + ".bak", and starts an empty goods file; false, with nothing
     // changed, when the goods cannot be moved aside.
