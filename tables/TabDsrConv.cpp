@@ -48,7 +48,17 @@ bool fits(const QByteArray *rec, const BinFldDsr *fld)
            && rec->size() >= fld->offset + fld->len;
 }
 
-// The field's bytes that the record holds (shorter at the end of a short record).
+// The field's bytes that the record holds (shorter at the end of a short
+// record), read in place: valid only while the record is neither changed nor
+// gone, so for a value computed at once from them (no copy is made).
+QByteArray fieldView(const QByteArray *rec, const BinFldDsr *fld)
+{
+    if (!rec || !fld || fld->offset < 0 || fld->len <= 0 || fld->offset >= rec->size())
+        return QByteArray();
+    return QByteArray::fromRawData(rec->constData() + fld->offset, qMin(fld->len, rec->size() - fld->offset));
+}
+
+// The same bytes as a copy of their own.
 QByteArray fieldBytes(const QByteArray *rec, const BinFldDsr *fld)
 {
     if (!rec || !fld || fld->offset < 0 || fld->len <= 0 || fld->offset >= rec->size())
@@ -202,7 +212,7 @@ int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
         return d >= INT_MIN && d <= INT_MAX ? int(d) : -1;
     if (!isIntegerHeld(fld->type))
         return 0;
-    return readInt(fieldBytes(rec, fld), fld->len, isBigEndian(fld), false);
+    return readInt(fieldView(rec, fld), fld->len, isBigEndian(fld), false);
 }
 
 qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
@@ -217,7 +227,7 @@ qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
     const int w = fld->len;
     if (w <= 0)
         return 0;
-    const QByteArray b = fieldBytes(rec, fld);
+    const QByteArray b = fieldView(rec, fld);
     const int n = qMin(w, 8);
     const quint64 v = lowBytes(b, w, isBigEndian(fld), n);
     // Signed numbers read as intFromRec reads them: 1- and 3-byte fields
@@ -399,7 +409,7 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt)
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     }
     if (isDateTime(type)) {
-        const QString h = QString::fromLatin1(fieldBytes(rec, fld).toHex());
+        const QString h = QString::fromLatin1(fieldView(rec, fld).toHex());
         const ItemFmt &f = fmt;
         const QString join = f.mod == QLatin1String("comma") ? QStringLiteral(",")
                                                              : QStringLiteral(" ");

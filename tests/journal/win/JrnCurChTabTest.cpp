@@ -204,7 +204,8 @@ TEST_F(JrnCurChTabTest, Screenshot)
 
 // A redraw writes only the rows whose record changed: a line added to a long
 // receipt touches its own row, a line changed in the middle its own, and a
-// cell written over from outside is drawn again. The set row height stays.
+// cell written over or an item taken out from outside is drawn again. The
+// set row height stays, and comes back when changed from outside.
 TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
 {
     ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
@@ -233,6 +234,8 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
          QStringLiteral("3.000")},
         {"a cell written over", [this] { table.item(7, 0)->setText(QStringLiteral("чужое")); }, {7}, 7,
          QStringLiteral("Молоко"), QStringLiteral("1.007")},
+        {"an item taken out", [this] { delete table.takeItem(9, 1); }, {9}, 9, QStringLiteral("Молоко"),
+         QStringLiteral("1.009")},
     };
     for (const Case &c : cases) {
         touched.clear();
@@ -243,6 +246,9 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
         EXPECT_EQ(cell(c.row, 1).toStdString(), c.qty.toStdString()) << c.what;
     }
     EXPECT_EQ(table.rowCount(), 31);
+    // A height changed from outside is set again.
+    table.setRowHeight(12, 50);
+    chek.outCurChek(-1);
     for (int r = 0; r < table.rowCount(); ++r)
         EXPECT_EQ(table.rowHeight(r), 34) << r;
 }
