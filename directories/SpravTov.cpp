@@ -245,14 +245,20 @@ bool SpravTov::init()
     if (fileKesh->setFileAttr(vibFn, tovDsr, false, false, true) < 0)
         TabLog::logText(tr("Файл выборки <%1> будет записан заново").arg(vibFn));
 
+    return true;
+}
+
+void SpravTov::prepareLookups()
+{
     // The look-ups by barcode and code answer from indexes beside the cached
-    // goods file, built now rather than at the first scan; without one they
+    // goods file, built here rather than at the first scan; without one they
     // scan the file.
+    if (!fileKesh || tovFn.isEmpty())
+        return;
     for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код")}) {
         if (f && !fileKesh->indexField(tovFn, f))
             TabLog::logText(tr("Нет индекса поля <%1> справочника товаров").arg(f->name));
     }
-    return true;
 }
 
 void SpravTov::registerTovDsr(BinTabDsr *dsr)

@@ -38,6 +38,10 @@ public:
 
     // ---- Start-up and configuration ----
     [[nodiscard]] bool init();
+    // Builds the indexes of the look-ups by barcode and code over the goods
+    // file (a look-up without them builds them itself): the start does it
+    // once its first window is shown, as it reads the whole file.
+    void prepareLookups();
     QString errorString() const { return errText; }
     void setErrorString(const QString &text, bool err);
     void addErrorString(const QString &text, bool err);
