@@ -169,12 +169,8 @@ bool SpravTov::init()
             TabLog::logErrT(tr("Не записана xml-копия конфигурации товаров"));
         if (!fileKesh->setReprToFile(stdKfgFn, 0, QStringLiteral("конфигурации"), stdName))
             TabLog::logErrT(tr("Ошибка записи файла <%1>").arg(tabStdKfg()));
-    } else {
-        // A layout already in force (the usual start): its goods file is
-        // held as a first start holds it.
-        holdTovFile();
-        if (!xmlToKfg())
-            return false;
+    } else if (!xmlToKfg()) {
+        return false;
     }
 
     obpFn = srabPath + QStringLiteral("/dat/obptov.dbt");
@@ -245,6 +241,10 @@ bool SpravTov::init()
     if (fileKesh->setFileAttr(vibFn, tovDsr, false, false, true) < 0)
         TabLog::logText(tr("Файл выборки <%1> будет записан заново").arg(vibFn));
 
+    // A first start holds the goods file in the cache already: its indexes
+    // are built now, so that the copy follows the disk.
+    if (fileKesh->indexField(tovFn, tovFld(barcodeFld, "штрихкод")))
+        prepareLookups();
     return true;
 }
 
@@ -252,9 +252,11 @@ void SpravTov::prepareLookups()
 {
     // The look-ups by barcode and code answer from indexes beside the cached
     // goods file, built here rather than at the first scan; without one they
-    // scan the file.
-    if (!fileKesh || tovFn.isEmpty())
+    // scan the file. The file is held by the cache and indexed at once: a
+    // held copy follows the disk through its indexes.
+    if (!fileKesh || tovFn.isEmpty() || !tovDsr)
         return;
+    holdTovFile();
     for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код")}) {
         if (f && !fileKesh->indexField(tovFn, f))
             TabLog::logText(tr("Нет индекса поля <%1> справочника товаров").arg(f->name));
