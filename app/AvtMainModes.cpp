@@ -252,6 +252,7 @@ void AvtMain::buildModes()
         const SpravTovRez r = spravtov->testOtdTab();
         if (r.err != 0)
             avErrorAddText(0, tr("Проверка таблицы отделов. %1").arg(r.text));
+        spravtov->prepareLookups();
     }
     avInitKtn();
     if (!dbgVariant.isEmpty())

@@ -119,4 +119,18 @@ QByteArray makeGoods(int n)
     return all;
 }
 
+QByteArray makeDemoGoods(int n)
+{
+    // The standard layout's record is 42 bytes; the demo's adds two.
+    const int len = goodsLayout()->recLen;
+    if (len != 42)
+        return QByteArray();
+    const QByteArray std = makeGoods(n);
+    QByteArray all;
+    all.reserve(std.size() + 2 * n);
+    for (int i = 0; i < n; ++i)
+        all.append(std.constData() + qint64(i) * len, len).append('\0').append('\0');
+    return all;
+}
+
 } // namespace bench

@@ -47,6 +47,10 @@ BinTabDsr* goodsLayout();
 // price; every 50th barcode is given to two records.
 QByteArray makeGoods(int n);
 QString goodsBarcode(int i);
+// The same goods in the demo's goods layout (scripts/demo-goods): the
+// standard record with its department byte (0) and a zero byte after it;
+// empty when the standard layout is not the one those are written for.
+QByteArray makeDemoGoods(int n);
 // Writes the goods as the work folder's goods file and opens it as the
 // start-up leaves it: held by the cache, the directory's fields set.
 void openGoods(SpravTov* st, const QByteArray& goods);
@@ -62,6 +66,13 @@ bool deskScan(int n);
 // The disk syncs and opens of a scanned line, counted by the desk's test
 // harness; true when they meet their targets (or the harness is not built).
 bool saves();
+// The desk's scan in the whole program started in process on a demo folder
+// of n goods, over so many receipts of 100 lines after a first one: line 100
+// against line 2; true when the targets are met.
+bool deskProgramScan(int n, int receipts);
+// The program launched to its login window on n goods against the demo's;
+// true when the ratio is within its target.
+bool firstWindow(int n);
 // A goods line into the open receipt's table at line 100 against line 2;
 // true when the ratio is within its target.
 bool receiptView();

@@ -3,7 +3,9 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: desk, saves, reports, lookups, sorts, import, xml, shtrih or devices
+//     build/z7bench --only=X   one part: desk, view (the receipt's table alone), program (the scan
+//                              in the whole program), start (the first window), reports, lookups,
+//                              saves, sorts, import, xml, shtrih or devices
 
 #include "bench/Bench.h"
 
@@ -54,11 +56,15 @@ int main(int argc, char* argv[])
     bool deskMet = true;
     if (runs("desk"))
         deskMet = bench::deskScan(quick ? 100000 : 1000000);
-    if (runs("desk"))
+    if (runs("desk") || runs("view"))
         deskMet = bench::receiptView() && deskMet;
     bool savesMet = true;
     if (runs("saves"))
         savesMet = bench::saves();
+    if (runs("program"))
+        deskMet = bench::deskProgramScan(quick ? 100000 : 1000000, quick ? 3 : 15) && deskMet;
+    if (runs("start"))
+        deskMet = bench::firstWindow(quick ? 100000 : 1000000) && deskMet;
     if (runs("lookups"))
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))

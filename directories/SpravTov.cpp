@@ -245,14 +245,26 @@ bool SpravTov::init()
     if (fileKesh->setFileAttr(vibFn, tovDsr, false, false, true) < 0)
         TabLog::logText(tr("Файл выборки <%1> будет записан заново").arg(vibFn));
 
+    // A first start holds the goods file in the cache already: its indexes
+    // are built now, so that the copy follows the disk.
+    if (fileKesh->indexField(tovFn, tovFld(barcodeFld, "штрихкод")))
+        prepareLookups();
+    return true;
+}
+
+void SpravTov::prepareLookups()
+{
     // The look-ups by barcode and code answer from indexes beside the cached
-    // goods file, built now rather than at the first scan; without one they
-    // scan the file.
+    // goods file, built here rather than at the first scan; without one they
+    // scan the file. The file is held by the cache and indexed at once: a
+    // held copy follows the disk through its indexes.
+    if (!fileKesh || tovFn.isEmpty() || !tovDsr)
+        return;
+    holdTovFile();
     for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код")}) {
         if (f && !fileKesh->indexField(tovFn, f))
             TabLog::logText(tr("Нет индекса поля <%1> справочника товаров").arg(f->name));
     }
-    return true;
 }
 
 void SpravTov::registerTovDsr(BinTabDsr *dsr)
@@ -263,9 +275,14 @@ void SpravTov::registerTovDsr(BinTabDsr *dsr)
     copy->name = tovDsrName();
     tabDsr->putBinTabDsr(copy);
     tovDsr = copy;
+    holdTovFile();
+}
+
+void SpravTov::holdTovFile()
+{
     // A file not registered yet is registered with the layout (-1 from
     // setFileDsr); one that cannot be read shows at its first read.
-    if (fileKesh->setFileDsr(tovFn, copy) < 0 && fileKesh->setFileAttr(tovFn, copy, false, false, false) < 0)
+    if (fileKesh->setFileDsr(tovFn, tovDsr) < 0 && fileKesh->setFileAttr(tovFn, tovDsr, false, false, false) < 0)
         TabLog::logErrT(tr("Не читается файл <%1>").arg(tovFn));
     // The goods file is held by the cache, which keeps the indexes of the
     // look-ups by barcode and code beside it.

@@ -38,6 +38,10 @@ public:
 
     // ---- Start-up and configuration ----
     [[nodiscard]] bool init();
+    // Builds the indexes of the look-ups by barcode and code over the goods
+    // file (a look-up without them builds them itself): the start does it
+    // once its first window is shown, as it reads the whole file.
+    void prepareLookups();
     QString errorString() const { return errText; }
     void setErrorString(const QString &text, bool err);
     void addErrorString(const QString &text, bool err);
@@ -316,6 +320,9 @@ private:
     QByteArray findBy(BinFldDsr *fld, const QByteArray &code, int *count, int mode, bool all);
     void setTovFlds();
     void registerTovDsr(BinTabDsr *dsr);
+    // Registers the goods file with the layout in force and holds it in the
+    // cache, which keeps the indexes of the look-ups beside it.
+    void holdTovFile();
     // Keeps the goods file as the ".bak" copy and the shift journal under
     // its name + ".bak", and starts an empty goods file; false, with nothing
     // changed, when the goods cannot be moved aside.

@@ -208,7 +208,7 @@ void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
-void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view)
+void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int from)
 {
     if (!table || !view)
         return;
@@ -221,7 +221,7 @@ void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view)
     if (rows == 0)
         return;
     const int cols = table->columnCount();
-    for (int r = 0; r < rows; ++r) {
+    for (int r = qMax(0, from); r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const int align = c < view->columns->size() ? view->columns->at(c)->align : 1;
             QTableWidgetItem *it = table->item(r, c);

@@ -51,7 +51,10 @@ TabSaViewDsr *tabViewCreTabDsr(const QString &name, float kx, float ky);
 QList<BinFldDsr *> *tabViewCreFldDsrs(const QString &path, BinTabDsr *tab);
 
 void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll);
-void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view);
+// Sets the row count and gives every row its items, alignment and set
+// height; the rows before from are known to have them already (0: all are
+// looked at).
+void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int from = 0);
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text);
 [[nodiscard]] int tabViewColFromH(const QString &header, TabSaViewDsr *view);
 // The text of a record's field in a cell of a table view: numbers without

@@ -81,10 +81,10 @@ void TabWidView::setTabView(QTableWidget *table)
         tabViewSetTab(table, &viewDsr, true);
 }
 
-void TabWidView::setTabRowsItems(QTableWidget *table, int rows)
+void TabWidView::setTabRowsItems(QTableWidget *table, int rows, int from)
 {
     if (hasView)
-        tabViewSetRowsItems(table, rows, &viewDsr);
+        tabViewSetRowsItems(table, rows, &viewDsr, from);
 }
 
 int TabWidView::colFromH(const QString &header) const

@@ -51,7 +51,7 @@ public:
 
     [[nodiscard]] bool creTabViewDsr(const QString &name, float kx, float ky);
     void setTabView(QTableWidget *table);
-    void setTabRowsItems(QTableWidget *table, int rows);
+    void setTabRowsItems(QTableWidget *table, int rows, int from = 0);
     [[nodiscard]] bool creKopToTabView();
     KopToTabView *getKopToTabView(int kop) const;
     int colFromH(const QString &header) const;

@@ -9,10 +9,12 @@
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
+#include "ui/RowNumberHeader.h"
 
 #include <QDebug>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
@@ -41,6 +43,25 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
     }
     connect(table, &QTableWidget::cellClicked, v, &JrnCurChTab::slRowCol);
     v->tabView->setTabView(table);
+    // The row numbers grow with the receipt: measured once per digit count.
+    RowNumberHeader::install(table);
+    // What others write into the table is drawn again at the next redraw.
+    QAbstractItemModel *m = table->model();
+    connect(m, &QAbstractItemModel::dataChanged, v,
+            [v](const QModelIndex &a, const QModelIndex &b) { v->changedOutside(a.row(), b.row()); });
+    const auto all = [v] { v->changedOutside(-1, -1); };
+    connect(m, &QAbstractItemModel::rowsInserted, v, all);
+    connect(m, &QAbstractItemModel::rowsRemoved, v, all);
+    connect(m, &QAbstractItemModel::rowsMoved, v, all);
+    connect(m, &QAbstractItemModel::columnsInserted, v, all);
+    connect(m, &QAbstractItemModel::columnsRemoved, v, all);
+    connect(m, &QAbstractItemModel::columnsMoved, v, all);
+    connect(m, &QAbstractItemModel::modelReset, v, all);
+    connect(m, &QAbstractItemModel::layoutChanged, v, all);
+    connect(table->verticalHeader(), &QHeaderView::sectionResized, v, [v](int row) {
+        if (!v->ownRows)
+            v->prepared = qMin(v->prepared, row);
+    });
     v->tabOk = v->tabView->creKopToTabView();
     return v;
 }
@@ -61,7 +82,37 @@ void JrnCurChTab::clrRow(int row)
     if (!table)
         return;
     for (int c = 0; c < table->columnCount(); ++c)
-        tabViewPutRowCol(table, row, c, QString());
+        writeCell(row, c, QString());
+}
+
+void JrnCurChTab::writeCell(int row, int col, const QString &text)
+{
+    ownText = true;
+    tabViewPutRowCol(table, row, col, text);
+    ownText = false;
+}
+
+void JrnCurChTab::changedOutside(int first, int last)
+{
+    if (first < 0) {
+        if (ownRows)
+            return;
+        for (DrawnRow &d : drawn)
+            d.changed = true;
+        prepared = 0;
+        return;
+    }
+    // The items this view makes for its rows are no outside change either.
+    if (ownText || ownRows)
+        return;
+    // An item put in or taken out shows as a change of its cell too.
+    prepared = qMin(prepared, first);
+    for (int r = qMax(0, first); r <= last && r < drawn.size(); ++r) {
+        drawn[r].changed = true;
+        // A change of a second row is one of the row it belongs to.
+        if (r > 0 && drawn[r - 1].used == 2)
+            drawn[r - 1].changed = true;
+    }
 }
 
 void JrnCurChTab::setCurrentCell(int row)
@@ -80,7 +131,10 @@ void JrnCurChTab::outCurChek(int sel)
     chek->curRow = -1;
     const int v = calcViewLines();
     const int rows = qMax(chek->minRows, v);
-    tabView->setTabRowsItems(table, rows);
+    ownRows = true;
+    tabView->setTabRowsItems(table, rows, prepared);
+    ownRows = false;
+    prepared = table->rowCount();
     if (v == 0) {
         for (int r = 0; r < rows; ++r)
             clrRow(r);
@@ -147,7 +201,7 @@ void JrnCurChTab::outCurChek(int sel)
                 d.key = key;
                 d.kv = kv;
                 d.used = used;
-                d.texts = rowTexts(r, used);
+                d.cols = table->columnCount();
             }
             if (used == 2)
                 drawn[r + 1] = DrawnRow();
@@ -208,32 +262,10 @@ bool JrnCurChTab::fromRecordOnly(TabWidView::KopToTabView *kv)
     return ok;
 }
 
-QStringList JrnCurChTab::rowTexts(int row, int used) const
-{
-    QStringList t;
-    const int cols = table->columnCount();
-    for (int r = row; r < row + used; ++r)
-        for (int c = 0; c < cols; ++c) {
-            QTableWidgetItem *it = table->item(r, c);
-            t.append(it ? it->text() : QString());
-        }
-    return t;
-}
-
 bool JrnCurChTab::stillShown(int row) const
 {
     const DrawnRow &d = drawn[row];
-    if (row + d.used > table->rowCount())
-        return false;
-    const int cols = table->columnCount();
-    if (d.texts.size() != d.used * cols)
-        return false;
-    for (int k = 0; k < d.texts.size(); ++k) {
-        QTableWidgetItem *it = table->item(row + k / cols, k % cols);
-        if (!it || it->text() != d.texts.at(k))
-            return false;
-    }
-    return true;
+    return !d.changed && row + d.used <= table->rowCount() && d.cols == table->columnCount();
 }
 
 void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
@@ -242,7 +274,7 @@ void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
     const int col = tabView->colFromH(c->col);
     if (col < 0)
         return;
-    tabViewPutRowCol(table, row, col, shown);
+    writeCell(row, col, shown);
     // A text wider than its column is shown whole in a smaller font, never
     // wrapped into a second line the row cuts off.
     QTableWidgetItem *it = table ? table->item(row, col) : nullptr;
@@ -252,7 +284,9 @@ void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
     const int room = table->columnWidth(col) - 8;
     while (room > 0 && f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(shown) > room)
         f.setPointSize(f.pointSize() - 1);
+    ownText = true;
     it->setFont(f);
+    ownText = false;
 }
 
 QString JrnCurChTab::cellText(ColViewToFld *c, QByteArray &rec, bool line2)

@@ -54,21 +54,32 @@ private:
     // What a row of the table was last drawn from, so that a redraw leaves
     // the rows whose record did not change as they are: the record with the
     // marks of its goods line, its view, the rows it took (0: not drawn from
-    // a record) and the texts those rows show.
+    // a record), the columns the table had, and whether its cells were
+    // written since from outside this view.
     struct DrawnRow {
         QByteArray key;
         TabWidView::KopToTabView *kv = nullptr;
         int used = 0;
-        QStringList texts;
+        int cols = 0;
+        bool changed = false;
     };
     // True when every column of the view is drawn from the record and its
     // marks alone (no discount, setting or receipt state in it).
     bool fromRecordOnly(TabWidView::KopToTabView *kv);
     // True when row still shows what it was drawn with.
     bool stillShown(int row) const;
-    QStringList rowTexts(int row, int used) const;
+    // The table's model changed from outside this view: the cells of rows
+    // first to last, or (first < 0) its rows and columns themselves.
+    void changedOutside(int first, int last);
+    // Writes a cell's text as this view's own change.
+    void writeCell(int row, int col, const QString &text);
 
     QVector<DrawnRow> drawn;
+    // The rows before it have their items, alignment and set height.
+    int prepared = 0;
+    // This view is writing the cells, or setting the rows, itself.
+    bool ownText = false;
+    bool ownRows = false;
     QHash<TabWidView::KopToTabView *, bool> recordOnly;
 
     JrnCurCh *chek;

@@ -230,6 +230,12 @@ TEST_F(GoodsEnv, DemoGoodsOfTheReadmeAreFound)
     int count = 0;
     EXPECT_EQ(st.nameFromRecord(st.findBarCode("4600000000015", nullptr, &count, rez_lastrec)).trimmed(),
               QStringLiteral("Хлеб пшеничный"));
+    // A start on a layout already in force holds the goods file in the
+    // cache with its indexes once its window is shown, as a first start
+    // does: a scan answers from the indexes, not by reading the whole file.
+    st.prepareLookups();
+    for (BinFldDsr *f : {st.barcodeFld, st.kodFld})
+        EXPECT_TRUE(fk.indexField(st.tovFn, f)) << f->name.toStdString();
 }
 
 } // namespace

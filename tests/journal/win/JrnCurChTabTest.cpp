@@ -10,6 +10,8 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QProxyStyle>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
@@ -121,6 +123,43 @@ TEST_F(JrnCurChTabTest, RowsFollowTheReceipt)
     EXPECT_EQ(chek.getCurRow(), -1);
 }
 
+// The row numbers beside a receipt filled line by line are measured once for
+// each number of digits of the row count, not again at every line, and the
+// header is as wide as Qt's own one over the same rows.
+TEST_F(JrnCurChTabTest, RowNumbersMeasuredOncePerDigitCount)
+{
+    // Counts the measures of header labels asked of the style.
+    struct Counting : QProxyStyle {
+        int measures = 0;
+        QSize sizeFromContents(ContentsType t, const QStyleOption *o, const QSize &s, const QWidget *w) const override
+        {
+            if (t == CT_HeaderSection)
+                ++const_cast<Counting *>(this)->measures;
+            return QProxyStyle::sizeFromContents(t, o, s, w);
+        }
+    };
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    Counting style;
+    struct Unset {
+        QHeaderView *h;
+        ~Unset() { h->setStyle(nullptr); }
+    } unset{table.verticalHeader()};
+    table.verticalHeader()->setStyle(&style);
+    QTableWidget plain;
+    plain.setFont(table.font());
+    chek.putChek(header(), true);
+    for (int i = 0; i < 130; ++i) {
+        ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
+        chek.outCurChek(-1);
+        plain.setRowCount(table.rowCount());
+        ASSERT_EQ(table.verticalHeader()->sizeHint().width(), plain.verticalHeader()->sizeHint().width())
+            << table.rowCount() << " rows";
+    }
+    ASSERT_EQ(table.rowCount(), 130);
+    // Three numbers of digits, each measured over at most 200 rows.
+    EXPECT_LE(style.measures, 600);
+}
+
 TEST_F(JrnCurChTabTest, ComputedTexts)
 {
     ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
@@ -165,7 +204,8 @@ TEST_F(JrnCurChTabTest, Screenshot)
 
 // A redraw writes only the rows whose record changed: a line added to a long
 // receipt touches its own row, a line changed in the middle its own, and a
-// cell written over from outside is drawn again. The set row height stays.
+// cell written over or an item taken out from outside is drawn again. The
+// set row height stays, and comes back when changed from outside.
 TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
 {
     ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
@@ -194,6 +234,8 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
          QStringLiteral("3.000")},
         {"a cell written over", [this] { table.item(7, 0)->setText(QStringLiteral("чужое")); }, {7}, 7,
          QStringLiteral("Молоко"), QStringLiteral("1.007")},
+        {"an item taken out", [this] { delete table.takeItem(9, 1); }, {9}, 9, QStringLiteral("Молоко"),
+         QStringLiteral("1.009")},
     };
     for (const Case &c : cases) {
         touched.clear();
@@ -204,6 +246,9 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
         EXPECT_EQ(cell(c.row, 1).toStdString(), c.qty.toStdString()) << c.what;
     }
     EXPECT_EQ(table.rowCount(), 31);
+    // A height changed from outside is set again.
+    table.setRowHeight(12, 50);
+    chek.outCurChek(-1);
     for (int r = 0; r < table.rowCount(); ++r)
         EXPECT_EQ(table.rowHeight(r), 34) << r;
 }

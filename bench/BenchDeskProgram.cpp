@@ -1,0 +1,217 @@
+// The desk's scan path in the whole program: the program started in process
+// on a demo folder as the desk tests start it (its start-up, the login
+// window's modes, the desk opened for the demo cashier), its goods file
+// replaced by n goods before the start, and a barcode typed into the desk's
+// window as the scanner types it. A scan is timed from the scanner's end key
+// to the line in the receipt with the events the key posted handled (the
+// table drawn among them), in wall time and in the CPU time of the desk's
+// thread. Receipts of 100 lines are sold and paid in cash one after the
+// other; the figures are the medians over the receipts of the scan that
+// makes the receipt's second line and of the one that makes its hundredth.
+// Targets: the scan at line 100 within 1.2 times the scan at line 2 (CPU),
+// the median scan within 8 ms wall.
+
+#include "bench/Bench.h"
+
+#include "desk/DemoStartTest.h"
+
+#include "devices/FrSimul.h"
+#include "devices/FrSimulTape.h"
+#include "journal/JrnCurCh.h"
+#include "support/TestFiles.h"
+#include "tables/BinTabDsr.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr int kLines = 100;
+constexpr double kRatioTarget = 1.2;
+constexpr double kWallTargetMs = 8.0;
+
+double threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
+// A goods of its own barcode (every 50th barcode is given to two goods: the
+// desk would ask which one) and its price in kopecks, as makeGoods sets it.
+int pickGoods(QRandomGenerator* rnd, int n)
+{
+    for (;;) {
+        const int i = int(rnd->bounded(n));
+        if (i % 50 != 48 && i % 50 != 49)
+            return i;
+    }
+}
+qint64 priceOf(int i)
+{
+    return 100 + i % 100000;
+}
+
+class DeskProgram : public z7test::DemoStartTest
+{
+public:
+    explicit DeskProgram(QByteArray goods) : goodsFile(std::move(goods)) {}
+    void TestBody() override {}
+
+    bool begin()
+    {
+        SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return false;
+        openDesk(1111);
+        if (::testing::Test::HasFatalFailure() || !desk->kasWin || !desk->pjcc)
+            return false;
+        desk->kasWin->show();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    void end() { TearDown(); }
+
+    // One scan: the barcode's digits, then the scanner's end key, timed.
+    bool scan(const QString& bar, double* wallNs, double* cpuNs)
+    {
+        for (const QChar c : bar)
+            QTest::keyClick(desk->kasWin, char(c.unicode()));
+        const int before = desk->pjcc->getRecCount();
+        QElapsedTimer t;
+        const double c0 = threadCpuNs();
+        t.start();
+        QTest::keyClick(desk->kasWin, Qt::Key_F35);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        *wallNs = double(t.nsecsElapsed());
+        *cpuNs = threadCpuNs() - c0;
+        return desk->pjcc->getRecCount() > before;
+    }
+    int records() const { return desk->pjcc->getRecCount(); }
+    // The receipt's total as the desk holds it, and what its table shows.
+    qint64 total() const { return desk->pjcc->itog; }
+    int rowsShown() const
+    {
+        QTableWidget* t = desk->tabChek;
+        int n = 0;
+        for (int r = 0; t && r < t->rowCount(); ++r)
+            n += t->item(r, 0) && !t->item(r, 0)->text().isEmpty();
+        return n;
+    }
+    // Paid in cash: a sum of whole roubles at least the total, then "+".
+    // The register simulator's paper is filled up first.
+    bool pay()
+    {
+        if (auto* sim = qobject_cast<FrSimul*>(fiscReg)) {
+            sim->paper = 100000;
+            if (sim->tape())
+                sim->tape()->setPaperText(QStringLiteral("100000"));
+        }
+        const QString sum = QString::number(total() / 100 + 1);
+        for (const QChar c : sum)
+            QTest::keyClick(desk->kasWin, char(c.unicode()));
+        QTest::keyClick(desk->kasWin, Qt::Key_Plus);
+        QCoreApplication::processEvents();
+        return desk->pjcc->getRecCount() == 0;
+    }
+    QString lastError() const { return desk ? desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText : QString(); }
+
+protected:
+    void beforeStart() override
+    {
+        if (!goodsFile.isEmpty())
+            static_cast<void>(z7test::writeBytes(root + QStringLiteral("data/dat/pkm.dbt"), goodsFile)); // a short file fails the scans
+    }
+
+private:
+    QByteArray goodsFile;
+};
+
+} // namespace
+
+bool deskProgramScan(int n, int receipts)
+{
+    std::printf("-- the desk's scan in the whole program, %d goods, receipts of %d lines\n", n, kLines);
+    std::fflush(stdout);
+    const QByteArray goods = makeDemoGoods(n);
+    if (goods.isEmpty()) {
+        std::printf("   the goods layout is not the one the demo's goods are written in\n");
+        return false;
+    }
+    DeskProgram p(goods);
+    if (!p.begin()) {
+        std::printf("   the program did not start: %s\n", p.lastError().toUtf8().constData());
+        p.end();
+        return false;
+    }
+    QRandomGenerator rnd(n);
+    std::vector<double> wall2, wall100, cpu2, cpu100, ratio, slope, allWall;
+    bool right = true;
+    for (int round = 0; round <= receipts && right; ++round) {
+        std::vector<double> wall(kLines), cpu(kLines);
+        qint64 sum = 0;
+        QSet<int> sold;  // a goods scanned again adds to its line
+        for (int l = 0; l < kLines && right; ++l) {
+            int i = pickGoods(&rnd, n);
+            while (sold.contains(i))
+                i = pickGoods(&rnd, n);
+            sold.insert(i);
+            sum += priceOf(i);
+            if (!p.scan(goodsBarcode(i), &wall[l], &cpu[l])) {
+                std::printf("   line %d (%s) did not come: %s; %d records\n", l + 1, goodsBarcode(i).toUtf8().constData(),
+                            p.lastError().toUtf8().constData(), p.records());
+                right = false;
+            }
+        }
+        if (right && (p.total() != sum || p.rowsShown() < kLines)) {
+            std::printf("   the receipt is wrong: total %lld, lines %lld; %d rows shown\n", p.total(), sum,
+                        p.rowsShown());
+            right = false;
+        }
+        if (right && !p.pay()) {
+            std::printf("   the receipt was not paid: %s\n", p.lastError().toUtf8().constData());
+            right = false;
+        }
+        if (round == 0 || !right)
+            continue;  // the first receipt warms up
+        wall2.push_back(wall[1]);
+        wall100.push_back(wall[kLines - 1]);
+        cpu2.push_back(cpu[1]);
+        cpu100.push_back(cpu[kLines - 1]);
+        ratio.push_back(cpu[1] > 0 ? cpu[kLines - 1] / cpu[1] : 0);
+        double lo = 0, hi = 0;
+        for (int l = 1; l < 11; ++l)
+            lo += cpu[l] / 10;
+        for (int l = kLines - 10; l < kLines; ++l)
+            hi += cpu[l] / 10;
+        slope.push_back((hi - lo) / (kLines - 11));
+        allWall.insert(allWall.end(), wall.begin(), wall.end());
+    }
+    p.end();
+    if (!right)
+        return false;
+    const double r = median(ratio), w = median(allWall) / 1e6;
+    const bool met = r <= kRatioTarget && w <= kWallTargetMs;
+    std::printf("%-46s line 100 %7.3f ms  line 2 %7.3f ms  ratio %5.2f  (target <= %.1f) %s\n",
+                "scan in the program, CPU", median(cpu100) / 1e6, median(cpu2) / 1e6, r, kRatioTarget,
+                r <= kRatioTarget ? "ok" : "MISSED");
+    std::printf("%-46s line 100 %7.3f ms  line 2 %7.3f ms  median scan %.3f ms  (target <= %.0f ms) %s\n",
+                "scan in the program, wall", median(wall100) / 1e6, median(wall2) / 1e6, w, kWallTargetMs,
+                w <= kWallTargetMs ? "ok" : "MISSED");
+    std::printf("   CPU %.1f us more for each line already in the receipt\n", median(slope) / 1e3);
+    std::fflush(stdout);
+    return met;
+}
+
+} // namespace bench

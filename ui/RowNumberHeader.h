@@ -1,0 +1,41 @@
+#ifndef Z7_UI_ROWNUMBERHEADER_H
+#define Z7_UI_ROWNUMBERHEADER_H
+
+// The row-number header of a table whose rows are numbered 1, 2, 3 ...:
+// Qt measures the labels of up to 200 rows for the header's width whenever
+// a row is added, so a table filled row by row costs more at each row. This
+// header measures them as Qt does, once for each number of digits of the
+// row count (and again when its font, style or labels change), and answers
+// that width in between: the digits of a font are of one width, so the
+// header the cashier sees is the one Qt would draw.
+
+#include <QHeaderView>
+
+class QTableView;
+
+class RowNumberHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit RowNumberHeader(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
+
+    // Puts a row-number header in place of the table's vertical header,
+    // with its settings (shown or hidden, font, style sheet, section sizes,
+    // alignment, clicks); a table that has one keeps it. Call it before the
+    // table has rows: the sizes of the rows go with the old header.
+    static void install(QTableView *table);
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void forget() const { measured = QSize(); }
+
+    mutable QSize measured;
+    mutable int measuredDigits = -1;
+};
+
+#endif
