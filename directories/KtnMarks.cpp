@@ -2,28 +2,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-KtnMarks::Source &source()
-{
-    static KtnMarks::Source s = nullptr;
-    return s;
-}
-
-} // namespace
-
-KtnMarks *KtnMarks::current()
-{
-    return source() ? source()() : nullptr;
-}
-
-KtnMarks::Source KtnMarks::install(Source s)
-{
-    const Source old = source();
-    source() = s;
-    return old;
-}
-
 QString KtnMarks::kegDocRegToStr(int mode)
 {
     // The texts keep the marking module's translation context.

@@ -9,12 +9,14 @@
 // installs where they find it when it is made. Without a module no goods
 // are marked.
 
+#include "common/HookSlot.h"
+
 #include <QByteArray>
 #include <QString>
 
 class JrnCurCh;
 
-class KtnMarks
+class KtnMarks : public HookSlot<KtnMarks>
 {
 public:
     virtual ~KtnMarks() = default;
@@ -72,13 +74,6 @@ public:
     static constexpr const char *ind1264 = "1944";
     // The name of a keg notification mode (0 none ... 4 debugging).
     static QString kegDocRegToStr(int mode);
-
-    // The marking module in use, or none.
-    static KtnMarks *current();
-    using Source = KtnMarks *(*)();
-    // Installs where current() looks (the module installs itself); returns
-    // the one installed before.
-    static Source install(Source source);
 };
 
 #endif

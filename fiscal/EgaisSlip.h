@@ -7,12 +7,14 @@
 // and installs where the drivers find it when it is made. Without a desk part
 // a receipt has no EGAIS part.
 
+#include "common/HookSlot.h"
+
 #include <QString>
 
 class FiscReg;
 class JrnCurCh;
 
-class EgaisSlip
+class EgaisSlip : public HookSlot<EgaisSlip>
 {
 public:
     virtual ~EgaisSlip() = default;
@@ -21,13 +23,6 @@ public:
     [[nodiscard]] virtual int printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool otrez) = 0;
     // The receipt's text of oper ("EGAISURL", "EGAISSIGN"); empty without one.
     virtual QString getEgaisText(JrnCurCh *chek, const QString &oper) = 0;
-
-    // The desk part in use, or none.
-    static EgaisSlip *current();
-    using Source = EgaisSlip *(*)();
-    // Installs where current() looks (the desk part installs itself); returns
-    // the one installed before.
-    static Source install(Source source);
 };
 
 #endif
