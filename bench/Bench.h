@@ -83,8 +83,9 @@ void shtrihExchange(int rounds);
 // A marked FFD 1.2 receipt on the Shtrih register over a paced serial line;
 // false when the receipt did not register.
 bool shtrihReceipt(int rounds);
-// A 30-line sale on the Mercury-119F register over a paced serial line.
-void mercurySale(int rounds);
+// A 30-line sale on the Mercury-119F register over a paced serial line;
+// false when the sale could not be measured (its requests, the register).
+bool mercurySale(int rounds);
 // The X and the Z report over a shift journal of that many receipts, after
 // the control tape and the printed reports when printedToo; true when each
 // is within its target (200 ms for the control tape and the printed ones).

@@ -12,7 +12,7 @@
 #include "devices/mercury/FrMerk119FnCmd.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QDir>
 #include <QThread>
 
 #include <cstdio>
@@ -32,7 +32,8 @@ struct Request
 
 QList<Request> saleRequests()
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/mercury-sale30.bin"));
+    // beside this file in the source tree, wherever the bench is started from
+    QFile f(QDir(qEnvironmentVariable("Z7_TEST_SOURCE_DIR")).filePath(QStringLiteral("bench/mercury-sale30.bin")));
     QList<Request> out;
     if (!f.open(QIODevice::ReadOnly))
         return out;
@@ -47,14 +48,14 @@ QList<Request> saleRequests()
 
 } // namespace
 
-void mercurySale(int rounds)
+bool mercurySale(int rounds)
 {
     std::printf("-- Mercury-119F register exchange, a %d-line sale a round\n", kLines);
     std::fflush(stdout);
     const QList<Request> sale = saleRequests();
     if (sale.isEmpty()) {
         std::printf("   the sale's requests (mercury-sale30.bin) are missing\n");
-        return;
+        return false;
     }
     FrMerk119FnCmd::setWaitScale(1.0);
     z7test::MercuryPeer peer;
@@ -64,7 +65,7 @@ void mercurySale(int rounds)
     FrMerk119FnCmd link;
     if (link.open(p) != 0) {
         std::printf("   the register did not answer\n");
-        return;
+        return false;
     }
     auto registerSale = [&](int) {
         for (const Request &r : sale) {
@@ -80,6 +81,7 @@ void mercurySale(int rounds)
     const Result r = compare(rounds, registerSale, [&](int) { QThread::usleep(wireUs); });
     report(QStringLiteral("30-line sale, serial 115200 (ref: the wire)"), r, 1.2, QStringLiteral("line"), kLines);
     link.close();
+    return true;
 }
 
 } // namespace bench

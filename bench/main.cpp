@@ -80,8 +80,10 @@ int main(int argc, char* argv[])
     bool receiptMet = true;
     if (runs("shtrih"))
         receiptMet = bench::shtrihReceipt(quick ? 3 : 11);
+    // a sale that could not be measured is a target missed, not one met
+    bool mercuryRan = true;
     if (runs("devices"))
-        bench::mercurySale(quick ? 5 : 25);
+        mercuryRan = bench::mercurySale(quick ? 5 : 25);
     if (runs("devices"))
         bench::devicesExchange(quick ? 5 : 15);
     bool reportsMet = true;
@@ -92,7 +94,7 @@ int main(int argc, char* argv[])
     if (runs("reports") && !quick)
         for (const int n : {500, 4000})
             reportsMet = bench::reports(n, false, 60.0 * n / 4000, 100.0 * n / 4000) && reportsMet;
-    const bool met = bench::allMet() && deskMet && reportsMet && receiptMet && savesMet;
+    const bool met = bench::allMet() && deskMet && reportsMet && receiptMet && savesMet && mercuryRan;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }
