@@ -293,7 +293,7 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
         // keeps the last row at its bottom): the pixels drawn move with them.
         QWidget *vp = table->viewport();
         const int offset = table->verticalHeader()->offset();
-        QMetaObject::invokeMethod(table, "updateGeometries", Qt::DirectConnection);
+        static_cast<void>(QMetaObject::invokeMethod(table, "updateGeometries", Qt::DirectConnection)); // a slot of every item view: always there
         if (const int dy = offset - table->verticalHeader()->offset())
             vp->scroll(0, dy);
         const int top = first == 0 ? 0 : table->rowViewportPosition(first - 1) + table->rowHeight(first - 1);
