@@ -21,12 +21,18 @@ RowNumberHeader::RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, pa
 
 QSize RowNumberHeader::sizeHint() const
 {
-    const int digits = digitsOf(count());
-    if (!measured.isValid() || digits != measuredDigits) {
-        measured = QHeaderView::sizeHint();
-        measuredDigits = digits;
-    }
-    return measured;
+    // Qt leaves hidden rows out of the measure: the widest number is that of
+    // the last row shown.
+    int last = count() - 1;
+    while (last >= 0 && isSectionHidden(logicalIndex(last)))
+        --last;
+    const int digits = last < 0 ? 0 : digitsOf(logicalIndex(last) + 1);
+    if (digits >= int(sizeof measured / sizeof measured[0]))
+        return QHeaderView::sizeHint();
+    QSize &m = measured[digits];
+    if (!m.isValid())
+        m = QHeaderView::sizeHint();
+    return m;
 }
 
 void RowNumberHeader::setModel(QAbstractItemModel *m)

@@ -5,7 +5,7 @@
 // Qt measures the labels of up to 200 rows for the header's width whenever
 // a row is added, so a table filled row by row costs more at each row. This
 // header measures them as Qt does, once for each number of digits of the
-// row count (and again when its font, style or labels change), and answers
+// last row shown (and again when its font, style or labels change), and answers
 // that width in between: the digits of a font are of one width, so the
 // header the cashier sees is the one Qt would draw.
 
@@ -32,10 +32,15 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    void forget() const { measured = QSize(); }
+    void forget() const
+    {
+        for (QSize &m : measured)
+            m = QSize();
+    }
 
-    mutable QSize measured;
-    mutable int measuredDigits = -1;
+    // By the number of digits: a receipt whose last line comes and goes
+    // across 99 and 100 is measured twice, not at every line.
+    mutable QSize measured[11];
 };
 
 #endif

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -208,18 +210,11 @@ void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
-void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int from)
+namespace {
+
+// Gives the rows from to rows their items, alignment and set height.
+void prepareRows(QTableWidget *table, int from, int rows, const TabSaViewDsr *view)
 {
-    if (!table || !view)
-        return;
-    table->setRowCount(rows);
-    // Rows of a set height are not measured: a receipt drawn line by line
-    // costs the same at its hundredth line as at its second. Rows that
-    // follow their contents are measured again, all of them.
-    if (view->rowHeight == 0)
-        table->resizeRowsToContents();
-    if (rows == 0)
-        return;
     const int cols = table->columnCount();
     for (int r = qMax(0, from); r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
@@ -234,10 +229,89 @@ void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int 
             }
         }
         // A height already set is left as it is (no new layout of the rows).
-        if (view->rowHeight != 0 && table->rowHeight(r) != view->rowHeight)
+        if (view->rowHeight != 0 && !table->isRowHidden(r) && table->rowHeight(r) != view->rowHeight)
             table->setRowHeight(r, view->rowHeight);
     }
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+} // namespace
+
+void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int from)
+{
+    if (!table || !view)
+        return;
+    table->setRowCount(rows);
+    // Rows of a set height are not measured: a receipt drawn line by line
+    // costs the same at its hundredth line as at its second. Rows that
+    // follow their contents are measured again, all of them.
+    if (view->rowHeight == 0)
+        table->resizeRowsToContents();
+    if (rows == 0)
+        return;
+    prepareRows(table, from, rows, view);
+}
+
+int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from)
+{
+    if (!table || !view)
+        return 0;
+    if (view->rowHeight == 0) {
+        // Measured rows are all measured again anyway: exactly the rows shown.
+        table->setRowCount(rows);
+        table->resizeRowsToContents();
+        if (rows > 0)
+            prepareRows(table, from, rows, view);
+        return rows;
+    }
+    constexpr int block = 32;
+    const int want = (rows + block - 1) / block * block;
+    int have = table->rowCount();
+    if (have < rows || have > want + block) {
+        table->setRowCount(want);
+        have = want;
+    }
+    prepareRows(table, from, have, view);
+    // The view would follow a row shown or hidden only when its events are
+    // handled, and then draw itself whole; here the scroll range comes at
+    // once, before a row is made current, and only the rows from the first
+    // one shown or hidden down are drawn again.
+    int first = -1;
+    {
+        const QSignalBlocker quiet(table->verticalHeader());
+        for (int r = 0; r < have; ++r) {
+            const bool hide = r >= rows;
+            if (table->isRowHidden(r) != hide) {
+                table->setRowHidden(r, hide);
+                if (first < 0)
+                    first = r;
+            }
+        }
+    }
+    if (first >= 0) {
+        // The range may move the rows under the view (a view at its end
+        // keeps the last row at its bottom): the pixels drawn move with them.
+        QWidget *vp = table->viewport();
+        const int offset = table->verticalHeader()->offset();
+        static_cast<void>(QMetaObject::invokeMethod(table, "updateGeometries", Qt::DirectConnection)); // a slot of every item view: always there
+        if (const int dy = offset - table->verticalHeader()->offset())
+            vp->scroll(0, dy);
+        const int top = first == 0 ? 0 : table->rowViewportPosition(first - 1) + table->rowHeight(first - 1);
+        const int y = qBound(0, top, vp->height());
+        vp->update(QRect(0, y, vp->width(), vp->height() - y));
+    }
+    return have;
+}
+
+void tabViewKeepOpaque(QAbstractScrollArea *area)
+{
+    QWidget *vp = area ? area->viewport() : nullptr;
+    if (!vp || vp->autoFillBackground() || !vp->testAttribute(Qt::WA_StyledBackground)
+        || !vp->style()->inherits("QStyleSheetStyle"))
+        return;
+    const QBrush b = vp->palette().brush(vp->backgroundRole());
+    if (b.style() == Qt::SolidPattern && b.isOpaque())
+        vp->setAutoFillBackground(true);
 }
 
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text)

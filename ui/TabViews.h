@@ -15,6 +15,7 @@
 
 class BinFldDsr;
 class BinTabDsr;
+class QAbstractScrollArea;
 class QIcon;
 class QScrollArea;
 class QTableWidget;
@@ -55,6 +56,19 @@ void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll);
 // height; the rows before from are known to have them already (0: all are
 // looked at).
 void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int from = 0);
+// As tabViewSetRowsItems for a table filled line by line (an open receipt):
+// the first rows are shown, and where the view sets the row height the rows
+// after them are kept hidden, up to the next block of rows, so that a new
+// line mostly shows a row already there (a row added lays the table out and
+// draws it whole again). Hidden rows are never current and take no room;
+// the scroll range follows at once. Returns the row count.
+int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from = 0);
+// A style sheet's background turns off the filling of a scroll area's
+// viewport, and a viewport that is not opaque is drawn whole, with the
+// widgets under it, at every scroll. Where that background is one solid
+// colour the viewport fills itself with it again: the same pixels, and a
+// scroll moves the pixels drawn and draws only what comes into view.
+void tabViewKeepOpaque(QAbstractScrollArea *area);
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text);
 [[nodiscard]] int tabViewColFromH(const QString &header, TabSaViewDsr *view);
 // The text of a record's field in a cell of a table view: numbers without

@@ -10,6 +10,7 @@
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
 #include "ui/RowNumberHeader.h"
+#include "ui/TabViews.h"
 
 #include <QDebug>
 #include <QFont>
@@ -17,6 +18,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTableWidgetItem>
+
+#include <cstring>
 
 JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullptr), chek(chek_), table(table_)
 {
@@ -68,9 +71,13 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
 
 int JrnCurChTab::calcViewLines()
 {
+    const QByteArray image = chek->getChek();
+    const int len = chek->getRecLen();
+    const int cnt = len > 0 ? image.size() / len : 0;
+    QByteArray r;
     int n = 0;
-    for (int i = 0; i < chek->getRecCount(); ++i) {
-        QByteArray r = chek->getRec(i);
+    for (int i = 0; i < cnt; ++i) {
+        r.setRawData(image.constData() + i * len, uint(len));
         if (tabView->getKopToTabView(jrn->getOper(&r)))
             ++n;
     }
@@ -117,8 +124,18 @@ void JrnCurChTab::changedOutside(int first, int last)
 
 void JrnCurChTab::setCurrentCell(int row)
 {
-    if (table && row >= 0 && row < table->rowCount())
+    if (table && row >= 0 && row < table->rowCount() && !table->isRowHidden(row))
         table->setCurrentCell(row, 0);
+}
+
+void JrnCurChTab::makeCurrent(int row)
+{
+    // The row already current and selected is left as it is: nothing to
+    // draw again, nothing to scroll.
+    if (row >= 0 && table->currentRow() == row && table->currentColumn() == 0 && table->selectionModel()
+        && table->selectionModel()->isRowSelected(row, QModelIndex()))
+        return;
+    table->setCurrentCell(row, row >= 0 ? 0 : -1);
 }
 
 void JrnCurChTab::outCurChek(int sel)
@@ -128,26 +145,38 @@ void JrnCurChTab::outCurChek(int sel)
     if (chek->protocol > 0)
         qDebug() << "JrnCurCh::outCurChek:" << sel;
     Jrn &j = *jrn;
+    // A style sheet may have been put on the table since the last time.
+    tabViewKeepOpaque(table);
+    tabViewKeepOpaque(table->verticalHeader());
+    tabViewKeepOpaque(table->horizontalHeader());
     chek->curRow = -1;
     const int v = calcViewLines();
     const int rows = qMax(chek->minRows, v);
+    // Rows hidden from now on are blank, as rows that are not there.
+    const int blankTo = qMax(rows, qMin(shown, table->rowCount()));
     ownRows = true;
-    tabView->setTabRowsItems(table, rows, prepared);
+    prepared = tabViewShowRows(table, rows, &tabView->view(), prepared);
     ownRows = false;
-    prepared = table->rowCount();
+    shown = rows;
     if (v == 0) {
-        for (int r = 0; r < rows; ++r)
+        for (int r = 0; r < qMin(blankTo, table->rowCount()); ++r)
             clrRow(r);
         drawn.clear();
         chek->rowToRec.clear();
-        table->setCurrentCell(0, 0);
+        makeCurrent(0);
         return;
     }
     chek->rowToRec.clear();
+    // The records are read in place, never copied: most of them are drawn
+    // already and only compared with what their rows were drawn from.
+    const QByteArray image = chek->getChek();
+    const int len = chek->getRecLen();
+    const int cnt = len > 0 ? image.size() / len : 0;
+    const auto at = [&image, len](int i) { return image.constData() + i * len; };
+    QByteArray rec, s;
     int r = 0;
-    const int cnt = chek->getRecCount();
     for (int i = 0; i < cnt; ++i) {
-        QByteArray rec = chek->getRec(i);
+        rec.setRawData(at(i), uint(len));
         const int op = j.getOper(&rec);
         TabWidView::KopToTabView *kv = tabView->getKopToTabView(op);
         // The marks describe the goods line drawn last.
@@ -155,7 +184,7 @@ void JrnCurChTab::outCurChek(int sel)
         int ktn = 0, ktnInv = 0;
         if (op != 0 && op == j.kopTOV) {
             for (int k = i + 1; k < cnt; ++k) {
-                QByteArray s = chek->getRec(k);
+                s.setRawData(at(k), uint(len));
                 const int sop = j.getOper(&s);
                 if (!j.isTovSubKop(sop))
                     break;
@@ -181,24 +210,26 @@ void JrnCurChTab::outCurChek(int sel)
         if (!kv)
             continue;
         int used = 0;
-        QByteArray key;
         const bool keep = fromRecordOnly(kv);
-        if (keep) {
-            key = rec;
-            key.append(reinterpret_cast<const char *>(&ktn), sizeof ktn)
-                .append(reinterpret_cast<const char *>(&ktnInv), sizeof ktnInv)
-                .append(kra ? '1' : '0');
-            if (r < drawn.size() && drawn[r].used > 0 && drawn[r].kv == kv && drawn[r].key == key && stillShown(r))
-                used = drawn[r].used;
+        if (keep && r < drawn.size()) {
+            const DrawnRow &d = drawn[r];
+            if (d.used > 0 && d.kv == kv && d.ktn == ktn && d.ktnInv == ktnInv && d.kra == kra && d.rec.size() == len
+                && std::memcmp(d.rec.constData(), at(i), size_t(len)) == 0 && stillShown(r))
+                used = d.used;
         }
         if (used == 0) {
-            used = outRow(r, rec, kv);
+            // A record of its own for the cells: what they are given may be kept.
+            const QByteArray own(at(i), len);
+            used = outRow(r, own, kv);
             if (drawn.size() < r + used)
                 drawn.resize(r + used);
             DrawnRow &d = drawn[r];
             d = DrawnRow();
             if (keep) {
-                d.key = key;
+                d.rec = own;
+                d.ktn = ktn;
+                d.ktnInv = ktnInv;
+                d.kra = kra;
                 d.kv = kv;
                 d.used = used;
                 d.cols = table->columnCount();
@@ -213,17 +244,14 @@ void JrnCurChTab::outCurChek(int sel)
             chek->curRow = r;
         r += used;
     }
-    for (int k = r; k < rows; ++k) {
+    for (int k = r; k < blankTo && k < table->rowCount(); ++k) {
         clrRow(k);
         if (k < drawn.size())
             drawn[k] = DrawnRow();
     }
     if (sel == -1)
         chek->curRow = r - 1;
-    if (chek->curRow >= 0)
-        table->setCurrentCell(chek->curRow, 0);
-    else
-        table->setCurrentCell(-1, -1);
+    makeCurrent(chek->curRow);
     if (chek->protocol > 0)
         qDebug() << "JrnCurCh::outCurChek rowToRec currow:" << chek->rowToRec << chek->curRow;
 }

@@ -52,12 +52,15 @@ private:
     void putCell(int row, ColViewToFld *c, const QString &text);
 
     // What a row of the table was last drawn from, so that a redraw leaves
-    // the rows whose record did not change as they are: the record with the
+    // the rows whose record did not change as they are: the record and the
     // marks of its goods line, its view, the rows it took (0: not drawn from
     // a record), the columns the table had, and whether its cells were
     // written since from outside this view.
     struct DrawnRow {
-        QByteArray key;
+        QByteArray rec;
+        int ktn = 0;
+        int ktnInv = 0;
+        bool kra = false;
         TabWidView::KopToTabView *kv = nullptr;
         int used = 0;
         int cols = 0;
@@ -73,10 +76,14 @@ private:
     void changedOutside(int first, int last);
     // Writes a cell's text as this view's own change.
     void writeCell(int row, int col, const QString &text);
+    // Makes row current (-1: none) unless it is already.
+    void makeCurrent(int row);
 
     QVector<DrawnRow> drawn;
     // The rows before it have their items, alignment and set height.
     int prepared = 0;
+    // The rows shown at the last redraw (those after them are hidden).
+    int shown = 0;
     // This view is writing the cells, or setting the rows, itself.
     bool ownText = false;
     bool ownRows = false;

@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QBackingStore>
+#include <QImage>
 #include <QProxyStyle>
 #include <QSet>
 #include <QTableWidget>
@@ -39,6 +42,18 @@ protected:
         JrnCurCh::viewMaker = nullptr;
         delete vocab;
         ReceiptTest::TearDown();
+    }
+    // The rows the table shows: those before the first hidden one (-1 when
+    // a row after a hidden one is shown).
+    int shownRows() const
+    {
+        int n = 0;
+        while (n < table.rowCount() && !table.isRowHidden(n))
+            ++n;
+        for (int r = n; r < table.rowCount(); ++r)
+            if (!table.isRowHidden(r))
+                return -1;
+        return n;
     }
     QString cell(int row, int col) const
     {
@@ -69,7 +84,7 @@ TEST_F(JrnCurChTabTest, RowsFollowTheReceipt)
     chek.putChek(header() + tov(goodsA, 2000, 12500) + tov(goodsB, 1000, 3000)
                      + j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0),
                  true);
-    EXPECT_EQ(table.rowCount(), 25);
+    EXPECT_EQ(shownRows(), 25);
     EXPECT_EQ(chek.rowToRec, (QList<int>{1, 2, 3}));
     EXPECT_EQ(cell(0, 0), QStringLiteral("Молоко"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("2.000"));
@@ -151,11 +166,11 @@ TEST_F(JrnCurChTabTest, RowNumbersMeasuredOncePerDigitCount)
     for (int i = 0; i < 130; ++i) {
         ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
         chek.outCurChek(-1);
-        plain.setRowCount(table.rowCount());
+        plain.setRowCount(shownRows());
         ASSERT_EQ(table.verticalHeader()->sizeHint().width(), plain.verticalHeader()->sizeHint().width())
-            << table.rowCount() << " rows";
+            << shownRows() << " rows";
     }
-    ASSERT_EQ(table.rowCount(), 130);
+    ASSERT_EQ(shownRows(), 130);
     // Three numbers of digits, each measured over at most 200 rows.
     EXPECT_LE(style.measures, 600);
 }
@@ -213,7 +228,7 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
     for (int i = 0; i < 30; ++i)
         image += tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i);
     chek.putChek(image, true);
-    ASSERT_EQ(table.rowCount(), 30);
+    ASSERT_EQ(shownRows(), 30);
     QSet<int> touched;
     QObject::connect(table.model(), &QAbstractItemModel::dataChanged,
                      [&touched](const QModelIndex &a, const QModelIndex &b) {
@@ -245,10 +260,77 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
         EXPECT_EQ(cell(c.row, 0).toStdString(), c.name.toStdString()) << c.what;
         EXPECT_EQ(cell(c.row, 1).toStdString(), c.qty.toStdString()) << c.what;
     }
-    EXPECT_EQ(table.rowCount(), 31);
+    EXPECT_EQ(shownRows(), 31);
     // A height changed from outside is set again.
     table.setRowHeight(12, 50);
     chek.outCurChek(-1);
-    for (int r = 0; r < table.rowCount(); ++r)
+    for (int r = 0; r < shownRows(); ++r)
         EXPECT_EQ(table.rowHeight(r), 34) << r;
+}
+
+// A receipt of 120 lines drawn line by line in a table of the desk's look
+// (a style sheet of solid colours): every line in its row in order, the
+// last one current and at the bottom of the view with no blank row below
+// it, and the rows after the receipt neither shown nor current. Each new
+// line draws only its own row and the one whose highlight moved, however
+// the view scrolls; what is on the screen is what a fresh drawing shows.
+TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
+{
+    table.setStyleSheet(QStringLiteral("color: black; background: white"));
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    // As the desk's table: no scroll bar, the view follows the current line.
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chek.putChek(header(), true);
+    struct Spy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } spy;
+    table.viewport()->installEventFilter(&spy);
+    const auto area = [](const QRegion &r) {
+        int a = 0;
+        for (const QRect &x : r)
+            a += x.width() * x.height();
+        return a;
+    };
+    const int rowH = 34;
+    for (int i = 0; i < 120; ++i) {
+        QCoreApplication::processEvents();
+        spy.painted = QRegion();
+        ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
+        chek.outCurChek(-1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shownRows(), qMax(25, i + 1)) << i;
+        ASSERT_EQ(table.currentRow(), i);
+        // The new row, the one before it and the row of the grid between;
+        // a block of rows added, or a third digit in the row numbers, lays
+        // the table out again.
+        if (i > 0 && i % 32 != 0 && i + 1 != 100)
+            EXPECT_LE(area(spy.painted), table.viewport()->width() * (2 * rowH + 8)) << "line " << i + 1;
+    }
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(cell(i, 1), QString::number(1 + i / 1000.0, 'f', 3)) << i;
+    const QRect last = table.visualRect(table.model()->index(119, 0));
+    EXPECT_TRUE(table.viewport()->rect().contains(last)) << last.y();
+    EXPECT_GT(last.bottom() + rowH, table.viewport()->height()) << "a blank row below the last line";
+    EXPECT_EQ(table.rowAt(last.bottom() + 2), -1);
+    table.setCurrentCell(119, 0);
+    chek.setCurChekCurRow(125);
+    EXPECT_EQ(table.currentRow(), 119);
+    // The pixels kept and moved at each scroll are those a fresh drawing gives.
+    QCoreApplication::processEvents();
+    QPaintDevice *store = table.backingStore() ? table.backingStore()->paintDevice() : nullptr;
+    ASSERT_TRUE(store && store->devType() == QInternal::Image);
+    const QImage screen = static_cast<QImage *>(store)->copy(table.rect());
+    const QImage fresh = table.grab().toImage();
+    ASSERT_EQ(screen.size(), fresh.size());
+    if (!qEnvironmentVariableIsEmpty("Z7_SHOT_DIR")) {
+        screen.save(QDir(qEnvironmentVariable("Z7_SHOT_DIR")).filePath(QStringLiteral("long_receipt_screen.png")));
+        fresh.save(QDir(qEnvironmentVariable("Z7_SHOT_DIR")).filePath(QStringLiteral("long_receipt_fresh.png")));
+    }
+    EXPECT_TRUE(screen.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
 }
