@@ -364,7 +364,7 @@ void Tellor::koOtmNulChek()
         flAsk18 = true;
         return;
     }
-    pjcc->tovReport();
+    static_cast<void>(pjcc->recountTotals()); // the totals are what is wanted, counted or not
     Jrn &j = *jrn;
     if (pjcc->findRecKop(j.kopTOV) >= 0)
         return;

@@ -811,6 +811,6 @@ bool Tellor::grupChek()
 
 void Tellor::koPiChek()
 {
-    pjcc->tovReport();
+    static_cast<void>(pjcc->recountTotals()); // the totals are what is wanted, counted or not
     outPoditog(pjcc);
 }

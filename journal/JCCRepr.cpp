@@ -26,6 +26,7 @@ bool JCCRepr::init(int recLen_, int maxRecs_, const QString &name_, int protocol
     if (protocol > 0)
         qDebug() << "JCCRepr::init:" << name << recLen << maxRecs << protocol;
     buffer.clear();
+    ++changes;
     recount();
     if (protocol > 0)
         qDebug() << "JCCRepr::/init recCount:" << name << recCount;
@@ -43,6 +44,7 @@ int JCCRepr::size()
 void JCCRepr::clear()
 {
     buffer.clear();
+    ++changes;
     recount();
     if (protocol > 0)
         qDebug() << "JCCRepr::/clear recCount:" << name << recCount;
@@ -67,6 +69,7 @@ int JCCRepr::putRecord(QByteArray rec, bool *ok)
     }
     setBoolFlag(ok, n < maxRecs);
     buffer.append(rec);
+    ++changes;
     recount();
     if (protocol > 0)
         qDebug() << "JCCRepr::putRecord:" << name << n << recCount;
@@ -83,6 +86,7 @@ int JCCRepr::putChek(QByteArray recs, bool *ok)
         recs.chop(torn);
     }
     buffer.append(recs);
+    ++changes;
     recount();
     setBoolFlag(ok, torn == 0);
     if (protocol > 0)
@@ -116,6 +120,7 @@ int JCCRepr::insRecord(int n, QByteArray rec, bool *ok)
         static_cast<void>(putRecord(rec, ok)); // of the record length: appended, ok tells the capacity
     } else {
         buffer.insert((n + 1) * recLen, rec);
+        ++changes;
         setBoolFlag(ok, true);
     }
     recount();
@@ -135,6 +140,7 @@ QByteArray JCCRepr::replRecord(int n, QByteArray rec, bool *ok)
     }
     const QByteArray old = buffer.mid(n * recLen, recLen);
     buffer.replace(n * recLen, recLen, rec);
+    ++changes;
     setBoolFlag(ok, true);
     if (protocol > 0)
         qDebug() << "JCCRepr::/replRecord recCount:" << name << recCount;
@@ -154,6 +160,7 @@ QByteArray JCCRepr::replRecords(int first, QByteArray recs, bool *ok)
     }
     const QByteArray old = buffer.mid(first * recLen, n * recLen);
     buffer.replace(first * recLen, n * recLen, recs);
+    ++changes;
     setBoolFlag(ok, true);
     if (protocol > 0)
         qDebug() << "JCCRepr::/replRecords recCount:" << name << recCount << n;
@@ -170,6 +177,7 @@ QByteArray JCCRepr::replRecsOnRecs(int first, int count, QByteArray recs, bool *
     }
     const QByteArray old = buffer.mid(first * recLen, count * recLen);
     buffer.replace(first * recLen, count * recLen, recs);
+    ++changes;
     recount();
     setBoolFlag(ok, true);
     return old;
@@ -186,6 +194,7 @@ QByteArray JCCRepr::remRecord(int n, bool *ok)
     }
     const QByteArray old = buffer.mid(n * recLen, recLen);
     buffer.remove(n * recLen, recLen);
+    ++changes;
     recount();
     setBoolFlag(ok, true);
     if (protocol > 0)

@@ -41,6 +41,9 @@ public:
     // (possibly another number of them); the run must lie inside the store.
     QByteArray replRecsOnRecs(int first, int count, QByteArray recs, bool *ok = nullptr);
     QByteArray remRecord(int n, bool *ok = nullptr);
+    // Grows with every change of the records (and with init and clear): a
+    // reader that saw the same number saw the same records.
+    quint64 version() const { return changes; }
 
 private:
     void recount();
@@ -52,6 +55,7 @@ private:
     int maxRecs = 0;
     QString name;
     int protocol = 0;
+    quint64 changes = 0;
 };
 
 #endif

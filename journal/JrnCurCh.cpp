@@ -305,7 +305,9 @@ int JrnCurCh::putNewRec(QByteArray rec, bool *ok, bool goodsRules, bool byCode)
     const bool overBefore = sumsOverLimit;
     int res = putNewRecPlain(rec, ok, goodsRules, byCode);
     if (guard && res >= 0) {
-        tovReport();
+        // The placing has just counted the totals: counted again only when
+        // something changed since.
+        static_cast<void>(recountTotals()); // whether a count was made does not matter here
         if (sumsOverLimit && !overBefore) {
             store->clear();
             static_cast<void>(store->putChek(before)); // this store's own image: whole records

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <memory>
+
 #include "common/MoneyArith.h"
 #include "common/RecordFileSaver.h"
 #include "tables/TypeReg.h"
@@ -282,6 +284,13 @@ public:
 
     // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
     void tovReport(QByteArray *buf = nullptr, bool flag = false);
+    // tovReport of the store for a caller that only wants the totals read
+    // again: when neither the records, nor what the count takes besides
+    // them, nor the totals a caller may set changed since the last whole
+    // count, the count is not made again; the current time, the line state
+    // of the last goods line and the current record are brought up to date
+    // as a count would. True when the records were counted.
+    [[nodiscard]] bool recountTotals();
     // The last tovReport computed whole totals: every record of the receipt
     // was read whole (no cut record in the image computed, none dropped from
     // an image put into the receipt, a journal model to read them with) and
@@ -427,6 +436,22 @@ private:
     bool imageCut = false;
     void resetLine();
     void resetTotals();
+
+public:
+    // What the last whole count of the store read besides the records and
+    // the totals it left (JrnCurChRegs.cpp).
+    struct Counted;
+
+private:
+    struct CountedFree
+    {
+        void operator()(Counted *c) const;
+    };
+    // Null when the totals are not those of a whole count of the store.
+    std::unique_ptr<Counted, CountedFree> counted;
+    void keepCounted();
+    // The fiscal moment of the last count came from the clock.
+    bool fdDateClock = true, fdTimeClock = true;
     QDate nowDate() const;
     QDate replayDate;
     QTime replayTime;

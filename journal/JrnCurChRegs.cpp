@@ -6,6 +6,8 @@
 #include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
 #include "directories/KtnMarks.h"
+#include "directories/SpravTov.h"
+#include "journal/AgtTvlTip.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnKorvexLink.h"
@@ -84,6 +86,7 @@ void JrnCurCh::resetTotals()
         fdDate = QDate::currentDate();
         fdTime = QTime::currentTime();
     }
+    fdDateClock = fdTimeClock = true;
     fnNom.clear();
     fdNom = -1;
     psrKind = 4;
@@ -102,9 +105,111 @@ void JrnCurCh::resetTotals()
     vcp = 0;
 }
 
+// The totals a whole count of the store leaves; recountTotals counts again
+// when any of them is not as the count left it (a caller or another report
+// wrote it).
+#define Z7_COUNTED_TOTALS(X)                                                                                           \
+    X(itog) X(opl2) X(opl4) X(nal) X(poluch) X(sdacha) X(itogFr) X(predopl) X(psrText) X(okrDoRubM) X(chekDate)      \
+    X(chekTime) X(chekNom) X(kkm) X(frFio) X(fio) X(cashierNo) X(chekType) X(adrPok) X(innPok) X(nazvPok) X(dokNom) \
+    X(dkText) X(snoName) X(dostNom) X(vcpDate) X(vcpTime) X(vcpChekNom) X(vcpCashier) X(vcp) X(bankChek) X(opl3)    \
+    X(oplBon) X(sumSkdBon) X(prava) X(oplType) X(koefOpl) X(zNom) X(frNom) X(psrKind) X(psrSum) X(hasPsr)          \
+    X(printChek) X(hasChekPrint) X(isSup) X(dostChek) X(dostRec) X(fdDate) X(fdTime) X(fnNom) X(fdNom) X(fp)      \
+    X(dkPos) X(dkRec) X(dkProc) X(dkDop1) X(dkDop2) X(dkDop3) X(dkKind) X(k11bRec) X(k11bProc) X(k11bDop1)       \
+    X(k11bDop2) X(k11bDop3) X(k11bKind) X(sumTov) X(sumTovNoTbk) X(skdTov) X(nbkTov) X(skdPiTov) X(nbkPiTov)      \
+    X(sumTovNet) X(lastTovNet) X(sumCashbackTov) X(sumTovSkd) X(skdNet) X(skdAll) X(nbkAll) X(cntTov)             \
+    X(cntTovKol0) X(cntStrTovInf) X(sumStrTovInf) X(cntEmpty) X(sumKup) X(snoMain) X(snoDop) X(snoRecMain)        \
+    X(snoRecDop) X(sumsOverLimit) X(totalsCut)
+
+struct JrnCurCh::Counted
+{
+    // what the count read besides the records
+    quint64 version = 0;
+    const void *marks = nullptr;
+    const void *agt = nullptr;
+    bool imageCut = false;
+    QDate replayDate;
+    QTime replayTime;
+    QDate today;
+    bool printSetting = false;
+    bool mp = false;
+    QString tbkPrice;
+#define Z7_FIELD(m) decltype(JrnCurCh::m) m;
+    Z7_COUNTED_TOTALS(Z7_FIELD)
+#undef Z7_FIELD
+};
+
+void JrnCurCh::CountedFree::operator()(Counted *c) const
+{
+    delete c;
+}
+
+// The settings and hooks the count reads besides the records, as they are now.
+static void readCountInputs(JrnCurCh::Counted *c, JCCRepr *store, bool imageCut, const QDate &replayDate,
+                            const QTime &replayTime)
+{
+    KtnMarks *marks = KtnMarks::current();
+    c->version = store ? store->version() : 0;
+    c->marks = marks;
+    c->agt = AgtTvlTip::current();
+    c->imageCut = imageCut;
+    c->replayDate = replayDate;
+    c->replayTime = replayTime;
+    c->today = QDate::currentDate();
+    c->printSetting = nastrterm && nastrterm->printRegChek();
+    c->mp = spravtov && spravtov->ifMPriznak();
+    c->tbkPrice = marks ? marks->getOpt(QStringLiteral("табачная продукция:цена")) : QString();
+}
+
+void JrnCurCh::keepCounted()
+{
+    if (!counted)
+        counted.reset(new Counted);
+    Counted *c = counted.get();
+    readCountInputs(c, store, imageCut, replayDate, replayTime);
+#define Z7_KEEP(m) c->m = m;
+    Z7_COUNTED_TOTALS(Z7_KEEP)
+#undef Z7_KEEP
+}
+
+bool JrnCurCh::recountTotals()
+{
+    if (counted && store && jrn) {
+        Counted now;
+        readCountInputs(&now, store, imageCut, replayDate, replayTime);
+        const Counted &c = *counted;
+        bool same = now.version == c.version && now.marks == c.marks && now.agt == c.agt
+                    && now.imageCut == c.imageCut && now.replayDate == c.replayDate && now.replayTime == c.replayTime
+                    && now.today == c.today && now.printSetting == c.printSetting && now.mp == c.mp
+                    && now.tbkPrice == c.tbkPrice;
+#define Z7_SAME(m) same = same && c.m == m;
+        Z7_COUNTED_TOTALS(Z7_SAME)
+#undef Z7_SAME
+        if (same) {
+            // What a count would bring anew: the clock's moment, the line
+            // state of the last goods line, the last record as the current one.
+            if (fdDateClock)
+                fdDate = replayDate.isValid() ? replayDate : QDate::currentDate();
+            if (fdTimeClock)
+                fdTime = replayDate.isValid() ? replayTime : QTime::currentTime();
+            counted->fdDate = fdDate;
+            counted->fdTime = fdTime;
+            const int last = jrn->kopTOV != 0 ? findLastRecKop(jrn->kopTOV) : -1;
+            if (last >= 0)
+                examineLine(last);
+            const int cnt = store->size();
+            if (cnt > 0)
+                curRec = store->getRecord(cnt - 1);
+            return false;
+        }
+    }
+    tovReport();
+    return true;
+}
+
 void JrnCurCh::tovReport(QByteArray *buf, bool flag)
 {
     Q_UNUSED(flag);
+    counted.reset();
     resetTotals();
     if (!jrn || (!buf && !store)) {
         // nothing to read the records with: no totals at all
@@ -201,6 +306,8 @@ void JrnCurCh::tovReport(QByteArray *buf, bool flag)
     if (!buf && cntEmpty > 0) {
         qDebug() << "JrnCurCh::tovReport compress:" << cntEmpty;
         compress();
+    } else if (!buf) {
+        keepCounted();
     }
 }
 
@@ -272,7 +379,9 @@ void JrnCurCh::trFDREKV()
     fdDate = TabDsr::dateFromRec(&curRec, j.fdDate, &ok);
     if (!ok)
         fdDate = nowDate();
+    fdDateClock = !ok;
     fdTime = TabDsr::timeFromRec(&curRec, j.fdTime);
+    fdTimeClock = false;
     fnNom = TabDsr::stringFromRec(&curRec, j.fdNomFn, QString());
     fdNom = TabDsr::intFromRec(&curRec, j.fdNomFd);
     fp = TabDsr::int64FromRec(&curRec, j.fdFp);
@@ -352,8 +461,9 @@ void JrnCurCh::trTovPI_PP()
     const qint64 s = TabDsr::int64FromRec(&curRec, j.tovSumma);
     if (TabDsr::intFromRec(&curRec, j.tovKolvo) == 0)
         ++cntTovKol0;
-    QByteArray goods = j.getTovFromRec(curRec);
+    // Without a marking module no goods are tobacco: the goods record is not built.
     KtnMarks *marks = KtnMarks::current();
+    QByteArray goods = marks ? j.getTovFromRec(curRec) : QByteArray();
     if (!marks || !marks->testTbkTov(&goods))
         addSum(sumTovNoTbk, s);
     const int b = lnSumSKDBONTOV;

@@ -695,3 +695,67 @@ TEST_F(JrnCurChScan, ReplayMomentStandsForTheClock)
     chek.tovReport();
     EXPECT_TRUE(chek.fdDate == before || chek.fdDate == QDate::currentDate());
 }
+
+// Reading the totals again counts them only when something they come from
+// changed; whatever changed, the totals are those of a whole count.
+TEST_F(JrnCurChScan, TotalsReadAgainSeeEveryChange)
+{
+    struct Change {
+        const char *what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"a record replaced in the store behind the totals",
+         [&] {
+             QByteArray r = chek.getRec(1);
+             TabDsr::int64ToRec(7000, &r, j().tovSumma);
+             static_cast<void>(chek.store->replRecord(1, r)); // of the record length, inside the store
+         }},
+        {"a record appended to the store", [&] { static_cast<void>(chek.store->putRecord(tov(goodsB, 1000, 3000))); }}, // of the record length
+        {"a total written by a caller", [&] { chek.itog = 1; }},
+        {"the payment kind written by a caller", [&] { chek.oplType = 5; }},
+        {"the replay moment set", [&] { chek.setReplayNow(QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9))); }},
+        {"the line marks drawn by the table", [&] { chek.setLineMarks(true, 9, 9, 9, 9); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        chek.setReplayNow(QDateTime());
+        chek.putNewRec(header());
+        EXPECT_EQ(scan("A", 1000), 1);
+        chek.insRecIfTovSubkopMis(1, j().creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС 20%")));
+        chek.tovReport();
+        EXPECT_FALSE(chek.recountTotals()) << "nothing changed since the count";
+        c.make();
+        const bool counted = chek.recountTotals();
+        EXPECT_EQ(counted, QByteArray(c.what) != "nothing" && QByteArray(c.what) != "the line marks drawn by the table");
+        const int itog = chek.itog, sumTov = chek.sumTov, cntTov = chek.cntTov, oplType = chek.oplType;
+        const QDate fdDate = chek.fdDate;
+        const bool kra = chek.getFlagKRA();
+        const int ktn = chek.getFlagKTN(), nlg = chek.getNlgNomer();
+        const QByteArray cur = chek.curRec;
+        chek.tovReport();
+        EXPECT_EQ(itog, chek.itog);
+        EXPECT_EQ(sumTov, chek.sumTov);
+        EXPECT_EQ(cntTov, chek.cntTov);
+        EXPECT_EQ(oplType, chek.oplType);
+        EXPECT_EQ(fdDate, chek.fdDate);
+        EXPECT_EQ(kra, chek.getFlagKRA());
+        EXPECT_EQ(ktn, chek.getFlagKTN());
+        EXPECT_EQ(nlg, chek.getNlgNomer());
+        EXPECT_EQ(cur, chek.curRec);
+    }
+    chek.setReplayNow(QDateTime());
+}
+
+// A goods line placed counts the totals once: the guard against a receipt
+// beyond its limit reads the count the placing made.
+TEST_F(JrnCurChScan, LinePlacedCountsTotalsOnce)
+{
+    chek.putNewRec(header());
+    EXPECT_EQ(scan("A", 1000), 1);
+    EXPECT_EQ(scan("B", 1000), 2);
+    EXPECT_FALSE(chek.recountTotals());
+    EXPECT_EQ(chek.itog, 6250 + 3000);
+}
