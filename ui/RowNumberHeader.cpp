@@ -1,6 +1,8 @@
 #include "ui/RowNumberHeader.h"
 
 #include <QEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 namespace {
@@ -32,7 +34,31 @@ QSize RowNumberHeader::sizeHint() const
     QSize &m = measured[digits];
     if (!m.isValid())
         m = QHeaderView::sizeHint();
-    return m;
+    if (digits == 0 || digits >= reservedDigits)
+        return m;
+    if (!reserved.isValid())
+        reserved = reservedSize();
+    return QSize(qMax(m.width(), reserved.width()), m.height());
+}
+
+QSize RowNumberHeader::reservedSize() const
+{
+    // As QHeaderView measures a section: the style's size of the header
+    // option with the label in the bold header font.
+    ensurePolished();
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = count() - 1;
+    const QVariant var = model() ? model()->headerData(opt.section, orientation(), Qt::FontRole) : QVariant();
+    QFont fnt = var.isValid() && var.canConvert<QFont>() ? qvariant_cast<QFont>(var) : font();
+    fnt.setBold(true);
+    opt.fontMetrics = QFontMetrics(fnt);
+    QString text(QLatin1Char('1'));
+    text += QString(reservedDigits - 1, QLatin1Char('0'));
+    opt.text = text;
+    if (isSortIndicatorShown())
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this);
 }
 
 void RowNumberHeader::setModel(QAbstractItemModel *m)
@@ -64,12 +90,22 @@ bool RowNumberHeader::event(QEvent *e)
     return QHeaderView::event(e);
 }
 
-void RowNumberHeader::install(QTableView *table)
+void RowNumberHeader::install(QTableView *table, int reservedDigits)
 {
     QHeaderView *old = table ? table->verticalHeader() : nullptr;
-    if (!old || qobject_cast<RowNumberHeader *>(old))
+    const int digits = qBound(0, reservedDigits, 10);
+    if (auto *mine = qobject_cast<RowNumberHeader *>(old)) {
+        if (mine->reservedDigits != digits) {
+            mine->reservedDigits = digits;
+            mine->forget();
+            mine->updateGeometry();
+        }
+        return;
+    }
+    if (!old)
         return;
     auto *h = new RowNumberHeader(table);
+    h->reservedDigits = digits;
     if (old->testAttribute(Qt::WA_SetFont))
         h->setFont(old->font());
     h->setStyleSheet(old->styleSheet());

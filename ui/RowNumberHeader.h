@@ -8,6 +8,10 @@
 // last row shown (and again when its font, style or labels change), and answers
 // that width in between: the digits of a font are of one width, so the
 // header the cashier sees is the one Qt would draw.
+// A table may keep room for more digits than its rows have: the header is
+// then as wide from the start as Qt draws it for the first number of that
+// many digits, and the columns stay where they are (and the table is not
+// drawn again whole) when the rows reach it.
 
 #include <QHeaderView>
 
@@ -26,7 +30,8 @@ public:
     // with its settings (shown or hidden, font, style sheet, section sizes,
     // alignment, clicks); a table that has one keeps it. Call it before the
     // table has rows: the sizes of the rows go with the old header.
-    static void install(QTableView *table);
+    // reservedDigits: the room kept for the row numbers (0: as they come).
+    static void install(QTableView *table, int reservedDigits = 0);
 
 protected:
     bool event(QEvent *e) override;
@@ -36,7 +41,14 @@ private:
     {
         for (QSize &m : measured)
             m = QSize();
+        reserved = QSize();
     }
+    // The label of the first number of reservedDigits digits, measured as
+    // Qt measures the label of a row.
+    QSize reservedSize() const;
+
+    int reservedDigits = 0;
+    mutable QSize reserved;
 
     // By the number of digits: a receipt whose last line comes and goes
     // across 99 and 100 is measured twice, not at every line.

@@ -267,23 +267,30 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
     constexpr int block = 32;
     const int want = (rows + block - 1) / block * block;
     int have = table->rowCount();
-    if (have < rows || have > want + block) {
+    // The view would follow a row shown, hidden or added only when its events
+    // are handled, and then draw itself whole; here the scroll range comes
+    // at once, before a row is made current, and only the rows from the first
+    // one shown, hidden or added down are drawn again.
+    int first = -1;
+    if (have < rows) {
+        // Rows added below the last one: the header keeps the view from
+        // laying itself out anew.
+        const QSignalBlocker quiet(table->verticalHeader());
+        table->setRowCount(want);
+        first = have;
+        have = want;
+    } else if (have > want + block) {
         table->setRowCount(want);
         have = want;
     }
     prepareRows(table, from, have, view);
-    // The view would follow a row shown or hidden only when its events are
-    // handled, and then draw itself whole; here the scroll range comes at
-    // once, before a row is made current, and only the rows from the first
-    // one shown or hidden down are drawn again.
-    int first = -1;
     {
         const QSignalBlocker quiet(table->verticalHeader());
         for (int r = 0; r < have; ++r) {
             const bool hide = r >= rows;
             if (table->isRowHidden(r) != hide) {
                 table->setRowHidden(r, hide);
-                if (first < 0)
+                if (first < 0 || r < first)
                     first = r;
             }
         }

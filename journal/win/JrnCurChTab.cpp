@@ -13,9 +13,11 @@
 #include "ui/TabViews.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
@@ -28,6 +30,17 @@ JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullpt
 JrnCurChTab::~JrnCurChTab()
 {
     delete tabView;
+}
+
+bool JrnCurChTab::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == table && e->type() == QEvent::Resize && tabOk && fitColumns()) {
+        const int col = widestColumn();
+        for (int r = 0; r < table->rowCount() && col >= 0; ++r)
+            if (QTableWidgetItem *it = table->item(r, col))
+                fitFont(it, col);
+    }
+    return QObject::eventFilter(watched, e);
 }
 
 void JrnCurChTab::install()
@@ -45,9 +58,13 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
         return nullptr;
     }
     connect(table, &QTableWidget::cellClicked, v, &JrnCurChTab::slRowCol);
+    table->installEventFilter(v);
     v->tabView->setTabView(table);
-    // The row numbers grow with the receipt: measured once per digit count.
-    RowNumberHeader::install(table);
+    // The row numbers grow with the receipt: measured once per digit count,
+    // with room for three digits from the first line, so the columns do not
+    // move (and the table is not drawn again whole) at the hundredth; the
+    // widest column gives up that room where the table is narrow.
+    RowNumberHeader::install(table, 3);
     // What others write into the table is drawn again at the next redraw.
     QAbstractItemModel *m = table->model();
     connect(m, &QAbstractItemModel::dataChanged, v,
@@ -138,6 +155,43 @@ void JrnCurChTab::makeCurrent(int row)
     table->setCurrentCell(row, row >= 0 ? 0 : -1);
 }
 
+int JrnCurChTab::widestColumn() const
+{
+    const QList<ColWidViewDsr *> &cols = *tabView->view().columns;
+    int widest = -1;
+    for (int c = 0; c < cols.size() && c < table->columnCount(); ++c)
+        if (!table->isColumnHidden(c) && (widest < 0 || cols.at(c)->width > cols.at(widest)->width))
+            widest = c;
+    return widest;
+}
+
+bool JrnCurChTab::fitColumns()
+{
+    // A table neither on the screen nor laid out has no width of its own yet.
+    if (!table || !(table->isVisible() || table->testAttribute(Qt::WA_Resized)))
+        return false;
+    const int widest = widestColumn();
+    if (widest < 0)
+        return false;
+    // The others as they are; a scroll bar that comes and goes is left out:
+    // the columns would change at every one.
+    const int others = table->horizontalHeader()->length() - table->columnWidth(widest);
+    int inner = table->width() - 2 * table->frameWidth();
+    if (table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        inner -= table->verticalScrollBar()->sizeHint().width();
+    if (!table->verticalHeader()->isHidden())
+        inner -= table->verticalHeader()->sizeHint().width();
+    const int described = tabView->view().columns->at(widest)->width;
+    const int want = qBound(described / 2, inner - others, described);
+    if (table->columnWidth(widest) == want)
+        return false;
+    table->setColumnWidth(widest, want);
+    // Texts fitted to the old width are fitted again.
+    for (DrawnRow &d : drawn)
+        d.changed = true;
+    return true;
+}
+
 void JrnCurChTab::outCurChek(int sel)
 {
     if (!table || !tabOk)
@@ -158,6 +212,8 @@ void JrnCurChTab::outCurChek(int sel)
     prepared = tabViewShowRows(table, rows, &tabView->view(), prepared);
     ownRows = false;
     shown = rows;
+    // Beside the numbers of the rows now shown.
+    fitColumns();
     if (v == 0) {
         for (int r = 0; r < qMin(blankTo, table->rowCount()); ++r)
             clrRow(r);
@@ -303,15 +359,21 @@ void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
     if (col < 0)
         return;
     writeCell(row, col, shown);
+    if (QTableWidgetItem *it = table ? table->item(row, col) : nullptr)
+        fitFont(it, col);
+}
+
+void JrnCurChTab::fitFont(QTableWidgetItem *it, int col)
+{
     // A text wider than its column is shown whole in a smaller font, never
     // wrapped into a second line the row cuts off.
-    QTableWidgetItem *it = table ? table->item(row, col) : nullptr;
-    if (!it)
-        return;
     QFont f = table->font();
+    const QString shown = it->text();
     const int room = table->columnWidth(col) - 8;
     while (room > 0 && f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(shown) > room)
         f.setPointSize(f.pointSize() - 1);
+    if (it->font() == f)
+        return;
     ownText = true;
     it->setFont(f);
     ownText = false;

@@ -22,12 +22,20 @@
 class JrnCurCh;
 class QTableWidget;
 
+class QTableWidgetItem;
+
 class JrnCurChTab : public QObject, public JrnCurChView
 {
     Q_OBJECT
 public:
     JrnCurChTab(JrnCurCh *chek, QTableWidget *table);
     ~JrnCurChTab() override;
+
+protected:
+    // The table's width changed: the columns fit again.
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+public:
 
     // Puts the maker into JrnCurCh::viewMaker.
     static void install();
@@ -78,6 +86,13 @@ private:
     void writeCell(int row, int col, const QString &text);
     // Makes row current (-1: none) unless it is already.
     void makeCurrent(int row);
+    // The widest column gives up what the columns lack beside the row
+    // numbers, so the last one is never pushed out of the table; true when
+    // its width changed.
+    bool fitColumns();
+    int widestColumn() const;
+    // A text wider than its column in a smaller font.
+    void fitFont(QTableWidgetItem *it, int col);
 
     QVector<DrawnRow> drawn;
     // The rows before it have their items, alignment and set height.

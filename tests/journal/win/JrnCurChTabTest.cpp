@@ -15,6 +15,7 @@
 #include <QBackingStore>
 #include <QImage>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
@@ -166,13 +167,59 @@ TEST_F(JrnCurChTabTest, RowNumbersMeasuredOncePerDigitCount)
     for (int i = 0; i < 130; ++i) {
         ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
         chek.outCurChek(-1);
-        plain.setRowCount(shownRows());
+        // Room for three digits from the first line: as wide as Qt's own
+        // header of 100 rows.
+        plain.setRowCount(qMax(shownRows(), 100));
         ASSERT_EQ(table.verticalHeader()->sizeHint().width(), plain.verticalHeader()->sizeHint().width())
             << shownRows() << " rows";
     }
     ASSERT_EQ(shownRows(), 130);
     // Three numbers of digits, each measured over at most 200 rows.
     EXPECT_LE(style.measures, 600);
+}
+
+TEST_F(JrnCurChTabTest, RowNumbersKeepRoomForThreeDigitsAndTheColumnsFit)
+{
+    // The section's own font and padding, as a shop's style may set them.
+    const QString sheet = QStringLiteral("QHeaderView::section { font: bold 22pt; padding: 0 9px; }");
+    table.setStyleSheet(sheet);
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // as the desk's
+    QTableWidget plain;
+    plain.setFont(table.font());
+    plain.setStyleSheet(sheet);
+    plain.setRowCount(100);
+    const int numbers = plain.verticalHeader()->sizeHint().width();
+    plain.setRowCount(99);
+    ASSERT_GT(numbers, plain.verticalHeader()->sizeHint().width()) << "the third digit takes room of its own";
+    int described = 0, widest = 0;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        described += table.columnWidth(c);
+        if (table.columnWidth(c) > table.columnWidth(widest))
+            widest = c;
+    }
+    const int widestWidth = table.columnWidth(widest);
+    const int fits = described + numbers + 2 * table.frameWidth();
+    chek.putChek(header(), true);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 3000)), 0);
+    // As wide as Qt's own header of 100 rows from the first line; where the
+    // table is too narrow for the columns beside it, the widest column gives
+    // up what they lack, and takes it back when the table widens.
+    const struct {
+        int width;
+        int lack;
+    } cases[] = {{fits + 40, 0}, {fits, 0}, {fits - 1, 1}, {fits - 30, 30}, {fits + 10, 0}};
+    chek.outCurChek(-1);
+    for (const auto &c : cases) {
+        // The window resized: the columns follow without a redraw.
+        table.resize(c.width, 600);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table.verticalHeader()->width(), numbers) << c.width;
+        EXPECT_EQ(table.columnWidth(widest), widestWidth - c.lack) << c.width;
+        EXPECT_LE(table.horizontalHeader()->length() + table.verticalHeader()->width(), table.width() - 2 * table.frameWidth())
+            << c.width;
+        EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0) << c.width << ": nothing to scroll sideways";
+    }
 }
 
 TEST_F(JrnCurChTabTest, ComputedTexts)
@@ -276,6 +323,9 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
 // the view scrolls; what is on the screen is what a fresh drawing shows.
 TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
 {
+    // Wide enough for the columns beside three digits of row numbers (no
+    // scroll bar under them), as high inside as the narrower table was.
+    table.resize(700, 584);
     table.setStyleSheet(QStringLiteral("color: black; background: white"));
     ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
     // As the desk's table: no scroll bar, the view follows the current line.
@@ -298,6 +348,16 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
         return a;
     };
     const int rowH = 34;
+    // What the screen holds is what a fresh drawing of the table gives.
+    const auto sameAsFresh = [this] {
+        QCoreApplication::processEvents();
+        QPaintDevice *store = table.backingStore() ? table.backingStore()->paintDevice() : nullptr;
+        if (!store || store->devType() != QInternal::Image)
+            return false;
+        const QImage screen = static_cast<QImage *>(store)->copy(table.rect());
+        return screen.convertToFormat(QImage::Format_RGB32) == table.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const int numbersWidth = table.verticalHeader()->width();
     for (int i = 0; i < 120; ++i) {
         QCoreApplication::processEvents();
         spy.painted = QRegion();
@@ -306,11 +366,14 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
         QCoreApplication::processEvents();
         ASSERT_EQ(shownRows(), qMax(25, i + 1)) << i;
         ASSERT_EQ(table.currentRow(), i);
-        // The new row, the one before it and the row of the grid between;
-        // a block of rows added, or a third digit in the row numbers, lays
-        // the table out again.
-        if (i > 0 && i % 32 != 0 && i + 1 != 100)
+        // The new row, the one before it and the row of the grid between,
+        // also where rows are added to the table and at the hundredth line:
+        // the numbers' column keeps its width.
+        if (i > 0)
             EXPECT_LE(area(spy.painted), table.viewport()->width() * (2 * rowH + 8)) << "line " << i + 1;
+        EXPECT_EQ(table.verticalHeader()->width(), numbersWidth) << "line " << i + 1;
+        if (i % 32 == 0 || i + 1 == 100)
+            EXPECT_TRUE(sameAsFresh()) << "line " << i + 1;
     }
     for (int i = 0; i < 120; ++i)
         ASSERT_EQ(cell(i, 1), QString::number(1 + i / 1000.0, 'f', 3)) << i;
