@@ -74,7 +74,7 @@ bool deskProgramScan(int n, int receipts);
 // true when the ratio is within its target.
 bool firstWindow(int n);
 // A goods line into the open receipt's table at line 100 against line 2;
-// true when the ratio is within its target.
+// true when the hundredth line is shown (the figures have no target).
 bool receiptView();
 // The M-STAR sale and the ESC/POS receipt over paced serial lines.
 void devicesExchange(int rounds);
@@ -88,8 +88,10 @@ bool shtrihReceipt(int rounds);
 bool mercurySale(int rounds);
 // The X and the Z report over a shift journal of that many receipts, after
 // the control tape and the printed reports when printedToo; true when each
-// is within its target (200 ms for the control tape and the printed ones).
-bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs);
+// is within its target (200 ms for the control tape and the printed ones; a
+// target of 0 is none). Their times go to xMs and zMs when given.
+bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, double *xMs = nullptr,
+             double *zMs = nullptr);
 
 } // namespace bench
 

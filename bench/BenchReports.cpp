@@ -108,7 +108,7 @@ public:
 
 } // namespace
 
-bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs)
+bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, double *xMsOut, double *zMsOut)
 {
     std::printf("-- the shift reports, the X and the Z report, software register, %d receipts in the shift journal\n", receipts);
     std::fflush(stdout);
@@ -246,12 +246,20 @@ bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs)
     const TypeErrText_ z = rpt.zReport(1, nullptr);
     const double zMs = t.nsecsElapsed() / 1e6;
     const double ref = std::max(0.001, std::min(plain, plainX));
-    const bool xMet = x.code == 0 && xMs <= xTargetMs;
-    const bool zMet = z.code == 0 && zMs <= zTargetMs;
-    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.1f ms) %s\n",
-                "X report", xMs, ref, xMs / ref, xTargetMs, xMet ? "ok" : "MISSED");
-    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.1f ms) %s\n",
-                "Z report with the journal's close", zMs, ref, zMs / ref, zTargetMs, zMet ? "ok" : "MISSED");
+    const bool xMet = x.code == 0 && (xTargetMs <= 0 || xMs <= xTargetMs);
+    const bool zMet = z.code == 0 && (zTargetMs <= 0 || zMs <= zTargetMs);
+    const auto target = [](double ms, bool met) {
+        return ms <= 0 ? QByteArray(met ? "(no target of its own)" : "FAILED")
+                       : QByteArray("(target <= ") + QByteArray::number(ms, 'f', 1) + " ms) " + (met ? "ok" : "MISSED");
+    };
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  %s\n", "X report", xMs, ref, xMs / ref,
+                target(xTargetMs, xMet).constData());
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  %s\n", "Z report with the journal's close",
+                zMs, ref, zMs / ref, target(zTargetMs, zMet).constData());
+    if (xMsOut)
+        *xMsOut = xMs;
+    if (zMsOut)
+        *zMsOut = zMs;
     std::printf("   per receipt: X %.1f us, Z %.1f us\n", xMs * 1e3 / receipts, zMs * 1e3 / receipts);
     if (x.code != 0 || z.code != 0)
         std::printf("   X: %d %s\n   Z: %d %s\n", x.code, x.text.toUtf8().constData(), z.code,
