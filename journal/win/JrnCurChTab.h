@@ -21,7 +21,6 @@
 
 class JrnCurCh;
 class QTableWidget;
-
 class QTableWidgetItem;
 
 class JrnCurChTab : public QObject, public JrnCurChView
@@ -30,12 +29,6 @@ class JrnCurChTab : public QObject, public JrnCurChView
 public:
     JrnCurChTab(JrnCurCh *chek, QTableWidget *table);
     ~JrnCurChTab() override;
-
-protected:
-    // The table's width changed: the columns fit again.
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
-public:
 
     // Puts the maker into JrnCurCh::viewMaker.
     static void install();
@@ -54,6 +47,10 @@ public:
 
 public slots:
     void slRowCol(int row, int col);
+
+protected:
+    // The table's width changed: the columns fit again.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QString cellText(ColViewToFld *c, QByteArray &rec, bool line2);
