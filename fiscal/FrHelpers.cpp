@@ -338,6 +338,9 @@ void frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const Q
     qDebug() << "frTovKtnErr:" << row << code << text << text2;
     const QByteArray rec =
         jrn->creEGAIST(QStringLiteral("FRKTNERR"), code, QStringLiteral("ФР не подтвердил марку. %1").arg(text));
-    // After the line's last sub-record, never after the next line.
-    chek->insRec(row + chek->getSubkopCnt(row), rec);
+    // After the line's last sub-record, never after the next line. A line
+    // has one refusal record: a receipt run again after a failure replaces
+    // the line's record with the register's latest answer, never adds a
+    // second one.
+    chek->insrplRecIfTovSubkopMis(row, rec);
 }

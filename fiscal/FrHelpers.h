@@ -86,8 +86,10 @@ void setCurFrZnCdnForTov(QByteArray *tov, int *fr, QString *zavNom, int *cdn);
 
 // The register rejected the marking code of the goods line at row `row` of
 // the open receipt: when `code` is not 0 a FRKTNERR record with the code and
-// "ФР не подтвердил марку. <text>" goes in after the line's sub-records, and
-// the arguments go to the debug log. A code of 0 changes nothing.
+// "ФР не подтвердил марку. <text>" goes in after the line's sub-records (a
+// FRKTNERR the line already has is replaced, so that a receipt run again
+// keeps one), and the arguments go to the debug log. A code of 0 changes
+// nothing.
 void frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const QString &text2);
 
 // Debug dumps of a status, of shift totals and of a scanned-code result.

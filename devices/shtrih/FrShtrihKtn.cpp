@@ -11,6 +11,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
 
 #include <QDebug>
 
@@ -143,6 +144,20 @@ void FrShtrih::insDoprc(int line, int code, const QString &where, const QString 
         return;
     const QString t = text.isEmpty() ? getErrText(code) : text;
     const QByteArray rec = jrn->creEGAIST(QStringLiteral("FRTOVERR"), code, where + QLatin1Char(':') + t);
+    // One record a line and step: a receipt run again after a failure
+    // replaces the step's record with the register's latest answer.
+    const QString step = where + QLatin1Char(':');
+    for (int i = line + 1; i < curChek->getRecCount(); ++i) {
+        QByteArray r = curChek->getRec(i);
+        const int op = jrn->getOper(&r);
+        if (!jrn->isTovSubKop(op))
+            break;
+        if (op == jrn->kopFRTOVERR && TabDsr::stringFromRec(&r, jrn->egmText, QString()).startsWith(step)) {
+            curChek->replRec(i, rec);
+            qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::insDoprc again:") << line << code << where << t;
+            return;
+        }
+    }
     static_cast<void>(curChek->insRecAfterSubkop(line, rec, 0)); // its place is not needed; the error is logged below
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::insDoprc:") << line << code << where << t;
 }

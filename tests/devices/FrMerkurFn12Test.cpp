@@ -999,6 +999,27 @@ TEST_F(Ffd12MrkFx, RefusedAndDoubtfulCodes)
     EXPECT_TRUE(found);
 }
 
+// A receipt the register refused at its close is run again: the line keeps
+// one refusal record, the register's latest.
+TEST_F(Ffd12MrkFx, ARetryAfterAFailureKeepsOneRefusalRecord)
+{
+    ASSERT_EQ(start(), 0);
+    const QVariantMap refused{{QStringLiteral("isCompleted"), true},
+                              {QStringLiteral("onlineCheck"),
+                               QVariantMap{{QStringLiteral("result"), 0}, {QStringLiteral("mcCheckResultRaw"), 13}}}};
+    marked(2);
+    peer.polls = {refused};
+    peer.result(QStringLiteral("CloseCheck"), 601, QStringLiteral("Недостаточно оплаты"));
+    ASSERT_NE(fr.itog(&chek).rc, 0);
+    ASSERT_EQ(ktnErrs(), 1);
+    const int recs = chek.getRecCount();
+    peer.polls = {refused};
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(ktnErrs(), 1);
+    EXPECT_EQ(chek.getRecCount(), recs);
+    EXPECT_FALSE(peer.chekOpen);
+}
+
 TEST_F(Ffd12MrkFx, RefusedMarksBetweenOtherLinesStillClose)
 {
     ASSERT_EQ(start(), 0);

@@ -393,6 +393,53 @@ TEST_F(ShtrihChekFx, UnprintedSaleMarkClearedAlsoOnRefusal)
     EXPECT_EQ(reg.sent("ff46").size(), 3);
 }
 
+// A receipt the register refused at its close is run again: its marked line
+// keeps one refusal record and one record of each refused step, the latest.
+TEST_F(ShtrihChekFx, ARetryAfterAFailureDuplicatesNoLineRecord)
+{
+    const QString mark = QStringLiteral("0104600000000015215ABCDEFGHIJKL");
+    begin(2);
+    line(goods(QStringLiteral("Обувь"), 3, 1), 1000, 1000);
+    sub(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll ? ktn.flAll : 1, mark));
+    pay(2, 1000);
+    fr.curChek = &chek;
+    const auto count = [&](int op) {
+        int n = 0;
+        for (int o : ops())
+            n += o == op;
+        return n;
+    };
+    // The binding and the unit tag refused, then the close.
+    reg.refuse.insert("ff67", qMakePair(reg.seen.value("ff67") + 1, 0x7f));
+    reg.refuse.insert("ff4d", qMakePair(reg.seen.value("ff4d") + 1, 0x7e));
+    reg.refuse.insert("ff45", qMakePair(reg.seen.value("ff45") + 1, 0x45));
+    ASSERT_NE(fr.itog(&chek).rc, 0);
+    ASSERT_EQ(count(j().kopFRKTNERR), 1);
+    ASSERT_EQ(count(j().kopFRTOVERR), 1);
+    const int recs = chek.getRecCount();
+    // Run again: the binding refused with another code, the tag taken.
+    reg.refuse.insert("ff67", qMakePair(reg.seen.value("ff67") + 1, 0x7d));
+    reg.refuse.insert("ff4d", qMakePair(reg.seen.value("ff4d") + 1, 0x7e));
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(count(j().kopFRKTNERR), 1);
+    EXPECT_EQ(count(j().kopFRTOVERR), 1);
+    EXPECT_EQ(chek.getRecCount(), recs);
+    QByteArray err = chek.getRec(chek.getRecCount() - 2);
+    for (int i = 0; i < chek.getRecCount(); ++i) {
+        QByteArray r = chek.getRec(i);
+        if (j().getOper(&r) == j().kopFRKTNERR)
+            err = r;
+    }
+    EXPECT_EQ(TabDsr::intFromRec(&err, j().egmFlag), 0x7d);
+    // The per-line helper: the same step once, another step beside it.
+    const int n = chek.getRecCount();
+    fr.insDoprc(1, 5, QStringLiteral("AGTREKV"), QString());
+    fr.insDoprc(1, 6, QStringLiteral("AGTREKV"), QString());
+    EXPECT_EQ(chek.getRecCount(), n + 1);
+    fr.insDoprc(1, 5, QStringLiteral("1.05 1162"), QString());
+    EXPECT_EQ(chek.getRecCount(), n + 2);
+}
+
 TEST_F(ShtrihChekFx, MarkChecksAndBinding)
 {
     const QString mark = QStringLiteral("0104600000000015215ABCDEFGHIJKL");
