@@ -223,6 +223,14 @@ int FrMerk119FnCmd::rcvUsb(QByteArray *answer, int timeoutMs)
         if (left > 0 && t.elapsed() >= limit)
             return lastRc = ErrNoAnswer;
     }
+    // Bytes before the frame's STX are no part of the answer, as on the
+    // serial line; an answer without one is left for the frame check.
+    const int stx = answer->indexOf(char(0x02));
+    if (stx > 0) {
+        if (dbgTraffic)
+            qDebug().noquote() << dbgPrefix + QStringLiteral("FrMer119FnCmd::rcvUsb before STX:") << answer->left(stx).toHex(' ');
+        answer->remove(0, stx);
+    }
     if (dbgTraffic)
         qDebug().noquote() << dbgPrefix + QStringLiteral("FrMer119FnCmd::rcvUsb:") << answer->toHex(' ');
     return lastRc = 0;

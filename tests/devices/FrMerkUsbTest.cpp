@@ -131,6 +131,25 @@ TEST_F(MercUsbFx, ACommandOverUsbAndTheReopenAfterAFailure)
     EXPECT_TRUE(bus->calls.contains(QStringLiteral("claim 0")));
 }
 
+// Bytes before the frame's STX are dropped on the USB link as on the serial
+// line; an answer without one stays refused.
+TEST_F(MercUsbFx, BytesBeforeTheFramesStxAreNoPartOfTheAnswer)
+{
+    ASSERT_EQ(open(), 0);
+    const QByteArray reply = MercuryPeer::answer(0x5C, MercuryPeer::le16(1) + MercuryPeer::le16(2) + MercuryPeer::le16(1));
+    for (const QByteArray &noise : {QByteArray("\xFF\x00", 2), QByteArray(70, '\x11')}) {
+        bus->lengths = {int(noise.size() + reply.size())};
+        bus->answer = noise + reply;
+        QByteArray v;
+        EXPECT_EQ(cmd.getParamKKT(1, &v), 0) << noise.size();
+        EXPECT_EQ(v, MercuryPeer::le16(1)) << noise.size();
+    }
+    bus->lengths = {8};
+    bus->answer = QByteArray(8, '\x11');
+    QByteArray v;
+    EXPECT_EQ(cmd.getParamKKT(1, &v), FrMerk119FnCmd::ErrNoStx);
+}
+
 TEST_F(MercUsbFx, NoRegisterResetsTheHubOnce)
 {
     bus->devices = {{0x0483, 0x1234, 1}};
