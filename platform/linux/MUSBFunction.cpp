@@ -62,31 +62,40 @@ void MUSBFunction::resetUSBPower()
 {
     if (!fEnResetWiFi || cycling)
         return;
-    overrideResetUSBPower();
-    emit needWriteScaleError(-1, QStringLiteral("WiFi restarted"), QStringLiteral("MUSBFunction"), 5,
-                             QStringLiteral("WiFi is restarted by lost connect."));
+    if (overrideResetUSBPower())
+        emit needWriteScaleError(-1, QStringLiteral("WiFi restarted"), QStringLiteral("MUSBFunction"), 5,
+                                 QStringLiteral("WiFi is restarted by lost connect."));
+    else
+        emit needWriteScaleError(-1, QStringLiteral("WiFi not restarted"), QStringLiteral("MUSBFunction"), 5,
+                                 QStringLiteral("The USB power cycle failed."));
 }
 
-void MUSBFunction::overrideResetUSBPower()
+bool MUSBFunction::overrideResetUSBPower()
 {
     if (cycling)
-        return;
+        return false;
     cycling = true;
     emit onUSBPowerReset();
-    const bool off = intSetUSBPower(false, usbPort);
+    if (!intSetUSBPower(false, usbPort)) {
+        // The port kept its power: no cycle took place, and none is told.
+        SysLog::logErrT(QStringLiteral("MUSBFunction: питание USB %1 не выключено.").arg(usbPort));
+        cycling = false;
+        return false;
+    }
     emit onUSBPowerOff();
     delayMs(powerOffMs);
     // Power is always asked back on; a port left without it is an error.
     const bool on = intSetUSBPower(true, usbPort);
-    if (!on)
+    if (on) {
+        emit onUSBPowerOn();
+        delayMs(powerOnMs);
+    } else {
         SysLog::logErrT(QStringLiteral("MUSBFunction: питание USB %1 не включено.").arg(usbPort));
-    else if (!off)
-        SysLog::logErrT(QStringLiteral("MUSBFunction: питание USB %1 не выключено.").arg(usbPort));
-    emit onUSBPowerOn();
-    delayMs(powerOnMs);
+    }
     if (!QFileInfo::exists(MDeviceFiles::path(QStringLiteral("/dev/mouse1"))) && cursorOffHook)
         cursorOffHook();
     cycling = false;
+    return on;
 }
 
 bool MUSBFunction::intSetUSBPower(bool on, const QString &port)

@@ -19,11 +19,14 @@ public:
     void setEnResetWiFi(bool on);
     bool enResetWiFi() const { return fEnResetWiFi; }
 
-    // A power cycle and its report, when the automatic reset is on.
+    // A power cycle and its report (done or failed), when the automatic
+    // reset is on.
     void resetUSBPower();
     // The power cycle itself: unbind, offMs, bind, onMs; the cursor is
-    // hidden when no pointing device came back.
-    void overrideResetUSBPower();
+    // hidden when no pointing device came back. Each power signal is emitted
+    // only once its write was taken: an unbind refused ends the cycle at
+    // once. False when a write failed (logged) or a cycle is running.
+    [[nodiscard]] bool overrideResetUSBPower();
     // Writes the port id to the driver's "bind" (true) or "unbind" file;
     // false when the file does not open or takes fewer bytes.
     [[nodiscard]] static bool intSetUSBPower(bool on, const QString &port);

@@ -76,7 +76,7 @@ TEST(MUSBFunctionTest, WifiResetCyclesThePortUntilTheLinkIsBack)
     // a pointing device came back: the cursor stays
     ASSERT_TRUE(root.write(QStringLiteral("/dev/mouse1"), ""));
     cursorOffCalls = 0;
-    c.usb.overrideResetUSBPower();
+    EXPECT_TRUE(c.usb.overrideResetUSBPower());
     EXPECT_EQ(cursorOffCalls, 0);
     MUSBFunction::setCursorOffHook(nullptr);
 }
@@ -98,6 +98,39 @@ TEST(MUSBFunctionTest, AnExpiryDuringACycleStartsNoSecondOne)
     for (int i = 0; i < c.order.size(); ++i)
         EXPECT_EQ(c.order.at(i).section(':', 0, 0), QStringList({"reset", "off", "on", "error"}).at(i % 4)) << i;
     EXPECT_EQ(c.order.size() % 4, 0);
+}
+
+// A write the driver did not take: the power signals stop at the last step
+// that happened, the cycle answers false and the report says it failed.
+TEST(MUSBFunctionTest, ACycleThatDidNotHappenIsNotAnnounced)
+{
+    const QString failed = QStringLiteral("error:-1|WiFi not restarted|MUSBFunction|5|The USB power cycle failed.");
+    const struct {
+        const char *name;
+        bool unbind, bind;
+        QStringList order;
+    } cases[] = {
+        {"unbind refused", false, true, {"reset", failed}},
+        {"bind refused", true, false, {"reset", "off:1-1", failed}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        z7test::DeviceRoot root;
+        if (k.unbind) {
+            ASSERT_TRUE(root.write(kUnbind, ""));
+        }
+        if (k.bind) {
+            ASSERT_TRUE(root.write(kBind, ""));
+        }
+        Cycle c(root);
+        EXPECT_FALSE(c.usb.overrideResetUSBPower());
+        EXPECT_EQ(c.order, k.order.mid(0, k.order.size() - 1));
+        c.order.clear();
+        c.usb.setEnResetWiFi(true);
+        c.usb.resetUSBPower();
+        EXPECT_EQ(c.order, k.order);
+        EXPECT_FALSE(root.exists(k.unbind ? kBind : kUnbind)) << "a missing driver file is not made";
+    }
 }
 
 TEST(MUSBFunctionTest, DriverFileThatDoesNotOpen)
