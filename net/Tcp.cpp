@@ -107,12 +107,17 @@ bool Tcp::init(const QString &host, int port, int timeoutSec, const QString &log
     fSocket->connectToHost(host, quint16(port), QIODevice::ReadWrite);
     NetWatch watch(fClock);
     bool cancelled = false;
+    bool refused = false;
     const bool ended = watch.poll(qint64(timeoutSec) * 1000, [&](int el) {
         if (fConnected) {
             if (fDbg)
                 qDebug() << "Tcp::init ok elap:" << fName << el;
             return true;
         }
+        // A refused (or otherwise failed) connect leaves the socket
+        // unconnected: nothing more is coming, the answer is now.
+        if (fSocket->state() == QAbstractSocket::UnconnectedState)
+            return refused = true;
         if (cancelFlag && *cancelFlag)
             return cancelled = true;
         int rest;
@@ -120,7 +125,7 @@ bool Tcp::init(const QString &host, int port, int timeoutSec, const QString &log
             emit sgWaitRcv(rest);
         return false;
     });
-    if (ended && !cancelled)
+    if (ended && !cancelled && !refused)
         return true;
     if (cancelled)
         setOtmenaError("init");

@@ -5,6 +5,7 @@
 #include "net/TcpForShtrih.h"
 #include "net/TcpWithEvent.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -141,18 +142,24 @@ TEST(TcpTest, CloseDuringReceiveFailsAndSndReconnects)
     EXPECT_EQ(p.tcp.getState(), QAbstractSocket::UnconnectedState);
 }
 
-TEST(TcpTest, ConnectFailureWaitsItsTimeout)
+// A refused connection answers at once, not at the end of the time-out; a
+// time-out of 0 still tries nothing.
+TEST(TcpTest, ARefusedConnectionAnswersAtOnce)
 {
     Tcp tcp("dev");
     StepClock clock(1000);
     tcp.setClock(clock.source());
     EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), 0, "", false, false, nullptr));
     EXPECT_EQ(clock.last, 0);
-    StepClock clock4(1000);
-    tcp.setClock(clock4.source());
-    EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), 4, "", false, false, nullptr));
-    EXPECT_EQ(clock4.last, 4000);
-    EXPECT_TRUE(tcp.getLastError().startsWith("Tcp: init dev ")) << qPrintable(tcp.getLastError());
+    for (int tmt : {4, 30}) {
+        Tcp t("dev");
+        QElapsedTimer real;
+        real.start();
+        EXPECT_FALSE(t.init("127.0.0.1", closedPort(), tmt, "", false, false, nullptr)) << tmt;
+        EXPECT_LT(real.elapsed(), 1000) << tmt;
+        EXPECT_TRUE(t.getLastError().startsWith("Tcp: init dev ")) << qPrintable(t.getLastError());
+        EXPECT_TRUE(t.getLastError().contains("refused")) << qPrintable(t.getLastError());
+    }
     bool ok = true;
     EXPECT_TRUE(tcp.rcv(1, &ok, false, true, nullptr, true).isEmpty());
     EXPECT_FALSE(ok);
