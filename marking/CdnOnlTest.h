@@ -86,6 +86,9 @@ public:
     [[nodiscard]] int testGetNovCdnHealthList();
     [[nodiscard]] int getNovCdnHealthList();
     [[nodiscard]] int getCdnHealth();
+    // The hosts of the list received last (hosts) stored and measured:
+    // 0 or 304.
+    [[nodiscard]] int storeCdnHealth();
     [[nodiscard]] int getCdnHealthMinFromFile();
     void blkCdnHealthMin();
     // A host named by a list reply gets the API key: https, or the scheme of

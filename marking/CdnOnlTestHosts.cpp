@@ -115,7 +115,10 @@ int CdnOnlTest::getCdnSqr()
         const QString path = srabPath + hostsFn;
         QFile::remove(path + QStringLiteral(".bak"));
         QFile::copy(path, path + QStringLiteral(".bak"));
-        return setCdnHealth();
+        // The list just received is the one stored: it is not asked for a
+        // second time.
+        const int rcStore = storeCdnHealth();
+        return rcStore != 0 ? rcStore : getCdnHealthMinFromFile();
     }
     return getCdnHealthMinFromFile() == 0 ? 0 : rc;
 }
@@ -204,6 +207,11 @@ int CdnOnlTest::getCdnHealth()
     const int rc = getNovCdnHealthList();
     if (rc != 0)
         return rc;
+    return storeCdnHealth();
+}
+
+int CdnOnlTest::storeCdnHealth()
+{
     FileKesh *fk = fileKesh;
     if (!fk)
         return 304;

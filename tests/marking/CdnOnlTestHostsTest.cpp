@@ -148,7 +148,7 @@ TEST_F(CdnHosts, TheStartUpFetchesAndMeasuresTheListOnlyWhenTheStoredOneIsUnusab
     const QByteArray list = "{\"code\":0,\"description\":\"ok\",\"hosts\":[{\"host\":\"" + base(r).toLatin1()
                             + "\"},{\"host\":\"ftp://elsewhere\"}]}";
     r.answer = z7test::jsonAnswer("{\"code\":0,\"avgTimeMs\":5}");
-    r.queue << z7test::jsonAnswer(list) << z7test::jsonAnswer(list);
+    r.queue << z7test::jsonAnswer(list);
     const QString onl = onlTable(0, onlSettings(base(r)));
     {
         auto c = make(0);
@@ -156,8 +156,8 @@ TEST_F(CdnHosts, TheStartUpFetchesAndMeasuresTheListOnlyWhenTheStoredOneIsUnusab
         TypeErrText_ e1, e2;
         c->init(&e1, &e2);
         EXPECT_EQ(e1.code, 0) << e1.text;
-        EXPECT_EQ(paths, (QList<QByteArray>{"/api/v4/true-api/cdn/info", "/api/v4/true-api/cdn/info",
-                                            "/api/v4/true-api/cdn/health/check"}));
+        // The list is asked for once.
+        EXPECT_EQ(paths, (QList<QByteArray>{"/api/v4/true-api/cdn/info", "/api/v4/true-api/cdn/health/check"}));
         EXPECT_EQ(c->hostList(), QStringList{base(r)});   // the ftp host is dropped
         EXPECT_EQ(c->chosenHost(), 0);
         EXPECT_TRUE(QFileInfo::exists(wd.path(c->hostsFn + ".bak")));
@@ -191,9 +191,9 @@ TEST_F(CdnHosts, TheStartUpFetchesAndMeasuresTheListOnlyWhenTheStoredOneIsUnusab
         fk.setReprToFile(onl, 0, s.first, s.second);
         ASSERT_EQ(c->initCdn(), 0);
         paths.clear();
-        r.queue << z7test::jsonAnswer(list) << z7test::jsonAnswer(list);
+        r.queue << z7test::jsonAnswer(list);
         EXPECT_EQ(c->getCdnSqr(), 0);
-        EXPECT_EQ(paths.value(0), QByteArray("/api/v4/true-api/cdn/info"));
+        EXPECT_EQ(paths, (QList<QByteArray>{"/api/v4/true-api/cdn/info", "/api/v4/true-api/cdn/health/check"}));
     }
 }
 
