@@ -163,7 +163,17 @@ bool AddKegPiv::markaLookup(bool forDel)
 
 bool AddKegPiv::addSameKegpiv(int row)
 {
-    const int ost = kegInt(row, QStringLiteral("остаток"));
+    // The rest of the keg on the tap, read from its whole row: a row that
+    // cannot be read is no empty keg, and the new one is not connected.
+    BinTabDsr *dsr = pduskorvex ? pduskorvex->kegDsr : nullptr;
+    BinFldDsr *fld = dsr ? TabDsr::getBinFldDsr(QStringLiteral("остаток"), dsr->flds) : nullptr;
+    QByteArray rec = fld && fileKesh && row >= 0 ? fileKesh->getRec(pduskorvex->kegFn, row) : QByteArray();
+    if (!fld || rec.size() != dsr->recLen) {
+        error(QStringLiteral("AddKegPiv::addSameKegpiv read:"),
+              QStringLiteral("Ошибка чтения справочника кег. Кега не подключена."));
+        return false;
+    }
+    const int ost = TabDsr::intFromRec(&rec, fld);
     if (ost <= 0)
         return true;
     const QString ostText = TabDsr::int64ToStr(ost, BinFldDsr::KOLICH, QStringLiteral("0,r,m"));

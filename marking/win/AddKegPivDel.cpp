@@ -183,22 +183,33 @@ void AddKegPiv::del()
         return;
     }
     const int row = n == 1 ? kegRow : kegRow2;
-    // The results describe the keg taken off.
+    // The results describe the keg taken off: keg 2's details are read
+    // before its row goes and become the results only once it went, so that
+    // a removal refused leaves keg 1 as shown.
+    QString k2Kod, k2Obm, k2Ost, k2Srok, k2Mk, k2Tag;
+    QByteArray k2Gs;
+    const int k2OstInt = n == 2 ? kegInt(row, QStringLiteral("остаток")) : 0;
+    if (n == 2)
+        setKegpiv(row, &k2Kod, &k2Obm, &k2Ost, &k2Srok, &k2Mk, &k2Gs, &k2Tag);
+    const bool ok = delRow(row);
+    SysLog::logText(QStringLiteral("AddKegPiv::pkHandle ok kegba: %1 %2").arg(ok).arg(row));
+    if (!ok) {
+        error(QStringLiteral("AddKegPiv::pkHandle del not removed:"), kNotRemoved);
+        return;
+    }
     if (n == 2) {
-        QString mk;
-        setKegpiv(row, &kegKod, &kegObm, &kegOst, &kegSrok, &mk, &markaGs, &tag1265);
-        marka = mk;
+        kegKod = k2Kod;
+        kegObm = k2Obm;
+        kegOst = k2Ost;
+        kegSrok = k2Srok;
+        marka = k2Mk;
+        markaGs = k2Gs;
+        tag1265 = k2Tag;
         if (jrn && !tovRec.isEmpty()) {
-            kegOstInt = kegInt(row, QStringLiteral("остаток"));
+            kegOstInt = k2OstInt;
             jrn->putPlanOstToRec(kegOstInt, &tovRec);
         }
     }
-    const bool ok = delRow(row);
-    SysLog::logText(QStringLiteral("AddKegPiv::pkHandle ok kegba: %1 %2").arg(ok).arg(row));
-    if (ok) {
-        rez = qMakePair(0, QStringLiteral("Кега №%1 отключена.").arg(text));
-        emit enter();
-    } else {
-        error(QStringLiteral("AddKegPiv::pkHandle del not removed:"), kNotRemoved);
-    }
+    rez = qMakePair(0, QStringLiteral("Кега №%1 отключена.").arg(text));
+    emit enter();
 }

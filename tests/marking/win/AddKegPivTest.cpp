@@ -359,6 +359,47 @@ TEST_F(KegDlg, AKegRowThatCannotBeWrittenOrRemovedIsSaid)
     }
 }
 
+// The second of two kegs that cannot be taken off leaves keg 1 as the
+// dialog's keg: keg 1 taken off next is the keg the results describe.
+TEST_F(KegDlg, AFailedRemovalOfTheSecondKegLeavesTheFirstShown)
+{
+    kv.kegpivLoad();
+    kv.kegpiv.clear();
+    ASSERT_TRUE(kv.kegpivSave());
+    keg(QStringLiteral("500"), "K1", 100);
+    keg(QStringLiteral("500"), "K2", 200);
+    bool ok = false;
+    AddKegPiv d(&ok, false, false, nullptr);
+    ASSERT_TRUE(ok);
+    QString told, markAfter, shownAfter;
+    bool failing = false;
+    run(d, [&]() {
+        type(d, QStringLiteral("500"));
+        touch(d, QStringLiteral("КОД\\ТОВАРА"));
+        touch(d, QStringLiteral("2"));
+        {
+            z7test::FailingPath fail(fk.getFullName(kv.kegFn), z7test::FsFailure::FolderInPlace);
+            failing = fail.ready();
+            touch(d, QStringLiteral("ОТКЛЮЧИТЬ"));
+        }
+        told = d.errText();
+        markAfter = d.getMarka();
+        shownAfter = shown(d, "Marka");
+        touch(d, QStringLiteral("С"));
+        touch(d, QStringLiteral("1"));
+        touch(d, QStringLiteral("ОТКЛЮЧИТЬ"));
+    });
+    ASSERT_TRUE(failing);
+    EXPECT_EQ(told, QStringLiteral("Ошибка удаления записи из справочника кег. Кега не отключена."));
+    EXPECT_EQ(markAfter, QStringLiteral("K1"));
+    EXPECT_EQ(shownAfter, QStringLiteral("K1"));
+    EXPECT_EQ(d.getRez(), qMakePair(0, QStringLiteral("Кега №1 отключена.")));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("500/K2/200/30000")});
+    EXPECT_EQ(d.getMarka(), QStringLiteral("K1"));
+    QByteArray line = d.getTovKegpiv();
+    EXPECT_EQ(j().getIntFromJrnTov(line, QStringLiteral("план.остаток")), 100);
+}
+
 // The expiry date typed by the cashier under the keg connection options of
 // the channel.
 TEST_F(KegDlg, TheExpiryDateUnderTheOptions)
