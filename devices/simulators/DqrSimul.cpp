@@ -5,6 +5,7 @@
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
 #include "devices/simulators/DqrSimulView.h"
+#include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
@@ -211,21 +212,34 @@ int DqrSimul::prog(const QString &cmd)
         progErr = tr("Нет таблицы положения окна дисплея QR-кода.");
         return 1;
     }
-    // The window keeps its place now; the table that did not take it is
-    // named in the error log and in the answer.
+    // The four values go in one record write, so that the table keeps the
+    // old place or the new one whole; a table that did not take it is named
+    // in the error log and in the answer, and the place kept stays the old.
+    BinTabDsr *dsr = fileKesh->getFileDsr(tabFile);
+    QByteArray rec = fileKesh->getRec(tabFile, 0);
+    bool ok = dsr && rec.size() == dsr->recLen;
+    const QList<QPair<QString, int>> values{{QStringLiteral("X0"), g.x()},
+                                            {QStringLiteral("Y0"), g.y()},
+                                            {QStringLiteral("W"), g.width()},
+                                            {QStringLiteral("H"), g.height()}};
+    for (const auto &v : values) {
+        BinFldDsr *fld = ok ? TabDsr::getBinFldDsr(v.first, dsr->flds) : nullptr;
+        ok = fld != nullptr;
+        if (ok)
+            TabDsr::intToRec(v.second, &rec, fld);
+    }
     int rc = 0;
-    if (!fileKesh->setIntToFile(tabFile, 0, QStringLiteral("X0"), g.x())
-        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("Y0"), g.y())
-        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("W"), g.width())
-        || !fileKesh->setIntToFile(tabFile, 0, QStringLiteral("H"), g.height())) {
+    if (!ok || !fileKesh->setRec(tabFile, 0, rec)) {
         progErr = tr("Положение окна не записано в %1.").arg(tabFile);
         SysLog::logErrT(QStringLiteral("DqrSimul::prog: ") + progErr);
         rc = 2;
+    } else {
+        x0 = g.x();
+        y0 = g.y();
+        w = g.width();
+        h = g.height();
     }
-    x0 = g.x();
-    y0 = g.y();
-    w = g.width();
-    h = g.height();
+    // The contents fit the window where it stands.
     resize(g);
     return rc;
 }

@@ -10,6 +10,7 @@
 #include "common/Z7Time.h"
 #include "devices/DqrNo.h"
 #include "devices/win/DqrSimulWin.h"
+#include "support/FailingFs.h"
 #include "support/GlobalsGuard.h"
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
@@ -187,6 +188,35 @@ TEST_F(DqrSimulEnv, ThePlaceIsKeptOnlyOnItsCommand)
     DqrSimul again;
     ASSERT_EQ(again.init(TypeDopOborudDqrParam()), 1);
     EXPECT_EQ(win(again)->geometry(), QRect(50, 60, 500, 500));
+}
+
+// A table that does not take the place: the answer says so, and the place
+// kept, in memory and in the table, stays the old one.
+TEST_F(DqrSimulEnv, APlaceTheTableDoesNotTakeIsNotKept)
+{
+    for (z7test::FsFailure how : {z7test::FsFailure::FolderInPlace, z7test::FsFailure::FlushFails}) {
+        SCOPED_TRACE(z7test::fsFailureName(how));
+        DqrSimul d;
+        ASSERT_EQ(d.init(TypeDopOborudDqrParam()), 1);
+        win(d)->setGeometry(50, 60, 500, 500);
+        {
+            z7test::FailingPath fail(kesh.getFullName(d.tabFile), how);
+            ASSERT_TRUE(fail.ready());
+            EXPECT_EQ(d.prog(QStringLiteral("dqrizmentek")), 2);
+        }
+        EXPECT_EQ(d.progErr, QStringLiteral("Положение окна не записано в %1.").arg(d.tabFile));
+        EXPECT_EQ(QRect(d.x0, d.y0, d.w, d.h), QRect(0, 0, 400, 424));
+        EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("X0")), 0);
+        EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("W")), 400);
+        // The next command keeps it.
+        EXPECT_EQ(d.prog(QStringLiteral("dqrizmentek")), 0) << d.progErr.toStdString();
+        EXPECT_EQ(QRect(d.x0, d.y0, d.w, d.h), QRect(50, 60, 500, 500));
+        EXPECT_EQ(kesh.getIntFromFile(d.tabFile, 0, QStringLiteral("H")), 500);
+        ASSERT_TRUE(kesh.setIntToFile(d.tabFile, 0, QStringLiteral("X0"), 0));
+        ASSERT_TRUE(kesh.setIntToFile(d.tabFile, 0, QStringLiteral("Y0"), 0));
+        ASSERT_TRUE(kesh.setIntToFile(d.tabFile, 0, QStringLiteral("W"), 400));
+        ASSERT_TRUE(kesh.setIntToFile(d.tabFile, 0, QStringLiteral("H"), 424));
+    }
 }
 
 TEST_F(DqrSimulEnv, WithoutItsTableTheDriverIsNotReady)
