@@ -362,10 +362,11 @@ int ObmenFtp::delFn(const QString &folder, const QString &name)
         failLine(tr("Удаление: ошибка при удалении файла %1. %2").arg(name, reason()));
         rc = 1;
     }
-    // the run's connection too
+    // A failed step closes the connection, the run's too; a deletion done
+    // inside a run leaves the run's connection to its next steps.
     if (rc != 0)
         closeKeep();
-    else
+    else if (folder != OpenFolder)
         static_cast<void>(ftpClose()); // the server confirmed the deletion; a refused QUIT is logged
     return rc;
 }

@@ -45,6 +45,9 @@ public:
     // marked (each named in the last message), 10 without a connection.
     [[nodiscard]] virtual int vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
                            const QString &ext, const QString &markExt);
+    // Deletes a server file: 0, 1 (not deleted), 10 without a connection. A
+    // failure closes the connection; a deletion inside a run (OpenFolder)
+    // leaves the run's connection open.
     [[nodiscard]] virtual int delFn(const QString &folder, const QString &name);
 
     QStringList getListName() const { return slName; }

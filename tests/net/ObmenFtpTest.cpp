@@ -217,11 +217,17 @@ TEST_F(ObmenFtpSrv, UnloadListAndDelete)
         << obm.getLastMsg();
     obm.endFtp();
 
+    // A deletion inside a run leaves the run usable.
+    writeBytes(root + "/out/b.txt", "2");
     ASSERT_EQ(obm.begFtp("out"), 0);
     EXPECT_EQ(obm.delFn("..", "a.txt"), 0);
     EXPECT_FALSE(QFile::exists(root + "/out/a.txt"));
-    EXPECT_EQ(obm.client()->state(), 0) << "a deletion always closes";
-    obm.endFtp();
+    EXPECT_EQ(obm.client()->state(), 3) << "the run's connection stays";
+    EXPECT_EQ(obm.listFn("..", "b.txt", false), 0) << obm.getLastMsg();
+    EXPECT_EQ(obm.delFn("..", "b.txt"), 0);
+    EXPECT_FALSE(QFile::exists(root + "/out/b.txt"));
+    EXPECT_EQ(obm.endFtp(), 0);
+    EXPECT_EQ(obm.client()->state(), 0);
     EXPECT_EQ(obm.delFn("out", "a.txt"), 1);
     EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Удаление: ошибка при удалении файла a.txt. Удаление файла: 7"))
         << obm.getLastMsg();
