@@ -265,10 +265,9 @@ int DusDarizad::request(const QString &url, int tmt, const QByteArray &body)
         lastMsg(1, flCont ? noLink : cancelled);
         return 1;
     }
-    if (!flCont) {
-        lastMsg(1, cancelled);
-        return 1;
-    }
+    // A reply that came is the reply, also when the cancel came in the same
+    // round: a receipt the cloud took is not sent again. The cancel stops
+    // what would follow.
     if (otvRc == 111) {
         lastMsg(1, noLink);
         return 1;

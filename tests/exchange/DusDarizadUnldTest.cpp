@@ -9,6 +9,7 @@
 
 #include "common/OperationProgress.h"
 #include "exchange/DusDarizad.h"
+#include "net/Http.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -267,6 +268,18 @@ TEST_F(DarizadUnldTest, TheCashiersCancelStopsTheUpload)
     EXPECT_EQ(win.titles, QStringList{QStringLiteral("Выгрузка чеков")});
     EXPECT_EQ(peer.requests.size(), 1) << "nothing sent after the cancel";
     EXPECT_EQ(files(), (QStringList{"20260305000300000011.txt", "20260305000300000012.txt", "20260305000300000015.txt"}));
+}
+
+// The cloud's answer and the cashier's cancel in the same round: the answer
+// counts, and the receipt the cloud took leaves the queue.
+TEST_F(DarizadUnldTest, AnAnswerArrivingWithTheCancelIsTheAnswer)
+{
+    receipt(2, 15, {{goodsA, 1000, 6250, 0, false}}, 6250, 0, QDate(2026, 3, 5), QTime(10, 20, 30), 3);
+    QObject::connect(link.http, &Http::readyRequest, &link, &DusDarizad::slOtmena);
+    const QPair<int, QString> r = link.putchek(&chek, nullptr);
+    EXPECT_EQ(peer.requests.size(), 1);
+    EXPECT_EQ(r.first, 0) << r.second.toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DarizadUnldTest, AReceiptThatCannotBeQueued)
