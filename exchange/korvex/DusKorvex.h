@@ -1041,6 +1041,8 @@ public:
     void priemTovNaklVigruz();
     [[nodiscard]] int priemTovNaklUnld();
     [[nodiscard]] int priemTovFormUnldFile();
+    // The unload file's bytes of invoice row `row` with the goods of prhTovFn.
+    QByteArray priemTovUnldBytes(int row);
     [[nodiscard]] int ftpPriemTovUnld();
     [[nodiscard]] int ftpPriemTovUnldProc();
     BinTabDsr *prhNaklDsr = nullptr, *prhTovDsr = nullptr;

@@ -317,6 +317,21 @@ int DusKorvex::priemTovRenum(int row, const QString& nom)
             lastMsg(1, tr("Ошибка чтения файла товаров <%1>.").arg(oldFn));
             return 1;
         }
+        // An unload file of the old number with this invoice's very bytes:
+        // the invoice went (or may have gone) to the back office under that
+        // number, and under a new one it would go there twice. Another
+        // invoice's file of that name does not hold it.
+        if (fileKesh->getRowsOfFile(oldFn, false) > 0) {
+            const QByteArray unld = priemTovUnldBytes(row);
+            for (const QString& fn : {prhUnldFn, prhProFn}) {
+                QFile f(fn);
+                if (f.open(QIODevice::ReadOnly) && f.readAll() == unld) {
+                    lastMsg(1, tr("Накладная %1 уже выгружена (файл <%2>): номер не изменён.")
+                                   .arg(old, QFileInfo(fn).fileName()));
+                    return 1;
+                }
+            }
+        }
         const std::optional<QByteArray> bytes = fileKesh->getFile(oldFn);
         QFile out(newFn);
         const bool opened = bytes && out.open(QIODevice::WriteOnly | QIODevice::NewOnly);

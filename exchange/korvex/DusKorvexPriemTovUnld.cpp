@@ -97,18 +97,7 @@ int DusKorvex::priemTovFormUnldFile()
         lastMsg(1, tr("Товарная часть накладной не заполнена"));
         return 1;
     }
-    auto f = [this](const QString& fn, int row, const char* name) {
-        return fileKesh->getReprFromFile(fn, row, QString::fromUtf8(name), Repr).trimmed();
-    };
-    const int row = prhNaklRow;
-    QString text = QStringLiteral("%1;%2;%3;%4;%5;\r\n")
-                       .arg(f(prhNaklFn, row, "код"), f(prhNaklFn, row, "штрихкод"), f(prhNaklFn, row, "наименование"),
-                            f(prhNaklFn, row, "номер"), f(prhNaklFn, row, "дата"));
-    for (int r = 0; r < n; ++r)
-        text += QStringLiteral("%1;%2;%3;%4;\r\n")
-                    .arg(f(prhTovFn, r, "код"), f(prhTovFn, r, "штрихкод"), f(prhTovFn, r, "наименование"),
-                         f(prhTovFn, r, "количество"));
-    const QByteArray bytes = QTextCodec::codecForName("Windows-1251")->fromUnicode(text);
+    const QByteArray bytes = priemTovUnldBytes(prhNaklRow);
     // Left in the folder, the file is the back office's until it takes it:
     // another invoice of the same name waiting there is not overwritten.
     if (prhUnldType.trimmed() != QLatin1String("FTP")) {
@@ -133,6 +122,22 @@ int DusKorvex::priemTovFormUnldFile()
         return 1;
     }
     return 0;
+}
+
+QByteArray DusKorvex::priemTovUnldBytes(int row)
+{
+    auto f = [this](const QString& fn, int r, const char* name) {
+        return fileKesh->getReprFromFile(fn, r, QString::fromUtf8(name), Repr).trimmed();
+    };
+    QString text = QStringLiteral("%1;%2;%3;%4;%5;\r\n")
+                       .arg(f(prhNaklFn, row, "код"), f(prhNaklFn, row, "штрихкод"), f(prhNaklFn, row, "наименование"),
+                            f(prhNaklFn, row, "номер"), f(prhNaklFn, row, "дата"));
+    const int n = fileKesh->getRowsOfFile(prhTovFn, false);
+    for (int r = 0; r < n; ++r)
+        text += QStringLiteral("%1;%2;%3;%4;\r\n")
+                    .arg(f(prhTovFn, r, "код"), f(prhTovFn, r, "штрихкод"), f(prhTovFn, r, "наименование"),
+                         f(prhTovFn, r, "количество"));
+    return QTextCodec::codecForName("Windows-1251")->fromUnicode(text);
 }
 
 int DusKorvex::ftpPriemTovUnld()

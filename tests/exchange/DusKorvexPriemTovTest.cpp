@@ -333,6 +333,43 @@ TEST_F(KorvexPrh, RenumberingAnInvoiceKeepsItsGoods)
     EXPECT_EQ(rowList(at("77_14.prh.bin")).size(), 1) << "the other invoice's goods are untouched";
 }
 
+// An invoice whose unload file of its number holds its very bytes went (or
+// may have gone) to the back office: a new number would send it twice, and
+// it is refused. Another invoice's file of that name does not stop it.
+TEST_F(KorvexPrh, AnInvoiceUnloadedUnderItsNumberKeepsIt)
+{
+    const QByteArray mine = readBytes(korvexCase(QStringLiteral("../korvex_prh/01-77-12.prh")));
+    ASSERT_FALSE(mine.isEmpty());
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        const char *msg; // empty: taken
+    } cases[] = {
+        {"01-77-12.prh", mine, "Накладная 12 уже выгружена (файл <01-77-12.prh>): номер не изменён."},
+        {"01-77-12.pro", mine, "Накладная 12 уже выгружена (файл <01-77-12.pro>): номер не изменён."},
+        {"01-77-12.prh", "77;4600000000077;ООО Ромашка;12;01.02.24;\r\n11;;Хлеб;9.000;\r\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const QString &f : QDir(dir()).entryList({QStringLiteral("*.prh"), QStringLiteral("*.pro")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(at(f)));
+        goodsFile(QStringLiteral("77_12.prh.bin"),
+                  {QStringLiteral("11;4600000000011;Хлеб;2"), QStringLiteral(";12345678901234567890;;1.5")});
+        ASSERT_TRUE(writeBytes(at(QString::fromLatin1(c.file)), c.bytes));
+        QString msg;
+        wins.scripts[QStringLiteral("Накладные")] = [&](ScriptTabWin &w) {
+            w.press(QStringLiteral("NOMER"), 0, QStringLiteral("13"));
+            msg = w.msgs.isEmpty() ? QString() : w.lastMsg();
+        };
+        EXPECT_EQ(run(), 0) << dk.getLastMsg().toStdString();
+        EXPECT_EQ(msg.toStdString(), std::string(c.msg));
+        const QString nom = *c.msg ? QStringLiteral("12") : QStringLiteral("13");
+        EXPECT_EQ(list().value(0).section(QLatin1Char(';'), 3, 3), nom);
+        EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("77_%1.prh.bin").arg(nom))));
+        EXPECT_EQ(readBytes(at(QString::fromLatin1(c.file))), c.bytes) << "the unload file is untouched";
+    }
+}
+
 TEST_F(KorvexPrh, AnUnloadToTheFolderLeavesTheFileForTheBackOffice)
 {
     goodsFile(QStringLiteral("77_12.prh.bin"),
