@@ -153,9 +153,11 @@ int KasAdmRpt::putFtpExchange(QWidget *parent)
         failed = true;
     }
     // The log folder lies in the exchange folder: only its plain files go,
-    // never what a link there points at.
-    const QStringList names = ForeignGround::plainFiles(folder, QStringList{QStringLiteral("*.*")});
-    if (names.isEmpty()) {
+    // never what a link there points at. Without a connection nothing goes,
+    // and the failure is the connection's alone.
+    const QStringList names =
+        failed ? QStringList() : ForeignGround::plainFiles(folder, QStringList{QStringLiteral("*.*")});
+    if (!failed && names.isEmpty()) {
         lastMsg(1, tr("В папке <%1> нет файлов.").arg(folder));
         failed = true;
     }

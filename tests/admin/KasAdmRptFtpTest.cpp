@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/ObmenTestUtil.h"
+#include "support/ClosedPort.h"
 #include "net/FtpScript.h"
 #include "net/FtpServerProc.h"
 
@@ -121,6 +122,21 @@ TEST_F(KasAdmRptFtp, AKilledServerOrNoServerFailsWithoutALocalFile)
         << rpt.getLastMsg().toStdString();
     // FIXED: a failed connection has no list, so no "нет файлов" line follows.
     EXPECT_FALSE(rpt.getLastMsg().contains(QStringLiteral("нет файлов"))) << rpt.getLastMsg().toStdString();
+}
+
+// An unload without a connection: the failure is the connection's, and no
+// line about the log folder follows it.
+TEST_F(KasAdmRptFtp, AnUnloadWithoutAConnectionSaysOnlyThat)
+{
+    z7test::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    serve(closed.port(), QStringLiteral("00:00:01"));
+    ASSERT_TRUE(QDir().mkpath(sobmPath + QStringLiteral("/log")));
+    EXPECT_EQ(rpt.putFtpExchange(nullptr), 1);
+    EXPECT_TRUE(rpt.getLastMsg().startsWith(QStringLiteral("Выгрузка файлов: нет связи. ")))
+        << rpt.getLastMsg().toStdString();
+    EXPECT_FALSE(rpt.getLastMsg().contains(QStringLiteral("нет файлов"))) << rpt.getLastMsg().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 // Names from the server are bare file names or nothing.
