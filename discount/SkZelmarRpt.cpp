@@ -115,14 +115,23 @@ int SkZelmar::viborPdrk()
         return 63;
     if (rc != 0)
         return rc == 1 ? 0 : 64;
-    if (pdrkRow < 0 || !tellor || !spravtov)
+    // No gift chosen: nothing to do.
+    if (pdrkRow < 0)
         return 0;
+    // A gift chosen and not sold is a failure, with its reason.
+    const auto notSold = [this](const QString &why) {
+        freeErrText = why;
+        return 59;
+    };
+    if (!tellor || !spravtov)
+        return notSold(tr("Подарок не продан: продажа недоступна."));
     std::optional<QByteArray> all = fileKesh->getFile(pdrkFn);
     if (!all || !tovDsr || tovDsr->recLen <= 0 || (pdrkRow + 1) * tovDsr->recLen > all->size())
-        return 0;
+        return notSold(tr("Подарок не продан: файл подарков <%1> не прочитан.").arg(pdrkFn));
     QByteArray rec = all->mid(pdrkRow * tovDsr->recLen, tovDsr->recLen);
     TabDsr::intToRec(0, &rec, spravtov->cenaFld);
-    static_cast<void>(tellor->prdTov(rec, kolvoScale(), QByteArray(), tr("Подарок"), true)); // the desk told the cashier why the gift was not sold
+    if (tellor->prdTov(rec, kolvoScale(), QByteArray(), tr("Подарок"), true) != 0)
+        return notSold(tr("Подарок <%1> не продан.").arg(spravtov->nameFromRecord(rec).trimmed()));
     return 0;
 }
 

@@ -30,7 +30,7 @@ public:
                     .arg(TabDsr::intFromRec(&rec, spravtov->cenaFld))
                     .arg(kolvo)
                     .arg(text);
-        return 0;
+        return answer;
     }
     int prdTovT(QByteArray, int, int) override { return 1; }
     int koStrLastOpr(int) override { return 1; }
@@ -48,6 +48,7 @@ public:
     QTime skdBegChekTime() const override { return QTime(10, 0); }
     ActionRekv rekv;
     QStringList sold;
+    int answer = 0;   // what the sale answers
 };
 
 class SkZelmarPdrkWin : public SkZelmarTest
@@ -143,4 +144,21 @@ TEST_F(SkZelmarPdrkWin, LeavingSellsNothing)
     EXPECT_EQ(gift(), 63);
     EXPECT_EQ(z->dopFunc(&chek, &cashier, QStringLiteral("Промокод"), QString()), 1);
     EXPECT_TRUE(cashier.sold.isEmpty());
+}
+
+// A gift the desk could not sell answers the failure with its reason.
+TEST_F(SkZelmarPdrkWin, AGiftTheDeskCouldNotSellIsAFailure)
+{
+    gifts();
+    cashier.answer = 1;
+    QTimer::singleShot(200, [&] {
+        if (QTableWidget *t = openTable()) {
+            QTest::keyClick(t->window(), Qt::Key_Down);
+            QTest::keyClick(t->window(), Qt::Key_Return);
+        }
+    });
+    const int rc = gift();
+    EXPECT_EQ(cashier.sold, QStringList{QStringLiteral("72 0 1000 Подарок")});
+    ASSERT_NE(rc, 0);
+    EXPECT_EQ(z->getErrText(rc), QStringLiteral("Подарок <Открытка> не продан."));
 }
