@@ -374,6 +374,7 @@ QString SkKorvex::getErrText(int code)
     case 93: return tr("Ошибка инициализации временного чека");
     case 94: return tr("Не записано состояние бонусов чека <%1>.").arg(chekStateFileName());
     case 95: return tr("Скидка не записана в чек. %1").arg(recRefused);
+    case 96: return tr("Нет фискального регистратора. Отчёт по чекам с бон.картами не напечатан.");
     default: return tr("Неизвестная ошибка %1").arg(code);
     }
 }

@@ -122,8 +122,14 @@ void SkKorvex::logFr(int code)
 
 int SkKorvex::rptBonChek(ParaZI shift)
 {
-    if (!ownChek || !jrnsmen || !jrn || !fiscReg)
-        return 0;
+    // Without its receipt, its journal or a register the report is not
+    // printed, and that is said.
+    if (!ownChek)
+        return 93;
+    if (!jrnsmen || !jrn)
+        return 49;
+    if (!fiscReg)
+        return 96;
     if (!jrnsmen->begRdJrn(shift))
         return 49;
     struct Sum {

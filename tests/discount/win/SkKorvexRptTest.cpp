@@ -117,6 +117,24 @@ TEST_F(SkKorvexRpt, BonusCardReceiptsReportFailures)
     }
 }
 
+// Without a register or its own receipt the report is not printed, and the
+// answer says why.
+TEST_F(SkKorvexRpt, BonusCardReceiptsReportWithoutItsMeans)
+{
+    ASSERT_TRUE(js.putRec(doc(1, 2, 20000, nullptr, 5000, 1200)));
+    const int before = sim.lines.size();
+    fiscReg = nullptr;
+    EXPECT_EQ(k->rptBonChek(ParaZI(0, 0)), 96);
+    EXPECT_EQ(k->getErrText(96), QStringLiteral("Нет фискального регистратора. Отчёт по чекам с бон.картами не напечатан."));
+    fiscReg = &sim;
+    JrnCurCh *own = k->ownChek;
+    k->ownChek = nullptr;
+    EXPECT_EQ(k->rptBonChek(ParaZI(0, 0)), 93);
+    EXPECT_EQ(k->execReport(QStringLiteral("Vrx: Отчёт по чекам текущей смены с бон.картами"), nullptr), 93);
+    k->ownChek = own;
+    EXPECT_EQ(sim.lines.size(), before);
+}
+
 TEST_F(SkKorvexRpt, BonusFileReportAndShiftClose)
 {
     // no file: nothing printed
