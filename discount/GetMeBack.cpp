@@ -474,7 +474,9 @@ QString GetMeBack::getErrText(int code)
     case 55: return tr("GetMeBack: Ошибка при начислении бонусов.");
     case 56: return tr("Локальные карты: бонусная карта не используется");
     case 57: return tr("GetMeBack: Ошибка при сохранении неотправленных бонусов.");
-    case 58: return tr("GetMeBack: Ошибка удаления неотправленных бонусов. %1").arg(failedFn);
+    case 58:
+        return failedInErr ? tr("GetMeBack: Ошибка удаления ошибочных бонусов. %1").arg(failedFn)
+                           : tr("GetMeBack: Ошибка удаления неотправленных бонусов. %1").arg(failedFn);
     case 59: return tr("GetMeBack: Ошибка параметров отчёта.");
     case 61: return tr("GetMeBack: Не открыт рабочий файл для записи - <%1>.").arg(otchFn);
     case 62: return otchQue ? tr("GetMeBack: Нет неотправленных транзакций") : tr("GetMeBack: Нет ошибочных транзакций");

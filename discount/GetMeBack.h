@@ -123,7 +123,8 @@ public:
     [[nodiscard]] bool holdsBon(const QString &keyLine);
     [[nodiscard]] int saveDezBonus(const QString &keyLine);
     [[nodiscard]] int saveDezErrBonus(const QString &keyLine);
-    // 58 (failedFn names the file) when it cannot be removed.
+    // 58 (failedFn names the file, failedInErr its folder) when it cannot
+    // be removed.
     [[nodiscard]] int remDezBonus(const QString &name);
     [[nodiscard]] int remDezErrBonus(const QString &name);
     // Takes a file of a folder out of the runs once its transaction was
@@ -211,6 +212,7 @@ public:
     QString savedFn;
     // The file that could not be removed or moved last (codes 58 and 71).
     QString failedFn;
+    bool failedInErr = false; // failedFn is a file of the error folder
     // The last send of a queue file failed in its client lookup.
     bool lookupFail = false;
     // ---- Reports ----

@@ -225,6 +225,7 @@ int GetMeBack::remDezBonus(const QString &name)
     if (QFile::remove(dezDir + QLatin1Char('/') + name))
         return 0;
     failedFn = name;
+    failedInErr = false;
     return 58;
 }
 
@@ -233,6 +234,7 @@ int GetMeBack::remDezErrBonus(const QString &name)
     if (QFile::remove(dezErrDir + QLatin1Char('/') + name))
         return 0;
     failedFn = name;
+    failedInErr = true;
     return 58;
 }
 
@@ -249,6 +251,7 @@ int GetMeBack::dropFile(const QString &dir, const QString &name)
     if (emptied)
         return 0;
     failedFn = name;
+    failedInErr = dir == dezErrDir;
     return 58;
 }
 

@@ -230,6 +230,7 @@ void GetMeBack::slDezOtch(QString key, int row)
             return;
         const bool removed = QFile::remove(otchDir + QLatin1Char('/') + otchList.at(row));
         failedFn = otchList.at(row);
+        failedInErr = !otchQue;
         const int rc = creAllDezBonus();
         if (otchDlg) {
             otchDlg->setNewFile(otchFn);

@@ -105,12 +105,14 @@ QString SkNo::noTableText(const QString &table)
 
 QString SkNo::tabChangeMsg(const QString &table)
 {
-    return noTableText(table);
+    return tr("Таблица %1 изменена.").arg(table);
 }
 
 SkdTabRez SkNo::resetTab(const QString &table)
 {
-    return {1, noTableText(table)};
+    // The table was saved; without discounts nothing is rebuilt from it.
+    Q_UNUSED(table)
+    return {0, QString()};
 }
 
 SkdTabRez SkNo::tabProg(const QString &table)

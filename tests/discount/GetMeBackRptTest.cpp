@@ -165,4 +165,33 @@ TEST_F(GetMeBackRpt, TheReportWindowsKeys)
     GetMeBack::otchMaker = nullptr;
 }
 
+// A file of the error list that cannot be removed is named as one of the
+// error list, not of the queue.
+TEST_F(GetMeBackRpt, AnErrorFileThatCannotGoIsNamedAsSuch)
+{
+    stored(edir(), QStringLiteral("000001.prd.txt"),
+           {saleBody.arg(1), QStringLiteral("123456789 16.12.26 10:05"), QStringLiteral("Ошибка 7")});
+    stored(edir(), QStringLiteral("000002.prd.txt"),
+           {saleBody.arg(2), QStringLiteral("123456789 16.12.26 10:06"), QStringLiteral("Ошибка 7")});
+    QStringList shown;
+    GetMeBack::otchMaker = [&](BinTabDsr *dsr, const QString &, const QString &, const QString &, QWidget *,
+                               std::function<void(QString, int)> onKey, int *rc) -> GetMeBack::OtchWin * {
+        auto *win = new ScriptedOtch;
+        win->recLen = dsr->recLen;
+        win->script = [&, win, onKey]() {
+            QFile::remove(edir() + QStringLiteral("/000002.prd.txt"));
+            QDir().mkpath(edir() + QStringLiteral("/000002.prd.txt/x"));
+            onKey(QStringLiteral("UDAL"), 1);
+            shown = win->shown;
+        };
+        *rc = 0;
+        return win;
+    };
+    EXPECT_EQ(k->allDezBonus(false, nullptr), 0);
+    GetMeBack::otchMaker = nullptr;
+    QDir(edir() + QStringLiteral("/000002.prd.txt")).removeRecursively();
+    EXPECT_TRUE(shown.contains(QStringLiteral("58 GetMeBack: Ошибка удаления ошибочных бонусов. 000002.prd.txt")))
+        << shown.join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace

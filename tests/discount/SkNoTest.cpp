@@ -46,8 +46,9 @@ TEST(SkNo, AnswersEveryOperationNeutrally)
     for (const auto &f : funcs)
         EXPECT_EQ(no.dopFunc(nullptr, nullptr, QString::fromUtf8(f.function), QString()), f.rc) << f.function;
 
-    EXPECT_EQ(no.tabChangeMsg(QStringLiteral("X")), QStringLiteral("Нет таблицы <X>."));
-    EXPECT_EQ(no.resetTab(QStringLiteral("X")), SkdTabRez(1, QStringLiteral("Нет таблицы <X>.")));
+    // A table changed and saved is no missing table.
+    EXPECT_EQ(no.tabChangeMsg(QStringLiteral("X")), QStringLiteral("Таблица X изменена."));
+    EXPECT_EQ(no.resetTab(QStringLiteral("X")), SkdTabRez(0, QString()));
     EXPECT_EQ(no.tabProg(QStringLiteral("X")), SkdTabRez(1, QStringLiteral("Нет таблицы <X>.")));
     EXPECT_EQ(no.execReport(QStringLiteral("ЖН: Новая бонусная карта"), nullptr), 4);
     EXPECT_EQ(no.execSmenReport(QStringLiteral("ЖН: Отчёт по бонусам"), ParaZI(), nullptr), 4);
