@@ -372,7 +372,10 @@ bool SysLoad::dkSkidka()
         dflt = tr("Нет скидок");
     QString name;
     if (!kompName(table, dsrSkd, fnSkd, dflt, &name)) {
-        // The desk always has a discount system.
+        // The desk always has a discount system; the start-up results say
+        // that discounts are off and why.
+        lastErrMsg(0, full + QLatin1Char('.'));
+        lastErrSubMsg(1, tr("Ошибка создания файла для таблицы <%1>. Скидки отключены.").arg(full));
         delete skidka;
         SkNo *none = new SkNo();
         static_cast<void>(none->init()); // the absent discount system cannot fail
@@ -398,6 +401,7 @@ bool SysLoad::dkSkidka()
     logText(tr("SysLoad: Скидка <%1>: ошибка инициализации.").arg(name));
     logText(text);
     lastErrSubMsg(1, tr("Ошибка инициализации. ") + text);
+    lastErrSubMsg(1, tr("Скидки отключены."));
     delete skidka;
     skidka = new SkNo();
     static_cast<void>(skidka->init()); // the absent discount system cannot fail

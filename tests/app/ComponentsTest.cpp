@@ -255,7 +255,8 @@ TEST_F(Components, DiscountChoice)
     EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
     EXPECT_TRUE(logged(QStringLiteral("SysLoad: Скидка <Tellor Korvex>: ошибка инициализации.")));
     EXPECT_TRUE(logged(QStringLiteral("Доп. учётная система не Tellor Korvex.")));
-    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации. Доп. учётная система не Tellor Korvex.")))
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации. Доп. учётная система не Tellor Korvex.\r\n"
+                                                         "   Скидки отключены.")))
         << SysLoad::lastErr.toStdString();
 
     // "Ostrivan Tellor" without the link to its back office: the empty
@@ -270,14 +271,19 @@ TEST_F(Components, DiscountChoice)
     EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("   Ошибка инициализации. Ошибка 68 Доп. учётная система не Ostrivan Tellor")))
         << SysLoad::lastErr.toStdString();
 
-    // the table cannot be made: still a discount system in place
+    // the table cannot be made: still a discount system in place, and the
+    // start-up results say that discounts are off and why
     loader.dsrSkd = nullptr;
     QFile::remove(wd.path(loader.fnSkd));
     FileKesh lastFk;
     fileKesh = &lastFk;
     sa.setKeshFileAttr();
+    SysLog::lastErr.clear();
     EXPECT_FALSE(loader.dkSkidka());
     EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
+    EXPECT_EQ(SysLoad::lastErr, QStringLiteral("Доп. компоненты/Настройки скидок.\r\n"
+                                               "   Ошибка создания файла для таблицы <Доп. компоненты/Настройки скидок>. "
+                                               "Скидки отключены."));
     fileKesh = &fk;
     delete skidka;
     skidka = nullptr;
