@@ -226,8 +226,9 @@ TEST_F(WorkerSrv, XReportAndItsRemoval)
     EXPECT_TRUE(readBytes(root + "/out/xrep.txt").endsWith("X\r\n"));
     w.removeXrpt("..");
     EXPECT_FALSE(QFile::exists(root + "/out/xrep.txt"));
-    EXPECT_EQ(obm.client()->state(), 0) << "the removal closes the connection";
-    obm.endFtp();
+    EXPECT_EQ(obm.client()->state(), 3) << "the run's connection stays for its next steps";
+    EXPECT_EQ(obm.endFtp(), 0);
+    EXPECT_EQ(obm.client()->state(), 0);
 }
 
 // An X report that could not be written whole locally (a full disk) is not

@@ -121,7 +121,7 @@ TEST_F(CdnOffline, NoSecretReachesTheLog)
 {
     nettest::Responder cdn;
     const QByteArray list = "{\"code\":0,\"hosts\":[{\"host\":\"" + base(cdn).toLatin1() + "\"}]}";
-    cdn.queue << jsonAnswer(list) << jsonAnswer(list) << jsonAnswer("{\"code\":0}");
+    cdn.queue << jsonAnswer(list) << jsonAnswer("{\"code\":0}");
     cdn.answer = jsonAnswer("{\"code\":0,\"codes\":[{\"cis\":\"x\",\"isBlocked\":true}]}");
     onlTable(0, onlSettings(base(cdn), QStringLiteral("Tk-9f8e7d")));
     auto s = settings(QStringLiteral("Pw-4c3b2a"));
