@@ -84,6 +84,16 @@ void addStickFolder(const QString& folder)
         stickRoots().append(clean);
 }
 
+void setStickFolders(const QStringList& folders)
+{
+    QStringList clean;
+    for (const QString& f : folders)
+        if (!f.isEmpty() && !clean.contains(cleanAbsolute(f)))
+            clean.append(cleanAbsolute(f));
+    QMutexLocker lock(&rootsMutex());
+    stickRoots() = clean;
+}
+
 bool isForeign(const QString& path)
 {
     const QString p = cleanAbsolute(path);

@@ -26,6 +26,8 @@ void setExchangeFolder(const QString& folder);
 QString exchangeFolder();
 // A folder a stick is mounted on (registered by the mount).
 void addStickFolder(const QString& folder);
+// The stick folders as a whole (a test puts back what it found).
+void setStickFolders(const QStringList& folders);
 // True when path is a registered foreign folder or lies below one.
 [[nodiscard]] bool isForeign(const QString& path);
 // The registered foreign folders, the exchange folder first.

@@ -66,20 +66,11 @@ bool matches(const QString& name, const QList<QRegularExpression>& patterns)
 
 QList<QRegularExpression> wildcards(const QStringList& filters)
 {
+    // as QDir matches name filters: wildcards, any case
     QList<QRegularExpression> out;
-    for (const QString& f : filters) {
-        if (f == QLatin1String("*") || f == QLatin1String("*.*")) {
-            // "*.*" takes names without a dot too, as QDir does
-            out.append(QRegularExpression(QStringLiteral(".*")));
-            continue;
-        }
-#ifdef Q_OS_UNIX
-        const QRegularExpression::PatternOptions opts = QRegularExpression::NoPatternOption;
-#else
-        const QRegularExpression::PatternOptions opts = QRegularExpression::CaseInsensitiveOption;
-#endif
-        out.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(f), opts));
-    }
+    for (const QString& f : filters)
+        out.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(f),
+                                      QRegularExpression::CaseInsensitiveOption));
     return out;
 }
 

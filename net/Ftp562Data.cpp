@@ -361,9 +361,10 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
-    // Only a plain file is sent: a link is never followed to what it names.
+    // Only a plain file of one link, ours or the exchange account's, is
+    // sent: a link or a second name of a private file never is.
     QFile file;
-    if (!ForeignGround::openRead(&file, localFile)) {
+    if (!ForeignGround::openToSend(&file, localFile)) {
         sCommand = tr("Запись файла");
         if (dbg)
             qDebug() << QString("Ftp562::put Error: Cannot open %1 for reading: %2 ").arg(localFile, file.errorString());

@@ -7,6 +7,7 @@
 #include "tables/FileKeshTestUtil.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "net/ObmenFtp.h"
 #include "net/Ftp562.h"
@@ -20,6 +21,8 @@
 #include <QTcpServer>
 #include <QElapsedTimer>
 #include <QCoreApplication>
+
+#include <unistd.h>
 
 using namespace nettest;
 using z7test::readBytes;
@@ -266,6 +269,30 @@ TEST_F(ObmenFtpSrv, UnloadListTakesNoLinks)
     EXPECT_FALSE(QFile::exists(root + "/out/anketa2.txt")) << "a link is not sent";
     EXPECT_FALSE(QFile::exists(root + "/out/anketa3.txt")) << "its marker's name is taken";
     EXPECT_FALSE(QFile::exists(priv.path() + "/made.txo"));
+    EXPECT_EQ(readBytes(priv.path() + "/codes.txt"), QByteArray("5555"));
+}
+
+// A second name of a private file (a hard link) planted in the exchange
+// folder: not sent as a questionnaire, and as a marker its mode stays.
+TEST_F(ObmenFtpSrv, UnloadListTakesNoHardLinks)
+{
+    ForeignGround::setExchangeFolder(local);
+    QTemporaryDir priv;
+    ASSERT_TRUE(writeBytes(priv.path() + "/codes.txt", "5555"));
+    ASSERT_TRUE(writeBytes(priv.path() + "/keys.txt", "k"));
+    ASSERT_TRUE(QFile::setPermissions(priv.path() + "/keys.txt", QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(writeBytes(local + "/anketa1.txt", "a"));
+    ASSERT_EQ(::link(QFile::encodeName(priv.path() + "/codes.txt").constData(),
+                     QFile::encodeName(local + "/anketa2.txt").constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(priv.path() + "/keys.txt").constData(),
+                     QFile::encodeName(local + "/repfl.txt").constData()), 0);
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    static_cast<void>(obm.vigrListFn("..", local + "/", {"anketa2.txt"}, ".txt", ".txo")); // judged by what arrived
+    obm.endFtp();
+    static_cast<void>(obm.vigrFn("out", "anketa1.txt", local + "/anketa1.txt", "repfl.txt", false)); // judged by the modes below
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_FALSE(QFile::exists(root + "/out/anketa2.txt")) << "a hard link is not sent";
+    EXPECT_EQ(QFileInfo(priv.path() + "/keys.txt").permissions() & 0x0077, 0);
     EXPECT_EQ(readBytes(priv.path() + "/codes.txt"), QByteArray("5555"));
 }
 
