@@ -481,6 +481,27 @@ std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel) const
     return bytes;
 }
 
+std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel) const
+{
+    const auto ownPrivate = [](const struct stat& st) {
+        return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    struct stat top;
+    if (fd < 0 || ::fstat(fd, &top) != 0 || !ownPrivate(top))
+        return std::nullopt;
+    QByteArray base;
+    Fd dfd(openParent(fd, rel, &base));
+    struct stat folder;
+    if (!dfd.ok() || ::fstat(dfd.fd, &folder) != 0 || !ownPrivate(folder))
+        return std::nullopt;
+    Fd f(openPlain(dfd.fd, base, false));
+    struct stat st;
+    QByteArray bytes;
+    if (!f.ok() || ::fstat(f.fd, &st) != 0 || !ownPrivate(st) || !readAllFd(f.fd, &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
 bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int mode)
 {
     QByteArray base;
@@ -869,6 +890,11 @@ std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel) const
     if (b.size() != size)
         return std::nullopt;
     return b;
+}
+
+std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel) const
+{
+    return readToSend(rel);
 }
 
 bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int)

@@ -90,6 +90,10 @@ public:
     // link, owned by the program's user or the exchange account.
     [[nodiscard]] bool openToSend(QFile* file, const QString& rel) const;
     std::optional<QByteArray> readToSend(const QString& rel) const;
+    // A file of the program's own in a folder of its own: the root and the
+    // file, as opened, both the program's user's and writable by nobody
+    // else, the file plain with one link, read from the descriptor checked.
+    std::optional<QByteArray> readOwnPrivate(const QString& rel) const;
 
     // ---- writing ------------------------------------------------------------
     // Creates rel as a new file holding bytes; anything already of that name

@@ -32,6 +32,8 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // The register as the console sees it: the commands it was given and a
@@ -186,7 +188,17 @@ TEST_F(TerminalWin, CommandsComeOnlyFromTheProgramsOwnFiles)
     ASSERT_TRUE(QFile::setPermissions(dir + QStringLiteral("/open.txt"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther));
     writeCmds(QStringLiteral("mine"), "echo mine\n");
-    for (const char *line : {"fl planted", "ln 0;planted", "fl linked", "ln 0;linked", "fl open", "ln 0;open"}) {
+    // a second name of a file of the program's own, and a link on the way
+    ASSERT_TRUE(QDir().mkpath(g.path(QStringLiteral("priv"))));
+    z7test::writeBytes(g.path(QStringLiteral("priv/own.txt")), "echo hard\n");
+    ASSERT_TRUE(QFile::setPermissions(g.path(QStringLiteral("priv/own.txt")), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::link(QFile::encodeName(g.path(QStringLiteral("priv/own.txt"))).constData(),
+                     QFile::encodeName(dir + QStringLiteral("/hard.txt")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(g.path(QStringLiteral("priv")), dir + QStringLiteral("/sub")));
+    for (const char *line : {"fl planted", "ln 0;planted", "fl linked", "ln 0;linked", "fl open", "ln 0;open",
+                             "fl ../obmen/terminal/planted", "ln 0;../obmen/terminal/planted", "fl hard",
+                             "fl sub/own", "ln 0;sub/own"}) {
         SCOPED_TRACE(line);
         const QString shown = run(QString::fromUtf8(line));
         EXPECT_TRUE(shown.contains(QStringLiteral("Нет файла"))) << shown.toStdString();
