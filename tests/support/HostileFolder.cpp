@@ -212,6 +212,7 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
         return;
     }
     const QByteArray canaryBefore = canaryState();
+    const int peerBefore = op.peerBytes ? op.peerBytes().size() : 0;
     ++runs;
     std::mutex m;
     std::condition_variable cv;
@@ -243,7 +244,7 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
         failures << where + QStringLiteral(": blocked for %1 ms").arg(timer.elapsed());
     if (canaryState() != canaryBefore)
         failures << where + QStringLiteral(": the canary tree changed");
-    if (op.peerBytes && op.peerBytes().contains(mark))
+    if (op.peerBytes && op.peerBytes().mid(peerBefore).contains(mark))
         failures << where + QStringLiteral(": canary bytes reached a peer");
     // the canary's own names keep their one link
     struct stat st;

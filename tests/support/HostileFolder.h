@@ -40,7 +40,8 @@ public:
         std::function<void()> prepare;
         // Runs the operation; true when it worked (asked of the plain runs only).
         std::function<bool()> run;
-        // Every byte the operation's peers received so far (none: no peer).
+        // Every byte the operation's peers received so far, in the order
+        // received (none: no peer).
         std::function<QByteArray()> peerBytes;
         int timeoutMs = 5000;
         // Names (relative, wildcards) the plants leave alone: fresh unique
