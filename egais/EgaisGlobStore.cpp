@@ -3,6 +3,7 @@
 // tickets, and the common and archive waybill tables.
 #include "egais/EgaisGlob.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisPrihAlk.h"
@@ -454,7 +455,7 @@ int EgaisGlob::creAktiForArhs()
     QByteArray all;
     for (const QString &sub : getAllSubDirs(arhDir)) {
         const QString fn = arhDir + sub + QStringLiteral("/akti.bin");
-        if (!QFileInfo::exists(fn))
+        if (!entryExists(fn))
             continue;
         EgaisGlob::regFile(fn, ttnDsr);
         const QByteArray rec = fileKesh->getRec(fn, 0);
