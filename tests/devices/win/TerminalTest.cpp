@@ -3,6 +3,7 @@
 // (a recording runner and a recording register stand for the shell and the
 // register), and the window's keys, touches and focus. With Z7_SHOT_DIR set
 // (run under xvfb-run) the console is saved there as a PNG to look at.
+#include "support/HostileFolder.h"
 #include "devices/service/win/Terminal.h"
 #include "devices/service/OleTest.h"
 #include "exchange/ObmenTestUtil.h"
@@ -321,3 +322,25 @@ TEST_F(TerminalWin, TheOleClientsAnswerInTheOutput)
 }
 
 } // namespace
+
+// The console's command folder made hostile: whatever is planted at the
+// command file or for the folder, no line of the canary is run and nothing
+// outside changes.
+TEST_F(TerminalWin, HostileCommandFolder)
+{
+    const QString dir = srabPath + QStringLiteral("/terminal");
+    QTemporaryDir outside;
+    z7test::HostileFolder h({dir}, outside.path());
+    QByteArray ran;
+    h.check({QStringLiteral("сервисная консоль: команды из файла"),
+             [&] { writeCmds(QStringLiteral("mine"), "echo mine\n"); },
+             [&] {
+                 const QString shown = run(QStringLiteral("fl mine"));
+                 for (const auto &c : runner.calls)
+                     ran += c.args.join(QLatin1Char(' ')).toUtf8() + '\n';
+                 return shown == QStringLiteral("echo mine\nout:echo mine");
+             },
+             [&] { return ran; }});
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:mine.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}
