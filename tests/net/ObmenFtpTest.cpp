@@ -8,6 +8,7 @@
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
 #include "common/SysLog.h"
 #include "net/ObmenFtp.h"
 #include "net/Ftp562.h"
@@ -451,4 +452,41 @@ TEST(ObmenFtpAbort, AClientReplacedInsideItsOwnWaitLivesUntilTheWaitEnds)
     while (old && t.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(old.isNull()) << "the replaced client is freed once idle";
+}
+
+// The questionnaire folder made hostile: the questionnaires sent and their
+// sent-markers made reach nothing outside, and no canary byte reaches the
+// server.
+TEST_F(ObmenFtpSrv, HostileQuestionnaireFolder)
+{
+    ForeignGround::setExchangeFolder(local);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({local}, outside.path());
+    const QString served = root + "/out";
+    h.check({"выгрузка анкет",
+             [&] {
+                 QDir(served).removeRecursively();
+                 QDir().mkpath(served);
+                 writeBytes(local + "/anketa1.txt", "a");
+                 writeBytes(local + "/anketa2.txt", "b");
+                 writeBytes(local + "/anketa2.txo", "");
+             },
+             [&] {
+                 const QStringList list = getVigrListFn(local, {"anketa*.txt"}, {".txt", ".txo"});
+                 if (obm.begFtp("out") != 0)
+                     return false;
+                 const int rc = obm.vigrListFn("..", local + "/", list, ".txt", ".txo");
+                 obm.endFtp();
+                 return rc == 0 && list == QStringList{"anketa1.txt"} && readBytes(served + "/anketa1.txt") == "a"
+                        && QFileInfo(local + "/anketa1.txo").isFile();
+             },
+             [&] {
+                 QByteArray all;
+                 for (const QString &n : QDir(served).entryList(QDir::Files | QDir::Hidden))
+                     all += readBytes(served + "/" + n);
+                 return all;
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains("0:anketa1.txo")) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
