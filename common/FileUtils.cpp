@@ -740,6 +740,14 @@ bool openForRead(QFile* file, const QString& path)
     return file->open(QIODevice::ReadOnly);
 }
 
+bool openForWrite(QFile* file, const QString& path)
+{
+    if (onForeignGround(path))
+        return ForeignGround::remove(path) && ForeignGround::openNew(file, path);
+    file->setFileName(path);
+    return file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
 bool entryExists(const QString& path)
 {
     if (onForeignGround(path))

@@ -179,6 +179,12 @@ bool createNew(const QString& path, const QByteArray& bytes, int mode)
     return ForeignRoot::holding(path, &rel).createNew(rel, bytes, mode);
 }
 
+bool openNew(QFile* file, const QString& path, int mode)
+{
+    QString rel;
+    return ForeignRoot::holding(path, &rel).openNew(file, rel, mode);
+}
+
 bool saveWhole(const QString& path, const QByteArray& bytes, int mode)
 {
     QString rel;

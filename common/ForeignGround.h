@@ -68,6 +68,9 @@ std::optional<QByteArray> readFile(const QString& path);
 // Creates path as a new file holding bytes (O_CREAT|O_EXCL|O_NOFOLLOW, so a
 // file or link of that name already there is refused, never followed).
 [[nodiscard]] bool createNew(const QString& path, const QByteArray& bytes, int mode = 0664);
+// Opens path as a new file for writing, created exclusively (a link or file
+// of that name is refused), into file.
+[[nodiscard]] bool openNew(QFile* file, const QString& path, int mode = 0664);
 // Replaces the whole file in one step: the bytes go to a new file of a unique
 // name beside it (created exclusively), flushed, and renamed over the name;
 // a link at the name is replaced, never followed. Anything else but a plain

@@ -520,6 +520,22 @@ bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int mod
     return true;
 }
 
+bool ForeignRoot::openNew(QFile* file, const QString& rel, int mode)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    Fd f(::openat(dfd.fd, base.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode)));
+    if (!f.ok() || ::fchmod(f.fd, mode_t(mode)) != 0 || !file->open(f.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (f.ok())
+            ::unlinkat(dfd.fd, base.constData(), 0);
+        return false;
+    }
+    f.release();
+    return true;
+}
+
 bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int mode)
 {
     QByteArray base;
@@ -906,6 +922,15 @@ bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int)
     if (!f.open(QIODevice::NewOnly))
         return false;
     return f.write(bytes) == bytes.size() && f.flush();
+}
+
+bool ForeignRoot::openNew(QFile* file, const QString& rel, int)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty() || kindAt(p) != Kind::None)
+        return false;
+    file->setFileName(p);
+    return file->open(QIODevice::NewOnly | QIODevice::WriteOnly);
 }
 
 bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int)

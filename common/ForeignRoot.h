@@ -99,6 +99,9 @@ public:
     // Creates rel as a new file holding bytes; anything already of that name
     // (a link too) is refused.
     [[nodiscard]] bool createNew(const QString& rel, const QByteArray& bytes, int mode = 0664);
+    // Opens rel as a new file for writing (anything of that name, a link
+    // too, is refused), handed to file; the caller writes and closes it.
+    [[nodiscard]] bool openNew(QFile* file, const QString& rel, int mode = 0664);
     // Replaces the whole file: the bytes go to a new file of a unique name
     // beside it, synced, and renamed over the name (a link there is replaced,
     // never followed); a folder or device at the name is refused.

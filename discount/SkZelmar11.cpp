@@ -44,7 +44,7 @@ int SkZelmar::initFor11obed()
     k11bObmPath = sobmPath.isEmpty() ? QString() : sobmPath + QStringLiteral("/11obed/");
     if (!is11obed)
         return 0;
-    if (!k11bObmPath.isEmpty() && !QDir().mkpath(k11bObmPath))
+    if (!k11bObmPath.isEmpty() && !mkpath(k11bObmPath))
         return 61;
     return resetTabDk11obed();
 }

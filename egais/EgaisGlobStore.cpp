@@ -495,9 +495,9 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
         const QString base = dir + sub + QLatin1Char('/');
         const QString nw = base + QStringLiteral("akti.bin"), od = base + QStringLiteral("aktiold.bin");
         // A conversion cut short left only the old record: take it up again.
-        if (!QFileInfo::exists(nw) && QFileInfo::exists(od) && !QFile::rename(od, nw))
+        if (!entryExists(nw) && entryExists(od) && !renameDurably(od, nw))
             continue;
-        if (QFileInfo(nw).size() != ttnOldDsr->recLen || !QFile::rename(nw, od))
+        if (fileSize(nw) != ttnOldDsr->recLen || !renameDurably(nw, od))
             continue;
         EgaisGlob::regFile(od, ttnOldDsr);
         QByteArray oldRec = fileKesh->reload(od) ? fileKesh->getRec(od, 0) : QByteArray();
@@ -529,7 +529,7 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
             rc = 1;
             continue;
         }
-        if (QDir().rename(dir + sub, dir + getSubDirForNd(nd))) {
+        if (renameDurably(dir + sub, dir + getSubDirForNd(nd))) {
             converted = true;
         } else {
             SysLog::logErrT(QStringLiteral("Папка %1 не переименована").arg(dir + sub));

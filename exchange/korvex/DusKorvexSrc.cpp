@@ -98,7 +98,7 @@ bool DusKorvex::setRabFiles(const QString &src, int mode)
             lastMsg(1, tr("Нет папки <%1> загрузки.").arg(rabDir));
             return false;
         }
-        if ((src == loc || src == usb) && QFileInfo::exists(rabDir) && !foreignFolderOk(src == loc ? sobmPath : usbDir)) {
+        if ((src == loc || src == usb) && entryExists(rabDir) && !foreignFolderOk(src == loc ? sobmPath : usbDir)) {
             if (src == usb)
                 umountUsb();
             return false;
