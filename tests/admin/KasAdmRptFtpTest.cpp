@@ -246,3 +246,27 @@ TEST_F(KasAdmRptFtp, HostileLogFolder)
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:log/b.log"))) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
+
+// The download folder made hostile: a file fetched from the server is made
+// anew in the exchange folder, never written through what is planted there.
+TEST_F(KasAdmRptFtp, HostileDownloadFolder)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({sobmPath}, outside.path());
+    z7test::writeBytes(root.path() + QStringLiteral("/exchange/a.txt"), "alpha");
+    h.check({QStringLiteral("загрузка файлов по FTP"),
+             [&] {
+                 QDir().mkpath(sobmPath + QStringLiteral("/exchange"));
+                 z7test::writeBytes(sobmPath + QStringLiteral("/exchange/a.txt"), "old");
+             },
+             [&] {
+                 rpt.clrLastMsg();
+                 return rpt.getFtpExchange(nullptr) == 0
+                        && z7test::readBytes(sobmPath + QStringLiteral("/exchange/a.txt")) == "alpha";
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:exchange/a.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}
