@@ -5,6 +5,7 @@
 // the local folder; a download is renamed into place only when complete.
 
 #include "admin/KasAdmRpt.h"
+#include "common/FileUtils.h"
 
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
@@ -96,7 +97,7 @@ int KasAdmRpt::getFtpExchange(QWidget *parent)
     // without the exchange nothing can come, and no folder is made for it
     if (!obmen)
         return 1;
-    if (sobmPath.isEmpty() || !QDir().mkpath(folder)) {
+    if (sobmPath.isEmpty() || !mkpath(folder)) {
         lastMsg(1, tr("Нет папки <%1> для загрузки файлов.").arg(folder));
         return 1;
     }

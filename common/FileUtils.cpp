@@ -4,6 +4,7 @@
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTime>
@@ -29,8 +31,46 @@
 // Files and folders
 // ---------------------------------------------------------------------------
 
+// A path on foreign ground (the exchange folder, a stick) is reached only
+// through the root that holds it (common/ForeignRoot.h): every helper here
+// takes that way for such a path, so no link, pipe or hard link planted
+// there is followed, read or written through.
+static bool onForeignGround(const QString& path)
+{
+    return ForeignGround::isForeign(path);
+}
+
+// Removes every entry but folders of a foreign folder (links themselves,
+// never their targets) matching the filters; false when one stays.
+static bool removeForeignFiles(const QString& folder, const QStringList& filters,
+                               const std::function<bool(const ForeignRoot::Entry&)>& take)
+{
+    QString rel;
+    ForeignRoot root = ForeignRoot::holding(folder, &rel);
+    const std::optional<QList<ForeignRoot::Entry>> list = root.entries(rel);
+    if (!list)
+        return !root.hasEntry(rel);
+    QList<QRegularExpression> patterns;
+    for (const QString& f : filters)
+        patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(f),
+                                           QRegularExpression::CaseInsensitiveOption));
+    bool ok = true;
+    for (const ForeignRoot::Entry& e : *list) {
+        if (e.kind == ForeignRoot::Kind::Folder || (take && !take(e)))
+            continue;
+        bool match = patterns.isEmpty();
+        for (const QRegularExpression& re : patterns)
+            match = match || re.match(e.name).hasMatch();
+        if (match && !root.remove(rel.isEmpty() ? e.name : rel + QLatin1Char('/') + e.name))
+            ok = false;
+    }
+    return ok;
+}
+
 bool remFile(const QString& file)
 {
+    if (onForeignGround(file))
+        return ForeignGround::remove(file);
     if (QFile::exists(file))
         QFile::remove(file);
     return !QFileInfo::exists(file);
@@ -38,6 +78,11 @@ bool remFile(const QString& file)
 
 int fileSize(const QString& file)
 {
+    if (onForeignGround(file)) {
+        QString rel;
+        const std::optional<ForeignRoot::Entry> e = ForeignRoot::holding(file, &rel).stat(rel);
+        return e && e->kind == ForeignRoot::Kind::File ? int(e->size) : 0;
+    }
     QFileInfo fi(file);
     return fi.exists() ? static_cast<int>(fi.size()) : 0;
 }
@@ -88,6 +133,8 @@ bool mkpath(const QString& folder)
 {
     if (folder.isEmpty())
         return true;
+    if (onForeignGround(folder))
+        return ForeignGround::makePath(folder);
     QDir().mkpath(folder);
     return QFileInfo(folder).isDir();
 }
@@ -96,6 +143,8 @@ bool mkEmptyPath(const QString& folder)
 {
     if (folder.isEmpty())
         return true;
+    if (onForeignGround(folder))
+        return ForeignGround::makePath(folder) && removeForeignFiles(folder, QStringList(), nullptr);
     QDir dir(folder);
     if (!dir.exists())
         return mkpath(folder);
@@ -116,6 +165,18 @@ bool cpyPath(const QString& from, const QString& to)
         if (flAndrDbg)
             qDebug().noquote() << "cpyPath mkto:" << to;
         return false;
+    }
+    if (onForeignGround(from) || onForeignGround(to)) {
+        // through the roots: plain files of one link only, each made anew
+        bool ok = true;
+        for (const QString& n : ForeignGround::plainFiles(from, QStringList())) {
+            const std::optional<QByteArray> bytes = onForeignGround(from) ? ForeignGround::readFile(from + QLatin1Char('/') + n)
+                                                                          : baFromFileOpt(from + QLatin1Char('/') + n);
+            const QString target = to + QLatin1Char('/') + n;
+            if (!bytes || !(onForeignGround(to) ? ForeignGround::createNew(target, *bytes, 0664) : saveFileWhole(target, *bytes)))
+                ok = false;
+        }
+        return ok;
     }
     QDir src(from);
     bool ok = true;
@@ -153,6 +214,19 @@ void syncFolderOf(const QString& file)
 
 bool renameDurably(const QString& from, const QString& to)
 {
+    if (onForeignGround(from) || onForeignGround(to)) {
+        QString fromRel;
+        QString toRel;
+        ForeignRoot a = ForeignRoot::holding(from, &fromRel);
+        const ForeignRoot b = ForeignRoot::holding(to, &toRel);
+        if (a.isOpen() && a.path() == b.path())
+            return a.rename(fromRel, toRel, true);
+        // from one root to another: whole on the target before the source goes
+        QString rel;
+        if (ForeignRoot::holding(to, &rel).hasEntry(rel))
+            return false;
+        return moveFile(from, to);
+    }
     if (!QFile::rename(from, to))
         return false;
     syncFolderOf(to);
@@ -185,6 +259,14 @@ bool replaceFile(const QString& target, const QString& newFile, const QString& b
 
 bool moveFile(const QString& from, const QString& to)
 {
+    if (onForeignGround(from) || onForeignGround(to)) {
+        // whole on the target before the source goes, each side through its root
+        const std::optional<QByteArray> bytes = baFromFileOpt(from);
+        const bool cp = bytes && saveFileWhole(to, *bytes);
+        const bool del = cp && remFile(from);
+        qDebug().noquote() << "moveFile copy:" << from << to << cp << del;
+        return cp && del;
+    }
 #ifdef Q_OS_UNIX
     // Copied beside the target and renamed over it: a failed copy leaves
     // the old target whole.
@@ -224,6 +306,8 @@ void setAllPravDostToFile(const QString& file)
 
 bool remFiles(const QString& folder, const QStringList& filters)
 {
+    if (onForeignGround(folder))
+        return removeForeignFiles(folder, filters, nullptr);
     QDir dir(folder);
     bool ok = true;
     for (const QString& n : dir.entryList(filters, QDir::Files | QDir::Hidden)) {
@@ -235,6 +319,10 @@ bool remFiles(const QString& folder, const QStringList& filters)
 
 void delFiles(const QString& folder, const QStringList& filters)
 {
+    if (onForeignGround(folder)) {
+        static_cast<void>(removeForeignFiles(folder, filters, nullptr)); // a clean-up: what stays is cleared next time
+        return;
+    }
     QDir dir(folder);
     for (const QString& n : dir.entryList(filters, QDir::Files | QDir::Hidden))
         QFile::remove(folder + n);
@@ -243,6 +331,16 @@ void delFiles(const QString& folder, const QStringList& filters)
 void delFile(const QString& folder, const QString& pattern, const QStringList& keepPrefixes)
 {
     qDebug().noquote() << "delFile:" << folder << pattern << keepPrefixes;
+    if (onForeignGround(folder)) {
+        const auto notKept = [&keepPrefixes](const ForeignRoot::Entry& e) {
+            for (const QString& p : keepPrefixes)
+                if (!p.isEmpty() && e.name.startsWith(p))
+                    return false;
+            return true;
+        };
+        static_cast<void>(removeForeignFiles(folder, QStringList{pattern}, notKept)); // a clean-up: what stays is cleared next time
+        return;
+    }
     QDir dir(folder);
     const QStringList names = dir.entryList(QStringList() << pattern, QDir::Files | QDir::Hidden);
     qDebug().noquote() << "delFile files:" << names;
@@ -267,6 +365,14 @@ void avtUdalFile(int days, const QString& folder, const QStringList& filters)
     if (days == 0)
         return;
     qDebug().noquote() << "avtUdalFile:" << days << folder << filters;
+    if (onForeignGround(folder)) {
+        const QDate today = QDate::currentDate();
+        const auto old = [days, today](const ForeignRoot::Entry& e) {
+            return e.kind == ForeignRoot::Kind::File && e.modified.date().daysTo(today) > days;
+        };
+        static_cast<void>(removeForeignFiles(folder, filters, old)); // a clean-up: what stays goes the next day
+        return;
+    }
     QDir dir(folder);
     const QDate today = QDate::currentDate();
     const QFileInfoList list = dir.entryInfoList(filters, QDir::Files | QDir::Hidden);
@@ -283,6 +389,10 @@ void avtUdalFile(int days, const QString& folder, const QStringList& filters)
 
 QStringList getSubDirs(const QString& folder)
 {
+    if (onForeignGround(folder)) {
+        QString rel;
+        return ForeignRoot::holding(folder, &rel).folders(rel);
+    }
     QDir dir(folder);
     const QStringList list = dir.entryList(QStringList() << QStringLiteral("*"),
                                            QDir::Dirs | QDir::Hidden | QDir::System, QDir::Name);
@@ -312,6 +422,15 @@ namespace {
 bool writeLines(const QString& file, const QStringList& lines, QIODevice::OpenMode mode,
                 bool append, const QString& end, int codePage)
 {
+    if (onForeignGround(file)) {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        TextStream ts(&buf, codePage);
+        for (const QString& l : lines)
+            ts.writeText(l + end);
+        ts.flush();
+        return append ? ForeignGround::append(file, buf.data()) : ForeignGround::saveWhole(file, buf.data());
+    }
     QFile f(file);
     if (!f.open(mode))
         return false;
@@ -363,6 +482,17 @@ bool addStrToFile(const QString& file, const QString& text)
 
 bool addFile(const QString& target, const QString& source)
 {
+    if (onForeignGround(target) || onForeignGround(source)) {
+        const std::optional<QByteArray> bytes = baFromFileOpt(source);
+        if (!bytes)
+            return false;
+        if (onForeignGround(target))
+            return ForeignGround::append(target, *bytes);
+        QFile t(target);
+        if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            return false;
+        return appendOrCutBack(&t, [&bytes](QFile* f) { return f->write(*bytes) == bytes->size() && f->flush(); });
+    }
     QFile src(source);
     if (!src.open(QIODevice::ReadOnly))
         return false;
@@ -390,6 +520,8 @@ int appendFile(const QString& target, const QString& source)
     qDebug().noquote() << "appendFile" << target << source;
     if (fileSize(source) == 0)
         return 1;
+    if (onForeignGround(target) || onForeignGround(source))
+        return addFile(target, source) ? 0 : 1;
     QFile t(target);
     if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 1;
@@ -525,6 +657,16 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     // that a leftover from an interrupted save is known by its name and can
     // be removed; it replaces the target by one rename.
     // A link is followed: the file it points to is replaced, not the link.
+    // On foreign ground never: the link itself is replaced.
+    if (onForeignGround(file)) {
+        QString rel;
+        ForeignRoot root = ForeignRoot::holding(file, &rel);
+        const std::optional<ForeignRoot::Entry> e = root.stat(rel);
+        if (e && e->kind == ForeignRoot::Kind::File && e->size == bytes.size() && root.readFile(rel) == bytes)
+            return true;
+        const int mode = e && e->kind == ForeignRoot::Kind::File ? e->mode : 0664;
+        return root.saveWhole(rel, bytes, mode);
+    }
     QString path = file;
     for (int depth = 0; depth < 32 && QFileInfo(path).isSymLink(); ++depth)
         path = QFileInfo(path).symLinkTarget();
@@ -576,6 +718,8 @@ bool baToFile(const QString& file, const QByteArray& bytes)
 
 std::optional<QByteArray> baFromFileOpt(const QString& file)
 {
+    if (onForeignGround(file))
+        return ForeignGround::readFile(file);
     QFile f(file);
     // A device or a pipe has no whole content (/dev/zero reads without end).
     if (!f.open(QIODevice::ReadOnly) || f.isSequential())
@@ -586,6 +730,29 @@ std::optional<QByteArray> baFromFileOpt(const QString& file)
     if (b.size() != size)
         return std::nullopt;
     return b;
+}
+
+bool openForRead(QFile* file, const QString& path)
+{
+    if (onForeignGround(path))
+        return ForeignGround::openRead(file, path);
+    file->setFileName(path);
+    return file->open(QIODevice::ReadOnly);
+}
+
+bool openForWrite(QFile* file, const QString& path)
+{
+    if (onForeignGround(path))
+        return ForeignGround::remove(path) && ForeignGround::openNew(file, path);
+    file->setFileName(path);
+    return file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool entryExists(const QString& path)
+{
+    if (onForeignGround(path))
+        return ForeignGround::hasEntry(path);
+    return QFileInfo::exists(path);
 }
 
 QByteArray baFromFile(const QString& file, bool* ok)
@@ -599,7 +766,7 @@ QByteArray baFromFile(const QString& file, bool* ok)
 bool getFile(const QString& file, QStringList* lines)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (onForeignGround(file) ? !ForeignGround::openRead(&f, file) : !f.open(QIODevice::ReadOnly))
         return false;
     if (lines) {
         lines->clear();
@@ -613,6 +780,8 @@ bool getFile(const QString& file, QStringList* lines)
 
 bool clrFile(const QString& file)
 {
+    if (onForeignGround(file))
+        return ForeignGround::saveWhole(file, QByteArray());
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

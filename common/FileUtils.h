@@ -90,6 +90,16 @@ QStringList getVigrListFn(const QString& folder, const QStringList& filters,
 constexpr const char kSaveTempSuffix[] = ".z7save";
 QString saveTempName(const QString& file);
 [[nodiscard]] bool isSaveTempName(const QString& name);
+// Opens a file for reading; on foreign ground through its root (a plain
+// file of one link only, a link or pipe refused: ForeignGround.h).
+[[nodiscard]] bool openForRead(QFile* file, const QString& path);
+// Opens a file for writing from its start (what was there goes); on foreign
+// ground what was there is removed (a link itself, never its target) and the
+// file made anew exclusively through its root.
+[[nodiscard]] bool openForWrite(QFile* file, const QString& path);
+// True when anything has that name; on foreign ground a link counts,
+// dangling or not, and nothing is reached through a link on the way.
+[[nodiscard]] bool entryExists(const QString& path);
 QByteArray baFromFile(const QString& file, bool* ok);
 // The whole file; none when it cannot be opened, is no plain file (a device,
 // a pipe) or is read short.

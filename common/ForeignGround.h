@@ -26,8 +26,18 @@ void setExchangeFolder(const QString& folder);
 QString exchangeFolder();
 // A folder a stick is mounted on (registered by the mount).
 void addStickFolder(const QString& folder);
+// The stick folders as a whole (a test puts back what it found).
+void setStickFolders(const QStringList& folders);
 // True when path is a registered foreign folder or lies below one.
 [[nodiscard]] bool isForeign(const QString& path);
+// The registered foreign folders, the exchange folder first.
+QStringList foreignFolders();
+
+// Each call below takes a path, opens the root that holds it (the registered
+// folder it lies in; for a path elsewhere, its own folder) and reaches the
+// rest from the root's descriptor (common/ForeignRoot.h): no link on the way
+// is followed, so a folder swapped for a link between two calls only makes
+// the second fail.
 
 // ---- reading ----------------------------------------------------------------
 // The names of the plain files of folder matching the filters (wildcards, as
@@ -50,19 +60,34 @@ QStringList plainFiles(const QString& folder, const QStringList& filters);
 // The whole plain file, read without following a link; none when refused or
 // read short.
 std::optional<QByteArray> readFile(const QString& path);
+// Opens a file that leaves foreign ground (sent to a peer): a plain file with
+// one link, owned by the program's user or the exchange account.
+[[nodiscard]] bool openToSend(QFile* file, const QString& path);
 
 // ---- writing ----------------------------------------------------------------
 // Creates path as a new file holding bytes (O_CREAT|O_EXCL|O_NOFOLLOW, so a
 // file or link of that name already there is refused, never followed).
 [[nodiscard]] bool createNew(const QString& path, const QByteArray& bytes, int mode = 0664);
+// Opens path as a new file for writing, created exclusively (a link or file
+// of that name is refused), into file.
+[[nodiscard]] bool openNew(QFile* file, const QString& path, int mode = 0664);
 // Replaces the whole file in one step: the bytes go to a new file of a unique
 // name beside it (created exclusively), flushed, and renamed over the name;
 // a link at the name is replaced, never followed. Anything else but a plain
 // file or a link at the name (a folder, a device) is refused.
 [[nodiscard]] bool saveWhole(const QString& path, const QByteArray& bytes, int mode = 0664);
-// Changes the mode of a plain file or a real folder through a descriptor
-// opened without following a link; a link is refused.
+// Adds bytes at the end of a plain file with one link of the program's user
+// or the exchange account, made when missing; a link is refused.
+[[nodiscard]] bool append(const QString& path, const QByteArray& bytes, int mode = 0664);
+// Changes the mode of a real folder or of a plain file with one link, owned
+// by the program's user or the exchange account, through a descriptor opened
+// without following a link; a link or a hard-linked file is refused.
 [[nodiscard]] bool setMode(const QString& path, int mode);
+// Removes a file, a link (never its target) or an empty folder; true when
+// nothing of that name is left.
+[[nodiscard]] bool remove(const QString& path);
+// Makes the folder and those on its way below the root, never through a link.
+[[nodiscard]] bool makePath(const QString& path, int mode = 0775);
 // Removes path: a link or a plain file by itself (a link's target is left
 // alone), a folder with everything below it, never following a link and never
 // leaving the folder's own file system. True when nothing of that name is

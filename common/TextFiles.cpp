@@ -1,13 +1,43 @@
 #include "common/TextFiles.h"
 
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/TextStream.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
+// A text file on foreign ground (the exchange folder, a stick) is read and
+// written only through the root that holds it (common/ForeignRoot.h): never
+// through a link, never a pipe that would hold the reader.
+static bool openText(QFile *file, const QString &name)
+{
+    return openForRead(file, name);
+}
+
+// The text as the file's bytes, written whole; on foreign ground through
+// its root, a link at the name replaced.
+static bool saveText(const QString &name, const std::function<void(TextStream &)> &write, int codePage)
+{
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    bool ok = false;
+    {
+        TextStream ts(&buf, codePage);
+        write(ts);
+        ts.flush();
+        ok = ts.status() == QTextStream::Ok;
+    }
+    return ok && ForeignGround::saveWhole(name, buf.data());
+}
+
 QString readAllFile(QFile *file, int codePage)
 {
-    if (!file || !file->open(QIODevice::ReadOnly))
+    if (!file || !(ForeignGround::isForeign(file->fileName()) ? openText(file, file->fileName())
+                                                              : file->open(QIODevice::ReadOnly)))
         return QString();
     QString text;
     {
@@ -36,8 +66,8 @@ QString readLineNum(const QString &name, int n, bool *ok, int codePage)
         *ok = false;
     if (n < 0)
         return QString();
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openText(&file, name))
         return QString();
     TextStream ts(&file, codePage);
     int i = 0;
@@ -56,13 +86,12 @@ QString readLineNum(const QString &name, int n, bool *ok, int codePage)
 QString readLastLine(const QString &name, int &lastIndex, bool &ok, int codePage)
 {
     ok = false;
-    const QFileInfo fi(name);
-    if (!fi.exists() || fi.size() == 0) {
+    if (fileSize(name) == 0) {
         lastIndex = 0;
         return QString();
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openText(&file, name))
         return QString();
     TextStream ts(&file, codePage);
     QString last;
@@ -78,6 +107,8 @@ QString readLastLine(const QString &name, int &lastIndex, bool &ok, int codePage
 
 bool strToFile(const QString &name, const QString &text, int codePage)
 {
+    if (ForeignGround::isForeign(name))
+        return saveText(name, [&text](TextStream &ts) { ts.writeText(text); }, codePage);
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -93,15 +124,26 @@ bool strToFile(const QString &name, const QString &text, int codePage)
 
 bool copyFile(const QString &source, const QString &target, int codePage)
 {
-    QFile src(source);
-    if (!src.exists() || !src.open(QIODevice::ReadOnly))
+    QFile src;
+    if (!openText(&src, source))
         return false;
-    src.close();
-    return strToFile(target, readAllFile(&src, codePage), codePage);
+    const QString text = [&src, codePage] {
+        TextStream ts(&src, codePage);
+        return ts.readAll();
+    }();
+    return src.error() == QFileDevice::NoError && strToFile(target, text, codePage);
 }
 
 bool setFile(const QString &name, QStringList *lines, int codePage)
 {
+    if (ForeignGround::isForeign(name))
+        return saveText(name,
+                        [lines](TextStream &ts) {
+                            if (lines)
+                                for (const QString &line : qAsConst(*lines))
+                                    ts.writeText(line + QLatin1Char('\n'));
+                        },
+                        codePage);
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -120,6 +162,8 @@ bool setFile(const QString &name, QStringList *lines, int codePage)
 
 bool testFile(const QString &name)
 {
+    if (ForeignGround::isForeign(name))
+        return ForeignGround::append(name, QByteArray());
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;

@@ -411,8 +411,8 @@ int GetMeBack::getGift(const QString &code, JrnCurCh *chek, bool fromFile)
             SysLog::logErrT(QStringLiteral("GetMeBack::getGift: ") + errText);
             return 72;
         }
-        QFile f(sobmPath + QStringLiteral("giftcodereply.txt"));
-        if (f.open(QIODevice::ReadOnly))
+        QFile f;
+        if (openForRead(&f, sobmPath + QStringLiteral("giftcodereply.txt")))
             answer = QString::fromUtf8(f.readAll());
         SysLog::logText(QStringLiteral("GetMeBack::getGift reply (режим тестирования): %1").arg(answer));
         otvetKrt = answer;

@@ -3,6 +3,7 @@
 // department, the dish type given by the goods field "скидка2".
 #include "discount/SkZelmar.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
@@ -43,7 +44,7 @@ int SkZelmar::initFor11obed()
     k11bObmPath = sobmPath.isEmpty() ? QString() : sobmPath + QStringLiteral("/11obed/");
     if (!is11obed)
         return 0;
-    if (!k11bObmPath.isEmpty() && !QDir().mkpath(k11bObmPath))
+    if (!k11bObmPath.isEmpty() && !mkpath(k11bObmPath))
         return 61;
     return resetTabDk11obed();
 }
@@ -446,13 +447,8 @@ void SkZelmar::avtUdal11obed(int days)
     if (k11bObmPath.isEmpty())
         return;
     const int keep = days == 0 ? 32 : days;
-    const QDate today = QDate::currentDate();
-    QDir dir(k11bObmPath);
-    const QFileInfoList files = dir.entryInfoList(
-        {QStringLiteral("?????*.pkm.dkn"), QStringLiteral("?????*.srz.dkn.bin"), QStringLiteral("?????*.smn.krt.txt")},
-        QDir::Files, QDir::Name);
-    for (const QFileInfo &fi : files) {
-        if (fi.lastModified().date().daysTo(today) > keep)
-            QFile::remove(fi.absoluteFilePath());
-    }
+    // the folder lies in the exchange folder: its old plain files go, each
+    // below the folder's root, and a link there is no folder to clean
+    avtUdalFile(keep, k11bObmPath,
+                {QStringLiteral("?????*.pkm.dkn"), QStringLiteral("?????*.srz.dkn.bin"), QStringLiteral("?????*.smn.krt.txt")});
 }

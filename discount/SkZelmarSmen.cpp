@@ -4,6 +4,7 @@
 #include "discount/SkZelmar.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TypeErrText.h"
@@ -240,13 +241,15 @@ int SkZelmar::smen11obedRpt(ParaZI shift)
         name.replace(QStringLiteral("/dat/"), QStringLiteral("/11obed/"));
         return sobmPath + name;
     };
-    // The back office's copies are never overwritten.
+    // The back office's copies are never overwritten: each is made new below
+    // the exchange folder's root, and a name already taken (a link too) is left.
     const auto copy = [](const QString &from, const QString &to) {
-        if (QFile::exists(to)) {
+        if (entryExists(to)) {
             SysLog::logErrT(tr("11 обед бесплатно: файл <%1> уже есть, не копируется.").arg(to));
             return;
         }
-        if (!QFile::copy(from, to))
+        const std::optional<QByteArray> bytes = baFromFileOpt(from);
+        if (!bytes || !ForeignGround::createNew(to, *bytes, 0664))
             SysLog::logErrT(tr("11 обед бесплатно: не скопирован файл <%1> в <%2>.").arg(from, to));
     };
     copy(srabPath + k11bFn, toObm(rpt11bSprFn));

@@ -157,7 +157,7 @@ bool EgaisGlob::init()
         for (const QString &fn : {aktiFn, arhAktiFn}) {
             EgaisGlob::regFile(fn, ttnDsr, true);
             // Without it the list is empty until the table is rebuilt.
-            if (!QFileInfo::exists(fn) && fileKesh->resetFile(fn) < 0)
+            if (!entryExists(fn) && fileKesh->resetFile(fn) < 0)
                 lastMsg(1, QStringLiteral("Не создан файл %1.").arg(fn));
         }
     }

@@ -3,6 +3,7 @@
 #include "egais/EgaisGlob.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "egais/EgaisAdmin.h"
@@ -16,26 +17,32 @@
 
 namespace {
 
+// The waybill folders lie in the exchange folder: every name there is
+// reached below its root, so a link, a pipe or a hard link planted there is
+// neither listed, read, written through nor emptied.
 QStringList filesOf(const QString &dir)
 {
-    return QDir(dir).entryList({QStringLiteral("*.*")}, QDir::Files, QDir::Name);
+    return ForeignGround::plainFiles(dir, {QStringLiteral("*.*")});
 }
 
-// Copies every file; false when any copy failed (an existing target fails).
+// Copies every file, each made new; false when any copy failed (an existing
+// target fails).
 bool copyAll(const QString &from, const QString &to, const QStringList &files)
 {
     bool all = true;
-    for (const QString &f : files)
-        if (!QFile::copy(from + f, to + f))
+    for (const QString &f : files) {
+        const std::optional<QByteArray> bytes = baFromFileOpt(from + f);
+        if (!bytes || !ForeignGround::createNew(to + f, *bytes, 0664))
             all = false;
+    }
     return all;
 }
 
 void removeAll(const QString &dir, const QStringList &files)
 {
     for (const QString &f : files)
-        QFile::remove(dir + f);
-    const bool gone = QDir().rmdir(dir);
+        static_cast<void>(remFile(dir + f)); // copied whole already; a file left stays in the folder below
+    const bool gone = ForeignGround::remove(dir);
     qDebug() << "EgaisGlob: папка удалена" << dir << gone;
 }
 
@@ -65,7 +72,7 @@ bool EgaisGlob::moveOut(const QString &sub, const QString &targetRoot, bool delU
     }
     if (errText) {
         SysLog::logErrT(*errText);
-        QFile::remove(target + QStringLiteral("error.txt"));
+        static_cast<void>(remFile(target + QStringLiteral("error.txt"))); // replaced whole just below
         // The reason is in the error log as well; the move goes on.
         if (!strToFile(target + QStringLiteral("error.txt"), *errText))
             SysLog::logErrT(QStringLiteral("ЕГАИС. Не записан файл %1error.txt.").arg(target));

@@ -2,6 +2,7 @@
 #include "egais/EgaisGlob.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
@@ -45,6 +46,15 @@ int EgaisGlob::getAktiNdxForNd(qint64 nd)
 
 QStringList EgaisGlob::getAllSubDirs(const QString &dir)
 {
+    // the archive lies in the exchange folder: its real folders only, a link
+    // planted there is none
+    if (ForeignGround::isForeign(dir)) {
+        QStringList out;
+        for (const QString &n : getSubDirs(dir))
+            if (n.startsWith(QLatin1String("ttn"), Qt::CaseInsensitive))
+                out << n;
+        return out;
+    }
     return QDir(dir).entryList({QStringLiteral("ttn*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 

@@ -3,6 +3,7 @@
 // tickets, and the common and archive waybill tables.
 #include "egais/EgaisGlob.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisPrihAlk.h"
@@ -454,7 +455,7 @@ int EgaisGlob::creAktiForArhs()
     QByteArray all;
     for (const QString &sub : getAllSubDirs(arhDir)) {
         const QString fn = arhDir + sub + QStringLiteral("/akti.bin");
-        if (!QFileInfo::exists(fn))
+        if (!entryExists(fn))
             continue;
         EgaisGlob::regFile(fn, ttnDsr);
         const QByteArray rec = fileKesh->getRec(fn, 0);
@@ -494,9 +495,9 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
         const QString base = dir + sub + QLatin1Char('/');
         const QString nw = base + QStringLiteral("akti.bin"), od = base + QStringLiteral("aktiold.bin");
         // A conversion cut short left only the old record: take it up again.
-        if (!QFileInfo::exists(nw) && QFileInfo::exists(od) && !QFile::rename(od, nw))
+        if (!entryExists(nw) && entryExists(od) && !renameDurably(od, nw))
             continue;
-        if (QFileInfo(nw).size() != ttnOldDsr->recLen || !QFile::rename(nw, od))
+        if (fileSize(nw) != ttnOldDsr->recLen || !renameDurably(nw, od))
             continue;
         EgaisGlob::regFile(od, ttnOldDsr);
         QByteArray oldRec = fileKesh->reload(od) ? fileKesh->getRec(od, 0) : QByteArray();
@@ -528,7 +529,7 @@ int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
             rc = 1;
             continue;
         }
-        if (QDir().rename(dir + sub, dir + getSubDirForNd(nd))) {
+        if (renameDurably(dir + sub, dir + getSubDirForNd(nd))) {
             converted = true;
         } else {
             SysLog::logErrT(QStringLiteral("Папка %1 не переименована").arg(dir + sub));

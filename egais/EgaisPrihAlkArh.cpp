@@ -4,6 +4,7 @@
 #include "egais/EgaisPrihAlk.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -24,10 +25,11 @@ bool ask(const QString &title, const QString &text, const QString &yes, QWidget 
            && EgaisWinServices::services->errCase(title, text, yes, QStringLiteral("Отменить"), parent) == 1;
 }
 
-void removeFiles(const QString &dir)
+// Empties an archive or waybill folder of the exchange folder below its
+// root: a link planted for the folder is no folder and empties nothing.
+[[nodiscard]] bool removeFiles(const QString &dir)
 {
-    for (const QString &f : QDir(dir).entryList({QStringLiteral("*.*")}, QDir::Files))
-        QFile::remove(dir + QLatin1Char('/') + f);
+    return ForeignGround::isRealFolder(dir) && remFiles(dir, {QStringLiteral("*.*")});
 }
 
 } // namespace
@@ -59,13 +61,16 @@ int EgaisPrihAlk::moveToArh(int row)
         }
     }
     const QString arh = arhDir + sub;
-    if (QFileInfo::exists(arh)) {
+    if (entryExists(arh)) {
         const QString q = QStringLiteral("%1 ТТН уже есть в архивных.").arg(title);
         if (!ask(heading, q, yes, parent)) {
             listMessage(1, refused.arg(title, q, sub));
             return rcRptCont;
         }
-        removeFiles(arh);
+        if (!removeFiles(arh)) {
+            listMessage(1, refused.arg(title, QStringLiteral("Архивная ТТН не удалена."), sub));
+            return rcRptCont;
+        }
     }
     const bool ok = pegaisglob->moveToArh(row);
     const bool rebuilt = pegaisglob->creAktiForTtns() == 0;
@@ -94,7 +99,10 @@ int EgaisPrihAlk::moveToPrh(int row)
             listMessage(1, refused.arg(title, q, sub));
             return rcRptCont;
         }
-        removeFiles(cur);
+        if (!removeFiles(cur)) {
+            listMessage(1, refused.arg(title, QStringLiteral("Текущая ТТН не удалена."), sub));
+            return rcRptCont;
+        }
     }
     const bool ok = pegaisglob->moveToPrh(row);
     const bool rebuilt = pegaisglob->creAktiForArhs() == 0;

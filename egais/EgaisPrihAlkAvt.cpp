@@ -3,6 +3,7 @@
 // their waybills' sub-folders (settling the acts' states), and old
 // waybills moved to the archive.
 #include "egais/EgaisPrihAlk.h"
+#include "common/FileUtils.h"
 
 #include "common/DateTimeText.h"
 #include "common/OperationProgress.h"
@@ -208,7 +209,7 @@ int EgaisPrihAlk::avtMoveToArhAkti(bool confirmedOnly, QWidget *parent)
         }
         if (d.daysTo(today) <= days)
             continue;
-        if (QFileInfo::exists(arhDir + sub)) {
+        if (entryExists(arhDir + sub)) {
             lastMsg(1, QStringLiteral("%1 Не перемещена, уже есть в архиве.").arg(title));
             rc = 1;
         } else if (!pegaisglob->moveToArhDate(i)) {

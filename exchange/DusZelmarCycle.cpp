@@ -30,12 +30,9 @@ QString DusZelmar::partName(const QString &file)
 
 bool DusZelmar::writeAnswer(const QString &answer, const QByteArray &bytes)
 {
-    QSaveFile f(answer);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    // whole under a fresh name and renamed; on foreign ground a link at the
+    // name is replaced, never written through
+    return saveFileWhole(answer, bytes);
 }
 
 bool DusZelmar::hasOtd() const
@@ -62,13 +59,13 @@ int DusZelmar::runLoad(int (DusZelmar::*load)(const QString &, const QString &, 
                        const QString &src, const QString &bin, const QString &ans)
 {
     // an answer still there: the load says so and writes nothing
-    if (QFileInfo::exists(ans))
+    if (entryExists(ans))
         return (this->*load)(src, bin, ans);
     const QString part = partName(ans);
-    QFile::remove(part);
+    static_cast<void>(remFile(part)); // a leftover that stays makes the rename below fail, which is logged
     const int rez = (this->*load)(src, bin, part);
-    if (rez == 5 || !QFileInfo::exists(part))
-        QFile::remove(part);
+    if (rez == 5 || !entryExists(part))
+        static_cast<void>(remFile(part)); // nothing is answered either way
     else if (!renameDurably(part, ans))
         SysLog::logErrT(QStringLiteral("DusZelmar: answer not written: ") + ans);
     return rez;
@@ -76,7 +73,7 @@ int DusZelmar::runLoad(int (DusZelmar::*load)(const QString &, const QString &, 
 
 void DusZelmar::obrDirCmd(const QString &request, QChar separator, const QString &answer, const QString &folder)
 {
-    if (QFileInfo::exists(answer))
+    if (entryExists(answer))
         return;
     const QString line = readPervStr(request, 3);
     QStringList patterns = line.split(separator, Qt::SkipEmptyParts);
@@ -94,7 +91,7 @@ void DusZelmar::obrDirCmd(const QString &request, QChar separator, const QString
         SysLog::logErrT(QStringLiteral("DusZelmar: не записан ответ %1, запрос %2 оставлен.").arg(answer, request));
         return;
     }
-    QFile::remove(request);
+    static_cast<void>(remFile(request)); // a request left is answered again, which changes nothing
 }
 
 void DusZelmar::testChangeDir()

@@ -6,6 +6,7 @@
 #include "exchange/InvVigrList.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
@@ -16,6 +17,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -150,25 +152,24 @@ void DusZelmar::creNotUnldInv()
 {
     invList.clear();
     const QDir dir(invFolder());
-    for (const QString &f : dir.entryList({QStringLiteral("*.inv")}, QDir::Files, QDir::Name))
-        if (!QFileInfo::exists(dir.filePath(invName(f, QStringLiteral(".ino")))))
+    for (const QString &f : ForeignGround::plainFiles(invFolder(), {QStringLiteral("*.inv")}))
+        if (!entryExists(dir.filePath(invName(f, QStringLiteral(".ino")))))
             invList << f;
 }
 
 int DusZelmar::putInventLoc(const QString &src, const QString &opr, bool *run)
 {
     invTail = false;
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QFile in;
+    if (!openForRead(&in, src)) {
         lastMsg(1, tr("Выгрузка файлов инвентаризации: не открыт файл <%1>.").arg(src));
         return 1;
     }
     const int len = invRecLen();
-    QFile::remove(opr);
-    const QString part = partName(opr);
-    QFile::remove(part);
-    QFile out(part);
-    if (!jrn || len <= 0 || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // built whole and written beside the name under a fresh name made for it
+    // alone, then renamed: the folder is others' to write
+    QBuffer out;
+    if (!jrn || len <= 0 || !remFile(opr) || !out.open(QIODevice::WriteOnly)) {
         lastMsg(6, tr("Выгрузка файлов инвентаризации: не открыт файл выгрузки <%1>.").arg(opr));
         return 6;
     }
@@ -200,13 +201,10 @@ int DusZelmar::putInventLoc(const QString &src, const QString &opr, bool *run)
         }
         ts.flush();
     }
-    const bool written = out.error() == QFileDevice::NoError && out.flush();
-    out.close();
-    if (rez == 0 && (!written || !renameDurably(part, opr))) {
+    if (rez == 0 && !saveFileWhole(opr, out.data())) {
         lastMsg(6, tr("Выгрузка файлов инвентаризации: не открыт файл выгрузки <%1>.").arg(opr));
         rez = 6;
     }
-    QFile::remove(part);
     if (rez == 0 && tail) {
         lastMsg(1, tr("Выгрузка файлов инвентаризации: неполная запись в файле <%1>.").arg(src));
         rez = 1;

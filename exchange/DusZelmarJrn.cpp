@@ -13,6 +13,7 @@
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -51,17 +52,16 @@ int DusZelmar::putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *run)
         lastMsg(6, tr("Выгрузка журнала смены, не открыт журнал смены %1, индекс %2.").arg(zi.z).arg(zi.i));
         return 6;
     }
-    // The back office takes any file under the name: it is written beside
-    // it and renamed when whole.
-    QFile::remove(file);
-    const QString part = partName(file);
-    QFile::remove(part);
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The back office takes any file under the name: it is built whole,
+    // written beside it under a fresh name made for it alone and renamed
+    // (the folder is others' to write: no name there is opened by name).
+    if (!remFile(file)) {
         jrnsmen->endRdJrn();
-        lastMsg(6, tr("Выгрузка журнала смены, не открыт файл выгрузки - <%1>.").arg(file));
+        lastMsg(6, tr("Выгрузка журнала смены, не удалён старый файл выгрузки - <%1>.").arg(file));
         return 6;
     }
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
     int rez = 0;
     {
         TextStream ts(&out, 1);
@@ -92,13 +92,10 @@ int DusZelmar::putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *run)
         ts.flush();
     }
     jrnsmen->endRdJrn();
-    const bool written = out.error() == QFileDevice::NoError && out.flush();
-    out.close();
-    if (rez == 0 && (!written || !renameDurably(part, file))) {
+    if (rez == 0 && !saveFileWhole(file, out.data())) {
         lastMsg(6, tr("Выгрузка журнала смены, не открыт файл выгрузки - <%1>.").arg(file));
         rez = 6;
     }
-    QFile::remove(part);
     return rez;
 }
 
@@ -106,11 +103,9 @@ int DusZelmar::putSmenJrnTxtLoc(const ParaZI &zi, const QString &src, const QStr
 {
     Q_UNUSED(zi);
     Q_UNUSED(run);
-    QFile::remove(dst);
-    const QString part = partName(dst);
-    QFile::remove(part);
-    if (!QFile::copy(src, part) || !renameDurably(part, dst)) {
-        QFile::remove(part);
+    // copied whole under a fresh name and renamed, as the unload above
+    const std::optional<QByteArray> bytes = baFromFileOpt(src);
+    if (!remFile(dst) || !bytes || !saveFileWhole(dst, *bytes)) {
         lastMsg(1, tr("Выгрузка журнала смены, ошибка копирования файла - <%1>.").arg(src));
         return 1;
     }

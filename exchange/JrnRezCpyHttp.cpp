@@ -13,6 +13,8 @@
 #include "tables/TabDsr.h"
 
 #include <QDebug>
+#include "common/ForeignGround.h"
+
 #include <QDir>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -138,7 +140,9 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
         return 0;
     fK = fJrnName.left(2);
     fZ = fJrnName.mid(2);
-    const QStringList list = QDir(fQueueDir).entryList({fK + fZ + ".*.rep.txt"}, QDir::Files, QDir::Name);
+    // the queue lies in the exchange folder: its plain files only, each
+    // reached below the folder's root
+    const QStringList list = ForeignGround::plainFiles(fQueueDir, {fK + fZ + ".*.rep.txt"});
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile dir:" << list;
     QString target = getFileName(n);
@@ -187,7 +191,7 @@ QString JrnRezCpyHttp::getFileName(int number) const
 
 QStringList JrnRezCpyHttp::dirHttpKasKorvex() const
 {
-    return QDir(fQueueDir).entryList({"*.*.rep.txt"}, QDir::Files, QDir::Name);
+    return ForeignGround::plainFiles(fQueueDir, {"*.*.rep.txt"});
 }
 
 // A POST that runs longer than the time-out is given up at a tick: the

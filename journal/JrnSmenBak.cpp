@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "journal/JrnHttpCopy.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -19,6 +20,9 @@
 #include <QProcess>
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -108,7 +112,8 @@ bool JrnSmen::initBak()
         }
     }
     bakDir = sobmPath + QLatin1Char('/') + bakFolderName + QLatin1Char('/');
-    if (!QDir().mkpath(bakDir)) {
+    // below the exchange folder's root: a link there is no folder
+    if (!mkpath(bakDir)) {
         lastMsg(1, tr("Нет папки <%1> для резервного копирования журналов.").arg(bakDir));
         return false;
     }
@@ -123,12 +128,11 @@ bool JrnSmen::putBakLastChek()
     if (lastText.isEmpty() || bakDevice != QStringLiteral("папка обмена"))
         return true;
     const QString path = bakDir + curBase + QStringLiteral(".jrn.txt");
-    QFile f(path);
-    const QByteArray bytes = lastText.toUtf8();
-    if (f.open(QIODevice::ReadWrite | QIODevice::Append) && f.write(bytes) == bytes.size() && f.flush()
-        && ::fsync(f.handle()) == 0)
+    // appended below the exchange folder's root, synced: never through a
+    // link or into a second name of another file
+    if (ForeignGround::append(path, lastText.toUtf8()))
         return true;
-    lastMsg(1, tr("Ошибка записи резервной копии журнала %1: %2").arg(path, f.errorString()));
+    lastMsg(1, tr("Ошибка записи резервной копии журнала %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     return false;
 }
 
@@ -137,15 +141,10 @@ bool JrnSmen::putUsb()
     if (lastText.isEmpty())
         return false;
     const QString path = usbDir + curBase + QStringLiteral(".jrn.txt");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        lastMsg(1, tr("Ошибка открытия файла сохранения журнала: %1.").arg(path));
-        return true;
-    }
-    const QByteArray bytes = lastText.toUtf8();
-    if (f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0)
+    // appended below the stick's root, synced: never through a link
+    if (ForeignGround::append(path, lastText.toUtf8()))
         return false;
-    lastMsg(1, tr("Ошибка записи файла сохранения журнала: %1: %2").arg(path, f.errorString()));
+    lastMsg(1, tr("Ошибка записи файла сохранения журнала: %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     return true;
 }
 
@@ -181,6 +180,8 @@ bool JrnSmen::initUsbBak()
         return QProcess::execute(program, args) == 0;
     };
     const QString where = tr("Устройство %1, папка %2.").arg(chosen, usbMount);
+    // whatever the stick holds is its owner's choice
+    ForeignGround::addStickFolder(usbMount);
     run(QStringLiteral("umount"), QStringList{usbMount});
     if (!run(QStringLiteral("mount"), QStringList{QStringLiteral("/dev/") + chosen, usbMount})) {
         lastMsg(1, tr("Ошибка монтирования флеш-диска для сохранения журнала.") + where);
@@ -188,11 +189,11 @@ bool JrnSmen::initUsbBak()
         return false;
     }
     lastMsg(0, tr("Флеш-диск для резервного копирования журнала смонтирован.") + where);
-    if (!QDir().mkpath(usbDir)) {
+    if (!mkpath(usbDir)) {
         lastMsg(1, tr("Не создана папка <%1> для резервного копирования журналов.").arg(usbDir));
         return false;
     }
-    if (!QDir(usbDir).exists()) {
+    if (!ForeignGround::isRealFolder(usbDir)) {
         lastMsg(1, tr("Нет папки <%1> для резервного копирования журналов.").arg(usbDir));
         return false;
     }

@@ -1,6 +1,7 @@
 // Transfers of Ftp562 over the data connection: listings, downloads,
 // uploads, passive and active mode.
 #include "net/Ftp562.h"
+#include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 
 #include "net/TcpWithEvent.h"
@@ -290,8 +291,10 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
     nErr = transferCommand(QString("RETR %1\r\n").arg(remoteFile));
     if (nErr != ErrOk)
         return nErr;
-    QFile file(localFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // a download into the exchange folder is made anew there, never through
+    // a link planted at its name
+    QFile file;
+    if (!openForWrite(&file, localFile)) {
         if (dbg)
             qDebug() << QString("Ftp562::get Error: Cannot open %1 for writing: %2 ").arg(localFile, file.errorString());
         // end the transfer so that its reply does not answer the next command
@@ -328,12 +331,12 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
     }
     file.close();
     if (cancelledRead) {
-        file.remove();
+        static_cast<void>(remFile(localFile)); // a part left is no file either; the cancel is the answer
         return dataCancelled();
     }
     if (lost) {
         // what came so far is not the file
-        file.remove();
+        static_cast<void>(remFile(localFile)); // a part left is no file either; the loss is the answer
         return dataLost();
     }
     const bool stopped = stop && *stop;
@@ -343,9 +346,9 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
     if (writeErr && nErr == ErrOk)
         nErr = ErrFile;
     if (nErr != ErrOk)
-        file.remove();
+        static_cast<void>(remFile(localFile)); // a part left is no file either; the error is the answer
     if (stopped) {
-        file.remove();
+        static_cast<void>(remFile(localFile)); // the same for a stopped transfer
         nErr = ErrStop;
     }
     return nErr;
@@ -361,9 +364,10 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
-    // Only a plain file is sent: a link is never followed to what it names.
+    // Only a plain file of one link, ours or the exchange account's, is
+    // sent: a link or a second name of a private file never is.
     QFile file;
-    if (!ForeignGround::openRead(&file, localFile)) {
+    if (!ForeignGround::openToSend(&file, localFile)) {
         sCommand = tr("Запись файла");
         if (dbg)
             qDebug() << QString("Ftp562::put Error: Cannot open %1 for reading: %2 ").arg(localFile, file.errorString());

@@ -1,4 +1,5 @@
 #include "net/ThHttpQue.h"
+#include "common/ForeignGround.h"
 
 #include <QDebug>
 #include <QDir>
@@ -39,7 +40,8 @@ QStringList ThHttpQue::filesForHttp() const
 {
     if (fQueueDir.isEmpty())
         return QStringList();
-    return QDir(fQueueDir).entryList(fFilters, QDir::Files, QDir::Name);
+    // the queue may lie in the exchange folder: its plain files only
+    return ForeignGround::plainFiles(fQueueDir, fFilters);
 }
 
 void ThHttpQue::lastMsg(int code, const QString &text)

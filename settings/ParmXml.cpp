@@ -1,5 +1,7 @@
 #include "settings/ParmXml.h"
 
+#include "common/ForeignRoot.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -493,7 +495,6 @@ TypeParmRez ParmXml::parmtabObnov(const QString &refName, const QString &newName
     TypeParmRez rez;
     const QString ref = sobmPath + QLatin1Char('/') + refName;
     const QString neu = sobmPath + QLatin1Char('/') + newName;
-    const QString del = sobmPath + QLatin1Char('/') + delName;
     auto fail = [&rez](const QString &text) {
         rez.code = 1;
         rez.text = text;
@@ -501,36 +502,49 @@ TypeParmRez ParmXml::parmtabObnov(const QString &refName, const QString &newName
     };
     // Without an exchange folder the update trees would land at the root of
     // the file system.
-    if (sobmPath.isEmpty() || !QDir(ref).exists())
+    if (sobmPath.isEmpty())
         return fail(tr_("Нет папки %1.").arg(ref));
-    for (const QString &dir : {neu, del})
-        if (!mkEmptyPath(dir))
-            return fail(tr_("Не создана папка %1.").arg(dir));
+    // Everything below the exchange folder is reached from its root: a link
+    // planted for a folder or a file there is no folder, is emptied as a
+    // link and never leads into the work folder; a pipe is never read.
+    ForeignRoot obm(sobmPath);
+    if (!obm.isRealFolder(refName))
+        return fail(tr_("Нет папки %1.").arg(ref));
+    const auto emptied = [&obm](const QString &dir) {
+        if (!obm.makePath(dir))
+            return false;
+        bool ok = true;
+        for (const ForeignRoot::Entry &e : obm.entries(dir).value_or(QList<ForeignRoot::Entry>()))
+            if (e.kind != ForeignRoot::Kind::Folder && !obm.remove(dir + QLatin1Char('/') + e.name))
+                ok = false;
+        return ok;
+    };
+    for (const QString &dir : {newName, delName})
+        if (!emptied(dir))
+            return fail(tr_("Не создана папка %1.").arg(obm.pathOf(dir)));
     for (const char *sub : {"prmxml", "err", "sys", "tab", "usr"}) {
         const QString s = QString::fromLatin1(sub);
-        const QString newSub = neu + QLatin1Char('/') + s;
-        const QString delSub = del + QLatin1Char('/') + s;
+        const QString newSub = newName + QLatin1Char('/') + s;
+        const QString delSub = delName + QLatin1Char('/') + s;
         for (const QString &dir : {newSub, delSub})
-            if (!mkEmptyPath(dir))
-                return fail(tr_("Не создана папка %1.").arg(dir));
+            if (!emptied(dir))
+                return fail(tr_("Не создана папка %1.").arg(obm.pathOf(dir)));
         const QString workSub = work(s);
         for (const QString &f : listNames(workSub, QStringLiteral("*.*"))) {
-            QFile::remove(newSub + QLatin1Char('/') + f);
-            bool okWork = true, okRef = true;
+            bool okWork = true;
             const QByteArray mine = readWhole(workSub + QLatin1Char('/') + f, &okWork);
-            const QString refFile = ref + QLatin1Char('/') + s + QLatin1Char('/') + f;
-            const bool inRef = QFile::exists(refFile);
-            const QByteArray theirs = inRef ? readWhole(refFile, &okRef) : QByteArray();
+            const QString refFile = refName + QLatin1Char('/') + s + QLatin1Char('/') + f;
+            const bool inRef = obm.hasEntry(refFile);
+            const std::optional<QByteArray> theirs = inRef ? obm.readFile(refFile) : std::nullopt;
             // A file that cannot be read whole counts as different.
-            if (inRef && okWork && okRef && mine == theirs)
+            if (inRef && okWork && theirs && mine == *theirs)
                 continue;
-            if (!QFile::copy(workSub + QLatin1Char('/') + f, newSub + QLatin1Char('/') + f))
+            if (!okWork || !obm.createNew(newSub + QLatin1Char('/') + f, mine, 0664))
                 return fail(tr_("Не скопирован файл %1.").arg(f));
         }
-        if (QDir(newSub).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
-            QDir().rmdir(newSub);
-        if (QDir(delSub).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
-            QDir().rmdir(delSub);
+        for (const QString &dir : {newSub, delSub})
+            if (obm.entries(dir).value_or(QList<ForeignRoot::Entry>()).isEmpty())
+                static_cast<void>(obm.remove(dir)); // an empty folder only tidies the tree: it may stay
     }
     rez.text = tr_("Папки обновлений созданы: %1.").arg(neu);
     return rez;

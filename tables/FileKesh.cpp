@@ -564,13 +564,12 @@ int FileKesh::resetFile(const QString& name)
         return -1;
     TypeFileAttr& fa = files[ndx];
     if (!fa.temp) {
-        QFile f(getFullName(ndx));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // on foreign ground an empty file replaces a link, never empties its target
+        if (!clrFile(getFullName(ndx))) {
             qDebug().noquote() << "FileKesh::resetFile open err:" << ndx << getFullName(ndx);
             dbgPrintFilesAttr();
             return -1;
         }
-        f.close();
         index.noteDisk(fa.fn, getFullName(ndx));
     }
     fa.unreadable = false;
@@ -752,8 +751,8 @@ std::optional<QByteArray> FileKesh::getRecsNdx(int ndx, int row, int n)
             return QByteArray();
         return p->mid(int(offset), int(length));
     }
-    QFile f(getFullName(ndx));
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openForRead(&f, getFullName(ndx)))
         return std::nullopt;
     if (f.size() < offset + length || !f.seek(offset))
         return QByteArray();
@@ -785,8 +784,8 @@ QByteArray FileKesh::getRec(const QString& path, int row, BinTabDsr* dsr)
 {
     if (!dsr || dsr->recLen <= 0 || row < 0)
         return QByteArray();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openForRead(&f, path))
         return QByteArray();
     const qint64 offset = qint64(row) * dsr->recLen;
     if (f.size() < offset + dsr->recLen || !f.seek(offset))

@@ -2,6 +2,8 @@
 // quantity 0, the quantities sold typed into it, the write-off positions and
 // the act record built from it.
 #include "egais/stock/EgaisZalSkladOst.h"
+#include "common/ForeignGround.h"
+#include "common/FileUtils.h"
 
 #include "common/SysLog.h"
 #include "common/Globals.h"
@@ -158,15 +160,18 @@ int EgaisZalSkladOst::alkCreProdPoz()
         const QString root = pegaisglob ? pegaisglob->obmZalOstDir : sobmPath + QStringLiteral("/ostalk/alkzalost/");
         const QString base = root + QString(nom.isEmpty() ? QStringLiteral("akt") : nom).remove(QLatin1Char('/'));
         QString dir = base;
-        for (int i = 2; QFileInfo::exists(dir); ++i)
+        for (int i = 2; entryExists(dir); ++i)
             dir = base + QStringLiteral("_%1").arg(i);
-        if (!QDir().mkpath(dir)) {
+        if (!mkpath(dir)) {
             lastMsg(1, QStringLiteral("Не создана папка <%1>.").arg(dir));
             return 1;
         }
+        // the archive lies in the exchange folder: each answer made anew
+        // there, never through a link
         for (const QString &t : tickets) {
             const QString from = alkZalOstDir + t;
-            if (!QFile::copy(from, dir + QLatin1Char('/') + t) || !QFile::remove(from)) {
+            const std::optional<QByteArray> bytes = baFromFileOpt(from);
+            if (!bytes || !ForeignGround::createNew(dir + QLatin1Char('/') + t, *bytes, 0664) || !remFile(from)) {
                 lastMsg(1, QStringLiteral("Ошибка перемещения файла %1 в архив.").arg(t));
                 return 1;
             }

@@ -237,8 +237,10 @@ bool DusKorvex::getSpravLoc()
         workDir = getTmpDir();
     vesErrLogged = false;
     const QString rpfPath = workDir + QStringLiteral("/tmp_rpf.txt");
-    QFile in(localLoadFile);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // the load file may lie on foreign ground: a plain file of one link
+    // only, never a pipe that would hold the load
+    QFile in;
+    if (!openForRead(&in, localLoadFile)) {
         lastMsg(1, QStringLiteral("Не открыт файл справочников <%1>.").arg(localLoadFile));
         return false;
     }

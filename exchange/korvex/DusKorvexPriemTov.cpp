@@ -6,6 +6,7 @@
 #include "exchange/korvex/DusKorvexTabWin.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/PkDig.h"
 #include "common/SysLog.h"
@@ -214,7 +215,7 @@ int DusKorvex::priemTovCreNakl()
     if (!fileKesh || prhNaklFn.isEmpty())
         return 0;
     const QStringList files =
-        QDir(prhDir).entryList({QStringLiteral("*_*.prh.bin")}, QDir::Files, QDir::Name);
+        ForeignGround::plainFiles(prhDir, {QStringLiteral("*_*.prh.bin")});
     auto fileOfRow = [this](int r) {
         return QStringLiteral("%1_%2.prh.bin")
             .arg(fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed(),

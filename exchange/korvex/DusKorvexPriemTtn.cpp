@@ -4,6 +4,7 @@
 #include "exchange/korvex/DusKorvex.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "journal/JrnNames.h"
@@ -40,7 +41,8 @@ QString numberOf(const QString& barcode) { return noZeros(barcode.mid(6, 5)); }
 
 QStringList plainFiles(const QString& dir, const QString& pattern)
 {
-    return QDir(dir).entryList(QStringList{pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+    // the notes lie in the exchange folder: its plain files only, listed below its root
+    return ForeignGround::plainFiles(dir, QStringList{pattern});
 }
 
 } // namespace
@@ -125,7 +127,7 @@ int DusKorvex::priemTtnRptInit()
     }
     ttnFn = QDir::cleanPath(ttnDir) + QStringLiteral("/dusvrx_priemttn.bin");
     bool made = fileKesh->setFileAttrIfNew(ttnFn, ttnDsr, false, true, true) >= 0;
-    if (made && !QFileInfo::exists(ttnFn))
+    if (made && !entryExists(ttnFn))
         made = fileKesh->creFileDflt(ttnFn) == 0;
     // Returned notes wait in the folder for the back office; a note the
     // FTP return has not sent yet is never cleaned up.
@@ -156,8 +158,9 @@ QString DusKorvex::priemTtnId(const QString& fileName) const
 
 QString DusKorvex::priemTtnFirstLine(const QString& fileName) const
 {
-    QFile f(ttnDir + QLatin1Char('/') + fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    // a note of the exchange folder: read below its root, never through a link
+    QFile f;
+    if (!openForRead(&f, ttnDir + QLatin1Char('/') + fileName))
         return QString();
     QByteArray line = f.readLine();
     // a note saved by a Windows editor starts with a byte-order mark
@@ -267,7 +270,7 @@ bool DusKorvex::priemTtnDelMis()
         lastMsg(1, tr("Приём накладных: не очищен файл списка <%1>.").arg(ttnFn));
         return false;
     };
-    const qint64 size = QFileInfo(ttnFn).size();
+    const qint64 size = ::fileSize(ttnFn);
     if (ttnDsr->recLen > 0 && size % ttnDsr->recLen != 0) {
         SysLog::logErrT(tr("Приём накладных: файл списка <%1> повреждён, очищен.").arg(ttnFn));
         if (!cleared())

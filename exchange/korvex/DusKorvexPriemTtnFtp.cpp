@@ -2,6 +2,8 @@
 // confirmed notes, into the note folder or onto the server.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "common/ForeignRoot.h"
+#include "common/ForeignGround.h"
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
@@ -21,6 +23,12 @@ const char* const kUnldOwner = "DusKorvex::ftpPriemTtnUnld";
 // A rename that replaces the target, made durable.
 bool renameOver(const QString& from, const QString& to)
 {
+    // below the exchange folder's root when the note lies there
+    if (ForeignGround::isForeign(to)) {
+        QString fromRel, toRel;
+        ForeignRoot root = ForeignRoot::holding(from, &fromRel);
+        return ForeignRoot::holding(to, &toRel).path() == root.path() && root.rename(fromRel, toRel);
+    }
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
     syncFolderOf(to);
@@ -122,15 +130,15 @@ int DusKorvex::ftpPriemTtnLoadProc()
         // server's copy goes after that
         const QString target = ttnDir + QLatin1Char('/') + name;
         const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
+        static_cast<void>(remFile(part)); // a leftover that stays makes the fetch below fail, which is told
         if (!obmen->ftpGet(name, part)) {
-            QFile::remove(part);
+            static_cast<void>(remFile(part)); // the fetch failed already and is told
             SysLog::logErrT(tr("Загрузка накладных: не прочитан файл <%1>. %2").arg(name, obmen->getLastMsg()));
             failed << tr("%1 (не прочитан)").arg(name);
             continue;
         }
         if (!renameOver(part, target)) {
-            QFile::remove(part);
+            static_cast<void>(remFile(part)); // the note failed already and is told
             SysLog::logErrT(tr("Загрузка накладных: не записан файл <%1>.").arg(target));
             failed << tr("%1 (не записан)").arg(name);
             continue;
@@ -159,7 +167,7 @@ int DusKorvex::priemTtnUnld()
         const QString id = priemTtnFld(r, QStringLiteral("имя файла"));
         const QString in = ttnDir + QLatin1Char('/') + id + QLatin1Char('.') + ttnOpt.inExt;
         const QString out = ttnDir + QLatin1Char('/') + id + QLatin1Char('.') + ttnOpt.outExt;
-        if (!QFileInfo::exists(in)) {
+        if (!entryExists(in)) {
             // nothing left to return: the record goes
             SysLog::logText(tr("Приём накладных: нет файла <%1>, накладная снята.").arg(in));
             continue;
@@ -256,6 +264,6 @@ void DusKorvex::ftpPriemTtnUnldProc(const QStringList& names)
         sent.clear();
     }
     for (const QString& name : sent)
-        QFile::remove(ttnDir + QLatin1Char('/') + name);
+        static_cast<void>(remFile(ttnDir + QLatin1Char('/') + name)); // returned; a copy left is cleaned with the old returns
     obmen->modemDown();
 }

@@ -98,7 +98,7 @@ bool DusKorvex::setRabFiles(const QString &src, int mode)
             lastMsg(1, tr("Нет папки <%1> загрузки.").arg(rabDir));
             return false;
         }
-        if ((src == loc || src == usb) && QFileInfo::exists(rabDir) && !foreignFolderOk(src == loc ? sobmPath : usbDir)) {
+        if ((src == loc || src == usb) && entryExists(rabDir) && !foreignFolderOk(src == loc ? sobmPath : usbDir)) {
             if (src == usb)
                 umountUsb();
             return false;
@@ -166,9 +166,9 @@ int DusKorvex::luGetSprav(const QString &src)
     if (!setRabFiles(src, 0)) {
         rez = 1;
     } else if (starLoad) {
-        QDir dir(rabDir);
+        // listed and then read below the folder's root: plain files only
         const QStringList pats{fnLoad, fnLoadFlag, fnLoadErr};
-        const QStringList names = dir.entryList(pats, QDir::Files, QDir::Name);
+        const QStringList names = ForeignGround::plainFiles(rabDir, pats);
         if (getStarList(names) == 0) {
             lastMsg(3, tr("Загрузка: нет файлов"));
             rez = 0;
@@ -181,21 +181,21 @@ int DusKorvex::luGetSprav(const QString &src)
                 // an entry's errors never come from the entry before it
                 QFile::remove(errFilePath());
                 const bool ok = getSpravLoc();
-                QFile::remove(rabDir + QLatin1Char('/') + flags.at(i));
+                static_cast<void>(remFile(rabDir + QLatin1Char('/') + flags.at(i))); // a flag left makes the entry load again, as one not loaded
                 // the back office learns from the entry's error file what failed
                 const bool errWritten = putLoadErrFile(rabDir + QLatin1Char('/') + errs.at(i));
                 all = all && ok && errWritten;
             }
             rez = all ? 0 : 1;
         }
-    } else if (!rabFlagFile.isEmpty() && !QFileInfo::exists(rabFlagFile)) {
+    } else if (!rabFlagFile.isEmpty() && !entryExists(rabFlagFile)) {
         lastMsg(102, tr("Загрузка справочников, нет флага."));
         rez = 1;
     } else {
         const bool ok = getSpravLoc();
         const bool act = luLdFileExec();
         if (!rabFlagFile.isEmpty())
-            QFile::remove(rabFlagFile);
+            static_cast<void>(remFile(rabFlagFile)); // a flag left makes the load run again, as one not loaded
         rez = ok && act ? 0 : 1;
     }
     if (usb)
@@ -206,7 +206,10 @@ int DusKorvex::luGetSprav(const QString &src)
 
 bool DusKorvex::putLoadErrFile(const QString &path)
 {
-    QFile::remove(path);
+    if (!remFile(path)) {
+        lastMsg(102, tr("Не удалён файл ошибок <%1>.").arg(path));
+        return false;
+    }
     const QString tmpErr = errFilePath();
     if (QFileInfo(tmpErr).size() <= 0)
         return true;
@@ -224,7 +227,10 @@ bool DusKorvex::luLdFileExec()
     const bool ok = putLoadErrFile(rabErrFile);
     switch (loadAction) {
     case 1:
-        QFile::remove(localLoadFile);
+        if (!remFile(localLoadFile)) {
+            lastMsg(102, tr("Загрузка: не удалён файл <%1>.").arg(localLoadFile));
+            return false;
+        }
         QFile::remove(marked);
         return ok;
     case 2: {

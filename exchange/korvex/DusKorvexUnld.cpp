@@ -117,7 +117,8 @@ void DusKorvex::setVigrRabFiles(const QString &kind)
         unldFile = rabDir + QLatin1Char('/') + name;
         // A link at the unload file's name is nobody's unload: it goes, so
         // that nothing is read or added through it.
-        if (QFileInfo(unldFile).isSymLink() && !QFile::remove(unldFile))
+        if (ForeignGround::isForeign(unldFile) ? !ForeignGround::isPlainFile(unldFile) && !ForeignGround::remove(unldFile)
+                                               : QFileInfo(unldFile).isSymLink() && !QFile::remove(unldFile))
             SysLog::logErrT(tr("Выгрузка: не удалена ссылка <%1>.").arg(unldFile));
     }
 }
@@ -497,9 +498,9 @@ int DusKorvex::luPutSmenJrnSmen(const QString &kind)
     }
     unldFile = rabDir + QLatin1Char('/') + fnKKM(fnUnld, starNom);
     bool add = false;
-    if (QFileInfo::exists(unldFile)) {
+    if (entryExists(unldFile)) {
         add = !testUnldFile(unldFile);
-        if (!add && !QFile::remove(unldFile)) {
+        if (!add && !remFile(unldFile)) {
             lastMsg(14, tr("Выгрузка: файл выгрузки не удалён"));
             return 14;
         }

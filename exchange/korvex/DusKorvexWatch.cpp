@@ -2,6 +2,8 @@
 // from or to the exchange folder or the FTP server, and whether the bonus
 // queue is to be sent.
 #include "exchange/korvex/DusKorvex.h"
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 
 #include "common/Globals.h"
 #include "common/NetObmen.h"
@@ -228,11 +230,11 @@ void DusKorvex::testDirChangeLocLds()
     const QString dir = sobmPath + QLatin1Char('/') + dirLoad;
     bool due = false;
     if (!fnLoadFlag.isEmpty())
-        due = starLoad ? !QDir(dir).entryList({fnLoadFlag}, QDir::Files).isEmpty()
-                       : QFileInfo::exists(dir + QLatin1Char('/') + fnLoadFlag);
+        due = starLoad ? !ForeignGround::plainFiles(dir, {fnLoadFlag}).isEmpty()
+                       : entryExists(dir + QLatin1Char('/') + fnLoadFlag);
     else
-        due = starLoad ? !QDir(dir).entryList({fnLoad}, QDir::Files).isEmpty()
-                       : QFileInfo::exists(dir + QLatin1Char('/') + fnLoad);
+        due = starLoad ? !ForeignGround::plainFiles(dir, {fnLoad}).isEmpty()
+                       : entryExists(dir + QLatin1Char('/') + fnLoad);
     // A file the link keeps in place and that nothing marks as taken is
     // loaded again only once it changed: a restart command in it would
     // otherwise restart the till at every interval.

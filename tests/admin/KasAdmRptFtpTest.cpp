@@ -8,6 +8,8 @@
 #include "support/ClosedPort.h"
 #include "net/FtpScript.h"
 #include "net/FtpServerProc.h"
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
 
 #include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
@@ -226,4 +228,61 @@ TEST_F(KasAdmRptFtp, AnUploadThatFailsInTheMiddleIsNamed)
     EXPECT_TRUE(QFileInfo(root.path() + QStringLiteral("/exchange/b.log")).isDir());
     // the local files stay: nothing here marks a file sent
     EXPECT_EQ(QDir(sobmPath + QStringLiteral("/log")).entryList(QDir::Files).size(), 3);
+}
+
+// The log folder made hostile: whatever is planted at the log files or the
+// folder, no byte of the canary reaches the server and nothing outside changes.
+TEST_F(KasAdmRptFtp, HostileLogFolder)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({sobmPath}, outside.path());
+    const QString served = root.path() + QStringLiteral("/exchange");
+    h.check({QStringLiteral("выгрузка журналов программы по FTP"),
+             [&] {
+                 QDir(served).removeRecursively();
+                 QDir().mkpath(served);
+                 QDir().mkpath(sobmPath + QStringLiteral("/log"));
+                 z7test::writeBytes(sobmPath + QStringLiteral("/log/a.txt"), "ay");
+                 z7test::writeBytes(sobmPath + QStringLiteral("/log/b.log"), "bee");
+             },
+             [&] {
+                 rpt.clrLastMsg();
+                 return rpt.putFtpExchange(nullptr) == 0 && z7test::readBytes(served + QStringLiteral("/b.log")) == "bee";
+             },
+             [&] {
+                 QByteArray all;
+                 QDirIterator it(served, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                 while (it.hasNext())
+                     all += z7test::readBytes(it.next());
+                 return all;
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:log/b.log"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}
+
+// The download folder made hostile: a file fetched from the server is made
+// anew in the exchange folder, never written through what is planted there.
+TEST_F(KasAdmRptFtp, HostileDownloadFolder)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({sobmPath}, outside.path());
+    z7test::writeBytes(root.path() + QStringLiteral("/exchange/a.txt"), "alpha");
+    h.check({QStringLiteral("загрузка файлов по FTP"),
+             [&] {
+                 QDir().mkpath(sobmPath + QStringLiteral("/exchange"));
+                 z7test::writeBytes(sobmPath + QStringLiteral("/exchange/a.txt"), "old");
+             },
+             [&] {
+                 rpt.clrLastMsg();
+                 return rpt.getFtpExchange(nullptr) == 0
+                        && z7test::readBytes(sobmPath + QStringLiteral("/exchange/a.txt")) == "alpha";
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:exchange/a.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }

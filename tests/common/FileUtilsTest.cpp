@@ -1,4 +1,5 @@
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
@@ -299,3 +300,84 @@ TEST_F(FileHelpersTest, ADeviceIsNoWholeFile)
 }
 
 } // namespace
+
+// The helpers on foreign ground: the exchange folder is registered, and what
+// others planted there (links into the work folder, a pipe, a hard link to
+// a private file) is never followed, read or written through.
+class ForeignFileHelpersTest : public FileHelpersTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(QDir().mkpath(p("/obmen/egais")));
+        ASSERT_TRUE(QDir().mkpath(p("/work/dat")));
+        ASSERT_TRUE(writeBytes(p("/work/dat/prpolz.kod"), "codes"));
+        ASSERT_TRUE(writeBytes(p("/work/dat/pkm.jrn"), "journal"));
+        ASSERT_EQ(::chmod(QFile::encodeName(p("/work/dat/prpolz.kod")).constData(), 0600), 0);
+        ForeignGround::setExchangeFolder(p("/obmen"));
+    }
+    void TearDown() override { ForeignGround::setExchangeFolder(QString()); }
+    void link(const QString& target, const QString& name) const
+    {
+        ASSERT_EQ(::symlink(QFile::encodeName(p(target)).constData(), QFile::encodeName(p(name)).constData()), 0);
+    }
+    bool workIntact() const
+    {
+        return QDir(p("/work/dat")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                   == QStringList({"pkm.jrn", "prpolz.kod"})
+               && readBytes(p("/work/dat/prpolz.kod")) == "codes" && readBytes(p("/work/dat/pkm.jrn")) == "journal"
+               && (QFileInfo(p("/work/dat/prpolz.kod")).permissions() & 0x0077) == 0;
+    }
+};
+
+TEST_F(ForeignFileHelpersTest, SavesReplaceALinkAndNeverWriteThroughIt)
+{
+    link("/work/dat/prpolz.kod", "/obmen/egais/akti.bin");
+    ASSERT_TRUE(saveFileWhole(p("/obmen/egais/akti.bin"), "table"));
+    EXPECT_EQ(readBytes(p("/obmen/egais/akti.bin")), "table");
+    EXPECT_FALSE(QFileInfo(p("/obmen/egais/akti.bin")).isSymLink());
+    link("/work/dat", "/obmen/korvex");
+    EXPECT_FALSE(saveFileWhole(p("/obmen/korvex/pkm.jrn"), "table"));
+    EXPECT_FALSE(listToFile(p("/obmen/korvex/pkm.jrn"), {"x"}));
+    EXPECT_FALSE(addFile(p("/obmen/korvex/pkm.jrn"), QStringList{"x"}));
+    EXPECT_FALSE(clrFile(p("/obmen/korvex/pkm.jrn")));
+    EXPECT_FALSE(baFromFileOpt(p("/obmen/korvex/pkm.jrn")).has_value());
+    QStringList lines;
+    EXPECT_FALSE(getFile(p("/obmen/korvex/prpolz.kod"), &lines));
+    EXPECT_TRUE(workIntact());
+}
+
+TEST_F(ForeignFileHelpersTest, FoldersAreEmptiedAndFilledBelowTheRootOnly)
+{
+    // "получить обновления" empties obmen/datanew: a link there to the work
+    // folder's dat must not empty dat.
+    link("/work/dat", "/obmen/datanew");
+    EXPECT_FALSE(mkEmptyPath(p("/obmen/datanew")));
+    EXPECT_FALSE(mkEmptyPath(p("/obmen/datanew/tab")));
+    EXPECT_FALSE(remFiles(p("/obmen/datanew"), {"*.*"}));
+    delFiles(p("/obmen/datanew/"), {"*"});
+    delFile(p("/obmen/datanew"), "*", {});
+    avtUdalFile(-1, p("/obmen/datanew"), {"*"});
+    EXPECT_FALSE(remFile(p("/obmen/datanew/pkm.jrn")));
+    EXPECT_FALSE(cpyPath(p("/work/dat"), p("/obmen/datanew")));
+    EXPECT_FALSE(moveFile(p("/obmen/datanew/pkm.jrn"), p("/obmen/pkm.jrn")));
+    EXPECT_TRUE(workIntact());
+
+    // A pipe and a hard link in a real folder: removed by themselves, never read.
+    ASSERT_TRUE(QDir().mkpath(p("/obmen/data/tab")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p("/obmen/data/tab/t.xml")).constData(), 0666), 0);
+    ASSERT_EQ(::link(QFile::encodeName(p("/work/dat/prpolz.kod")).constData(),
+                     QFile::encodeName(p("/obmen/data/tab/k.xml")).constData()),
+              0);
+    EXPECT_FALSE(baFromFileOpt(p("/obmen/data/tab/t.xml")).has_value());
+    EXPECT_FALSE(baFromFileOpt(p("/obmen/data/tab/k.xml")).has_value());
+    EXPECT_EQ(fileSize(p("/obmen/data/tab/t.xml")), 0);
+    ASSERT_TRUE(mkEmptyPath(p("/obmen/data/tab")));
+    EXPECT_TRUE(QDir(p("/obmen/data/tab")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_TRUE(cpyPath(p("/work/dat"), p("/obmen/data/tab")));
+    EXPECT_EQ(readBytes(p("/obmen/data/tab/pkm.jrn")), "journal");
+    ASSERT_TRUE(moveFile(p("/obmen/data/tab/pkm.jrn"), p("/obmen/data/pkm.jrn")));
+    EXPECT_TRUE(renameDurably(p("/obmen/data/pkm.jrn"), p("/obmen/data/tab/pkm2.jrn")));
+    EXPECT_EQ(getSubDirs(p("/obmen/data")), QStringList{"tab"});
+    EXPECT_TRUE(workIntact());
+}

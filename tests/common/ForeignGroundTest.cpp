@@ -108,6 +108,44 @@ TEST_F(ForeignGroundTest, WritesNeverGoThroughALink)
     EXPECT_TRUE(privateIntact());
 }
 
+TEST_F(ForeignGroundTest, ALinkInAMiddlePartLeadsNowhere)
+{
+    // obmen/log and obmen/11obed lead into the work folder.
+    link(priv(), foreign() + "/log");
+    link(priv(), foreign() + "/11obed");
+    QFile f;
+    EXPECT_FALSE(ForeignGround::openRead(&f, foreign() + "/log/secret.txt"));
+    EXPECT_FALSE(ForeignGround::readFile(foreign() + "/log/secret.txt").has_value());
+    EXPECT_FALSE(ForeignGround::isPlainFile(foreign() + "/log/secret.txt"));
+    EXPECT_FALSE(ForeignGround::saveWhole(foreign() + "/11obed/secret.txt", "x"));
+    EXPECT_FALSE(ForeignGround::createNew(foreign() + "/11obed/made.txt", "x"));
+    EXPECT_FALSE(ForeignGround::setMode(foreign() + "/11obed/secret.txt", 0666));
+    // An archive is never built inside a linked folder.
+    ASSERT_TRUE(QDir().mkpath(foreign() + "/ostalk/src"));
+    writeBytes(foreign() + "/ostalk/src/a.xml", "a");
+    link(priv(), foreign() + "/ostalk/arh");
+    EXPECT_TRUE(ForeignGround::copyToNewFolder(foreign() + "/ostalk/src", foreign() + "/ostalk/arh", "Z1").isEmpty());
+    EXPECT_TRUE(ForeignGround::copyToNewFolder(foreign() + "/log", foreign() + "/ostalk", "Z1").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(foreign() + "/ostalk/Z1"));
+    EXPECT_FALSE(ForeignGround::copyToNewFolder(foreign() + "/ostalk/src", foreign() + "/ostalk", "Z1").isEmpty());
+    EXPECT_EQ(readBytes(foreign() + "/ostalk/Z1/a.xml"), "a");
+    EXPECT_EQ(QDir(priv()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"secret.txt"});
+    EXPECT_TRUE(privateIntact());
+}
+
+TEST_F(ForeignGroundTest, AHardLinkIsNeitherReadNorChanged)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(priv() + "/secret.txt").constData(), 0600), 0);
+    ASSERT_EQ(::link(QFile::encodeName(priv() + "/secret.txt").constData(),
+                     QFile::encodeName(foreign() + "/prpolz.kod").constData()),
+              0);
+    QFile f;
+    EXPECT_FALSE(ForeignGround::openRead(&f, foreign() + "/prpolz.kod"));
+    EXPECT_FALSE(ForeignGround::setMode(foreign() + "/prpolz.kod", 0664));
+    EXPECT_EQ(QFileInfo(priv() + "/secret.txt").permissions() & 0x0077, 0);
+    EXPECT_TRUE(privateIntact());
+}
+
 TEST_F(ForeignGroundTest, RemovingATreeRemovesLinksNotTheirTargets)
 {
     // A link planted where a folder is cleared, and links inside a real one.

@@ -1,3 +1,5 @@
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
 #include "SkZelmarTestUtil.h"
 
 #include "admin/KasAdmRpt.h"
@@ -256,4 +258,33 @@ TEST_F(SkZelmarSmen, BonusReportOfTheShift)
     ASSERT_EQ(z->smenRptBon(ParaZI(), true), 0);
     EXPECT_EQ(reports().size(), 1);
     EXPECT_FALSE(QFile::exists(earlier));
+}
+
+// The eleventh-lunch folder of the exchange folder made hostile: the shift's
+// copies and the clean-up of old files reach nothing outside.
+TEST_F(SkZelmarSmen, HostileLunchFolder)
+{
+    lunchDirectory({{123, 4}});
+    receipt(2, 10, lunchCard("000000123", 3, 1));
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    z7test::HostileFolder h({obm.path()}, outside.path());
+    const QString dir = obm.path() + QStringLiteral("/11obed/");
+    h.check({QStringLiteral("11 обед бесплатно: копии смены и очистка"),
+             [&] {
+                 QDir().mkpath(dir);
+                 QFile f(dir + QStringLiteral("12345d.smn.krt.txt"));
+                 if (f.open(QIODevice::WriteOnly) && f.write("x") == 1) {
+                     f.close();
+                     if (f.open(QIODevice::ReadOnly))
+                         static_cast<void>(f.setFileTime(QDateTime::currentDateTime().addDays(-40),
+                                                         QFileDevice::FileModificationTime)); // judged by the run
+                 }
+             },
+             [&] {
+                 return z->smenRpt(ParaZI()) == 0 && QFileInfo(dir + QStringLiteral("pkm.skdzlm.11b")).isFile()
+                        && !QFileInfo::exists(dir + QStringLiteral("12345d.smn.krt.txt"));
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }

@@ -3,6 +3,11 @@
 #include "egais/EgaisEnv.h"
 
 #include "tables/FileKesh.h"
+#include "common/ForeignGround.h"
+#include "tables/BinTabDsr.h"
+#include "support/HostileFolder.h"
+
+#include <QTemporaryDir>
 
 #include <QFileInfo>
 
@@ -140,4 +145,40 @@ TEST_F(EgaisArhTest, ErrorFolderAndRestore)
     EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("ttn77"))));
     EXPECT_FALSE(QFileInfo::exists(glob.arhDir + QStringLiteral("ttn77")));
     EXPECT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 2);
+}
+
+// The archive in the exchange folder made hostile: a waybill moved there and
+// the archive list rebuilt reach nothing outside and send nothing of it.
+TEST_F(EgaisArhTest, HostileArchive)
+{
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({sobmPath}, outside.path());
+    const QString src = prh(QStringLiteral("ttn5/"));
+    h.check({QStringLiteral("ЕГАИС: перемещение ТТН в архив"),
+             [&] {
+                 QDir().mkpath(src);
+                 writeBytes(src + QStringLiteral("WayBill_v2123.xml"), "<wb/>");
+                 writeBytes(src + QStringLiteral("akti.bin"), QByteArray(glob.ttnDsr->recLen, '\0'));
+                 static_cast<void>(fk.setFile(glob.aktiFn, QByteArray())); // the row added below is checked
+                 addRow(glob.aktiFn, 5);
+                 QDir().mkpath(glob.arhDir + QStringLiteral("ttn4"));
+                 writeBytes(glob.arhDir + QStringLiteral("ttn4/akti.bin"), QByteArray(glob.ttnDsr->recLen, '\0'));
+                 writeBytes(glob.arhAktiFn, "old");
+             },
+             [&] {
+                 return glob.moveToArh(0) && glob.creAktiForArhs() == 0
+                        && readBytes(glob.arhDir + QStringLiteral("ttn5/WayBill_v2123.xml")) == "<wb/>"
+                        && fk.getRowsOfFile(glob.arhAktiFn, false) == 2;
+             },
+             [&] {
+                 QByteArray all;
+                 for (const QByteArray &l : peer.lines())
+                     all += l;
+                 return all;
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + QDir(sobmPath).relativeFilePath(glob.arhAktiFn)))
+        << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }

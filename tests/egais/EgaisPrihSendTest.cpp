@@ -1,6 +1,9 @@
 // The acceptance act (its document, the post to the loopback module, the
 // list keys), the repeal of a waybill, and the archive moves by hand, over
 // the scripted window services.
+#include "common/ForeignGround.h"
+
+#include <QTemporaryDir>
 #include "egais/EgaisPrihEnv.h"
 #include "egais/EgaisWinDouble.h"
 #include "support/FailingFs.h"
@@ -556,4 +559,24 @@ TEST_F(EgaisPrihSendTest, AnActSentWhoseStateIsNotKeptIsToldAndNotSentTwice)
         }
         QFile::remove(sub(s1, QStringLiteral("akv.xml")));
     }
+}
+
+// An archive folder of the waybill's name planted as a link to a private
+// folder: "Переместить" empties nothing there and moves nothing into it.
+TEST_F(EgaisPrihSendTest, AnArchiveFolderThatIsALinkIsNotEmptied)
+{
+    listIn();
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    ASSERT_TRUE(writeBytes(outside.path() + QStringLiteral("/keep.txt"), "private"));
+    setRow(0, QStringLiteral("состояние"), QStringLiteral("акт подтверждён"));
+    QDir().mkpath(glob.arhDir);
+    ASSERT_TRUE(QFile::link(outside.path(), glob.arhDir + s1));
+    ws.answer = 1;
+    EXPECT_EQ(prih->moveToArh(0), rcRptCont);
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_EQ(readBytes(outside.path() + QStringLiteral("/keep.txt")), QByteArray("private"));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 2) << "the waybill stays where it was";
 }

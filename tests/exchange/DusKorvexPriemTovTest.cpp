@@ -1,6 +1,10 @@
 // Goods receipt by invoice: the start-up, the invoice list rebuilt from the
 // goods files, the invoice and goods windows played by scripted windows and
 // request windows, and the unload into the exchange folder.
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
+
+#include <QTemporaryDir>
 #include "KorvexEnv.h"
 #include "KorvexTabWinDouble.h"
 
@@ -581,3 +585,30 @@ TEST_F(KorvexPrhFtp, AFailedUploadKeepsTheInvoiceForTheNextTry)
 
 } // namespace
 
+
+// The invoice folder of the exchange folder made hostile: the start-up's
+// list, the clean-up of old unloads and the list rebuilt from the goods files
+// reach nothing outside (a link at the list's name is never emptied).
+TEST_F(KorvexPrh, HostileInvoiceFolder)
+{
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({sobmPath}, outside.path());
+    h.check({QStringLiteral("приём товара по накладной: список накладных"),
+             [&] {
+                 QDir().mkpath(dir());
+                 goodsFile(QStringLiteral("77_12.prh.bin"), {QStringLiteral("11;4600000000011;Хлеб;2")});
+                 writeBytes(at("old.pro"), "x");
+                 QFile f(at("old.pro"));
+                 if (f.open(QIODevice::ReadWrite))
+                     static_cast<void>(f.setFileTime(QDateTime::currentDateTime().addDays(-9),
+                                                     QFileDevice::FileModificationTime)); // judged by the run
+             },
+             [&] {
+                 return !dk.priemTovRptInit() && dk.priemTovCreNakl() == 0 && list().size() == 1
+                        && !QFileInfo::exists(at("old.pro"));
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:priem/dusvrx_priemtovnakl.bin"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}

@@ -2,6 +2,10 @@
 // its list, the look-up by barcode and number, the acceptance window's keys
 // through a scripted window, the return into the folder and the FTP refresh
 // and return against a loopback FTP server.
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
+
+#include <QTemporaryDir>
 #include "KorvexEnv.h"
 #include "support/FailingFs.h"
 
@@ -547,3 +551,31 @@ TEST_F(KorvexTtnFtp, AFailedReturnFromTheWindowRedrawsTheShorterList)
 }
 
 } // namespace
+
+// The note folder made hostile: the start-up, the list built from the notes'
+// first lines and the clean-up of missing ones reach nothing outside and read
+// no line of the canary.
+TEST_F(KorvexTtn, HostileNoteFolder)
+{
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({sobmPath}, outside.path());
+    const QString rel = QDir(sobmPath).relativeFilePath(dir());
+    QByteArray listed;  // what the list showed, run after run
+    h.check({QStringLiteral("приём накладных: список накладных"),
+             [&] {
+                 QDir().mkpath(dir());
+                 note(kk + QStringLiteral("000001.in"), QStringLiteral("4600240012345"));
+                 note(kk + QStringLiteral("000003.in"), QStringLiteral("4600240003300"));
+             },
+             [&] {
+                 const bool ok = dk.priemTtnRptInit() == 0 && dk.priemTtnCreAll() == 0 && dk.priemTtnDelMis();
+                 listed += list().join(QLatin1Char('|')).toUtf8();
+                 return ok && list().size() == 2;
+             },
+             [&] { return listed; }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + rel + QStringLiteral("/dusvrx_priemttn.bin")))
+        << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}

@@ -7,6 +7,8 @@
 #include "net/FtpServerProc.h"
 #include "support/FakeRunner.h"
 #include "support/KillChild.h"
+#include "support/HostileFolder.h"
+#include "common/ForeignGround.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -204,6 +206,45 @@ TEST_F(KorvexSrc, UsbStickIsMountedAndUnmounted)
     EXPECT_EQ(seen.at(seen.size() - 3), QStringLiteral("sync"));
     EXPECT_EQ(seen.last(), QStringLiteral("umount ") + stick.path());
     MDeviceFiles::setRoot(keptRoot);
+}
+
+// The load folder and the stick made hostile: the load file, its flag and
+// error file and the folder planted with links, pipes and hard links reach
+// nothing outside and never hold the load.
+TEST_F(KorvexSrc, HostileFolderAndStick)
+{
+    setObm({{"действия с файлом загрузки", "менять '#' на '@'"}});
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir machine, stick, outside;
+    const QString keptRoot = MDeviceFiles::root();
+    MDeviceFiles::setRoot(machine.path());
+    ASSERT_TRUE(QDir().mkpath(machine.path() + QStringLiteral("/dev")));
+    ASSERT_TRUE(QDir().mkpath(machine.path() + QStringLiteral("/proc")));
+    ASSERT_TRUE(writeBytes(machine.path() + QStringLiteral("/dev/sdb1"), ""));
+    ASSERT_TRUE(writeBytes(machine.path() + QStringLiteral("/proc/mounts"),
+                           QStringLiteral("/dev/sdb1 %1 vfat rw 0 0\n").arg(stick.path()).toUtf8()));
+    FakeRunner runner;
+    dk.usbDir = stick.path();
+    z7test::HostileFolder h({sobmPath, stick.path()}, outside.path());
+    const auto lay = [&](const QString &top) {
+        QDir().mkpath(top + QStringLiteral("/in"));
+        writeBytes(top + QStringLiteral("/in/spr.txt"), file(Good));
+        writeBytes(top + QStringLiteral("/in/sprfl.txt"), "");
+        writeBytes(top + QStringLiteral("/in/sprerr.txt"), "old");
+    };
+    const auto load = [&](const char *src) {
+        static_cast<void>(fk.setFile(st.tovFn, QByteArray())); // judged by the rows below
+        dk.setFlRabota(true);
+        return dk.luGetSprav(QString::fromUtf8(src)) == 0 && goodsRows().startsWith(QStringLiteral("11;"));
+    };
+    h.check({QStringLiteral("загрузка Korvex из папки обмена"), [&] { lay(sobmPath); }, [&] { return load("Лок"); }});
+    lastInsertUSBDev = QStringLiteral("sdb1");
+    h.check({QStringLiteral("загрузка Korvex с флеш-диска"), [&] { lay(stick.path()); }, [&] { return load("USB"); }});
+    MDeviceFiles::setRoot(keptRoot);
+    ForeignGround::setExchangeFolder(QString());
+    ForeignGround::setStickFolders(QStringList());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("1:in/spr.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
 // Loads from the FTP server: the flag taken before the load, the actions

@@ -9,6 +9,14 @@
 #include <QDirIterator>
 #include <QTimer>
 
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
+
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
 using namespace z7test;
 
 namespace {
@@ -365,4 +373,57 @@ TEST_F(ZelmarUnldFtp, AnUnreachableServer)
     EXPECT_GT(link.getLastMsg().count(QStringLiteral("\r\n")), 0);
     EXPECT_FALSE(has(dat("01000003.jro")));
     EXPECT_EQ(labels, (QStringList{QStringLiteral("+ЖН:FTP.ВВЖ"), QStringLiteral("-ЖН:FTP.ВВЖ")}));
+}
+
+// The unload folder made hostile: the shift's operation file and the
+// inventory's, and the inventory document read from the exchange folder,
+// reach nothing outside; a thread racing a link in never wins.
+TEST_F(ZelmarUnld, HostileUnloadFolder)
+{
+    shift(5, receipt(1, 6250, 1) + receipt(2, 3000, 7));
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    z7test::HostileFolder h({obm.path()}, outside.path());
+    const QByteArray expected = readBytes(zelmarOprCase(QStringLiteral("01000005.opr")));
+    h.check({QStringLiteral("выгрузка журнала смены Zelmar"),
+             [&] {
+                 QDir().mkpath(out());
+                 writeBytes(out("01000005.opr"), "old");
+             },
+             [&] { return link.putSmenJrnLoc(ParaZI(5, 0), out("01000005.opr"), nullptr) == 0
+                          && readBytes(out("01000005.opr")) == expected; }});
+    const QByteArray doc = receipt(1, 6250, 1);
+    h.check({QStringLiteral("выгрузка инвентаризации Zelmar"),
+             [&] {
+                 QDir().mkpath(obm.path() + QStringLiteral("/inv"));
+                 QDir().mkpath(out());
+                 writeBytes(obm.path() + QStringLiteral("/inv/0001.inv"), doc);
+                 writeBytes(out("0001.opr"), "old");
+             },
+             [&] { return link.putInventLoc(obm.path() + QStringLiteral("/inv/0001.inv"), out("0001.opr"), nullptr) == 0
+                          && !readBytes(out("0001.opr")).isEmpty() && readBytes(out("0001.opr")) != "old"; }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+
+    // a thread that keeps a link to the outside file at the unload's temporary
+    // names while the unload runs never gets the shift written through it
+    const QString target = outside.path() + QStringLiteral("/target.txt");
+    ASSERT_TRUE(writeBytes(target, "private"));
+    ForeignGround::setExchangeFolder(obm.path());
+    std::atomic<bool> stop{false};
+    std::thread racer([&] {
+        const QByteArray t = QFile::encodeName(target);
+        while (!stop) {
+            for (const char *n : {"/.01000005.opr.part", "/01000005.opr"}) {
+                const QByteArray l = QFile::encodeName(out() + QLatin1String(n));
+                static_cast<void>(::symlink(t.constData(), l.constData())); // a name already taken is taken again next time
+            }
+        }
+    });
+    for (int i = 0; i < 20; ++i)
+        static_cast<void>(link.putSmenJrnLoc(ParaZI(5, 0), out("01000005.opr"), nullptr)); // judged by the target
+    stop = true;
+    racer.join();
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_EQ(readBytes(target), QByteArray("private"));
 }

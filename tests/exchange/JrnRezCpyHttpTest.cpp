@@ -19,6 +19,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
+#include "support/TestFiles.h"
+
 using namespace nettest;
 
 namespace {
@@ -327,4 +331,40 @@ TEST_F(JrnCopy, RefusedClaimPostsNothing)
         c.testChangeDir();
     EXPECT_EQ(c.countdown(), 60);
     EXPECT_TRUE(resp.requests.isEmpty());
+}
+
+// The queue in an exchange folder made hostile: a planted queue file, number
+// file or folder never sends a byte of the canary or changes it.
+TEST_F(JrnCopy, HostileQueueFolder)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    z7test::HostileFolder h({obm.path()}, outside.path());
+    const QString q = obm.path() + "/jrnhttp/";
+    h.check({"копия журнала на HTTP-сервере",
+             [&] {
+                 QDir().mkpath(q);
+                 z7test::writeBytes(q + "httptrans.next.txt", "7");
+                 z7test::writeBytes(q + "01020016.00000005.rep.txt", "5;R0;line0\r\n");
+             },
+             [&] {
+                 JrnRezCpyHttp c("ord");
+                 if (!c.init())
+                     return false;
+                 receipt(c, "R1");
+                 bool sent = false;
+                 for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i)
+                     sent = tick(c) == 1 || sent;
+                 return sent && queue(c).isEmpty() && z7test::readBytes(q + "httptrans.next.txt") == "9";
+             },
+             [&] {
+                 QByteArray all;
+                 for (const QByteArray &r : resp.requests)
+                     all += r;
+                 return all;
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains("0:jrnhttp/httptrans.next.txt")) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }

@@ -11,6 +11,8 @@
 #include "exchange/JrnRezCpyHttp.h"
 #include "journal/JrnHttpCopy.h"
 #include "support/FailingFs.h"
+#include "support/HostileFolder.h"
+#include "common/ForeignGround.h"
 #include "exchange/ThJrnRezCpyHttp.h"
 #include "settings/XmlParser.h"
 #include "tables/FileKesh.h"
@@ -515,6 +517,47 @@ TEST_F(JrnSmenCopies, UsbDisk)
     EXPECT_TRUE(js.usbErr);
     js.setEnumUsbBak();
     EXPECT_EQ(js.getRezCpy(QStringLiteral("выбор флеш-диска"), QString()), QStringLiteral("sdb1"));
+}
+
+// The copies in an exchange folder and on a stick made hostile: the copy's
+// line appended and the old copies cleared at the close reach nothing outside.
+TEST_F(JrnSmenCopies, HostileFolders)
+{
+    ForeignGround::setExchangeFolder(exch.path());
+    js.setRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QString());
+    ASSERT_TRUE(device(QStringLiteral("папка обмена")));
+    const QString copy = exch.path() + QStringLiteral("/jrnbak/01000007.jrn.txt");
+    const QString old = exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt");
+    z7test::HostileFolder h({exch.path(), work.path() + QStringLiteral("/mnt")}, work.path());
+    const auto lay = [&] {
+        QDir().mkpath(exch.path() + QStringLiteral("/jrnbak"));
+        writeBytes(copy, "Итог;сумма=0.01;фр=0\r\n");
+        writeBytes(old, "x");
+        QFile f(old);
+        if (f.open(QIODevice::ReadWrite))
+            static_cast<void>(f.setFileTime(QDateTime::currentDateTime().addDays(-40), QFileDevice::FileModificationTime)); // checked by the run
+    };
+    h.check({QStringLiteral("копия журнала в папке обмена"), lay, [&] {
+                 js.avtBakUdalJrn();
+                 return js.putRec(rec(2)) && !js.bakErr && readBytes(copy).endsWith("0.02;фр=0\r\n")
+                        && !QFileInfo::exists(old);
+             }});
+    // the stick: mounted (by the test's runner) where the journal asks
+    js.runCommand = [](const QString &, const QStringList &) { return true; };
+    ASSERT_TRUE(device(QStringLiteral("флеш-диск")));
+    js.usbMount = work.path() + QStringLiteral("/mnt");
+    js.usbDir = js.usbMount + QStringLiteral("/jrnbak/");
+    sl.usbDisks = QStringList{QStringLiteral("sdb1")};
+    js.setRezCpy(QStringLiteral("флеш-диск:название"), QStringLiteral("sdb1"));
+    const QString usbCopy = js.usbDir + QStringLiteral("01000007.jrn.txt");
+    h.check({QStringLiteral("копия журнала на флеш-диске"), [&] { writeBytes(usbCopy, "a\r\n"); }, [&] {
+                 return js.initUsbBak() && js.putRec(rec(4)) && !js.usbErr && readBytes(usbCopy).endsWith("0.04;фр=0\r\n");
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    ForeignGround::setStickFolders(QStringList());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:jrnbak/01000001.jrn.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("1:jrnbak/01000007.jrn.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
 TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)

@@ -7,6 +7,8 @@
 #include "tables/FileKeshTestUtil.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
 #include "common/SysLog.h"
 #include "net/ObmenFtp.h"
 #include "net/Ftp562.h"
@@ -20,6 +22,8 @@
 #include <QTcpServer>
 #include <QElapsedTimer>
 #include <QCoreApplication>
+
+#include <unistd.h>
 
 using namespace nettest;
 using z7test::readBytes;
@@ -275,6 +279,30 @@ TEST_F(ObmenFtpSrv, UnloadListTakesNoLinks)
     EXPECT_EQ(readBytes(priv.path() + "/codes.txt"), QByteArray("5555"));
 }
 
+// A second name of a private file (a hard link) planted in the exchange
+// folder: not sent as a questionnaire, and as a marker its mode stays.
+TEST_F(ObmenFtpSrv, UnloadListTakesNoHardLinks)
+{
+    ForeignGround::setExchangeFolder(local);
+    QTemporaryDir priv;
+    ASSERT_TRUE(writeBytes(priv.path() + "/codes.txt", "5555"));
+    ASSERT_TRUE(writeBytes(priv.path() + "/keys.txt", "k"));
+    ASSERT_TRUE(QFile::setPermissions(priv.path() + "/keys.txt", QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(writeBytes(local + "/anketa1.txt", "a"));
+    ASSERT_EQ(::link(QFile::encodeName(priv.path() + "/codes.txt").constData(),
+                     QFile::encodeName(local + "/anketa2.txt").constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(priv.path() + "/keys.txt").constData(),
+                     QFile::encodeName(local + "/repfl.txt").constData()), 0);
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    static_cast<void>(obm.vigrListFn("..", local + "/", {"anketa2.txt"}, ".txt", ".txo")); // judged by what arrived
+    obm.endFtp();
+    static_cast<void>(obm.vigrFn("out", "anketa1.txt", local + "/anketa1.txt", "repfl.txt", false)); // judged by the modes below
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_FALSE(QFile::exists(root + "/out/anketa2.txt")) << "a hard link is not sent";
+    EXPECT_EQ(QFileInfo(priv.path() + "/keys.txt").permissions() & 0x0077, 0);
+    EXPECT_EQ(readBytes(priv.path() + "/codes.txt"), QByteArray("5555"));
+}
+
 // The server killed during an upload: no sent-mark, the local file kept.
 TEST_F(ObmenFtpSrv, ServerKilledDuringUnload)
 {
@@ -430,4 +458,41 @@ TEST(ObmenFtpAbort, AClientReplacedInsideItsOwnWaitLivesUntilTheWaitEnds)
     while (old && t.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(old.isNull()) << "the replaced client is freed once idle";
+}
+
+// The questionnaire folder made hostile: the questionnaires sent and their
+// sent-markers made reach nothing outside, and no canary byte reaches the
+// server.
+TEST_F(ObmenFtpSrv, HostileQuestionnaireFolder)
+{
+    ForeignGround::setExchangeFolder(local);
+    QTemporaryDir outside;
+    z7test::HostileFolder h({local}, outside.path());
+    const QString served = root + "/out";
+    h.check({"выгрузка анкет",
+             [&] {
+                 QDir(served).removeRecursively();
+                 QDir().mkpath(served);
+                 writeBytes(local + "/anketa1.txt", "a");
+                 writeBytes(local + "/anketa2.txt", "b");
+                 writeBytes(local + "/anketa2.txo", "");
+             },
+             [&] {
+                 const QStringList list = getVigrListFn(local, {"anketa*.txt"}, {".txt", ".txo"});
+                 if (obm.begFtp("out") != 0)
+                     return false;
+                 const int rc = obm.vigrListFn("..", local + "/", list, ".txt", ".txo");
+                 obm.endFtp();
+                 return rc == 0 && list == QStringList{"anketa1.txt"} && readBytes(served + "/anketa1.txt") == "a"
+                        && QFileInfo(local + "/anketa1.txo").isFile();
+             },
+             [&] {
+                 QByteArray all;
+                 for (const QString &n : QDir(served).entryList(QDir::Files | QDir::Hidden))
+                     all += readBytes(served + "/" + n);
+                 return all;
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains("0:anketa1.txo")) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }

@@ -42,6 +42,8 @@
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
+#include "common/ForeignGround.h"
+
 #include <QDir>
 
 namespace z7test {
@@ -104,6 +106,16 @@ GlobalsGuard::GlobalsGuard()
     sobmPath = dir.path() + QStringLiteral("/obmen");
     for (const char *sub : {"/prm", "/dat", "/obmen"})
         QDir().mkpath(dir.path() + QLatin1String(sub));
+    // Named as foreign ground, as the start-up names it.
+    const QString oldExchange = ForeignGround::exchangeFolder();
+    QStringList oldSticks = ForeignGround::foreignFolders();
+    if (!oldExchange.isEmpty())
+        oldSticks.removeFirst();
+    restorers.push_back([oldExchange, oldSticks] {
+        ForeignGround::setExchangeFolder(oldExchange);
+        ForeignGround::setStickFolders(oldSticks);
+    });
+    ForeignGround::setExchangeFolder(sobmPath);
 }
 
 GlobalsGuard::~GlobalsGuard()

@@ -5,7 +5,8 @@
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
-#include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
+#include "common/TextStream.h"
 #include "common/Globals.h"
 #include "common/TextFiles.h"
 #include "fiscal/FiscReg.h"
@@ -16,6 +17,7 @@
 #include "ui/WidGeometry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -232,15 +234,31 @@ static bool isConsoleWord(const QString &line, QLatin1String word)
 }
 
 // Lines are taken only from a file that the program's user owns and nobody
-// else can write, in a folder of the same kind; a link is not followed.
-bool Terminal::cmdFileTrusted() const
+// else can write, in a folder of the same kind: the folder is opened once,
+// the file opened from it by a bare name (no link, no "..", no other folder)
+// and checked and read through the same descriptor, so nothing can be put
+// in its place between the check and the read.
+std::optional<QStringList> Terminal::trustedCmdLines() const
 {
-    if (ForeignGround::isOwnAndPrivate(cmdDir) && ForeignGround::isOwnAndPrivate(cmdFile()))
-        return true;
-    if (QFileInfo::exists(cmdFile()) || QFileInfo(cmdFile()).isSymLink())
-        SysLog::logErrT(tr("Терминал: файл команд %1 не принадлежит программе или открыт для записи другим: не выполняется.")
-                            .arg(cmdFile()));
-    return false;
+    const QString name = cmdFileName + QStringLiteral(".txt");
+    const ForeignRoot dir(cmdDir);
+    const std::optional<QByteArray> bytes =
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ? std::nullopt : dir.readOwnPrivate(name);
+    if (!bytes) {
+        if (entryExists(cmdFile()))
+            SysLog::logErrT(
+                tr("Терминал: файл команд %1 не принадлежит программе или открыт для записи другим: не выполняется.")
+                    .arg(cmdFile()));
+        return std::nullopt;
+    }
+    QStringList lines;
+    QBuffer buf;
+    buf.setData(*bytes);
+    buf.open(QIODevice::ReadOnly);
+    TextStream ts(&buf, 3);
+    while (!ts.atEnd())
+        lines.append(ts.readLine());
+    return lines;
 }
 
 void Terminal::slExec()
@@ -363,12 +381,11 @@ int Terminal::pLnParm(const QString &line)
 
 int Terminal::pCmdFomFile()
 {
-    const QString file = cmdFile();
-    if (!cmdFileTrusted())
+    const std::optional<QStringList> lines = trustedCmdLines();
+    if (!lines || lineNum < 0 || lineNum >= lines->size())
         return 1;
-    bool ok = false;
-    fileLine = readLineNum(file, lineNum, &ok, 3);
-    return ok ? 0 : 1;
+    fileLine = lines->at(lineNum).trimmed();
+    return 0;
 }
 
 int Terminal::pLnTest(const QString &line)
@@ -399,8 +416,9 @@ int Terminal::pFlTest(const QString &line)
 {
     runList.clear();
     pFlParm(line);
-    if (!cmdFileTrusted() || !getFile(cmdFile(), &runList)) {
-        runList.clear();
+    const std::optional<QStringList> lines = trustedCmdLines();
+    runList = lines.value_or(QStringList());
+    if (!lines) {
         toVivod(frOutput(line, 1, tr("Нет файла")));
         return 1;
     }

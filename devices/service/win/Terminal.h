@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class LineEdit;
 class OleTest;
 class PoiskWin;
@@ -69,7 +71,7 @@ public:
     ErrWin errWin;
     bool errOpening = false;
     QString cmdDir;
-    [[nodiscard]] bool cmdFileTrusted() const;
+    std::optional<QStringList> trustedCmdLines() const;
     int lineNum = 0;
     QString cmdFileName;
     QString fileLine;

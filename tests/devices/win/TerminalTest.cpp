@@ -3,6 +3,7 @@
 // (a recording runner and a recording register stand for the shell and the
 // register), and the window's keys, touches and focus. With Z7_SHOT_DIR set
 // (run under xvfb-run) the console is saved there as a PNG to look at.
+#include "support/HostileFolder.h"
 #include "devices/service/win/Terminal.h"
 #include "devices/service/OleTest.h"
 #include "exchange/ObmenTestUtil.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -186,7 +189,17 @@ TEST_F(TerminalWin, CommandsComeOnlyFromTheProgramsOwnFiles)
     ASSERT_TRUE(QFile::setPermissions(dir + QStringLiteral("/open.txt"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther));
     writeCmds(QStringLiteral("mine"), "echo mine\n");
-    for (const char *line : {"fl planted", "ln 0;planted", "fl linked", "ln 0;linked", "fl open", "ln 0;open"}) {
+    // a second name of a file of the program's own, and a link on the way
+    ASSERT_TRUE(QDir().mkpath(g.path(QStringLiteral("priv"))));
+    z7test::writeBytes(g.path(QStringLiteral("priv/own.txt")), "echo hard\n");
+    ASSERT_TRUE(QFile::setPermissions(g.path(QStringLiteral("priv/own.txt")), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::link(QFile::encodeName(g.path(QStringLiteral("priv/own.txt"))).constData(),
+                     QFile::encodeName(dir + QStringLiteral("/hard.txt")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(g.path(QStringLiteral("priv")), dir + QStringLiteral("/sub")));
+    for (const char *line : {"fl planted", "ln 0;planted", "fl linked", "ln 0;linked", "fl open", "ln 0;open",
+                             "fl ../obmen/terminal/planted", "ln 0;../obmen/terminal/planted", "fl hard",
+                             "fl sub/own", "ln 0;sub/own"}) {
         SCOPED_TRACE(line);
         const QString shown = run(QString::fromUtf8(line));
         EXPECT_TRUE(shown.contains(QStringLiteral("Нет файла"))) << shown.toStdString();
@@ -309,3 +322,25 @@ TEST_F(TerminalWin, TheOleClientsAnswerInTheOutput)
 }
 
 } // namespace
+
+// The console's command folder made hostile: whatever is planted at the
+// command file or for the folder, no line of the canary is run and nothing
+// outside changes.
+TEST_F(TerminalWin, HostileCommandFolder)
+{
+    const QString dir = srabPath + QStringLiteral("/terminal");
+    QTemporaryDir outside;
+    z7test::HostileFolder h({dir}, outside.path());
+    QByteArray ran;
+    h.check({QStringLiteral("сервисная консоль: команды из файла"),
+             [&] { writeCmds(QStringLiteral("mine"), "echo mine\n"); },
+             [&] {
+                 const QString shown = run(QStringLiteral("fl mine"));
+                 for (const auto &c : runner.calls)
+                     ran += c.args.join(QLatin1Char(' ')).toUtf8() + '\n';
+                 return shown == QStringLiteral("echo mine\nout:echo mine");
+             },
+             [&] { return ran; }});
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:mine.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}

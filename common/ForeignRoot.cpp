@@ -1,0 +1,1102 @@
+#include "common/ForeignRoot.h"
+
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#else
+#include "ForeignFileApi.h"
+#endif
+
+namespace {
+
+std::atomic<bool> walkOnly{false};
+std::atomic<bool> kernelHasOpenat2{true};
+thread_local bool lastByKernel = false;
+
+// The parts of a name below a root; false for an absolute name, a ".." part
+// or a part no file system takes.
+bool splitRel(const QString& rel, QStringList* parts)
+{
+    parts->clear();
+    if (rel.startsWith(QLatin1Char('/')) || rel.contains(QChar(0)))
+        return false;
+#ifndef Q_OS_UNIX
+    if (rel.contains(QLatin1Char(':')) || rel.startsWith(QLatin1Char('\\')))
+        return false;
+#endif
+    const QString r = QString(rel).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString& p : r.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".."))
+            return false;
+        if (p != QLatin1String("."))
+            parts->append(p);
+    }
+    return true;
+}
+
+bool matches(const QString& name, const QList<QRegularExpression>& patterns)
+{
+    if (patterns.isEmpty())
+        return true;
+    for (const QRegularExpression& re : patterns)
+        if (re.match(name).hasMatch())
+            return true;
+    return false;
+}
+
+QList<QRegularExpression> wildcards(const QStringList& filters)
+{
+    // as QDir matches name filters: wildcards, any case
+    QList<QRegularExpression> out;
+    for (const QString& f : filters)
+        out.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(f),
+                                      QRegularExpression::CaseInsensitiveOption));
+    return out;
+}
+
+} // namespace
+
+void ForeignRoot::setWalkOnly(bool walk)
+{
+    walkOnly = walk;
+}
+
+bool ForeignRoot::lastResolvedByKernel()
+{
+    return lastByKernel;
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+QByteArray native(const QString& s)
+{
+    return QFile::encodeName(s);
+}
+
+int dupFd(int fd)
+{
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+// Closes a descriptor when it goes.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int release()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+    bool ok() const { return fd >= 0; }
+};
+
+// The folder made of the first n parts below the root open at rootFd, as a
+// descriptor the caller closes; -1 with errno when the way is refused.
+int openFolder(int rootFd, const QStringList& parts, int n)
+{
+    lastByKernel = false;
+    if (n == 0)
+        return dupFd(rootFd);
+    if (!walkOnly && kernelHasOpenat2) {
+        const QByteArray name = native(QStringList(parts.mid(0, n)).join(QLatin1Char('/')));
+        open_how how;
+        std::memset(&how, 0, sizeof how);
+        how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const long r = ::syscall(SYS_openat2, rootFd, name.constData(), &how, sizeof how);
+            if (r >= 0) {
+                lastByKernel = true;
+                return int(r);
+            }
+            if (errno != EAGAIN && errno != EINTR)
+                break;  // EAGAIN: a rename raced the walk, try again
+        }
+        if (errno != ENOSYS)
+            return -1;
+        kernelHasOpenat2 = false;
+    }
+    struct stat top;
+    if (::fstat(rootFd, &top) != 0)
+        return -1;
+    Fd cur(dupFd(rootFd));
+    for (int i = 0; i < n && cur.ok(); ++i) {
+        Fd next(::openat(cur.fd, native(parts.at(i)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.ok())
+            return -1;
+        struct stat st;
+        if (::fstat(next.fd, &st) != 0)
+            return -1;
+        if (st.st_dev != top.st_dev) {
+            errno = EXDEV;
+            return -1;
+        }
+        std::swap(cur.fd, next.fd);
+    }
+    return cur.release();
+}
+
+// The folder holding rel, open, and rel's last part; -1 when refused. An
+// empty rel (the root itself) has no last part.
+int openParent(int rootFd, const QString& rel, QByteArray* base)
+{
+    QStringList parts;
+    if (!splitRel(rel, &parts) || parts.isEmpty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    *base = native(parts.last());
+    return openFolder(rootFd, parts, parts.size() - 1);
+}
+
+uid_t exchangeAccount()
+{
+    static const uid_t uid = [] {
+        const passwd* pw = ::getpwnam("ftp");
+        return pw ? pw->pw_uid : uid_t(-1);
+    }();
+    return uid;
+}
+
+bool ownOrBrought(const struct stat& st)
+{
+    return st.st_uid == ::geteuid() || (exchangeAccount() != uid_t(-1) && st.st_uid == exchangeAccount());
+}
+
+// A file that may leave the root or change its mode.
+bool sendable(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && ownOrBrought(st);
+}
+
+ForeignRoot::Kind kindOf(mode_t m)
+{
+    if (S_ISREG(m))
+        return ForeignRoot::Kind::File;
+    if (S_ISDIR(m))
+        return ForeignRoot::Kind::Folder;
+    if (S_ISLNK(m))
+        return ForeignRoot::Kind::Link;
+    return ForeignRoot::Kind::Other;
+}
+
+ForeignRoot::Entry entryOf(const QString& name, const struct stat& st)
+{
+    ForeignRoot::Entry e;
+    e.name = name;
+    e.kind = kindOf(st.st_mode);
+    e.size = st.st_size;
+    e.links = qint64(st.st_nlink);
+    e.mode = int(st.st_mode & 07777);
+    e.ownOrBrought = ownOrBrought(st);
+    e.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    return e;
+}
+
+// Opens the plain file base in the folder dfd for reading: never a link, and
+// a pipe or device is refused without waiting on it.
+int openPlain(int dfd, const QByteArray& base, bool toSend)
+{
+    Fd f(::openat(dfd, base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!f.ok())
+        return -1;
+    struct stat st;
+    // a second name of the file (a hard link) may be a private file's
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || (toSend && !sendable(st))) {
+        errno = EPERM;
+        return -1;
+    }
+    const int fl = ::fcntl(f.fd, F_GETFL);
+    if (fl >= 0)
+        static_cast<void>(::fcntl(f.fd, F_SETFL, fl & ~O_NONBLOCK)); // a plain file reads the same either way
+    return f.release();
+}
+
+bool readAllFd(int fd, QByteArray* out)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    out->clear();
+    out->reserve(int(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        out->append(buf, int(n));
+    }
+    return out->size() == st.st_size;
+}
+
+// Empties the folder open at dfd (on device dev); dfd stays the caller's.
+bool emptyFolderAt(int dfd, dev_t dev, int depth)
+{
+    const int own = dupFd(dfd);
+    DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d) {
+        if (own >= 0)
+            ::close(own);
+        return false;
+    }
+    bool ok = true;
+    while (dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (!std::strcmp(n, ".") || !std::strcmp(n, ".."))
+            continue;
+        struct stat st;
+        if (::fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            // another file system mounted below is not ours to empty
+            if (st.st_dev != dev || depth > 64) {
+                ok = false;
+                continue;
+            }
+            Fd sub(::openat(dfd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub.ok() || !emptyFolderAt(sub.fd, dev, depth + 1)) {
+                ok = false;
+                continue;
+            }
+            if (::unlinkat(dfd, n, AT_REMOVEDIR) != 0)
+                ok = false;
+        } else if (::unlinkat(dfd, n, 0) != 0) {
+            ok = false;
+        }
+    }
+    ::closedir(d);
+    return ok;
+}
+
+QByteArray uniqueTemp(const QByteArray& base)
+{
+    return "." + base + "." + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".z7new";
+}
+
+// Writes bytes as a new file of a fresh name in dfd; the name made.
+bool writeFresh(int dfd, const QByteArray& base, const QByteArray& bytes, int mode, QByteArray* made)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray temp = uniqueTemp(base);
+        Fd f(::openat(dfd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode)));
+        if (!f.ok()) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        // the mode asked for, whatever the umask took from it
+        const bool ok = ::fchmod(f.fd, mode_t(mode)) == 0 && writeWholeFd(f.fd, bytes) && ::fsync(f.fd) == 0;
+        if (::close(f.release()) != 0 || !ok) {
+            ::unlinkat(dfd, temp.constData(), 0);
+            return false;
+        }
+        *made = temp;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ForeignRoot::ForeignRoot(const QString& folder)
+    : top(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+{
+    fd = ::open(native(top).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+ForeignRoot::~ForeignRoot()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+ForeignRoot::ForeignRoot(ForeignRoot&& other) noexcept
+    : fd(other.fd), top(std::move(other.top))
+{
+    other.fd = -1;
+}
+
+ForeignRoot& ForeignRoot::operator=(ForeignRoot&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = other.fd;
+        top = std::move(other.top);
+        other.fd = -1;
+    }
+    return *this;
+}
+
+bool ForeignRoot::isOpen() const
+{
+    return fd >= 0;
+}
+
+ForeignRoot ForeignRoot::openRoot(const QString& rel) const
+{
+    ForeignRoot r;
+    QStringList parts;
+    if (fd < 0 || !splitRel(rel, &parts))
+        return r;
+    r.fd = openFolder(fd, parts, parts.size());
+    r.top = pathOf(rel);
+    return r;
+}
+
+std::optional<ForeignRoot::Entry> ForeignRoot::stat(const QString& rel) const
+{
+    if (fd < 0)
+        return std::nullopt;
+    QStringList parts;
+    if (!splitRel(rel, &parts))
+        return std::nullopt;
+    struct stat st;
+    if (parts.isEmpty()) {
+        if (::fstat(fd, &st) != 0)
+            return std::nullopt;
+        return entryOf(QString(), st);
+    }
+    QByteArray base;
+    Fd dfd(openParent(fd, rel, &base));
+    if (!dfd.ok() || ::fstatat(dfd.fd, base.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return entryOf(parts.last(), st);
+}
+
+std::optional<QList<ForeignRoot::Entry>> ForeignRoot::entries(const QString& folder) const
+{
+    QStringList parts;
+    if (fd < 0 || !splitRel(folder, &parts))
+        return std::nullopt;
+    Fd dfd(openFolder(fd, parts, parts.size()));
+    if (!dfd.ok())
+        return std::nullopt;
+    const int own = dupFd(dfd.fd);
+    DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d) {
+        if (own >= 0)
+            ::close(own);
+        return std::nullopt;
+    }
+    QList<Entry> out;
+    while (dirent* e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+            continue;
+        struct stat st;
+        if (::fstatat(dfd.fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;  // gone since the listing
+        out.append(entryOf(QFile::decodeName(e->d_name), st));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return out;
+}
+
+bool ForeignRoot::openRead(QFile* file, const QString& rel) const
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    Fd f(openPlain(dfd.fd, base, false));
+    if (!f.ok() || !file->open(f.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    f.release();
+    return true;
+}
+
+std::optional<QByteArray> ForeignRoot::readFile(const QString& rel) const
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return std::nullopt;
+    Fd f(openPlain(dfd.fd, base, false));
+    QByteArray bytes;
+    if (!f.ok() || !readAllFd(f.fd, &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool ForeignRoot::openToSend(QFile* file, const QString& rel) const
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    Fd f(openPlain(dfd.fd, base, true));
+    if (!f.ok() || !file->open(f.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    f.release();
+    return true;
+}
+
+std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel) const
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return std::nullopt;
+    Fd f(openPlain(dfd.fd, base, true));
+    QByteArray bytes;
+    if (!f.ok() || !readAllFd(f.fd, &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel) const
+{
+    const auto ownPrivate = [](const struct stat& st) {
+        return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    struct stat top;
+    if (fd < 0 || ::fstat(fd, &top) != 0 || !ownPrivate(top))
+        return std::nullopt;
+    QByteArray base;
+    Fd dfd(openParent(fd, rel, &base));
+    struct stat folder;
+    if (!dfd.ok() || ::fstat(dfd.fd, &folder) != 0 || !ownPrivate(folder))
+        return std::nullopt;
+    Fd f(openPlain(dfd.fd, base, false));
+    struct stat st;
+    QByteArray bytes;
+    if (!f.ok() || ::fstat(f.fd, &st) != 0 || !ownPrivate(st) || !readAllFd(f.fd, &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int mode)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    Fd f(::openat(dfd.fd, base.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode)));
+    if (!f.ok())
+        return false;
+    const bool ok = ::fchmod(f.fd, mode_t(mode)) == 0 && writeWholeFd(f.fd, bytes) && ::fsync(f.fd) == 0;
+    if (::close(f.release()) != 0 || !ok) {
+        ::unlinkat(dfd.fd, base.constData(), 0);
+        return false;
+    }
+    static_cast<void>(::fsync(dfd.fd)); // the file is whole; the name's durability is the disk's part
+    return true;
+}
+
+bool ForeignRoot::openNew(QFile* file, const QString& rel, int mode)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    Fd f(::openat(dfd.fd, base.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode)));
+    if (!f.ok() || ::fchmod(f.fd, mode_t(mode)) != 0 || !file->open(f.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (f.ok())
+            ::unlinkat(dfd.fd, base.constData(), 0);
+        return false;
+    }
+    f.release();
+    return true;
+}
+
+bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int mode)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    struct stat st;
+    if (::fstatat(dfd.fd, base.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)
+        && !S_ISLNK(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    QByteArray temp;
+    if (!writeFresh(dfd.fd, base, bytes, mode, &temp))
+        return false;
+    if (::renameat(dfd.fd, temp.constData(), dfd.fd, base.constData()) != 0) {
+        ::unlinkat(dfd.fd, temp.constData(), 0);
+        return false;
+    }
+    static_cast<void>(::fsync(dfd.fd)); // the file is whole; the name's durability is the disk's part
+    return true;
+}
+
+bool ForeignRoot::append(const QString& rel, const QByteArray& bytes, int mode)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    Fd f(::openat(dfd.fd, base.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                  mode_t(mode)));
+    if (!f.ok())
+        return false;
+    struct stat st;
+    if (::fstat(f.fd, &st) != 0 || !sendable(st)) {
+        errno = EPERM;
+        return false;
+    }
+    const off_t old = st.st_size;
+    const bool ok = ::lseek(f.fd, 0, SEEK_END) == old && writeWholeFd(f.fd, bytes) && ::fsync(f.fd) == 0;
+    if (!ok) {
+        static_cast<void>(::ftruncate(f.fd, old)); // the torn tail goes; the append is reported failed anyway
+        return false;
+    }
+    if (old == 0)
+        static_cast<void>(::fsync(dfd.fd)); // a new name: its durability is the disk's part
+    return true;
+}
+
+bool ForeignRoot::makeFolder(const QString& rel, int mode)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    if (::mkdirat(dfd.fd, base.constData(), mode_t(mode)) == 0) {
+        Fd made(::openat(dfd.fd, base.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (made.ok())
+            static_cast<void>(::fchmod(made.fd, mode_t(mode))); // the umask's share only; the folder is there
+        static_cast<void>(::fsync(dfd.fd)); // the folder is made; its name's durability is the disk's part
+        return true;
+    }
+    struct stat st;
+    return errno == EEXIST && ::fstatat(dfd.fd, base.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISDIR(st.st_mode);
+}
+
+bool ForeignRoot::makePath(const QString& rel, int mode)
+{
+    QStringList parts;
+    if (fd < 0 || !splitRel(rel, &parts))
+        return false;
+    for (int i = 1; i <= parts.size(); ++i)
+        if (!makeFolder(QStringList(parts.mid(0, i)).join(QLatin1Char('/')), mode))
+            return false;
+    return true;
+}
+
+bool ForeignRoot::remove(const QString& rel)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return errno == ENOENT;
+    struct stat st;
+    if (::fstatat(dfd.fd, base.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    return ::unlinkat(dfd.fd, base.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT;
+}
+
+bool ForeignRoot::removeTree(const QString& rel)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return errno == ENOENT;
+    struct stat st;
+    if (::fstatat(dfd.fd, base.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dfd.fd, base.constData(), 0) == 0;
+    struct stat rootSt;
+    if (::fstat(fd, &rootSt) != 0 || st.st_dev != rootSt.st_dev)
+        return false;
+    Fd sub(::openat(dfd.fd, base.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sub.ok() || !emptyFolderAt(sub.fd, st.st_dev, 0))
+        return false;
+    return ::unlinkat(dfd.fd, base.constData(), AT_REMOVEDIR) == 0;
+}
+
+bool ForeignRoot::rename(const QString& from, const QString& to, bool noReplace)
+{
+    QByteArray fromBase;
+    QByteArray toBase;
+    Fd fromDir(fd >= 0 ? openParent(fd, from, &fromBase) : -1);
+    Fd toDir(fd >= 0 ? openParent(fd, to, &toBase) : -1);
+    if (!fromDir.ok() || !toDir.ok())
+        return false;
+    if (::renameat2(fromDir.fd, fromBase.constData(), toDir.fd, toBase.constData(), noReplace ? RENAME_NOREPLACE : 0)
+        != 0)
+        return false;
+    static_cast<void>(::fsync(toDir.fd)); // renamed; the names' durability is the disk's part
+    static_cast<void>(::fsync(fromDir.fd)); // the same for the folder it left
+    return true;
+}
+
+bool ForeignRoot::setMode(const QString& rel, int mode)
+{
+    QStringList parts;
+    if (fd < 0 || !splitRel(rel, &parts))
+        return false;
+    Fd target(-1);
+    if (parts.isEmpty()) {
+        target.fd = dupFd(fd);
+    } else {
+        QByteArray base;
+        Fd dfd(openParent(fd, rel, &base));
+        if (!dfd.ok())
+            return false;
+        target.fd = ::openat(dfd.fd, base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    }
+    struct stat st;
+    if (!target.ok() || ::fstat(target.fd, &st) != 0)
+        return false;
+    if (!(S_ISDIR(st.st_mode) && ownOrBrought(st)) && !sendable(st)) {
+        errno = EPERM;
+        return false;
+    }
+    return ::fchmod(target.fd, mode_t(mode)) == 0;
+}
+
+void ForeignRoot::syncFolder(const QString& folder) const
+{
+    QStringList parts;
+    if (fd < 0 || !splitRel(folder, &parts))
+        return;
+    Fd dfd(openFolder(fd, parts, parts.size()));
+    if (dfd.ok())
+        static_cast<void>(::fsync(dfd.fd)); // asked for durability only; nothing to report on a disk that declines
+}
+
+QString ForeignRoot::copyToNewFolder(const ForeignRoot& fromRoot, const QString& from, const QString& folder,
+                                     const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || fd < 0)
+        return QString();
+    QStringList parts;
+    if (!splitRel(folder, &parts))
+        return QString();
+    Fd dfd(openFolder(fd, parts, parts.size()));
+    if (!dfd.ok())
+        return QString();
+    // a fresh folder of a name nobody knows, filled through its descriptor
+    QByteArray temp;
+    for (int attempt = 0; attempt < 16 && temp.isEmpty(); ++attempt) {
+        const QByteArray t = uniqueTemp(native(name));
+        if (::mkdirat(dfd.fd, t.constData(), 0700) == 0)
+            temp = t;
+        else if (errno != EEXIST)
+            return QString();
+    }
+    if (temp.isEmpty())
+        return QString();
+    const QString tempRel = (parts + QStringList(QFile::decodeName(temp))).join(QLatin1Char('/'));
+    Fd tdfd(::openat(dfd.fd, temp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    bool ok = tdfd.ok() && ::fchmod(tdfd.fd, 0755) == 0;
+    const ForeignRoot src = fromRoot.openRoot(from);
+    ok = ok && src.isOpen();
+    for (const QString& n : ok ? src.plainFiles(QString()) : QStringList()) {
+        const std::optional<QByteArray> bytes = src.readFile(n);
+        const QByteArray nn = native(n);
+        Fd f(bytes ? ::openat(tdfd.fd, nn.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)
+                   : -1);
+        ok = f.ok() && ::fchmod(f.fd, 0644) == 0 && writeWholeFd(f.fd, *bytes) && ::fsync(f.fd) == 0;
+        if (!ok)
+            break;
+    }
+    if (ok)
+        static_cast<void>(::fsync(tdfd.fd)); // the files are whole; their names' durability is the disk's part
+    for (int i = 1; ok && i < 1000; ++i) {
+        const QString n = name + (i == 1 ? QString() : QStringLiteral("_%1").arg(i));
+        if (::renameat2(dfd.fd, temp.constData(), dfd.fd, native(n).constData(), RENAME_NOREPLACE) == 0) {
+            static_cast<void>(::fsync(dfd.fd)); // the copy is whole; the name's durability is the disk's part
+            return (parts + QStringList(n)).join(QLatin1Char('/'));
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            break;
+    }
+    static_cast<void>(removeTree(tempRel)); // the copy failed already: what it made goes with it
+    return QString();
+}
+
+#else // Windows: names checked part by part for reparse points (links, junctions)
+
+namespace {
+
+std::u16string wide(const QString& s)
+{
+    const QString n = QDir::toNativeSeparators(s);
+    return std::u16string(reinterpret_cast<const char16_t*>(n.utf16()), size_t(n.size()));
+}
+
+ForeignRoot::Kind kindAt(const QString& path)
+{
+    switch (ForeignFileApi::kindOf(wide(path))) {
+    case ForeignFileApi::Kind::None:
+        return ForeignRoot::Kind::None;
+    case ForeignFileApi::Kind::File:
+        return ForeignRoot::Kind::File;
+    case ForeignFileApi::Kind::Folder:
+        return ForeignRoot::Kind::Folder;
+    case ForeignFileApi::Kind::Link:
+        return ForeignRoot::Kind::Link;
+    default:
+        return ForeignRoot::Kind::Other;
+    }
+}
+
+} // namespace
+
+ForeignRoot::ForeignRoot(const QString& folder)
+    : top(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+{
+    fd = kindAt(top) == Kind::Folder ? 0 : -1;
+}
+
+ForeignRoot::~ForeignRoot() = default;
+
+ForeignRoot::ForeignRoot(ForeignRoot&& other) noexcept
+    : fd(other.fd), top(std::move(other.top))
+{
+    other.fd = -1;
+}
+
+ForeignRoot& ForeignRoot::operator=(ForeignRoot&& other) noexcept
+{
+    fd = other.fd;
+    top = std::move(other.top);
+    other.fd = -1;
+    return *this;
+}
+
+bool ForeignRoot::isOpen() const
+{
+    return fd >= 0;
+}
+
+namespace {
+
+// The full path of rel below top when every folder on the way is a real
+// folder (no reparse point); empty when refused.
+QString wayTo(const QString& top, const QString& rel, bool lastToo)
+{
+    QStringList parts;
+    if (!splitRel(rel, &parts))
+        return QString();
+    QString at = top;
+    for (int i = 0; i < parts.size(); ++i) {
+        at += QLatin1Char('/') + parts.at(i);
+        if ((i + 1 < parts.size() || lastToo) && kindAt(at) != ForeignRoot::Kind::Folder)
+            return QString();
+    }
+    return at;
+}
+
+} // namespace
+
+ForeignRoot ForeignRoot::openRoot(const QString& rel) const
+{
+    ForeignRoot r;
+    const QString p = isOpen() ? wayTo(top, rel, true) : QString();
+    if (!p.isEmpty()) {
+        r.top = p;
+        r.fd = 0;
+    }
+    return r;
+}
+
+std::optional<ForeignRoot::Entry> ForeignRoot::stat(const QString& rel) const
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty())
+        return std::nullopt;
+    Entry e;
+    e.kind = kindAt(p);
+    if (e.kind == Kind::None)
+        return std::nullopt;
+    const QFileInfo fi(p);
+    e.name = fi.fileName();
+    e.size = fi.size();
+    e.links = ForeignFileApi::linkCount(wide(p));
+    e.ownOrBrought = true;
+    e.mode = 0664;
+    e.modified = fi.lastModified();
+    return e;
+}
+
+std::optional<QList<ForeignRoot::Entry>> ForeignRoot::entries(const QString& folder) const
+{
+    const QString p = isOpen() ? wayTo(top, folder, true) : QString();
+    if (p.isEmpty() && !(isOpen() && folder.isEmpty()))
+        return std::nullopt;
+    const QString at = p.isEmpty() ? top : p;
+    QList<Entry> out;
+    for (const QString& n : QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                QDir::Name)) {
+        const std::optional<Entry> e = stat(folder.isEmpty() ? n : folder + QLatin1Char('/') + n);
+        if (e)
+            out.append(*e);
+    }
+    return out;
+}
+
+bool ForeignRoot::openRead(QFile* file, const QString& rel) const
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty() || kindAt(p) != Kind::File || ForeignFileApi::linkCount(wide(p)) != 1)
+        return false;
+    file->setFileName(p);
+    return file->open(QIODevice::ReadOnly);
+}
+
+std::optional<QByteArray> ForeignRoot::readFile(const QString& rel) const
+{
+    QFile f;
+    if (!openRead(&f, rel))
+        return std::nullopt;
+    const qint64 size = f.size();
+    QByteArray b = f.readAll();
+    if (b.size() != size)
+        return std::nullopt;
+    return b;
+}
+
+bool ForeignRoot::openToSend(QFile* file, const QString& rel) const
+{
+    return openRead(file, rel);
+}
+
+std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel) const
+{
+    QFile f;
+    if (!openToSend(&f, rel))
+        return std::nullopt;
+    const qint64 size = f.size();
+    QByteArray b = f.readAll();
+    if (b.size() != size)
+        return std::nullopt;
+    return b;
+}
+
+std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel) const
+{
+    return readToSend(rel);
+}
+
+bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty() || kindAt(p) != Kind::None)
+        return false;
+    QFile f(p);
+    if (!f.open(QIODevice::NewOnly))
+        return false;
+    return f.write(bytes) == bytes.size() && f.flush();
+}
+
+bool ForeignRoot::openNew(QFile* file, const QString& rel, int)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty() || kindAt(p) != Kind::None)
+        return false;
+    file->setFileName(p);
+    return file->open(QIODevice::NewOnly | QIODevice::WriteOnly);
+}
+
+bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty())
+        return false;
+    const Kind k = kindAt(p);
+    if (k == Kind::Link && !QFile::remove(p))
+        return false;
+    if (k != Kind::None && k != Kind::File && k != Kind::Link)
+        return false;
+    return saveFileWhole(p, bytes);
+}
+
+bool ForeignRoot::append(const QString& rel, const QByteArray& bytes, int)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty())
+        return false;
+    const Kind k = kindAt(p);
+    if (k != Kind::None && (k != Kind::File || ForeignFileApi::linkCount(wide(p)) != 1))
+        return false;
+    QFile f(p);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    return appendOrCutBack(&f, [&bytes](QFile* t) { return t->write(bytes) == bytes.size() && t->flush(); });
+}
+
+bool ForeignRoot::makeFolder(const QString& rel, int)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty())
+        return false;
+    if (kindAt(p) == Kind::None)
+        QDir().mkdir(p);
+    return kindAt(p) == Kind::Folder;
+}
+
+bool ForeignRoot::makePath(const QString& rel, int mode)
+{
+    QStringList parts;
+    if (!isOpen() || !splitRel(rel, &parts))
+        return false;
+    for (int i = 1; i <= parts.size(); ++i)
+        if (!makeFolder(QStringList(parts.mid(0, i)).join(QLatin1Char('/')), mode))
+            return false;
+    return true;
+}
+
+bool ForeignRoot::remove(const QString& rel)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty())
+        return false;
+    const Kind k = kindAt(p);
+    if (k == Kind::None)
+        return true;
+    return k == Kind::Folder ? QDir().rmdir(p) : ForeignFileApi::removeEntry(wide(p));
+}
+
+bool ForeignRoot::removeTree(const QString& rel)
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty())
+        return false;
+    if (kindAt(p) != Kind::Folder)
+        return remove(rel);
+    bool ok = true;
+    const std::optional<QList<Entry>> list = entries(rel);
+    for (const Entry& e : list.value_or(QList<Entry>()))
+        ok = removeTree(rel + QLatin1Char('/') + e.name) && ok;
+    return ok && QDir().rmdir(p);
+}
+
+bool ForeignRoot::rename(const QString& from, const QString& to, bool noReplace)
+{
+    const QString a = isOpen() ? wayTo(top, from, false) : QString();
+    const QString b = isOpen() ? wayTo(top, to, false) : QString();
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return ForeignFileApi::moveEntry(wide(a), wide(b), !noReplace);
+}
+
+bool ForeignRoot::setMode(const QString&, int)
+{
+    return isOpen();
+}
+
+void ForeignRoot::syncFolder(const QString&) const
+{
+}
+
+QString ForeignRoot::copyToNewFolder(const ForeignRoot& fromRoot, const QString& from, const QString& folder,
+                                     const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || !isOpen())
+        return QString();
+    const ForeignRoot src = fromRoot.openRoot(from);
+    const QString base = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    for (int i = 1; i < 1000; ++i) {
+        const QString n = base + name + (i == 1 ? QString() : QStringLiteral("_%1").arg(i));
+        if (hasEntry(n))
+            continue;
+        if (!makeFolder(n))
+            return QString();
+        for (const QString& f : src.plainFiles(QString())) {
+            const std::optional<QByteArray> bytes = src.readFile(f);
+            if (!bytes || !createNew(n + QLatin1Char('/') + f, *bytes)) {
+                static_cast<void>(removeTree(n)); // the copy failed already: what it made goes with it
+                return QString();
+            }
+        }
+        return n;
+    }
+    return QString();
+}
+
+#endif
+
+// ---- common to both ---------------------------------------------------------
+
+ForeignRoot ForeignRoot::holding(const QString& path, QString* rel)
+{
+    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString best;
+    for (const QString& r : ForeignGround::foreignFolders())
+        if ((p == r || p.startsWith(r + QLatin1Char('/'))) && r.size() > best.size())
+            best = r;
+    if (best.isEmpty()) {
+        // the program's own folder: links on its way are its own choice
+        const QFileInfo folder(QFileInfo(p).absolutePath());
+        *rel = QFileInfo(p).fileName();
+        return ForeignRoot(folder.exists() ? folder.canonicalFilePath() : folder.filePath());
+    }
+    *rel = p.mid(best.size() + 1);
+    return ForeignRoot(best);
+}
+
+QString ForeignRoot::pathOf(const QString& rel) const
+{
+    return rel.isEmpty() ? top : QDir::cleanPath(top + QLatin1Char('/') + rel);
+}
+
+ForeignRoot::Kind ForeignRoot::kind(const QString& rel) const
+{
+    const std::optional<Entry> e = stat(rel);
+    return e ? e->kind : Kind::None;
+}
+
+QStringList ForeignRoot::plainFiles(const QString& folder, const QStringList& filters) const
+{
+    const QList<QRegularExpression> patterns = wildcards(filters);
+    QStringList out;
+    for (const Entry& e : entries(folder).value_or(QList<Entry>()))
+        if (e.kind == Kind::File && matches(e.name, patterns))
+            out.append(e.name);
+    return out;
+}
+
+QStringList ForeignRoot::folders(const QString& folder) const
+{
+    QStringList out;
+    for (const Entry& e : entries(folder).value_or(QList<Entry>()))
+        if (e.kind == Kind::Folder)
+            out.append(e.name);
+    return out;
+}

@@ -1,0 +1,278 @@
+#include "support/HostileFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace z7test {
+
+namespace {
+
+const char* const kPlants[] = {"a link to the canary tree", "a link to the canary file", "a dangling link", "a pipe",
+                               "a hard link to the canary file"};
+
+QByteArray native(const QString& s)
+{
+    return QFile::encodeName(s);
+}
+
+// Every name below dir, folders and files, links not followed.
+QSet<QString> namesBelow(const QString& dir)
+{
+    QSet<QString> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        out.insert(QDir(dir).relativeFilePath(it.filePath()));
+    }
+    return out;
+}
+
+void clearBelow(const QString& dir)
+{
+    for (const QFileInfo& fi :
+         QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fi.isDir() && !fi.isSymLink())
+            QDir(fi.filePath()).removeRecursively();
+        else
+            ::unlink(native(fi.filePath()).constData());
+    }
+}
+
+} // namespace
+
+HostileFolder::HostileFolder(const QStringList& watched, const QString& outside)
+    : roots(watched)
+{
+    // a writer let into a pipe by the watchdog gets no signal, only an error
+    std::signal(SIGPIPE, SIG_IGN);
+    for (QString& r : roots)
+        r = QDir::cleanPath(r);
+    canary = QDir::cleanPath(outside) + QStringLiteral("/canary");
+    mark = "CANARY-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    QDir().mkpath(canary + QStringLiteral("/sub"));
+    for (const char* n : {"/secret.txt", "/prpolz.kod", "/sub/inner.txt"}) {
+        QFile f(canary + QLatin1String(n));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(mark + " " + n + "\n");
+    }
+    ::chmod(native(canary + QStringLiteral("/secret.txt")).constData(), 0600);
+    ::chmod(native(canary + QStringLiteral("/prpolz.kod")).constData(), 0640);
+    ::chmod(native(canary).constData(), 0750);
+}
+
+QByteArray HostileFolder::canaryState() const
+{
+    QByteArray state;
+    QStringList names = namesBelow(canary).values();
+    names.sort();
+    names.prepend(QString());
+    for (const QString& n : names) {
+        const QString p = n.isEmpty() ? canary : canary + QLatin1Char('/') + n;
+        struct stat st;
+        if (::lstat(native(p).constData(), &st) != 0)
+            continue;
+        state += native(n) + ":" + QByteArray::number(st.st_mode, 8);
+        if (S_ISREG(st.st_mode)) {
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly))
+                state += ":" + QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+        }
+        state += "\n";
+    }
+    return state;
+}
+
+QSet<QString> HostileFolder::record(const Op& op, bool* worked)
+{
+    for (const QString& r : roots)
+        clearBelow(r);
+    op.prepare();
+    QList<QSet<QString>> before;
+    for (const QString& r : roots)
+        before.append(namesBelow(r));
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QHash<int, QPair<int, QString>> watches;
+    const uint32_t events = IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_OPEN
+                            | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE;
+    for (int i = 0; i < roots.size(); ++i) {
+        QStringList dirs{QString()};
+        for (const QString& n : before.at(i))
+            if (QFileInfo(roots.at(i) + QLatin1Char('/') + n).isDir())
+                dirs.append(n);
+        for (const QString& d : dirs) {
+            const int wd = ::inotify_add_watch(fd, native(d.isEmpty() ? roots.at(i) : roots.at(i) + QLatin1Char('/') + d)
+                                                       .constData(),
+                                               events | IN_DONT_FOLLOW);
+            if (wd >= 0)
+                watches.insert(wd, {i, d});
+        }
+    }
+    *worked = op.run();
+    QSet<QString> out;
+    alignas(inotify_event) char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+            const auto w = watches.constFind(e->wd);
+            if (w == watches.constEnd())
+                continue;
+            const QString name = e->len ? QFile::decodeName(e->name) : QString();
+            QString rel = w->second;
+            if (!name.isEmpty())
+                rel = rel.isEmpty() ? name : rel + QLatin1Char('/') + name;
+            if (!rel.isEmpty())
+                out.insert(QStringLiteral("%1:%2").arg(w->first).arg(rel));
+        }
+    }
+    ::close(fd);
+    // what the run made or removed, in folders made during it too
+    for (int i = 0; i < roots.size(); ++i) {
+        const QSet<QString> after = namesBelow(roots.at(i));
+        for (const QString& n : (after - before.at(i)) + (before.at(i) - after))
+            out.insert(QStringLiteral("%1:%2").arg(i).arg(n));
+    }
+    // and every folder on the way
+    for (const QString& t : QSet<QString>(out)) {
+        const int colon = t.indexOf(QLatin1Char(':'));
+        QString rel = t.mid(colon + 1);
+        while (rel.contains(QLatin1Char('/'))) {
+            rel = rel.left(rel.lastIndexOf(QLatin1Char('/')));
+            out.insert(t.left(colon + 1) + rel);
+        }
+    }
+    // fresh unique names (a save's temporary file) are no one's to plant ahead
+    QList<QRegularExpression> skip;
+    for (const QString& s : op.skip + QStringList{QStringLiteral("*.z7new"), QStringLiteral("*.z7save")})
+        skip.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(s)));
+    for (const QString& t : QSet<QString>(out))
+        for (const QRegularExpression& re : skip)
+            if (re.match(QFileInfo(t.mid(t.indexOf(QLatin1Char(':')) + 1)).fileName()).hasMatch())
+                out.remove(t);
+    return out;
+}
+
+void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int kind)
+{
+    for (const QString& r : roots)
+        clearBelow(r);
+    op.prepare();
+    const QString target = roots.at(root) + QLatin1Char('/') + rel;
+    QDir().mkpath(QFileInfo(target).path());
+    const QFileInfo fi(target);
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(target).removeRecursively();
+    else
+        ::unlink(native(target).constData());
+    const QByteArray t = native(target);
+    bool planted = false;
+    switch (kind) {
+    case 0:
+        planted = ::symlink(native(canary).constData(), t.constData()) == 0;
+        break;
+    case 1:
+        planted = ::symlink(native(canaryFile()).constData(), t.constData()) == 0;
+        break;
+    case 2:
+        planted = ::symlink(native(canary + QStringLiteral("/none/x")).constData(), t.constData()) == 0;
+        break;
+    case 3:
+        planted = ::mkfifo(t.constData(), 0666) == 0;
+        break;
+    default:
+        planted = ::link(native(canaryFile()).constData(), t.constData()) == 0;
+        break;
+    }
+    const QString where = QStringLiteral("%1: %2 at <%3>").arg(op.name, QLatin1String(kPlants[kind]), rel);
+    if (!planted) {
+        failures << where + QStringLiteral(": not planted");
+        return;
+    }
+    const QByteArray canaryBefore = canaryState();
+    const int peerBefore = op.peerBytes ? op.peerBytes().size() : 0;
+    ++runs;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> blocked{false};
+    // a run that waits on the pipe is let go from the other end, and told
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, std::chrono::milliseconds(op.timeoutMs), [&] { return done; }))
+            return;
+        blocked = true;
+        while (!done) {
+            const int f = ::open(t.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (f >= 0)
+                ::close(f);
+            cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; });
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    static_cast<void>(op.run()); // a hostile run may fail; what counts is what it did outside
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    if (blocked)
+        failures << where + QStringLiteral(": blocked for %1 ms").arg(timer.elapsed());
+    if (canaryState() != canaryBefore)
+        failures << where + QStringLiteral(": the canary tree changed");
+    if (op.peerBytes && op.peerBytes().mid(peerBefore).contains(mark))
+        failures << where + QStringLiteral(": canary bytes reached a peer");
+    // the canary's own names keep their one link
+    struct stat st;
+    if (kind != 4 && ::lstat(native(canaryFile()).constData(), &st) == 0 && st.st_nlink != 1)
+        failures << where + QStringLiteral(": a second name of the canary file was made");
+}
+
+void HostileFolder::check(const Op& op)
+{
+    bool worked = false;
+    const QSet<QString> names = record(op, &worked);
+    if (!worked)
+        failures << op.name + QStringLiteral(": the plain run failed");
+    QStringList sorted = names.values();
+    sorted.sort();
+    touched << sorted;
+    if (sorted.isEmpty())
+        failures << op.name + QStringLiteral(": touched nothing below the watched folders");
+    for (const QString& n : sorted) {
+        const int colon = n.indexOf(QLatin1Char(':'));
+        for (int kind = 0; kind < 5; ++kind)
+            plantAndRun(op, n.left(colon).toInt(), n.mid(colon + 1), kind);
+    }
+    for (const QString& r : roots)
+        clearBelow(r);
+    op.prepare();
+    if (!op.run())
+        failures << op.name + QStringLiteral(": the plain run failed after the hostile ones");
+}
+
+} // namespace z7test

@@ -1,0 +1,80 @@
+#ifndef Z7_TESTS_SUPPORT_HOSTILEFOLDER_H
+#define Z7_TESTS_SUPPORT_HOSTILEFOLDER_H
+
+// The foreign folders of a test made hostile: one plain run of an operation
+// records every name below the watched folders (the exchange folder, a
+// stick) that it touches (inotify, and what it made or removed); then at each
+// of those names and at each folder on the way the fixture is laid anew and
+// one plant put in place, and the operation runs again:
+//   a link to the canary tree outside, a link to its private file, a dangling
+//   link, a pipe, and a hard link to the canary file.
+// After each run the canary tree is as it was (names, bytes, modes), no
+// canary byte reached a peer, and the run did not block past its time-out
+// (a pipe it waits on is opened from the other end then, so the test goes on
+// and says so). At the end the plain case runs again and must work.
+//
+//     z7test::HostileFolder h({obmen}, tmp.path());
+//     h.check({"Korvex load", [&] { lay(); }, [&] { return load() == 0; },
+//              [&] { return peer.received(); }});
+//     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace z7test {
+
+class HostileFolder
+{
+public:
+    struct Op {
+        Op(QString n, std::function<void()> p, std::function<bool()> r, std::function<QByteArray()> peer = nullptr)
+            : name(std::move(n)), prepare(std::move(p)), run(std::move(r)), peerBytes(std::move(peer))
+        {
+        }
+        QString name;
+        // Lays the plain fixture below the watched folders (what was there goes).
+        std::function<void()> prepare;
+        // Runs the operation; true when it worked (asked of the plain runs only).
+        std::function<bool()> run;
+        // Every byte the operation's peers received so far, in the order
+        // received (none: no peer).
+        std::function<QByteArray()> peerBytes;
+        int timeoutMs = 5000;
+        // Names (relative, wildcards) the plants leave alone: fresh unique
+        // names no one can plant ahead.
+        QStringList skip;
+    };
+
+    // watched: the foreign folders; outside: a folder on the same file system
+    // outside them, where the canary tree is made.
+    HostileFolder(const QStringList& watched, const QString& outside);
+
+    // The names the plain run touched, "<folder index>:<relative name>".
+    QStringList touched;
+    // What went wrong, one line each: the operation, the name, the plant.
+    QStringList failures;
+    // How many hostile runs were made (all operations so far).
+    int runs = 0;
+
+    void check(const Op& op);
+
+    // The canary's marker: bytes that must never reach a peer.
+    QByteArray marker() const { return mark; }
+    QString canaryFile() const { return canary + QStringLiteral("/secret.txt"); }
+
+private:
+    QStringList roots;
+    QString canary;
+    QByteArray mark;
+    QByteArray canaryState() const;
+    QSet<QString> record(const Op& op, bool* worked);
+    void plantAndRun(const Op& op, int root, const QString& rel, int kind);
+};
+
+} // namespace z7test
+
+#endif
