@@ -21,6 +21,9 @@
 
 namespace {
 
+// Sum and BigSum are both 64-bit amounts, written as they always were; a
+// negative BigSum (the grand total, the drawer) read back keeps its lower 32
+// bits, as files of the registers that wrapped them are read.
 enum LineKind { Int, Sum, BigSum, Text, DateTime, Stamp, IntOrZero };
 
 struct NvLine
@@ -87,8 +90,6 @@ int FrSimPrn::saveNVram()
             text += nIntToStr(key, *static_cast<int *>(l.value), -1);
             break;
         case Sum:
-            text += nIntToStr(key, *static_cast<int *>(l.value), dpSum);
-            break;
         case BigSum:
             text += nIntToStr(key, *static_cast<qint64 *>(l.value), dpSum);
             break;
@@ -152,7 +153,7 @@ int FrSimPrn::loadNVram()
             *static_cast<int *>(l.value) = int(nIntFromStrDflt(line, key, -1, 0));
             break;
         case Sum:
-            *static_cast<int *>(l.value) = int(nIntFromStr(line, key, dpSum));
+            *static_cast<qint64 *>(l.value) = nIntFromStr(line, key, dpSum);
             break;
         case BigSum:
             *static_cast<qint64 *>(l.value) = lower32(nIntFromStr(line, key, dpSum));
@@ -258,7 +259,7 @@ FrTypeSmenaItogi FrSimPrn::getSmenaItogi(int type, bool *)
     FrTypeSmenaItogi s;
     s.type = type;
     s.rc = 0;
-    auto fill = [&s](int count, int total, int a, int b, int c, int d, int ka, int kb, int kc, int kd) {
+    auto fill = [&s](int count, qint64 total, qint64 a, qint64 b, qint64 c, qint64 d, int ka, int kb, int kc, int kd) {
         s.count = count;
         s.total = total;
         s.sums[0] = a, s.sums[1] = b, s.sums[2] = c, s.sums[3] = d;
@@ -339,8 +340,10 @@ int FrSimPrn::saveFpZ()
     ok = ok && ::fsync(f.handle()) == 0;
 #endif
     if (!ok) {
-        f.resize(fpSize);
         f.close();
+        // What part of the record got written goes; failing that, the next
+        // start drops it.
+        static_cast<void>(cutFp(fpSize)); // the write's failure is what the Z report answers
         SysLog::logErrT(getErrText(7));
         return 7;
     }
@@ -379,18 +382,29 @@ int FrSimPrn::dropUnfinishedFpZ()
             SysLog::logText(tr("ФР:Смена %1. Запись ФП незавершённого закрытия смены удалена.").arg(lastNum));
         }
     }
+    f.close();
     if (keep == all.size())
         return 0;
-    bool ok = f.resize(keep);
-#ifdef Q_OS_UNIX
-    ok = ok && ::fsync(f.handle()) == 0;
-#endif
-    f.close();
-    if (!ok) {
+    if (!cutFp(keep)) {
         SysLog::logErrT(getErrText(7));
         return 7;
     }
     return 0;
+}
+
+bool FrSimPrn::cutFp(qint64 size)
+{
+    // On the disk before anyone goes on: a power cut after the cut must not
+    // bring back a record the NVRAM does not know.
+    QFile f(fpFn);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    bool ok = f.resize(size);
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
+    f.close();
+    return ok && QFileInfo(fpFn).size() == size;
 }
 
 bool FrSimPrn::loadNextFpZ(QTextStream &in)
