@@ -224,7 +224,6 @@ public:
     // Cuts the fiscal memory back to size bytes and forces the cut to the
     // disk; false when that did not happen.
     [[nodiscard]] bool cutFp(qint64 size);
-    [[nodiscard]] bool loadNextFpZ(QTextStream &in);
     [[nodiscard]] int sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo);
     [[nodiscard]] int fiscRpt();
     [[nodiscard]] int otkrsmen(int nom, const QString &name);
@@ -283,6 +282,7 @@ public:
     QList<TypeReg> regs;
     FrSimRegs savedRegs;
     FrSimFpZ fpZ;
+    QStringList fpTorn;   // the numbers of the damaged records the last summing skipped
     qint64 foItgsum = 0, foPrd = 0, foVprd = 0, foPok = 0, foVpok = 0;
     int foZOt = 0, foZDo = 0;
     QDate foDateOt, foDateDo;

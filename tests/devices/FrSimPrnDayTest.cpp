@@ -281,3 +281,29 @@ TEST_F(FrSimDay, LineOfABigRegisterIsPrinted)
     ASSERT_EQ(fr.xRpt(receipt(12, 0, 0, 0)).rc, 0);
     EXPECT_TRUE(tape().contains(QStringLiteral("pl0_32|  НАЛИЧНЫЕ           42949672.96|"))) << tape().toStdString();
 }
+
+// A damaged record of the fiscal memory (one ending after its grand total,
+// one whose last line the next record was written onto) is left out of the
+// sums and named under the report; the shifts after it are all there.
+TEST_F(FrSimDay, FiscalReportSkipsTornRecords)
+{
+    ASSERT_TRUE(writeBytes(fr.fpPath(), fixture(QStringLiteral("frsim_fpz"), QStringLiteral("torn.fpz"))));
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptSmen(QString(), 1, 5, false), 0);
+    EXPECT_EQ(fr.foZOt, 1);
+    EXPECT_EQ(fr.foZDo, 5);
+    EXPECT_EQ(fr.foPrd, 90000);      // shifts 1, 3 and 5
+    EXPECT_EQ(fr.foItgsum, 150000);  // as written with shift 5
+    const QString t = tape();
+    EXPECT_TRUE(t.contains(QStringLiteral("|ЗАПИСЬ ФП СМЕНЫ 2 ПРОПУЩЕНА"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("|ЗАПИСЬ ФП СМЕНЫ 4 ПРОПУЩЕНА"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("pl0_32|НЕОБНУЛЯЕМЫЙ ИТОГ        1500.00|"))) << t.toStdString();
+    // By date: the damaged record of the 14th is named, the whole one of the
+    // 13th taken.
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptDat(QString(), QDate(2026, 12, 13), QDate(2026, 12, 14), false), 0);
+    EXPECT_EQ(fr.foZOt, 3);
+    EXPECT_EQ(fr.foZDo, 3);
+    EXPECT_EQ(fr.foPrd, 30000);
+    EXPECT_EQ(fr.fpTorn, QStringList{QStringLiteral("4")});
+}
