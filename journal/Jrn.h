@@ -27,14 +27,14 @@ class JrnCurCh;
 class XmlNamRel;
 struct FrTypeSmenaItogi;
 
-// The six integers of a j_sum4 record.
+// The six integers of a j_sum4 record; the four sums whole (6-byte fields).
 struct TypeSum4
 {
     int kop = 0;
-    int nal = 0;
-    int opl2 = 0;
-    int opl3 = 0;
-    int opl4 = 0;
+    qint64 nal = 0;
+    qint64 opl2 = 0;
+    qint64 opl3 = 0;
+    qint64 opl4 = 0;
     int fr = 0;
 };
 

@@ -531,10 +531,10 @@ TypeSum4 Jrn::getSum4(QByteArray &rec) const
 {
     TypeSum4 s;
     s.kop = getOper(&rec);
-    s.nal = static_cast<int>(TabDsr::int64FromRec(&rec, s4Nal));
-    s.opl2 = static_cast<int>(TabDsr::int64FromRec(&rec, s4Opl2));
-    s.opl3 = static_cast<int>(TabDsr::int64FromRec(&rec, s4Opl3));
-    s.opl4 = static_cast<int>(TabDsr::int64FromRec(&rec, s4Opl4));
+    s.nal = TabDsr::int64FromRec(&rec, s4Nal);
+    s.opl2 = TabDsr::int64FromRec(&rec, s4Opl2);
+    s.opl3 = TabDsr::int64FromRec(&rec, s4Opl3);
+    s.opl4 = TabDsr::int64FromRec(&rec, s4Opl4);
     s.fr = TabDsr::intFromRec(&rec, s4Fr);
     return s;
 }
