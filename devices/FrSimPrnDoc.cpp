@@ -217,7 +217,7 @@ int FrSimPrn::getItogFrMerk119F(JrnCurCh *chek)
     for (int i = 0; i < n; ++i) {
         QByteArray rec = chek->getRec(i);
         if (jrn->isTovKop(jrn->getOper(&rec)))
-            sum += jrn->novSumma(&rec, chek->sumSkdBon, 3);
+            sum += jrn->novSummaPoCene(&rec, chek->sumSkdBon, 3);
     }
     return sum;
 }

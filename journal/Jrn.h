@@ -223,8 +223,16 @@ public:
     void jrnTxtToTovRpt(QByteArray *tov) const;
     QByteArray tovToTovRpt(QByteArray rec, int minus, bool prod) const;
     int sumProd(QByteArray &rec, int *skd) const;
+    // The unit price after the line's discount (and the extra discount skd):
+    // the amount itself for one unit, the goods' price without a discount,
+    // else the amount divided by the quantity with the rounding kind okr.
     int novCena(QByteArray *rec, int skd, int okr) const;
-    int novSumma(QByteArray *rec, int skd, int okr) const;
+    // The line's amount after its discount and skd, exactly: what the line
+    // costs, whatever its unit price rounds to.
+    int novSumma(QByteArray *rec, int skd) const;
+    // The rounded unit price of novCena times the quantity (rounding kind
+    // okr): what a register that prices the line by its unit price charges.
+    int novSummaPoCene(QByteArray *rec, int skd, int okr) const;
     bool cmpJrnRec(QByteArray &a, QByteArray &b) const;
     bool cmpJrnRecCBK(QByteArray &a, QByteArray &b) const;
     QString getTvl(JrnCurCh *chek, int n, int kop, int type, bool onlySub, QByteArray *buf) const;
