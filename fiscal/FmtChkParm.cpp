@@ -118,8 +118,15 @@ int FmtChk::sumOfNlg()
     const int n = jrn->getNalog(&curRec);
     if (n == 0)
         return 0;
-    const int sum = recInt(QStringLiteral("сумма")) - recInt(QStringLiteral("сумма_скидки"));
-    return nlgOfSum(sum, stavkaOfNlg(n));
+    // The tax is on what the line costs, as the receipt's total counts it:
+    // less a discount, plus a surcharge, less the bonus of its sub-record.
+    int bonus = 0;
+    if (pchek && curNdx >= 0 && curNdx < pchek->getRecCount() && pchek->getRec(curNdx) == curRec) {
+        pchek->examineLine(curNdx);
+        bonus = pchek->getSumSKDBONTOV();
+    }
+    QByteArray rec = curRec;
+    return nlgOfSum(jrn->novSumma(&rec, bonus), stavkaOfNlg(n));
 }
 
 // The tax values read the row of the tax number itself; the tax table's
