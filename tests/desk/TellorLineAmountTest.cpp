@@ -33,7 +33,7 @@ TEST_F(TellorLineAmountTest, ADiscountedLineOfSeveralPiecesCostsItsSumLessItsDis
         scan(c.barcode);
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
         desk->vvSumma = c.amount;
-        desk->koHandle(QStringLiteral("KOKORRSUM"));
+        static_cast<void>(desk->koHandle(QStringLiteral("KOKORRSUM"))); // its outcome is the line and err()
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
         desk->pjcc->tovReport();
         EXPECT_EQ(desk->pjcc->itog, c.amount) << "the receipt";

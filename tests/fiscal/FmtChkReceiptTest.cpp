@@ -288,11 +288,13 @@ TEST_F(FmtReceipt, TaxOfADiscountedOrSurchargedLine)
             TabDsr::intToRec(j().getKop(QString::fromLatin1(c.type)), &line, j().tovSkdTip);
             TabDsr::intToRec(c.skd, &line, j().tovSkdSumma);
         }
-        chek.putNewRec(header(2));
-        chek.putNewRec(line, nullptr, false);
-        if (c.bonus)
-            chek.insRecIfTovSubkopMis(1, j().creStp(QStringLiteral("SKDTOVPARM"), QStringLiteral("SKDBONTOV"), 0, 0,
-                                                    c.bonus));
+        ASSERT_GE(chek.putNewRec(header(2)), 0);
+        ASSERT_GE(chek.putNewRec(line, nullptr, false), 0);
+        if (c.bonus) {
+            ASSERT_FALSE(chek.insRecIfTovSubkopMis(1, j().creStp(QStringLiteral("SKDTOVPARM"),
+                                                                 QStringLiteral("SKDBONTOV"), 0, 0, c.bonus))
+                             .isEmpty());
+        }
         chek.tovReport();
         fc.curRec = chek.getRec(1);
         fc.curNdx = 1;

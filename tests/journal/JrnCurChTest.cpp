@@ -301,10 +301,10 @@ TEST_F(JrnCurChScan, TaxOfADiscountedAndASurchargedLine)
         TabDsr::int64ToRec(skd, &r, j().tovSkdSumma);
         return r;
     };
-    chek.putNewRec(header());
-    chek.putNewRec(line("NBKTOV", 1000), nullptr, false);   // 135.00
-    chek.putNewRec(line("SKDTOV", 1000), nullptr, false);   // 115.00
-    chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 25000, QString(), 0));
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(line("NBKTOV", 1000), nullptr, false), 0);   // 135.00
+    ASSERT_GE(chek.putNewRec(line("SKDTOV", 1000), nullptr, false), 0);   // 115.00
+    ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 25000, QString(), 0)), 0);
     chek.nlgAddReport(false);
     QList<int> lineTax, total;
     for (int i = 0; i < chek.getRecCount(); ++i) {
