@@ -738,7 +738,8 @@ private:
 
     // Control tape registers.
     QString m_regAvtNazv, m_regXZS, m_regFrNazv, m_regFrSmena, m_regOperNazv, m_regNazvOpl;
-    int m_regOplFr = 0, m_regOplJrn = 0, m_regKasNal = 0;
+    qint64 m_regOplFr = 0, m_regOplJrn = 0;
+    int m_regKasNal = 0;
 
     // The start of a shift report: the last message cleared, the shift's
     // totals made current, the title (%1 the shift text), the progress
@@ -774,10 +775,12 @@ private:
     bool m_grpCurShift = false;
     // Registers of the printed reports.
     QString m_regOperNazvF, m_regRegNazv, m_regFio, m_regNazv, m_regNomText;
-    int m_regOperKol = 0, m_regOperSum = 0, m_regNal = 0, m_regNalOkr = 0, m_regOpl2 = 0, m_regOpl3 = 0,
-        m_regOpl4 = 0, m_regRegKol = 0, m_regRegSum = 0, m_regVir = 0, m_regVirNal = 0, m_regVirNalOkr = 0,
-        m_regKol = 0, m_regVirBeznal = 0, m_regNom = 0;
-    int m_regCnt[4] = {0, 0, 0, 0}, m_regSum[4] = {0, 0, 0, 0};
+    // The amounts of the shift report in 64 bits, as the journal gives them.
+    int m_regOperKol = 0, m_regRegKol = 0, m_regKol = 0, m_regNom = 0;
+    qint64 m_regOperSum = 0, m_regNal = 0, m_regNalOkr = 0, m_regOpl2 = 0, m_regOpl3 = 0, m_regOpl4 = 0,
+           m_regRegSum = 0, m_regVir = 0, m_regVirNal = 0, m_regVirNalOkr = 0, m_regVirBeznal = 0;
+    int m_regCnt[4] = {0, 0, 0, 0};
+    qint64 m_regSum[4] = {0, 0, 0, 0};
     QTime m_regChas;
 
     bool m_notInit = true;

@@ -19,7 +19,7 @@ void KasAdmRpt::regsCounts(QList<TypeReg> *regs)
                                             {"впкп.количество", "впкп.сумма"}};
     for (int i = 0; i < 4; ++i)
         *regs << creRegInteger(QString::fromUtf8(names[i][0]), &m_regCnt[i])
-              << creRegSumma(QString::fromUtf8(names[i][1]), &m_regSum[i]);
+              << creRegBigSumma(QString::fromUtf8(names[i][1]), &m_regSum[i]);
 }
 
 int KasAdmRpt::rptChas(const ParaZI &shift)
@@ -87,7 +87,7 @@ int KasAdmRpt::printRptChas()
             m_regChas = QTime(e.key, 0);
             for (int i = 0; i < 4; ++i) {
                 m_regCnt[i] = e.cnt[i];
-                m_regSum[i] = int(e.sum[i]);
+                m_regSum[i] = e.sum[i];
             }
             rc = printLines(QByteArray(), 10);
             prev = e.key;
@@ -137,8 +137,8 @@ int KasAdmRpt::rptKas(const ParaZI &shift)
         return rptError(tr("Нет кассиров."));
     for (KasEntry &e : m_kas) {
         const FrTypeOper *o = e.rpt.oper;
-        e.vir = qint64(o[0].total) + o[3].total - o[1].total - o[2].total;
-        e.virNal = qint64(o[0].nalTotal) + o[3].nalTotal - o[1].nalTotal - o[2].nalTotal;
+        e.vir = o[0].total + o[3].total - o[1].total - o[2].total;
+        e.virNal = o[0].nalTotal + o[3].nalTotal - o[1].nalTotal - o[2].nalTotal;
     }
     SysLog::logText(QStringLiteral("KasAdmRpt::rptKas cashiers: %1").arg(m_kas.size()));
     return printRptKas();
@@ -181,8 +181,8 @@ int KasAdmRpt::printRptKas()
                 m_regRegSum = e.rpt.reg[i].total;
                 rc = printLines(QByteArray(), 13);
             }
-            m_regVir = int(e.vir);
-            m_regVirNal = int(e.virNal);
+            m_regVir = e.vir;
+            m_regVirNal = e.virNal;
             if (rc == 0)
                 rc = printLines(QByteArray(), 14);
             if (rc == 0)

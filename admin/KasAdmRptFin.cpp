@@ -19,18 +19,18 @@ void KasAdmRpt::regsOper(QList<TypeReg> *regs)
     regsSmnRpt(regs);
     *regs << creRegString(QStringLiteral("опер.название"), &m_regOperNazvF)
           << creRegInteger(QStringLiteral("опер.количество"), &m_regOperKol)
-          << creRegSumma(QStringLiteral("опер.сумма"), &m_regOperSum)
-          << creRegSumma(QStringLiteral("наличные"), &m_regNal)
-          << creRegSumma(QStringLiteral("наличныеокругл"), &m_regNalOkr)
-          << creRegSumma(QStringLiteral("оплата2"), &m_regOpl2) << creRegSumma(QStringLiteral("оплата3"), &m_regOpl3)
-          << creRegSumma(QStringLiteral("оплата4"), &m_regOpl4)
+          << creRegBigSumma(QStringLiteral("опер.сумма"), &m_regOperSum)
+          << creRegBigSumma(QStringLiteral("наличные"), &m_regNal)
+          << creRegBigSumma(QStringLiteral("наличныеокругл"), &m_regNalOkr)
+          << creRegBigSumma(QStringLiteral("оплата2"), &m_regOpl2) << creRegBigSumma(QStringLiteral("оплата3"), &m_regOpl3)
+          << creRegBigSumma(QStringLiteral("оплата4"), &m_regOpl4)
           << creRegString(QStringLiteral("рег.название"), &m_regRegNazv)
           << creRegInteger(QStringLiteral("рег.количество"), &m_regRegKol)
-          << creRegSumma(QStringLiteral("рег.сумма"), &m_regRegSum) << creRegSumma(QStringLiteral("выручка"), &m_regVir)
-          << creRegSumma(QStringLiteral("выр.наличными"), &m_regVirNal)
-          << creRegSumma(QStringLiteral("выр.наличнымиокругл"), &m_regVirNalOkr)
+          << creRegBigSumma(QStringLiteral("рег.сумма"), &m_regRegSum) << creRegBigSumma(QStringLiteral("выручка"), &m_regVir)
+          << creRegBigSumma(QStringLiteral("выр.наличными"), &m_regVirNal)
+          << creRegBigSumma(QStringLiteral("выр.наличнымиокругл"), &m_regVirNalOkr)
           << creRegInteger(QStringLiteral("количество"), &m_regKol)
-          << creRegSumma(QStringLiteral("выр.безналичными"), &m_regVirBeznal);
+          << creRegBigSumma(QStringLiteral("выр.безналичными"), &m_regVirBeznal);
 }
 
 void KasAdmRpt::setOper(const FrTypeOper &o)

@@ -43,7 +43,7 @@ int KasAdmRpt::rptKontr(const ParaZI &shift)
          << creRegString(QStringLiteral("фр.смена"), &m_regFrSmena)
          << creRegString(QStringLiteral("опер.название"), &m_regOperNazv)
          << creRegString(QStringLiteral("назв.оплата"), &m_regNazvOpl)
-         << creRegSumma(QStringLiteral("оплатафр"), &m_regOplFr) << creRegSumma(QStringLiteral("оплатажрн"), &m_regOplJrn)
+         << creRegBigSumma(QStringLiteral("оплатафр"), &m_regOplFr) << creRegBigSumma(QStringLiteral("оплатажрн"), &m_regOplJrn)
          << creRegSumma(QStringLiteral("наличных в кассе"), &m_regKasNal);
     m_fmt = fiscReg->fmtChk;
     if (m_fmt) {

@@ -149,7 +149,7 @@ void KasAdmRpt::setOtdRegs(const OtdEntry &e)
     m_regNazv = e.name;
     for (int i = 0; i < 4; ++i) {
         m_regCnt[i] = e.cnt[i];
-        m_regSum[i] = int(e.sum[i]);
+        m_regSum[i] = e.sum[i];
     }
 }
 

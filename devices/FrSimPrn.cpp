@@ -102,34 +102,34 @@ void FrSimPrn::buildRegs()
     t.value = &timeDok;
     t.kind = BinFldDsr::TIMEHM;
     regs << t;
-    regs << creRegBigSumma(tr("необнуляемый итог"), &r.itgsum) << creRegSumma(tr("наличные"), &r.sumnal)
-         << creRegSumma(tr("оплата2"), &r.sumopl2) << creRegSumma(tr("оплата3"), &r.sumopl3)
-         << creRegSumma(tr("оплата4"), &r.sumopl4) << creRegSumma(tr("внесение"), &r.sumvnes)
-         << creRegSumma(tr("выплата"), &r.sumvipl) << creRegInteger(tr("внесений"), &r.kolvnes)
-         << creRegInteger(tr("выплат"), &r.kolvipl) << creRegSumma(tr("продажа"), &r.sumprd)
-         << creRegSumma(tr("продажаналичные"), &r.sumprdnal) << creRegSumma(tr("продажаоплата2"), &r.sumprdopl2)
-         << creRegSumma(tr("продажаоплата3"), &r.sumprdopl3) << creRegSumma(tr("продажаоплата4"), &r.sumprdopl4)
+    regs << creRegBigSumma(tr("необнуляемый итог"), &r.itgsum) << creRegBigSumma(tr("наличные"), &r.sumnal)
+         << creRegBigSumma(tr("оплата2"), &r.sumopl2) << creRegBigSumma(tr("оплата3"), &r.sumopl3)
+         << creRegBigSumma(tr("оплата4"), &r.sumopl4) << creRegBigSumma(tr("внесение"), &r.sumvnes)
+         << creRegBigSumma(tr("выплата"), &r.sumvipl) << creRegInteger(tr("внесений"), &r.kolvnes)
+         << creRegInteger(tr("выплат"), &r.kolvipl) << creRegBigSumma(tr("продажа"), &r.sumprd)
+         << creRegBigSumma(tr("продажаналичные"), &r.sumprdnal) << creRegBigSumma(tr("продажаоплата2"), &r.sumprdopl2)
+         << creRegBigSumma(tr("продажаоплата3"), &r.sumprdopl3) << creRegBigSumma(tr("продажаоплата4"), &r.sumprdopl4)
          << creRegInteger(tr("продаж"), &r.kolprd) << creRegInteger(tr("продажнал"), &r.kolprdnal)
          << creRegInteger(tr("продажопл2"), &r.kolprdopl2) << creRegInteger(tr("продажопл3"), &r.kolprdopl3)
-         << creRegInteger(tr("продажопл4"), &r.kolprdopl4) << creRegSumma(tr("возвр.продажи"), &r.sumvprd)
-         << creRegSumma(tr("возвр.продажиналичные"), &r.sumvprdnal)
-         << creRegSumma(tr("возвр.продажиоплата2"), &r.sumvprdopl2)
-         << creRegSumma(tr("возвр.продажиоплата3"), &r.sumvprdopl3)
-         << creRegSumma(tr("возвр.продажиоплата4"), &r.sumvprdopl4) << creRegInteger(tr("возвр.продаж"), &r.kolvprd)
+         << creRegInteger(tr("продажопл4"), &r.kolprdopl4) << creRegBigSumma(tr("возвр.продажи"), &r.sumvprd)
+         << creRegBigSumma(tr("возвр.продажиналичные"), &r.sumvprdnal)
+         << creRegBigSumma(tr("возвр.продажиоплата2"), &r.sumvprdopl2)
+         << creRegBigSumma(tr("возвр.продажиоплата3"), &r.sumvprdopl3)
+         << creRegBigSumma(tr("возвр.продажиоплата4"), &r.sumvprdopl4) << creRegInteger(tr("возвр.продаж"), &r.kolvprd)
          << creRegInteger(tr("возвр.продажнал"), &r.kolvprdnal) << creRegInteger(tr("возвр.продажопл2"), &r.kolvprdopl2)
          << creRegInteger(tr("возвр.продажопл3"), &r.kolvprdopl3)
-         << creRegInteger(tr("возвр.продажопл4"), &r.kolvprdopl4) << creRegSumma(tr("покупка"), &r.sumpok)
-         << creRegSumma(tr("покупканаличные"), &r.sumpoknal) << creRegSumma(tr("покупкаоплата2"), &r.sumpokopl2)
-         << creRegSumma(tr("покупкаоплата3"), &r.sumpokopl3) << creRegSumma(tr("покупкаоплата4"), &r.sumpokopl4)
-         << creRegInteger(tr("покупок"), &r.kolpok) << creRegSumma(tr("возвр.покупки"), &r.sumvpok)
-         << creRegSumma(tr("возвр.покупкиналичные"), &r.sumvpoknal)
-         << creRegSumma(tr("возвр.покупкиоплата2"), &r.sumvpokopl2)
-         << creRegSumma(tr("возвр.покупкиоплата3"), &r.sumvpokopl3)
-         << creRegSumma(tr("возвр.покупкиоплата4"), &r.sumvpokopl4) << creRegInteger(tr("возвр.покупок"), &r.kolvpok)
+         << creRegInteger(tr("возвр.продажопл4"), &r.kolvprdopl4) << creRegBigSumma(tr("покупка"), &r.sumpok)
+         << creRegBigSumma(tr("покупканаличные"), &r.sumpoknal) << creRegBigSumma(tr("покупкаоплата2"), &r.sumpokopl2)
+         << creRegBigSumma(tr("покупкаоплата3"), &r.sumpokopl3) << creRegBigSumma(tr("покупкаоплата4"), &r.sumpokopl4)
+         << creRegInteger(tr("покупок"), &r.kolpok) << creRegBigSumma(tr("возвр.покупки"), &r.sumvpok)
+         << creRegBigSumma(tr("возвр.покупкиналичные"), &r.sumvpoknal)
+         << creRegBigSumma(tr("возвр.покупкиоплата2"), &r.sumvpokopl2)
+         << creRegBigSumma(tr("возвр.покупкиоплата3"), &r.sumvpokopl3)
+         << creRegBigSumma(tr("возвр.покупкиоплата4"), &r.sumvpokopl4) << creRegInteger(tr("возвр.покупок"), &r.kolvpok)
          << creRegInteger(tr("тек.продажа"), &r.tekPrd) << creRegInteger(tr("тек.возвр.продажи"), &r.tekVprd)
          << creRegInteger(tr("тек.покупка"), &r.tekPok) << creRegInteger(tr("тек.возвр.покупки"), &r.tekVpok)
-         << creRegSumma(tr("отмена"), &r.sumotm) << creRegInteger(tr("отмен"), &r.kolotm)
-         << creRegBigSumma(tr("наличных в кассе"), &r.sumkasnal) << creRegSumma(tr("выручка"), &r.viruchka)
+         << creRegBigSumma(tr("отмена"), &r.sumotm) << creRegInteger(tr("отмен"), &r.kolotm)
+         << creRegBigSumma(tr("наличных в кассе"), &r.sumkasnal) << creRegBigSumma(tr("выручка"), &r.viruchka)
          << creRegString(tr("назв.оплата1"), &oplName1) << creRegString(tr("назв.оплата2"), &oplName2)
          << creRegString(tr("назв.оплата3"), &oplName3) << creRegString(tr("назв.оплата4"), &oplName4)
          << creRegString(tr("инн"), &inn) << creRegString(tr("ккм"), &kkmNumber)
@@ -252,10 +252,14 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
             if (rcAvar != 0)
                 return rcAvar;
         } else {
-            // A fiscal memory that cannot be mended is kept as it is: the
-            // next Z report replaces the record of its shift.
-            if (dropUnfinishedFpZ() != 0)
+            // A fiscal memory that cannot be mended is no register: a record
+            // of the shift the NVRAM has open would stay, and the next Z
+            // report could not be written either.
+            const int rcFp = dropUnfinishedFpZ();
+            if (rcFp != 0) {
                 SysLog::logErrT(tr("ФР: запись ФП незавершённого закрытия смены не удалена."));
+                return rcFp;
+            }
             if (tabToFile(QStringLiteral("Реквизиты")) != 0)
                 SysLog::logErrT(tr("Ошибка записи таблицы <%1Реквизиты>").arg(t));
         }

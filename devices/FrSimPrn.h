@@ -44,17 +44,22 @@ struct FrSimRegs
     int chekNom = 1;
     int chekType = 2;
     qint64 itgsum = 0;
-    int sumnal = 0, sumopl2 = 0, sumopl3 = 0, sumopl4 = 0;
-    int sumvnes = 0, kolvnes = 0, sumvipl = 0, kolvipl = 0;
-    int sumprd = 0, kolprd = 0, sumprdnal = 0, sumprdopl2 = 0, sumprdopl3 = 0, sumprdopl4 = 0;
-    int kolprdnal = 0, kolprdopl2 = 0, kolprdopl3 = 0, kolprdopl4 = 0;
-    int sumvprd = 0, kolvprd = 0, sumvprdnal = 0, sumvprdopl2 = 0, sumvprdopl3 = 0, sumvprdopl4 = 0;
-    int kolvprdnal = 0, kolvprdopl2 = 0, kolvprdopl3 = 0, kolvprdopl4 = 0;
-    int sumpok = 0, kolpok = 0, sumpoknal = 0, sumpokopl2 = 0, sumpokopl3 = 0, sumpokopl4 = 0;
-    int sumvpok = 0, kolvpok = 0, sumvpoknal = 0, sumvpokopl2 = 0, sumvpokopl3 = 0, sumvpokopl4 = 0;
-    int sumotm = 0, kolotm = 0;
+    // The shift's amounts are 64-bit: a shift may pass what an int holds.
+    qint64 sumnal = 0, sumopl2 = 0, sumopl3 = 0, sumopl4 = 0;
+    qint64 sumvnes = 0, sumvipl = 0;
+    int kolvnes = 0, kolvipl = 0;
+    qint64 sumprd = 0, sumprdnal = 0, sumprdopl2 = 0, sumprdopl3 = 0, sumprdopl4 = 0;
+    int kolprd = 0, kolprdnal = 0, kolprdopl2 = 0, kolprdopl3 = 0, kolprdopl4 = 0;
+    qint64 sumvprd = 0, sumvprdnal = 0, sumvprdopl2 = 0, sumvprdopl3 = 0, sumvprdopl4 = 0;
+    int kolvprd = 0, kolvprdnal = 0, kolvprdopl2 = 0, kolvprdopl3 = 0, kolvprdopl4 = 0;
+    qint64 sumpok = 0, sumpoknal = 0, sumpokopl2 = 0, sumpokopl3 = 0, sumpokopl4 = 0;
+    int kolpok = 0;
+    qint64 sumvpok = 0, sumvpoknal = 0, sumvpokopl2 = 0, sumvpokopl3 = 0, sumvpokopl4 = 0;
+    int kolvpok = 0;
+    qint64 sumotm = 0;
+    int kolotm = 0;
     qint64 sumkasnal = 0;
-    int viruchka = 0;
+    qint64 viruchka = 0;
     int tekPrd = 1, tekVprd = 1, tekPok = 1, tekVpok = 1;
     int lastFd = 1;
     int kasnom = 0;
@@ -216,7 +221,9 @@ public:
     // end, its unfinished last line and the record of the shift the NVRAM
     // still has open (7 when the file cannot be cut).
     [[nodiscard]] int dropUnfinishedFpZ();
-    [[nodiscard]] bool loadNextFpZ(QTextStream &in);
+    // Cuts the fiscal memory back to size bytes and forces the cut to the
+    // disk; false when that did not happen.
+    [[nodiscard]] bool cutFp(qint64 size);
     [[nodiscard]] int sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo);
     [[nodiscard]] int fiscRpt();
     [[nodiscard]] int otkrsmen(int nom, const QString &name);
@@ -275,6 +282,7 @@ public:
     QList<TypeReg> regs;
     FrSimRegs savedRegs;
     FrSimFpZ fpZ;
+    QStringList fpTorn;   // the numbers of the damaged records the last summing skipped
     qint64 foItgsum = 0, foPrd = 0, foVprd = 0, foPok = 0, foVpok = 0;
     int foZOt = 0, foZDo = 0;
     QDate foDateOt, foDateDo;

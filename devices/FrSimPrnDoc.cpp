@@ -217,7 +217,7 @@ int FrSimPrn::getItogFrMerk119F(JrnCurCh *chek)
     for (int i = 0; i < n; ++i) {
         QByteArray rec = chek->getRec(i);
         if (jrn->isTovKop(jrn->getOper(&rec)))
-            sum += jrn->novSumma(&rec, chek->sumSkdBon, 3);
+            sum += jrn->novSummaPoCene(&rec, chek->sumSkdBon, 3);
     }
     return sum;
 }
@@ -651,14 +651,15 @@ void FrSimPrn::moneyToRegs(JrnCurCh *chek, int kind)
         r.sumopl4 += sign * pay4;
     }
     struct Kind {
-        int &nal, &o2, &o3, &o4, &kol, &tek;
+        qint64 &nal, &o2, &o3, &o4;
+        int &kol, &tek;
         int *knal, *ko2, *ko3, *ko4;
     };
     auto perKind = [&](Kind k, bool toPay2) {
         const int old = k.kol;
         k.kol += 1;
         k.tek = old + 2;
-        const auto add = [](int &sum, int *count, int v) {
+        const auto add = [](qint64 &sum, int *count, int v) {
             sum += v;
             if (count && v)
                 ++*count;
@@ -786,7 +787,7 @@ int FrSimPrn::printRpt(JrnCurCh *chek, bool z, qint64 *kept)
     r.viruchka = r.sumprd - r.sumvprd - r.sumpok + r.sumvpok;
     // The report shows the grand total with this shift in it.
     *kept = r.itgsum;
-    r.itgsum += qint64(r.sumnal) + r.sumopl2 + r.sumopl3 + r.sumopl4;
+    r.itgsum += r.sumnal + r.sumopl2 + r.sumopl3 + r.sumopl4;
     const QString name4 = oplName4;
     if (oneBeznalOpl)
         oplName4 = oplNameBeznal;
@@ -870,9 +871,14 @@ FrTypeDokRez FrSimPrn::zRpt(JrnCurCh *chek)
         restSmnRegs();
         r.lastChek = savedRegs.lastChek;
         r.sumkasnal = savedRegs.sumkasnal;
-        QFile fp(fpPath());
-        fp.resize(fpSize);
         r.smenaStat = 1;
+        // The shift stays open: its record leaves the fiscal memory, on the
+        // disk. Should that fail, the next start drops the record (or does
+        // not start) and the next Z report replaces it.
+        if (!cutFp(fpSize)) {
+            SysLog::logErrT(getErrText(7));
+            SysLog::logErrT(tr("ФР:Смена %1. Запись ФП не удалена.").arg(closing));
+        }
         SysLog::logText(notClosed);
         rez.rc = rc;
         return rez;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Sum and BigSum are both 64-bit amounts, written as they always were; a
+// negative BigSum (the grand total, the drawer) read back keeps its lower 32
+// bits, as files of the registers that wrapped them are read.
 enum LineKind { Int, Sum, BigSum, Text, DateTime, Stamp, IntOrZero };
 
 struct NvLine
@@ -87,8 +90,6 @@ int FrSimPrn::saveNVram()
             text += nIntToStr(key, *static_cast<int *>(l.value), -1);
             break;
         case Sum:
-            text += nIntToStr(key, *static_cast<int *>(l.value), dpSum);
-            break;
         case BigSum:
             text += nIntToStr(key, *static_cast<qint64 *>(l.value), dpSum);
             break;
@@ -152,7 +153,7 @@ int FrSimPrn::loadNVram()
             *static_cast<int *>(l.value) = int(nIntFromStrDflt(line, key, -1, 0));
             break;
         case Sum:
-            *static_cast<int *>(l.value) = int(nIntFromStr(line, key, dpSum));
+            *static_cast<qint64 *>(l.value) = nIntFromStr(line, key, dpSum);
             break;
         case BigSum:
             *static_cast<qint64 *>(l.value) = lower32(nIntFromStr(line, key, dpSum));
@@ -258,7 +259,7 @@ FrTypeSmenaItogi FrSimPrn::getSmenaItogi(int type, bool *)
     FrTypeSmenaItogi s;
     s.type = type;
     s.rc = 0;
-    auto fill = [&s](int count, int total, int a, int b, int c, int d, int ka, int kb, int kc, int kd) {
+    auto fill = [&s](int count, qint64 total, qint64 a, qint64 b, qint64 c, qint64 d, int ka, int kb, int kc, int kd) {
         s.count = count;
         s.total = total;
         s.sums[0] = a, s.sums[1] = b, s.sums[2] = c, s.sums[3] = d;
@@ -339,8 +340,10 @@ int FrSimPrn::saveFpZ()
     ok = ok && ::fsync(f.handle()) == 0;
 #endif
     if (!ok) {
-        f.resize(fpSize);
         f.close();
+        // What part of the record got written goes; failing that, the next
+        // start drops it.
+        static_cast<void>(cutFp(fpSize)); // the write's failure is what the Z report answers
         SysLog::logErrT(getErrText(7));
         return 7;
     }
@@ -379,58 +382,125 @@ int FrSimPrn::dropUnfinishedFpZ()
             SysLog::logText(tr("ФР:Смена %1. Запись ФП незавершённого закрытия смены удалена.").arg(lastNum));
         }
     }
+    f.close();
     if (keep == all.size())
         return 0;
-    bool ok = f.resize(keep);
-#ifdef Q_OS_UNIX
-    ok = ok && ::fsync(f.handle()) == 0;
-#endif
-    f.close();
-    if (!ok) {
+    if (!cutFp(keep)) {
         SysLog::logErrT(getErrText(7));
         return 7;
     }
     return 0;
 }
 
-bool FrSimPrn::loadNextFpZ(QTextStream &in)
+bool FrSimPrn::cutFp(qint64 size)
 {
-    fpZ.itgsum = fpZ.sumprd = fpZ.sumvprd = fpZ.sumpok = fpZ.sumvpok = 0;
-    bool haveZ = false;
-    auto money = [this](const QString &v) {
-        bool ok = false;
-        const qint64 x = TabDsr::strToInt64(v.trimmed(), BinFldDsr::SUMMA, &ok);
-        return ok ? x : 0;
+    // On the disk before anyone goes on: a power cut after the cut must not
+    // bring back a record the NVRAM does not know.
+    QFile f(fpFn);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    bool ok = f.resize(size);
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
+    f.close();
+    return ok && QFileInfo(fpFn).size() == size;
+}
+
+namespace {
+
+// One record of the fiscal memory as read.
+struct FpRecord
+{
+    FrSimFpZ z;
+    QString number;        // the text of its "lastZ" line
+    bool numberOk = false;
+    bool dateOk = false;
+    bool torn = false;     // a line missing, unreadable or cut short
+};
+
+// The records of the fiscal memory, each from its "lastZ" line on; lines
+// before the first hold none. A record is torn when one of its seven lines
+// is missing or unreadable, or when a line of it was cut short: the next
+// record's "lastZ" written on the same line, or the file ending inside the
+// line. Lines without "=" and other keys are passed over.
+QList<FpRecord> fpRecords(const QByteArray &bytes)
+{
+    struct Line
+    {
+        QString text;
+        bool cut;
     };
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq);
-        const QString val = line.mid(eq + 1);
-        if (key == QStringLiteral("lastZ")) {
-            fpZ.lastZ = val.trimmed().toInt();
-            if (haveZ)
-                break;
-            haveZ = true;
-        } else if (key == QStringLiteral("datesmeni")) {
-            fpZ.datesmeni = QDateTime::fromString(val.trimmed(), QStringLiteral("dd-MM-yyyy hh:mm"));
-        } else if (key == QStringLiteral("itgsum")) {
-            fpZ.itgsum = money(val);
-        } else if (key == QStringLiteral("sumprd")) {
-            fpZ.sumprd = money(val);
-        } else if (key == QStringLiteral("sumvprd")) {
-            fpZ.sumvprd = money(val);
-        } else if (key == QStringLiteral("sumpok")) {
-            fpZ.sumpok = money(val);
-        } else if (key == QStringLiteral("sumvpok")) {
-            fpZ.sumvpok = money(val);
+    const QString text = QString::fromUtf8(bytes);
+    const QStringList raw = text.split(QLatin1Char('\n'));
+    QList<Line> lines;
+    for (int i = 0; i < raw.size(); ++i) {
+        QString l = raw.at(i);
+        const bool last = i == raw.size() - 1;
+        if (last && l.isEmpty())
             break;
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        const int glued = l.indexOf(QStringLiteral("lastZ="), 1);
+        if (glued > 0) {
+            lines.append({l.left(glued), true});
+            l = l.mid(glued);
+        }
+        lines.append({l, last});
+    }
+    const auto money = [](const QString &v, bool *ok) { return TabDsr::strToInt64(v.trimmed(), BinFldDsr::SUMMA, ok); };
+    QList<FpRecord> recs;
+    int seen = 0;   // the keys read whole, one bit each
+    const auto close = [&recs, &seen]() {
+        if (!recs.isEmpty() && seen != 0x7f)
+            recs.last().torn = true;
+    };
+    for (const Line &l : qAsConst(lines)) {
+        const int eq = l.text.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : l.text.left(eq);
+        const QString val = eq < 0 ? QString() : l.text.mid(eq + 1);
+        if (key == QStringLiteral("lastZ")) {
+            close();
+            recs.append(FpRecord());
+            seen = 0;
+            FpRecord &r = recs.last();
+            r.number = val.trimmed();
+            r.z.lastZ = r.number.toInt(&r.numberOk);
+            if (r.numberOk)
+                seen |= 1;
+        }
+        if (recs.isEmpty())
+            continue;
+        FpRecord &r = recs.last();
+        if (l.cut)
+            r.torn = true;
+        bool ok = false;
+        if (key == QStringLiteral("datesmeni")) {
+            r.z.datesmeni = QDateTime::fromString(val.trimmed(), QStringLiteral("dd-MM-yyyy hh:mm"));
+            r.dateOk = ok = r.z.datesmeni.isValid();
+            seen |= ok ? 2 : 0;
+        } else if (key == QStringLiteral("itgsum")) {
+            r.z.itgsum = money(val, &ok);
+            seen |= ok ? 4 : 0;
+        } else if (key == QStringLiteral("sumprd")) {
+            r.z.sumprd = money(val, &ok);
+            seen |= ok ? 8 : 0;
+        } else if (key == QStringLiteral("sumvprd")) {
+            r.z.sumvprd = money(val, &ok);
+            seen |= ok ? 16 : 0;
+        } else if (key == QStringLiteral("sumpok")) {
+            r.z.sumpok = money(val, &ok);
+            seen |= ok ? 32 : 0;
+        } else if (key == QStringLiteral("sumvpok")) {
+            r.z.sumvpok = money(val, &ok);
+            seen |= ok ? 64 : 0;
         }
     }
-    return haveZ;
+    close();
+    return recs;
 }
+
+} // namespace
 
 int FrSimPrn::sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo)
 {
@@ -441,21 +511,31 @@ int FrSimPrn::sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, con
     foZOt = foZDo = 0;
     foTimeOt = foTimeDo = QDateTime();
     foDateOt = foDateDo = QDate();
+    fpTorn.clear();
     QFile f(fpFn);
     if (!f.open(QIODevice::ReadOnly)) {
         SysLog::logErrT(getErrText(51));
         return 51;
     }
-    QTextStream in(&f);
-    in.setCodec("UTF-8");
+    const QByteArray bytes = f.readAll();
+    f.close();
     bool first = true;
-    while (!in.atEnd()) {
-        // Lines after the last shift hold no record.
-        if (!loadNextFpZ(in))
-            break;
-        const QDate d = fpZ.datesmeni.date();
-        const bool take = byNumber ? (from <= fpZ.lastZ && fpZ.lastZ <= to) : (dateFrom <= d && d <= dateTo);
-        if (!take)
+    for (const FpRecord &rec : fpRecords(bytes)) {
+        const QDate d = rec.z.datesmeni.date();
+        const bool inRange = byNumber ? (from <= rec.z.lastZ && rec.z.lastZ <= to) : (dateFrom <= d && d <= dateTo);
+        if (rec.torn) {
+            // Skipped, and told, when it may belong to the range; the
+            // records after it are read as ever.
+            const bool known = byNumber ? rec.numberOk : rec.dateOk;
+            if (!known || inRange) {
+                const QString number = rec.number.isEmpty() ? QStringLiteral("?") : rec.number.left(6);
+                SysLog::logErrT(tr("ФР: запись ФП смены %1 повреждена и пропущена.").arg(number));
+                fpTorn << number;
+            }
+            continue;
+        }
+        fpZ = rec.z;
+        if (!inRange)
             continue;
         if (first) {
             foZOt = fpZ.lastZ;
@@ -472,8 +552,7 @@ int FrSimPrn::sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, con
         foPok += fpZ.sumpok;
         foVpok += fpZ.sumvpok;
     }
-    f.close();
-    qDebug() << "FrSimPrn::/sumFpZ sum:" << foPrd << foVprd << foPok << foVpok << foItgsum;
+    qDebug() << "FrSimPrn::/sumFpZ sum:" << foPrd << foVprd << foPok << foVpok << foItgsum << fpTorn;
     return 0;
 }
 
@@ -517,6 +596,12 @@ int FrSimPrn::fiscRpt()
         }
         text += c;
     }
+    // The records the sums leave out because they are damaged, named under
+    // the report.
+    if (!fpTorn.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QStringLiteral("\r\n");
+    for (const QString &n : qAsConst(fpTorn))
+        text += tr("ЗАПИСЬ ФП СМЕНЫ %1 ПРОПУЩЕНА").arg(n) + QStringLiteral("\r\n");
     int rc = printZag();
     if (!rc)
         rc = printStr(text, 1);

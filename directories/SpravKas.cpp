@@ -607,7 +607,13 @@ int SpravKas::cmd(int code, const QString &file, bool dropReport, char separator
     // lines refused; dropReport drops only that of a clean reduction.
     bool reductionOk = false;
     auto finish = [&](int rc) {
-        if ((dropReport && reductionOk) || !QFileInfo::exists(part)) {
+        if (dropReport && reductionOk) {
+            // A clean reduction: no report of it, nor one an earlier failed
+            // reduction of this file left.
+            QFile::remove(part);
+            if (QFileInfo::exists(report) && !QFile::remove(report))
+                TabLog::logErrT(tr("Не удалён отчёт <%1>").arg(report));
+        } else if (!QFileInfo::exists(part)) {
             QFile::remove(part);
         } else if ((QFileInfo::exists(report) && !QFile::remove(report)) || !renameDurably(part, report)) {
             TabLog::logErrT(tr("Не записан отчёт <%1>").arg(report));

@@ -15,6 +15,7 @@
 
 #include <QDebug>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -30,8 +31,12 @@ int regInt(const TypeReg &reg)
     if (!reg.value)
         return 0;
     switch (reg.kind) {
-    case BinFldDsr::BIGSUMMA:
-        return int(*static_cast<qint64 *>(reg.value));
+    case BinFldDsr::BIGSUMMA: {
+        // A 64-bit amount beyond an int is held at the int's bound, never
+        // cut to its lower 32 bits: its sign and whether it is zero stay.
+        const qint64 v = *static_cast<qint64 *>(reg.value);
+        return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
+    }
     case BinFldDsr::ENUM:
         return *static_cast<int *>(reg.value);
     default:
@@ -113,8 +118,15 @@ int FmtChk::sumOfNlg()
     const int n = jrn->getNalog(&curRec);
     if (n == 0)
         return 0;
-    const int sum = recInt(QStringLiteral("сумма")) - recInt(QStringLiteral("сумма_скидки"));
-    return nlgOfSum(sum, stavkaOfNlg(n));
+    // The tax is on what the line costs, as the receipt's total counts it:
+    // less a discount, plus a surcharge, less the bonus of its sub-record.
+    int bonus = 0;
+    if (pchek && curNdx >= 0 && curNdx < pchek->getRecCount() && pchek->getRec(curNdx) == curRec) {
+        pchek->examineLine(curNdx);
+        bonus = pchek->getSumSKDBONTOV();
+    }
+    QByteArray rec = curRec;
+    return nlgOfSum(jrn->novSumma(&rec, bonus), stavkaOfNlg(n));
 }
 
 // The tax values read the row of the tax number itself; the tax table's

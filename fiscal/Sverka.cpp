@@ -446,7 +446,7 @@ void ifTovRpt(JrnCurCh *chek, bool main)
     tovRptErrLog(rc, notFound, st.lastChek, st.date, st.time);
 }
 
-int getViruchka(const TypeSverkaSum4 &sum, bool *present)
+qint64 getViruchka(const TypeSverkaSum4 &sum, bool *present)
 {
     const bool is = sum.kop != 0;
     if (present)

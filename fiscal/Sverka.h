@@ -57,7 +57,7 @@ void tovRptErrLog(int rc, bool notFound, int chekNom, const QDate &date, const Q
 constexpr int rcSumOutOfRange = -2;
 
 // The takings of a stored totals record; *present tells whether it is there.
-[[nodiscard]] int getViruchka(const TypeSverkaSum4 &sum, bool *present);
+[[nodiscard]] qint64 getViruchka(const TypeSverkaSum4 &sum, bool *present);
 // A payment kind's total of one operation kind, and its net total of the
 // shift, read from the register.
 [[nodiscard]] int getFrOprSumOpl(int kind, int nopl, int *summa, bool main, bool *flag);

@@ -8,7 +8,7 @@ struct FrTypeReg
 {
     QString name;    // padded to 14 characters
     int count = 0;
-    int total = 0;
+    qint64 total = 0;   // kopecks
 };
 
 #endif

@@ -15,7 +15,7 @@ struct FrTypeSmenaItogi
     qint64 total = 0; // their total
     qint64 sums[4] = {0, 0, 0, 0};
     int counts[4] = {0, 0, 0, 0};
-    int kop = 0;      // one further amount of the kind
+    qint64 kop = 0;   // one further amount of the kind
 };
 
 #endif

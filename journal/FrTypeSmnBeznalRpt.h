@@ -23,7 +23,7 @@ struct FrTypeSmnBeznalRpt
     QTime time1;
     QDate date2;
     QTime time2;
-    int int4 = 0;
+    qint64 int4 = 0;    // the shift's non-cash total, kopecks
     int int5 = 0;
     QList<FrTypeBankChek> cheks;
     int int6 = 0;

@@ -25,7 +25,9 @@ struct FrTypeSmnRpt
     QTime lastTime;
     FrTypeOper oper[4];
     FrTypeReg reg[6];
-    int dopInt[5] = {0, 0, 0, 0, 0};
+    // Net total, net cash, net rounding, net card total (kopecks) and the
+    // number of card receipts.
+    qint64 dopInt[5] = {0, 0, 0, 0, 0};
 };
 
 #endif

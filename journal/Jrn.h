@@ -27,14 +27,14 @@ class JrnCurCh;
 class XmlNamRel;
 struct FrTypeSmenaItogi;
 
-// The six integers of a j_sum4 record.
+// The six integers of a j_sum4 record; the four sums whole (6-byte fields).
 struct TypeSum4
 {
     int kop = 0;
-    int nal = 0;
-    int opl2 = 0;
-    int opl3 = 0;
-    int opl4 = 0;
+    qint64 nal = 0;
+    qint64 opl2 = 0;
+    qint64 opl3 = 0;
+    qint64 opl4 = 0;
     int fr = 0;
 };
 
@@ -223,8 +223,16 @@ public:
     void jrnTxtToTovRpt(QByteArray *tov) const;
     QByteArray tovToTovRpt(QByteArray rec, int minus, bool prod) const;
     int sumProd(QByteArray &rec, int *skd) const;
+    // The unit price after the line's discount (and the extra discount skd):
+    // the amount itself for one unit, the goods' price without a discount,
+    // else the amount divided by the quantity with the rounding kind okr.
     int novCena(QByteArray *rec, int skd, int okr) const;
-    int novSumma(QByteArray *rec, int skd, int okr) const;
+    // The line's amount after its discount and skd, exactly: what the line
+    // costs, whatever its unit price rounds to.
+    int novSumma(QByteArray *rec, int skd) const;
+    // The rounded unit price of novCena times the quantity (rounding kind
+    // okr): what a register that prices the line by its unit price charges.
+    int novSummaPoCene(QByteArray *rec, int skd, int okr) const;
     bool cmpJrnRec(QByteArray &a, QByteArray &b) const;
     bool cmpJrnRecCBK(QByteArray &a, QByteArray &b) const;
     QString getTvl(JrnCurCh *chek, int n, int kop, int type, bool onlySub, QByteArray *buf) const;

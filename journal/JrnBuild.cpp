@@ -531,10 +531,10 @@ TypeSum4 Jrn::getSum4(QByteArray &rec) const
 {
     TypeSum4 s;
     s.kop = getOper(&rec);
-    s.nal = static_cast<int>(TabDsr::int64FromRec(&rec, s4Nal));
-    s.opl2 = static_cast<int>(TabDsr::int64FromRec(&rec, s4Opl2));
-    s.opl3 = static_cast<int>(TabDsr::int64FromRec(&rec, s4Opl3));
-    s.opl4 = static_cast<int>(TabDsr::int64FromRec(&rec, s4Opl4));
+    s.nal = TabDsr::int64FromRec(&rec, s4Nal);
+    s.opl2 = TabDsr::int64FromRec(&rec, s4Opl2);
+    s.opl3 = TabDsr::int64FromRec(&rec, s4Opl3);
+    s.opl4 = TabDsr::int64FromRec(&rec, s4Opl4);
     s.fr = TabDsr::intFromRec(&rec, s4Fr);
     return s;
 }
@@ -590,10 +590,8 @@ int Jrn::sumProd(QByteArray &rec, int *skd) const
 int Jrn::novCena(QByteArray *rec, int skd, int okr) const
 {
     const qint64 s = TabDsr::int64FromRec(rec, tovSumma);
-    const qint64 d = TabDsr::int64FromRec(rec, tovSkdSumma);
-    const int t = TabDsr::intFromRec(rec, tovSkdTip);
     const int q = TabDsr::intFromRec(rec, tovKolvo);
-    const int n = clampSum((t == kopNBKTOV || t == kopNBKPITOV) ? s + d : s - d - skd);
+    const int n = novSumma(rec, skd);
     if (q == kolvoScale())
         return n;
     if (n == s)
@@ -601,7 +599,15 @@ int Jrn::novCena(QByteArray *rec, int skd, int okr) const
     return sumDIVkolvo(n, q, okr);
 }
 
-int Jrn::novSumma(QByteArray *rec, int skd, int okr) const
+int Jrn::novSumma(QByteArray *rec, int skd) const
+{
+    const qint64 s = TabDsr::int64FromRec(rec, tovSumma);
+    const qint64 d = TabDsr::int64FromRec(rec, tovSkdSumma);
+    const int t = TabDsr::intFromRec(rec, tovSkdTip);
+    return clampSum((t == kopNBKTOV || t == kopNBKPITOV) ? s + d : s - d - skd);
+}
+
+int Jrn::novSummaPoCene(QByteArray *rec, int skd, int okr) const
 {
     const int cena = novCena(rec, skd, okr);
     const int q = TabDsr::intFromRec(rec, tovKolvo);

@@ -162,7 +162,9 @@ void JrnCurCh::nlgAddReport(bool flag)
             continue;
         examineLine(i);
         static_cast<void>(nalogi->getTovNalog(!flag, &line, false)); // the tax found is in lastNlg
-        const int sum = static_cast<int>(TabDsr::int64FromRec(&line, j.tovSumma));
+        // The tax is on what the line costs: its sum less its discounts, plus
+        // its surcharge, as the receipt's total counts it.
+        const int sum = trSumTov(&line, nullptr, getSumSKDBONTOV());
         static_cast<void>(nalogi->getNlgSum(nalogi->lastNlg.nazv, sum)); // the tax goes into lastNlg
         nalogi->addChekLastNlg();
         const TypeChekNlg &t = nalogi->lastNlg;

@@ -422,7 +422,7 @@ void JrnCurCh::trPSRPLT()
 int JrnCurCh::trSumTov(QByteArray *rec, bool *notWhole, int bonus)
 {
     QByteArray r = rec ? *rec : curRec;
-    const int v = jrn->novSumma(&r, bonus, 0);
+    const int v = jrn->novSumma(&r, bonus);
     setBoolFlag(notWhole, nastrterm && nastrterm->itogOkrDoRub(v) != v);
     return v;
 }
@@ -480,7 +480,9 @@ void JrnCurCh::trTovPI_PP()
     else if (t != 0 && t == j.kopNBKPITOV)
         addSum(nbkPiTov, d);
     trTov1();
-    addSum(sumTovNet, j.novSumma(&curRec, b, 0));
+    // The line's amount less its discounts, not its rounded unit price
+    // times the quantity: the receipt charges what its lines cost.
+    addSum(sumTovNet, j.novSumma(&curRec, b));
     addSum(sumSkdBon, b);
     if (protocol > 0)
         qDebug() << "JrnCurCh::trTovPI_PP tov tovmt:" << sumTov << sumTovNoTbk;

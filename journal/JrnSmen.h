@@ -37,16 +37,18 @@ struct JrnSmenRez
 };
 
 // Totals of one receipt group of a shift (sale, sale return, purchase,
-// purchase return) as the journal gives them; amounts in kopecks.
+// purchase return) as the journal gives them; amounts in kopecks, in 64 bits:
+// a shift may pass what an int holds.
 struct JrnItgGroup
 {
-    int total = 0;
-    int nal = 0, opl2 = 0, opl3 = 0, opl4 = 0;
-    int okr = 0;  // rounding-off to roubles (NALOKRRM)
+    qint64 total = 0;
+    qint64 nal = 0, opl2 = 0, opl3 = 0, opl4 = 0;
+    qint64 okr = 0;  // rounding-off to roubles (NALOKRRM)
     int cnt = 0;
     int cntNal = 0, cntOpl2 = 0, cntOpl3 = 0, cntOpl4 = 0;
     // Corrections of the group, also contained in the amounts above.
-    int korrTotal = 0, korrNal = 0, korrOpl2 = 0, korrOpl3 = 0, korrOpl4 = 0, korrCnt = 0;
+    qint64 korrTotal = 0, korrNal = 0, korrOpl2 = 0, korrOpl3 = 0, korrOpl4 = 0;
+    int korrCnt = 0;
 };
 
 // The totals a forced close of the shift needs.
@@ -54,7 +56,7 @@ struct JrnFiskItogi
 {
     int code = 0;
     bool hasSums = false;
-    int total = 0, nal = 0, opl2 = 0, opl3 = 0, opl4 = 0;
+    qint64 total = 0, nal = 0, opl2 = 0, opl3 = 0, opl4 = 0;
     int zNom = 0;
     int chekNom = 0;
 };
@@ -267,23 +269,27 @@ public:
     FrTypeSmnRpt getSmnRpt(const ParaZI &zi);
     void initSmnRpt(const ParaZI &zi, FrTypeSmnRpt *rpt);
     void addFrOper(FrTypeOper *oper, JrnCurCh *chek);
-    void addFrReg(FrTypeReg *reg, int amount);
+    void addFrReg(FrTypeReg *reg, qint64 amount);
     // Adds a receipt read into w (a cancelled one when otm) to the totals
     // by its kind, as the shift totals count it.
     void addChekToSmnRpt(FrTypeSmnRpt *rpt, JrnCurCh *w, bool otm);
     FrTypeSmnBeznalRpt getSmnBeznalRpt(const ParaZI &zi);
-    void rptBeznal(int amount);
+    void rptBeznal(qint64 amount);
     [[nodiscard]] int bonReport(const ParaZI &zi);
 
     JrnItgGroup itgPrd, itgVprd, itgPkp, itgVpkp;
-    int bonTotal = 0, bonCnt = 0;
-    int vnTotal = 0, vnCnt = 0;    // cash in
-    int vpTotal = 0, vpCnt = 0;    // cash out
-    int otmTotal = 0, otmCnt = 0;  // cancelled receipts
+    qint64 bonTotal = 0;
+    int bonCnt = 0;
+    qint64 vnTotal = 0;    // cash in
+    int vnCnt = 0;
+    qint64 vpTotal = 0;    // cash out
+    int vpCnt = 0;
+    qint64 otmTotal = 0;   // cancelled receipts
+    int otmCnt = 0;
     int itgZNom = 0, itgChekNom = 0;
-    int itgKasNal = 0;   // cash in the drawer
-    QString itgKey;      // the journal the totals above were read from, as it was
-    int itgNetto = 0;    // net revenue
+    qint64 itgKasNal = 0;  // cash in the drawer
+    QString itgKey;        // the journal the totals above were read from, as it was
+    qint64 itgNetto = 0;   // net revenue
 
 signals:
     void sgPutToJrn();
@@ -315,7 +321,8 @@ private:
     struct RegItg
     {
         JrnItgGroup prd, vprd, pkp, vpkp;
-        int bonTotal = 0, bonCnt = 0;
+        qint64 bonTotal = 0;
+        int bonCnt = 0;
         int zNom = 0, chekNom = 0;
     };
     RegItg itgOf[2];

@@ -83,8 +83,8 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         // The members keep what the last answer left in them for its register.
         if (itgShown != fr) {
             showItg(fr);
-            itgKasNal = qMax(0, itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
-            itgNetto = qMax(0, itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
+            itgKasNal = qMax(qint64(0), itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
+            itgNetto = qMax(qint64(0), itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
         }
         return 0;
     }
@@ -214,7 +214,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         if (!g)
             continue;
         const TypeSum4 s = j.getSum4(r);
-        const int sum = s.nal + s.opl2 + s.opl3 + s.opl4;
+        const qint64 sum = s.nal + s.opl2 + s.opl3 + s.opl4;
         g->total += sum;
         g->nal += s.nal;
         g->opl2 += s.opl2;
@@ -249,7 +249,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             SysLog::logErrT(tr("Ошибка чтения записи %1. Файл %2").arg(at).arg(file));
             return fail(2);
         }
-        const int s = static_cast<int>(TabDsr::int64FromRec(&r, j.jrnOprFld(j.getOper(&r), QStringLiteral("сумма"))));
+        const qint64 s = TabDsr::int64FromRec(&r, j.jrnOprFld(j.getOper(&r), QStringLiteral("сумма")));
         if (j.getOper(&r) == j.kopRAZMEN) {
             vnTotal += s;
             ++vnCnt;
@@ -278,8 +278,8 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     closeRd();
     setRdZi(ParaZI());
     showItg(fr);
-    itgKasNal = qMax(0, itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
-    itgNetto = qMax(0, itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
+    itgKasNal = qMax(qint64(0), itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
+    itgNetto = qMax(qint64(0), itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
     qDebug() << "JrnSmen::/itgReport:" << itgPrd.total << itgVprd.total << itgPkp.total << itgVpkp.total;
     itgKey = key;
     itgBytes = key.isEmpty() ? QByteArray() : bytes;
@@ -335,11 +335,11 @@ int JrnSmen::isFscOpr()
     int rc = itgReport(ParaZI(0, 0), true);
     if (rc != 0)
         return rc;
-    const int mainSum = itgPrd.total + itgVprd.total + itgPkp.total + itgVpkp.total;
+    const qint64 mainSum = itgPrd.total + itgVprd.total + itgPkp.total + itgVpkp.total;
     rc = itgReport(ParaZI(0, 0), false);
     if (rc != 0)
         return rc;
-    const int dopSum = itgPrd.total + itgVprd.total + itgPkp.total + itgVpkp.total;
+    const qint64 dopSum = itgPrd.total + itgVprd.total + itgPkp.total + itgVpkp.total;
     return mainSum != 0 || dopSum != 0 ? 1 : 0;
 }
 
@@ -416,7 +416,7 @@ void JrnSmen::addFrOper(FrTypeOper *oper, JrnCurCh *chek)
         oper->okrTotal += nastrterm->rezOkr(chek->poluch - chek->sdacha);
 }
 
-void JrnSmen::addFrReg(FrTypeReg *reg, int amount)
+void JrnSmen::addFrReg(FrTypeReg *reg, qint64 amount)
 {
     ++reg->count;
     reg->total += amount;
@@ -537,7 +537,7 @@ FrTypeSmnRpt JrnSmen::getSmnRpt(const ParaZI &zi)
     if (rpt.rc != 0)
         return rpt;
     const FrTypeOper *o = rpt.oper;
-    rpt.dopInt[0] = qMax(0, o[0].total + o[3].total - o[1].total - o[2].total);
+    rpt.dopInt[0] = qMax(qint64(0), o[0].total + o[3].total - o[1].total - o[2].total);
     rpt.dopInt[1] = o[0].nalTotal + o[3].nalTotal - o[1].nalTotal - o[2].nalTotal;
     rpt.dopInt[2] = o[0].okrTotal + o[3].okrTotal - o[1].okrTotal - o[2].okrTotal;
     rpt.dopInt[3] = o[0].opl2Total + o[3].opl2Total - o[1].opl2Total - o[2].opl2Total;
@@ -548,7 +548,7 @@ FrTypeSmnRpt JrnSmen::getSmnRpt(const ParaZI &zi)
     return rpt;
 }
 
-void JrnSmen::rptBeznal(int amount)
+void JrnSmen::rptBeznal(qint64 amount)
 {
     if (!beznalRpt)
         beznalRpt = new FrTypeSmnBeznalRpt;

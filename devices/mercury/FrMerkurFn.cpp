@@ -64,6 +64,11 @@ int FrMerkurFn::totalNdx(const QString &name)
     return -1;
 }
 
+bool FrMerkurFn::totalIsSum(int i)
+{
+    return i >= 0 && i < kTotals && kTotalsDef[i].kind == 's';
+}
+
 void FrMerkurFn::dbgLine(const char *op, const QString &text) const
 {
     qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::") + QString::fromLatin1(op) << text;
@@ -122,7 +127,7 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
     // The shift totals: amounts ('s') and counts ('n') in this order.
     for (int i = 0; i < kTotals; ++i) {
         const QString n = QString::fromUtf8(kTotalsDef[i].name);
-        *regs << (kTotalsDef[i].kind == 's' ? creRegSumma(n, &smenaTotals[i]) : creRegInteger(n, &smenaTotals[i]));
+        *regs << (totalIsSum(i) ? creRegBigSumma(n, &smenaTotals[i]) : creRegInteger(n, &smenaCounts[i]));
     }
     flFN = true;
 

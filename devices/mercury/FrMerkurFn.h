@@ -419,9 +419,14 @@ public:
     // The shift totals, cancellations, cash in the drawer and takings, in
     // the order of their registers.
     static constexpr int kTotals = 36;
-    int smenaTotals[kTotals] = {};
+    // The amounts in 64 bits (a shift may pass what an int holds), the
+    // counts beside them, each at its register's index.
+    qint64 smenaTotals[kTotals] = {};
+    int smenaCounts[kTotals] = {};
     // The index of a shift total by its register name; -1 when none.
     [[nodiscard]] static int totalNdx(const QString &name);
+    // Whether the shift total at that index is an amount (else a count).
+    [[nodiscard]] static bool totalIsSum(int i);
     int zMark = 0;
 
     // The registration report being executed.

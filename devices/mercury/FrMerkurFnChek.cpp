@@ -92,7 +92,7 @@ int FrMerkurFn::getItogFr(JrnCurCh *chek)
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
         chek->examineLine(i);
-        sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 0);
+        sum += jrn->novSummaPoCene(&rec, chek->getSumSKDBONTOV(), 0);
     }
     return sum;
 }

@@ -20,6 +20,8 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace {
 
 int le16At(const QByteArray &b, int pos)
@@ -45,14 +47,20 @@ QString money(qint64 v)
 void FrMerkurFn::setRegInt(const QString &name, long long value)
 {
     const int i = totalNdx(name);
-    if (i >= 0)
-        smenaTotals[i] = int(value);
+    if (i < 0)
+        return;
+    if (totalIsSum(i))
+        smenaTotals[i] = value;
+    else
+        smenaCounts[i] = int(qBound<long long>(0, value, std::numeric_limits<int>::max()));
 }
 
 long long FrMerkurFn::regInt(const QString &name)
 {
     const int i = totalNdx(name);
-    return i >= 0 ? smenaTotals[i] : 0;
+    if (i < 0)
+        return 0;
+    return totalIsSum(i) ? smenaTotals[i] : smenaCounts[i];
 }
 
 int FrMerkurFn::readSmenaNom(int *nom)
@@ -280,7 +288,7 @@ int FrMerkurFn::setItogiSmeni()
     }
     // Sales and purchase returns bring money in; sale returns and purchases
     // take it out.
-    const auto net = [&](int JrnItgGroup::*f) {
+    const auto net = [&](qint64 JrnItgGroup::*f) {
         return j.itgPrd.*f + j.itgVpkp.*f - j.itgVprd.*f - j.itgPkp.*f;
     };
     setRegInt(QStringLiteral("наличные"), net(&JrnItgGroup::nal));

@@ -448,7 +448,7 @@ int FrMStar::getItogFr(JrnCurCh *chek)
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
         chek->examineLine(i);
-        sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 0);
+        sum += jrn->novSummaPoCene(&rec, chek->getSumSKDBONTOV(), 0);
     }
     return sum;
 }

@@ -382,7 +382,7 @@ int FrShtrih::getItogFr(JrnCurCh *chek)
             continue;
         // The line's discounts and bonuses first, then its amount after them.
         chek->examineLine(i);
-        sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 3);
+        sum += jrn->novSummaPoCene(&rec, chek->getSumSKDBONTOV(), 3);
     }
     return sum;
 }

@@ -74,10 +74,11 @@ int PpSimul::sverka()
                 << QStringLiteral("         ") + kEnd << kEq31;
     }
     qDebug() << logPrefix + QStringLiteral("PpSimul::sverka sl:") << slLines.size();
-    // A day close whose report did not print is not done: the totals stay
-    // for the next try.
-    if (printRpt() != 0)
-        return 1;
+    // The terminal's day is closed whether or not its report printed: the
+    // report's lines go into the receipt and the totals start again; a
+    // report the printer refused is answered as a failure, with its text.
+    const int rcPrint = printRpt();
+    const QString printErr = rcPrint != 0 ? lastMsgText : QString();
     lastMsg(0, kEnd);
     bool kept = true;
     if (curCh && jrn) {
@@ -96,6 +97,8 @@ int PpSimul::sverka()
         lastMsg(1, QStringLiteral("%1. Итоги сверки не записаны в чек.").arg(operTitle));
         return 1;
     }
+    if (!printErr.isEmpty())
+        lastMsgText = printErr;
     lastMsg(0, QStringLiteral("Дождитесь на пинпаде сообщения 'Ожидание команды от ККМ'"));
     kolOpl = 0;
     sumOpl = 0;
@@ -103,7 +106,7 @@ int PpSimul::sverka()
         lastMsg(1, QStringLiteral("%1. Накопления не записаны в таблицу <%2>.").arg(operTitle, nakTabName));
         return 1;
     }
-    return 0;
+    return rcPrint != 0 ? 1 : 0;
 }
 
 void PpSimul::rptSverkaSlip(const QStringList &lines)

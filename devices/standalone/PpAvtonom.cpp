@@ -390,8 +390,10 @@ int PpAvtonom::sverka()
             << QStringLiteral("         ОТЧЕТ ЗАКОНЧЕН") << QStringLiteral("===============================");
     if (!fr)
         fr = fiscReg;
-    // A day close whose report did not print is not done: the totals stay
-    // for the next try.
+    // The day is closed whether or not its report printed: the report's
+    // lines go into the receipt and the totals start again; a report the
+    // printer refused is answered as a failure, with its text.
+    QString printErr;
     if (fr) {
         int rc = fr->openNfcChek(6);
         if (rc == 0 && !chkToFr())
@@ -401,7 +403,7 @@ int PpAvtonom::sverka()
             rc = rcClose;
         if (rc != 0) {
             lastMsg(1, QStringLiteral("%1. Отчёт не напечатан: %2").arg(operTitle, fr->getErrText(rc)));
-            return 1;
+            printErr = lastMsgText;
         }
     }
     lastMsg(0, QStringLiteral("ОТЧЕТ ЗАКОНЧЕН"));
@@ -417,12 +419,13 @@ int PpAvtonom::sverka()
         lastMsg(1, QStringLiteral("%1. Итоги сверки не записаны в чек.").arg(operTitle));
         return 1;
     }
+    lastMsgText = printErr;
     kolOpl = sumOpl = kolVzv = sumVzv = 0;
     if (!putNak()) {
         lastMsg(1, QStringLiteral("Накопления автономного терминала не записаны."));
         return 1;
     }
-    return 0;
+    return printErr.isEmpty() ? 0 : 1;
 }
 
 int PpAvtonom::rptCheks(FrTypeSmnBeznalRpt *rpt)

@@ -46,7 +46,7 @@ QString neg(QString v, bool on)
     return on ? QStringLiteral("-") + v : v;
 }
 
-int sum4(const TypeSum4 &s)
+qint64 sum4(const TypeSum4 &s)
 {
     return s.nal + s.opl2 + s.opl3 + s.opl4;
 }
@@ -295,10 +295,10 @@ void DusKorvexRep::putRptXZOtch(QByteArray *chek, qint64 *n, int type)
         return;
     setConstPart(chek->mid((cnt - 1) * j.recLen, j.recLen), ownChek->fdNom);
     const TypeSum4 *s = ownChek->sverka;
-    int rev = sum4(s[0]) - sum4(s[2]) - sum4(s[4]) + sum4(s[6]);
+    qint64 rev = sum4(s[0]) - sum4(s[2]) - sum4(s[4]) + sum4(s[6]);
     if (rev == 0)
         rev = sum4(s[1]) - sum4(s[3]) - sum4(s[5]) + sum4(s[7]);
-    int cash = ownChek->kasNal;
+    qint64 cash = ownChek->kasNal;
     if (cash < 0) {
         if (type == 12) {
             cash = rev;

@@ -511,6 +511,18 @@ TEST_F(MercChekFx, CashInTheRegister)
     peer.fail(0x5C, 0x14);
     EXPECT_EQ(fr.getNal(&nal), 0);
     EXPECT_EQ(nal, 2000);
+    // The journal's cash past what an int holds comes whole.
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_GT(f.write(j().creSum1Rec(QStringLiteral("RAZMEN"), 999999999, 0)), 0);
+    }
+    peer.fail(0x5C, 0x14);
+    EXPECT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 2999999997LL);
+    EXPECT_EQ(fr.regInt(QStringLiteral("внесение")), 2999999997LL);
+    EXPECT_EQ(fr.regInt(QStringLiteral("внесений")), 3);
     jrnsmen = nullptr;
     peer.fail(0x5C, 0x14);
     EXPECT_EQ(fr.getNal(&nal), FrMerkurFn::ErrJrnSmen);

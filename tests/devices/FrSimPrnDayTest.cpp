@@ -232,3 +232,78 @@ TEST_F(FrSimDay, StatusWithTheClock)
     EXPECT_EQ(reprFromReg(fr.getReg(QStringLiteral("фд"), nullptr), QStringLiteral("0,r, ")), QStringLiteral("42"));
     EXPECT_EQ(quint32(fr.fp), 3000000042u);
 }
+
+// A shift past what an int holds (21,474,836.47): the registers, the X and
+// Z, the NVRAM file, the fiscal memory and the grand total keep every kopeck.
+TEST_F(FrSimDay, ShiftAboveTheIntRange)
+{
+    const qint64 big = 999999999;   // 9,999,999.99
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(fr.itog(receipt(2, int(big), int(big), int(big))).rc, 0);
+    ASSERT_EQ(fr.itog(receipt(3, 100, 100, 100)).rc, 0);
+    EXPECT_EQ(fr.r.sumprd, 3 * big);
+    EXPECT_EQ(fr.r.sumprdnal, 3 * big);
+    EXPECT_EQ(fr.r.sumnal, 3 * big - 100);
+    EXPECT_EQ(fr.r.sumkasnal, 3 * big - 100);
+    const FrTypeSmenaItogi sale = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(sale.total, 3 * big);
+    EXPECT_EQ(sale.sums[0], 3 * big);
+    EXPECT_EQ(reprFromReg(fr.getReg(QStringLiteral("продажа"), nullptr), QStringLiteral("0,r, ")),
+              QStringLiteral("29999999.97"));
+    EXPECT_TRUE(nvram().contains(QStringLiteral("\r\nsumprd=29999999.97\r\n"))) << nvram().toStdString();
+    {
+        FileFrSim again;
+        ASSERT_EQ(start(&again), 0);
+        EXPECT_EQ(again.r.sumprd, 3 * big);
+        EXPECT_EQ(again.r.sumnal, 3 * big - 100);
+    }
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.xRpt(receipt(12, 0, 0, 0)).rc, 0);
+    EXPECT_TRUE(tape().contains(QStringLiteral("29999999.97"))) << tape().toStdString();
+    EXPECT_EQ(fr.r.viruchka, 3 * big - 100);
+    ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    EXPECT_EQ(fr.r.itgsum, 3 * big - 100);
+    EXPECT_TRUE(fpz().contains(QStringLiteral("itgsum=29999998.97\r\nsumprd=29999999.97\r\nsumvprd=1.00\r\n")))
+        << fpz().toStdString();
+    ASSERT_EQ(fr.fiscRptSmen(QString(), 1, 1, false), 0);
+    EXPECT_EQ(fr.foPrd, 3 * big);
+    EXPECT_EQ(fr.foItgsum, 3 * big - 100);
+}
+
+// A register whose amount is a whole multiple of 2^32 kopecks is not zero to
+// the report's template: the line it prints only when not zero is there.
+TEST_F(FrSimDay, LineOfABigRegisterIsPrinted)
+{
+    ASSERT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 0);
+    fr.r.sumprdnal = fr.r.sumprd = qint64(1) << 32;   // 42,949,672.96
+    fr.xRptFull = true;
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.xRpt(receipt(12, 0, 0, 0)).rc, 0);
+    EXPECT_TRUE(tape().contains(QStringLiteral("pl0_32|  НАЛИЧНЫЕ           42949672.96|"))) << tape().toStdString();
+}
+
+// A damaged record of the fiscal memory (one ending after its grand total,
+// one whose last line the next record was written onto) is left out of the
+// sums and named under the report; the shifts after it are all there.
+TEST_F(FrSimDay, FiscalReportSkipsTornRecords)
+{
+    ASSERT_TRUE(writeBytes(fr.fpPath(), fixture(QStringLiteral("frsim_fpz"), QStringLiteral("torn.fpz"))));
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptSmen(QString(), 1, 5, false), 0);
+    EXPECT_EQ(fr.foZOt, 1);
+    EXPECT_EQ(fr.foZDo, 5);
+    EXPECT_EQ(fr.foPrd, 90000);      // shifts 1, 3 and 5
+    EXPECT_EQ(fr.foItgsum, 150000);  // as written with shift 5
+    const QString t = tape();
+    EXPECT_TRUE(t.contains(QStringLiteral("|ЗАПИСЬ ФП СМЕНЫ 2 ПРОПУЩЕНА"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("|ЗАПИСЬ ФП СМЕНЫ 4 ПРОПУЩЕНА"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("pl0_32|НЕОБНУЛЯЕМЫЙ ИТОГ        1500.00|"))) << t.toStdString();
+    // By date: the damaged record of the 14th is named, the whole one of the
+    // 13th taken.
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptDat(QString(), QDate(2026, 12, 13), QDate(2026, 12, 14), false), 0);
+    EXPECT_EQ(fr.foZOt, 3);
+    EXPECT_EQ(fr.foZDo, 3);
+    EXPECT_EQ(fr.foPrd, 30000);
+    EXPECT_EQ(fr.fpTorn, QStringList{QStringLiteral("4")});
+}

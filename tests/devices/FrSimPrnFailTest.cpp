@@ -221,6 +221,20 @@ TEST_F(FrSimFail, RestartAfterACutInsideTheZDropsTheRecordOfTheOpenShift)
     EXPECT_EQ(readBytes(fourth.fpPath()), fpz);
 }
 
+// A register whose open shift's fiscal memory cannot be opened to drop what
+// a cut-short Z left there does not start: its next Z could not be written
+// either, and a record of the open shift would stay.
+TEST_F(FrSimFail, AStartThatCannotMendTheFiscalMemoryFails)
+{
+    ASSERT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+    ASSERT_TRUE(QDir().mkpath(fr.fpPath()));   // no file that opens for writing
+    MemFrSim again;
+    EXPECT_EQ(start(&again), 7);
+    ASSERT_TRUE(QDir(fr.fpPath()).removeRecursively());
+    MemFrSim third;
+    EXPECT_EQ(start(&third), 0);
+}
+
 // The child of the power-cut series: sells, closes and opens shifts until
 // it is killed.
 TEST_F(FrSimFail, ChildClosesShiftsForever)

@@ -311,4 +311,39 @@ TEST_F(AvtFix, DayClose)
     EXPECT_EQ(rpt.int7, 0);
 }
 
+// A day close whose report the register refuses still closes the day: its
+// records go into the receipt, the totals start again, and the failure is
+// answered with its text.
+TEST_F(AvtFix, DayCloseWithTheReportRefused)
+{
+    auto p = make();
+    ASSERT_TRUE(p->init(parm));
+    ASSERT_EQ(pay(*p, 1000, 2, {"VVOD"}), 0);
+    p->oplTerm();
+    slipFr.lineRc = 14;
+    JrnCurCh *ch = rcpt(1);
+    EXPECT_EQ(p->execReport(QStringLiteral("PA: Сверка"), ch, nullptr), 1);
+    EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("PA: Сверка. Отчёт не напечатан: Нет бумаги")))
+        << p->getLastMsg().toStdString();
+    QStringList slip = fixtureLines(QStringLiteral("dayclose.txt"));
+    slip[11] = QStringLiteral("КОЛИЧЕСТВО:              1");
+    slip[12] = QStringLiteral("СУММА  ОБЩ.:             10.00");
+    EXPECT_EQ(slipRecs(ch), slip);
+    QByteArray psr;
+    for (int i = 0; i < ch->getRecCount(); ++i) {
+        QByteArray r = ch->getRec(i);
+        if (jrn->getOper(&r) == jrn->getKop(QStringLiteral("BANKSMNZAKR")))
+            psr = r;
+    }
+    ASSERT_FALSE(psr.isEmpty());
+    EXPECT_EQ(TabDsr::intFromRec(&psr, jrn->psrSposob), 1);
+    EXPECT_EQ(TabDsr::int64FromRec(&psr, jrn->psrSumma), 1000);
+    EXPECT_EQ(bankRecs(ch, QStringLiteral("REPORT")), QStringList{"PA: Сверка"});
+    ASSERT_EQ(bankRecs(ch, QStringLiteral("RPTRC")).size(), 1);
+    EXPECT_TRUE(bankRecs(ch, QStringLiteral("RPTRC")).first().contains(QStringLiteral("Отчёт не напечатан")));
+    for (const char *f : {"количество оплат", "сумма оплат", "количество возвратов", "сумма возвратов"})
+        EXPECT_EQ(nak(f), 0) << f;
+    EXPECT_EQ(p->kolOpl, 0);
+}
+
 } // namespace

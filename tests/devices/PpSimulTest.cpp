@@ -518,32 +518,48 @@ TEST_F(SimFix, DayCloseAndReports)
     EXPECT_EQ(dop->execReport(QStringLiteral("Доп.PS: Краткий отчёт"), sj, nullptr), 0);
 }
 
-// A day close whose report the register does not print is not done: the
-// totals stay for the next try and nothing goes into the receipt; a refund
-// whose copies do not print stands, and the cashier is told.
+// A day close whose report the register does not print still closes the
+// terminal's day: its records go into the receipt, the totals start again,
+// and the failure is answered with its text. A refund whose copies do not
+// print stands, and the cashier is told.
 TEST_F(SimFix, FailedPrintsOfTheDayCloseAndOfTheSlips)
 {
     auto p = make();
     ASSERT_TRUE(p->init(parm));
-    opt(QStringLiteral("формат чека"), QStringLiteral("ВТБ"));
+    for (const char *layout : {"ВТБ", "Сбербанк"}) {
+        SCOPED_TRACE(layout);
+        opt(QStringLiteral("формат чека"), QString::fromUtf8(layout));
+        ASSERT_EQ(pay(*p, 10000, 2, {"VVOD"}), 0);
+        slipFr.lineRc = 14;
+        JrnCurCh *rj = rcpt(6);
+        EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 1);
+        EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("Отчёт не напечатан: Нет бумаги")))
+            << p->getLastMsg().toStdString();
+        EXPECT_EQ(recs(rj, "REPORT"), QStringList{"PS: Сверка"});
+        EXPECT_FALSE(recs(rj, "BANKCHEK").isEmpty());
+        EXPECT_GE(rj->findRecKop(jrn->getKop(QStringLiteral("BANKSMNZAKR"))), 0);
+        EXPECT_EQ(p->sverkaCount, 1);
+        EXPECT_EQ(p->sverkaSum, 10000);
+        ASSERT_EQ(recs(rj, "RPTRC").size(), 1);
+        EXPECT_TRUE(recs(rj, "RPTRC").first().contains(QStringLiteral("Отчёт не напечатан")));
+        EXPECT_EQ(p->kolOpl, 0);
+        EXPECT_EQ(nak("количество оплат"), 0);
+        EXPECT_EQ(nak("сумма оплат"), 0);
+        slipFr.lineRc = 0;
+    }
+
     ASSERT_EQ(pay(*p, 10000, 2, {"VVOD"}), 0);
     slipFr.lineRc = 14;
-    JrnCurCh *rj = rcpt(6);
-    EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 1);
-    EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("Отчёт не напечатан: Нет бумаги"))) << p->getLastMsg().toStdString();
-    EXPECT_TRUE(recs(rj, "REPORT").isEmpty());
-    EXPECT_EQ(p->kolOpl, 1);
-    EXPECT_EQ(nak("количество оплат"), 1);
-
     JrnCurCh *back = rcpt(3);
     EXPECT_EQ(p->vzvRrn(back, true, 500, QStringLiteral("245019"), true, nullptr), 0);
     EXPECT_FALSE(recs(back, "BANKCHEK").isEmpty());
     EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")));
 
-    // The register prints again: the day close is done.
+    // The register prints again: the next day close prints and answers 0.
     slipFr.lineRc = 0;
-    EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 0);
-    EXPECT_EQ(recs(rj, "REPORT"), QStringList{"PS: Сверка"});
+    JrnCurCh *again = rcpt(6);
+    EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), again, nullptr), 0);
+    EXPECT_EQ(recs(again, "REPORT"), QStringList{"PS: Сверка"});
     EXPECT_EQ(nak("количество оплат"), 0);
 }
 

@@ -161,6 +161,21 @@ TEST_F(SpravKasRedukTest, DropReportKeepsTheReportOfAFailedReduction)
               QStringList{QStringLiteral("kassiry.kao")});
 }
 
+// The report of a failed reduction stays until the back office sends the
+// file again: once that reduction succeeds, the stale report goes too.
+TEST_F(SpravKasRedukTest, ACleanReductionDropsTheReportOfAnEarlierFailedOne)
+{
+    const QString src = inbox(QStringLiteral("kassiry.kas"));
+    const QString rep = wd.path(QStringLiteral("/obmen/kassiry.rep"));
+    EXPECT_EQ(sk.cmd(155, src, true, ';', QStringLiteral(".rep")), 20);
+    ASSERT_TRUE(QFile::exists(rep));
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("good.kas")), src));
+    EXPECT_EQ(sk.cmd(155, src, true, ';', QStringLiteral(".rep")), 0);
+    EXPECT_FALSE(QFile::exists(rep));
+    EXPECT_EQ(sk.findTellor(9999), 3);
+    EXPECT_TRUE(QDir(wd.path(QStringLiteral("/obmen"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(SpravKasRedukTest, ACashierFileNamedLikeTheUsersTableIsReducedApart)
 {
     const QString src = wd.path(QStringLiteral("/dat/pkm.kas"));

@@ -264,6 +264,45 @@ TEST_F(FmtReceipt, TaxValuesReadTheRowOfTheirNumber)
     EXPECT_EQ(fc.piToStr(QStringLiteral("x")), QStringLiteral("x"));
 }
 
+// The VAT of a line is on what the line costs: its sum less a discount,
+// plus a surcharge, less the bonus its sub-record takes off.
+TEST_F(FmtReceipt, TaxOfADiscountedOrSurchargedLine)
+{
+    struct Case
+    {
+        const char *what, *type;
+        int skd, bonus, tax;
+    };
+    const Case cases[] = {
+        {"none", nullptr, 0, 0, 2083},              // 125.00 at 20/120
+        {"discount", "SKDTOV", 1000, 0, 1917},      // 115.00
+        {"surcharge", "NBKTOV", 1000, 0, 2250},     // 135.00
+        {"subtotal surcharge", "NBKPITOV", 1000, 0, 2250},
+        {"bonus", nullptr, 0, 500, 2000},           // 120.00
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        QByteArray line = tov(goodsA, 2000, 12500);
+        if (c.type) {
+            TabDsr::intToRec(j().getKop(QString::fromLatin1(c.type)), &line, j().tovSkdTip);
+            TabDsr::intToRec(c.skd, &line, j().tovSkdSumma);
+        }
+        ASSERT_GE(chek.putNewRec(header(2)), 0);
+        ASSERT_GE(chek.putNewRec(line, nullptr, false), 0);
+        if (c.bonus) {
+            ASSERT_FALSE(chek.insRecIfTovSubkopMis(1, j().creStp(QStringLiteral("SKDTOVPARM"),
+                                                                 QStringLiteral("SKDBONTOV"), 0, 0, c.bonus))
+                             .isEmpty());
+        }
+        chek.tovReport();
+        fc.curRec = chek.getRec(1);
+        fc.curNdx = 1;
+        fc.setKopRec(j().kopTOV);
+        EXPECT_EQ(fc.sumOfNlg(), c.tax) << "receipt total " << chek.itog;
+    }
+}
+
 TEST_F(FmtReceipt, OperationLinesFollowTheReceipt)
 {
     twoItems();

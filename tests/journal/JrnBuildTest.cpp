@@ -181,22 +181,27 @@ TEST_F(JrnBuild, LineAmountsAndReportRecords)
         int kolvo, summa;
         const char *type;
         int skd, extra;
-        int cena, amount;
+        int cena, amount, byPrice;
     };
-    // price 62.50 in the goods record
+    // price 62.50 in the goods record; the amount is the line's sum less its
+    // discounts exactly, the rounded price times the quantity may differ
     const QList<Case> cases = {
-        {"one unit, discount", 1000, 6250, "SKDTOV", 250, 0, 6000, 6000},
-        {"one unit, surcharge", 1000, 6250, "NBKPITOV", 250, 0, 6500, 6500},
-        {"no discount, any quantity", 2500, 15625, nullptr, 0, 0, 6250, 15625},
-        {"two units, discount", 2000, 12500, "SKDTOV", 300, 0, 6100, 12200},
-        {"three units, odd discount", 3000, 18750, "SKDPITOV", 100, 0, 6217, 18651},
-        {"extra discount of the caller", 2000, 12500, nullptr, 0, 100, 6200, 12400},
+        {"one unit, discount", 1000, 6250, "SKDTOV", 250, 0, 6000, 6000, 6000},
+        {"one unit, surcharge", 1000, 6250, "NBKPITOV", 250, 0, 6500, 6500, 6500},
+        {"no discount, any quantity", 2500, 15625, nullptr, 0, 0, 6250, 15625, 15625},
+        {"two units, discount", 2000, 12500, "SKDTOV", 300, 0, 6100, 12200, 12200},
+        {"three units, odd discount", 3000, 18750, "SKDPITOV", 100, 0, 6217, 18650, 18651},
+        {"two units less a kopeck", 2000, 12500, "SKDTOV", 1, 0, 6250, 12499, 12500},
+        {"a hundred units less 0.51", 100000, 300000, "SKDTOV", 51, 0, 2999, 299949, 299900},
+        {"two units, surcharge", 2000, 12500, "NBKTOV", 1, 0, 6251, 12501, 12502},
+        {"extra discount of the caller", 2000, 12500, nullptr, 0, 100, 6200, 12400, 12400},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray r = line(c.kolvo, c.summa, c.type, c.skd);
         EXPECT_EQ(j.novCena(&r, c.extra, 0), c.cena);
-        EXPECT_EQ(j.novSumma(&r, c.extra, 0), c.amount);
+        EXPECT_EQ(j.novSumma(&r, c.extra), c.amount);
+        EXPECT_EQ(j.novSummaPoCene(&r, c.extra, 0), c.byPrice);
     }
     // Report record: amount after the line discount less minus; a return negated.
     struct Rpt {

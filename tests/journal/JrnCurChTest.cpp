@@ -289,6 +289,36 @@ TEST_F(JrnCurChScan, TaxRecords)
     EXPECT_EQ(TabDsr::intFromRec(&nlg, j().nlgProc), 2000);
 }
 
+// The tax of a line is on what it costs: a surcharge adds to its sum, a
+// discount takes off; the receipt's tax total is theirs.
+TEST_F(JrnCurChScan, TaxOfADiscountedAndASurchargedLine)
+{
+    taxTables(1);
+    taxOption(QStringLiteral("записывать все"));
+    const auto line = [this](const char *type, int skd) {
+        QByteArray r = tov(goodsA, 2000, 12500);
+        TabDsr::intToRec(j().getKop(QString::fromLatin1(type)), &r, j().tovSkdTip);
+        TabDsr::int64ToRec(skd, &r, j().tovSkdSumma);
+        return r;
+    };
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(line("NBKTOV", 1000), nullptr, false), 0);   // 135.00
+    ASSERT_GE(chek.putNewRec(line("SKDTOV", 1000), nullptr, false), 0);   // 115.00
+    ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 25000, QString(), 0)), 0);
+    chek.nlgAddReport(false);
+    QList<int> lineTax, total;
+    for (int i = 0; i < chek.getRecCount(); ++i) {
+        QByteArray r = chek.getRec(i);
+        const int op = j().getOper(&r);
+        if (op == j().kopNLGTOV)
+            lineTax << int(TabDsr::int64FromRec(&r, j().nlgSumma));
+        else if (op == j().kopNLGPI && TabDsr::int64FromRec(&r, j().nlgSumma) != 0)
+            total << int(TabDsr::int64FromRec(&r, j().nlgSumma));
+    }
+    EXPECT_EQ(lineTax, (QList<int>{2250, 1917}));
+    EXPECT_EQ(total, QList<int>{4167});
+}
+
 TEST_F(JrnCurChScan, TaxationSystem)
 {
     BinTabDsr *otd = m.reg->getBinTabDsr(QStringLiteral("ЖурналТест/Отделы"));

@@ -310,6 +310,44 @@ TEST_F(JrnRead, ShiftAndNonCashReports)
     }
 }
 
+// A shift past what an int holds (21,474,836.47): the totals, the totals
+// record, the shift report, the forced close's totals and a correction's
+// 6-byte sums keep every kopeck.
+TEST_F(JrnRead, ShiftTotalsAboveTheIntRange)
+{
+    const qint64 big = 999999999;   // 9,999,999.99, a receipt's largest
+    FrTypeSmenaItogi korr;
+    korr.sums[0] = 3000000000LL;
+    const QByteArray korrRec = j().creSum4Rec(QStringLiteral("PRDKORR"), korr, 0);
+    QByteArray k = korrRec;
+    EXPECT_EQ(j().getSum4(k).nal, 3000000000LL);
+    journal(rcpt(1, 2, int(big), 0) + rcpt(2, 2, int(big), 0) + rcpt(3, 2, 0, int(big)) + rcpt(4, 3, 100, 0)
+            + korrRec + s1("RAZMEN", int(big)) + s1("RAZMEN", int(big)) + s1("RAZMEN", int(big)));
+    ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+    EXPECT_EQ(js.itgPrd.total, 3 * big + 3000000000LL);
+    EXPECT_EQ(js.itgPrd.nal, 2 * big + 3000000000LL);
+    EXPECT_EQ(js.itgPrd.opl2, big);
+    EXPECT_EQ(js.itgPrd.korrNal, 3000000000LL);
+    EXPECT_EQ(js.vnTotal, 3 * big);
+    EXPECT_EQ(js.itgKasNal, 2 * big + 3000000000LL + 3 * big - 100);
+    EXPECT_EQ(js.itgNetto, 3 * big + 3000000000LL - 100);
+    const FrTypeSmenaItogi sale = js.getSmenaItogi(2, true);
+    EXPECT_EQ(sale.total, 3 * big + 3000000000LL);
+    EXPECT_EQ(sale.sums[0], 2 * big + 3000000000LL);
+    EXPECT_EQ(js.getSmenaItogi(7, true).total, 3 * big);
+    const FrTypeSmnRpt rpt = js.getSmnRpt(ParaZI());
+    ASSERT_EQ(rpt.rc, 0);
+    EXPECT_EQ(rpt.oper[0].total, 3 * big);
+    EXPECT_EQ(rpt.oper[0].nalTotal, 2 * big);
+    EXPECT_EQ(rpt.dopInt[0], 3 * big - 100);
+    EXPECT_EQ(rpt.dopInt[1], 2 * big - 100);
+    EXPECT_EQ(rpt.dopInt[3], big);
+    const JrnFiskItogi f = js.getSmenaFiskItogi(true);
+    ASSERT_EQ(f.code, 0);
+    EXPECT_EQ(f.total, 3 * big + 3000000000LL - 100);
+    EXPECT_EQ(f.nal, 2 * big + 3000000000LL - 100);
+}
+
 TEST_F(JrnRead, ForcedClose)
 {
     // With amounts the shift is closed into its numbered journal.

@@ -135,7 +135,7 @@ FrAtolDrv::TovLine FrAtolDrv::tovLine(int i, bool kra)
     t.name = getTovNazv(t.rec);
     const int bon = curChek->getSumSKDBONTOV();
     t.cena = jrn ? jrn->novCena(&t.rec, bon, 0) : 0;
-    t.summa = jrn ? jrn->novSumma(&t.rec, bon, 0) : 0;
+    t.summa = jrn ? jrn->novSumma(&t.rec, bon) : 0;
     t.kolvo = jrn && jrn->tovKolvo ? TabDsr::intFromRec(&t.rec, jrn->tovKolvo) : 0;
     t.skdTip = jrn && jrn->tovSkdTip ? TabDsr::intFromRec(&t.rec, jrn->tovSkdTip) : 0;
     t.skdSumma = jrn && jrn->tovSkdSumma ? TabDsr::intFromRec(&t.rec, jrn->tovSkdSumma) : 0;

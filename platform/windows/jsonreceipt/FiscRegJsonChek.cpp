@@ -89,7 +89,7 @@ int FiscReg::novRegTovar(int i, bool kra, int hasKtn, const QString &marka)
     const int bon = jsChek ? jsChek->getSumSKDBONTOV() : 0;
     const QString kolvo = jrn && jrn->tovKolvo ? TabDsr::reprFromRec(&rec, jrn->tovKolvo, QString()) : QString();
     const QString cena = amount(jrn ? jrn->novCena(&rec, bon, 0) : 0);
-    const QString summa = amount(jrn ? jrn->novSumma(&rec, bon, 0) : 0);
+    const QString summa = amount(jrn ? jrn->novSumma(&rec, bon) : 0);
     jsDepartment = jrn && jrn->jtOtdel ? TabDsr::reprFromRec(&rec, jrn->jtOtdel, QString()).trimmed()
                                        : QStringLiteral("0");
     if (jsDepartment.isEmpty())

@@ -191,6 +191,26 @@ TEST_F(KasAdmRptShift, FinancialCashAndNonCashReports)
     EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")).size(), 1);
 }
 
+// A shift past what an int holds: the financial, hourly and cashier reports
+// print every kopeck of it.
+TEST_F(KasAdmRptShift, ReportsOfAShiftAboveTheIntRange)
+{
+    const int big = 999999999;   // 9,999,999.99
+    journal(signIn(3, QStringLiteral("Иванова"), 1) + sale(2, QTime(9, 0), big) + sale(3, QTime(9, 5), big)
+            + sale(4, QTime(9, 10), big));
+    ASSERT_EQ(adm.rptFin(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("ПРОДАЖА")), QStringList{QStringLiteral("ПРОДАЖА 3 =29999999.97")})
+        << printed().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")), QStringList{QStringLiteral("ВЫРУЧКА =29999999.97")});
+    sim.lines.clear();
+    ASSERT_EQ(adm.rptChas(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_TRUE(printed().contains(QStringLiteral("29999999.97"))) << printed().toStdString();
+    sim.lines.clear();
+    ASSERT_EQ(adm.rptKas(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")), QStringList{QStringLiteral("ВЫРУЧКА =29999999.97")})
+        << printed().toStdString();
+}
+
 TEST_F(KasAdmRptShift, NonCashReportWithItsMessagesAndTheSlipCopies)
 {
     // Bank receipts: one with slip lines, one without, one with lines.
