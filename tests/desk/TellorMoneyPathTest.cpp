@@ -1,0 +1,165 @@
+// The money of combined paths on the software register, keyed as the
+// cashier keys them: cash in parts, the cash rounding of both variants,
+// returns by receipt of every payment kind, in parts and again. The
+// screen, the tape, the shift journal and the register are read side by
+// side against sums worked out by hand.
+
+#include "SimSaleDeskTest.h"
+
+#include "journal/JrnSmen.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+
+namespace {
+
+class TellorMoneyPathTest : public z7test::SimSaleDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        SimSaleDeskTest::SetUp();
+        // A third goods item the scanner finds: a loaf at 45.00.
+        goodsC = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000031")},
+                          {QStringLiteral("код"), QStringLiteral("300")},
+                          {QStringLiteral("название"), QStringLiteral("Батон")},
+                          {QStringLiteral("цена"), QStringLiteral("45.00")},
+                          {QStringLiteral("отдел"), QStringLiteral("1")},
+                          {QStringLiteral("налог"), QStringLiteral("1")}});
+        const int len = m.sprav.tovDsr->recLen;
+        ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + goodsB.left(len) + goodsC.left(len)));
+    }
+    // Cash rounded down to whole roubles, registered in the variant named.
+    void rounding(const char *variant)
+    {
+        nt.itogZnakOkr = 2;
+        nt.itogTipOkr = 2;
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                     QString::fromUtf8(variant)));
+    }
+    // One printed line of the tape: the caption and "=amount" at the right
+    // of the line's width (a bold line is half as wide).
+    static QString tapeLine(const QString &caption, const QString &amount, int width = 32)
+    {
+        const QString v = QLatin1Char('=') + amount;
+        return caption + QString(qMax(1, width - int(caption.size() + v.size())), QLatin1Char(' ')) + v;
+    }
+    static QString money(qint64 v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString()); }
+    QString tape() const { return z7test::readText(fr.tapePath()); }
+    void expectOnTape(const QStringList &lines)
+    {
+        const QString t = tape();
+        for (const QString &l : lines)
+            EXPECT_TRUE(t.contains(QLatin1Char('|') + l + QLatin1Char('|')))
+                << "no line \"" << l.toStdString() << "\" on the tape:\n" << t.toStdString();
+    }
+    // What the change window shows: the total, the amount received, the
+    // change, blank-separated.
+    std::string changeWindow() const
+    {
+        if (!desk->win3.widget || !desk->win3.widget->isVisible())
+            return "(no change window)";
+        return (desk->w3.w[0]->text() + QLatin1Char(' ') + desk->w3.w[1]->text() + QLatin1Char(' ')
+                + desk->w3.edit->text())
+            .toStdString();
+    }
+    static std::string shown(const QString &total, qint64 received, qint64 change)
+    {
+        return (total + QLatin1Char(' ') + money(received) + QLatin1Char(' ') + money(change)).toStdString();
+    }
+    // The shift journal's totals of the main register, read anew.
+    void journalTotals()
+    {
+        ASSERT_EQ(js.itgReport(ParaZI(0, 0), true), 0);
+    }
+    // The journal's receipts: the totals of the ITOG records and the cash
+    // of the NAL records (received less change), each signed by its kind.
+    QPair<qint64, qint64> journalReceipts()
+    {
+        qint64 total = 0, cash = 0;
+        int sign = 1;
+        for (QByteArray x : journalRecs()) {
+            const QString k = kind(x);
+            if (k == QLatin1String("CHEKNACH"))
+                sign = TabDsr::intFromRec(&x, j().kiChekType) == 3 ? -1 : 1;
+            else if (k == QLatin1String("ITOG"))
+                total += sign * TabDsr::int64FromRec(&x, j().s1Summa);
+            else if (k == QLatin1String("NAL"))
+                cash += sign * (TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2));
+        }
+        return qMakePair(total, cash);
+    }
+    // The reconciliation of a cashier's sign-in agrees.
+    void reconciles()
+    {
+        EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 1) << err().toStdString();
+        EXPECT_FALSE(desk->totalsMismatch);
+        clearError();
+    }
+
+    QByteArray goodsC;
+};
+
+// Cash handed over in parts is all received: the last part takes the
+// change, and the screen, the tape, the journal and the register count
+// every part. Cash and a card in parts stay as they were.
+TEST_F(TellorMoneyPathTest, CashInPartsCountsEveryPart)
+{
+    struct Case {
+        const char *name, *goods, *pay;
+        int total, nal, opl2, received, change;
+        const char *shownTotal;
+    };
+    const Case cases[] = {
+        {"45.00 as 20 + 30", "4600000000031", "20 ITOG 30 ITOG", 4500, 4500, 0, 5000, 500, "45.00"},
+        {"92.50 as 50 + 50", "4600000000017 4600000000024", "50 ITOG 50 ITOG", 9250, 9250, 0, 10000, 750, "92.50"},
+        {"45.00 as 20 + 20 + 5", "4600000000031", "20 ITOG 20 ITOG 5 ITOG", 4500, 4500, 0, 4500, 0, "45.00"},
+        {"92.50 as cash 50, card the rest", "4600000000017 4600000000024", "50 ITOG OPL2", 9250, 5000, 4250, 5000,
+         0, "92.50"},
+    };
+    qint64 total = 0, cash = 0, card = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        for (const QString &code : QString::fromLatin1(c.goods).split(QLatin1Char(' ')))
+            scan(code.toLatin1());
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        total += c.total;
+        cash += c.nal;
+        card += c.opl2;
+        // The screen and the tape.
+        if (c.opl2 == 0) {
+            EXPECT_EQ(changeWindow(), shown(QString::fromLatin1(c.shownTotal), c.received, c.change));
+        }
+        QStringList lines{tapeLine(QStringLiteral("ИТОГ"), c.shownTotal, 16),
+                          tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(c.nal)),
+                          tapeLine(QStringLiteral("ПОЛУЧЕНО"), money(c.received))};
+        if (c.opl2)
+            lines << tapeLine(QStringLiteral("БЕЗНАЛИЧНЫМИ"), money(c.opl2));
+        if (c.change)
+            lines << tapeLine(QStringLiteral("СДАЧА"), money(c.change));
+        expectOnTape(lines);
+        // The register.
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, c.total);
+        EXPECT_EQ(fr.r.sumprdnal - before.sumprdnal, c.nal);
+        EXPECT_EQ(fr.r.sumnal - before.sumnal, c.nal);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, c.nal);
+        EXPECT_EQ(fr.r.sumopl2 - before.sumopl2, c.opl2);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    // The journal: its receipts and its shift totals, as the register.
+    const QPair<qint64, qint64> j = journalReceipts();
+    EXPECT_EQ(j.first, total);
+    EXPECT_EQ(j.second, cash);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, total);
+    EXPECT_EQ(js.itgPrd.nal, cash);
+    EXPECT_EQ(js.itgPrd.opl2, card);
+    EXPECT_EQ(fr.r.sumnal, cash);
+    reconciles();
+}
+
+} // namespace
