@@ -801,6 +801,9 @@ public:
     QByteArray lastOprRec;
     int dostNomPending = -1;        // delivery number of the receipt being returned
     bool totalsMismatch = false;    // journal and register disagree: the shift must be closed
+    // The registers' last closed shifts when totalsMismatch was set: a Z
+    // after it closes the shift that disagreed.
+    int mismatchZ[2] = {-1, -1};
     bool pkpChosen = false, prdChosen = false;  // purchase or sale chosen by key before the receipt
 
     // The sums of a return by receipt that the payment model refreshes.
@@ -866,6 +869,8 @@ public:
     [[nodiscard]] bool testKreKrt(bool main);
     void setFrForPp();
     [[nodiscard]] int kasSverka(const QString &title);
+    // The journal and the registers disagree: no receipt until a Z.
+    void demandZ();
     // The reconciliation's records in the open receipt to the shift journal;
     // false (logged, the records dropped) when the journal did not take them.
     [[nodiscard]] bool unloadSverka(const QString &title);
