@@ -30,6 +30,19 @@ bool obzVvod()
     return nastrterm && nastrterm->obzVvodSummi();
 }
 
+// The first non-zero non-cash payment of the receipt: its kind and amount.
+int firstBezNal(JrnCurCh *c, int *summa)
+{
+    const int s[] = {0, 0, c->opl2, c->opl3, c->opl4};
+    for (int k = 2; k <= 4; ++k)
+        if (s[k] != 0) {
+            *summa = s[k];
+            return k;
+        }
+    *summa = 0;
+    return 0;
+}
+
 
 } // namespace
 
@@ -413,10 +426,9 @@ int Tellor::koVcItog()
         return 0;
     pjcc->tovReport();
     const int t = pjcc->itog;
+    // The refund goes back by the kind that paid the sale, whichever it is.
     int b = 0;
-    const int k = nomBezNalNotZero(&b);
-    if (k == 0)
-        b = 0;
+    const int k = firstBezNal(pjcc, &b);
     int c = t - b;
     if (b >= 1 && c >= 1) {
         const int r = nastrterm ? nastrterm->rezOkr(c) : 0;
@@ -424,12 +436,12 @@ int Tellor::koVcItog()
         c = t - b;
         if (r != 0) {
             const bool hadNal = pjccRemove(QStringLiteral("NAL"));
-            const bool hadOpl2 = pjccRemove(QStringLiteral("OPL2"));
+            const bool hadOpl = pjccRemove(oplOpr(k));
             pjcc->tovReport();
             if (hadNal)
                 putNal(c, 0);
-            if (hadOpl2)
-                pjccAppend(jrn->creSum1Rec(QStringLiteral("OPL2"), b, 0));
+            if (hadOpl)
+                pjccAppend(jrn->creSum1Rec(oplOpr(k), b, 0));
             pjcc->tovReport();
         }
     }
@@ -532,19 +544,6 @@ int Tellor::koPSRPLT(int method)
     pjcc->tovReport();
     pjccAppend(jrn->crePsr(QStringLiteral("PSRPLT"), 11, pjcc->itog));
     pjcc->tovReport();
-    return 0;
-}
-
-// The first non-zero non-cash payment of the receipt: its kind and amount.
-static int firstBezNal(JrnCurCh *c, int *summa)
-{
-    const int s[] = {0, 0, c->opl2, c->opl3, c->opl4};
-    for (int k = 2; k <= 4; ++k)
-        if (s[k] != 0) {
-            *summa = s[k];
-            return k;
-        }
-    *summa = 0;
     return 0;
 }
 

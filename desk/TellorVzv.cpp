@@ -256,7 +256,7 @@ int Tellor::koNomVzvChek(bool fl)
     }
     sprZakr();
     chekHeader(pvcjcc);
-    if (pvcjcc->opl2 > 0 && pvcjcc->opl4 > 0) {
+    if ((pvcjcc->opl2 > 0) + (pvcjcc->opl3 > 0) + (pvcjcc->opl4 > 0) > 1) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
         return 0;
     }
@@ -282,14 +282,16 @@ void Tellor::setVcVzvChek()
     }
     chekHeader(pvcjcc);
     dostNomPending = pvcjcc->dostNom;
-    if (pvcjcc->opl2 > 0) {
-        vcBezNalNom = 2;
-        vcBezNalSumma = pvcjcc->opl2;
-    } else if (pvcjcc->opl4 > 0) {
-        vcBezNalNom = 4;
-        vcBezNalSumma = pvcjcc->opl4;
-    } else {
-        vcBezNalNom = vcBezNalSumma = 0;
+    // The non-cash kind that paid the sale, whichever it is: the refund
+    // goes back by it, never as cash.
+    vcBezNalNom = vcBezNalSumma = 0;
+    for (const int k : {2, 3, 4}) {
+        const int s = oplSumma(pvcjcc, k);
+        if (s > 0) {
+            vcBezNalNom = k;
+            vcBezNalSumma = s;
+            break;
+        }
     }
     vcNalSumma = pvcjcc->itog - vcBezNalSumma;
     SysLoad::logText(QStringLiteral("Tellor::setVcVzvChek: %1 %2 %3 %4")

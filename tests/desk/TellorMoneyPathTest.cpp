@@ -97,6 +97,50 @@ protected:
         clearError();
     }
 
+    // The number of the last sale in the shift journal.
+    int lastSale()
+    {
+        int nom = -1;
+        for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+            if (TabDsr::intFromRec(&x, j().kiChekType) == 2)
+                nom = TabDsr::intFromRec(&x, j().kiChekNom);
+        return nom;
+    }
+    // The sums of the payment records of the last receipt in the journal:
+    // cash (received less change) and the kinds 2 to 4.
+    QList<qint64> lastPayments()
+    {
+        QList<qint64> p{0, 0, 0, 0};
+        for (QByteArray x : journalRecs()) {
+            const QString k = kind(x);
+            if (k == QLatin1String("CHEKNACH"))
+                p = QList<qint64>{0, 0, 0, 0};
+            else if (k == QLatin1String("NAL"))
+                p[0] += TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2);
+            else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2')
+                     && k.at(3) <= QLatin1Char('4'))
+                p[k.at(3).digitValue() - 1] = TabDsr::int64FromRec(&x, j().s1Summa);
+        }
+        return p;
+    }
+    // The return by receipt of the whole sale, paid as the view splits it.
+    void returnWhole(int nom)
+    {
+        type(QString::number(nom) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        type(QStringLiteral("ITOG"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_FALSE(desk->vcMode);
+        type(QStringLiteral("ITOG"));
+    }
+    // Cash put into the drawer, so that a refund in cash would find it.
+    void cashIn(const char *amount)
+    {
+        type(QString::fromLatin1(amount) + QStringLiteral(" VNES"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
+
     QByteArray goodsC;
 };
 
@@ -159,6 +203,47 @@ TEST_F(TellorMoneyPathTest, CashInPartsCountsEveryPart)
     EXPECT_EQ(js.itgPrd.nal, cash);
     EXPECT_EQ(js.itgPrd.opl2, card);
     EXPECT_EQ(fr.r.sumnal, cash);
+    reconciles();
+}
+
+// A sale is refunded by the kind that paid it, kind 3 as well as 2 and 4,
+// and a mixed one by its cash and its kind: no cash leaves the drawer for a
+// sale that brought none.
+TEST_F(TellorMoneyPathTest, AReturnByReceiptRefundsByTheKindThatPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    struct Case {
+        const char *name, *pay;
+        qint64 nal, opl2, opl3, opl4;
+    };
+    const Case cases[] = {
+        {"kind 2", "OPL2", 0, 9250, 0, 0},
+        {"kind 3", "OPL3", 0, 0, 9250, 0},
+        {"kind 4", "OPL4", 0, 0, 0, 9250},
+        {"cash and kind 3", "50 ITOG OPL3", 5000, 0, 4250, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000017");
+        scan("4600000000024");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "sold";
+        ASSERT_EQ(lastPayments(), (QList<qint64>{c.nal, c.opl2, c.opl3, c.opl4}));
+        const FrSimRegs before = fr.r;
+        ASSERT_NO_FATAL_FAILURE(returnWhole(lastSale()));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "returned";
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.nal, c.opl2, c.opl3, c.opl4}));
+        EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 9250);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.nal);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, -c.nal) << "the drawer";
+        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, c.opl2);
+        EXPECT_EQ(fr.r.sumvprdopl3 - before.sumvprdopl3, c.opl3);
+        EXPECT_EQ(fr.r.sumvprdopl4 - before.sumvprdopl4, c.opl4);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    EXPECT_EQ(fr.r.sumkasnal, 50000);
     reconciles();
 }
 
