@@ -806,8 +806,13 @@ public:
     int mismatchZ[2] = {-1, -1};
     bool pkpChosen = false, prdChosen = false;  // purchase or sale chosen by key before the receipt
 
-    // The sums of a return by receipt that the payment model refreshes.
+    // The sums of a return by receipt that the payment model refreshes:
+    // what is left to refund in cash and by the non-cash kind of the sale.
     int vcNalSumma = 0, vcBezNalSumma = 0, vcBezNalNom = 0;
+    // What earlier returns by the source receipt took back: their goods
+    // lines, and their refunds in cash (1) and by the kinds 2 to 4.
+    QList<QByteArray> vcVzvLines;
+    qint64 vcVzvPaid[5] = {0, 0, 0, 0, 0};
     int regCntOsn = 0, regCntDop = 0, regFrMode = 0;
     QString frSufOsn, frSufDop;
 
@@ -896,6 +901,12 @@ public:
     [[nodiscard]] bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool begVcVzvChek();
+    // The returns by the source receipt that the shift journals hold, into
+    // vcVzvLines and vcVzvPaid; false (the cashier told) when a journal
+    // could not be read.
+    [[nodiscard]] bool vcEarlierReturns();
+    // Every goods line of the source receipt has been returned already.
+    [[nodiscard]] bool vcAllReturned();
     [[nodiscard]] bool koVcVzvAllJrn(QByteArray &rec);
     [[nodiscard]] bool koVcVzvAllOneRec(QByteArray &rec);
     void copyPok();

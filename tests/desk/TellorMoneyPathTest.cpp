@@ -133,6 +133,33 @@ protected:
         ASSERT_FALSE(desk->vcMode);
         type(QStringLiteral("ITOG"));
     }
+    // The return view's cursor on the source line of the price, as the
+    // cashier puts it there.
+    void pickLine(qint64 cena)
+    {
+        for (int row = 0; row < desk->pvcjcc->getCntRow(); ++row) {
+            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
+            if (kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().jtCena) == cena) {
+                desk->slVcCurChek(row, 0);
+                return;
+            }
+        }
+        FAIL() << "no line at " << cena;
+    }
+    // A return by receipt of lines of it: (price, pieces) each, then paid.
+    void returnLines(int nom, const QList<QPair<qint64, int>> &parts)
+    {
+        type(QString::number(nom) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        for (const auto &p : parts) {
+            ASSERT_NO_FATAL_FAILURE(pickLine(p.first));
+            type(QString::number(p.second) + QStringLiteral(" UMNOG VOZVRAT"));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        }
+        type(QStringLiteral("SBROS"));
+        ASSERT_FALSE(desk->vcMode);
+        type(QStringLiteral("ITOG"));
+    }
     // Cash put into the drawer, so that a refund in cash would find it.
     void cashIn(const char *amount)
     {
@@ -244,6 +271,70 @@ TEST_F(TellorMoneyPathTest, AReturnByReceiptRefundsByTheKindThatPaid)
         desk->koCancel(QStringLiteral("test"));
     }
     EXPECT_EQ(fr.r.sumkasnal, 50000);
+    reconciles();
+}
+
+// What earlier returns by a receipt took back counts: the rest of a line
+// and of the receipt can be returned, never more; the refunds by cash and
+// by card add up to what the sale was paid by each.
+TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    // 92.50: 50.00 in cash, 42.50 by card.
+    scan("4600000000017");
+    scan("4600000000024");
+    type(QStringLiteral("50 ITOG OPL2"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int mixed = lastSale();
+    // Three loaves, 135.00 in cash.
+    type(QStringLiteral("3 UMNOG 300 TOVAR ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int loaves = lastSale();
+    const FrSimRegs start = fr.r;
+
+    // The bread of the mixed sale: 30.00 of 92.50, split as the sale was
+    // paid (30.00 x 50.00 / 92.50 = 16.22 in cash, the rest by card).
+    ASSERT_NO_FATAL_FAILURE(returnLines(mixed, {{3000, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{1622, 1378, 0, 0}));
+    // The whole receipt once more: only the milk is left, and it takes the
+    // rest of each kind (50.00 - 16.22 and 42.50 - 13.78).
+    ASSERT_NO_FATAL_FAILURE(returnWhole(mixed));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{3378, 2872, 0, 0}));
+    // And again: nothing is left of it.
+    clearError();
+    type(QString::number(mixed) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+    EXPECT_FALSE(desk->vcMode);
+    desk->koCancel(QStringLiteral("test"));
+
+    // One loaf, then two more than are left, then the rest by the whole
+    // receipt, then nothing.
+    ASSERT_NO_FATAL_FAILURE(returnLines(loaves, {{4500, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    type(QString::number(loaves) + QStringLiteral(" VOZVRAT"));
+    ASSERT_TRUE(desk->vcMode);
+    ASSERT_NO_FATAL_FAILURE(pickLine(4500));
+    type(QStringLiteral("3 UMNOG VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / В чеке нет такого количества.");
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_FALSE(desk->vcMode);
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9000, 0, 0, 0}));
+    type(QString::number(loaves) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+    desk->koCancel(QStringLiteral("test"));
+
+    // The register refunded each sale once, by the kinds that paid it.
+    EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 9250 + 13500);
+    EXPECT_EQ(fr.r.sumvprdnal - start.sumvprdnal, 5000 + 13500);
+    EXPECT_EQ(fr.r.sumvprdopl2 - start.sumvprdopl2, 4250);
+    EXPECT_EQ(fr.r.kolvprd - start.kolvprd, 4);
+    EXPECT_EQ(fr.r.sumkasnal, 50000 + 5000 + 13500 - 5000 - 13500);
     reconciles();
 }
 
