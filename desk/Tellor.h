@@ -901,6 +901,8 @@ public:
     [[nodiscard]] bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool begVcVzvChek();
+    // The source receipt's cash rounding carried into its lines.
+    void carrySaleRounding();
     // The returns by the source receipt that the shift journals hold, into
     // vcVzvLines and vcVzvPaid; false (the cashier told) when a journal
     // could not be read.

@@ -571,15 +571,18 @@ void Tellor::ozcOtkr()
     const QString vozvrat = oplName(kind) + QStringLiteral(": ВОЗВРАТ");
     const QString ostatok = QStringLiteral("ОСТАТОК:");
     if (pjcc->chekType == 3 || pjcc->chekType == 4) {
+        // A return by receipt is paid out as it stands: the sale's rounding
+        // is in its lines already.
+        const auto rub = [this](int v) { return pjcc->vcp ? v : okrDoRub(v); };
         if (types >= 2) {
             ozcWid(3, itogo, t, kVidache, c, vozvrat, b);
-        } else if (c > 0 && okrDoRub(c) == okrDoRub(t)) {
-            const int r = okrDoRub(c);
+        } else if (c > 0 && rub(c) == rub(t)) {
+            const int r = rub(c);
             ozcWid(21, itogo, r, kVidache, r);
         } else if (c > 0 && c < t) {
             ozcWid(3, itogo, t, kVidache, c, ostatok, t - c);
         } else if (c > 0) {
-            const int r = okrDoRub(t);
+            const int r = rub(t);
             ozcWid(21, itogo, r, kVidache, r);
         } else if (b < t) {
             ozcWid(3, itogo, t, vozvrat, b, ostatok, t - b);

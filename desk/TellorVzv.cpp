@@ -329,6 +329,7 @@ int Tellor::koNomVzvChek(bool fl)
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
         return 0;
     }
+    carrySaleRounding();
     if (!vcEarlierReturns())
         return 0;
     if (vcAllReturned()) {
@@ -337,6 +338,19 @@ int Tellor::koNomVzvChek(bool fl)
     }
     setVcVzvChek();
     return 0;
+}
+
+void Tellor::carrySaleRounding()
+{
+    const int pos = pvcjcc ? pvcjcc->findRecKop(jrn->kopNALOKRRM) : -1;
+    if (pos <= 0)
+        return;
+    // The sale's cash rounding goes into the shares of its lines in the
+    // desk's copy of it: a line returned whole or in parts gives back what
+    // it was paid, and the copy's total stays what was paid.
+    pvcjcc->okrDoRubToTovs();
+    pvcjcc->remRec(pos);
+    chekHeader(pvcjcc);
 }
 
 bool Tellor::vcEarlierReturns()

@@ -99,6 +99,11 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
     const int cnt = countOf(buf);
     QList<int> lines;
     QList<int> nets;
+    // Every line that has an amount, for a rounding of the second variant
+    // or of another unit, which the rouble test of the lines does not see.
+    QList<int> allLines;
+    QList<int> allNets;
+    int sumAll = 0;
     for (int i = 0; i < cnt; ++i) {
         QByteArray l = recAt(i, buf);
         if (!isTovLine(l))
@@ -112,8 +117,22 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
             lines.append(i);
             nets.append(d);
         }
+        if (d > 0) {
+            allLines.append(i);
+            allNets.append(d);
+            sumAll += d;
+        }
     }
     qDebug() << "JrnCurCh::okrDoRubToTovs sumtovokr:" << r << sumTovOkr;
+    // Under the first variant the rouble test places it; a rounding it does
+    // not know goes over every line with an amount.
+    const bool roubleTest = nastrterm && nastrterm->itogOkrDoRub(1) != 1;
+    if (!roubleTest && sumTovOkr == 0 && sumAll > 0) {
+        lines = allLines;
+        nets = allNets;
+        cntTovOkr = lines.size();
+        sumTovOkr = sumAll;
+    }
     if (sumTovOkr == 0)
         return;
     int given = 0;

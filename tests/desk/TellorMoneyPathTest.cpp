@@ -53,19 +53,28 @@ protected:
             EXPECT_TRUE(t.contains(QLatin1Char('|') + l + QLatin1Char('|')))
                 << "no line \"" << l.toStdString() << "\" on the tape:\n" << t.toStdString();
     }
-    // What the change window shows: the total, the amount received, the
-    // change, blank-separated.
-    std::string changeWindow() const
+    // What the closing window the desk shows reads: each line's caption and
+    // amount, " / " between the lines.
+    std::string shownWindow() const
     {
-        if (!desk->win3.widget || !desk->win3.widget->isVisible())
-            return "(no change window)";
-        return (desk->w3.w[0]->text() + QLatin1Char(' ') + desk->w3.w[1]->text() + QLatin1Char(' ')
-                + desk->w3.edit->text())
-            .toStdString();
-    }
-    static std::string shown(const QString &total, qint64 received, qint64 change)
-    {
-        return (total + QLatin1Char(' ') + money(received) + QLatin1Char(' ') + money(change)).toStdString();
+        const struct {
+            const Widget &win;
+            const Tellor::ValWin &v;
+            int rows;
+        } wins[] = {{desk->win2, desk->w2, 2}, {desk->win21, desk->w21, 2}, {desk->win3, desk->w3, 3},
+                    {desk->win4, desk->w4, 4}};
+        for (const auto &x : wins) {
+            if (!x.win.widget || !x.win.widget->isVisible())
+                continue;
+            QStringList lines;
+            for (int i = 0; i < x.rows; ++i) {
+                const QLabel *l = i < x.rows - 1 ? x.v.w[i] : nullptr;
+                lines << (x.v.lb[i] ? x.v.lb[i]->text() : QString()) + QLatin1Char(' ')
+                             + (l ? l->text() : x.v.edit ? x.v.edit->text() : QString());
+            }
+            return lines.join(QStringLiteral(" / ")).toStdString();
+        }
+        return "(no closing window)";
     }
     // The shift journal's totals of the main register, read anew.
     void journalTotals()
@@ -203,7 +212,10 @@ TEST_F(TellorMoneyPathTest, CashInPartsCountsEveryPart)
         card += c.opl2;
         // The screen and the tape.
         if (c.opl2 == 0) {
-            EXPECT_EQ(changeWindow(), shown(QString::fromLatin1(c.shownTotal), c.received, c.change));
+            EXPECT_EQ(shownWindow(), (QStringLiteral("ИТОГО ") + QString::fromLatin1(c.shownTotal)
+                                      + QStringLiteral(" / НАЛИЧНЫЕ ") + money(c.received) + QStringLiteral(" / СДАЧА ")
+                                      + money(c.change))
+                                         .toStdString());
         }
         QStringList lines{tapeLine(QStringLiteral("ИТОГ"), c.shownTotal, 16),
                           tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(c.nal)),
@@ -335,6 +347,38 @@ TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
     EXPECT_EQ(fr.r.sumvprdopl2 - start.sumvprdopl2, 4250);
     EXPECT_EQ(fr.r.kolvprd - start.kolvprd, 4);
     EXPECT_EQ(fr.r.sumkasnal, 50000 + 5000 + 13500 - 5000 - 13500);
+    reconciles();
+}
+
+// A sale rounded to whole roubles and returned piece by piece gives back
+// what was paid: the rounding is carried to the sale's lines and a return
+// by receipt is not rounded again.
+TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPiecesGivesBackWhatWasPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    // Three milks, 187.50: paid 187.00, the register rounds 0.50 off.
+    type(QStringLiteral("3 UMNOG 100 TOVAR ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{18700, 0, 0, 0}));
+    const int sale = lastSale();
+    const FrSimRegs start = fr.r;
+    // 187.00 x 1/3 = 62.33, twice; the last piece takes what is left.
+    for (const qint64 refund : {6233, 6233, 6234}) {
+        SCOPED_TRACE(refund);
+        QFile::remove(fr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{6250, 1}}));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(lastPayments(), (QList<qint64>{refund, 0, 0, 0}));
+        EXPECT_EQ(shownWindow(),
+                  (QStringLiteral("ИТОГО ") + money(refund) + QStringLiteral(" / НАЛИЧНЫЕ: К ВЫДАЧЕ ") + money(refund))
+                      .toStdString());
+        expectOnTape({tapeLine(QStringLiteral("ИТОГ"), money(refund), 16),
+                      tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(refund))});
+    }
+    EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 18700);
+    EXPECT_EQ(fr.r.sumkasnal, start.sumkasnal - 18700);
+    EXPECT_EQ(journalReceipts().first, 0) << "sold and returned";
     reconciles();
 }
 
