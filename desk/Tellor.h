@@ -1022,6 +1022,10 @@ private:
     [[nodiscard]] bool payChekOtkr();
     [[nodiscard]] bool payPreamble();
     void putNal(int summa, int sdacha);
+    // The cash part that brings the payments to paid of the total t: with
+    // its change, or, short of t by less than the rounding unit (the rounded
+    // total taken), with the shortfall as the receipt's cash rounding.
+    void putNalOkr(int summa, int paid, int t);
     [[nodiscard]] int payItog(const QString &tag, bool frOsn);
     [[nodiscard]] int nalOstatok(bool frOsn);
     [[nodiscard]] bool hasPsr();

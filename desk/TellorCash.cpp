@@ -118,6 +118,21 @@ void Tellor::putNal(int summa, int sdacha)
     pjcc->tovReport();
 }
 
+void Tellor::putNalOkr(int summa, int paid, int t)
+{
+    if (paid >= t) {
+        putNal(summa, paid - t);
+        return;
+    }
+    // The buyer paid the rounded total: the rest is the cash rounding, one
+    // record that lowers the total the screen, the tape, the journal and the
+    // register read, whichever variant registers it.
+    putNal(summa, 0);
+    pjccDrop(QStringLiteral("NALOKRRM"));
+    pjccAppend(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), t - paid, 0));
+    putItog(-1);
+}
+
 int Tellor::payItog(const QString &tag, bool frOsn)
 {
     return frOsn ? koItogFrOsn(tag, false, true) : koItog(tag, false, true);
@@ -227,7 +242,7 @@ int Tellor::koSumNal()
         return 0;
     if (p != 0) {
         if (p + a >= r) {
-            putNal(a, p + a - t);
+            putNalOkr(a, p + a, t);
             return koItog(QStringLiteral("koSumNal sdacha 3:"), false, true);
         }
         putNal(a, 0);
@@ -236,7 +251,7 @@ int Tellor::koSumNal()
     }
     putItog(-1);
     if (a >= r) {
-        putNal(a, a - t);
+        putNalOkr(a, a, t);
         return koItog(QStringLiteral("koSumNal sdacha 2:"), false, true);
     }
     putNal(a, 0);
@@ -275,7 +290,7 @@ int Tellor::koSumNalFrOsn()
     if (!avtOpl(1))
         return 0;
     putItog(-1);
-    putNal(a, a - t);
+    putNalOkr(a, a, t);
     return koItogFrOsn(QStringLiteral("koSumNal sdacha 2:"), false, true);
 }
 
@@ -595,7 +610,9 @@ void Tellor::ozcOtkr()
     const QString sdacha = QStringLiteral("СДАЧА");
     const QString predopl = QStringLiteral("ПРЕДОПЛАТА");
     if (types == 1 && c > 0) {
-        const int r = okr(t);
+        // The total as the register rounds it (the first variant); a
+        // rounding the desk took is in the receipt's total already.
+        const int r = okrDoRub(t);
         const int gg = g == c ? r : g;
         const int ss = g == c ? 0 : g - r;
         ozcWid(3, itogo, r, nal, gg, sdacha, ss);

@@ -38,10 +38,11 @@ protected:
                                      QString::fromUtf8(variant)));
     }
     // One printed line of the tape: the caption and "=amount" at the right
-    // of the line's width (a bold line is half as wide).
-    static QString tapeLine(const QString &caption, const QString &amount, int width = 32)
+    // of the line's width (a bold line is half as wide); a discount line
+    // has no "=".
+    static QString tapeLine(const QString &caption, const QString &amount, int width = 32, bool eq = true)
     {
-        const QString v = QLatin1Char('=') + amount;
+        const QString v = (eq ? QStringLiteral("=") : QString()) + amount;
         return caption + QString(qMax(1, width - int(caption.size() + v.size())), QLatin1Char(' ')) + v;
     }
     static QString money(qint64 v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString()); }
@@ -131,6 +132,19 @@ protected:
                 p[k.at(3).digitValue() - 1] = TabDsr::int64FromRec(&x, j().s1Summa);
         }
         return p;
+    }
+    // The records of the last receipt in the journal of a kind, by amount.
+    QList<qint64> lastOf(const QString &k)
+    {
+        QList<qint64> r;
+        for (QByteArray x : journalRecs()) {
+            const QString o = kind(x);
+            if (o == QLatin1String("CHEKNACH"))
+                r.clear();
+            else if (o == k)
+                r << TabDsr::int64FromRec(&x, k == QLatin1String("NAL") ? j().s2Summa : j().s1Summa);
+        }
+        return r;
     }
     // The return by receipt of the whole sale, paid as the view splits it.
     void returnWhole(int nom)
@@ -379,6 +393,86 @@ TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPiecesGivesBackWhatWasPaid)
     EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 18700);
     EXPECT_EQ(fr.r.sumkasnal, start.sumkasnal - 18700);
     EXPECT_EQ(journalReceipts().first, 0) << "sold and returned";
+    reconciles();
+}
+
+// The cash rounding under either variant is one record, the receipt's
+// NALOKRRM, that lowers the total on the screen, on the tape, in the
+// journal and in the register alike: the register rounds a cash receipt
+// under the first variant, the desk takes the rounded total under both.
+TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
+{
+    struct Case {
+        const char *name, *variant, *pay;
+        qint64 total, okr, received, change;
+    };
+    const Case cases[] = {
+        {"first, the total in cash", "первый", "ITOG", 9200, 50, 9200, 0},
+        {"first, 92.00 taken", "первый", "92 ITOG", 9200, 50, 9200, 0},
+        {"first, 100.00 taken", "первый", "100 ITOG", 9200, 50, 10000, 800},
+        {"first, 50 + 50", "первый", "50 ITOG 50 ITOG", 9200, 50, 10000, 800},
+        {"second, 92.00 taken", "второй", "92 ITOG", 9200, 50, 9200, 0},
+        {"second, 50 + 42", "второй", "50 ITOG 42 ITOG", 9200, 50, 9200, 0},
+        {"second, 100.00 taken", "второй", "100 ITOG", 9250, 0, 10000, 750},
+        {"second, the total in cash", "второй", "ITOG", 9250, 0, 9250, 0},
+    };
+    qint64 sold = 0, okr = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(rounding(c.variant));
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        scan("4600000000017");
+        scan("4600000000024");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        sold += c.total;
+        okr += c.okr;
+        const QString total = money(c.total);
+        EXPECT_EQ(shownWindow(), (QStringLiteral("ИТОГО ") + total + QStringLiteral(" / НАЛИЧНЫЕ ") + money(c.received)
+                                  + QStringLiteral(" / СДАЧА ") + money(c.change))
+                                     .toStdString());
+        QStringList lines{tapeLine(QStringLiteral("ИТОГ"), total, 16), tapeLine(QStringLiteral("НАЛИЧНЫМИ"), total),
+                          tapeLine(QStringLiteral("ПОЛУЧЕНО"), money(c.received))};
+        if (c.okr)
+            lines << tapeLine(QStringLiteral("ОКРУГЛЕНИЕ"), money(-c.okr), 32, false);
+        if (c.change)
+            lines << tapeLine(QStringLiteral("СДАЧА"), money(c.change));
+        expectOnTape(lines);
+        EXPECT_EQ(tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")), c.okr != 0);
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{c.total});
+        EXPECT_EQ(lastOf(QStringLiteral("ITOGFR")), QList<qint64>{c.total});
+        EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), c.okr ? QList<qint64>{c.okr} : QList<qint64>{});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.total, 0, 0, 0}));
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, c.total);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, c.total);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, sold);
+    EXPECT_EQ(js.itgPrd.nal, sold);
+    EXPECT_EQ(js.itgPrd.okr, okr);
+    EXPECT_EQ(fr.r.sumnal, sold);
+    reconciles();
+
+    // The rounded sale of the second variant comes back line by line as it
+    // was paid: the 0.50 goes 0.34 to the milk (50 x 62.50 / 92.50) and the
+    // rest to the bread.
+    const int sale = [&] {
+        int nom = -1, n = 0;
+        for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+            if (++n == 5)
+                nom = TabDsr::intFromRec(&x, j().kiChekNom);
+        return nom;
+    }();
+    for (const QPair<qint64, qint64> &part : {qMakePair<qint64, qint64>(6250, 6216), qMakePair<qint64, qint64>(3000, 2984)}) {
+        SCOPED_TRACE(part.first);
+        ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{part.first, 1}}));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(lastPayments(), (QList<qint64>{part.second, 0, 0, 0}));
+    }
+    EXPECT_EQ(fr.r.sumvprd, 9200);
     reconciles();
 }
 
