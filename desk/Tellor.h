@@ -871,6 +871,12 @@ public:
     [[nodiscard]] bool avtOpl(int kind);
     // Virtual so that a test can play a terminal that does not reverse.
     [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
+    // The terminal approved another amount than summa: cancelled there, the
+    // cashier told; 2.
+    [[nodiscard]] int otherAmount(int summa, int approved, const QString &title);
+    // The receipt's slips and reference numbers of a card operation that
+    // the terminal cancelled are marked cancelled.
+    void markCardOprCancelled();
     [[nodiscard]] bool testKreKrt(bool main);
     void setFrForPp();
     [[nodiscard]] int kasSverka(const QString &title);
