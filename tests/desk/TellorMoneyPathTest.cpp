@@ -6,10 +6,13 @@
 
 #include "SimSaleDeskTest.h"
 
+#include "admin/Reports.h"
+#include "admin/win/RptList.h"
 #include "journal/JrnSmen.h"
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 namespace {
 
@@ -473,6 +476,235 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
         EXPECT_EQ(lastPayments(), (QList<qint64>{part.second, 0, 0, 0}));
     }
     EXPECT_EQ(fr.r.sumvprd, 9200);
+    reconciles();
+}
+
+// The same desk with the reports service of the cashier's menu: the X and
+// Z reports as the cashier chooses them.
+class TellorShiftMoneyTest : public TellorMoneyPathTest
+{
+protected:
+    void SetUp() override
+    {
+        savedReports = reports;
+        reports = &rpt;
+        TellorMoneyPathTest::SetUp();
+        QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        sa.setKeshFileAttr();
+        // The desk made again, now that its report menu is described.
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
+            (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
+        (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
+        desk->kiFindPanels();
+        desk->kasWin->show();
+        desk->textEdit = nullptr;
+        desk->kasPrava = 1;
+        desk->kasPravaStr = QStringLiteral("Админ");
+        desk->oplName1 = QStringLiteral("НАЛИЧНЫЕ");
+        signIn();
+    }
+    void TearDown() override
+    {
+        TellorMoneyPathTest::TearDown();
+        reports = savedReports;
+    }
+    // The cashier at the desk, the register's status read.
+    void signIn()
+    {
+        desk->kasRegim = 1;
+        desk->kasActive = true;
+        desk->kasNom = desk->lastKasNom = 3;
+        desk->kasFio = QStringLiteral("Иванова");
+        lastFrStat = fr.stat(QStringLiteral("test"));
+    }
+    void choose(const QString &entry)
+    {
+        ASSERT_EQ(desk->koReg(), 0) << desk->lastErrText.toStdString();
+        const int row = desk->pkasrptnames.indexOf(entry);
+        ASSERT_GE(row, 0) << entry.toStdString();
+        emit desk->rptList->enter(row);
+    }
+
+    Reports rpt;
+
+private:
+    Reports *savedReports = nullptr;
+};
+
+// A whole shift, every sum worked out by hand: cash-in 1000.00; four sales
+// (45.00 in cash as 20 + 30, 92.50 in cash as 50 + 50, 152.50 by card,
+// 62.50 as 50.00 cash and 12.50 card); the bread of the second sale
+// returned by receipt (30.00 cash); a payout of 200.00; the X report; the
+// Z report. Then the next shift: a sale of 62.50 for 100.00, and the rest
+// of the second sale returned by its receipt of the closed shift.
+TEST_F(TellorShiftMoneyTest, AShiftAddsUpByHandOnEveryCount)
+{
+    const auto plain = [](const char *caption, const char *value) {
+        return tapeLine(QString::fromUtf8(caption), QString::fromUtf8(value), 32, false);
+    };
+    type(QStringLiteral("1000.00 VNES"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+
+    struct Sale {
+        const char *name, *goods, *pay;
+        qint64 total, nal, opl2, received, change;
+        const char *window;
+    };
+    const Sale sales[] = {
+        {"45.00 as 20 + 30", "S4600000000031", "20 ITOG 30 ITOG", 4500, 4500, 0, 5000, 500,
+         "ИТОГО 45.00 / НАЛИЧНЫЕ 50.00 / СДАЧА 5.00"},
+        {"92.50 as 50 + 50", "S4600000000017 S4600000000024", "50 ITOG 50 ITOG", 9250, 9250, 0, 10000, 750,
+         "ИТОГО 92.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 7.50"},
+        {"152.50 by card", "2 UMNOG 300 TOVAR S4600000000017", "OPL2", 15250, 0, 15250, 0, 0, nullptr},
+        {"62.50 as cash and card", "S4600000000017", "50 ITOG OPL2", 6250, 5000, 1250, 5000, 0, nullptr},
+    };
+    QList<int> numbers;
+    for (const Sale &c : sales) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        for (const QString &w : QString::fromLatin1(c.goods).split(QLatin1Char(' '))) {
+            if (w.startsWith(QLatin1Char('S')))
+                scan(w.mid(1).toLatin1());
+            else
+                type(w);
+        }
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        numbers << lastSale();
+        if (c.window) {
+            EXPECT_EQ(shownWindow(), std::string(c.window));
+        }
+        QStringList lines{tapeLine(QStringLiteral("ИТОГ"), money(c.total), 16)};
+        if (c.nal)
+            lines << tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(c.nal))
+                  << tapeLine(QStringLiteral("ПОЛУЧЕНО"), money(c.received));
+        if (c.opl2)
+            lines << tapeLine(QStringLiteral("БЕЗНАЛИЧНЫМИ"), money(c.opl2));
+        if (c.change)
+            lines << tapeLine(QStringLiteral("СДАЧА"), money(c.change));
+        expectOnTape(lines);
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{c.total});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.nal, c.opl2, 0, 0}));
+        desk->koCancel(QStringLiteral("test"));
+    }
+
+    // The bread of the second sale comes back in cash, as it was paid.
+    QFile::remove(fr.tapePath());
+    ASSERT_NO_FATAL_FAILURE(returnLines(numbers.at(1), {{3000, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(shownWindow(), std::string("ИТОГО 30.00 / НАЛИЧНЫЕ: К ВЫДАЧЕ 30.00"));
+    expectOnTape({QStringLiteral("ВОЗВРАТ ПРИХОДА"), tapeLine(QStringLiteral("ИТОГ"), QStringLiteral("30.00"), 16),
+                  tapeLine(QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("30.00"))});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{3000, 0, 0, 0}));
+    desk->koCancel(QStringLiteral("test"));
+
+    type(QStringLiteral("200.00 VIPL"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+
+    // By hand: sales 45.00 + 92.50 + 152.50 + 62.50 = 352.50, of them cash
+    // 45.00 + 92.50 + 50.00 = 187.50 and card 152.50 + 12.50 = 165.00; the
+    // return 30.00 in cash; the drawer 1000.00 + 187.50 - 30.00 - 200.00 =
+    // 957.50; the revenue 352.50 - 30.00 = 322.50.
+    const QStringList report{plain("ПРОДАЖ", "4"),
+                             plain("ПРИХОД", "352.50"),
+                             plain("  НАЛИЧНЫЕ", "187.50"),
+                             plain("  БЕЗНАЛИЧНЫМИ", "165.00"),
+                             plain("ВОЗВРАТОВ ПРИХОДА", "1"),
+                             plain("ВОЗВРАТ ПРИХОДА", "30.00"),
+                             plain("  НАЛИЧНЫЕ", "30.00"),
+                             plain("ВНЕСЕНИЙ", "1"),
+                             plain("ВНЕСЕНО", "1000.00"),
+                             plain("ВЫПЛАТ", "1"),
+                             plain("ВЫПЛАЧЕНО", "200.00"),
+                             plain("НАЛИЧНЫХ В КАССЕ", "957.50"),
+                             tapeLine(QStringLiteral("ВЫРУЧКА"), QStringLiteral("322.50"), 16, false)};
+    // The journal.
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, 35250);
+    EXPECT_EQ(js.itgPrd.nal, 18750);
+    EXPECT_EQ(js.itgPrd.opl2, 16500);
+    EXPECT_EQ(js.itgPrd.cnt, 4);
+    EXPECT_EQ(js.itgVprd.total, 3000);
+    EXPECT_EQ(js.itgVprd.nal, 3000);
+    EXPECT_EQ(js.itgVprd.cnt, 1);
+    EXPECT_EQ(js.vnTotal, 100000);
+    EXPECT_EQ(js.vpTotal, 20000);
+    EXPECT_EQ(js.itgKasNal, 95750);
+    // The register.
+    EXPECT_EQ(fr.r.sumprd, 35250);
+    EXPECT_EQ(fr.r.kolprd, 4);
+    EXPECT_EQ(fr.r.sumprdnal, 18750);
+    EXPECT_EQ(fr.r.sumprdopl2, 16500);
+    EXPECT_EQ(fr.r.sumvprd, 3000);
+    EXPECT_EQ(fr.r.sumvprdnal, 3000);
+    EXPECT_EQ(fr.r.sumnal, 15750);
+    EXPECT_EQ(fr.r.sumopl2, 16500);
+    EXPECT_EQ(fr.r.sumvnes, 100000);
+    EXPECT_EQ(fr.r.sumvipl, 20000);
+    EXPECT_EQ(fr.r.sumkasnal, 95750);
+    reconciles();
+    // The X report prints them and closes nothing.
+    QFile::remove(fr.tapePath());
+    choose(QStringLiteral("Отчёт без гашения"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    expectOnTape(QStringList{QStringLiteral("ОТЧЁТ БЕЗ ГАШЕНИЯ")} + report);
+    EXPECT_EQ(fr.r.sumprd, 35250);
+    desk->koCancel(QStringLiteral("test"));
+
+    // The Z report prints the same, keeps the shift in the fiscal memory and
+    // closes the shift on the register and in the journal.
+    QFile::remove(fr.tapePath());
+    QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    choose(QStringLiteral("Закрытие смены"));
+    ASSERT_EQ(spy.count(), 1);
+    ASSERT_EQ(spy.at(0).at(0).toInt(), 0) << spy.at(0).at(1).toString().toStdString();
+    expectOnTape(QStringList{QStringLiteral("ОТЧЁТ О ЗАКРЫТИИ СМЕНЫ")} + report);
+    const int closed = fr.r.lastZ;
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(fr.fiscRptSmen(QString(), closed, closed, false), 0);
+    EXPECT_EQ(fr.foPrd, 35250);
+    EXPECT_EQ(fr.foVprd, 3000);
+    EXPECT_EQ(fr.r.sumprd, 0);
+    EXPECT_EQ(fr.r.sumvprd, 0);
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+    const qint64 drawer = fr.r.sumkasnal;
+
+    // The next shift: the sign-in agrees, a sale of 62.50 for 100.00.
+    signIn();
+    reconciles();
+    QFile::remove(fr.tapePath());
+    scan("4600000000017");
+    type(QStringLiteral("100 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(shownWindow(), std::string("ИТОГО 62.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 37.50"));
+    expectOnTape({tapeLine(QStringLiteral("ИТОГ"), QStringLiteral("62.50"), 16),
+                  tapeLine(QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("62.50")),
+                  tapeLine(QStringLiteral("ПОЛУЧЕНО"), QStringLiteral("100.00")),
+                  tapeLine(QStringLiteral("СДАЧА"), QStringLiteral("37.50"))});
+    desk->koCancel(QStringLiteral("test"));
+    // The second sale of the closed shift, whole once more: the journal of
+    // the closed shift holds its bread's return, only the milk comes back,
+    // with the 62.50 of cash it has left; a third time there is nothing.
+    ASSERT_NO_FATAL_FAILURE(returnWhole(numbers.at(1)));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{6250, 0, 0, 0}));
+    type(QString::number(numbers.at(1)) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+    desk->koCancel(QStringLiteral("test"));
+    EXPECT_EQ(fr.r.lastZ, closed);
+    EXPECT_EQ(fr.r.sumprd, 6250);
+    EXPECT_EQ(fr.r.sumvprd, 6250);
+    EXPECT_EQ(fr.r.sumkasnal, drawer);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, 6250);
+    EXPECT_EQ(js.itgVprd.total, 6250);
     reconciles();
 }
 
