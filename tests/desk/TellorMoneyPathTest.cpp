@@ -479,6 +479,54 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
     reconciles();
 }
 
+// The register rounds a cash receipt, then the paper runs out and the
+// cashier stops: the receipt stays open with its rounding, and paid again
+// it registers once at the rounded total, not rounded a second time.
+TEST_F(TellorMoneyPathTest, ARoundedReceiptRetriedAfterPaperOutIsRoundedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    enFrDbg = true;
+    const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
+    ASSERT_TRUE(z7test::writeBytes(hook, "14\n"));
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    scan("4600000000017");
+    scan("4600000000024");
+    const FrSimRegs before = fr.r;
+    type(QStringLiteral("ITOG"));
+    ASSERT_FALSE(err().isEmpty()) << "the paper out is told";
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+    EXPECT_EQ(fr.r.sumprd, before.sumprd);
+    ASSERT_TRUE(QFile::remove(hook));
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{9200});
+    EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), QList<qint64>{50});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9200, 0, 0, 0}));
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 9200);
+    reconciles();
+}
+
+// An earlier return by the receipt cannot be known while a closed shift's
+// journal cannot be read: the return is refused and says which journal.
+TEST_F(TellorMoneyPathTest, AReturnIsRefusedWhileAJournalCannotBeRead)
+{
+    scan("4600000000017");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QString torn = dat(QStringLiteral("01000004.jrn"));
+    ASSERT_TRUE(z7test::writeBytes(torn, QByteArray(7, 'x')));
+    type(QString::number(lastSale()) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Журнал смены 01000004.jrn не прочитан: прежние возвраты по чеку "
+                                   "неизвестны. Возврат по чеку невозможен.");
+    EXPECT_FALSE(desk->vcMode);
+    desk->koCancel(QStringLiteral("test"));
+    ASSERT_TRUE(QFile::remove(torn));
+    ASSERT_NO_FATAL_FAILURE(returnWhole(lastSale()));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+}
+
 // The same desk with the reports service of the cashier's menu: the X and
 // Z reports as the cashier chooses them.
 class TellorShiftMoneyTest : public TellorMoneyPathTest
