@@ -689,9 +689,10 @@ int Tellor::koVcVzvAll()
         if (op != j.kopTOV)
             continue;
         // What earlier returns took back of the line is not returned again.
-        const bool whole = returnedIn(vcVzvLines, r).kolvo <= 0;
-        if (!restOfLine(&r, returnedIn(vcVzvLines, r)))
+        const Returned before = returnedIn(vcVzvLines, r);
+        if (!restOfLine(&r, before))
             continue;
+        const bool whole = before.kolvo <= 0;
         QByteArray g = lineGoods(r);
         int a = 0, kind = -1;
         if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
