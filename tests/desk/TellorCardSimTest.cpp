@@ -19,7 +19,7 @@ TEST_F(TellorCardSimTest, OplTwoWithoutATerminalRegistersKindTwo)
 {
     dvaFr(QStringLiteral("обязательное наличие пинпада при безналичной оплате по осн. ФР"), QStringLiteral("-"));
     sale();
-    desk->koHandle(QStringLiteral("OPL2"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0);
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     const QStringList k = journal();

@@ -239,12 +239,12 @@ TEST_F(JrnCurChScan, RoundingSpreadOverLines)
     }
     // The second variant: the rouble test places nothing, every line with an
     // amount takes its share (50 x 6250 / 9250 = 33.8, the rest to the last).
-    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("второй"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                 QStringLiteral("второй")));
     chek.clear();
-    chek.putRec(header());
-    chek.putRec(tov(goodsB, 1000, 6250));
-    chek.putRec(tov(goodsB, 1000, 3000));
-    chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+    for (const QByteArray &r : {header(), tov(goodsB, 1000, 6250), tov(goodsB, 1000, 3000),
+                                j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)})
+        ASSERT_GE(chek.putRec(r), 0);
     chek.okrDoRubToTovs();
     EXPECT_EQ(fieldInt(1, j().tovSkdSumma), 34);
     EXPECT_EQ(fieldInt(2, j().tovSkdSumma), 16);
