@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <memory>
@@ -367,22 +368,22 @@ bool Tellor::vcEarlierReturns()
     QStringList files{QString()};
     files << QDir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir())
                  .entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
-    JCCRepr store;
-    JrnCurCh ret;
-    if (!ret.init(j.recLen, 1000, &store, QStringLiteral("Tellor vzv"), 0))
-        return true;
     const auto unread = [this](const QString &name) {
         outError(1, QString::fromUtf8(kVzvChek),
                  QStringLiteral("Журнал смены %1 не прочитан: прежние возвраты по чеку неизвестны. Возврат по чеку невозможен.")
                      .arg(name));
         return false;
     };
+    JCCRepr store;
+    JrnCurCh ret;
+    if (!ret.init(j.recLen, 1000, &store, QStringLiteral("Tellor vzv"), 0))
+        return unread(QStringLiteral("(нет памяти для чека)"));
     for (const QString &f : files) {
         const bool current = f.isEmpty();
         if (current && !QFile::exists(srabPath + jrnsmen->getJrnSmenRabFn(ParaZI(0, 0))))
             continue;  // nothing journalled in this shift yet
         std::unique_ptr<QByteArray> buf(current ? jrnsmen->readJrn(ParaZI(0, 0)) : jrnsmen->readJrn(f));
-        const QString name = current ? QStringLiteral("текущей смены") : f;
+        const QString name = current ? QFileInfo(jrnsmen->getJrnSmenRabFn(ParaZI(0, 0))).fileName() : f;
         if (!buf)
             return unread(name);
         QList<int> kinds{3, 5};
@@ -745,18 +746,20 @@ int Tellor::koVcVzvTov(bool kol)
     const int q = TabDsr::intFromRec(&r, j.tovKolvo);
     // What this return holds of the line already, and what earlier returns
     // by the receipt took back of it.
-    Returned back = returnedOf(pjcc, r);
+    const Returned inThis = returnedOf(pjcc, r);
     const Returned before = returnedIn(vcVzvLines, r);
+    Returned back = inThis;
     back.kolvo += before.kolvo;
     back.summa += before.summa;
     back.skd += before.skd;
     const int d = back.kolvo;
-    if ((!kol && d > 0) || (kol && q < d + vvKolvo)) {
+    if ((!kol && (inThis.kolvo > 0 || (d > 0 && d >= q))) || (kol && q < d + vvKolvo)) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("В чеке нет такого количества."));
         return 0;
     }
+    // The whole line, or what earlier returns left of it.
     if (!kol)
-        vvKolvo = q;
+        vvKolvo = q - d;
     QByteArray tov = j.getTovFromRec(r);
     j.jrnTxtToTov(&tov);
     if (vvKolvo != q && q != 0) {

@@ -338,8 +338,8 @@ TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
     EXPECT_FALSE(desk->vcMode);
     desk->koCancel(QStringLiteral("test"));
 
-    // One loaf, then two more than are left, then the rest by the whole
-    // receipt, then nothing.
+    // One loaf, then three (more than are left), then the rest of the line,
+    // then nothing.
     ASSERT_NO_FATAL_FAILURE(returnLines(loaves, {{4500, 1}}));
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
     EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
@@ -349,7 +349,12 @@ TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
     type(QStringLiteral("3 UMNOG VOZVRAT"));
     EXPECT_EQ(err().toStdString(), "Возврат по чеку. / В чеке нет такого количества.");
     clearError();
-    type(QStringLiteral("ITOG"));
+    type(QStringLiteral("VOZVRAT"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    type(QStringLiteral("VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / В чеке нет такого количества.") << "the line is all back";
+    clearError();
+    type(QStringLiteral("SBROS"));
     ASSERT_FALSE(desk->vcMode);
     type(QStringLiteral("ITOG"));
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
