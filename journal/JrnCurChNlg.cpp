@@ -46,7 +46,7 @@ void JrnCurCh::setNalOkrRM(int amount, int)
         received += TabDsr::int64FromRec(&r, j.s2Summa);
     }
     // What the cash must pay of the lowered total.
-    const qint64 due = qint64(itog) - opl2 - opl3 - opl4 - predopl;
+    const qint64 due = qint64(itog) - opl2 - opl3 - opl4;
     qint64 keep = received;  // what stays received
     qint64 change = 0;
     if (chekType == 3 || chekType == 4) {
