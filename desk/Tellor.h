@@ -801,10 +801,18 @@ public:
     QByteArray lastOprRec;
     int dostNomPending = -1;        // delivery number of the receipt being returned
     bool totalsMismatch = false;    // journal and register disagree: the shift must be closed
+    // The registers' last closed shifts when totalsMismatch was set: a Z
+    // after it closes the shift that disagreed.
+    int mismatchZ[2] = {-1, -1};
     bool pkpChosen = false, prdChosen = false;  // purchase or sale chosen by key before the receipt
 
-    // The sums of a return by receipt that the payment model refreshes.
+    // The sums of a return by receipt that the payment model refreshes:
+    // what is left to refund in cash and by the non-cash kind of the sale.
     int vcNalSumma = 0, vcBezNalSumma = 0, vcBezNalNom = 0;
+    // What earlier returns by the source receipt took back: their goods
+    // lines, and their refunds in cash (1) and by the kinds 2 to 4.
+    QList<QByteArray> vcVzvLines;
+    qint64 vcVzvPaid[5] = {0, 0, 0, 0, 0};
     int regCntOsn = 0, regCntDop = 0, regFrMode = 0;
     QString frSufOsn, frSufDop;
 
@@ -863,9 +871,17 @@ public:
     [[nodiscard]] bool avtOpl(int kind);
     // Virtual so that a test can play a terminal that does not reverse.
     [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
+    // The terminal approved another amount than summa: cancelled there, the
+    // cashier told; 2.
+    [[nodiscard]] int otherAmount(int summa, int approved, const QString &title);
+    // The receipt's slips and reference numbers of a card operation that
+    // the terminal cancelled are marked cancelled.
+    void markCardOprCancelled();
     [[nodiscard]] bool testKreKrt(bool main);
     void setFrForPp();
     [[nodiscard]] int kasSverka(const QString &title);
+    // The journal and the registers disagree: no receipt until a Z.
+    void demandZ();
     // The reconciliation's records in the open receipt to the shift journal;
     // false (logged, the records dropped) when the journal did not take them.
     [[nodiscard]] bool unloadSverka(const QString &title);
@@ -891,6 +907,14 @@ public:
     [[nodiscard]] bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool begVcVzvChek();
+    // The source receipt's cash rounding carried into its lines.
+    void carrySaleRounding();
+    // The returns by the source receipt that the shift journals hold, into
+    // vcVzvLines and vcVzvPaid; false (the cashier told) when a journal
+    // could not be read.
+    [[nodiscard]] bool vcEarlierReturns();
+    // Every goods line of the source receipt has been returned already.
+    [[nodiscard]] bool vcAllReturned();
     [[nodiscard]] bool koVcVzvAllJrn(QByteArray &rec);
     [[nodiscard]] bool koVcVzvAllOneRec(QByteArray &rec);
     void copyPok();
@@ -1004,6 +1028,10 @@ private:
     [[nodiscard]] bool payChekOtkr();
     [[nodiscard]] bool payPreamble();
     void putNal(int summa, int sdacha);
+    // The cash part that brings the payments to paid of the total t: with
+    // its change, or, short of t by less than the rounding unit (the rounded
+    // total taken), with the shortfall as the receipt's cash rounding.
+    void putNalOkr(int summa, int paid, int t);
     [[nodiscard]] int payItog(const QString &tag, bool frOsn);
     [[nodiscard]] int nalOstatok(bool frOsn);
     [[nodiscard]] bool hasPsr();

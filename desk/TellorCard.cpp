@@ -450,6 +450,8 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         flOprKreKrt = true;
         oprKreKrtNach = pjcc->getRec(0);
     }
+    if (rc == 0 && curPp->sumOper != 0 && curPp->sumOper != summa)
+        return otherAmount(summa, curPp->sumOper, title);
     if (rc == 0) {
         // The payment is in the file before the slip prints. The card is
         // charged: a payment the disk did not take stays in the receipt,
@@ -463,6 +465,50 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     const QString msg = curPp->getLastMsg();
     chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
     outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    saveChekOrTell(title);
+    return 2;
+}
+
+int Tellor::otherAmount(int summa, int approved, const QString &title)
+{
+    // The bank approved an amount other than the one asked: that is no
+    // payment of this receipt. It is cancelled at the terminal, the receipt
+    // stays unpaid and the cashier is told.
+    const QString what = QStringLiteral("Банк одобрил сумму %1 вместо суммы к оплате %2.")
+                             .arg(moneyText(approved), moneyText(summa));
+    SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: %1").arg(what));
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(what)));
+    const bool savedNet = isNetZapr;
+    const bool savedBusy = flItogBusy;
+    isNetZapr = true;
+    flItogBusy = true;
+    // The emergency cancel of the operation; a terminal that has none
+    // refunds it by the reference number of its slip.
+    bool done = curPp->avarOtm(pjcc, curPpMain, parentWid, true) == 1;
+    if (!done) {
+        const int at = pjcc->findLastRecKop(jrn->getKop(QStringLiteral("RRN")));
+        QByteArray r = at >= 0 ? pjcc->getRec(at) : QByteArray();
+        const QString rrn = at >= 0 ? TabDsr::stringFromRec(&r, jrn->txtText, QString()).trimmed() : QString();
+        done = !rrn.isEmpty() && curPp->vzvRrn(pjcc, curPpMain, approved, rrn, true, parentWid) == 0;
+    }
+    isNetZapr = savedNet;
+    flItogBusy = savedBusy;
+    const QString msg = curPp->getLastMsg();
+    SysLoad::logText(QStringLiteral("Tellor::otherAmount: %1 %2 %3").arg(approved).arg(summa).arg(done));
+    if (!done) {
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: отмена не выполнена: %1").arg(msg)));
+        outError(1, title,
+                 what + QStringLiteral("\nОплата не отменена на терминале")
+                     + (msg.isEmpty() ? QString() : QStringLiteral(": ") + msg.trimmed())
+                     + QStringLiteral(".\nОтмените операцию на терминале. Чек не оплачен."));
+        saveChekOrTell(title);
+        return 2;
+    }
+    curPp->oplTerm();
+    markCardOprCancelled();
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: оплата отменена на терминале.")));
+    koStrItogIfNoOpl();
+    outError(1, title, what + QStringLiteral("\nОплата отменена на терминале. Чек не оплачен."));
     saveChekOrTell(title);
     return 2;
 }
@@ -537,6 +583,22 @@ bool Tellor::testKreKrt(bool main)
     return false;
 }
 
+void Tellor::markCardOprCancelled()
+{
+    const int kBank = jrn->getKop(QStringLiteral("BANKCHEK"));
+    const int kRrn = jrn->getKop(QStringLiteral("RRN"));
+    for (int i = 0; i < pjcc->getRecCount(); ++i) {
+        QByteArray rec = pjcc->getRec(i);
+        const int op = jrn->getOper(&rec);
+        if (op != kBank && op != kRrn)
+            continue;
+        jrn->putOper(jrn->getKop(op == kBank ? QStringLiteral("BANKOTM") : QStringLiteral("RRNOTM")), &rec);
+        pjcc->replRec(i, rec);
+    }
+    flOprKreKrt = false;
+    oprKreKrtNach.clear();
+}
+
 bool Tellor::isOprKreKrt()
 {
     if (!pjcc || !jrn || pjcc->getRecCount() == 0)
@@ -580,18 +642,7 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
     curPp->oplTerm();
     chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
                              QStringLiteral("Пинпад: отмена оплаты по кредитной карте без ошибок.")));
-    const int kBank = jrn->getKop(QStringLiteral("BANKCHEK"));
-    const int kRrn = jrn->getKop(QStringLiteral("RRN"));
-    for (int i = 0; i < pjcc->getRecCount(); ++i) {
-        QByteArray rec = pjcc->getRec(i);
-        const int op = jrn->getOper(&rec);
-        if (op != kBank && op != kRrn)
-            continue;
-        jrn->putOper(jrn->getKop(op == kBank ? QStringLiteral("BANKOTM") : QStringLiteral("RRNOTM")), &rec);
-        pjcc->replRec(i, rec);
-    }
-    flOprKreKrt = false;
-    oprKreKrtNach.clear();
+    markCardOprCancelled();
     // The terminal has cancelled it: the cashier learns when the disk does
     // not know it yet.
     saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));

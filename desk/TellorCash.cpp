@@ -30,6 +30,19 @@ bool obzVvod()
     return nastrterm && nastrterm->obzVvodSummi();
 }
 
+// The first non-zero non-cash payment of the receipt: its kind and amount.
+int firstBezNal(JrnCurCh *c, int *summa)
+{
+    const int s[] = {0, 0, c->opl2, c->opl3, c->opl4};
+    for (int k = 2; k <= 4; ++k)
+        if (s[k] != 0) {
+            *summa = s[k];
+            return k;
+        }
+    *summa = 0;
+    return 0;
+}
+
 
 } // namespace
 
@@ -103,6 +116,21 @@ void Tellor::putNal(int summa, int sdacha)
 {
     pjccAppend(jrn->creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), sdacha));
     pjcc->tovReport();
+}
+
+void Tellor::putNalOkr(int summa, int paid, int t)
+{
+    if (paid >= t) {
+        putNal(summa, paid - t);
+        return;
+    }
+    // The buyer paid the rounded total: the rest is the cash rounding, one
+    // record that lowers the total the screen, the tape, the journal and the
+    // register read, whichever variant registers it.
+    putNal(summa, 0);
+    pjccDrop(QStringLiteral("NALOKRRM"));
+    pjccAppend(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), t - paid, 0));
+    putItog(-1);
 }
 
 int Tellor::payItog(const QString &tag, bool frOsn)
@@ -214,7 +242,7 @@ int Tellor::koSumNal()
         return 0;
     if (p != 0) {
         if (p + a >= r) {
-            putNal(a, p + a - t);
+            putNalOkr(a, p + a, t);
             return koItog(QStringLiteral("koSumNal sdacha 3:"), false, true);
         }
         putNal(a, 0);
@@ -223,7 +251,7 @@ int Tellor::koSumNal()
     }
     putItog(-1);
     if (a >= r) {
-        putNal(a, a - t);
+        putNalOkr(a, a, t);
         return koItog(QStringLiteral("koSumNal sdacha 2:"), false, true);
     }
     putNal(a, 0);
@@ -262,7 +290,7 @@ int Tellor::koSumNalFrOsn()
     if (!avtOpl(1))
         return 0;
     putItog(-1);
-    putNal(a, a - t);
+    putNalOkr(a, a, t);
     return koItogFrOsn(QStringLiteral("koSumNal sdacha 2:"), false, true);
 }
 
@@ -413,10 +441,9 @@ int Tellor::koVcItog()
         return 0;
     pjcc->tovReport();
     const int t = pjcc->itog;
+    // The refund goes back by the kind that paid the sale, whichever it is.
     int b = 0;
-    const int k = nomBezNalNotZero(&b);
-    if (k == 0)
-        b = 0;
+    const int k = firstBezNal(pjcc, &b);
     int c = t - b;
     if (b >= 1 && c >= 1) {
         const int r = nastrterm ? nastrterm->rezOkr(c) : 0;
@@ -424,12 +451,12 @@ int Tellor::koVcItog()
         c = t - b;
         if (r != 0) {
             const bool hadNal = pjccRemove(QStringLiteral("NAL"));
-            const bool hadOpl2 = pjccRemove(QStringLiteral("OPL2"));
+            const bool hadOpl = pjccRemove(oplOpr(k));
             pjcc->tovReport();
             if (hadNal)
                 putNal(c, 0);
-            if (hadOpl2)
-                pjccAppend(jrn->creSum1Rec(QStringLiteral("OPL2"), b, 0));
+            if (hadOpl)
+                pjccAppend(jrn->creSum1Rec(oplOpr(k), b, 0));
             pjcc->tovReport();
         }
     }
@@ -535,19 +562,6 @@ int Tellor::koPSRPLT(int method)
     return 0;
 }
 
-// The first non-zero non-cash payment of the receipt: its kind and amount.
-static int firstBezNal(JrnCurCh *c, int *summa)
-{
-    const int s[] = {0, 0, c->opl2, c->opl3, c->opl4};
-    for (int k = 2; k <= 4; ++k)
-        if (s[k] != 0) {
-            *summa = s[k];
-            return k;
-        }
-    *summa = 0;
-    return 0;
-}
-
 void Tellor::ozcOtkr()
 {
     if (!pjcc)
@@ -572,15 +586,18 @@ void Tellor::ozcOtkr()
     const QString vozvrat = oplName(kind) + QStringLiteral(": ВОЗВРАТ");
     const QString ostatok = QStringLiteral("ОСТАТОК:");
     if (pjcc->chekType == 3 || pjcc->chekType == 4) {
+        // A return by receipt is paid out as it stands: the sale's rounding
+        // is in its lines already.
+        const auto rub = [this](int v) { return pjcc->vcp ? v : okrDoRub(v); };
         if (types >= 2) {
             ozcWid(3, itogo, t, kVidache, c, vozvrat, b);
-        } else if (c > 0 && okrDoRub(c) == okrDoRub(t)) {
-            const int r = okrDoRub(c);
+        } else if (c > 0 && rub(c) == rub(t)) {
+            const int r = rub(c);
             ozcWid(21, itogo, r, kVidache, r);
         } else if (c > 0 && c < t) {
             ozcWid(3, itogo, t, kVidache, c, ostatok, t - c);
         } else if (c > 0) {
-            const int r = okrDoRub(t);
+            const int r = rub(t);
             ozcWid(21, itogo, r, kVidache, r);
         } else if (b < t) {
             ozcWid(3, itogo, t, vozvrat, b, ostatok, t - b);
@@ -593,7 +610,9 @@ void Tellor::ozcOtkr()
     const QString sdacha = QStringLiteral("СДАЧА");
     const QString predopl = QStringLiteral("ПРЕДОПЛАТА");
     if (types == 1 && c > 0) {
-        const int r = okr(t);
+        // The total as the register rounds it (the first variant); a
+        // rounding the desk took is in the receipt's total already.
+        const int r = okrDoRub(t);
         const int gg = g == c ? r : g;
         const int ss = g == c ? 0 : g - r;
         ozcWid(3, itogo, r, nal, gg, sdacha, ss);

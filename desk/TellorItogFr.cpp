@@ -307,7 +307,7 @@ int Tellor::rashItogov(const QString &title, const QString &detail)
                                 : QStringLiteral("требовать Закрытие смены");
     if (opt == QStringLiteral("требовать Закрытие смены")) {
         outError(1, title, QStringLiteral("%1. Несовпадение итогов.\nСделайте Закрытие смены.").arg(title), detail);
-        totalsMismatch = true;
+        demandZ();
         return 0;
     }
     if (opt == QStringLiteral("выводить предупредительное сообщение")) {

@@ -336,13 +336,15 @@ void Tellor::vcItgOpl()
             bezNal = t;
         }
     }
+    // The non-cash part is of the kind that paid the sale.
+    const QString opl = oplOpr(vcBezNalNom >= 2 ? vcBezNalNom : 2);
     const bool hadNal = pjccRemove(QStringLiteral("NAL"));
-    const bool hadOpl2 = pjccRemove(QStringLiteral("OPL2"));
+    const bool hadOpl = pjccRemove(opl);
     pjcc->tovReport();
     if (hadNal)
         pjccAppend(jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
-    if (hadOpl2)
-        pjccAppend(jrn->creSum1Rec(QStringLiteral("OPL2"), bezNal, 0));
+    if (hadOpl)
+        pjccAppend(jrn->creSum1Rec(opl, bezNal, 0));
     if (pjccRemove(QStringLiteral("ITOG"))) {
         pjcc->tovReport();
         pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcc->itog, 0));

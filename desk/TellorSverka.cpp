@@ -77,11 +77,26 @@ int Tellor::kasSverka(const QString &title)
             return rashItogov(title, main ? QStringLiteral("ФР") : QStringLiteral("Доп.ФР"));
         if (rez.rc == 2) {
             outError(1, title, journalError());
-            totalsMismatch = true;
+            demandZ();
             return 0;
         }
     }
+    // Every register's shift that disagreed has been closed by a Z and the
+    // new shift agrees: receipts are taken again.
+    if (totalsMismatch && lastFrStat.lastShift != mismatchZ[0] && (!dop || doplastFrStat.lastShift != mismatchZ[1])) {
+        SysLoad::logText(QStringLiteral("Tellor::kasSverka: итоги совпадают после закрытия смены"));
+        totalsMismatch = false;
+    }
     return 1;
+}
+
+void Tellor::demandZ()
+{
+    if (!totalsMismatch) {
+        mismatchZ[0] = lastFrStat.lastShift;
+        mismatchZ[1] = doplastFrStat.lastShift;
+    }
+    totalsMismatch = true;
 }
 
 int Tellor::kasSverkaOper(int type, const QString &title)
@@ -116,7 +131,7 @@ int Tellor::kasSverkaOper(int type, const QString &title)
     switch (rez.rc) {
     case 2:
         outError(1, title, journalError());
-        totalsMismatch = true;
+        demandZ();
         return 2;
     case 3:
         outFrError(rez.errCode, main);

@@ -21,7 +21,11 @@
 #include "tables/TabDsr.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+
+#include <memory>
 
 namespace {
 
@@ -31,6 +35,72 @@ QByteArray lineGoods(const QByteArray &line)
 {
     const QByteArray g = jrn->getTovFromRec(line);
     return spravtov && spravtov->recLen > 0 ? g.left(spravtov->recLen) : g;
+}
+
+// What the return receipt already holds of a source line: the quantity,
+// amount and discount of its lines of the same goods at the same price.
+struct Returned {
+    int kolvo = 0, summa = 0, skd = 0;
+};
+
+// The same over goods lines held apart (those of earlier returns).
+Returned returnedIn(const QList<QByteArray> &lines, QByteArray &line)
+{
+    Returned r;
+    Jrn &j = *jrn;
+    if (!spravtov)
+        return r;
+    QByteArray goods = j.getTovFromRec(line);
+    const qint64 cena = TabDsr::int64FromRec(&line, j.jtCena);
+    for (QByteArray x : lines) {
+        if (j.getOper(&x) != j.kopTOV)
+            continue;
+        QByteArray g = j.getTovFromRec(x);
+        if (!spravtov->eqUchetAttr(&goods, &g) || TabDsr::int64FromRec(&x, j.jtCena) != cena)
+            continue;
+        r.kolvo += TabDsr::intFromRec(&x, j.tovKolvo);
+        r.summa += TabDsr::intFromRec(&x, j.tovSumma);
+        r.skd += TabDsr::intFromRec(&x, j.tovSkdSumma);
+    }
+    return r;
+}
+
+Returned returnedOf(JrnCurCh *chek, QByteArray &line)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; chek && i < chek->getRecCount(); ++i)
+        lines << chek->getRec(i);
+    return returnedIn(lines, line);
+}
+
+// The part of a source line that is left after what earlier returns took
+// back of it: its quantity, and its amount and discount less theirs, so the
+// parts add up to the line as it was paid. False when nothing is left.
+bool restOfLine(QByteArray *line, const Returned &before)
+{
+    Jrn &j = *jrn;
+    const int q = TabDsr::intFromRec(line, j.tovKolvo);
+    if (before.kolvo <= 0)
+        return true;
+    if (before.kolvo >= q)
+        return false;
+    TabDsr::intToRec(TabDsr::intFromRec(line, j.tovSkdSumma) - before.skd, line, j.tovSkdSumma);
+    TabDsr::intToRec(TabDsr::intFromRec(line, j.tovSumma) - before.summa, line, j.tovSumma);
+    TabDsr::intToRec(q - before.kolvo, line, j.tovKolvo);
+    return true;
+}
+
+// The record names the same receipt as the source receipt's first record:
+// register, its number and kind, the desk, date and time.
+bool sameReceipt(QByteArray a, QByteArray b)
+{
+    Jrn &j = *jrn;
+    for (BinFldDsr *f : {j.kiChekNom, j.kiChekType, j.kiFr})
+        if (TabDsr::intFromRec(&a, f) != TabDsr::intFromRec(&b, f))
+            return false;
+    return TabDsr::textFromRec(&a, j.kiKkm) == TabDsr::textFromRec(&b, j.kiKkm)
+           && TabDsr::reprFromRec(&a, j.kiDate, QString()) == TabDsr::reprFromRec(&b, j.kiDate, QString())
+           && TabDsr::reprFromRec(&a, j.kiTime, QString()) == TabDsr::reprFromRec(&b, j.kiTime, QString());
 }
 
 } // namespace
@@ -256,12 +326,110 @@ int Tellor::koNomVzvChek(bool fl)
     }
     sprZakr();
     chekHeader(pvcjcc);
-    if (pvcjcc->opl2 > 0 && pvcjcc->opl4 > 0) {
+    if ((pvcjcc->opl2 > 0) + (pvcjcc->opl3 > 0) + (pvcjcc->opl4 > 0) > 1) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
+        return 0;
+    }
+    carrySaleRounding();
+    if (!vcEarlierReturns())
+        return 0;
+    if (vcAllReturned()) {
+        outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Товары этого чека уже возвращены."));
         return 0;
     }
     setVcVzvChek();
     return 0;
+}
+
+void Tellor::carrySaleRounding()
+{
+    const int pos = pvcjcc ? pvcjcc->findRecKop(jrn->kopNALOKRRM) : -1;
+    if (pos <= 0)
+        return;
+    // The sale's cash rounding goes into the shares of its lines in the
+    // desk's copy of it: a line returned whole or in parts gives back what
+    // it was paid, and the copy's total stays what was paid.
+    pvcjcc->okrDoRubToTovs();
+    pvcjcc->remRec(pos);
+    chekHeader(pvcjcc);
+}
+
+bool Tellor::vcEarlierReturns()
+{
+    vcVzvLines.clear();
+    for (qint64 &v : vcVzvPaid)
+        v = 0;
+    if (!pvcjcc || !jrn || !jrnsmen || pvcjcc->getRecCount() == 0)
+        return true;
+    Jrn &j = *jrn;
+    const QByteArray source = pvcjcc->getRec(0);
+    // This shift's journal and the closed ones of the desk.
+    const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
+    QStringList files{QString()};
+    files << QDir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir())
+                 .entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
+    const auto unread = [this](const QString &name) {
+        outError(1, QString::fromUtf8(kVzvChek),
+                 QStringLiteral("Журнал смены %1 не прочитан: прежние возвраты по чеку неизвестны. Возврат по чеку невозможен.")
+                     .arg(name));
+        return false;
+    };
+    JCCRepr store;
+    JrnCurCh ret;
+    if (!ret.init(j.recLen, 1000, &store, QStringLiteral("Tellor vzv"), 0))
+        return unread(QStringLiteral("(нет памяти для чека)"));
+    for (const QString &f : files) {
+        const bool current = f.isEmpty();
+        if (current && !QFile::exists(srabPath + jrnsmen->getJrnSmenRabFn(ParaZI(0, 0))))
+            continue;  // nothing journalled in this shift yet
+        std::unique_ptr<QByteArray> buf(current ? jrnsmen->readJrn(ParaZI(0, 0)) : jrnsmen->readJrn(f));
+        const QString name = current ? QFileInfo(jrnsmen->getJrnSmenRabFn(ParaZI(0, 0))).fileName() : f;
+        if (!buf)
+            return unread(name);
+        QList<int> kinds{3, 5};
+        int pos = 0;
+        for (;;) {
+            int kind = 0, err = 0;
+            std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(buf.get(), &pos, &kind, &err, &kinds));
+            if (err != 0)
+                return unread(name);
+            if (!doc || doc->isEmpty())
+                break;
+            if (kind != 3 && kind != 5)
+                continue;
+            ret.clear();
+            ret.putChek(*doc, false);
+            const int at = ret.findRecKop(j.kopVCREKV);
+            if (at < 0 || !sameReceipt(ret.getRec(at), source))
+                continue;
+            for (int i = 0; i < ret.getRecCount(); ++i) {
+                QByteArray x = ret.getRec(i);
+                if (j.getOper(&x) == j.kopTOV)
+                    vcVzvLines << x;
+            }
+            ret.itgRegs();
+            vcVzvPaid[1] += ret.nal;
+            vcVzvPaid[2] += ret.opl2;
+            vcVzvPaid[3] += ret.opl3;
+            vcVzvPaid[4] += ret.opl4;
+        }
+    }
+    SysLoad::logText(QStringLiteral("Tellor::vcEarlierReturns: %1 строк, %2 %3 %4 %5")
+                         .arg(vcVzvLines.size())
+                         .arg(vcVzvPaid[1]).arg(vcVzvPaid[2]).arg(vcVzvPaid[3]).arg(vcVzvPaid[4]));
+    return true;
+}
+
+bool Tellor::vcAllReturned()
+{
+    if (!pvcjcc || vcVzvLines.isEmpty())
+        return false;
+    for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
+        QByteArray r = pvcjcc->getRec(i);
+        if (jrn->getOper(&r) == jrn->kopTOV && returnedIn(vcVzvLines, r).kolvo < TabDsr::intFromRec(&r, jrn->tovKolvo))
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -282,16 +450,23 @@ void Tellor::setVcVzvChek()
     }
     chekHeader(pvcjcc);
     dostNomPending = pvcjcc->dostNom;
-    if (pvcjcc->opl2 > 0) {
-        vcBezNalNom = 2;
-        vcBezNalSumma = pvcjcc->opl2;
-    } else if (pvcjcc->opl4 > 0) {
-        vcBezNalNom = 4;
-        vcBezNalSumma = pvcjcc->opl4;
-    } else {
-        vcBezNalNom = vcBezNalSumma = 0;
+    // The non-cash kind that paid the sale, whichever it is: the refund
+    // goes back by it, never as cash.
+    vcBezNalNom = vcBezNalSumma = 0;
+    for (const int k : {2, 3, 4}) {
+        const int s = oplSumma(pvcjcc, k);
+        if (s > 0) {
+            vcBezNalNom = k;
+            vcBezNalSumma = s;
+            break;
+        }
     }
     vcNalSumma = pvcjcc->itog - vcBezNalSumma;
+    // Earlier returns by the receipt refunded part of it already: what is
+    // left to refund, by cash and by the kind.
+    vcNalSumma = int(qMax<qint64>(0, vcNalSumma - vcVzvPaid[1]));
+    if (vcBezNalNom >= 2)
+        vcBezNalSumma = int(qMax<qint64>(0, vcBezNalSumma - vcVzvPaid[vcBezNalNom]));
     SysLoad::logText(QStringLiteral("Tellor::setVcVzvChek: %1 %2 %3 %4")
                          .arg(pvcjcc->itog).arg(vcNalSumma).arg(vcBezNalNom).arg(vcBezNalSumma));
     if (tabChek) {
@@ -326,7 +501,9 @@ bool Tellor::begVcVzvChek()
                  pjcc->refusal.isEmpty() ? QStringLiteral("Реквизиты чека продажи не записаны в чек") : pjcc->refusal);
         return false;
     }
-    QByteArray vcopl = j.creSum2Rec(QStringLiteral("VCOPL"), vcNalSumma, QString(), vcBezNalSumma);
+    // The source receipt's own split, as it was paid.
+    const int bezNal = vcBezNalNom >= 2 ? oplSumma(pvcjcc, vcBezNalNom) : 0;
+    QByteArray vcopl = j.creSum2Rec(QStringLiteral("VCOPL"), pvcjcc->itog - bezNal, QString(), bezNal);
     TabDsr::intToRec(0, &vcopl, j.s2Tip2);
     chekPut(pjcc, vcopl);
     if (pvcjcc->dostNom >= 0)
@@ -481,34 +658,6 @@ QByteArray bonusParm(JrnCurCh *chek, int n)
     return r;
 }
 
-// What the return receipt already holds of a source line: the quantity,
-// amount and discount of its lines of the same goods at the same price.
-struct Returned {
-    int kolvo = 0, summa = 0, skd = 0;
-};
-
-Returned returnedOf(JrnCurCh *chek, QByteArray &line)
-{
-    Returned r;
-    Jrn &j = *jrn;
-    if (!chek || !spravtov)
-        return r;
-    QByteArray goods = j.getTovFromRec(line);
-    const qint64 cena = TabDsr::int64FromRec(&line, j.jtCena);
-    for (int i = 0; i < chek->getRecCount(); ++i) {
-        QByteArray x = chek->getRec(i);
-        if (j.getOper(&x) != j.kopTOV)
-            continue;
-        QByteArray g = j.getTovFromRec(x);
-        if (!spravtov->eqUchetAttr(&goods, &g) || TabDsr::int64FromRec(&x, j.jtCena) != cena)
-            continue;
-        r.kolvo += TabDsr::intFromRec(&x, j.tovKolvo);
-        r.summa += TabDsr::intFromRec(&x, j.tovSumma);
-        r.skd += TabDsr::intFromRec(&x, j.tovSkdSumma);
-    }
-    return r;
-}
-
 void mapPiSkd(QByteArray *line)
 {
     const int tip = TabDsr::intFromRec(line, jrn->tovSkdTip);
@@ -540,10 +689,15 @@ int Tellor::koVcVzvAll()
         }
         if (op != j.kopTOV)
             continue;
+        // What earlier returns took back of the line is not returned again.
+        const Returned before = returnedIn(vcVzvLines, r);
+        if (!restOfLine(&r, before))
+            continue;
+        const bool whole = before.kolvo <= 0;
         QByteArray g = lineGoods(r);
         int a = 0, kind = -1;
         if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
-            if (koVcVzvAllKeg(r, i) == 0)
+            if (whole && koVcVzvAllKeg(r, i) == 0)
                 return 0;
             continue;
         }
@@ -590,14 +744,22 @@ int Tellor::koVcVzvTov(bool kol)
         return 0;
     }
     const int q = TabDsr::intFromRec(&r, j.tovKolvo);
-    const Returned back = returnedOf(pjcc, r);
+    // What this return holds of the line already, and what earlier returns
+    // by the receipt took back of it.
+    const Returned inThis = returnedOf(pjcc, r);
+    const Returned before = returnedIn(vcVzvLines, r);
+    Returned back = inThis;
+    back.kolvo += before.kolvo;
+    back.summa += before.summa;
+    back.skd += before.skd;
     const int d = back.kolvo;
-    if ((!kol && d > 0) || (kol && q < d + vvKolvo)) {
+    if ((!kol && (inThis.kolvo > 0 || (d > 0 && d >= q))) || (kol && q < d + vvKolvo)) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("В чеке нет такого количества."));
         return 0;
     }
+    // The whole line, or what earlier returns left of it.
     if (!kol)
-        vvKolvo = q;
+        vvKolvo = q - d;
     QByteArray tov = j.getTovFromRec(r);
     j.jrnTxtToTov(&tov);
     if (vvKolvo != q && q != 0) {

@@ -553,7 +553,9 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
     fmtChk->setCurChek(chek);
     const bool print = !(((kind == 2 || kind == 4) && chek->printChek != 1) || !pechatChek);
     if (print) {
-        if (chek->opl2 + chek->opl3 + chek->opl4 == 0 && chek->psrKind != 6 && nastrterm) {
+        // A return by receipt carries the sale's own rounding in its lines:
+        // it is not rounded again, so the returns add up to what was paid.
+        if (chek->opl2 + chek->opl3 + chek->opl4 == 0 && chek->psrKind != 6 && chek->vcp == 0 && nastrterm) {
             const int okr = nastrterm->itogOkrDoRub(chek->itog);
             if (okr < chek->itog)
                 chek->setNalOkrRM(chek->itog - okr, 0);

@@ -34,38 +34,49 @@ void JrnCurCh::setNalOkrRM(int amount, int)
             (op == j.kopITOG ? itog : itogFr) = v;
         }
     }
+    // The cash records, paid in one part or in several: the change, if
+    // any, stands on the last part.
+    QList<int> parts;
+    qint64 received = 0;
     for (int i = 0; i < cnt; ++i) {
         QByteArray r = store->getRecord(i);
         if (j.getOper(&r) != j.kopNAL)
             continue;
-        if (chekType == 3 || chekType == 4) {
-            // Money goes to the customer: the record holds the rounded total
-            // and no change (a change left in it would be read back later).
-            poluch = itog;
-            TabDsr::int64ToRec(itog, &r, j.s2Summa);
-            TabDsr::int64ToRec(0, &r, j.s2Summa2);
-            sdacha = 0;
-        } else {
-            poluch = static_cast<int>(TabDsr::int64FromRec(&r, j.s2Summa));
-            sdacha = static_cast<int>(TabDsr::int64FromRec(&r, j.s2Summa2));
-            const int t = TabDsr::intFromRec(&r, j.s2Tip2);
-            qDebug() << "JrnCurCh::setNalOkrRM 2:" << itog << nal << poluch << sdacha << t;
-            if (t != 0) {
-                if (poluch == nal) {
-                    TabDsr::int64ToRec(itog, &r, j.s2Summa);
-                    poluch = itog;
-                }
-                sdacha = poluch - itog;
-                TabDsr::int64ToRec(sdacha, &r, j.s2Summa2);
-            } else {
-                poluch = itog;
-                TabDsr::int64ToRec(itog, &r, j.s2Summa);
-                sdacha = 0;
-            }
-        }
-        store->replRecord(i, r);
+        parts << i;
+        received += TabDsr::int64FromRec(&r, j.s2Summa);
     }
-    nal = poluch - sdacha;
+    // What the cash must pay of the lowered total.
+    const qint64 due = qint64(itog) - opl2 - opl3 - opl4;
+    qint64 keep = received;  // what stays received
+    qint64 change = 0;
+    if (chekType == 3 || chekType == 4) {
+        // Money goes to the customer: the cash is the rounded total and no
+        // change (a change left in a record would be read back later).
+        keep = due;
+    } else if (received > due + amount) {
+        // Change was given on the total: it grows by the rounding.
+        change = received - due;
+    } else if (received > due) {
+        // The buyer handed the total or less: the cash drops to what is due.
+        keep = due;
+    }
+    qint64 before = 0;
+    for (int k = 0; k < parts.size(); ++k) {
+        QByteArray r = store->getRecord(parts.at(k));
+        const bool last = k == parts.size() - 1;
+        const qint64 was = TabDsr::int64FromRec(&r, j.s2Summa);
+        // The parts before the last keep what they received as long as the
+        // kept sum holds it; the last takes the rest and the change.
+        const qint64 v = last ? keep - before : qMin(was, qMax<qint64>(0, keep - before));
+        before += v;
+        TabDsr::int64ToRec(v, &r, j.s2Summa);
+        TabDsr::int64ToRec(last ? change : 0, &r, j.s2Summa2);
+        qDebug() << "JrnCurCh::setNalOkrRM 2:" << itog << nal << v << (last ? change : 0);
+        store->replRecord(parts.at(k), r);
+    }
+    poluch = clampSum(keep);
+    sdacha = clampSum(change);
+    nal = clampSum(keep - change);
     if (amount > 0) {
         if (putRec(j.creSum1Rec(QStringLiteral("NALOKRRM"), amount, 0)) < 0)
             Q_ASSERT_X(false, "JrnCurCh::setNalOkrRM", "NALOKRRM not built"); // putRec has logged it
@@ -88,6 +99,11 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
     const int cnt = countOf(buf);
     QList<int> lines;
     QList<int> nets;
+    // Every line that has an amount, for a rounding of the second variant
+    // or of another unit, which the rouble test of the lines does not see.
+    QList<int> allLines;
+    QList<int> allNets;
+    int sumAll = 0;
     for (int i = 0; i < cnt; ++i) {
         QByteArray l = recAt(i, buf);
         if (!isTovLine(l))
@@ -101,8 +117,22 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
             lines.append(i);
             nets.append(d);
         }
+        if (d > 0) {
+            allLines.append(i);
+            allNets.append(d);
+            sumAll += d;
+        }
     }
     qDebug() << "JrnCurCh::okrDoRubToTovs sumtovokr:" << r << sumTovOkr;
+    // Under the first variant the rouble test places it; a rounding it does
+    // not know goes over every line with an amount.
+    const bool roubleTest = nastrterm && nastrterm->itogOkrDoRub(1) != 1;
+    if (!roubleTest && sumTovOkr == 0 && sumAll > 0) {
+        lines = allLines;
+        nets = allNets;
+        cntTovOkr = lines.size();
+        sumTovOkr = sumAll;
+    }
     if (sumTovOkr == 0)
         return;
     int given = 0;

@@ -247,7 +247,8 @@ void JrnCurCh::tovReport(QByteArray *buf, bool flag)
         } else if (op == j.kopVCREKV) {
             trVcRekv(&curRec);
         } else if (op == j.kopNAL) {
-            poluch = sumFromRec(&curRec, j.s2Summa);
+            // Cash paid in parts is one payment: every part was received.
+            addSum(poluch, TabDsr::int64FromRec(&curRec, j.s2Summa));
         } else if (op == j.kopADRPOK) {
             adrPok = TabDsr::stringFromRec(&curRec, j.txtText, QString());
         } else if (op == j.kopINNPOK) {
@@ -297,7 +298,9 @@ void JrnCurCh::tovReport(QByteArray *buf, bool flag)
     itog = checkedSum(qint64(sumTov) - skdTov + nbkTov - skdPiTov + nbkPiTov);
     if (itog != sumTovNet)
         qDebug() << "JrnCurCh::tovReport fr chek:" << itog << sumTovNet;
-    itog = (chekType == 7 || chekType == 8 || chekType == 9) ? sumKup : sumTovNet;
+    // The cash rounding lowers what the goods lines come to: the receipt's
+    // total is what was paid for them, whoever reads it again.
+    itog = (chekType == 7 || chekType == 8 || chekType == 9) ? sumKup : checkedSum(qint64(sumTovNet) - okrDoRubM);
     const qint64 paid = checkedSum(qint64(opl2) + opl3 + opl4 + poluch + predopl);
     if (paid > itog)
         sdacha = checkedSum(paid - itog);
@@ -500,8 +503,10 @@ bool JrnCurCh::sumOplSet(int op)
     if (op == 0)
         return false;
     if (op == j.kopNAL) {
-        poluch = sumFromRec(&curRec, j.s2Summa);
-        sdacha = TabDsr::intFromRec(&curRec, j.s2Tip2) != 0 ? sumFromRec(&curRec, j.s2Summa2) : 0;
+        // Every part of the cash counts, with the change given on it.
+        addSum(poluch, TabDsr::int64FromRec(&curRec, j.s2Summa));
+        if (TabDsr::intFromRec(&curRec, j.s2Tip2) != 0)
+            addSum(sdacha, TabDsr::int64FromRec(&curRec, j.s2Summa2));
         return true;
     }
     const int s = sumFromRec(&curRec, j.s1Summa);

@@ -331,7 +331,10 @@ int PpSimul::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip)
     otdel = otdelForFr(mainFr);
     qDebug() << logPrefix + QStringLiteral("PpSimul::avarOtm:") << mainFr << printSlip;
     operTitle = QStringLiteral("Пинпад. Аварийная отмена");
-    sumOper = ch ? ch->opl2 : 0;
+    // The operation under way (approved, not yet finished at the desk) is
+    // what is cancelled, else the receipt's card payment.
+    if (sumOper == 0)
+        sumOper = ch ? ch->opl2 : 0;
     if (sumOper == 0)
         return 1;
     if (isSberBank()) {

@@ -41,7 +41,9 @@ TEST_F(TellorCashTest, CashWithChange)
         {"1500 for 1000", 100000, 0, {"1500.00 ITOG"}, {{150000, 50000}}},
         {"600 then 500", 100000, 0, {"600.00 ITOG", "500.00 ITOG"}, {{60000, 0}, {50000, 10000}}},
         {"the whole in cash", 100000, 0, {"ITOG"}, {{100000, 0}}},
-        {"100.40 paid 100.00", 10040, 2, {"100.00 ITOG"}, {{10000, -40}}},
+        // The rounded total taken: the 0.40 is the receipt's cash rounding,
+        // not a change below zero.
+        {"100.40 paid 100.00", 10040, 2, {"100.00 ITOG"}, {{10000, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +69,8 @@ TEST_F(TellorCashTest, CashWithChange)
         QStringList k = journal();
         k.removeAll(QStringLiteral("FRERR"));
         EXPECT_EQ(sums(recs, QStringLiteral("NAL")), c.nal);
+        const QList<QPair<int, int>> okr = c.znak ? QList<QPair<int, int>>{{40, 0}} : QList<QPair<int, int>>{};
+        EXPECT_EQ(sums(recs, QStringLiteral("NALOKRRM")), okr);
         ASSERT_GE(k.indexOf(QStringLiteral("NAL")), 0);
         EXPECT_LT(k.indexOf(QStringLiteral("NAL")), k.indexOf(QStringLiteral("ITOGFR")));
         EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));

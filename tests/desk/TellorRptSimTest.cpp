@@ -150,4 +150,41 @@ TEST_F(TellorRptSimTest, AReportTheRegisterRefusesIsNotJournalledAsDone)
     EXPECT_EQ(sim.stat(QStringLiteral("test")).shiftState, 1);
 }
 
+// The register counted a sale the shift journal never got: the sign-in
+// finds the totals apart and no receipt opens, at a second sign-in too,
+// until the Z closes the shift. The sign-in after the Z, where both start
+// from nothing, takes receipts again without a restart.
+TEST_F(TellorRptSimTest, AZAfterAMismatchTakesReceiptsAgain)
+{
+    sim.r.sumprd += 5000;
+    sim.r.sumprdnal += 5000;
+    sim.r.kolprd += 1;
+    sim.r.kolprdnal += 1;
+    sim.r.sumnal += 5000;
+    sim.r.sumkasnal += 5000;
+    for (int signIn = 0; signIn < 2; ++signIn) {
+        SCOPED_TRACE(signIn ? "the second sign-in" : "the first sign-in");
+        desk->koCancel(QString());
+        EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 0);
+        EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Несовпадение итогов"))) << desk->lastErrText.toStdString();
+        EXPECT_TRUE(desk->totalsMismatch);
+        desk->koCancel(QString());
+        EXPECT_EQ(desk->begPrdChek(0), 0);
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Несовпадение итогов или ошибка журнала.\nСделайте Закрытие смены"));
+    }
+    desk->koCancel(QString());
+    QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    choose(QStringLiteral("Закрытие смены"));
+    ASSERT_EQ(spy.count(), 1);
+    ASSERT_EQ(spy.at(0).at(0).toInt(), 0) << spy.at(0).at(1).toString().toStdString();
+    // The next sign-in: the new shift agrees, the till sells.
+    atDesk();
+    lastFrStat = sim.stat(QStringLiteral("test"));
+    desk->koCancel(QString());
+    EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 1) << desk->lastErrText.toStdString();
+    EXPECT_FALSE(desk->totalsMismatch);
+    EXPECT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+    EXPECT_GT(desk->pjcc->getRecCount(), 0);
+}
+
 } // namespace

@@ -194,7 +194,9 @@ TEST_F(HotKeysTest, TheDeskBuildsOneRowOfHotKeys)
     delete whole.widget;
 }
 
-TEST_F(DisplayTest, CashWithChangeShowsTheRoundedTotalToTheBuyer)
+// The buyer is shown the total and the change the register registers: a
+// rounding that nothing registers (here upwards) is not shown as paid.
+TEST_F(DisplayTest, CashWithChangeShowsTheRegisteredTotalToTheBuyer)
 {
     nt.itogZnakOkr = 2;
     nt.itogTipOkr = 0;
@@ -203,12 +205,12 @@ TEST_F(DisplayTest, CashWithChangeShowsTheRoundedTotalToTheBuyer)
     ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     ASSERT_EQ(osn.itogCalls, 1);
     EXPECT_EQ(shownKind(), 3);
-    EXPECT_EQ(shownLines(), (QStringList{"ИТОГО", "735.00", "НАЛИЧНЫЕ", "1000.00", "СДАЧА", "265.00"}));
+    EXPECT_EQ(shownLines(), (QStringList{"ИТОГО", "734.56", "НАЛИЧНЫЕ", "1000.00", "СДАЧА", "265.44"}));
     ASSERT_FALSE(dp.wids.isEmpty());
     const PayDp::Wid &w = dp.wids.last();
     EXPECT_EQ(w.kind, 3);
     EXPECT_EQ(w.captions, (QStringList{"ИТОГО", "НАЛИЧНЫЕ", "СДАЧА", ""}));
-    EXPECT_EQ(w.amounts, (QList<int>{73500, 100000, 26500, 0}));
+    EXPECT_EQ(w.amounts, (QList<int>{73456, 100000, 26544, 0}));
     // The dispatcher then shows the receipt's last operation to the buyer.
     ASSERT_FALSE(dp.posNums.isEmpty());
     EXPECT_EQ(dp.posNums.last(), -1);

@@ -237,6 +237,18 @@ TEST_F(JrnCurChScan, RoundingSpreadOverLines)
             EXPECT_EQ(fieldInt(1 + i, j().tovSkdTip), c.skd.at(i) ? j().kopSKDPITOV : 0) << i;
         }
     }
+    // The second variant: the rouble test places nothing, every line with an
+    // amount takes its share (50 x 6250 / 9250 = 33.8, the rest to the last).
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                 QStringLiteral("второй")));
+    chek.clear();
+    for (const QByteArray &r : {header(), tov(goodsB, 1000, 6250), tov(goodsB, 1000, 3000),
+                                j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)})
+        ASSERT_GE(chek.putRec(r), 0);
+    chek.okrDoRubToTovs();
+    EXPECT_EQ(fieldInt(1, j().tovSkdSumma), 34);
+    EXPECT_EQ(fieldInt(2, j().tovSkdSumma), 16);
+    EXPECT_EQ(fieldInt(2, j().tovSkdTip), j().kopSKDPITOV);
     // A line discount becomes a subtotal discount of the combined amount.
     chek.curRec = tov(goodsB, 1000, 133);
     TabDsr::intToRec(j().kopNBKTOV, &chek.curRec, j().tovSkdTip);

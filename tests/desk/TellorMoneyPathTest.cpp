@@ -1,0 +1,764 @@
+// The money of combined paths on the software register, keyed as the
+// cashier keys them: cash in parts, the cash rounding of both variants,
+// returns by receipt of every payment kind, in parts and again. The
+// screen, the tape, the shift journal and the register are read side by
+// side against sums worked out by hand.
+
+#include "SimSaleDeskTest.h"
+
+#include "admin/Reports.h"
+#include "admin/win/RptList.h"
+#include "journal/JrnSmen.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+class TellorMoneyPathTest : public z7test::SimSaleDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        SimSaleDeskTest::SetUp();
+        // A third goods item the scanner finds: a loaf at 45.00.
+        goodsC = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000031")},
+                          {QStringLiteral("код"), QStringLiteral("300")},
+                          {QStringLiteral("название"), QStringLiteral("Батон")},
+                          {QStringLiteral("цена"), QStringLiteral("45.00")},
+                          {QStringLiteral("отдел"), QStringLiteral("1")},
+                          {QStringLiteral("налог"), QStringLiteral("1")}});
+        const int len = m.sprav.tovDsr->recLen;
+        ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + goodsB.left(len) + goodsC.left(len)));
+    }
+    // Cash rounded down to whole roubles, registered in the variant named.
+    void rounding(const char *variant)
+    {
+        nt.itogZnakOkr = 2;
+        nt.itogTipOkr = 2;
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                     QString::fromUtf8(variant)));
+    }
+    // One printed line of the tape: the caption and "=amount" at the right
+    // of the line's width (a bold line is half as wide); a discount line
+    // has no "=".
+    static QString tapeLine(const QString &caption, const QString &amount, int width = 32, bool eq = true)
+    {
+        const QString v = (eq ? QStringLiteral("=") : QString()) + amount;
+        return caption + QString(qMax(1, width - int(caption.size() + v.size())), QLatin1Char(' ')) + v;
+    }
+    static QString money(qint64 v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString()); }
+    QString tape() const { return z7test::readText(fr.tapePath()); }
+    void expectOnTape(const QStringList &lines)
+    {
+        const QString t = tape();
+        for (const QString &l : lines)
+            EXPECT_TRUE(t.contains(QLatin1Char('|') + l + QLatin1Char('|')))
+                << "no line \"" << l.toStdString() << "\" on the tape:\n" << t.toStdString();
+    }
+    // What the closing window the desk shows reads: each line's caption and
+    // amount, " / " between the lines.
+    std::string shownWindow() const
+    {
+        const struct {
+            const Widget &win;
+            const Tellor::ValWin &v;
+            int rows;
+        } wins[] = {{desk->win2, desk->w2, 2}, {desk->win21, desk->w21, 2}, {desk->win3, desk->w3, 3},
+                    {desk->win4, desk->w4, 4}};
+        for (const auto &x : wins) {
+            if (!x.win.widget || !x.win.widget->isVisible())
+                continue;
+            QStringList lines;
+            for (int i = 0; i < x.rows; ++i) {
+                const QLabel *l = i < x.rows - 1 ? x.v.w[i] : nullptr;
+                lines << (x.v.lb[i] ? x.v.lb[i]->text() : QString()) + QLatin1Char(' ')
+                             + (l ? l->text() : x.v.edit ? x.v.edit->text() : QString());
+            }
+            return lines.join(QStringLiteral(" / ")).toStdString();
+        }
+        return "(no closing window)";
+    }
+    // The shift journal's totals of the main register, read anew.
+    void journalTotals()
+    {
+        ASSERT_EQ(js.itgReport(ParaZI(0, 0), true), 0);
+    }
+    // The journal's receipts: the totals of the ITOG records and the cash
+    // of the NAL records (received less change), each signed by its kind.
+    QPair<qint64, qint64> journalReceipts()
+    {
+        qint64 total = 0, cash = 0;
+        int sign = 1;
+        for (QByteArray x : journalRecs()) {
+            const QString k = kind(x);
+            if (k == QLatin1String("CHEKNACH"))
+                sign = TabDsr::intFromRec(&x, j().kiChekType) == 3 ? -1 : 1;
+            else if (k == QLatin1String("ITOG"))
+                total += sign * TabDsr::int64FromRec(&x, j().s1Summa);
+            else if (k == QLatin1String("NAL"))
+                cash += sign * (TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2));
+        }
+        return qMakePair(total, cash);
+    }
+    // The reconciliation of a cashier's sign-in agrees.
+    void reconciles()
+    {
+        EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 1) << err().toStdString();
+        EXPECT_FALSE(desk->totalsMismatch);
+        clearError();
+    }
+
+    // The number of the last sale in the shift journal.
+    int lastSale()
+    {
+        int nom = -1;
+        for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+            if (TabDsr::intFromRec(&x, j().kiChekType) == 2)
+                nom = TabDsr::intFromRec(&x, j().kiChekNom);
+        return nom;
+    }
+    // The sums of the payment records of the last receipt in the journal:
+    // cash (received less change) and the kinds 2 to 4.
+    QList<qint64> lastPayments()
+    {
+        QList<qint64> p{0, 0, 0, 0};
+        for (QByteArray x : journalRecs()) {
+            const QString k = kind(x);
+            if (k == QLatin1String("CHEKNACH"))
+                p = QList<qint64>{0, 0, 0, 0};
+            else if (k == QLatin1String("NAL"))
+                p[0] += TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2);
+            else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2')
+                     && k.at(3) <= QLatin1Char('4'))
+                p[k.at(3).digitValue() - 1] = TabDsr::int64FromRec(&x, j().s1Summa);
+        }
+        return p;
+    }
+    // The records of the last receipt in the journal of a kind, by amount.
+    QList<qint64> lastOf(const QString &k)
+    {
+        QList<qint64> r;
+        for (QByteArray x : journalRecs()) {
+            const QString o = kind(x);
+            if (o == QLatin1String("CHEKNACH"))
+                r.clear();
+            else if (o == k)
+                r << TabDsr::int64FromRec(&x, k == QLatin1String("NAL") ? j().s2Summa : j().s1Summa);
+        }
+        return r;
+    }
+    // The return by receipt of the whole sale, paid as the view splits it.
+    void returnWhole(int nom)
+    {
+        type(QString::number(nom) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        type(QStringLiteral("ITOG"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_FALSE(desk->vcMode);
+        type(QStringLiteral("ITOG"));
+    }
+    // The return view's cursor on the source line of the price, as the
+    // cashier puts it there.
+    void pickLine(qint64 cena)
+    {
+        for (int row = 0; row < desk->pvcjcc->getCntRow(); ++row) {
+            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
+            if (kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().jtCena) == cena) {
+                desk->slVcCurChek(row, 0);
+                return;
+            }
+        }
+        FAIL() << "no line at " << cena;
+    }
+    // A return by receipt of lines of it: (price, pieces) each, then paid.
+    void returnLines(int nom, const QList<QPair<qint64, int>> &parts)
+    {
+        type(QString::number(nom) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        for (const auto &p : parts) {
+            ASSERT_NO_FATAL_FAILURE(pickLine(p.first));
+            type(QString::number(p.second) + QStringLiteral(" UMNOG VOZVRAT"));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        }
+        type(QStringLiteral("SBROS"));
+        ASSERT_FALSE(desk->vcMode);
+        type(QStringLiteral("ITOG"));
+    }
+    // Cash put into the drawer, so that a refund in cash would find it.
+    void cashIn(const char *amount)
+    {
+        type(QString::fromLatin1(amount) + QStringLiteral(" VNES"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
+
+    QByteArray goodsC;
+};
+
+// Cash handed over in parts is all received: the last part takes the
+// change, and the screen, the tape, the journal and the register count
+// every part. Cash and a card in parts stay as they were.
+TEST_F(TellorMoneyPathTest, CashInPartsCountsEveryPart)
+{
+    struct Case {
+        const char *name, *goods, *pay;
+        int total, nal, opl2, received, change;
+        const char *shownTotal;
+    };
+    const Case cases[] = {
+        {"45.00 as 20 + 30", "4600000000031", "20 ITOG 30 ITOG", 4500, 4500, 0, 5000, 500, "45.00"},
+        {"92.50 as 50 + 50", "4600000000017 4600000000024", "50 ITOG 50 ITOG", 9250, 9250, 0, 10000, 750, "92.50"},
+        {"45.00 as 20 + 20 + 5", "4600000000031", "20 ITOG 20 ITOG 5 ITOG", 4500, 4500, 0, 4500, 0, "45.00"},
+        {"92.50 as cash 50, card the rest", "4600000000017 4600000000024", "50 ITOG OPL2", 9250, 5000, 4250, 5000,
+         0, "92.50"},
+    };
+    qint64 total = 0, cash = 0, card = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        for (const QString &code : QString::fromLatin1(c.goods).split(QLatin1Char(' ')))
+            scan(code.toLatin1());
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        total += c.total;
+        cash += c.nal;
+        card += c.opl2;
+        // The screen and the tape.
+        if (c.opl2 == 0) {
+            EXPECT_EQ(shownWindow(), (QStringLiteral("ИТОГО ") + QString::fromLatin1(c.shownTotal)
+                                      + QStringLiteral(" / НАЛИЧНЫЕ ") + money(c.received) + QStringLiteral(" / СДАЧА ")
+                                      + money(c.change))
+                                         .toStdString());
+        }
+        QStringList lines{tapeLine(QStringLiteral("ИТОГ"), c.shownTotal, 16),
+                          tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(c.nal)),
+                          tapeLine(QStringLiteral("ПОЛУЧЕНО"), money(c.received))};
+        if (c.opl2)
+            lines << tapeLine(QStringLiteral("БЕЗНАЛИЧНЫМИ"), money(c.opl2));
+        if (c.change)
+            lines << tapeLine(QStringLiteral("СДАЧА"), money(c.change));
+        expectOnTape(lines);
+        // The register.
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, c.total);
+        EXPECT_EQ(fr.r.sumprdnal - before.sumprdnal, c.nal);
+        EXPECT_EQ(fr.r.sumnal - before.sumnal, c.nal);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, c.nal);
+        EXPECT_EQ(fr.r.sumopl2 - before.sumopl2, c.opl2);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    // The journal: its receipts and its shift totals, as the register.
+    const QPair<qint64, qint64> j = journalReceipts();
+    EXPECT_EQ(j.first, total);
+    EXPECT_EQ(j.second, cash);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, total);
+    EXPECT_EQ(js.itgPrd.nal, cash);
+    EXPECT_EQ(js.itgPrd.opl2, card);
+    EXPECT_EQ(fr.r.sumnal, cash);
+    reconciles();
+}
+
+// A sale is refunded by the kind that paid it, kind 3 as well as 2 and 4,
+// and a mixed one by its cash and its kind: no cash leaves the drawer for a
+// sale that brought none.
+TEST_F(TellorMoneyPathTest, AReturnByReceiptRefundsByTheKindThatPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    struct Case {
+        const char *name, *pay;
+        qint64 nal, opl2, opl3, opl4;
+    };
+    const Case cases[] = {
+        {"kind 2", "OPL2", 0, 9250, 0, 0},
+        {"kind 3", "OPL3", 0, 0, 9250, 0},
+        {"kind 4", "OPL4", 0, 0, 0, 9250},
+        {"cash and kind 3", "50 ITOG OPL3", 5000, 0, 4250, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000017");
+        scan("4600000000024");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "sold";
+        ASSERT_EQ(lastPayments(), (QList<qint64>{c.nal, c.opl2, c.opl3, c.opl4}));
+        const FrSimRegs before = fr.r;
+        ASSERT_NO_FATAL_FAILURE(returnWhole(lastSale()));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "returned";
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.nal, c.opl2, c.opl3, c.opl4}));
+        EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 9250);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.nal);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, -c.nal) << "the drawer";
+        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, c.opl2);
+        EXPECT_EQ(fr.r.sumvprdopl3 - before.sumvprdopl3, c.opl3);
+        EXPECT_EQ(fr.r.sumvprdopl4 - before.sumvprdopl4, c.opl4);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    EXPECT_EQ(fr.r.sumkasnal, 50000);
+    reconciles();
+}
+
+// What earlier returns by a receipt took back counts: the rest of a line
+// and of the receipt can be returned, never more; the refunds by cash and
+// by card add up to what the sale was paid by each.
+TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    // 92.50: 50.00 in cash, 42.50 by card.
+    scan("4600000000017");
+    scan("4600000000024");
+    type(QStringLiteral("50 ITOG OPL2"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int mixed = lastSale();
+    // Three loaves, 135.00 in cash.
+    type(QStringLiteral("3 UMNOG 300 TOVAR ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int loaves = lastSale();
+    const FrSimRegs start = fr.r;
+
+    // The bread of the mixed sale: 30.00 of 92.50, split as the sale was
+    // paid (30.00 x 50.00 / 92.50 = 16.22 in cash, the rest by card).
+    ASSERT_NO_FATAL_FAILURE(returnLines(mixed, {{3000, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{1622, 1378, 0, 0}));
+    // The whole receipt once more: only the milk is left, and it takes the
+    // rest of each kind (50.00 - 16.22 and 42.50 - 13.78).
+    ASSERT_NO_FATAL_FAILURE(returnWhole(mixed));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{3378, 2872, 0, 0}));
+    // And again: nothing is left of it.
+    clearError();
+    type(QString::number(mixed) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+    EXPECT_FALSE(desk->vcMode);
+    desk->koCancel(QStringLiteral("test"));
+
+    // One loaf, then three (more than are left), then the rest of the line,
+    // then nothing.
+    ASSERT_NO_FATAL_FAILURE(returnLines(loaves, {{4500, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    type(QString::number(loaves) + QStringLiteral(" VOZVRAT"));
+    ASSERT_TRUE(desk->vcMode);
+    ASSERT_NO_FATAL_FAILURE(pickLine(4500));
+    type(QStringLiteral("3 UMNOG VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / В чеке нет такого количества.");
+    clearError();
+    type(QStringLiteral("VOZVRAT"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    type(QStringLiteral("VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / В чеке нет такого количества.") << "the line is all back";
+    clearError();
+    type(QStringLiteral("SBROS"));
+    ASSERT_FALSE(desk->vcMode);
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9000, 0, 0, 0}));
+    type(QString::number(loaves) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+    desk->koCancel(QStringLiteral("test"));
+
+    // The register refunded each sale once, by the kinds that paid it.
+    EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 9250 + 13500);
+    EXPECT_EQ(fr.r.sumvprdnal - start.sumvprdnal, 5000 + 13500);
+    EXPECT_EQ(fr.r.sumvprdopl2 - start.sumvprdopl2, 4250);
+    EXPECT_EQ(fr.r.kolvprd - start.kolvprd, 4);
+    EXPECT_EQ(fr.r.sumkasnal, 50000 + 5000 + 13500 - 5000 - 13500);
+    reconciles();
+}
+
+// A sale rounded to whole roubles and returned piece by piece gives back
+// what was paid: the rounding is carried to the sale's lines and a return
+// by receipt is not rounded again.
+TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPiecesGivesBackWhatWasPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    // Three milks, 187.50: paid 187.00, the register rounds 0.50 off.
+    type(QStringLiteral("3 UMNOG 100 TOVAR ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{18700, 0, 0, 0}));
+    const int sale = lastSale();
+    const FrSimRegs start = fr.r;
+    // 187.00 x 1/3 = 62.33, twice; the last piece takes what is left.
+    for (const qint64 refund : {6233, 6233, 6234}) {
+        SCOPED_TRACE(refund);
+        QFile::remove(fr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{6250, 1}}));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(lastPayments(), (QList<qint64>{refund, 0, 0, 0}));
+        EXPECT_EQ(shownWindow(),
+                  (QStringLiteral("ИТОГО ") + money(refund) + QStringLiteral(" / НАЛИЧНЫЕ: К ВЫДАЧЕ ") + money(refund))
+                      .toStdString());
+        expectOnTape({tapeLine(QStringLiteral("ИТОГ"), money(refund), 16),
+                      tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(refund))});
+    }
+    EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 18700);
+    EXPECT_EQ(fr.r.sumkasnal, start.sumkasnal - 18700);
+    EXPECT_EQ(journalReceipts().first, 0) << "sold and returned";
+    reconciles();
+}
+
+// The cash rounding under either variant is one record, the receipt's
+// NALOKRRM, that lowers the total on the screen, on the tape, in the
+// journal and in the register alike: the register rounds a cash receipt
+// under the first variant, the desk takes the rounded total under both.
+TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
+{
+    struct Case {
+        const char *name, *variant, *pay;
+        qint64 total, okr, received, change;
+    };
+    const Case cases[] = {
+        {"first, the total in cash", "первый", "ITOG", 9200, 50, 9200, 0},
+        {"first, 92.00 taken", "первый", "92 ITOG", 9200, 50, 9200, 0},
+        {"first, 100.00 taken", "первый", "100 ITOG", 9200, 50, 10000, 800},
+        {"first, 50 + 50", "первый", "50 ITOG 50 ITOG", 9200, 50, 10000, 800},
+        {"second, 92.00 taken", "второй", "92 ITOG", 9200, 50, 9200, 0},
+        {"second, 50 + 42", "второй", "50 ITOG 42 ITOG", 9200, 50, 9200, 0},
+        {"second, 100.00 taken", "второй", "100 ITOG", 9250, 0, 10000, 750},
+        {"second, the total in cash", "второй", "ITOG", 9250, 0, 9250, 0},
+    };
+    qint64 sold = 0, okr = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(rounding(c.variant));
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        scan("4600000000017");
+        scan("4600000000024");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        sold += c.total;
+        okr += c.okr;
+        const QString total = money(c.total);
+        EXPECT_EQ(shownWindow(), (QStringLiteral("ИТОГО ") + total + QStringLiteral(" / НАЛИЧНЫЕ ") + money(c.received)
+                                  + QStringLiteral(" / СДАЧА ") + money(c.change))
+                                     .toStdString());
+        QStringList lines{tapeLine(QStringLiteral("ИТОГ"), total, 16), tapeLine(QStringLiteral("НАЛИЧНЫМИ"), total),
+                          tapeLine(QStringLiteral("ПОЛУЧЕНО"), money(c.received))};
+        if (c.okr)
+            lines << tapeLine(QStringLiteral("ОКРУГЛЕНИЕ"), money(-c.okr), 32, false);
+        if (c.change)
+            lines << tapeLine(QStringLiteral("СДАЧА"), money(c.change));
+        expectOnTape(lines);
+        EXPECT_EQ(tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")), c.okr != 0);
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{c.total});
+        EXPECT_EQ(lastOf(QStringLiteral("ITOGFR")), QList<qint64>{c.total});
+        EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), c.okr ? QList<qint64>{c.okr} : QList<qint64>{});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.total, 0, 0, 0}));
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, c.total);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, c.total);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, sold);
+    EXPECT_EQ(js.itgPrd.nal, sold);
+    EXPECT_EQ(js.itgPrd.okr, okr);
+    EXPECT_EQ(fr.r.sumnal, sold);
+    reconciles();
+
+    // The rounded sale of the second variant comes back line by line as it
+    // was paid: the 0.50 goes 0.34 to the milk (50 x 62.50 / 92.50) and the
+    // rest to the bread.
+    const int sale = [&] {
+        int nom = -1, n = 0;
+        for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+            if (++n == 5)
+                nom = TabDsr::intFromRec(&x, j().kiChekNom);
+        return nom;
+    }();
+    for (const QPair<qint64, qint64> &part : {qMakePair<qint64, qint64>(6250, 6216), qMakePair<qint64, qint64>(3000, 2984)}) {
+        SCOPED_TRACE(part.first);
+        ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{part.first, 1}}));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(lastPayments(), (QList<qint64>{part.second, 0, 0, 0}));
+    }
+    EXPECT_EQ(fr.r.sumvprd, 9200);
+    reconciles();
+}
+
+// The register rounds a cash receipt, then the paper runs out and the
+// cashier stops: the receipt stays open with its rounding, and paid again
+// it registers once at the rounded total, not rounded a second time.
+TEST_F(TellorMoneyPathTest, ARoundedReceiptRetriedAfterPaperOutIsRoundedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    enFrDbg = true;
+    const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
+    ASSERT_TRUE(z7test::writeBytes(hook, "14\n"));
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    scan("4600000000017");
+    scan("4600000000024");
+    const FrSimRegs before = fr.r;
+    type(QStringLiteral("ITOG"));
+    ASSERT_FALSE(err().isEmpty()) << "the paper out is told";
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+    EXPECT_EQ(fr.r.sumprd, before.sumprd);
+    ASSERT_TRUE(QFile::remove(hook));
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{9200});
+    EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), QList<qint64>{50});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9200, 0, 0, 0}));
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 9200);
+    reconciles();
+}
+
+// An earlier return by the receipt cannot be known while a closed shift's
+// journal cannot be read: the return is refused and says which journal.
+TEST_F(TellorMoneyPathTest, AReturnIsRefusedWhileAJournalCannotBeRead)
+{
+    scan("4600000000017");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QString torn = dat(QStringLiteral("01000004.jrn"));
+    ASSERT_TRUE(z7test::writeBytes(torn, QByteArray(7, 'x')));
+    type(QString::number(lastSale()) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Журнал смены 01000004.jrn не прочитан: прежние возвраты по чеку "
+                                   "неизвестны. Возврат по чеку невозможен.");
+    EXPECT_FALSE(desk->vcMode);
+    desk->koCancel(QStringLiteral("test"));
+    ASSERT_TRUE(QFile::remove(torn));
+    ASSERT_NO_FATAL_FAILURE(returnWhole(lastSale()));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+}
+
+// The same desk with the reports service of the cashier's menu: the X and
+// Z reports as the cashier chooses them.
+class TellorShiftMoneyTest : public TellorMoneyPathTest
+{
+protected:
+    void SetUp() override
+    {
+        savedReports = reports;
+        reports = &rpt;
+        TellorMoneyPathTest::SetUp();
+        QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        sa.setKeshFileAttr();
+        // The desk made again, now that its report menu is described.
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
+            (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
+        (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
+        desk->kiFindPanels();
+        desk->kasWin->show();
+        desk->textEdit = nullptr;
+        desk->kasPrava = 1;
+        desk->kasPravaStr = QStringLiteral("Админ");
+        desk->oplName1 = QStringLiteral("НАЛИЧНЫЕ");
+        signIn();
+    }
+    void TearDown() override
+    {
+        TellorMoneyPathTest::TearDown();
+        reports = savedReports;
+    }
+    // The cashier at the desk, the register's status read.
+    void signIn()
+    {
+        desk->kasRegim = 1;
+        desk->kasActive = true;
+        desk->kasNom = desk->lastKasNom = 3;
+        desk->kasFio = QStringLiteral("Иванова");
+        lastFrStat = fr.stat(QStringLiteral("test"));
+    }
+    void choose(const QString &entry)
+    {
+        ASSERT_EQ(desk->koReg(), 0) << desk->lastErrText.toStdString();
+        const int row = desk->pkasrptnames.indexOf(entry);
+        ASSERT_GE(row, 0) << entry.toStdString();
+        emit desk->rptList->enter(row);
+    }
+
+    Reports rpt;
+
+private:
+    Reports *savedReports = nullptr;
+};
+
+// A whole shift, every sum worked out by hand: cash-in 1000.00; four sales
+// (45.00 in cash as 20 + 30, 92.50 in cash as 50 + 50, 152.50 by card,
+// 62.50 as 50.00 cash and 12.50 card); the bread of the second sale
+// returned by receipt (30.00 cash); a payout of 200.00; the X report; the
+// Z report. Then the next shift: a sale of 62.50 for 100.00, and the rest
+// of the second sale returned by its receipt of the closed shift.
+TEST_F(TellorShiftMoneyTest, AShiftAddsUpByHandOnEveryCount)
+{
+    const auto plain = [](const char *caption, const char *value) {
+        return tapeLine(QString::fromUtf8(caption), QString::fromUtf8(value), 32, false);
+    };
+    type(QStringLiteral("1000.00 VNES"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+
+    struct Sale {
+        const char *name, *goods, *pay;
+        qint64 total, nal, opl2, received, change;
+        const char *window;
+    };
+    const Sale sales[] = {
+        {"45.00 as 20 + 30", "S4600000000031", "20 ITOG 30 ITOG", 4500, 4500, 0, 5000, 500,
+         "ИТОГО 45.00 / НАЛИЧНЫЕ 50.00 / СДАЧА 5.00"},
+        {"92.50 as 50 + 50", "S4600000000017 S4600000000024", "50 ITOG 50 ITOG", 9250, 9250, 0, 10000, 750,
+         "ИТОГО 92.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 7.50"},
+        {"152.50 by card", "2 UMNOG 300 TOVAR S4600000000017", "OPL2", 15250, 0, 15250, 0, 0, nullptr},
+        {"62.50 as cash and card", "S4600000000017", "50 ITOG OPL2", 6250, 5000, 1250, 5000, 0, nullptr},
+    };
+    QList<int> numbers;
+    for (const Sale &c : sales) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        for (const QString &w : QString::fromLatin1(c.goods).split(QLatin1Char(' '))) {
+            if (w.startsWith(QLatin1Char('S')))
+                scan(w.mid(1).toLatin1());
+            else
+                type(w);
+        }
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        numbers << lastSale();
+        if (c.window) {
+            EXPECT_EQ(shownWindow(), std::string(c.window));
+        }
+        QStringList lines{tapeLine(QStringLiteral("ИТОГ"), money(c.total), 16)};
+        if (c.nal)
+            lines << tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(c.nal))
+                  << tapeLine(QStringLiteral("ПОЛУЧЕНО"), money(c.received));
+        if (c.opl2)
+            lines << tapeLine(QStringLiteral("БЕЗНАЛИЧНЫМИ"), money(c.opl2));
+        if (c.change)
+            lines << tapeLine(QStringLiteral("СДАЧА"), money(c.change));
+        expectOnTape(lines);
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{c.total});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.nal, c.opl2, 0, 0}));
+        desk->koCancel(QStringLiteral("test"));
+    }
+
+    // The bread of the second sale comes back in cash, as it was paid.
+    QFile::remove(fr.tapePath());
+    ASSERT_NO_FATAL_FAILURE(returnLines(numbers.at(1), {{3000, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(shownWindow(), std::string("ИТОГО 30.00 / НАЛИЧНЫЕ: К ВЫДАЧЕ 30.00"));
+    expectOnTape({QStringLiteral("ВОЗВРАТ ПРИХОДА"), tapeLine(QStringLiteral("ИТОГ"), QStringLiteral("30.00"), 16),
+                  tapeLine(QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("30.00"))});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{3000, 0, 0, 0}));
+    desk->koCancel(QStringLiteral("test"));
+
+    type(QStringLiteral("200.00 VIPL"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+
+    // By hand: sales 45.00 + 92.50 + 152.50 + 62.50 = 352.50, of them cash
+    // 45.00 + 92.50 + 50.00 = 187.50 and card 152.50 + 12.50 = 165.00; the
+    // return 30.00 in cash; the drawer 1000.00 + 187.50 - 30.00 - 200.00 =
+    // 957.50; the revenue 352.50 - 30.00 = 322.50.
+    const QStringList report{plain("ПРОДАЖ", "4"),
+                             plain("ПРИХОД", "352.50"),
+                             plain("  НАЛИЧНЫЕ", "187.50"),
+                             plain("  БЕЗНАЛИЧНЫМИ", "165.00"),
+                             plain("ВОЗВРАТОВ ПРИХОДА", "1"),
+                             plain("ВОЗВРАТ ПРИХОДА", "30.00"),
+                             plain("  НАЛИЧНЫЕ", "30.00"),
+                             plain("ВНЕСЕНИЙ", "1"),
+                             plain("ВНЕСЕНО", "1000.00"),
+                             plain("ВЫПЛАТ", "1"),
+                             plain("ВЫПЛАЧЕНО", "200.00"),
+                             plain("НАЛИЧНЫХ В КАССЕ", "957.50"),
+                             tapeLine(QStringLiteral("ВЫРУЧКА"), QStringLiteral("322.50"), 16, false)};
+    // The journal.
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, 35250);
+    EXPECT_EQ(js.itgPrd.nal, 18750);
+    EXPECT_EQ(js.itgPrd.opl2, 16500);
+    EXPECT_EQ(js.itgPrd.cnt, 4);
+    EXPECT_EQ(js.itgVprd.total, 3000);
+    EXPECT_EQ(js.itgVprd.nal, 3000);
+    EXPECT_EQ(js.itgVprd.cnt, 1);
+    EXPECT_EQ(js.vnTotal, 100000);
+    EXPECT_EQ(js.vpTotal, 20000);
+    EXPECT_EQ(js.itgKasNal, 95750);
+    // The register.
+    EXPECT_EQ(fr.r.sumprd, 35250);
+    EXPECT_EQ(fr.r.kolprd, 4);
+    EXPECT_EQ(fr.r.sumprdnal, 18750);
+    EXPECT_EQ(fr.r.sumprdopl2, 16500);
+    EXPECT_EQ(fr.r.sumvprd, 3000);
+    EXPECT_EQ(fr.r.sumvprdnal, 3000);
+    EXPECT_EQ(fr.r.sumnal, 15750);
+    EXPECT_EQ(fr.r.sumopl2, 16500);
+    EXPECT_EQ(fr.r.sumvnes, 100000);
+    EXPECT_EQ(fr.r.sumvipl, 20000);
+    EXPECT_EQ(fr.r.sumkasnal, 95750);
+    reconciles();
+    // The X report prints them and closes nothing.
+    QFile::remove(fr.tapePath());
+    choose(QStringLiteral("Отчёт без гашения"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    expectOnTape(QStringList{QStringLiteral("ОТЧЁТ БЕЗ ГАШЕНИЯ")} + report);
+    EXPECT_EQ(fr.r.sumprd, 35250);
+    desk->koCancel(QStringLiteral("test"));
+
+    // The Z report prints the same, keeps the shift in the fiscal memory and
+    // closes the shift on the register and in the journal.
+    QFile::remove(fr.tapePath());
+    QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    choose(QStringLiteral("Закрытие смены"));
+    ASSERT_EQ(spy.count(), 1);
+    ASSERT_EQ(spy.at(0).at(0).toInt(), 0) << spy.at(0).at(1).toString().toStdString();
+    expectOnTape(QStringList{QStringLiteral("ОТЧЁТ О ЗАКРЫТИИ СМЕНЫ")} + report);
+    const int closed = fr.r.lastZ;
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(fr.fiscRptSmen(QString(), closed, closed, false), 0);
+    EXPECT_EQ(fr.foPrd, 35250);
+    EXPECT_EQ(fr.foVprd, 3000);
+    EXPECT_EQ(fr.r.sumprd, 0);
+    EXPECT_EQ(fr.r.sumvprd, 0);
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+    const qint64 drawer = fr.r.sumkasnal;
+
+    // The next shift: the sign-in agrees, a sale of 62.50 for 100.00.
+    signIn();
+    reconciles();
+    QFile::remove(fr.tapePath());
+    scan("4600000000017");
+    type(QStringLiteral("100 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(shownWindow(), std::string("ИТОГО 62.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 37.50"));
+    expectOnTape({tapeLine(QStringLiteral("ИТОГ"), QStringLiteral("62.50"), 16),
+                  tapeLine(QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("62.50")),
+                  tapeLine(QStringLiteral("ПОЛУЧЕНО"), QStringLiteral("100.00")),
+                  tapeLine(QStringLiteral("СДАЧА"), QStringLiteral("37.50"))});
+    desk->koCancel(QStringLiteral("test"));
+    // The second sale of the closed shift, whole once more: the journal of
+    // the closed shift holds its bread's return, only the milk comes back,
+    // with the 62.50 of cash it has left; a third time there is nothing.
+    ASSERT_NO_FATAL_FAILURE(returnWhole(numbers.at(1)));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{6250, 0, 0, 0}));
+    type(QString::number(numbers.at(1)) + QStringLiteral(" VOZVRAT"));
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+    desk->koCancel(QStringLiteral("test"));
+    EXPECT_EQ(fr.r.lastZ, closed);
+    EXPECT_EQ(fr.r.sumprd, 6250);
+    EXPECT_EQ(fr.r.sumvprd, 6250);
+    EXPECT_EQ(fr.r.sumkasnal, drawer);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, 6250);
+    EXPECT_EQ(js.itgVprd.total, 6250);
+    reconciles();
+}
+
+} // namespace
