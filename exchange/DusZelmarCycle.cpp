@@ -4,6 +4,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "directories/SpravKas.h"
@@ -34,8 +35,11 @@ bool DusZelmar::writeAnswer(const QString &answer, const QByteArray &bytes)
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(bytes);
-    return f.commit();
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return commitWhole(f);
 }
 
 bool DusZelmar::hasOtd() const
