@@ -47,7 +47,7 @@ int KasAdmRpt::rptKontr(const ParaZI &shift)
          << creRegSumma(QStringLiteral("наличных в кассе"), &m_regKasNal);
     m_fmt = fiscReg->fmtChk;
     if (m_fmt) {
-        static_cast<void>(m_fmt->initFilePrint(QStringLiteral("контрольная лента"), nullptr, &regs)); // always 1: a missing template prints nothing
+        static_cast<void>(m_fmt->initFilePrint(QStringLiteral("контрольная лента"), nullptr, &regs)); // the receipts print by their own formats; the numbered ones only add
         m_fmt->setCurChek(m_chek);
     }
     m_lineCount = 0;

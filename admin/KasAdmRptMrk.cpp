@@ -4,6 +4,7 @@
 #include "admin/KasAdmRpt.h"
 
 #include "common/Globals.h"
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "journal/Jrn.h"
@@ -40,7 +41,7 @@ bool KasAdmRpt::rptJrnMrkTovTst(const QString &name)
             failed << j;
     }
     ts.writeTextCrLf(QStringLiteral("------------ ------------------------------- "));
-    if (ts.status() != QTextStream::Ok || !out.commit())
+    if (ts.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла отчёта"));
     // The report keeps what was read; the journals not read are named.
     if (!failed.isEmpty())

@@ -175,7 +175,7 @@ int KasAdmRpt::printFrpt(const QString &tmpl, const QString &title)
     regsSmnRpt(&regs);
     m_fmt = fiscReg->fmtChk;
     if (m_fmt)
-        static_cast<void>(m_fmt->initFilePrint(tmpl, nullptr, &regs)); // always 1: a missing template prints nothing
+        static_cast<void>(m_fmt->initFilePrint(tmpl, nullptr, &regs)); // the file's lines print without a format too
     const auto fail = [&](int code) {
         if (m_fmt)
             m_fmt->termFilePrint();
@@ -227,7 +227,7 @@ int KasAdmRpt::printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::fu
         return rptError(tr("Нет фискального регистратора."));
     m_fmt = fiscReg->fmtChk;
     if (m_fmt)
-        static_cast<void>(m_fmt->initFilePrint(tmpl, dsr, regs)); // always 1: a missing template prints nothing
+        static_cast<void>(m_fmt->initFilePrint(tmpl, dsr, regs)); // the body prints its own lines without a format too
     int rc = fiscReg->openNfcChek(6);
     if (rc == 0)
         rc = endNfc(body());

@@ -7,6 +7,7 @@
 #include "admin/KasAdmRpt.h"
 
 #include "common/Globals.h"
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "egais/EgaisTellor.h"
@@ -364,7 +365,7 @@ int KasAdmRpt::rptTextToSup(const QString &fileName)
             rc = rptError(tr("Ошибка записи отложенного чека %1").arg(nom));
             break;
         }
-        if (!out.commit()) {
+        if (!commitWhole(out)) {
             rc = rptError(tr("Ошибка записи отложенного чека %1").arg(nom));
             break;
         }

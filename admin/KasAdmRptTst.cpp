@@ -5,6 +5,7 @@
 #include "admin/KasAdmRpt.h"
 
 #include "common/Globals.h"
+#include "common/SaveFileCommit.h"
 #include "common/TextPadding.h"
 #include "common/TextStream.h"
 #include "journal/Jrn.h"
@@ -51,7 +52,7 @@ struct ResultSet {
         for (Out &o : outs) {
             ok = o.ts->status() == QTextStream::Ok && ok;
             o.ts.reset();
-            ok = o.file->commit() && ok;
+            ok = commitWhole(*o.file) && ok;
         }
         return ok;
     }

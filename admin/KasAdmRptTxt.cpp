@@ -7,6 +7,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "common/TextStream.h"
@@ -138,7 +139,7 @@ bool KasAdmRpt::rptTextToBin(const QString &name)
             return convFail(tr("Не сохранена копия журнала %1 - %2").arg(binRel, bak));
         }
     }
-    if (!out.commit()) {
+    if (!commitWhole(out)) {
         if (!bak.isEmpty() && !renameDurably(bak, binPath))
             return convFail(tr("Ошибка записи журнала %1, строка %2. Прежний журнал остался под именем %3")
                                 .arg(txtRel).arg(line).arg(getFileName(bak)));
@@ -178,7 +179,7 @@ bool KasAdmRpt::rptBinToTxt(const QString &name)
         if (n % 500 == 0)
             progress(name, in.pos(), in.size());
     }
-    if (ts.status() != QTextStream::Ok || !out.commit())
+    if (ts.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи журнала %1").arg(txtRel));
     convEnd();
     return false;
@@ -208,7 +209,7 @@ bool KasAdmRpt::rptBinToOpr(const QString &name)
         if (n % 500 == 0)
             progress(name, in.pos(), in.size());
     }
-    if (ts.status() != QTextStream::Ok || !out.commit())
+    if (ts.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи журнала %1").arg(oprRel));
     convEnd();
     return false;
@@ -246,7 +247,7 @@ int KasAdmRpt::rptLogToTxt(const QString &name)
         if (line % 500 == 0)
             progress(name, in.pos(), in.size());
     }
-    if (dst.status() != QTextStream::Ok || !out.commit())
+    if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.jrn.txt.").arg(base)) ? 1 : 0;
     convEnd();
     return 0;
@@ -284,7 +285,7 @@ bool KasAdmRpt::rptJrnLogToTxt(const QString &name)
         if (line % 500 == 0)
             progress(name, in.pos(), in.size());
     }
-    if (dst.status() != QTextStream::Ok || !out.commit())
+    if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.jrn.txt.").arg(jrnName));
     convEnd();
     return false;
@@ -343,7 +344,7 @@ bool KasAdmRpt::rptJrnToTovOtd(const QString &name)
         if (line.contains(QStringLiteral("Товар;сумма=")) && ofDepartment3(line))
             dst.writeTextCrLf(tovWithBarcode(line));
     }
-    if (dst.status() != QTextStream::Ok || !out.commit())
+    if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.tov.txt.").arg(base));
     convEnd();
     return false;
@@ -380,7 +381,7 @@ int KasAdmRpt::rptLogToTovOtd(const QString &name)
         if (ofDepartment3(goods))
             dst.writeTextCrLf(tovWithBarcode(goods));
     }
-    if (dst.status() != QTextStream::Ok || !out.commit())
+    if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.tov.txt.").arg(base)) ? 1 : 0;
     convEnd();
     return 0;
@@ -410,7 +411,7 @@ bool KasAdmRpt::rptLogToMrk(const QString &name)
         if (at >= 0)
             dst.writeTextCrLf(line.mid(at + marker.size()));
     }
-    if (dst.status() != QTextStream::Ok || !out.commit())
+    if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.mrk.txt.").arg(base));
     convEnd();
     return false;

@@ -57,8 +57,7 @@ void AvtMain::zSmenTests(QString *text, int *code, const QString &who)
         *text += (text->isEmpty() ? QString() : QStringLiteral("\r\n")) + line;
         *code = 1;
     };
-    // The log's rotation answers true only when it failed.
-    if (SysLog::setLog())
+    if (!SysLog::setLog())
         add(tr("Ошибка свёртки протоколов."));
     if (sysload && !sysload->testSvobPam())
         add(tr("Мало свободной памяти - %1Мб").arg(termProc ? termProc->svobPam : 0));

@@ -329,6 +329,10 @@ public:
     // Drivers of the additional printers (null for a slot not in use).
     FiscReg *dopPrnFr[3] = {nullptr, nullptr, nullptr};
     void setTermModes();
+    // Whether the program that the mode word's closing starts is in the
+    // launch folder (true when it starts none); when it is not, the operator
+    // is told and the program goes on working.
+    [[nodiscard]] bool launchable(const QString &mode, const QString &arg);
 
 public slots:
     void obrDirCmd(QString request, QChar separator, QString answer);

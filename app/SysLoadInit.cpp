@@ -211,7 +211,7 @@ void SysLoad::init()
     // C. Log and status line.
     toppsrazdel(tr("Инициализация конфигурации"));
     setTermStateWin();
-    if (setLog()) // answers true when the log could not be set up
+    if (!setLog())
         lastErrSubMsg(1, tr("Журнал работы не открыт в папке log."));
     pfdformat = new FdFormat();
     if (const int rc = pfdformat->init(); rc != 0)

@@ -4,6 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
+#include "common/OperatorMessage.h"
 #include "desk/ThreadTestKey.h"
 #include "devices/display/DplPok.h"
 #include "devices/McVstr.h"
@@ -17,6 +18,7 @@
 #include "journal/JrnSmen.h"
 #include "settings/ParmXml.h"
 
+#include "MRunFunction.h"
 #include "MUSBSignal.h"
 
 #include <QDateTime>
@@ -73,6 +75,8 @@ void SysLoad::slTerm(QString mode)
     if (index < 0)
         return;
     termName = termNames.value(index);
+    if (!launchable(termMode, QString()))
+        return;
     qDebug() << "SysLoad::slTerm /reports:";
     slTermCont(QString(), QString());
     qDebug() << "SysLoad::/slTerm:";
@@ -166,8 +170,24 @@ void SysLoad::slTest()
     qDebug() << "SysLoad::slTest";
 }
 
+bool SysLoad::launchable(const QString &mode, const QString &arg)
+{
+    // The program that follows the exit must be there before anything
+    // closes: otherwise the till would stop with nothing to take over.
+    const QString program = TermProc::programOf(mode, arg);
+    if (program.isEmpty() || MRunFunction::verExtProgramm(program))
+        return true;
+    const QString why = tr("Программа <%1> не найдена в папке %2. Работа продолжается.")
+                            .arg(program, MRunFunction::launchFolder());
+    logErrT(why);
+    operatorMessage(termName.isEmpty() ? tr("Запуск программы") : termName, why);
+    return false;
+}
+
 void SysLoad::slRunExt(QString program)
 {
+    if (!launchable(QStringLiteral("RUNEXT"), program))
+        return;
     termMode = QStringLiteral("RUNEXT");
     slTermCont(QStringLiteral("RUNEXT"), program);
 }

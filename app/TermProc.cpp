@@ -223,11 +223,12 @@ bool TermProc::splitBareCommand(const QString &text, QString *program, QString *
     return true;
 }
 
-void TermProc::specProc(const QString &mode, const QString &arg)
+namespace {
+
+// The launchers the closing sequence starts by mode word.
+const QList<QPair<QString, QString>> &launchers()
 {
-    qDebug() << "TermProc::specProc:" << mode << arg;
-    MRunner *runner = MRunner::current();
-    static const QList<QPair<QString, QString>> launchers{
+    static const QList<QPair<QString, QString>> list{
         {QStringLiteral("REEXEC"), QStringLiteral("launchz7tellor")},
         {QStringLiteral("PEREZAPUSKBEZSOHR"), QStringLiteral("launchz7tellor")},
         {QStringLiteral("TESTIROV"), QStringLiteral("launchfronttest")},
@@ -237,6 +238,28 @@ void TermProc::specProc(const QString &mode, const QString &arg)
         {QStringLiteral("TDMSTAR"), QStringLiteral("launchshtrihtd")},
         {QStringLiteral("TDATOL"), QStringLiteral("launchatoltd")},
         {QStringLiteral("TDMERKUR"), QStringLiteral("launchmercurtd")}};
+    return list;
+}
+
+} // namespace
+
+QString TermProc::programOf(const QString &mode, const QString &arg)
+{
+    for (const auto &l : launchers())
+        if (mode == l.first)
+            return l.second;
+    if (mode == QLatin1String("KALIBROV"))
+        return QStringLiteral("launchcalibrate");
+    QString program, argsText;
+    if (mode == QLatin1String("RUNEXT") && arg != QLatin1String("reboot") && splitBareCommand(arg, &program, &argsText))
+        return program;
+    return QString();
+}
+
+void TermProc::specProc(const QString &mode, const QString &arg)
+{
+    qDebug() << "TermProc::specProc:" << mode << arg;
+    MRunner *runner = MRunner::current();
     if (mode == QLatin1String("RELOAD")) {
         SysLoad::logText(QStringLiteral("system(reboot)"));
         if (const int st = runner->run(QStringLiteral("reboot"), QStringList()); st != 0)
@@ -249,7 +272,7 @@ void TermProc::specProc(const QString &mode, const QString &arg)
             SysLoad::logErrT(tr("Выключение не выполнено (код %1).").arg(st));
         return;
     }
-    for (const auto &l : launchers) {
+    for (const auto &l : launchers()) {
         if (mode == l.first) {
             launch(l.second, QString());
             return;

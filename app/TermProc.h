@@ -66,6 +66,10 @@ public:
 
     // What follows the closing sequence for a mode word.
     void specProc(const QString &mode, const QString &arg);
+    // The program of the launch folder that the closing sequence of the mode
+    // word starts (with its argument, for "RUNEXT"); empty when it starts
+    // none, or a command (a reboot) of the system.
+    static QString programOf(const QString &mode, const QString &arg);
 
     void buzzerOn();
     void buzzerOff();

@@ -148,5 +148,5 @@ bool SysLog::setLog(const QString &logFolder)
     MLogSystem::instance().logWrite(QStringLiteral("%1: %2").arg(QStringLiteral("SysLoad"),
                                                                   QStringLiteral("rab=") + srabPath),
                                     MLogSystem::llCreate);
-    return failed;
+    return !failed;
 }

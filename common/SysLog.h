@@ -44,8 +44,9 @@ public:
     static void logTabNoFile(QString name);
 
     // Names, rotates and opens the log file in logFolder (the program's base
-    // name with ".log"); true when the folder could not be made or the old
-    // log could not be moved to its day file.
+    // name with ".log"); true when it is set up, false when the folder could
+    // not be made or the old log could not be moved to its day file (the log
+    // is named all the same and written on).
     [[nodiscard]] static bool setLog(const QString &logFolder);
     [[nodiscard]] static bool rotateLogsAndArchives(const QString &fileName);
     static QString logFileName() { return fLogFileName; }

@@ -321,10 +321,11 @@ int Tellor::koVskrTari()
             msg = zso->getLastMsg();
         }
         chekPut(pjcc, j.creTXTM(QStringLiteral("TEXTM"), j.getTextmTip(QStringLiteral("VTPREF")), prefix));
+        // A ticket is an act EGAIS took, whatever failed after it.
+        if (!ticket.isEmpty())
+            chekPut(pjcc, j.creTXTM(QStringLiteral("TEXTM"), j.getTextmTip(QStringLiteral("VTKVIT")), ticket));
         if (rc != 0 || ticket.isEmpty())
             outError(1, QStringLiteral("Списание по вскрытию тары"), msg);
-        else
-            chekPut(pjcc, j.creTXTM(QStringLiteral("TEXTM"), j.getTextmTip(QStringLiteral("VTKVIT")), ticket));
     }
     chekPut(pjcc, creKasIdfRec(QStringLiteral("VSKTKON"), nom, 22, true));
     pjcc->itog = 0;

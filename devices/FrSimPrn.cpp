@@ -683,7 +683,7 @@ int FrSimPrn::setNalogi()
     bool taxesOk = true;
     for (const N &n : list)
         taxesOk = nalogi->setNalog(dopFlag, n.nom, n.rate, QString::fromUtf8(n.name)) != 0 && taxesOk;
-    nalogi->setXml(dopFlag);
+    taxesOk = nalogi->setXml(dopFlag) && taxesOk;
     qDebug() << "FrSimPrn::/setNalogi ok:" << taxesOk;
     if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
         SysLog::logErrT(getErrText(79));

@@ -58,9 +58,15 @@ public:
     [[nodiscard]] int setOption(int fr, const QString &field, const QString &text);
     void dbgOption(int fr, const QString &caption);
     // The register drivers' tax set-up; virtual so that a test can record it.
+    // setNalog and setNalogNlg answer 1 when the row holds the entry
+    // (written, or so already), 2 when there is no tax table to hold it
+    // (no file cache, no table file: nothing done), 0 when a write failed.
     [[nodiscard]] virtual int setNalog(int fr, int nomFr, int stavka, const QString &nazv);
     [[nodiscard]] virtual int setNalogNlg(int fr, int row, int nomFr, int stavka, const QString &nazv);
-    virtual void setXml(int fr);
+    // The XML copies of the register's two tables: false when they were not
+    // written (the old tables then come back at the next start; told in the
+    // start-up results too). True without a parameter store.
+    [[nodiscard]] virtual bool setXml(int fr);
     void setSysNalogOblDflt(int fr);
     void skipSysNalogOblDflt(int fr);
     NalogiRez resetTabMfr(const QString &table);

@@ -161,8 +161,9 @@ int Nalogi::setNalog(int fr, int nomFr, int stavka, const QString &nazv)
     const int i = nlgNames.indexOf(nazv);
     qDebug().noquote() << "Nalogi::setNalog:" << fr << nomFr << stavka << nazv << ('"' + fn + '"')
                        << (fileKesh ? fileKesh->getRowsOfFile(fn, false) : 0) << i;
-    if (!fileKesh)
-        return 0;
+    // No table to hold the entry: nothing done, which is no failed write.
+    if (!fileKesh || fn.isEmpty())
+        return 2;
     int row = 0;
     if (i < 0) {
         nomFr = 0;
@@ -183,9 +184,9 @@ int Nalogi::setNalog(int fr, int nomFr, int stavka, const QString &nazv)
 
 int Nalogi::setNalogNlg(int fr, int row, int nomFr, int stavka, const QString &nazv)
 {
-    if (!fileKesh)
-        return 0;
     const QString &fn = nlgTabFn[ndx(fr)];
+    if (!fileKesh || fn.isEmpty())
+        return 2;
     if (!fileKesh->setIntToFile(fn, row, fldNomFr, nomFr))
         return 0;
     if (!fileKesh->setIntToFileIfNotEq(fn, row, fldStavka, stavka))
@@ -193,18 +194,19 @@ int Nalogi::setNalogNlg(int fr, int row, int nomFr, int stavka, const QString &n
     return fileKesh->setReprToFileIfNotEq(fn, row, fldNazv, nazv) ? 1 : 0;
 }
 
-void Nalogi::setXml(int fr)
+bool Nalogi::setXml(int fr)
 {
     const int r = ndx(fr);
     const QStringList list{nlgTabFn[r].mid(prmPrefixLen), nlgOptFn[r].mid(prmPrefixLen)};
     qDebug().noquote() << "Nalogi::setXml:" << fr << ('"' + nlgTabFn[r] + '"') << ('"' + nlgOptFn[r] + '"')
                        << list;
     if (!parmXml)
-        return;
+        return true;
     // A copy not written brings the old tables back at the next start.
     const TypeParmRez rez = parmXml->parmListToXml(list);
     if (rez.code != 0)
         SysLog::addMsg(1, rez.text);
+    return rez.code == 0;
 }
 
 void Nalogi::setSysNalogOblDflt(int fr)

@@ -145,9 +145,21 @@ bool EgaisGlob::moveToPrh(int row)
         return false;
     }
     removeAll(arh, files);
-    if (!fileKesh->udalRec(arhAktiFn, row))
-        lastMsg(1, wrErrText(arhAktiFn) + QLatin1Char(' '));
-    return true;
+    // The waybill is among the current ones now; a row left in the archive
+    // table (or files left in its folder) would list it twice: told, and
+    // the move answers a failure.
+    bool left = false;
+    for (const QString &f : files)
+        if (QFileInfo::exists(arh + f))
+            left = true;
+    if (left)
+        lastMsg(1, QStringLiteral("ТТН перенесена в текущие, но её файлы не удалены из архива %1.").arg(arh));
+    if (!fileKesh->udalRec(arhAktiFn, row)) {
+        lastMsg(1, QStringLiteral("ТТН перенесена в текущие, но её строка не удалена из архивной таблицы: %1")
+                       .arg(wrErrText(arhAktiFn)));
+        return false;
+    }
+    return !left;
 }
 
 QStringList EgaisGlob::utmEntries(const QString &name) const

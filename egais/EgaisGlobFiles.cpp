@@ -4,6 +4,7 @@
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 #include "common/Globals.h"
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "common/TextStream.h"
@@ -143,7 +144,7 @@ bool EgaisGlob::stringToFile(const QString &name, const QString &text, bool full
         written = ts.status() == QTextStream::Ok;
     }
     // Not committed, the copy aside goes with the object.
-    if (!written || !f.commit()) {
+    if (!written || !commitWhole(f)) {
         lastMsg(1, QStringLiteral("Не записан файл %1.").arg(path));
         return false;
     }

@@ -125,6 +125,13 @@ public:
     [[nodiscard]] bool crePrhAkti();
     [[nodiscard]] bool crePrhAktiWb();
     [[nodiscard]] bool crePrhAktiFb();
+    // Where refused documents are kept ("err" in the waybill work folder):
+    // a folder of the document's base name with the XML document, its
+    // reduction and "error.txt" with the reason.
+    QString refusedDir() const;
+    // Moves a refused document there with the reason; false, logged, when
+    // it stays where it was.
+    [[nodiscard]] bool keepRefused(const QString &base, const QString &why);
     [[nodiscard]] int getTtnForSpravB(const QString &fbBase, bool *ok);
     // 0 the form B is the row's, positions in order; 1 not the row's; 2 the
     // same positions in another order; 3 other positions.

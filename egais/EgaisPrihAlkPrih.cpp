@@ -1,6 +1,7 @@
 // Intake of new waybills and form B references from the waybill work folder.
 #include "egais/EgaisPrihAlk.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
@@ -8,7 +9,9 @@
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace {
@@ -68,9 +71,10 @@ bool EgaisPrihAlk::crePrhAktiWb()
 {
     SysLog::logText(QStringLiteral("EgaisPrihAlk::crePrhAktiWb: %1").arg(wbMask));
     EgaisGlob *g = pegaisglob;
+    // A copy left behind is a duplicate again at the next intake.
     const auto drop = [this](const QString &base) {
-        QFile::remove(prhDir + base + QStringLiteral(".xml"));
-        QFile::remove(prhDir + base + QStringLiteral(".txt"));
+        static_cast<void>(QFile::remove(prhDir + base + QStringLiteral(".xml"))); // duplicate: dropped again next time
+        static_cast<void>(QFile::remove(prhDir + base + QStringLiteral(".txt"))); // duplicate: dropped again next time
     };
     const QString ver = g->getProtVerTtn();
     bool all = true;
@@ -83,7 +87,15 @@ bool EgaisPrihAlk::crePrhAktiWb()
         const QString sub = g->getSubDirForWb(base);
         if (sub.isEmpty()) {
             SysLog::logErrT(QStringLiteral("Недопустимое имя файла %1").arg(base));
-            drop(base);
+            // The only copy of the waybill: kept aside with the reason.
+            const QString why = QStringLiteral("ТТН %1 не принята: по ней не определена папка ТТН "
+                                               "(нет даты или номера документа, или файл не читается).")
+                                    .arg(base);
+            if (keepRefused(base, why))
+                lastMsg(1, QStringLiteral("%1 Файлы ТТН перенесены в папку %2.").arg(why, refusedDir()));
+            else
+                lastMsg(1, QStringLiteral("%1 Файлы ТТН оставлены в папке %2.").arg(why, prhDir));
+            all = false;
             continue;
         }
         if (g->subDirFileExists(sub, base + QStringLiteral(".xml"))) {
@@ -107,6 +119,43 @@ bool EgaisPrihAlk::crePrhAktiWb()
     return all;
 }
 
+QString EgaisPrihAlk::refusedDir() const
+{
+    return prhDir + QStringLiteral("err/");
+}
+
+bool EgaisPrihAlk::keepRefused(const QString &base, const QString &why)
+{
+    const QString dir = refusedDir() + base + QLatin1Char('/');
+    if (!mkpath(dir)) {
+        SysLog::logErrT(QStringLiteral("Ошибка создания папки %1.").arg(dir));
+        return false;
+    }
+    // The reason first: documents moved without it would not tell why.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    if (!saveFileWhole(dir + QStringLiteral("error.txt"), QStringLiteral("%1 %2\n").arg(stamp, why).toUtf8())) {
+        SysLog::logErrT(QStringLiteral("Не записан файл %1error.txt").arg(dir));
+        return false;
+    }
+    bool ok = true;
+    for (const QString &ext : {QStringLiteral(".xml"), QStringLiteral(".txt")}) {
+        const QString from = prhDir + base + ext, to = dir + base + ext;
+        if (!QFileInfo::exists(from))
+            continue;
+        // An older copy refused before gives way to this one.
+        if (QFileInfo::exists(to) && !QFile::remove(to)) {
+            SysLog::logErrT(QStringLiteral("Не удалён файл %1").arg(to));
+            ok = false;
+            continue;
+        }
+        if (!renameDurably(from, to)) {
+            SysLog::logErrT(QStringLiteral("Файл %1 не перенесён в папку %2").arg(from, dir));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool EgaisPrihAlk::crePrhAktiFb()
 {
     SysLog::logText(QStringLiteral("EgaisPrihAlk::crePrhAktiFb:"));
@@ -123,14 +172,18 @@ bool EgaisPrihAlk::crePrhAktiFb()
         const int v = getTtnForSpravB(base, &ok);
         SysLog::logText(QStringLiteral("EgaisPrihAlk::crePrhAktiFb ndxf: %1 %2 %3").arg(base).arg(v).arg(ok));
         if (v < 0) {
-            QFile::remove(prhDir + xml);
-            QFile::remove(prhDir + name);
+            // No waybill takes it (its waybill may come later, or has its
+            // form B already): kept aside, never the only copy deleted.
+            if (!keepRefused(base, QStringLiteral("Справка Б %1 не принята: нет ТТН без справки Б с её номером, "
+                                                  "датой и позициями.")
+                                       .arg(base)))
+                SysLog::logErrT(QStringLiteral("Справка Б %1 оставлена в папке %2").arg(base, prhDir));
             continue;
         }
         const QString sub = g->getSubDirForAkti(v);
         if (g->subDirFileExists(sub, xml)) {
-            QFile::remove(prhDir + xml);
-            QFile::remove(prhDir + name);
+            static_cast<void>(QFile::remove(prhDir + xml)); // duplicate: dropped again next time
+            static_cast<void>(QFile::remove(prhDir + name)); // duplicate: dropped again next time
             continue;
         }
         if (!g->moveToSubDir(sub, base)) {

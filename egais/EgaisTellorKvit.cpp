@@ -60,7 +60,7 @@ int EgaisTellor::printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool ot
         curFr = fiscReg;
     fmt = curFr->fmtChk;
     if (fmt) {
-        static_cast<void>(fmt->initFilePrint(QStringLiteral("ЕГАИС квитанция"), nullptr, &regs)); // always 1: the formats found are used
+        static_cast<void>(fmt->initFilePrint(QStringLiteral("ЕГАИС квитанция"), nullptr, &regs)); // the receipt's QR code prints without a format too
         fmt->setCurChek(chek);
     }
     int rc = printLines(0);

@@ -8,6 +8,7 @@
 
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -129,7 +130,7 @@ QPair<int, QString> DusDarizad::putchek(JrnCurCh *receipt, QWidget *parent)
         lastMsg(1, QStringLiteral("Не открыт файл для чека - %1.").arg(path));
         return qMakePair(1, fLastMsg);
     }
-    if (f.write(part) != part.size() || !f.commit()) {
+    if (f.write(part) != part.size() || !commitWhole(f)) {
         lastMsg(1, QStringLiteral("Ошибка записи чека - %1.").arg(path));
         return qMakePair(1, fLastMsg);
     }
@@ -200,7 +201,7 @@ int DusDarizad::rptUnldFile(const QString &n)
     qDebug() << "DusDarizad::rptUnldFile otvet:" << ansName << ansPath << otvText;
     QSaveFile a(ansPath);
     const QByteArray ans = otvText.toUtf8();
-    if (!a.open(QIODevice::WriteOnly) || a.write(ans) != ans.size() || !a.commit()) {
+    if (!a.open(QIODevice::WriteOnly) || a.write(ans) != ans.size() || !commitWhole(a)) {
         lastMsg(1, QStringLiteral("Не открыт файл для записи ответа на посылку чека - %1.").arg(ansPath));
         return 1;
     }

@@ -516,7 +516,8 @@ int FmtChk::initFilePrint(const QString &rptName, BinTabDsr *dsr, QList<TypeReg>
         creFormat(&fileFormats[n], tab, nullptr);
         fileCount = n + 1;
     }
-    return 1;
+    // What the report has to print with: none found is no format at all.
+    return fileCount;
 }
 
 QList<TypeFrDpStr> *FmtChk::formFileRazdel(const QByteArray &rec, int number, int kop)

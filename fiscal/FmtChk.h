@@ -141,6 +141,8 @@ public:
     void dbgFmtRazdel(const QString &title, FmtRazdel *razdel);
 
     // ---- Report files ----
+    // Loads the report's numbered templates: the count up to the highest
+    // number found, 0 when the report has none.
     [[nodiscard]] int initFilePrint(const QString &rptName, BinTabDsr *dsr, QList<TypeReg> *regs);
     QList<TypeFrDpStr> *formFileRazdel(const QByteArray &rec, int number, int kop);
     void termFilePrint();

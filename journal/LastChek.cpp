@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -20,6 +21,11 @@ void LastChek::registerName()
         static_cast<void>(fileKesh->setFileAttrIfNew(fileName, nullptr, true, true, false)); // memory-only: cannot fail
 }
 
+QString LastChek::runCopyName() const
+{
+    return workDir + fileName + QStringLiteral(".cur");
+}
+
 void LastChek::init(const QString &dir)
 {
     workDir = dir;
@@ -27,7 +33,12 @@ void LastChek::init(const QString &dir)
     if (fileName.isEmpty())
         fileName = QStringLiteral("/dat/last.jrn");
     qDebug() << "LastChek::init:" << workDir << fileName;
-    QFile f(workDir + fileName);
+    // A run that did not reach its exit left its last write in the run's
+    // copy; an orderly exit left it in the file itself, which becomes the
+    // run's copy (the file is not among the journals while the program runs).
+    const QString run = runCopyName();
+    const QString path = QFileInfo::exists(run) ? run : workDir + fileName;
+    QFile f(path);
     if (!f.exists())
         return;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -43,15 +54,19 @@ void LastChek::init(const QString &dir)
         SysLog::logErrT(QStringLiteral("LastChek::init: the last write of %1 is not restored").arg(f.fileName()));
         return;
     }
-    if (!QFile::remove(workDir + fileName))
-        SysLog::logErrT(QStringLiteral("LastChek::init: %1 is not removed").arg(f.fileName()));
+    if (path != run && !renameDurably(path, run))
+        SysLog::logErrT(QStringLiteral("LastChek::init: %1 is not moved to %2").arg(path, run));
 }
 
 bool LastChek::putRec(const QByteArray &recs)
 {
     qDebug() << "LastChek::putRec:" << recs.size();
     registerName();
-    return fileKesh && fileKesh->setFile(fileName, recs);
+    if (!fileKesh || !fileKesh->setFile(fileName, recs))
+        return false;
+    // On disk at once, whole: a crash before the exit keeps this write, not
+    // the one of an earlier run.
+    return workDir.isEmpty() || saveFileWhole(runCopyName(), recs);
 }
 
 bool LastChek::term()
@@ -59,5 +74,10 @@ bool LastChek::term()
     const std::optional<QByteArray> content = fileKesh ? fileKesh->getFile(fileName) : std::nullopt;
     if (!content || content->isEmpty())
         return true;
-    return saveFileWhole(workDir + fileName, *content);
+    if (!saveFileWhole(workDir + fileName, *content))
+        return false;
+    // The file holds the last write now; the run's copy is not needed.
+    if (QFileInfo::exists(runCopyName()) && !QFile::remove(runCopyName()))
+        SysLog::logErrT(QStringLiteral("LastChek::term: %1 is not removed").arg(runCopyName()));
+    return true;
 }

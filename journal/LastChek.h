@@ -2,8 +2,9 @@
 #define Z7_JOURNAL_LASTCHEK_H
 
 // The last journal write: kept in the table-file cache while the program
-// runs and written to "/dat/last.jrn" when it stops, so that the last record
-// survives an orderly exit.
+// runs and on disk, written whole at every write to the run's copy
+// ("/dat/last.jrn.cur") and at the exit to "/dat/last.jrn", so that the last
+// record survives a crash as an orderly exit.
 
 #include <QByteArray>
 #include <QObject>
@@ -16,11 +17,12 @@ public:
     explicit LastChek(QObject *parent = nullptr);
 
     // Takes the file name and restores the content of the previous run into
-    // the cache; the disk file goes only once the cache holds its bytes
-    // (otherwise it stays for the next start, and the failure is logged).
+    // the cache (a failure is logged): the run's copy a crash left, else the
+    // file, which then becomes the run's copy.
     void init(const QString &workDir);
-    // Replaces the kept content with the bytes; false when the cache did not
-    // take them (no cache).
+    // Replaces the kept content with the bytes, in the cache and in the run's
+    // copy on disk; false when the cache did not take them (no cache) or the
+    // copy was not written whole (it then holds the write before).
     [[nodiscard]] bool putRec(const QByteArray &recs);
     // Writes the kept content whole to the disk file (a new file put in
     // place of the old one); true when all of it got there or there is
@@ -29,6 +31,9 @@ public:
 
     QString workDir;
     QString fileName;  // relative to the work folder ("/dat/last.jrn")
+
+    // The copy on disk while the program runs: the file name with ".cur".
+    QString runCopyName() const;
 
 private:
     void registerName();

@@ -1,6 +1,7 @@
 #include "tables/CsvImport.h"
 
 #include "common/CodePages.h"
+#include "common/SaveFileCommit.h"
 #include "common/TextStream.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -233,9 +234,7 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
     if (writeFailed) {
         binFile.cancelWriting();
         binFile.commit();
-    } else if (!binFile.flush() || ::fsync(binFile.handle()) != 0 || !binFile.commit()) {
-        binFile.cancelWriting();
-        binFile.commit();
+    } else if (!commitWhole(binFile)) {
         prot.message(QObject::tr("Ошибка записи файла bin: "), binName);
         result = false;
     }

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 FileKesh* fileKesh = nullptr;
 
 namespace {
@@ -184,6 +186,10 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
                 else
                     SysLog::logErrT(QStringLiteral("FileKesh: незавершённый файл %1 не удалён").arg(leftover));
             }
+            // A record write cut short: the old record is put back before
+            // the file is read (a failure is logged; setRec tries again).
+            if (!undoRecWrite(path))
+                SysLog::logErrT(QStringLiteral("FileKesh: незавершённая запись файла %1 не отменена").arg(path));
             if (kesh) {
                 std::optional<QByteArray> b = readAll(fn, flFfn);
                 if (b) {
@@ -342,8 +348,19 @@ bool FileKesh::removeFile(const QString& name)
     qDebug().noquote() << "FileKesh::removeFile:" << name;
     const QString fn = fnToStdFn(name);
     int ndx = findNdx(fn);
-    if (ndx < 0)
-        return false;
+    // Never registered: nothing to remove, unless a file of that name is on
+    // disk, which the cache does not know to remove (in the work folder or
+    // as a full name).
+    if (ndx < 0) {
+        for (const QString& path : {fn, srabPath + fn}) {
+            const QFileInfo fi(path);
+            if (fi.exists() || fi.isSymLink()) {
+                SysLog::logErrT(QStringLiteral("FileKesh: файл %1 не удалён: он не зарегистрирован.").arg(path));
+                return false;
+            }
+        }
+        return true;
+    }
     if (!files.at(ndx).temp) {
         const QString path = getFullName(ndx);
         const QFileInfo fi(path);
@@ -538,7 +555,10 @@ bool FileKesh::changeFile(const QString& name)
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0)
         return false;
-    if (!QFileInfo::exists(getFullName(ndx)) && (resetFile(name) < 0 || creFileDflt(name) != 0))
+    // A missing file comes back with its default records written whole in
+    // one step: a failed write leaves it missing, never an empty table that
+    // would read as one without records (emptying it first would).
+    if (!QFileInfo::exists(getFullName(ndx)) && creFileDflt(name) != 0)
         return false;
     TypeFileAttr& fa = files[ndx];
     if (fa.kesh && !fa.temp) {
@@ -811,6 +831,77 @@ QByteArray FileKesh::getRecNdxFromBa(const QByteArray& bytes, int ndx, int row)
     return getRecsNdxFromBa(bytes, ndx, row, 1);
 }
 
+namespace {
+
+// The undo file: a header, the record's offset and length, its old bytes
+// and a check sum of them. A file cut short or not matching is no undo.
+constexpr char kUndoMagic[8] = {'Z', '7', 'U', 'N', 'D', 'O', '1', '\n'};
+
+QByteArray undoBytes(qint64 offset, const QByteArray& old)
+{
+    QByteArray b(kUndoMagic, sizeof kUndoMagic);
+    b.append(reinterpret_cast<const char*>(&offset), sizeof offset);
+    const qint32 len = old.size();
+    b.append(reinterpret_cast<const char*>(&len), sizeof len);
+    b.append(old);
+    const quint16 sum = qChecksum(old.constData(), uint(old.size()));
+    b.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    return b;
+}
+
+bool parseUndo(const QByteArray& b, qint64* offset, QByteArray* old)
+{
+    const int head = int(sizeof kUndoMagic + sizeof(qint64) + sizeof(qint32));
+    if (b.size() < head + int(sizeof(quint16)) || !b.startsWith(QByteArray(kUndoMagic, sizeof kUndoMagic)))
+        return false;
+    qint32 len = 0;
+    memcpy(offset, b.constData() + sizeof kUndoMagic, sizeof(qint64));
+    memcpy(&len, b.constData() + sizeof kUndoMagic + sizeof(qint64), sizeof len);
+    if (len <= 0 || *offset < 0 || b.size() != head + len + int(sizeof(quint16)))
+        return false;
+    *old = b.mid(head, len);
+    quint16 sum = 0;
+    memcpy(&sum, b.constData() + head + len, sizeof sum);
+    return sum == qChecksum(old->constData(), uint(old->size()));
+}
+
+// Writes the bytes at offset of the open file: true when all were written.
+bool writeAt(QFile* f, qint64 offset, const QByteArray& bytes)
+{
+    return f->seek(offset) && f->write(bytes) == bytes.size() && f->flush();
+}
+
+} // namespace
+
+QString FileKesh::undoName(const QString& path)
+{
+    return path + QStringLiteral(".z7undo");
+}
+
+bool FileKesh::undoRecWrite(const QString& path)
+{
+    const QString undo = undoName(path);
+    if (!QFileInfo::exists(undo))
+        return true;
+    const std::optional<QByteArray> b = baFromFileOpt(undo);
+    if (!b)
+        return false;
+    qint64 offset = 0;
+    QByteArray old;
+    // Not whole: it was cut short before the record was touched.
+    if (parseUndo(*b, &offset, &old)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || f.size() < offset + old.size()
+            || !writeAt(&f, offset, old)) {
+            SysLog::logErrT(QStringLiteral("FileKesh: запись файла %1 не восстановлена из %2.").arg(path, undo));
+            return false;
+        }
+        f.close();
+        SysLog::logText(QStringLiteral("FileKesh: незавершённая запись файла %1 отменена.").arg(path));
+    }
+    return QFile::remove(undo);
+}
+
 bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
 {
     const int ndx = findNdx(fnToStdFn(name));
@@ -830,25 +921,61 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
     // The disk first; the copy and its index change only once the record is
     // written.
     if (!fa.temp) {
-        QFile f(getFullName(ndx));
+        const QString path = getFullName(ndx);
+        // A record write left unfinished is put back first: its old bytes
+        // are what the copy holds.
+        if (!undoRecWrite(path))
+            return false;
+        QFile f(path);
         if (!f.exists() || f.size() < offset + dsr->recLen)
             return false;
         if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !f.seek(offset))
             return false;
-        // The old record, to put back what a write cut short changed.
         const QByteArray old = p ? p->mid(int(offset), dsr->recLen) : f.read(dsr->recLen);
-        if (old.size() != dsr->recLen || (!p && !f.seek(offset)))
+        if (old.size() != dsr->recLen)
             return false;
-        const qint64 written = f.write(rec);
-        bool ok = written == rec.size() && f.flush();
-        // A write cut short (a full disk) leaves a record of old and new
-        // bytes: the part written is put back.
-        if (!ok && written > 0 && !(f.seek(offset) && f.write(old.left(int(written))) == written))
-            SysLog::logErrT(QStringLiteral("FileKesh: запись %1 файла %2 испорчена.").arg(row).arg(getFullName(ndx)));
+        // The old record is kept aside before a byte of it changes: a disk
+        // too full for it stops the write here, with the record untouched.
+        const QString undo = undoName(path);
+        {
+            QFile u(undo);
+            const QByteArray ub = undoBytes(offset, old);
+            const bool kept = u.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+                              && u.write(ub) == ub.size() && u.flush();
+            u.close();
+            if (!kept || u.error() != QFileDevice::NoError) {
+                static_cast<void>(QFile::remove(undo)); // not whole: no undo, the record was not touched
+                return false;
+            }
+        }
+        const qint64 written = f.seek(offset) ? f.write(rec) : -1;
+        bool ok = written == rec.size() && f.flush() && f.error() == QFileDevice::NoError;
+        if (!ok) {
+            // A write cut short leaves a record of old and new bytes: the
+            // part written is put back now, or else from the undo file at
+            // the next write or start.
+            const bool back = written <= 0 || (f.seek(offset) && f.write(old.left(int(written))) == written && f.flush());
+            f.close();
+            if (back)
+                static_cast<void>(QFile::remove(undo)); // the record is the old one: a leftover undo only puts it back again
+            else
+                SysLog::logErrT(QStringLiteral("FileKesh: запись %1 файла %2 не завершена.").arg(row).arg(path));
+            return false;
+        }
         f.close();
-        if (!ok || f.error() != QFileDevice::NoError)
+        if (f.error() != QFileDevice::NoError) {
+            if (!undoRecWrite(path))
+                SysLog::logErrT(QStringLiteral("FileKesh: запись %1 файла %2 не завершена.").arg(row).arg(path));
             return false;
-        index.noteDisk(fa.fn, getFullName(ndx));
+        }
+        // The new record stands whole: its undo goes, or the record is put
+        // back and the write fails.
+        if (!QFile::remove(undo)) {
+            if (!undoRecWrite(path))
+                SysLog::logErrT(QStringLiteral("FileKesh: запись %1 файла %2 не завершена.").arg(row).arg(path));
+            return false;
+        }
+        index.noteDisk(fa.fn, path);
     }
     if (p) {
         index.recReplacing(fa.fn, *p, dsr->recLen, row, rec);

@@ -84,9 +84,11 @@ public:
     QStringList getDirEntry(const QString& prefix);
     QDateTime getDateTime(const QString& name);
     // Deletes the disk file (not for a memory-only file) and the entry.
-    // True when the file is gone (or was not there); false when the name is
-    // not registered, or the disk file could not be deleted: the entry and
-    // its copy then stay, as the file does.
+    // True when the file is gone (or was not there): a name never
+    // registered is not there unless a file of that name lies in the work
+    // folder or at the name itself, which is left and answers false. False
+    // too when the disk file could not be deleted: the entry and its copy
+    // then stay, as the file does.
     [[nodiscard]] bool removeFile(const QString& name);
 
     int filesCount() const { return files.size(); }
@@ -135,7 +137,16 @@ public:
     static QByteArray getRec(const QString& path, int row, BinTabDsr* dsr);
     QByteArray getRecsNdxFromBa(const QByteArray& bytes, int ndx, int row, int n);
     QByteArray getRecNdxFromBa(const QByteArray& bytes, int ndx, int row);
+    // Replaces one record in place. The old record is kept beside the file
+    // ("<file>.z7undo", undoName) until the new one is written whole: a
+    // write cut short (a full disk) or interrupted leaves the old record,
+    // put back at once or at the next registration or record write.
     [[nodiscard]] bool setRec(const QString& name, int row, const QByteArray& rec);
+    // The file that holds a record's old bytes while setRec replaces it.
+    static QString undoName(const QString& path);
+    // Puts back the record an interrupted setRec left in undoName(path); true
+    // when there was none or it is back (the undo file then goes).
+    [[nodiscard]] static bool undoRecWrite(const QString& path);
     [[nodiscard]] bool setRecIfNotEq(const QString& name, int row, const QByteArray& rec);
     [[nodiscard]] bool dobRec(const QString& name, const QByteArray& rec);
     [[nodiscard]] bool dobRecs(const QString& name, const QByteArray& recs);

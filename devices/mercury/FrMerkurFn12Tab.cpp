@@ -373,7 +373,7 @@ int FrMerkurFn12::setNalogi()
     bool taxesOk = true;
     for (int i = 0; i < 6; ++i)
         taxesOk = nalogi->setNalog(dopFlag, i + 1, rates[i].first, tr(rates[i].second)) != 0 && taxesOk;
-    nalogi->setXml(dopFlag);
+    taxesOk = nalogi->setXml(dopFlag) && taxesOk;
     if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
         SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
         return ErrNoFile;

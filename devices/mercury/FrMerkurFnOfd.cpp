@@ -9,6 +9,7 @@
 
 #include "common/ByteAccess.h"
 #include "common/OperationProgress.h"
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "common/WaitNoLoop.h"
 #include "common/Z7Time.h"
@@ -251,7 +252,7 @@ int FrMerkurFn::putDokToOFD(const QByteArray &dok)
 int FrMerkurFn::putDokToFile(const QByteArray &dok)
 {
     QSaveFile f(dokDir + QStringLiteral("dok%1.bin").arg(dokNom(dok)));
-    if (dokDir.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(dok) != dok.size() || !f.commit()) {
+    if (dokDir.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(dok) != dok.size() || !commitWhole(f)) {
         SysLog::logErrT(tr("Документ для ОФД не сохранён в файле") + QStringLiteral(": ") + f.errorString());
         return ErrOfdNotSaved;
     }

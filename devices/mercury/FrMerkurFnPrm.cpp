@@ -175,7 +175,7 @@ int FrMerkurFn::setNalogi()
     bool taxesOk = true;
     for (int i = 0; i < 6; ++i)
         taxesOk = nalogi->setNalog(dopFlag, i, rows[i].rate, QString::fromUtf8(rows[i].name)) != 0 && taxesOk;
-    nalogi->setXml(dopFlag);
+    taxesOk = nalogi->setXml(dopFlag) && taxesOk;
     if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
         SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
         return ErrNotSaved;

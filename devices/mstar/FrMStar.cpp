@@ -340,7 +340,7 @@ int FrMStar::setNalogi()
     bool taxesOk = true;
     for (const auto &x : taxes)
         taxesOk = nalogi->setNalog(frIndex, x.nom, x.rate, tr(x.name)) != 0 && taxesOk;
-    nalogi->setXml(frIndex);
+    taxesOk = nalogi->setXml(frIndex) && taxesOk;
     if (!taxesOk && !nalogi->getNlgFrFn(frIndex).isEmpty()) {
         SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
         return 119;

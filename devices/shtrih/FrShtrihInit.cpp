@@ -269,7 +269,7 @@ int FrShtrih::setNalogi()
     bool taxesOk = true;
     for (const Row &r : rows)
         taxesOk = nalogi->setNalog(frIndex, r.n, r.rate, QString::fromUtf8(r.name)) != 0 && taxesOk;
-    nalogi->setXml(frIndex);
+    taxesOk = nalogi->setXml(frIndex) && taxesOk;
     if (!taxesOk && !nalogi->getNlgFrFn(frIndex).isEmpty()) {
         SysLog::logErrT(QStringLiteral("%1Ошибка установки налогов.").arg(logPrefix));
         return 273;

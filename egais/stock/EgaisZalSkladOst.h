@@ -546,7 +546,13 @@ public:
     // The first record of spravFfn with the barcode, or -1.
     [[nodiscard]] int alkSpravFindBarcode(const QString &barcode);
     QStringList alkCreValProd(int row);
+    // The text of one position; empty, with the reason in the last message,
+    // for a producer kind without a template, an empty mark or a failed
+    // filling.
     QString setSpisPoz(const QStringList &params, int pos, int kol, const QStringList &marks);
+    // The template index of the producer kind ("UL", "TS", "FO") of the
+    // parameters; -1 for another kind.
+    int spsKindOf(const QStringList &params) const;
     // The document of the goods list, the header written into aktFfn;
     // empty on failure. Rows left out are in pivRows.
     QString creSpisAktPoParam(const QString &goodsFfn, const QString &aktFfn, const QString &nom, const QString &kom,

@@ -65,23 +65,42 @@ QString EgaisZalSkladOst::setSpisPoz(const QStringList &params, int pos, int kol
             return QString();
         }
         QString codes;
-        for (const QString &m : marks) {
+        for (int i = 0; i < marks.size(); ++i) {
+            // An empty mark is no mark: the act would carry an empty element.
+            if (marks.at(i).trimmed().isEmpty()) {
+                lastMsg(1, QStringLiteral("Позиция %1: пустая марка № %2.").arg(pos).arg(i + 1));
+                return QString();
+            }
             bool ok = false;
-            codes += fillObr(ObrMark, {QStringLiteral("%MarkCode")}, {m}, &ok);
+            codes += fillObr(ObrMark, {QStringLiteral("%MarkCode")}, {marks.at(i)}, &ok);
+            if (!ok) {
+                lastMsg(1, QStringLiteral("Позиция %1: ошибка формирования марки по образцу.").arg(pos));
+                return QString();
+            }
         }
         vals << codes;
         raw << QStringLiteral("%MarkCodes");
     }
-    const int kind = QStringList{QStringLiteral("UL"), QStringLiteral("TS"), QStringLiteral("FO")}.indexOf(params.value(0));
-    if (kind < 0 || kind >= spsObrLists.size())
+    const int kind = spsKindOf(params);
+    if (kind < 0) {
+        lastMsg(1, QStringLiteral("Позиция %1: неизвестный вид производителя <%2>.").arg(pos).arg(params.value(0)));
         return QString();
+    }
     const int kolIdx = spsObrIdx.value(kind, -1);
     if (kolIdx >= 0 && kolIdx < vals.size())
         vals[kolIdx] = QString::number(kol);
     const QString &obr = kind == 0 ? spsObrPoz.obrPozUL : kind == 1 ? spsObrPoz.obrPozTS : spsObrPoz.obrPozFO;
     bool ok = false;
     const QString text = fillObr(obr, spsObrLists.at(kind), vals, &ok, raw);
+    if (!ok)
+        lastMsg(1, QStringLiteral("Позиция %1: ошибка формирования позиции по образцу.").arg(pos));
     return ok ? text : QString();
+}
+
+int EgaisZalSkladOst::spsKindOf(const QStringList &params) const
+{
+    const int kind = QStringList{QStringLiteral("UL"), QStringLiteral("TS"), QStringLiteral("FO")}.indexOf(params.value(0));
+    return kind >= 0 && kind < spsObrLists.size() ? kind : -1;
 }
 
 QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QString &aktFfn, const QString &nom,
@@ -160,9 +179,19 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
             for (int k = 0; k < m; ++k)
                 marks << fileKesh->getReprFromFile(mrk, k, QStringLiteral("марка"), QString::fromLatin1(fmtPlain)).trimmed();
         }
+        // A producer kind without a template leaves the row out, told as
+        // the other rows left out are.
+        if (spsKindOf(params) < 0) {
+            lastMsg(1, QStringLiteral("Алкоголь %1: неизвестный вид производителя <%2>.").arg(bar, params.value(0)));
+            pivRows << i;
+            continue;
+        }
         const QString position = setSpisPoz(params, i + 1, kol, marks);
-        if (!position.isEmpty())
-            ++added;
+        // A position that could not be built stops the act, as a wrong
+        // count of marks does.
+        if (position.isEmpty())
+            return QString();
+        ++added;
         positions += position;
     }
     // The header counts the positions the document carries, not the rows
@@ -202,10 +231,18 @@ QString EgaisZalSkladOst::alkCreSpsAktOdinPoz(const QStringList &params, int pos
     if (flagSpisParm) {
         plh << QStringLiteral("%fb2") << QStringLiteral("%marka");
         vals << params.value(0) << marks.value(0);
-        return fillObr(ObrReg3SpisAkt, plh, vals, &ok);
+        const QString doc = fillObr(ObrReg3SpisAkt, plh, vals, &ok);
+        if (!ok) {
+            lastMsg(1, QStringLiteral("Ошибка формирования файла акта списания, образец файл <%1>.").arg(fnreg3spisakt));
+            return QString();
+        }
+        return doc;
     }
+    const QString position = setSpisPoz(params, pos, kol, marks);
+    if (position.isEmpty())
+        return QString();
     plh << QStringLiteral("%protver") << QStringLiteral("%comver") << QStringLiteral("%Positions");
-    vals << QStringLiteral("_v2") << QStringLiteral("ENUM") << setSpisPoz(params, pos, kol, marks);
+    vals << QStringLiteral("_v2") << QStringLiteral("ENUM") << position;
     const QString doc = fillObr(spsObrPoz.obrAkt, plh, vals, &ok, {QStringLiteral("%Positions")});
     if (!ok) {
         lastMsg(1, QStringLiteral("Ошибка формирования файла акта постановки на баланс, образец файл <%1>.")

@@ -143,7 +143,19 @@ int EgaisZalSkladOst::alkVskrTariPoz(bool beer, const QString &barcode, const QS
     }
     if (ticket)
         *ticket = fileKesh->getReprFromFile(vtAktFfn, 0, u("квитанция"), QString::fromLatin1(fmtPlain)).trimmed();
-    return alkVtAktiAllSmen().isEmpty() ? 0 : alkVtProvAllDat(false);
+    if (alkVtAktiAllSmen().isEmpty())
+        return 0;
+    // The act is sent and its ticket given back; what failed for the other
+    // acts (or the module lost afterwards) is told under it.
+    const int rest = alkVtProvAllDat(false);
+    if (rest != 0) {
+        const QString why = lastMsgText;
+        lastMsgText.clear();
+        lastMsg(1, QStringLiteral("Акт вскрытия тары %1 отправлен. Не выполнена проверка актов вскрытия тары:").arg(vtPref));
+        if (!why.isEmpty())
+            lastMsgText += QStringLiteral("\r\n") + why;
+    }
+    return rest;
 }
 
 QString EgaisZalSkladOst::alkVtCreAkt(const QString &prefix, const QString &barcode, const QString &mark)

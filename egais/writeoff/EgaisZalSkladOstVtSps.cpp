@@ -288,11 +288,11 @@ int EgaisZalSkladOst::alkVtProvAllDat(bool report)
     }
     step(QStringLiteral("Список актов не построен"), [&] { return alkCreVtAkti() == 0 || vtAktiList.isEmpty() ? 0 : 1; });
     if (!report) {
-        // The desk's own act is sent: the others are told in the log and in
-        // the check of all acts.
+        // After the desk's own act: the other acts that failed are named,
+        // and the result says so.
         for (const QString &f : failed)
-            SysLog::logErrT(QStringLiteral("ЕГАИС. Вскрытие тары. %1").arg(f));
-        return 0;
+            lastMsg(1, f);
+        return failed.isEmpty() ? 0 : 1;
     }
     lastMsgText.clear();
     int rc = (!vtOshAkti.isEmpty() || !vtNezavAkti.isEmpty() || !failed.isEmpty()) ? 1 : 0;

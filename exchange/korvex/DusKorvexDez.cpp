@@ -2,6 +2,7 @@
 // discount system for the queue's length and has it sent.
 #include "exchange/korvex/DusKorvex.h"
 
+#include "common/SaveFileCommit.h"
 #include "common/SysLog.h"
 #include "fiscal/Skidka.h"
 #include "tables/BinTabDsr.h"
@@ -47,7 +48,7 @@ void DusKorvex::upgradeBonOptFile()
     if (!out.open(QIODevice::WriteOnly))
         return;
     const QByteArray rec = old + skdBonOptDsr->dfltRec.mid(old.size(), len - old.size());
-    if (out.write(rec) != rec.size() || !out.commit())
+    if (out.write(rec) != rec.size() || !commitWhole(out))
         return;
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!fileKesh->changeFile(skdBonOptFn))

@@ -279,9 +279,14 @@ int DusKorvex::printRptOst()
     ostNom = 0;
     QList<TypeReg> regs;
     regs << creRegString(QStringLiteral("название_отчёта"), &title) << creRegInteger(QStringLiteral("товном"), &ostNom);
-    if (fmtChk)
-        static_cast<void>(fmtChk->initFilePrint(QStringLiteral("Tellor Korvex/отчёт по остаткам"), ostDsr, // answers 1 whatever it found; a missing format prints blank
-                                                &regs));
+    // The report is its format's lines: without a format nothing but a
+    // blank document would print.
+    if (!fmtChk || fmtChk->initFilePrint(QStringLiteral("Tellor Korvex/отчёт по остаткам"), ostDsr, &regs) == 0) {
+        if (fmtChk)
+            fmtChk->termFilePrint();
+        lastMsg(1, tr("Нет формата отчёта по остаткам."));
+        return 1;
+    }
     int rc = fiscReg->openNfcChek(6);
     const bool opened = rc == 0;
     if (rc == 0)

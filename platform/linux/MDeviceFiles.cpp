@@ -1,5 +1,7 @@
 #include "MDeviceFiles.h"
 
+#include "common/SaveFileCommit.h"
+
 #include <QDir>
 #include <QSaveFile>
 
@@ -35,5 +37,5 @@ bool MDeviceFiles::writeWhole(const QString &systemPath, const QByteArray &bytes
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    return commitWhole(f);
 }

@@ -1,5 +1,7 @@
 #include "MDownloadFunction.h"
 
+#include "common/SaveFileCommit.h"
+
 #include <QAuthenticator>
 #include <QDebug>
 #include <QEventLoop>
@@ -179,7 +181,7 @@ void MDownloadFunction::reqFinished()
         return;
     }
     if (target.isEmpty()) {
-        if (!file || !file->commit()) {
+        if (!file || !commitWhole(*file)) {
             const QString error = file ? file->errorString() : QString();
             delete file;
             file = nullptr;

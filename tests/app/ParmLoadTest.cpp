@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestUtil.h"
+#include "LaunchFolder.h"
 #include "TermTablesEnv.h"
 
 #include "app/ProgramGlobals.h"
@@ -171,6 +172,7 @@ TEST_F(ParmLoad, ResetAsksFirst)
     int stops = 0;
     QObject::connect(&loader, &SysLoad::snVihod, [&stops]() { ++stops; });
     SysLoad::flEarlyExit = false;
+    z7test::LaunchFolder launch({QStringLiteral("launchz7tellor")}); // the restart's launcher
     // the question fills the screen the settings describe
     const int keepW = dk_width, keepH = dk_height;
     dk_width = 800;

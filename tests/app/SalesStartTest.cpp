@@ -3,6 +3,7 @@
 // parameter files.
 
 #include "LoginTestUtil.h"
+#include "LaunchFolder.h"
 
 #include "app/AvtWin.h"
 #include "desk/ThreadTestKey.h"
@@ -65,6 +66,7 @@ TEST_F(SalesStartLogin, TheLoginWindowTakesOverWithTheMessage)
     sysload = &loader;
     loader.setTermModes();
     // a start-up that did not get through restarts instead
+    z7test::LaunchFolder launch({QStringLiteral("launchz7tellor")});
     loader.flStartUp = true;
     QSignalSpy ended(&loader, &SysLoad::snVihod);
     loader.avtMain = avt.get();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "LaunchFolder.h"
 #include "LoadMsgUtil.h"
 
 #include "support/FakeRunner.h"
@@ -8,6 +11,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
+#include "common/OperatorMessage.h"
 #include "devices/display/DplPok.h"
 #include "devices/Pinpad.h"
 #include "support/NullPinpad.h"
@@ -121,6 +125,8 @@ TEST_F(Shutdown, ModeWords)
         {"REEXEC", true, 1, "", "Перезапуск без сохранения ************************"},
         {"REEXECBS", true, 1, "", "Перезапуск без сохранения ************************"},
     };
+    // The restart's launcher is there.
+    z7test::LaunchFolder launch({QStringLiteral("launchz7tellor")});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
         closed.clear();
@@ -151,6 +157,47 @@ TEST_F(Shutdown, ModeWords)
     }
 }
 
+// FIXED: a closing whose program (the restart's launcher, a program asked
+// for) is not in the launch folder closes nothing and quits nothing: the
+// operator is told and the till works on.
+TEST_F(Shutdown, NoLauncherNoStop)
+{
+    z7test::LaunchFolder launch({QStringLiteral("launchz7wizard")});
+    static QStringList told;
+    told.clear();
+    const OperatorMessageHook kept =
+        setOperatorMessageHook([](const QString &title, const QString &text) { told << title + QLatin1Char('|') + text; });
+    const struct {
+        const char *what;
+        std::function<void()> run;
+        const char *program;
+    } cases[] = {
+        {"a restart", [&] { loader.slTerm(QStringLiteral("REEXEC")); }, "launchz7tellor"},
+        {"a restart without saving", [&] { loader.slTerm(QStringLiteral("REEXECBS")); }, "launchz7tellor"},
+        {"an outside program", [&] { loader.slRunExt(QStringLiteral("launchmissing")); }, "launchmissing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        closed.clear();
+        runner.calls.clear();
+        SysLoad::loadMsgList.clear();
+        stops = 0;
+        c.run();
+        EXPECT_TRUE(closed.isEmpty());
+        EXPECT_EQ(stops, 0);
+        EXPECT_TRUE(runner.calls.isEmpty());
+        EXPECT_TRUE(logged(QStringLiteral("Программа <%1> не найдена").arg(QLatin1String(c.program))));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.takeFirst().contains(QStringLiteral("Программа <%1> не найдена в папке %2. Работа продолжается.")
+                                                  .arg(QLatin1String(c.program), launch.root())));
+    }
+    setOperatorMessageHook(kept);
+    // The program that is there goes as before.
+    loader.slRunExt(QStringLiteral("launchz7wizard"));
+    EXPECT_EQ(closed, ClosingOrder);
+    EXPECT_EQ(stops, 1);
+}
+
 TEST_F(Shutdown, EarlyStopAndOtherEntries)
 {
     // during the early start-up nothing is closed
@@ -169,6 +216,7 @@ TEST_F(Shutdown, EarlyStopAndOtherEntries)
 
     // an outside program after closing everything, with the previous caption
     runner.calls.clear();
+    z7test::LaunchFolder launch({QStringLiteral("launchz7wizard")});
     loader.slRunExt(QStringLiteral("launchz7wizard"));
     EXPECT_EQ(closed, ClosingOrder);
     EXPECT_EQ(stops, 1);

@@ -149,7 +149,7 @@ TEST(SysLoadStartupTest, LogLinesTablesAndLoadErrorFile)
     ProgramFolder folder;
     const QString savedRab = srabPath;
     srabPath = tmp.path();
-    SysLoad::setLog();
+    ASSERT_TRUE(SysLoad::setLog());
     const QString name = SysLoad::logFileName();
     EXPECT_EQ(name, tmp.path() + QStringLiteral("/log/") + QFileInfo(name).fileName());
     ASSERT_TRUE(SysLoad::openLoadErrFile());

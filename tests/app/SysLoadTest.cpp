@@ -31,7 +31,7 @@ TEST(SysLoadTest, LogHelpersReachTheLogOnlyAfterSetLog)
     EXPECT_EQ(SysLoad::lastLogText, QStringLiteral("before the log"));
 
     srabPath = QStringLiteral("/work/data");
-    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    ASSERT_TRUE(SysLoad::setLog(tmp.filePath(QStringLiteral("log"))));
     const QString name = MLogSystem::instance().logFileName();
     EXPECT_TRUE(name.startsWith(tmp.filePath(QStringLiteral("log/"))));
     EXPECT_TRUE(name.endsWith(QStringLiteral(".log")));
@@ -86,7 +86,7 @@ TEST(SysLoadTest, ConstantGlobals)
 TEST(SysLoadTest, MessagesFromASecondStart)
 {
     QTemporaryDir tmp;
-    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    ASSERT_TRUE(SysLoad::setLog(tmp.filePath(QStringLiteral("log"))));
     const QString name = SysLoad::logFileName();
     SysLoad loader;
     loader.messageReceived(QStringLiteral("WakeUp"));
@@ -109,7 +109,7 @@ TEST(SysLoadTest, MessagesFromASecondStart)
 TEST(SysLoadTest, TableErrorLines)
 {
     QTemporaryDir tmp;
-    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    ASSERT_TRUE(SysLoad::setLog(tmp.filePath(QStringLiteral("log"))));
     XmlTabDsr tab(QStringLiteral("Настройки ККТ/Опции"));
     tab.file = QStringLiteral("/data/tab/kkt.xml");
     SysLoad::logErrInTab(&tab, QStringLiteral("нет полей."));
@@ -179,8 +179,9 @@ TEST(SysLoadTest, StandardErrorLines)
     EXPECT_EQ(SysLoad::loadMsgList, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
 }
 
-// The log's rotation answers true only when it failed, which the shift
-// close reports as "Ошибка свёртки протоколов.".
+// FIXED: the log answers true when it is set up and false when the folder
+// or the rotation failed, which the shift close reports as "Ошибка свёртки
+// протоколов.".
 TEST(SysLoadTest, SetLogAnswersWhetherTheRotationFailed)
 {
     const QString before = MLogSystem::instance().logFileName();
@@ -218,8 +219,8 @@ TEST(SysLoadTest, SetLogAnswersWhetherTheRotationFailed)
         {
             std::unique_ptr<z7test::FileSizeLimit> full;
             if (c.fileLimit)
-                full.reset(new z7test::FileSizeLimit(rlim_t(c.fileLimit)));
-            failed = SysLoad::setLog(folder);
+                full.reset(new z7test::FileSizeLimit(quint64(c.fileLimit)));
+            failed = !SysLoad::setLog(folder);
         }
         EXPECT_EQ(failed, c.failed) << c.name;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestUtil.h"
+#include "LaunchFolder.h"
 #include "support/DeviceRoot.h"
 #include "support/FakeRunner.h"
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+using z7test::LaunchFolder;
 
 namespace {
 
@@ -28,34 +31,6 @@ public:
 
 protected:
     QString interfaceAddress(const QString &name) override { return addresses.value(name); }
-};
-
-// A launch folder with the given programs in it, named by VARKODIR.
-class LaunchFolder
-{
-public:
-    explicit LaunchFolder(const QStringList &programs)
-        : saved(qgetenv("VARKODIR"))
-    {
-        for (const QString &p : programs) {
-            QFile f(dir.filePath(p));
-            f.open(QIODevice::WriteOnly);
-        }
-        qputenv("VARKODIR", dir.path().toLocal8Bit());
-    }
-    ~LaunchFolder()
-    {
-        if (saved.isEmpty())
-            qunsetenv("VARKODIR");
-        else
-            qputenv("VARKODIR", saved);
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QString root() const { return dir.path(); }
-
-private:
-    QTemporaryDir dir;
-    QByteArray saved;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
@@ -54,4 +56,29 @@ TEST(FailingFs, AFolderInPlaceCannotBeRemovedAsAFile)
     FailingPath fail(path, FsFailure::FolderInPlace);
     ASSERT_TRUE(fail.ready());
     EXPECT_FALSE(QFile::remove(path));
+}
+
+// The full disk holds for what the case writes on its own thread: another
+// thread (the log writer) and the standard streams write on; the files take
+// what fits and no more, and the limit goes with the object.
+TEST(FailingFs, AFullDiskStopsOnlyTheCasesThread)
+{
+    QTemporaryDir tmp;
+    const QString mine = tmp.filePath(QStringLiteral("mine.bin")), other = tmp.filePath(QStringLiteral("other.bin"));
+    const QByteArray big(64, 'n');
+    bool mineOk = true, otherOk = false, copied = true;
+    {
+        z7test::FileSizeLimit full(16);
+        mineOk = plainWrite(mine, big);
+        std::thread t([&] { otherOk = plainWrite(other, big); });
+        t.join();
+        copied = QFile::copy(other, tmp.filePath(QStringLiteral("copy.bin")));
+    }
+    EXPECT_FALSE(mineOk);
+    EXPECT_EQ(z7test::readBytes(mine), QByteArray(16, 'n'));
+    EXPECT_TRUE(otherOk);
+    EXPECT_EQ(z7test::readBytes(other), big);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(plainWrite(mine, big));
+    EXPECT_EQ(z7test::readBytes(mine), QByteArray(16, 'n') + big);
 }

@@ -164,4 +164,24 @@ TEST_F(TellorVskrTariTest, ARefusedActIsJournaledWithoutATicket)
     EXPECT_EQ(journal().last(), QStringLiteral("VSKTKON"));
 }
 
+// The bottle's act is taken while an older act cannot be sent: its ticket
+// is journaled all the same, and the cashier is told what failed.
+TEST_F(TellorVskrTariTest, TheTicketIsJournaledWhenAnOlderActFails)
+{
+    utm.on("POST", "/opt/in/ActWriteOff_v3", "<A><url>kv-desk-1</url><sign/><ver/></A>");
+    ASSERT_TRUE(QDir().mkpath(stock.vtDir));
+    const QString old = stock.vtDir + QStringLiteral("v0001_0001_akt.bin");
+    fk.setFileAttrIfNew(old, stock.alkSpisAktDsr, false, false, true);
+    ASSERT_TRUE(fk.setFile(old, QByteArray()));
+    ASSERT_EQ(fk.dobavRecDflt(old, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(old, 0, QStringLiteral("ном.док."), QStringLiteral("v0001_0001")));
+    ASSERT_TRUE(fk.setReprToFile(old, 0, QStringLiteral("состояние"), QStringLiteral("в работе"))); // no document
+    openBottle();
+    EXPECT_EQ(texts(QStringLiteral("VTKVIT")), QStringList{QStringLiteral("kv-desk-1")});
+    EXPECT_TRUE(err().startsWith(QStringLiteral("Списание по вскрытию тары / "))) << err().toStdString();
+    EXPECT_TRUE(err().contains(QStringLiteral("Акт v0001_0001 не отправлен"))) << err().toStdString();
+    EXPECT_EQ(acts().size(), 1);
+    EXPECT_EQ(journal().last(), QStringLiteral("VSKTKON"));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "fiscal/FakeFr.h"
 #include "fiscal/FiscReg.h"
+#include "support/FailingFs.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 
@@ -132,6 +133,34 @@ TEST_F(NalogiEnv, SetNalogPlacesEntriesByName)
     EXPECT_EQ(fk.getIntFromFile(nl.getNlgFrFn(1), 7, QStringLiteral("ставка")), 500);
 }
 
+// FIXED: the register's tax set-up tells a failed write from nothing to do,
+// and the XML copy says whether it was written.
+TEST_F(NalogiEnv, SetNalogAndSetXmlAnswerAFailedWrite)
+{
+    // Before init there is no table: nothing done, nothing failed.
+    EXPECT_EQ(nl.setNalog(0, 1, 2000, QStringLiteral("НДС 20%")), 2);
+    EXPECT_EQ(nl.setNalogNlg(0, 1, 1, 2000, QStringLiteral("НДС 20%")), 2);
+    ASSERT_TRUE(nl.init());
+    const QString fn = nl.getNlgFrFn(0);
+    for (z7test::FsFailure how : {z7test::FsFailure::DiskFull, z7test::FsFailure::FolderInPlace}) {
+        SCOPED_TRACE(z7test::fsFailureName(how));
+        z7test::FailingPath failing(srabPath + fn, how);
+        ASSERT_TRUE(failing.ready());
+        EXPECT_EQ(nl.setNalog(0, 7, 1900, QStringLiteral("НДС 20%")), 0);
+        EXPECT_EQ(nl.setNalogNlg(0, 1, 7, 1900, QStringLiteral("НДС 20%")), 0);
+    }
+    EXPECT_EQ(nl.setNalog(0, 7, 1900, QStringLiteral("НДС 20%")), 1);
+    EXPECT_EQ(fk.getIntFromFile(fn, 1, fldNomFr), 7);
+
+    ASSERT_TRUE(nl.setXml(0));
+    {
+        z7test::FailingPath failing(srabPath + QStringLiteral("/prmxml/nalogi_nlg.bin.xml"), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(failing.ready());
+        EXPECT_FALSE(nl.setXml(0));
+    }
+    EXPECT_TRUE(nl.setXml(0));
+}
+
 TEST_F(NalogiEnv, DefaultTaxationSystemFollowsTheRegister)
 {
     ASSERT_TRUE(nl.init());
@@ -143,7 +172,7 @@ TEST_F(NalogiEnv, DefaultTaxationSystemFollowsTheRegister)
     fiscReg = &main;
     dopfiscReg = nullptr;
 
-    nl.setXml(0);
+    ASSERT_TRUE(nl.setXml(0));
     EXPECT_TRUE(QFile::exists(srabPath + QStringLiteral("/prmxml/nalogi_opt.bin.xml")));
     EXPECT_TRUE(QFile::exists(srabPath + QStringLiteral("/prmxml/nalogi_nlg.bin.xml")));
 

@@ -2,6 +2,7 @@
 // deletion of their documents at the loopback module.
 #include "egais/EgaisEnv.h"
 
+#include "support/FailingFs.h"
 #include "tables/FileKesh.h"
 #include "common/ForeignGround.h"
 #include "tables/BinTabDsr.h"
@@ -181,4 +182,27 @@ TEST_F(EgaisArhTest, HostileArchive)
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + QDir(sobmPath).relativeFilePath(glob.arhAktiFn)))
         << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}
+
+// The archive row that cannot be removed after the restore is a failure:
+// the waybill is among the current ones, the operator is told.
+TEST_F(EgaisArhTest, RestoreWhoseArchiveRowStays)
+{
+    addRow(glob.arhAktiFn, 7);
+    addRow(glob.arhAktiFn, 8);
+    QDir().mkpath(glob.arhDir + QStringLiteral("ttn8"));
+    ASSERT_TRUE(writeBytes(glob.arhDir + QStringLiteral("ttn8/akti.bin"), "ttn8"));
+    const QByteArray rows = readBytes(glob.arhAktiFn);
+    ASSERT_FALSE(rows.isEmpty());
+    bool ok = true;
+    {
+        FailingPath full(glob.arhAktiFn, FsFailure::DiskFull);
+        ASSERT_TRUE(full.ready());
+        ok = glob.moveToPrh(1);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(glob.getLastMsg().contains(QStringLiteral("строка не удалена из архивной таблицы")))
+        << glob.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(prh(QStringLiteral("ttn8/akti.bin"))), QByteArray("ttn8"));
+    EXPECT_EQ(readBytes(glob.arhAktiFn), rows);
 }

@@ -176,3 +176,42 @@ TEST_F(EgaisPrihIntakeTest, NoMarksFileUnderTheSecondVersion)
     EXPECT_TRUE(QFileInfo::exists(sub(s124, QStringLiteral("prh.bin"))));
     EXPECT_FALSE(QFileInfo::exists(sub(s124, QStringLiteral("kormarki.bin"))));
 }
+
+// A waybill without a date gets no folder, a form B no waybill: neither is
+// the only copy deleted; both are kept in "err" with the reason.
+TEST_F(EgaisPrihIntakeTest, RefusedDocumentsKeptWithTheReason)
+{
+    ASSERT_TRUE(startPrih());
+    put(QStringLiteral("WAYBILL_v4123.xml"));
+    QByteArray txt = fixture(QStringLiteral("egais_prih"), QStringLiteral("WAYBILL_v4123.txt"));
+    ASSERT_TRUE(txt.contains("2019-03-15"));
+    txt.replace("2019-03-15", "");
+    ASSERT_TRUE(writeBytes(prh(QStringLiteral("WAYBILL_v4123.txt")), txt));
+    putDoc(QStringLiteral("FORM2REGINFO503"));
+    const QByteArray xml = readBytes(prh(QStringLiteral("WAYBILL_v4123.xml")));
+
+    EXPECT_EQ(prih->prihAkti(), 1);
+    EXPECT_TRUE(prih->getLastMsg().contains(QStringLiteral("ТТН WAYBILL_v4123 не принята")))
+        << prih->getLastMsg().toStdString();
+    EXPECT_TRUE(prih->getLastMsg().contains(glob.prhDir + QStringLiteral("err/")));
+    const QString err = glob.prhDir + QStringLiteral("err/");
+    const QString wb = err + QStringLiteral("WAYBILL_v4123/"), fb = err + QStringLiteral("FORM2REGINFO503/");
+    EXPECT_EQ(readBytes(wb + QStringLiteral("WAYBILL_v4123.xml")), xml);
+    EXPECT_EQ(readBytes(wb + QStringLiteral("WAYBILL_v4123.txt")), txt);
+    EXPECT_TRUE(readText(wb + QStringLiteral("error.txt")).contains(QStringLiteral("не принята")));
+    EXPECT_TRUE(QFileInfo::exists(fb + QStringLiteral("FORM2REGINFO503.xml")));
+    EXPECT_TRUE(QFileInfo::exists(fb + QStringLiteral("FORM2REGINFO503.txt")));
+    EXPECT_TRUE(readText(fb + QStringLiteral("error.txt")).contains(QStringLiteral("Справка Б")));
+    EXPECT_EQ(QDir(glob.prhDir).entryList({QStringLiteral("*.xml"), QStringLiteral("*.txt")}, QDir::Files),
+              QStringList());
+
+    // The folder cannot be made: the waybill stays where it was.
+    ASSERT_TRUE(QDir(err).removeRecursively());
+    ASSERT_TRUE(writeBytes(glob.prhDir + QStringLiteral("err"), "x"));
+    put(QStringLiteral("WAYBILL_v4123.xml"));
+    ASSERT_TRUE(writeBytes(prh(QStringLiteral("WAYBILL_v4123.txt")), txt));
+    EXPECT_EQ(prih->prihAkti(), 1);
+    EXPECT_TRUE(prih->getLastMsg().contains(QStringLiteral("оставлены в папке"))) << prih->getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(prh(QStringLiteral("WAYBILL_v4123.xml"))), xml);
+    EXPECT_EQ(readBytes(prh(QStringLiteral("WAYBILL_v4123.txt"))), txt);
+}

@@ -147,7 +147,8 @@ TEST_F(EgaisPrihTovTest, OneWaybillWindowOfACurrentWaybill)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.aktiFn,
                                  QStringLiteral("Просмотр архива/Акт приёма|Накладная № Н-1 от 2019-03-15"),
                                  QStringLiteral("0|Локальный справочник товаров удалён"),
-                                 QStringLiteral("1|Локальный справочник товаров не удалён"),
+                                 // FIXED: forgotten and not on disk, it is gone.
+                                 QStringLiteral("0|Локальный справочник товаров удалён"),
                                  QStringLiteral("1|Локальный справочник товаров не удалён")}));
     EXPECT_TRUE(stayed);
 }

@@ -5,6 +5,8 @@
 #include "egais/EgaisZsoEnv.h"
 #include "egais/QtPrint.h"
 
+#include <QRegularExpression>
+
 using namespace z7test;
 
 namespace {
@@ -84,15 +86,18 @@ TEST_F(EgaisZsoSpisParamTest, RowsLeftOutAndThePositions)
     const QString doc = zso.creSpisAktPoParam(goods, akt, QStringLiteral("i190320_0001"), QStringLiteral("инв."),
                                               QStringLiteral("Реализация"), QString());
     ASSERT_FALSE(doc.isEmpty()) << zso.getLastMsg().toStdString();
-    EXPECT_EQ(zso.pivRows, (QList<int>{1, 2}));
+    // FIXED: row 4, whose producer kind has no template, is left out and
+    // told as the others, not dropped without a word.
+    EXPECT_EQ(zso.pivRows, (QList<int>{1, 2, 3}));
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Алкоголь 4699999999999 не найден в справочнике алкоголя\r\n"
-                                               "Товар 4600000000028. Количество 1.5 не целое."));
+                                               "Товар 4600000000028. Количество 1.5 не целое.\r\n"
+                                               "Алкоголь 4600000000035: неизвестный вид производителя <XX>."));
     // FIXED: the header counts the positions of the document (rows 1 and 5),
     // not the rows of the list that were left out.
     EXPECT_EQ(head("позиций"), QStringLiteral("2"));
     EXPECT_EQ(head("состояние"), QStringLiteral("в работе"));
     EXPECT_EQ(head("ном.док."), QStringLiteral("i190320_0001"));
-    // Rows 1 and 5 go (row 4's producer kind has no template).
+    // Rows 1 and 5 go.
     EXPECT_TRUE(doc.contains(QStringLiteral("AC-A")));
     EXPECT_TRUE(doc.contains(QStringLiteral("AC-B")));
     EXPECT_FALSE(doc.contains(QStringLiteral("AC-C")));
@@ -109,6 +114,45 @@ TEST_F(EgaisZsoSpisParamTest, RowsLeftOutAndThePositions)
     EXPECT_TRUE(zso.creSpisAktPoParam(goods, akt, QStringLiteral("x"), QString(), QStringLiteral("Реализация"), prefix).isEmpty());
     EXPECT_TRUE(zso.getLastMsg().endsWith(QStringLiteral("Товар 4600000000011. Кол-во товара не равно кол-ву марок: 2 1.")))
         << zso.getLastMsg().toStdString();
+}
+
+// One position: marks become "MarkCode" elements, an empty mark and an
+// unknown producer kind give no text and say why.
+TEST_F(EgaisZsoSpisParamTest, OnePositionRefusesEmptyMarksAndUnknownKinds)
+{
+    zso.flagBezMarok = false;
+    ASSERT_EQ(zso.alkSetParm(), 0);
+    zso.initObrProdPoz(false);
+    const int r = zso.alkSpravFindBarcode(QStringLiteral("4600000000011"));
+    ASSERT_GE(r, 0);
+    const QStringList params = zso.alkCreValProd(r);
+    ASSERT_FALSE(params.isEmpty());
+    const QString good = zso.setSpisPoz(params, 1, 2, {QStringLiteral("M-1"), QStringLiteral("M-2")});
+    ASSERT_FALSE(good.isEmpty()) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(good.contains(QStringLiteral("M-1")));
+    EXPECT_TRUE(good.contains(QStringLiteral("M-2")));
+
+    const struct {
+        const char *name;
+        QStringList params;
+        QStringList marks;
+        const char *msg;
+    } cases[] = {
+        {"an empty mark", params, {QStringLiteral("M-1"), QString()}, "Позиция 1: пустая марка № 2."},
+        {"a blank mark", params, {QStringLiteral("  "), QStringLiteral("M-2")}, "Позиция 1: пустая марка № 1."},
+        {"an unknown kind", QStringList(params).replaceInStrings(QRegularExpression(QStringLiteral("^UL$")), QStringLiteral("XX")),
+         {QStringLiteral("M-1"), QStringLiteral("M-2")}, "Позиция 1: неизвестный вид производителя <XX>."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zso.lastMsgText.clear();
+        EXPECT_EQ(zso.setSpisPoz(c.params, 1, 2, c.marks), QString());
+        EXPECT_EQ(zso.getLastMsg(), QString::fromUtf8(c.msg));
+    }
+    // The act of one position is not made without its position.
+    zso.lastMsgText.clear();
+    EXPECT_EQ(zso.alkCreSpsAktOdinPoz(params, 1, 1, {QString()}), QString());
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Позиция 1: пустая марка № 1."));
 }
 
 TEST_F(EgaisZsoSpisParamTest, TheAutomaticWriteOff)

@@ -491,3 +491,22 @@ TEST_F(EgaisZsoVtTest, TheCheckOfAllActsNamesTheActThatFailed)
     EXPECT_EQ(head(pref, "квитанция"), QStringLiteral("kv-9"));
     EXPECT_NE(head(pref, "состояние"), u("ошибка при передаче"));
 }
+
+// The desk's own act is sent while an older act cannot be: the ticket comes
+// back, and the result and the message say what failed for the other act.
+TEST_F(EgaisZsoVtTest, TheDeskActSentWhileAnOlderActFails)
+{
+    utmUp();
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-3</url><sign/><ver/></A>"));
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    act(QStringLiteral("v0011_0001"), "в работе"); // no document: it cannot go
+    QString kvit, pref;
+    EXPECT_EQ(open("4600000000011", "MARK-R3", &kvit, &pref), 1);
+    EXPECT_EQ(pref, QStringLiteral("v0012_0001"));
+    EXPECT_EQ(kvit, QStringLiteral("kv-3"));
+    EXPECT_EQ(head(pref, "состояние"), u("квитанция получена"));
+    const QString msg = zso.getLastMsg();
+    EXPECT_TRUE(msg.startsWith(u("Акт вскрытия тары v0012_0001 отправлен."))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(u("Акт v0011_0001 не отправлен: Нет документа акта v0011_0001."))) << msg.toStdString();
+    EXPECT_EQ(posts().size(), 1);
+}

@@ -436,4 +436,14 @@ TEST_F(KorvexOstPrint, HeadOneSectionAGoodsAndTheEnd)
     EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Tellor Korvex. ") + fr.getErrText(77));
 }
 
+// FIXED: without the report's format no blank document is printed; the
+// operator is told.
+TEST_F(KorvexOstPrint, NoFormatNoBlankDocument)
+{
+    fr.fmtChk = nullptr;
+    EXPECT_EQ(dk.printRptOst(), 1);
+    EXPECT_TRUE(fr.docs.isEmpty()) << fr.docs.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Tellor Korvex. Нет формата отчёта по остаткам."));
+}
+
 } // namespace

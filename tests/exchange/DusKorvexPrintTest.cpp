@@ -41,7 +41,7 @@ TEST(KorvexPrintLines, ASectionGoesLineByLineAndStopsAtTheFirstError)
     RecFr fr;
     FmtChk fc;
     fc.init(&fr, QStringLiteral("тест"));
-    fc.initFilePrint(QStringLiteral("строки"), nullptr, nullptr);
+    ASSERT_GT(fc.initFilePrint(QStringLiteral("строки"), nullptr, nullptr), 0);
     FiscReg *kept = fiscReg;
     fiscReg = &fr;
     DusKorvex link;

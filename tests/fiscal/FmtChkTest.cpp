@@ -224,7 +224,9 @@ TEST_F(FmtEnv, ReportFilesByNumber)
     ASSERT_NE(dsr, nullptr);
     int vsego = 7;
     QList<TypeReg> rptRegs{creRegInteger(QStringLiteral("всего"), &vsego)};
-    EXPECT_EQ(fc.initFilePrint(QStringLiteral("отчёт"), dsr, &rptRegs), 1);
+    // FIXED: the answer is what was found, nothing for an unknown report.
+    EXPECT_EQ(fc.initFilePrint(QStringLiteral("нет такого"), dsr, &rptRegs), 0);
+    EXPECT_EQ(fc.initFilePrint(QStringLiteral("отчёт"), dsr, &rptRegs), 12);
     EXPECT_EQ(fc.fileCount, 12);
     QByteArray rec = dsr->dfltRec;
     ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("Хлеб"), &rec, dsr, QStringLiteral("имя")));

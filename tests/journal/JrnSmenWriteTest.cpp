@@ -166,8 +166,9 @@ TEST_F(JrnSmenWrite, ClosingShifts)
     r = js.closeSmen(15);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.text, QString());
+    // (and the run's copy of the last write, on disk from the first write on)
     EXPECT_EQ(files(), (QStringList{QStringLiteral("01000015.jrn"), QStringLiteral("01000015.jrn.log"),
-                                    QStringLiteral("01000015.jrn.txt")}));
+                                    QStringLiteral("01000015.jrn.txt"), QStringLiteral("last.jrn.cur")}));
     touch(QStringLiteral("01000015.jro"));
     ASSERT_TRUE(js.putRec(rec(2)));
     EXPECT_EQ(js.closeSmen(15).code, 0);
@@ -360,17 +361,44 @@ TEST_F(JrnSmenWrite, LastWriteSurvivesExit)
     ASSERT_TRUE(js.putRec(m.model.creSum1Rec(QStringLiteral("ITOG"), 1, 0)));
     const QByteArray last = m.model.creSum1Rec(QStringLiteral("ITOG"), 2, 0) + m.model.creSum1Rec(QStringLiteral("ITOG"), 3, 0);
     ASSERT_TRUE(js.putRec(last));
+    // FIXED: on disk at once, in the run's copy (no journal while the
+    // program runs), not only at the exit.
     EXPECT_FALSE(QFile::exists(dat(QStringLiteral("last.jrn"))));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("last.jrn.cur"))), last);
     js.term();
     EXPECT_EQ(readBytes(dat(QStringLiteral("last.jrn"))), last);
-    // The next start takes it back into memory and writes it again at exit.
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("last.jrn.cur"))));
+    // The next start takes it back into memory; on disk it is the run's copy.
     FileKesh other;
     fileKesh = &other;
     JrnSmen next;
     ASSERT_TRUE(next.init());
     EXPECT_FALSE(QFile::exists(dat(QStringLiteral("last.jrn"))));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("last.jrn.cur"))), last);
+    EXPECT_EQ(other.getFile(QStringLiteral("/dat/last.jrn")).value_or(QByteArray()), last);
     next.term();
     EXPECT_EQ(readBytes(dat(QStringLiteral("last.jrn"))), last);
+}
+
+// FIXED: a run that ends without its exit (a crash, a power cut) leaves the
+// last write on disk for the next start, not the one of the run before.
+TEST_F(JrnSmenWrite, LastWriteSurvivesACrash)
+{
+    const QByteArray first = m.model.creSum1Rec(QStringLiteral("ITOG"), 1, 0);
+    ASSERT_TRUE(js.putRec(first));
+    js.term();
+    FileKesh second;
+    fileKesh = &second;
+    JrnSmen run;
+    ASSERT_TRUE(run.init());
+    const QByteArray last = m.model.creSum1Rec(QStringLiteral("ITOG"), 2, 0);
+    ASSERT_TRUE(run.putRec(last));
+    // No term: the next start finds this run's last write.
+    FileKesh third;
+    fileKesh = &third;
+    JrnSmen next;
+    ASSERT_TRUE(next.init());
+    EXPECT_EQ(third.getFile(QStringLiteral("/dat/last.jrn")).value_or(QByteArray()), last);
 }
 
 // A finished receipt goes into the shift journal without goods after its total.

@@ -1,5 +1,7 @@
 #include "FailingFs.h"
 
+#include "FileSizeLimitHooks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +66,30 @@ FailingPath::~FailingPath()
         QFile::remove(path);
     if (hadFile && !QFileInfo(path).exists())
         writeBytes(path, saved);
+}
+
+DiskStopsMidWrite::DiskStopsMidWrite(const QString &file, quint64 bytes)
+{
+    struct stat st;
+    ok = ::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    MidWriteStop &s = midWriteStop;
+    s = MidWriteStop();
+    if (!ok)
+        return;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.after = bytes;
+    s.on = true;
+}
+
+DiskStopsMidWrite::~DiskStopsMidWrite()
+{
+    midWriteStop = MidWriteStop();
+}
+
+bool DiskStopsMidWrite::stopped() const
+{
+    return midWriteStop.stopped;
 }
 
 ReadOnlyFolder::ReadOnlyFolder(const QString &d) : dir(d)

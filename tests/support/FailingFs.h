@@ -44,6 +44,26 @@ private:
     FileSizeLimit *limit = nullptr;
 };
 
+// A disk that stops in the middle of a write, as at a power cut: once the
+// given bytes of the writes of this thread to the file (which must exist)
+// have gone, the write is cut there and every later write of this thread to
+// a regular file fails (EIO), until the object goes.
+class DiskStopsMidWrite
+{
+public:
+    DiskStopsMidWrite(const QString &file, quint64 bytes);
+    ~DiskStopsMidWrite();
+    DiskStopsMidWrite(const DiskStopsMidWrite &) = delete;
+    DiskStopsMidWrite &operator=(const DiskStopsMidWrite &) = delete;
+
+    bool ready() const { return ok; }
+    // Whether the disk has stopped.
+    bool stopped() const;
+
+private:
+    bool ok = false;
+};
+
 // A folder whose rights forbid writing, until the object goes. Root is not
 // stopped by it: effective() tells whether it stops this process.
 class ReadOnlyFolder

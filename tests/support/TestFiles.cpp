@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
+#include "support/FileSizeLimitHooks.h"
 
 namespace z7test {
 
@@ -53,19 +53,18 @@ QByteArray fixture(const QString &caseName, const QString &file)
     return readBytes(fixturePath(caseName, file));
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
+FileSizeLimit::FileSizeLimit(quint64 bytes)
 {
-    getrlimit(RLIMIT_FSIZE, &old);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
+    hadLimit = fsizeLimitOn;
+    oldLimit = fsizeLimitBytes;
+    fsizeLimitBytes = bytes;
+    fsizeLimitOn = true;
 }
 
 FileSizeLimit::~FileSizeLimit()
 {
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    fsizeLimitBytes = oldLimit;
+    fsizeLimitOn = hadLimit;
 }
 
 } // namespace z7test

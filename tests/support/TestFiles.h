@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/resource.h>
 
 namespace z7test {
 
@@ -26,19 +25,24 @@ QString fixturePath(const QString &caseName, const QString &file);
 // Its bytes; empty when it is missing.
 QByteArray fixture(const QString &caseName, const QString &file);
 
-// A full disk, stood in for by a limit on the size of the files this process
-// writes (root ignores read-only folders, not this limit).
+// A full disk for what the case writes: while the object lives, no regular
+// file written by the thread that made it may grow past the given size (a
+// write that would is cut there, one past it fails with ENOSPC, as on a
+// full disk; a truncate or a preallocation past it fails too). Other
+// threads (the log writer), the standard streams and pipes write as
+// before. The file functions of the C library are stood in for in every
+// test program to do so (root ignores read-only folders, not this limit).
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes);
+    explicit FileSizeLimit(quint64 bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:
-    rlimit old{};
-    void (*oldHandler)(int) = nullptr;
+    bool hadLimit = false;
+    quint64 oldLimit = 0;
 };
 
 } // namespace z7test

@@ -11,9 +11,7 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -175,15 +173,11 @@ TEST_F(CsvImport, FailedWriteKeepsTheOldTableAndIsReported)
     }
 
     // A full disk, stood in for by a limit on the size of files written.
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = run();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        z7test::FileSizeLimit full(16 * 1024);
+        ok = run();
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(binBytes(), QByteArray("OLD TABLE"));

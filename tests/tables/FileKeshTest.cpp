@@ -323,6 +323,22 @@ TEST_F(FileKeshTest, ReloadAndChangeFile)
     EXPECT_TRUE(fk.changeFile(name));
     EXPECT_EQ(readBytes(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
     EXPECT_EQ(fk.getFile(name).value(), readBytes(wd.path(name)));
+
+    // FIXED: on a full disk the re-creation fails and says so; the file
+    // stays missing, not an empty table that the next start takes as one.
+    ASSERT_GT(readBytes(wd.path(name)).size(), 16);
+    ASSERT_TRUE(QFile::remove(wd.path(name)));
+    bool ok = true;
+    {
+        FailingPath full(wd.path(name), FsFailure::DiskFull);
+        ASSERT_TRUE(full.ready());
+        ok = fk.changeFile(name);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(QFileInfo::exists(wd.path(name)));
+    EXPECT_EQ(fk.getFile(name).value_or(QByteArray()), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
+    EXPECT_TRUE(fk.changeFile(name));
+    EXPECT_EQ(readBytes(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
 }
 
 TEST_F(FileKeshTest, UncachedFileIsReadAndWrittenOnDisk)
@@ -506,7 +522,13 @@ TEST_F(FileKeshTest, RemoveFileAnswersWhetherTheFileIsGone)
     // A registered file that is not on disk is gone already.
     ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     EXPECT_TRUE(fk.removeFile(name));
-    EXPECT_FALSE(fk.removeFile(QStringLiteral("/dat/none.dbt")));
+    // FIXED: a name never registered is not there: nothing to remove. One
+    // whose file lies on disk all the same is not taken for gone.
+    EXPECT_TRUE(fk.removeFile(QStringLiteral("/dat/none.dbt")));
+    ASSERT_TRUE(writeBytes(wd.path(QStringLiteral("/dat/stray.dbt")), recs(1)));
+    EXPECT_FALSE(fk.removeFile(QStringLiteral("/dat/stray.dbt")));
+    EXPECT_FALSE(fk.removeFile(wd.path(QStringLiteral("/dat/stray.dbt"))));
+    EXPECT_TRUE(QFileInfo::exists(wd.path(QStringLiteral("/dat/stray.dbt"))));
 }
 
 // Every writing operation of the cache, on each way a file system refuses a
@@ -718,3 +740,39 @@ TEST_F(FileKeshTest, FollowingKeepsWhatTheTableHolds)
 }
 
 } // namespace
+
+// A disk that stops in the middle of a record (a power cut, a disk that
+// dies): the record on disk is the old one or the new one, never half of
+// each, once the cache registers the file again; for a cached and an
+// uncached table.
+TEST_F(FileKeshTest, ARecordWriteCutMidRecordLeavesTheOldOrTheNewRecord)
+{
+    const QString name = QStringLiteral("/dat/c.dbt");
+    const QByteArray old = recs(3);
+    const QByteArray nw = rec(QStringLiteral("new"), 99);
+    ASSERT_GT(recLen, 4);
+    for (bool kesh : {true, false}) {
+        SCOPED_TRACE(kesh ? "cached" : "uncached");
+        fk.init();
+        ASSERT_TRUE(writeBytes(wd.path(name), old));
+        ASSERT_GE(fk.setFileAttr(name, dsr, false, kesh), 0);
+        bool ok = true;
+        {
+            DiskStopsMidWrite stop(wd.path(name), quint64(recLen / 2));
+            ASSERT_TRUE(stop.ready());
+            ok = fk.setRec(name, 1, nw);
+            EXPECT_TRUE(stop.stopped());
+        }
+        EXPECT_FALSE(ok);
+        // The program starts again over what the disk holds.
+        fk.init();
+        ASSERT_GE(fk.setFileAttr(name, dsr, false, kesh), 0);
+        const QByteArray r = fk.getRec(name, 1);
+        EXPECT_TRUE(r == old.mid(recLen, recLen) || r == nw) << r.toHex().constData();
+        EXPECT_EQ(readBytes(wd.path(name)).size(), old.size());
+        EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(wd.path(name))));
+        // Writes go on as before.
+        EXPECT_TRUE(fk.setRec(name, 1, nw));
+        EXPECT_EQ(readBytes(wd.path(name)), old.left(recLen) + nw + old.mid(2 * recLen));
+    }
+}

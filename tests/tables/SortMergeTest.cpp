@@ -5,6 +5,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabDsrTestUtil.h"
+#include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,9 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -422,15 +421,11 @@ TEST_F(SortMergeTest, FailedWriteKeepsTheOldFile)
     writeFile("k.bin", bytes);
     SortMerge sm(bytes.size() * 3);
 
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = bytes.size() / 2;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = sm.stSort(path("k.bin"), k, fld(k, "ключ"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        z7test::FileSizeLimit full(quint64(bytes.size() / 2));
+        ok = sm.stSort(path("k.bin"), k, fld(k, "ключ"));
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(sm.errorString(), QString::fromUtf8("Ошибка записи справочника %1").arg(path("k.bin")));

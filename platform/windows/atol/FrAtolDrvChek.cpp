@@ -433,7 +433,7 @@ int FrAtolDrv::setNalogi()
         return errVerDrv();
     if (nalogi) {
         taxesOk = nalogi->setNalog(frIndex, 0, 0, QStringLiteral("НДС по умолчанию")) != 0 && taxesOk;
-        nalogi->setXml(frIndex);
+        taxesOk = nalogi->setXml(frIndex) && taxesOk;
     }
     if (!taxesOk && nalogi && !nalogi->getNlgFrFn(frIndex).isEmpty())
         return setError2(QStringLiteral("FrAtolDrv::setNalogi:"), RcNoFile, tr("Ошибка установки налогов"));

@@ -79,7 +79,7 @@ int FiscReg::setNalogiUF()
     bool taxesOk = true;
     for (const Row &r : rows)
         taxesOk = nalogi->setNalog(jsFrIndex, r.nom, r.stavka, tr(r.name)) != 0 && taxesOk;
-    nalogi->setXml(jsFrIndex);
+    taxesOk = nalogi->setXml(jsFrIndex) && taxesOk;
     if (!taxesOk && !nalogi->getNlgFrFn(jsFrIndex).isEmpty())
         return setError2(tabPrefix + QStringLiteral("FiscReg::setNalogiUF:"), 1221, tr("Ошибка установки налогов"));
     return 0;

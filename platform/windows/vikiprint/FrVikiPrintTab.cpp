@@ -289,7 +289,10 @@ int FrVikiPrint::setNalogi()
     nlg22122 = 11;
     nlg57 = {6, 7, 8, 9};
     nlg22s = {10, 11};
-    if (nalogi)
-        nalogi->setXml(fr);
+    if (nalogi && !nalogi->setXml(fr) && !nalogi->getNlgFrFn(fr).isEmpty()) {
+        errText = tr("Ошибка установки налогов");
+        SysLog::logErrT(tabPrefix + errText);
+        return RcText;
+    }
     return 0;
 }

@@ -9,11 +9,11 @@
 #include "egais/EgaisTellor.h"
 #include "journal/SupFiles.h"
 #include "support/FailingFs.h"
+#include "support/TestFiles.h"
 
 #include <QSignalSpy>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <memory>
 
 using namespace z7test;
 
@@ -83,15 +83,11 @@ TEST_F(KasAdmRptSup, ATextJournalRebuildsTheDesksDeferredReceipts)
     ASSERT_FALSE(QFileInfo::exists(supPath(7)));
     const QString dir = QFileInfo(supPath(7)).path();
     textJournal(seven);
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto prev = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = rlim_t(j().recLen * 2);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int rc = adm.rptTextToSup(QStringLiteral("s.jrn.txt"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, prev);
+    int rc = 0;
+    {
+        FileSizeLimit full(quint64(j().recLen * 2));
+        rc = adm.rptTextToSup(QStringLiteral("s.jrn.txt"));
+    }
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибка записи отложенного чека 7"));
     EXPECT_TRUE(QDir(dir).entryList(QStringList{QStringLiteral("*.sup.bin*")}, QDir::Files).isEmpty())
@@ -184,15 +180,10 @@ TEST_F(KasAdmRptSup, TheAlcoholOptionsAreCopiedBackWhole)
     EXPECT_EQ(readBytes(srabPath + et.optProdFn), before);
     // Saved, the disk full from then on: the options as before.
     answer = 1;
-    struct rlimit lim;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &lim), 0);
-    auto prev = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = lim;
-    small.rlim_cur = 8;
-    diskFull = [&] { setrlimit(RLIMIT_FSIZE, &small); };
+    std::unique_ptr<FileSizeLimit> limit;
+    diskFull = [&] { limit.reset(new FileSizeLimit(8)); };
     const int full = adm.execReport(name, nullptr);
-    setrlimit(RLIMIT_FSIZE, &lim);
-    std::signal(SIGXFSZ, prev);
+    limit.reset();
     diskFull = nullptr;
     EXPECT_EQ(full, 1);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки записи файла опций продажи алкоголя"));

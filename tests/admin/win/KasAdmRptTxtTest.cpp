@@ -10,6 +10,7 @@
 #include "marking/KtnPrd.h"
 #include "support/DebugCapture.h"
 #include "support/FailingFs.h"
+#include "support/TestFiles.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace z7test {
 namespace {
@@ -145,15 +144,11 @@ TEST_F(KasAdmRptTxtTest, FullDiskLeavesTheOldJournalAndTheOpenJournalIsRefused)
     ASSERT_TRUE(writeBytes(dat(QStringLiteral("01050005.jrn")), old));
 
     // No file of this process may grow past a few records: the disk is full.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto prev = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = rlim_t(j().recLen * 3);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool failed = adm.rptTextToBin(QStringLiteral("01050005.jrn.txt"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, prev);
+    bool failed = false;
+    {
+        z7test::FileSizeLimit full(quint64(j().recLen * 3));
+        failed = adm.rptTextToBin(QStringLiteral("01050005.jrn.txt"));
+    }
     EXPECT_TRUE(failed);
     EXPECT_TRUE(adm.getLastMsg().startsWith(QStringLiteral("Ошибка записи журнала /dat/01050005.jrn.txt, строка ")))
         << adm.getLastMsg().toStdString();

@@ -190,7 +190,11 @@ struct RecordingNalogi : Nalogi {
         calls << QStringLiteral("setNalogNlg(%1, %2, %3, %4, %5)").arg(r).arg(row).arg(nomFr).arg(stavka).arg(nazv);
         return 1;
     }
-    void setXml(int r) override { calls << QStringLiteral("setXml(%1)").arg(r); }
+    bool setXml(int r) override
+    {
+        calls << QStringLiteral("setXml(%1)").arg(r);
+        return true;
+    }
 };
 
 TEST_F(VikiTab, TheVatNumbersOfTheRegisterRowByRow)

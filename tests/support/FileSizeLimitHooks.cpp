@@ -1,0 +1,214 @@
+// The file writes of the C library, stood in for in every test program that
+// links the test support: while a FileSizeLimit lives on the calling thread,
+// a regular file (not the standard streams) may not grow past its size. The
+// program's own definitions come before the C library's for the Qt libraries
+// too (the test programs export them); each forwards to the system call.
+//
+// Only this file declares these functions: 64-bit file offsets are the
+// default here, so no name is redirected to its "64" twin by the headers.
+#undef _FILE_OFFSET_BITS
+
+#include "support/FileSizeLimitHooks.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace z7test {
+
+thread_local bool fsizeLimitOn = false;
+thread_local unsigned long long fsizeLimitBytes = 0;
+thread_local MidWriteStop midWriteStop;
+
+} // namespace z7test
+
+namespace {
+
+// A write of n bytes to fd under a disk that stops mid-write: false (errno
+// EIO) once it has stopped; the write to its file that stops it is cut to the
+// bytes that still go.
+bool stopAllows(int fd, size_t *n)
+{
+    z7test::MidWriteStop &s = z7test::midWriteStop;
+    if (!s.on || fd <= 2 || *n == 0)
+        return true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    if (s.stopped) {
+        errno = EIO;
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_dev) != s.dev || static_cast<unsigned long long>(st.st_ino) != s.ino)
+        return true;
+    if (*n > s.after) {
+        *n = static_cast<size_t>(s.after);
+        s.stopped = true;
+        if (*n == 0) {
+            errno = EIO;
+            return false;
+        }
+    } else {
+        s.after -= *n;
+    }
+    return true;
+}
+
+// The position a write to fd starts at, when the limit applies to it.
+bool limitedAt(int fd, const off_t *given, off_t *pos)
+{
+    if (!z7test::fsizeLimitOn || fd <= 2)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (given) {
+        *pos = *given;
+        return true;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    *pos = fl >= 0 && (fl & O_APPEND) ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
+    return *pos >= 0;
+}
+
+// How much of n bytes at pos fits; false (errno ENOSPC) when nothing does.
+bool fits(off_t pos, size_t *n)
+{
+    const unsigned long long lim = z7test::fsizeLimitBytes;
+    if (*n == 0)
+        return true;
+    if (static_cast<unsigned long long>(pos) >= lim) {
+        errno = ENOSPC;
+        return false;
+    }
+    if (static_cast<unsigned long long>(pos) + *n > lim)
+        *n = static_cast<size_t>(lim - static_cast<unsigned long long>(pos));
+    return true;
+}
+
+// The vector cut to n bytes in place of the caller's (cnt entries at most).
+int cutVector(const struct iovec *iov, int cnt, size_t n, struct iovec *out)
+{
+    int k = 0;
+    for (int i = 0; i < cnt && n > 0; ++i, ++k) {
+        out[k] = iov[i];
+        if (out[k].iov_len > n)
+            out[k].iov_len = n;
+        n -= out[k].iov_len;
+    }
+    return k;
+}
+
+ssize_t limitedWritev(int fd, const struct iovec *iov, int cnt, const off_t *given)
+{
+    off_t pos = 0;
+    if (cnt <= 0 || cnt > 1024 || !limitedAt(fd, given, &pos))
+        return given ? syscall(SYS_pwritev, fd, iov, cnt, static_cast<long>(*given), 0L) : syscall(SYS_writev, fd, iov, cnt);
+    size_t total = 0;
+    for (int i = 0; i < cnt; ++i)
+        total += iov[i].iov_len;
+    size_t n = total;
+    if (!fits(pos, &n))
+        return -1;
+    struct iovec cut[1024];
+    const int k = n == total ? cnt : cutVector(iov, cnt, n, cut);
+    const struct iovec *v = n == total ? iov : cut;
+    return given ? syscall(SYS_pwritev, fd, v, k, static_cast<long>(*given), 0L) : syscall(SYS_writev, fd, v, k);
+}
+
+} // namespace
+
+extern "C" {
+
+ssize_t write(int fd, const void *buf, size_t n)
+{
+    off_t pos = 0;
+    if ((limitedAt(fd, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n))
+        return -1;
+    return syscall(SYS_write, fd, buf, n);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
+{
+    off_t pos = 0;
+    if ((limitedAt(fd, &offset, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n))
+        return -1;
+    return syscall(SYS_pwrite64, fd, buf, n, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t offset)
+{
+    return pwrite(fd, buf, n, offset);
+}
+
+ssize_t writev(int fd, const struct iovec *iov, int cnt)
+{
+    return limitedWritev(fd, iov, cnt, nullptr);
+}
+
+ssize_t pwritev(int fd, const struct iovec *iov, int cnt, off_t offset)
+{
+    return limitedWritev(fd, iov, cnt, &offset);
+}
+
+ssize_t pwritev64(int fd, const struct iovec *iov, int cnt, off64_t offset)
+{
+    return limitedWritev(fd, iov, cnt, &offset);
+}
+
+int ftruncate(int fd, off_t length) noexcept
+{
+    off_t pos = 0;
+    if (limitedAt(fd, &length, &pos) && static_cast<unsigned long long>(length) > z7test::fsizeLimitBytes) {
+        errno = EFBIG;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_ftruncate, fd, length));
+}
+
+int ftruncate64(int fd, off64_t length) noexcept
+{
+    return ftruncate(fd, length);
+}
+
+int fallocate(int fd, int mode, off_t offset, off_t len)
+{
+    off_t pos = 0;
+    if (limitedAt(fd, &offset, &pos) && static_cast<unsigned long long>(offset + len) > z7test::fsizeLimitBytes) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_fallocate, fd, mode, offset, len));
+}
+
+int fallocate64(int fd, int mode, off64_t offset, off64_t len)
+{
+    return fallocate(fd, mode, offset, len);
+}
+
+ssize_t sendfile(int out, int in, off_t *offset, size_t n) noexcept
+{
+    off_t pos = 0;
+    if (limitedAt(out, nullptr, &pos) && !fits(pos, &n))
+        return -1;
+    return syscall(SYS_sendfile, out, in, offset, n);
+}
+
+ssize_t sendfile64(int out, int in, off64_t *offset, size_t n) noexcept
+{
+    return sendfile(out, in, offset, n);
+}
+
+ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t n, unsigned int flags)
+{
+    off_t pos = 0;
+    if (limitedAt(out, outOffset, &pos) && !fits(pos, &n))
+        return -1;
+    return syscall(SYS_copy_file_range, in, inOffset, out, outOffset, n, flags);
+}
+
+} // extern "C"

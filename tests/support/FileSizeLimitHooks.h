@@ -1,0 +1,27 @@
+#ifndef Z7_TESTS_SUPPORT_FILESIZELIMITHOOKS_H
+#define Z7_TESTS_SUPPORT_FILESIZELIMITHOOKS_H
+
+// The limit of FileSizeLimit (TestFiles.h) and the stop of DiskStopsMidWrite
+// (FailingFs.h), per thread: FileSizeLimitHooks.cpp stands in for the C
+// library's file writes and checks them.
+
+namespace z7test {
+
+extern thread_local bool fsizeLimitOn;
+extern thread_local unsigned long long fsizeLimitBytes;
+
+// The disk that stops in the middle of a write (DiskStopsMidWrite,
+// FailingFs.h): the file (device and inode), the bytes of a write to it that
+// still go, and whether it has stopped.
+struct MidWriteStop
+{
+    bool on = false;
+    unsigned long long dev = 0, ino = 0;
+    unsigned long long after = 0;
+    bool stopped = false;
+};
+extern thread_local MidWriteStop midWriteStop;
+
+} // namespace z7test
+
+#endif
