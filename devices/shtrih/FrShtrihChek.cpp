@@ -294,9 +294,11 @@ FrTypeItogRez FrShtrih::itogFNProc(JrnCurCh *chek)
     if (pi.first != 0)
         return fail(pi.first);
     podytogFr = pi.second;
-    if (podytogFr != chek->itog) {
-        podytogRazn = podytogFr - chek->itog;
-        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::itogFN pi err:") << podytogFr - chek->itog
+    // The lines' sum is the total before the receipt's cash rounding.
+    const long long lines = qint64(chek->itog) + chek->okrDoRubM;
+    if (podytogFr != lines) {
+        podytogRazn = podytogFr - lines;
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::itogFN pi err:") << podytogFr - lines
                            << podytogFr << chek->itogFr << chek->itog << podytogRazn;
     }
 
@@ -477,7 +479,10 @@ int FrShtrih::regTovarFfd(int line, int version, bool excise, int marked, const 
     cmdIntToBuf(curChek->chekType - 1, 1);
     cmdInt64ToBuf(qint64(TabDsr::intFromRec(&rec, jrn->tovKolvo)) * 1000, 6);
     cmdInt64ToBuf(jrn->novCena(&rec, curChek->getSumSKDBONTOV(), 0), 5);
-    cmdBuf.append(QByteArray(10, char(0xFF)));
+    // The line's exact amount: the register does not recompute it from the
+    // rounded unit price, so the lines add up to the receipt's total.
+    cmdInt64ToBuf(jrn->novSumma(&rec, curChek->getSumSKDBONTOV()), 5);
+    cmdBuf.append(QByteArray(5, char(0xFF)));
     cmdIntToBuf(taxByte(nalogi ? nalogi->getTovNalog(frIndex, &rec, dbgItem) : 0), 1);
     cmdIntToBuf(jrn->jtOtdel ? TabDsr::intFromRec(&rec, jrn->jtOtdel) : 0, 1);
     cmdIntToBuf(curChek->psrKind == 11 ? 1 : 4, 1);
@@ -566,12 +571,20 @@ FrShtrih::Opl105 FrShtrih::opl105(JrnCurCh *c, long long s) const
     const long long n = c->poluch - c->sdacha;
     // Kind 3 is an electronic payment too.
     const long long b = c->opl2 + c->opl3 + c->opl4;
+    // The cash rounding the receipt holds already (its NALOKRRM record, the
+    // rounded total taken): the register is paid the rounded total and
+    // registers the rounding, never the lines' sum.
+    const int given = c->psrKind == 6 ? 0 : c->okrDoRubM;
     o.pred = c->predopl;
     if (c->psrKind == 6) {
         o.credit = s;
     } else if (b != 0) {
-        o.elec = s - n - o.pred;
+        o.elec = s - given - n - o.pred;
         o.cash = qMax(t, n);
+        o.okr = given;
+    } else if (given > 0) {
+        o.cash = qMax(s - given - o.pred, t);
+        o.okr = given;
     } else {
         o.cash = qMax(s - o.pred, t);
         if (o.pred == 0) {
@@ -623,7 +636,9 @@ int FrShtrih::closeChekFfd105()
     const int rc = execCmd(2 * cmdTmt, false, false);
     if (rc != 0)
         return rc;
-    if (o.okr > 0)
+    // A rounding the register made is written into the receipt; one the
+    // receipt held already lowered its total then.
+    if (o.okr > 0 && curChek->okrDoRubM == 0)
         curChek->setNalOkrRM(o.okr, 0);
     sdacha = int(cmdInt64FromAns(3, 5));
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/closeChekFfd105:") << sdacha

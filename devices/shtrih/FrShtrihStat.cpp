@@ -382,7 +382,10 @@ int FrShtrih::getItogFr(JrnCurCh *chek)
             continue;
         // The line's discounts and bonuses first, then its amount after them.
         chek->examineLine(i);
-        sum += jrn->novSummaPoCene(&rec, chek->getSumSKDBONTOV(), 3);
+        // The operation command of the later formats carries the line's exact
+        // amount; the older ones leave the register to multiply the price.
+        sum += flFN && ffdVersion >= 2 ? jrn->novSumma(&rec, chek->getSumSKDBONTOV())
+                                       : jrn->novSummaPoCene(&rec, chek->getSumSKDBONTOV(), 3);
     }
     return sum;
 }

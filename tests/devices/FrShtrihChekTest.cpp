@@ -370,6 +370,83 @@ TEST_F(ShtrihChekFx, ClosingAmounts)
     EXPECT_EQ(c8e.mid(0, 15), hx("0000000000" "0000000000" "8813000000"));
 }
 
+// The operation command carries each line's exact amount (its sum less its
+// discount), not the rounded unit price times the quantity, so the register's
+// subtotal, the driver's total and the closing payment are all the lines'
+// sum; a cash rounding the receipt holds already (the rounded total taken)
+// is paid as the rounded total with the rounding, never lowered twice.
+TEST_F(ShtrihChekFx, TheRegisterIsPaidTheLinesExactSumLessTheReceiptsRounding)
+{
+    const auto le = [](const QByteArray &b, int at, int w) {
+        qint64 v = 0;
+        for (int i = w - 1; i >= 0; --i)
+            v = (v << 8) | uchar(b.at(at + i));
+        return v;
+    };
+    // Three pieces of 10.00 less 0.01: a unit price of 10.00 (9.9967
+    // rounded) would make 30.00.
+    const auto discounted = [this](const QByteArray &g) {
+        QByteArray r = tov(g, 3000, 3000);
+        TabDsr::intToRec(j().kopSKDTOV, &r, j().tovSkdTip);
+        TabDsr::int64ToRec(1, &r, j().tovSkdSumma);
+        return r;
+    };
+    begin(2);
+    chek.putRec(discounted(goods(QStringLiteral("Сыр"), 1, 1)));
+    total += 2999;
+    line(goods(QStringLiteral("Чай"), 1, 1), 1500, 1500);
+    EXPECT_EQ(fr.getItogFr(&chek), 4499);
+    pay(2, 4499);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    const QList<QByteArray> ops = reg.sent("ff46");
+    ASSERT_EQ(ops.size(), 2);
+    EXPECT_EQ(le(args(ops.at(0)), 7, 5), 1000);  // the unit price shown
+    EXPECT_EQ(le(args(ops.at(0)), 12, 5), 2999);
+    EXPECT_EQ(le(args(ops.at(1)), 12, 5), 1500);
+    EXPECT_EQ(args(ops.at(0)).mid(17, 5), QByteArray(5, char(0xFF)));
+    QByteArray close = args(reg.sent("ff45").last());
+    EXPECT_EQ(le(close, 0, 5), 4499);
+    EXPECT_EQ(uchar(close.at(80)), 0);
+    EXPECT_EQ(chek.itog, 4499);
+
+    // 92.50 taken as 92.00 (the second variant): the receipt holds the 0.50
+    // and its lowered total; the register is paid 92.00 in cash, or the card
+    // part and the rest of the rounded total, with the 0.50 as its rounding.
+    struct Case
+    {
+        const char *name;
+        int cash, card;
+    };
+    const Case cases[] = {{"cash", 9200, 0}, {"card and cash", 4200, 5000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        total = 0;
+        begin(2);
+        line(goods(QStringLiteral("Сок"), 1, 1, "92.50"), 1000, 9250);
+        chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 9200, 0));
+        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+        pay(2, c.cash);
+        chek.itog = 9200;
+        chek.opl2 = c.card;
+        chek.sdacha = 0;
+        reg.change = 0;
+        chek.okrDoRubM = 50;
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        close = args(reg.sent("ff45").last());
+        EXPECT_EQ(le(close, 0, 5), c.cash);
+        EXPECT_EQ(le(close, 5, 5), c.card);
+        EXPECT_EQ(uchar(close.at(80)), 50);
+        EXPECT_EQ(chek.itog, 9200);
+        EXPECT_EQ(chek.okrDoRubM, 50);
+        int okrRecs = 0;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray x = chek.getRec(i);
+            okrRecs += j().getOper(&x) == j().kopNALOKRRM ? 1 : 0;
+        }
+        EXPECT_EQ(okrRecs, 1);
+    }
+}
+
 TEST_F(ShtrihChekFx, UnprintedSaleMarkClearedAlsoOnRefusal)
 {
     reg.refuse.insert("ff46", qMakePair(3, 0x72));

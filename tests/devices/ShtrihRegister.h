@@ -172,7 +172,15 @@ struct ShtrihRegister
                 qty = (qty << 8) | uchar(cmd.at(q + i));
             for (int i = 4; i >= 0; --i)
                 price = (price << 8) | uchar(cmd.at(q + w + i));
-            subtotal += qty * price / (w == 6 ? 1000000 : 1000);
+            // The operation V2 carries the line's amount, FFFFFFFFFFh when
+            // the register is to multiply the price by the quantity itself.
+            qint64 amount = -1;
+            if (w == 6 && cmd.mid(q + w + 5, 5) != QByteArray(5, char(0xFF))) {
+                amount = 0;
+                for (int i = 4; i >= 0; --i)
+                    amount = (amount << 8) | uchar(cmd.at(q + w + 5 + i));
+            }
+            subtotal += amount >= 0 ? amount : qty * price / (w == 6 ? 1000000 : 1000);
             return QByteArray();
         }
         if (c == 0x89) {
