@@ -92,7 +92,9 @@ int FrMerkurFn::getItogFr(JrnCurCh *chek)
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
         chek->examineLine(i);
-        sum += jrn->novSummaPoCene(&rec, chek->getSumSKDBONTOV(), 0);
+        // Each line goes with its exact amount (tag 1043): the register's
+        // total is the lines' sum, not rounded unit prices times quantities.
+        sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV());
     }
     return sum;
 }
@@ -107,8 +109,11 @@ int FrMerkurFn::novRegTovar(int n, bool kra, int ktn, const QString &marka)
     QByteArray rec = curChek->getRec(n);
     const QString name = getTovNazv(rec).left(ffdKkt == 2 ? 128 : 64);
     const int price = jrn->novCena(&rec, curChek->getSumSKDBONTOV(), 0);
+    // The line's cost is its sum less its discount, exactly; the unit price
+    // beside it may be rounded.
+    const int cost = jrn->novSumma(&rec, curChek->getSumSKDBONTOV());
     QByteArray item = formTLV_ASCII(1030, name) + formTLV_VLN(1079, price)
-                      + formTLV_FVLN(1023, curChek->getTovKolvo(rec), BinFldDsr::KOLICH)
+                      + formTLV_FVLN(1023, curChek->getTovKolvo(rec), BinFldDsr::KOLICH) + formTLV_VLN(1043, cost)
                       + formTLV_byte(901, nalogi ? nalogi->getTovNalog(dopFlag, &rec, false) : 0);
     if (ffdKkt == 2) {
         QByteArray tov = jrn->getTovFromRec(rec);
@@ -126,8 +131,11 @@ int FrMerkurFn::novRegTovar(int n, bool kra, int ktn, const QString &marka)
             item += t;
     }
     if (curChek->getFlagAGT() && pagtprd) {
+        // The supplier's telephone and INN are in the line's agent data,
+        // not in its goods record.
         const QString agt = curChek->getAGTNAIM();
-        item += pagtprd->tlv1222(agt, &rec) + pagtprd->tlv1224(agt, &rec) + pagtprd->tlv1226(agt, &rec, false);
+        QByteArray agtRec = curChek->getAGTREKV();
+        item += pagtprd->tlv1222(agt, &agtRec) + pagtprd->tlv1224(agt, &agtRec) + pagtprd->tlv1226(agt, &agtRec, false);
     }
     dokBuf += formTLV(1059, item);
     const int skdKind = TabDsr::intFromRec(&rec, jrn->tovSkdTip);
@@ -150,14 +158,18 @@ FrMerkurFn::Opl FrMerkurFn::calcOpl(JrnCurCh *chek, int total) const
     // Payment kinds 2, 3 and 4 are all non-cash: none of them is registered
     // as cash.
     const int n = chek->opl2 + chek->opl3 + chek->opl4;
+    // The cash rounding the receipt holds already (the rounded total taken,
+    // its NALOKRRM record): the register is paid the rounded total.
+    const int given = ffdKkt == 2 && chek->psrKind != 6 ? chek->okrDoRubM : 0;
     if (chek->psrKind == 6) {
         o.kredit = true;
         o.sdacha = 0;
     } else if (n != 0) {
         o.cash = chek->poluch - chek->sdacha;
-        o.elec = total - o.cash - o.pred;
+        o.elec = total - given - o.cash - o.pred;
+        o.okr = given;
     } else if (ffdKkt == 2 && o.pred == 0) {
-        o.cash = nastrterm ? nastrterm->itogOkrDoRub(total) : total;
+        o.cash = given > 0 ? total - given : nastrterm ? nastrterm->itogOkrDoRub(total) : total;
         if (o.cash != total) {
             o.okr = total - o.cash;
             if (o.sdacha == 0)
@@ -183,8 +195,9 @@ QByteArray FrMerkurFn::oplTags(const Opl &o, int total) const
             b += formTLV_VLN(1081, o.elec);
         if (o.pred > 0)
             b += formTLV_VLN(1215, o.pred);
+        // The receipt's total after the rounding: every payment of it.
         if (o.okr > 0)
-            b += formTLV_VLN(1020, o.cash);
+            b += formTLV_VLN(1020, o.cash + o.elec + o.pred);
     } else {
         b += formTLV_VLN(1031, o.cash) + formTLV_VLN(1081, o.elec);
     }
@@ -323,7 +336,8 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
     if (chek->opl4 > 0 && (rc = printLine(oplNames[3], 1)) != 0)
         return fail(rc);
 
-    const int total = chek->itogFr > 0 ? chek->itogFr : chek->itog;
+    // The lines' sum: the receipt's own total holds its cash rounding off.
+    const int total = chek->itogFr > 0 ? chek->itogFr : chek->itog + chek->okrDoRubM;
     const Opl o = calcOpl(chek, total);
     if (!o.kredit && o.sdacha != 0) {
         rc = putChek(chekKod);
@@ -345,7 +359,7 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
             return fail(rcClose);
         SysLog::logErrT(tr("Чек зарегистрирован, номер чека не прочитан из ФР (код %1)").arg(rcRead));
         lastDokType = kind;
-        if (o.okr > 0)
+        if (o.okr > 0 && chek->okrDoRubM == 0)
             chek->setNalOkrRM(o.okr, 0);
         rez.rc = 0;
         rez.sdacha = o.sdacha;
@@ -368,7 +382,7 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
     if (rcClose == 0 || nomChek == lastChekNo + 1) {
         lastDokNom = nomChek;
         lastDokType = kind;
-        if (o.okr > 0)
+        if (o.okr > 0 && chek->okrDoRubM == 0)
             chek->setNalOkrRM(o.okr, 0);
         if (rcClose != 0)
             SysLog::logErrT(tr("Чек зарегистрирован в ФР, ответ на закрывающую часть не получен (код %1)").arg(rcClose));

@@ -223,6 +223,83 @@ TEST_F(MercChekFx, RoundingIsRecordedOnlyAfterSuccess)
     EXPECT_EQ(nalokr, 37);
 }
 
+// Each line carries its exact cost (1043: its sum less its discount) beside
+// the rounded unit price, and the register's total is their sum; a cash
+// rounding the receipt holds already (the rounded total taken) is paid as
+// the rounded total, 1020 being that total, and is not recorded twice.
+TEST_F(MercChekFx, TheLinesExactCostsAndTheReceiptsOwnRounding)
+{
+    // Three pieces less 0.01: 10.00 (9.9967 rounded) times three is 30.00.
+    sale(2, {{3000, 3000}, {1000, 1500}});
+    QByteArray l = chek.getRec(1);
+    TabDsr::intToRec(j().kopSKDTOV, &l, j().tovSkdTip);
+    TabDsr::int64ToRec(1, &l, j().tovSkdSumma);
+    bool ok = false;
+    chek.replRec(1, l, &ok);
+    ASSERT_TRUE(ok);
+    chek.itog = 4499;
+    EXPECT_EQ(fr.getItogFr(&chek), 4499);
+    chek.nal = chek.poluch = 4499;
+    int before = docs().size();
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    QList<qint64> costs, prices;
+    for (const auto &d : docs().mid(before)) {
+        const QByteArray item = d.value(1059);
+        if (item.isEmpty())
+            continue;
+        // The members of the line's structure.
+        QMap<int, QByteArray> in;
+        for (int p = 0; p + 4 <= item.size();) {
+            const int tag = uchar(item.at(p)) | (uchar(item.at(p + 1)) << 8);
+            const int len = uchar(item.at(p + 2)) | (uchar(item.at(p + 3)) << 8);
+            in[tag] = item.mid(p + 4, len);
+            p += 4 + len;
+        }
+        costs << vln(in.value(1043));
+        prices << vln(in.value(1079));
+    }
+    EXPECT_EQ(costs, (QList<qint64>{2999, 1500}));
+    EXPECT_EQ(prices, (QList<qint64>{1000, 1500}));
+
+    roundRub(true);
+    struct Case
+    {
+        const char *what;
+        int cash, card;
+        QList<QPair<int, qint64>> closing;
+    } cases[] = {
+        {"cash", 9200, 0, {{1031, 9200}, {1020, 9200}}},
+        {"card and cash", 4200, 5000, {{1031, 4200}, {1081, 5000}, {1020, 9200}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sale(2, {{1000, 9250}});
+        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+        chek.okrDoRubM = 50;
+        chek.itog = 9200;
+        chek.itogFr = 9250;
+        chek.nal = chek.poluch = c.cash;
+        chek.opl2 = c.card;
+        before = docs().size();
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        const QList<MercuryPeer::Doc> sent = docs();
+        ASSERT_GT(sent.size(), before);
+        QList<QPair<int, qint64>> got;
+        for (const auto &t : sent.last().tlvs)
+            if (t.first == 1031 || t.first == 1081 || t.first == 1020)
+                got << qMakePair(t.first, vln(t.second));
+        EXPECT_EQ(got, c.closing);
+        EXPECT_EQ(chek.itog, 9200);
+        EXPECT_EQ(chek.okrDoRubM, 50);
+        int okrRecs = 0;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray r = chek.getRec(i);
+            okrRecs += j().getOper(&r) == j().kopNALOKRRM ? 1 : 0;
+        }
+        EXPECT_EQ(okrRecs, 1);
+    }
+}
+
 TEST_F(MercChekFx, GoodsLinesAndTheirFaults)
 {
     // A 200-character name is cut to the register's limit.
@@ -367,6 +444,21 @@ TEST_F(MercChekFx, AgentLinesMixed)
         ASSERT_EQ(fr.itog(&chek).rc, 0);
         EXPECT_EQ(docs().at(before).code, 4);
     }
+    // A supplier's line: its telephone (1171 in 1224) and INN (1226) come
+    // from the line's agent data.
+    fr.ffdFn = 2;
+    sale(2, {{1000, 6250}});
+    chek.putRec(j().creAGTREKV(QStringLiteral("AGTREKV"), 0, QStringLiteral("+79000000000"), QStringLiteral("500100732259")));
+    chek.nal = chek.poluch = 6250;
+    const int before = docs().size();
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    QByteArray item;
+    for (const auto &d : docs().mid(before))
+        if (!d.value(1059).isEmpty())
+            item = d.value(1059);
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_TRUE(item.contains(MercuryPeer::le16(1171) + MercuryPeer::le16(12) + QByteArray("+79000000000")));
+    EXPECT_TRUE(item.contains(MercuryPeer::le16(1226) + MercuryPeer::le16(12) + QByteArray("500100732259")));
 }
 
 TEST_F(MercChekFx, PrintMessagesAsBytes)
