@@ -200,6 +200,9 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
          {QStringLiteral("psr"), QString::number(curChek->psrKind)},
          {QStringLiteral("ppr"), QString::number(ppr)},
          {QStringLiteral("price"), QString::number(jrn->novCena(&rec, curChek->getSumSKDBONTOV(), 0))},
+         // The line's exact amount: the rounded unit price times the
+         // quantity may be a kopeck or more off.
+         {QStringLiteral("sum"), QString::number(jrn->novSumma(&rec, curChek->getSumSKDBONTOV()))},
          {QStringLiteral("dopparam"), dopParam}});
     const int rc = execTcpCmd(req, QStringLiteral("regTovar"));
     if (rc == 0)

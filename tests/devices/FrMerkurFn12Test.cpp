@@ -345,6 +345,7 @@ TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
                                     {QStringLiteral("psr"), QStringLiteral("4")},
                                     {QStringLiteral("ppr"), QStringLiteral("1")},
                                     {QStringLiteral("price"), QStringLiteral("100")},
+                                    {QStringLiteral("sum"), QStringLiteral("100")},
                                     {QStringLiteral("dopparam"), QString()}});
     QJsonParseError e;
     const QJsonDocument d = QJsonDocument::fromJson(req.toUtf8(), &e);
@@ -634,6 +635,32 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
         EXPECT_EQ(fr.fiscalSign, 3000000000u);
     }
     peer.sumAdjust = 0;
+}
+
+// A line goes with its exact amount beside the rounded unit price: three
+// pieces of 10.00 less 0.01 are 29.99, where 10.00 times three is 30.00; the
+// register's sum is the receipt's total, paid as it is, with no rounding.
+TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
+{
+    ASSERT_EQ(start(), 0);
+    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    sale(2, 3000, 3000);
+    QByteArray l = chek.getRec(1);
+    TabDsr::intToRec(j().kopSKDTOV, &l, j().tovSkdTip);
+    TabDsr::int64ToRec(1, &l, j().tovSkdSumma);
+    bool ok = false;
+    chek.replRec(1, l, &ok);
+    ASSERT_TRUE(ok);
+    chek.itog = 2999;
+    chek.nal = 2999;
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    const QVariantMap add = peer.last(QStringLiteral("AddGoods")).obj;
+    EXPECT_EQ(add.value(QStringLiteral("price")).toInt(), 1000);
+    EXPECT_EQ(add.value(QStringLiteral("sum")).toInt(), 2999);
+    EXPECT_EQ(fr.getItogFr(&chek), 2999);
+    const QVariantMap pay = peer.last(QStringLiteral("CloseCheck")).obj.value(QStringLiteral("payment")).toMap();
+    EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt(), 2999);
+    EXPECT_LT(chek.findRecKop(j().kopNALOKRRM), 0);
 }
 
 TEST_F(Ffd12Fx, OpenCheckKeysAndQuantity)

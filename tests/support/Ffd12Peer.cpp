@@ -216,8 +216,11 @@ QVariantMap Ffd12Peer::execute(const Req &r)
     } else if (c == QStringLiteral("AddGoods")) {
         if (!chekOpen)
             return err(600, QStringLiteral("Чек не открыт"));
-        chekSum += int(o.value(QStringLiteral("price")).toLongLong() * o.value(QStringLiteral("qty")).toLongLong()
-                       / 10000)
+        // The line's amount when it is given, else the price times the
+        // quantity.
+        const qint64 byPrice = o.value(QStringLiteral("price")).toLongLong() * o.value(QStringLiteral("qty")).toLongLong()
+                               / 10000;
+        chekSum += int(o.contains(QStringLiteral("sum")) ? o.value(QStringLiteral("sum")).toLongLong() : byPrice)
                    + sumAdjust;
         a[QStringLiteral("checkSum")] = chekSum;
     } else if (c == QStringLiteral("CloseCheck")) {
