@@ -291,7 +291,15 @@ int FrAtolDrv::closeChek()
         if (sposob == 7)
             writeSumAttr(1216, total);
         const int beznal = r ? r->opl2 + r->opl4 : 0;
-        if (beznal == 0) {
+        // The cash rounding the receipt holds already (the rounded total
+        // taken, its NALOKRRM record) lowered its total: the register's
+        // total is set to it, below the lines' sum, and paid as it is.
+        const int given = r ? r->okrDoRubM : 0;
+        if (given > 0) {
+            rc = itogCheck(total);
+            if (rc != 0)
+                return rc;
+        } else if (beznal == 0) {
             int okrTotal = nastrterm ? nastrterm->itogOkrDoRub(total) : total;
             if (okrTotal != total) {
                 rc = itogCheck(okrTotal);

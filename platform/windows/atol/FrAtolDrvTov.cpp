@@ -188,7 +188,9 @@ int FrAtolDrv::novRegTovar(int i, bool kra, bool ktn, const QString &marka)
         return setError2(QStringLiteral("FrAtolDrv::novRegTovar:"), RcNoPpr, tr("Не установлен признак предмета расчёта"));
     curChek->examineLine(i);
     const TovLine t = tovLine(i, kra);
-    const int rc = tovHead(t, false);
+    // The line's exact sum goes with its rounded unit price: the register
+    // does not recompute it from the price and the quantity.
+    const int rc = tovHead(t, true);
     if (rc != 0)
         return rc;
     lib()->libfptr_set_param_int(handle, 65569, unsigned(t.nalog));

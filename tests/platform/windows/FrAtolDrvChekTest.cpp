@@ -189,6 +189,34 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
     // The difference of -63 written back: the receipt's total is 101.00.
     EXPECT_EQ(chek.itog, 10100);
 
+    // 92.50 taken as 92.00: the receipt holds the 0.50 and its lowered total;
+    // the register's total is that, paid in cash or by card and cash, and
+    // the rounding is not written a second time.
+    for (const int card : {0, 5000}) {
+        SCOPED_TRACE(card);
+        chek.clear();
+        chek.putRec(header(2));
+        chek.putRec(tov(goodsA, 1000, 9250));
+        chek.putRec(itogRec(9200));
+        chek.putRec(nal(9200 - card));
+        if (card != 0)
+            chek.putRec(opl("OPL2", card));
+        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+        chek.tovReport();
+        ASSERT_EQ(chek.itog, 9200);
+        ASSERT_EQ(chek.okrDoRubM, 50);
+        lib.calls.clear();
+        rez = fr.itog(&chek);
+        EXPECT_EQ(rez.rc, 0);
+        const QString pay = card == 0 ? QStringLiteral("payment [65564=0 65565=92]\n")
+                                      : QStringLiteral("payment [65564=0 65565=42]\npayment [65564=1 65565=50]\n");
+        EXPECT_TRUE(lib.callLog().contains(QStringLiteral("receipt_total [65613=92]\n") + pay))
+            << lib.callLog().toStdString();
+        EXPECT_EQ(chek.itog, 9200);
+        EXPECT_EQ(chek.okrDoRubM, 50);
+        EXPECT_EQ(rez.sdacha, 0);
+    }
+
     // A card-only receipt is not rounded and has no cash payment.
     chek.clear();
     chek.putRec(header(2));

@@ -175,6 +175,27 @@ TEST_F(AtolTov, GoodsLinesSendTheirRequisites)
     EXPECT_TRUE(lib.calls.isEmpty());
 }
 
+// Both registrations hand the line's exact sum (its sum less its discount)
+// beside the rounded unit price: three pieces of 10.00 less 0.01 are 29.99,
+// not 10.00 times three.
+TEST_F(AtolTov, TheLinesExactSumGoesWithItsPriceUnderEveryFormat)
+{
+    chek.clear();
+    chek.putRec(header());
+    QByteArray line = tov(goodsA, 3000, 3000);
+    TabDsr::intToRec(j().kopSKDTOV, &line, j().tovSkdTip);
+    TabDsr::intToRec(1, &line, j().tovSkdSumma);
+    const int n = chek.putRec(line);
+    for (const int ffd : {2, 3, 4}) {
+        SCOPED_TRACE(ffd);
+        fr.ffdVersion = ffd;
+        lib.lastSet.clear();
+        ASSERT_EQ(ffd == 4 ? fr.novRegTovar12(n, false, false, QString()) : fr.novRegTovar(n, false, false, QString()), 0);
+        EXPECT_DOUBLE_EQ(lib.lastSet.value(65632).toDouble(), 10.0);
+        EXPECT_DOUBLE_EQ(lib.lastSet.value(65634).toDouble(), 29.99);
+    }
+}
+
 TEST_F(AtolTov, PaymentMethod11SendsObject10AndMethod1)
 {
     chek.clear();
