@@ -604,7 +604,9 @@ int Jrn::novSumma(QByteArray *rec, int skd) const
     const qint64 s = TabDsr::int64FromRec(rec, tovSumma);
     const qint64 d = TabDsr::int64FromRec(rec, tovSkdSumma);
     const int t = TabDsr::intFromRec(rec, tovSkdTip);
-    return clampSum((t == kopNBKTOV || t == kopNBKPITOV) ? s + d : s - d - skd);
+    // A surcharge adds to the line, a discount takes off; the bonus the
+    // caller gives comes off either way.
+    return clampSum((t == kopNBKTOV || t == kopNBKPITOV) ? s + d - skd : s - d - skd);
 }
 
 int Jrn::novSummaPoCene(QByteArray *rec, int skd, int okr) const

@@ -195,6 +195,10 @@ TEST_F(JrnBuild, LineAmountsAndReportRecords)
         {"a hundred units less 0.51", 100000, 300000, "SKDTOV", 51, 0, 2999, 299949, 299900},
         {"two units, surcharge", 2000, 12500, "NBKTOV", 1, 0, 6251, 12501, 12502},
         {"extra discount of the caller", 2000, 12500, nullptr, 0, 100, 6200, 12400, 12400},
+        // The bonus comes off a surcharged line too, as the receipt's net of
+        // the line counts it.
+        {"surcharge less a bonus", 2000, 12500, "NBKTOV", 100, 50, 6275, 12550, 12550},
+        {"surcharge less a bonus, odd", 3000, 18750, "NBKPITOV", 100, 1, 6283, 18849, 18849},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
