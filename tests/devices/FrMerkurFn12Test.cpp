@@ -645,11 +645,8 @@ TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
     ASSERT_EQ(start(), 0);
     fr.setTellor(1, QStringLiteral("Иванова"), false);
     sale(2, 3000, 3000);
-    QByteArray l = chek.getRec(1);
-    TabDsr::intToRec(j().kopSKDTOV, &l, j().tovSkdTip);
-    TabDsr::int64ToRec(1, &l, j().tovSkdSumma);
     bool ok = false;
-    chek.replRec(1, l, &ok);
+    chek.replRec(1, withDiscount(chek.getRec(1), j().kopSKDTOV, 1), &ok);
     ASSERT_TRUE(ok);
     chek.itog = 2999;
     chek.nal = 2999;

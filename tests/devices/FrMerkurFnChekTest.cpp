@@ -231,11 +231,8 @@ TEST_F(MercChekFx, TheLinesExactCostsAndTheReceiptsOwnRounding)
 {
     // Three pieces less 0.01: 10.00 (9.9967 rounded) times three is 30.00.
     sale(2, {{3000, 3000}, {1000, 1500}});
-    QByteArray l = chek.getRec(1);
-    TabDsr::intToRec(j().kopSKDTOV, &l, j().tovSkdTip);
-    TabDsr::int64ToRec(1, &l, j().tovSkdSumma);
     bool ok = false;
-    chek.replRec(1, l, &ok);
+    chek.replRec(1, withDiscount(chek.getRec(1), j().kopSKDTOV, 1), &ok);
     ASSERT_TRUE(ok);
     chek.itog = 4499;
     EXPECT_EQ(fr.getItogFr(&chek), 4499);
@@ -291,12 +288,7 @@ TEST_F(MercChekFx, TheLinesExactCostsAndTheReceiptsOwnRounding)
         EXPECT_EQ(got, c.closing);
         EXPECT_EQ(chek.itog, 9200);
         EXPECT_EQ(chek.okrDoRubM, 50);
-        int okrRecs = 0;
-        for (int i = 0; i < chek.getRecCount(); ++i) {
-            QByteArray r = chek.getRec(i);
-            okrRecs += j().getOper(&r) == j().kopNALOKRRM ? 1 : 0;
-        }
-        EXPECT_EQ(okrRecs, 1);
+        EXPECT_EQ(countOf(j().kopNALOKRRM), 1);
     }
 }
 

@@ -385,14 +385,8 @@ TEST_F(ShtrihChekFx, TheRegisterIsPaidTheLinesExactSumLessTheReceiptsRounding)
     };
     // Three pieces of 10.00 less 0.01: a unit price of 10.00 (9.9967
     // rounded) would make 30.00.
-    const auto discounted = [this](const QByteArray &g) {
-        QByteArray r = tov(g, 3000, 3000);
-        TabDsr::intToRec(j().kopSKDTOV, &r, j().tovSkdTip);
-        TabDsr::int64ToRec(1, &r, j().tovSkdSumma);
-        return r;
-    };
     begin(2);
-    chek.putRec(discounted(goods(QStringLiteral("Сыр"), 1, 1)));
+    chek.putRec(withDiscount(tov(goods(QStringLiteral("Сыр"), 1, 1), 3000, 3000), j().kopSKDTOV, 1));
     total += 2999;
     line(goods(QStringLiteral("Чай"), 1, 1), 1500, 1500);
     EXPECT_EQ(fr.getItogFr(&chek), 4499);
@@ -438,12 +432,7 @@ TEST_F(ShtrihChekFx, TheRegisterIsPaidTheLinesExactSumLessTheReceiptsRounding)
         EXPECT_EQ(uchar(close.at(80)), 50);
         EXPECT_EQ(chek.itog, 9200);
         EXPECT_EQ(chek.okrDoRubM, 50);
-        int okrRecs = 0;
-        for (int i = 0; i < chek.getRecCount(); ++i) {
-            QByteArray x = chek.getRec(i);
-            okrRecs += j().getOper(&x) == j().kopNALOKRRM ? 1 : 0;
-        }
-        EXPECT_EQ(okrRecs, 1);
+        EXPECT_EQ(countOf(j().kopNALOKRRM), 1);
     }
 }
 

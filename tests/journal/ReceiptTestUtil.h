@@ -181,6 +181,23 @@ protected:
     {
         return j().creTovRec(QStringLiteral("TOV"), kolvo, summa, goods);
     }
+    // A goods line with its discount (a surcharge kind adds) of the amount.
+    QByteArray withDiscount(QByteArray line, int kop, int amount)
+    {
+        TabDsr::intToRec(kop, &line, j().tovSkdTip);
+        TabDsr::int64ToRec(amount, &line, j().tovSkdSumma);
+        return line;
+    }
+    // How many records of the kind the receipt holds.
+    int countOf(int kop)
+    {
+        int n = 0;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray x = chek.getRec(i);
+            n += j().getOper(&x) == kop ? 1 : 0;
+        }
+        return n;
+    }
     QList<int> ops()
     {
         QList<int> r;

@@ -182,10 +182,7 @@ TEST_F(AtolTov, TheLinesExactSumGoesWithItsPriceUnderEveryFormat)
 {
     chek.clear();
     chek.putRec(header());
-    QByteArray line = tov(goodsA, 3000, 3000);
-    TabDsr::intToRec(j().kopSKDTOV, &line, j().tovSkdTip);
-    TabDsr::intToRec(1, &line, j().tovSkdSumma);
-    const int n = chek.putRec(line);
+    const int n = chek.putRec(withDiscount(tov(goodsA, 3000, 3000), j().kopSKDTOV, 1));
     for (const int ffd : {2, 3, 4}) {
         SCOPED_TRACE(ffd);
         fr.ffdVersion = ffd;
