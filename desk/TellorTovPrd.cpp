@@ -427,7 +427,8 @@ int Tellor::getFrForTovRec(int n)
         return 0;
     if (nastrterm->viborFr() == 1)
         return 1;
-    QList<int> otd;
+    // The departments the receipt is split by between the two registers.
+    QList<int> otd = JrnCurCh::dopFrOtdels();
     return pjcc->getFrForTovRec(n, &otd) ? 1 : 0;
 }
 

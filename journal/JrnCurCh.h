@@ -132,6 +132,9 @@ public:
     QByteArray filtrGrp(int grp, QByteArray *buf = nullptr);
     void testOtd(QList<int> *list, int *nOut, int *nIn, QByteArray *buf = nullptr);
     [[nodiscard]] bool getFrForTovRec(int n, QList<int> *list, QByteArray *buf = nullptr);
+    // The departments whose goods go to the additional register (the
+    // settings' list "отделы для доп. ФР"), the list filtrOtd splits by.
+    [[nodiscard]] static QList<int> dopFrOtdels();
     [[nodiscard]] bool isDopPrn(int n);
     QString chekToString(QByteArray *buf = nullptr);
     void dbgChekToTxtFile(const QString &path, QByteArray *buf = nullptr);

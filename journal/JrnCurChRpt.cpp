@@ -235,14 +235,8 @@ bool JrnCurCh::goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &l
     return list.contains(TabDsr::intFromRec(&goods, goodsFld));
 }
 
-QByteArray JrnCurCh::filtrOtd(bool dop, QByteArray *buf)
+QList<int> JrnCurCh::dopFrOtdels()
 {
-    Jrn &j = *jrn;
-    QByteArray out;
-    BinFldDsr *otdFld = spravtov ? spravtov->otdelFld : nullptr;
-    const int cnt = countOf(buf);
-    if (!otdFld || cnt < 2)
-        return out;
     QList<int> dopOtd;
     if (nastrterm) {
         for (const QString &s : nastrterm->getDvaFrOpt(QStringLiteral("отделы для доп. ФР"))
@@ -253,6 +247,18 @@ QByteArray JrnCurCh::filtrOtd(bool dop, QByteArray *buf)
                 dopOtd.append(n);
         }
     }
+    return dopOtd;
+}
+
+QByteArray JrnCurCh::filtrOtd(bool dop, QByteArray *buf)
+{
+    Jrn &j = *jrn;
+    QByteArray out;
+    BinFldDsr *otdFld = spravtov ? spravtov->otdelFld : nullptr;
+    const int cnt = countOf(buf);
+    if (!otdFld || cnt < 2)
+        return out;
+    const QList<int> dopOtd = dopFrOtdels();
     const QList<int> bankOps = {j.kopBANKCHEK, j.kopBANKOTM, j.kopBANKAVR, j.kopSBPCHEK,
                                 j.kopRRN,      j.kopRRNAVR,  j.kopRRNOTM};
     const JrnEgais *egais = JrnEgais::current();

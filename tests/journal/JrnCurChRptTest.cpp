@@ -107,6 +107,12 @@ TEST_F(JrnCurChRpt, SplitBetweenRegisters)
     EXPECT_EQ(opsOf(chek.filtrOtd(false, &r)), (QList<int>{j().kopTOV, j().kopTOV, j().kopBANKCHEK, opsOf(kra).at(0)}));
     dopDepartments(QStringLiteral("2, 5"));
     EXPECT_EQ(opsOf(chek.filtrOtd(true, &r)), QList<int>{j().kopTOV});
+    // A line's register by the settings' list is the part it is split into:
+    // milk (department 1) the main one, bread (2) the additional one.
+    QList<int> dopList = JrnCurCh::dopFrOtdels();
+    EXPECT_EQ(dopList, (QList<int>{2, 5}));
+    EXPECT_FALSE(chek.getFrForTovRec(1, &dopList, &r));
+    EXPECT_TRUE(chek.getFrForTovRec(2, &dopList, &r));
     EXPECT_EQ(chek.filtrOtd(true, &r).left(j().recLen), tov(goodsB, 1000, 3000));
     EgaisTellor eg;
     eg.priznAlk = EgaisTellor::PRIZN_DOP1;  // the replies go with the additional register
