@@ -9,7 +9,10 @@
 // other; the figures are the medians over the receipts of the scan that
 // makes the receipt's second line and of the one that makes its hundredth.
 // Targets: the scan at line 100 within 1.2 times the scan at line 2 (CPU),
-// the median scan within 8 ms wall.
+// the median scan within 8 ms wall, within 3 times the disk's floor (a
+// 100-byte append and its sync in the same work folder, made after each
+// scan, the scan's own append and sync being the one the desk cannot do
+// without) and within 0.5 ms of CPU.
 
 #include "bench/Bench.h"
 
@@ -23,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTableWidget>
@@ -32,6 +36,9 @@
 #include <ctime>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bench {
 
 namespace {
@@ -39,6 +46,8 @@ namespace {
 constexpr int kLines = 100;
 constexpr double kRatioTarget = 1.2;
 constexpr double kWallTargetMs = 8.0;
+constexpr double kFloorTarget = 3.0;
+constexpr double kCpuTargetMs = 0.5;
 
 double threadCpuNs()
 {
@@ -98,6 +107,28 @@ public:
         *cpuNs = threadCpuNs() - c0;
         return desk->pjcc->getRecCount() > before;
     }
+    // The disk's floor: 100 bytes appended to a file of the work folder and
+    // synced, timed.
+    bool floor(double* wallNs)
+    {
+        if (floorFd < 0)
+            floorFd = ::open(QFile::encodeName(root + QStringLiteral("data/floor.bin")).constData(),
+                             O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (floorFd < 0)
+            return false;
+        static const char bytes[100] = {};
+        QElapsedTimer t;
+        t.start();
+        const bool ok = ::write(floorFd, bytes, sizeof bytes) == ssize_t(sizeof bytes) && ::fsync(floorFd) == 0;
+        *wallNs = double(t.nsecsElapsed());
+        return ok;
+    }
+    void endFloor()
+    {
+        if (floorFd >= 0)
+            ::close(floorFd);
+        floorFd = -1;
+    }
     int records() const { return desk->pjcc->getRecCount(); }
     // The receipt's total as the desk holds it, and what its table shows.
     qint64 total() const { return desk->pjcc->itog; }
@@ -136,6 +167,7 @@ protected:
 
 private:
     QByteArray goodsFile;
+    int floorFd = -1;
 };
 
 } // namespace
@@ -156,10 +188,10 @@ bool deskProgramScan(int n, int receipts)
         return false;
     }
     QRandomGenerator rnd(n);
-    std::vector<double> wall2, wall100, cpu2, cpu100, ratio, slope, allWall;
+    std::vector<double> wall2, wall100, cpu2, cpu100, ratio, slope, allWall, allCpu, floorWall;
     bool right = true;
     for (int round = 0; round <= receipts && right; ++round) {
-        std::vector<double> wall(kLines), cpu(kLines);
+        std::vector<double> wall(kLines), cpu(kLines), fl(kLines);
         qint64 sum = 0;
         QSet<int> sold;  // a goods scanned again adds to its line
         for (int l = 0; l < kLines && right; ++l) {
@@ -171,6 +203,10 @@ bool deskProgramScan(int n, int receipts)
             if (!p.scan(goodsBarcode(i), &wall[l], &cpu[l])) {
                 std::printf("   line %d (%s) did not come: %s; %d records\n", l + 1, goodsBarcode(i).toUtf8().constData(),
                             p.lastError().toUtf8().constData(), p.records());
+                right = false;
+            }
+            if (right && !p.floor(&fl[l])) {
+                std::printf("   the disk's floor could not be measured in the work folder\n");
                 right = false;
             }
         }
@@ -197,18 +233,28 @@ bool deskProgramScan(int n, int receipts)
             hi += cpu[l] / 10;
         slope.push_back((hi - lo) / (kLines - 11));
         allWall.insert(allWall.end(), wall.begin(), wall.end());
+        allCpu.insert(allCpu.end(), cpu.begin(), cpu.end());
+        floorWall.insert(floorWall.end(), fl.begin(), fl.end());
     }
+    p.endFloor();
     p.end();
     if (!right)
         return false;
     const double r = median(ratio), w = median(allWall) / 1e6;
-    const bool met = r <= kRatioTarget && w <= kWallTargetMs;
+    const double f = median(floorWall) / 1e6, c = median(allCpu) / 1e6;
+    const bool floorMet = f > 0 && w / f <= kFloorTarget, cpuMet = c <= kCpuTargetMs;
+    const bool met = r <= kRatioTarget && w <= kWallTargetMs && floorMet && cpuMet;
     std::printf("%-46s line 100 %7.3f ms  line 2 %7.3f ms  ratio %5.2f  (target <= %.1f) %s\n",
                 "scan in the program, CPU", median(cpu100) / 1e6, median(cpu2) / 1e6, r, kRatioTarget,
                 r <= kRatioTarget ? "ok" : "MISSED");
     std::printf("%-46s line 100 %7.3f ms  line 2 %7.3f ms  median scan %.3f ms  (target <= %.0f ms) %s\n",
                 "scan in the program, wall", median(wall100) / 1e6, median(wall2) / 1e6, w, kWallTargetMs,
                 w <= kWallTargetMs ? "ok" : "MISSED");
+    std::printf("%-46s median scan %.3f ms  floor %.3f ms  ratio %5.2f  (target <= %.1f) %s\n",
+                "scan in the program, against the disk's floor", w, f, f > 0 ? w / f : 0, kFloorTarget,
+                floorMet ? "ok" : "MISSED");
+    std::printf("%-46s median scan %.3f ms  (target <= %.1f ms) %s\n", "scan in the program, CPU a line", c,
+                kCpuTargetMs, cpuMet ? "ok" : "MISSED");
     std::printf("   CPU %.1f us more for each line already in the receipt\n", median(slope) / 1e3);
     std::fflush(stdout);
     return met;

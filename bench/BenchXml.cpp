@@ -131,7 +131,7 @@ void cachedCopyAgainstPlain(int rows)
     auto ours = [&](int) { ok = tabDsr->fileFromBinToXmlFile(fn, fn + QStringLiteral(".xml")) && ok; };
     auto ref = [&](int) { plainWriteTexts(texts, dsr, plainXml); };
     report(QStringLiteral("XML copy of a cached table, %1 rows%2").arg(rows).arg(srabPath != savedWork ? ", shm" : ""),
-           compare(kRounds, ours, ref), 2.0);
+           compare(kRounds, ours, ref), 1.5);
     if (!ok)
         std::printf("   writing failed: %s\n", tabDsr->getErrText().toUtf8().constData());
     fileKesh->removeFile(fn);

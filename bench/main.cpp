@@ -6,8 +6,11 @@
 //     build/z7bench --only=X   one part: desk, view (the receipt's table alone), program (the scan
 //                              in the whole program), start (the first window), reports, lookups,
 //                              saves, sorts, import, xml, shtrih or devices
+//     build/z7bench --runs=3   the whole run three times over, each target judged
+//                              by the median of the three (with any option above)
 
 #include "bench/Bench.h"
+#include "bench/BenchRuns.h"
 
 #include "common/Globals.h"
 #include "settings/XmlParser.h"
@@ -29,6 +32,28 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("Z7_TEST_SOURCE_DIR"))
         qputenv("Z7_TEST_SOURCE_DIR", Z7_SOURCE_DIR);
     QApplication app(argc, argv);
+    // Several runs in a row: each a process of its own, judged together.
+    {
+        QStringList args = app.arguments().mid(1);
+        int runCount = 1;
+        for (int i = 0; i < args.size(); ++i) {
+            const QString a = args.at(i);
+            if (a.startsWith(QStringLiteral("--runs="))) {
+                runCount = a.mid(7).toInt();
+                args.removeAt(i--);
+            } else if (a == QLatin1String("--runs") && i + 1 < args.size()) {
+                runCount = args.at(i + 1).toInt();
+                args.removeAt(i + 1);
+                args.removeAt(i--);
+            }
+        }
+        if (runCount < 1) {
+            std::fprintf(stderr, "z7bench: --runs takes a count of runs, 1 or more\n");
+            return 2;
+        }
+        if (runCount > 1)
+            return bench::medianOfRuns(QCoreApplication::applicationFilePath(), args, runCount);
+    }
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     QString only;
     for (const QString& a : app.arguments())

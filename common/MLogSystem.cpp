@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/LocalClock.h"
 #include "common/MLogWriterRunnable.h"
 #include "common/SysLog.h"
 #include "MLinuxFunction.h"
@@ -286,9 +287,9 @@ void MLogSystem::logWrite(QString aMes, MLogSystem::MLogSystem_EventLevel aLev)
     emit stringWrited(aMes, aLev);
 
     if (fUseThreadPool)
-        fPool.start(new MLogWriterRunnable(this, aMes, aLev, QDateTime::currentDateTime()));
+        fPool.start(new MLogWriterRunnable(this, aMes, aLev, LocalClock::now()));
     else
-        intLogWrite(aMes, aLev, QDateTime::currentDateTime());
+        intLogWrite(aMes, aLev, LocalClock::now());
 }
 
 QString MLogSystem::headerBlock() const
@@ -358,10 +359,8 @@ QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &t
 void MLogSystem::writeChunk(QFile *file, const QString &chunk)
 {
     if (file && file->isOpen()) {
-        QTextStream ts(file);
-        ts.setCodec("UTF-8");
-        ts << chunk;
-        ts.flush();
+        const QByteArray bytes = chunk.toUtf8();
+        static_cast<void>(file->write(bytes)); // as below: a line the disk refuses is lost to the log alone
         static_cast<void>(file->flush()); // a line the disk refuses is lost to the log alone, as a failed write was
     } else {
         fPendingLines.append(chunk);

@@ -1,6 +1,7 @@
 #include "common/SysLog.h"
 
 #include "common/Globals.h"
+#include "common/LocalClock.h"
 #include "common/MLogSystem.h"
 
 #include <QDebug>
@@ -56,7 +57,7 @@ SysLog::~SysLog()
 
 QString SysLog::stampNow()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss.zzz "));
+    return LocalClock::stamp();
 }
 
 void SysLog::toLogWriter(const QString &text, int level)

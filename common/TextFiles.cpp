@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <functional>
 
@@ -169,4 +170,24 @@ bool testFile(const QString &name)
         return false;
     file.close();
     return true;
+}
+
+QByteArray readRawLine(QIODevice *dev, QByteArray *buf)
+{
+    if (buf->capacity() < 256)
+        buf->reserve(256);
+    int len = 0;
+    for (;;) {
+        // The whole room of the buffer, its last byte for the ending zero.
+        buf->resize(buf->capacity());
+        const qint64 got = dev->readLine(buf->data() + len, qint64(buf->size() - len) + 1);
+        if (got <= 0)
+            break;
+        len += int(got);
+        // A line end, or the end of the device before the room was full.
+        if (buf->at(len - 1) == '\n' || len < buf->size())
+            break;
+        buf->reserve(buf->size() * 2);
+    }
+    return QByteArray(buf->constData(), len);
 }

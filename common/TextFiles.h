@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QByteArray;
 class QFile;
+class QIODevice;
 
 // Whole text files in a code page (1 to 4; anything else is UTF-8).
 // Line readers drop the line ends and trim every line.
@@ -13,6 +15,10 @@ QString readAllFile(QFile *file, int codePage = 3);
 QString readPervStr(const QString &name, int codePage = 3);
 QString readLineNum(const QString &name, int n, bool *ok, int codePage = 3);
 QString readLastLine(const QString &name, int &lastIndex, bool &ok, int codePage = 3);
+// The next line of the device as its bytes, the line end kept; empty at the
+// end. buf is the caller's, kept from line to line: the line is read into it
+// and only the line itself is allocated, however long the device's buffer.
+QByteArray readRawLine(QIODevice *dev, QByteArray *buf);
 // Writers: false when the file cannot be opened or a write fails (a full
 // disk); the file may then hold a part of the text.
 [[nodiscard]] bool strToFile(const QString &name, const QString &text, int codePage = 3);

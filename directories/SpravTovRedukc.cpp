@@ -13,6 +13,7 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/CodePages.h"
+#include "common/TextFiles.h"
 #include "common/TextStream.h"
 #include "directories/Nalogi.h"
 #include "tables/BinFldDsr.h"
@@ -160,8 +161,9 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
     int linesRead = 0;
     int dataLines = 0;
     bool writeFailed = false;
+    QByteArray lineBuf;
     while (!txt.atEnd()) {
-        QByteArray bytes = txt.readLine();
+        QByteArray bytes = readRawLine(&txt, &lineBuf);
         if (bytes.endsWith('\n'))
             bytes.chop(1);
         if (bytes.endsWith('\r'))

@@ -4,6 +4,7 @@
 #include "journal/JrnCurCh.h"
 
 #include "common/MoneyArith.h"
+#include "common/LocalClock.h"
 #include "common/TextHelpers.h"
 #include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
@@ -58,7 +59,7 @@ void JrnCurCh::setReplayNow(const QDateTime &at)
 
 QDate JrnCurCh::nowDate() const
 {
-    return replayDate.isValid() ? replayDate : QDate::currentDate();
+    return replayDate.isValid() ? replayDate : LocalClock::today();
 }
 
 void JrnCurCh::resetTotals()
@@ -83,8 +84,9 @@ void JrnCurCh::resetTotals()
         fdDate = replayDate;
         fdTime = replayTime;
     } else {
-        fdDate = QDate::currentDate();
-        fdTime = QTime::currentTime();
+        const QDateTime now = LocalClock::now();
+        fdDate = now.date();
+        fdTime = now.time();
     }
     fdDateClock = fdTimeClock = true;
     fnNom.clear();
@@ -154,7 +156,7 @@ static void readCountInputs(JrnCurCh::Counted *c, JCCRepr *store, bool imageCut,
     c->imageCut = imageCut;
     c->replayDate = replayDate;
     c->replayTime = replayTime;
-    c->today = QDate::currentDate();
+    c->today = replayDate.isValid() ? replayDate : LocalClock::today();
     c->printSetting = nastrterm && nastrterm->printRegChek();
     c->mp = spravtov && spravtov->ifMPriznak();
     c->tbkPrice = marks ? marks->getOpt(QStringLiteral("табачная продукция:цена")) : QString();
@@ -187,10 +189,11 @@ bool JrnCurCh::recountTotals()
         if (same) {
             // What a count would bring anew: the clock's moment, the line
             // state of the last goods line, the last record as the current one.
+            const QDateTime now = replayDate.isValid() ? QDateTime() : LocalClock::now();
             if (fdDateClock)
-                fdDate = replayDate.isValid() ? replayDate : QDate::currentDate();
+                fdDate = replayDate.isValid() ? replayDate : now.date();
             if (fdTimeClock)
-                fdTime = replayDate.isValid() ? replayTime : QTime::currentTime();
+                fdTime = replayDate.isValid() ? replayTime : now.time();
             counted->fdDate = fdDate;
             counted->fdTime = fdTime;
             const int last = jrn->kopTOV != 0 ? findLastRecKop(jrn->kopTOV) : -1;
@@ -321,7 +324,7 @@ void JrnCurCh::trChekNach(QByteArray *rec)
     bool ok = false;
     chekDate = TabDsr::dateFromRec(&r, j.kiDate, &ok);
     if (!ok)
-        chekDate = QDate::currentDate();
+        chekDate = nowDate();
     chekTime = TabDsr::timeFromRec(&r, j.kiTime);
     chekNom = TabDsr::intFromRec(&r, j.kiChekNom);
     kkm = QString::fromLocal8Bit(TabDsr::textFromRec(&r, j.kiKkm));
@@ -342,7 +345,7 @@ void JrnCurCh::trVcRekv(QByteArray *rec)
     bool ok = false;
     vcpDate = TabDsr::dateFromRec(&r, j.kiDate, &ok);
     if (!ok)
-        vcpDate = QDate::currentDate();
+        vcpDate = nowDate();
     vcpTime = TabDsr::timeFromRec(&r, j.kiTime);
     vcpChekNom = TabDsr::intFromRec(&r, j.kiChekNom);
     vcpCashier = TabDsr::intFromRec(&r, j.kiKasNom);

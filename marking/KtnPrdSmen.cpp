@@ -7,6 +7,7 @@
 
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
+#include "common/LocalClock.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
@@ -59,6 +60,13 @@ int KtnPrd::smenRpt(ParaZI shift)
     int rc = 0;
     int pos = 0;
     QList<int> kinds{2, 3};
+    // The shift's receipts are counted at one moment: the clock is read once
+    // for the walk, not for every receipt.
+    struct ReplayNow {
+        JrnCurCh *c;
+        explicit ReplayNow(JrnCurCh *w) : c(w) { if (c) c->setReplayNow(LocalClock::now()); }
+        ~ReplayNow() { if (c) c->setReplayNow(QDateTime()); }
+    } replayNow(chek);
     for (;;) {
         int kind = 0, err = 0;
         QByteArray *doc = jrnsmen->nextChek(buf, &pos, &kind, &err, &kinds);

@@ -59,14 +59,22 @@ bool Tcp::isLowDelay() const
     return fSocket->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0;
 }
 
-void Tcp::waitSocket()
+void Tcp::waitSocket(int waitMs)
 {
-    // On the program's stopwatch a pass first waits a moment on the socket
-    // itself: an answer is taken the moment it arrives, with no round of the
-    // event loop in between. The events still run after each pass; a test
-    // clock keeps the passes as they are.
-    if (!fClock && fSocket->state() == QAbstractSocket::ConnectedState)
-        fSocket->waitForReadyRead(1);
+    // On the program's stopwatch a pass first takes what the socket holds
+    // already, then waits on the socket itself: an answer is taken the
+    // moment it arrives, with no round of the event loop in between. The
+    // events still run after each pass, a pass lasting a few milliseconds at
+    // most (the windows stay alive, a cancel is seen; one millisecond while
+    // a countdown is shown, which is told on the whole second); a test clock
+    // keeps the passes as they are.
+    if (fClock || fSocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (fSocket->bytesAvailable() > 0) {
+        slReadBlk();
+        return;
+    }
+    fSocket->waitForReadyRead(waitMs);
 }
 
 void Tcp::slDisconnected()
@@ -230,7 +238,7 @@ QByteArray Tcp::rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeo
     bool closed = false;
     const bool ended = watch.poll(qint64(tmt) * 1000, [&](int ms) {
         if (fBuf.isEmpty())
-            waitSocket();
+            waitSocket(emitProgress ? 1 : kSocketWaitMs);
         if (!fBuf.isEmpty())
             return true;
         int rest;

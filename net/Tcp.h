@@ -60,7 +60,9 @@ private:
     // True when every byte written has been handed to the network within
     // the time-out.
     [[nodiscard]] bool flushed(int timeoutSec);
-    void waitSocket();
+    // The longest wait on the socket in one pass of a receive.
+    static constexpr int kSocketWaitMs = 10;
+    void waitSocket(int waitMs);
 
     QString fName;
     QString fHost;

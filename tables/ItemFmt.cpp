@@ -61,9 +61,11 @@ QString intToFmt(int value, int type, const ItemFmt &fmt)
             text = mtrailDpZ(text);
             break;
         }
-        // A value without a modifier (nearly all of them) is not looked up
-        // in the translations: the word never translates to nothing.
-        if (type == BinFldDsr::SUMMA && !fmt.mod.isEmpty() && fmt.mod == QObject::tr("прописью")) {
+        // A value without a modifier (nearly all of them: empty or the one
+        // blank of the plain format) is not looked up in the translations:
+        // the word never translates to nothing or to a blank.
+        if (type == BinFldDsr::SUMMA && !fmt.mod.isEmpty() && fmt.mod != QLatin1String(" ")
+            && fmt.mod == QObject::tr("прописью")) {
             if (!pnumToText)
                 pnumToText = new NumToText;
             return pnumToText->sumToText(value, dpSumma);

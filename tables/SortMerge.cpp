@@ -279,10 +279,17 @@ void SortMerge::setErr(const QString &text)
 
 void SortMerge::progress(const QString &title, qint64 n, qint64 total)
 {
+    // Most steps of a large file leave the percent as it was: the text is
+    // made and sent only when it changes.
+    const qint64 value = total == 0 ? n : (total / 2 + n * 100) / total;
+    if (value == shownValue && title == shownTitle)
+        return;
+    shownValue = value;
+    shownTitle = title;
     if (total == 0)
         emit snProgress(QStringLiteral("%1 %2").arg(title).arg(n));
     else
-        emit snProgress(QStringLiteral("%1 %2%").arg(title).arg((total / 2 + n * 100) / total));
+        emit snProgress(QStringLiteral("%1 %2%").arg(title).arg(value));
 }
 
 bool SortMerge::fits(qint64 size, const QString &opName)
@@ -507,11 +514,12 @@ bool SortMerge::testCore(const QByteArray *recs)
 {
     const int cnt = count(recs);
     const char *p = recs->constData();
+    const QString title = tr("Проверка отсортированности");
     for (int i = 0; i + 1 < cnt; ++i) {
         if (!less(p + qint64(i) * recLen, p + qint64(i + 1) * recLen))
             return false;
         if ((i + 1) % 102 == 0)
-            progress(tr("Проверка отсортированности"), i + 1, cnt);
+            progress(title, i + 1, cnt);
     }
     return true;
 }

@@ -161,6 +161,9 @@ private:
     QByteArray *sortCompiled(QByteArray *src, QByteArray *dst);
 
     QString errStr;
+    // The progress last told: a step that would tell the same is not told again.
+    QString shownTitle;
+    qint64 shownValue = -1;
     QString tmMalo;
     QString tmNeOtkr;
     QString tmZap;

@@ -415,24 +415,36 @@ QString TabDsr::int64ToStr(qint64 value, int type, const QString &fmt)
     }
     const bool neg = value < 0;
     const quint64 mag = neg ? quint64(0) - quint64(value) : quint64(value);
-    const int p = qMax(0, placesOf(type));
-    QString t = QString(p, QLatin1Char('0')) + QString::number(mag);
-    t.insert(t.size() - p, QLatin1Char('.'));
-    t = mheading(t, QLatin1Char('0'));
-    if (type == BinFldDsr::CELKOLICH) {
-        t = mtrailing(t, QLatin1Char('0'));
-        t = mtrailing(t, QLatin1Char('.'));
-        if (t.isEmpty() || t == QLatin1String("."))
-            t = QStringLiteral("0");
-    } else {
-        if (t.startsWith(QLatin1Char('.')))
-            t.prepend(QLatin1Char('0'));
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
+    const int p = qMin(qMax(0, placesOf(type)), 18);
+    // The digits from the last one back, the places after the point padded
+    // with zeros; the whole part without leading zeros, "0" when it is none.
+    char digits[24];
+    int n = 0;
+    for (quint64 v = mag; v != 0 || n < p; v /= 10)
+        digits[n++] = char('0' + v % 10);
+    char out[48];
+    int len = 0;
     if (neg)
-        t.prepend(QLatin1Char('-'));
-    return t;
+        out[len++] = '-';
+    const int whole = n - p;
+    for (int i = n - 1; i >= p; --i)
+        out[len++] = digits[i];
+    // a whole quantity drops the zeros at the end of its fraction, and its
+    // point with them
+    int fracFrom = 0;
+    if (type == BinFldDsr::CELKOLICH)
+        while (fracFrom < p && digits[fracFrom] == '0')
+            ++fracFrom;
+    else if (whole == 0)
+        out[len++] = '0';
+    if (fracFrom < p) {
+        out[len++] = '.';
+        for (int i = p - 1; i >= fracFrom; --i)
+            out[len++] = digits[i];
+    }
+    if (len == int(neg))
+        out[len++] = '0';
+    return QString::fromLatin1(out, len);
 }
 
 const QString TabDsr::SecretMask = QStringLiteral("****");

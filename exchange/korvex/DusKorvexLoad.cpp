@@ -5,6 +5,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
+#include "common/TextFiles.h"
 #include "common/TextStream.h"
 #include "fiscal/Skidka.h"
 #include "tables/FileKesh.h"
@@ -259,8 +260,9 @@ bool DusKorvex::getSpravLoc()
     // The load file and its marked copy go line by line as bytes through the
     // files' buffers; a line is decoded only when its converter needs text.
     QTextCodec *cp = QTextCodec::codecForName("Windows-1251");
-    auto readRaw = [&in]() {
-        QByteArray b = in.readLine();
+    QByteArray lineBuf;
+    auto readRaw = [&in, &lineBuf]() {
+        QByteArray b = readRawLine(&in, &lineBuf);
         while (b.endsWith('\n') || b.endsWith('\r'))
             b.chop(1);
         return b;

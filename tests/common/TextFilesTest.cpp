@@ -141,3 +141,28 @@ TEST_F(TextFilesTest, CopyLeavesTargetAloneWithoutSource)
     EXPECT_TRUE(copyFile(path("src.txt"), path("target.txt"), 1));
     EXPECT_EQ(readBytes(path("target.txt")), QByteArray::fromHex("c0e1"));
 }
+
+// Raw lines come out as the file holds them, whatever their length against
+// the reader's buffer: each line whole with its end, the last one without
+// an end too, the same as QIODevice::readLine.
+TEST_F(TextFilesTest, RawLinesWholeAtAnyLength)
+{
+    const QByteArray longLine = QByteArray(5000, 'x') + "\r\n";
+    const QByteArray edge = QByteArray(255, 'y') + "\n";   // just fills the first buffer
+    const QByteArray edge2 = QByteArray(256, 'z') + "\n";  // the end falls past it
+    const QByteArray bytes = QByteArray("first\r\n") + "\n" + longLine + edge + edge2 + "\xCF\xF0\xE8 last";
+    ASSERT_TRUE(writeBytes(path("raw.txt"), bytes));
+    QFile ours(path("raw.txt")), plain(path("raw.txt"));
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    QByteArray buf;
+    QList<QByteArray> got;
+    while (!ours.atEnd()) {
+        got << readRawLine(&ours, &buf);
+        ASSERT_EQ(got.last(), plain.readLine());
+    }
+    EXPECT_TRUE(plain.atEnd());
+    const QList<QByteArray> want{"first\r\n", "\n", longLine, edge, edge2, "\xCF\xF0\xE8 last"};
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(readRawLine(&ours, &buf).isEmpty());
+}

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -341,6 +343,9 @@ TEST_F(TabDsrConv, NumbersAsText)
         {5000, F::CELKOLICH, "5"}, {12500, F::CELKOLICH, "12.5"}, {0, F::CELKOLICH, "0"},
         {-2500, F::CELKOLICH, "-2.5"}, {Q_INT64_C(123456789012), F::BIGSUMMA, "1234567890.12"},
         {-7, F::INTEGER, "-7"}, {42, F::DNINEDELI, "42"},
+        {std::numeric_limits<qint64>::min(), F::BIGSUMMA, "-92233720368547758.08"},
+        {std::numeric_limits<qint64>::max(), F::BIGSUMMA, "92233720368547758.07"}, {-5, F::SUMMA, "-0.05"},
+        {1000, F::CELKOLICH, "1"}, {10000, F::CELKOLICH, "10"},
     };
     for (const Out &o : outs)
         EXPECT_EQ(TabDsr::int64ToStr(o.v, o.type, ""), o.text) << o.v << " " << o.type;
@@ -350,6 +355,8 @@ TEST_F(TabDsrConv, NumbersAsText)
     EXPECT_EQ(TabDsr::int64ToStr(5, F::SUMMA, ""), "5");
     dpKolvo = 0;
     EXPECT_EQ(TabDsr::int64ToStr(5, F::KOLICH, ""), "5");
+    EXPECT_EQ(TabDsr::int64ToStr(0, F::KOLICH, ""), "0");
+    EXPECT_EQ(TabDsr::int64ToStr(-120, F::KOLICH, ""), "-120");
     BinFldDsr kol = makeFld(F::KOLICH, 4);
     QByteArray rec = hex("05000000");
     EXPECT_EQ(TabDsr::reprFromRec(&rec, &kol, "0,r, "), "5");
