@@ -66,6 +66,8 @@ void DayDesk::SetUp()
     QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
     ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
     sa.setKeshFileAttr();
+    keptZnakOkr = nt.itogZnakOkr;
+    keptTipOkr = nt.itogTipOkr;
     ASSERT_NO_FATAL_FAILURE(reopen());
 }
 
@@ -149,6 +151,7 @@ QString DayDesk::play(const Day &day)
         case Kind::XReport: e = report(false); break;
         case Kind::ZReport: e = report(true); break;
         case Kind::PowerCut: e = powerCut(s); break;
+        case Kind::Rounding: e = setRounding(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -175,18 +178,32 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
         else if (l.qty > 1)
             k = QString::number(l.qty) + QStringLiteral(" UMNOG ");
         k += l.byCode ? QString::fromLatin1(g.code) + QStringLiteral(" TOVAR") : QStringLiteral("S") + QString::fromLatin1(g.barcode);
-        typeKeys(k);
-        if (!err().isEmpty())
-            return QStringLiteral("the line is refused: ") + err();
         // The same goods again adds to its line.
+        std::vector<LedgerLine> next = *out;
         bool added = false;
-        for (LedgerLine &o : *out)
+        for (LedgerLine &o : next)
             if (o.goods == l.goods) {
                 o.qty += l.qty;
                 added = true;
             }
-        if (added)
+        Money after = added ? 0 : LedgerLine{l.goods, g.price, l.qty, g.weighed, 0}.amount();
+        for (const LedgerLine &o : next)
+            after += o.amount();
+        typeKeys(k);
+        if (after > Ledger::receiptMax) {
+            // Past the receipt's maximum: refused, said, the receipt as it was.
+            if (err().isEmpty())
+                faults << QStringLiteral("a line past the receipt's maximum is not refused");
+            clearError();
+            typeKeys(QStringLiteral("SBROS"));
             continue;
+        }
+        if (!err().isEmpty())
+            return QStringLiteral("the line is refused: ") + err();
+        if (added) {
+            *out = next;
+            continue;
+        }
         LedgerLine ll;
         ll.goods = l.goods;
         ll.price = g.price;
@@ -211,30 +228,50 @@ QString DayDesk::sale(const Step &s)
     Money total = 0;
     for (const LedgerLine &l : lines)
         total += l.amount();
+    if (lines.empty())
+        return QString();
+    // The cash rounding: whole roubles down, for a receipt paid in cash
+    // alone; under the second variant only when the cashier takes the
+    // rounded amount.
+    const Money frac = total % 100;
+    Money okr = 0;
+    Pay p0 = s.pay;
+    if (p0 == Pay::Rounded && (rounding == 0 || frac == 0 || total < 100))
+        p0 = Pay::Exact;
+    const bool cashOnly = p0 == Pay::Exact || p0 == Pay::Tendered || p0 == Pay::Parts || p0 == Pay::Rounded;
+    if (cashOnly && frac && total >= 100 && (rounding == 1 || p0 == Pay::Rounded))
+        okr = frac;
+    const Money due = total - okr;
     // The payment as the cashier keys it.
     ByKind k{};
     Money received = 0, change = 0;
     QString pay;
-    Pay p = s.pay;
-    if (total < 2 && (p == Pay::Parts || p == Pay::CashCard || p == Pay::CashKind3))
+    Pay p = p0;
+    if (due < 2 && (p == Pay::Parts || p == Pay::CashCard || p == Pay::CashKind3))
         p = Pay::Exact;
-    const Money part = total > 1 ? 1 + s.a % (total - 1) : 0;
+    const Money part = due > 1 ? 1 + s.a % (due - 1) : 0;
     switch (p) {
     case Pay::Exact:
         pay = QStringLiteral("ITOG");
-        k[0] = received = total;
+        k[0] = received = due;
+        break;
+    case Pay::Rounded:
+        k[0] = received = due;
+        pay = s.b % 2 && due > 1 ? Ledger::money(part) + QStringLiteral(" ITOG ") + Ledger::money(due - part)
+                                        + QStringLiteral(" ITOG")
+                                  : Ledger::money(due) + QStringLiteral(" ITOG");
         break;
     case Pay::Tendered:
         received = total + 1 + s.a;
-        change = received - total;
-        k[0] = total;
+        change = received - due;
+        k[0] = due;
         pay = Ledger::money(received) + QStringLiteral(" ITOG");
         break;
     case Pay::Parts: {
         const Money rest = total - part + s.b % 10000;
         received = part + rest;
-        change = received - total;
-        k[0] = total;
+        change = received - due;
+        k[0] = due;
         pay = Ledger::money(part) + QStringLiteral(" ITOG ") + Ledger::money(rest) + QStringLiteral(" ITOG");
         break;
     }
@@ -267,12 +304,14 @@ QString DayDesk::sale(const Step &s)
     LedgerSale sl;
     sl.nom = lastNom(2);
     sl.lines = lines;
-    sl.total = total;
+    sl.total = due;
     sl.paid = k;
+    sl.rounding = okr;
     L.sales.push_back(sl);
-    L.prd.add(total, k);
+    L.prd.add(due, k);
+    L.prd.rounding += okr;
     L.drawer += k[0];
-    checkReceipt(QStringLiteral("the sale"), total, k, received, change, false);
+    checkReceipt(QStringLiteral("the sale"), due, k, received, change, false, okr);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
@@ -281,7 +320,7 @@ QString DayDesk::cancel(const Step &s)
 {
     std::vector<LedgerLine> lines;
     QString e = enterLines(s.lines, &lines);
-    if (!e.isEmpty() || !faults.isEmpty())
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     typeKeys(QStringLiteral("OTMCHEK"));
     if (!err().isEmpty())
@@ -398,12 +437,21 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         for (int i = 0; i < 4; ++i)
             k[i] = sale.paid[i] - sale.returned[i];
         r = k[0] + k[1] + k[2] + k[3];
-    } else if (paidKinds == 1) {
+        // Under the cash rounding the cash part of a return paid back by
+        // two kinds is whole roubles: its kopecks go to the other kind.
+        const int other = k[1] ? 1 : k[2] ? 2 : k[3] ? 3 : 0;
+        if (rounding && other && k[0] >= 1) {
+            k[other] += k[0] % 100;
+            k[0] -= k[0] % 100;
+        }
+    } else if (paidKinds == 1 && !sale.rounding) {
         k[only] = r;
     }
     // Cash the drawer does not hold is not given back: the register refuses
     // and the cashier cancels the return.
-    const bool split = !whole && paidKinds > 1;
+    // A part of a sale paid by several kinds, or rounded, is given back in
+    // shares the ledger does not fix: it holds the return to what is left.
+    const bool split = !whole && (paidKinds > 1 || sale.rounding);
     if (k[0] > L.drawer || (split && sale.paid[0] > sale.returned[0] && r > L.drawer)) {
         if (err().contains(QStringLiteral("В ФР нет денег для выплаты"))) {
             clearError();
@@ -428,14 +476,23 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         Money sum = 0;
         for (int i = 0; i < 4; ++i) {
             sum += got[i];
-            if (got[i] < 0 || got[i] > sale.paid[i] - sale.returned[i])
+            // The kopecks of a rounded cash part go to the other kind.
+            const Money slack = rounding && i > 0 ? 99 : 0;
+            if (got[i] < 0 || got[i] > sale.paid[i] - sale.returned[i] + slack)
                 faults << QStringLiteral("the return gives back %1 of kind %2, the sale has %3 of it left")
                               .arg(Ledger::money(got[i]))
                               .arg(i + 1)
                               .arg(Ledger::money(sale.paid[i] - sale.returned[i]));
         }
-        same(&faults, QStringLiteral("the return's payments in all"), sum, r);
+        if (sale.rounding) {
+            if (sum > r || sum < r - sale.rounding)
+                faults << QStringLiteral("the return of a rounded sale gives back %1 for lines of %2")
+                              .arg(Ledger::money(sum), Ledger::money(r));
+        } else {
+            same(&faults, QStringLiteral("the return's payments in all"), sum, r);
+        }
         k = got;
+        r = sum;
     }
     for (int i = 0; i < 4; ++i)
         sale.returned[i] += k[i];
@@ -581,22 +638,45 @@ QString DayDesk::powerCut(const Step &s)
             return QStringLiteral("the receipt back after the cut is refused: ") + err();
         if (desk->pjcc->getRecCount() != 0)
             return QStringLiteral("the receipt back after the cut is not registered");
+        const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
         LedgerSale sl;
         sl.nom = lastNom(2);
         sl.lines = lines;
-        sl.total = t;
-        sl.paid = ByKind{t, 0, 0, 0};
+        sl.total = t - okr;
+        sl.paid = ByKind{t - okr, 0, 0, 0};
+        sl.rounding = okr;
         L.sales.push_back(sl);
-        L.prd.add(t, sl.paid);
-        L.drawer += t;
-        checkReceipt(QStringLiteral("the receipt back after the cut"), t, sl.paid, t, 0, false);
+        L.prd.add(t - okr, sl.paid);
+        L.prd.rounding += okr;
+        L.drawer += t - okr;
+        checkReceipt(QStringLiteral("the receipt back after the cut"), t - okr, sl.paid, t - okr, 0, false, okr);
         desk->koCancel(QStringLiteral("test"));
     }
     return QString();
 }
 
-void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Money received, Money change, bool back)
+QString DayDesk::setRounding(const Step &s)
 {
+    rounding = s.a % 3;
+    keys.last() = rounding ? QStringLiteral("[the cash rounding to roubles, the %1 variant]")
+                                 .arg(rounding == 1 ? QStringLiteral("first") : QStringLiteral("second"))
+                           : QStringLiteral("[no cash rounding]");
+    nt.itogZnakOkr = rounding ? 2 : keptZnakOkr;
+    nt.itogTipOkr = rounding ? 2 : keptTipOkr;
+    if (rounding
+        && !fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                             rounding == 1 ? QStringLiteral("первый") : QStringLiteral("второй")))
+        return QStringLiteral("the rounding variant cannot be set");
+    return QString();
+}
+
+void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Money received, Money change, bool back,
+                           Money okr)
+{
+    same(&faults, what + QStringLiteral(": the journal's rounding"), lastOf(QStringLiteral("NALOKRRM")).value(0, 0),
+         okr);
+    if (!back && tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")) != (okr != 0))
+        faults << what + QStringLiteral(": the tape's rounding line, the ledger's rounding %1").arg(Ledger::money(okr));
     same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), total);
     const ByKind got = lastPayments();
     same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(got), byKinds(k));
@@ -647,6 +727,7 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's count of sales"), js.itgPrd.cnt, L.prd.count);
         same(&faults, QStringLiteral("the journal's sales by kind"),
              byKinds({js.itgPrd.nal, js.itgPrd.opl2, js.itgPrd.opl3, js.itgPrd.opl4}), byKinds(L.prd.kinds));
+        same(&faults, QStringLiteral("the journal's rounding"), js.itgPrd.okr, L.prd.rounding);
         same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
         same(&faults, QStringLiteral("the journal's returns by kind"),
              byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));

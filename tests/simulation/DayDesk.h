@@ -39,13 +39,17 @@ private:
     [[nodiscard]] QString cashOp(const Step &s, bool in);
     [[nodiscard]] QString report(bool z);
     [[nodiscard]] QString powerCut(const Step &s);
+    [[nodiscard]] QString setRounding(const Step &s);
+    int rounding = 0;  // 0 none, 1 the first variant, 2 the second
+    int keptZnakOkr = 0, keptTipOkr = 0;
     [[nodiscard]] QString enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out);
     [[nodiscard]] QString choose(const QString &entry);
     [[nodiscard]] QString refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts);
     void reopen();
 
     // The checks after a step; each adds what disagrees.
-    void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back);
+    void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,
+                      Money okr = 0);
     void checkShift();
     QStringList faults;
 

@@ -36,6 +36,7 @@ struct LedgerSale {
     Money total = 0;
     ByKind paid{};
     ByKind returned{};
+    Money rounding = 0;  // taken off the lines' sum in cash
     Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3]; }
     bool allBack() const
     {
@@ -49,6 +50,7 @@ struct LedgerSale {
 struct LedgerGroup {
     int count = 0;
     Money total = 0;
+    Money rounding = 0;
     ByKind kinds{};
     void add(Money t, const ByKind &k)
     {
@@ -65,6 +67,7 @@ struct Ledger {
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
     Money drawer = 0;
+    static constexpr Money receiptMax = 999999999;  // the most a receipt may come to
     Money drawerAtOpen = 0;  // the drawer when the shift opened: the journal counts from there
     Money grand = 0;  // the takings of every closed shift since the register was new
     int shifts = 0;   // closed

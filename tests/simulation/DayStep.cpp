@@ -13,14 +13,15 @@ const std::vector<Goods> &shopGoods()
         {"4600000000048", "400", 59999, true, 1},     // cheese by the kilo
         {"4600000000055", "500", 199, false, 2},      // matches
         {"4600000000062", "600", 4999999, false, 1},  // a car part at 49,999.99
+        {"4600000000079", "700", 999999999, false, 1},  // a machine at the receipt's maximum
     };
     return g;
 }
 
 namespace {
 
-const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut"};
-const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3"};
+const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding"};
+const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
 
@@ -93,7 +94,7 @@ namespace {
 
 rc::Gen<Line> genLine()
 {
-    return rc::gen::mapcat(rc::gen::weightedElement<int>({{6, 0}, {6, 1}, {4, 2}, {3, 3}, {2, 4}, {1, 5}}), [](int g) {
+    return rc::gen::mapcat(rc::gen::weightedElement<int>({{6, 0}, {6, 1}, {4, 2}, {3, 3}, {2, 4}, {1, 5}, {1, 6}}), [](int g) {
         const bool weighed = shopGoods()[g].weighed;
         return rc::gen::build<Line>(rc::gen::set(&Line::goods, rc::gen::just(g)),
                                     rc::gen::set(&Line::qty, weighed ? rc::gen::inRange(1, 3000) : rc::gen::inRange(1, 4)),
@@ -133,6 +134,7 @@ rc::Gen<Day> genDay()
         {2, genKind(Kind::ZReport, false)},
         {3, genKind(Kind::PowerCut, false)},
         {2, genKind(Kind::PowerCut, true)},
+        {2, genKind(Kind::Rounding, false)},
     });
     return rc::gen::container<Day>(step);
 }

@@ -43,6 +43,7 @@ enum class Pay {
     Kind4,
     CashCard,   // a part in cash, the rest by card
     CashKind3,  // a part in cash, the rest by kind 3
+    Rounded,    // the total rounded down to whole roubles, in cash (in two parts when b is odd)
     Count
 };
 
@@ -56,6 +57,7 @@ enum class Kind {
     XReport,
     ZReport,
     PowerCut,    // the desk dropped between keys and made again (inside a receipt when `lines` is set)
+    Rounding,    // the cash rounding set: off (a % 3 == 0), the first variant (1) or the second (2)
     Count
 };
 
