@@ -306,7 +306,15 @@ FrTypeDokRez FrSimPrn::vipl(int summa, JrnCurCh *chek)
         rez.rc = 12;
         return rez;
     }
+    // A payout after the close opens the next shift, as a cash-in does:
+    // counted in a closed shift it would be cleared when the next one opens.
     const FrSimRegs before = r;
+    if (r.smenaStat == 0) {
+        rez.rc = otkrsmen(r.kasnom, r.kasfio);
+        if (rez.rc)
+            return rez;
+    }
+    const FrSimRegs opened = r;
     r.sumkasnal -= summa;
     r.sumvipl += summa;
     r.kolvipl += 1;
@@ -316,7 +324,8 @@ FrTypeDokRez FrSimPrn::vipl(int summa, JrnCurCh *chek)
         rc = saveNVram();
     }
     if (rc) {
-        r = before;
+        // Nothing of the payout stays; an opened shift stays open.
+        r = r.smenaStat == before.smenaStat ? before : opened;
         lastFd = r.lastFd;
         rez.rc = rc;
         return rez;

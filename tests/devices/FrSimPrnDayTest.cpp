@@ -133,6 +133,22 @@ TEST_F(FrSimDay, PayoutOfTheWholeDrawer)
     EXPECT_TRUE(nvram().contains(QStringLiteral("\r\nkolvipl=1\r\n")));
 }
 
+// A payout after the close opens the next shift, as a cash-in does: the
+// first receipt of that shift keeps it in the shift's registers.
+TEST_F(FrSimDay, PayoutAfterTheCloseOpensTheNextShift)
+{
+    ASSERT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+    ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    ASSERT_EQ(fr.r.smenaStat, 0);
+    ASSERT_EQ(fr.vipl(2500, receipt(8, 2500, 2500, 2500)).rc, 0);
+    EXPECT_EQ(fr.r.smenaStat, 1);
+    EXPECT_EQ(fr.r.tekSmena, 2);
+    ASSERT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 0);
+    EXPECT_EQ(fr.r.sumvipl, 2500);
+    EXPECT_EQ(fr.r.kolvipl, 1);
+    EXPECT_EQ(fr.r.sumkasnal, 10000 - 2500 + 100);
+}
+
 TEST_F(FrSimDay, TwoEqualXReportsAndAZ)
 {
     ASSERT_EQ(fr.itog(receipt(2, 100000, 100000, 100000)).rc, 0);

@@ -1,0 +1,809 @@
+#include "DayDesk.h"
+
+#include "admin/win/RptList.h"
+#include "directories/ParaZI.h"
+#include "journal/JrnSmen.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace sim {
+
+namespace {
+
+// A printed line of the tape: the caption and the amount at the right of
+// the line's width (a bold line is half as wide); "=" before an amount of
+// the receipt.
+QString tapeLine(const QString &caption, const QString &amount, int width = 32, bool eq = true)
+{
+    const QString v = (eq ? QStringLiteral("=") : QString()) + amount;
+    return QLatin1Char('|') + caption + QString(qMax(1, width - int(caption.size() + v.size())), QLatin1Char(' ')) + v
+           + QLatin1Char('|');
+}
+
+QString byKinds(const ByKind &k)
+{
+    return QStringLiteral("%1/%2/%3/%4").arg(Ledger::money(k[0]), Ledger::money(k[1]), Ledger::money(k[2]),
+                                             Ledger::money(k[3]));
+}
+
+QString weight(long long grams)
+{
+    return QStringLiteral("%1.%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
+}
+
+template <typename A, typename B>
+void same(QStringList *faults, const QString &what, const A &got, const B &want)
+{
+    if (!(got == want))
+        *faults << QStringLiteral("%1: %2, the ledger %3").arg(what).arg(got).arg(want);
+}
+
+} // namespace
+
+void DayDesk::SetUp()
+{
+    savedReports = reports;
+    reports = &rpt;
+    z7test::SimSaleDeskTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    QByteArray records;
+    int n = 0;
+    for (const Goods &g : shopGoods()) {
+        const QByteArray r = m.goods({{QStringLiteral("штрихкод"), QString::fromLatin1(g.barcode)},
+                                      {QStringLiteral("код"), QString::fromLatin1(g.code)},
+                                      {QStringLiteral("название"), QStringLiteral("Товар %1").arg(++n)},
+                                      {QStringLiteral("цена"), Ledger::money(g.price)},
+                                      {QStringLiteral("отдел"), QStringLiteral("1")},
+                                      {QStringLiteral("налог"), QString::number(g.vat)}});
+        records += r.left(m.sprav.tovDsr->recLen);
+    }
+    ASSERT_NO_FATAL_FAILURE(goodsFile(records));
+    QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    sa.setKeshFileAttr();
+    keptZnakOkr = nt.itogZnakOkr;
+    keptTipOkr = nt.itogTipOkr;
+    ASSERT_NO_FATAL_FAILURE(reopen());
+}
+
+void DayDesk::TearDown()
+{
+    z7test::SimSaleDeskTest::TearDown();
+    reports = savedReports;
+}
+
+// The desk made anew over the folder, as a start makes it: the receipts left
+// in registration settled, the open receipt loaded back, the cashier signed
+// in.
+void DayDesk::reopen()
+{
+    desk.reset(new Tellor());
+    ASSERT_TRUE(desk->init(&parent));
+    for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
+        (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
+    (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
+    desk->kiFindPanels();
+    desk->kasWin->show();
+    desk->textEdit = nullptr;
+    desk->kasPrava = 1;
+    desk->kasPravaStr = QStringLiteral("Админ");
+    desk->oplName1 = QStringLiteral("НАЛИЧНЫЕ");
+    desk->poiskTovKey = QStringLiteral("код;штрихкод");
+    signIn();
+    desk->pjcc->clear();
+    desk->chekStat = 0;
+    desk->testChekPriOtkr(0);
+    desk->pjcc->clear();
+    if (desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))) && desk->pjcc->getRecCount() > 0) {
+        desk->chekStat = 1;
+        desk->chekType = desk->chekTip = desk->pjcc->chekType;
+    }
+    clearError();
+}
+
+void DayDesk::signIn()
+{
+    desk->kasRegim = 1;
+    desk->kasActive = true;
+    desk->kasNom = desk->lastKasNom = 3;
+    desk->kasFio = QStringLiteral("Иванова");
+    lastFrStat = fr.stat(QStringLiteral("test"));
+}
+
+// Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
+// return view, a number is typed digit by digit, any other word is a
+// program key.
+void DayDesk::typeKeys(const QString &k)
+{
+    if (k.isEmpty())
+        return;
+    keys.last() += (keys.last().isEmpty() ? QString() : QStringLiteral(" ")) + k;
+    for (const QString &w : k.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (w.size() > 1 && w.at(0) == QLatin1Char('S') && w.at(1).isDigit())
+            scan(w.mid(1).toLatin1());
+        else if (w.startsWith(QLatin1String("ROW")))
+            desk->slVcCurChek(w.mid(3).toInt(), 0);
+        else
+            type(w);
+    }
+}
+
+QString DayDesk::play(const Day &day)
+{
+    keys.clear();
+    for (size_t i = 0; i < day.size(); ++i) {
+        const Step &s = day[i];
+        keys << QString();
+        faults.clear();
+        QString e;
+        switch (s.kind) {
+        case Kind::Sale: e = sale(s); break;
+        case Kind::Cancel: e = cancel(s); break;
+        case Kind::ReturnWhole: e = returnWhole(s); break;
+        case Kind::ReturnLine: e = returnLine(s); break;
+        case Kind::CashIn: e = cashOp(s, true); break;
+        case Kind::Payout: e = cashOp(s, false); break;
+        case Kind::XReport: e = report(false); break;
+        case Kind::ZReport: e = report(true); break;
+        case Kind::PowerCut: e = powerCut(s); break;
+        case Kind::Rounding: e = setRounding(s); break;
+        case Kind::Count: break;
+        }
+        if (e.isEmpty() && faults.isEmpty())
+            checkShift();
+        if (!e.isEmpty())
+            faults.prepend(e);
+        if (::testing::Test::HasFatalFailure())
+            faults << QStringLiteral("a set-up step of the test failed");
+        if (!faults.isEmpty())
+            return QStringLiteral("step %1 (%2), keys: %3\n  %4")
+                .arg(i + 1)
+                .arg(s.text(), keys.last(), faults.join(QStringLiteral("\n  ")));
+    }
+    return QString();
+}
+
+QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out)
+{
+    for (const Line &l : lines) {
+        const Goods &g = shopGoods()[l.goods];
+        QString k;
+        if (g.weighed)
+            k = weight(l.qty) + QStringLiteral(" UMNOG ");
+        else if (l.qty > 1)
+            k = QString::number(l.qty) + QStringLiteral(" UMNOG ");
+        k += l.byCode ? QString::fromLatin1(g.code) + QStringLiteral(" TOVAR") : QStringLiteral("S") + QString::fromLatin1(g.barcode);
+        // The same goods again adds to its line.
+        std::vector<LedgerLine> next = *out;
+        bool added = false;
+        for (LedgerLine &o : next)
+            if (o.goods == l.goods) {
+                o.qty += l.qty;
+                added = true;
+            }
+        Money after = added ? 0 : LedgerLine{l.goods, g.price, l.qty, g.weighed, 0}.amount();
+        for (const LedgerLine &o : next)
+            after += o.amount();
+        typeKeys(k);
+        if (after > Ledger::receiptMax) {
+            // Past the receipt's maximum: refused, said, the receipt as it was.
+            if (err().isEmpty())
+                faults << QStringLiteral("a line past the receipt's maximum is not refused");
+            clearError();
+            typeKeys(QStringLiteral("SBROS"));
+            continue;
+        }
+        if (!err().isEmpty())
+            return QStringLiteral("the line is refused: ") + err();
+        if (added) {
+            *out = next;
+            continue;
+        }
+        LedgerLine ll;
+        ll.goods = l.goods;
+        ll.price = g.price;
+        ll.qty = l.qty;
+        ll.weighed = g.weighed;
+        out->push_back(ll);
+    }
+    desk->pjcc->tovReport();
+    Money t = 0;
+    for (const LedgerLine &l : *out)
+        t += l.amount();
+    same(&faults, QStringLiteral("the open receipt's total"), qint64(desk->pjcc->itog), t);
+    return QString();
+}
+
+QString DayDesk::sale(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    Money total = 0;
+    for (const LedgerLine &l : lines)
+        total += l.amount();
+    if (lines.empty())
+        return QString();
+    // The cash rounding: whole roubles down, for a receipt paid in cash
+    // alone; under the second variant only when the cashier takes the
+    // rounded amount.
+    const Money frac = total % 100;
+    Money okr = 0;
+    Pay p0 = s.pay;
+    if (p0 == Pay::Rounded && (rounding == 0 || frac == 0 || total < 100))
+        p0 = Pay::Exact;
+    const bool cashOnly = p0 == Pay::Exact || p0 == Pay::Tendered || p0 == Pay::Parts || p0 == Pay::Rounded;
+    if (cashOnly && frac && total >= 100 && (rounding == 1 || p0 == Pay::Rounded))
+        okr = frac;
+    const Money due = total - okr;
+    // The payment as the cashier keys it.
+    ByKind k{};
+    Money received = 0, change = 0;
+    QString pay;
+    Pay p = p0;
+    if (due < 2 && (p == Pay::Parts || p == Pay::CashCard || p == Pay::CashKind3))
+        p = Pay::Exact;
+    const Money part = due > 1 ? 1 + s.a % (due - 1) : 0;
+    switch (p) {
+    case Pay::Exact:
+        pay = QStringLiteral("ITOG");
+        k[0] = received = due;
+        break;
+    case Pay::Rounded:
+        k[0] = received = due;
+        pay = s.b % 2 && due > 1 ? Ledger::money(part) + QStringLiteral(" ITOG ") + Ledger::money(due - part)
+                                        + QStringLiteral(" ITOG")
+                                  : Ledger::money(due) + QStringLiteral(" ITOG");
+        break;
+    case Pay::Tendered:
+        received = total + 1 + s.a;
+        change = received - due;
+        k[0] = due;
+        pay = Ledger::money(received) + QStringLiteral(" ITOG");
+        break;
+    case Pay::Parts: {
+        const Money rest = total - part + s.b % 10000;
+        received = part + rest;
+        change = received - due;
+        k[0] = due;
+        pay = Ledger::money(part) + QStringLiteral(" ITOG ") + Ledger::money(rest) + QStringLiteral(" ITOG");
+        break;
+    }
+    case Pay::Card:
+        k[1] = total;
+        pay = QStringLiteral("OPL2");
+        break;
+    case Pay::Kind3:
+        k[2] = total;
+        pay = QStringLiteral("OPL3");
+        break;
+    case Pay::Kind4:
+        k[3] = total;
+        pay = QStringLiteral("OPL4");
+        break;
+    case Pay::CashCard:
+    case Pay::CashKind3:
+        k[0] = received = part;
+        k[p == Pay::CashCard ? 1 : 2] = total - part;
+        pay = Ledger::money(part) + (p == Pay::CashCard ? QStringLiteral(" ITOG OPL2") : QStringLiteral(" ITOG OPL3"));
+        break;
+    case Pay::Count: break;
+    }
+    QFile::remove(fr.tapePath());
+    typeKeys(pay);
+    if (!err().isEmpty())
+        return QStringLiteral("the payment is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt is not registered");
+    LedgerSale sl;
+    sl.nom = lastNom(2);
+    sl.lines = lines;
+    sl.total = due;
+    sl.paid = k;
+    sl.rounding = okr;
+    L.sales.push_back(sl);
+    L.prd.add(due, k);
+    L.prd.rounding += okr;
+    L.drawer += k[0];
+    checkReceipt(QStringLiteral("the sale"), due, k, received, change, false, okr);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+QString DayDesk::cancel(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    typeKeys(QStringLiteral("OTMCHEK"));
+    if (!err().isEmpty())
+        return QStringLiteral("the cancel is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt is still open after its cancel");
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+QString DayDesk::returnWhole(const Step &s)
+{
+    if (L.sales.empty())
+        return QString();
+    LedgerSale &sale = L.sales[size_t(s.a) % L.sales.size()];
+    typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
+    if (sale.allBack()) {
+        same(&faults, QStringLiteral("the return of a sale all back"), err(),
+             QStringLiteral("Возврат по чеку. / Товары этого чека уже возвращены."));
+        if (desk->vcMode)
+            faults << QStringLiteral("the return view is open for a sale all back");
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        return QString();
+    }
+    if (!desk->vcMode)
+        return QStringLiteral("the return view did not open: ") + err();
+    std::vector<std::pair<int, long long>> parts;
+    for (size_t i = 0; i < sale.lines.size(); ++i)
+        if (sale.lines[i].returned < sale.lines[i].qty)
+            parts.emplace_back(int(i), sale.lines[i].qty - sale.lines[i].returned);
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the return is refused: ") + err();
+    if (desk->vcMode)
+        return QStringLiteral("the return view is still open");
+    typeKeys(QStringLiteral("ITOG"));
+    return refund(sale, parts);
+}
+
+QString DayDesk::returnLine(const Step &s)
+{
+    std::vector<size_t> open;
+    for (size_t i = 0; i < L.sales.size(); ++i)
+        if (!L.sales[i].allBack())
+            open.push_back(i);
+    if (open.empty())
+        return QString();
+    LedgerSale &sale = L.sales[open[size_t(s.a) % open.size()]];
+    std::vector<int> left;
+    for (size_t i = 0; i < sale.lines.size(); ++i)
+        if (sale.lines[i].returned < sale.lines[i].qty)
+            left.push_back(int(i));
+    const int li = left[size_t(s.b) % left.size()];
+    const LedgerLine &line = sale.lines[size_t(li)];
+    const long long rest = line.qty - line.returned;
+    const long long q = line.weighed ? rest : 1 + (s.b / 8) % rest;
+    typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
+    if (!desk->vcMode)
+        return QStringLiteral("the return view did not open: ") + err();
+    // The row of the line: the lines of the same price before it counted.
+    int same = 0;
+    for (int i = 0; i < li; ++i)
+        if (sale.lines[size_t(i)].price == line.price)
+            ++same;
+    int row = -1;
+    for (int r = 0; r < desk->pvcjcc->getCntRow() && row < 0; ++r) {
+        QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(r));
+        if (kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().jtCena) == line.price && same-- == 0)
+            row = r;
+    }
+    if (row < 0) {
+        QStringList rows;
+        for (int r = 0; r < desk->pvcjcc->getCntRow(); ++r) {
+            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(r));
+            rows << kind(x) + QLatin1Char(' ') + Ledger::money(TabDsr::int64FromRec(&x, j().jtCena));
+        }
+        return QStringLiteral("the return view has no row of the line at %1 (rows: %2)")
+            .arg(Ledger::money(line.price), rows.join(QStringLiteral(", ")));
+    }
+    typeKeys(QStringLiteral("ROW%1 %2 UMNOG VOZVRAT").arg(row).arg(line.weighed ? weight(q) : QString::number(q)));
+    if (!err().isEmpty())
+        return QStringLiteral("the line's return is refused: ") + err();
+    typeKeys(QStringLiteral("SBROS"));
+    if (desk->vcMode)
+        return QStringLiteral("the return view is still open");
+    typeKeys(QStringLiteral("ITOG"));
+    return refund(sale, {{li, q}});
+}
+
+// The return just keyed: what it gave back, by the kinds that paid the sale.
+QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
+{
+    Money r = 0;
+    for (const auto &p : parts)
+        r += sale.lines[size_t(p.first)].amountOf(p.second);
+    bool whole = true;
+    for (size_t i = 0; i < sale.lines.size(); ++i) {
+        long long back = sale.lines[i].returned;
+        for (const auto &p : parts)
+            if (size_t(p.first) == i)
+                back += p.second;
+        if (back < sale.lines[i].qty)
+            whole = false;
+    }
+    ByKind k{};
+    int paidKinds = 0, only = 0;
+    for (int i = 0; i < 4; ++i)
+        if (sale.paid[i]) {
+            ++paidKinds;
+            only = i;
+        }
+    if (whole) {
+        for (int i = 0; i < 4; ++i)
+            k[i] = sale.paid[i] - sale.returned[i];
+        r = k[0] + k[1] + k[2] + k[3];
+        // Under the cash rounding the cash part of a return paid back by
+        // two kinds is whole roubles: its kopecks go to the other kind.
+        const int other = k[1] ? 1 : k[2] ? 2 : k[3] ? 3 : 0;
+        if (rounding && other && k[0] >= 1) {
+            k[other] += k[0] % 100;
+            k[0] -= k[0] % 100;
+        }
+    } else if (paidKinds == 1 && !sale.rounding) {
+        k[only] = r;
+    }
+    // Cash the drawer does not hold is not given back: the register refuses
+    // and the cashier cancels the return.
+    // A part of a sale paid by several kinds, or rounded, is given back in
+    // shares the ledger does not fix: it holds the return to what is left.
+    const bool split = !whole && (paidKinds > 1 || sale.rounding);
+    if (k[0] > L.drawer || (split && sale.paid[0] > sale.returned[0] && r > L.drawer)) {
+        if (err().contains(QStringLiteral("В ФР нет денег для выплаты"))) {
+            clearError();
+            typeKeys(QStringLiteral("OTMCHEK"));
+            if (desk->pjcc->getRecCount() != 0)
+                return QStringLiteral("the refused return cannot be cancelled: ") + err();
+            desk->koCancel(QStringLiteral("test"));
+            clearError();
+            return QString();
+        }
+        if (!split)
+            faults << QStringLiteral("a cash refund of more than the drawer holds is not refused");
+    }
+    if (!err().isEmpty())
+        return QStringLiteral("the return is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the return is not registered");
+    const ByKind got = lastPayments();
+    if (split) {
+        // A part of a sale paid by several kinds: split as the sale was
+        // paid; the ledger takes the split, within what each kind has left.
+        Money sum = 0;
+        for (int i = 0; i < 4; ++i) {
+            sum += got[i];
+            // The kopecks of a rounded cash part go to the other kind.
+            const Money slack = rounding && i > 0 ? 99 : 0;
+            if (got[i] < 0 || got[i] > sale.paid[i] - sale.returned[i] + slack)
+                faults << QStringLiteral("the return gives back %1 of kind %2, the sale has %3 of it left")
+                              .arg(Ledger::money(got[i]))
+                              .arg(i + 1)
+                              .arg(Ledger::money(sale.paid[i] - sale.returned[i]));
+        }
+        if (sale.rounding) {
+            if (sum > r || sum < r - sale.rounding)
+                faults << QStringLiteral("the return of a rounded sale gives back %1 for lines of %2")
+                              .arg(Ledger::money(sum), Ledger::money(r));
+        } else {
+            same(&faults, QStringLiteral("the return's payments in all"), sum, r);
+        }
+        k = got;
+        r = sum;
+    }
+    for (int i = 0; i < 4; ++i)
+        sale.returned[i] += k[i];
+    for (const auto &p : parts)
+        sale.lines[size_t(p.first)].returned += p.second;
+    L.vprd.add(r, k);
+    L.drawer -= k[0];
+    checkReceipt(QStringLiteral("the return"), r, k, k[0], 0, true);
+    if (sale.returnedTotal() > sale.total)
+        faults << QStringLiteral("more returned of a sale than it sold");
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+QString DayDesk::cashOp(const Step &s, bool in)
+{
+    const Money amount = in ? 1 + Money(s.a) * 10 : (L.drawer > 0 ? 1 + s.a % L.drawer : 100);
+    typeKeys(Ledger::money(amount) + (in ? QStringLiteral(" VNES") : QStringLiteral(" VIPL")));
+    if (!in && amount > L.drawer) {
+        // More than the drawer holds: refused, and said.
+        if (err().isEmpty())
+            faults << QStringLiteral("a payout of more than the drawer holds is not refused");
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        return QString();
+    }
+    if (!err().isEmpty())
+        return QStringLiteral("refused: ") + err();
+    if (in) {
+        L.cashIn += amount;
+        ++L.cashInCount;
+        L.drawer += amount;
+    } else {
+        L.payouts += amount;
+        ++L.payoutCount;
+        L.drawer -= amount;
+    }
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+QString DayDesk::choose(const QString &entry)
+{
+    if (desk->koReg() != 0)
+        return QStringLiteral("the report menu does not open: ") + err();
+    const int row = desk->pkasrptnames.indexOf(entry);
+    if (row < 0)
+        return QStringLiteral("no report ") + entry;
+    keys.last() += QStringLiteral(" REG [") + entry + QLatin1Char(']');
+    emit desk->rptList->enter(row);
+    return QString();
+}
+
+QString DayDesk::report(bool z)
+{
+    QFile::remove(fr.tapePath());
+    QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    QString e = choose(z ? QStringLiteral("Закрытие смены") : QStringLiteral("Отчёт без гашения"));
+    if (!e.isEmpty())
+        return e;
+    const bool active = L.prd.count || L.vprd.count || L.cashInCount || L.payoutCount;
+    if (z && !active && spy.count() == 1 && spy.at(0).at(1).toString() == QStringLiteral("Смена не открыта")) {
+        // Nothing since the last close: no shift to close.
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        return QString();
+    }
+    if (z) {
+        if (spy.count() != 1 || spy.at(0).at(0).toInt() != 0)
+            return QStringLiteral("the Z report failed: ") + (spy.count() ? spy.at(0).at(1).toString() : err());
+    } else if (desk->lastErrCode) {
+        return QStringLiteral("the X report failed: ") + err();
+    }
+    const QString t = tape();
+    const auto plain = [&](const char *caption, const QString &v) {
+        if (!t.contains(tapeLine(QString::fromUtf8(caption), v, 32, false)))
+            faults << QStringLiteral("the report prints no \"%1 %2\"").arg(QString::fromUtf8(caption), v);
+    };
+    if (L.prd.count) {
+        plain("ПРОДАЖ", QString::number(L.prd.count));
+        plain("ПРИХОД", Ledger::money(L.prd.total));
+    }
+    if (L.vprd.count) {
+        plain("ВОЗВРАТОВ ПРИХОДА", QString::number(L.vprd.count));
+        plain("ВОЗВРАТ ПРИХОДА", Ledger::money(L.vprd.total));
+    }
+    if (L.cashInCount)
+        plain("ВНЕСЕНО", Ledger::money(L.cashIn));
+    if (L.payoutCount)
+        plain("ВЫПЛАЧЕНО", Ledger::money(L.payouts));
+    plain("НАЛИЧНЫХ В КАССЕ", Ledger::money(L.drawer));
+    if (z) {
+        const int closed = fr.r.lastZ;
+        same(&faults, QStringLiteral("the shifts closed on the register"), closed, L.shifts + 1);
+        if (fr.fiscRptSmen(QString(), closed, closed, false) != 0)
+            faults << QStringLiteral("the fiscal report of the shift fails");
+        same(&faults, QStringLiteral("the fiscal memory's sales of the shift"), qint64(fr.foPrd), L.prd.total);
+        same(&faults, QStringLiteral("the fiscal memory's returns of the shift"), qint64(fr.foVprd), L.vprd.total);
+        // The shift's takings join the grand total at its close.
+        L.grand += L.prd.total - L.vprd.total;
+        same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
+        L.closeShift();
+        signIn();
+    }
+    desk->koCancel(QStringLiteral("test"));
+    clearError();
+    return QString();
+}
+
+QString DayDesk::powerCut(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    if (!s.lines.empty()) {
+        QString e = enterLines(s.lines, &lines);
+        if (!e.isEmpty() || !faults.isEmpty())
+            return e;
+    }
+    keys.last() += QStringLiteral(" [power cut]");
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    if (fr.init(p) != 0)
+        return QStringLiteral("the register does not start again");
+    if (!js.init())
+        return QStringLiteral("the shift journal does not open again");
+    reopen();
+    if (::testing::Test::HasFatalFailure())
+        return QStringLiteral("the desk does not start again");
+    if (desk->pjcc->getRecCount() > 0) {
+        desk->pjcc->tovReport();
+        Money t = 0;
+        for (const LedgerLine &l : lines)
+            t += l.amount();
+        if (lines.empty())
+            return QStringLiteral("a receipt is open after a cut between receipts");
+        same(&faults, QStringLiteral("the open receipt after the cut"), qint64(desk->pjcc->itog), t);
+        // Paid as it was: the till takes it.
+        Step pay = s;
+        pay.kind = Kind::Sale;
+        pay.pay = Pay::Exact;
+        QFile::remove(fr.tapePath());
+        typeKeys(QStringLiteral("ITOG"));
+        if (!err().isEmpty())
+            return QStringLiteral("the receipt back after the cut is refused: ") + err();
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("the receipt back after the cut is not registered");
+        const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
+        LedgerSale sl;
+        sl.nom = lastNom(2);
+        sl.lines = lines;
+        sl.total = t - okr;
+        sl.paid = ByKind{t - okr, 0, 0, 0};
+        sl.rounding = okr;
+        L.sales.push_back(sl);
+        L.prd.add(t - okr, sl.paid);
+        L.prd.rounding += okr;
+        L.drawer += t - okr;
+        checkReceipt(QStringLiteral("the receipt back after the cut"), t - okr, sl.paid, t - okr, 0, false, okr);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    return QString();
+}
+
+QString DayDesk::setRounding(const Step &s)
+{
+    rounding = s.a % 3;
+    keys.last() = rounding ? QStringLiteral("[the cash rounding to roubles, the %1 variant]")
+                                 .arg(rounding == 1 ? QStringLiteral("first") : QStringLiteral("second"))
+                           : QStringLiteral("[no cash rounding]");
+    nt.itogZnakOkr = rounding ? 2 : keptZnakOkr;
+    nt.itogTipOkr = rounding ? 2 : keptTipOkr;
+    if (rounding
+        && !fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                             rounding == 1 ? QStringLiteral("первый") : QStringLiteral("второй")))
+        return QStringLiteral("the rounding variant cannot be set");
+    return QString();
+}
+
+void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Money received, Money change, bool back,
+                           Money okr)
+{
+    same(&faults, what + QStringLiteral(": the journal's rounding"), lastOf(QStringLiteral("NALOKRRM")).value(0, 0),
+         okr);
+    if (!back && tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")) != (okr != 0))
+        faults << what + QStringLiteral(": the tape's rounding line, the ledger's rounding %1").arg(Ledger::money(okr));
+    same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), total);
+    const ByKind got = lastPayments();
+    same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(got), byKinds(k));
+    const bool cashOnly = k[1] == 0 && k[2] == 0 && k[3] == 0;
+    if (cashOnly) {
+        const QString want = back ? QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ: К ВЫДАЧЕ %1").arg(Ledger::money(total))
+                                  : QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %2 / СДАЧА %3")
+                                        .arg(Ledger::money(total), Ledger::money(received), Ledger::money(change));
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(), want);
+    }
+    const QString t = tape();
+    QStringList lines{tapeLine(QStringLiteral("ИТОГ"), Ledger::money(total), 16)};
+    if (back)
+        lines << QStringLiteral("ВОЗВРАТ ПРИХОДА");
+    if (k[0]) {
+        lines << tapeLine(QStringLiteral("НАЛИЧНЫМИ"), Ledger::money(k[0]));
+        if (!back)
+            lines << tapeLine(QStringLiteral("ПОЛУЧЕНО"), Ledger::money(received));
+    }
+    if (k[1])
+        lines << tapeLine(QStringLiteral("БЕЗНАЛИЧНЫМИ"), Ledger::money(k[1]));
+    if (change)
+        lines << tapeLine(QStringLiteral("СДАЧА"), Ledger::money(change));
+    for (const QString &l : lines)
+        if (!t.contains(l))
+            faults << what + QStringLiteral(": the tape has no \"%1\"").arg(l);
+}
+
+void DayDesk::checkShift()
+{
+    const FrSimRegs &r = fr.r;
+    same(&faults, QStringLiteral("the register's sales"), qint64(r.sumprd), L.prd.total);
+    same(&faults, QStringLiteral("the register's count of sales"), r.kolprd, L.prd.count);
+    same(&faults, QStringLiteral("the register's sales by kind"),
+         byKinds({r.sumprdnal, r.sumprdopl2, r.sumprdopl3, r.sumprdopl4}), byKinds(L.prd.kinds));
+    same(&faults, QStringLiteral("the register's returns"), qint64(r.sumvprd), L.vprd.total);
+    same(&faults, QStringLiteral("the register's count of returns"), r.kolvprd, L.vprd.count);
+    same(&faults, QStringLiteral("the register's returns by kind"),
+         byKinds({r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4}), byKinds(L.vprd.kinds));
+    same(&faults, QStringLiteral("the register's cash-in"), qint64(r.sumvnes), L.cashIn);
+    same(&faults, QStringLiteral("the register's payouts"), qint64(r.sumvipl), L.payouts);
+    same(&faults, QStringLiteral("the register's drawer"), qint64(r.sumkasnal), L.drawer);
+    same(&faults, QStringLiteral("the register's grand total"), qint64(r.itgsum), L.grand);
+    if (js.itgReport(ParaZI(0, 0), true) != 0) {
+        faults << QStringLiteral("the journal's shift totals cannot be read");
+    } else {
+        same(&faults, QStringLiteral("the journal's sales"), js.itgPrd.total, L.prd.total);
+        same(&faults, QStringLiteral("the journal's count of sales"), js.itgPrd.cnt, L.prd.count);
+        same(&faults, QStringLiteral("the journal's sales by kind"),
+             byKinds({js.itgPrd.nal, js.itgPrd.opl2, js.itgPrd.opl3, js.itgPrd.opl4}), byKinds(L.prd.kinds));
+        same(&faults, QStringLiteral("the journal's rounding"), js.itgPrd.okr, L.prd.rounding);
+        same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
+        same(&faults, QStringLiteral("the journal's returns by kind"),
+             byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));
+        same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.cashIn);
+        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts);
+        same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
+             qMax(Money(0), L.drawer - L.drawerAtOpen));
+    }
+    if (desk->kasSverka(QStringLiteral("Регистрация кассира.")) != 1 || desk->totalsMismatch)
+        faults << QStringLiteral("the sign-in does not reconcile: ") + err();
+    clearError();
+}
+
+QString DayDesk::shownWindow() const
+{
+    const struct {
+        const Widget &win;
+        const Tellor::ValWin &v;
+        int rows;
+    } wins[] = {{desk->win2, desk->w2, 2}, {desk->win21, desk->w21, 2}, {desk->win3, desk->w3, 3},
+                {desk->win4, desk->w4, 4}};
+    for (const auto &x : wins) {
+        if (!x.win.widget || !x.win.widget->isVisible())
+            continue;
+        QStringList lines;
+        for (int i = 0; i < x.rows; ++i) {
+            const QLabel *l = i < x.rows - 1 ? x.v.w[i] : nullptr;
+            lines << (x.v.lb[i] ? x.v.lb[i]->text() : QString()) + QLatin1Char(' ')
+                         + (l ? l->text() : x.v.edit ? x.v.edit->text() : QString());
+        }
+        return lines.join(QStringLiteral(" / "));
+    }
+    return QStringLiteral("(no closing window)");
+}
+
+QString DayDesk::tape() const
+{
+    return z7test::readText(fr.tapePath());
+}
+
+ByKind DayDesk::lastPayments()
+{
+    ByKind p{};
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH"))
+            p = ByKind{};
+        else if (k == QLatin1String("NAL"))
+            p[0] += TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2);
+        else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2')
+                 && k.at(3) <= QLatin1Char('4'))
+            p[size_t(k.at(3).digitValue() - 1)] = TabDsr::int64FromRec(&x, j().s1Summa);
+    }
+    return p;
+}
+
+QList<Money> DayDesk::lastOf(const QString &k)
+{
+    QList<Money> r;
+    for (QByteArray x : journalRecs()) {
+        const QString o = kind(x);
+        if (o == QLatin1String("CHEKNACH"))
+            r.clear();
+        else if (o == k)
+            r << TabDsr::int64FromRec(&x, k == QLatin1String("NAL") ? j().s2Summa : j().s1Summa);
+    }
+    return r;
+}
+
+int DayDesk::lastNom(int type)
+{
+    int nom = -1;
+    for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+        if (TabDsr::intFromRec(&x, j().kiChekType) == type)
+            nom = TabDsr::intFromRec(&x, j().kiChekNom);
+    return nom;
+}
+
+} // namespace sim

@@ -1,0 +1,69 @@
+#ifndef Z7_TESTS_SIMULATION_DAYDESK_H
+#define Z7_TESTS_SIMULATION_DAYDESK_H
+
+// A till for one simulated day: the desk over the real shift journal and the
+// software register of a private work folder, the cashier's report menu,
+// the shop's goods. `play` keys a day's steps in as the cashier types them
+// and, after each, sets what the screen, the tape, the journal and the
+// register show against the simulator's own ledger.
+
+#include "../desk/SimSaleDeskTest.h"
+
+#include "DayLedger.h"
+#include "DayStep.h"
+
+#include "admin/Reports.h"
+
+namespace sim {
+
+class DayDesk : public z7test::SimSaleDeskTest
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+    void TestBody() override {}
+
+    // Runs the day; the first fault found, with the step and the keys that
+    // led to it, or an empty text.
+    QString play(const Day &day);
+    // The keys of the day so far, one step a line.
+    QStringList keys;
+
+private:
+    void signIn();
+    void typeKeys(const QString &k);
+    [[nodiscard]] QString sale(const Step &s);
+    [[nodiscard]] QString cancel(const Step &s);
+    [[nodiscard]] QString returnWhole(const Step &s);
+    [[nodiscard]] QString returnLine(const Step &s);
+    [[nodiscard]] QString cashOp(const Step &s, bool in);
+    [[nodiscard]] QString report(bool z);
+    [[nodiscard]] QString powerCut(const Step &s);
+    [[nodiscard]] QString setRounding(const Step &s);
+    int rounding = 0;  // 0 none, 1 the first variant, 2 the second
+    int keptZnakOkr = 0, keptTipOkr = 0;
+    [[nodiscard]] QString enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out);
+    [[nodiscard]] QString choose(const QString &entry);
+    [[nodiscard]] QString refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts);
+    void reopen();
+
+    // The checks after a step; each adds what disagrees.
+    void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,
+                      Money okr = 0);
+    void checkShift();
+    QStringList faults;
+
+    QString shownWindow() const;
+    QString tape() const;
+    ByKind lastPayments();
+    QList<Money> lastOf(const QString &k);
+    int lastNom(int type);
+
+    Ledger L;
+    Reports rpt;
+    Reports *savedReports = nullptr;
+};
+
+} // namespace sim
+
+#endif

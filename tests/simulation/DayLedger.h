@@ -1,0 +1,93 @@
+#ifndef Z7_TESTS_SIMULATION_DAYLEDGER_H
+#define Z7_TESTS_SIMULATION_DAYLEDGER_H
+
+// The simulator's own count of the day, from the money rules alone: whole
+// kopecks in 64 bits, nothing of the product's arithmetic. It keeps every
+// sale with what paid it and what has come back of it, the open shift's
+// sums by kind, the drawer and the grand total.
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace sim {
+
+using Money = long long;
+
+// Cash, then the payment kinds 2, 3 and 4.
+using ByKind = std::array<Money, 4>;
+
+struct LedgerLine {
+    int goods = 0;
+    Money price = 0;
+    long long qty = 0;  // pieces, or grams
+    bool weighed = false;
+    long long returned = 0;
+    Money amount() const { return amountOf(qty); }
+    // The amount of a part of the line: pieces at the price, a weight at the
+    // price of the kilo, rounded half up to the kopeck.
+    Money amountOf(long long q) const { return weighed ? (price * q + 500) / 1000 : price * q; }
+};
+
+struct LedgerSale {
+    int nom = 0;  // the receipt's number in the journal
+    std::vector<LedgerLine> lines;
+    Money total = 0;
+    ByKind paid{};
+    ByKind returned{};
+    Money rounding = 0;  // taken off the lines' sum in cash
+    Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3]; }
+    bool allBack() const
+    {
+        for (const LedgerLine &l : lines)
+            if (l.returned < l.qty)
+                return false;
+        return true;
+    }
+};
+
+struct LedgerGroup {
+    int count = 0;
+    Money total = 0;
+    Money rounding = 0;
+    ByKind kinds{};
+    void add(Money t, const ByKind &k)
+    {
+        ++count;
+        total += t;
+        for (int i = 0; i < 4; ++i)
+            kinds[i] += k[i];
+    }
+};
+
+struct Ledger {
+    std::vector<LedgerSale> sales;  // every shift's
+    LedgerGroup prd, vprd;          // the open shift
+    Money cashIn = 0, payouts = 0;
+    int cashInCount = 0, payoutCount = 0;
+    Money drawer = 0;
+    static constexpr Money receiptMax = 999999999;  // the most a receipt may come to
+    Money drawerAtOpen = 0;  // the drawer when the shift opened: the journal counts from there
+    Money grand = 0;  // the takings of every closed shift since the register was new
+    int shifts = 0;   // closed
+
+    static QString money(Money v)
+    {
+        const QString s = QStringLiteral("%1.%2").arg(qAbs(v) / 100).arg(qAbs(v) % 100, 2, 10, QLatin1Char('0'));
+        return v < 0 ? QStringLiteral("-") + s : s;
+    }
+    void closeShift()
+    {
+        prd = LedgerGroup();
+        vprd = LedgerGroup();
+        cashIn = payouts = 0;
+        cashInCount = payoutCount = 0;
+        ++shifts;
+        drawerAtOpen = drawer;
+    }
+};
+
+} // namespace sim
+
+#endif

@@ -1,0 +1,142 @@
+#include "DayStep.h"
+
+#include <QRegularExpression>
+
+namespace sim {
+
+const std::vector<Goods> &shopGoods()
+{
+    static const std::vector<Goods> g{
+        {"4600000000017", "100", 6250, false, 1},     // milk
+        {"4600000000024", "200", 3000, false, 2},     // bread
+        {"4600000000031", "300", 4500, false, 1},     // loaf
+        {"4600000000048", "400", 59999, true, 1},     // cheese by the kilo
+        {"4600000000055", "500", 199, false, 2},      // matches
+        {"4600000000062", "600", 4999999, false, 1},  // a car part at 49,999.99
+        {"4600000000079", "700", 999999999, false, 1},  // a machine at the receipt's maximum
+    };
+    return g;
+}
+
+namespace {
+
+const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding"};
+const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
+
+} // namespace
+
+QString Step::text() const
+{
+    QStringList w{QString::fromLatin1(kindNames[int(kind)])};
+    for (const Line &l : lines)
+        w << QStringLiteral("%1x%2%3").arg(l.goods).arg(l.qty).arg(l.byCode ? QStringLiteral("c") : QString());
+    if (kind == Kind::Sale)
+        w << QString::fromLatin1(payNames[int(pay)]);
+    w << QStringLiteral("a=%1").arg(a) << QStringLiteral("b=%1").arg(b);
+    return w.join(QLatin1Char(' '));
+}
+
+bool Step::parse(const QString &line, Step *out)
+{
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.isEmpty())
+        return false;
+    Step s;
+    bool found = false;
+    for (int k = 0; k < int(Kind::Count); ++k)
+        if (w[0] == QLatin1String(kindNames[k])) {
+            s.kind = Kind(k);
+            found = true;
+        }
+    if (!found)
+        return false;
+    for (int i = 1; i < w.size(); ++i) {
+        const QString &t = w[i];
+        bool ok = false;
+        if (t.startsWith(QLatin1String("a="))) {
+            s.a = t.mid(2).toInt(&ok);
+        } else if (t.startsWith(QLatin1String("b="))) {
+            s.b = t.mid(2).toInt(&ok);
+        } else if (QRegularExpression(QStringLiteral("^[0-9]+x[0-9]+c?$")).match(t).hasMatch()) {
+            Line l;
+            QString q = t.mid(t.indexOf(QLatin1Char('x')) + 1);
+            l.byCode = q.endsWith(QLatin1Char('c'));
+            if (l.byCode)
+                q.chop(1);
+            bool ok2 = false;
+            l.goods = t.left(t.indexOf(QLatin1Char('x'))).toInt(&ok);
+            l.qty = q.toInt(&ok2);
+            ok = ok && ok2 && l.goods >= 0 && l.goods < int(shopGoods().size()) && l.qty > 0;
+            s.lines.push_back(l);
+        } else {
+            for (int p = 0; p < int(Pay::Count); ++p)
+                if (t == QLatin1String(payNames[p])) {
+                    s.pay = Pay(p);
+                    ok = true;
+                }
+        }
+        if (!ok)
+            return false;
+    }
+    *out = s;
+    return true;
+}
+
+QString dayText(const Day &d)
+{
+    QStringList r;
+    for (const Step &s : d)
+        r << s.text();
+    return r.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+rc::Gen<Line> genLine()
+{
+    return rc::gen::mapcat(rc::gen::weightedElement<int>({{6, 0}, {6, 1}, {4, 2}, {3, 3}, {2, 4}, {1, 5}, {1, 6}}), [](int g) {
+        const bool weighed = shopGoods()[g].weighed;
+        return rc::gen::build<Line>(rc::gen::set(&Line::goods, rc::gen::just(g)),
+                                    rc::gen::set(&Line::qty, weighed ? rc::gen::inRange(1, 3000) : rc::gen::inRange(1, 4)),
+                                    rc::gen::set(&Line::byCode, rc::gen::arbitrary<bool>()));
+    });
+}
+
+rc::Gen<std::vector<Line>> genLines()
+{
+    return rc::gen::mapcat(rc::gen::inRange(1, 5),
+                           [](int n) { return rc::gen::container<std::vector<Line>>(n, genLine()); });
+}
+
+rc::Gen<Step> genKind(Kind k, bool lines)
+{
+    return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(k)),
+                                rc::gen::set(&Step::lines, lines ? genLines() : rc::gen::just(std::vector<Line>{})),
+                                rc::gen::set(&Step::pay, k == Kind::Sale ? rc::gen::map(rc::gen::inRange(0, int(Pay::Count)),
+                                                                                        [](int p) { return Pay(p); })
+                                                                         : rc::gen::just(Pay::Exact)),
+                                rc::gen::set(&Step::a, rc::gen::inRange(0, 100000)),
+                                rc::gen::set(&Step::b, rc::gen::inRange(0, 100000)));
+}
+
+} // namespace
+
+rc::Gen<Day> genDay()
+{
+    const rc::Gen<Step> step = rc::gen::weightedOneOf<Step>({
+        {40, genKind(Kind::Sale, true)},
+        {4, genKind(Kind::Cancel, true)},
+        {6, genKind(Kind::ReturnWhole, false)},
+        {6, genKind(Kind::ReturnLine, false)},
+        {4, genKind(Kind::CashIn, false)},
+        {4, genKind(Kind::Payout, false)},
+        {2, genKind(Kind::XReport, false)},
+        {2, genKind(Kind::ZReport, false)},
+        {3, genKind(Kind::PowerCut, false)},
+        {2, genKind(Kind::PowerCut, true)},
+        {2, genKind(Kind::Rounding, false)},
+    });
+    return rc::gen::container<Day>(step);
+}
+
+} // namespace sim

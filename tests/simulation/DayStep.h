@@ -1,0 +1,86 @@
+#ifndef Z7_TESTS_SIMULATION_DAYSTEP_H
+#define Z7_TESTS_SIMULATION_DAYSTEP_H
+
+// One step of a simulated cashier's day: a receipt keyed in and paid, a
+// return, a cash operation, a report, a fault. A step holds only small
+// numbers chosen at random; the amounts it types are worked out from them
+// and from the day so far when it runs, so that a day cut shorter still
+// makes sense. A step reads and writes as one line of text (the regression
+// cases keep days that way).
+
+#include <QString>
+#include <QStringList>
+
+#include <rapidcheck.h>
+
+#include <vector>
+
+namespace sim {
+
+// The goods of the simulated shop (DayDesk lays out their directory).
+struct Goods {
+    const char *barcode;
+    const char *code;
+    long long price;  // kopecks
+    bool weighed;
+    int vat;  // the tax number of the directory
+};
+const std::vector<Goods> &shopGoods();
+
+struct Line {
+    int goods = 0;
+    int qty = 1;       // pieces, or grams of a weighed goods
+    bool byCode = false;
+    bool operator==(const Line &o) const { return goods == o.goods && qty == o.qty && byCode == o.byCode; }
+};
+
+enum class Pay {
+    Exact,      // "ITOG": the total in cash
+    Tendered,   // more cash than due, the change back
+    Parts,      // cash in two parts
+    Card,       // kind 2
+    Kind3,
+    Kind4,
+    CashCard,   // a part in cash, the rest by card
+    CashKind3,  // a part in cash, the rest by kind 3
+    Rounded,    // the total rounded down to whole roubles, in cash (in two parts when b is odd)
+    Count
+};
+
+enum class Kind {
+    Sale,        // lines, then paid
+    Cancel,      // lines, then the receipt cancelled
+    ReturnWhole, // a return by receipt of what is left of a sale
+    ReturnLine,  // a return by receipt of part of a line
+    CashIn,
+    Payout,
+    XReport,
+    ZReport,
+    PowerCut,    // the desk dropped between keys and made again (inside a receipt when `lines` is set)
+    Rounding,    // the cash rounding set: off (a % 3 == 0), the first variant (1) or the second (2)
+    Count
+};
+
+struct Step {
+    Kind kind = Kind::XReport;
+    std::vector<Line> lines;
+    Pay pay = Pay::Exact;
+    int a = 0, b = 0;  // the step's numbers (an amount, a sale, a line)
+    bool operator==(const Step &o) const
+    {
+        return kind == o.kind && lines == o.lines && pay == o.pay && a == o.a && b == o.b;
+    }
+    QString text() const;
+    // The step of a text line; false when the line is not a step.
+    [[nodiscard]] static bool parse(const QString &line, Step *out);
+};
+
+using Day = std::vector<Step>;
+
+// A day of random steps: its length at most `size`.
+rc::Gen<Day> genDay();
+QString dayText(const Day &d);
+
+} // namespace sim
+
+#endif
