@@ -44,8 +44,9 @@ TEST(FailingFs, EachWayFailsAWriteAndThePathComesBack)
         }
         // A full disk takes what fits, as a real one does; the other ways
         // put the file back as it was.
-        if (how != FsFailure::DiskFull)
+        if (how != FsFailure::DiskFull) {
             EXPECT_EQ(z7test::readBytes(path), QByteArray("old"));
+        }
     }
 }
 

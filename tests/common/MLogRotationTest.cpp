@@ -45,7 +45,7 @@ TEST_F(RotationTest, MissingLogChangesNothingButRestartsNumbering)
     log.logWrite(QStringLiteral("two"));
     EXPECT_EQ(log.recordNo(), 2);
     const QByteArray before = readBytes(path(QStringLiteral("other/x.log")));
-    log.rotateLog(logFile(), true, 14);
+    ASSERT_TRUE(log.rotateLog(logFile(), true, 14));
     EXPECT_EQ(log.recordNo(), 0);
     EXPECT_FALSE(QFile::exists(dayFile()));
     EXPECT_EQ(readBytes(path(QStringLiteral("other/x.log"))), before);
@@ -57,7 +57,7 @@ TEST_F(RotationTest, StartUpsOfOneDayAppendToTheDayFile)
     {
         MLogSystem run;
         run.logWrite(QStringLiteral("boot one"), MLogSystem::llCreate);
-        run.rotateLog(logFile(), true, 14);
+        ASSERT_TRUE(run.rotateLog(logFile(), true, 14));
         run.setLogFileName(logFile());
     }
     // read after the run ended: its closing lines belong to it
@@ -68,7 +68,7 @@ TEST_F(RotationTest, StartUpsOfOneDayAppendToTheDayFile)
     {
         MLogSystem run;
         run.logWrite(QStringLiteral("boot two"), MLogSystem::llCreate);
-        run.rotateLog(logFile(), true, 14);
+        ASSERT_TRUE(run.rotateLog(logFile(), true, 14));
         EXPECT_EQ(readBytes(dayFile()), runOne);
         run.setLogFileName(logFile());
     }
@@ -81,7 +81,7 @@ TEST_F(RotationTest, StartUpsOfOneDayAppendToTheDayFile)
 
     {
         MLogSystem run;
-        run.rotateLog(logFile(), true, 14);
+        ASSERT_TRUE(run.rotateLog(logFile(), true, 14));
         run.setLogFileName(logFile());
         const QByteArray log = readBytes(logFile());
         EXPECT_TRUE(log.contains("MLogSystem: Rotate log file.\n"));
@@ -98,7 +98,7 @@ TEST_F(RotationTest, RotationWhileRunningStartsNumberingAgain)
     log.setLogFileName(logFile());
     log.logWrite(QStringLiteral("before"));
     log.logWrite(QStringLiteral("before 2"));
-    log.rotateLog(logFile(), true, 14);
+    ASSERT_TRUE(log.rotateLog(logFile(), true, 14));
     log.logWrite(QStringLiteral("after"));
     const QByteArray now = readBytes(logFile());
     EXPECT_FALSE(now.contains("Events:")); // no new header block
@@ -116,7 +116,7 @@ TEST_F(RotationTest, LogStaysWhenTheDayFileCannotTakeIt)
     {
         // a full disk: the day file cannot grow past ten bytes
         z7test::FileSizeLimit full(10);
-        log.rotateLog(logFile(), true, 14);
+        EXPECT_FALSE(log.rotateLog(logFile(), true, 14)) << "the log could not go to its day file";
     }
     EXPECT_EQ(readBytes(logFile()), QByteArray("run of yesterday\n"));
     EXPECT_EQ(readBytes(dayFile()), QByteArray("early\n"));
@@ -139,7 +139,7 @@ TEST_F(RotationTest, OversizeLogBecomesDayFileAndOldDayFileANumberedPart)
         ASSERT_TRUE(big.resize(MLogSystem::RotatePartSize + 1));
     }
     MLogSystem log;
-    log.rotateLog(logFile(), true, 14);
+    ASSERT_TRUE(log.rotateLog(logFile(), true, 14));
     EXPECT_FALSE(QFile::exists(logFile()));
     EXPECT_EQ(QFileInfo(dayFile()).size(), MLogSystem::RotatePartSize + 1);
     EXPECT_EQ(readBytes(dayPart(5)), QByteArray("earlier today\n"));
@@ -293,10 +293,10 @@ TEST_F(RotationTest, PlantedLinksNeitherLeakNorWriteTheirTarget)
         QFile::remove(dayFile());
         ASSERT_TRUE(QFile::link(secret, QString::fromLatin1(planted) == QLatin1String("log") ? logFile() : dayFile()));
         MLogSystem log;
-        log.rotateLog(logFile(), true, 14);
+        ASSERT_TRUE(log.rotateLog(logFile(), true, 14));
         log.setLogFileName(logFile());
         log.logWrite(QStringLiteral("after start"));
-        log.rotateLog(logFile(), true, 14);
+        ASSERT_TRUE(log.rotateLog(logFile(), true, 14));
         log.logWrite(QStringLiteral("after rotation"));
         EXPECT_EQ(readBytes(secret), codes);
         EXPECT_FALSE(logText().contains(QStringLiteral("1111")));
@@ -316,7 +316,7 @@ TEST_F(RotationTest, PlantedLinksNeitherLeakNorWriteTheirTarget)
     EXPECT_EQ(readBytes(secret), codes);
     EXPECT_FALSE(QFileInfo(logFile()).isSymLink());
     EXPECT_TRUE(QString::fromUtf8(readBytes(logFile())).contains(QStringLiteral("next line")));
-    log.rotateLog(logFile(), true, 14);
+    ASSERT_TRUE(log.rotateLog(logFile(), true, 14));
     EXPECT_FALSE(logText().contains(QStringLiteral("1111")));
 }
 
@@ -328,7 +328,7 @@ TEST_F(RotationTest, LogFileOfAnotherAccountIsRefused)
     if (::geteuid() != 0 || ::chown(QFile::encodeName(logFile()).constData(), 65534, 65534) != 0)
         GTEST_SKIP() << "needs the right to give a file away";
     MLogSystem log;
-    log.rotateLog(logFile(), true, 14);
+    EXPECT_FALSE(log.rotateLog(logFile(), true, 14)) << "a file of another account is not rotated";
     log.setLogFileName(logFile());
     log.logWrite(QStringLiteral("secret line"));
     EXPECT_EQ(readBytes(logFile()), QByteArray("planted by another account\n"));

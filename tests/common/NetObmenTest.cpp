@@ -23,8 +23,8 @@ class NetObmen : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ftpNetObmenEnd(QString());
-        httpSetBlkOn();
+        static_cast<void>(ftpNetObmenEnd(QString())); // frees the channel; refused when it is free already
+        static_cast<void>(httpSetBlkOn()); // the setting it replaces is not needed
         httpNetObmenFl = httpDezObmenFl = false;
         httpNetObmenName.clear();
         httpDezObmenName.clear();
@@ -38,7 +38,7 @@ protected:
         qInstallMessageHandler(prev);
         debugLines = nullptr;
         isNetZapr = false;
-        httpSetBlkOn();
+        static_cast<void>(httpSetBlkOn()); // the setting it replaces is not needed
     }
     bool logged(const QString &start) const
     {
@@ -82,7 +82,7 @@ TEST_F(NetObmen, FtpReleaseUnderWrongNameOrWhenFree)
 
 TEST_F(NetObmen, BanRefusesEveryChannel)
 {
-    httpSetBlkOff();
+    static_cast<void>(httpSetBlkOff()); // the setting it replaces is not needed
     isNetZapr = true;
     EXPECT_FALSE(ftpNetObmenBeg("a"));
     EXPECT_FALSE(httpNetObmenBeg("b"));

@@ -5,6 +5,7 @@
 #include "NastrTermTestUtil.h"
 
 #include "directories/SpravTov.h"
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -258,15 +259,16 @@ protected:
     QByteArray goodsRec(int otdel, const QString &mp)
     {
         QByteArray rec = full->dfltRec;
-        TabDsr::reprToRec(QString::number(otdel), &rec, full, QStringLiteral("отдел"));
-        TabDsr::reprToRec(mp, &rec, full, QStringLiteral("доп_8"));
+        Z7_STEP(TabDsr::reprToRec(QString::number(otdel), &rec, full, QStringLiteral("отдел")));
+        Z7_STEP(TabDsr::reprToRec(mp, &rec, full, QStringLiteral("доп_8")));
         return rec;
     }
     bool setOst(const char *field, const char *text)
     {
         const QString fn = nastrFile(QStringLiteral("Остатки"));
-        if (!fk.isFileExists(fn))
-            fk.creFileDflt(fn);
+        if (!fk.isFileExists(fn)) {
+            Z7_STEP(fk.creFileDflt(fn) == 0);
+        }
         return set(QStringLiteral("Остатки"), QString::fromUtf8(field), QString::fromUtf8(text));
     }
 

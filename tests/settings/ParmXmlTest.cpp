@@ -101,7 +101,7 @@ protected:
         ASSERT_EQ(fk.creFileDflt("/prm/nastr.det"), 0);
         ASSERT_EQ(fk.creFileDflt("/prm/tlong.bin"), 0);
         ASSERT_TRUE(fk.setFile(QStringLiteral("/prm/tlist.bin"), QByteArray()));
-        fk.dobavRecDflt("/prm/tlist.bin", 2);
+        ASSERT_EQ(fk.dobavRecDflt("/prm/tlist.bin", 2), 0);
         ASSERT_TRUE(fk.setReprToFile("/prm/tlist.bin", 0, "название", "хлеб,бел"));
         ASSERT_TRUE(fk.setReprToFile("/prm/tlist.bin", 1, "код", "42"));
         ASSERT_TRUE(writeBytes(work("prm/screen.xml"), "<?xml version=\"1.0\"?>\r\n<docs>\r\n</docs>\r\n"));
@@ -260,7 +260,7 @@ TEST_F(ParmXmlTest, DroppedFieldLoadsAtStartButFailsTheFullRebuild)
     EXPECT_TRUE(rez.text.contains(". Оставлен старый.\r\nПапка параметров создана с ошибками."));
     EXPECT_EQ(px.slErrXml, QStringList({"topt.bin.xml"}));
     // The table is back from the backup; files without copy are kept.
-    fk.reload("/prm/topt.bin");
+    ASSERT_TRUE(fk.reload("/prm/topt.bin"));
     EXPECT_EQ(value("/prm/topt.bin", 0, "число"), QString("31"));
     EXPECT_EQ(readBytes(work("prm/tovari.kfg")), QByteArray("goods layout"));
     EXPECT_EQ(readBytes(work("prmbak/tovari.kfg")), QByteArray("goods layout"));

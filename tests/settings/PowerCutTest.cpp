@@ -33,6 +33,7 @@
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "support/Steps.h"
 
 namespace {
 
@@ -82,9 +83,10 @@ struct Store {
         QDir().mkpath(root + QStringLiteral("/dat"));
         fk.init();
         sa.setKeshFileAttr();
-        fk.setFileAttr(kLog, tabDsr->getBinTabDsr(QStringLiteral("Сбой питания/Журнал")));
-        if (rebuild)
-            px.parmFromXmlIfNotEq();
+        ASSERT_GE(fk.setFileAttr(kLog, tabDsr->getBinTabDsr(QStringLiteral("Сбой питания/Журнал"))), 0);
+        if (rebuild) {
+            ASSERT_EQ(px.parmFromXmlIfNotEq().code, 0);
+        }
     }
 };
 
@@ -109,8 +111,8 @@ QByteArray listRecs(BinTabDsr *dsr, quint32 seed)
     const int n = int(seed % 6);
     for (int i = 0; i < n; ++i) {
         QByteArray r = dsr->dfltRec;
-        TabDsr::reprToRec(QString::number(seed + i), &r, dsr, QStringLiteral("код"));
-        TabDsr::reprToRec(QStringLiteral("товар %1").arg(seed * 7 + i), &r, dsr, QStringLiteral("название"));
+        Z7_STEP(TabDsr::reprToRec(QString::number(seed + i), &r, dsr, QStringLiteral("код")));
+        Z7_STEP(TabDsr::reprToRec(QStringLiteral("товар %1").arg(seed * 7 + i), &r, dsr, QStringLiteral("название")));
         b += r;
     }
     return b;
@@ -123,37 +125,38 @@ void runOp(Store &s, int op, quint32 seed)
     BinTabDsr *logDsr = s.fk.getFileDsr(kLog);
     switch (op) {
     case 0:
-        s.fk.setReprToFile(kOpt, 0, QStringLiteral("число"), QString::number(seed % 100000));
+        ASSERT_TRUE(s.fk.setReprToFile(kOpt, 0, QStringLiteral("число"), QString::number(seed % 100000)));
         break;
     case 1:
-        s.fk.setFile(kList, listRecs(s.fk.getFileDsr(kList), seed));
+        ASSERT_TRUE(s.fk.setFile(kList, listRecs(s.fk.getFileDsr(kList), seed)));
         break;
     case 2:
     case 3: {
         QByteArray recs;
         for (int i = 0; i < (op == 2 ? 1 : 7); ++i) {
             QByteArray r = logDsr->dfltRec;
-            TabDsr::reprToRec(QString::number(seed + i), &r, logDsr, QStringLiteral("номер"));
-            TabDsr::reprToRec(QStringLiteral("строка журнала %1").arg(seed), &r, logDsr, QStringLiteral("текст"));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::number(seed + i), &r, logDsr, QStringLiteral("номер")));
+            ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("строка журнала %1").arg(seed), &r, logDsr, QStringLiteral("текст")));
             recs += r;
         }
-        s.fk.dobRecs(kLog, recs);
+        ASSERT_TRUE(s.fk.dobRecs(kLog, recs));
         break;
     }
     case 4:
-        if (s.fk.getRowsOfFile(kLog, false) > 120)
-            s.fk.truncFile(kLog, int(seed % 40));
-        else if (s.fk.getRowsOfFile(kLog, false) > 0)
-            s.fk.udalRec(kLog, 0);
+        if (s.fk.getRowsOfFile(kLog, false) > 120) {
+            ASSERT_TRUE(s.fk.truncFile(kLog, int(seed % 40)));
+        } else if (s.fk.getRowsOfFile(kLog, false) > 0) {
+            ASSERT_TRUE(s.fk.udalRec(kLog, 0));
+        }
         break;
     case 5:
-        s.px.parmToXml();
+        ASSERT_EQ(s.px.parmToXml().code, 0);
         break;
     case 6:
-        s.px.parmFromXml();
+        ASSERT_EQ(s.px.parmFromXml().code, 0);
         break;
     default:
-        s.px.parmFromXmlIfNotEq();
+        ASSERT_EQ(s.px.parmFromXmlIfNotEq().code, 0);
         break;
     }
 }
@@ -271,7 +274,9 @@ QString checkAfterKill(const QString &root)
             if (!name.startsWith(QLatin1String("prmxml/")) || !isSaveTempName(name))
                 return QStringLiteral("stray file %1 after %2").arg(name, begin.left(4));
     }
-    s.px.parmFromXmlIfNotEq();
+    const TypeParmRez rebuilt = s.px.parmFromXmlIfNotEq();
+    if (rebuilt.code != 0)
+        return QStringLiteral("the start-up did not rebuild the tables: %1").arg(rebuilt.text);
     for (const QString &name : snapshot(work).keys())
         if (isSaveTempName(name))
             return QStringLiteral("leftover %1 after the start-up").arg(name);

@@ -70,7 +70,7 @@ protected:
         ASSERT_NE(dsr, nullptr) << tabDsr->getErrText().toStdString();
         oldKesh = fileKesh;
         fileKesh = &fk;
-        fk.setFileAttr(fn, dsr);
+        ASSERT_GE(fk.setFileAttr(fn, dsr), 0);
         ASSERT_EQ(fk.creFileDflt(fn), 0);
     }
     void TearDown() override { fileKesh = oldKesh; }
@@ -104,7 +104,7 @@ TEST_F(FileKeshFieldsTest, TextFormsRoundTripForEachFieldType)
     }
     // Written through: a fresh cache reads the same from disk.
     FileKesh other;
-    other.setFileAttr(fn, dsr, false, false);
+    ASSERT_GE(other.setFileAttr(fn, dsr, false, false), 0);
     for (const auto& c : cases)
         EXPECT_EQ(other.getReprFromFile(fn, 0, QString::fromUtf8(c.field), kFmt), QString::fromUtf8(c.text))
             << c.field;
@@ -135,7 +135,7 @@ TEST_F(FileKeshFieldsTest, IntegersAndFlags)
     EXPECT_EQ(fk.getIntFromFile(fn, 1, QStringLiteral("целое")), -1);
     EXPECT_EQ(fk.getIntFromFile(fn, 0, QStringLiteral("нет")), -1);
     EXPECT_EQ(fk.getInt64FromFile(fn, 0, QStringLiteral("нет")), -1);
-    fk.setFileAttr(QStringLiteral("/prm/nodsr.bin"), nullptr);
+    ASSERT_GE(fk.setFileAttr(QStringLiteral("/prm/nodsr.bin"), nullptr), 0);
     EXPECT_EQ(fk.getIntFromFile(QStringLiteral("/prm/nodsr.bin"), 0, QStringLiteral("целое")), -1);
     EXPECT_EQ(fk.getIntFromFile(QStringLiteral("/prm/none.bin"), 0, QStringLiteral("целое")), -1);
     EXPECT_FALSE(fk.setIntToFile(fn, 1, QStringLiteral("целое"), 1));
@@ -144,14 +144,14 @@ TEST_F(FileKeshFieldsTest, IntegersAndFlags)
     EXPECT_TRUE(fk.isFldExist(fn, QStringLiteral("флаг")));
     EXPECT_FALSE(fk.isFldExist(fn, QStringLiteral("Флаг")));
     EXPECT_FALSE(fk.getBoolFromFile(fn, 0, QStringLiteral("флаг")));
-    fk.setReprToFile(fn, 0, QStringLiteral("флаг"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("флаг"), QStringLiteral("+")));
     EXPECT_TRUE(fk.getBoolFromFile(fn, 0, QStringLiteral("флаг")));
     // Only the exact text "+" counts.
-    fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral("+")));
     EXPECT_TRUE(fk.getBoolFromFile(fn, 0, QStringLiteral("текст")));
-    fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral(" +"));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral(" +")));
     EXPECT_FALSE(fk.getBoolFromFile(fn, 0, QStringLiteral("текст")));
-    fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral("1"));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral("1")));
     EXPECT_FALSE(fk.getBoolFromFile(fn, 0, QStringLiteral("текст")));
     EXPECT_EQ(fk.getReprFromFile(QString(), 0, QStringLiteral("текст"), kFmt), QString());
 }
@@ -192,7 +192,7 @@ TEST_F(FileKeshFieldsTest, FindByValue)
     QByteArray recs;
     for (int i = 0; i < 3; ++i) {
         QByteArray r = dsr->dfltRec;
-        TabDsr::reprToRec(QStringLiteral("t%1").arg(i), &r, dsr, QStringLiteral("текст"));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("t%1").arg(i), &r, dsr, QStringLiteral("текст")));
         TabDsr::intToRec(10 + i, &r, TabDsr::getTabFld(dsr, QStringLiteral("целое")));
         recs.append(r);
     }
@@ -215,10 +215,10 @@ TEST_F(FileKeshFieldsTest, FindByValue)
 TEST_F(FileKeshFieldsTest, CopyByFieldNames)
 {
     const QString to = QStringLiteral("/prm/target.bin");
-    fk.setFileAttr(to, fieldLayouts().target);
+    ASSERT_GE(fk.setFileAttr(to, fieldLayouts().target), 0);
     ASSERT_EQ(fk.creFileDflt(to), 0);
-    fk.setReprToFile(fn, 0, QStringLiteral("сумма"), QStringLiteral("1.50"));
-    fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral("копия"));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("сумма"), QStringLiteral("1.50")));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("текст"), QStringLiteral("копия")));
     // "дата" holds a date in the source and an integer in the target: that
     // field fails, the others are copied.
     EXPECT_FALSE(fk.fileCopyPoFlds(fn, to));
@@ -228,7 +228,7 @@ TEST_F(FileKeshFieldsTest, CopyByFieldNames)
 
     // Without the conflicting field every shared field goes through.
     const QString to2 = QStringLiteral("/prm/target2.bin");
-    fk.setFileAttr(to2, dsr);
+    ASSERT_GE(fk.setFileAttr(to2, dsr), 0);
     ASSERT_EQ(fk.creFileDflt(to2), 0);
     EXPECT_TRUE(fk.fileCopyPoFlds(fn, to2));
     EXPECT_EQ(fk.getRec(to2, 0), fk.getRec(fn, 0));
@@ -260,12 +260,12 @@ TEST_P(FileKeshFindBinTest, SearchModes)
     QByteArray recs;
     for (int i = 0; i < 5; ++i) {
         QByteArray r = dsr->dfltRec;
-        TabDsr::reprToRec(i == 1 || i == 3 ? QStringLiteral("KEY%1").arg(i) : QStringLiteral("other%1").arg(i),
-                          &r, dsr, QStringLiteral("текст"));
+        ASSERT_TRUE(TabDsr::reprToRec(i == 1 || i == 3 ? QStringLiteral("KEY%1").arg(i) : QStringLiteral("other%1").arg(i),
+                          &r, dsr, QStringLiteral("текст")));
         recs.append(r);
     }
     writeBytes(wd.path(name), recs);
-    fk.setFileAttr(name, dsr, false, GetParam());
+    ASSERT_GE(fk.setFileAttr(name, dsr, false, GetParam()), 0);
     const int len = dsr->recLen;
     auto rec = [&](int i) { return recs.mid(i * len, len); };
 

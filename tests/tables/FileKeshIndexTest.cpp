@@ -2,6 +2,7 @@
 // file after every kind of write: through the cache, and behind it.
 
 #include "FileKeshTestUtil.h"
+#include "support/Steps.h"
 
 #include "tables/BinFldDsr.h"
 
@@ -20,7 +21,7 @@ BinTabDsr* indexLayout()
     static BinTabDsr* dsr = [] {
         ensureTabDsr();
         QFile f(fixturePath(QStringLiteral("kesh_index"), QStringLiteral("layout.xml")));
-        tabDsr->xmlFileParser(&f);
+        Z7_STEP_OR(tabDsr->xmlFileParser(&f) == 0, static_cast<BinTabDsr *>(nullptr));
         return tabDsr->getBinTabDsr(QStringLiteral("Индекс/Товары"));
     }();
     return dsr;
@@ -185,7 +186,7 @@ TEST_F(FileKeshIndexTest, EveryKindOfWriteKeepsTheIndexEqualToTheScan)
     for (const Case& c : cases) {
         fk.init();
         writeBytes(path(), base);
-        fk.setFileAttr(fn, dsr);
+        ASSERT_GE(fk.setFileAttr(fn, dsr), 0);
         ASSERT_TRUE(fk.indexField(fn, fld));
         expectScanAnswers(base, codes, "before");
         c.write();
@@ -202,10 +203,10 @@ TEST_F(FileKeshIndexTest, EveryKindOfWriteKeepsTheIndexEqualToTheScan)
 TEST_F(FileKeshIndexTest, KeysThatDoNotFillTheFieldAndUncachedFilesAreScanned)
 {
     writeBytes(path(), rec(5, "a") + rec(6, "b"));
-    fk.setFileAttr(fn, dsr, false, false);  // not cached: no index
+    ASSERT_GE(fk.setFileAttr(fn, dsr, false, false), 0);  // not cached: no index
     EXPECT_FALSE(fk.indexField(fn, fld));
     fk.init();
-    fk.setFileAttr(fn, dsr);
+    ASSERT_GE(fk.setFileAttr(fn, dsr), 0);
     ASSERT_TRUE(fk.indexField(fn, fld));
     int count = 0;
     // The first bytes of the field only: every record starting with them.

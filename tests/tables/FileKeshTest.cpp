@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <unistd.h>
+#include "support/Steps.h"
 
 
 using namespace z7test;
@@ -78,8 +79,8 @@ protected:
     QByteArray rec(const QString& name, int num)
     {
         QByteArray r = dsr->dfltRec;
-        TabDsr::reprToRec(name, &r, dsr, QStringLiteral("имя"));
-        TabDsr::reprToRec(QString::number(num), &r, dsr, QStringLiteral("номер"));
+        Z7_STEP(TabDsr::reprToRec(name, &r, dsr, QStringLiteral("имя")));
+        Z7_STEP(TabDsr::reprToRec(QString::number(num), &r, dsr, QStringLiteral("номер")));
         return r;
     }
     QByteArray recs(int n)
@@ -127,8 +128,8 @@ TEST_F(FileKeshTest, RegistrationStandardisesNamesAndKeepsFirstFlagsAndLayout)
     EXPECT_EQ(fk.getFileDsr(QStringLiteral("/prm/a.bin")), layouts().empty);
     EXPECT_EQ(fk.setFileDsr(QStringLiteral("/prm/none.bin"), dsr), -1);
 
-    fk.setFileAttr(QStringLiteral("/prm/b.bin"), dsr);
-    fk.setFileAttr(QStringLiteral("/dat/c.bin"), dsr);
+    ASSERT_GE(fk.setFileAttr(QStringLiteral("/prm/b.bin"), dsr), 0);
+    ASSERT_GE(fk.setFileAttr(QStringLiteral("/dat/c.bin"), dsr), 0);
     EXPECT_EQ(fk.getDirEntry(QStringLiteral("/prm/")), QStringList({"a.bin", "b.bin"}));
 }
 
@@ -136,18 +137,18 @@ TEST_F(FileKeshTest, RepeatedRegistrationRereadsTheDiskFile)
 {
     const QString name = QStringLiteral("/prm/a.bin");
     writeBytes(wd.path(name), recs(1));
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     EXPECT_EQ(fk.getFile(name).value(), recs(1));
     writeBytes(wd.path(name), recs(2));
     EXPECT_EQ(fk.getFile(name).value(), recs(1));  // served from the copy
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     EXPECT_EQ(fk.getFile(name).value(), recs(2));
 }
 
 TEST_F(FileKeshTest, MissingCachedFileGrowsByDobRec)
 {
     const QString name = QStringLiteral("/prm/new.bin");
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     EXPECT_EQ(fk.getRowsOfFile(name), 0);
     EXPECT_TRUE(fk.getRec(name, 0).isEmpty());
     EXPECT_FALSE(fk.getFile(name).has_value());
@@ -177,7 +178,7 @@ TEST_F(FileKeshTest, ResetFileLeavesAnEmptyFileNotNone)
 {
     const QString name = QStringLiteral("/prm/a.bin");
     writeBytes(wd.path(name), recs(3));
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     EXPECT_EQ(fk.resetFile(name), 0);
     EXPECT_EQ(QFileInfo(wd.path(name)).size(), 0);
     std::optional<QByteArray> content = fk.getFile(name);
@@ -189,7 +190,7 @@ TEST_F(FileKeshTest, ResetFileLeavesAnEmptyFileNotNone)
 TEST_F(FileKeshTest, DefaultRecords)
 {
     const QString name = QStringLiteral("/prm/a.bin");
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     // Nothing to add to a missing file: it is created empty.
     EXPECT_EQ(fk.dobavRecDflt(name, 0), 0);
     EXPECT_TRUE(QFileInfo::exists(wd.path(name)));
@@ -200,21 +201,21 @@ TEST_F(FileKeshTest, DefaultRecords)
     EXPECT_EQ(fk.getRowsOfFile(name), 2);
 
     // creFileDflt leaves exactly the layout's records, whatever was there.
-    fk.dobRecs(name, recs(4));
+    ASSERT_TRUE(fk.dobRecs(name, recs(4)));
     EXPECT_EQ(fk.creFileDflt(name), 0);
     EXPECT_EQ(readBytes(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
     EXPECT_EQ(fk.getFile(name).value(), readBytes(wd.path(name)));
     EXPECT_EQ(fk.getReprFromFile(name, 2, QStringLiteral("имя"), QStringLiteral("0,r, ")), QStringLiteral("нет"));
 
     const QString empty = QStringLiteral("/prm/e.bin");
-    fk.setFileAttr(empty, layouts().empty);
+    ASSERT_GE(fk.setFileAttr(empty, layouts().empty), 0);
     EXPECT_EQ(fk.creFileDflt(empty), 0);
     EXPECT_TRUE(QFileInfo::exists(wd.path(empty)));
     EXPECT_EQ(QFileInfo(wd.path(empty)).size(), 0);
 
     EXPECT_EQ(fk.dobavRecDflt(QStringLiteral("/prm/none"), 1), 1);
     EXPECT_EQ(fk.creFileDflt(QStringLiteral("/prm/none")), 1);
-    fk.setFileAttr(QStringLiteral("/prm/nodsr"), nullptr);
+    ASSERT_GE(fk.setFileAttr(QStringLiteral("/prm/nodsr"), nullptr), 0);
     EXPECT_EQ(fk.dobavRecDflt(QStringLiteral("/prm/nodsr"), 1), 3);
     EXPECT_EQ(fk.creFileDflt(QStringLiteral("/prm/nodsr")), 1);
 
@@ -230,18 +231,18 @@ TEST_F(FileKeshTest, AddNewFldsAdaptsAOneRecordFile)
 {
     const QString name = QStringLiteral("/prm/a.bin");
     writeBytes(wd.path(name), recs(2));
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     EXPECT_EQ(fk.addNewFlds(name).value(), recs(1));
     EXPECT_EQ(readBytes(wd.path(name)), recs(1));
     // Already one record: returned, nothing written.
     EXPECT_EQ(fk.addNewFlds(name).value(), recs(1));
 
-    fk.setFile(name, QByteArray());
+    ASSERT_TRUE(fk.setFile(name, QByteArray()));
     EXPECT_EQ(fk.addNewFlds(name).value(), dsr->dfltRec);
 
     // A shorter record (the layout gained fields) is completed from the default record.
     const QByteArray part = rec(QStringLiteral("ab"), 5).left(recLen - 2);
-    fk.setFile(name, part);
+    ASSERT_TRUE(fk.setFile(name, part));
     EXPECT_EQ(fk.addNewFlds(name).value(), part + dsr->dfltRec.mid(recLen - 2));
     EXPECT_FALSE(fk.addNewFlds(QStringLiteral("/prm/none")).has_value());
 }
@@ -250,7 +251,7 @@ TEST_F(FileKeshTest, BackupCycleOfACachedFile)
 {
     const QString name = QStringLiteral("/prm/a.bin");
     writeBytes(wd.path(name), recs(2));
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     EXPECT_EQ(fk.isFileChanged(name), 2);
     ASSERT_TRUE(fk.fileSave(name));
     EXPECT_EQ(fk.isFileChanged(name), 1);
@@ -274,7 +275,7 @@ TEST_F(FileKeshTest, BackupOfAnUncachedFileCannotBeRestored)
 {
     const QString name = QStringLiteral("/dat/u.bin");
     writeBytes(wd.path(name), recs(2));
-    fk.setFileAttr(name, dsr, false, false);
+    ASSERT_GE(fk.setFileAttr(name, dsr, false, false), 0);
     ASSERT_TRUE(fk.fileSave(name));
     EXPECT_EQ(readBytes(wd.path(name) + QStringLiteral(".bak")), recs(2));
     EXPECT_EQ(fk.isFileChanged(name), 1);
@@ -287,7 +288,7 @@ TEST_F(FileKeshTest, MemoryOnlyFileNeverTouchesTheDisk)
 {
     const QString name = QStringLiteral("/prm/m.bin");
     writeBytes(wd.path(name), QByteArray("disk"));
-    fk.setFileAttr(name, dsr, true, true);
+    ASSERT_GE(fk.setFileAttr(name, dsr, true, true), 0);
     EXPECT_FALSE(fk.getFile(name).has_value());
     EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("a"), 1)));
     EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("b"), 2)));
@@ -309,7 +310,7 @@ TEST_F(FileKeshTest, ReloadAndChangeFile)
 
     const QString name = QStringLiteral("/prm/a.bin");
     writeBytes(wd.path(name), recs(1));
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     writeBytes(wd.path(name), recs(2));
     EXPECT_TRUE(fk.reload(name));
     EXPECT_EQ(fk.getFile(name).value(), recs(2));
@@ -345,7 +346,7 @@ TEST_F(FileKeshTest, UncachedFileIsReadAndWrittenOnDisk)
 {
     const QString name = QStringLiteral("/dat/u.bin");
     writeBytes(wd.path(name), recs(3) + QByteArray("xy"));  // a torn tail, cut at registration
-    fk.setFileAttr(name, dsr, false, false);
+    ASSERT_GE(fk.setFileAttr(name, dsr, false, false), 0);
     EXPECT_TRUE(fk.isFileExists(name));
     EXPECT_EQ(fk.getRowsOfFile(name), 3);
     EXPECT_EQ(fk.fileSize(name), 3 * recLen);
@@ -376,8 +377,8 @@ TEST_F(FileKeshTest, CopyAndCompareFiles)
     const QString a = QStringLiteral("/prm/a.bin");
     const QString b = QStringLiteral("/prm/b.bin");
     writeBytes(wd.path(a), recs(2));
-    fk.setFileAttr(a, dsr);
-    fk.setFileAttr(b, dsr);
+    ASSERT_GE(fk.setFileAttr(a, dsr), 0);
+    ASSERT_GE(fk.setFileAttr(b, dsr), 0);
     EXPECT_FALSE(fk.fileComp(a, b));
     EXPECT_TRUE(fk.fileCopy(a, b));
     EXPECT_TRUE(fk.fileComp(a, b));
@@ -392,7 +393,7 @@ TEST_F(FileKeshTest, CopyAndCompareFiles)
 TEST_F(FileKeshTest, WholeFileRewritesReplaceTheFileAtomically)
 {
     const QString name = QStringLiteral("/dat/pkm.dbt");
-    fk.setFileAttr(name, dsr);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
     ASSERT_TRUE(fk.setFile(name, recs(5)));
     EXPECT_EQ(readBytes(wd.path(name)), recs(5));
     ASSERT_TRUE(fk.udalRec(name, 0));
@@ -413,8 +414,8 @@ TEST_F(FileKeshTest, FailedRewriteLeavesTheOldTableWhole)
     const int n = 4096 / recLen + 10;  // more than the limit below
     writeBytes(wd.path(name), recs(n));
     writeBytes(wd.path(unc), recs(n));
-    fk.setFileAttr(name, dsr);
-    fk.setFileAttr(unc, dsr, false, false);
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+    ASSERT_GE(fk.setFileAttr(unc, dsr, false, false), 0);
     const QByteArray before = readBytes(wd.path(name));
     ASSERT_GT(before.size(), 4096);
 
@@ -448,7 +449,7 @@ TEST_F(FileKeshTest, FailedAppendLeavesNoPartialRecord)
     const QString name = QStringLiteral("/dat/u.bin");
     const int n = 4096 / recLen;  // just below the limit
     writeBytes(wd.path(name), recs(n));
-    fk.setFileAttr(name, dsr, false, false);
+    ASSERT_GE(fk.setFileAttr(name, dsr, false, false), 0);
     bool ok = true;
     {
         FileSizeLimit limit(4096);
@@ -484,11 +485,11 @@ TEST_F(FileKeshTest, FailedWriteLeavesMemoryAndDiskOnTheOldContent)
         fk.init();
         const QByteArray old = recs(n);
         writeBytes(wd.path(name), old);
-        fk.setFileAttr(name, dsr);
+        ASSERT_GE(fk.setFileAttr(name, dsr), 0);
         // A backup holding more than the limit, for the restore.
         ASSERT_TRUE(fk.fileSave(name));
         ASSERT_TRUE(fk.setFile(name, old));
-        fk.setFile(name + QStringLiteral(".bak"), recs(n + 2));
+        ASSERT_TRUE(fk.setFile(name + QStringLiteral(".bak"), recs(n + 2)));
         bool ok = true;
         {
             FileSizeLimit limit(4096);
@@ -664,12 +665,12 @@ TEST_F(FileKeshTest, RegistrationMendsWhatAPowerCutLeft)
     // the torn first record of a table, cut.
     writeBytes(wd.path(oneRec), rec(QStringLiteral("a"), 1).left(recLen - 2));
     writeBytes(wd.path(torn), rec(QStringLiteral("a"), 1).left(recLen - 2));
-    fk.setFileAttr(cached, dsr);
-    fk.setFileAttr(uncached, dsr, false, false);
+    ASSERT_GE(fk.setFileAttr(cached, dsr), 0);
+    ASSERT_GE(fk.setFileAttr(uncached, dsr, false, false), 0);
     ASSERT_NE(layouts().oneRec, nullptr);
     ASSERT_EQ(layouts().oneRec->recLen, recLen);
-    fk.setFileAttr(oneRec, layouts().oneRec);
-    fk.setFileAttr(torn, dsr);
+    ASSERT_GE(fk.setFileAttr(oneRec, layouts().oneRec), 0);
+    ASSERT_GE(fk.setFileAttr(torn, dsr), 0);
     EXPECT_EQ(fk.getFile(cached).value_or(QByteArray()), recs(3));
     EXPECT_EQ(readBytes(wd.path(cached)), recs(3));
     EXPECT_EQ(readBytes(wd.path(uncached)), recs(2));

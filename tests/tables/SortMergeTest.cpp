@@ -394,7 +394,7 @@ TEST_F(SortMergeTest, GoodsReportToGoods)
         QByteArray r(rpt->recLen, '\0');
         const QByteArray goods = recs(tov, { g(code, "1") });
         r.replace(0, goods.size(), goods);
-        TabDsr::reprToRec("12.5", &r, fld(rpt, "количество"), false);
+        ASSERT_TRUE(TabDsr::reprToRec("12.5", &r, fld(rpt, "количество"), false));
         report += r;
     }
     SortMerge sm(10000);
@@ -522,10 +522,12 @@ TEST_F(SortMergeTest, SortSumDublMatchesTheStepsAndLeavesOrderedFileAlone)
         const QByteArray in = recs(tov, c.lines);
         writeFile("steps.bin", in);
         SortMerge ref(10000);
-        if (!ref.stTestSort(path("steps.bin"), nullptr))
+        if (!ref.stTestSort(path("steps.bin"), nullptr)) {
             ASSERT_TRUE(ref.stSort(path("steps.bin"), nullptr)) << c.what;
-        if (!c.fields.isEmpty())
+        }
+        if (!c.fields.isEmpty()) {
             ASSERT_TRUE(ref.stSumDubl(path("steps.bin"), c.fields, nullptr)) << c.what;
+        }
 
         writeFile("one.bin", in);
         {

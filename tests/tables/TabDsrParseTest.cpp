@@ -282,8 +282,9 @@ TEST(TabDsrFaulty, FaultyDescriptions)
             err = err.arg(QString::fromUtf8(c.objects));
         EXPECT_EQ(reg.getErrText(), err);
         // What did compile is one record of at most 65535 bytes.
-        if (c.rc == 0 && !reg.binTabDsrs->isEmpty())
+        if (c.rc == 0 && !reg.binTabDsrs->isEmpty()) {
             EXPECT_LE(reg.binTabDsrs->first()->recLen, 65536);
+        }
     }
 }
 

@@ -43,8 +43,8 @@ protected:
         ASSERT_TRUE(p && m);
         oldKesh = fileKesh;
         fileKesh = &fk;
-        fk.setFileAttr("/prm/p.bin", p);
-        fk.setFileAttr("/prm/m.bin", m);
+        ASSERT_GE(fk.setFileAttr("/prm/p.bin", p), 0);
+        ASSERT_GE(fk.setFileAttr("/prm/m.bin", m), 0);
     }
     void TearDown() override { fileKesh = oldKesh; }
 
@@ -216,7 +216,7 @@ TEST_F(TabDsrXml, BrokenCopiesGiveTheirMessagesAndLeaveTheTable)
 
     EXPECT_FALSE(reg.fileFromXmlFile("none.bin", "prm", false, false));
     EXPECT_EQ(reg.getErrText(), QString::fromUtf8("Нет описателя файла"));
-    fk.setFileAttr("/dat/m.bin", m);
+    ASSERT_GE(fk.setFileAttr("/dat/m.bin", m), 0);
     EXPECT_FALSE(reg.fileFromXmlFile("m.bin", "dat", false, false));
     EXPECT_EQ(reg.getErrText(),
               QString::fromUtf8("Нет папки <%1> для xml-файлов").arg(work.path("/datxml")));
@@ -327,7 +327,7 @@ TEST_F(TabDsrXml, SemicolonSeparatorKeepsEntitiesWhole)
         "</docs>\n"), 0) << reg.getErrText().toStdString();
     BinTabDsr *s = reg.getBinTabDsr("S");
     ASSERT_TRUE(s);
-    fk.setFileAttr("/prm/s.bin", s);
+    ASSERT_GE(fk.setFileAttr("/prm/s.bin", s), 0);
     const QByteArray recs = rec(s, { "1", QString::fromUtf8("Сыр & <Ко>; \"О'Нил\"") })
                             + rec(s, { "2", "a;b" });
     ASSERT_TRUE(fk.setFile("/prm/s.bin", recs));
@@ -355,7 +355,7 @@ TEST_F(TabDsrXml, UnreadableTableKeepsItsCopy)
     ASSERT_TRUE(QDir().mkpath(work.path("/prm/p.bin")));
     FileKesh other;
     fileKesh = &other;
-    other.setFileAttr("/prm/p.bin", p);
+    ASSERT_EQ(other.setFileAttr("/prm/p.bin", p), -1) << "registered, but unreadable";
     EXPECT_FALSE(reg.fileToXmlFile("p.bin", "prm", true));
     EXPECT_TRUE(reg.getErrText().startsWith(QString::fromUtf8("Не прочитан файл <")))
         << reg.getErrText().toStdString();
@@ -394,7 +394,7 @@ TEST_F(TabDsrXml, ASecretFieldIsMaskedAndItsCopyOwnerOnly)
     EXPECT_FALSE(TabDsr::keptSecret(key, QStringLiteral("k-43")));
     EXPECT_FALSE(TabDsr::keptSecret(name, QStringLiteral("****")));
 
-    fk.setFileAttr("/prm/s.bin", s);
+    ASSERT_GE(fk.setFileAttr("/prm/s.bin", s), 0);
     ASSERT_TRUE(fk.setFile("/prm/s.bin", r));
     // An old copy readable by all is made the owner's too.
     QDir().mkpath(work.path("/prmxml"));

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Steps.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct SearchLayout {
                     .toUtf8());
         f.close();
         QFile in(path);
-        tabDsr->xmlFileParser(&in);
+        Z7_STEP(tabDsr->xmlFileParser(&in) == 0);
         dsr = tabDsr->getBinTabDsr(QStringLiteral("Поиск/Записи"));
         key = dsr ? TabDsr::getTabFld(dsr, QStringLiteral("ключ")) : nullptr;
     }
@@ -60,9 +61,9 @@ protected:
         ASSERT_EQ(len, 8);
         for (int i = 0; i < 10; ++i) {
             QByteArray r = layout().dsr->dfltRec;
-            TabDsr::reprToRec(i == 3 ? QStringLiteral("ABC") : i == 7 ? QStringLiteral("ABCD")
+            ASSERT_TRUE(TabDsr::reprToRec(i == 3 ? QStringLiteral("ABC") : i == 7 ? QStringLiteral("ABCD")
                                                                     : QStringLiteral("xyz%1").arg(i),
-                              &r, layout().key, false);
+                              &r, layout().key, false));
             data.append(r);
         }
         path = tmp.path() + QStringLiteral("/t.bin");
@@ -259,7 +260,7 @@ TEST_F(FileSearchTest, TextExport)
 
     // The separator inside a field text is replaced.
     QByteArray r = layout().dsr->dfltRec;
-    TabDsr::reprToRec(QStringLiteral("a;b"), &r, layout().key, false);
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("a;b"), &r, layout().key, false));
     EXPECT_EQ(recToReadable(r, layout().dsr, ';'), QStringLiteral("a_b;"));
 }
 
