@@ -25,13 +25,17 @@ QString keyOf(const QString& line)
     return (line.size() > 46 ? line.left(46) : t).trimmed();
 }
 
-// The figure a verdict line is ranked by: its ratio where it has one, else
-// the first number after its name.
+// The figure a verdict line is ranked by: its ratio where that is what it
+// is held to, else (a time held to so many ms, a count) the first number
+// after its name.
 double figureOf(const QString& line)
 {
     static const QRegularExpression ratio(QStringLiteral("ratio\\s+(-?[0-9.]+)"));
     static const QRegularExpression number(QStringLiteral("(-?[0-9]+(?:\\.[0-9]+)?)"));
-    QRegularExpressionMatch m = ratio.match(line);
+    static const QRegularExpression absolute(QStringLiteral("\\(target <= [0-9.]+ ms\\)"));
+    QRegularExpressionMatch m;
+    if (!absolute.match(line).hasMatch())
+        m = ratio.match(line);
     if (!m.hasMatch())
         m = number.match(line, std::min(int(line.size()), 46));
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
@@ -87,11 +91,16 @@ int medianOfRuns(const QString& program, const QStringList& args, int runs)
             std::fprintf(stderr, "z7bench: run %d ended abnormally (exit %d)\n", run, p.exitCode());
             return 2;
         }
+        // A name that comes more than once in a run (the X at two sizes of
+        // the journal) is told apart by its place among the lines of that name.
+        QMap<QString, int> seen;
         for (const QString& line : QString::fromUtf8(out).split(QLatin1Char('\n'))) {
             bool met = false;
             if (!isVerdict(line, &met))
                 continue;
-            const QString key = keyOf(line);
+            const QString name = keyOf(line);
+            const int n = seen[name]++;
+            const QString key = n == 0 ? name : name + QStringLiteral(" #%1").arg(n + 1);
             if (!byKey.contains(key))
                 order.append(key);
             byKey[key].push_back(Verdict{line, figureOf(line), met});
