@@ -15,10 +15,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cstdio>
 
 std::function<bool(const QString &, const QString &, QWidget *)> KasAdmRpt::askYesNo;
 
@@ -69,19 +67,16 @@ bool KasAdmRpt::ftpFile(bool get, const QString &name, const QString &folder, QW
     if (!get) {
         ok = obmen->ftpPut(name, path);
     } else {
-        // Into a temporary file of the same folder, renamed over the name
-        // only once the whole file is there.
-        QTemporaryFile tmp(QDir(folder).filePath(QStringLiteral(".ftpget-XXXXXX")));
+        // Into a temporary file of the program's own, then saved whole over
+        // the name: through the exchange folder's root, so a link planted at
+        // the name or on the way is replaced or refused, never followed.
+        QTemporaryFile tmp(getTmpDir() + QStringLiteral("/ftpget-XXXXXX"));
         tmp.setAutoRemove(true);
         if (tmp.open()) {
             tmp.close();
             ok = obmen->ftpGet(name, tmp.fileName());
-            if (ok) {
-                ok = std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData())
-                     == 0;
-                if (ok)
-                    tmp.setAutoRemove(false);
-            }
+            const std::optional<QByteArray> bytes = ok ? baFromFileOpt(tmp.fileName()) : std::nullopt;
+            ok = bytes && saveFileWhole(path, *bytes);
         }
     }
     delRptExecWin();
@@ -119,18 +114,17 @@ int KasAdmRpt::getFtpExchange(QWidget *parent)
         lastMsg(1, tr("В папке сервера <%1> нет файлов.").arg(kServerDir));
         failed = true;
     }
-    const QString root = QFileInfo(folder).canonicalFilePath();
     // a failed or refused file does not stop the others
     const bool go = !failed;
     for (int i = 0; go && i < names.size(); ++i) {
         const QString &name = names.at(i);
-        // Only a bare name, and only a file that stays in the folder.
-        if (!bareName(name) || QFileInfo(QDir(root).filePath(name)).absolutePath() != root) {
+        // Only a bare name: the file stays in the folder.
+        if (!bareName(name)) {
             lastMsg(1, title + tr(": недопустимое имя файла <%1>.").arg(name));
             failed = true;
             continue;
         }
-        if (!ftpFile(true, name, root, parent))
+        if (!ftpFile(true, name, folder, parent))
             failed = true;
     }
     // The files received are stored already; a failed end is only noted.

@@ -200,15 +200,23 @@ bool cpyPath(const QString& from, const QString& to)
 
 void syncFolderOf(const QString& file)
 {
+    // on foreign ground the folder is reached through its root, never through a link
+    const QString folder = QFileInfo(file).absolutePath();
+    if (onForeignGround(folder)) {
+        QString rel;
+        const ForeignRoot root = ForeignRoot::holding(folder, &rel);
+        root.syncFolder(rel);
+        return;
+    }
 #ifdef Q_OS_UNIX
-    const QByteArray dirName = QFile::encodeName(QFileInfo(file).absolutePath());
+    const QByteArray dirName = QFile::encodeName(folder);
     const int dfd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
 #else
-    Q_UNUSED(file);
+    Q_UNUSED(folder);
 #endif
 }
 
@@ -264,6 +272,9 @@ bool moveFile(const QString& from, const QString& to)
         const std::optional<QByteArray> bytes = baFromFileOpt(from);
         const bool cp = bytes && saveFileWhole(to, *bytes);
         const bool del = cp && remFile(from);
+        // the target's folder is synced by its save; the source's name goes for good too
+        if (del)
+            syncFolderOf(from);
         qDebug().noquote() << "moveFile copy:" << from << to << cp << del;
         return cp && del;
     }
@@ -281,8 +292,13 @@ bool moveFile(const QString& from, const QString& to)
     const bool cp = QFile::copy(from, to);
 #endif
     bool del = false;
-    if (cp)
+    if (cp) {
+        // the new name is durable before the old one goes, and then its going
+        syncFolderOf(to);
         del = QFile::remove(from);
+        if (del && QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+            syncFolderOf(from);
+    }
     qDebug().noquote() << "moveFile copy:" << from << to << cp << del;
     if (cp)
         qDebug().noquote() << "moveFile del:" << from << del;

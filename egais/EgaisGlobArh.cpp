@@ -35,6 +35,9 @@ bool copyAll(const QString &from, const QString &to, const QStringList &files)
         if (!bytes || !ForeignGround::createNew(to + f, *bytes, 0664))
             all = false;
     }
+    // the copies' names survive a power loss before the source goes
+    if (!files.isEmpty())
+        syncFolderOf(to + files.last());
     return all;
 }
 
@@ -43,6 +46,7 @@ void removeAll(const QString &dir, const QStringList &files)
     for (const QString &f : files)
         static_cast<void>(remFile(dir + f)); // copied whole already; a file left stays in the folder below
     const bool gone = ForeignGround::remove(dir);
+    syncFolderOf(QDir::cleanPath(dir));
     qDebug() << "EgaisGlob: папка удалена" << dir << gone;
 }
 
@@ -130,7 +134,7 @@ bool EgaisGlob::moveToPrh(int row)
     const QString sub = getSubDirForNd(nomDokOf(arhAktiFn, row));
     const QString arh = arhDir + sub + QLatin1Char('/');
     // Without its archive folder there is nothing to restore: the row stays.
-    if (!QFileInfo(arhDir + sub).isDir()) {
+    if (!ForeignGround::isRealFolder(arhDir + sub)) {
         lastMsg(1, QStringLiteral("Нет папки ТТН в архиве: %1").arg(arh));
         return false;
     }
@@ -150,7 +154,7 @@ bool EgaisGlob::moveToPrh(int row)
     // the move answers a failure.
     bool left = false;
     for (const QString &f : files)
-        if (QFileInfo::exists(arh + f))
+        if (ForeignGround::hasEntry(arh + f))
             left = true;
     if (left)
         lastMsg(1, QStringLiteral("ТТН перенесена в текущие, но её файлы не удалены из архива %1.").arg(arh));

@@ -4,6 +4,7 @@
 // of a partial act, discrepancies and clearing an act.
 #include "egais/EgaisPrihAlk.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -114,11 +115,12 @@ int EgaisPrihAlk::udalZalSklad(int row)
     zsPrhFn = ttnDir + QStringLiteral("/zsprh%1.bin").arg(zsAktNd);
     EgaisGlob::regFile(zsPrhFn, aktDsr);
     // The act's row goes only once its positions are gone.
-    if (!fileKesh->removeFile(zsPrhFn) && QFileInfo::exists(zsPrhFn)) {
+    if (!fileKesh->removeFile(zsPrhFn) && entryExists(zsPrhFn)) {
         lastMsg(1, QStringLiteral("Не удалён файл %1").arg(zsPrhFn));
         return 1;
     }
-    QFile::remove(ttnDir + (zsVZal ? QStringLiteral("/vtorgzal%1.xml") : QStringLiteral("/nasklad%1.xml")).arg(zsAktNd));
+    // the act's copy for the module; the act goes with it or without it
+    static_cast<void>(remFile(ttnDir + (zsVZal ? QStringLiteral("/vtorgzal%1.xml") : QStringLiteral("/nasklad%1.xml")).arg(zsAktNd)));
     if (!fileKesh->udalRec(zsAktiFn, row)) {
         lastMsg(1, QStringLiteral("Ошибка удаления"));
         return 1;

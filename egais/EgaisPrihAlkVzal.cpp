@@ -3,6 +3,8 @@
 // the waybill's positions, posted, then settled by its tickets.
 #include "egais/EgaisPrihAlk.h"
 
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "common/OperationProgress.h"
@@ -68,7 +70,7 @@ int EgaisPrihAlk::vZalTTNproc(bool send)
         return 1;
     }
     EgaisGlob::regFile(zsAktiFn, zsDsr);
-    if (!QFileInfo::exists(zsAktiFn) && fileKesh->creFileDflt(zsAktiFn) != 0) {
+    if (!entryExists(zsAktiFn) && fileKesh->creFileDflt(zsAktiFn) != 0) {
         lastMsg(1, EgaisGlob::wrErrText(zsAktiFn));
         return 1;
     }
@@ -119,7 +121,7 @@ bool EgaisPrihAlk::setVzal()
     setZsPrhFn();
     if (!fileKesh->setFile(zsPrhFn, QByteArray()) || !fileKesh->fileCopy(ttnPrhFn, zsPrhFn)) {
         static_cast<void>(fileKesh->removeFile(zsPrhFn)); // the file itself is removed just below
-        QFile::remove(zsPrhFn);
+        static_cast<void>(remFile(zsPrhFn)); // a half copy left is written afresh by the next act
         lastMsg(1, QStringLiteral("Ошибка копирования файла"));
         return false;
     }
@@ -208,7 +210,7 @@ int EgaisPrihAlk::testProvVzal()
 {
     zsSta = zsText(0, QStringLiteral("состояние"));
     const QStringList tickets =
-        QDir(ttnDir).entryList({QStringLiteral("zs%1Ticket*.xml").arg(zsAktNd)}, QDir::Files, QDir::Name);
+        ForeignGround::plainFiles(ttnDir, {QStringLiteral("zs%1Ticket*.xml").arg(zsAktNd)});
     if (tickets.isEmpty()) {
         lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
         return 1;

@@ -3,6 +3,7 @@
 // transport module and the check of the tickets EGAIS returns.
 #include "egais/EgaisPrihAlk.h"
 
+#include "common/ForeignGround.h"
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -64,7 +65,7 @@ int EgaisPrihAlk::nextZalSkladNd() const
     // A deleted act leaves its receipt and tickets; a new act must not read them.
     static const QRegularExpression used(QStringLiteral("^(?:zsprh(\\d+)\\.bin|zsakv(\\d+)\\.xml|zs(\\d+)Ticket.*\\.xml)$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    for (const QString &f : QDir(ttnDir).entryList(QDir::Files)) {
+    for (const QString &f : ForeignGround::plainFiles(ttnDir, QStringList())) {
         const QRegularExpressionMatch m = used.match(f);
         if (!m.hasMatch())
             continue;
@@ -88,7 +89,7 @@ int EgaisPrihAlk::torgZalSklad(QWidget *parent)
         return 1;
     }
     EgaisGlob::regFile(zsAktiFn, zsDsr);
-    if (!QFileInfo::exists(zsAktiFn) && fileKesh->creFileDflt(zsAktiFn) != 0) {
+    if (!entryExists(zsAktiFn) && fileKesh->creFileDflt(zsAktiFn) != 0) {
         lastMsg(1, EgaisGlob::wrErrText(zsAktiFn));
         return 1;
     }
@@ -156,7 +157,7 @@ int EgaisPrihAlk::newZalSklad(QWidget *parent, bool toHall)
     setZsPrhFn();
     if (!fileKesh->setFile(zsPrhFn, QByteArray()) || !fileKesh->fileCopy(ttnPrhFn, zsPrhFn)) {
         static_cast<void>(fileKesh->removeFile(zsPrhFn)); // the file itself is removed just below
-        QFile::remove(zsPrhFn);
+        static_cast<void>(remFile(zsPrhFn)); // a half copy left is written afresh by the next act
         zsNew = false;
         lastMsg(1, QStringLiteral("Ошибка копирования файла"));
         return 1;
@@ -187,7 +188,7 @@ int EgaisPrihAlk::twfZalSklad(QWidget *parent, int row, bool isNew)
     const auto dropNew = [this] {
         if (zsNew) {
             static_cast<void>(fileKesh->removeFile(zsPrhFn)); // the file itself is removed just below
-            QFile::remove(zsPrhFn);
+            static_cast<void>(remFile(zsPrhFn)); // a new act dropped; a file left is written afresh by the next act
             zsNew = false;
         }
     };
@@ -506,8 +507,7 @@ int EgaisPrihAlk::provZalSklad(QWidget *parent, int row)
         rptExecWin->setTitle(QStringLiteral("Проверка ответа на акт перемещения зал-склад"));
     if (fetchZsTickets(kvit, state, false) != 0)
         return 1;
-    QDir d(ttnDir);
-    const QStringList tickets = d.entryList({QStringLiteral("zs%1Ticket*.xml").arg(zsAktNd)}, QDir::Files, QDir::Name);
+    const QStringList tickets = ForeignGround::plainFiles(ttnDir, {QStringLiteral("zs%1Ticket*.xml").arg(zsAktNd)});
     if (tickets.isEmpty()) {
         lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
         return 1;

@@ -304,6 +304,12 @@ private:
     // A load whose answer appears only when complete.
     [[nodiscard]] int runLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
                 const QString &bin, const QString &ans);
+    // The same for a request and answer on foreign ground (the exchange
+    // folder, a stick): the request is read through its root into the
+    // staging folder, loaded there, and the answer saved whole beside the
+    // request, never through a link.
+    [[nodiscard]] int runForeignLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &),
+                                     const QString &src, const QString &bin, const QString &ans);
     [[nodiscard]] int replaceTable(const QString &bin, const QString &target, const QString &ans);
     [[nodiscard]] int rptObrSpravTxt(int kind, const QString &src, const QString &bin, const QString &ans);
     bool hasOtd() const;

@@ -3,7 +3,10 @@
 // answered beside them.
 #include "exchange/DusZelmar.h"
 
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "net/Obmen.h"
 #include "journal/JrnNames.h"
@@ -27,6 +30,9 @@ bool DusZelmar::mountUsb()
             mounted = MLinuxFunction::USBMount(QStringLiteral("/dev/%1").arg(lastInsertUSBDev), usbDir, 0);
 #endif
     }
+    // whatever the stick holds is its owner's choice
+    if (mounted)
+        ForeignGround::addStickFolder(usbDir);
     if (!mounted) {
         lastMsg(1, tr("Нет USB-диска (%1).").arg(lastInsertUSBDev));
         static_cast<void>(umountUsb()); // nothing of this run is on the folder
@@ -90,15 +96,15 @@ int DusZelmar::rptLuLoadSpravTov(const QString &source)
     const QString k = kkAns();
     const QString req = QStringLiteral("00000000.");
     int rez = 0;
-    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravTov, s + req + QStringLiteral("tvr"), t + req + QStringLiteral("dbt"),
+    rez = qMax(rez, runForeignLoad(&DusZelmar::rptObrSpravTov, s + req + QStringLiteral("tvr"), t + req + QStringLiteral("dbt"),
                             s + k + QStringLiteral(".tvo")));
-    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravOtd, s + req + QStringLiteral("otd"),
+    rez = qMax(rez, runForeignLoad(&DusZelmar::rptObrSpravOtd, s + req + QStringLiteral("otd"),
                             t + req + QStringLiteral("otd.bin"), s + k + QStringLiteral(".oto")));
-    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravGrp, s + req + QStringLiteral("grp"),
+    rez = qMax(rez, runForeignLoad(&DusZelmar::rptObrSpravGrp, s + req + QStringLiteral("grp"),
                             t + req + QStringLiteral("grp.bin"), s + k + QStringLiteral(".gro")));
-    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravDk, s + req + QStringLiteral("krt"), QString(),
+    rez = qMax(rez, runForeignLoad(&DusZelmar::rptObrSpravDk, s + req + QStringLiteral("krt"), QString(),
                             s + k + QStringLiteral(".kro")));
-    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravAgt, s + req + QStringLiteral("agt"),
+    rez = qMax(rez, runForeignLoad(&DusZelmar::rptObrSpravAgt, s + req + QStringLiteral("agt"),
                             t + req + QStringLiteral("agt.bin"), s + k + QStringLiteral(".ago")));
 #ifndef Q_OS_WIN
     // the answers are on the stick
@@ -106,6 +112,40 @@ int DusZelmar::rptLuLoadSpravTov(const QString &source)
         rez = qMax(rez, 1);
 #endif
     emit snEndProcDev(label);
+    return rez;
+}
+
+int DusZelmar::runForeignLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &),
+                              const QString &src, const QString &bin, const QString &ans)
+{
+    // an answer still there (a link too): the request was answered, nothing is loaded
+    if (entryExists(ans)) {
+        lastMsg(0, tr("Справочник уже обработан."));
+        return 0;
+    }
+    const QString localSrc = tmpDir + QLatin1Char('/') + QFileInfo(src).fileName();
+    const QString localAns = tmpDir + QStringLiteral("/answer.") + QFileInfo(ans).fileName();
+    if (!remFile(localSrc) || !remFile(localAns)) {
+        lastMsg(1, tr("Не удалён рабочий файл в папке %1.").arg(tmpDir));
+        return 1;
+    }
+    // only a plain file of one link is taken; else the load answers that
+    // there is no request
+    const std::optional<QByteArray> request = ForeignGround::readFile(src);
+    if (request && !saveFileWhole(localSrc, *request)) {
+        lastMsg(1, tr("Не записан рабочий файл %1.").arg(localSrc));
+        return 1;
+    }
+    const int rez = runLoad(load, localSrc, bin, localAns);
+    if (rez != 5 && entryExists(localAns)) {
+        const std::optional<QByteArray> answer = baFromFileOpt(localAns);
+        if (!answer || !saveFileWhole(ans, *answer)) {
+            SysLog::logErrT(QStringLiteral("DusZelmar: answer not written: ") + ans);
+            lastMsg(1, tr("Не записан ответ %1.").arg(ans));
+        }
+    }
+    static_cast<void>(remFile(localSrc)); // the staging folder is the program's own and goes with it
+    static_cast<void>(remFile(localAns)); // the same
     return rez;
 }
 

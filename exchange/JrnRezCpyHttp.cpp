@@ -79,8 +79,9 @@ bool JrnRezCpyHttp::init()
     fRequests = 0;
     fLastMsg.clear();
     fFolderWord = "jrnhttp";
-    fQueueDir = QDir(sobmPath).filePath(fFolderWord) + "/";
-    const bool made = mkpath(fQueueDir);
+    fQueueDir = sobmPath + QLatin1Char('/') + fFolderWord + QLatin1Char('/');
+    // without an exchange folder no queue is made anywhere else
+    const bool made = !sobmPath.isEmpty() && mkpath(fQueueDir);
     qDebug() << "JrnRezCpyHttp::initBak pathHttp:" << made << fLastMsg << fFolderWord;
     if (!made || sobmPath.isEmpty()) {
         lastMsg(1, tr("Нет папки <%1> для резервного копирования журналов.").arg(fQueueDir));

@@ -1,6 +1,7 @@
 #include "tables/FileKesh.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "tables/BinFldDsr.h"
@@ -47,6 +48,26 @@ bool appendWhole(QFile* f, const QByteArray& data)
     const bool ok = appendOrCutBack(f, [&data](QFile* out) { return out->write(data) == data.size() && out->flush(); });
     f->close();
     return ok && f->error() == QFileDevice::NoError;
+}
+
+// A table kept on foreign ground (the exchange folder): others choose what
+// lies at its name, so no record is written in place there. A record change
+// reads the whole file through the folder's root and saves it anew beside
+// it (a link at the name is replaced, never written through), which also
+// leaves the old file or the new one after a cut; records are added through
+// the root to a plain file of one link only.
+bool onForeignGround(const QString& path)
+{
+    return ForeignGround::isForeign(path);
+}
+
+bool setRecWhole(const QString& path, qint64 offset, const QByteArray& rec)
+{
+    std::optional<QByteArray> b = baFromFileOpt(path);
+    if (!b || b->size() < offset + rec.size())
+        return false;
+    b->replace(int(offset), rec.size(), rec);
+    return saveFileWhole(path, *b);
 }
 
 // The answer of a record search, gathered match by match: the count, the
@@ -180,8 +201,8 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
             // A save cut short left its new content beside the file: the
             // file itself is still whole, the leftover goes.
             const QString leftover = saveTempName(path);
-            if (QFileInfo::exists(leftover)) {
-                if (QFile::remove(leftover))
+            if (entryExists(leftover)) {
+                if (remFile(leftover))
                     SysLog::logText(QStringLiteral("FileKesh: удалён незавершённый файл %1").arg(leftover));
                 else
                     SysLog::logErrT(QStringLiteral("FileKesh: незавершённый файл %1 не удалён").arg(leftover));
@@ -414,11 +435,16 @@ bool FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray
         *cut = false;
     if (!dsr || dsr->recLen <= 0)
         return true;
-    const qint64 size = content ? content->size() : QFileInfo(path).size();
+    const bool foreign = onForeignGround(path);
+    const qint64 size = content ? content->size() : foreign ? ::fileSize(path) : QFileInfo(path).size();
     if (size % dsr->recLen == 0 || (size < dsr->recLen && dsr->rows == 1))
         return true;
     const qint64 whole = size / dsr->recLen * dsr->recLen;
-    const bool done = QFile::resize(path, whole);
+    // on foreign ground the whole records are saved anew through the root,
+    // never cut through a link
+    const std::optional<QByteArray> now = foreign ? baFromFileOpt(path) : std::nullopt;
+    const bool done = foreign ? now && now->size() == size && saveFileWhole(path, now->left(int(whole)))
+                              : QFile::resize(path, whole);
     SysLog::logErrT(QStringLiteral("Таблица %1: неполная запись в конце файла (%2 байт) %3.")
                         .arg(path)
                         .arg(size - whole)
@@ -881,6 +907,9 @@ QString FileKesh::undoName(const QString& path)
 bool FileKesh::undoRecWrite(const QString& path)
 {
     const QString undo = undoName(path);
+    // no undo is written on foreign ground: one found there is nobody's to trust
+    if (onForeignGround(path))
+        return remFile(undo);
     if (!QFileInfo::exists(undo))
         return true;
     const std::optional<QByteArray> b = baFromFileOpt(undo);
@@ -920,7 +949,11 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
     }
     // The disk first; the copy and its index change only once the record is
     // written.
-    if (!fa.temp) {
+    if (!fa.temp && onForeignGround(getFullName(ndx))) {
+        if (!setRecWhole(getFullName(ndx), offset, rec))
+            return false;
+        index.noteDisk(fa.fn, getFullName(ndx));
+    } else if (!fa.temp) {
         const QString path = getFullName(ndx);
         // A record write left unfinished is put back first: its old bytes
         // are what the copy holds.
@@ -1007,7 +1040,11 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
     if (fa.kesh && !fa.temp && !p && diskEntryThere(getFullName(ndx)))
         return false;
     // The disk first; the copy grows only once the records are written.
-    if (!fa.temp) {
+    if (!fa.temp && onForeignGround(getFullName(ndx))) {
+        if (!ForeignGround::append(getFullName(ndx), recs))
+            return false;
+        index.noteDisk(fa.fn, getFullName(ndx));
+    } else if (!fa.temp) {
         QFile f(getFullName(ndx));
         if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
             qDebug().noquote() << "FileKesh::dobRec open err:" << getFullName(ndx);
@@ -1082,7 +1119,11 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
         if (fa.kesh && !fa.temp && !p && diskEntryThere(getFullName(ndx)))
             return 1;  // there but unreadable: see dobRecs
         // The disk first; the copy grows only once the records are written.
-        if (!fa.temp) {
+        if (!fa.temp && onForeignGround(getFullName(ndx))) {
+            if (!ForeignGround::append(getFullName(ndx), recs))
+                return 2;
+            index.noteDisk(fa.fn, getFullName(ndx));
+        } else if (!fa.temp) {
             QFile f(getFullName(ndx));
             if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
                 return 1;

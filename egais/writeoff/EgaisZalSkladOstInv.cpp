@@ -276,7 +276,7 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
     // that a check of the new act never reads them.
     const QString oldNom = alkSpisFld(QStringLiteral("ном.док."));
     const QStringList tickets =
-        QDir(alkOstDir).entryList({QStringLiteral("%1Ticket*.xml").arg(spisTzName)}, QDir::Files, QDir::Name);
+        ForeignGround::plainFiles(alkOstDir, {QStringLiteral("%1Ticket*.xml").arg(spisTzName)});
     if (!tickets.isEmpty()) {
         const QString root = pegaisglob ? pegaisglob->obmZalOstDir : sobmPath + QStringLiteral("/ostalk/alkzalost/");
         QString base = root + QString(oldNom.isEmpty() ? QStringLiteral("akt") : oldNom).remove(QLatin1Char('/'));

@@ -155,7 +155,7 @@ int EgaisZalSkladOst::alkCreProdPoz()
     // that a check of the new act never reads them.
     const QStringList tickets = alkZalOstDir.isEmpty()
                                     ? QStringList()
-                                    : QDir(alkZalOstDir).entryList({QStringLiteral("tzprodTicket*.xml")}, QDir::Files, QDir::Name);
+                                    : ForeignGround::plainFiles(alkZalOstDir, {QStringLiteral("tzprodTicket*.xml")});
     if (!tickets.isEmpty()) {
         const QString root = pegaisglob ? pegaisglob->obmZalOstDir : sobmPath + QStringLiteral("/ostalk/alkzalost/");
         const QString base = root + QString(nom.isEmpty() ? QStringLiteral("akt") : nom).remove(QLatin1Char('/'));

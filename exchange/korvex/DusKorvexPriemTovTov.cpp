@@ -4,6 +4,8 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexTabWin.h"
 
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
@@ -275,11 +277,11 @@ int DusKorvex::priemTovDelTov(int row)
     // a name that would lead out of the folder names no goods file
     const QString kod = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("код"), Repr).trimmed();
     const QString nom = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("номер"), Repr).trimmed();
-    if (!prhNameOk(kod, true) || !prhNameOk(nom, false) || !QFileInfo::exists(prhTovFn))
+    if (!prhNameOk(kod, true) || !prhNameOk(nom, false) || !entryExists(prhTovFn))
         return 0;
     if (fileKesh->setFileAttrIfNew(prhTovFn, prhTovDsr, false, true, true) < 0
         || fileKesh->setFileDsr(prhTovFn, prhTovDsr) < 0
-        || (!fileKesh->removeFile(prhTovFn) && QFileInfo::exists(prhTovFn))) {
+        || (!fileKesh->removeFile(prhTovFn) && entryExists(prhTovFn))) {
         lastMsg(1, tr("Ошибка при удалении файла товаров %1").arg(prhTovFn));
         return 1;
     }
@@ -303,12 +305,13 @@ int DusKorvex::priemTovRenum(int row, const QString& nom)
     priemTovTovFileName(row);
     const QString oldFn = prhTovFn;
     const QString newFn = prhDir + QLatin1Char('/') + QStringLiteral("%1_%2.prh.bin").arg(kod, nom);
-    const QFileInfo target(newFn);
-    if (target.exists() || target.isSymLink()) {
+    // The folder lies in the exchange folder: every name of it is reached
+    // below its root, so nothing planted there is read or written through.
+    if (entryExists(newFn)) {
         lastMsg(1, tr("Накладная %1 уже есть: номер не изменён.").arg(nom));
         return 1;
     }
-    const bool hasGoods = QFileInfo(oldFn).isFile();
+    const bool hasGoods = ForeignGround::isPlainFile(oldFn);
     if (hasGoods) {
         // the goods go under the new name first, written anew: a failure
         // leaves the old file as it was
@@ -324,46 +327,40 @@ int DusKorvex::priemTovRenum(int row, const QString& nom)
         if (fileKesh->getRowsOfFile(oldFn, false) > 0) {
             const QByteArray unld = priemTovUnldBytes(row);
             for (const QString& fn : {prhUnldFn, prhProFn}) {
-                QFile f(fn);
-                if (f.open(QIODevice::ReadOnly) && f.readAll() == unld) {
+                if (baFromFileOpt(fn) == unld) {
                     lastMsg(1, tr("Накладная %1 уже выгружена (файл <%2>): номер не изменён.")
-                                   .arg(old, QFileInfo(fn).fileName()));
+                                   .arg(old, fn.mid(fn.lastIndexOf(QLatin1Char('/')) + 1)));
                     return 1;
                 }
             }
         }
         const std::optional<QByteArray> bytes = fileKesh->getFile(oldFn);
-        QFile out(newFn);
-        const bool opened = bytes && out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        const bool written = opened && out.write(*bytes) == bytes->size() && out.flush();
-        out.close();
-        if (!written) {
-            if (opened)
-                QFile::remove(newFn); // only the file made here
+        // made anew: anything of that name, a link too, is refused
+        if (!bytes || !ForeignGround::createNew(newFn, *bytes, 0664)) {
             lastMsg(1, tr("Не записан файл товаров <%1>: номер не изменён.").arg(newFn));
             return 1;
         }
         // a cached entry left from an earlier file of that name is not the new one
         if (fileKesh->getFnNdx(newFn) >= 0 && !fileKesh->reload(newFn)) {
-            QFile::remove(newFn);
+            static_cast<void>(remFile(newFn)); // only the file made here; the number stays the old one
             lastMsg(1, tr("Не записан файл товаров <%1>: номер не изменён.").arg(newFn));
             return 1;
         }
     }
     if (!prhSetRow(prhNaklFn, row, {{QStringLiteral("номер"), nom}})) {
         if (hasGoods)
-            QFile::remove(newFn);
+            static_cast<void>(remFile(newFn)); // only the file made here; the row keeps the old number
         return 1;
     }
     // another row of the old number still names the old file: it stays
     if (!hasGoods || priemTovFindNakl(kod, old) >= 0)
         return 0;
-    if (!fileKesh->removeFile(oldFn) && QFileInfo::exists(oldFn)) {
+    if (!fileKesh->removeFile(oldFn) && entryExists(oldFn)) {
         const QString text = tr("Не удалён файл товаров <%1>: номер не изменён.").arg(oldFn);
         if (!prhSetRow(prhNaklFn, row, {{QStringLiteral("номер"), old}}))
             lastMsg(1, tr("Накладная %1 не восстановлена в списке.").arg(old));
         else
-            QFile::remove(newFn);
+            static_cast<void>(remFile(newFn)); // only the file made here; the row has the old number again
         lastMsg(1, text);
         return 1;
     }

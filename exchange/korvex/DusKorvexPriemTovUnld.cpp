@@ -5,6 +5,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexTabWin.h"
 
+#include "common/FileUtils.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "net/Obmen.h"
@@ -14,16 +15,19 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
-#include <cstdio>
 
 namespace {
 
 const QString Repr = QStringLiteral("0,r, ");
 const QString FtpOwner = QStringLiteral("DusKorvex::ftpPriemTovUnld");
 
-bool renameOver(const QString& from, const QString& to)
+// The unload, once sent, takes its ".pro" name; the folder lies in the
+// exchange folder, so the rename is made below its root, never through a
+// link, and over nothing (what stood there was removed just before).
+bool renameToSent(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    static_cast<void>(remFile(to)); // a file left there makes the rename fail, which the callers tell
+    return renameDurably(from, to);
 }
 
 } // namespace
@@ -82,7 +86,7 @@ int DusKorvex::priemTovNaklUnld()
         if (frc != 0)
             return frc;
         // on the server: the local copy is not needed any more
-        QFile::remove(prhUnldFn);
+        static_cast<void>(remFile(prhUnldFn)); // a copy left is the same invoice's, found the same at the next unload
     }
     // Any other unload type leaves the ".prh" in the exchange folder for the
     // back office; the caller deletes the goods file once the file is whole
@@ -100,25 +104,17 @@ int DusKorvex::priemTovFormUnldFile()
     const QByteArray bytes = priemTovUnldBytes(prhNaklRow);
     // Left in the folder, the file is the back office's until it takes it:
     // another invoice of the same name waiting there is not overwritten.
-    if (prhUnldType.trimmed() != QLatin1String("FTP")) {
-        QFile old(prhUnldFn);
-        if (old.exists() && (!old.open(QIODevice::ReadOnly) || old.readAll() != bytes)) {
+    if (prhUnldType.trimmed() != QLatin1String("FTP") && entryExists(prhUnldFn)) {
+        const std::optional<QByteArray> old = baFromFileOpt(prhUnldFn);
+        if (!old || *old != bytes) {
             lastMsg(1, tr("Выгрузка товаров: в папке обмена другой файл <%1>.").arg(prhUnldName));
             return 1;
         }
     }
-    // written under ".part" and renamed: the back office never sees half a file
-    const QString part = prhUnldFn + QStringLiteral(".part");
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // written whole beside it and renamed: the back office never sees half a
+    // file, and a link planted at the name is replaced, never written through
+    if (!saveFileWhole(prhUnldFn, bytes)) {
         lastMsg(1, tr("Не создан файл выгрузки %1.").arg(prhUnldFn));
-        return 1;
-    }
-    const bool written = out.write(bytes) == bytes.size() && out.flush();
-    out.close();
-    if (!written || !renameOver(part, prhUnldFn)) {
-        QFile::remove(part);
-        lastMsg(1, tr("Не очищен файл выгрузки %1.").arg(prhUnldFn));
         return 1;
     }
     return 0;
@@ -185,25 +181,22 @@ int DusKorvex::ftpPriemTovUnldProc()
         // The same name on the server: only the same bytes mean this invoice
         // went already; another invoice's file there is left alone.
         const QString copy = workDir + QStringLiteral("/prh_server.tmp");
-        QFile::remove(copy);
+        static_cast<void>(remFile(copy)); // the fetch below makes it anew and fails on its own
         if (!obmen->ftpGet(prhUnldName, copy)) {
             lastMsg(1, tr("Выгрузка товаров: ошибка. %1").arg(obmen->getLastMsg()));
             return done(1);
         }
-        QFile a(copy), b(prhUnldFn);
-        const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
-        a.close();
-        b.close();
-        QFile::remove(copy);
+        const std::optional<QByteArray> there = baFromFileOpt(copy), here = baFromFileOpt(prhUnldFn);
+        const bool same = there && here && *there == *here;
+        static_cast<void>(remFile(copy)); // the program's private temporary folder
         if (!same) {
             lastMsg(1, tr("Выгрузка товаров: на сервере другой файл <%1>.").arg(prhUnldName));
             return done(1);
         }
         if (done(0) != 0)
             return 1;
-        QFile::remove(prhProFn);
-        if (!renameOver(prhUnldFn, prhProFn))
-            QFile::remove(prhUnldFn);
+        if (!renameToSent(prhUnldFn, prhProFn))
+            static_cast<void>(remFile(prhUnldFn)); // the server has it; a copy left is found the same next time
         lastMsg(0, tr("Выгрузка товаров: файл уже был выгружен <%1>.").arg(prhUnldName));
         return 0;
     }
@@ -213,10 +206,9 @@ int DusKorvex::ftpPriemTovUnldProc()
     }
     if (done(0) != 0)
         return 1;
-    QFile::remove(prhProFn);
     // the file is on the server; a copy left under the unload name is
     // cleared by the next unload, which finds the same bytes there
-    if (!renameOver(prhUnldFn, prhProFn))
+    if (!renameToSent(prhUnldFn, prhProFn))
         SysLog::logErrT(tr("Выгрузка товаров: не переименован файл <%1>.").arg(prhUnldFn));
     return 0;
 }

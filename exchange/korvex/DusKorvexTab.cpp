@@ -168,7 +168,7 @@ QPair<bool, QString> DusKorvex::resetObm(const QHash<QString, QString> &values, 
     const QString nFnUnldOne = get(QStringLiteral("файл выгрузки по одному"));
 
     const QString unldDir = sobmPath + QLatin1Char('/') + nDirUnld;
-    if (!QDir(unldDir).exists() && !mkpath(unldDir))
+    if (!mkpath(unldDir))
         return fail(QStringLiteral("Нет папки <%1> для выгрузки.").arg(unldDir));
 
     bool starOn = false;

@@ -2,6 +2,7 @@
 #include "common/ForeignGround.h"
 
 #include "support/FailingFs.h"
+#include "FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,35 @@ TEST_F(ForeignFileHelpersTest, FoldersAreEmptiedAndFilledBelowTheRootOnly)
     EXPECT_TRUE(renameDurably(p("/obmen/data/pkm.jrn"), p("/obmen/data/tab/pkm2.jrn")));
     EXPECT_EQ(getSubDirs(p("/obmen/data")), QStringList{"tab"});
     EXPECT_TRUE(workIntact());
+}
+
+// A move is durable: once it answers, both folders are synced, the target's
+// after the copy is in place, the source's after its name went; on foreign
+// ground the folders are synced through the root.
+TEST_F(ForeignFileHelpersTest, AMoveSyncsBothFolders)
+{
+    ASSERT_TRUE(QDir().mkpath(p("/work/a")));
+    ASSERT_TRUE(QDir().mkpath(p("/work/b")));
+    ASSERT_TRUE(QDir().mkpath(p("/obmen/a")));
+    ASSERT_TRUE(QDir().mkpath(p("/obmen/b")));
+    const struct {
+        const char *from, *to;
+    } cases[] = {{"/work/a/x.txt", "/work/b/x.txt"}, {"/obmen/a/x.txt", "/obmen/b/x.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        ASSERT_TRUE(writeBytes(p(c.from), "moved"));
+        QStringList synced;
+        {
+            z7test::FsyncLog log;
+            ASSERT_TRUE(moveFile(p(c.from), p(c.to)));
+            synced = log.synced();
+        }
+        EXPECT_EQ(readBytes(p(c.to)), "moved");
+        EXPECT_FALSE(QFileInfo::exists(p(c.from)));
+        const QString from = QFileInfo(QFileInfo(p(c.from)).path()).canonicalFilePath();
+        const QString to = QFileInfo(QFileInfo(p(c.to)).path()).canonicalFilePath();
+        ASSERT_TRUE(synced.contains(to)) << synced.join(' ').toStdString();
+        ASSERT_TRUE(synced.contains(from)) << synced.join(' ').toStdString();
+        EXPECT_GT(synced.lastIndexOf(from), synced.indexOf(to)) << synced.join(' ').toStdString();
+    }
 }

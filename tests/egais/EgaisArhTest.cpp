@@ -184,6 +184,35 @@ TEST_F(EgaisArhTest, HostileArchive)
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
+// The same for a waybill brought back from the archive: its files are read
+// and the archive's folder removed through the root.
+TEST_F(EgaisArhTest, HostileRestore)
+{
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    z7test::HostileFolder h({sobmPath}, outside.path());
+    h.check({QStringLiteral("ЕГАИС: возврат ТТН из архива"),
+             [&] {
+                 // the current folder lies in the work folder: what a run brought back goes
+                 QDir(prh(QStringLiteral("ttn8"))).removeRecursively();
+                 QDir().mkpath(glob.arhDir + QStringLiteral("ttn8"));
+                 static_cast<void>(fk.setFile(glob.arhAktiFn, QByteArray())); // the row added below is checked
+                 addRow(glob.arhAktiFn, 8);
+                 writeBytes(glob.arhDir + QStringLiteral("ttn8/akti.bin"), "ttn8");
+                 writeBytes(glob.arhDir + QStringLiteral("ttn8/WayBill_v28.xml"), "<wb/>");
+             },
+             [&] {
+                 return glob.moveToPrh(0) && readBytes(prh(QStringLiteral("ttn8/WayBill_v28.xml"))) == "<wb/>"
+                        && !QFileInfo::exists(glob.arhDir + QStringLiteral("ttn8"))
+                        && fk.getRowsOfFile(glob.arhAktiFn, false) == 0;
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + QDir(sobmPath).relativeFilePath(glob.arhDir + QStringLiteral("ttn8/akti.bin"))))
+        << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}
+
 // The archive row that cannot be removed after the restore is a failure:
 // the waybill is among the current ones, the operator is told.
 TEST_F(EgaisArhTest, RestoreWhoseArchiveRowStays)

@@ -7,7 +7,9 @@
 #include "net/FtpServerProc.h"
 #include "journal/JrnNames.h"
 #include "settings/NastrTerm.h"
+#include "support/HostileFolder.h"
 #include "support/TestFiles.h"
+#include "common/ForeignGround.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -482,6 +484,37 @@ TEST_F(ZelmarMenuTest, LocalFolderAndUsbStick)
     EXPECT_EQ(mounts, (QStringList{QStringLiteral("sdb1"), QStringLiteral("umount ") + stick.path()}));
     DusZelmar::setFolderChoiceHook(old);
     lastInsertUSBDev.clear();
+}
+
+// The loads from the exchange folder made hostile: each request is read and
+// each answer written through the folder's root, so nothing planted there
+// leads a byte out of it or holds the load.
+TEST_F(ZelmarMenuTest, HostileExchangeFolder)
+{
+    ForeignGround::setExchangeFolder(obm);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    HostileFolder h({obm}, outside.path());
+    const QString in = obm + QStringLiteral("/");
+    h.check({QStringLiteral("Zelmar: загрузка справочников из папки обмена"),
+             [&] {
+                 writeBytes(goodsFile(), tov("1", "Хлеб", "10.00"));
+                 writeBytes(in + "00000000.tvr", cp1251("$$$ADD\r\n2,Молоко,20.00,1,1,0\r\n"));
+                 writeBytes(in + "00000000.grp", cp1251("1,Выпечка\r\n"));
+             },
+             [&] {
+                 link.flRabota = true;
+                 static_cast<void>(link.rptLuLoadSpravTov(QStringLiteral("Лок"))); // what counts is below
+                 // the answer is read only as a plain file: what a hostile run left there may be a pipe
+                 const QFileInfo gro(in + k() + ".gro");
+                 return readBytes(goodsFile()).size() == 2 * st.recLen && gro.isFile() && !gro.isSymLink()
+                        && QString::fromUtf8(readBytes(gro.filePath()))
+                               .endsWith(QStringLiteral("Ostrivan Tellor. Выполнен успешно.\r\n"));
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:00000000.tvr"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + k() + QStringLiteral(".tvo"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
 TEST_F(ZelmarMenuTest, FtpServer)

@@ -1,6 +1,8 @@
 #include "FileKeshTestUtil.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
+#include "support/HostileFolder.h"
 #include "tables/BinFldDsr.h"
 #include "support/FailingFs.h"
 
@@ -776,4 +778,45 @@ TEST_F(FileKeshTest, ARecordWriteCutMidRecordLeavesTheOldOrTheNewRecord)
         EXPECT_TRUE(fk.setRec(name, 1, nw));
         EXPECT_EQ(readBytes(wd.path(name)), old.left(recLen) + nw + old.mid(2 * recLen));
     }
+}
+
+// A table kept in the exchange folder (as the EGAIS archive list is), made
+// hostile: a record changed, records and default records added never write
+// through a link, a pipe or a hard link planted there, and the plain case
+// works, cached and not.
+TEST_F(FileKeshTest, ATableInTheExchangeFolderIsWrittenThroughItsRoot)
+{
+    const QString name = QStringLiteral("/obmen/egais/prh/akti.bin");
+    const QString obm = wd.path(QStringLiteral("/obmen"));
+    const QString table = wd.path(name);
+    ASSERT_TRUE(QDir().mkpath(obm));
+    ForeignGround::setExchangeFolder(obm);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    z7test::HostileFolder h({obm}, outside.path());
+    const QByteArray after = recs(1) + rec(QStringLiteral("x"), 5) + rec(QStringLiteral("y"), 6) + dsr->dfltRec;
+    for (bool kesh : {true, false}) {
+        h.check({kesh ? QStringLiteral("таблица в папке обмена, в памяти") : QStringLiteral("таблица в папке обмена"),
+                 [&] {
+                     QDir().mkpath(obm + QStringLiteral("/egais/prh"));
+                     writeBytes(table, recs(2));
+                 },
+                 [&] {
+                     fk.init();
+                     return fk.setFileAttr(name, dsr, false, kesh) >= 0 && fk.setRec(name, 1, rec(QStringLiteral("x"), 5))
+                            && fk.dobRec(name, rec(QStringLiteral("y"), 6)) && fk.dobavRecDflt(name, 1) == 0
+                            && readBytes(table) == after && fk.getRec(name, 3) == dsr->dfltRec;
+                 }});
+    }
+    // An undo file found there is nobody's to trust: it goes, the table stays.
+    ASSERT_TRUE(writeBytes(table, recs(2)));
+    ASSERT_TRUE(writeBytes(FileKesh::undoName(table), QByteArray(64, 'u')));
+    fk.init();
+    EXPECT_GE(fk.setFileAttr(name, dsr, false, false), 0);
+    EXPECT_TRUE(fk.setRec(name, 0, rec(QStringLiteral("z"), 9)));
+    EXPECT_EQ(readBytes(table), rec(QStringLiteral("z"), 9) + recs(2).mid(recLen));
+    EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(table)));
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:egais/prh/akti.bin"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "directories/KtnMarks.h"
 #include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
@@ -224,7 +225,7 @@ int FiscReg::closeChekUF()
     const QDateTime at = jsStampAt.isValid() ? jsStampAt : QDateTime::currentDateTime();
     const QString stem = jsonChekPath + QStringLiteral("chek") + at.toString(QStringLiteral("yy-MM-dd-HH-mm-ss"));
     QString file = stem + QStringLiteral(".json");
-    for (int n = 2; QFileInfo::exists(file) || QFileInfo::exists(file + QStringLiteral(".tmp")); ++n)
+    for (int n = 2; entryExists(file) || entryExists(file + QStringLiteral(".tmp")); ++n)
         file = stem + QStringLiteral("-%1.json").arg(n);
     const QString fail = tr("Ошибка записи файла чека %1").arg(file);
 
@@ -237,20 +238,18 @@ int FiscReg::closeChekUF()
         return setError2(where, 1232, fail);
     }
     // Written under a name of its own and renamed when complete: the outside
-    // program never meets a half-written document.
+    // program never meets a half-written document. The folder lies in the
+    // exchange folder: the file is made anew there (a link at its name is
+    // refused, never written through) and renamed over nothing.
     const QString tmp = file + QStringLiteral(".tmp");
     const bool folderOk = mkpath(jsonChekPath);
-    QFile f(tmp);
-    bool ok = folderOk && f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QByteArray bytes = doc.toUtf8() + '\n';
-    ok = ok && f.write(bytes) == bytes.size();
-    ok = f.flush() && ok;
-    f.close();
+    bool ok = folderOk && ForeignGround::createNew(tmp, bytes, 0664);
     if (ok && jsBeforeRename)
         jsBeforeRename(tmp);
-    ok = ok && QFile::rename(tmp, file);
+    ok = ok && renameDurably(tmp, file);
     if (!ok) {
-        QFile::remove(tmp);
+        static_cast<void>(remFile(tmp)); // the document failed already; what is left of it (or a link there) goes
         return setError2(where, 1232, fail);
     }
     jsLastFile = file;

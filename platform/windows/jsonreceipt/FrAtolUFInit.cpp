@@ -172,7 +172,7 @@ int FrAtolUF::init(TypeDopOborudFrParam param)
     jsonChekPath = sobmPath + QStringLiteral("/log/%1/").arg(baseKey);
     jsonObrPath = srabPath + QStringLiteral("/jsonuf/");
     // Each receipt makes the folder again and fails on its own when it cannot.
-    if (!QDir(jsonChekPath).exists() && !mkpath(jsonChekPath))
+    if (!mkpath(jsonChekPath))
         SysLog::logErrT(tr("Не создана папка чеков %1").arg(jsonChekPath));
     if (!QDir(jsonObrPath).exists()) {
         SysLog::logTabNoFile(tr("Образцы json для UF"));

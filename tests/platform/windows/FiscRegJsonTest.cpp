@@ -5,6 +5,8 @@
 
 #include "fiscal/FrNo.h"
 #include "support/DebugCapture.h"
+#include "support/HostileFolder.h"
+#include "common/ForeignGround.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -361,6 +363,31 @@ TEST_F(JsonChek, EachDocumentItsOwnWholeFile)
                                       QStringLiteral("chek26-12-19-09-00-00.json")}));
     for (const QString &f : written())
         EXPECT_EQ(doc(fr.jsonChekPath + f).value(QStringLiteral("items")).toArray().size(), 1);
+}
+
+// The receipt folder lies in the exchange folder: made hostile, a receipt is
+// written anew there and renamed over nothing, never through a link, and
+// nothing planted holds it.
+TEST_F(JsonChek, HostileReceiptFolder)
+{
+    QTemporaryDir obmen;
+    ASSERT_TRUE(obmen.isValid());
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString oldExchange = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(obmen.path());
+    fr.jsonChekPath = obmen.path() + QStringLiteral("/log/fratoluf/");
+    HostileFolder h({obmen.path()}, outside.path());
+    h.check({QStringLiteral("чек JSON в папке обмена"), [&] { QDir().mkpath(fr.jsonChekPath); },
+             [&] {
+                 start();
+                 chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100));
+                 return build() == 0 && written() == QStringList{QStringLiteral("chek26-12-19-09-00-00.json")};
+             }});
+    ForeignGround::setExchangeFolder(oldExchange);
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:log/fratoluf/chek26-12-19-09-00-00.json.tmp")))
+        << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
 TEST_F(JsonChek, DocumentNotHandedOverAnswers1232)
