@@ -549,3 +549,17 @@ QString setNameVert(const QString &text)
     r[i] = QLatin1Char('\\');
     return r;
 }
+
+void setFittedText(QLabel *lb, const QString &text, int gap)
+{
+    static const char kSize[] = "z7FittedPointSize";
+    if (!lb->property(kSize).isValid())
+        lb->setProperty(kSize, lb->font().pointSize());
+    QFont f = lb->font();
+    f.setPointSize(lb->property(kSize).toInt());
+    const int room = lb->contentsRect().width() - gap;
+    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(text) > room)
+        f.setPointSize(f.pointSize() - 1);
+    lb->setFont(f);
+    lb->setText(text);
+}
