@@ -558,7 +558,15 @@ void setFittedText(QLabel *lb, const QString &text, int gap)
     QFont f = lb->font();
     f.setPointSize(lb->property(kSize).toInt());
     const int room = lb->contentsRect().width() - gap;
-    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(text) > room)
+    // A text of several lines fits by its widest line.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto widest = [&lines](const QFont &font) {
+        int w = 0;
+        for (const QString &l : lines)
+            w = qMax(w, QFontMetrics(font).horizontalAdvance(l));
+        return w;
+    };
+    while (f.pointSize() > 6 && widest(f) > room)
         f.setPointSize(f.pointSize() - 1);
     lb->setFont(f);
     lb->setText(text);
