@@ -231,9 +231,8 @@ void AvtMain::setVerNet()
             if (!a.second.isEmpty())
                 net += QString::fromLatin1(a.first).arg(a.second);
     }
-    if (!net.isEmpty())
-        setWidgetPointSizePoText(ver, net, 20);
-    ver->setText(QStringLiteral("Ostrivan Tellor\n%1%2").arg(version, net));
+    // Every line shows whole in the label, the version's too.
+    setFittedText(ver, QStringLiteral("Ostrivan Tellor\n%1%2").arg(version, net));
     ver->show();
 }
 

@@ -62,6 +62,9 @@ void Tellor::curBankChek(int kind, bool main)
     if (!isBankChek())
         return;
     readKreKrtOpt(kind, pjcc->chekType);
+    // A slip that goes into the receipt is printed there, once.
+    if (bcVChekFr)
+        return;
     if (bcPodtv) {
         infOtkr(QStringLiteral("Банковский чек. Нажмите ИТОГ."), QStringLiteral("1"));
         static_cast<void>(infWait()); // the slip prints on either key: the wait lets the cashier get ready

@@ -383,6 +383,11 @@ void Tellor::endChek(const QString &tag)
     // Kegs a sale emptied are disconnected in the shift journal.
     delKegOst0();
     getJccStat();
+    // A receipt paid without cash has no change window: the buyer's display
+    // shows the payment that closed it once the command is done.
+    QByteArray closing = lastOprRec;
+    if (jrn && !closing.isEmpty() && jrn->getOper(&closing) == jrn->getKop(QStringLiteral("BEZNAL")))
+        dpRec = closing;
     if (dplPok)
         dplPok->reklama(0);
 }

@@ -305,13 +305,17 @@ int Tellor::rashItogov(const QString &title, const QString &detail)
     const QString opt = jrnsmen ? jrnsmen->getOption(QStringLiteral("несовпадение итогов по журналу и ФР"),
                                                      QStringLiteral("требовать Закрытие смены"))
                                 : QStringLiteral("требовать Закрытие смены");
+    // A title that ends its sentence ("Регистрация кассира.") gets no second dot.
+    QString name = title;
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
     if (opt == QStringLiteral("требовать Закрытие смены")) {
-        outError(1, title, QStringLiteral("%1. Несовпадение итогов.\nСделайте Закрытие смены.").arg(title), detail);
+        outError(1, title, QStringLiteral("%1. Несовпадение итогов.\nСделайте Закрытие смены.").arg(name), detail);
         demandZ();
         return 0;
     }
     if (opt == QStringLiteral("выводить предупредительное сообщение")) {
-        outError(0, title, QStringLiteral("%1. Несовпадение итогов.").arg(title), detail);
+        outError(0, title, QStringLiteral("%1. Несовпадение итогов.").arg(name), detail);
         return 0;
     }
     return 1;

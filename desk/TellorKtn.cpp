@@ -127,7 +127,7 @@ bool Tellor::ktnTovMarka(const QString &name)
             slSetFocus();
         return rc;
     };
-    bool ok = getKtnTovMarka(name + QStringLiteral(": ОТСКАНИРУЙТЕ МАРКУ ТОВАРА\nС - отказ от ввода марки"));
+    bool ok = getKtnTovMarka(name + QStringLiteral(": ОТСКАНИРУЙТЕ МАРКУ ТОВАРА\nСброс - отказ от ввода марки"));
     for (;;) {
         if (lastErrCode != 0 || !ok)
             return leave(false);
@@ -139,7 +139,7 @@ bool Tellor::ktnTovMarka(const QString &name)
         kasRegim = 9;
         if (pktnprd)
             pktnprd->clrMrc();
-        ok = getKtnTovMarka(name + QStringLiteral(": %1.\nОТСКАНИРУЙТЕ МАРКУ ЧЗ\nС - отказ от ввода марки").arg(err));
+        ok = getKtnTovMarka(name + QStringLiteral(": %1.\nОТСКАНИРУЙТЕ МАРКУ ЧЗ\nСброс - отказ от ввода марки").arg(err));
     }
 }
 
@@ -319,7 +319,10 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
         return put(line) ? 1 : 2;
     case 1:
         if (put(strLine))
-            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
+            // Without a mark the message names the goods left out.
+            outError(1, QString::fromUtf8(kTitleMrk),
+                     ktnMarka.isEmpty() ? QStringLiteral("%1. Товар «%2» не добавлен в чек.").arg(err, name)
+                                        : QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
         return 2;
     case 2: {
         const QString verb = chekType == 3 ? QStringLiteral("Вернуть") : QStringLiteral("Продать");

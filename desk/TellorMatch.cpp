@@ -95,7 +95,10 @@ int Tellor::semHandle(const QString &word, const QByteArray &data, const QString
     if (word == QLatin1String("SUMMA")) {
         const qint64 v = TabDsr::strToInt64(num, BinFldDsr::SUMMA, &ok);
         if (!ok || v < 0 || v > kMaxSumma) {
-            errInput(word);
+            // A letter or a sign typed in the amount: the message says what was
+            // typed and what the desk takes.
+            outError(1, QStringLiteral("Ввод суммы"),
+                     QStringLiteral("Сумма «%1» не принята: введите число от 0.00 до 9999999.99.").arg(num.trimmed()));
             return 2;
         }
         vvSumma = static_cast<int>(v);
@@ -105,7 +108,10 @@ int Tellor::semHandle(const QString &word, const QByteArray &data, const QString
         const bool cel = word == QLatin1String("CELKOLVO");
         const int v = TabDsr::strToInt(num, cel ? BinFldDsr::CELKOLICH : BinFldDsr::KOLICH, &ok);
         if (!ok || v < 0 || (!cel && v > kMaxKolvo)) {
-            errInput(word);
+            outError(1, QStringLiteral("Ввод количества"),
+                     cel ? QStringLiteral("Количество «%1» не принято: введите целое число.").arg(num.trimmed())
+                         : QStringLiteral("Количество «%1» не принято: введите число от 0 до 9999.999.")
+                               .arg(num.trimmed()));
             return 2;
         }
         vvKolvo = v;

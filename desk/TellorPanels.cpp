@@ -16,6 +16,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
+#include "ui/WidGeometry.h"
 
 namespace {
 QString summaText(qint64 v)
@@ -26,13 +27,19 @@ int edinica()
 {
     return nastrterm ? nastrterm->kolvoMnog : 1000;
 }
+// The status line's labels stand side by side: each shows its text whole,
+// with a free gap before the next one.
+void showStatusText(QLabel *lb, const QString &text)
+{
+    setFittedText(lb, text, 12);
+}
 }
 
 void Tellor::outKasParm(int, const QString &prava, const QString &fio)
 {
     kasParmText = prava + QLatin1Char(':') + fio;
     if (kasParmShown)
-        lblKasParm->setText(kasParmText);
+        showStatusText(lblKasParm, kasParmText);
 }
 
 void Tellor::clrKasParm()
@@ -46,7 +53,7 @@ void Tellor::outChekParm(int, int tip, const QDate &, const QTime &, bool)
 {
     chekParmText = chekTypeToStr(tip);
     if (kasParmShown)
-        lblChekParm->setText(chekParmText);
+        showStatusText(lblChekParm, chekParmText);
 }
 
 void Tellor::clrChekParm()
@@ -66,7 +73,7 @@ void Tellor::outSmena(int nom)
 {
     smenaText = QStringLiteral("Смена:%1").arg(nom);
     if (kasParmShown)
-        lblSmena->setText(smenaText);
+        showStatusText(lblSmena, smenaText);
 }
 
 void Tellor::outPoditog(JrnCurCh *chek)
@@ -181,7 +188,7 @@ void Tellor::outChekStat()
         s += QStringLiteral(":СПРАВКА");
     chekParmText = s;
     if (kasParmShown)
-        lblChekParm->setText(s);
+        showStatusText(lblChekParm, s);
     if (statusShown) {
         int cnt = 0;
         if (fiscReg && lastFrStat.fnPresent)

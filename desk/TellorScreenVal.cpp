@@ -29,23 +29,6 @@ QString sumStr(int v)
     return TabDsr::int64ToStr(v, 4, QString());
 }
 
-// A caption wider than its label takes a smaller font, down to 6 points, so
-// that it shows whole beside its value; a shorter one gets the label's own
-// size back.
-void setCaption(QLabel *lb, const QString &text)
-{
-    static const char kSize[] = "z7CaptionPointSize";
-    if (!lb->property(kSize).isValid())
-        lb->setProperty(kSize, lb->font().pointSize());
-    QFont f = lb->font();
-    f.setPointSize(lb->property(kSize).toInt());
-    const int room = lb->contentsRect().width();
-    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(text) > room)
-        f.setPointSize(f.pointSize() - 1);
-    lb->setFont(f);
-    lb->setText(text);
-}
-
 } // namespace
 
 void Tellor::deskFocus()
@@ -61,7 +44,7 @@ void Tellor::valFill(const Widget &w, const ValWin &v, const QList<QPair<QString
 {
     for (int i = 0; i < rows.size(); ++i) {
         if (v.lb[i])
-            setCaption(v.lb[i], rows.at(i).first);
+            setFittedText(v.lb[i], rows.at(i).first);
         const bool last = i == rows.size() - 1;
         if (!last && v.w[i])
             v.w[i]->setText(sumStr(rows.at(i).second));

@@ -287,8 +287,6 @@ void Tellor::koStrLastTovProc(int n)
     if (!ok)
         return;
     Jrn &j = *jrn;
-    QByteArray shown = rec;
-    TabDsr::intToRec(-vvKolvo, &shown, j.tovKolvo);
     const QByteArray g = lineGoods(rec);
     const QString name = spravtov ? spravtov->nameFromRecord(g) : QString();
     const int cena = spravtov ? spravtov->cenaFromRecord(g) : 0;
@@ -298,7 +296,10 @@ void Tellor::koStrLastTovProc(int n)
         return;
     }
     pjcc->remRec(n);
-    chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), vvKolvo, summa, j.getTovFromRec(rec)));
+    // The buyer's display shows the line taken back as such, with the
+    // subtotal left.
+    const QByteArray inf = j.creTovRec(QStringLiteral("STRTOVINF"), vvKolvo, summa, j.getTovFromRec(rec));
+    chekPut(pjcc, inf);
     pjcc->outCurChek(-1);
     tovSaveChek();
     if (getStat(QStringLiteral("koStrLastTovProc")) != 0)
@@ -311,7 +312,7 @@ void Tellor::koStrLastTovProc(int n)
         itgOpl();
         outTovParm(-vvKolvo, cena, -s, name);
     }
-    dpRec = shown;
+    dpRec = inf;
 }
 
 int Tellor::koStrTov(bool kol)

@@ -337,7 +337,8 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
     const auto notJournalled = [&]() {
         SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: %1 %2 не записано в журнал смены").arg(vvdTitle(vnes ? 7 : 8)).arg(summa));
         outError(1, vvdTitle(vnes ? 7 : 8),
-                 QStringLiteral("%1 %2 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР.")
+                 (vnes ? QStringLiteral("%1 %2 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР.")
+                       : QStringLiteral("%1 %2 выполнена на ФР, но не записана в журнал смены. Сверьте итоги журнала и ФР."))
                      .arg(vvdTitle(vnes ? 7 : 8), amountText(summa)));
     };
     if (detail) {
@@ -360,7 +361,8 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
     }
     // The cashier sees that the register took it, as after a receipt.
     if (lblTekTovar)
-        lblTekTovar->setText(QStringLiteral("%1 %2 выполнено.").arg(vvdTitle(vnes ? 7 : 8), amountText(summa)));
+        lblTekTovar->setText((vnes ? QStringLiteral("%1 %2 выполнено.") : QStringLiteral("%1 %2 выполнена."))
+                                 .arg(vvdTitle(vnes ? 7 : 8), amountText(summa)));
     return 0;
 }
 

@@ -142,6 +142,9 @@ int FrSimPrn::openNfcChek(int type)
 
 int FrSimPrn::closeChek()
 {
+    // The advert thanks a buyer: it ends receipts (sales, purchases and their
+    // returns), not the shift's own documents, cash in and out or reports.
+    const bool receipt = r.chekType >= 2 && r.chekType <= 5;
     r.chekStat = 0;
     r.chekType = 2;
     int rc = 0;
@@ -151,7 +154,7 @@ int FrSimPrn::closeChek()
     };
     if (otrezkaType != 0) {
         int n = progonDo;
-        if (!flDopPrn) {
+        if (!flDopPrn && receipt) {
             rc = printRekl();
             n -= linesRekl();
         }
@@ -160,7 +163,7 @@ int FrSimPrn::closeChek()
             rc = otrezka(otrezkaType == 1);
         blank(progonPosle);
     } else {
-        if (!flDopPrn)
+        if (!flDopPrn && receipt)
             rc = printRekl();
         blank(progonPosle);
     }

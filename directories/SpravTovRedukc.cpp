@@ -216,8 +216,11 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
             else if (nalogLast && items.size() == nalogNdx)
                 items << QStringLiteral("0");
         }
-        if (items.size() < nf)
-            rep.putLine(tr("Ошибка редукции, строка %1: слишком короткая строка").arg(dataLines));
+        // A short line takes the defaults of the fields it lacks: the report
+        // names it only where the line is refused, the log always.
+        const bool tooShort = items.size() < nf;
+        if (tooShort)
+            TabLog::logText(QStringLiteral("SpravTov::redukcTov: строка %1 короче описания: ").arg(dataLines) + line);
         int bad = -1;
         int badType = 0;
         // Fields the line lacks take their defaults.
@@ -231,6 +234,8 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
             }
             continue;
         }
+        if (tooShort)
+            rep.putLine(tr("Ошибка редукции, строка %1: слишком короткая строка").arg(dataLines));
         rep.putLine(line);
         if (detailed)
             rep.putLine(tr("Ошибка редукции, строка %1, поле %2: %3")

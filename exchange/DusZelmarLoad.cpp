@@ -142,8 +142,15 @@ int DusZelmar::rptObrSpravTov(const QString &src, const QString &bin, const QStr
         errToFile(ans, getLastMsg());
         return 1;
     }
-    if (rez != 0)
+    if (rez != 0) {
+        // The answer ends with the result also after refused lines: the
+        // lines that converted have been applied.
+        const QString text = tr("Справочник товаров. Операция \"%1\" выполнена для принятых строк, "
+                                "строки с ошибками не приняты.").arg(name);
+        lastMsg(rez, text);
+        errToFile(ans, prefix + QStringLiteral(". ") + text);
         return rez;
+    }
     lastMsg(0, tr("Справочник товаров. Операция \"%1\" выполнена успешно.").arg(name));
     errToFile(ans, getLastMsg());
     return 0;

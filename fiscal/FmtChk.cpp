@@ -421,7 +421,22 @@ bool FmtChk::testAttrStr(QList<RelItem> *items)
     }
     if (dbg && lineKop >= 0)
         qDebug() << "FmtChk::testAttrStr kop:" << lineKop << flLoop;
+    // The bank slip goes into the receipt only where the settings put it
+    // there; else the desk prints it on its own.
+    if (jrn && lineKop >= 0 && lineKop == jrn->kopBANKCHEK && !bankChekInReceipt())
+        return false;
     return true;
+}
+
+bool FmtChk::bankChekInReceipt() const
+{
+    bool inChek = true;
+    if (nastrterm && pchek) {
+        int cnt = 0;
+        bool podtv = false, nefisk = false;
+        nastrterm->getKreKrtOpt(2, pchek->chekType, &cnt, &podtv, &nefisk, &inChek);
+    }
+    return inChek;
 }
 
 void FmtChk::resetLine()

@@ -75,6 +75,9 @@ public:
     [[nodiscard]] int printEnd();
     void formStr(QList<RelItem> *items, bool listMode, bool testAttr, bool dbg);
     [[nodiscard]] bool testAttrStr(QList<RelItem> *items);
+    // Whether the bank slip is printed inside the receipt (the card payment
+    // settings of the receipt's kind; inside without them).
+    [[nodiscard]] bool bankChekInReceipt() const;
     void formStrFromParm();
 
     // ---- Parameters ----

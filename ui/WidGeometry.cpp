@@ -549,3 +549,25 @@ QString setNameVert(const QString &text)
     r[i] = QLatin1Char('\\');
     return r;
 }
+
+void setFittedText(QLabel *lb, const QString &text, int gap)
+{
+    static const char kSize[] = "z7FittedPointSize";
+    if (!lb->property(kSize).isValid())
+        lb->setProperty(kSize, lb->font().pointSize());
+    QFont f = lb->font();
+    f.setPointSize(lb->property(kSize).toInt());
+    const int room = lb->contentsRect().width() - gap;
+    // A text of several lines fits by its widest line.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto widest = [&lines](const QFont &font) {
+        int w = 0;
+        for (const QString &l : lines)
+            w = qMax(w, QFontMetrics(font).horizontalAdvance(l));
+        return w;
+    };
+    while (f.pointSize() > 6 && widest(f) > room)
+        f.setPointSize(f.pointSize() - 1);
+    lb->setFont(f);
+    lb->setText(text);
+}

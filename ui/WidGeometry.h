@@ -41,6 +41,10 @@ void resizeWidgetOnParentVI(QWidget *w, QWidget *parent);
 void setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink);
 void setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize);
 [[nodiscard]] int getWidgetPointSizeRowChars(QWidget *w);
+// Shows the text in the label whole: a text wider than the label (less the
+// gap kept free at its right; of several lines, the widest) takes a smaller
+// font, down to 6 points; a shorter one gets the label's own size back.
+void setFittedText(QLabel *lb, const QString &text, int gap = 0);
 void setWidgetPointSize(QWidget *w, int size);
 // Gives the point size to the window's plain push buttons (not to the keys
 // of on-screen key blocks, whose captions are fitted to their keys).

@@ -111,6 +111,21 @@ void RptListDlg::fitToWidth()
     ListWinParts::fitToWidth(this, lstWin, dlgWidth, dlgAlign);
 }
 
+// The list has no scroll bar (the arrow keys move it): it shows whole rows
+// only, the row that would be cut comes with the arrow key.
+void RptListDlg::fitWholeRows()
+{
+    static const char kHeight[] = "z7ListHeight";
+    if (!list->property(kHeight).isValid())
+        list->setProperty(kHeight, list->height());
+    const int full = list->property(kHeight).toInt();
+    const int row = list->count() > 0 ? list->sizeHintForRow(0) : 0;
+    const int frame = 2 * list->frameWidth();
+    if (row <= 0 || full - frame < row)
+        return;
+    list->resize(list->width(), (full - frame) / row * row + frame);
+}
+
 int RptListDlg::exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
                      const QString &errText)
 {
@@ -122,6 +137,7 @@ int RptListDlg::exec(const QString &title, const QStringList &items, int row, bo
     if (row >= 0 && row < items.size())
         list->setCurrentRow(row);
     lstWinOtkr(title, lstWin);
+    fitWholeRows();
     errWinZakr(errWin);
     errHolds = false;
     if (errCode != 0 || !errText.isEmpty())

@@ -88,6 +88,7 @@ private:
     void choose();
     void leave();
     void fitToWidth();
+    void fitWholeRows();
 
     LstWin lstWin;
     ErrWin errWin;

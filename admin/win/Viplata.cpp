@@ -57,8 +57,8 @@ bool Viplata::setParent(QWidget *parent)
         return false;
     lbOsnFr = lbValue1;
     lbDopFr = lbValue2;
-    // The amount is typed by program keys only: a digit the key table does
-    // not map passes the line by.
+    // The amount is typed into the dialog's own buffer (the key block and the
+    // keyboard alike); the line only shows it.
     leVvod->setReadOnly(true);
     const int rc = setNalForFRs();
     flViplOsn = flViplDop = false;
@@ -84,14 +84,13 @@ bool Viplata::addChar(const InPsKey &key)
 {
     if (vvodBuf.isEmpty())
         leVvod->clear();
-    // Digits come as program keys only: from the key block or from the
-    // keyboard keys the key table maps.
-    if (key.kod != -1)
-        return false;
+    // Digits come from the key block, from the keyboard keys the key table
+    // maps (program keys), and from the keyboard's own digit and point keys.
+    const bool typed = key.kod != -1;
     const int dig = pkDig().indexOf(key.pk);
-    if (key.pk == QLatin1String("PERIOD"))
+    if (typed ? key.pk == QLatin1String(".") || key.pk == QLatin1String(",") : key.pk == QLatin1String("PERIOD"))
         vvodBuf += '.';
-    else if (key.pk == QLatin1String("00"))
+    else if (!typed && key.pk == QLatin1String("00"))
         vvodBuf += "00";
     else if (dig >= 0)
         vvodBuf += char('0' + dig);
@@ -145,6 +144,11 @@ void Viplata::payOut(bool main)
         return;
     }
     vvodClear();
+    // Nothing typed, or nothing but zeros: no payout is registered.
+    if (amount <= 0) {
+        error(tr("Введите сумму выплаты больше 0.00"));
+        return;
+    }
     if (itogVipl(amount, main) != 0)
         error(errText);
 }

@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QThread>
 
+#include "common/FileUtils.h"
+#include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/StatusNames.h"
 #include "common/SysLog.h"
@@ -102,6 +105,7 @@ bool PpSimul::init(const TypePinpadParam &prm)
     sumOpl = fileKesh->getIntFromFile(nakFile, 0, kSum);
     sumCnt = fileKesh->getIntFromFile(nakFile, 0, kBalance);
     qDebug() << logPrefix + QStringLiteral("PpSimul::init kolopl sumopl sumcnt:") << kolOpl << sumOpl << sumCnt;
+    loadCounters();
 
     const bool ok = testLink();
     flNoInit = !ok;
@@ -120,6 +124,41 @@ void PpSimul::term()
     if (!putNak(true))
         lastMsg(1, QStringLiteral("Пинпад. Накопления не записаны в таблицу <%1>.").arg(nakTabName));
     qDebug() << logPrefix + QStringLiteral("PpSimul::term kolopl sumopl sumcnt:") << kolOpl << sumOpl << sumCnt;
+}
+
+QString PpSimul::countersFile() const
+{
+    if (nakFile.isEmpty())
+        return QString();
+    const QString base = nakFile.endsWith(QLatin1String("_nak.bin")) ? nakFile.chopped(8) : nakFile;
+    return srabPath + QLatin1Char('/') + base + QStringLiteral("_rrn.txt");
+}
+
+void PpSimul::loadCounters()
+{
+    const QString file = countersFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    const std::optional<QByteArray> bytes = baFromFileOpt(file);
+    const QList<QByteArray> f = bytes ? bytes->trimmed().split(' ') : QList<QByteArray>();
+    bool okRrn = false, okTrans = false;
+    const qint64 r = f.value(0).toLongLong(&okRrn);
+    const qint64 t = f.value(1).toLongLong(&okTrans);
+    // A file that does not read keeps the start numbers; it is said in the log.
+    if (!okRrn || !okTrans || r < rrnCounter || t < transCounter) {
+        SysLog::logErrT(QStringLiteral("Пинпад. Номера RRN не прочитаны из <%1>.").arg(file));
+        return;
+    }
+    rrnCounter = r;
+    transCounter = t;
+}
+
+bool PpSimul::saveCounters() const
+{
+    const QString file = countersFile();
+    if (file.isEmpty())
+        return true;
+    return saveFileWhole(file, QByteArray::number(rrnCounter) + ' ' + QByteArray::number(transCounter) + '\n');
 }
 
 bool PpSimul::putNak(bool all)

@@ -82,6 +82,12 @@ public:
     // Writes count and sum (and the balance when all) to the accumulators;
     // false when the table did not take them.
     [[nodiscard]] bool putNak(bool all);
+    // The slip numbers (RRN and transaction) go on from the last ones the
+    // simulator gave, kept beside its accumulators: a refund by number finds
+    // one payment only, also after a restart.
+    QString countersFile() const;
+    void loadCounters();
+    [[nodiscard]] bool saveCounters() const;
 
     // ---- Pinpad keys ----
     // A key of the pinpad by its program-key name.

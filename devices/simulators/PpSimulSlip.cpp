@@ -5,6 +5,7 @@
 
 #include <QDebug>
 
+#include "common/SysLog.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -79,6 +80,8 @@ void PpSimul::chkToSl(int sum, const QString &oper)
     }
     ++rrnCounter;
     ++transCounter;
+    if (!saveCounters())
+        SysLog::logErrT(QStringLiteral("Пинпад. Номера RRN не записаны в <%1>.").arg(countersFile()));
     qDebug() << logPrefix + QStringLiteral("PpSimul::/chkToSl:") << rrnCounter << transCounter;
 }
 

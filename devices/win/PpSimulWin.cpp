@@ -126,6 +126,14 @@ void PpSimulWin::run()
     running = true;
     standBeside();
     dlg->activateWindow();
+    // Without a window manager a window mapped again keeps its old place in
+    // the stack, under the desk raised since: the pad is raised once shown.
+    QMetaObject::invokeMethod(dlg, [d = QPointer<QDialog>(dlg)] {
+        if (d && d->isVisible()) {
+            d->raise();
+            d->activateWindow();
+        }
+    }, Qt::QueuedConnection);
     static_cast<void>(execScMcDlg(dlg, dlg)); // the pad's keys end it; the pinpad keeps its own answer
     running = false;
     dlg->hide();

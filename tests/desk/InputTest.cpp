@@ -154,14 +154,15 @@ TEST_F(InputTest, BoundsOfQuantityAndAmount)
         const char *keys;
         bool taken;
         int value;  // vvKolvo for UMNOG, vvSumma for VNES
+        const char *refusal = "";
     };
     const Case cases[] = {
         {"9999.999 UMNOG 1 TOVAR", true, 9999999},
-        {"10000 UMNOG", false, 0},
-        {"-1 UMNOG", false, 0},
+        {"10000 UMNOG", false, 0, "Количество «10000» не принято: введите число от 0 до 9999.999."},
+        {"-1 UMNOG", false, 0, "Количество «-1» не принято: введите число от 0 до 9999.999."},
         {"9999999.99 VNES", true, 999999999},
-        {"10000000.00 VNES", false, 0},
-        {"-5 VNES", false, 0},
+        {"10000000.00 VNES", false, 0, "Сумма «10000000.00» не принята: введите число от 0.00 до 9999999.99."},
+        {"-5 VNES", false, 0, "Сумма «-5» не принята: введите число от 0.00 до 9999999.99."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
@@ -174,7 +175,7 @@ TEST_F(InputTest, BoundsOfQuantityAndAmount)
             EXPECT_EQ(QString::fromLatin1(c.keys).contains("VNES") ? desk->vvSumma : desk->vvKolvo, c.value);
         } else {
             EXPECT_TRUE(commands().isEmpty());
-            EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибка ввода"));
+            EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.refusal));
         }
     }
 }

@@ -47,21 +47,37 @@ TEST_F(TellorBankChekTest, CopiesDuringThePaymentAndAfterTheRegistration)
     EXPECT_EQ(desk->bcCopies, 2) << "two copies after the registration";
 }
 
-TEST_F(TellorBankChekTest, WithoutASettingsRowOnlyTheFirstCopy)
+// The slip is printed once: a slip that goes into the receipt (so without a
+// settings row) is the register's to print with the receipt, the desk prints
+// none of it on its own.
+TEST_F(TellorBankChekTest, ASlipIntoTheReceiptIsNotPrintedAlone)
 {
-    fk.setFile(nt.fnKreKrt, QByteArray());
-    sale(100000);
-    desk->koBezNal(2);
-    EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
-    EXPECT_EQ(slips(), 1);
-    // Non-fiscal off and cut unchanged (on): the slip closes its document.
-    EXPECT_EQ(prn.printed, (QStringList{"ОПЛАТА 100000", "close"}));
+    for (const bool row : {false, true}) {
+        SCOPED_TRACE(row ? "in the receipt" : "no row");
+        if (row) {
+            ASSERT_TRUE(fk.setFile(nt.fnKreKrt, nt.dsrKreKrt->dfltRec));
+            krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("+"));
+        } else {
+            ASSERT_TRUE(fk.setFile(nt.fnKreKrt, QByteArray()));
+        }
+        prn.printed.clear();
+        prn.itogCalls = 0;
+        sale(100000);
+        desk->koBezNal(2);
+        EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+        EXPECT_EQ(slips(), 0);
+        EXPECT_TRUE(prn.printed.isEmpty()) << prn.printed.join('|').toStdString();
+        EXPECT_EQ(desk->bcCopies, 0);
+        EXPECT_TRUE(journal().contains(QStringLiteral("BANKCHEK")));
+    }
 }
 
+// Printed on its own: the first copy, with non-fiscal on, opens its document.
 TEST_F(TellorBankChekTest, NonFiscalSlipsOpenTheirDocument)
 {
     krt(QStringLiteral("нефискальный чек"), QStringLiteral("+"));
-    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("+"));
+    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
+    krt(QStringLiteral("количество банковских чеков"), QStringLiteral("1"));
     sale(100000);
     desk->koBezNal(2);
     EXPECT_EQ(prn.printed, (QStringList{"open 6", "ОПЛАТА 100000", "close"}));
@@ -69,7 +85,8 @@ TEST_F(TellorBankChekTest, NonFiscalSlipsOpenTheirDocument)
 
 TEST_F(TellorBankChekTest, APrintErrorRepeatsUntilGivenUpAndThePaymentStands)
 {
-    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("+"));
+    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
+    krt(QStringLiteral("количество банковских чеков"), QStringLiteral("1"));
     prn.printFails = 100;
     QStringList questions;
     z7test::answerQuestion([&](QWidget *w) {

@@ -73,9 +73,17 @@ TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
     desk.reset();
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
-    QStringList titles, errors;
+    QStringList titles, errors, cut;
     onList([&](RptListDlg *d) {
         titles << d->lbTitle->text();
+        // Each entry shown is whole: the list ends with a whole row, the
+        // entries after it come with the arrow key.
+        const QRect view = d->list->viewport()->rect();
+        for (int i = 0; i < d->list->count(); ++i) {
+            const QRect r = d->list->visualItemRect(d->list->item(i));
+            if (r.intersects(view) && !view.contains(r))
+                cut << d->list->item(i)->text();
+        }
         shootWidget(d, QStringLiteral("demo-admin-list"));
         choose(d, QStringLiteral("Отчёт без гашения"));
         onList([&](RptListDlg *again) {
@@ -89,6 +97,7 @@ TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
         });
     });
     avt->avMain(QStringLiteral("5555"));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('|').toStdString();
     for (QTimer *t : polls.findChildren<QTimer *>())
         t->stop();
     EXPECT_EQ(titles, QStringList{QStringLiteral("Отчёты администратора")});

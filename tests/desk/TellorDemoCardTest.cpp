@@ -8,6 +8,7 @@
 
 #include "../ui/UiTestUtil.h"
 
+#include "devices/FrSimPrn.h"
 #include "devices/FrSimul.h"
 #include "devices/simulators/FrSimul2.h"
 #include "devices/standalone/PpAvtonom.h"
@@ -15,6 +16,7 @@
 #include "devices/win/PpSimulWin.h"
 #include "journal/Jrn.h"
 #include "settings/NastrTerm.h"
+#include "support/TestFiles.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
@@ -94,6 +96,47 @@ TEST_F(TellorDemoCardTest, TheSimulatorsSlipOnTheSimulatorsTape)
     EXPECT_TRUE(shown.contains(QStringLiteral("ОДОБРЕНО"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("RRN"))) << shown.toStdString();
     shootWidget(tape, QStringLiteral("demo-tape-card"));
+}
+
+// One slip per card payment on the demo's tape: inside the receipt where the
+// card payment settings put it there (and where they have no row for the
+// payment), else on its own, before the receipt.
+TEST_F(TellorDemoCardTest, OneSlipPerCardPayment)
+{
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    ASSERT_NE(qobject_cast<PpSimul *>(pinpad), nullptr);
+    ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
+    ASSERT_NO_FATAL_FAILURE(noQuestion());
+    openDesk(1111);
+    desk->kasWin->show();
+    struct Case {
+        const char *inReceipt;  // nullptr: no row for the card payment
+        bool slipAfterGoods;
+    };
+    for (const Case &c : {Case{nullptr, true}, Case{"+", true}, Case{"-", false}}) {
+        SCOPED_TRACE(c.inReceipt ? c.inReceipt : "no row");
+        if (c.inReceipt) {
+            ASSERT_TRUE(fileKesh->setFile(nastrterm->fnKreKrt, nastrterm->dsrKreKrt->dfltRec));
+            ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnKreKrt, 0, QStringLiteral("количество банковских чеков"),
+                                                QStringLiteral("1")));
+            ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnKreKrt, 0, QStringLiteral("подтверждение при печати"),
+                                                QStringLiteral("-")));
+            ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnKreKrt, 0, QStringLiteral("банковский чек в чек ФР"),
+                                                QString::fromLatin1(c.inReceipt)));
+        }
+        const int before = z7test::readText(sim->tapePath()).size();
+        ASSERT_NO_FATAL_FAILURE(scanBread());
+        desk->koHandle(QStringLiteral("OPL2"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
+                                                << desk->lastErrText.toStdString();
+        const QString printed = z7test::readText(sim->tapePath()).mid(before);
+        EXPECT_EQ(printed.count(QStringLiteral("ОДОБРЕНО")), 1) << printed.toStdString();
+        const int slip = printed.indexOf(QStringLiteral("ОДОБРЕНО"));
+        const int goods = printed.indexOf(QStringLiteral("Хлеб пшеничный"));
+        ASSERT_GE(goods, 0) << printed.toStdString();
+        EXPECT_EQ(slip > goods, c.slipAfterGoods) << printed.toStdString();
+    }
 }
 
 TEST_F(TellorDemoCardTest, TheStandAloneTerminalConfirmsInItsWindow)

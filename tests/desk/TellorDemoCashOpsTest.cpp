@@ -121,6 +121,58 @@ TEST_F(TellorDemoCashOpsTest, TheAdministratorPaysCashOutOfTheRegister)
     EXPECT_EQ(k.count(QStringLiteral("INKASS")), 1);
 }
 
+// The amount typed on the PC keyboard reaches the field; a payout of nothing
+// (F2 with no amount, or 0) is refused and leaves no document, after which
+// the real payout is still taken.
+TEST_F(TellorDemoCashOpsTest, ThePayoutTakesKeyboardDigitsAndRefusesNothing)
+{
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    Viplata::install();
+    sim->r.sumkasnal = 50000;
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    QString typed, refusedEmpty, refusedZero, after;
+    auto press = [](QWidget *w, Qt::Key k) {
+        QWidget *to = QApplication::focusWidget();
+        QTest::keyClick(to && to->window() == w ? to : w, k);
+    };
+    onWindow(QString(), [&](QWidget *list) {
+        choose(qobject_cast<RptListDlg *>(list), QStringLiteral("Инкассация"));
+    });
+    onWindow(QStringLiteral("ViplataWin"), [&](QWidget *w) {
+        auto *field = w->findChild<QLineEdit *>(QStringLiteral("Vvod"));
+        ASSERT_NE(field, nullptr);
+        press(w, Qt::Key_F2);
+        refusedEmpty = w->findChild<QLabel *>(QStringLiteral("OsnFR"))->text();
+        press(w, Qt::Key_Escape);
+        press(w, Qt::Key_0);
+        press(w, Qt::Key_F2);
+        refusedZero = w->findChild<QLabel *>(QStringLiteral("OsnFR"))->text();
+        press(w, Qt::Key_Escape);
+        for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_0})
+            press(w, k);
+        typed = field->text();
+        press(w, Qt::Key_F2);
+        after = w->findChild<QLabel *>(QStringLiteral("OsnFR"))->text();
+        touch(w, QStringLiteral("ВЫХОД"));
+        onWindow(QString(), [](QWidget *list) {
+            QTest::keyClick(qobject_cast<RptListDlg *>(list)->list, Qt::Key_Escape);
+        });
+    });
+    avt->avMain(QStringLiteral("5555"));
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    KasAdmRpt::viplataWin = nullptr;
+    EXPECT_EQ(refusedEmpty, QStringLiteral("=500.00"));
+    EXPECT_EQ(refusedZero, QStringLiteral("=500.00"));
+    EXPECT_EQ(typed, QStringLiteral("120"));
+    EXPECT_EQ(after, QStringLiteral("=380.00"));
+    EXPECT_EQ(sim->r.sumkasnal, 38000);
+    const QStringList k = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/pkm.jrn"), *jrn);
+    EXPECT_EQ(k.count(QStringLiteral("INKASS")), 1) << k.join(' ').toStdString();
+}
+
 TEST_F(TellorDemoCashOpsTest, AReceiptFileOpensAReceiptAtTheDesk)
 {
     ASSERT_NE(vneshchek, nullptr);

@@ -7,6 +7,7 @@
 #include "settings/NastrTerm.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -54,6 +55,23 @@ TEST_F(TellorDemoKeysTest, TheLoginMenuKeysSayWhatTheyDo)
         expectCaptionShown(pb);
     }
     EXPECT_TRUE(captions.contains(QStringLiteral("Связь с тех.\nподдержкой: нет"))) << captions.join('|').toStdString();
+
+    // The menu shows the version beside it, each of its lines whole.
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    QPushButton *open = nullptr;
+    for (QPushButton *pb : avt->window()->findChildren<QPushButton *>())
+        if (pb->text() == QStringLiteral("Меню"))
+            open = pb;
+    ASSERT_NE(open, nullptr);
+    open->click();
+    QLabel *ver = avt->verLabel();
+    ASSERT_NE(ver, nullptr);
+    ASSERT_TRUE(ver->isVisible());
+    EXPECT_TRUE(ver->text().contains(QStringLiteral("версия"))) << ver->text().toStdString();
+    for (const QString &line : ver->text().split(QLatin1Char('\n')))
+        EXPECT_LE(QFontMetrics(ver->font()).horizontalAdvance(line), ver->contentsRect().width())
+            << "cut: " << line.toStdString();
 }
 
 // The desk's row of hot keys: each key shown has a caption that fits it and

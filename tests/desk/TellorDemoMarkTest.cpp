@@ -101,6 +101,8 @@ TEST_F(TellorDemoMarkTest, TheKefirAsksForItsMarkAndKeepsIt)
     key(Qt::Key_Return);
     answer.stop();
     EXPECT_TRUE(asked.contains(QStringLiteral("Кефир 2,5% 0,9 л: ОТСКАНИРУЙТЕ МАРКУ ТОВАРА"))) << asked.toStdString();
+    // The prompt names the key that refuses the mark as the key block shows it.
+    EXPECT_TRUE(asked.contains(QStringLiteral("Сброс - отказ от ввода марки"))) << asked.toStdString();
     QString mark;
     EXPECT_EQ(receiptKinds(&mark), (QStringList{"TOV", "TOVKTN"})) << err().toStdString();
     EXPECT_EQ(mark, QString::fromLatin1(kMark));
@@ -119,6 +121,25 @@ TEST_F(TellorDemoMarkTest, TheKefirAsksForItsMarkAndKeepsIt)
     EXPECT_EQ(shift.count(QStringLiteral("TOVKTN")), 2) << shift.join(QLatin1Char(' ')).toStdString();
     const QByteArray journal = z7test::readBytes(srabPath + QStringLiteral("/dat/pkm.jrn"));
     EXPECT_TRUE(journal.contains(kMark) && journal.contains(kMark2));
+
+    // Сброс at the prompt: the kefir is not sold, and the message says so.
+    QTimer refuse;
+    bool refused = false;
+    QObject::connect(&refuse, &QTimer::timeout, [&] {
+        QWidget *prompt = desk->avtAdmWin.widget;
+        if (!prompt || !prompt->isVisible() || refused)
+            return;
+        refused = true;
+        key(Qt::Key_Escape);
+    });
+    refuse.start(20);
+    type("4600000000077");
+    key(Qt::Key_Return);
+    refuse.stop();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(receiptKinds(&mark).isEmpty()) << receiptKinds(&mark).join(' ').toStdString();
+    EXPECT_EQ(desk->pjcc->itog, 0);
+    EXPECT_EQ(err(), QStringLiteral("Маркированный товар: Отказ от ввода марки. Товар «Кефир 2,5% 0,9 л» не добавлен в чек."));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "DemoStartTest.h"
 
+#include "../journal/JrnFileKinds.h"
 #include "../ui/UiTestUtil.h"
 
 #include "exchange/DusZelmar.h"
@@ -26,8 +27,11 @@
 #include "tables/TabDsr.h"
 #include "ui/DeviceWindows.h"
 #include "devices/win/ChekTapeWin.h"
+#include "devices/win/SbpAvt.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QDebug>
 #include <QFontMetrics>
 #include <QLabel>
@@ -134,6 +138,113 @@ TEST_F(TellorDemoNewcomerTest, CardConfirmationIsOnTopWithTheKeys)
     EXPECT_TRUE(asked);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
     EXPECT_TRUE(hasKeyboard(desk->kasWin)) << "the desk has the keyboard back";
+}
+
+// The demo's SBP: the hot key "СБП" opens the cashier's confirmation, and
+// Enter there closes the receipt paid by SBP (payment 4 in the journal).
+TEST_F(TellorDemoNewcomerTest, TheSbpKeyPaysThroughTheConfirmation)
+{
+    openDesk(1111);
+    ASSERT_TRUE(hasKeyboard(desk->kasWin));
+    sellBread();
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    QPushButton *sbp = nullptr;
+    ASSERT_NE(desk->gorKlavWid.widget, nullptr);
+    for (QPushButton *pb : desk->gorKlavWid.widget->findChildren<QPushButton *>())
+        if (pb->text() == QStringLiteral("СБП"))
+            sbp = pb;
+    ASSERT_NE(sbp, nullptr) << "no hot key СБП";
+    // The desk's question before a non-cash payment, then the SBP dialog:
+    // each is answered with Enter.
+    bool asked = false;
+    ASSERT_NE(psbpavt, nullptr) << "the demo's stand-alone SBP is not made";
+    std::function<void(QWidget *)> answer = [&](QWidget *dlg) {
+        if (dlg != psbpavt->dialog()) {
+            key(Qt::Key_Return);
+            answerModal(answer);
+            return;
+        }
+        asked = true;
+        EXPECT_TRUE(hasKeyboard(dlg)) << "the SBP dialog has the keyboard";
+        shootScreen(QStringLiteral("newcomer-sbp-confirm"));
+        key(Qt::Key_Return);
+    };
+    answerModal(answer);
+    QTest::mouseClick(sbp, Qt::LeftButton);
+    EXPECT_TRUE(asked) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QStringList k = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/pkm.jrn"), *jrn);
+    EXPECT_TRUE(k.contains(QStringLiteral("OPL4"))) << k.join(' ').toStdString();
+}
+
+// The status line's texts beside each other each show whole, with room
+// between them, whatever the desk is doing: a sale with the storno asked, a
+// closed receipt in the return mode, a return.
+TEST_F(TellorDemoNewcomerTest, TheStatusLineShowsEachTextWholeAndApart)
+{
+    openDesk(1111);
+    auto expectApart = [this](const char *when) {
+        QList<const QLabel *> labels{desk->lblChekParm, desk->lblSmena, desk->lblKasParm};
+        std::sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) { return a->x() < b->x(); });
+        for (int i = 0; i < labels.size(); ++i) {
+            const QLabel *l = labels.at(i);
+            const int used = QFontMetrics(l->font()).horizontalAdvance(l->text());
+            const int left = l->mapTo(desk->kasWin, QPoint(0, 0)).x() + l->contentsRect().left();
+            EXPECT_LE(used, l->contentsRect().width()) << when << ": cut " << l->text().toStdString();
+            if (i + 1 < labels.size() && !labels.at(i + 1)->text().isEmpty()) {
+                const int next = labels.at(i + 1)->mapTo(desk->kasWin, QPoint(0, 0)).x();
+                EXPECT_LE(left + used + 8, next) << when << ": " << l->text().toStdString() << " runs into "
+                                                 << labels.at(i + 1)->text().toStdString();
+            }
+        }
+    };
+    sellBread();
+    key(Qt::Key_F3);
+    EXPECT_TRUE(desk->lblChekParm->text().contains(QStringLiteral("СТОРНО"))) << desk->lblChekParm->text().toStdString();
+    expectApart("storno asked");
+    key(Qt::Key_Escape);
+    key(Qt::Key_F8);
+    key(Qt::Key_Escape);
+    key(Qt::Key_F7);
+    expectApart("return mode");
+    shootScreen(QStringLiteral("newcomer-status-line"));
+}
+
+// A letter typed into a quantity: the message names what was typed and what
+// the desk takes.
+TEST_F(TellorDemoNewcomerTest, ALetterInTheQuantityIsNamed)
+{
+    openDesk(1111);
+    type("2");
+    key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    key(Qt::Key_Asterisk, Qt::KeypadModifier, QStringLiteral("*"));
+    EXPECT_EQ(desk->lastErrCode, 1);
+    EXPECT_EQ(err(), QStringLiteral("Ввод количества: Количество «2a» не принято: введите число от 0 до 9999.999."));
+    key(Qt::Key_Escape);
+}
+
+// The buyer's display follows the receipt: a line taken back shows as taken
+// back with the subtotal left, and a receipt paid by card ends on its payment.
+TEST_F(TellorDemoNewcomerTest, TheDisplayShowsTheStornoAndTheCardPayment)
+{
+    auto *dp = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(dp, nullptr);
+    opt("запрос подтверждения при оплате безналичными", "-");
+    openDesk(1111);
+    sellBread();
+    type("4600000000039");
+    key(Qt::Key_Return);
+    ASSERT_EQ(desk->pjcc->itog, 4500 + 56000) << err().toStdString();
+    key(Qt::Key_F3);
+    key(Qt::Key_F3);
+    ASSERT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
+    // a name too long for its amount: the amount taken back on the second line
+    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Сыр Российский"));
+    EXPECT_EQ(dp->win->line(2)->text(), QString(13, QLatin1Char(' ')) + QStringLiteral("-560.00"));
+    key(Qt::Key_F6);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Безналичные    45.00"));
+    EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Итог           45.00"));
 }
 
 // After the login the desk shown has the keyboard: the first scan sells.
@@ -576,7 +687,7 @@ TEST_F(TellorDemoCashInTest, EveryDocumentOnTheTapeHasItsOwnNumber)
     key(Qt::Key_Escape);
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
 
-    for (const char *entry : {"Внесение", "Выплата"}) {
+    for (const auto &[entry, done] : {std::pair("Внесение", "выполнено"), std::pair("Выплата", "выполнена")}) {
         menu(QString::fromUtf8(entry));
         type("10");
         key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
@@ -584,7 +695,7 @@ TEST_F(TellorDemoCashInTest, EveryDocumentOnTheTapeHasItsOwnNumber)
         EXPECT_EQ(desk->lastErrCode, 0) << entry << ": " << err().toStdString();
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << entry << ": " << err().toStdString();
         // The desk says the register took it.
-        EXPECT_EQ(desk->lblTekTovar->text(), QString::fromUtf8(entry) + QStringLiteral(" 10.00 выполнено."));
+        EXPECT_EQ(desk->lblTekTovar->text(), QString::fromUtf8(entry) + QStringLiteral(" 10.00 ") + QString::fromUtf8(done) + '.');
         key(Qt::Key_Escape);
     }
     menu(QStringLiteral("Отчёт без гашения"));
@@ -837,8 +948,10 @@ TEST_F(TellorDemoNewcomerTest, TheBackOfficeLoadsGoodsAsTheReadmeSays)
     EXPECT_FALSE(QFile::exists(dat + QStringLiteral("new.tvr")));
     ASSERT_TRUE(QFile::exists(dat + QStringLiteral("new.tvo")));
     const QByteArray answer = z7test::readBytes(dat + QStringLiteral("new.tvo"));
-    EXPECT_TRUE(QTextCodec::codecForName("UTF-8")->toUnicode(answer).contains(QStringLiteral("Ostrivan Tellor")))
-        << answer.constData();
+    // The line without the department is taken with department 0: the
+    // answer names no refused line, only the result.
+    EXPECT_EQ(QString::fromUtf8(answer),
+              QStringLiteral("Ostrivan Tellor. Справочник товаров. Операция \"добавление\" выполнена успешно.\r\n"));
     bool found = false;
     for (int i = 0; i < spravtov->sizeRec() && !found; ++i) {
         const QByteArray rec = spravtov->getRec(i);
@@ -849,6 +962,23 @@ TEST_F(TellorDemoNewcomerTest, TheBackOfficeLoadsGoodsAsTheReadmeSays)
         }
     }
     EXPECT_TRUE(found) << answer.constData();
+
+    // A refused line among good ones: the answer names exactly that line
+    // with its error, then the result.
+    ASSERT_TRUE(QFile::remove(dat + QStringLiteral("new.tvo")));
+    ASSERT_TRUE(z7test::writeBytes(dat + QStringLiteral("two.tvr"),
+                                   QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral(
+                                       "$$$ADD\r\n4600000000084,8,Сахар,70.00,0,0,5.000\r\n"
+                                       "4600000000091,9,Перец,abc,0,0,1.000\r\n"))));
+    pduszelmar->testChangeDir();
+    pduszelmar->testChangeDir();
+    ASSERT_TRUE(QFile::exists(dat + QStringLiteral("two.tvo")));
+    EXPECT_EQ(QString::fromUtf8(z7test::readBytes(dat + QStringLiteral("two.tvo"))),
+              QStringLiteral("Ошибка редукции, строка 2: слишком короткая строка.\r\n"
+                             "4600000000091,9,Перец,abc,0,0,1.000.\r\n"
+                             "Ошибка редукции, строка 2, поле 4: abc.\r\n"
+                             "Ostrivan Tellor. Справочник товаров. Операция \"добавление\" выполнена для принятых "
+                             "строк, строки с ошибками не приняты.\r\n"));
 }
 
 } // namespace

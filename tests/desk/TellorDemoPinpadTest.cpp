@@ -11,6 +11,8 @@
 #include "ui/DeviceWindows.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QScreen>
 
@@ -20,6 +22,7 @@ class TellorDemoPinpadTest : public z7test::DemoStartTest
 {
 protected:
     void payByCard(bool panelOpen);
+    int payments = 0;
 };
 
 // The top-level window narrower than the screen (not the desk nor the login
@@ -90,6 +93,69 @@ TEST_F(TellorDemoPinpadTest, TheOperationWindowAndThePinpadStandSideBySideWithTh
 {
     payByCard(true);
     EXPECT_TRUE(DeviceWindows::isOpen());
+}
+
+// Without a window manager a window shown again keeps its old place in the
+// stack: raised last is on top. Each raise of a top-level window is counted,
+// and at every opening of the pinpad it is the last raised, over the desk
+// that took the keyboard back after the first payment.
+class RaiseOrder : public QObject
+{
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::ZOrderChange)
+            if (auto *w = qobject_cast<QWidget *>(o); w && w->isWindow())
+                last[w] = ++count;
+        return false;
+    }
+    QHash<QWidget *, int> last;
+    int count = 0;
+};
+
+TEST_F(TellorDemoPinpadTest, ThePinpadComesOverTheDeskAtEveryOpening)
+{
+    ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
+    openDesk(1111);
+    desk->kasWin->show();
+    RaiseOrder order;
+    qApp->installEventFilter(&order);
+    QList<bool> onTop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *sim = qobject_cast<PpSimul *>(pinpad);
+        auto *w = sim ? static_cast<PpSimulWin *>(sim->pad()) : nullptr;
+        if (!w || !w->dialog()->isVisible() || onTop.size() > payments)
+            return;
+        QWidget *pad = w->dialog();
+        // created after the desk, the first time it is on top unraised
+        onTop << (order.last.value(pad) > order.last.value(desk->kasWin)
+                  || (onTop.isEmpty() && !order.last.contains(desk->kasWin)));
+        // seen as a person sees it (under xvfb-run with QT_QPA_PLATFORM=xcb)
+        const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+        if (!dir.isEmpty() && QDir().mkpath(dir)) {
+            QCoreApplication::processEvents();
+            const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QDir(dir).filePath(QStringLiteral("demo-pinpad-opening-%1.png").arg(onTop.size())));
+            EXPECT_TRUE(saved);
+        }
+    });
+    look.start(0);
+    for (payments = 0; payments < 2; ++payments) {
+        QTest::keyClick(desk->kasWin, Qt::Key_4);
+        for (const char c : QByteArray("600000000015"))
+            QTest::keyClick(desk->kasWin, Qt::Key(c));
+        QTest::keyClick(desk->kasWin, Qt::Key_Return);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+        answerModal([](QWidget *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
+        QTest::keyClick(desk->kasWin, Qt::Key_F6);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << payments << ": " << desk->lastErrText.toStdString();
+        // the desk takes the keyboard back, raised over the pad
+        desk->kasWin->raise();
+    }
+    look.stop();
+    qApp->removeEventFilter(&order);
+    EXPECT_EQ(onTop, (QList<bool>{true, true}));
 }
 
 } // namespace

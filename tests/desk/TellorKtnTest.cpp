@@ -257,7 +257,8 @@ TEST_F(TellorKtnTest, ErrorModesByFailingCheck)
                 EXPECT_EQ(body().join(QLatin1Char(' ')), QStringLiteral("TOV TOVKTNINV DOPKTNERR") + extra);
             } else {
                 const QString want = mode == 2 ? QStringLiteral("Маркированный товар / %1\r\n%2.").arg(e, QStringLiteral("Кефир"))
-                                               : QStringLiteral("Маркированный товар / %1: %2").arg(e, refusal ? QString() : mk);
+                                               : refusal ? QStringLiteral("Маркированный товар / %1. Товар «Кефир» не добавлен в чек.").arg(e)
+                                                         : QStringLiteral("Маркированный товар / %1: %2").arg(e, mk);
                 EXPECT_EQ(err(), want);
                 EXPECT_EQ(body().join(QLatin1Char(' ')),
                           m.strno ? QStringLiteral("STRTOVKTN TOVKTNINV DOPKTNERR") + extra : QString());
@@ -415,7 +416,7 @@ TEST_F(TellorKtnTest, ReturnsByListAndBySign)
         {true, true, 2, "", false, true, "TOV TOVKTNINV DOPKTNERR", "", 0},
         {true, true, 2, "", true, false, "", "Маркированный товар / Отказ от ввода марки. Возврат маркированного товара\r\nКефир.", 1},
         {true, true, 3, "", false, false, "TOV TOVKTN", "", 0},
-        {true, true, 3, "", true, false, "", "Маркированный товар / Отказ от ввода марки: ", 1},
+        {true, true, 3, "", true, false, "", "Маркированный товар / Отказ от ввода марки. Товар «Кефир» не добавлен в чек.", 1},
         {true, false, 3, "", false, false, "", "Возврат / Ошибка программы. Возврат маркированного товара запрещён", 2},
     };
     for (const auto &c : cases) {

@@ -385,6 +385,49 @@ TEST_F(SimFix, SberbankSlips)
     EXPECT_EQ(bad.printed, p->slLines.mid(0, 4));
 }
 
+// The slip numbers go on across a restart of the program: a new driver over
+// the same folder gives the next RRN and transaction number, never one given
+// before; a counters file that does not read leaves the start numbers.
+TEST_F(SimFix, SlipNumbersGoOnAfterARestart)
+{
+    {
+        auto p = make();
+        ASSERT_TRUE(p->init(parm));
+        p->curCh = rcpt(2);
+        p->chkToSl(15000, QStringLiteral("Операция: оплата по карте"));
+        EXPECT_EQ(p->slLines.value(14), QStringLiteral("К/А: 247201  RRN:   245019"));
+        p->chkToSl(15000, QStringLiteral("Операция: оплата по карте"));
+        EXPECT_EQ(p->slLines.value(14), QStringLiteral("К/А: 247201  RRN:   245020"));
+    }
+    auto again = make();
+    ASSERT_TRUE(again->init(parm));
+    again->curCh = rcpt(2);
+    again->chkToSl(15000, QStringLiteral("Операция: оплата по карте"));
+    EXPECT_EQ(again->slLines.value(14), QStringLiteral("К/А: 247201  RRN:   245021"));
+    opt(QStringLiteral("формат чека"), QStringLiteral("ВТБ"));
+    again->chkToSl(15000, QStringLiteral("Операция: оплата по карте"));
+    EXPECT_TRUE(again->slLines.contains(QStringLiteral("НОМЕР ССЫЛКИ RRN:   245022")))
+        << again->slLines.join('|').toStdString();
+    EXPECT_TRUE(again->slLines.contains(QStringLiteral("ID ТРАНЗАКЦИИ:       29584355")))
+        << again->slLines.join('|').toStdString();
+
+    // The additional terminal counts on its own.
+    auto dop = make(QStringLiteral("Доп. пинпад"));
+    parm.isMain = false;
+    ASSERT_TRUE(dop->init(parm));
+    EXPECT_EQ(dop->rrnCounter, 245018);
+
+    // A spoilt counters file: the start numbers, and the log says so.
+    const QString file = g.path(QStringLiteral("prm/ppsimul_rrn.txt"));
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(writeBytes(file, QByteArray("garbage")));
+    parm.isMain = true;
+    auto spoilt = make();
+    ASSERT_TRUE(spoilt->init(parm));
+    EXPECT_EQ(spoilt->rrnCounter, 245018);
+    EXPECT_TRUE(loadMsgLogged(QStringLiteral("Номера RRN не прочитаны")));
+}
+
 TEST_F(SimFix, VtbSlipsAndRefunds)
 {
     auto p = make();

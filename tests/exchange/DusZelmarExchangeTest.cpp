@@ -343,14 +343,16 @@ TEST_F(ZelmarTest, DepartmentsGroupsAndAgents)
 TEST_F(ZelmarTest, GoodsAndGifts)
 {
     ASSERT_TRUE(writeBytes(goodsFile(), tov("1", "Хлеб", "10.00")));
-    // one bad line: the good ones are added, the answer holds only the errors
+    // one bad line: the good ones are added, the answer holds the errors,
+    // then the result
     ASSERT_TRUE(put("a.tvr", cp1251("$$$ADD\r\n2,Молоко,20.00,1,1,0\r\nzz,Соль,x\r\n")));
     EXPECT_EQ(link.extRptObrSpravTov(dat("a.tvr"), dat("a.dbt"), dat("a.tvo")), 1);
     EXPECT_EQ(readBytes(goodsFile()).size(), 2 * st.recLen);
     const QString answer = QString::fromUtf8(get("a.tvo"));
     EXPECT_EQ(answer, QStringLiteral("Ошибка редукции, строка 2: слишком короткая строка.\r\nzz,Соль,x.\r\n"
-                                     "Ошибка редукции, строка 2, поле 1: zz.\r\n"));
-    EXPECT_FALSE(answer.contains(QStringLiteral("Ostrivan Tellor.")));
+                                     "Ошибка редукции, строка 2, поле 1: zz.\r\n"
+                                     "Ostrivan Tellor. Справочник товаров. Операция \"добавление\" выполнена для "
+                                     "принятых строк, строки с ошибками не приняты.\r\n"));
 
     // replace
     ASSERT_TRUE(put("b.tvr", cp1251("$$$RPL\r\n9,Сахар,70.00,1,1,0\r\n")));

@@ -176,9 +176,9 @@ TEST_F(CashDlg, PayoutOnEitherRegisterOnceAndJournalledAtOnce)
                       afterOsn = inkass();
                       touch(d, QStringLiteral("Осн.ФР\\ИНКАССАЦИЯ"));
                       errs << d.errShown();
-                      // A keyboard digit the key table does not map is not typed.
-                      key(d, Qt::Key_5);
-                      touchAll(d, {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0")});
+                      // A keyboard digit the key table does not map types itself too.
+                      key(d, Qt::Key_1);
+                      touchAll(d, {QStringLiteral("5"), QStringLiteral("0")});
                       key(d, Qt::Key_F3);
                       touchAll(d, {QStringLiteral("."), QStringLiteral(".")});
                       key(d, Qt::Key_F2);

@@ -381,10 +381,13 @@ TEST_F(KasAdmRptShift, TheFinancialPrintoutAsGoldenText)
     journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 10000}}, 10000) + doc(2, 2, QTime(9, 5), {{goodsB, 1000, 5000}}, 0, 5000)
             + doc(3, 3, QTime(9, 10), {{goodsB, 1000, 1000}}, 1000) + otm(4, 3000) + vnvp(5, 7, 2000));
     ASSERT_EQ(adm.rptFin(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
-    const QString text = sim.lines.mid(0, sim.lines.indexOf(QStringLiteral("       Спасибо за покупку       "))).join(QStringLiteral("\n"));
+    // The report thanks no buyer: the advert ends receipts only.
+    EXPECT_FALSE(sim.lines.contains(QStringLiteral("       Спасибо за покупку       "))) << sim.lines.join('\n').toStdString();
+    const QString golden = QString::fromUtf8(fixture(QStringLiteral("adm_fin"), QStringLiteral("finrpt.txt")));
+    const QString text = sim.lines.mid(0, golden.count(QLatin1Char('\n')) + 1).join(QStringLiteral("\n"));
     if (qEnvironmentVariableIsSet("Z7_WRITE_GOLDEN"))
         writeBytes(fixturePath(QStringLiteral("adm_fin"), QStringLiteral("finrpt.txt")), text.toUtf8());
-    EXPECT_EQ(text, QString::fromUtf8(fixture(QStringLiteral("adm_fin"), QStringLiteral("finrpt.txt"))));
+    EXPECT_EQ(text, golden);
 }
 
 namespace {
