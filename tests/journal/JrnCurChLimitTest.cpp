@@ -35,7 +35,7 @@ TEST_F(JrnCurChLimit, LinesAndPaymentsBeyondTheReceiptAreRefused)
     for (bool merged : {false, true}) {
         SCOPED_TRACE(merged);
         chek.clear();
-        chek.putNewRec(header());
+        ASSERT_GE(chek.putNewRec(header()), 0);
         bool ok = false;
         ASSERT_EQ(chek.putNewRec(big, &ok, merged, false), 1);
         EXPECT_TRUE(chek.refusal.isEmpty());

@@ -32,7 +32,7 @@ protected:
     }
     void dopDepartments(const QString &list)
     {
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), list);
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), list));
     }
 };
 

@@ -59,8 +59,8 @@ protected:
         srabPath = work.path();
         QDir().mkpath(work.path() + "/dat");
         fileKesh = &fk;
-        fk.setFileAttr(file, tabDsr->getBinTabDsr("ТестОтчёты"));
-        fk.setFile(file, QByteArray());
+        ASSERT_GE(fk.setFileAttr(file, tabDsr->getBinTabDsr("ТестОтчёты")), 0);
+        ASSERT_TRUE(fk.setFile(file, QByteArray()));
     }
     void TearDown() override
     {
@@ -125,7 +125,7 @@ TEST_F(RptList, StandardReportsComeFirstThenTheTablesOwn)
     EXPECT_EQ(column("отчёт"), (QStringList{"X", "Z"}));
 
     // Nothing to hold: the file stays as it is.
-    fk.setFile(file, QByteArray());
+    ASSERT_TRUE(fk.setFile(file, QByteArray()));
     EXPECT_TRUE(dopStdRpt(file, {"Y"}, {"0"}));
     EXPECT_EQ(fk.getRowsOfFile(file, false), 0);
     EXPECT_FALSE(dopStdRpt("/dat/none.bin", {"X"}, {"1"}));
@@ -134,8 +134,8 @@ TEST_F(RptList, StandardReportsComeFirstThenTheTablesOwn)
 TEST_F(RptList, ARecordThatDoesNotConvertLeavesTheTableUnchanged)
 {
     const QString other = QStringLiteral("/dat/rptnum.bin");
-    fk.setFileAttr(other, tabDsr->getBinTabDsr("ТестОтчётыНомер"));
-    fk.setFile(other, QByteArray());
+    ASSERT_GE(fk.setFileAttr(other, tabDsr->getBinTabDsr("ТестОтчётыНомер")), 0);
+    ASSERT_TRUE(fk.setFile(other, QByteArray()));
     addRow("Y", "Y", other);
     const QByteArray before = *fk.getFile(other);
     EXPECT_FALSE(dopStdRpt(other, {"X"}, {"1"}));
