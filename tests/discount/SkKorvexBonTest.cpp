@@ -23,7 +23,7 @@ protected:
         chek.clear();
         ASSERT_GE(chek.putNewRec(header(type)), 0);
         bool ok = false;
-        chek.putNewRec(j().creDK(QStringLiteral("BK"), "123456", percent, balance, 0, source, QStringLiteral("Карта")), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("BK"), "123456", percent, balance, 0, source, QStringLiteral("Карта")), &ok, false), 0);
         chek.tovReport();
         k->curChek = &chek;
     }
@@ -106,7 +106,7 @@ TEST_F(SkKorvexBon, RefusedPayments)
     fresh();
     line(item("1", "100.00"));
     bool ok = false;
-    chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false), 0);
     EXPECT_EQ(pay(100), 90);
 }
 
