@@ -74,10 +74,11 @@ protected:
         BinTabDsr *dsr = fk.getFileDsr(fn);
         ASSERT_TRUE(fk.dobRec(fn, dsr->dfltRec));
         const int row = fk.getRowsOfFile(fn, false) - 1;
-        if (otchet.isEmpty())
-            fk.setIntToFile(fn, row, "отчёт", 200);
-        else
+        if (otchet.isEmpty()) {
+            ASSERT_TRUE(fk.setIntToFile(fn, row, "отчёт", 200));
+        } else {
             ASSERT_TRUE(fk.setReprToFile(fn, row, "отчёт", otchet));
+        }
         ASSERT_TRUE(fk.setReprToFile(fn, row, "название", nazv));
     }
     QStringList column(const QString &field, const QString &name = QString())
