@@ -54,7 +54,7 @@ TEST_F(SkZelmarDk, KindByLengthAndPrefix)
         EXPECT_EQ(z->find(&code), c.row) << c.code.constData();
     }
     QByteArray code = "2901";
-    z->find(&code);
+    static_cast<void>(z->find(&code)); // the case reads the prefix it took
     EXPECT_EQ(z->dkPrefiks, QStringLiteral("2"));
 }
 

@@ -179,7 +179,7 @@ TEST_F(SkdAltVich, BonusRulesGiveCashback)
     TabDsr::int64ToRec(10000, &r, j().tovSumma);
     chek.replRecM(tovAt(1), r);
     bool changed = false;
-    a->vichBonCashback(&chek, &changed);
+    static_cast<void>(a->vichBonCashback(&chek, &changed)); // the case reads what changed
     EXPECT_TRUE(changed);
     cb = firstOf("CASHBACK");
     EXPECT_EQ(TabDsr::int64FromRec(&cb, j().stpBonus), 500);
