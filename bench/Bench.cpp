@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
@@ -82,11 +83,19 @@ bool allMet()
     return everyTargetMet;
 }
 
+void step(bool ok, const char* what)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "z7bench: a step failed, no figure is given: %s\n", what);
+    std::exit(2);
+}
+
 BinTabDsr* goodsLayout()
 {
     static BinTabDsr* dsr = [] {
         QFile f(QStringLiteral(":/data/tab/kstdst.xml"));
-        tabDsr->xmlFileParser(&f);
+        step(tabDsr->xmlFileParser(&f) == 0, "the built-in goods layout");
         return tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары/стандартная"));
     }();
     return dsr;
@@ -110,8 +119,8 @@ QByteArray makeGoods(int n)
     all.reserve(n * dsr->recLen);
     QByteArray r = dsr->dfltRec;
     for (int i = 0; i < n; ++i) {
-        TabDsr::reprToRec(goodsBarcode(i), &r, bar, false);
-        TabDsr::reprToRec(QString::number(i + 1), &r, kod, false);
+        step(TabDsr::reprToRec(goodsBarcode(i), &r, bar, false), "a goods barcode");
+        step(TabDsr::reprToRec(QString::number(i + 1), &r, kod, false), "a goods code");
         TabDsr::stringToRec(QStringLiteral("Товар %1").arg(i), &r, name);
         TabDsr::intToRec(100 + i % 100000, &r, cena);
         all.append(r);

@@ -36,6 +36,10 @@ Result compare(int rounds, const std::function<void(int round)>& ours, const std
 void report(const QString& name, const Result& r, double target, const QString& unit = QString(),
             double perRound = 1);
 bool allMet();
+// Stops the benchmark, with the step on the standard error, when a step of
+// its set-up or of a measured round failed: a figure taken on other data or
+// on an error path than the one it names is worse than none.
+void step(bool ok, const char* what);
 // A line for a figure the code aims at without being held to it: it does
 // not change the exit code.
 void reportAim(const QString& name, const Result& r, double aim, const QString& unit = QString(),

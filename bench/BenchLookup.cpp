@@ -148,7 +148,7 @@ void openGoods(SpravTov* st, const QByteArray& goods)
         f.write(goods);
     }
     fileKesh->init();
-    fileKesh->setFileAttr(fn, dsr, false, true, false);
+    step(fileKesh->setFileAttr(fn, dsr, false, true, false) >= 0, "the goods file registered");
     st->tovFn = fn;
     st->tovDsr = dsr;
     st->recLen = dsr->recLen;

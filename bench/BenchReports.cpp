@@ -147,7 +147,7 @@ bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, 
     jrn = &model;
     JrnSmen js;
     jrnsmen = &js;
-    js.init();
+    step(js.init(), "the shift journal");
     BenchFr fr;
     TypeDopOborudFrParam p;
     p.isMain = true;
@@ -186,12 +186,12 @@ bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, 
         f.open(QIODevice::WriteOnly);
         f.write(all);
     }
-    js.init();
+    step(js.init(), "the shift journal");
     const double plain = plainRead(path, model.recLen);
 
     // The control tape first: the reports change the journal.
     KasAdmRpt kar;
-    kar.init();
+    step(kar.init(), "the reports");
     const RptViewer::Maker savedViewer = RptViewer::maker;
     RptViewer::maker = [](QWidget *, const QString &, const QString &, std::function<void()>, std::function<void()>,
                           int *) -> RptViewer * { return new BenchViewer; };

@@ -37,7 +37,7 @@ constexpr int kBaud = 115200;
 void parseRes(const char *res)
 {
     QFile f(QString::fromLatin1(res));
-    tabDsr->xmlFileParser(&f);
+    step(tabDsr->xmlFileParser(&f) == 0, "the register's layouts");
 }
 
 // The register's answers the receipt waits on: a status with an open
@@ -95,26 +95,29 @@ bool shtrihReceipt(int rounds)
     const QString ktnFn = QStringLiteral("/prm/frshtrih.ktn");
     BinTabDsr *ktnDsr = tabDsr->getBinTabDsr(QStringLiteral("ФР/ШТРИХ-ФР/Маркированные товары"));
     if (ktnDsr) {
-        fileKesh->setFileAttr(ktnFn, ktnDsr, true, true);
-        fileKesh->setFile(ktnFn, ktnDsr->dfltRec);
-        fileKesh->setReprToFile(ktnFn, 0, QStringLiteral("проверка марок перед открытием чека"), QStringLiteral("+"));
+        step(fileKesh->setFileAttr(ktnFn, ktnDsr, true, true) >= 0, "the marks table registered");
+        step(fileKesh->setFile(ktnFn, ktnDsr->dfltRec), "the marks table");
+        step(fileKesh->setReprToFile(ktnFn, 0, QStringLiteral("проверка марок перед открытием чека"), QStringLiteral("+")),
+             "the marks checked before the receipt");
     }
 
     JCCRepr store;
     JrnCurCh chek;
-    chek.init(model.recLen, 1000, &store, QStringLiteral("bench"), 0);
+    step(chek.init(model.recLen, 1000, &store, QStringLiteral("bench"), 0), "the receipt");
     QByteArray item = makeGoods(kLines);
     const int tovLen = goods.tovDsr->recLen;
     BinFldDsr *sign = goods.dop5Fld;
-    chek.putRec(model.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 1, 2, 0, QDate(2026, 12, 18),
-                                   QTime(10, 0), KoefOpl(1, 0, 0, 0), 5, QStringLiteral("Кассир"), 1, 0));
+    step(chek.putRec(model.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 1, 2, 0, QDate(2026, 12, 18),
+                                   QTime(10, 0), KoefOpl(1, 0, 0, 0), 5, QStringLiteral("Кассир"), 1, 0)) >= 0,
+         "the receipt's head");
     for (int i = 0; i < kLines; ++i) {
         QByteArray g = item.mid(i * tovLen, tovLen);
         TabDsr::intToRec(1, &g, sign);
-        chek.putRec(model.creTovRec(QStringLiteral("TOV"), 1000, 10000, g));
-        chek.putRec(model.creEGAIST(QStringLiteral("TOVKTN"), 1,
+        step(chek.putRec(model.creTovRec(QStringLiteral("TOV"), 1000, 10000, g)) >= 0, "a goods line");
+        step(chek.putRec(model.creEGAIST(QStringLiteral("TOVKTN"), 1,
                                     QStringLiteral("010460000000%1215ABCDEFGHIJKL91EE0692abcd").arg(i, 4, 10,
-                                                                                                   QLatin1Char('0'))));
+                                                                                                   QLatin1Char('0')))) >= 0,
+             "a mark line");
     }
     chek.chekType = 2;
     chek.itog = kLines * 10000;

@@ -124,7 +124,7 @@ void cachedCopyAgainstPlain(int rows)
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(goods);
     }
-    fileKesh->setFileAttr(fn, dsr, false, true, false);
+    step(fileKesh->setFileAttr(fn, dsr, false, true, false) >= 0, "the table registered");
     const QVector<QString> texts = rowTexts(goods, dsr);  // made once: the plain writer only writes
     const QString plainXml = srabPath + QStringLiteral("/plaintexts.xml");
     bool ok = true;
@@ -134,7 +134,7 @@ void cachedCopyAgainstPlain(int rows)
            compare(kRounds, ours, ref), 1.5);
     if (!ok)
         std::printf("   writing failed: %s\n", tabDsr->getErrText().toUtf8().constData());
-    fileKesh->removeFile(fn);
+    static_cast<void>(fileKesh->removeFile(fn)); // the work folder is the benchmark's own, removed at its end
     srabPath = savedWork;
 }
 

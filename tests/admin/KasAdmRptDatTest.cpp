@@ -8,6 +8,7 @@
 #include "admin/KasAdmRpt.h"
 #include "common/OperatorMessage.h"
 #include "tables/FileKesh.h"
+#include "support/Steps.h"
 
 #include <QTemporaryFile>
 
@@ -34,12 +35,15 @@ public:
         if (tabRc)
             return tabRc;
         const QString fn = file(tab);
-        if (!fileKesh->isFileExists(fn))
-            fileKesh->creFileDflt(fn);
-        if (tab != QStringLiteral("Время"))
-            fileKesh->setReprToFile(fn, 0, QStringLiteral("Дата"), date);
-        if (tab != QStringLiteral("Дата"))
-            fileKesh->setReprToFile(fn, 0, QStringLiteral("Время"), time);
+        if (!fileKesh->isFileExists(fn)) {
+            Z7_STEP(fileKesh->creFileDflt(fn) == 0);
+        }
+        if (tab != QStringLiteral("Время")) {
+            Z7_STEP(fileKesh->setReprToFile(fn, 0, QStringLiteral("Дата"), date));
+        }
+        if (tab != QStringLiteral("Дата")) {
+            Z7_STEP(fileKesh->setReprToFile(fn, 0, QStringLiteral("Время"), time));
+        }
         return 0;
     }
     int tabFromFile(QString tab) override
@@ -111,8 +115,8 @@ protected:
                     + QLatin1Char(' ')
                     + fileKesh->getReprFromFile(file, 0, QStringLiteral("Время"), QStringLiteral("0,r, ")).trimmed();
             if (!typed.isEmpty()) {
-                fileKesh->setReprToFile(file, 0, QStringLiteral("Дата"), typed.section(QLatin1Char(' '), 0, 0));
-                fileKesh->setReprToFile(file, 0, QStringLiteral("Время"), typed.section(QLatin1Char(' '), 1, 1));
+                Z7_STEP(fileKesh->setReprToFile(file, 0, QStringLiteral("Дата"), typed.section(QLatin1Char(' '), 0, 0)));
+                Z7_STEP(fileKesh->setReprToFile(file, 0, QStringLiteral("Время"), typed.section(QLatin1Char(' '), 1, 1)));
             }
             return 0;
         };

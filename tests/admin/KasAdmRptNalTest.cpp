@@ -61,8 +61,8 @@ protected:
     }
     void option(bool on)
     {
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("чек расшифровки при внесении/выплате суммой"),
-                         on ? QStringLiteral("+") : QStringLiteral("-"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("чек расшифровки при внесении/выплате суммой"),
+                         on ? QStringLiteral("+") : QStringLiteral("-")));
     }
     qint64 field(QByteArray rec, BinFldDsr *f) { return TabDsr::int64FromRec(&rec, f); }
 
@@ -107,8 +107,9 @@ TEST_F(KasAdmRptNalTest, RegisterAnswersDecideTheJournal)
         const int rc = adm.chekViplNal(nullptr, c.summa, c.main, c.dokNom, true, c.vipl ? 8 : 7);
         EXPECT_EQ(rc, c.rc);
         EXPECT_TRUE(adm.getLastMsg().contains(QString::fromUtf8(c.msg))) << adm.getLastMsg().toStdString();
-        if (!*c.msg)
+        if (!*c.msg) {
             EXPECT_TRUE(adm.getLastMsg().isEmpty()) << adm.getLastMsg().toStdString();
+        }
         EXPECT_EQ(journal().mid(before), c.kinds);
         EXPECT_EQ(fr.deklCalls - deklBefore, c.detail && c.rc != 41 && c.viplRc == 0 ? 1 : 0);
         if (c.kinds.isEmpty())
@@ -128,8 +129,9 @@ TEST_F(KasAdmRptNalTest, RegisterAnswersDecideTheJournal)
         EXPECT_EQ(field(kup, j().kupNominal), c.summa);
         for (const QString &k : {QStringLiteral("ITOG"), QStringLiteral("ITOGFR")})
             EXPECT_EQ(field(recs.at(c.kinds.indexOf(k)), j().s1Fr), 0);
-        if (c.dokNom != -1)
+        if (c.dokNom != -1) {
             EXPECT_EQ(field(recs.at(2), j().dokNomer), c.dokNom);
+        }
     }
     EXPECT_EQ(kolvoScale(), 1000);
 }
@@ -139,7 +141,7 @@ TEST_F(KasAdmRptNalTest, TheDesksReceiptIsUsedAndEmptied)
     JrnCurCh desk;
     JCCRepr deskStore;
     ASSERT_TRUE(desk.init(j().recLen, 50, &deskStore, QStringLiteral("desk"), 0));
-    desk.putRec(adm.creKasIdfRec(QStringLiteral("CHEKNACH"), 8, true));
+    ASSERT_GE(desk.putRec(adm.creKasIdfRec(QStringLiteral("CHEKNACH"), 8, true)), 0);
     const int before = journal().size();
     EXPECT_EQ(adm.chekViplNal(&desk, 500, true, 3, true, 8), 0);
     EXPECT_EQ(desk.getRecCount(), 0);

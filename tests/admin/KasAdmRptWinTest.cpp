@@ -125,8 +125,8 @@ TEST_F(KasAdmRptWinTest, CashReportAndItsPayouts)
     twoRegisters("основной+дополнительный");
     dopfiscReg = &dfr;
     // The payout option off: the report receipt only.
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("выплата на сумму наличных при отчёте по наличным"),
-                     QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("выплата на сумму наличных при отчёте по наличным"),
+                     QStringLiteral("-")));
     int before = journal().size();
     EXPECT_EQ(adm.execReport(QStringLiteral("Отчёт по наличным"), nullptr), 0);
     EXPECT_EQ(journal().mid(before), (QStringList{"CHEKNACH", "RPTNAL", "CHEKKON"}));
@@ -135,8 +135,8 @@ TEST_F(KasAdmRptWinTest, CashReportAndItsPayouts)
 
     // On: the receipts of the two payouts the window made (and journalled
     // as "INKASS"), the main's first, without the registers paying again.
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("выплата на сумму наличных при отчёте по наличным"),
-                     QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("выплата на сумму наличных при отчёте по наличным"),
+                     QStringLiteral("+")));
     before = journal().size();
     EXPECT_EQ(adm.execReport(QStringLiteral("Отчёт по наличным"), nullptr), 0) << adm.getLastMsg().toStdString();
     const QStringList payout{"CHEKNACH", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"};
@@ -322,7 +322,7 @@ TEST_F(KasAdmRptWinTest, CorrectionReceiptChecksItsDateFirst)
             if (f->name == QStringLiteral("Применяемая система налогообложения") && f->enumTexts)
                 offered = *f->enumTexts;
         // The editor takes no impossible date: the field stays as it was.
-        fileKesh->setReprToFile(file, 0, QStringLiteral("Дата документа основания"), typed);
+        static_cast<void>(fileKesh->setReprToFile(file, 0, QStringLiteral("Дата документа основания"), typed)); // refused for an impossible date
         return 0;
     };
     const QString name = QStringLiteral("КА: Чек коррекции ФФД 1.05");

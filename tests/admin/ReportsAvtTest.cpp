@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include "support/Steps.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ public:
             return TypeErrText_(rcRptCont, QString());
         if (fail.contains(rptName))
             return TypeErrText_(7, QStringLiteral("сбой %1").arg(rptName));
-        if (rptName == QLatin1String("A") && chek)
-            chek->putRec(jrn->creTXT(QStringLiteral("KASERR"), QStringLiteral("отчёт A")));
+        if (rptName == QLatin1String("A") && chek) {
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("KASERR"), QStringLiteral("отчёт A"))) >= 0);
+        }
         return TypeErrText_(0, QStringLiteral("%1 готов").arg(rptName));
     }
 };

@@ -151,8 +151,9 @@ TEST_F(ReportsJrnTest, TheEmergencyCloseAddsOnlyTheMissingPairs)
         EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
         EXPECT_EQ(frOf(QStringLiteral("ZOTCH")), c.zotch);
         EXPECT_EQ(frOf(QStringLiteral("ZOTCHN")), c.zotch);
-        if (c.osnZ && c.dopZ)
+        if (c.osnZ && c.dopZ) {
             EXPECT_EQ(closed().size(), before);
+        }
         // A second run has no open journal to mend and starts none.
         EXPECT_EQ(rpt.avarJrnZrpt(3).code, 1);
         EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));

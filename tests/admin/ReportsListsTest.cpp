@@ -189,8 +189,9 @@ TEST_F(ReportsListsTest, AReportRunsOnTheFirstComponentOfTheRunningOrderThatTake
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.text, QString::fromUtf8(c.text));
         EXPECT_EQ(calls.who, c.asked);
-        if (!c.net.isEmpty())
+        if (!c.net.isEmpty()) {
             EXPECT_EQ(calls.net, c.net);
+        }
         EXPECT_FALSE(isNetZapr);
     }
     // The register's own test, although a component announces the name.

@@ -89,7 +89,7 @@ TEST_F(ReportsTest, XOnTwoRegistersWithTheAdditionalOneFailing)
 
 TEST_F(ReportsTest, ZReportClosesTheRegisterAndTheShiftJournal)
 {
-    js.setNextOtmChekNom(7);
+    ASSERT_TRUE(js.setNextOtmChekNom(7));
     const TypeErrText_ r = rpt.zReport(3, nullptr);
     EXPECT_EQ(r.code, 0) << r.text.toStdString();
     EXPECT_EQ(r.text, QStringLiteral("ФР Дубль: Закрытие смены выполнено."));
@@ -161,7 +161,7 @@ bool refuse(const QString &, const QString &)
 // the journal as they were.
 TEST_F(ReportsTest, ARefusedConfirmationCancelsTheClose)
 {
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос подтверждения при Z-отчёте"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос подтверждения при Z-отчёте"), QStringLiteral("+")));
     setOperatorQuestionHook(&refuse);
     const TypeErrText_ r = rpt.zReport(3, nullptr);
     setOperatorQuestionHook(nullptr);
@@ -179,7 +179,7 @@ TEST_F(ReportsTest, TheReportRecordsCarryTheFiscalDocumentNumberByTheOption)
     for (const char *opt : {"номер ФР", "номер ФД"}) {
         SCOPED_TRACE(opt);
         QFile::remove(dat(QStringLiteral("pkm.jrn")));
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QString::fromUtf8(opt));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QString::fromUtf8(opt)));
         ASSERT_EQ(nt.getOption(QStringLiteral("номер чека")), QString::fromUtf8(opt));
         ASSERT_EQ(rpt.xReport(3, nullptr).code, 0);
         const bool byFd = QString::fromUtf8(opt) == QStringLiteral("номер ФД");

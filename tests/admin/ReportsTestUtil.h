@@ -100,7 +100,7 @@ protected:
     void twoRegisters(const char *vibor)
     {
         dopfiscReg = &dop;
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(vibor));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(vibor)));
     }
     QStringList journal(const QString &file = QStringLiteral("pkm.jrn"))
     {

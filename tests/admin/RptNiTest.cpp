@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ struct Editor {
     {
         captions << caption;
         for (const auto &v : values.value(dsr->name.section(QLatin1Char('/'), 2, -2)))
-            fileKesh->setReprToFile(file, 0, v.first, v.second);
+            Z7_STEP(fileKesh->setReprToFile(file, 0, v.first, v.second));
         return answer;
     }
 };
@@ -576,19 +577,19 @@ TEST_F(RptNiTest, TheOlderRegistersPrintTheirFiscalReports)
     dlgAnswer.to = QStringLiteral("5");
     theList->rows = {2};
     theList->shown.clear();
-    r.exec(QString());
+    static_cast<void>(r.exec(QString())); // the case reads the list's lines and the report's calls
     EXPECT_EQ(old.calls.at(1), QStringLiteral("smen  3 5 0"));
     EXPECT_EQ(theList->shown.last(), QStringLiteral("1 Команда не поддерживается"));
     dlgAnswer.accepted = false;
     old.calls.clear();
     theList->rows = {0};
     theList->shown.clear();
-    r.exec(QString());
+    static_cast<void>(r.exec(QString())); // the case reads the list's lines and the report's calls
     EXPECT_EQ(old.calls.size(), 2);
     EXPECT_EQ(theList->shown.last(), QStringLiteral("0 "));
     dlgOpens = false;
     theList->rows = {1};
-    r.exec(QString());
+    static_cast<void>(r.exec(QString())); // the case reads the list's lines and the report's calls
     EXPECT_EQ(theList->shown.last(), QStringLiteral("1 Ошибка инициализации окна"));
     dlgOpens = true;
     RptNi::paramDlg = saved;

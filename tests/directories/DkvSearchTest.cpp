@@ -30,7 +30,7 @@ protected:
             "</td>")));
         nastr.fnOst = QStringLiteral("/prm/nastr.ost");
         QDir().mkpath(srabPath + QStringLiteral("/prm"));
-        fk.setFileAttr(nastr.fnOst, tabDsr->getBinTabDsr(QStringLiteral("ТестОстатки/Остатки")));
+        ASSERT_GE(fk.setFileAttr(nastr.fnOst, tabDsr->getBinTabDsr(QStringLiteral("ТестОстатки/Остатки"))), 0);
         ASSERT_EQ(fk.creFileDflt(nastr.fnOst), 0);
     }
     void TearDown() override

@@ -76,13 +76,13 @@ protected:
         spravtov = &st;
         nalogi = &nl;
         // The goods layout of a former test is no part of this one.
-        tabDsr->removeBinTabDsr(QStringLiteral("Товары/Товары"));
+        static_cast<void>(tabDsr->removeBinTabDsr(QStringLiteral("Товары/Товары"))); // none there is as good
         sa.setKeshFileAttr();
         setUpTaxes();
     }
     void TearDown() override
     {
-        tabDsr->removeBinTabDsr(QStringLiteral("Товары/Товары"));
+        static_cast<void>(tabDsr->removeBinTabDsr(QStringLiteral("Товары/Товары"))); // none there is as good
         fileKesh = oldKesh;
         sysAdm = oldSysAdm;
         spravtov = oldSprav;
@@ -103,15 +103,15 @@ protected:
         ASSERT_TRUE(nl.nlgTabDsr[0] && nl.nlgOptDsr[0]);
         nl.nlgTabFn[0] = QStringLiteral("/prm/nalogi_nlg.bin");
         nl.nlgOptFn[0] = QStringLiteral("/prm/nalogi_opt.bin");
-        fk.setFileAttr(nl.nlgTabFn[0], nl.nlgTabDsr[0]);
-        fk.setFileAttr(nl.nlgOptFn[0], nl.nlgOptDsr[0]);
+        ASSERT_GE(fk.setFileAttr(nl.nlgTabFn[0], nl.nlgTabDsr[0]), 0);
+        ASSERT_GE(fk.setFileAttr(nl.nlgOptFn[0], nl.nlgOptDsr[0]), 0);
         ASSERT_EQ(fk.creFileDflt(nl.nlgTabFn[0]), 0);
         ASSERT_EQ(fk.creFileDflt(nl.nlgOptFn[0]), 0);
         const int rates[] = {0, 2000, 1000, 0, 0, 2000, 1000, 500, 700, 500, 700, 2200, 2200};
         for (int i = 1; i < 13; ++i) {
-            fk.setIntToFile(nl.nlgTabFn[0], i, QStringLiteral("значение поля 'налог' для ФР"), 100 + i);
-            fk.setIntToFile(nl.nlgTabFn[0], i, QStringLiteral("ставка"), rates[i]);
-            fk.setReprToFile(nl.nlgTabFn[0], i, QStringLiteral("название"), nl.nlgNames.at(i));
+            ASSERT_TRUE(fk.setIntToFile(nl.nlgTabFn[0], i, QStringLiteral("значение поля 'налог' для ФР"), 100 + i));
+            ASSERT_TRUE(fk.setIntToFile(nl.nlgTabFn[0], i, QStringLiteral("ставка"), rates[i]));
+            ASSERT_TRUE(fk.setReprToFile(nl.nlgTabFn[0], i, QStringLiteral("название"), nl.nlgNames.at(i)));
         }
     }
 
@@ -141,7 +141,7 @@ protected:
         BinTabDsr *c = TabDsr::copyBinTabDsr(src);
         c->name = QStringLiteral("Товары/Товары/Конфигурация полей");
         tabDsr->putBinTabDsr(c);
-        fk.setFileDsr(st.tovFn.isEmpty() ? QStringLiteral("/dat/pkm.dbt") : st.tovFn, c);
+        static_cast<void>(fk.setFileDsr(st.tovFn.isEmpty() ? QStringLiteral("/dat/pkm.dbt") : st.tovFn, c)); // a file not registered yet takes it when init registers it
         st.tovDsr = c;
         resetRptLayout();
         return st.init();

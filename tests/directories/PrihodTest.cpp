@@ -72,7 +72,7 @@ TEST_F(PrihodTest, ActsListGetsARowForEachActFileOnce)
     EXPECT_TRUE(p.isPrhAkt(3));
     EXPECT_FALSE(p.isPrhAkt(4));
     EXPECT_EQ(p.getPrhFn(1), Prihod::prhFnFromNomDoc(3));
-    p.setNomDoc(1, 7);
+    ASSERT_TRUE(p.setNomDoc(1, 7));
     EXPECT_EQ(p.getNomDoc(1), 7);
     EXPECT_TRUE(p.getLastMsg().isEmpty());
 }
@@ -94,7 +94,7 @@ TEST_F(PrihodTest, TheActTakesTheGoodsFieldsAndRecordsTheDifference)
     EXPECT_EQ(p.aktDsr->rows, 0);
 
     const QString name = Prihod::prhFnFromNomDoc(5);
-    p.setFile(name);
+    ASSERT_TRUE(p.setFile(name));
     EXPECT_EQ(p.prhFfn, acts + name);
     EXPECT_TRUE(QFileInfo::exists(acts + name));
     EXPECT_EQ(QFileInfo(acts + name).size(), 0);

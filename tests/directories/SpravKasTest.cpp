@@ -4,6 +4,7 @@
 #include "tables/TabLog.h"
 
 #include "settings/SettingsTestUtil.h"
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -27,10 +28,10 @@ protected:
     QByteArray rec(const User &u) const
     {
         QByteArray r = kasDsr()->dfltRec;
-        TabDsr::reprToRec(QString::number(u.number), &r, kasDsr(), QStringLiteral("номер"));
-        TabDsr::reprToRec(QString::fromUtf8(u.fio), &r, kasDsr(), QStringLiteral("фио"));
-        TabDsr::reprToRec(QString::number(u.code), &r, kasDsr(), QStringLiteral("пароль"));
-        TabDsr::reprToRec(QString::fromUtf8(u.role), &r, kasDsr(), QStringLiteral("права"));
+        Z7_STEP(TabDsr::reprToRec(QString::number(u.number), &r, kasDsr(), QStringLiteral("номер")));
+        Z7_STEP(TabDsr::reprToRec(QString::fromUtf8(u.fio), &r, kasDsr(), QStringLiteral("фио")));
+        Z7_STEP(TabDsr::reprToRec(QString::number(u.code), &r, kasDsr(), QStringLiteral("пароль")));
+        Z7_STEP(TabDsr::reprToRec(QString::fromUtf8(u.role), &r, kasDsr(), QStringLiteral("права")));
         return r;
     }
     void writeUsers(const QList<User> &users)
@@ -101,7 +102,7 @@ TEST_F(SpravKasTest, AnEmptyUsersFileGetsOnlyTheSystemAdministrator)
 {
     setCodes({QStringLiteral("Кассир=1111"), QStringLiteral("СисАдмин=9999")});
     writeBytes(wd.path(kasFn()), QByteArray());
-    fk.reload(kasFn());
+    ASSERT_TRUE(fk.reload(kasFn()));
     ASSERT_TRUE(sk.init());
     EXPECT_EQ(users(), QStringList{QStringLiteral("3 9999 СисАдмин")});
     EXPECT_TRUE(logged(QStringLiteral("Добавлен сисадмин 3.")));
@@ -115,7 +116,7 @@ TEST_F(SpravKasTest, TheSystemAdministratorIsRepaired)
 
     // Numbered 0: renumbered by his row; the code stays.
     writeUsers({{0, "Сис", 5555, "СисАдмин"}, {1, "Кас", 1234, "Кассир"}});
-    fk.reload(kasFn());
+    ASSERT_TRUE(fk.reload(kasFn()));
     SpravKas::TestRez r = sk.testSprKas();
     EXPECT_FALSE(r.err);
     EXPECT_EQ(r.msg, prefix + QStringLiteral(" Заменён неправильный номер у сисадмина 1."));
@@ -124,7 +125,7 @@ TEST_F(SpravKasTest, TheSystemAdministratorIsRepaired)
     // A cashier sharing his code or number goes; a second one of his role stays.
     writeUsers({{3, "Сис", 7777, "СисАдмин"}, {1, "Кас", 7777, "Кассир"}, {3, "Тезка", 1, "Админ"},
                 {4, "Сис2", 7777, "СисАдмин"}});
-    fk.reload(kasFn());
+    ASSERT_TRUE(fk.reload(kasFn()));
     r = sk.testSprKas();
     EXPECT_FALSE(r.err);
     EXPECT_EQ(r.msg, prefix + QStringLiteral(" Удалён пользователь 1. Удалён пользователь 3."));
@@ -133,7 +134,7 @@ TEST_F(SpravKasTest, TheSystemAdministratorIsRepaired)
     // Without a code he is replaced by the configured one; users without a
     // code are not his namesakes.
     writeUsers({{5, "Сис", 0, "СисАдмин"}, {1, "Кас", 0, "Кассир"}});
-    fk.reload(kasFn());
+    ASSERT_TRUE(fk.reload(kasFn()));
     r = sk.testSprKas();
     EXPECT_FALSE(r.err);
     EXPECT_EQ(r.msg, prefix + QStringLiteral(" Удалён неправильный сисадмин 5. Добавлен сисадмин 3."));
@@ -145,7 +146,7 @@ TEST_F(SpravKasTest, DeletingTheOnlySystemAdministratorChangesNothing)
     setCodes({QStringLiteral("СисАдмин=9999")});
     ASSERT_TRUE(sk.init());
     writeUsers({{1, "Кас", 1111, "Кассир"}, {3, "Сис", 9999, "СисАдмин"}});
-    fk.reload(kasFn());
+    ASSERT_TRUE(fk.reload(kasFn()));
     const QByteArray before = readBytes(wd.path(kasFn()));
     EXPECT_FALSE(sk.udalRec(1));
     EXPECT_FALSE(sk.udalRec(2));
@@ -160,7 +161,7 @@ TEST_F(SpravKasTest, RolesRightsAndSignInMeans)
     ASSERT_TRUE(sk.init());
     writeUsers({{1, "Кас", 1111, "Кассир"}, {2, "Адм", 2222, "Админ"}, {3, "Сис", 9999, "СисАдмин"},
                 {4, "Сотр", 4444, "Сотрудник"}, {5, "Никто", 0, "-"}, {6, "Чужой", 6666, "-"}});
-    fk.reload(kasFn());
+    ASSERT_TRUE(fk.reload(kasFn()));
     // A stored role beyond the role list reads as "-".
     ASSERT_TRUE(fk.setIntToFile(kasFn(), 5, QStringLiteral("права"), 7));
 
@@ -229,15 +230,15 @@ TEST_F(SpravKasTest, NoLoginCodeReachesTheLogOrATrace)
     setCodes({QStringLiteral("Кассир=918273"), QStringLiteral("СисАдмин=564738")});
     ASSERT_TRUE(sk.init());
     writeUsers({{1, "Кас", 918273, "Кассир"}, {3, "Сис", 564738, "СисАдмин"}, {4, "Тень", 564738, "Админ"}});
-    fk.reload(kasFn());
+    ASSERT_TRUE(fk.reload(kasFn()));
     EXPECT_TRUE(sk.testSprKas().msg.contains(QStringLiteral("Удалён пользователь 4.")));
     EXPECT_EQ(sk.findTellor(918273), 1);
     sk.getRekvFIO(1);
-    sk.testAvt(1, 3);
+    ASSERT_TRUE(sk.testAvt(1, 3));
 
     // A card read at the login window goes through the weight-barcode table.
     SpravWgtBar wb;
-    wb.init();
+    ASSERT_EQ(wb.init(), 1);
     ASSERT_EQ(wb.dobRec(6, QStringLiteral("9"), QStringLiteral("D6A"), 0, true, true, true).code, 0);
     EXPECT_EQ(wb.typeDiscWgt("918273", 1, false).barcode, QByteArray("918273"));
 

@@ -101,9 +101,10 @@ TEST_F(SpravTovOtdGrpTest, TaxationSystemsAgainstTheRegisteredSet)
     for (const auto &c : cases) {
         const SpravTovRez r = st.testSystNalogTab(false, c.mask, c.dopFr);
         EXPECT_EQ(r.err, c.err) << c.mask << c.dopFr;
-        if (c.err)
+        if (c.err) {
             EXPECT_EQ(r.text, QStringLiteral("Отдел 2. Система налогообложения не входит в набор, "
                                              "установленный при регистрации."));
+        }
     }
     // Without a register reporting its systems the table editor saves freely.
     EXPECT_EQ(st.resetTab(QStringLiteral("Товары/Отделы")).err, 0);
@@ -185,7 +186,7 @@ TEST_F(SpravTovOtdGrpTest, TaxSumsAndTheAccumulator)
         EXPECT_EQ(t.nlgFr, -1);
     for (const char *name : {"НДС 22%", "НДС 22/122%", "НДС 22%"}) {
         ASSERT_NE(nl.getNlgForFr(0, QString::fromUtf8(name)), 0);
-        nl.getNlgSum(nl.lastNlg.nazv, 12200);
+        EXPECT_EQ(nl.getNlgSum(nl.lastNlg.nazv, 12200), 2200) << name;
         nl.addChekLastNlg();
     }
     EXPECT_EQ(nl.chekNlgs.at(11).nlgFr, 111);

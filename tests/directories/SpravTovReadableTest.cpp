@@ -4,6 +4,7 @@
 #include "directories/GoodsDirTestUtil.h"
 
 #include "journal/JrnNames.h"
+#include "support/Steps.h"
 
 #include <QFileInfo>
 
@@ -57,7 +58,7 @@ TEST_F(SpravTovReadableTest, GoodsReportAndStockAfterAReceipt)
     auto line = [&](const QByteArray &g, const char *kol) {
         QByteArray r = rpt->dfltRec;
         r.replace(st.tovRptFld->offset, st.recLen, g);
-        TabDsr::reprToRec(QString::fromLatin1(kol), &r, st.kolRptFld, false);
+        Z7_STEP(TabDsr::reprToRec(QString::fromLatin1(kol), &r, st.kolRptFld, false));
         return r;
     };
     QByteArray recs = line(tov("2", "0"), "2") + line(tov("1", "0"), "3");
@@ -97,7 +98,7 @@ TEST_F(SpravTovReadableTest, GoodsReportAndStockAfterAReceipt)
     // Goods gone from the directory: stock unchanged, flag set.
     QByteArray gone = line(tov("9", "0"), "1");
     const QByteArray goodsNow = readBytes(goodsFile());
-    st.addChekTovRpt(&gone, true, 2, false, &notFound);
+    EXPECT_EQ(st.addChekTovRpt(&gone, true, 2, false, &notFound), 0);
     EXPECT_TRUE(notFound);
     EXPECT_EQ(readBytes(goodsFile()), goodsNow);
 

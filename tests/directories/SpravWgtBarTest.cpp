@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         DirEnv::SetUp();
-        wb.init();
+        ASSERT_EQ(wb.init(), 1);
         ASSERT_FALSE(wb.wtbFn.isEmpty());
     }
     QString fixture(const QString &name) const { return testData(name); }

@@ -40,7 +40,7 @@ TEST_F(GetMeBackKill, ChildSendsAndIsKilled)
     chek.tovReport();
     dez().userKrt.id_client = 5;
     dez().setPrdBon(&chek);
-    dez().bonChekRpt(&chek);
+    static_cast<void>(dez().bonChekRpt(&chek)); // the parent kills the child during it
     FAIL() << "not killed";
 }
 

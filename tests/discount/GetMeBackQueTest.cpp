@@ -295,8 +295,9 @@ TEST_F(GetMeBackQue, AStepThatFailsInTheMiddleOfARunIsNamedAndNothingElseIsDone)
         for (const QByteArray &r : peer.requests)
             posts += r.startsWith("POST /rest/base/v33/validator/bonus ") ? 1 : 0;
         EXPECT_EQ(posts, c.bonusPosts);
-        if (!peer.server.isListening())
+        if (!peer.server.isListening()) {
             ASSERT_TRUE(peer.server.listen(QHostAddress::LocalHost, 0));
+        }
     }
 }
 

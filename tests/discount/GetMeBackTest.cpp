@@ -269,7 +269,7 @@ TEST_F(GetMeBackReq, AnOptionsFileOfTheShorterLayoutKeepsItsValues)
     ASSERT_EQ(rec.size(), dsr->recLen);
     ASSERT_TRUE(f.resize(dsr->recLen - 128));
     f.close();
-    fk.changeFile(fn);
+    ASSERT_TRUE(fk.changeFile(fn));
     // the link's start gives it the new fields at their defaults
     ASSERT_TRUE(link.skdInit());
     EXPECT_EQ(QFileInfo(fk.getFullName(fn)).size(), dsr->recLen);

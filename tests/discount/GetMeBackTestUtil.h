@@ -113,7 +113,7 @@ protected:
         obmen = savedObmen;
         SysLog::flTestMode = savedTestMode;
         sobmPath = savedSobm;
-        httpSetBlkParm(savedBlk);
+        static_cast<void>(httpSetBlkParm(savedBlk)); // the setting it replaces is not needed
         httpDezObmenFl = false;
         httpDezObmenName.clear();
         SkKorvexTest::TearDown();
@@ -164,13 +164,13 @@ protected:
     void dezCard(const char *card, int accrual)
     {
         bool ok = false;
-        chek.putNewRec(j().creDK(QStringLiteral("GMBK"), card, 0, 0, accrual, 0, QStringLiteral("DEZ")), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("GMBK"), card, 0, 0, accrual, 0, QStringLiteral("DEZ")), &ok, false), 0);
         ASSERT_TRUE(ok);
     }
     void sum1(const char *op, int amount)
     {
         bool ok = false;
-        chek.putNewRec(j().creSum1Rec(QString::fromLatin1(op), amount, 0), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creSum1Rec(QString::fromLatin1(op), amount, 0), &ok, false), 0);
         ASSERT_TRUE(ok);
     }
     // A bonus discount on goods line n.

@@ -34,11 +34,11 @@ protected:
         obmen = &transport;
         ASSERT_TRUE(transport.init());
         const QString ftp = map.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-5"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-5")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
         transport.resetTab(QStringLiteral("Параметры FTP"));
         link.dirLoad = QStringLiteral("in");
         rows("Бонус. карты", {{"777", "Карта", "", "99.00", "1", "0", "79001112233"},
@@ -111,13 +111,13 @@ TEST_F(SkKorvexBonRemote, MissingCardMissingFileAndBusyExchange)
     // another exchange holds the FTP slot: 45, the card of the receipt kept
     serverFile(QStringLiteral("777;12.50\r\n"));
     bool ok = false;
-    chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 3, QStringLiteral("Карта")), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 3, QStringLiteral("Карта")), &ok, false), 0);
     ASSERT_TRUE(ok);
     chek.tovReport();
     const int records = chek.getRecCount();
     ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));
     t = k->testBonDK("777", 3);
-    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    ASSERT_TRUE(ftpNetObmenEnd(QStringLiteral("другой обмен")));
     EXPECT_EQ(t.code, 45);
     EXPECT_EQ(t.text3, QStringLiteral("Ошибка получения информации по накоплениям. Повторите ещё раз."));
     EXPECT_EQ(chek.getRecCount(), records);
@@ -128,7 +128,7 @@ TEST_F(SkKorvexBonRemote, MissingCardMissingFileAndBusyExchange)
     EXPECT_EQ(t.value1, 1250);
     EXPECT_EQ(chek.getRecCount(), records - 1);
     // another card while one is in the receipt
-    chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 3, QStringLiteral("Карта")), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 3, QStringLiteral("Карта")), &ok, false), 0);
     chek.tovReport();
     EXPECT_EQ(k->testBonDK("888", 3).code, 31);
 }
@@ -163,7 +163,7 @@ TEST_F(SkKorvexBonRemote, WriteOffFileUploadedOnceTheSlotIsFree)
     receipt(10, true);
     ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));
     EXPECT_EQ(k->chekRpt(&chek), 28);
-    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    ASSERT_TRUE(ftpNetObmenEnd(QStringLiteral("другой обмен")));
     EXPECT_FALSE(k->getErrText(28).isEmpty());
     const QStringList local = QDir(link.localUnldDir).entryList({QStringLiteral("*.bon")}, QDir::Files);
     ASSERT_EQ(local.size(), 1);

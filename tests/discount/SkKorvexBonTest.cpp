@@ -23,7 +23,7 @@ protected:
         chek.clear();
         ASSERT_GE(chek.putNewRec(header(type)), 0);
         bool ok = false;
-        chek.putNewRec(j().creDK(QStringLiteral("BK"), "123456", percent, balance, 0, source, QStringLiteral("Карта")), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("BK"), "123456", percent, balance, 0, source, QStringLiteral("Карта")), &ok, false), 0);
         chek.tovReport();
         k->curChek = &chek;
     }
@@ -106,7 +106,7 @@ TEST_F(SkKorvexBon, RefusedPayments)
     fresh();
     line(item("1", "100.00"));
     bool ok = false;
-    chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false), 0);
     EXPECT_EQ(pay(100), 90);
 }
 
@@ -123,7 +123,7 @@ TEST_F(SkKorvexBon, Accrual)
         const int n = line(item("1", "100.00", "Молоко", c.skd1));
         if (c.lineDiscount)
             k->putSkd(n, j().kopSKDPITOV, procAOfB(c.lineDiscount, 10000), c.lineDiscount);
-        k->vichBonSkdOnly();
+        static_cast<void>(k->vichBonSkdOnly()); // the case reads the accrual
         EXPECT_EQ(chek.dkDop2, c.accrual) << c.skd1 << " " << c.lineDiscount;
     }
     // A line discounted above the limit earns nothing.
@@ -132,7 +132,7 @@ TEST_F(SkKorvexBon, Accrual)
     k->putSkd(line(item("1", "100.00", "Молоко", "100")), j().kopSKDPITOV, 2000, 2000);
     line(item("2", "0.00", "Молоко", "100"));
     k->putSkd(tovAt(1), j().kopSKDPITOV, 0, 0);
-    k->vichBonSkdOnly();
+    static_cast<void>(k->vichBonSkdOnly()); // the case reads the accrual
     EXPECT_EQ(chek.dkDop2, 0);
     // On the total: 3 % of 1000.00.
     ASSERT_EQ(start({{"Опции бонусных скидок", "начисление бонусов в чеке", "по сумме оплаты"},
@@ -140,11 +140,11 @@ TEST_F(SkKorvexBon, Accrual)
               0);
     fresh(2, 0, 1000);
     line(item("1", "1000.00"));
-    k->vichBonSkdOnly();
+    static_cast<void>(k->vichBonSkdOnly()); // the case reads the accrual
     EXPECT_EQ(chek.dkDop2, 3000);
     // A return with a local card earns nothing.
     fresh(3, 0, 1000);
     line(item("1", "1000.00"));
-    k->vichBonSkdOnly();
+    static_cast<void>(k->vichBonSkdOnly()); // the case reads the accrual
     EXPECT_EQ(chek.dkDop2, 0);
 }

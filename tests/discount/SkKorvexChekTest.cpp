@@ -135,8 +135,9 @@ TEST_F(SkKorvexChek, CutAtAnyStepIsFinishedOnceAtTheNextStart)
         const QString lines = bnn();
         EXPECT_EQ(lines.count(QStringLiteral("10;1;5550001;1000.00;30.00;\n")), 1) << lines.toStdString();
         EXPECT_EQ(lines.count(QStringLiteral("10;;5550001;-50.00;-50.00;\n")), 1) << lines.toStdString();
-        if (cut == QLatin1String("torn"))
+        if (cut == QLatin1String("torn")) {
             EXPECT_TRUE(lines.startsWith(QStringLiteral("7;;5550009;-1.00;-1.00;\n"))) << lines.toStdString();
+        }
         EXPECT_EQ(bon(10), QStringLiteral("10;16.12.2026;10:00:00;5550001;50.00;"));
         // the desk or a repair running the receipt again
         ASSERT_EQ(k->chekRpt(&chek), 0);
@@ -214,9 +215,9 @@ TEST_F(SkKorvexChek, KilledAtRandomMomentsEachReceiptOnce)
         if (!cutState.contains("done"))
             ++cutInside;
         // a new start reads the files afresh
-        fk.changeFile(fileOf("Бонус. карты"));
+        ASSERT_TRUE(fk.changeFile(fileOf("Бонус. карты")));
         ASSERT_EQ(restart(), 0);
-        fk.changeFile(fileOf("Бонус. карты"));
+        ASSERT_TRUE(fk.changeFile(fileOf("Бонус. карты")));
         // every receipt of the journal: its balance change once, its two
         // lines once, its write-off file
         int receipts = 0;

@@ -58,8 +58,9 @@ protected:
         chek.putChek(all, false);
         chek.trChekNach();
         chek.tovReport();
-        if (withCard)
+        if (withCard) {
             ASSERT_EQ(chek.dkKind, 1);
+        }
     }
     int balance()
     {

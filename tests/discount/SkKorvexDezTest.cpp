@@ -55,7 +55,7 @@ QByteArray giftAnswer(const char *phone)
 
 TEST_F(SkKorvexDez, TheExchangeSlotAndTheNetworkCheck)
 {
-    httpSetBlkParm(true);
+    static_cast<void>(httpSetBlkParm(true)); // the setting it replaces is not needed
     ASSERT_TRUE(httpDezObmenBeg(QStringLiteral("SkKorvex::getDezUsers")));
     EXPECT_EQ(k->begDezHttp(QStringLiteral("SkKorvex::testDezDK")), 69);
     // a busy slot is an exchange failure for the card test: taken offline
@@ -76,7 +76,7 @@ TEST_F(SkKorvexDez, TheExchangeSlotAndTheNetworkCheck)
     obmen = nullptr;
     EXPECT_EQ(k->begDezHttp(QStringLiteral("SkKorvex::testDezDK")), 0);
     EXPECT_TRUE(httpDezObmenFl);
-    httpDezObmenEnd(QStringLiteral("SkKorvex::testDezDK"));
+    ASSERT_TRUE(httpDezObmenEnd(QStringLiteral("SkKorvex::testDezDK")));
 }
 
 TEST_F(SkKorvexDez, CardTest)
@@ -298,7 +298,7 @@ TEST_F(SkKorvexDez, TheReceiptsTransactionSentAtItsEnd)
     ASSERT_EQ(filesIn(qdir()).size(), 1);
     QFile::remove(qdir() + QLatin1Char('/') + filesIn(qdir()).value(0));
 
-    httpSetBlkParm(true);
+    static_cast<void>(httpSetBlkParm(true)); // the setting it replaces is not needed
     ASSERT_TRUE(httpDezObmenBeg(QStringLiteral("other")));
     receipt(2, 13, "123456789");
     EXPECT_EQ(k->chekRpt(&chek), 69);
@@ -306,7 +306,7 @@ TEST_F(SkKorvexDez, TheReceiptsTransactionSentAtItsEnd)
     EXPECT_EQ(k->chekRpt(&chek), 0);
     EXPECT_EQ(filesIn(qdir()).size(), 1);
     EXPECT_EQ(peer.requests.size(), 1);
-    httpDezObmenEnd(QStringLiteral("other"));
+    ASSERT_TRUE(httpDezObmenEnd(QStringLiteral("other")));
 }
 
 TEST_F(SkKorvexDez, MenuReports)
@@ -325,14 +325,14 @@ TEST_F(SkKorvexDez, MenuReports)
 
 TEST_F(SkKorvexDez, ReportsWithAnEmptyQueueClaimNothing)
 {
-    httpSetBlkParm(true);
+    static_cast<void>(httpSetBlkParm(true)); // the setting it replaces is not needed
     ASSERT_TRUE(httpDezObmenBeg(QStringLiteral("other")));
     EXPECT_EQ(k->allDezBonus(true, nullptr), 80);
     EXPECT_EQ(k->allDezBonus(false, nullptr), 81);
     EXPECT_EQ(k->setAllDezBonus(), 0);
     EXPECT_EQ(k->setAllDezBonusP(nullptr), 0);
     EXPECT_EQ(httpDezObmenName, QStringLiteral("other"));
-    httpDezObmenEnd(QStringLiteral("other"));
+    ASSERT_TRUE(httpDezObmenEnd(QStringLiteral("other")));
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(SkKorvexDk, ReceiptRefusesASecondCardAndDelivery)
 
     ASSERT_EQ(begin({{"Опции", "РазрешитьФиксированныеСкидки", "1"}}), 0);
     bool ok = false;
-    chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false), 0);
     ASSERT_TRUE(ok);
     chek.tovReport();
     ASSERT_GE(chek.dostNom, 0);

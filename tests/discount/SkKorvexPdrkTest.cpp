@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <functional>
+#include "support/Steps.h"
 
 using z7test::KorvexDesk;
 using z7test::SkKorvexTest;
@@ -40,7 +41,7 @@ protected:
         ASSERT_NE(link.edIzmDsr, nullptr);
         if (link.edIzmFn.isEmpty())
             link.edIzmFn = QStringLiteral("/dat/edizm.bin");
-        fk.setFileAttrIfNew(link.edIzmFn, link.edIzmDsr);
+        ASSERT_GE(fk.setFileAttrIfNew(link.edIzmFn, link.edIzmDsr), 0);
         ASSERT_TRUE(fk.setFile(link.edIzmFn, QByteArray()));
         milk = item("1", "50.00", "Молоко", "0", "5");
         bread = item("2", "30.00", "Хлеб", "0", "6");
@@ -48,7 +49,7 @@ protected:
         other = item("8", "40.00", "Кофе");
         m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
         ASSERT_TRUE(z7test::writeBytes(work.path() + m.sprav.tovFn, milk + bread + gift + other));
-        fk.setFileAttrIfNew(m.sprav.tovFn, m.sprav.tovDsr);
+        ASSERT_GE(fk.setFileAttrIfNew(m.sprav.tovFn, m.sprav.tovDsr), 0);
         ASSERT_EQ(start(), 0);
         desk.sell = [this](QByteArray rec, int kolvo, QByteArray edIzm) {
             QByteArray g = rec;
@@ -59,7 +60,7 @@ protected:
                 if (n + 1 < chek.getRecCount())
                     chek.insRec(n + 1, edIzm, &ok);
                 else
-                    chek.putNewRec(edIzm, &ok, false);
+                    Z7_STEP(chek.putNewRec(edIzm, &ok, false) >= 0);
                 chek.tovReport();
             }
             return 0;
@@ -203,10 +204,10 @@ TEST_F(SkKorvexPdrk, RefusalsAreRemembered)
     // a gift in a unit of measure: its refusal carries the gift's code too
     BinTabDsr *u = link.edIzmDsr;
     QByteArray unit = u->dfltRec;
-    TabDsr::reprToRec(QStringLiteral("9"), &unit, TabDsr::getTabFld(u, QStringLiteral("код")), false);
-    TabDsr::reprToRec(QStringLiteral("Шоколад 1/2"), &unit, TabDsr::getTabFld(u, QStringLiteral("название")), false);
-    TabDsr::reprToRec(QStringLiteral("11.00"), &unit, TabDsr::getTabFld(u, QStringLiteral("цена")), false);
-    TabDsr::reprToRec(QStringLiteral("0.500"), &unit, TabDsr::getTabFld(u, QStringLiteral("коэффициент")), false);
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("9"), &unit, TabDsr::getTabFld(u, QStringLiteral("код")), false));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("Шоколад 1/2"), &unit, TabDsr::getTabFld(u, QStringLiteral("название")), false));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("11.00"), &unit, TabDsr::getTabFld(u, QStringLiteral("цена")), false));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("0.500"), &unit, TabDsr::getTabFld(u, QStringLiteral("коэффициент")), false));
     ASSERT_TRUE(fk.setFile(link.edIzmFn, unit));
     rows("Подарки", {{"5", "1.000", "9", "0.500"}});
     fresh();
@@ -238,11 +239,11 @@ protected:
     {
         BinTabDsr *u = link.edIzmDsr;
         QByteArray r = u->dfltRec;
-        TabDsr::reprToRec(QString::fromLatin1(code), &r, u, QStringLiteral("код"));
-        TabDsr::reprToRec(QStringLiteral("47%1").arg(QString::fromLatin1(code)), &r, u, QStringLiteral("штрихкод"));
-        TabDsr::reprToRec(QString::fromUtf8(name), &r, u, QStringLiteral("название"));
-        TabDsr::reprToRec(QString::fromLatin1(price), &r, u, QStringLiteral("цена"));
-        TabDsr::reprToRec(QString::fromLatin1(koeff), &r, u, QStringLiteral("коэффициент"));
+        Z7_STEP(TabDsr::reprToRec(QString::fromLatin1(code), &r, u, QStringLiteral("код")));
+        Z7_STEP(TabDsr::reprToRec(QStringLiteral("47%1").arg(QString::fromLatin1(code)), &r, u, QStringLiteral("штрихкод")));
+        Z7_STEP(TabDsr::reprToRec(QString::fromUtf8(name), &r, u, QStringLiteral("название")));
+        Z7_STEP(TabDsr::reprToRec(QString::fromLatin1(price), &r, u, QStringLiteral("цена")));
+        Z7_STEP(TabDsr::reprToRec(QString::fromLatin1(koeff), &r, u, QStringLiteral("коэффициент")));
         return r;
     }
 };

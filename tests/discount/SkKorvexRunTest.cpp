@@ -227,7 +227,7 @@ TEST_F(SkKorvexRun, RemovalWithABonusCardKeepsTheSpreadDiscounts)
     line(item("1", "100.00"));
     ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
     bool ok = false;
-    chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), k->textmBonus, QStringLiteral("Бонусов к начислению: 1.00")), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), k->textmBonus, QStringLiteral("Бонусов к начислению: 1.00")), &ok, false), 0);
     k->udalSkdItg(&chek);
     EXPECT_EQ(count("TEXTM"), 0);
     EXPECT_EQ(share(0), 1000);
@@ -239,12 +239,12 @@ TEST_F(SkKorvexRun, DeliveryReceipts)
     link.dostTovDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Доставка:товары"));
     ASSERT_NE(link.dostTovDsr, nullptr);
     link.dostTovFn = map.getBinFileName(QStringLiteral("Доп. учётная система/Tellor Korvex/"), QStringLiteral("Доставка:товары"));
-    fk.setFileAttrIfNew(link.dostTovFn, link.dostTovDsr);
+    ASSERT_GE(fk.setFileAttrIfNew(link.dostTovFn, link.dostTovDsr), 0);
     QByteArray d1 = link.dostTovDsr->dfltRec, d2 = d1;
-    TabDsr::reprToRec(QStringLiteral("461"), &d1, link.dostTovDsr, QStringLiteral("штрихкод"));
-    TabDsr::reprToRec(QStringLiteral("80.00"), &d1, link.dostTovDsr, QStringLiteral("цена"));
-    TabDsr::reprToRec(QStringLiteral("463"), &d2, link.dostTovDsr, QStringLiteral("код"));
-    TabDsr::reprToRec(QStringLiteral("5.00"), &d2, link.dostTovDsr, QStringLiteral("цена"));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("461"), &d1, link.dostTovDsr, QStringLiteral("штрихкод")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("80.00"), &d1, link.dostTovDsr, QStringLiteral("цена")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("463"), &d2, link.dostTovDsr, QStringLiteral("код")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("5.00"), &d2, link.dostTovDsr, QStringLiteral("цена")));
     ASSERT_TRUE(fk.setFile(link.dostTovFn, d1 + d2));
     fresh();
     card("DK", 500, 0);
@@ -254,8 +254,8 @@ TEST_F(SkKorvexRun, DeliveryReceipts)
     line(tob);
     ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
     bool ok = false;
-    chek.putNewRec(j().creDokNom(QStringLiteral("STRDOST"), 4), &ok, false);
-    chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDokNom(QStringLiteral("STRDOST"), 4), &ok, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false), 0);
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(count("DK") + count("SKDPI") + count("STRDOST"), 0);
     EXPECT_EQ(share(0), 0);
@@ -267,7 +267,7 @@ TEST_F(SkKorvexRun, DeliveryReceipts)
     desk.goods.insert("461", milk);
     m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
     ASSERT_TRUE(z7test::writeBytes(work.path() + m.sprav.tovFn, milk + bread));
-    fk.setFileAttrIfNew(m.sprav.tovFn, m.sprav.tovDsr);
+    ASSERT_GE(fk.setFileAttrIfNew(m.sprav.tovFn, m.sprav.tovDsr), 0);
     k->dopFunc(&chek, &desk, QStringLiteral("Сторно доставки"), QString());
     EXPECT_EQ(tovInt(1, j().tovSumma), 3000);
     EXPECT_EQ(count("STRDOST"), 1);

@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "support/TestFiles.h"
+#include "support/Steps.h"
 
 using z7test::SkKorvexTest;
 
@@ -27,7 +28,7 @@ protected:
     {
         QStringList out;
         const QString fn = fileOf("Диск. карты");
-        fk.changeFile(fn);
+        Z7_STEP(fk.changeFile(fn));
         for (int r = 0; r < fk.getRowsOfFile(fn, false); ++r)
             out << fk.getReprFromFile(fn, r, QStringLiteral("номер карты"), QStringLiteral("0,r, ")).trimmed() + QLatin1Char('/')
                        + fk.getReprFromFile(fn, r, QStringLiteral("текст для чека"), QStringLiteral("0,r, ")).trimmed();

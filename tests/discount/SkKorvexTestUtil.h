@@ -15,6 +15,7 @@
 #include "discount/SkdAct.h"
 #include "discount/SkdAlt.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -116,9 +117,10 @@ protected:
             EXPECT_NE(dsr, nullptr) << std::get<0>(o);
             if (!dsr)
                 continue;
-            fk.setFileAttrIfNew(fn, dsr);
-            if (!fk.isFileExists(fn) || fk.fileSize(fn, false) == 0)
-                fk.setFile(fn, dsr->dfltRec);
+            Z7_STEP(fk.setFileAttrIfNew(fn, dsr) >= 0);
+            if (!fk.isFileExists(fn) || fk.fileSize(fn, false) == 0) {
+                Z7_STEP(fk.setFile(fn, dsr->dfltRec));
+            }
             EXPECT_TRUE(fk.setReprToFile(fn, 0, QString::fromUtf8(std::get<1>(o)), QString::fromUtf8(std::get<2>(o))))
                 << std::get<1>(o);
         }
@@ -160,7 +162,7 @@ protected:
     void card(const char *op, int percent, int kind)
     {
         bool ok = false;
-        chek.putNewRec(j().creDK(QString::fromLatin1(op), "123456", percent, 0, 0, 0, QStringLiteral("Карта")), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QString::fromLatin1(op), "123456", percent, 0, 0, 0, QStringLiteral("Карта")), &ok, false), 0);
         ASSERT_TRUE(ok);
         chek.tovReport();
         chek.dkKind = kind;
@@ -210,7 +212,7 @@ protected:
             all += *r;
         }
         const QString fn = fileOf(table);
-        fk.setFileAttrIfNew(fn, dsr);
+        ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
         ASSERT_TRUE(fk.setFile(fn, all));
     }
 

@@ -97,8 +97,8 @@ TEST(SkNo, TypeAvtRaisesTheBarcodeTableErrors)
     wb.fldKlav = fld("клавиатура");
     wb.plusNdx = 1;
     wb.wtbFn = QStringLiteral("/prm/wtb.dbt");
-    fk.setFileAttr(wb.wtbFn, wb.wtbDsr, true, true);
-    fk.setFile(wb.wtbFn, QByteArray());
+    ASSERT_GE(fk.setFileAttr(wb.wtbFn, wb.wtbDsr, true, true), 0);
+    ASSERT_TRUE(fk.setFile(wb.wtbFn, QByteArray()));
     // prefix 22 with a weight, scanner only; prefix 29 with a layout letter
     // the table does not know
     ASSERT_EQ(wb.dobRec(13, QStringLiteral("22"), QStringLiteral("7A5W1S"), 0, false, true, false).code, 0);

@@ -36,7 +36,7 @@ protected:
     void card(int onCard)
     {
         bool ok = false;
-        chek.putNewRec(j().creDK(QStringLiteral("K11B"), "000123456", 0, onCard, 0, 0, QString()), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("K11B"), "000123456", 0, onCard, 0, 0, QString()), &ok, false), 0);
         ASSERT_TRUE(ok);
         chek.tovReport();
     }

@@ -40,7 +40,7 @@ protected:
     void chip(const char *bar)
     {
         bool ok = false;
-        chek.putNewRec(j().creDK(QStringLiteral("BCO"), bar, 0, 0, 0, 0, QStringLiteral("Акция")), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("BCO"), bar, 0, 0, 0, 0, QStringLiteral("Акция")), &ok, false), 0);
         ASSERT_TRUE(ok);
     }
     int texts()

@@ -23,15 +23,15 @@ protected:
     void card(const char *op, const QByteArray &number, int percent, int dop1 = 0)
     {
         bool ok = false;
-        chek.putNewRec(j().creDK(QString::fromLatin1(op), number, percent, dop1, 0, 0, QString()), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QString::fromLatin1(op), number, percent, dop1, 0, 0, QString()), &ok, false), 0);
         ASSERT_TRUE(ok);
         chek.tovReport();
     }
     void subchek()
     {
         bool ok = false;
-        chek.putNewRec(j().creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0, QString()),
-                       &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0, QString()),
+                       &ok, false), 0);
         ASSERT_TRUE(ok);
     }
     QByteArray rec(int op, int nth = 0)
@@ -127,13 +127,13 @@ TEST_F(SkZelmarAvt, RemovalOfTextsKeepsThePayment)
     ASSERT_NE(z->textmBonus, 0);
     line(milk, 10000);
     bool ok = false;
-    chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), z->textmBonus, QStringLiteral("Бонусов к начислению: 1.00")),
-                   &ok, false);
-    chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), z->textmBonus, QStringLiteral("Бонусов к начислению: 2.00")),
-                   &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), z->textmBonus, QStringLiteral("Бонусов к начислению: 1.00")),
+                   &ok, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), z->textmBonus, QStringLiteral("Бонусов к начислению: 2.00")),
+                   &ok, false), 0);
     const int other = j().getTextmTip(QStringLiteral("11OBED"));
-    chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), other, QStringLiteral("держать")), &ok, false);
-    chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), 500, 0), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), other, QStringLiteral("держать")), &ok, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), 500, 0), &ok, false), 0);
     ASSERT_EQ(count(j().kopTEXTM), 3) << other << " " << z->textmBonus << " " << z->textmSkdBonus;
     z->udalSkdItg(&chek);
     EXPECT_EQ(count(j().kopTEXTM), 1);

@@ -76,15 +76,15 @@ protected:
     void cardInChek(const char *op, int percent, int balance)
     {
         bool ok = false;
-        chek.putNewRec(j().creDK(QString::fromLatin1(op), "1234567890123456", percent, balance, 0, 0, QString()), &ok,
-                       false);
+        ASSERT_GE(chek.putNewRec(j().creDK(QString::fromLatin1(op), "1234567890123456", percent, balance, 0, 0, QString()), &ok,
+                       false), 0);
         ASSERT_TRUE(ok);
         chek.tovReport();
     }
     void payment(int sum)
     {
         bool ok = false;
-        chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), sum, 0), &ok, false);
+        ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), sum, 0), &ok, false), 0);
         ASSERT_TRUE(ok);
         chek.tovReport();
     }

@@ -54,7 +54,7 @@ TEST_F(SkZelmarDk, KindByLengthAndPrefix)
         EXPECT_EQ(z->find(&code), c.row) << c.code.constData();
     }
     QByteArray code = "2901";
-    z->find(&code);
+    static_cast<void>(z->find(&code)); // the case reads the prefix it took
     EXPECT_EQ(z->dkPrefiks, QStringLiteral("2"));
 }
 
@@ -141,7 +141,7 @@ TEST_F(SkZelmarDk, DiscountCardTest)
     EXPECT_EQ(z->testDK(wd("29ab", "29"), &chek, nullptr).code, 17);
     // a second card: 60 before any search
     bool ok = false;
-    chek.putNewRec(j().creDK(QStringLiteral("DK"), "29000005", 300, 0, 0, 0, QString()), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("DK"), "29000005", 300, 0, 0, 0, QString()), &ok, false), 0);
     ASSERT_TRUE(ok);
     EXPECT_EQ(z->testDK(wd("29000123", "29"), &chek, nullptr).code, 60);
 

@@ -1,6 +1,7 @@
 #include "SkZelmarTestUtil.h"
 
 #include "admin/KasAdmRpt.h"
+#include "support/Steps.h"
 
 using z7test::SkZelmarTest;
 
@@ -36,8 +37,8 @@ protected:
             edited << table;
             EXPECT_EQ(layout, z->novBonKrtDsr);
             EXPECT_EQ(fk.getRowsOfFile(file, false), 1);
-            fk.setReprToFile(file, 0, QStringLiteral("телефон"), phone);
-            fk.setReprToFile(file, 0, QStringLiteral("ФИО владельца"), name);
+            Z7_STEP(fk.setReprToFile(file, 0, QStringLiteral("телефон"), phone));
+            Z7_STEP(fk.setReprToFile(file, 0, QStringLiteral("ФИО владельца"), name));
             return answer;
         };
     }

@@ -102,7 +102,7 @@ TEST_F(SkZelmarSchas, CardSchemes)
     EXPECT_EQ(r.second, QStringLiteral("Нет таблицы <%1>.").arg(prefix() + QStringLiteral("Счастливый час")));
 
     // without the directory layout by prefix: that step's code and text
-    tabDsr->removeBinTabDsr(prefix() + QStringLiteral("Справочник ДК/префикс+процент"));
+    ASSERT_TRUE(tabDsr->removeBinTabDsr(prefix() + QStringLiteral("Справочник ДК/префикс+процент")));
     r = z->tabProg(prefix() + QStringLiteral("Дисконт фиксированный"));
     EXPECT_EQ(r.first, 10);
     EXPECT_EQ(r.second, QStringLiteral("Скидка <Дисконт фиксированный>.") + z->getErrText(10));

@@ -232,7 +232,7 @@ TEST_F(SkZelmarSetup, OptionCodesRoundingAndMessages)
     z->okrTip = 3;
     EXPECT_EQ(z->sumOkr(12345), 12345);
     bool ok = false;
-    chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 0, QString()), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 0, QString()), &ok, false), 0);
     ASSERT_TRUE(ok);
     chek.tovReport();
     EXPECT_EQ(z->sumOkr(12345), 12400);

@@ -17,7 +17,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     // What the table-change handler does after "Поля" changed.
-    void dropConditionsLayout() { m.reg->removeBinTabDsr(prefix() + QStringLiteral("Условия")); }
+    void dropConditionsLayout() { ASSERT_TRUE(m.reg->removeBinTabDsr(prefix() + QStringLiteral("Условия"))); }
 };
 
 } // namespace
@@ -177,7 +177,7 @@ TEST_F(SkZelmarTab, ADirectoryFileThatDoesNotFitItsRecordsIsSetAside)
     f.close();
     FileKesh fresh;
     fileKesh = &fresh;
-    m.reg->removeBinTabDsr(prefix() + QStringLiteral("Справочник ДК"));
+    ASSERT_TRUE(m.reg->removeBinTabDsr(prefix() + QStringLiteral("Справочник ДК")));
     z.reset(new SkZelmar);
     ASSERT_EQ(z->init(), 0);
     EXPECT_EQ(disk(z->dknFn), QByteArray());

@@ -191,7 +191,7 @@ TEST_F(SkZelmarUsl, ARowApplies)
         ASSERT_GE(chek.putNewRec(header()), 0);
         if (*c.card) {
             bool ok = false;
-            chek.putNewRec(j().creDK(QString::fromLatin1(c.card), "1234567", 500, 0, 0, 0, QString()), &ok, false);
+            ASSERT_GE(chek.putNewRec(j().creDK(QString::fromLatin1(c.card), "1234567", 500, 0, 0, 0, QString()), &ok, false), 0);
             ASSERT_TRUE(ok);
         }
         chek.tovReport();

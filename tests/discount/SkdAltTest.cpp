@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "support/TestFiles.h"
+#include "support/Steps.h"
 
 using z7test::SkKorvexTest;
 
@@ -24,7 +25,7 @@ protected:
     QStringList fileRows(const QString &fn)
     {
         QStringList out;
-        fk.changeFile(fn);
+        Z7_STEP(fk.changeFile(fn));
         for (int r = 0; r < fk.getRowsOfFile(fn, false); ++r) {
             QByteArray rec = fk.getRec(fn, r);
             int err = -1;
@@ -100,7 +101,7 @@ TEST_F(SkdAltLoad, SplittingIgnoresOneSemicolonAtEachEnd)
 TEST_F(SkdAltLoad, ReplaceAndClear)
 {
     const QString xml = work.path() + QStringLiteral("/prmxml/skdvrx_altskd.bin.xml");
-    a->convSprav(QStringLiteral("open"), QString(), 0);
+    ASSERT_EQ(a->convSprav(QStringLiteral("open"), QString(), 0), 0);
     ASSERT_EQ(add(QStringLiteral("}-1;0;4601;1;80.00")), 0);
     EXPECT_EQ(a->convSprav(QStringLiteral("Replace"), QString(), 0), 0);
     EXPECT_EQ(fk.getRowsOfFile(a->skdFn, false), 0);
@@ -108,7 +109,7 @@ TEST_F(SkdAltLoad, ReplaceAndClear)
     EXPECT_EQ(fileRows(a->skdFn).size(), 1);
     EXPECT_TRUE(z7test::readText(xml).contains(QStringLiteral("4601")));
     // A load whose every line was refused keeps the table.
-    a->convSprav(QStringLiteral("open"), QString(), 0);
+    ASSERT_EQ(a->convSprav(QStringLiteral("open"), QString(), 0), 0);
     EXPECT_EQ(add(QStringLiteral("}-1;0")), 7);
     EXPECT_EQ(a->convSprav(QStringLiteral("isexist"), QString(), 0), -1);
     EXPECT_EQ(a->convSprav(QStringLiteral("replace"), QString(), 0), 0);

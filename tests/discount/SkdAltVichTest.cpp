@@ -179,7 +179,7 @@ TEST_F(SkdAltVich, BonusRulesGiveCashback)
     TabDsr::int64ToRec(10000, &r, j().tovSumma);
     chek.replRecM(tovAt(1), r);
     bool changed = false;
-    a->vichBonCashback(&chek, &changed);
+    static_cast<void>(a->vichBonCashback(&chek, &changed)); // the case reads what changed
     EXPECT_TRUE(changed);
     cb = firstOf("CASHBACK");
     EXPECT_EQ(TabDsr::int64FromRec(&cb, j().stpBonus), 500);
@@ -208,11 +208,11 @@ TEST_F(SkdAltVich, BonusPaymentWithAlternativeDiscounts)
     line(item("1", "100.00"));
     vich();
     bool ok = false;
-    chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), 0, 0), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), 0, 0), &ok, false), 0);
     EXPECT_EQ(a->vichBonSkd(&chek), 0);
     EXPECT_EQ(count("OPLBON"), 1);
     chek.remRec(chek.findRecKop(j().kopOPLBON));
-    chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), 500, 0), &ok, false);
+    ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), 500, 0), &ok, false), 0);
     EXPECT_EQ(a->vichBonSkd(&chek), 9);
     EXPECT_EQ(count("OPLBON"), 0);
     EXPECT_EQ(a->getErrText(9), QStringLiteral("Запрещена оплата бонусами."));

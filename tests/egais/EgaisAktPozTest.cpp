@@ -79,9 +79,9 @@ TEST_F(EgaisAktPozTest, QuantityOfATableRowFromTheLine)
     BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Справочник алкоголя и пива"));
     ASSERT_TRUE(dsr);
     const QString fn = glob.prhDir + QStringLiteral("zal.bin");
-    fk.setFileAttr(fn, dsr, false, false, true);
-    fk.setFile(fn, dsr->dfltRec);
-    fk.setReprToFile(fn, 0, QStringLiteral("кол-во"), QStringLiteral("2.5"));
+    ASSERT_GE(fk.setFileAttr(fn, dsr, false, false, true), 0);
+    ASSERT_TRUE(fk.setFile(fn, dsr->dfltRec));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("кол-во"), QStringLiteral("2.5")));
     glob.vvodFromKol(fn, 0, &tab);
     EXPECT_EQ(vvod(), QStringLiteral("2.5"));
     EXPECT_EQ(tab.focus, QStringLiteral("Vvod"));

@@ -42,8 +42,8 @@ protected:
         nt.dsrSfp = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         ASSERT_TRUE(nt.dsrSfp);
         nt.fnSfp = g.path(QStringLiteral("prm/sfp_test.bin"));
-        fk.setFileAttr(nt.fnSfp, nt.dsrSfp, false, true, true);
-        fk.creFileDflt(nt.fnSfp);
+        ASSERT_GE(fk.setFileAttr(nt.fnSfp, nt.dsrSfp, false, true, true), 0);
+        ASSERT_EQ(fk.creFileDflt(nt.fnSfp), 0);
         ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:документы"), QStringLiteral("+")));
         nastrterm = &nt;
     }
@@ -92,7 +92,7 @@ TEST_F(EgaisDocumsTest, MenuReachesTheWaybillListAndTheHallRestsRequest)
         posted = posted || (r.method == "POST" && r.path == "/opt/in/QueryRestsShop_v2");
     EXPECT_TRUE(posted);
     const QString akti = QStringLiteral("%1/ost1/akti.bin").arg(docs.zsOst->zsDirPath);
-    fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true), 0);
     EXPECT_EQ(fk.getReprFromFile(akti, 0, QStringLiteral("квитанция"), QString()).trimmed(), QStringLiteral("kv-1"));
     // Putting on balance opens its acts window.
     ms.menus.clear();
@@ -157,7 +157,7 @@ TEST_F(EgaisDocumsTest, VersionChecksReadTheReplyLine)
     const auto field = [&] {
         return fk.getReprFromFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QString()).trimmed();
     };
-    fk.setReprToFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QStringLiteral("третья"));
+    ASSERT_TRUE(fk.setReprToFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QStringLiteral("третья")));
     const struct {
         const char *line;
         int rc;
@@ -172,7 +172,7 @@ TEST_F(EgaisDocumsTest, VersionChecksReadTheReplyLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        fk.setReprToFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QStringLiteral("третья"));
+        ASSERT_TRUE(fk.setReprToFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QStringLiteral("третья")));
         writeBytes(txt, QByteArray(c.line) + "\r\n");
         docs.rptName = QStringLiteral("Проверка перехода на четвёртую версию");
         EXPECT_EQ(docs.testToV4(), c.rc) << docs.getLastMsg().toStdString();
@@ -306,8 +306,8 @@ TEST_F(EgaisDocumsTest, TheBeerOfTheLastShiftIsTheStockObjects)
     lastFrStat.lastShift = 12;
     EgaisZalSkladOst *zs = docs.getZalSkladOst();
     const QString akt = zs->pivSmenDir + QStringLiteral("s0012_0001_akt.bin");
-    fk.setFileAttrIfNew(akt, zs->alkSpisAktDsr, false, false, true);
-    fk.dobavRecDflt(akt, 1);
+    ASSERT_GE(fk.setFileAttrIfNew(akt, zs->alkSpisAktDsr, false, false, true), 0);
+    ASSERT_EQ(fk.dobavRecDflt(akt, 1), 0);
     ms.tableRc = 0;
     EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Списание пива: по последней смене"), nullptr), 0)
         << docs.getLastMsg().toStdString();
@@ -323,9 +323,9 @@ TEST_F(EgaisDocumsTest, TheOpeningOfTareReportsReachTheStockObject)
     ASSERT_TRUE(docs.zsOst);
     EgaisZalSkladOst &zs = *docs.zsOst;
     const QString akt = zs.vtDir + QStringLiteral("v0012_0001_akt.bin");
-    fk.setFileAttrIfNew(akt, zs.alkSpisAktDsr, false, false, true);
-    fk.dobavRecDflt(akt, 1);
-    fk.setReprToFile(akt, 0, QStringLiteral("ном.док."), QStringLiteral("v0012_0001"));
+    ASSERT_GE(fk.setFileAttrIfNew(akt, zs.alkSpisAktDsr, false, false, true), 0);
+    ASSERT_EQ(fk.dobavRecDflt(akt, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, QStringLiteral("ном.док."), QStringLiteral("v0012_0001")));
     ms.tableRc = 0;
     EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Вскрытие тары: просмотр актов"), nullptr), 0)
         << docs.getLastMsg().toStdString();

@@ -80,10 +80,11 @@ protected:
         const QString fn = sa.getBinFileName(QStringLiteral("ЕГАИС/"), table);
         BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/") + table);
         ASSERT_TRUE(dsr);
-        fk.setFileAttrIfNew(fn, dsr);
-        fk.setFileDsr(fn, dsr);
-        if (!fk.isFileExists(fn))
-            fk.creFileDflt(fn);
+        ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
+        ASSERT_GE(fk.setFileDsr(fn, dsr), 0);
+        if (!fk.isFileExists(fn)) {
+            ASSERT_EQ(fk.creFileDflt(fn), 0);
+        }
         ASSERT_TRUE(fk.setReprToFile(fn, 0, field, value)) << field.toStdString();
     }
     // The exchange settings pointing at the peer, with a short time-out.
@@ -99,8 +100,8 @@ protected:
         nt.dsrSfp = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         ASSERT_TRUE(nt.dsrSfp);
         nt.fnSfp = g.path(QStringLiteral("prm/sfp_test.bin"));
-        fk.setFileAttr(nt.fnSfp, nt.dsrSfp, false, true, true);
-        fk.creFileDflt(nt.fnSfp);
+        ASSERT_GE(fk.setFileAttr(nt.fnSfp, nt.dsrSfp, false, true, true), 0);
+        ASSERT_EQ(fk.creFileDflt(nt.fnSfp), 0);
         ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+")));
         nastrterm = &nt;
     }

@@ -87,8 +87,9 @@ TEST_F(EgaisGlobInitTest, DescriptionVariants)
         ASSERT_TRUE(loadDescriptions(c.edit));
         pegaisglob = &fresh;
         EXPECT_EQ(fresh.init(), c.rez);
-        if (c.msg)
+        if (c.msg) {
             EXPECT_TRUE(logged(QString::fromUtf8(c.msg))) << SysLog::loadMsgList.join('\n').toStdString();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -26,9 +27,9 @@ protected:
     {
         QByteArray rec = glob.ttnOldDsr->dfltRec;
         TabDsr::intToRec(nd, &rec, glob.fldNomDokOld);
-        TabDsr::reprToRec(QString::fromUtf8(date), &rec, glob.ttnOldDsr, QStringLiteral("дата ТТН"));
-        TabDsr::reprToRec(QStringLiteral("Н-%1").arg(nd), &rec, glob.ttnOldDsr, QStringLiteral("номер ТТН"));
-        TabDsr::reprToRec(QStringLiteral("в работе"), &rec, glob.ttnOldDsr, QStringLiteral("состояние"));
+        Z7_STEP(TabDsr::reprToRec(QString::fromUtf8(date), &rec, glob.ttnOldDsr, QStringLiteral("дата ТТН")));
+        Z7_STEP(TabDsr::reprToRec(QStringLiteral("Н-%1").arg(nd), &rec, glob.ttnOldDsr, QStringLiteral("номер ТТН")));
+        Z7_STEP(TabDsr::reprToRec(QStringLiteral("в работе"), &rec, glob.ttnOldDsr, QStringLiteral("состояние")));
         return rec;
     }
     // Old positions: two records, the first with accepted quantities.
@@ -37,13 +38,13 @@ protected:
         QByteArray recs;
         for (int r = 0; r < 2; ++r) {
             QByteArray rec = glob.aktOldDsr->dfltRec;
-            TabDsr::reprToRec(r == 0 ? QStringLiteral("5") : QStringLiteral("2"), &rec, glob.aktOldDsr,
-                              QStringLiteral("факт.кол-во"));
-            TabDsr::reprToRec(r == 0 ? QStringLiteral("1") : QStringLiteral("0"), &rec, glob.aktOldDsr,
-                              QStringLiteral("расх.кол-во"));
+            ASSERT_TRUE(TabDsr::reprToRec(r == 0 ? QStringLiteral("5") : QStringLiteral("2"), &rec, glob.aktOldDsr,
+                              QStringLiteral("факт.кол-во")));
+            ASSERT_TRUE(TabDsr::reprToRec(r == 0 ? QStringLiteral("1") : QStringLiteral("0"), &rec, glob.aktOldDsr,
+                              QStringLiteral("расх.кол-во")));
             recs += rec;
         }
-        fk.removeFile(sub(s, QStringLiteral("prh.bin")));
+        ASSERT_TRUE(fk.removeFile(sub(s, QStringLiteral("prh.bin"))));
         ASSERT_TRUE(writeBytes(sub(s, QStringLiteral("prh.bin")), recs));
     }
     const QString s1 = QStringLiteral("ttn20190315123");

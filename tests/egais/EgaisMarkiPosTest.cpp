@@ -60,7 +60,7 @@ TEST_F(EgaisMarkiPosTest, TicksAndQuantities)
     ASSERT_TRUE(prih->setKolPoMarki(0));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("факт.кол-во")), QStringLiteral("3.000"));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("расх.кол-во")), QStringLiteral("0.000"));
-    fk.setReprToFile(prh0, 0, QStringLiteral("ТТН.кол-во"), QStringLiteral("2"));
+    ASSERT_TRUE(fk.setReprToFile(prh0, 0, QStringLiteral("ТТН.кол-во"), QStringLiteral("2")));
     ASSERT_TRUE(prih->setKolPoMarki(0));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("расх.кол-во")), QStringLiteral("-1.000"));
 
@@ -70,7 +70,7 @@ TEST_F(EgaisMarkiPosTest, TicksAndQuantities)
     ASSERT_TRUE(prih->creKorMarkiPos(0, 0));
     EXPECT_EQ(prih->getKolMarki(true), 0);
     prih->setProvKorobka(QStringLiteral("BOX1"));
-    fk.setReprToFile(prh0, 0, QStringLiteral("ТТН.кол-во"), QStringLiteral("3"));
+    ASSERT_TRUE(fk.setReprToFile(prh0, 0, QStringLiteral("ТТН.кол-во"), QStringLiteral("3")));
     ASSERT_TRUE(prih->creKorMarkiPos(0, 0));
     EXPECT_EQ(prih->getKolMarki(true), 3);
 
@@ -89,7 +89,7 @@ TEST_F(EgaisMarkiPosTest, WholeWaybillFromUntickedMarks)
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет марок"));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("факт.кол-во")), QStringLiteral("1.000"));
     // Once its quantity was changed by hand, it is not counted.
-    fk.setReprToFile(prh0, 1, QStringLiteral("факт.кол-во"), QStringLiteral("0"));
+    ASSERT_TRUE(fk.setReprToFile(prh0, 1, QStringLiteral("факт.кол-во"), QStringLiteral("0")));
     EXPECT_TRUE(prih->setRashMarkiTTN(0));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("расх.кол-во")), QStringLiteral("2.000"));
     EXPECT_EQ(val(prh0, 1, QStringLiteral("расх.кол-во")), QStringLiteral("1.000"));

@@ -139,8 +139,9 @@ TEST(EgaisNames, WholeTextsReadAndReplaced)
             g.lastMsgText.clear();
             EXPECT_FALSE(g.stringToFile(QStringLiteral("doc.txt"), longText));
             EXPECT_FALSE(g.getLastMsg().isEmpty());
-            if (how == FsFailure::DiskFull)
+            if (how == FsFailure::DiskFull) {
                 EXPECT_EQ(readBytes(doc), QByteArray("old copy"));
+            }
         }
         EXPECT_EQ(readBytes(doc), QByteArray("old copy"));
         EXPECT_EQ(QDir(g.prhDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),

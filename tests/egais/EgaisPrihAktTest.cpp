@@ -32,14 +32,14 @@ TEST_F(EgaisPrihAktTest, Lookups)
 {
     QSignalSpy items(prih.get(), &EgaisPrihAlk::snNextItem);
     const QString empty = glob.prhDir + QStringLiteral("empty.bin");
-    fk.setFileAttr(empty, glob.ttnDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttr(empty, glob.ttnDsr, false, false, true), 0);
     prih->sortDatePrhAkti(empty);
     EXPECT_EQ(items.count(), 0);
     EXPECT_EQ(prih->getTtnNdx(QStringLiteral("WAYBILL_v4124")), 1);
     EXPECT_EQ(prih->getSpravTtnNdx(QStringLiteral("FORM2REGINFO501")), 0);
 
     // Two rows of one document: the first; none in an empty table.
-    fk.setFile(glob.aktiFn, fk.getRec(glob.aktiFn, 1) + fk.getRec(glob.aktiFn, 1));
+    ASSERT_TRUE(fk.setFile(glob.aktiFn, fk.getRec(glob.aktiFn, 1) + fk.getRec(glob.aktiFn, 1)));
     EXPECT_EQ(prih->getTtnNdx(QStringLiteral("WAYBILL_v4124")), 0);
     prih->sortDatePrhAkti(glob.aktiFn);
     EXPECT_EQ(items.count(), 1);
@@ -62,7 +62,7 @@ TEST_F(EgaisPrihAktTest, Lookups)
     EXPECT_EQ(prih->vzSub, QStringLiteral("ttn20190316124"));
 
     prih->zsAktiFn = glob.prhDir + QStringLiteral("zsakti.bin");
-    fk.setFileAttr(prih->zsAktiFn, glob.ttnDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttr(prih->zsAktiFn, glob.ttnDsr, false, false, true), 0);
     EXPECT_EQ(prih->udalZalSklad(0), 1);
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Ошибка выбора"));
 }
@@ -71,8 +71,8 @@ TEST_F(EgaisPrihAktTest, PartialActNeedsFormB)
 {
     const QString p1 = sub(s1, QStringLiteral("prh.bin"));
     const QString p2 = sub(QStringLiteral("ttn20190316124"), QStringLiteral("prh.bin"));
-    fk.setReprToFile(p1, 0, QStringLiteral("факт.кол-во"), QStringLiteral("5"));
-    fk.setReprToFile(p2, 1, QStringLiteral("факт.кол-во"), QStringLiteral("0"));
+    ASSERT_TRUE(fk.setReprToFile(p1, 0, QStringLiteral("факт.кол-во"), QStringLiteral("5")));
+    ASSERT_TRUE(fk.setReprToFile(p2, 1, QStringLiteral("факт.кол-во"), QStringLiteral("0")));
     const struct {
         int kind;
         int row;
@@ -91,11 +91,11 @@ TEST_F(EgaisPrihAktTest, DiscrepanciesAndClearing)
 {
     glob.setCurTTN(0);
     prih->curPrhFn = sub(s1, QStringLiteral("prh.bin"));
-    prih->setRashTTN();
+    ASSERT_TRUE(prih->setRashTTN());
     EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("расх.с ТТН")), QStringLiteral("нет"));
     EXPECT_EQ(val(prih->curPrhFn, 0, QStringLiteral("расх.кол-во")), QStringLiteral("0.000"));
-    fk.setReprToFile(prih->curPrhFn, 1, QStringLiteral("факт.кол-во"), QStringLiteral("1"));
-    prih->setRashTTN();
+    ASSERT_TRUE(fk.setReprToFile(prih->curPrhFn, 1, QStringLiteral("факт.кол-во"), QStringLiteral("1")));
+    ASSERT_TRUE(prih->setRashTTN());
     EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("расх.с ТТН")), QStringLiteral("есть"));
     EXPECT_EQ(val(prih->curPrhFn, 1, QStringLiteral("расх.кол-во")), QStringLiteral("1.000"));
     EXPECT_EQ(fk.getRec(glob.aktiFn, 0), fk.getRec(sub(s1, QStringLiteral("akti.bin")), 0));
@@ -108,9 +108,9 @@ TEST_F(EgaisPrihAktTest, DiscrepanciesAndClearing)
     // A sent and answered act goes back to work, its papers set aside.
     for (const char *f : {"akv.xml", "otv.xml", "Ticket5.xml", "Ticket5.txt"})
         writeBytes(sub(s1, QLatin1String(f)), "x");
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен"));
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("Ответ на Акт ЕГАИС"), QStringLiteral("Ticket5"));
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("нет"));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен")));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("Ответ на Акт ЕГАИС"), QStringLiteral("Ticket5")));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("нет")));
     const QString stamp =
         QFileInfo(sub(s1, QStringLiteral("akv.xml"))).lastModified().toString(QStringLiteral("yyyyMMddhhmm"));
     EXPECT_TRUE(prih->ochisAkt());
@@ -132,7 +132,7 @@ TEST_F(EgaisPrihAktTest, TableHelpers)
     EgaisGlob::sortInit(glob.ttnDsr, &st);
     const int nomCol = TabDsr::getBinFldIndex(glob.ttnDsr, QStringLiteral("номер ТТН"));
     const int ttnCol = TabDsr::getBinFldIndex(glob.ttnDsr, QStringLiteral("ТТН"));
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("номер ТТН"), QStringLiteral("Я-1"));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("номер ТТН"), QStringLiteral("Я-1")));
     int row = 0;
     glob.sortFile(glob.aktiFn, glob.ttnDsr, &st, nomCol, &row);
     EXPECT_EQ(st.at(nomCol), 1);
@@ -157,7 +157,7 @@ TEST_F(EgaisPrihAktTest, TableHelpers)
     const QString p1 = sub(s1, QStringLiteral("prh.bin"));
     EXPECT_EQ(glob.poiskFb2(p1, QStringLiteral("FB-2")), 1);
     EXPECT_EQ(glob.poiskAlcCode(p1, QStringLiteral("AC1")), 0);
-    fk.setReprToFile(p1, 0, QStringLiteral("справка Б"), QStringLiteral("FB-2"));
+    ASSERT_TRUE(fk.setReprToFile(p1, 0, QStringLiteral("справка Б"), QStringLiteral("FB-2")));
     EXPECT_EQ(glob.poiskFb2(p1, QStringLiteral("FB-2")), 0);
     EXPECT_EQ(glob.poiskFb2(glob.prhDir + QStringLiteral("nofile.bin"), QStringLiteral("FB-2")), -1);
     EXPECT_EQ(glob.getVtOption(QStringLiteral("нет такого поля"), QStringLiteral("d")), QStringLiteral("d"));
@@ -171,7 +171,7 @@ TEST_F(EgaisPrihAktTest, SupplierCommentOnTheAct)
 {
     EgaisServicesDouble ws;
     EgaisWinServices::services = &ws;
-    fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 шт."));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 шт.")));
     prih->curAktRow = 1;
     prih->slDopInf(QStringLiteral("VIHOD"));
     prih->slDopInf(QStringLiteral("KOMPOST"));
@@ -188,7 +188,7 @@ TEST_F(EgaisPrihAktTest, DopInfOpensTheRequisitesWindowOverTheRow)
     struct Restore {
         ~Restore() { EgaisWinServices::services = nullptr; }
     } restore;
-    fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 бут."));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 бут.")));
 
     EXPECT_EQ(prih->prihDopInf(2, nullptr), 1);
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет акта."));

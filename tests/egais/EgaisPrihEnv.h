@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -76,8 +77,8 @@ protected:
     }
     QString val(const QString &fn, int row, const QString &field)
     {
-        fk.setFileAttrIfNew(fn, fn.endsWith(QLatin1String("prh.bin")) ? glob.aktDsr : glob.ttnDsr, false, false,
-                            true);
+        Z7_STEP(fk.setFileAttrIfNew(fn, fn.endsWith(QLatin1String("prh.bin")) ? glob.aktDsr : glob.ttnDsr, false, false,
+                            true) >= 0);
         return fk.getReprFromFile(fn, row, field, QString::fromLatin1(fmtPlain)).trimmed();
     }
     QString sub(const QString &s, const QString &file) const { return glob.prhDir + s + QLatin1Char('/') + file; }

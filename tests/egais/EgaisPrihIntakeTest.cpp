@@ -133,14 +133,14 @@ TEST_F(EgaisPrihIntakeTest, MarksFileOfAWaybill)
     glob.setCurTTN(0);
     const QByteArray other = readBytes(sub(s123, QStringLiteral("prh.bin")));
     writeBytes(km, QByteArray());
-    fk.reload(km);
+    ASSERT_TRUE(fk.reload(km));
     EXPECT_TRUE(prih->creKorMarki(s124, QStringLiteral("WAYBILL_v4124"), false));
     EXPECT_EQ(readBytes(km).size(), 3 * recLen);  // 0 bytes: rebuilt
     EXPECT_EQ(readBytes(sub(s123, QStringLiteral("prh.bin"))), other);
 
     // One byte over whole records: deleted, no marks.
     writeBytes(km, readBytes(km) + "x");
-    fk.reload(km);
+    ASSERT_TRUE(fk.reload(km));
     EXPECT_EQ(prih->setKorMarki(1), 0);
     EXPECT_FALSE(QFileInfo::exists(km));
 

@@ -50,15 +50,15 @@ protected:
         nt.dsrSfp = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         ASSERT_TRUE(nt.dsrSfp);
         nt.fnSfp = g.path(QStringLiteral("prm/sfp_test.bin"));
-        fk.setFileAttr(nt.fnSfp, nt.dsrSfp, false, true, true);
-        fk.creFileDflt(nt.fnSfp);
+        ASSERT_GE(fk.setFileAttr(nt.fnSfp, nt.dsrSfp, false, true, true), 0);
+        ASSERT_EQ(fk.creFileDflt(nt.fnSfp), 0);
         ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:документы"), QStringLiteral("+")));
         nastrterm = &nt;
     }
     void setRow(int row, const QString &field, const QString &value)
     {
         ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, row, field, value)) << field.toStdString();
-        glob.copyAktiToLocAkti(row);
+        ASSERT_TRUE(glob.copyAktiToLocAkti(row));
     }
     void age(const QString &path, int days)
     {
@@ -226,7 +226,7 @@ TEST_F(EgaisPrihListTest, ColumnHeadsSortAndTheRowFollows)
         }
     };
     // Stored in reverse: the list still opens by date.
-    fk.setFile(glob.aktiFn, fk.getRec(glob.aktiFn, 1) + fk.getRec(glob.aktiFn, 0));
+    ASSERT_TRUE(fk.setFile(glob.aktiFn, fk.getRec(glob.aktiFn, 1) + fk.getRec(glob.aktiFn, 0)));
     ASSERT_EQ(prih->showAkti(nullptr, TypeErrText_()), 0);
     EXPECT_EQ(seen, (QStringList{"Н-1,Н-2", "Н-2,Н-1", "Н-2,Н-1", "Н-1,Н-2", "Н-1,Н-2"}));
     EXPECT_EQ(rows, (QList<int>{0, 0, 1, 1}));
@@ -236,10 +236,10 @@ TEST_F(EgaisPrihListTest, ColumnHeadsSortAndTheRowFollows)
 
 TEST_F(EgaisPrihListTest, CounterpartAndEmptyLists)
 {
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:название"), QStringLiteral("ООО Ромашка"));
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:описание"), QStringLiteral("г. Москва,ул. Ленина,1"));
-    fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("контрагент:название"), QStringLiteral("ООО Ромашка"));
-    fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("контрагент:описание"), QString());
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:название"), QStringLiteral("ООО Ромашка")));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:описание"), QStringLiteral("г. Москва,ул. Ленина,1")));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("контрагент:название"), QStringLiteral("ООО Ромашка")));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("контрагент:описание"), QString()));
     prih->aktiToAktiView(glob.aktiFn);
     EXPECT_EQ(viewColumn(QStringLiteral("контрагент")),
               (QStringList{"ООО Ромашка ( г. Москва, ул. Ленина, 1)", "ООО Ромашка ( )"}));

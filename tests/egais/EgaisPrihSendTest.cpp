@@ -39,18 +39,18 @@ protected:
     void setRow(int row, const QString &field, const QString &value)
     {
         ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, row, field, value)) << field.toStdString();
-        glob.copyAktiToLocAkti(row);
+        ASSERT_TRUE(glob.copyAktiToLocAkti(row));
     }
     // Marks of a position's own file: "+" found, "-" missing.
     void marks(int row, int pos, const QList<QPair<const char *, const char *>> &list)
     {
         prih->setKorMarkiPos(row, pos);
         const QString fn = prih->posMarkiFn;
-        fk.setFile(fn, QByteArray());
-        fk.dobavRecDflt(fn, list.size());
+        ASSERT_TRUE(fk.setFile(fn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(fn, list.size()), 0);
         for (int i = 0; i < list.size(); ++i) {
-            fk.setReprToFile(fn, i, QStringLiteral("наличие"), QLatin1String(list.at(i).first));
-            fk.setReprToFile(fn, i, QStringLiteral("марка"), QString::fromUtf8(list.at(i).second));
+            ASSERT_TRUE(fk.setReprToFile(fn, i, QStringLiteral("наличие"), QLatin1String(list.at(i).first)));
+            ASSERT_TRUE(fk.setReprToFile(fn, i, QStringLiteral("марка"), QString::fromUtf8(list.at(i).second)));
         }
     }
     int posts() const
@@ -78,8 +78,8 @@ protected:
 TEST_F(EgaisPrihSendTest, ActDocumentsByVersionAndKind)
 {
     const QString p1 = sub(s1, QStringLiteral("prh.bin"));
-    fk.setFileAttrIfNew(p1, glob.aktDsr, false, false, true);
-    fk.setReprToFile(p1, 1, QStringLiteral("факт.кол-во"), QStringLiteral("1"));
+    ASSERT_GE(fk.setFileAttrIfNew(p1, glob.aktDsr, false, false, true), 0);
+    ASSERT_TRUE(fk.setReprToFile(p1, 1, QStringLiteral("факт.кол-во"), QStringLiteral("1")));
     const struct {
         const char *suffix;
         int kind;
@@ -120,20 +120,20 @@ TEST_F(EgaisPrihSendTest, PartialActsThatCannotGo)
     setRow(1, QStringLiteral("состояние"), QStringLiteral("в работе"));
     setRow(1, QStringLiteral("идент.ТТН"), QStringLiteral("WBREG-2"));
     const QString p2 = sub(s2, QStringLiteral("prh.bin"));
-    fk.setFileAttrIfNew(p2, glob.aktDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(p2, glob.aktDsr, false, false, true), 0);
     for (int r = 0; r < 2; ++r)
-        fk.setReprToFile(p2, r, QStringLiteral("факт.кол-во"), QStringLiteral("0"));
+        ASSERT_TRUE(fk.setReprToFile(p2, r, QStringLiteral("факт.кол-во"), QStringLiteral("0")));
     glob.setCurTTN(1);
     prih->curPrhFn = p2;
-    prih->setRashTTN();
+    ASSERT_TRUE(prih->setRashTTN());
     ws.aktKeys = QStringList{QStringLiteral("PRINAKT")};
     EXPECT_EQ(prih->formAkt(1, nullptr, false), 0);
     EXPECT_EQ(ws.aktErrors, QStringList{QStringLiteral("1|Нет справки Б для товаров: 1, 2. Отправка акта запрещена.")});
 
     // A partial act over an empty position table.
     setRow(0, QStringLiteral("расх.с ТТН"), QStringLiteral("есть"));
-    fk.setFileAttrIfNew(sub(s1, QStringLiteral("prh.bin")), glob.aktDsr, false, false, true);
-    fk.setFile(sub(s1, QStringLiteral("prh.bin")), QByteArray());
+    ASSERT_GE(fk.setFileAttrIfNew(sub(s1, QStringLiteral("prh.bin")), glob.aktDsr, false, false, true), 0);
+    ASSERT_TRUE(fk.setFile(sub(s1, QStringLiteral("prh.bin")), QByteArray()));
     ws.aktErrors.clear();
     EXPECT_EQ(prih->formAkt(0, nullptr, false), 0);
     EXPECT_EQ(ws.aktErrors, QStringList{QStringLiteral("1|Пустая ТТН. Нет товаров")});
@@ -157,7 +157,7 @@ TEST_F(EgaisPrihSendTest, SendingTheAct)
     // Refused before anything is built, for each reason.
     ws.aktErrors.clear();
     ws.aktKeys = QStringList{QStringLiteral("OTKLAKT")};
-    prih->formAkt(0, nullptr, false);
+    ASSERT_EQ(prih->formAkt(0, nullptr, false), 0);
     prih->formAkt(1, nullptr, false);
     setRow(1, QStringLiteral("состояние"), QStringLiteral("в работе"));
     prih->formAkt(1, nullptr, false);
@@ -169,7 +169,7 @@ TEST_F(EgaisPrihSendTest, SendingTheAct)
     setRow(0, QStringLiteral("состояние"), QStringLiteral("в работе"));
     peer.on("POST", "/opt/in/WayBillAct_v4", QByteArray("<A><error>Документ уже принят</error></A>"));
     ws.aktErrors.clear();
-    prih->formAkt(0, nullptr, false);
+    ASSERT_EQ(prih->formAkt(0, nullptr, false), 0);
     EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("состояние")), QStringLiteral("ошибка при передаче"));
     EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("комент.поставщика на Акт")), QStringLiteral("Документ уже принят"));
     EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("тип акта")), QStringLiteral("принять"));
@@ -183,7 +183,7 @@ TEST_F(EgaisPrihSendTest, SendingTheAct)
     peer.on("POST", "/opt/in/WayBillAct_v4", silent);
     const QByteArray before = fk.getRec(glob.aktiFn, 0);
     ws.aktErrors.clear();
-    prih->formAkt(0, nullptr, false);
+    ASSERT_EQ(prih->formAkt(0, nullptr, false), 0);
     EXPECT_EQ(posts(), 3);
     EXPECT_EQ(fk.getRec(glob.aktiFn, 0), before);
     ASSERT_EQ(ws.aktErrors.size(), 1);

@@ -130,11 +130,11 @@ TEST_F(EgaisPrihTovTest, OneWaybillWindowOfACurrentWaybill)
         key(QStringLiteral("PROSMTOV"), 0);
         seen << ws.setups.last();
         // The local goods file: registered, never written, then forgotten.
-        fk.setFileAttrIfNew(prih->ttnSptFn, glob.aktDsr, false, false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(prih->ttnSptFn, glob.aktDsr, false, false, true), 0);
         key(QStringLiteral("UDALSPT"), 0);
         key(QStringLiteral("UDALSPT"), 0);
         // A local goods file that the disk does not let go is told as kept.
-        fk.setFileAttrIfNew(prih->ttnSptFn, glob.aktDsr, false, false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(prih->ttnSptFn, glob.aktDsr, false, false, true), 0);
         {
             FailingPath stuck(prih->ttnSptFn, FsFailure::FolderInPlace);
             ASSERT_TRUE(stuck.ready());
@@ -256,8 +256,8 @@ TEST_F(EgaisPrihSptTest, GoodsOfAWaybillForTheDirectory)
     EXPECT_TRUE(eds.tableErrors.isEmpty());
 
     // Beer later: the file is reused as it stands.
-    fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
-    fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("0"));
+    ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011")));
+    ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("0")));
     eds.lastKey = QStringLiteral("В справ.\\товаров");
     press(QStringLiteral("PIVVSPT"));
     EXPECT_EQ(spt(0, "отдел"), QStringLiteral("5"));
@@ -282,7 +282,7 @@ TEST_F(EgaisPrihSptTest, WhereTheAlcoholSignGoes)
         prih->ttnSptFn.clear();
         eds.tableErrors.clear();
         press(QStringLiteral("KRAVSPT"));
-        fk.setFileAttrIfNew(prih->ttnSptFn, sprav.tovDsr, false, false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(prih->ttnSptFn, sprav.tovDsr, false, false, true), 0);
         if (c.error) {
             EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("1|") + QString::fromUtf8(c.error)});
             EXPECT_FALSE(QFileInfo::exists(prih->ttnSptFn));
@@ -294,7 +294,7 @@ TEST_F(EgaisPrihSptTest, WhereTheAlcoholSignGoes)
             EXPECT_TRUE(logged(QStringLiteral("Нет признака алкоголя в справочнике товаров")));
         }
         // The next case's layout registers the goods file anew.
-        fk.removeFile(prih->ttnSptFn);
+        ASSERT_TRUE(fk.removeFile(prih->ttnSptFn));
     }
 }
 
@@ -321,14 +321,14 @@ TEST_F(EgaisPrihSptTest, GoodsWithBarcodesJoinTheDirectory)
     sprav.uchetAttrMode = 0;  // goods known by their barcodes
     QDir().mkpath(srabPath + QStringLiteral("/dat"));
     eds.onEdit = [this] {
-        fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000028"));
-        fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
+        ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000028")));
+        ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("4600000000011")));
     };
     eds.lastKey = QStringLiteral("В справ.\\товаров");
     press(QStringLiteral("KRAVSPT"));
     EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("0|Товары добавлены к справочнику товаров.")});
     const QString goods = srabPath + sprav.tovFn;
-    fk.setFileAttrIfNew(goods, sprav.tovDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(goods, sprav.tovDsr, false, false, true), 0);
     QStringList got;
     for (int r = 0; r < fk.getRowsOfFile(goods, false); ++r)
         got << fk.getReprFromFile(goods, r, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed() + QLatin1Char('|')

@@ -30,11 +30,11 @@ protected:
         prih->curPrhFn = glob.prhDir + glob.getSubDirForAkti(row) + QStringLiteral("/prh.bin");
         prih->setKorMarkiPos(row, pos);
         const QString fn = prih->posMarkiFn;
-        fk.setFile(fn, QByteArray());
-        fk.dobavRecDflt(fn, list.size());
+        ASSERT_TRUE(fk.setFile(fn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(fn, list.size()), 0);
         for (int i = 0; i < list.size(); ++i) {
-            fk.setReprToFile(fn, i, QStringLiteral("наличие"), QString::fromUtf8(list.at(i).first));
-            fk.setReprToFile(fn, i, QStringLiteral("марка"), QString::fromUtf8(list.at(i).second));
+            ASSERT_TRUE(fk.setReprToFile(fn, i, QStringLiteral("наличие"), QString::fromUtf8(list.at(i).first)));
+            ASSERT_TRUE(fk.setReprToFile(fn, i, QStringLiteral("марка"), QString::fromUtf8(list.at(i).second)));
         }
     }
     QStringList rows(const QString &fn, const QStringList &fields)
@@ -57,8 +57,8 @@ protected:
     void fb2reg3(const QByteArray &text) { ASSERT_TRUE(writeBytes(fb2Reg3TxtFfn, text)); }
     void setFb(const QString &prh, int pos, const QString &fb)
     {
-        fk.setFileAttrIfNew(prh, glob.aktDsr, false, false, true);
-        fk.setReprToFile(prh, pos, QStringLiteral("справка Б"), fb);
+        ASSERT_GE(fk.setFileAttrIfNew(prh, glob.aktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setReprToFile(prh, pos, QStringLiteral("справка Б"), fb));
     }
     std::unique_ptr<EgaisReg3Ost> reg3;
 };
@@ -96,7 +96,7 @@ TEST_F(EgaisReg3Test, TickedMarksOfWaybillsGoToRegister3)
 
     // A position without a marks file contributes nothing.
     prih->curPrhFn = p1;
-    fk.removeFile(prih->posMarkiFnOf(QStringLiteral("ttn20190315123"), 1));
+    ASSERT_TRUE(fk.removeFile(prih->posMarkiFnOf(QStringLiteral("ttn20190315123"), 1)));
     EXPECT_TRUE(prih->getFb2MrkFromAkt(0));
     EXPECT_EQ(alkRows().size(), 3);
 }
@@ -109,11 +109,11 @@ TEST_F(EgaisReg3Test, TheRefreshFollowsTheWarehouseRests)
     ASSERT_FALSE(reg3->alkAddNamFb2Stat(QStringLiteral("Ушёл"), QStringLiteral("FB-0")));
     ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-0"), QStringLiteral("M0")));
     ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-2"), QStringLiteral("M2")));
-    fk.setReprToFile(kraReg3AlkBinFfn, 0, QStringLiteral("алк.код"), QStringLiteral("AC1"));
+    ASSERT_TRUE(fk.setReprToFile(kraReg3AlkBinFfn, 0, QStringLiteral("алк.код"), QStringLiteral("AC1")));
     // The hall directory of strong alcohol knows AC1 by its barcode.
-    fk.dobavRecDflt(kraZalAlkBinFfn, 1);
-    fk.setReprToFile(kraZalAlkBinFfn, 0, QStringLiteral("алк.код"), QStringLiteral("AC1"));
-    fk.setReprToFile(kraZalAlkBinFfn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
+    ASSERT_EQ(fk.dobavRecDflt(kraZalAlkBinFfn, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(kraZalAlkBinFfn, 0, QStringLiteral("алк.код"), QStringLiteral("AC1")));
+    ASSERT_TRUE(fk.setReprToFile(kraZalAlkBinFfn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011")));
 
     reg3->formSlFb2FromMrk();
     EXPECT_EQ(alkRows(), (QStringList{QStringLiteral("FB-1|Коньяк|4600000000011"), QStringLiteral("FB-1|Коньяк|")}));
@@ -145,7 +145,7 @@ TEST_F(EgaisReg3Test, TheRefreshFollowsTheWarehouseRests)
         EXPECT_EQ(reg3->getLastMsg(), QStringLiteral("Ошибка открытия окна"));
         EgaisWinServices::services = nullptr;
     }
-    fk.resetFile(kraReg3MrkBinFfn);
+    ASSERT_GE(fk.resetFile(kraReg3MrkBinFfn), 0);
     EXPECT_EQ(reg3->alkSpravMrk(nullptr), 1);
     EXPECT_EQ(reg3->getLastMsg(), QStringLiteral("Пустой справочник"));
 }

@@ -28,16 +28,16 @@ protected:
     // Records (name, barcode, quantity, KPP).
     void fill(const QList<QStringList> &recs)
     {
-        fk.setFile(sp.spravFfn, QByteArray());
+        ASSERT_TRUE(fk.setFile(sp.spravFfn, QByteArray()));
         for (const QStringList &r : recs) {
             const int i = fk.getRowsOfFile(sp.spravFfn, false);
-            fk.dobavRecDflt(sp.spravFfn, 1);
-            fk.setReprToFile(sp.spravFfn, i, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL"));
-            fk.setReprToFile(sp.spravFfn, i, QStringLiteral("название"), r.value(0));
-            fk.setReprToFile(sp.spravFfn, i, QStringLiteral("штрихкод"), r.value(1));
-            fk.setReprToFile(sp.spravFfn, i, QStringLiteral("кол-во"), r.value(2, QStringLiteral("0")));
-            fk.setReprToFile(sp.spravFfn, i, QStringLiteral("КПП"), r.value(3, QStringLiteral("770001001")));
-            fk.setReprToFile(sp.spravFfn, i, QStringLiteral("алк.код"), QStringLiteral("A-") + r.value(0));
+            ASSERT_EQ(fk.dobavRecDflt(sp.spravFfn, 1), 0);
+            ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, i, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL")));
+            ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, i, QStringLiteral("название"), r.value(0)));
+            ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, i, QStringLiteral("штрихкод"), r.value(1)));
+            ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, i, QStringLiteral("кол-во"), r.value(2, QStringLiteral("0"))));
+            ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, i, QStringLiteral("КПП"), r.value(3, QStringLiteral("770001001"))));
+            ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, i, QStringLiteral("алк.код"), QStringLiteral("A-") + r.value(0)));
         }
     }
     QStringList col(const char *f) { return column(sp.spravFfn, QString::fromUtf8(f)); }
@@ -50,7 +50,7 @@ TEST_F(EgaisSpravTest, MenuItemsAndAnEmptyDirectory)
 {
     QStringList items;
     ws.onMenu = [&](const QStringList &l) { items = l; };
-    fk.setFile(sp.spravFfn, QByteArray());
+    ASSERT_TRUE(fk.setFile(sp.spravFfn, QByteArray()));
     EXPECT_EQ(sp.alkSprav(QStringLiteral("Крепкий алкоголь"), nullptr), 0);
     EXPECT_EQ(items, (QStringList{QStringLiteral("Ввод штрихкодов"), QStringLiteral("Экспорт справочника"),
                                   QStringLiteral("Импорт справочника"), QStringLiteral("Сохранение справочника"),
@@ -60,7 +60,7 @@ TEST_F(EgaisSpravTest, MenuItemsAndAnEmptyDirectory)
     EXPECT_EQ(sp.alkSprav(QStringLiteral("Регистр 3"), nullptr), 1);
     EXPECT_EQ(sp.getLastMsg(), QStringLiteral("ЕГАИС. Пустой справочник"));
     ASSERT_EQ(sp.alkSprav(QStringLiteral("Только пиво"), nullptr), 0);
-    fk.setFile(sp.spravFfn, QByteArray());
+    ASSERT_TRUE(fk.setFile(sp.spravFfn, QByteArray()));
     EXPECT_EQ(sp.alkSpravVvodBar(nullptr), 1);
     EXPECT_EQ(sp.getLastMsg(), QStringLiteral("ЕГАИС. Пустой справочник"));
     sp.lastMsgText.clear();
@@ -119,7 +119,7 @@ TEST_F(EgaisSpravTest, ExportAndImportCompleteBarcodesAndAddNewProducts)
     ASSERT_EQ(sp.alkSpravImport(true, nullptr), 0);
     EXPECT_EQ(fk.getRowsOfFile(sp.spravFfn, false), 2);
 
-    fk.setReprToFile(sp.spravFfn, 0, QStringLiteral("КПП"), QStringLiteral("770001002"));
+    ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, 0, QStringLiteral("КПП"), QStringLiteral("770001002")));
     ASSERT_EQ(sp.alkSpravImport(true, nullptr), 0);
     EXPECT_EQ(col("название"), (QStringList{QStringLiteral("Пиво; нефильтр."), QStringLiteral("Пиво 2"),
                                            QStringLiteral("Пиво; нефильтр.")}));
@@ -170,7 +170,7 @@ void cutSetup(EgaisSprav &sp, FileKesh &fk, EgaisGlob &glob, const QString &shar
 {
     glob.obmEgaisDir = shared + QLatin1Char('/');
     sp.spravFfn = shared + QStringLiteral("/kra.bin");
-    fk.setFileAttrIfNew(sp.spravFfn, sp.spravDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(sp.spravFfn, sp.spravDsr, false, false, true), 0);
 }
 
 } // namespace
@@ -210,7 +210,7 @@ TEST_F(EgaisSpravTest, ARestoreCutAtAnyMomentLeavesOneWholeDirectory)
         ASSERT_EQ(sp.alkSpravExport(false), 0);
         (t.second == 3 ? small : big) = *fk.getFile(sp.spravFfn);
     }
-    fk.setFile(sp.spravFfn, small);
+    ASSERT_TRUE(fk.setFile(sp.spravFfn, small));
     const int trials = killTrials("Z7_SPRAV_CUT_TRIALS", 6);
     for (int n = 0; n < trials; ++n) {
         QFile::remove(shared.path() + QStringLiteral("/progress"));

@@ -156,15 +156,15 @@ TEST_F(EgaisStoreTest, CommonAndArchiveTables)
 {
     makeSub(s1);
     // Confirmed: taken as it is, its form B never read.
-    fk.setReprToFile(sub(s1, QStringLiteral("akti.bin")), 0, QStringLiteral("состояние"),
-                     QStringLiteral("акт подтверждён"));
+    ASSERT_TRUE(fk.setReprToFile(sub(s1, QStringLiteral("akti.bin")), 0, QStringLiteral("состояние"),
+                     QStringLiteral("акт подтверждён")));
     writeBytes(sub(s1, QStringLiteral("FORM2REGINFO5.xml")), "<a/>");
     writeBytes(sub(s1, QStringLiteral("FORM2REGINFO5.txt")), "#Н-1;2019-03-15;REG;FIX;\n@1;B1;\n");
     // A folder that is no waybill number, and one whose record disagrees.
     QDir().mkpath(glob.prhDir + QStringLiteral("ttnABC"));
     const QString bad = QStringLiteral("ttn20190315999");
     makeSub(bad);
-    fk.setReprToFile(sub(bad, QStringLiteral("akti.bin")), 0, QStringLiteral("ном.док."), QStringLiteral("5"));
+    ASSERT_TRUE(fk.setReprToFile(sub(bad, QStringLiteral("akti.bin")), 0, QStringLiteral("ном.док."), QStringLiteral("5")));
     QStringList items;
     QObject::connect(&glob, &EgaisGlob::snNextItem, [&](const QString &t, int) { items << t; });
 
@@ -184,8 +184,8 @@ TEST_F(EgaisStoreTest, CommonAndArchiveTables)
         const QString dir = glob.arhDir + QStringLiteral("ttn") + QLatin1String(nd);
         QDir().mkpath(dir);
         QFile::copy(sub(s1, QStringLiteral("akti.bin")), dir + QStringLiteral("/akti.bin"));
-        fk.setFileAttrIfNew(dir + QStringLiteral("/akti.bin"), glob.ttnDsr, false, false, true);
-        fk.setReprToFile(dir + QStringLiteral("/akti.bin"), 0, QStringLiteral("ном.док."), QLatin1String(nd));
+        ASSERT_GE(fk.setFileAttrIfNew(dir + QStringLiteral("/akti.bin"), glob.ttnDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setReprToFile(dir + QStringLiteral("/akti.bin"), 0, QStringLiteral("ном.док."), QLatin1String(nd)));
     }
     QDir().mkpath(glob.arhDir + QStringLiteral("ttn3"));
     EXPECT_EQ(glob.creAktiForArhs(), 0);

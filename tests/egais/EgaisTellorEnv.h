@@ -106,7 +106,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/sfp.bin");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+")));
         glob.utmHost = peer.host();
         glob.utmPort = peer.port();
         glob.utmTimeout = 2;
@@ -120,7 +120,7 @@ protected:
         pegaisglob = &glob;
         reg.serialNumber = QStringLiteral("123");
         reg.fmtChk = &fc;
-        fc.init(&reg, QStringLiteral("термопринтер"));
+        ASSERT_EQ(fc.init(&reg, QStringLiteral("термопринтер")), 1);
         fiscReg = &reg;
         dopfiscReg = nullptr;
         pegaiskas = &eg;
@@ -161,10 +161,11 @@ protected:
         const QString fn = sa.getBinFileName(QStringLiteral("ЕГАИС/"), QStringLiteral("Опции продажи алкоголя"));
         BinTabDsr *dsr = m.reg->getBinTabDsr(QStringLiteral("ЕГАИС/Опции продажи алкоголя"));
         ASSERT_TRUE(dsr);
-        fk.setFileAttrIfNew(fn, dsr);
-        fk.setFileDsr(fn, dsr);
-        if (!fk.isFileExists(fn))
-            fk.creFileDflt(fn);
+        ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
+        ASSERT_GE(fk.setFileDsr(fn, dsr), 0);
+        if (!fk.isFileExists(fn)) {
+            ASSERT_EQ(fk.creFileDflt(fn), 0);
+        }
         ASSERT_TRUE(fk.setReprToFile(fn, 0, field, value)) << field.toStdString();
     }
     // The usual sale set-up: strong alcohol by "доп_1" = 5, beer 3.
@@ -182,16 +183,17 @@ protected:
     void receipt(int type, const QList<QPair<QByteArray, QList<QByteArray>>> &lines, int fdNom = -1)
     {
         chek.clear();
-        chek.putRec(header(type));
+        ASSERT_GE(chek.putRec(header(type)), 0);
         for (const auto &l : lines) {
             const int n = chek.putRec(tov(l.first, 1000, 45000));
             for (const QByteArray &mk : l.second)
-                eg.putEgaisMarka(&chek, mk, -1);
+                ASSERT_GE(eg.putEgaisMarka(&chek, mk, -1), 0);
             Q_UNUSED(n)
         }
-        if (fdNom != -1)
-            chek.putRec(j().creFDREKV(QStringLiteral("FDREKV"), fdNom, QDate(2026, 12, 16), QTime(10, 0),
-                                      QString(), 0));
+        if (fdNom != -1) {
+            ASSERT_GE(chek.putRec(j().creFDREKV(QStringLiteral("FDREKV"), fdNom, QDate(2026, 12, 16), QTime(10, 0),
+                                      QString(), 0)), 0);
+        }
     }
     QStringList kinds()
     {

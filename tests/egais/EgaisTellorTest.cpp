@@ -427,8 +427,9 @@ TEST_F(EgaisTellorTest, RepliesOfTheModule)
             EXPECT_GE(t.elapsed(), 900) << "the time-out of one second";
             EXPECT_LT(t.elapsed(), 3000);
         }
-        if (c.rc == 500)
+        if (c.rc == 500) {
             EXPECT_TRUE(rez.msg.contains(QStringLiteral("внутренняя ошибка"))) << rez.msg.toStdString();
+        }
         if (c.rc != 0) {
             EXPECT_EQ(chek.getChek(), before) << "a failure changes nothing";
             continue;
@@ -445,11 +446,11 @@ TEST_F(EgaisTellorTest, RepliesOfTheModule)
     }
     // EGAIS sale off; no strong-alcohol control.
     peer.requests.clear();
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("-")));
     TypeAlkChekRez rez = eg.putAlkChek(&chek, false, nullptr);
     EXPECT_EQ(rez.rc, -1);
     EXPECT_EQ(rez.msg, QStringLiteral("ЕГАИС. ЕГАИС отключён. Выгрузка ЕГАИС-чека запрещена."));
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+")));
     eg.kontrKra = eg.kontrKraVskr = false;
     rez = eg.putAlkChek(&chek, false, nullptr);
     EXPECT_EQ(rez.rc, 0);
@@ -518,7 +519,7 @@ TEST_F(EgaisTellorTest, CancellationOfAReportedReceipt)
     dop.shift = 42;
     dopfiscReg = &dop;
     doplastFrStat.lastChek = 76;
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
     eg.kontrKra = true;
     eg.kontrKraVskr = false;
     receipt(2, {{vodka, {mark()}}});
@@ -623,12 +624,12 @@ TEST_F(EgaisTellorTest, OpeningOfTareDocument)
 {
     ASSERT_NO_FATAL_FAILURE(saleSetUp());
     chek.clear();
-    chek.putRec(j().creKasIdfRec(QStringLiteral("VSKTNACH"), QStringLiteral("07"), 3, 44, 22, 0, QDate(2026, 12, 17),
-                                 QTime(9, 30, 0), KoefOpl(), 8, QStringLiteral("Иванова"), 1, 1));
-    chek.putRec(tov(vodka, 1000, 45000));
-    eg.putEgaisMarka(&chek, mark('V'), -1);
-    chek.putRec(j().creTXTM(QStringLiteral("TEXTM"), j().getTextmTip(QStringLiteral("VTPREF")), QStringLiteral("ПР-1")));
-    chek.putRec(j().creTXTM(QStringLiteral("TEXTM"), j().getTextmTip(QStringLiteral("VTKVIT")), QStringLiteral("KV-9")));
+    ASSERT_GE(chek.putRec(j().creKasIdfRec(QStringLiteral("VSKTNACH"), QStringLiteral("07"), 3, 44, 22, 0, QDate(2026, 12, 17),
+                                 QTime(9, 30, 0), KoefOpl(), 8, QStringLiteral("Иванова"), 1, 1)), 0);
+    ASSERT_GE(chek.putRec(tov(vodka, 1000, 45000)), 0);
+    ASSERT_GE(eg.putEgaisMarka(&chek, mark('V'), -1), 0);
+    ASSERT_GE(chek.putRec(j().creTXTM(QStringLiteral("TEXTM"), j().getTextmTip(QStringLiteral("VTPREF")), QStringLiteral("ПР-1"))), 0);
+    ASSERT_GE(chek.putRec(j().creTXTM(QStringLiteral("TEXTM"), j().getTextmTip(QStringLiteral("VTKVIT")), QStringLiteral("KV-9"))), 0);
     eg.vtReport(&chek);
     EXPECT_EQ(eg.vtShk, QStringLiteral("4600000000512"));
     EXPECT_EQ(eg.vtMarka, QString::fromLatin1(mark('V')));

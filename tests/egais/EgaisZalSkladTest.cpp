@@ -34,7 +34,7 @@ protected:
         prih->ttnPrhFn = dir + QStringLiteral("/prh.bin");
         prih->ttnAktiFn = dir + QStringLiteral("/akti.bin");
         prih->ttnTitle = QStringLiteral("Накладная № Н-1 от 2019-03-15.");
-        fk.setFileAttrIfNew(prih->ttnPrhFn, glob.aktDsr, false, false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(prih->ttnPrhFn, glob.aktDsr, false, false, true), 0);
         ws.onTableExec = [this](EgaisServicesDouble::ScriptedTable *t) {
             const QString screen = ws.setups.last();
             const auto key = ws.tableKey;
@@ -97,17 +97,17 @@ protected:
     void act(int nd, const char *kind, const char *state, const char *nom = "Z-1", const char *dat = "2019-03-20")
     {
         const QString fn = dir + QStringLiteral("/zsakti.bin");
-        fk.setFileAttrIfNew(fn, tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Акты торг.зал-склад")), false, false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(fn, tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Акты торг.зал-склад")), false, false, true), 0);
         const int row = fk.getRowsOfFile(fn, false);
-        fk.dobavRecDflt(fn, 1);
-        fk.setReprToFile(fn, row, QStringLiteral("ном.док."), QString::number(nd));
-        fk.setReprToFile(fn, row, QStringLiteral("тип док."), QString::fromUtf8(kind));
-        fk.setReprToFile(fn, row, QStringLiteral("состояние"), QString::fromUtf8(state));
-        fk.setReprToFile(fn, row, QStringLiteral("номер Акта"), QString::fromUtf8(nom));
-        fk.setReprToFile(fn, row, QStringLiteral("дата Акта"), QString::fromUtf8(dat));
+        ASSERT_EQ(fk.dobavRecDflt(fn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(fn, row, QStringLiteral("ном.док."), QString::number(nd)));
+        ASSERT_TRUE(fk.setReprToFile(fn, row, QStringLiteral("тип док."), QString::fromUtf8(kind)));
+        ASSERT_TRUE(fk.setReprToFile(fn, row, QStringLiteral("состояние"), QString::fromUtf8(state)));
+        ASSERT_TRUE(fk.setReprToFile(fn, row, QStringLiteral("номер Акта"), QString::fromUtf8(nom)));
+        ASSERT_TRUE(fk.setReprToFile(fn, row, QStringLiteral("дата Акта"), QString::fromUtf8(dat)));
         const QString prh = dir + QStringLiteral("/zsprh%1.bin").arg(nd);
-        fk.setFileAttrIfNew(prh, glob.aktDsr, false, false, true);
-        fk.fileCopy(prih->ttnPrhFn, prh);
+        ASSERT_GE(fk.setFileAttrIfNew(prh, glob.aktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.fileCopy(prih->ttnPrhFn, prh));
     }
 
     EgaisServicesDouble ws;
@@ -134,7 +134,7 @@ TEST_F(EgaisZalSkladTest, NewActsAreNumberedPastEveryActOfTheFolder)
     EXPECT_EQ(ws.setups.last(), QStringLiteral("Формир. акта зал-склад/ТТН|Накладная № Н-1 от 2019-03-15. Акт передачи в торг.зал."));
 
     // Acts 1 and 3: the next is 4, back to the warehouse.
-    fk.setReprToFile(dir + QStringLiteral("/zsakti.bin"), 0, QStringLiteral("ном.док."), QStringLiteral("3"));
+    ASSERT_TRUE(fk.setReprToFile(dir + QStringLiteral("/zsakti.bin"), 0, QStringLiteral("ном.док."), QStringLiteral("3")));
     act(1, "в торг.зал", "в работе");
     runList({{QStringLiteral("NASKLAD"), 0}});
     ASSERT_EQ(acts(), 3);
@@ -196,7 +196,7 @@ TEST_F(EgaisZalSkladTest, TheFormsLinesAndKeys)
     EXPECT_EQ(fk.getIntFromFile(dir + QStringLiteral("/zsprh1.bin"), 0, QStringLiteral("факт.кол-во")), 4000);
 
     // A sent act shows its positions, but ENTER changes nothing.
-    fk.setReprToFile(dir + QStringLiteral("/zsakti.bin"), 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен"));
+    ASSERT_TRUE(fk.setReprToFile(dir + QStringLiteral("/zsakti.bin"), 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен")));
     formScript = [&](const Key &k, EgaisServicesDouble::ScriptedTable *t) {
         t->focus = QStringLiteral("Kolvo");
         t->lines[QStringLiteral("Kolvo")] = QStringLiteral("1");
@@ -219,8 +219,8 @@ TEST_F(EgaisZalSkladTest, TheTransferDocument)
     prih->zsPrhFn = dir + QStringLiteral("/zsprh1.bin");
     prih->zsVZal = true;
     const QString prh = prih->zsPrhFn;
-    fk.setReprToFile(prh, 1, QStringLiteral("факт.кол-во"), QStringLiteral("0"));
-    fk.setReprToFile(prh, 0, QStringLiteral("справка Б"), QStringLiteral("A&B<1>"));
+    ASSERT_TRUE(fk.setReprToFile(prh, 1, QStringLiteral("факт.кол-во"), QStringLiteral("0")));
+    ASSERT_TRUE(fk.setReprToFile(prh, 0, QStringLiteral("справка Б"), QStringLiteral("A&B<1>")));
     const QByteArray doc = prih->creZalSklad();
     EXPECT_EQ(QString::fromUtf8(doc), QString::fromUtf8(fixture(QStringLiteral("egais_zs"), QStringLiteral("vtorgzal.xml"))));
     EXPECT_EQ(readBytes(dir + QStringLiteral("/vtorgzal1.xml")), doc);
@@ -228,7 +228,7 @@ TEST_F(EgaisZalSkladTest, TheTransferDocument)
 
     // Back to the warehouse, every quantity 0: an empty content.
     prih->zsVZal = false;
-    fk.setReprToFile(prh, 0, QStringLiteral("факт.кол-во"), QStringLiteral("0"));
+    ASSERT_TRUE(fk.setReprToFile(prh, 0, QStringLiteral("факт.кол-во"), QStringLiteral("0")));
     const QString back = QString::fromUtf8(prih->creZalSklad());
     EXPECT_TRUE(back.contains(QStringLiteral("<ns:TransferFromShop>")));
     EXPECT_TRUE(back.contains(QStringLiteral("xmlns:tts=\"http://fsrar.ru/WEGAIS/TransferFromShop\"")));
@@ -236,7 +236,7 @@ TEST_F(EgaisZalSkladTest, TheTransferDocument)
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/nasklad1.xml")));
 
     // No act number: nothing built.
-    fk.setReprToFile(prih->zsAktiFn, 0, QStringLiteral("номер Акта"), QString());
+    ASSERT_TRUE(fk.setReprToFile(prih->zsAktiFn, 0, QStringLiteral("номер Акта"), QString()));
     prih->clearLastMsg();
     EXPECT_TRUE(prih->creZalSklad().isEmpty());
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("В акте незаполнены поля <номер Акта> и/или <дата Акта>"));
@@ -303,7 +303,7 @@ protected:
         EgaisZalSkladTest::SetUp();
         glob.setCurTTN(0);
         prih->ttnWork = true;
-        fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("состояние"), QStringLiteral("акт подтверждён"));
+        ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("состояние"), QStringLiteral("акт подтверждён")));
     }
     int run(bool send)
     {
@@ -352,7 +352,7 @@ TEST_F(EgaisVzalTest, StateKeyAndResult)
     EXPECT_TRUE(prih->getLastMsg().endsWith(QStringLiteral("Перемещение товара в торговый зал завершено.")));
 
     // The waybill's positions changed after the act.
-    fk.setReprToFile(prih->ttnPrhFn, 0, QStringLiteral("факт.кол-во"), QStringLiteral("1"));
+    ASSERT_TRUE(fk.setReprToFile(prih->ttnPrhFn, 0, QStringLiteral("факт.кол-во"), QStringLiteral("1")));
     EXPECT_EQ(run(true), 1);
     EXPECT_TRUE(prih->getLastMsg().endsWith(QStringLiteral("Есть акт перемещения склад в торг.зал, но не всего товара")));
 }
@@ -368,7 +368,7 @@ TEST_F(EgaisVzalTest, BlockedAndUnconfirmedWaybills)
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Есть акты перемещения торг.зал в склад или склад в торг.зал"));
 
     // An unconfirmed waybill asks first; "Нет" ends it.
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("состояние"), QStringLiteral("в работе")));
     ws.answer = 0;
     EXPECT_EQ(run(true), 1);
     EXPECT_EQ(ws.shown.last(), QStringLiteral("Перемещение в торговый зал|ТТН не подтверждена.\r\nПереместить?"));

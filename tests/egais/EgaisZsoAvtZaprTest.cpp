@@ -176,8 +176,9 @@ TEST_F(EgaisZsoAvtZaprTest, AStoppedRunIsContinuedFromItsStep)
     for (const char *place : {"Склад", "Зал"}) {
         ASSERT_EQ(zso.alkZaprOst(QString::fromUtf8(place), nullptr), 0);
         ASSERT_EQ(zso.alkNewZaprOst(nullptr), 0);
-        if (QString::fromUtf8(place) == QStringLiteral("Склад"))
+        if (QString::fromUtf8(place) == QStringLiteral("Склад")) {
             ASSERT_EQ(zso.alkProvZaprOst(QStringLiteral("Склад"), nullptr), 0) << zso.getLastMsg().toStdString();
+        }
     }
     zso.flagAlkAvt = false;
     peer.requests.clear();

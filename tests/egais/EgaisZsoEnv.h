@@ -13,6 +13,7 @@
 #include "tables/BinTabDsr.h"
 
 #include <QCoreApplication>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -61,12 +62,12 @@ protected:
         zso.nomAkt = QString::number(n);
         ASSERT_FALSE(zso.zsSetOprSubDir());
         const QString akti = zso.zsGetFfn(QStringLiteral("akti.bin"));
-        fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true);
-        fk.resetFile(akti);
-        fk.dobavRecDflt(akti, 1);
-        fk.setReprToFile(akti, 0, QStringLiteral("ном.док."), nomDok.isEmpty() ? zso.nomAkt : nomDok);
-        fk.setReprToFile(akti, 0, QStringLiteral("состояние"), state);
-        fk.setReprToFile(akti, 0, QStringLiteral("квитанция"), kvit);
+        ASSERT_GE(fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(akti), 0);
+        ASSERT_EQ(fk.dobavRecDflt(akti, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(akti, 0, QStringLiteral("ном.док."), nomDok.isEmpty() ? zso.nomAkt : nomDok));
+        ASSERT_TRUE(fk.setReprToFile(akti, 0, QStringLiteral("состояние"), state));
+        ASSERT_TRUE(fk.setReprToFile(akti, 0, QStringLiteral("квитанция"), kvit));
     }
     QString actFile(int n, const QString &name) const
     {
@@ -75,7 +76,7 @@ protected:
     QString actField(int n, const QString &field)
     {
         const QString akti = actFile(n, QStringLiteral("akti.bin"));
-        fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true) >= 0);
         return fk.getReprFromFile(akti, 0, field, QString()).trimmed();
     }
     QStringList column(const QString &file, const QString &field)

@@ -61,10 +61,10 @@ TEST_F(EgaisZsoFrameTest, MaskWithoutStarIsOneFolderForBothPlaces)
     ASSERT_TRUE(startAll([](QString t) { return t.replace(QStringLiteral("v=\"*ost\""), QStringLiteral("v=\"ost\"")); }));
     ASSERT_TRUE(zso.init());
     zso.flagZal = true;
-    zso.zsSetEnv(QStringLiteral("ost"));
+    ASSERT_EQ(zso.zsSetEnv(QStringLiteral("ost")), 0);
     const QString hall = zso.ostPath;
     zso.flagZal = false;
-    zso.zsSetEnv(QStringLiteral("ost"));
+    ASSERT_EQ(zso.zsSetEnv(QStringLiteral("ost")), 0);
     EXPECT_EQ(zso.ostPath, hall);
     EXPECT_EQ(hall, srabPath + QStringLiteral("/ostalk/ost/"));
 }
@@ -146,13 +146,13 @@ TEST_F(EgaisZsoFrameTest, NextActNumberIsTheLargestPlusOne)
 {
     ASSERT_TRUE(startAll());
     ASSERT_TRUE(zso.init());
-    zso.zsSetEnv(QStringLiteral("ost"));
+    ASSERT_EQ(zso.zsSetEnv(QStringLiteral("ost")), 0);
     zso.setNextNomAkt();
     EXPECT_EQ(zso.nomAkt, QStringLiteral("1"));
     EXPECT_EQ(zso.zsCurRow, 0);
-    fk.dobavRecDflt(zso.zsAktiFfn, 3);
+    ASSERT_EQ(fk.dobavRecDflt(zso.zsAktiFfn, 3), 0);
     for (int i = 0; i < 3; ++i)
-        fk.setReprToFile(zso.zsAktiFfn, i, QStringLiteral("ном.док."), QString::number(QList<int>{1, 7, 2}[i]));
+        ASSERT_TRUE(fk.setReprToFile(zso.zsAktiFfn, i, QStringLiteral("ном.док."), QString::number(QList<int>{1, 7, 2}[i])));
     zso.setNextNomAkt();
     EXPECT_EQ(zso.nomAkt, QStringLiteral("8"));
     EXPECT_EQ(zso.zsCurRow, 3);

@@ -27,15 +27,15 @@ protected:
         zso.alkSetParm();
         // Three beers: rests 5, 3 and 2.5.
         const QString piv = zso.pivOstFfn;
-        fk.resetFile(piv);
-        fk.dobavRecDflt(piv, 3);
+        ASSERT_GE(fk.resetFile(piv), 0);
+        ASSERT_EQ(fk.dobavRecDflt(piv, 3), 0);
         const char *rests[] = {"5", "3", "2.5"};
         for (int i = 0; i < 3; ++i) {
-            fk.setReprToFile(piv, i, QStringLiteral("производитель:принадлежность"), i == 1 ? "FO" : "UL");
-            fk.setReprToFile(piv, i, QStringLiteral("название"), QStringLiteral("Пиво %1 & Ко").arg(i + 1));
-            fk.setReprToFile(piv, i, QStringLiteral("алк.код"), QStringLiteral("P%1").arg(i + 1));
-            fk.setReprToFile(piv, i, QStringLiteral("кол-во"), QString::fromLatin1(rests[i]));
-            fk.setReprToFile(piv, i, QStringLiteral("ИНН"), QStringLiteral("7700000001"));
+            ASSERT_TRUE(fk.setReprToFile(piv, i, QStringLiteral("производитель:принадлежность"), i == 1 ? "FO" : "UL"));
+            ASSERT_TRUE(fk.setReprToFile(piv, i, QStringLiteral("название"), QStringLiteral("Пиво %1 & Ко").arg(i + 1)));
+            ASSERT_TRUE(fk.setReprToFile(piv, i, QStringLiteral("алк.код"), QStringLiteral("P%1").arg(i + 1)));
+            ASSERT_TRUE(fk.setReprToFile(piv, i, QStringLiteral("кол-во"), QString::fromLatin1(rests[i])));
+            ASSERT_TRUE(fk.setReprToFile(piv, i, QStringLiteral("ИНН"), QStringLiteral("7700000001")));
         }
         peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-inv</url><sign/><ver/></A>"));
     }
@@ -73,7 +73,7 @@ protected:
 TEST_F(EgaisZsoInvTest, OnlyShortagesBecomePositionsAndAnActWithoutThemIsNotSent)
 {
     counted({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    fk.setFileAttrIfNew(zso.pivoInvAktiFfn, pZsZaprosiDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(zso.pivoInvAktiFfn, pZsZaprosiDsr, false, false, true), 0);
     EXPECT_EQ(fk.getReprFromFile(zso.pivoInvAktiFfn, 0, QStringLiteral("ном.док."), QString()).trimmed(),
               QStringLiteral("INV240315"));
     EXPECT_EQ(column(zso.pivoInvFfn, QStringLiteral("кол-во")),
@@ -208,10 +208,10 @@ TEST_F(EgaisZsoInvTest, ANewActStartsCleanAndNeverReadsTheOldAnswers)
 
 TEST_F(EgaisZsoInvTest, TheHallFolderIsArchivedIntoAFolderOfItsOwn)
 {
-    fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true);
-    fk.resetFile(zso.alkZalZoAktiFfn);
-    fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1);
-    fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
+    ASSERT_GE(fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true), 0);
+    ASSERT_GE(fk.resetFile(zso.alkZalZoAktiFfn), 0);
+    ASSERT_EQ(fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта")));
     ws.answer = 1;
     EXPECT_EQ(zso.alkZalToArh(), 0);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Последний запрос остатков отсутствует."));
@@ -227,10 +227,10 @@ TEST_F(EgaisZsoInvTest, TheHallFolderIsArchivedIntoAFolderOfItsOwn)
     for (const char *dir : {"ZO240315", "ZO240315_2", "ZO240315_4"}) {
         SCOPED_TRACE(dir);
         // The archive empties the hall folder, its requests file too.
-        fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true);
-        fk.resetFile(zso.alkZalZoAktiFfn);
-        fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1);
-        fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("ZO240315"));
+        ASSERT_GE(fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(zso.alkZalZoAktiFfn), 0);
+        ASSERT_EQ(fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("ZO240315")));
         writeBytes(zso.alkOstDir + QStringLiteral("marker.txt"), dir);
         zso.lastMsgText.clear();
         ASSERT_EQ(zso.alkZalToArh(), 0) << zso.getLastMsg().toStdString();

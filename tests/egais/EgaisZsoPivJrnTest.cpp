@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <functional>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -79,7 +80,7 @@ protected:
     QStringList barsOf(const QString &ffn)
     {
         QStringList l;
-        fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true) >= 0);
         for (int i = 0; i < fk.getRowsOfFile(ffn, false); ++i)
             l << fk.getReprFromFile(ffn, i, u("штрихкод"), QString()).trimmed() + QLatin1Char(' ')
                      + QString::number(fk.getInt64FromFile(ffn, i, u("кол-во")) / 1000);
@@ -136,10 +137,10 @@ TEST_F(EgaisZsoPivJrnTest, TheLastShiftWrittenOffByItself)
     zso.alkMesto = u("Зал");
     zso.alkSpravVid = u("Только пиво");
     ASSERT_EQ(zso.alkSetParm(), 0);
-    fk.dobavRecDflt(zso.spravFfn, 1);
-    fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL"));
-    fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-P"));
-    fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000011"));
+    ASSERT_EQ(fk.dobavRecDflt(zso.spravFfn, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL")));
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-P")));
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000011")));
     peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
     peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-j</url><sign/><ver/></A>"));
     peer.on("GET", "/opt/out",
@@ -156,7 +157,7 @@ TEST_F(EgaisZsoPivJrnTest, TheLastShiftWrittenOffByItself)
     EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin")), QStringList{u("4600000000011 3")});
     const QString akt = zso.pivSmenDir + QStringLiteral("s0012_0001_akt.bin");
-    fk.setFileAttrIfNew(akt, zso.alkSpisAktDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(akt, zso.alkSpisAktDsr, false, false, true), 0);
     EXPECT_EQ(fk.getReprFromFile(akt, 0, u("состояние"), QString()).trimmed(), u("акт проведён"));
     QFile doc(zso.pivSmenDir + QStringLiteral("s0012_0001_aco.xml"));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));

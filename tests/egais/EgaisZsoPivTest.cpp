@@ -9,6 +9,7 @@
 #include "fiscal/RecFr.h"
 
 #include <QFile>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -100,28 +101,28 @@ protected:
     {
         const QString f = zso.spravFfn;
         const int r = fk.getRowsOfFile(f, false);
-        fk.dobavRecDflt(f, 1);
-        fk.setReprToFile(f, r, u("производитель:принадлежность"), QStringLiteral("UL"));
-        fk.setReprToFile(f, r, u("название"), u("Пиво"));
-        fk.setReprToFile(f, r, u("алк.код"), QStringLiteral("AC-P"));
-        fk.setReprToFile(f, r, u("штрихкод"), QString::fromUtf8(bar));
-        fk.setReprToFile(f, r, u("кол-во"), QStringLiteral("100"));
+        ASSERT_EQ(fk.dobavRecDflt(f, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("производитель:принадлежность"), QStringLiteral("UL")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("название"), u("Пиво")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("алк.код"), QStringLiteral("AC-P")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("штрихкод"), QString::fromUtf8(bar)));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("кол-во"), QStringLiteral("100")));
     }
     // A barcode file of (barcode, bottles).
     void bars(const QString &ffn, const QList<QPair<QString, int>> &rows)
     {
-        fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
         for (int i = 0; i < rows.size(); ++i) {
-            fk.dobavRecDflt(ffn, 1);
-            fk.setReprToFile(ffn, i, u("штрихкод"), rows.at(i).first);
-            fk.setInt64ToFile(ffn, i, u("кол-во"), qint64(rows.at(i).second) * 1000);
+            ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+            ASSERT_TRUE(fk.setReprToFile(ffn, i, u("штрихкод"), rows.at(i).first));
+            ASSERT_TRUE(fk.setInt64ToFile(ffn, i, u("кол-во"), qint64(rows.at(i).second) * 1000));
         }
     }
     QStringList barsOf(const QString &ffn)
     {
         QStringList l;
-        fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true) >= 0);
         if (!QFile::exists(ffn))
             return l;
         for (int i = 0; i < fk.getRowsOfFile(ffn, false); ++i)
@@ -133,24 +134,24 @@ protected:
     void act(const QString &pref, const char *state, const char *kvit = "")
     {
         const QString ffn = zso.pivSmenDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, 0, u("ном.док."), pref);
-        fk.setReprToFile(ffn, 0, u("состояние"), u(state));
-        fk.setReprToFile(ffn, 0, u("квитанция"), u(kvit));
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("ном.док."), pref));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("состояние"), u(state)));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("квитанция"), u(kvit)));
     }
     QString head(const QString &pref, const char *field)
     {
         const QString ffn = zso.pivSmenDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true) >= 0);
         return fk.getReprFromFile(ffn, 0, u(field), QString()).trimmed();
     }
     QStringList files() const { return QDir(zso.pivSmenDir).entryList(QDir::Files, QDir::Name); }
     void clearFolder()
     {
         for (const QString &f : files()) {
-            fk.removeFile(zso.pivSmenDir + f);
+            static_cast<void>(fk.removeFile(zso.pivSmenDir + f)); // drops a cached copy if there is one
             QFile::remove(zso.pivSmenDir + f);
         }
     }
@@ -337,9 +338,9 @@ TEST_F(EgaisZsoPivTest, ARefusalAndTheRepeatFromTheMenu)
     BinTabDsr *opt = tabDsr->getBinTabDsr(u("ЕГАИС/Опции списания пива по журналу смены"));
     ASSERT_TRUE(opt);
     eg.optSpisPivFn = g.path(QStringLiteral("optpiv.bin"));
-    fk.setFileAttr(eg.optSpisPivFn, opt, false, true, true);
-    fk.creFileDflt(eg.optSpisPivFn);
-    fk.setReprToFile(eg.optSpisPivFn, 0, u("причина списания"), u("Порча"));
+    ASSERT_GE(fk.setFileAttr(eg.optSpisPivFn, opt, false, true, true), 0);
+    ASSERT_EQ(fk.creFileDflt(eg.optSpisPivFn), 0);
+    ASSERT_TRUE(fk.setReprToFile(eg.optSpisPivFn, 0, u("причина списания"), u("Порча")));
     answer("Rejected", "нет остатка");
     zso.vtZ = ParaZI(12, 0);
     zso.getNextPiv(zso.vtZ);
@@ -394,20 +395,21 @@ TEST_F(EgaisZsoPivTest, TheReworkOfTheLastAct)
         zso.vtZ = ParaZI(12, 0);
         zso.getNextPiv(zso.vtZ);
         zso.alkPivCreAktiCurSmen();
-        zso.alkPivCrePoz(zso.pivLastBarFfn);
+        ASSERT_TRUE(zso.alkPivCrePoz(zso.pivLastBarFfn));
         // The positions as the operator left them.
-        fk.setFile(zso.pivPozFfn, QByteArray());
+        ASSERT_TRUE(fk.setFile(zso.pivPozFfn, QByteArray()));
         for (int i = 0; i < k.edited.size(); ++i) {
-            fk.dobavRecDflt(zso.pivPozFfn, 1);
-            fk.setReprToFile(zso.pivPozFfn, i, u("штрихкод"), k.edited.at(i).first);
-            fk.setInt64ToFile(zso.pivPozFfn, i, u("кол-во"), qint64(k.edited.at(i).second) * 1000);
+            ASSERT_EQ(fk.dobavRecDflt(zso.pivPozFfn, 1), 0);
+            ASSERT_TRUE(fk.setReprToFile(zso.pivPozFfn, i, u("штрихкод"), k.edited.at(i).first));
+            ASSERT_TRUE(fk.setInt64ToFile(zso.pivPozFfn, i, u("кол-во"), qint64(k.edited.at(i).second) * 1000));
         }
         const int rc = zso.alkPivAvtSpisCurSmen(nullptr);
         EXPECT_EQ(rc, k.rc) << zso.getLastMsg().toStdString();
-        if (*k.msg)
+        if (*k.msg) {
             EXPECT_EQ(zso.getLastMsg(),
                       u(k.msg).replace(QStringLiteral("%1"), zso.pivLastBarFfn)
                           .replace(QStringLiteral("%2"), zso.pivSmenDir + QStringLiteral("tmp_bar.bin")));
+        }
         EXPECT_EQ(posts() - before, k.rc == 0 ? 1 : 0);
         EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), k.act);
         EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), k.missing);
@@ -455,7 +457,7 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
                            u("0|Файлы смены 12 акта s0012_0003 перемещены в архив"), u("1|Нет актов."),
                            u("0|Файлы смены 12 перемещены в архив")}));
     // The unknown barcode is shown as such.
-    fk.setFileAttrIfNew(zso.pivPozFfn, zso.pivTovDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(zso.pivPozFfn, zso.pivTovDsr, false, false, true), 0);
     EXPECT_EQ(fk.getReprFromFile(zso.pivPozFfn, 1, u("название"), QString()).trimmed(), u("Нет товара"));
     // The archived act's marker stays; its files, tickets included, moved.
     EXPECT_TRUE(keptMarker);
@@ -566,7 +568,7 @@ TEST_F(EgaisZsoPivTest, AnArchivedActStaysTheLastOne)
     EXPECT_EQ(zso.pivLastPref, QStringLiteral("s0012_0002"));
     EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0012_0003"));
     zso.alkPivCreAktiCurSmen();
-    zso.alkPivCrePoz(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"));
+    ASSERT_TRUE(zso.alkPivCrePoz(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin")));
     EXPECT_EQ(zso.alkPivAvtSpisCurSmen(nullptr), 1);
     EXPECT_EQ(posts(), 0);
     EXPECT_FALSE(QFile::exists(zso.pivSmenDir + QStringLiteral("s0012_0003_akt.bin")));
@@ -580,8 +582,8 @@ TEST_F(EgaisZsoPivTest, AReworkWithUnknownBarcodesKeepsWhatItTookOut)
     bars(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"), {{A, 5}, {u("X1"), 2}});
     zso.vtZ = ParaZI(12, 0);
     zso.getNextPiv(zso.vtZ);
-    zso.alkPivCrePoz(zso.pivLastBarFfn);
-    fk.setInt64ToFile(zso.pivPozFfn, 0, u("кол-во"), 4000);
+    ASSERT_TRUE(zso.alkPivCrePoz(zso.pivLastBarFfn));
+    ASSERT_TRUE(fk.setInt64ToFile(zso.pivPozFfn, 0, u("кол-во"), 4000));
     EXPECT_EQ(zso.alkPivAvtSpisCurSmen(nullptr), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(aws.asked.size(), 1);
     EXPECT_EQ(posts(), 1);

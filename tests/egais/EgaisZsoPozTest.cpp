@@ -5,6 +5,7 @@
 #include "egais/EgaisZsoEnv.h"
 
 #include "egais/TypeKfxDescr.h"
+#include "support/Steps.h"
 
 #include <QXmlStreamReader>
 
@@ -72,10 +73,10 @@ protected:
                    "@Водка \"Тест\" & <1>;0001;40;0.5;200;FSRAR1;7700000001;770001001;ООО Завод & Ко;Завод;643;77;Москва;\n"
                    "@Вино;0002;12;0.75;400;FSRAR2;;;Chateau;Chateau;250;;Bordeaux;\n");
         const QString inni = zso.getInnFfn(QStringLiteral("inni.bin"));
-        fk.setFileAttrIfNew(inni, zso.prdSpiskiDsr, false, false, true);
-        fk.resetFile(inni);
-        fk.dobavRecDflt(inni, 1);
-        fk.setReprToFile(inni, 0, QStringLiteral("ИНН"), kInn);
+        ASSERT_GE(fk.setFileAttrIfNew(inni, zso.prdSpiskiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(inni), 0);
+        ASSERT_EQ(fk.dobavRecDflt(inni, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(inni, 0, QStringLiteral("ИНН"), kInn));
         ASSERT_EQ(zso.spCreNewSpisok(), 0) << zso.getLastMsg().toStdString();
         zso.spCreInniForInns();
     }
@@ -90,22 +91,22 @@ protected:
         zso.nomAkt = QStringLiteral("1");
         ASSERT_FALSE(zso.zsSetOprSubDir());
         const QString akti = zso.zsGetFfn(QStringLiteral("akti.bin"));
-        fk.setFileAttrIfNew(akti, zso.pnbAktiDsr, false, false, true);
-        fk.resetFile(akti);
-        fk.dobavRecDflt(akti, 1);
-        fk.setReprToFile(akti, 0, QStringLiteral("ном.док."), QStringLiteral("1"));
-        fk.setReprToFile(akti, 0, QStringLiteral("номер Акта"), QStringLiteral("П-1"));
-        fk.setReprToFile(akti, 0, QStringLiteral("дата Акта"), QStringLiteral("2024-03-15"));
-        fk.setReprToFile(akti, 0, QStringLiteral("состояние"), state);
+        ASSERT_GE(fk.setFileAttrIfNew(akti, zso.pnbAktiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(akti), 0);
+        ASSERT_EQ(fk.dobavRecDflt(akti, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(akti, 0, QStringLiteral("ном.док."), QStringLiteral("1")));
+        ASSERT_TRUE(fk.setReprToFile(akti, 0, QStringLiteral("номер Акта"), QStringLiteral("П-1")));
+        ASSERT_TRUE(fk.setReprToFile(akti, 0, QStringLiteral("дата Акта"), QStringLiteral("2024-03-15")));
+        ASSERT_TRUE(fk.setReprToFile(akti, 0, QStringLiteral("состояние"), state));
         zso.zsPozFfn = zso.zsGetFfn(QStringLiteral("pos.bin"));
-        fk.setFileAttrIfNew(zso.zsPozFfn, zso.pnbPozDsr, false, false, true);
-        fk.resetFile(zso.zsPozFfn);
+        ASSERT_GE(fk.setFileAttrIfNew(zso.zsPozFfn, zso.pnbPozDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(zso.zsPozFfn), 0);
         for (const auto &p : pos) {
             const int r = fk.getRowsOfFile(zso.zsPozFfn, false);
-            fk.dobavRecDflt(zso.zsPozFfn, 1);
-            fk.setReprToFile(zso.zsPozFfn, r, QStringLiteral("ИНН"), kInn);
-            fk.setReprToFile(zso.zsPozFfn, r, QStringLiteral("позиция"), QString::number(p.first));
-            fk.setReprToFile(zso.zsPozFfn, r, QStringLiteral("кол-во"), QString::number(p.second));
+            ASSERT_EQ(fk.dobavRecDflt(zso.zsPozFfn, 1), 0);
+            ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, r, QStringLiteral("ИНН"), kInn));
+            ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, r, QStringLiteral("позиция"), QString::number(p.first)));
+            ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, r, QStringLiteral("кол-во"), QString::number(p.second)));
         }
         zso.zsCurRow = -1;
         zso.zsCreAktiParmNew(zso.zsDirPath, zso.zsKind, zso.zsAktiFfn, zso.zsAktiDsr);
@@ -122,16 +123,16 @@ protected:
         QDir().mkpath(zso.ostPath + QStringLiteral("ost%1").arg(n));
         zso.ostSetDir();
         const int r = fk.getRowsOfFile(zso.ostAktiFfn, false);
-        fk.dobavRecDflt(zso.ostAktiFfn, 1);
-        fk.setReprToFile(zso.ostAktiFfn, r, QStringLiteral("ном.док."), QString::number(n));
+        ASSERT_EQ(fk.dobavRecDflt(zso.ostAktiFfn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(zso.ostAktiFfn, r, QStringLiteral("ном.док."), QString::number(n)));
         const QString ost = zso.getOstFfn(QStringLiteral("ost.bin"));
-        fk.setFileAttrIfNew(ost, pZoOstPoziciiDsr, false, false, true);
-        fk.resetFile(ost);
-        fk.dobavRecDflt(ost, 5);
+        ASSERT_GE(fk.setFileAttrIfNew(ost, pZoOstPoziciiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(ost), 0);
+        ASSERT_EQ(fk.dobavRecDflt(ost, 5), 0);
         for (int i = 0; i < 5; ++i) {
-            fk.setReprToFile(ost, i, QStringLiteral("название"), QStringLiteral("Товар %1-%2").arg(n).arg(i + 1));
-            fk.setReprToFile(ost, i, QStringLiteral("кол-во"), QString::number(i + 1));
-            fk.setReprToFile(ost, i, QStringLiteral("ИНН"), kInn);
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("название"), QStringLiteral("Товар %1-%2").arg(n).arg(i + 1)));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("кол-во"), QString::number(i + 1)));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("ИНН"), kInn));
         }
     }
 
@@ -158,7 +159,7 @@ TEST_F(EgaisZsoPozTest, WarehouseIsRefusedAndActsAreNumberedFromTheLargest)
     EXPECT_TRUE(ws.setups.contains(QStringLiteral("Постановка на баланс/Позиции|Зал. Постановка на баланс/Позиции.")));
     EXPECT_EQ(actNumbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     const QString akti2 = zso.zsDirPath + QStringLiteral("/pnb2/akti.bin");
-    fk.setFileAttrIfNew(akti2, zso.pnbAktiDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(akti2, zso.pnbAktiDsr, false, false, true), 0);
     EXPECT_EQ(fk.getReprFromFile(akti2, 0, QStringLiteral("номер Акта"), QString()).trimmed(), QStringLiteral("A-1"));
     EXPECT_EQ(fk.getReprFromFile(akti2, 0, QStringLiteral("состояние"), QString()).trimmed(), QStringLiteral("в работе"));
 
@@ -194,7 +195,7 @@ TEST_F(EgaisZsoPozTest, AnActSavedWithoutNumberOrDateIsNotKept)
 TEST_F(EgaisZsoPozTest, ClearingRemovesTheAnswersAndTheFormedDocumentOnly)
 {
     pnbAct({{1, 2}}, QStringLiteral("акт не принят"));
-    fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("квитанция"), QStringLiteral("kv-1"));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("квитанция"), QStringLiteral("kv-1")));
     for (const char *f : {"Ticket21.xml", "kv.xml", "aco.xml", "other.xml"})
         writeBytes(zso.zsGetFfn(QLatin1String(f)), "<x/>");
     ws.answer = 1;
@@ -258,8 +259,8 @@ TEST_F(EgaisZsoPozTest, AWholeSearchResultAddsItsRecordsNumberedByTheirRows)
     onEditor = [&](Table *t) {
         editorLines(t, QStringLiteral("С-2"), QStringLiteral("2024-03-15"));
         ws.onSearch = [&](EgaisServicesDouble::ScriptedSearch *s, const QString &file) {
-            fk.setFileAttrIfNew(result, pZoOstPoziciiDsr, false, false, true);
-            fk.setFile(result, fk.getRec(file, 1) + fk.getRec(file, 3) + fk.getRec(file, 4));
+            Z7_STEP(fk.setFileAttrIfNew(result, pZoOstPoziciiDsr, false, false, true) >= 0);
+            Z7_STEP(fk.setFile(result, fk.getRec(file, 1) + fk.getRec(file, 3) + fk.getRec(file, 4)));
             s->vibor(true);
             s->curFile = result;
             s->mainRecs = {1, 3, 4};
@@ -293,11 +294,11 @@ TEST_F(EgaisZsoPozTest, MarksFollowTheQuantityInWholeBottles)
     zso.nomAkt = QStringLiteral("1");
     ASSERT_FALSE(zso.zsSetOprSubDir());
     zso.zsPozFfn = zso.zsGetFfn(QStringLiteral("pos.bin"));
-    fk.setFileAttrIfNew(zso.zsPozFfn, zso.spsZalPozDsr, false, false, true);
-    fk.resetFile(zso.zsPozFfn);
-    fk.dobavRecDflt(zso.zsPozFfn, 1);
-    fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("позиция"), QStringLiteral("7"));
-    fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("кол-во"), QStringLiteral("2.5"));
+    ASSERT_GE(fk.setFileAttrIfNew(zso.zsPozFfn, zso.spsZalPozDsr, false, false, true), 0);
+    ASSERT_GE(fk.resetFile(zso.zsPozFfn), 0);
+    ASSERT_EQ(fk.dobavRecDflt(zso.zsPozFfn, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("позиция"), QStringLiteral("7")));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("кол-во"), QStringLiteral("2.5")));
     const QString m68(68, QLatin1Char('A')), m150(150, QLatin1Char('B'));
     QStringList errs;
     ws.onTableExec = [&](Table *t) {
@@ -318,11 +319,11 @@ TEST_F(EgaisZsoPozTest, MarksFollowTheQuantityInWholeBottles)
 
     // The quantity changed: the first entry fixes the file, the second opens.
     ws.setups.clear();
-    fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("кол-во"), QStringLiteral("3"));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("кол-во"), QStringLiteral("3")));
     EXPECT_EQ(zso.vvodMarok(nullptr, 0), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("В файл марок добавлено 1 записей."));
     EXPECT_TRUE(ws.setups.isEmpty());
-    fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("кол-во"), QStringLiteral("1"));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, 0, QStringLiteral("кол-во"), QStringLiteral("1")));
     EXPECT_EQ(zso.vvodMarok(nullptr, 0), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Из файла марок удалено 2 записей."));
     ws.onTableExec = [&](Table *t) {
@@ -435,7 +436,7 @@ TEST_F(EgaisZsoPozTest, AnActIsPostedWhileNotTakenAndAlwaysAsTheEditorShowsIt)
 
     // Taken by EGAIS: never again.
     for (const char *state : {"квитанция получена", "акт проведён", "акт принят"}) {
-        fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QString::fromUtf8(state));
+        ASSERT_TRUE(fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QString::fromUtf8(state)));
         EXPECT_EQ(zso.otpravPostNaBal(nullptr, 0), 1);
         EXPECT_EQ(zso.getLastMsg(),
                   QStringLiteral("Акт № 1 в состоянии <%1>. Повторная отправка недопустима.").arg(QString::fromUtf8(state)));
@@ -443,7 +444,7 @@ TEST_F(EgaisZsoPozTest, AnActIsPostedWhileNotTakenAndAlwaysAsTheEditorShowsIt)
     EXPECT_EQ(peer.requests.size(), 1);
 
     // Refused, cleared and changed: the new post carries the change.
-    fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("акт не принят"));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("акт не принят")));
     ws.answer = 1;
     ws.tableRc = 0;
     ASSERT_EQ(zso.zsOchistPostNaBal(0), 0);
@@ -459,7 +460,7 @@ TEST_F(EgaisZsoPozTest, AnActIsPostedWhileNotTakenAndAlwaysAsTheEditorShowsIt)
     EXPECT_TRUE(peer.requests.first().body.contains("<ainp:Quantity>7</ainp:Quantity>"));
 
     // A failed post keeps the act in work and the document for the next one.
-    fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("в работе")));
     peer.on("POST", "/opt/in/ActChargeOnShop_v2", QByteArray("no"), 500);
     EXPECT_EQ(zso.otpravPostNaBal(nullptr, 0), 1);
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("состояние")), QStringList{QStringLiteral("в работе")});

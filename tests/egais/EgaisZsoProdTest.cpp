@@ -18,14 +18,14 @@ protected:
         zso.avt.clock = [this] { return now; };
         ws.tableRc = 0;
         const QString ost = zso.pivOstFfn;
-        fk.setFile(ost, QByteArray());
-        fk.dobavRecDflt(ost, 3);
+        ASSERT_TRUE(fk.setFile(ost, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ost, 3), 0);
         for (int r = 0; r < 3; ++r) {
-            fk.setReprToFile(ost, r, QStringLiteral("кол-во"), QString::number(10 + r));
-            fk.setReprToFile(ost, r, QStringLiteral("название"), QStringLiteral("Пиво %1").arg(r + 1));
-            fk.setReprToFile(ost, r, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL"));
-            fk.setReprToFile(ost, r, QStringLiteral("алк.код"), QStringLiteral("P%1").arg(r + 1));
-            fk.setReprToFile(ost, r, QStringLiteral("ИНН"), QStringLiteral("7700000001"));
+            ASSERT_TRUE(fk.setReprToFile(ost, r, QStringLiteral("кол-во"), QString::number(10 + r)));
+            ASSERT_TRUE(fk.setReprToFile(ost, r, QStringLiteral("название"), QStringLiteral("Пиво %1").arg(r + 1)));
+            ASSERT_TRUE(fk.setReprToFile(ost, r, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL")));
+            ASSERT_TRUE(fk.setReprToFile(ost, r, QStringLiteral("алк.код"), QStringLiteral("P%1").arg(r + 1)));
+            ASSERT_TRUE(fk.setReprToFile(ost, r, QStringLiteral("ИНН"), QStringLiteral("7700000001")));
         }
     }
     // The sheet window: quantities typed for rows as (row, text).
@@ -131,7 +131,7 @@ TEST_F(EgaisZsoProdTest, TheActWindowSendsTheSheetOnceAndKeepsASentAct)
     EXPECT_EQ(fk.getRowsOfFile(zso.pivoSpisProdFfn, false), 1);
 
     // No beer rests: no window.
-    fk.setFile(zso.pivOstFfn, QByteArray());
+    ASSERT_TRUE(fk.setFile(zso.pivOstFfn, QByteArray()));
     ws.setups.clear();
     EXPECT_EQ(zso.alkSpisProd(nullptr), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нет остатков по пиву"));

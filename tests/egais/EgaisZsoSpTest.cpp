@@ -118,13 +118,13 @@ TEST_F(EgaisZsoSpTest, ListsFileComesFromTheFoldersThatNameTheirInn)
         zso.innCur = QString::fromLatin1(inn);
         ASSERT_TRUE(QDir().mkpath(zso.getInnFfn(QString())));
         const QString inni = zso.getInnFfn(QStringLiteral("inni.bin"));
-        fk.setFileAttrIfNew(inni, zso.prdSpiskiDsr, false, false, true);
-        fk.resetFile(inni);
-        fk.dobavRecDflt(inni, 1);
+        ASSERT_GE(fk.setFileAttrIfNew(inni, zso.prdSpiskiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(inni), 0);
+        ASSERT_EQ(fk.dobavRecDflt(inni, 1), 0);
         // The second folder's record names another INN.
-        fk.setReprToFile(inni, 0, QStringLiteral("ИНН"),
+        ASSERT_TRUE(fk.setReprToFile(inni, 0, QStringLiteral("ИНН"),
                          QString::fromLatin1(inn) == QLatin1String("7700000002") ? QStringLiteral("7700000009")
-                                                                                 : QString::fromLatin1(inn));
+                                                                                 : QString::fromLatin1(inn)));
     }
     EXPECT_EQ(zso.spCreInniForInns(), 0);
     EXPECT_EQ(column(zso.prdInniFfn, QStringLiteral("ИНН")), QStringList{QStringLiteral("7700000001")});

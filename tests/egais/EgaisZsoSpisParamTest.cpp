@@ -6,6 +6,7 @@
 #include "egais/QtPrint.h"
 
 #include <QRegularExpression>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -30,8 +31,8 @@ protected:
         sprav("TS", "Пиво Б", "AC-B", "4600000000028");
         sprav("XX", "Пиво В", "AC-C", "4600000000035");
         goods = g.path(QStringLiteral("goods.bin"));
-        fk.setFileAttrIfNew(goods, tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Частичная инвентаризация/Товары")), false,
-                            false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(goods, tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Частичная инвентаризация/Товары")), false,
+                            false, true), 0);
         akt = g.path(QStringLiteral("i_akt.bin"));
         QDir().mkpath(glob.prhDir);
     }
@@ -39,22 +40,22 @@ protected:
     {
         const QString f = zso.spravFfn;
         const int r = fk.getRowsOfFile(f, false);
-        fk.dobavRecDflt(f, 1);
-        fk.setReprToFile(f, r, QStringLiteral("производитель:принадлежность"), QString::fromUtf8(kind));
-        fk.setReprToFile(f, r, QStringLiteral("название"), QString::fromUtf8(name));
-        fk.setReprToFile(f, r, QStringLiteral("алк.код"), QString::fromUtf8(code));
-        fk.setReprToFile(f, r, QStringLiteral("штрихкод"), QString::fromUtf8(bar));
+        ASSERT_EQ(fk.dobavRecDflt(f, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(f, r, QStringLiteral("производитель:принадлежность"), QString::fromUtf8(kind)));
+        ASSERT_TRUE(fk.setReprToFile(f, r, QStringLiteral("название"), QString::fromUtf8(name)));
+        ASSERT_TRUE(fk.setReprToFile(f, r, QStringLiteral("алк.код"), QString::fromUtf8(code)));
+        ASSERT_TRUE(fk.setReprToFile(f, r, QStringLiteral("штрихкод"), QString::fromUtf8(bar)));
     }
     void row(const char *bar, const char *kol)
     {
         const int r = fk.getRowsOfFile(goods, false);
-        fk.dobavRecDflt(goods, 1);
-        fk.setReprToFile(goods, r, QStringLiteral("штрихкод"), QString::fromUtf8(bar));
-        fk.setReprToFile(goods, r, QStringLiteral("кол-во"), QString::fromUtf8(kol));
+        ASSERT_EQ(fk.dobavRecDflt(goods, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(goods, r, QStringLiteral("штрихкод"), QString::fromUtf8(bar)));
+        ASSERT_TRUE(fk.setReprToFile(goods, r, QStringLiteral("кол-во"), QString::fromUtf8(kol)));
     }
     QString head(const char *field)
     {
-        fk.setFileAttrIfNew(akt, zso.alkSpisAktDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(akt, zso.alkSpisAktDsr, false, false, true) >= 0);
         return fk.getReprFromFile(akt, 0, QString::fromUtf8(field), QString()).trimmed();
     }
     int posts() const
@@ -107,9 +108,9 @@ TEST_F(EgaisZsoSpisParamTest, RowsLeftOutAndThePositions)
     zso.flagBezMarok = false;
     const QString prefix = g.path(QStringLiteral("v0001_0001_mrk"));
     const QString mrk = prefix + QStringLiteral("_4600000000011.bin");
-    fk.setFileAttrIfNew(mrk, zso.vtMrkDsr, false, false, true);
-    fk.setFile(mrk, QByteArray());
-    fk.dobavRecDflt(mrk, 1);
+    ASSERT_GE(fk.setFileAttrIfNew(mrk, zso.vtMrkDsr, false, false, true), 0);
+    ASSERT_TRUE(fk.setFile(mrk, QByteArray()));
+    ASSERT_EQ(fk.dobavRecDflt(mrk, 1), 0);
     zso.pivRows.clear();
     EXPECT_TRUE(zso.creSpisAktPoParam(goods, akt, QStringLiteral("x"), QString(), QStringLiteral("Реализация"), prefix).isEmpty());
     EXPECT_TRUE(zso.getLastMsg().endsWith(QStringLiteral("Товар 4600000000011. Кол-во товара не равно кол-ву марок: 2 1.")))
@@ -169,15 +170,15 @@ TEST_F(EgaisZsoSpisParamTest, TheAutomaticWriteOff)
                                    12);
     };
     // Conducted already: nothing is sent.
-    fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт проведён"));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт проведён")));
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(aws.last->msg.contains(QStringLiteral("Акт списания уже обработан."))) << aws.last->msg.toStdString();
     EXPECT_EQ(posts(), 0);
 
     // Sent already: straight to the checks; an operation ticket read first
     // ends the scan.
-    fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен"));
-    fk.setReprToFile(akt, 0, QStringLiteral("квитанция"), QStringLiteral("kv-9"));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен")));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, QStringLiteral("квитанция"), QStringLiteral("kv-9")));
     peer.on("GET", "/opt/out",
             "<?xml version=\"1.0\"?><A><url replyId=\"kv-9\">" + peer.url(QStringLiteral("/opt/out/Ticket/1")).toUtf8()
                 + "</url><url replyId=\"kv-9\">" + peer.url(QStringLiteral("/opt/out/Ticket/2")).toUtf8() + "</url></A>");
@@ -195,8 +196,8 @@ TEST_F(EgaisZsoSpisParamTest, TheAutomaticWriteOff)
     // Not conducted by EGAIS: the run fails with its end code 1.
     for (const QString &f : QDir(dir).entryList({QStringLiteral("*Ticket*")}, QDir::Files))
         QFile::remove(dir + f);
-    fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен"));
-    fk.setReprToFile(akt, 0, QStringLiteral("квитанция"), QStringLiteral("kv-8"));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен")));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, QStringLiteral("квитанция"), QStringLiteral("kv-8")));
     peer.on("GET", "/opt/out",
             "<?xml version=\"1.0\"?><A><url replyId=\"kv-8\">" + peer.url(QStringLiteral("/opt/out/Ticket/3")).toUtf8()
                 + "</url></A>");

@@ -11,6 +11,7 @@
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -35,10 +36,10 @@ protected:
         QDir().mkpath(glob.prhDir);
         // The hall beer directory knows one beer.
         const QString f = zso.spravFfn;
-        fk.dobavRecDflt(f, 1);
-        fk.setReprToFile(f, 0, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL"));
-        fk.setReprToFile(f, 0, QStringLiteral("алк.код"), QStringLiteral("AC-P"));
-        fk.setReprToFile(f, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
+        ASSERT_EQ(fk.dobavRecDflt(f, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(f, 0, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL")));
+        ASSERT_TRUE(fk.setReprToFile(f, 0, QStringLiteral("алк.код"), QStringLiteral("AC-P")));
+        ASSERT_TRUE(fk.setReprToFile(f, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011")));
     }
     // A new act with positions (barcode, counted, rest).
     void newAct(const QList<std::tuple<const char *, const char *, const char *>> &pos)
@@ -47,17 +48,17 @@ protected:
         ASSERT_EQ(zso.alkSpravInvCreAkt(-1), 0);
         for (const auto &p : pos) {
             const int r = fk.getRowsOfFile(zso.invPozFfn, false);
-            fk.dobavRecDflt(zso.invPozFfn, 1);
-            fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("штрихкод"), QLatin1String(std::get<0>(p)));
-            fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("кол-во"), QLatin1String(std::get<1>(p)));
-            fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("остаток"), QLatin1String(std::get<2>(p)));
+            ASSERT_EQ(fk.dobavRecDflt(zso.invPozFfn, 1), 0);
+            ASSERT_TRUE(fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("штрихкод"), QLatin1String(std::get<0>(p))));
+            ASSERT_TRUE(fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("кол-во"), QLatin1String(std::get<1>(p))));
+            ASSERT_TRUE(fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("остаток"), QLatin1String(std::get<2>(p))));
         }
         ASSERT_EQ(zso.alkSpravInvCreAkti(), 0);
     }
     QString aktField(const QString &name, const char *field)
     {
         const QString f = zso.invDir + name + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(f, zso.alkSpisAktDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(f, zso.alkSpisAktDsr, false, false, true) >= 0);
         return fk.getReprFromFile(f, 0, QString::fromUtf8(field), QString()).trimmed();
     }
     AvtRptServicesDouble aws;
@@ -100,8 +101,8 @@ TEST_F(EgaisZsoSprInvTest, CountsAgainstTheirRests)
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Позиция 2.Количество больше остатка"));
 
     // A copy of an act is "в работе" whatever the original's state.
-    fk.setReprToFile(zso.invDir + QStringLiteral("i190320_0001_akt.bin"), 0, QStringLiteral("состояние"),
-                     QStringLiteral("акт проведён"));
+    ASSERT_TRUE(fk.setReprToFile(zso.invDir + QStringLiteral("i190320_0001_akt.bin"), 0, QStringLiteral("состояние"),
+                     QStringLiteral("акт проведён")));
     ASSERT_EQ(zso.alkSpravInvCreAkti(), 0);
     zso.setNextSpravInv();
     ASSERT_EQ(zso.alkSpravInvCreAkt(0), 0);
@@ -137,7 +138,7 @@ TEST_F(EgaisZsoSprInvTest, TheWriteOffRunAndTheArchive)
     // A ticket of another act of the day beside it: not this act's.
     writeBytes(zso.invDir + QStringLiteral("i190320_0002_Ticket9.xml"), "<x/>");
     // The rests are corrected only by a conducted act.
-    fk.setReprToFile(zso.spravFfn, 0, QStringLiteral("кол-во"), QStringLiteral("5"));
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, QStringLiteral("кол-во"), QStringLiteral("5")));
     const qint64 five = fk.getInt64FromFile(zso.spravFfn, 0, QStringLiteral("кол-во"));
     ASSERT_GT(five, 0);
     EXPECT_EQ(zso.alkSpravInvKorrOst(0), 1);
@@ -225,7 +226,7 @@ TEST_F(EgaisZsoSprInvTest, ABarcodeBoundToAChosenDirectoryRecord)
     QDir().mkpath(srabPath + QStringLiteral("/dat"));
     writeBytes(srabPath + goods.tovFn, rec);
     spravtov = &goods;
-    fk.setReprToFile(zso.spravFfn, 0, QStringLiteral("кол-во"), QStringLiteral("7"));
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, QStringLiteral("кол-во"), QStringLiteral("7")));
     newAct({{"4600000000035", "1", "0"}});
 
     QStringList errors;

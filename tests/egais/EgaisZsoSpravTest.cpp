@@ -22,19 +22,20 @@ protected:
              const QString &bar = QString())
     {
         const int i = fk.getRowsOfFile(ffn, false);
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, i, QStringLiteral("название"), name);
-        fk.setReprToFile(ffn, i, QStringLiteral("кол-во"), kol);
-        fk.setReprToFile(ffn, i, QStringLiteral("алк.код"), QStringLiteral("K-") + name);
-        fk.setReprToFile(ffn, i, QStringLiteral("КПП"), kpp);
-        if (!bar.isEmpty())
-            fk.setReprToFile(ffn, i, QStringLiteral("штрихкод"), bar);
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, i, QStringLiteral("название"), name));
+        ASSERT_TRUE(fk.setReprToFile(ffn, i, QStringLiteral("кол-во"), kol));
+        ASSERT_TRUE(fk.setReprToFile(ffn, i, QStringLiteral("алк.код"), QStringLiteral("K-") + name));
+        ASSERT_TRUE(fk.setReprToFile(ffn, i, QStringLiteral("КПП"), kpp));
+        if (!bar.isEmpty()) {
+            ASSERT_TRUE(fk.setReprToFile(ffn, i, QStringLiteral("штрихкод"), bar));
+        }
     }
     QStringList col(const char *f) { return column(zso.zalSpravPivFfn, QString::fromUtf8(f)); }
     void reset(const QString &ffn, BinTabDsr *dsr)
     {
-        fk.setFileAttrIfNew(ffn, dsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, dsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
     }
 };
 
@@ -66,7 +67,7 @@ TEST_F(EgaisZsoSpravTest, RestsAddUpInTheDirectoryAndUnknownProductsArrive)
 
     // No rests at all: only sorted.
     QFile::remove(zso.pivOstFfn);
-    fk.removeFile(zso.pivOstFfn);
+    ASSERT_TRUE(fk.removeFile(zso.pivOstFfn));
     EXPECT_EQ(zso.alkOstToSpravKP(QStringLiteral("Только пиво"), false, nullptr), 0);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нет остатков"));
     EXPECT_EQ(col("название").value(1), QStringLiteral("Пиво А"));
@@ -79,24 +80,24 @@ TEST_F(EgaisZsoSpravTest, ACorrectionIsAllOrNothingAndNeverTwice)
     add(zso.zalSpravPivFfn, QStringLiteral("Пиво Б"), QStringLiteral("1"), QStringLiteral("770001001"), QStringLiteral("4602"));
     const QString poz = g.path(QStringLiteral("poz.bin"));
     const QString akt = g.path(QStringLiteral("akt.bin"));
-    fk.setFileAttrIfNew(poz, zso.zalSpravDsr, false, false, true);
-    fk.setFileAttrIfNew(akt, zso.alkSpisAktiDsr, false, false, true);
-    fk.setFile(poz, QByteArray());
-    fk.resetFile(akt);
-    fk.dobavRecDflt(akt, 1);
+    ASSERT_GE(fk.setFileAttrIfNew(poz, zso.zalSpravDsr, false, false, true), 0);
+    ASSERT_GE(fk.setFileAttrIfNew(akt, zso.alkSpisAktiDsr, false, false, true), 0);
+    ASSERT_TRUE(fk.setFile(poz, QByteArray()));
+    ASSERT_GE(fk.resetFile(akt), 0);
+    ASSERT_EQ(fk.dobavRecDflt(akt, 1), 0);
     add(poz, QStringLiteral("Пиво А"), QStringLiteral("2"), QStringLiteral("770001001"), QStringLiteral("4601"));
     add(poz, QStringLiteral("Пиво Б"), QStringLiteral("3"), QStringLiteral("770001001"), QStringLiteral("4602"));
     add(poz, QStringLiteral("Пиво Х"), QStringLiteral("1"), QStringLiteral("770001001"), QStringLiteral("4609"));
 
     EXPECT_EQ(zso.alkKorrOst(poz, akt), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт не проведён"));
-    fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт проведён"));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, QStringLiteral("состояние"), QStringLiteral("акт проведён")));
     EXPECT_EQ(zso.alkKorrOst(poz, akt), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Ошибка поиска для позиции 3, штрихкод 4609."));
     EXPECT_EQ(col("кол-во"), (QStringList{QStringLiteral("5.000"), QStringLiteral("1.000")}));
     EXPECT_EQ(fk.getReprFromFile(akt, 0, QStringLiteral("состояние"), QString()).trimmed(), QStringLiteral("акт проведён"));
 
-    fk.udalRec(poz, 2);
+    ASSERT_TRUE(fk.udalRec(poz, 2));
     ASSERT_EQ(zso.alkKorrOst(poz, akt), 0);
     EXPECT_EQ(col("кол-во"), (QStringList{QStringLiteral("3.000"), QStringLiteral("0.000")}));
     EXPECT_EQ(zso.alkKorrOst(poz, akt), 1);
@@ -109,14 +110,14 @@ TEST_F(EgaisZsoSpravTest, LastOperationsNameWhatIsThere)
     zso.alkMesto = QStringLiteral("Склад");
     zso.alkSetParm();
     for (const QString &f : {zso.alkSkladZoAktiFfn, zso.alkZalZoAktiFfn}) {
-        fk.setFileAttrIfNew(f, pZsZaprosiDsr, false, false, true);
-        fk.resetFile(f);
-        fk.dobavRecDflt(f, 1);
+        ASSERT_GE(fk.setFileAttrIfNew(f, pZsZaprosiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(f), 0);
+        ASSERT_EQ(fk.dobavRecDflt(f, 1), 0);
     }
-    fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("ZO240315"));
-    fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("дата"), QStringLiteral("2024-03-15"));
-    fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("время"), QStringLiteral("09:41"));
-    fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ"));
+    ASSERT_TRUE(fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("ZO240315")));
+    ASSERT_TRUE(fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("дата"), QStringLiteral("2024-03-15")));
+    ASSERT_TRUE(fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("время"), QStringLiteral("09:41")));
+    ASSERT_TRUE(fk.setReprToFile(zso.alkSkladZoAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ")));
     EXPECT_EQ(zso.alkPosledOperText(),
               QStringLiteral("Акт запроса остатков со склада от 2024-03-15 09:41.\r\n  Состояние <получен ответ>.\r\n"
                              "Акт перемещения остатков в торговый зал отсутствует.\r\n"

@@ -35,15 +35,15 @@ protected:
         zso.zsPozDsr = zso.spsZalPozDsr;
         zso.nomAkt = QStringLiteral("1");
         ASSERT_FALSE(zso.zsSetOprSubDir());
-        fk.dobavRecDflt(zso.zsAktiFfn, 1);
+        ASSERT_EQ(fk.dobavRecDflt(zso.zsAktiFfn, 1), 0);
         set(zso.zsAktiFfn, 0, "ном.док.", "1");
         set(zso.zsAktiFfn, 0, "номер Акта", "A-7");
         set(zso.zsAktiFfn, 0, "дата Акта", "2024-03-15");
         set(zso.zsAktiFfn, 0, "причина", "Порча");
         set(zso.zsAktiFfn, 0, "состояние", "акт не принят");
         zso.zsPozFfn = zso.zsGetFfn(QStringLiteral("pos.bin"));
-        fk.setFileAttrIfNew(zso.zsPozFfn, zso.spsZalPozDsr, false, false, true);
-        fk.resetFile(zso.zsPozFfn);
+        ASSERT_GE(fk.setFileAttrIfNew(zso.zsPozFfn, zso.spsZalPozDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(zso.zsPozFfn), 0);
     }
     void set(const QString &f, int r, const char *fld, const QString &v)
     {
@@ -53,7 +53,7 @@ protected:
     void position(const char *ost, const char *line, const char *kol)
     {
         const int r = fk.getRowsOfFile(zso.zsPozFfn, false);
-        fk.dobavRecDflt(zso.zsPozFfn, 1);
+        ASSERT_EQ(fk.dobavRecDflt(zso.zsPozFfn, 1), 0);
         set(zso.zsPozFfn, r, "остатки", ost);
         set(zso.zsPozFfn, r, "позиция", line);
         set(zso.zsPozFfn, r, "кол-во", kol);
@@ -61,9 +61,9 @@ protected:
     void marks(const char *line, int n)
     {
         const QString f = zso.zsGetFfn(QStringLiteral("marki%1.bin").arg(QLatin1String(line)));
-        fk.setFileAttrIfNew(f, zso.mrkDsr, false, false, true);
-        fk.resetFile(f);
-        fk.dobavRecDflt(f, n);
+        ASSERT_GE(fk.setFileAttrIfNew(f, zso.mrkDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(f), 0);
+        ASSERT_EQ(fk.dobavRecDflt(f, n), 0);
         for (int i = 0; i < n; ++i)
             set(f, i, "марка", QStringLiteral("M%1&").arg(i));
     }
@@ -110,7 +110,7 @@ TEST_F(EgaisZsoSpsTest, BuildStopsOnWhatWouldMakeAWrongDocument)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.msg);
-        fk.resetFile(zso.zsPozFfn);
+        ASSERT_GE(fk.resetFile(zso.zsPozFfn), 0);
         position(c.ost, c.line, c.kol);
         if (c.marks)
             marks(c.line, qAbs(c.marks));

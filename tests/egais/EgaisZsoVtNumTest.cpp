@@ -25,11 +25,11 @@ protected:
     void act(const QString &pref, const QString &state)
     {
         const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, 0, QStringLiteral("ном.док."), pref);
-        fk.setReprToFile(ffn, 0, QStringLiteral("состояние"), state);
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, QStringLiteral("ном.док."), pref));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, QStringLiteral("состояние"), state));
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(EgaisZsoVtNumTest, TheActsListAndTheStateLists)
     EXPECT_EQ(zso.alkCreVtAkti(), 0);
     EXPECT_EQ(zso.vtAktiList, (QStringList{QStringLiteral("s0012_0001_akt.bin"), QStringLiteral("v0012_0002_akt.bin"),
                                            QStringLiteral("v0013_0001_akt.bin")}));
-    fk.setFileAttrIfNew(zso.vtAktiFfn, zso.alkSpisAktiDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(zso.vtAktiFfn, zso.alkSpisAktiDsr, false, false, true), 0);
     ASSERT_EQ(fk.getRowsOfFile(zso.vtAktiFfn, false), 3);
     EXPECT_EQ(fk.getReprFromFile(zso.vtAktiFfn, 2, QStringLiteral("ном.док."), QString()).trimmed(), QStringLiteral("v0013_0001"));
     EXPECT_EQ(zso.vtOshAkti, QStringList{QStringLiteral("v0012_0002")});

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -45,20 +46,20 @@ protected:
     void act(const QString &pref, const char *state, const char *kvit = "", const char *kom = "")
     {
         const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, 0, u("ном.док."), pref);
-        fk.setReprToFile(ffn, 0, u("состояние"), u(state));
-        fk.setReprToFile(ffn, 0, u("квитанция"), u(kvit));
-        fk.setReprToFile(ffn, 0, u("комент.Ответа"), u(kom));
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("ном.док."), pref));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("состояние"), u(state)));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("квитанция"), u(kvit)));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("комент.Ответа"), u(kom)));
         writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
         writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-" + pref.toLatin1());
     }
     QString head(const QString &pref, const char *field)
     {
         const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true) >= 0);
         return fk.getReprFromFile(ffn, 0, u(field), QString()).trimmed();
     }
     QStringList files(const QString &dir) const { return QDir(dir).entryList(QDir::Files, QDir::Name); }
@@ -75,14 +76,14 @@ protected:
     {
         const QString f = zso.spravFfn;
         const int r = fk.getRowsOfFile(f, false);
-        fk.dobavRecDflt(f, 1);
-        fk.setReprToFile(f, r, u("производитель:принадлежность"), QStringLiteral("UL"));
-        fk.setReprToFile(f, r, u("название"), u("Водка"));
-        fk.setReprToFile(f, r, u("алк.код"), QStringLiteral("AC-V"));
-        fk.setReprToFile(f, r, u("ёмкость"), QStringLiteral("0.5"));
-        fk.setReprToFile(f, r, u("сод.алкоголя"), QStringLiteral("40"));
-        fk.setReprToFile(f, r, u("ИНН"), QStringLiteral("7701234567"));
-        fk.setReprToFile(f, r, u("штрихкод"), QString::fromUtf8(bar));
+        ASSERT_EQ(fk.dobavRecDflt(f, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("производитель:принадлежность"), QStringLiteral("UL")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("название"), u("Водка")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("алк.код"), QStringLiteral("AC-V")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("ёмкость"), QStringLiteral("0.5")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("сод.алкоголя"), QStringLiteral("40")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("ИНН"), QStringLiteral("7701234567")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("штрихкод"), QString::fromUtf8(bar)));
     }
     void utmUp()
     {
@@ -287,9 +288,9 @@ TEST_F(EgaisZsoVtProsmTest, TheModeWindowWritesOnlyWhatChanged)
     QString shownProv;
     ws.onEditRow = [&](const QString &file) {
         shownProv = fk.getReprFromFile(file, 0, u("просмотр: проверка списания"), QString()).trimmed();
-        fk.setReprToFile(file, 0, u("просмотр: проверка списания"), u("Текущего"));
-        fk.setReprToFile(file, 0, u("просмотр: повторное списание"), u("Текущего с авт.проверкой ответа"));
-        fk.setReprToFile(file, 0, u(per), QStringLiteral("45"));
+        ASSERT_TRUE(fk.setReprToFile(file, 0, u("просмотр: проверка списания"), u("Текущего")));
+        ASSERT_TRUE(fk.setReprToFile(file, 0, u("просмотр: повторное списание"), u("Текущего с авт.проверкой ответа")));
+        ASSERT_TRUE(fk.setReprToFile(file, 0, u(per), QStringLiteral("45")));
     };
     EXPECT_EQ(zso.alkVtSetRegim(nullptr), 0);
     EXPECT_EQ(ws.editRows, QStringList{u("Установка режима пров./повт.")});
@@ -306,7 +307,7 @@ TEST_F(EgaisZsoVtProsmTest, TheModeWindowWritesOnlyWhatChanged)
     // Cancelled: nothing written.
     ws.editRowAnswer = 0;
     ws.onEditRow = [&](const QString &file) {
-        fk.setReprToFile(file, 0, u("просмотр: проверка списания"), u("Выбор из меню"));
+        ASSERT_TRUE(fk.setReprToFile(file, 0, u("просмотр: проверка списания"), u("Выбор из меню")));
     };
     EXPECT_EQ(zso.alkVtSetRegim(nullptr), 1);
     EXPECT_TRUE(zso.getLastMsg().startsWith(u("Отмена установки режима пров./повт.\r\n")));
@@ -345,7 +346,7 @@ TEST_F(EgaisZsoVtProsmTest, TheShiftRepeatTakesOnlyARefusedAct)
     lastFrStat.lastShift = 12;
 
     // Still waiting for EGAIS: nothing is sent.
-    fk.setReprToFile(akt, 0, u("состояние"), u("акт отправлен"));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, u("состояние"), u("акт отправлен")));
     EXPECT_EQ(zso.alkVtPovtSpisLastZall(nullptr), 1);
     EXPECT_EQ(zso.getLastMsg(), u("Нет отклонённого акта для повторного списания."));
     EXPECT_EQ(posts(), 0);
@@ -353,7 +354,7 @@ TEST_F(EgaisZsoVtProsmTest, TheShiftRepeatTakesOnlyARefusedAct)
 
     // Refused: its goods and marks go under the next number, the rest to
     // the error folder; the new act is conducted on its first check.
-    fk.setReprToFile(akt, 0, u("состояние"), u("акт не принят"));
+    ASSERT_TRUE(fk.setReprToFile(akt, 0, u("состояние"), u("акт не принят")));
     peer.on("GET", "/opt/out",
             "<?xml version=\"1.0\"?><A><url replyId=\"kv-n\">" + peer.url(QStringLiteral("/opt/out/Ticket/5")).toUtf8()
                 + "</url></A>");

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -44,27 +45,27 @@ protected:
     {
         const QString f = zso.spravFfn;
         const int r = fk.getRowsOfFile(f, false);
-        fk.dobavRecDflt(f, 1);
-        fk.setReprToFile(f, r, u("производитель:принадлежность"), QStringLiteral("UL"));
-        fk.setReprToFile(f, r, u("название"), u("Водка"));
-        fk.setReprToFile(f, r, u("алк.код"), QStringLiteral("AC-V"));
-        fk.setReprToFile(f, r, u("штрихкод"), QString::fromUtf8(bar));
+        ASSERT_EQ(fk.dobavRecDflt(f, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("производитель:принадлежность"), QStringLiteral("UL")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("название"), u("Водка")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("алк.код"), QStringLiteral("AC-V")));
+        ASSERT_TRUE(fk.setReprToFile(f, r, u("штрихкод"), QString::fromUtf8(bar)));
     }
     QString head(const QString &pref, const char *field)
     {
         const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
+        Z7_STEP(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true) >= 0);
         return fk.getReprFromFile(ffn, 0, u(field), QString()).trimmed();
     }
     void act(const QString &pref, const char *state, const char *kvit = "")
     {
         const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, 0, u("ном.док."), pref);
-        fk.setReprToFile(ffn, 0, u("состояние"), u(state));
-        fk.setReprToFile(ffn, 0, u("квитанция"), u(kvit));
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("ном.док."), pref));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("состояние"), u(state)));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("квитанция"), u(kvit)));
     }
     QString text(const QString &ffn) const
     {

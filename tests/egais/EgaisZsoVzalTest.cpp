@@ -20,21 +20,21 @@ protected:
         zso.alkMesto = QStringLiteral("Склад");
         zso.alkSetParm();
         ost = zso.alkOstDir + QStringLiteral("ost.bin");
-        fk.setFileAttrIfNew(ost, pSoOstPoziciiDsr, false, false, true);
-        fk.resetFile(ost);
+        ASSERT_GE(fk.setFileAttrIfNew(ost, pSoOstPoziciiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(ost), 0);
         const char *names[] = {"Водка", "Пиво светлое", "Коньяк", "Вино", "ПИВО тёмное"};
-        fk.dobavRecDflt(ost, 5);
+        ASSERT_EQ(fk.dobavRecDflt(ost, 5), 0);
         for (int i = 0; i < 5; ++i) {
-            fk.setReprToFile(ost, i, QStringLiteral("название"), QString::fromUtf8(names[i]));
-            fk.setReprToFile(ost, i, QStringLiteral("алк.код"), QStringLiteral("A%1&").arg(i + 1));
-            fk.setReprToFile(ost, i, QStringLiteral("кол-во"), QString::number(i + 1));
-            fk.setReprToFile(ost, i, QStringLiteral("справка Б"), QStringLiteral("FB-%1").arg(i + 1));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("название"), QString::fromUtf8(names[i])));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("алк.код"), QStringLiteral("A%1&").arg(i + 1)));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("кол-во"), QString::number(i + 1)));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("справка Б"), QStringLiteral("FB-%1").arg(i + 1)));
         }
-        fk.setFileAttrIfNew(zso.alkZoAktiFfn, pZsZaprosiDsr, false, false, true);
-        fk.resetFile(zso.alkZoAktiFfn);
-        fk.dobavRecDflt(zso.alkZoAktiFfn, 1);
-        fk.setReprToFile(zso.alkZoAktiFfn, 0, QStringLiteral("дата"), QStringLiteral("2024-03-14"));
-        fk.setReprToFile(zso.alkZoAktiFfn, 0, QStringLiteral("время"), QStringLiteral("18:30"));
+        ASSERT_GE(fk.setFileAttrIfNew(zso.alkZoAktiFfn, pZsZaprosiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(zso.alkZoAktiFfn), 0);
+        ASSERT_EQ(fk.dobavRecDflt(zso.alkZoAktiFfn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(zso.alkZoAktiFfn, 0, QStringLiteral("дата"), QStringLiteral("2024-03-14")));
+        ASSERT_TRUE(fk.setReprToFile(zso.alkZoAktiFfn, 0, QStringLiteral("время"), QStringLiteral("18:30")));
         peer.on("POST", "/opt/in/TransferToShop", QByteArray("<A><url>kv-vz</url><sign/><ver/></A>"));
     }
     QString vz(const char *f) { return column(zso.alkVzAktiFfn, QString::fromUtf8(f)).value(0); }
@@ -115,7 +115,7 @@ TEST_F(EgaisZsoVzalTest, OneTransferAtATimeAndTheAnswersOfItsOwnAct)
     // Sent and not yet answered: another transfer is refused, from the
     // window as well.
     for (const char *state : {"квитанция получена", "акт отправлен", "акт принят"}) {
-        fk.setReprToFile(zso.alkVzAktiFfn, 0, QStringLiteral("состояние"), QString::fromUtf8(state));
+        ASSERT_TRUE(fk.setReprToFile(zso.alkVzAktiFfn, 0, QStringLiteral("состояние"), QString::fromUtf8(state)));
         EXPECT_EQ(zso.alkVzal(nullptr, {}), 1);
         EXPECT_EQ(zso.getLastMsg(),
                   QStringLiteral("Перемещение в торговый зал не завершено. Состояние <%1>.").arg(QString::fromUtf8(state)));
@@ -127,7 +127,7 @@ TEST_F(EgaisZsoVzalTest, OneTransferAtATimeAndTheAnswersOfItsOwnAct)
     EXPECT_EQ(posts(), 1);
 
     // Accepted, then refused with a comment: the act ends "акт не проведён".
-    fk.setReprToFile(zso.alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    ASSERT_TRUE(fk.setReprToFile(zso.alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена")));
     offer({QStringLiteral("/opt/out/Ticket/31"), QStringLiteral("/opt/out/Ticket/32"),
            QStringLiteral("/opt/out/ReplyOther/33")});
     peer.on("GET", "/opt/out/Ticket/31", ticket("<tc:Result><tc:Conclusion>Accepted</tc:Conclusion><tc:Comments>ок</tc:Comments></tc:Result>"));
@@ -182,7 +182,7 @@ TEST_F(EgaisZsoVzalTest, ClearingKeepsTheReceiptWithoutTicketsAndAFailedPostSays
     EXPECT_TRUE(peer.requests.isEmpty());
 
     // An empty rests table: no document.
-    fk.resetFile(ost);
+    ASSERT_GE(fk.resetFile(ost), 0);
     peer.requests.clear();
     EXPECT_EQ(zso.alkVzal(nullptr, {}), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("В акте нет позиций"));
@@ -192,7 +192,7 @@ TEST_F(EgaisZsoVzalTest, ClearingKeepsTheReceiptWithoutTicketsAndAFailedPostSays
 TEST_F(EgaisZsoVzalTest, StrongRowsOfTheFormBIdsGoIntoTheHallTableWithoutQuantity)
 {
     ASSERT_EQ(zso.alkFb2Vzal({QStringLiteral("FB-2"), QStringLiteral("FB-3")}), 0);
-    fk.setFileAttrIfNew(zso.kraOstFfn, pZoOstPoziciiDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(zso.kraOstFfn, pZoOstPoziciiDsr, false, false, true), 0);
     EXPECT_EQ(column(zso.kraOstFfn, QStringLiteral("название")), QStringList{QStringLiteral("Коньяк")});
     EXPECT_EQ(column(zso.kraOstFfn, QStringLiteral("кол-во")), QStringList{QStringLiteral("0.000")});
 }

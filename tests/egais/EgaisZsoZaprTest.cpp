@@ -198,8 +198,8 @@ TEST_F(EgaisZsoZaprTest, RestsLinesConvertFieldByField)
 {
     const QString txt = g.path(QStringLiteral("ostalk/zalost/t.txt"));
     const QString akti = g.path(QStringLiteral("ostalk/zalost/tak.bin"));
-    fk.setFileAttr(akti, pZsZaprosiDsr, false, false, true);
-    fk.creFileDflt(akti);
+    ASSERT_GE(fk.setFileAttr(akti, pZsZaprosiDsr, false, false, true), 0);
+    ASSERT_EQ(fk.creFileDflt(akti), 0);
     const QString bin = g.path(QStringLiteral("ostalk/zalost/t.bin"));
     const struct {
         QByteArray line;
@@ -309,16 +309,19 @@ TEST_F(EgaisZsoZaprTest, ARequestThatFailsIsToldAndNotMarkedDone)
         if (c.fail == Fail::TicketUnwritable)
             QTimer::singleShot(0, [&] { broken.reset(new FailingPath(akti, FsFailure::FolderInPlace)); });
         EXPECT_EQ(zso.zsNewZaprOst(nullptr), 1);
-        if (c.fail == Fail::TicketUnwritable)
+        if (c.fail == Fail::TicketUnwritable) {
             ASSERT_TRUE(broken && broken->ready());
+        }
         EXPECT_TRUE(zso.getLastMsg().contains(QString::fromUtf8(c.msg))) << zso.getLastMsg().toStdString();
-        if (c.fail == Fail::RecordUnwritable)
+        if (c.fail == Fail::RecordUnwritable) {
             EXPECT_TRUE(zso.getLastMsg().contains(QStringLiteral("ost1/akti.bin"))) << zso.getLastMsg().toStdString();
+        }
         EXPECT_EQ(peer.requests.size(), c.posts);
         broken.reset();
         EXPECT_EQ(QFileInfo::exists(actFile(1, QStringLiteral("kv.xml"))), c.actLeft);
-        if (c.actLeft)
+        if (c.actLeft) {
             EXPECT_NE(actField(1, QStringLiteral("состояние")), QStringLiteral("квитанция получена"));
+        }
     }
 }
 

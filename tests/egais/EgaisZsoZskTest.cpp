@@ -22,13 +22,13 @@ protected:
         ASSERT_EQ(zso.zsSetEnv(QStringLiteral("ost")), 0);
         makeAct(3, QStringLiteral("получен ответ"));
         ost = zso.zsGetFfn(QStringLiteral("ost.bin"));
-        fk.setFileAttrIfNew(ost, pSoOstPoziciiDsr, false, false, true);
-        fk.resetFile(ost);
-        fk.dobavRecDflt(ost, 2);
+        ASSERT_GE(fk.setFileAttrIfNew(ost, pSoOstPoziciiDsr, false, false, true), 0);
+        ASSERT_GE(fk.resetFile(ost), 0);
+        ASSERT_EQ(fk.dobavRecDflt(ost, 2), 0);
         for (int i = 0; i < 2; ++i) {
-            fk.setReprToFile(ost, i, QStringLiteral("алк.код"), QStringLiteral("K%1").arg(i + 1));
-            fk.setReprToFile(ost, i, QStringLiteral("кол-во"), QString::number(6 * (i + 1)));
-            fk.setReprToFile(ost, i, QStringLiteral("справка Б"), QStringLiteral(" FB-%1 ").arg(i + 1));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("алк.код"), QStringLiteral("K%1").arg(i + 1)));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("кол-во"), QString::number(6 * (i + 1))));
+            ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("справка Б"), QStringLiteral(" FB-%1 ").arg(i + 1)));
         }
         zso.zsCurRow = -1;
         zso.zsCreAktiParm(zso.zsDirPath, zso.zsKind, zso.zsAktiFfn, zso.zsAktiDsr);
@@ -53,20 +53,20 @@ protected:
 
 TEST_F(EgaisZsoZskTest, OnlyAnAnsweredRequestIsTransferredAndOnlyOnce)
 {
-    fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена")));
     zso.slZsZaprosi(QStringLiteral("VZAL"), 0);
     EXPECT_EQ(win.errors.value(0), QStringLiteral("На запрос остатков не получен ответ."));
 
     // An empty rests table: the request shows the started transfer, and
     // VZAL may be pressed again.
-    fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ"));
+    ASSERT_TRUE(fk.setReprToFile(zso.zsAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ")));
     const QByteArray rests = *fk.getFile(ost);
-    fk.setFile(ost, QByteArray());
+    ASSERT_TRUE(fk.setFile(ost, QByteArray()));
     win.errors.clear();
     zso.slZsZaprosi(QStringLiteral("VZAL"), 0);
     EXPECT_EQ(win.errors.value(0), QStringLiteral("В акте нет позиций"));
     EXPECT_EQ(reqState(), QStringLiteral("получен ответ; в зал:в работе"));
-    fk.setFile(ost, rests);
+    ASSERT_TRUE(fk.setFile(ost, rests));
     win.errors.clear();
     zso.slZsZaprosi(QStringLiteral("VZAL"), 0);
     ASSERT_EQ(posts(), 1) << win.errors.join(QLatin1Char('|')).toStdString();

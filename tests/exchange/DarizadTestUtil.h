@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <functional>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -110,7 +111,7 @@ protected:
     }
     QPair<int, QString> konf(const QString &name)
     {
-        fk.setReprToFile(link.stdKonfFn, 0, QStringLiteral("конфигурации"), name);
+        Z7_STEP(fk.setReprToFile(link.stdKonfFn, 0, QStringLiteral("конфигурации"), name));
         return link.resetTab(QStringLiteral("Стандартные конфигурации"));
     }
     bool obm(const QString &field, const QString &value) { return fk.setReprToFile(link.obmFn, 0, field, value); }

@@ -70,9 +70,10 @@ protected:
             return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, chekNom, type, 0, d, at, KoefOpl(),
                                     z, QStringLiteral("Кассир"), 1, 0);
         };
-        chek.putNewRec(head("CHEKNACH", t));
-        if (!dk.isEmpty())
-            chek.putNewRec(j().creDK(QStringLiteral("DK"), dk, 300, 0, 0, 0, QString()));
+        ASSERT_GE(chek.putNewRec(head("CHEKNACH", t)), 0);
+        if (!dk.isEmpty()) {
+            ASSERT_GE(chek.putNewRec(j().creDK(QStringLiteral("DK"), dk, 300, 0, 0, 0, QString())), 0);
+        }
         for (const Line &l : lines) {
             QByteArray r = j().creTovRec(l.storno ? QStringLiteral("STRTOV") : QStringLiteral("TOV"), l.kolvo, l.summa,
                                          l.goods);
@@ -80,13 +81,15 @@ protected:
                 TabDsr::intToRec(l.skd > 0 ? j().kopSKDTOV : j().kopNBKTOV, &r, j().tovSkdTip);
                 TabDsr::int64ToRec(qAbs(l.skd), &r, j().tovSkdSumma);
             }
-            chek.putNewRec(r, nullptr, false);
+            ASSERT_GE(chek.putNewRec(r, nullptr, false), 0);
         }
-        if (nal)
-            chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), nal, QString(), 0));
-        if (card)
-            chek.putNewRec(j().creSum1Rec(QStringLiteral("OPL2"), card, 0));
-        chek.putRec(head("CHEKKON", t.addSecs(30)));
+        if (nal) {
+            ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), nal, QString(), 0)), 0);
+        }
+        if (card) {
+            ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("OPL2"), card, 0)), 0);
+        }
+        ASSERT_GE(chek.putRec(head("CHEKKON", t.addSecs(30))), 0);
     }
     QString body() { return QString::fromUtf8(link.bodyOf(&chek)); }
     UtmPeer peer;

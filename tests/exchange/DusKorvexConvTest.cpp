@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -34,7 +35,7 @@ protected:
                                "dkn", "bkn", "bon", "proc", "attr", "zpa", "dosttov"})
             EXPECT_TRUE(dk.creSpravFileStream(QString::fromLatin1(id), QStringLiteral("x")));
         dk.dispatchLine(line, 5);
-        dk.closeWorkFiles();
+        Z7_STEP(dk.closeWorkFiles());
         QStringList out;
         for (const char *id : {"tvr", "grp", "upk", "kas", "ves", "pdc", "fix", "nak", "skhem", "avt", "dop", "pdrk",
                                "dkn", "bkn", "bon", "proc", "attr", "zpa", "dosttov"}) {

@@ -84,8 +84,8 @@ protected:
         pobmftp = &obm;
         js.setNames("dat", "pkm.jrn");
         jrnsmen = &js;
-        obm.init("LAN", "kassa", "pw-3", "пассивный", QString("127.0.0.1:%1").arg(server.port), 5, 1, 5, false,
-                 false, QString(), true);
+        ASSERT_TRUE(obm.init("LAN", "kassa", "pw-3", "пассивный", QString("127.0.0.1:%1").arg(server.port), 5, 1, 5, false,
+                 false, QString(), true));
         rep = new RepDouble();
         w.setRep(rep);
         w.setTmpParm(work.path("/dat/duskvftp.txt"), work.path("/dat/tmp.txt"), QString(), getTmpDir());
@@ -95,7 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        obm.endFtp();
+        ASSERT_EQ(obm.endFtp(), 0);
         pduskorvex = oldLink;
         pobmftp = oldObm;
         jrnsmen = oldJrn;
@@ -104,7 +104,7 @@ protected:
     {
         ASSERT_EQ(obm.begFtp(dir), 0) << obm.getLastMsg();
         w.loadSpravOne("..");
-        obm.endFtp();
+        ASSERT_EQ(obm.endFtp(), 0);
     }
 
     z7test::WorkDir work;
@@ -165,7 +165,7 @@ TEST_F(WorkerSrv, NumberedSetsNeedTheirFlagAndPlainNames)
     writeBytes(root + "/in/sprfl.._x.txt", "");
     ASSERT_EQ(obm.begFtp("in"), 0);
     w.loadSpravStar("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_EQ(link.loaded, QStringList({"set 1"}));
     EXPECT_TRUE(QFile::exists(root + "/in/spr2.txt")) << "set 2 waits for its flag";
     EXPECT_TRUE(QFile::exists(root + "/in/spr.._x.txt")) << "a name part other than letters and digits is skipped";
@@ -181,7 +181,7 @@ TEST_F(WorkerSrv, TwoClosedShiftsInOneFileWithMarkers)
     writeBytes(work.path("/dat/00010002.jrn"), "j2");
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     const QByteArray sent = readBytes(root + "/out/rep.txt");
     EXPECT_TRUE(sent.contains("z1;i1") && sent.contains("z2;i1")) << sent.constData();
     EXPECT_TRUE(QFile::exists(work.path("/dat/00010001.jro")));
@@ -191,7 +191,7 @@ TEST_F(WorkerSrv, TwoClosedShiftsInOneFileWithMarkers)
     // nothing left to send: nothing is built
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_EQ(link.reportNo, 1);
 }
 
@@ -201,20 +201,20 @@ TEST_F(WorkerSrv, OldUnloadFileOnTheServer)
     writeBytes(root + "/out/rep.txt", "#\r\nold");
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns(".."); // "не выгружать"
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_EQ(readBytes(root + "/out/rep.txt"), QByteArray("#\r\nold"));
     EXPECT_FALSE(QFile::exists(work.path("/dat/00010003.jro")));
 
     w.setUnloadParm("out", "rep.txt", 1); // "выгрузить если обработан", not taken yet
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_EQ(readBytes(root + "/out/rep.txt"), QByteArray("#\r\nold"));
 
     writeBytes(root + "/out/rep.txt", "@\r\nold");
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_TRUE(readBytes(root + "/out/rep.txt").contains("z3;i1"));
     EXPECT_TRUE(QFile::exists(work.path("/dat/00010003.jro")));
 }
@@ -237,7 +237,7 @@ TEST_F(WorkerSrv, ShortXReportFileIsNotUploaded)
 {
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadXrpt("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     const QByteArray whole = readBytes(root + "/out/xrep.txt");
     ASSERT_TRUE(whole.endsWith("X\r\n"));
     rep->xbig = QString(20000, 'x');
@@ -245,7 +245,7 @@ TEST_F(WorkerSrv, ShortXReportFileIsNotUploaded)
         z7test::FileSizeLimit full(4000);
         ASSERT_EQ(obm.begFtp("out"), 0);
         w.unloadXrpt("..");
-        obm.endFtp();
+        ASSERT_EQ(obm.endFtp(), 0);
     }
     const QByteArray kept = readBytes(root + "/out/xrep.txt");
     EXPECT_TRUE(kept == whole) << kept.size() << " bytes on the server";
@@ -257,13 +257,13 @@ TEST_F(WorkerSrv, XReportWithAnErrorIsNotUploaded)
 {
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadXrpt("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     const QByteArray whole = readBytes(root + "/out/xrep.txt");
     ASSERT_TRUE(whole.endsWith("X\r\n"));
     rep->xerr = 1;
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadXrpt("..");
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_EQ(readBytes(root + "/out/xrep.txt"), whole);
 }
 
@@ -281,7 +281,7 @@ TEST_F(WorkerSrv, ServerKilledDuringUnload)
     poll.start(1);
     w.unloadJrns("..");
     poll.stop();
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_FALSE(QFile::exists(work.path("/dat/00010004.jro")));
     EXPECT_FALSE(QFile::exists(root + "/out/rep.txt")) << "no half file under the real name";
     EXPECT_GT(QFileInfo(work.path("/dat/duskvftp.txt")).size(), 8 << 20) << "the local unload file stays";
@@ -289,8 +289,8 @@ TEST_F(WorkerSrv, ServerKilledDuringUnload)
 
 TEST_F(WorkerSrv, RefusedLoginLoadsAndUnloadsNothing)
 {
-    obm.init("LAN", "kassa", "bad", "пассивный", QString("127.0.0.1:%1").arg(server.port), 5, 1, 5, false, false,
-             QString(), true);
+    ASSERT_TRUE(obm.init("LAN", "kassa", "bad", "пассивный", QString("127.0.0.1:%1").arg(server.port), 5, 1, 5, false, false,
+             QString(), true));
     link.loadIntervalSec = 1;
     link.jrnIntervalSec = 1;
     link.ftpCheckSec = 5;

@@ -309,8 +309,8 @@ TEST(FtpSettingsTable, ReadAsTheTablesTypeThem)
     EXPECT_TRUE(s.abortMode);
     EXPECT_FALSE(s.checkNet);
 
-    fk.creFileDflt(ftp);
-    fk.creFileDflt(opt);
+    ASSERT_EQ(fk.creFileDflt(ftp), 0);
+    ASSERT_EQ(fk.creFileDflt(opt), 0);
     struct Case {
         const char *file, *field, *value;
         std::function<QString(const DusKorvexFtp::FtpSettings &)> got;

@@ -87,7 +87,7 @@ protected:
         kasadmrpt = keptAdm;
         nastrterm = keptNt;
         lastInsertUSBDev = keptUsb;
-        ftpNetObmenEnd(QString());
+        static_cast<void>(ftpNetObmenEnd(QString())); // frees the channel; refused when it is free already
         KorvexEnv::TearDown();
     }
     QString dat(const QString &name) const { return wd.path(QStringLiteral("/dat/") + name); }
@@ -300,8 +300,9 @@ TEST_F(KorvexInv, FtpRefusedWhileTheSlotIsHeldOrTheNetworkIsDown)
         const char *text;
     } cases[] = {{true, "Идёт обмен по сети, повторите позже."}, {false, "Нет связи по сети, повторите позже."}};
     for (const auto &c : cases) {
-        if (c.held)
+        if (c.held) {
             ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("other")));
+        }
         ends.clear();
         EXPECT_EQ(start(), rcRptCont);
         dk.slVigrInvent(QStringLiteral("OTMETVSE"), 0);
@@ -311,7 +312,7 @@ TEST_F(KorvexInv, FtpRefusedWhileTheSlotIsHeldOrTheNetworkIsDown)
         EXPECT_EQ(ends.at(0).text, QString::fromUtf8(c.text));
         EXPECT_EQ(ftpNetObmenFl, c.held) << "the other's slot stays; the link's own is released";
         EXPECT_TRUE(labels.isEmpty());
-        ftpNetObmenEnd(QStringLiteral("other"));
+        EXPECT_EQ(ftpNetObmenEnd(QStringLiteral("other")), c.held) << "only a held slot is released";
     }
     EXPECT_FALSE(QFileInfo::exists(dat(QStringLiteral("0001.ino"))));
     obmen = kept;
@@ -331,15 +332,15 @@ protected:
         obmen = &transport;
         ASSERT_TRUE(transport.init());
         // no network check: nothing but the loopback is reached
-        fk.setReprToFile(sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Опции")), 0,
-                         QStringLiteral("проверка сети перед обменом"), QStringLiteral("-"));
+        ASSERT_TRUE(fk.setReprToFile(sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Опции")), 0,
+                         QStringLiteral("проверка сети перед обменом"), QStringLiteral("-")));
         ASSERT_TRUE(transport.init());
         const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
         transport.resetTab(QStringLiteral("Параметры FTP"));
         transport.slFtpAbort(QStringLiteral("test"));
     }
@@ -401,7 +402,7 @@ protected:
             ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
             loaded = true;
         }
-        fc.init(&fr, QStringLiteral("тест"));
+        ASSERT_EQ(fc.init(&fr, QStringLiteral("тест")), 1);
         fr.fmtChk = &fc;
         kept = fiscReg;
         fiscReg = &fr;

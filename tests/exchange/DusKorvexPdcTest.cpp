@@ -28,7 +28,7 @@ protected:
         link.pdcDsr = m.reg->getBinTabDsr(kFolder + QStringLiteral("Продавцы"));
         ASSERT_NE(link.pdcDsr, nullptr);
         link.pdcFn = QStringLiteral("/prm/kvpdc.bin");
-        fk.setFileAttr(link.pdcFn, link.pdcDsr, true, true);
+        ASSERT_GE(fk.setFileAttr(link.pdcFn, link.pdcDsr, true, true), 0);
         sellers({{"7", "Иванова", "Продавец Иванова"}, {"7", "Петрова", "Продавец Петрова"}, {"0", "Без кода", "Касса"}});
         link.setLastMsgDusName(false);
         keptList = DusKorvex::setListChoiceHook([this](const QString &title, const QStringList &items, int row, QWidget *) {
@@ -60,9 +60,9 @@ protected:
     }
     void options(int obyaz, int vibirat, int sposob = 0)
     {
-        fk.setIntToFile(link.optFn, 0, QStringLiteral("ОбязательныйВыборПродавца"), obyaz);
-        fk.setIntToFile(link.optFn, 0, QStringLiteral("ВыбиратьПродавца"), vibirat);
-        fk.setIntToFile(link.optFn, 0, QStringLiteral("СпособВыбораПродавца"), sposob);
+        ASSERT_TRUE(fk.setIntToFile(link.optFn, 0, QStringLiteral("ОбязательныйВыборПродавца"), obyaz));
+        ASSERT_TRUE(fk.setIntToFile(link.optFn, 0, QStringLiteral("ВыбиратьПродавца"), vibirat));
+        ASSERT_TRUE(fk.setIntToFile(link.optFn, 0, QStringLiteral("СпособВыбораПродавца"), sposob));
     }
     // The seller records of the receipt: operation, code and text.
     QStringList sellerRecs()
@@ -157,8 +157,9 @@ TEST_F(KorvexPdc, CodeEntryTakesTheFirstSellerOfTheCode)
         EXPECT_EQ(link.dopPos(&chek, nullptr), c.ok);
         EXPECT_EQ(asks, QStringList{QStringLiteral("ВВЕДИТЕ КОД ПРОДАВЦА")});
         EXPECT_EQ(sellerRecs(), c.rec ? QStringList{QString::fromUtf8(c.rec)} : QStringList());
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(link.getLastMsg(), QStringLiteral("Отказ от выбора продавца."));
+        }
     }
 }
 

@@ -69,15 +69,15 @@ protected:
     void goodsFile(const QString& name, const QStringList& lines, const QDate& date = QDate(2024, 3, 1))
     {
         const QString path = at(name);
-        fk.setFileAttrIfNew(path, dk.prhTovDsr, false, true, true);
-        fk.setFileDsr(path, dk.prhTovDsr);
+        ASSERT_GE(fk.setFileAttrIfNew(path, dk.prhTovDsr, false, true, true), 0);
+        ASSERT_GE(fk.setFileDsr(path, dk.prhTovDsr), 0);
         ASSERT_TRUE(fk.setFile(path, QByteArray()));
         for (const QString& l : lines) {
             const QStringList f = l.split(QLatin1Char(';'));
             ASSERT_TRUE(fk.dobRec(path, dk.prhTovDsr->dfltRec));
             const int r = fk.getRowsOfFile(path, false) - 1;
             for (int i = 0; i < 4; ++i)
-                fk.setReprToFile(path, r, dk.prhTovDsr->flds->at(i), f.value(i));
+                ASSERT_TRUE(fk.setReprToFile(path, r, dk.prhTovDsr->flds->at(i), f.value(i)));
         }
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -131,8 +131,8 @@ TEST_F(KorvexPrh, TheListIsRebuiltFromTheGoodsFiles)
     goodsFile(QStringLiteral("88_3.prh.bin"), {QStringLiteral("11;;Хлеб;1")}, QDate(2024, 2, 28));
     // a row whose goods file is gone
     ASSERT_TRUE(fk.dobRec(dk.prhNaklFn, dk.prhNaklDsr->dfltRec));
-    fk.setReprToFile(dk.prhNaklFn, 0, QStringLiteral("код"), QStringLiteral("55"));
-    fk.setReprToFile(dk.prhNaklFn, 0, QStringLiteral("номер"), QStringLiteral("9"));
+    ASSERT_TRUE(fk.setReprToFile(dk.prhNaklFn, 0, QStringLiteral("код"), QStringLiteral("55")));
+    ASSERT_TRUE(fk.setReprToFile(dk.prhNaklFn, 0, QStringLiteral("номер"), QStringLiteral("9")));
     EXPECT_EQ(dk.priemTovCreNakl(), 0);
     EXPECT_EQ(list(), (QStringList{QStringLiteral("77;4600000000077;ООО Ромашка;12;01.03.24;2"),
                                    QStringLiteral("88;;;3;28.02.24;1")}))
@@ -321,8 +321,9 @@ TEST_F(KorvexPrh, RenumberingAnInvoiceKeepsItsGoods)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.nom);
             w.press(QStringLiteral("NOMER"), 0, QString::fromLatin1(c.nom));
-            if (*c.msg)
+            if (*c.msg) {
                 EXPECT_TRUE(w.lastMsg().endsWith(QString::fromUtf8(c.msg))) << w.lastMsg().toStdString();
+            }
             EXPECT_EQ(list().value(0).section(QLatin1Char(';'), 3, 3), QString::fromLatin1(c.shown));
         }
     };
@@ -479,12 +480,12 @@ protected:
         ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7"), perm))
             << server.error.toStdString();
         const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("попыток установки связи"), QStringLiteral("1"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:01"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("попыток установки связи"), QStringLiteral("1")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:01")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
         transport.resetTab(QStringLiteral("Параметры FTP"));
         transport.slFtpAbort(QStringLiteral("test"));
     }
@@ -559,7 +560,7 @@ TEST_F(KorvexPrhFtp, AFailedUploadKeepsTheInvoiceForTheNextTry)
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(shown, QStringLiteral("Выгрузка товаров: идёт обмен по ФТП. Повторите позже."));
     EXPECT_TRUE(labels.isEmpty());
-    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    ASSERT_TRUE(ftpNetObmenEnd(QStringLiteral("другой обмен")));
     expectKept();
 
     // the file reaches the server but cannot take its name

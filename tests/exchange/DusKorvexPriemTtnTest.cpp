@@ -432,11 +432,11 @@ protected:
         ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7"), perm))
             << server.error.toStdString();
         const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
         transport.resetTab(QStringLiteral("Параметры FTP"));
         transport.slFtpAbort(QStringLiteral("test"));
     }
@@ -460,7 +460,7 @@ TEST_F(KorvexTtnFtp, RefreshFetchesThisDesksNotes)
     ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));
     EXPECT_EQ(dk.priemTtnRpt(QStringLiteral("Vrx: Обновить накладные")), 1);
     EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Загрузка накладных: идёт обмен по ФТП. Повторите позже."));
-    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    ASSERT_TRUE(ftpNetObmenEnd(QStringLiteral("другой обмен")));
     EXPECT_TRUE(files(QStringLiteral("*.in")).isEmpty());
 
     EXPECT_EQ(dk.priemTtnRpt(QStringLiteral("Vrx: Обновить накладные")), 0) << dk.getLastMsg().toStdString();

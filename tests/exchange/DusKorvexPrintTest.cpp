@@ -40,7 +40,7 @@ TEST(KorvexPrintLines, ASectionGoesLineByLineAndStopsAtTheFirstError)
     ASSERT_TRUE(templatesLoaded());
     RecFr fr;
     FmtChk fc;
-    fc.init(&fr, QStringLiteral("тест"));
+    ASSERT_EQ(fc.init(&fr, QStringLiteral("тест")), 1);
     ASSERT_GT(fc.initFilePrint(QStringLiteral("строки"), nullptr, nullptr), 0);
     FiscReg *kept = fiscReg;
     fiscReg = &fr;

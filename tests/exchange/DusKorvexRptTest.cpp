@@ -58,7 +58,7 @@ TEST_F(KorvexRpt, MenuNamesAndWhatIsNotTheLinks)
     EXPECT_EQ(list.at(16), QStringLiteral("Vrx: Ручная выгрузка"));
     EXPECT_EQ(list.at(34), QStringLiteral("Vrx: Блокировка/запуск автоматических отчётов"));
     EXPECT_EQ(list.at(40), QStringLiteral("Vrx: Приём товара по накладной"));
-    EXPECT_EQ(list.mid(1).toSet().size(), 40) << "no name twice";
+    EXPECT_EQ(QSet<QString>(list.begin() + 1, list.end()).size(), 40) << "no name twice";
     EXPECT_TRUE(dk.tstReports(QStringLiteral("Vrx: Отключение кеги")));
 
     // another back office's name: 4, and the last message is left alone
@@ -94,7 +94,7 @@ TEST_F(KorvexRpt, FtpReportsWhileAnotherExchangeHoldsTheLock)
         EXPECT_TRUE(labels.isEmpty()) << "nothing started";
     }
     EXPECT_EQ(ftpNetObmenName, QStringLiteral("другой обмен"));
-    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    ASSERT_TRUE(ftpNetObmenEnd(QStringLiteral("другой обмен")));
     EXPECT_FALSE(ftpNetObmenFl);
 }
 
@@ -208,11 +208,11 @@ protected:
         obmen = &transport;
         ASSERT_TRUE(transport.init());
         const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
         transport.resetTab(QStringLiteral("Параметры FTP"));
         transport.slFtpAbort(QStringLiteral("test"));
     }
@@ -261,8 +261,8 @@ TEST_F(KorvexRptFtp, ListCheckByThePatternFile)
     // the server gone: a connection failure, 1
     server.kill();
     const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("попыток установки связи"), QStringLiteral("1"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:01"));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("попыток установки связи"), QStringLiteral("1")));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:01")));
     transport.resetTab(QStringLiteral("Параметры FTP"));
     out = listOut();
     EXPECT_EQ(rc, 1);
@@ -332,7 +332,7 @@ TEST_F(KorvexRptFtp, TheRestsWindowOpensAfterTheSlotIsFree)
     EXPECT_EQ(seen, QStringList{QStringLiteral("1 1 Просмотр и печать остатков free")});
     EXPECT_TRUE(ftpNetObmenFl) << "the report leaves the slot of the job that took it";
     EXPECT_EQ(ftpNetObmenName, QStringLiteral("DusKorvex::slTestDirChangeFtp Lds"));
-    ftpNetObmenEnd(ftpNetObmenName);
+    ASSERT_TRUE(ftpNetObmenEnd(ftpNetObmenName));
 
     DusKorvex::setOstWinHook(nullptr);
     EXPECT_EQ(dk.execReport(QStringLiteral("Vrx: Получить остатки"), nullptr, nullptr), 1);

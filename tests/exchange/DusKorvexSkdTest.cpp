@@ -36,7 +36,7 @@ protected:
             const QString fn = sa.getBinFileName(QStringLiteral("Настройки скидок/Tellor Korvex/"), o.first);
             BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Настройки скидок/Tellor Korvex/") + o.first);
             ASSERT_NE(dsr, nullptr);
-            fk.setFileAttrIfNew(fn, dsr);
+            ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
             ASSERT_TRUE(fk.setFile(fn, dsr->dfltRec));
             ASSERT_TRUE(fk.setReprToFile(fn, 0, o.second, QStringLiteral("+")));
         }

@@ -165,7 +165,7 @@ TEST_F(KorvexSprav, InitFailsOnEveryRequiredLayout)
         const QString key = c.table + QStringLiteral("/Конфигурация полей");
         BinTabDsr *kept = tabDsr->getBinTabDsr(c.table);
         ASSERT_TRUE(kept);
-        tabDsr->removeBinTabDsr(c.table);
+        ASSERT_TRUE(tabDsr->removeBinTabDsr(c.table));
         DusKorvex other;
         other.workDir = tmp.path();
         EXPECT_EQ(other.init(wd.workDir()), !c.fails);

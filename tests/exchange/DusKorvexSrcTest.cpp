@@ -87,8 +87,9 @@ TEST_F(KorvexSrc, FolderLoadsWithTheirFlagAndAction)
         ASSERT_TRUE(fk.setFile(st.tovFn, QByteArray()));
         ASSERT_TRUE(writeBytes(in("spr.txt"), file(c.load)));
         QFile::remove(in("sprfl.txt"));
-        if (c.flag)
+        if (c.flag) {
             ASSERT_TRUE(writeBytes(in("sprfl.txt"), ""));
+        }
         labels.clear();
         dk.setFlRabota(true);
         EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), c.rez) << dk.getLastMsg().toStdString();
@@ -96,8 +97,9 @@ TEST_F(KorvexSrc, FolderLoadsWithTheirFlagAndAction)
         EXPECT_EQ(goodsRows().startsWith(QStringLiteral("11;")), c.loaded) << goodsRows().toStdString();
         // the flag goes after every single load, failed or not
         EXPECT_FALSE(QFileInfo::exists(in("sprfl.txt")));
-        if (!c.flag)
+        if (!c.flag) {
             EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+        }
         const QString action = QString::fromUtf8(c.action);
         if (action == QStringLiteral("удалять"))
             EXPECT_FALSE(QFileInfo::exists(in("spr.txt")));
@@ -107,8 +109,9 @@ TEST_F(KorvexSrc, FolderLoadsWithTheirFlagAndAction)
             EXPECT_EQ(readBytes(in("spr.txt")), file(c.load));
         // the folder's error file is the load's, and there is none when the
         // load wrote none
-        if (c.flag)
+        if (c.flag) {
             EXPECT_EQ(readBytes(in("sprerr.txt")), readBytes(dk.errFilePath()));
+        }
         EXPECT_FALSE(QFileInfo::exists(in("spr.txt.part")));
     }
 
@@ -270,11 +273,11 @@ protected:
         obmen = &transport;
         ASSERT_TRUE(transport.init());
         const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05")));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
         transport.resetTab(QStringLiteral("Параметры FTP"));
         transport.slFtpAbort(QStringLiteral("test"));
     }

@@ -93,11 +93,11 @@ protected:
         obmen = &ftp->transport;
         ASSERT_TRUE(ftp->transport.init());
         const QString par = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-        fk.setReprToFile(par, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(ftp->server.port));
-        fk.setReprToFile(par, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-        fk.setReprToFile(par, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-        fk.setReprToFile(par, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-        fk.setReprToFile(par, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(ftp->server.port)));
+        ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+        ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+        ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05")));
+        ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
         ftp->transport.resetTab(QStringLiteral("Параметры FTP"));
         ftp->transport.slFtpAbort(QStringLiteral("test"));
         dk.ftpWorkFn = tmp.path() + QStringLiteral("/duskvftp.txt");
@@ -278,8 +278,9 @@ TEST_F(KorvexUnld, XReportOfAnUnreadableJournal)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(dat(QStringLiteral("pkm.jrn")));
-        if (!c.journal.isEmpty())
+        if (!c.journal.isEmpty()) {
             ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), c.journal));
+        }
         int err = -1;
         const QString x = dk.repJrn.creStrXrpt(4, &err);
         EXPECT_EQ(err != 0, c.error) << err;
@@ -486,7 +487,7 @@ TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)
     dk.lastMsgClear();
     EXPECT_EQ(dk.begDkvFtp(QStringLiteral("Tellor Korvex"), QString()), 1);
     EXPECT_TRUE(dk.getLastMsg().isEmpty());
-    ftpNetObmenEnd(QStringLiteral("other"));
+    ASSERT_TRUE(ftpNetObmenEnd(QStringLiteral("other")));
 }
 
 // A request the link refuses goes back as the flag's ".err": the request
@@ -625,10 +626,12 @@ TEST_F(KorvexUnld, MarkServiceUploadFailuresAreTheResult)
         for (const char *f : {"01.mrk.out.jsoo", "01.chk.out.jsoo"})
             QFile::remove(dat(QString::fromLatin1(f)));
         ASSERT_TRUE(QDir(srv).removeRecursively());
-        if (!c.noFolder)
+        if (!c.noFolder) {
             ASSERT_TRUE(QDir().mkpath(srv));
-        if (c.refuseFirst)
+        }
+        if (c.refuseFirst) {
             ASSERT_TRUE(QDir().mkpath(srv + QStringLiteral("/01.mrk.out.json.part")));
+        }
         ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.mrk.out.json")), "{m}"));
         ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.chk.out.json")), "{c}"));
         EXPECT_EQ(dk.vigrDom(), c.rez) << dk.getMsgText().toStdString();

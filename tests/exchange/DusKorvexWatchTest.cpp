@@ -112,7 +112,7 @@ TEST_F(KorvexWatch, TheFtpJobWaitsForTheSlotAndTheBan)
     EXPECT_EQ(dk.ivlLds, 30);
     EXPECT_EQ(dk.getLastMsg(), QString());
     EXPECT_FALSE(dk.lastLds.isValid());
-    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    ASSERT_TRUE(ftpNetObmenEnd(QStringLiteral("другой обмен")));
 
     dk.retrySec = 45;
     dk.cntLds = 0;

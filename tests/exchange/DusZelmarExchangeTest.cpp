@@ -530,16 +530,16 @@ TEST_F(ZelmarMenuTest, FtpServer)
     obmen = &transport;
     ASSERT_TRUE(transport.init());
     const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-    fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05")));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05")));
     transport.resetTab(QStringLiteral("Параметры FTP"));
     transport.slFtpAbort(QStringLiteral("test"));
     ASSERT_TRUE(fk.setReprToFile(link.optFn, 0, QStringLiteral("папка загрузки"), QStringLiteral("in")));
     link.resetTab(QStringLiteral("Опции"));
-    link.init(wd.workDir());
+    ASSERT_TRUE(link.init(wd.workDir()));
     link.tmpDir = staging.path();
 
     // no requests: nothing to do

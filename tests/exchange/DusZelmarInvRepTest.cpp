@@ -81,12 +81,12 @@ protected:
 TEST_F(ZelmarWords, TheInventoryWindowAndItsWords)
 {
     // the format of the sales journal only
-    fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("формат файла"), QStringLiteral("товарный отчёт"));
+    ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("формат файла"), QStringLiteral("товарный отчёт")));
     EXPECT_EQ(link.execReport(inv(), nullptr), 1);
     EXPECT_EQ(link.getLastMsg(),
               QStringLiteral("Ostrivan Tellor. Выгрузка инвентаризации: формат файла не <журнал продаж>."));
     EXPECT_TRUE(calls.isEmpty());
-    fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("формат файла"), QStringLiteral("журнал продаж"));
+    ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("формат файла"), QStringLiteral("журнал продаж")));
     EXPECT_EQ(link.execReport(inv(), nullptr), 1);
     EXPECT_EQ(link.getLastMsg(), QStringLiteral("Ostrivan Tellor. Нет файлов инвентаризации"));
     EXPECT_TRUE(calls.isEmpty());
@@ -199,9 +199,9 @@ TEST_F(ZelmarWords, InventoriesOverFtp)
     obmen = &transport;
     ASSERT_TRUE(transport.init());
     const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-    fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port)));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa")));
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
     transport.resetTab(QStringLiteral("Параметры FTP"));
     transport.slFtpAbort(QStringLiteral("test"));
 
@@ -335,7 +335,7 @@ TEST_F(ZelmarWords, TheManualUnload)
     EXPECT_EQ(link.execReport(ruch(), nullptr), rcRptCont);
     EXPECT_EQ(column(sf, "смена"), QStringLiteral("3|4|6"));
     ASSERT_TRUE(writeBytes(dat("01000003.jro"), ""));
-    fk.setReprToFile(sf, 0, QStringLiteral("выгружен"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(sf, 0, QStringLiteral("выгружен"), QStringLiteral("+")));
     link.slRuchVigr(QStringLiteral("OSTNEVIGR"), 0);
     EXPECT_EQ(column(sf, "смена"), QStringLiteral("6"));
     link.slRuchVigr(QStringLiteral("OTMETTEK"), 0);

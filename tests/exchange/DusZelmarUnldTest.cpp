@@ -102,7 +102,7 @@ TEST_F(ZelmarUnld, OneShiftToItsOperationFile)
     };
     link.zil = {ParaZI(6, 0)};
     link.flRabota = true;
-    link.creOprFiles(out());
+    EXPECT_FALSE(link.creOprFiles(out())) << "the journal grew while it was read: no operation file";
     EXPECT_TRUE(link.zil.isEmpty());
     EXPECT_EQ(link.zilRez, QList<int>{1});
     link.delRptExecWin();
@@ -284,7 +284,7 @@ protected:
     }
     void set(const QString &field, const QString &value)
     {
-        fk.setReprToFile(sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP")), 0, field, value);
+        ASSERT_TRUE(fk.setReprToFile(sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP")), 0, field, value));
     }
     void address(const QString &a)
     {

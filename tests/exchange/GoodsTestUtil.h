@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -51,7 +52,7 @@ struct GoodsLayouts {
                     .toUtf8());
         f.close();
         QFile in(path);
-        tabDsr->xmlFileParser(&in);
+        Z7_STEP(tabDsr->xmlFileParser(&in) == 0);
         tov = tabDsr->getBinTabDsr(QStringLiteral("ТестТовары/Товары"));
         edIzm = tabDsr->getBinTabDsr(QStringLiteral("ТестКорвекс/Единицы измерения"));
     }
@@ -67,7 +68,7 @@ inline QByteArray makeRec(BinTabDsr* dsr, const QList<QPair<const char*, QString
 {
     QByteArray r = dsr->dfltRec;
     for (const auto& v : values)
-        TabDsr::reprToRec(v.second, &r, dsr, QString::fromUtf8(v.first));
+        Z7_STEP(TabDsr::reprToRec(v.second, &r, dsr, QString::fromUtf8(v.first)));
     return r;
 }
 

@@ -74,7 +74,7 @@ protected:
         oldKorvex = pduskorvex;
         pduskorvex = &korvex;
         isSpravMod = true;
-        fk.creFileDflt(sa.getBinFileName("Журналы смен/", "Резервное копирование"));
+        ASSERT_EQ(fk.creFileDflt(sa.getBinFileName("Журналы смен/", "Резервное копирование")), 0);
         set("HTTP-сервер:URL", resp.url("/copy").toString());
         set("HTTP-сервер:формат данных", "текстовый отчёт Tellor Korvex");
         set("HTTP-сервер:периодичность отправки(сек.)", "5");
@@ -83,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        httpSetBlkParm(false);
+        static_cast<void>(httpSetBlkParm(false)); // the setting it replaces is not needed
         httpNetObmenName.clear();
         httpNetObmenFl = false;
         isSpravMod = false;
@@ -106,7 +106,7 @@ protected:
     int tick(JrnRezCpyHttp &c)
     {
         const int before = resp.requests.size();
-        const int rc = c.testChangeDir();
+        static_cast<void>(c.testChangeDir()); // the case reads what reached the server, not the step's code
         if (c.sendInProgress())
             spin([&]() { return !c.sendInProgress(); }, resp.answer.isEmpty() ? 50 : 3000);
         return resp.requests.size() > before ? 1 : 0;
@@ -161,10 +161,10 @@ TEST_F(JrnCopy, InitChecksUrlAndFolder)
     EXPECT_TRUE(ok.timerRuns());
     const int start = ok.copier()->countdown();
     isSpravMod = false;
-    ok.testChangeDir();
+    static_cast<void>(ok.testChangeDir()); // a tick: the case reads the countdown
     EXPECT_EQ(ok.copier()->countdown(), start);
     isSpravMod = true;
-    ok.testChangeDir();
+    static_cast<void>(ok.testChangeDir()); // a tick: the case reads the countdown
     EXPECT_EQ(ok.copier()->countdown(), start - 1);
     ok.start();
     ok.term();
@@ -237,8 +237,8 @@ TEST_F(JrnCopy, SecondFileWhileSending)
     receipt(c, "R1");
     const QByteArray ok = resp.answer;
     resp.answer.clear(); // hold the answer
-    c.testChangeDir();
-    c.testChangeDir();
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
     ASSERT_TRUE(c.sendInProgress());
     receipt(c, "R2");
     EXPECT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt", "01020017.00000003.rep.txt"}));
@@ -272,7 +272,7 @@ TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
             QFile::remove(c.queueFolder() + f);
         resp.answer = cs.answer;
         receipt(c, "R1");
-        c.testChangeDir();
+        static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
         tick(c);
         ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }));
         EXPECT_EQ(queue(c).size(), 1) << cs.msg;
@@ -286,23 +286,23 @@ TEST_F(JrnCopy, SilentServerBoundedThenSentAgain)
     set("HTTP-сервер:периодичность отправки(сек.)", "1");
     JrnRezCpyHttp c("ord");
     ASSERT_TRUE(c.init());
-    httpSetBlkParm(true);
+    static_cast<void>(httpSetBlkParm(true)); // the setting it replaces is not needed
     receipt(c, "R1");
     resp.answer.clear();
-    c.testChangeDir();
-    c.testChangeDir();
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
     ASSERT_TRUE(c.sendInProgress());
     EXPECT_TRUE(httpNetObmenFl) << "the claim is held during the POST";
     ASSERT_TRUE(spin([&]() { return resp.requests.size() == 1; }));
-    c.testChangeDir();
-    c.testChangeDir();
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
     EXPECT_TRUE(c.sendInProgress());
-    c.testChangeDir(); // third tick: the time-out of 3 s
+    static_cast<void>(c.testChangeDir()); // third tick: the time-out of 3 s; the case reads what reached the server
     EXPECT_FALSE(c.sendInProgress());
     EXPECT_FALSE(httpNetObmenFl) << "the claim is released";
     EXPECT_EQ(queue(c).size(), 1);
     resp.answer = httpAnswer(200, "OK", "");
-    c.testChangeDir();
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
     EXPECT_EQ(tick(c), 1) << "the file goes again";
     EXPECT_TRUE(queue(c).isEmpty());
 }
@@ -312,10 +312,10 @@ TEST_F(JrnCopy, RefusedClaimPostsNothing)
     set("HTTP-сервер:периодичность отправки(сек.)", "1");
     JrnRezCpyHttp c("ord");
     ASSERT_TRUE(c.init());
-    httpSetBlkParm(true);
+    static_cast<void>(httpSetBlkParm(true)); // the setting it replaces is not needed
     ASSERT_TRUE(httpNetObmenBeg("other"));
     receipt(c, "R1");
-    c.testChangeDir();
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
     EXPECT_EQ(tick(c), 0);
     EXPECT_EQ(c.countdown(), 60) << "next step after 60 ticks";
     EXPECT_TRUE(httpNetObmenFl);
@@ -325,10 +325,10 @@ TEST_F(JrnCopy, RefusedClaimPostsNothing)
     EXPECT_TRUE(resp.requests.isEmpty());
 
     // no background exchanges: the step is refused the same way
-    httpNetObmenEnd("other");
+    ASSERT_TRUE(httpNetObmenEnd("other"));
     isSpravMod = false;
     for (int i = 0; i < 61; ++i)
-        c.testChangeDir();
+        static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
     EXPECT_EQ(c.countdown(), 60);
     EXPECT_TRUE(resp.requests.isEmpty());
 }

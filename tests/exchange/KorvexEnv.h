@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(writeBytes(wd.path(QStringLiteral("/") + SpravKas::initCodesFile()),
                                "Кассир=111\nАдмин=222\nСисАдмин=333\n"));
         ASSERT_TRUE(kas.init());
-        wtb.init();
+        ASSERT_EQ(wtb.init(), 1);
         keptSobm = sobmPath;
         sobmPath = wd.path(QStringLiteral("/obmen"));
         keptClock = DusKorvex::loadClock;

@@ -97,7 +97,7 @@ protected:
         adm.m_flInvInitOk = true;
         adm.m_invOptFn = QStringLiteral("/prm/invopt.bin");
         table(adm.m_invOptFn, m.reg->getBinTabDsr(QStringLiteral("ТестИнвентаризация/Опции")));
-        fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("формат файла"), QStringLiteral("журнал продаж"));
+        ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("формат файла"), QStringLiteral("журнал продаж")));
         invDsr.recLen = m.model.recLen;
         adm.m_invDsr = &invDsr;
         QObject::connect(&link, &DusZelmar::snBegProcDev, [this](QString l) { labels << QStringLiteral("+") + l; });
@@ -148,8 +148,9 @@ protected:
     {
         const QString b = QStringLiteral("0100%1").arg(z, 4, 10, QLatin1Char('0'));
         ASSERT_TRUE(writeBytes(dat(b + QStringLiteral(".jrn")), recs));
-        if (text)
+        if (text) {
             ASSERT_TRUE(writeBytes(dat(b + QStringLiteral(".jrn.txt")), "text of " + b.toLatin1() + "\r\n"));
+        }
     }
 
     DusZelmar link;

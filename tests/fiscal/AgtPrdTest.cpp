@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -29,8 +30,8 @@ protected:
         zelmar.priznAgent = 1;
         const QByteArray rows = agentRow(QStringLiteral("200"), QStringLiteral("комиссионер"), QStringLiteral("ИП Иванов"))
                                 + agentRow(QStringLiteral("100"), QStringLiteral("агент"), QStringLiteral("ООО Принципал"));
-        fk.setFileAttr(zelmar.agtFn, zelmar.agtDsr, true, true);
-        fk.setFile(zelmar.agtFn, rows);
+        ASSERT_GE(fk.setFileAttr(zelmar.agtFn, zelmar.agtDsr, true, true), 0);
+        ASSERT_TRUE(fk.setFile(zelmar.agtFn, rows));
         pduszelmar = &zelmar;
         m.sprav.kodFld = TabDsr::getBinFldDsr(QStringLiteral("код"), m.sprav.tovDsr->flds);
     }
@@ -42,11 +43,11 @@ protected:
     QByteArray agentRow(const QString &code, const QString &kind, const QString &name)
     {
         QByteArray rec = zelmar.agtDsr->dfltRec;
-        TabDsr::reprToRec(code, &rec, zelmar.agtDsr, QStringLiteral("код"));
-        TabDsr::reprToRec(kind, &rec, zelmar.agtDsr, QStringLiteral("признак агента"));
-        TabDsr::reprToRec(name, &rec, zelmar.agtDsr, QStringLiteral("наименование принципала (комитента)"));
-        TabDsr::reprToRec(QStringLiteral("7701234567"), &rec, zelmar.agtDsr, QStringLiteral("ИНН"));
-        TabDsr::reprToRec(QStringLiteral("+79001234567"), &rec, zelmar.agtDsr, QStringLiteral("телефон"));
+        Z7_STEP(TabDsr::reprToRec(code, &rec, zelmar.agtDsr, QStringLiteral("код")));
+        Z7_STEP(TabDsr::reprToRec(kind, &rec, zelmar.agtDsr, QStringLiteral("признак агента")));
+        Z7_STEP(TabDsr::reprToRec(name, &rec, zelmar.agtDsr, QStringLiteral("наименование принципала (комитента)")));
+        Z7_STEP(TabDsr::reprToRec(QStringLiteral("7701234567"), &rec, zelmar.agtDsr, QStringLiteral("ИНН")));
+        Z7_STEP(TabDsr::reprToRec(QStringLiteral("+79001234567"), &rec, zelmar.agtDsr, QStringLiteral("телефон")));
         return rec;
     }
     QByteArray agtRekv(int type, const QString &tel, const QString &inn)
@@ -116,7 +117,7 @@ TEST_F(AgtEnv, AgentGoodsFromTheAgentsTable)
 
 TEST_F(AgtEnv, AgentAndPlainGoodsNeverShareAReceipt)
 {
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     EXPECT_TRUE(agt.testTovAGT(&chek, true));
     EXPECT_TRUE(agt.testTovAGT(&chek, false));
 
@@ -126,7 +127,7 @@ TEST_F(AgtEnv, AgentAndPlainGoodsNeverShareAReceipt)
     ASSERT_TRUE(agt.ifTovAGT(&goodsA, &agent));
     const int n = agt.putAgtRekv(&chek, &agent);
     EXPECT_EQ(n, line + 2);
-    chek.getSubkopCnt(line);
+    chek.examineLine(line);
     EXPECT_TRUE(chek.getFlagAGT());
     EXPECT_EQ(chek.getAGTNAIM(), QStringLiteral("ООО Принципал"));
     QByteArray rekv = chek.getAGTREKV();
@@ -135,8 +136,8 @@ TEST_F(AgtEnv, AgentAndPlainGoodsNeverShareAReceipt)
     EXPECT_TRUE(agt.testTovAGT(&chek, true));
 
     chek.clear();
-    chek.putNewRec(header());
-    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
     EXPECT_FALSE(agt.testTovAGT(&chek, true));
     EXPECT_TRUE(agt.testTovAGT(&chek, false));
 }

@@ -5,6 +5,7 @@
 // its own.
 #include "fiscal/FdFormat.h"
 #include "tables/FileKeshTestUtil.h"
+#include "support/Steps.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ inline FdFormat &builtInDict()
                               "rptdsrs119f.txt"})
             QFile::copy(QStringLiteral(":/data/ofd/") + n, wd.path(QStringLiteral("/ofd/")) + n);
         FdFormat *f = new FdFormat();
-        f->init();
+        Z7_STEP(f->init() == 0);
         return f;
     }();
     return *fd;

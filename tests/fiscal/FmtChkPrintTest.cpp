@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(builtInLoaded());
-        fc.init(&fr, QStringLiteral("термопринтер"));
+        ASSERT_EQ(fc.init(&fr, QStringLiteral("термопринтер")), 1);
     }
     RecFr fr;
     FmtChk fc;
@@ -85,7 +85,7 @@ TEST_F(FmtPrintEnv, ReportsOpenTheirDocuments)
 TEST_F(FmtPrintEnv, MissingTemplatesAnswerOne)
 {
     FmtChk other;
-    other.init(&fr, QStringLiteral("нет такого"));
+    ASSERT_EQ(other.init(&fr, QStringLiteral("нет такого")), 1);
     EXPECT_EQ(other.printVnVi(7, 100), 1);
     EXPECT_EQ(other.printXrpt(true, true), 1);
     EXPECT_EQ(other.printFrpt(false, false), 1);
@@ -129,7 +129,7 @@ TEST_F(FmtPrintEnv, BuiltInTemplatesOfBothDeviceKinds)
     EXPECT_EQ(kontr, (QStringList{"начало:1", "середина:2", "конец:1"}));
 
     FmtChk reg;
-    reg.init(&fr, QStringLiteral("фиск.регистратор"));
+    ASSERT_EQ(reg.init(&fr, QStringLiteral("фиск.регистратор")), 1);
     for (int k : {FmtChk::ProdChek, FmtChk::VzvProdChek, FmtChk::DopPechTovar, FmtChk::DopPechSkdPI,
                   FmtChk::VnViChek, FmtChk::VnViDkChek, FmtChk::XZPolny, FmtChk::Schet})
         EXPECT_NE(reg.tabs[k], nullptr) << FmtChk::kindName(k).toStdString();

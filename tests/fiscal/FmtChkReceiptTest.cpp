@@ -58,26 +58,26 @@ protected:
         nl.nlgTabDsr[0] = m.reg->getBinTabDsr(QStringLiteral("Налоги фиск.регистратора/Налоги"));
         nl.nlgTabFn[0] = QStringLiteral("/prm/nalogi.bin");
         ASSERT_NE(nl.nlgTabDsr[0], nullptr);
-        fk.setFileAttr(nl.nlgTabFn[0], nl.nlgTabDsr[0], true, true);
-        fk.setFile(nl.nlgTabFn[0], nl.nlgTabDsr[0]->dfltRec.repeated(13));
+        ASSERT_GE(fk.setFileAttr(nl.nlgTabFn[0], nl.nlgTabDsr[0], true, true), 0);
+        ASSERT_TRUE(fk.setFile(nl.nlgTabFn[0], nl.nlgTabDsr[0]->dfltRec.repeated(13)));
         taxRow(1, QStringLiteral("20.00"), QStringLiteral("НДС 20%"));
         taxRow(2, QStringLiteral("10.00"), QStringLiteral("НДС 10%"));
-        fc.init(&fr, QStringLiteral("термопринтер"));
+        ASSERT_EQ(fc.init(&fr, QStringLiteral("термопринтер")), 1);
         fc.setCurChek(&chek);
     }
     void taxRow(int row, const QString &rate, const QString &name)
     {
-        fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("ставка"), rate);
-        fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("название"), name);
+        ASSERT_TRUE(fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("ставка"), rate));
+        ASSERT_TRUE(fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("название"), name));
     }
     // A sale of two milk and one bread, paid 200.00 in cash.
     void twoItems(int type = 2)
     {
-        chek.putNewRec(header(type));
-        chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false);
-        chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
-        chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0));
-        chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QString(), 0));
+        ASSERT_GE(chek.putNewRec(header(type)), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0)), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QString(), 0)), 0);
     }
 
     ShopFr fr;
@@ -111,10 +111,10 @@ TEST_F(FmtReceipt, TwoItemSaleReadsAsAReceipt)
 TEST_F(FmtReceipt, ResultCodesPerOperation)
 {
     FmtChk fiskReg;   // the register's own templates: no purchase receipt
-    fiskReg.init(&fr, QStringLiteral("фиск.регистратор"));
+    ASSERT_EQ(fiskReg.init(&fr, QStringLiteral("фиск.регистратор")), 1);
     fiskReg.setCurChek(&chek);
     FmtChk none;
-    none.init(&fr, QStringLiteral("нет такого"));
+    ASSERT_EQ(none.init(&fr, QStringLiteral("нет такого")), 1);
     none.setCurChek(&chek);
     struct Case {
         const char *what;
@@ -139,11 +139,12 @@ TEST_F(FmtReceipt, ResultCodesPerOperation)
     };
     for (const Case &c : cases) {
         chek.clear();
-        chek.putNewRec(header(c.type));
+        ASSERT_GE(chek.putNewRec(header(c.type)), 0);
         fr.docs.clear();
         EXPECT_EQ(c.op(), c.rc) << c.what;
-        if (c.rc != 0)
+        if (c.rc != 0) {
             EXPECT_TRUE(fr.docs.isEmpty()) << c.what;
+        }
     }
 }
 
@@ -213,7 +214,7 @@ TEST_F(FmtReceipt, ExciseAndMarkedLines)
 
     // The register's extra block of a goods line prints the same attributes.
     FmtChk fiskReg;
-    fiskReg.init(&fr, QStringLiteral("фиск.регистратор"));
+    ASSERT_EQ(fiskReg.init(&fr, QStringLiteral("фиск.регистратор")), 1);
     fiskReg.setCurChek(&chek);
     EXPECT_EQ(fiskReg.printDopTov(chek.getRec(1), 1), 0);
     EXPECT_EQ(fr.lines, QStringList{QStringLiteral("  [M] ПОДАКЦИЗНЫЙ") + QString(15, ' ')});
@@ -224,7 +225,7 @@ TEST_F(FmtReceipt, DiscountSubRecordOfAGoodsLine)
     twoItems();
     chek.insRecIfTovSubkopMis(1, j().creStp(QStringLiteral("SKDTOVPARM"), QStringLiteral("SKDTOV"), 1000, 1250, 300));
     FmtChk fiskReg;
-    fiskReg.init(&fr, QStringLiteral("фиск.регистратор"));
+    ASSERT_EQ(fiskReg.init(&fr, QStringLiteral("фиск.регистратор")), 1);
     fiskReg.setCurChek(&chek);
     EXPECT_EQ(fiskReg.printDopTov(chek.getRec(1), 1), 0);
     EXPECT_EQ(fr.lines, QStringList{QStringLiteral("  скидка") + QString(18, ' ') + QStringLiteral("-12.50")});
@@ -306,8 +307,8 @@ TEST_F(FmtReceipt, TaxOfADiscountedOrSurchargedLine)
 TEST_F(FmtReceipt, OperationLinesFollowTheReceipt)
 {
     twoItems();
-    chek.putNewRec(j().creTXT(QStringLiteral("TEXT"), QStringLiteral("первая")));
-    chek.putNewRec(j().creTXT(QStringLiteral("TEXT"), QStringLiteral("вторая")));
+    ASSERT_GE(chek.putNewRec(j().creTXT(QStringLiteral("TEXT"), QStringLiteral("первая"))), 0);
+    ASSERT_GE(chek.putNewRec(j().creTXT(QStringLiteral("TEXT"), QStringLiteral("вторая"))), 0);
     const auto form = [&](QList<RelItem> items, bool listMode) {
         QList<TypeFrDpStr> out;
         fc.outList = &out;
@@ -337,11 +338,11 @@ TEST_F(FmtReceipt, OperationLinesFollowTheReceipt)
 
 TEST_F(FmtReceipt, DenominationBlocksAreNumbered)
 {
-    chek.putNewRec(header(7));
-    chek.putNewRec(j().creKupRec(500000, 10000, 50000), nullptr, false);
-    chek.putNewRec(j().creKupRec(100000, 10000, 10000), nullptr, false);
-    chek.putNewRec(j().creKupRec(5000, 50000, 100), nullptr, false);
-    chek.putNewRec(j().creKupRec(1234, 0, 0), nullptr, false);
+    ASSERT_GE(chek.putNewRec(header(7)), 0);
+    ASSERT_GE(chek.putNewRec(j().creKupRec(500000, 10000, 50000), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creKupRec(100000, 10000, 10000), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creKupRec(5000, 50000, 100), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creKupRec(1234, 0, 0), nullptr, false), 0);
     EXPECT_EQ(fc.printVnViDk(), 0);
     EXPECT_EQ(fr.docs, (QStringList{"openNfcChek 7", "closeNfcChek"}));
     QStringList numbered;
@@ -380,7 +381,7 @@ TEST_F(FmtReceipt, ControlTapeOfAReceipt)
     EXPECT_FALSE(fc.flStr);
     EXPECT_TRUE(fr.lines.isEmpty());
     chek.clear();
-    chek.putNewRec(header(4));
+    ASSERT_GE(chek.putNewRec(header(4)), 0);
     EXPECT_TRUE(lines(fc.formChekTovRazdel(&chek)).isEmpty());
 }
 
@@ -466,8 +467,8 @@ TEST_F(FmtReceipt, TwoLineDisplayShowsALongGoodsNameWhole)
                                           {QStringLiteral("цена"), QStringLiteral("95.00")},
                                           {QStringLiteral("налог"), QStringLiteral("1")}});
         chek.clear();
-        chek.putNewRec(header(2));
-        chek.putNewRec(tov(goods, 1000, 9500), nullptr, false);
+        ASSERT_GE(chek.putNewRec(header(2)), 0);
+        ASSERT_GE(chek.putNewRec(tov(goods, 1000, 9500), nullptr, false), 0);
         FmtChk dp;
         ASSERT_TRUE(dp.initDp(20, false));
         const QStringList shown = lines(dp.formDpRazdel(chek.getRec(1), &chek, 20));

@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(templatesLoaded());
-        fc.init(&fr, QStringLiteral("тест"));
+        ASSERT_EQ(fc.init(&fr, QStringLiteral("тест")), 1);
     }
 
     // The lines one template line forms in list mode.

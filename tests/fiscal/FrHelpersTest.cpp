@@ -259,9 +259,9 @@ TEST_F(FrHelpers, TapeTestAsksWhileTheFaultStays)
 TEST_F(FrHelpers, GoodsNameFromTheLineOrTheSetting)
 {
     QByteArray line = tov(goodsA, 1000, 6250);
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать названия товара в чеке"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать названия товара в чеке"), QStringLiteral("+")));
     EXPECT_EQ(getTovNazv(line).trimmed(), QStringLiteral("Молоко"));
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать названия товара в чеке"), QStringLiteral("-"));
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("название товара по умолчанию"), QStringLiteral("Товар"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать названия товара в чеке"), QStringLiteral("-")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("название товара по умолчанию"), QStringLiteral("Товар")));
     EXPECT_EQ(getTovNazv(line), QStringLiteral("Товар"));
 }

@@ -31,12 +31,14 @@ TEST_F(FrTovKtnErr, ErrorRecordFollowsTheGoodsLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         chek.clear();
-        chek.putRec(header());
-        chek.putRec(tov(goodsA, 1000, 6250));
-        if (c.subRecord)
-            chek.putRec(j().creTXT(QStringLiteral("TOVKTN"), QStringLiteral("0104600000000017215abc")));
-        if (c.nextLine)
-            chek.putRec(tov(goodsB, 1000, 3000));
+        ASSERT_GE(chek.putRec(header()), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+        if (c.subRecord) {
+            ASSERT_GE(chek.putRec(j().creTXT(QStringLiteral("TOVKTN"), QStringLiteral("0104600000000017215abc"))), 0);
+        }
+        if (c.nextLine) {
+            ASSERT_GE(chek.putRec(tov(goodsB, 1000, 3000)), 0);
+        }
 
         frTovKtnErr(&chek, 1, c.code, QStringLiteral("код 0x%1").arg(c.code, 0, 16), QStringLiteral("id-1"));
 
@@ -44,7 +46,7 @@ TEST_F(FrTovKtnErr, ErrorRecordFollowsTheGoodsLine)
         for (const char *op : c.ops)
             want.append(j().getKop(QString::fromLatin1(op)));
         EXPECT_EQ(ops(), want);
-        chek.getSubkopCnt(1);
+        chek.examineLine(1);
         if (c.code == 0) {
             EXPECT_EQ(chek.getFlagKTNFR(), 0);
             EXPECT_TRUE(chek.getKTNERR().isEmpty());

@@ -108,12 +108,12 @@ protected:
         JCCRepr st;
         JrnCurCh c;
         ASSERT_TRUE(c.init(j().recLen, 100, &st, QStringLiteral("img"), 0));
-        c.putRec(j().creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 7, type, 1,
-                                  QDate(2026, 12, 16), QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
-        c.putRec(tov(goodsA, 1000, summa));
-        c.putRec(j().creSum1Rec(QStringLiteral("ITOG"), summa, fr));
-        c.putRec(j().creKasIdfRec(QStringLiteral("CHEKKON"), QStringLiteral("01"), 1, 7, type, 1,
-                                  QDate(2026, 12, 16), QTime(10, 0, 1), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
+        ASSERT_GE(c.putRec(j().creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 7, type, 1,
+                                  QDate(2026, 12, 16), QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr)), 0);
+        ASSERT_GE(c.putRec(tov(goodsA, 1000, summa)), 0);
+        ASSERT_GE(c.putRec(j().creSum1Rec(QStringLiteral("ITOG"), summa, fr)), 0);
+        ASSERT_GE(c.putRec(j().creKasIdfRec(QStringLiteral("CHEKKON"), QStringLiteral("01"), 1, 7, type, 1,
+                                  QDate(2026, 12, 16), QTime(10, 0, 1), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr)), 0);
         z7test::writeBytes(prot(), ijs.getSymChek(&c).toUtf8());
     }
     QString prot() const { return work.path() + QStringLiteral("/dat/pkm.jrn.log"); }
@@ -386,8 +386,9 @@ TEST_F(Sverka, AdditionalRegistersTotalsGoToTheShiftJournal)
             EXPECT_EQ(j().getChekFr(r), 1);
             EXPECT_EQ(j().getKasNom(r), 3);
         }
-        if (i == 1)
+        if (i == 1) {
             EXPECT_EQ(j().getSum4(r).nal, 2500);
+        }
     }
     EXPECT_EQ(got, kops({"SVERKAN", "PRDJR", "VPRDJR", "SVERKA"}));
 }

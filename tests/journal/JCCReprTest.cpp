@@ -36,18 +36,18 @@ TEST(JCCRepr, Operations)
         {"get 1", [](JCCRepr &s, bool *ok) { return s.getRecord(1, ok); }, true, rec(1), start},
         {"get at count", [](JCCRepr &s, bool *ok) { return s.getRecord(3, ok); }, false, QByteArray(), start},
         {"get -1", [](JCCRepr &s, bool *ok) { return s.getRecord(-1, ok); }, false, QByteArray(), start},
-        {"insert after last", [](JCCRepr &s, bool *ok) { s.insRecord(2, rec(9), ok); return QByteArray(); }, true,
-         QByteArray(), recs({0, 1, 2, 9})},
-        {"insert in the middle", [](JCCRepr &s, bool *ok) { s.insRecord(0, rec(9), ok); return QByteArray(); }, true,
-         QByteArray(), recs({0, 9, 1, 2})},
-        {"insert short record", [](JCCRepr &s, bool *ok) { s.insRecord(0, "r9_", ok); return QByteArray(); }, false,
-         QByteArray(), start},
-        {"insert long record", [](JCCRepr &s, bool *ok) { s.insRecord(0, "r9___", ok); return QByteArray(); }, false,
-         QByteArray(), start},
-        {"insert after -1", [](JCCRepr &s, bool *ok) { s.insRecord(-1, rec(9), ok); return QByteArray(); }, false,
-         QByteArray(), start},
-        {"insert after count", [](JCCRepr &s, bool *ok) { s.insRecord(3, rec(9), ok); return QByteArray(); }, false,
-         QByteArray(), start},
+        {"insert after last", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.insRecord(2, rec(9), ok)); }, true,
+         "4", recs({0, 1, 2, 9})},
+        {"insert in the middle", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.insRecord(0, rec(9), ok)); }, true,
+         "4", recs({0, 9, 1, 2})},
+        {"insert short record", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.insRecord(0, "r9_", ok)); }, false,
+         "-1", start},
+        {"insert long record", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.insRecord(0, "r9___", ok)); }, false,
+         "-1", start},
+        {"insert after -1", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.insRecord(-1, rec(9), ok)); }, false,
+         "-1", start},
+        {"insert after count", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.insRecord(3, rec(9), ok)); }, false,
+         "-1", start},
         {"replace 2", [](JCCRepr &s, bool *ok) { return s.replRecord(2, rec(9), ok); }, true, rec(2), recs({0, 1, 9})},
         {"replace at count", [](JCCRepr &s, bool *ok) { return s.replRecord(3, rec(9), ok); }, false, QByteArray(), start},
         {"replace two", [](JCCRepr &s, bool *ok) { return s.replRecords(1, recs({8, 9}), ok); }, true, recs({1, 2}),
@@ -68,8 +68,8 @@ TEST(JCCRepr, Operations)
          QByteArray(), start},
         {"remove 0", [](JCCRepr &s, bool *ok) { return s.remRecord(0, ok); }, true, rec(0), recs({1, 2})},
         {"remove at count", [](JCCRepr &s, bool *ok) { return s.remRecord(3, ok); }, false, QByteArray(), start},
-        {"put a whole receipt", [](JCCRepr &s, bool *ok) { s.putChek(recs({5, 6}), ok); return QByteArray(); }, true,
-         QByteArray(), recs({0, 1, 2, 5, 6})},
+        {"put a whole receipt", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.putChek(recs({5, 6}), ok)); }, true,
+         "5", recs({0, 1, 2, 5, 6})},
         // A record of another length would shift every record after it.
         {"put a short record", [](JCCRepr &s, bool *ok) { return QByteArray::number(s.putRecord("r9_", ok)); }, false,
          "-1", start},
@@ -102,7 +102,7 @@ TEST(JCCRepr, Operations)
 TEST(JCCRepr, CapacityOnlyReported)
 {
     JCCRepr s;
-    s.init(4, 2, QStringLiteral("test"), 0);
+    ASSERT_TRUE(s.init(4, 2, QStringLiteral("test"), 0));
     bool ok = false;
     EXPECT_EQ(s.putRecord(rec(0), &ok), 0);
     EXPECT_TRUE(ok);

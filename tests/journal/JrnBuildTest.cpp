@@ -139,7 +139,7 @@ TEST_F(JrnBuild, FieldAccess)
 
     QByteArray s4 = j.creSum4Rec(QStringLiteral("NOVCSITOV"), 1, -2, 3, 4, 1);
     const TypeSum4 s = j.getSum4(s4);
-    EXPECT_EQ(QList<int>({s.kop, s.nal, s.opl2, s.opl3, s.opl4, s.fr}), QList<int>({190, 1, -2, 3, 4, 1}));
+    EXPECT_EQ(QList<qint64>({s.kop, s.nal, s.opl2, s.opl3, s.opl4, s.fr}), QList<qint64>({190, 1, -2, 3, 4, 1}));
 }
 
 // Goods texts go into the journal in code page 866 and come back in the
@@ -268,15 +268,15 @@ TEST_F(JrnBuild, TvlStopRule)
     JCCRepr store;
     JrnCurCh chek;
     ASSERT_TRUE(chek.init(j.recLen, 50, &store, QStringLiteral("t"), 0));
-    chek.putRec(line(1000, 6250));                         // 0
-    chek.putRec(tvl(ktn, 1, "AB"));                        // 1
-    chek.putRec(j.creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС")));  // 2
-    chek.putRec(tvl(agt, 1, "Пост"));                      // 3 other type, continues
-    chek.putRec(tvl(ktn, 1, "CD"));                        // 4
-    chek.putRec(tvl(agt, 0, "авщик"));                     // 5 other type ends the scan
-    chek.putRec(tvl(ktn, 0, "EF"));                        // 6 never read
-    chek.putRec(line(1000, 6250));                         // 7
-    chek.putRec(tvl(ktn, 0, "GH"));                        // 8
+    ASSERT_GE(chek.putRec(line(1000, 6250)), 0);                         // 0
+    ASSERT_GE(chek.putRec(tvl(ktn, 1, "AB")), 0);                        // 1
+    ASSERT_GE(chek.putRec(j.creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС"))), 0);  // 2
+    ASSERT_GE(chek.putRec(tvl(agt, 1, "Пост")), 0);                      // 3 other type, continues
+    ASSERT_GE(chek.putRec(tvl(ktn, 1, "CD")), 0);                        // 4
+    ASSERT_GE(chek.putRec(tvl(agt, 0, "авщик")), 0);                     // 5 other type ends the scan
+    ASSERT_GE(chek.putRec(tvl(ktn, 0, "EF")), 0);                        // 6 never read
+    ASSERT_GE(chek.putRec(line(1000, 6250)), 0);                         // 7
+    ASSERT_GE(chek.putRec(tvl(ktn, 0, "GH")), 0);                        // 8
     struct Case {
         int n, type;
         bool onlySub;

@@ -35,7 +35,7 @@ TEST_F(JrnCurChLimit, LinesAndPaymentsBeyondTheReceiptAreRefused)
     for (bool merged : {false, true}) {
         SCOPED_TRACE(merged);
         chek.clear();
-        chek.putNewRec(header());
+        ASSERT_GE(chek.putNewRec(header()), 0);
         bool ok = false;
         ASSERT_EQ(chek.putNewRec(big, &ok, merged, false), 1);
         EXPECT_TRUE(chek.refusal.isEmpty());
@@ -109,7 +109,7 @@ TEST_F(JrnCurChLimit, ReceiptsWithHugeAmountsSumWithoutWrapping)
         for (int v : {chek.itog, chek.sumTov, chek.sumTovNet, chek.skdAll, chek.nbkAll, chek.nal, chek.sdacha})
             EXPECT_GE(qint64(v), -big);
         chek.kbReport();
-        chek.itgReport();
+        static_cast<void>(chek.itgReport()); // the case checks that the recount stays in range, not where it stops
     }
     // an ordinary receipt is not marked
     chek.clear();

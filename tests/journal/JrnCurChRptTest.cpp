@@ -32,7 +32,7 @@ protected:
     }
     void dopDepartments(const QString &list)
     {
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), list);
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), list));
     }
 };
 
@@ -163,7 +163,7 @@ TEST_F(JrnCurChRpt, KegAndBankTexts)
     EXPECT_EQ(chek.kegDocText, QStringLiteral("принят"));
     for (const QByteArray &x : {header(2), j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("А")), s1("OPL2", 500),
                                 j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("Б"))})
-        chek.putRec(x);
+        ASSERT_GE(chek.putRec(x), 0);
     EXPECT_EQ(chek.beznalReport(), 4);
     EXPECT_EQ(chek.bankTexts, (QStringList{QStringLiteral("А"), QStringLiteral("Б")}));
     EXPECT_EQ(chek.opl2, 500);

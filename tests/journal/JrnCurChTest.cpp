@@ -37,7 +37,7 @@ protected:
 TEST_F(JrnCurChScan, MergedByQuantity)
 {
     const int TOV = j().kopTOV;
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     EXPECT_EQ(scan("A", 1000), 1);
     QByteArray withSkd = chek.getRec(1);
     TabDsr::intToRec(j().kopSKDTOV, &withSkd, j().tovSkdTip);
@@ -62,7 +62,7 @@ TEST_F(JrnCurChScan, MergedByQuantity)
     EXPECT_EQ(chek.getRec(1).mid(22, 64), tov(goodsB, 1000, 3000).mid(22, 64));
     EXPECT_EQ(chek.itog, 3000);
     // Goods outside the last sub-receipt cannot be taken back.
-    chek.putNewRec(j().creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0, QStringLiteral("п")));
+    ASSERT_GE(chek.putNewRec(j().creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0, QStringLiteral("п"))), 0);
     const QByteArray before = chek.getChek();
     bool ok = true;
     EXPECT_EQ(chek.putNewRec(tov(goodsB, -1000, -3000), &ok, true, false), -1);
@@ -87,7 +87,7 @@ TEST_F(JrnCurChScan, NoMerging)
         SCOPED_TRACE(c.what);
         chek.clear();
         byQuantity(c.byQuantity);
-        chek.putNewRec(header());
+        ASSERT_GE(chek.putNewRec(header()), 0);
         for (const Scan &s : c.scans)
             EXPECT_EQ(scan(s.goods, s.kolvo), s.want);
         EXPECT_EQ(chek.getRecCount(), 1 + c.lines);
@@ -97,11 +97,11 @@ TEST_F(JrnCurChScan, NoMerging)
 
 TEST_F(JrnCurChScan, CardsStayLast)
 {
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     scan("A", 1000);
     const QList<const char *> cards = {"DK", "BK", "GMBK", "BCO", "K11B"};
     for (const char *c : cards)
-        chek.putNewRec(j().creDK(QString::fromLatin1(c), "123", 0, 0, 0, 0, QString()));
+        ASSERT_GE(chek.putNewRec(j().creDK(QString::fromLatin1(c), "123", 0, 0, 0, 0, QString())), 0);
     scan("B", 1000);
     EXPECT_EQ(ops(), (QList<int>{j().kopCHEKNACH, j().kopTOV, j().kopGMBK, j().kopTOV, j().kopDK, j().kopBK,
                                  j().kopBCO, j().kopK11B}));
@@ -139,13 +139,13 @@ TEST_F(JrnCurChScan, PaymentsAndShares)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         chek.clear();
-        chek.putNewRec(header(c.type));
+        ASSERT_GE(chek.putNewRec(header(c.type)), 0);
         for (int s : c.lines)
-            chek.putNewRec(tov(goodsB, 1000, s), nullptr, false);
+            ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, s), nullptr, false), 0);
         for (const Pay &p : c.pays)
-            chek.putNewRec(QByteArray(p.op) == "NAL"
+            ASSERT_GE(chek.putNewRec(QByteArray(p.op) == "NAL"
                                ? j().creSum2Rec(QStringLiteral("NAL"), p.summa, QString(), 0)
-                               : j().creSum1Rec(QString::fromLatin1(p.op), p.summa, 0));
+                               : j().creSum1Rec(QString::fromLatin1(p.op), p.summa, 0)), 0);
         EXPECT_EQ(chek.itog, c.itog);
         EXPECT_EQ(chek.nal, c.nal);
         EXPECT_EQ(chek.sdacha, c.sdacha);
@@ -163,20 +163,20 @@ TEST_F(JrnCurChScan, PaymentsAndShares)
     }
     // A cash-in document counts its banknotes whatever its lines.
     chek.clear();
-    chek.putNewRec(header(7));
-    chek.putNewRec(tov(goodsB, 1000, 777), nullptr, false);
-    chek.putNewRec(j().creKupRec(500000, 1, 500000));
-    chek.putNewRec(j().creKupRec(100000, 0, 100000));
+    ASSERT_GE(chek.putNewRec(header(7)), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 777), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creKupRec(500000, 1, 500000)), 0);
+    ASSERT_GE(chek.putNewRec(j().creKupRec(100000, 0, 100000)), 0);
     EXPECT_EQ(chek.itog, 600000);
     EXPECT_EQ(chek.sumKup, 600000);
     // Payment methods.
-    chek.putNewRec(j().crePsr(QStringLiteral("PSROPL"), 2, 50000));
+    ASSERT_GE(chek.putNewRec(j().crePsr(QStringLiteral("PSROPL"), 2, 50000)), 0);
     EXPECT_EQ(chek.predopl, 50000);
     EXPECT_EQ(chek.psrText, QStringLiteral("ПРЕДОПЛАТА"));
     EXPECT_EQ(chek.getReg(QStringLiteral("предоплата")).value, &chek.predopl);
     chek.clear();
-    chek.putNewRec(header());
-    chek.putNewRec(j().crePsr(QStringLiteral("PSROPL"), 4, 50000));
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(j().crePsr(QStringLiteral("PSROPL"), 4, 50000)), 0);
     EXPECT_EQ(chek.predopl, 0);
     EXPECT_EQ(chek.psrText, QStringLiteral("ПОЛНЫЙ РАСЧЁТ"));
     EXPECT_TRUE(chek.hasPsr);
@@ -198,10 +198,10 @@ TEST_F(JrnCurChScan, RoundingToRoubles)
                                      {"no rounding", 2, 10050, 0, 10050, 10050, 0, 10050, false}}) {
         SCOPED_TRACE(c.what);
         chek.clear();
-        chek.putNewRec(header(c.type));
-        chek.putNewRec(tov(goodsB, 1000, 10050), nullptr, false);
-        chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 10050, 0));
-        chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), c.received, QString(), 0));
+        ASSERT_GE(chek.putNewRec(header(c.type)), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 10050), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 10050, 0)), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), c.received, QString(), 0)), 0);
         chek.setNalOkrRM(c.amount);
         EXPECT_EQ(fieldInt(chek.findRecKop(j().kopITOG), j().s1Summa), c.itog);
         const int n = chek.findRecKop(j().kopNAL);
@@ -210,8 +210,9 @@ TEST_F(JrnCurChScan, RoundingToRoubles)
         EXPECT_EQ(chek.nal, c.nal);
         const int o = chek.findRecKop(j().kopNALOKRRM);
         EXPECT_EQ(o >= 0, c.okrRec);
-        if (o >= 0)
+        if (o >= 0) {
             EXPECT_EQ(fieldInt(o, j().s1Summa), c.amount);
+        }
         EXPECT_EQ(chek.okrDoRubM, c.amount);
     }
 }
@@ -220,17 +221,17 @@ TEST_F(JrnCurChScan, RoundingSpreadOverLines)
 {
     nt.itogZnakOkr = 2;
     nt.itogTipOkr = 2;
-    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     struct Case {
         QList<int> lines;
         QList<int> skd;  // resulting SKDPITOV per line (0: untouched)
     };
     for (const Case &c : QList<Case>{{{133, 233, 333}, {19, 33, 47}}, {{100, 200}, {0, 0}}}) {
         chek.clear();
-        chek.putRec(header());
+        ASSERT_GE(chek.putRec(header()), 0);
         for (int s : c.lines)
-            chek.putRec(tov(goodsB, 1000, s));
-        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 99, 0));
+            ASSERT_GE(chek.putRec(tov(goodsB, 1000, s)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 99, 0)), 0);
         chek.okrDoRubToTovs();
         for (int i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(fieldInt(1 + i, j().tovSkdSumma), c.skd.at(i)) << i;
@@ -278,11 +279,11 @@ TEST_F(JrnCurChScan, TaxRecords)
         SCOPED_TRACE(c.option);
         taxOption(QString::fromUtf8(c.option));
         chek.clear();
-        chek.putNewRec(header());
-        chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
-        chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
-        chek.putNewRec(tov(goodsC, 1000, 1000), nullptr, false);
-        chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 10250, QString(), 0));
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsC, 1000, 1000), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 10250, QString(), 0)), 0);
         for (int pass = 0; pass < 2; ++pass) {
             chek.nlgAddReport(false);
             EXPECT_EQ(ops(), c.ops) << pass;
@@ -340,12 +341,12 @@ TEST_F(JrnCurChScan, TaxationSystem)
     QByteArray rows;
     for (const auto &r : {qMakePair(1, QStringLiteral("Упрощенная Доход")), qMakePair(2, QStringLiteral("Общая"))}) {
         QByteArray rec = otd->dfltRec;
-        TabDsr::reprToRec(QString::number(r.first), &rec, otd, QStringLiteral("номер"));
-        TabDsr::reprToRec(r.second, &rec, otd, QStringLiteral("cистема налогообложения"));
+        ASSERT_TRUE(TabDsr::reprToRec(QString::number(r.first), &rec, otd, QStringLiteral("номер")));
+        ASSERT_TRUE(TabDsr::reprToRec(r.second, &rec, otd, QStringLiteral("cистема налогообложения")));
         rows += rec;
     }
-    fk.setFileAttr(m.sprav.otdFn, otd, true, true);
-    fk.setFile(m.sprav.otdFn, rows);
+    ASSERT_GE(fk.setFileAttr(m.sprav.otdFn, otd, true, true), 0);
+    ASSERT_TRUE(fk.setFile(m.sprav.otdFn, rows));
     // The main register's tax options with the taxation systems as items.
     nl.systNames = QStringList{QStringLiteral("Общая"), QStringLiteral("Упрощенная Доход"),
                                QStringLiteral("Упрощенная Доход минус Расход"),
@@ -385,12 +386,12 @@ TEST_F(JrnCurChScan, TaxationSystem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), c.vibor);
-        nl.setOption(0, QStringLiteral("cистема налогообложения по умолчанию"), QStringLiteral("Упрощенная Доход"));
+        ASSERT_EQ(nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), c.vibor), 1);
+        ASSERT_EQ(nl.setOption(0, QStringLiteral("cистема налогообложения по умолчанию"), QStringLiteral("Упрощенная Доход")), 1);
         chek.clearServ();
-        chek.putRec(header());
+        ASSERT_GE(chek.putRec(header()), 0);
         for (const QByteArray &r : c.recs)
-            chek.putRec(r);
+            ASSERT_GE(chek.putRec(r), 0);
         int sno = -9;
         EXPECT_EQ(chek.getSystNalogObl(0, &sno), c.ok);
         EXPECT_EQ(sno, c.sno);
@@ -402,11 +403,11 @@ TEST_F(JrnCurChScan, TaxationSystem)
 // The state of a goods line never carries over from the line before.
 TEST_F(JrnCurChScan, LineStateReset)
 {
-    chek.putNewRec(header());
-    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
     chek.insRecIfTovSubkopMis(1, j().creEGAIST(QStringLiteral("TOVKTNINV"), 3, QStringLiteral("MARKA")));
     chek.insRecIfTovSubkopMis(1, j().creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС 20%")));
-    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
     EXPECT_EQ(chek.getSubkopCnt(1), 2);
     EXPECT_EQ(chek.getKTNINV(), QStringLiteral("MARKA"));
     EXPECT_EQ(chek.getKTNmarka(), QStringLiteral("MARKA"));
@@ -463,7 +464,7 @@ TEST_F(JrnCurChScan, NamedFieldTexts)
         EXPECT_EQ(jj.reprFromRec(*c.rec, QString::fromUtf8(c.field), QString()), QString::fromUtf8(c.want)) << c.field;
     }
     // A text chain of 2C + 1 characters.
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     const int c = jj.recLen - 6;
     bool ok = false;
     EXPECT_EQ(jj.putTvl(&chek, QStringLiteral("TVL"), 12, QString(2 * c + 1, QLatin1Char('x')), &ok), 1);
@@ -487,8 +488,8 @@ TEST_F(JrnCurChScan, NamedFieldTexts)
 
 TEST_F(JrnCurChScan, FilesRoundTripAndSafeWrite)
 {
-    chek.putNewRec(header());
-    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
     const QByteArray image = chek.getChek();
     const QString path = work.path() + QStringLiteral("/dat/saved.jrn");
     ASSERT_TRUE(chek.unload(path));
@@ -502,7 +503,7 @@ TEST_F(JrnCurChScan, FilesRoundTripAndSafeWrite)
     ASSERT_TRUE(chek.toFile());
     EXPECT_EQ(readBytes(cur), image);
     for (int i = 0; i < 40; ++i)
-        chek.putRec(tov(goodsB, 1000, 3000));
+        ASSERT_GE(chek.putRec(tov(goodsB, 1000, 3000)), 0);
     {
         FileSizeLimit limit(1000);
         EXPECT_FALSE(chek.toFile());
@@ -516,8 +517,8 @@ TEST_F(JrnCurChScan, FilesRoundTripAndSafeWrite)
 TEST_F(JrnCurChScan, AttachLongTextsAndSubReceipts)
 {
     Jrn &jj = j();
-    chek.putNewRec(header());
-    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
     // Attaching: after the last record, then found instead of inserted twice.
     const QByteArray nlg = jj.creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС 20%"));
     bool ok = false;
@@ -540,18 +541,19 @@ TEST_F(JrnCurChScan, AttachLongTextsAndSubReceipts)
         EXPECT_EQ(first, before);
         EXPECT_EQ(chek.getRecCount() - before, t.second);
         EXPECT_EQ(fieldInt(chek.getRecCount() - 1, jj.egmFlag), 0);
-        if (t.second > 1)
+        if (t.second > 1) {
             EXPECT_EQ(fieldInt(first, jj.egmFlag), 1);
+        }
     }
     // Sub-receipts: two closed and an open one.
     chek.clear();
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     const QByteArray sub = jj.creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0, QString());
     for (int k = 0; k < 2; ++k) {
-        chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
-        chek.putNewRec(sub);
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(sub), 0);
     }
-    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
     bool tail = false;
     int count = 0;
     EXPECT_EQ(chek.getSubChekCount(&tail, &count), 3);
@@ -575,34 +577,34 @@ TEST_F(JrnCurChScan, StoredReceiptsAndCardTexts)
 {
     Jrn &jj = j();
     // A card text without a card goes at the next recomputation.
-    chek.putNewRec(header());
-    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта")));
-    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("BONUS")), QStringLiteral("бонус")));
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта"))), 0);
+    ASSERT_GE(chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("BONUS")), QStringLiteral("бонус"))), 0);
     chek.tovReport();
     EXPECT_EQ(ops(), (QList<int>{jj.kopCHEKNACH, jj.kopTEXTM}));
-    chek.putNewRec(jj.creDK(QStringLiteral("DK"), "77", 300, 0, 0, 0, QString()));
-    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта")));
+    ASSERT_GE(chek.putNewRec(jj.creDK(QStringLiteral("DK"), "77", 300, 0, 0, 0, QString())), 0);
+    ASSERT_GE(chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта"))), 0);
     chek.tovReport();
     EXPECT_EQ(chek.dkText, QStringLiteral("карта"));
     EXPECT_EQ(chek.dkRec, QByteArray("77"));
     EXPECT_EQ(chek.dkProc, 300);
     // A stored receipt: totals from its records; a report record stops the pass.
     chek.clearServ();
-    chek.putRec(header());
-    chek.putRec(jj.creSum1Rec(QStringLiteral("ITOG"), 4500, 0));
-    chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QStringLiteral("SDACHANAL"), 500));
-    chek.putRec(jj.creKopRec(QStringLiteral("BANKCHEK")));
+    ASSERT_GE(chek.putRec(header()), 0);
+    ASSERT_GE(chek.putRec(jj.creSum1Rec(QStringLiteral("ITOG"), 4500, 0)), 0);
+    ASSERT_GE(chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QStringLiteral("SDACHANAL"), 500)), 0);
+    ASSERT_GE(chek.putRec(jj.creKopRec(QStringLiteral("BANKCHEK"))), 0);
     EXPECT_EQ(chek.itgReport(), 0);
     EXPECT_EQ(chek.itog, 4500);
     EXPECT_EQ(chek.nal, 4500);
     EXPECT_EQ(chek.bankChek, 1);
     chek.clearServ();
-    chek.putRec(jj.creKopRec(QStringLiteral("XOTCHN")));
-    chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QString(), 0));
+    ASSERT_GE(chek.putRec(jj.creKopRec(QStringLiteral("XOTCHN"))), 0);
+    ASSERT_GE(chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QString(), 0)), 0);
     EXPECT_EQ(chek.itgReport(), 1);
     EXPECT_EQ(chek.poluch, 0);
     chek.clearServ();
-    chek.putRec(jj.creKopRec(QStringLiteral("XZSERR")));
+    ASSERT_GE(chek.putRec(jj.creKopRec(QStringLiteral("XZSERR"))), 0);
     EXPECT_EQ(chek.itgReport(), 4);
 }
 
@@ -632,10 +634,10 @@ TEST_F(JrnCurChScan, RemovalResultAndTheWalksFlag)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         chek.clear();
-        chek.putNewRec(header());
-        chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
         ASSERT_FALSE(chek.insRecIfTovSubkopMis(1, mark).isEmpty());
-        chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+        ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
         ASSERT_FALSE(chek.insRecIfTovSubkopMis(3, jj.creNLG(QStringLiteral("NLGTOV"), 1, 2000, 500, QStringLiteral("НДС 20%"))).isEmpty());
         bool ok = !c.flag;
         EXPECT_EQ(!c.remove(&ok).isEmpty(), c.removed);
@@ -644,7 +646,7 @@ TEST_F(JrnCurChScan, RemovalResultAndTheWalksFlag)
     }
     // The storno of the last line takes it back: index and ok as placed.
     chek.clear();
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     EXPECT_EQ(scan("A", 1000), 1);
     EXPECT_EQ(scan("B", 1000), 2);
     bool ok = false;
@@ -658,8 +660,8 @@ TEST_F(JrnCurChScan, RemovalResultAndTheWalksFlag)
 // whole, and a receipt the image was put into is not either until cleared.
 TEST_F(JrnCurChScan, CutImagesGiveNoWholeTotals)
 {
-    chek.putNewRec(header());
-    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
     QByteArray image = chek.getChek();
     chek.tovReport(&image);
     EXPECT_TRUE(chek.totalsOk());
@@ -672,7 +674,7 @@ TEST_F(JrnCurChScan, CutImagesGiveNoWholeTotals)
     chek.putChek(cut, true);
     EXPECT_EQ(chek.getRecCount(), 2) << "the whole records are in";
     EXPECT_FALSE(chek.totalsOk());
-    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
     EXPECT_FALSE(chek.totalsOk()) << "still the receipt of a cut image";
     chek.clear();
     chek.putChek(image, true);
@@ -687,8 +689,8 @@ TEST_F(JrnCurChScan, CutImagesGiveNoWholeTotals)
 // receipt kept.
 TEST_F(JrnCurChScan, ReceiptFilesThatCannotBeWritten)
 {
-    chek.putNewRec(header());
-    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
     const QByteArray image = chek.getChek();
     const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
     const QString saved = work.path() + QStringLiteral("/dat/saved.jrn");
@@ -764,7 +766,7 @@ TEST_F(JrnCurChScan, TotalsReadAgainSeeEveryChange)
         SCOPED_TRACE(c.what);
         chek.clear();
         chek.setReplayNow(QDateTime());
-        chek.putNewRec(header());
+        ASSERT_GE(chek.putNewRec(header()), 0);
         EXPECT_EQ(scan("A", 1000), 1);
         chek.insRecIfTovSubkopMis(1, j().creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС 20%")));
         chek.tovReport();
@@ -795,7 +797,7 @@ TEST_F(JrnCurChScan, TotalsReadAgainSeeEveryChange)
 // beyond its limit reads the count the placing made.
 TEST_F(JrnCurChScan, LinePlacedCountsTotalsOnce)
 {
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     EXPECT_EQ(scan("A", 1000), 1);
     EXPECT_EQ(scan("B", 1000), 2);
     EXPECT_FALSE(chek.recountTotals());

@@ -89,9 +89,10 @@ TEST(JrnInit, LayoutOfEveryKind)
             const int want = c.at(0) == QStringLiteral("j_skdnbkpi") ? l : evalLen(c.at(1), g, l, 0);
             EXPECT_EQ(t->recLen, want) << c.at(0).toStdString();
         }
-        if (g == 10)
+        if (g == 10) {
             EXPECT_TRUE(log.lines().contains(
                 QStringLiteral("Длина записи увеличина: ст. длина - 32, назв. записи - j_kasidf, нов. длина - 54")));
+        }
         // The goods-choice kind is described but not loaded.
         EXPECT_EQ(m.model.jrnRecNames.indexOf(QStringLiteral("j_tovvib")), -1);
         EXPECT_NE(m.reg->getBinTabDsr(QStringLiteral("j_tovvib")), nullptr);
@@ -181,8 +182,9 @@ TEST(JrnInit, BrokenDescriptions)
         EXPECT_FALSE(m.model.init());
         EXPECT_EQ(log.lines(), c.lines);
         EXPECT_EQ(m.model.tmpChek, nullptr);
-        if (QString::fromLatin1(c.what) == QStringLiteral("operation of the goods-choice kind"))
+        if (QString::fromLatin1(c.what) == QStringLiteral("operation of the goods-choice kind")) {
             EXPECT_EQ(m.model.jrnOpers.size(), 1);  // SBROS only: nothing after the bad item is read
+        }
     }
 }
 
@@ -277,12 +279,12 @@ TEST_F(JrnLookup, SpareReceipt)
     JCCRepr store;
     JrnCurCh chek;
     ASSERT_TRUE(chek.init(m.model.recLen, 10, &store, QStringLiteral("t"), 0));
-    chek.putRec(m.model.creKopRec(QStringLiteral("CHEKNACH")));
-    chek.putRec(m.model.creSum1Rec(QStringLiteral("ITOG"), 100, 0));
+    ASSERT_GE(chek.putRec(m.model.creKopRec(QStringLiteral("CHEKNACH"))), 0);
+    ASSERT_GE(chek.putRec(m.model.creSum1Rec(QStringLiteral("ITOG"), 100, 0)), 0);
     ASSERT_TRUE(m.model.chekToTmp(&chek));
     EXPECT_EQ(m.model.tmpChek->getChek(), chek.getChek());
     chek.clear();
-    chek.putRec(m.model.creKopRec(QStringLiteral("TOV")));
+    ASSERT_GE(chek.putRec(m.model.creKopRec(QStringLiteral("TOV"))), 0);
     ASSERT_TRUE(m.model.chekFromTmp(&chek));
     EXPECT_EQ(chek.getRecCount(), 2);
     QByteArray r = chek.getRec(1);

@@ -37,9 +37,9 @@ TEST_F(JrnLogMask, PersonalDataAndMarksAreMasked)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         chek.clear();
-        chek.putNewRec(header());
-        chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
-        chek.putNewRec(c.rec);
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(c.rec), 0);
         logged.clear();
         chek.log();
         const QString all = logged.join(QLatin1Char('\n'));

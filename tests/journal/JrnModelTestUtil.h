@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -58,7 +59,7 @@ public:
         tabDsr = reg;
         nastrterm = nullptr;
         QFile g(testDataPath(QStringLiteral("jrn_goods/goods.xml")));
-        reg->xmlFileParser(&g);
+        Z7_STEP(reg->xmlFileParser(&g) == 0);
         QMap<QString, QString> texts = builtinJrnDescriptions();
         if (edit)
             edit(texts);
@@ -71,7 +72,7 @@ public:
             f.write(it.value().toUtf8());
             f.close();
             QFile in(path);
-            reg->xmlFileParser(&in);
+            Z7_STEP(reg->xmlFileParser(&in) == 0);
         }
         spravtov = &sprav;
         if (!goodsTable.isEmpty()) {
@@ -125,7 +126,7 @@ public:
     {
         QByteArray r = sprav.tovDsr->dfltRec;
         for (const auto &v : values)
-            TabDsr::reprToRec(v.second, &r, sprav.tovDsr, v.first);
+            Z7_STEP(TabDsr::reprToRec(v.second, &r, sprav.tovDsr, v.first));
         return r;
     }
 

@@ -146,7 +146,7 @@ TEST_F(JrnRead, ReceiptByNumber)
     QByteArray withFd = rcpt(8, 2, 100, 0);
     withFd.insert(withFd.size() - m.model.recLen, fd);
     journal(rcpt(3, 2, 100, 0) + withFd + rcpt(9, 2, 200, 0, 0, 1));
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР")));
     ASSERT_EQ(nt.getOption(QStringLiteral("номер чека")), QStringLiteral("номер ФР"));
     EXPECT_EQ(js.getChek(8, -1, true), 0);
     EXPECT_EQ(js.rdFdNom, 4321);
@@ -155,7 +155,7 @@ TEST_F(JrnRead, ReceiptByNumber)
     EXPECT_EQ(js.getChek(9, -1, true), 1);
     EXPECT_EQ(js.getChek(9, -1, false), 0);
     // By fiscal document number, and by receipt number without one.
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД")));
     EXPECT_EQ(js.getChek(8, -1, true), 1);
     EXPECT_EQ(js.getChek(4321, -1, true), 0);
     EXPECT_EQ(js.rdChekNom, 8);
@@ -430,8 +430,9 @@ TEST_F(JrnRead, ReadersAcrossBlocks)
         const int rc = js.nextTovChek(&pos, true);
         ASSERT_EQ(rc, nom % 23 == 0 ? 3 : 0) << "receipt " << nom;
         EXPECT_EQ(js.rdChekNom, nom);
-        if (rc == 0)
+        if (rc == 0) {
             EXPECT_EQ(js.work()->getChek(), docs.at(i)) << "receipt " << nom;
+        }
     }
     EXPECT_EQ(js.nextTovChek(&pos, true), 1);
     EXPECT_EQ(pos, all.size() / l);

@@ -25,6 +25,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -313,20 +314,20 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     ASSERT_TRUE(chek.init(j.recLen, 100, &store, QStringLiteral("t"), 0));
     const auto receipt = [&](int type, int fr, int sum) {
         chek.clearServ();
-        chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
-                                   QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
-        chek.putRec(j.creSum1Rec(QStringLiteral("ITOG"), sum, fr));
-        chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKKON"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
-                                   QTime(10, 0, 1), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
+        ASSERT_GE(chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
+                                   QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr)), 0);
+        ASSERT_GE(chek.putRec(j.creSum1Rec(QStringLiteral("ITOG"), sum, fr)), 0);
+        ASSERT_GE(chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKKON"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
+                                   QTime(10, 0, 1), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr)), 0);
     };
     int kind = -1;
     int fr = -1;
     EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
     receipt(2, 0, 100);
-    js.chekToLog(&chek, 2, 0);
+    ASSERT_TRUE(js.chekToLog(&chek, 2, 0));
     const QString first = js.getSymChek(&chek);
     receipt(3, 1, 200);
-    js.chekToLog(&chek, 2, 1);
+    ASSERT_TRUE(js.chekToLog(&chek, 2, 1));
     const QString second = js.getSymChek(&chek);
     const QString prot = QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log"))));
     EXPECT_EQ(prot, first + QStringLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n") + second);
@@ -352,7 +353,7 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     receipt(2, 0, 300);
     chek.remLastRec();
     chek.remLastRec();
-    js.chekToLog(&chek, 0, 0);
+    ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
     EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
 }
 
@@ -415,11 +416,11 @@ TEST_F(JrnSmenWrite, ReceiptUnloaded)
     const QByteArray line = j.creTovRec(QStringLiteral("TOV"), 1000, 100, goods);
     const QByteArray itog = j.creSum1Rec(QStringLiteral("ITOG"), 100, 0);
     for (const QByteArray &r : {head, line, itog, line, j.creKopRec(QStringLiteral("CHEKKON"))})
-        chek.putRec(r);
+        ASSERT_GE(chek.putRec(r), 0);
     ASSERT_TRUE(chek.unload());
     EXPECT_EQ(chek.getRecCount(), 0);
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + line + itog + j.creKopRec(QStringLiteral("CHEKKON")));
-    chek.putRec(itog);
+    ASSERT_GE(chek.putRec(itog), 0);
     EXPECT_FALSE(chek.unload(ParaZI(9, 0)));
     EXPECT_EQ(chek.getRecCount(), 1);
     EXPECT_TRUE(chek.unload(ParaZI(0, 0)));
@@ -448,7 +449,7 @@ protected:
     JrnHttpCopier *copy() const { return dynamic_cast<JrnHttpCopier *>(js.httpCopy); }
     bool device(const QString &dev)
     {
-        js.setRezCpy(QStringLiteral("устройство"), dev);
+        Z7_STEP(js.setRezCpy(QStringLiteral("устройство"), dev));
         return js.initBak();
     }
     QTemporaryDir exch;
@@ -464,7 +465,7 @@ TEST_F(JrnSmenCopies, ExchangeFolder)
     EXPECT_TRUE(QDir(exch.path() + QStringLiteral("/jrnbak")).exists());
     ASSERT_TRUE(js.putRec(rec(1)));
     EXPECT_FALSE(QFile::exists(copy));
-    js.setRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QString());
+    ASSERT_TRUE(js.setRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QString()));
     ASSERT_TRUE(device(QStringLiteral("папка обмена")));
     ASSERT_TRUE(js.putRec(rec(2)));
     ASSERT_TRUE(js.putRec(rec(3)));
@@ -523,7 +524,7 @@ TEST_F(JrnSmenCopies, UsbDisk)
         calls.clear();
         sl.usbDisks = c.disks;
         mountOk = c.mount;
-        js.setRezCpy(QStringLiteral("флеш-диск:название"), QString::fromUtf8(c.chosen));
+        ASSERT_TRUE(js.setRezCpy(QStringLiteral("флеш-диск:название"), QString::fromUtf8(c.chosen)));
         EXPECT_EQ(js.initUsbBak(), c.ok);
         EXPECT_TRUE(js.getLastMsg().startsWith(QString::fromUtf8(c.msg))) << js.getLastMsg().toStdString();
     }
@@ -552,7 +553,7 @@ TEST_F(JrnSmenCopies, UsbDisk)
 TEST_F(JrnSmenCopies, HostileFolders)
 {
     ForeignGround::setExchangeFolder(exch.path());
-    js.setRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QString());
+    ASSERT_TRUE(js.setRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QString()));
     ASSERT_TRUE(device(QStringLiteral("папка обмена")));
     const QString copy = exch.path() + QStringLiteral("/jrnbak/01000007.jrn.txt");
     const QString old = exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt");
@@ -576,7 +577,7 @@ TEST_F(JrnSmenCopies, HostileFolders)
     js.usbMount = work.path() + QStringLiteral("/mnt");
     js.usbDir = js.usbMount + QStringLiteral("/jrnbak/");
     sl.usbDisks = QStringList{QStringLiteral("sdb1")};
-    js.setRezCpy(QStringLiteral("флеш-диск:название"), QStringLiteral("sdb1"));
+    ASSERT_TRUE(js.setRezCpy(QStringLiteral("флеш-диск:название"), QStringLiteral("sdb1")));
     const QString usbCopy = js.usbDir + QStringLiteral("01000007.jrn.txt");
     h.check({QStringLiteral("копия журнала на флеш-диске"), [&] { writeBytes(usbCopy, "a\r\n"); }, [&] {
                  return js.initUsbBak() && js.putRec(rec(4)) && !js.usbErr && readBytes(usbCopy).endsWith("0.04;фр=0\r\n");
@@ -590,7 +591,7 @@ TEST_F(JrnSmenCopies, HostileFolders)
 
 TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
 {
-    js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("-"));
+    ASSERT_TRUE(js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("-")));
     ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
     ASSERT_NE(copy(), nullptr);
     ASSERT_NE(copy()->copier(), nullptr);
@@ -601,7 +602,7 @@ TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
     EXPECT_EQ(direct.first().at(0).toByteArray(), rec(6));
     EXPECT_EQ(direct.first().at(1).toString(), QStringLiteral("01000007"));
     // With the copier on its own thread the record goes through the queued signal.
-    js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("+"));
+    ASSERT_TRUE(js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("+")));
     ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
     ASSERT_NE(copy(), nullptr);
     ASSERT_NE(copy()->thread(), nullptr);
@@ -628,7 +629,7 @@ TEST_F(JrnSmenCopies, HttpServerWithoutTheCopy)
     static_cast<void>(JrnHttpCopy::install(nullptr)); // the fixture puts the maker back
     for (const char *ownThread : {"-", "+"}) {
         SCOPED_TRACE(ownThread);
-        js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QString::fromLatin1(ownThread));
+        ASSERT_TRUE(js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QString::fromLatin1(ownThread)));
         EXPECT_FALSE(device(QStringLiteral("HTTP-сервер")));
         EXPECT_FALSE(js.httpOn);
         EXPECT_EQ(js.httpCopy, nullptr);
@@ -651,7 +652,7 @@ TEST_F(JrnSmenWrite, OperationLinesAtTheClose)
     ASSERT_TRUE(js.putRec(rec(150) + m.model.creKopRec(QStringLiteral("KST"))));
     EXPECT_EQ(js.closeSmen(3).code, 0);
     EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000003.opr"))));
-    fk.setReprToFile(js.optFn, 0, QStringLiteral("opr журнал"), QStringLiteral("зелмар"));
+    ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, QStringLiteral("opr журнал"), QStringLiteral("зелмар")));
     ASSERT_TRUE(js.putRec(rec(250)));
     EXPECT_EQ(js.closeSmen(4).code, 0);
     EXPECT_EQ(readBytes(dat(QStringLiteral("01000004.opr"))), QByteArray("92,2.50,0\r\n"));

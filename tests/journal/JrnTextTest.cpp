@@ -122,8 +122,9 @@ TEST_F(JrnText, Lines)
         EXPECT_EQ(j.getStrKop(j.getOper(&r)) == QStringLiteral("RAZMEN") ? QStringLiteral("RAZMEN")
                                                                       : j.getJrnOper(j.getOper(&r)).name,
                   QString::fromLatin1(c.op));
-        if (*c.field)
+        if (*c.field) {
             EXPECT_EQ(j.reprFromRec(r, QString::fromUtf8(c.field), QString()), QString::fromUtf8(c.value));
+        }
     }
     QString unknown = QStringLiteral("Неизвестно;сумма=1.00");
     EXPECT_EQ(j.recFromReadable(unknown, QStringLiteral(";")), QByteArray(86, '\0'));

@@ -53,7 +53,7 @@ protected:
         table(nt.fnOpt, nt.dsrOpt);
         table(nt.fnOkr, nt.dsrOkr);
         table(nt.fnDvaFr, nt.dsrDvaFr);
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной")));
         jrnsmen = &js;
         js.optFn = QStringLiteral("/prm/jrnopt.bin");
         table(js.optFn, m.reg->getBinTabDsr(QStringLiteral("Журналы смен/Опции")));
@@ -95,17 +95,17 @@ protected:
     void table(const QString &fn, BinTabDsr *dsr)
     {
         ASSERT_NE(dsr, nullptr) << fn.toStdString();
-        fk.setFileAttr(fn, dsr, true, true);
-        fk.setFile(fn, dsr->dfltRec);
+        ASSERT_GE(fk.setFileAttr(fn, dsr, true, true), 0);
+        ASSERT_TRUE(fk.setFile(fn, dsr->dfltRec));
     }
     void byQuantity(bool on)
     {
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("регистрация товара"),
-                         on ? QStringLiteral("по количеству") : QStringLiteral("по операции"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("регистрация товара"),
+                         on ? QStringLiteral("по количеству") : QStringLiteral("по операции")));
     }
     void taxOption(const QString &v)
     {
-        fk.setReprToFile(js.optFn, 0, QStringLiteral("налоги в журнал"), v);
+        ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, QStringLiteral("налоги в журнал"), v));
     }
     // The tax model as its start-up leaves it for a register (0 main, 1
     // additional): the VAT names, and a tax table whose row i holds VAT
@@ -128,15 +128,15 @@ protected:
         nl.nlgOptFn[r] = QStringLiteral("/prm/nlgopt%1.bin").arg(r);
         table(nl.nlgOptFn[r], nl.nlgOptDsr[r]);
         ASSERT_NE(nl.nlgTabDsr[r], nullptr);
-        fk.setFileAttr(nl.nlgTabFn[r], nl.nlgTabDsr[r], true, true);
-        fk.creFileDflt(nl.nlgTabFn[r]);
+        ASSERT_GE(fk.setFileAttr(nl.nlgTabFn[r], nl.nlgTabDsr[r], true, true), 0);
+        ASSERT_EQ(fk.creFileDflt(nl.nlgTabFn[r]), 0);
         const int rates[] = {0, 2000, 1000, 0, 0, 2000, 1000, 500, 700, 500, 700, 2200, 2200};
         for (int i = 1; i < nl.nlgCount; ++i) {
-            fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("значение поля 'налог' для ФР"), i);
-            fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("ставка"), rates[i]);
-            fk.setReprToFile(nl.nlgTabFn[r], i, QStringLiteral("название"), nl.nlgNames.at(i));
+            ASSERT_TRUE(fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("значение поля 'налог' для ФР"), i));
+            ASSERT_TRUE(fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("ставка"), rates[i]));
+            ASSERT_TRUE(fk.setReprToFile(nl.nlgTabFn[r], i, QStringLiteral("название"), nl.nlgNames.at(i)));
         }
-        nl.setOption(fr, QStringLiteral("налог с товара"), QStringLiteral("справочник товаров"));
+        ASSERT_EQ(nl.setOption(fr, QStringLiteral("налог с товара"), QStringLiteral("справочник товаров")), 1);
     }
     Jrn &j() { return m.model; }
     // The shift journal open on the work folder: the table map read and in

@@ -59,8 +59,8 @@ protected:
         srabPath = work.path();
         QDir().mkpath(work.path() + "/dat");
         fileKesh = &fk;
-        fk.setFileAttr(file, tabDsr->getBinTabDsr("ТестОтчёты"));
-        fk.setFile(file, QByteArray());
+        ASSERT_GE(fk.setFileAttr(file, tabDsr->getBinTabDsr("ТестОтчёты")), 0);
+        ASSERT_TRUE(fk.setFile(file, QByteArray()));
     }
     void TearDown() override
     {
@@ -74,10 +74,11 @@ protected:
         BinTabDsr *dsr = fk.getFileDsr(fn);
         ASSERT_TRUE(fk.dobRec(fn, dsr->dfltRec));
         const int row = fk.getRowsOfFile(fn, false) - 1;
-        if (otchet.isEmpty())
-            fk.setIntToFile(fn, row, "отчёт", 200);
-        else
+        if (otchet.isEmpty()) {
+            ASSERT_TRUE(fk.setIntToFile(fn, row, "отчёт", 200));
+        } else {
             ASSERT_TRUE(fk.setReprToFile(fn, row, "отчёт", otchet));
+        }
         ASSERT_TRUE(fk.setReprToFile(fn, row, "название", nazv));
     }
     QStringList column(const QString &field, const QString &name = QString())
@@ -125,7 +126,7 @@ TEST_F(RptList, StandardReportsComeFirstThenTheTablesOwn)
     EXPECT_EQ(column("отчёт"), (QStringList{"X", "Z"}));
 
     // Nothing to hold: the file stays as it is.
-    fk.setFile(file, QByteArray());
+    ASSERT_TRUE(fk.setFile(file, QByteArray()));
     EXPECT_TRUE(dopStdRpt(file, {"Y"}, {"0"}));
     EXPECT_EQ(fk.getRowsOfFile(file, false), 0);
     EXPECT_FALSE(dopStdRpt("/dat/none.bin", {"X"}, {"1"}));
@@ -134,8 +135,8 @@ TEST_F(RptList, StandardReportsComeFirstThenTheTablesOwn)
 TEST_F(RptList, ARecordThatDoesNotConvertLeavesTheTableUnchanged)
 {
     const QString other = QStringLiteral("/dat/rptnum.bin");
-    fk.setFileAttr(other, tabDsr->getBinTabDsr("ТестОтчётыНомер"));
-    fk.setFile(other, QByteArray());
+    ASSERT_GE(fk.setFileAttr(other, tabDsr->getBinTabDsr("ТестОтчётыНомер")), 0);
+    ASSERT_TRUE(fk.setFile(other, QByteArray()));
     addRow("Y", "Y", other);
     const QByteArray before = *fk.getFile(other);
     EXPECT_FALSE(dopStdRpt(other, {"X"}, {"1"}));

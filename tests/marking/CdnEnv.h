@@ -121,11 +121,11 @@ protected:
     // Host rows: URL and average.
     void hostRows(CdnOnlTest &c, const QList<QPair<QString, int>> &rows)
     {
-        fk.resetFile(c.hostsFn);
-        fk.dobavRecDflt(c.hostsFn, rows.size());
+        ASSERT_GE(fk.resetFile(c.hostsFn), 0);
+        ASSERT_EQ(fk.dobavRecDflt(c.hostsFn, rows.size()), 0);
         for (int i = 0; i < rows.size(); ++i) {
-            fk.setReprToFile(c.hostsFn, i, QStringLiteral("URL"), rows.at(i).first);
-            fk.setIntToFile(c.hostsFn, i, QStringLiteral("средн.время проверки(мс)"), rows.at(i).second);
+            ASSERT_TRUE(fk.setReprToFile(c.hostsFn, i, QStringLiteral("URL"), rows.at(i).first));
+            ASSERT_TRUE(fk.setIntToFile(c.hostsFn, i, QStringLiteral("средн.время проверки(мс)"), rows.at(i).second));
         }
     }
     int blocked(CdnOnlTest &c, int row) { return fk.getIntFromFile(c.hostsFn, row, QStringLiteral("блокировка")); }

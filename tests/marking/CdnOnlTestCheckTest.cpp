@@ -93,7 +93,7 @@ TEST_F(CdnCheck, TheRequisitesOfTheReply)
 TEST_F(CdnCheck, AHostThatTimesOutTwiceIsBlockedAndTheNextOneAsked)
 {
     h2.answer = jsonAnswer(kGood);   // h1 never answers
-    fk.setIntToFile(c->onlFn, 0, QStringLiteral("таймаут проверки марки(мс)"), 1000);
+    ASSERT_TRUE(fk.setIntToFile(c->onlFn, 0, QStringLiteral("таймаут проверки марки(мс)"), 1000));
     ASSERT_EQ(c->initCdn(), 0);
     ASSERT_EQ(c->getCdnHealthMinFromFile(), 0);
     EXPECT_EQ(check(), 0) << c->getLastMsg();
@@ -160,7 +160,7 @@ TEST_F(CdnCheck, TheServersEmergencySwitchesTheOnlineCheckOffForTheRun)
 
 TEST_F(CdnCheck, BadPeersNeverConfirmAMark)
 {
-    fk.setIntToFile(c->onlFn, 0, QStringLiteral("таймаут проверки марки(мс)"), 1000);
+    ASSERT_TRUE(fk.setIntToFile(c->onlFn, 0, QStringLiteral("таймаут проверки марки(мс)"), 1000));
     ASSERT_EQ(c->initCdn(), 0);
     const struct {
         const char *name;

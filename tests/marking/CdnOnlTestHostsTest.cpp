@@ -132,9 +132,9 @@ TEST_F(CdnHosts, ABlockedHostIsSkippedForFifteenMinutes)
 
     at = at.addSecs(2 * 60);
     hostRows(*c, {{"http://a", 100}, {"http://b", 200}});
-    fk.setIntToFile(c->hostsFn, 0, QStringLiteral("блокировка"), 1);
-    fk.setReprToFile(c->hostsFn, 0, QStringLiteral("дата блокировки"), QStringLiteral("04-05-26"));
-    fk.setReprToFile(c->hostsFn, 0, QStringLiteral("время блокировки"), QStringLiteral("10:00"));
+    ASSERT_TRUE(fk.setIntToFile(c->hostsFn, 0, QStringLiteral("блокировка"), 1));
+    ASSERT_TRUE(fk.setReprToFile(c->hostsFn, 0, QStringLiteral("дата блокировки"), QStringLiteral("04-05-26")));
+    ASSERT_TRUE(fk.setReprToFile(c->hostsFn, 0, QStringLiteral("время блокировки"), QStringLiteral("10:00")));
     EXPECT_EQ(c->getCdnHealthMinFromFile(), 0);
     EXPECT_EQ(blocked(*c, 0), 0);
     EXPECT_EQ(c->chosenHost(), 0);
@@ -188,7 +188,7 @@ TEST_F(CdnHosts, TheStartUpFetchesAndMeasuresTheListOnlyWhenTheStoredOneIsUnusab
         ASSERT_EQ(c->initCdn(), 0);
         ASSERT_EQ(c->getCdnSqr(), 0);
         ASSERT_EQ(c->testGetNovCdnHealthList(), 0);
-        fk.setReprToFile(onl, 0, s.first, s.second);
+        ASSERT_TRUE(fk.setReprToFile(onl, 0, s.first, s.second));
         ASSERT_EQ(c->initCdn(), 0);
         paths.clear();
         r.queue << z7test::jsonAnswer(list);

@@ -103,7 +103,7 @@ TEST_F(KegSide, ModesAndFailures)
 
     // No token: off as well; channel 1 has no keg table at all.
     kegTable(kegSettings(QStringLiteral("продуктивный"), base(bad)));
-    fk.setReprToFile(c->kegPodklFn, 0, QStringLiteral("token"), QString());
+    ASSERT_TRUE(fk.setReprToFile(c->kegPodklFn, 0, QStringLiteral("token"), QString()));
     EXPECT_EQ(make(0)->initKeg(), 301);
     auto c1 = make(1);
     EXPECT_EQ(c1->initKeg(), 301);
@@ -116,10 +116,10 @@ TEST_F(KegSide, AnOptionIsTrueOnlyForTheValueChosen)
     const QString opt = QStringLiteral("истёк срок годности");
     kegTable({{opt, QStringLiteral("выдать ошибку")}});
     auto c = make(0);
-    c->initKeg();
+    ASSERT_EQ(c->initKeg(), 301) << "no URL and no token: the connection is off, its options are read";
     EXPECT_FALSE(c->ifKegPodklOpt(opt, QStringLiteral("подключить")));
     EXPECT_TRUE(c->ifKegPodklOpt(opt, QStringLiteral("выдать ошибку")));
-    fk.setReprToFile(c->kegPodklFn, 0, opt, QStringLiteral("подключить"));
+    ASSERT_TRUE(fk.setReprToFile(c->kegPodklFn, 0, opt, QStringLiteral("подключить")));
     EXPECT_TRUE(c->ifKegPodklOpt(opt, QStringLiteral("подключить")));
     EXPECT_FALSE(c->ifKegPodklOpt(opt, QStringLiteral("подключ")));
 }

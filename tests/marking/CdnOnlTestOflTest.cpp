@@ -71,8 +71,8 @@ TEST_F(CdnOffline, TheModuleIsAskedWithBasicAuthAndTheDriveNumberOfTheLastOnline
 
     // After an online check (here one that was not sent) the module gets
     // the register's drive number.
-    c->checkCdnMarka(kMarka, QStringLiteral("12345"));
-    c->checkOflMarka(kMarka);
+    static_cast<void>(c->checkCdnMarka(kMarka, QStringLiteral("12345"))); // not sent: the number it takes is read
+    static_cast<void>(c->checkOflMarka(kMarka)); // the case reads the header the register's number went into
     EXPECT_EQ(z7test::headerValue(m.request, "X-ClientId"), QByteArray("0000000000012345"));
     const QList<QByteArray> names = z7test::headerNames(m.request);
     const int host = names.indexOf("Host"), type = names.indexOf("Content-type"), auth = names.indexOf("Authorization"),
@@ -157,7 +157,7 @@ TEST_F(CdnOffline, InitSendsTheEscapedToken)
     oflTable(0, settings());
     m.answer = jsonAnswer("{\"status\":\"ready\"}");
     auto c = make(0);
-    c->initCdn();
+    ASSERT_EQ(c->initCdn(), 0);
     ASSERT_EQ(c->initOffline(), 0);
     EXPECT_EQ(c->postOflInit(), 0);
     EXPECT_EQ(m.request.split(' ').value(1), QByteArray("/api/v2/init"));
@@ -228,7 +228,7 @@ TEST_F(CdnEmulation, TheOfflineReplyIsThatOfTheMarkUnderCheck)
     c->init(&onl, &ofl);
     EXPECT_EQ(ofl.code, 0);
     EXPECT_TRUE(c->getOflIsMrkTest());
-    c->checkCdnMarka(QStringLiteral("0104600000000001215bbb"), QString());
+    static_cast<void>(c->checkCdnMarka(QStringLiteral("0104600000000001215bbb"), QString())); // goes first; the offline answer is the case
     EXPECT_EQ(c->checkOflMarka(QStringLiteral("0104600000000001215aaa")), 12);
     EXPECT_EQ(c->checkOflMarka(QStringLiteral("0104600000000001215bbb")), 0);
     EXPECT_EQ(c->checkOflMarka(QStringLiteral("0104600000000001215ccc")), 1);

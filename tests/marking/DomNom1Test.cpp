@@ -102,10 +102,10 @@ TEST_F(Dom1, TheMessageTableIsFilledOrKept)
 
     // a table of 8 or more rows stays, whatever its codes; the error codes
     // reported are positions
-    fk.dobavRecDflt(d.errFn, 1);
+    ASSERT_EQ(fk.dobavRecDflt(d.errFn, 1), 0);
     for (int i = 0; i < 9; ++i) {
-        fk.setIntToFile(d.errFn, i, QStringLiteral("код"), 100 + i);
-        fk.setReprToFile(d.errFn, i, QStringLiteral("текст"), QStringLiteral("текст %1").arg(i));
+        ASSERT_TRUE(fk.setIntToFile(d.errFn, i, QStringLiteral("код"), 100 + i));
+        ASSERT_TRUE(fk.setReprToFile(d.errFn, i, QStringLiteral("текст"), QStringLiteral("текст %1").arg(i)));
     }
     start();
     ASSERT_EQ(d.getErrMsgs().size(), 10);   // the unknown-error text appended
@@ -116,7 +116,7 @@ TEST_F(Dom1, TheMessageTableIsFilledOrKept)
     EXPECT_EQ(d.getErrText(1), QStringLiteral("текст 4"));
 
     // a table of fewer rows is refilled
-    fk.truncFile(d.errFn, 7);
+    ASSERT_TRUE(fk.truncFile(d.errFn, 7));
     ASSERT_TRUE(d.init());
     EXPECT_EQ(d.getErrMsg(0), QStringLiteral("OK"));
     EXPECT_EQ(fk.getIntFromFile(d.errFn, 7, QStringLiteral("код")), 7);
@@ -197,9 +197,9 @@ TEST_F(Dom1, TheKegBodyIsJsonWhateverItsValues)
     nt.nomKkm = QStringLiteral("12");   // "05" stands unquoted as it is, which no JSON reader takes
     srv.answer = reply("OK");
     JrnCurCh &c = *k.chek;
-    c.putRec(jrn->creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("K\"1"), QStringLiteral("50.000"),
-                            QStringLiteral("12.500"), QStringLiteral("31-12-27")));
-    k.putKtnMarka(&c, "0104600000000001215a\"c\x1d" "93xyz", k.flAll);
+    ASSERT_GE(c.putRec(jrn->creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("K\"1"), QStringLiteral("50.000"),
+                            QStringLiteral("12.500"), QStringLiteral("31-12-27"))), 0);
+    ASSERT_GE(k.putKtnMarka(&c, "0104600000000001215a\"c\x1d" "93xyz", k.flAll), 0);
     c.kegReport();
     ASSERT_FALSE(c.getKTN().isEmpty());
     EXPECT_EQ(d.dopKgopenMarka(&c), 0);
@@ -338,7 +338,7 @@ TEST_F(Dom1, ChildLoadsForever)
     ASSERT_EQ(d.getMrkSpravLoc(fa, QString()), 0);
     z7test::writeBytes(srabPath + QStringLiteral("/progress"), "S\n");
     for (int n = 0;; ++n)
-        d.getMrkSpravLoc(n % 2 ? fa : fb, QString());
+        static_cast<void>(d.getMrkSpravLoc(n % 2 ? fa : fb, QString())); // the parent kills the child at a random moment
 }
 
 TEST_F(Dom1, DirectoryLoadSurvivesAPowerCut)

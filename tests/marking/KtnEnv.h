@@ -63,7 +63,7 @@ protected:
     // Starts the module with these sale options written into its table.
     bool start(const QMap<QString, QString> &opts = {})
     {
-        k.init();
+        static_cast<void>(k.init()); // binds the option table; the start after the options is the answer
         for (auto it = opts.cbegin(); it != opts.cend(); ++it)
             if (!fk.setReprToFile(k.optFn, 0, it.key(), it.value()))
                 ADD_FAILURE() << it.key().toStdString();

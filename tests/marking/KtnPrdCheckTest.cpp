@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include "support/Steps.h"
 
 using z7test::jsonAnswer;
 
@@ -43,8 +44,8 @@ protected:
         nt.dsrDvaFr = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции для двух ФР"));
         ASSERT_TRUE(nt.dsrDvaFr);
         nt.fnDvaFr = QStringLiteral("/prm/nastr.dvafr");
-        fk.setFileAttr(nt.fnDvaFr, nt.dsrDvaFr, true, true);
-        fk.setFile(nt.fnDvaFr, nt.dsrDvaFr->dfltRec);
+        ASSERT_GE(fk.setFileAttr(nt.fnDvaFr, nt.dsrDvaFr, true, true), 0);
+        ASSERT_TRUE(fk.setFile(nt.fnDvaFr, nt.dsrDvaFr->dfltRec));
         nastrterm = &nt;
     }
     static QString base(const nettest::Responder &r) { return r.url(QString()).toString(); }
@@ -81,12 +82,12 @@ protected:
         auto *c = new CdnOnlTest(0, &k);
         EXPECT_EQ(c->initCdn(), 0);
         QString hostsFn = c->hostsFn;
-        fk.resetFile(hostsFn);
-        fk.dobavRecDflt(hostsFn, 1);
-        fk.setReprToFile(hostsFn, 0, QStringLiteral("URL"), hb);
+        Z7_STEP(fk.resetFile(hostsFn) >= 0);
+        Z7_STEP(fk.dobavRecDflt(hostsFn, 1) == 0);
+        Z7_STEP(fk.setReprToFile(hostsFn, 0, QStringLiteral("URL"), hb));
         EXPECT_EQ(c->getCdnHealthMinFromFile(), 0);
         module.queue << jsonAnswer("{\"version\":\"1.2\",\"status\":\"ready\"}");
-        c->initOffline();
+        Z7_STEP(c->initOffline() == 0);
         module.requests.clear();
         k.cdnOnl0 = c;
         return c;

@@ -37,7 +37,7 @@ TEST_F(KtnMarka, GroupSeparatorsAreRestoredByLength)
     };
     for (const auto &c : cases)
         EXPECT_EQ(k.insGStoMarka(QString::fromLatin1(c.in)).toLatin1(), c.out) << c.name;
-    fk.setReprToFile(k.optFn, 0, kGsOpt, QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, kGsOpt, QStringLiteral("-")));
     EXPECT_EQ(k.insGStoMarka(QString::fromLatin1(m30)).toLatin1(), m30) << "option off";
 }
 
@@ -180,8 +180,8 @@ TEST_F(KtnMarka, Tag1260AndTheSubjectOfPayment)
         EXPECT_EQ(k.getPPR(&g, c.alk), c.ppr) << c.name;
     }
     // The excise department list.
-    fk.setReprToFile(k.optFn, 0, QStringLiteral("признак акцизной продукции"), QStringLiteral("поле 'отдел' в справ.товаров"));
-    fk.setReprToFile(k.optFn, 0, QStringLiteral("акцизные товары:номера отделов/знач. поля"), QStringLiteral("5"));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, QStringLiteral("признак акцизной продукции"), QStringLiteral("поле 'отдел' в справ.товаров")));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, QStringLiteral("акцизные товары:номера отделов/знач. поля"), QStringLiteral("5")));
     ASSERT_TRUE(k.init());
     QByteArray g = goods(5, 0);
     EXPECT_EQ(k.getPPR(&g, false), 2);

@@ -49,7 +49,7 @@ TEST_F(KtnRecords, AMarkIsKeptWithItsLineAndFoundAgain)
 {
     const int tvlLen = j().tvlText->len;
     ASSERT_GT(tvlLen, kMark.size());
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     const int a = line(goodsA);
     EXPECT_EQ(ktn.putKtnMarka(&chek, kMark, ktn.flAll), a + 1);
     EXPECT_EQ(op(a + 1), j().kopTOVKTN);
@@ -80,8 +80,8 @@ TEST_F(KtnRecords, AMarkIsKeptWithItsLineAndFoundAgain)
 
     // Internal accounting: the mark is the line's own, not a sale mark.
     const int c = line(goodsA);
-    ktn.putKtnMarka(&chek, "0104600000000017219876543210", ktn.flVnuKeg);
-    chek.getSubkopCnt(c);
+    ASSERT_GE(ktn.putKtnMarka(&chek, "0104600000000017219876543210", ktn.flVnuKeg), 0);
+    chek.examineLine(c);
     EXPECT_EQ(chek.getFlagKTN(), 0);
     EXPECT_EQ(chek.getKTN2(), QStringLiteral("0104600000000017219876543210"));
     EXPECT_EQ(ktn.findTovValidKtnMarka(&chek, "0104600000000017219876543210"), -1);
@@ -105,7 +105,7 @@ TEST_F(KtnRecords, ARejectedMarkCarriesTheCodeOfItsFailure)
         {"Неправильные реквизиты 1162 в марке", 102, "Неправильные реквизиты 1162 в марке"},
         {"Сбой", 110, "Неизвестная ошибка. Сбой"},
     };
-    chek.putNewRec(header());
+    ASSERT_GE(chek.putNewRec(header()), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.err);
         const int n = chek.getRecCount();
@@ -136,7 +136,7 @@ TEST_F(KtnRecords, ARejectedMarkCarriesTheCodeOfItsFailure)
 
     // A sold mark turned into a rejected one.
     const int a = line(goodsA);
-    ktn.putKtnMarka(&chek, "0104600000000017215XYZ", ktn.flAll);
+    ASSERT_GE(ktn.putKtnMarka(&chek, "0104600000000017215XYZ", ktn.flAll), 0);
     EXPECT_EQ(ktn.replKtnToInvKtn(&chek, a, 104, QStringLiteral("Несовпадение штрихкода в марке с товаром")), a + 1);
     EXPECT_EQ(op(a + 1), j().kopTOVKTNINV);
     EXPECT_EQ(text(a + 1), QStringLiteral("0104600000000017215XYZ"));

@@ -45,8 +45,8 @@ TEST_F(KtnRules, DepartmentValuesClassifyGoodsAtASaleAndAtAReturn)
            {41, true, k.flAll, k.flPiv}},
           "sale");
 
-    fk.setReprToFile(k.optFn, 0, kAll, QStringLiteral("50"));
-    fk.setReprToFile(k.optFn, 0, kVzv, QStringLiteral("60"));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, kAll, QStringLiteral("50")));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, kVzv, QStringLiteral("60")));
     ASSERT_TRUE(k.init());
     check({{50, true, k.flAll, k.flAll}, {60, false, -1, -1}, {30000, true, k.flAll, k.flTbk}}, "otdAll");
 
@@ -98,8 +98,9 @@ TEST_F(KtnRules, TheSignTextNamesKindsErrorModesAndReturns)
         bool unmarked = !c.vzvUnmarked;
         EXPECT_EQ(k.ifVzvTovKTNstd(&g, &kind, &sub, &unmarked), c.marked);
         EXPECT_EQ(unmarked, c.vzvUnmarked);
-        if (c.marked)
+        if (c.marked) {
             EXPECT_EQ(kind, k.flAll) << "a return is of marked goods, internal accounting too";
+        }
     }
     QByteArray keg = sign(QStringLiteral("[МРК,КЕГ,КПЧЗ2,МУЧ0]"));
     EXPECT_EQ(k.getTovKPCZ(&keg), 2);
@@ -114,8 +115,8 @@ TEST_F(KtnRules, TobaccoPriceAndBeerUnderControl)
     ASSERT_TRUE(start({{kPriz, kOtdel}, {kKeg, QStringLiteral("40")}, {kPiv, QStringLiteral("41")}}));
     QByteArray tbk = dept(30000), keg = dept(40), btl = dept(41), other = dept(5);
     EXPECT_FALSE(k.testTbkTov(&tbk));
-    fk.setReprToFile(k.optFn, 0, QStringLiteral("табачная продукция:цена"),
-                     QStringLiteral("максимальная розничная цена(МРЦ)"));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, QStringLiteral("табачная продукция:цена"),
+                     QStringLiteral("максимальная розничная цена(МРЦ)")));
     EXPECT_TRUE(k.testTbkTov(&tbk)) << "read at each call";
     EXPECT_FALSE(k.testTbkTov(&keg));
 
@@ -172,8 +173,8 @@ TEST_F(KtnRules, StartReadsTheOptionsAndRewritesTheErrorTable)
 
     // Comma lists: empty items are skipped, a bad one is dropped and logged.
     z7test::LogCapture log;
-    fk.setReprToFile(k.optFn, 0, kKeg, QStringLiteral("5,,7"));
-    fk.setReprToFile(k.optFn, 0, kAll, QStringLiteral("5,x,7"));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, kKeg, QStringLiteral("5,,7")));
+    ASSERT_TRUE(fk.setReprToFile(k.optFn, 0, kAll, QStringLiteral("5,x,7")));
     ASSERT_TRUE(k.init());
     EXPECT_EQ(*k.otdAll, (QList<int>{5, 7}));
     EXPECT_EQ(*k.otdKeg, (QList<int>{5, 7}));
@@ -195,7 +196,7 @@ TEST_F(KtnRules, StartReadsTheOptionsAndRewritesTheErrorTable)
     }
 
     // The error table: ten rows written anew, and its XML copy.
-    fk.setIntToFile(k.errFn, 0, QStringLiteral("код"), 999);
+    ASSERT_TRUE(fk.setIntToFile(k.errFn, 0, QStringLiteral("код"), 999));
     ASSERT_TRUE(k.init());
     ASSERT_EQ(fk.getRowsOfFile(k.errFn), 10);
     for (int i = 0; i < 10; ++i) {

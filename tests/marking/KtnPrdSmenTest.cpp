@@ -137,7 +137,7 @@ TEST_F(KtnSmen, ChildWritesForever)
     ktn.mrkRpt = QStringLiteral("в формате txt");
     z7test::writeBytes(shared + QStringLiteral("/progress"), "S\n");
     for (;;)
-        ktn.smenRpt(shift);
+        static_cast<void>(ktn.smenRpt(shift)); // the parent kills the child at a random moment of its runs
 }
 
 TEST_F(KtnSmen, AReportIsNeverLeftHalfWritten)

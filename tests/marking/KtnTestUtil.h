@@ -11,7 +11,7 @@ namespace z7test {
 
 inline void startUnbound(KtnPrd &k)
 {
-    k.init();
+    static_cast<void>(k.init()); // false without its tables: the module starts all the same
 }
 
 // The keg options of a fresh install, as "Марочные изделия/Кеги пива:опции"

@@ -45,7 +45,7 @@ struct FtpServer : public ::testing::Test {
     }
     void TearDown() override
     {
-        ftp.close();
+        static_cast<void>(ftp.close()); // the server stops next, open link or not
         stopServer();
     }
     void stopServer() { server.kill(); }

@@ -45,11 +45,11 @@ protected:
     void configure(const QString &password)
     {
         const QString ftp = sa.getBinFileName("Обмен/", "Параметры FTP");
-        fk.setReprToFile(ftp, 0, "адрес сервера", QString("127.0.0.1:%1").arg(server.port));
-        fk.setReprToFile(ftp, 0, "пользователь", "kassa");
-        fk.setReprToFile(ftp, 0, "пароль", password);
-        fk.setReprToFile(ftp, 0, "таймаут установки связи", "00:00:05");
-        fk.setReprToFile(ftp, 0, "таймаут потери связи", "00:00:05");
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, "адрес сервера", QString("127.0.0.1:%1").arg(server.port)));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, "пользователь", "kassa"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, "пароль", password));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, "таймаут установки связи", "00:00:05"));
+        ASSERT_TRUE(fk.setReprToFile(ftp, 0, "таймаут потери связи", "00:00:05"));
         obm.resetTab("Параметры FTP");
         obm.setFlOtmena(false);
         obm.slFtpAbort("test"); // a client with the new settings
@@ -130,7 +130,7 @@ TEST_F(ObmenFtpOps, RefusedFolderUsesTheAttemptsAndReplacesTheClient)
     EXPECT_NE(obm.client(), first.data());
     EXPECT_EQ(obm.client()->state(), 0);
     ASSERT_TRUE(obm.ftpConnect("in")) << "the new client works";
-    obm.ftpClose();
+    ASSERT_TRUE(obm.ftpClose());
 }
 
 TEST_F(ObmenFtpOps, RefusedPasswordIsReportedAndNeverLogged)
@@ -182,7 +182,7 @@ TEST_F(ObmenFtpOps, OperatorCancelStopsTheTransferUntilCleared)
     z7test::writeBytes(root + "/in/s.txt", "small");
     ASSERT_TRUE(obm.ftpGet("s.txt", local + "/s.txt"));
     EXPECT_FALSE(progress.isEmpty()) << "the new client reports progress";
-    obm.ftpClose();
+    ASSERT_TRUE(obm.ftpClose());
 }
 
 // The operator's cancel while a read waits for data from a slow server
@@ -278,7 +278,7 @@ TEST(ObmenServerAbort, Reply426EndsTheRead)
                 << obm.getLastMsg().toStdString();
         } else {
             ObmenFtp obm;
-            obm.init("локальная сеть", "u", "p", "пассивный", server, 5, 1, 5, true, false, QString(), true);
+            ASSERT_TRUE(obm.init("локальная сеть", "u", "p", "пассивный", server, 5, 1, 5, true, false, QString(), true));
             ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
             EXPECT_FALSE(obm.ftpGet("f.bin", local));
             EXPECT_EQ(obm.errorCode(), 4);

@@ -12,6 +12,7 @@
 #include "common/SysLog.h"
 #include "net/ObmenFtp.h"
 #include "net/Ftp562.h"
+#include "support/Steps.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +50,8 @@ protected:
     }
     void init(bool flagsByList, const QString &password = "pw-2", int attempts = 1, quint16 port = 0)
     {
-        obm.init("LAN", "kassa", password, "пассивный", QString("127.0.0.1:%1").arg(port ? port : server.port), 5,
-                 attempts, 5, false, false, QString(), flagsByList);
+        ASSERT_TRUE(obm.init("LAN", "kassa", password, "пассивный", QString("127.0.0.1:%1").arg(port ? port : server.port), 5,
+                 attempts, 5, false, false, QString(), flagsByList));
     }
     bool logHas(const QString &text) const { return !SysLog::loadMsgList.filter(text).isEmpty(); }
 
@@ -167,11 +168,12 @@ TEST_F(ObmenFtpSrv, LoadWithFlagAsTable)
             EXPECT_TRUE(obm.getLastMsg().contains(c.msg)) << obm.getLastMsg();
         EXPECT_EQ(obm.client()->state(), c.code == 0 ? 3 : 0) << "a failure closes the run's connection";
         EXPECT_EQ(QFile::exists(dst), c.localMade);
-        if (c.localMade)
+        if (c.localMade) {
             EXPECT_EQ(readBytes(dst), QByteArray("goods\r\n"));
+        }
         QStringList left = QDir(root + "/" + folder).entryList(QDir::Files, QDir::Name);
         EXPECT_EQ(left, c.leftOnServer);
-        obm.endFtp();
+        ASSERT_EQ(obm.endFtp(), 0);
     }
 
     // a second load after a success finds the flag gone and loads nothing
@@ -202,7 +204,7 @@ TEST_F(ObmenFtpSrv, UnloadListAndDelete)
     EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Выгрузка файла gone.txt: ошибка записи. Нет файла"))
         << obm.getLastMsg();
     EXPECT_FALSE(QFile::exists(local + "/gonefl.txt"));
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
 
     ASSERT_EQ(obm.begFtp("out"), 0);
     writeBytes(root + "/out/a.txt", "1");
@@ -219,7 +221,7 @@ TEST_F(ObmenFtpSrv, UnloadListAndDelete)
     EXPECT_EQ(obm.listFn("..", "*.xyz", false), 1);
     EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Чтение оглавления *.xyz: ошибка чтения. Нет файла *.xyz"))
         << obm.getLastMsg();
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
 
     // A deletion inside a run leaves the run usable.
     writeBytes(root + "/out/b.txt", "2");
@@ -252,7 +254,7 @@ TEST_F(ObmenFtpSrv, UnloadListWithSentMarks)
     EXPECT_EQ(readBytes(root + "/out/anketa1.txt"), QByteArray("a"));
     EXPECT_FALSE(QFile::exists(local + "/anketa1.txt")) << "no mark: deleted when sent";
     EXPECT_TRUE(QFile::exists(local + "/0101.jrn"));
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
 }
 
 // A questionnaire folder others can write: a link named like a questionnaire
@@ -270,7 +272,7 @@ TEST_F(ObmenFtpSrv, UnloadListTakesNoLinks)
     EXPECT_EQ(list, QStringList{"anketa1.txt"});
     ASSERT_EQ(obm.begFtp("out"), 0);
     EXPECT_EQ(obm.vigrListFn("..", local + "/", {"anketa1.txt", "anketa2.txt", "anketa3.txt"}, ".txt", ".txo"), 1);
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_EQ(readBytes(root + "/out/anketa1.txt"), QByteArray("a"));
     EXPECT_TRUE(QFileInfo(local + "/anketa1.txo").isFile());
     EXPECT_FALSE(QFile::exists(root + "/out/anketa2.txt")) << "a link is not sent";
@@ -295,7 +297,7 @@ TEST_F(ObmenFtpSrv, UnloadListTakesNoHardLinks)
                      QFile::encodeName(local + "/repfl.txt").constData()), 0);
     ASSERT_EQ(obm.begFtp("out"), 0);
     static_cast<void>(obm.vigrListFn("..", local + "/", {"anketa2.txt"}, ".txt", ".txo")); // judged by what arrived
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     static_cast<void>(obm.vigrFn("out", "anketa1.txt", local + "/anketa1.txt", "repfl.txt", false)); // judged by the modes below
     ForeignGround::setExchangeFolder(QString());
     EXPECT_FALSE(QFile::exists(root + "/out/anketa2.txt")) << "a hard link is not sent";
@@ -321,7 +323,7 @@ TEST_F(ObmenFtpSrv, ServerKilledDuringUnload)
     EXPECT_FALSE(QFile::exists(local + "/0103.jro"));
     EXPECT_FALSE(QFile::exists(root + "/out/0103.jrn")) << "no half file under the real name";
     EXPECT_EQ(QFileInfo(local + "/0103.jrn").size(), big.size());
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
 }
 
 // A close the server refuses: the files went, but none is marked sent or
@@ -362,7 +364,7 @@ TEST_F(ObmenFtpSrv, NoServerGivesTenForDeleteAndListUpload)
     EXPECT_EQ(obm.zagrFn("..", "spr.txt", local + "/spr.txt", "fl.txt", false), 3);
     EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Загрузка: Нет файла fl.txt Чтение папки: ")) << obm.getLastMsg();
     EXPECT_EQ(obm.listFn("..", "*.txt", false), 1) << "the run's connection is closed";
-    obm.endFtp();
+    ASSERT_EQ(obm.endFtp(), 0);
     EXPECT_EQ(obm.delFn("out", "a.txt"), 10);
     EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Выгрузка: ошибка при соединении. ")) << obm.getLastMsg();
     EXPECT_EQ(obm.vigrListFn("out", local, {"0104.jrn"}, ".jrn", ".jro"), 10);
@@ -386,13 +388,13 @@ TEST(ObmenFtpNet, CheckLineOrTheTransportsProgram)
 {
     z7test::FakeRunner runner;
     ObmenFtp obm;
-    obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, "ping -c 1 127.0.0.1", true);
+    ASSERT_TRUE(obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, "ping -c 1 127.0.0.1", true));
     EXPECT_TRUE(obm.testNet("net.txt"));
     ASSERT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(runner.calls[0].program, QString("/bin/sh"));
     EXPECT_EQ(runner.calls[0].args, (QStringList{"-c", "ping -c 1 127.0.0.1"}));
-    obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, QString(), true);
-    obm.testNet("net.txt");
+    ASSERT_TRUE(obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, QString(), true));
+    ASSERT_TRUE(obm.testNet("net.txt"));
     ASSERT_EQ(runner.calls.size(), 2);
     EXPECT_EQ(runner.calls[1].program, QString("ping"));
     EXPECT_EQ(runner.calls[1].args.last(), QString("127.0.0.1"));
@@ -402,9 +404,9 @@ TEST(ObmenFtpNet, CheckLineOrTheTransportsProgram)
 TEST(ObmenFtpModem, StubsNeverDial)
 {
     ObmenFtp obm;
-    obm.init("модем", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, false, QString(), true);
+    ASSERT_TRUE(obm.init("модем", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, false, QString(), true));
     EXPECT_FALSE(obm.mdminit("internet", "ttyUSB0", "*99#", "при включении", 60));
-    obm.init("локальная сеть", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, false, QString(), true);
+    ASSERT_TRUE(obm.init("локальная сеть", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, false, QString(), true));
     EXPECT_TRUE(obm.mdminit("internet", "ttyUSB0", "*99#", "при включении", 60));
     obm.slMdmLinkUp();
     EXPECT_TRUE(obm.linkIsUp());
@@ -482,7 +484,7 @@ TEST_F(ObmenFtpSrv, HostileQuestionnaireFolder)
                  if (obm.begFtp("out") != 0)
                      return false;
                  const int rc = obm.vigrListFn("..", local + "/", list, ".txt", ".txo");
-                 obm.endFtp();
+                 Z7_STEP_OR(obm.endFtp() == 0, false);
                  return rc == 0 && list == QStringList{"anketa1.txt"} && readBytes(served + "/anketa1.txt") == "a"
                         && QFileInfo(local + "/anketa1.txo").isFile();
              },

@@ -100,8 +100,9 @@ TEST_F(ObmenTables, InitCreatesTheFiveTablesAndMendsBadOnes)
         const bool secret = QString(t) == "Параметры FTP";
         EXPECT_EQ(QFileInfo(copy).permissions() & others, secret ? QFile::Permissions() : QFile::ReadGroup | QFile::ReadOther)
             << t;
-        if (secret)
+        if (secret) {
             EXPECT_TRUE(z7test::readBytes(copy).contains("pw-копия")) << "the copy is whole";
+        }
     }
 }
 
@@ -138,7 +139,7 @@ TEST_F(ObmenTables, OutOfRangeSettingsAreCorrected)
     EXPECT_TRUE(httpNetBlkOffFl);
     ASSERT_TRUE(httpNetObmenBeg("first"));
     EXPECT_FALSE(httpNetObmenBeg("second")) << "a second HTTP exchange waits";
-    httpNetObmenEnd("first");
+    ASSERT_TRUE(httpNetObmenEnd("first"));
     set("Параметры HTTP", "блокировать одновременный обмен", "-");
     obm.resetTab("Параметры HTTP");
     EXPECT_FALSE(httpNetBlkOffFl);
@@ -204,7 +205,7 @@ TEST_F(ObmenTables, NetworkCheckRunsArgumentsNotShellLines)
         z7test::FakeRunner runner;
         set("Опции", "программа для проверка сети", "ping");
         ASSERT_TRUE(obm.init());
-        obm.testNet(QString());
+        ASSERT_TRUE(obm.testNet(QString()));
         ASSERT_EQ(runner.calls.size(), 1);
         EXPECT_EQ(runner.calls[0].args, (QStringList{"-c", "4", "-s", "32", "127.0.0.1; touch x"}));
     }
@@ -295,7 +296,7 @@ TEST_F(ObmenTables, ModemLinkAsATable)
         Obmen obm;
         ASSERT_TRUE(obm.init()) << name;
         obm.setUsbSignal(c.usb);
-        obm.mdminit();
+        static_cast<void>(obm.mdminit()); // a port or modem not there shows in modemUp's answer below
         if (c.linkUp)
             obm.slMdmLinkUp();
         PppdRunner runner;
@@ -328,7 +329,7 @@ TEST_F(ObmenTables, ModemLinkAsATable)
     Obmen obm;
     ASSERT_TRUE(obm.init());
     obm.setUsbSignal(true);
-    obm.mdminit();
+    ASSERT_TRUE(obm.mdminit());
     PppdRunner runner;
     QTimer::singleShot(100, obm.modem(), [&obm] { obm.modem()->onDeviceAdd("ppp0"); });
     ASSERT_TRUE(obm.modemUp());

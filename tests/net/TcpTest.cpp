@@ -79,7 +79,7 @@ TEST(TcpTest, ReceiveTimeoutInForce)
         StepClock clock(500);
         p.tcp.setClock(clock.source());
         if (c.tmt == 0) {
-            p.tcp.snd("Q", 1);
+            ASSERT_TRUE(p.tcp.snd("Q", 1));
             p.peer.last()->write("buffered");
             spin([] { return false; }, 50);
         }

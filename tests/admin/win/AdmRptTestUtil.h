@@ -75,7 +75,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         copyFrSimWorkFiles(work.path());
         sim.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); };
         TypeDopOborudFrParam p;

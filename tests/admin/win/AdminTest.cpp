@@ -21,6 +21,7 @@
 #include "support/TestFiles.h"
 #include "tables/FieldHelpers.h"
 #include "tables/XmlNamRel.h"
+#include "support/Steps.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -169,7 +170,7 @@ protected:
         ASSERT_TRUE(nastr.init());
         ASSERT_TRUE(js.init());
         // The lists as the start-up fills them.
-        rep.dkAdmReports();
+        ASSERT_TRUE(rep.dkAdmReports());
         ASSERT_TRUE(rep.initAvtoriz(nullptr)) << rep.getError().toStdString();
         fr.nextStat.shiftState = 1;
         fr.nextStat.lastShift = 41;
@@ -254,7 +255,7 @@ TEST_F(AdminMode, TheListHoldsTheMandatoryReportsFirstThenTheTablesOwn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        fk.setFile(rptFile, QByteArray());
+        ASSERT_TRUE(fk.setFile(rptFile, QByteArray()));
         addRows(c.rows);
         Admin a;
         ASSERT_TRUE(a.init(&main));
@@ -278,7 +279,7 @@ TEST_F(AdminMode, TheReportFieldOffersEveryKnownReportOnce)
 
     // After the system administrator chose a report in a row, the row takes
     // its name.
-    fk.setFile(rptFile, QByteArray());
+    ASSERT_TRUE(fk.setFile(rptFile, QByteArray()));
     addRows({"Налоговый инспектор"});
     Admin a;
     ASSERT_TRUE(a.init(&main));
@@ -310,7 +311,7 @@ TEST_F(AdminMode, TheTerminalAndSbpReportsAreListedAndRun)
     ASSERT_EQ(sbp.init(), 10); // no description of its settings here
     const DopReportSources old = setDopReportSources([&] { return QList<DopReportSource *>{&eft, &sbp}; });
     // The lists as the start-up fills them, with these sources present.
-    rep.dkAdmReports();
+    ASSERT_TRUE(rep.dkAdmReports());
     ASSERT_TRUE(rep.initAvtoriz(nullptr)) << rep.getError().toStdString();
     for (const char *name : {"EFT: Сверка", "EFT: Краткий отчёт", "EFT: Полный отчёт", "СБП: Проверка последней оплаты"})
         EXPECT_EQ(rep.admRptItems.count(QString::fromUtf8(name)), 1) << name;
@@ -440,10 +441,10 @@ TEST_F(AdminMode, ARestartAskedForDuringAReportFollowsAtTheNextEnd)
 
 TEST_F(AdminMode, AnExtraReportWritesItsPseudoReceiptOnlyWhenItAddedRecords)
 {
-    fk.setFile(rptFile, QByteArray());
+    ASSERT_TRUE(fk.setFile(rptFile, QByteArray()));
     addRows({"Пустой", "С записью"});
     rep.answers["С записью"] = [this] {
-        rep.lastChek->putNewRec(j.creDokNom("VIBORFR", 1));
+        Z7_STEP(rep.lastChek->putNewRec(j.creDokNom("VIBORFR", 1)) >= 0);
         return TypeErrText_();
     };
     Admin a;
@@ -486,10 +487,10 @@ TEST_F(AdminMode, ExtraReportsNumberedInTheShiftTakeTheNextNumber)
     ASSERT_TRUE(fk.setReprToFile(opt, 0, "нумерация отменённых чеков", "порядковый номер в смене"));
     ASSERT_TRUE(fk.setIntToFile(opt, 0, "номер первого отменённого чека в смене", 5));
     ASSERT_TRUE(fk.setIntToFile(opt, 0, "номер следующего отменённого чека в смене", 0));
-    fk.setFile(rptFile, QByteArray());
+    ASSERT_TRUE(fk.setFile(rptFile, QByteArray()));
     addRows({"С записью"});
     rep.answers["С записью"] = [this] {
-        rep.lastChek->putNewRec(j.creDokNom("VIBORFR", 1));
+        Z7_STEP(rep.lastChek->putNewRec(j.creDokNom("VIBORFR", 1)) >= 0);
         return TypeErrText_();
     };
     Admin a;

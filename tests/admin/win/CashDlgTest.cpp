@@ -88,10 +88,10 @@ protected:
         dopSim.r.sumkasnal = qMax<qint64>(dop, 0);
         dopSim.paid.clear();
         dopfiscReg = dop >= 0 ? &dopSim : nullptr;
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"),
-                         dop >= 0 ? QStringLiteral("основной+дополнительный") : QStringLiteral("только основной"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"),
+                         dop >= 0 ? QStringLiteral("основной+дополнительный") : QStringLiteral("только основной")));
     }
-    void opt(const QString &name, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, name, v); }
+    void opt(const QString &name, const QString &v) { ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, name, v)); }
     // Runs the dialog; the script acts while it is open, then the dialog
     // is left by its leaving key unless the script ended it.
     static int run(OperDlg &d, const QString &leave, const std::function<void()> &script)

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -70,11 +71,12 @@ public:
     bool add()
     {
         const int row = fileKesh->getRowsOfFile(st.file, false);
-        fileKesh->dobRec(st.file, st.dsr->dfltRec);
+        Z7_STEP(fileKesh->dobRec(st.file, st.dsr->dfltRec));
         answered = false;
         onDobav(row);
-        if (!answered || !yesLast)
-            fileKesh->udalRec(st.file, row);
+        if (!answered || !yesLast) {
+            Z7_STEP(fileKesh->udalRec(st.file, row));
+        }
         return answered && yesLast;
     }
     bool rename(int row, const QString &to)
@@ -82,16 +84,18 @@ public:
         const QString old = fileKesh->getReprFromFile(st.file, row, QStringLiteral("файл"), QStringLiteral("0,r, ")).trimmed();
         answered = false;
         onIzmen(old, to, TabDsr::getTabFld(st.dsr, QStringLiteral("файл")));
-        if (answered && yesLast)
-            fileKesh->setReprToFile(st.file, row, QStringLiteral("файл"), to);
+        if (answered && yesLast) {
+            Z7_STEP(fileKesh->setReprToFile(st.file, row, QStringLiteral("файл"), to));
+        }
         return answered && yesLast;
     }
     bool remove(int row)
     {
         answered = false;
         onUdal(row);
-        if (answered && yesLast)
-            fileKesh->udalRec(st.file, row);
+        if (answered && yesLast) {
+            Z7_STEP(fileKesh->udalRec(st.file, row));
+        }
         return answered && yesLast;
     }
     QString file(int row) const
@@ -176,15 +180,15 @@ TEST_F(KasAdmRptInvTest, OptionsAndTheDocumentLayout)
 
     // Another format: the journal goods record of the journal's length.
     Invent other(adm.getInvDir(), nullptr);
-    fk.setReprToFile(other.optFile(), 0, QStringLiteral("подтверждать ввод"), QStringLiteral("+"));
-    fk.setReprToFile(other.optFile(), 0, QStringLiteral("суммировать одинаковые"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(other.optFile(), 0, QStringLiteral("подтверждать ввод"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(other.optFile(), 0, QStringLiteral("суммировать одинаковые"), QStringLiteral("+")));
     BinTabDsr *opt = fk.getFileDsr(other.optFile());
     ASSERT_NE(opt, nullptr);
     BinFldDsr *format = TabDsr::getTabFld(opt, QStringLiteral("формат файла"));
     ASSERT_NE(format, nullptr);
     ASSERT_TRUE(format->enumTexts);
     format->enumTexts->append(QStringLiteral("журнал продаж"));
-    fk.setReprToFile(other.optFile(), 0, QStringLiteral("формат файла"), QStringLiteral("журнал продаж"));
+    ASSERT_TRUE(fk.setReprToFile(other.optFile(), 0, QStringLiteral("формат файла"), QStringLiteral("журнал продаж")));
     ASSERT_TRUE(other.setDirDsr(adm.getInvDir()));
     format->enumTexts->removeLast();
     EXPECT_TRUE(other.journalLayout());
@@ -300,8 +304,9 @@ TEST_F(KasAdmRptInvTest, PrintConvertCountAndView)
     EXPECT_TRUE(txt.contains(QLatin1Char(','))) << txt.toStdString();
 
     // Printing: the head, each record numbered, the total of their amounts.
-    if (!fk.isFileExists(adm.m_invOptFn))
+    if (!fk.isFileExists(adm.m_invOptFn)) {
         ASSERT_EQ(fk.creFileDflt(adm.m_invOptFn), 0);
+    }
     ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("печать файла инвентаризации"), QStringLiteral("печатать")));
     sim.lines.clear();
     steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Печать")};
@@ -365,14 +370,14 @@ TEST_F(KasAdmRptInvTest, AcceptanceActs)
     EXPECT_TRUE(QFileInfo::exists(dir + act));
 
     // Printing an act: its header, one position, the total.
-    fk.setReprToFile(p->aktiFn, 0, QStringLiteral("номер ТТН"), QStringLiteral("T-15"));
-    fk.setReprToFile(p->aktiFn, 0, QStringLiteral("номер Акта"), QStringLiteral("A-7"));
-    fk.setReprToFile(p->aktiFn, 0, QStringLiteral("дата Акта"), QStringLiteral("16-12-26"));
-    p->setFile(act);
+    ASSERT_TRUE(fk.setReprToFile(p->aktiFn, 0, QStringLiteral("номер ТТН"), QStringLiteral("T-15")));
+    ASSERT_TRUE(fk.setReprToFile(p->aktiFn, 0, QStringLiteral("номер Акта"), QStringLiteral("A-7")));
+    ASSERT_TRUE(fk.setReprToFile(p->aktiFn, 0, QStringLiteral("дата Акта"), QStringLiteral("16-12-26")));
+    ASSERT_TRUE(p->setFile(act));
     ASSERT_TRUE(fk.dobRec(dir + act, p->aktDsr->dfltRec));
-    fk.setReprToFile(dir + act, 0, QStringLiteral("код"), QStringLiteral("100"));
-    fk.setReprToFile(dir + act, 0, QStringLiteral("название"), QStringLiteral("Молоко"));
-    fk.setReprToFile(dir + act, 0, QStringLiteral("факт.сумма"), QStringLiteral("125.00"));
+    ASSERT_TRUE(fk.setReprToFile(dir + act, 0, QStringLiteral("код"), QStringLiteral("100")));
+    ASSERT_TRUE(fk.setReprToFile(dir + act, 0, QStringLiteral("название"), QStringLiteral("Молоко")));
+    ASSERT_TRUE(fk.setReprToFile(dir + act, 0, QStringLiteral("факт.сумма"), QStringLiteral("125.00")));
     sim.lines.clear();
     steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Печать")};
     EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
@@ -514,7 +519,7 @@ protected:
             if (win->isVisible())
                 QTest::keyClick(win, Qt::Key_F10);
         });
-        w.exec();
+        static_cast<void>(w.exec()); // the case reads the records the window left
         return records(file);
     }
     QStringList records(const QString &file)
@@ -533,8 +538,9 @@ protected:
     }
     void option(const char *field, const char *value)
     {
-        if (!fk.isFileExists(adm.m_invOptFn))
+        if (!fk.isFileExists(adm.m_invOptFn)) {
             ASSERT_EQ(fk.creFileDflt(adm.m_invOptFn), 0);
+        }
         ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QString::fromUtf8(field), QString::fromUtf8(value)));
     }
     QStringList errors;
@@ -707,7 +713,7 @@ TEST_F(InventWinTest, GoodsFoundNowhereAreDescribedOnTheirPage)
         touch(QStringLiteral("ИТОГ"));
         touch(QStringLiteral("ВЫХОД"));
     });
-    w.exec();
+    static_cast<void>(w.exec()); // the case reads the pages the window showed
     EXPECT_EQ(seen, (QStringList{QStringLiteral("page"), QStringLiteral("999"), QStringLiteral("left"),
                                  QStringLiteral("1"), QStringLiteral("Молоко")}))
         << seen.join('|').toStdString();

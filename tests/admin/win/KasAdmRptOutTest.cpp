@@ -107,7 +107,7 @@ TEST_F(KasAdmRptOut, PaperOutStopsWithTheRegistersTextAndClosesTheDocument)
     EXPECT_LE(fileLines().size(), 10);
 
     // A file that is not there.
-    adm.toDkPrint(textFile(1), QStringLiteral("Отчёт"), nullptr);
+    EXPECT_NE(adm.toDkPrint(textFile(1), QStringLiteral("Отчёт"), nullptr), 0) << "no file to print";
     QFile::remove(dat(QStringLiteral("report.txt")));
     EXPECT_EQ(adm.printFrpt(QString(), QStringLiteral("Отчёт")), 1);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Не открыт рабочий файл для чтения - <%1>.").arg(dat("report.txt")));

@@ -36,7 +36,7 @@ protected:
         savedTable = RptTable::maker;
         RptTable::maker = nullptr;
         goodsA2 = goodsA;
-        TabDsr::reprToRec(QStringLiteral("70.00"), &goodsA2, m.sprav.tovDsr, QStringLiteral("цена"));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("70.00"), &goodsA2, m.sprav.tovDsr, QStringLiteral("цена")));
     }
     void TearDown() override
     {

@@ -10,6 +10,7 @@
 #include "journal/SupFiles.h"
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
+#include "support/Steps.h"
 
 #include <QSignalSpy>
 
@@ -152,7 +153,7 @@ TEST_F(KasAdmRptSup, TheAlcoholOptionsAreCopiedBackWhole)
     // A table on the disk, as the program keeps it.
     ASSERT_GE(fk.setFileAttr(et.optProdFn, et.optProdDsr, false, true), 0);
     ASSERT_EQ(fk.creFileDflt(et.optProdFn), 0);
-    fk.setReprToFile(et.optProdFn, 0, QStringLiteral("отложенные чеки"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(et.optProdFn, 0, QStringLiteral("отложенные чеки"), QStringLiteral("+")));
     EgaisTellor *saved = pegaiskas;
     pegaiskas = &et;
     int answer = 0;  // the editor left without saving
@@ -160,8 +161,8 @@ TEST_F(KasAdmRptSup, TheAlcoholOptionsAreCopiedBackWhole)
     std::function<void()> diskFull;
     KasAdmRpt::editRow = [&](BinTabDsr *, const QString &file, const QString &, QWidget *) {
         shownBeer = fk.getReprFromFile(file, 0, QStringLiteral("контроль пива"), QStringLiteral("0,r, ")).trimmed();
-        fk.setReprToFile(file, 0, QStringLiteral("контроль пива"), QStringLiteral("-"));
-        fk.setReprToFile(file, 0, QStringLiteral("продажа пива от"), QStringLiteral("10:00"));
+        Z7_STEP(fk.setReprToFile(file, 0, QStringLiteral("контроль пива"), QStringLiteral("-")));
+        Z7_STEP(fk.setReprToFile(file, 0, QStringLiteral("продажа пива от"), QStringLiteral("10:00")));
         if (diskFull)
             diskFull();
         return answer;

@@ -438,7 +438,7 @@ TEST_F(KasAdmRptTxtTest, BackOfficeUnloadsAndTheReportCheck)
         BinTabDsr *dsr = tabDsr->getBinTabDsr(table);
         for (const QString &n : names) {
             QByteArray rec = dsr->dfltRec;
-            TabDsr::reprToRec(n, &rec, dsr->flds->at(0), false);
+            ASSERT_TRUE(TabDsr::reprToRec(n, &rec, dsr->flds->at(0), false));
             all += rec;
         }
         ASSERT_TRUE(writeBytes(adm.workFile(table), all));

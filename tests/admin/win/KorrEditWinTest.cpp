@@ -33,7 +33,7 @@ TEST_F(KorrEditWinTest, TheFormKeepsWhatIsTypedAndLeavesByEscape)
     BinTabDsr *dsr = m.reg->getBinTabDsr(QStringLiteral("Чек коррекции ФФД 1.05"));
     ASSERT_NE(dsr, nullptr);
     const QString fn = work.path() + QStringLiteral("/korrchek.bin");
-    fileKesh->setFileAttr(fn, dsr, false, true, true);
+    ASSERT_GE(fileKesh->setFileAttr(fn, dsr, false, true, true), 0);
     ASSERT_EQ(fileKesh->creFileDflt(fn), 0);
     bool shown = false;
     QTimer::singleShot(0, [&] {

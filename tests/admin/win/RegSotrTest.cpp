@@ -33,7 +33,7 @@ protected:
         }
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         setCodes({QStringLiteral("Кассир=1111"), QStringLiteral("Админ=5555"), QStringLiteral("СисАдмин=9999")});
         ASSERT_TRUE(sk.init());
         savedKas = spravkas;
@@ -102,9 +102,9 @@ TEST_F(RegSotrTest, WhatTheKeysShowAndWhoIsSignedIn)
     const int rows = fileKesh->getRowsOfFile(sk.kasFn, false);
     ASSERT_GT(rows, 0);
     QByteArray blocked = fileKesh->getRec(sk.kasFn, 0);
-    TabDsr::reprToRec(QStringLiteral("7777"), &blocked, TabDsr::getTabFld(users, QStringLiteral("пароль")), false);
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("7777"), &blocked, TabDsr::getTabFld(users, QStringLiteral("пароль")), false));
     TabDsr::intToRec(rights->enumTexts->size() - 1, &blocked, rights);
-    TabDsr::reprToRec(QString::number(rows + 1), &blocked, TabDsr::getTabFld(users, QStringLiteral("номер")), false);
+    ASSERT_TRUE(TabDsr::reprToRec(QString::number(rows + 1), &blocked, TabDsr::getTabFld(users, QStringLiteral("номер")), false));
     ASSERT_TRUE(fileKesh->dobRec(sk.kasFn, blocked));
 
     ScreenSize screen(600, 800);  // the till's screen the dialog is drawn for

@@ -43,8 +43,9 @@ TEST_F(RowEditWinTest, TheDigitKeysTypeTheDateAndTime)
     const QString fn = adm.workFile(QStringLiteral("установка даты и времени"));
     BinTabDsr *dsr = fileKesh->getFileDsr(fn);
     ASSERT_NE(dsr, nullptr);
-    if (!fileKesh->isFileExists(fn))
+    if (!fileKesh->isFileExists(fn)) {
         ASSERT_EQ(fileKesh->creFileDflt(fn), 0);
+    }
     ASSERT_TRUE(fileKesh->setReprToFile(fn, 0, QStringLiteral("Дата"), QStringLiteral("01-02-26")));
     ASSERT_TRUE(fileKesh->setReprToFile(fn, 0, QStringLiteral("Время"), QStringLiteral("10:20")));
     QStringList seen;

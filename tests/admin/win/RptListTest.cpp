@@ -200,8 +200,9 @@ TEST_F(RptListWin, TheOpenListTakesTheFocusBack)
     top.activateWindow();
     other->setFocus();
     QApplication::processEvents();
-    if (QApplication::focusWidget())
+    if (QApplication::focusWidget()) {
         EXPECT_EQ(QApplication::focusWidget(), l->list);
+    }
 }
 
 // Without "Флаг" 1 the window is 600 wide, its widgets scaled to its height

@@ -118,8 +118,9 @@ TEST_F(RptNiWindowsTest, EditorKeysAnswerTouches)
         EXPECT_TRUE(answered);
         EXPECT_FALSE(*stayed) << c.touches.join(QLatin1Char(',')).toStdString() << ": the window stayed open";
         EXPECT_EQ(rc, c.rc) << c.touches.join(QLatin1Char(',')).toStdString();
-        if (c.saved < 0)
+        if (c.saved < 0) {
             EXPECT_TRUE(shown == QStringLiteral("42") || shown == QStringLiteral("742")) << shown.toStdString();
+        }
         EXPECT_EQ(fileKesh->getIntFromFile(file, 0, QStringLiteral("номер документа")),
                   c.saved < 0 ? shown.toInt() : c.saved)
             << c.touches.join(QLatin1Char(',')).toStdString();

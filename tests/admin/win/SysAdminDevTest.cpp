@@ -90,10 +90,10 @@ protected:
         nastrterm = &nt;
         nt.dsrDvaFr = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции для двух ФР"));
         nt.fnDvaFr = QStringLiteral("/prm/nastr.dvafr");
-        w.cache.setFileAttr(nt.fnDvaFr, nt.dsrDvaFr);
-        w.cache.creFileDflt(nt.fnDvaFr);
+        ASSERT_GE(w.cache.setFileAttr(nt.fnDvaFr, nt.dsrDvaFr), 0);
+        ASSERT_EQ(w.cache.creFileDflt(nt.fnDvaFr), 0);
         for (const char *f : {"fr.kfg", "dopfr.kfg", "wg.kfg", "dp.kfg", "dqr.kfg", "pinpad.kfg", "sc.kfg"})
-            w.cache.creFileDflt(QStringLiteral("/prm/") + QString::fromLatin1(f));
+            ASSERT_EQ(w.cache.creFileDflt(QStringLiteral("/prm/") + QString::fromLatin1(f)), 0);
         // the built-in printer is a file under a device root of the test's own
         keptRoot = MDeviceFiles::root();
         MDeviceFiles::setRoot(w.guard.path(QStringLiteral("devroot")));

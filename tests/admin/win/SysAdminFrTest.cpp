@@ -46,7 +46,7 @@ protected:
         fiscReg = &fr;
         termProc = &tp;
         for (const char *f : {"/dat/fr.tim", "/dat/fr.dat"})
-            w.cache.creFileDflt(QString::fromLatin1(f));
+            ASSERT_EQ(w.cache.creFileDflt(QString::fromLatin1(f)), 0);
         fr.st.date = QDate(2026, 5, 4);
         fr.st.time = QTime(10, 20, 30);
         menu.otkr(1);
@@ -54,7 +54,7 @@ protected:
     }
     TypeErrText_ save(const QString &item, const QString &file)
     {
-        return edit(item, [&] { w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QString::number(++n)); });
+        return edit(item, [&] { ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QString::number(++n))); });
     }
     TabFr fr;
     TermProc tp;
@@ -116,8 +116,9 @@ TEST_F(SysAdminFrTest, WritingARegisterTable)
             }
         EXPECT_EQ(runs, c.clockRuns);
         // a refused table is back as it was
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(value(file), before);
+        }
     }
 }
 
@@ -141,7 +142,7 @@ TEST_F(SysAdminFrTest, ATableEditedTwiceInOneSessionIsWrittenBothTimes)
     menu.sadmRegExit();
     openDir(QStringLiteral("Настр"));
     const QString opt = QStringLiteral("/prm/opt.bin");
-    w.cache.creFileDflt(opt);
+    ASSERT_EQ(w.cache.creFileDflt(opt), 0);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         const QString copy = w.guard.path(QStringLiteral("prmxml/opt.bin.xml"));

@@ -156,8 +156,8 @@ TEST_F(SysAdminTest, TheNetworkCheckRunsTheExchangesCheck)
     ASSERT_TRUE(obm.init());
     obmen = &obm;
     const QString opt = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Опции"));
-    w.cache.setReprToFile(opt, 0, QStringLiteral("проверка сети перед обменом"), QStringLiteral("+"));
-    w.cache.setReprToFile(opt, 0, QStringLiteral("строка для проверки сети"), QStringLiteral("netcheck 127.0.0.1"));
+    ASSERT_TRUE(w.cache.setReprToFile(opt, 0, QStringLiteral("проверка сети перед обменом"), QStringLiteral("+")));
+    ASSERT_TRUE(w.cache.setReprToFile(opt, 0, QStringLiteral("строка для проверки сети"), QStringLiteral("netcheck 127.0.0.1")));
     ASSERT_TRUE(obm.init()); // the check's settings are read at start-up
     const QString file = w.guard.path(QStringLiteral("dat/sysadmtestnet.txt"));
     z7test::FakeRunner runner;
@@ -193,7 +193,7 @@ TEST_F(SysAdminTest, TheNetworkCheckRunsTheExchangesCheck)
     // The check switched off: the menu says so, runs nothing and leaves the
     // file alone; the exchange itself still takes the network as there.
     const QByteArray before = z7test::readBytes(file);
-    w.cache.setReprToFile(opt, 0, QStringLiteral("проверка сети перед обменом"), QStringLiteral("-"));
+    ASSERT_TRUE(w.cache.setReprToFile(opt, 0, QStringLiteral("проверка сети перед обменом"), QStringLiteral("-")));
     ASSERT_TRUE(obm.init());
     runner.calls.clear();
     QString shown;

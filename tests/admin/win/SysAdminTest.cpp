@@ -133,25 +133,27 @@ TEST_F(SysAdminTest, EditingATableKeepsABackupAndRaisesTheRestartFlagWhereNeeded
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         const QString file = QString::fromUtf8(c.file);
-        w.cache.creFileDflt(file);
+        ASSERT_EQ(w.cache.creFileDflt(file), 0);
         menu.otkr(1);
         openDir(QStringLiteral("Настр"));
         const QString copy = w.guard.path(QStringLiteral("prmxml/") + QString::fromUtf8(c.copyName));
         QFile::remove(copy);
         const TypeErrText_ r = edit(QString::fromUtf8(c.item), [&] {
-            if (c.change)
-                w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("7"));
+            if (c.change) {
+                ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("7")));
+            }
         });
         EXPECT_TRUE(editorOpened);
         EXPECT_EQ(r.code, 0) << r.text.toStdString();
         EXPECT_EQ(value(file), c.change ? QStringLiteral("7") : QStringLiteral("1"));
         EXPECT_EQ(menu.restartFlag(), c.flag);
-        if (*c.copyName)
+        if (*c.copyName) {
             EXPECT_EQ(QFile::exists(copy), c.xmlCopy);
+        }
         // no backup is left behind
         EXPECT_FALSE(w.cache.isFileExists(file + QStringLiteral(".bak")));
         EXPECT_FALSE(QFile::exists(w.guard.path(file + QStringLiteral(".bak"))));
-        w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("1"));
+        ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("1")));
         menu.sadmRegExit();
         menu.sadmRegExit();
     }
@@ -180,7 +182,7 @@ TEST_F(SysAdminTest, RefusedBeginOrChangeLeavesTheTableAsItWas)
     openDir(QStringLiteral("Доп. компоненты"));
     // "X-art" is put back without a question
     TypeErrText_ r = edit(QStringLiteral("Доп. учётная система"),
-                          [&] { w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("X-art")); });
+                          [&] { ASSERT_TRUE(w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("X-art"))); });
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.text, QStringLiteral("Доп. учётная система <X-art> не реализована."));
     EXPECT_EQ(nazv(), QStringLiteral("Ostrivan Tellor"));
@@ -188,7 +190,7 @@ TEST_F(SysAdminTest, RefusedBeginOrChangeLeavesTheTableAsItWas)
 
     // "Tellor Korvex" saved without its goods layout is refused and undone
     r = edit(QStringLiteral("Доп. учётная система"), [&] {
-        w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("Tellor Korvex"));
+        ASSERT_TRUE(w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("Tellor Korvex")));
         answerModal([](QWidget *q) { QTest::keyClick(q, Qt::Key_Return); });
     });
     EXPECT_EQ(r.code, 1);
@@ -197,7 +199,7 @@ TEST_F(SysAdminTest, RefusedBeginOrChangeLeavesTheTableAsItWas)
 
     // "Отменить" restores it
     r = edit(QStringLiteral("Доп. учётная система"), [&] {
-        w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("Другая"));
+        ASSERT_TRUE(w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("Другая")));
         answerModal([](QWidget *q) { QTest::keyClick(q, Qt::Key_Escape); });
     });
     EXPECT_EQ(r.code, 0);
@@ -236,7 +238,7 @@ TEST_F(SysAdminTest, PowerCutChild)
     progress.flush();
     for (;;)
         edit(QStringLiteral("Доп. учётная система"),
-             [&] { w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("X-art")); });
+             [&] { ASSERT_TRUE(w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("X-art"))); });
 }
 
 // A power cut while a refused change is put back leaves the table whole:
@@ -269,11 +271,11 @@ TEST_F(SysAdminTest, AnOwnersRefusalUndoesTheChange)
     Reports owner;
     reports = &owner;
     const QString file = QStringLiteral("/prm/period.kfg");
-    w.cache.creFileDflt(file);
+    ASSERT_EQ(w.cache.creFileDflt(file), 0);
     menu.otkr(1);
     openDir(QStringLiteral("Доп. компоненты"));
     const TypeErrText_ r = edit(QStringLiteral("Периодические отчёты"),
-                                [&] { w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("5")); });
+                                [&] { ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("5"))); });
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.text, QStringLiteral("Нет периодических отчётов"));
     EXPECT_EQ(value(file), QStringLiteral("1"));
@@ -316,14 +318,14 @@ TEST_F(SysAdminTest, TheOwnersOfComponentsAndLinksRefuseOrKeepAChange)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         const QString file = QString::fromUtf8(c.file);
-        w.cache.creFileDflt(file);
+        ASSERT_EQ(w.cache.creFileDflt(file), 0);
         if (c.link)
             model(QStringLiteral("/prm/dus.kfg"), QString::fromUtf8(c.link));
         menu.otkr(1);
         openDir(c.link ? QStringLiteral("Доп. учётная система/") + QString::fromUtf8(c.link)
                        : QStringLiteral("Доп. компоненты"));
         const TypeErrText_ r = edit(QString::fromUtf8(c.item),
-                                    [&] { w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("5")); });
+                                    [&] { ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("5"))); });
         EXPECT_TRUE(editorOpened);
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.text, QString::fromUtf8(c.text));

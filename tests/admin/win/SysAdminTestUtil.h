@@ -58,7 +58,7 @@ protected:
         sysAdm = &sa;
         sa.setKeshFileAttr();
         // a table that always counts as changed is registered by its owner
-        w.cache.setFileAttr(QStringLiteral("/prm/izm.bin"), tabDsr->getBinTabDsr(QStringLiteral("Настр/Изм")));
+        ASSERT_GE(w.cache.setFileAttr(QStringLiteral("/prm/izm.bin"), tabDsr->getBinTabDsr(QStringLiteral("Настр/Изм"))), 0);
         top.resize(1280, 800);
         top.show();
         ASSERT_TRUE(menu.init(&top));
@@ -67,7 +67,7 @@ protected:
     // The model name of a FID item's settings table.
     void model(const QString &file, const QString &name)
     {
-        w.cache.creFileDflt(file);
+        ASSERT_EQ(w.cache.creFileDflt(file), 0);
         ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("название"), name));
     }
     QString value(const QString &file)

@@ -50,7 +50,7 @@ protected:
         uprgRegim = savedRegim;
         SimSaleDeskTest::TearDown();
     }
-    void set(const QString &field, const QString &v) { fk.setReprToFile(vch.tabFile, 0, field, v); }
+    void set(const QString &field, const QString &v) { ASSERT_TRUE(fk.setReprToFile(vch.tabFile, 0, field, v)); }
     QString file(const QString &name) const { return srabPath + QStringLiteral("/dat/") + name; }
     void put(const QString &name, const QString &text, const char *codec = "Windows-1251")
     {
@@ -267,8 +267,9 @@ TEST_F(VchTest, BuyerRequisitesOfTheFile)
         const QStringList k = kindsOpen();
         EXPECT_EQ(k.contains(QStringLiteral("INNPOK")), *c.inn != 0 && c.rc == 0);
         EXPECT_EQ(k.contains(QStringLiteral("NAMPOK")), *c.nam != 0 && c.rc == 0);
-        if (c.rc == 8)
+        if (c.rc == 8) {
             EXPECT_TRUE(desk->lastErrText.endsWith(QStringLiteral("Ошибка ошибка в ИНН или названии пользователя")));
+        }
         QFile::remove(file(QStringLiteral("b.vch")));
         cancelReceipt();
     }
@@ -305,7 +306,7 @@ TEST_F(VchTest, TheQuestionAtCloseRemovesTheRequisitesOnNo)
     // Without buyer records, or with "всегда", nothing is asked.
     EXPECT_TRUE(vch.dopChek(desk->pjcc, desk->kasWin));
     set(QStringLiteral("печать в чеке реквизитов покупателя"), QStringLiteral("всегда"));
-    desk->koInnPokOper(QStringLiteral("7700000000"));
+    ASSERT_EQ(desk->koInnPokOper(QStringLiteral("7700000000")), 0);
     EXPECT_TRUE(vch.dopChek(desk->pjcc, desk->kasWin));
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(kindsOpen().contains(QStringLiteral("INNPOK")));
@@ -348,7 +349,7 @@ TEST_F(VchTest, AKillWhileAFileIsSoldSellsItOnceAfterTheCancel)
     EXPECT_TRUE(kept(QStringLiteral("r.vch")));
     desk->koCancel(QStringLiteral("test"));
     clearError();
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     clearError();
     ASSERT_EQ(desk->getChekStat(), 0);
     vch.testChangeDir();

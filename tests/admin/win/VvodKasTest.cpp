@@ -46,9 +46,9 @@ protected:
                                        "Кассир=111\nАдмин=222\nСисАдмин=333\n"));
         ASSERT_TRUE(kas.init());
         QByteArray noCode = fk.getRec(kas.kasFn, 0);
-        TabDsr::reprToRec(QStringLiteral("4"), &noCode, kas.fldNomer, false);
-        TabDsr::reprToRec(QStringLiteral("Без кода"), &noCode, kas.fldFio, false);
-        TabDsr::reprToRec(QStringLiteral("0"), &noCode, kas.fldParol, false);
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("4"), &noCode, kas.fldNomer, false));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("Без кода"), &noCode, kas.fldFio, false));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("0"), &noCode, kas.fldParol, false));
         ASSERT_TRUE(fk.dobRec(kas.kasFn, noCode));
         ASSERT_EQ(kas.findNom(4), 4);
         spravkas = &kas;
@@ -62,7 +62,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         savedHook = SysLog::logLineHook;
         logged().clear();
         SysLog::logLineHook = [] { logged() << SysLog::lastLogText; };

@@ -47,7 +47,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         GetMeBackWin::install();
         stored(qdir(), QStringLiteral("000001.prd.txt"), {saleBody.arg("92.50").arg(12), QStringLiteral("123456789 16.12.26 10:05")});
         stored(qdir(), QStringLiteral("000002.prd.txt"), {saleBody.arg("15.00").arg(13), QStringLiteral("123456789 16.12.26 10:06")});

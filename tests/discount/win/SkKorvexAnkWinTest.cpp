@@ -39,7 +39,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         dk_type = QStringLiteral("dkTest");
         ASSERT_EQ(start(), 0);
         rows("Анкета покупателя по бонусной карте/Конфигурация",

@@ -49,7 +49,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         if (!link.edIzmDsr)
             link.edIzmDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Единицы измерения"));
         ASSERT_NE(link.edIzmDsr, nullptr);
@@ -57,7 +57,7 @@ protected:
         gift = item("9", "20.00", "Шоколад");
         m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
         ASSERT_TRUE(z7test::writeBytes(work.path() + m.sprav.tovFn, milk + gift));
-        fk.setFileAttrIfNew(m.sprav.tovFn, m.sprav.tovDsr);
+        ASSERT_GE(fk.setFileAttrIfNew(m.sprav.tovFn, m.sprav.tovDsr), 0);
         ASSERT_EQ(start(), 0);
         rows("Подарки", {{"5", "2.000", "9", "1.000"}});
         desk.sell = [this](QByteArray rec, int kolvo) {

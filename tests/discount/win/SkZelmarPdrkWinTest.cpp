@@ -67,7 +67,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         savedChoose = SkZelmar::pdrkChoose;
         SkZelmarWin::install();
         ASSERT_EQ(start(), 0);
@@ -140,7 +140,7 @@ TEST_F(SkZelmarPdrkWin, LeavingSellsNothing)
     EXPECT_EQ(pwidScMc.data(), scanner);
     // No gifts file: 63; the promo-code function does nothing here.
     ASSERT_TRUE(QFile::remove(work.path() + z->pdrkFn));
-    fk.reload(z->pdrkFn);
+    EXPECT_FALSE(fk.reload(z->pdrkFn)) << "the file is gone: the cache drops its copy";
     EXPECT_EQ(gift(), 63);
     EXPECT_EQ(z->dopFunc(&chek, &cashier, QStringLiteral("Промокод"), QString()), 1);
     EXPECT_TRUE(cashier.sold.isEmpty());

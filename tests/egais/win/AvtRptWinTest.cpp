@@ -43,7 +43,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaisostscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         parent.resize(1280, 800);
     }

@@ -41,7 +41,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaisscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         pointAtPeer();
         ASSERT_TRUE(startBoth());
@@ -215,7 +215,7 @@ TEST_F(EgaisAktWidTest, ErrorWindowAndSendKeys)
         QTest::keyClick(target(d), Qt::Key_F8);
         QTest::keyClick(target(d), Qt::Key_F10);
     });
-    w.exec();
+    static_cast<void>(w.exec()); // the case reads what the keys did while the window was open
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(shown, (QList<bool>{true, true, false, false, true}));
     EXPECT_EQ(sent, (QStringList{"PRINAKT", "OTKLAKT", "OCHISAKT"}));
@@ -228,7 +228,7 @@ TEST_F(EgaisAktWidTest, InformationWindowAndDopInf)
 {
     EgaisWinServicesWin::install();
     glob.setCurTTN(0);
-    fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 бут."));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 бут.")));
     QStringList labels;
     bool readOnly = false;
     QString comment;

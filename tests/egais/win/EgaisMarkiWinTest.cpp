@@ -35,7 +35,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "poisktxt.xml", "poisktxtview.xml", "kegaisscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         pointAtPeer();
         setField(QStringLiteral("Опции приёма накладных"), QStringLiteral("ручная установка признака проверки марки"),
@@ -139,9 +139,9 @@ TEST_F(EgaisMarkiWinTest, BoxInvertAndStartOver)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("++-"), QStringLiteral("---")}));
     EXPECT_EQ(rowAfter, 0);
     // More ticks than the waybill says give a negative difference.
-    fk.setReprToFile(pm, 0, QStringLiteral("наличие"), QStringLiteral("+"));
-    fk.setReprToFile(pm, 1, QStringLiteral("наличие"), QStringLiteral("+"));
-    fk.setReprToFile(prh0, 0, QStringLiteral("ТТН.кол-во"), QStringLiteral("1"));
+    ASSERT_TRUE(fk.setReprToFile(pm, 0, QStringLiteral("наличие"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(pm, 1, QStringLiteral("наличие"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(prh0, 0, QStringLiteral("ТТН.кол-во"), QStringLiteral("1")));
     prih->posMarkiMode = true;
     ASSERT_TRUE(prih->setKolPoMarki(0));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("расх.кол-во")), QStringLiteral("-1.000"));
@@ -168,7 +168,7 @@ TEST_F(EgaisMarkiWinTest, MarksOfAnActPosition)
                  {"4", 4, "Из файла марок удалено 2 записей."}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fakt);
-        fk.setReprToFile(prh0, 0, QStringLiteral("факт.кол-во"), QLatin1String(c.fakt));
+        ASSERT_TRUE(fk.setReprToFile(prh0, 0, QStringLiteral("факт.кол-во"), QLatin1String(c.fakt)));
         answerModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_F10); });
         ASSERT_EQ(prih->vvodMarok(nullptr, 0), 0) << prih->getLastMsg().toStdString();
         EXPECT_EQ(fk.getRowsOfFile(am, false), c.rows);
@@ -179,7 +179,7 @@ TEST_F(EgaisMarkiWinTest, MarksOfAnActPosition)
     // 150 are taken, the cursor one row down.
     QStringList marks;
     int rowAfter = -1;
-    fk.setReprToFile(am, 2, QStringLiteral("марка"), mark('3'));
+    ASSERT_TRUE(fk.setReprToFile(am, 2, QStringLiteral("марка"), mark('3')));
     answerModal([&](QWidget *w) {
         shoot(w, QStringLiteral("aktmarki"));
         LineEdit *kolvo = w->findChild<LineEdit *>(QStringLiteral("Kolvo"));

@@ -36,7 +36,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaisscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         pointAtPeer();
         ASSERT_TRUE(startBoth());
@@ -101,9 +101,9 @@ protected:
 
 TEST_F(EgaisPrihListWinTest, CurrentListSortsByItsHeads)
 {
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:название"), QStringLiteral("ООО Ромашка"));
-    fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:описание"), QStringLiteral("г. Москва,ул. Ленина,1"));
-    glob.copyAktiToLocAkti(0);
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:название"), QStringLiteral("ООО Ромашка")));
+    ASSERT_TRUE(fk.setReprToFile(glob.aktiFn, 0, QStringLiteral("контрагент:описание"), QStringLiteral("г. Москва,ул. Ленина,1")));
+    ASSERT_TRUE(glob.copyAktiToLocAkti(0));
     QStringList seen;
     QString title;
     onModal([&](QWidget *w) {
@@ -164,7 +164,7 @@ TEST_F(EgaisPrihListWinTest, RepealForm)
 
 TEST_F(EgaisPrihListWinTest, ListsWithNothingToShow)
 {
-    fk.setFile(glob.aktiFn, QByteArray());
+    ASSERT_TRUE(fk.setFile(glob.aktiFn, QByteArray()));
     EXPECT_EQ(prih->showAkti(&parent, TypeErrText_()), 1);
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет текущих ТТН"));
     EXPECT_EQ(prih->showArhAkti(&parent), 1);

@@ -38,7 +38,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "poiskdev.xml", "kegaisscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         bool ok = false;
         reg3.reset(new EgaisReg3Ost(&ok));
@@ -93,8 +93,8 @@ TEST_F(EgaisReg3ChoiceWinTest, TheListAndItsClearKey)
     ASSERT_FALSE(reg3->alkAddNamFb2Stat(QStringLiteral("Вино красное"), QStringLiteral("FB-0012")));
     // A failed request of FB-0012.
     ASSERT_TRUE(reg3->setFb2Ffn(QStringLiteral("FB-0012")));
-    fk.creFileDflt(reg3->fb2AktFfn);
-    reg3->setReq(QStringLiteral("состояние"), QStringLiteral("ошибка"));
+    ASSERT_EQ(fk.creFileDflt(reg3->fb2AktFfn), 0);
+    ASSERT_TRUE(reg3->setReq(QStringLiteral("состояние"), QStringLiteral("ошибка")));
     const QString akt = reg3->fb2AktFfn;
     ASSERT_TRUE(QFileInfo::exists(akt));
 

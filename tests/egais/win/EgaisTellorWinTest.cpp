@@ -38,7 +38,7 @@ protected:
             ASSERT_TRUE(parseDescriptionFile(QString::fromLatin1(f))) << f;
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         ASSERT_NO_FATAL_FAILURE(saleSetUp());
         eg.utmTimeout = 5;
         z7test::UtmReply late;

@@ -35,7 +35,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaisscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         pointAtPeer();
         ASSERT_TRUE(startBoth());
@@ -50,7 +50,7 @@ protected:
         prih->ttnDir = dir;
         prih->ttnPrhFn = dir + QStringLiteral("/prh.bin");
         prih->ttnTitle = QStringLiteral("Накладная № Н-1 от 2019-03-15.");
-        fk.setFileAttrIfNew(prih->ttnPrhFn, glob.aktDsr, false, false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(prih->ttnPrhFn, glob.aktDsr, false, false, true), 0);
         EgaisWinServicesWin::install();
         parent.resize(1280, 800);
     }

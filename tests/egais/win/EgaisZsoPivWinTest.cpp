@@ -44,7 +44,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaispivscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
         EgaisWinServicesWin::install();
@@ -67,20 +67,20 @@ protected:
     void act(const QString &pref, const char *state, const QList<QPair<const char *, int>> &rows)
     {
         const QString ffn = zso.pivSmenDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, 0, u("ном.док."), pref);
-        fk.setReprToFile(ffn, 0, u("позиций"), QString::number(rows.size()));
-        fk.setReprToFile(ffn, 0, u("состояние"), u(state));
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("ном.док."), pref));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("позиций"), QString::number(rows.size())));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("состояние"), u(state)));
         bars(zso.pivSmenDir + pref + QStringLiteral("_bar.bin"), rows);
     }
     void bars(const QString &ffn, const QList<QPair<const char *, int>> &rows)
     {
-        fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true);
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true), 0);
         for (int i = 0; i < rows.size(); ++i) {
-            fk.dobavRecDflt(ffn, 1);
-            fk.setReprToFile(ffn, i, u("штрихкод"), u(rows.at(i).first));
-            fk.setInt64ToFile(ffn, i, u("кол-во"), qint64(rows.at(i).second) * 1000);
+            ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+            ASSERT_TRUE(fk.setReprToFile(ffn, i, u("штрихкод"), u(rows.at(i).first)));
+            ASSERT_TRUE(fk.setInt64ToFile(ffn, i, u("кол-во"), qint64(rows.at(i).second) * 1000));
         }
     }
     ProgStyles styles;
@@ -114,7 +114,7 @@ TEST_F(EgaisZsoPivWinTest, TheActsOfAShiftAndThePositionsOfItsActs)
             lastKeys = keysOf(poz);
             clickButton(poz, u("4"));
             clickButton(poz, u("ИЗМЕНИТЬ КОЛ-ВО"));
-            fk.setFileAttrIfNew(zso.pivPozFfn, zso.pivTovDsr, false, false, true);
+            ASSERT_GE(fk.setFileAttrIfNew(zso.pivPozFfn, zso.pivTovDsr, false, false, true), 0);
             typed = fk.getInt64FromFile(zso.pivPozFfn, 0, u("кол-во"));
             shoot(poz, QStringLiteral("egais_piv_tovary"));
             key(poz, Qt::Key_F10);

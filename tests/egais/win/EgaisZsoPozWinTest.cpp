@@ -38,7 +38,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaisscr.xml", "kegaisostscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         parent.resize(1280, 800);
         setField(QStringLiteral("Реквизиты"), QStringLiteral("идентификатор организации"), fsrar);
@@ -125,10 +125,10 @@ TEST_F(EgaisZsoPozWinTest, TheHallAndWarehouseWindowsShowTheirKeys)
     zso.alkMesto = QStringLiteral("Зал");
     zso.alkSpisVid = QStringLiteral("по инвентаризации");
     zso.alkSetParm();
-    fk.resetFile(zso.pivOstFfn);
-    fk.dobavRecDflt(zso.pivOstFfn, 2);
-    fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое"));
-    fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("кол-во"), QStringLiteral("12"));
+    ASSERT_GE(fk.resetFile(zso.pivOstFfn), 0);
+    ASSERT_EQ(fk.dobavRecDflt(zso.pivOstFfn, 2), 0);
+    ASSERT_TRUE(fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое")));
+    ASSERT_TRUE(fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("кол-во"), QStringLiteral("12")));
     ASSERT_EQ(zso.alkBegInvent(), 0);
     const struct {
         const char *title, *shot;
@@ -167,11 +167,11 @@ TEST_F(EgaisZsoPozWinTest, TheDirectoryWindowTakesABarcode)
 {
     EgaisSprav sp;
     ASSERT_EQ(sp.alkSetSpravParm(QStringLiteral("Только пиво")), 0);
-    fk.setFile(sp.spravFfn, QByteArray());
-    fk.dobavRecDflt(sp.spravFfn, 2);
-    fk.setReprToFile(sp.spravFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое нефильтрованное"));
-    fk.setReprToFile(sp.spravFfn, 1, QStringLiteral("название"), QStringLiteral("Пиво тёмное"));
-    fk.setReprToFile(sp.spravFfn, 1, QStringLiteral("штрихкод"), QStringLiteral("4601"));
+    ASSERT_TRUE(fk.setFile(sp.spravFfn, QByteArray()));
+    ASSERT_EQ(fk.dobavRecDflt(sp.spravFfn, 2), 0);
+    ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое нефильтрованное")));
+    ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, 1, QStringLiteral("название"), QStringLiteral("Пиво тёмное")));
+    ASSERT_TRUE(fk.setReprToFile(sp.spravFfn, 1, QStringLiteral("штрихкод"), QStringLiteral("4601")));
     sp.spravVidRod = QStringLiteral("пива");
     sp.spravBarFld = TabDsr::getTabFld(sp.spravDsr, QStringLiteral("штрихкод"));
     QString heading, typed;

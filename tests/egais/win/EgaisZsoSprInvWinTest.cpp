@@ -37,7 +37,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaisscr.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
         EgaisWinServicesWin::install();
@@ -87,9 +87,9 @@ TEST_F(EgaisZsoSprInvWinTest, ANewActAndABarcode)
 
 TEST_F(EgaisZsoSprInvWinTest, TheSoldBeerActWindowShowsItsKeys)
 {
-    fk.resetFile(zso.pivOstFfn);
-    fk.dobavRecDflt(zso.pivOstFfn, 1);
-    fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое"));
+    ASSERT_GE(fk.resetFile(zso.pivOstFfn), 0);
+    ASSERT_EQ(fk.dobavRecDflt(zso.pivOstFfn, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое")));
     QString title;
     QStringList keys;
     onModal([&](QWidget *w) {

@@ -98,11 +98,11 @@ protected:
     void act(const QString &pref, const char *state, const char *kom)
     {
         const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, 0, u("состояние"), u(state));
-        fk.setReprToFile(ffn, 0, u("комент.Ответа"), u(kom));
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("состояние"), u(state)));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("комент.Ответа"), u(kom)));
     }
     // The printed texts of the print file, without the line frame, up to
     // the register's own closing lines.
@@ -213,11 +213,11 @@ TEST_F(EgaisZsoVtJrnTest, TheShiftRunFromTheJournalToTheConductedAct)
     zso.alkMesto = u("Зал");
     zso.alkSpravVid = u("Весь алкоголь");
     ASSERT_EQ(zso.alkSetParm(), 0);
-    fk.dobavRecDflt(zso.spravFfn, 1);
-    fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL"));
-    fk.setReprToFile(zso.spravFfn, 0, u("название"), u("Водка"));
-    fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-V"));
-    fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000028"));
+    ASSERT_EQ(fk.dobavRecDflt(zso.spravFfn, 1), 0);
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL")));
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("название"), u("Водка")));
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-V")));
+    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000028")));
     opening(41, QString(), markOf('A'));
     opening(42, QString(), markOf('B'));
     writeShift(12);
@@ -258,8 +258,9 @@ TEST_F(EgaisZsoVtJrnTest, TheShiftRunFromTheJournalToTheConductedAct)
     EXPECT_EQ(sent, 1);
     for (int archived = 0; archived < 2; ++archived) {
         SCOPED_TRACE(archived);
-        if (archived)
+        if (archived) {
             ASSERT_EQ(zso.alkVtMoveToArh(QStringLiteral("s0012_0001")), 0);
+        }
         EXPECT_EQ(zso.alkVtSpisLastZall(nullptr), 1);
         EXPECT_EQ(zso.getLastMsg(),
                   u("Вскрытие тары смены 12 уже списано актом s0012_0001. Повторное списание по журналу недопустимо."));

@@ -38,7 +38,7 @@ protected:
         for (const char *f : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "stdkbd.xml.std",
                               "kegaisscr.xml", "kegaisostscr.xml", "rptlist.xml", "panelwins.xml"})
             ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/sys/") + QLatin1String(f))) << f;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         progStyles = &styles;
         parent.resize(1280, 800);
         setField(QStringLiteral("Реквизиты"), QStringLiteral("идентификатор организации"), fsrar);
@@ -52,12 +52,12 @@ protected:
     void act(const QString &pref, const char *state, const char *kom)
     {
         const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
-        fk.setFile(ffn, QByteArray());
-        fk.dobavRecDflt(ffn, 1);
-        fk.setReprToFile(ffn, 0, QStringLiteral("ном.док."), pref);
-        fk.setReprToFile(ffn, 0, QStringLiteral("состояние"), QString::fromUtf8(state));
-        fk.setReprToFile(ffn, 0, QStringLiteral("комент.Ответа"), QString::fromUtf8(kom));
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, QStringLiteral("ном.док."), pref));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, QStringLiteral("состояние"), QString::fromUtf8(state)));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, QStringLiteral("комент.Ответа"), QString::fromUtf8(kom)));
     }
     template <typename T> static QWidget *windowWith(const QString &name)
     {

@@ -187,7 +187,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         keptSobm = sobmPath;
         sobmPath = obm.path();
         dk.workDir = tmp.path();

@@ -30,7 +30,7 @@ protected:
         SysLoad::setRaznConst();
         if (!progStyles)
             progStyles = new ProgStyles();
-        progStyles->init();
+        ASSERT_TRUE(progStyles->init());
         saved = SelWinFlow::setMaker(SelWinFlow::Maker());
         SelTabWin::install();
     }

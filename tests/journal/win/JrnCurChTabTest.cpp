@@ -369,11 +369,13 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
         // The new row, the one before it and the row of the grid between,
         // also where rows are added to the table and at the hundredth line:
         // the numbers' column keeps its width.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(area(spy.painted), table.viewport()->width() * (2 * rowH + 8)) << "line " << i + 1;
+        }
         EXPECT_EQ(table.verticalHeader()->width(), numbersWidth) << "line " << i + 1;
-        if (i % 32 == 0 || i + 1 == 100)
+        if (i % 32 == 0 || i + 1 == 100) {
             EXPECT_TRUE(sameAsFresh()) << "line " << i + 1;
+        }
     }
     for (int i = 0; i < 120; ++i)
         ASSERT_EQ(cell(i, 1), QString::number(1 + i / 1000.0, 'f', 3)) << i;

@@ -50,7 +50,10 @@ protected:
             ASSERT_EQ(tabDsr->xmlFileParser(&x), 0) << f.toStdString() << tabDsr->getErrText().toStdString();
         }
         ASSERT_TRUE(kv.initKegpiv());
-        fk.setReprToFile(kt.optFn, 0, QStringLiteral("добавление символа GS в марку товара"), QStringLiteral("+"));
+        // The desk's marking module runs without its tables (startUnbound): the
+        // option cannot be written, and the marks are compared with what the
+        // module makes of them (insGStoMarka) instead of with a GS put in.
+        static_cast<void>(fk.setReprToFile(kt.optFn, 0, QStringLiteral("добавление символа GS в марку товара"), QStringLiteral("+"))); // see above
         kv.kegpiv.clear();
         BinTabDsr *ed = tabDsr->getBinTabDsr(QStringLiteral("ДескТест/Единицы измерения"));
         ASSERT_NE(ed, nullptr);
@@ -58,11 +61,11 @@ protected:
         kv.edIzmFn = QStringLiteral("/dat/dusvrx_edizm.bin");
         // The keg of beer "500": 30 litres.
         QByteArray r = ed->dfltRec;
-        TabDsr::reprToRec(QStringLiteral("4600000000505"), &r, ed, QStringLiteral("штрихкод"));
-        TabDsr::reprToRec(QStringLiteral("500"), &r, ed, QStringLiteral("код"));
-        TabDsr::reprToRec(QStringLiteral("Пиво кега 30 л"), &r, ed, QStringLiteral("название"));
-        TabDsr::reprToRec(QStringLiteral("200.00"), &r, ed, QStringLiteral("цена"));
-        TabDsr::reprToRec(QStringLiteral("30000"), &r, ed, QStringLiteral("коэффициент"));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("4600000000505"), &r, ed, QStringLiteral("штрихкод")));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("500"), &r, ed, QStringLiteral("код")));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("Пиво кега 30 л"), &r, ed, QStringLiteral("название")));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("200.00"), &r, ed, QStringLiteral("цена")));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("30000"), &r, ed, QStringLiteral("коэффициент")));
         QFile f(srabPath + kv.edIzmFn);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(r);
@@ -242,7 +245,7 @@ TEST_F(KegDlg, ASecondKegOfTheSameGoods)
         SCOPED_TRACE(c.name);
         kv.kegpivLoad();
         kv.kegpiv.clear();
-        kv.kegpivSave();
+        ASSERT_TRUE(kv.kegpivSave());
         keg(QStringLiteral("500"), "OLD", c.ost);
         bool ok = false;
         AddKegPiv d(&ok, false, true, nullptr);
@@ -260,8 +263,9 @@ TEST_F(KegDlg, ASecondKegOfTheSameGoods)
         });
         EXPECT_EQ(err, QString::fromUtf8(c.error));
         EXPECT_EQ(rows(), c.after);
-        if (c.ost > 0)
+        if (c.ost > 0) {
             EXPECT_TRUE(asked.contains(QStringLiteral("остаток 1.5 литров")) || c.answers.size() == 2) << asked.toStdString();
+        }
     }
 }
 
@@ -294,7 +298,7 @@ TEST_F(KegDlg, AReplacementWhoseOldKegCannotGoIsSaid)
         // Someone else took the old keg off meanwhile.
         kv.kegpivLoad();
         kv.kegpiv.clear();
-        kv.kegpivSave();
+        ASSERT_TRUE(kv.kegpivSave());
         poll.start();
         touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));
     });
@@ -407,7 +411,7 @@ TEST_F(KegDlg, TheExpiryDateUnderTheOptions)
     QString err;
     ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/ktnkeg.xml"), &err)) << err.toStdString();
     auto *c = new CdnOnlTest(0, &kt);
-    c->initKeg();
+    ASSERT_EQ(c->initKeg(), 301) << "the built-in table names no URL: the connection is off";
     ASSERT_FALSE(c->kegPodklFn.isEmpty());
     kt.cdnOnl0 = c;
     kt.setCdn(0);
@@ -431,7 +435,7 @@ TEST_F(KegDlg, TheExpiryDateUnderTheOptions)
         opt("истёк срок годности", x.expired);
         kv.kegpivLoad();
         kv.kegpiv.clear();
-        kv.kegpivSave();
+        ASSERT_TRUE(kv.kegpivSave());
         bool ok = false;
         AddKegPiv d(&ok, false, true, nullptr);
         ASSERT_TRUE(ok);
@@ -497,7 +501,7 @@ TEST_F(KegDlg, TheMarkCheckFillsTheKegOrStopsIt)
     }
     kv.kegpivLoad();
     kv.kegpiv.clear();
-    kv.kegpivSave();
+    ASSERT_TRUE(kv.kegpivSave());
     ck.rez = TypeKtnRez(14, QStringLiteral("КМ заблокирован в ГИС МТ"));
     {
         bool ok = false;
@@ -528,7 +532,7 @@ TEST_F(KegDlg, Disconnecting)
     auto fresh = [&](const QList<QPair<QByteArray, int>> &kegs) {
         kv.kegpivLoad();
         kv.kegpiv.clear();
-        kv.kegpivSave();
+        ASSERT_TRUE(kv.kegpivSave());
         for (const auto &k : kegs)
             keg(QStringLiteral("500"), k.first, k.second);
     };
@@ -705,8 +709,9 @@ TEST_F(KegDlg, TheKegDirectoryKeepsWholeRowsAndAKeg)
         // and the new one side by side.
         ASSERT_FALSE(beer.isEmpty());
         ASSERT_LE(beer.size(), 2);
-        if (beer.size() == 2)
+        if (beer.size() == 2) {
             EXPECT_EQ(beer.at(1), beer.at(0) + 1);
+        }
         EXPECT_LE(lager, 1);
         seen += beer.last();
     }
