@@ -262,13 +262,14 @@ QString DayDesk::sale(const Step &s)
                                   : Ledger::money(due) + QStringLiteral(" ITOG");
         break;
     case Pay::Tendered:
-        received = total + 1 + s.a;
+        // What is handed over stays within what a receipt may hold.
+        received = qMin(total + 1 + s.a, Ledger::receiptMax);
         change = received - due;
         k[0] = due;
         pay = Ledger::money(received) + QStringLiteral(" ITOG");
         break;
     case Pay::Parts: {
-        const Money rest = total - part + s.b % 10000;
+        const Money rest = qMin(total - part + s.b % 10000, Ledger::receiptMax - part);
         received = part + rest;
         change = received - due;
         k[0] = due;
