@@ -247,10 +247,15 @@ QString DayDesk::sale(const Step &s)
     ByKind k{};
     Money received = 0, change = 0;
     QString pay;
+    // A first part of cash stays below what closes the receipt: the total,
+    // or under the rounding the total in whole roubles.
+    const Money cap = rounding && total >= 100 ? total - frac : total;
     Pay p = p0;
-    if (due < 2 && (p == Pay::Parts || p == Pay::CashCard || p == Pay::CashKind3))
+    if (cap < 2 && p == Pay::Parts)
         p = Pay::Exact;
-    const Money part = due > 1 ? 1 + s.a % (due - 1) : 0;
+    if (cap < 2 && (p == Pay::CashCard || p == Pay::CashKind3))
+        p = p == Pay::CashCard ? Pay::Card : Pay::Kind3;
+    const Money part = cap > 1 ? 1 + s.a % (cap - 1) : 0;
     switch (p) {
     case Pay::Exact:
         pay = QStringLiteral("ITOG");
@@ -665,6 +670,7 @@ QString DayDesk::paperOut(const Step &s)
     QString e = enterLines(s.lines, &lines);
     if (e.isEmpty() && faults.isEmpty() && !lines.empty()) {
         keys.last() += QStringLiteral(" [paper out: %1]").arg(retry ? QStringLiteral("retry") : QStringLiteral("stop"));
+        QFile::remove(fr.tapePath());
         typeKeys(QStringLiteral("ITOG"));
         if (!asked)
             faults << QStringLiteral("the paper out is not asked about");
@@ -676,6 +682,7 @@ QString DayDesk::paperOut(const Step &s)
             if (fr.r.sumprd != before.sumprd || fr.r.kolprd != before.kolprd)
                 faults << QStringLiteral("a receipt stopped at the paper out is registered");
             QFile::remove(hook);
+            QFile::remove(fr.tapePath());
             clearError();
             typeKeys(QStringLiteral("ITOG"));
         }
