@@ -152,6 +152,7 @@ QString DayDesk::play(const Day &day)
         case Kind::ZReport: e = report(true); break;
         case Kind::PowerCut: e = powerCut(s); break;
         case Kind::Rounding: e = setRounding(s); break;
+        case Kind::PaperOut: e = paperOut(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -246,10 +247,15 @@ QString DayDesk::sale(const Step &s)
     ByKind k{};
     Money received = 0, change = 0;
     QString pay;
+    // A first part of cash stays below what closes the receipt: the total,
+    // or under the rounding the total in whole roubles.
+    const Money cap = rounding && total >= 100 ? total - frac : total;
     Pay p = p0;
-    if (due < 2 && (p == Pay::Parts || p == Pay::CashCard || p == Pay::CashKind3))
+    if (cap < 2 && p == Pay::Parts)
         p = Pay::Exact;
-    const Money part = due > 1 ? 1 + s.a % (due - 1) : 0;
+    if (cap < 2 && (p == Pay::CashCard || p == Pay::CashKind3))
+        p = p == Pay::CashCard ? Pay::Card : Pay::Kind3;
+    const Money part = cap > 1 ? 1 + s.a % (cap - 1) : 0;
     switch (p) {
     case Pay::Exact:
         pay = QStringLiteral("ITOG");
@@ -262,13 +268,14 @@ QString DayDesk::sale(const Step &s)
                                   : Ledger::money(due) + QStringLiteral(" ITOG");
         break;
     case Pay::Tendered:
-        received = total + 1 + s.a;
+        // What is handed over stays within what a receipt may hold.
+        received = qMin(total + 1 + s.a, Ledger::receiptMax);
         change = received - due;
         k[0] = due;
         pay = Ledger::money(received) + QStringLiteral(" ITOG");
         break;
     case Pay::Parts: {
-        const Money rest = total - part + s.b % 10000;
+        const Money rest = qMin(total - part + s.b % 10000, Ledger::receiptMax - part);
         received = part + rest;
         change = received - due;
         k[0] = due;
@@ -629,30 +636,90 @@ QString DayDesk::powerCut(const Step &s)
             return QStringLiteral("a receipt is open after a cut between receipts");
         same(&faults, QStringLiteral("the open receipt after the cut"), qint64(desk->pjcc->itog), t);
         // Paid as it was: the till takes it.
-        Step pay = s;
-        pay.kind = Kind::Sale;
-        pay.pay = Pay::Exact;
         QFile::remove(fr.tapePath());
         typeKeys(QStringLiteral("ITOG"));
         if (!err().isEmpty())
             return QStringLiteral("the receipt back after the cut is refused: ") + err();
         if (desk->pjcc->getRecCount() != 0)
             return QStringLiteral("the receipt back after the cut is not registered");
-        const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
-        LedgerSale sl;
-        sl.nom = lastNom(2);
-        sl.lines = lines;
-        sl.total = t - okr;
-        sl.paid = ByKind{t - okr, 0, 0, 0};
-        sl.rounding = okr;
-        L.sales.push_back(sl);
-        L.prd.add(t - okr, sl.paid);
-        L.prd.rounding += okr;
-        L.drawer += t - okr;
-        checkReceipt(QStringLiteral("the receipt back after the cut"), t - okr, sl.paid, t - okr, 0, false, okr);
-        desk->koCancel(QStringLiteral("test"));
+        bookCashSale(lines, QStringLiteral("the receipt back after the cut"));
     }
     return QString();
+}
+
+// The register's paper runs out as the receipt prints (its fault hook, code
+// 14): the cashier puts paper in and retries, or stops; stopped, the receipt
+// stays open, nothing registered, and paid again it registers once.
+QString DayDesk::paperOut(const Step &s)
+{
+    const bool retry = s.b % 2;
+    const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
+    const bool keptDbg = enFrDbg;
+    if (!z7test::writeBytes(hook, "14\n"))
+        return QStringLiteral("the register's fault hook cannot be written");
+    enFrDbg = true;
+    int asked = 0;
+    fr.askRetry = [&](const QString &, const QString &) {
+        ++asked;
+        if (retry)
+            QFile::remove(hook);
+        return retry;
+    };
+    const FrSimRegs before = fr.r;
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(s.lines, &lines);
+    if (e.isEmpty() && faults.isEmpty() && !lines.empty()) {
+        keys.last() += QStringLiteral(" [paper out: %1]").arg(retry ? QStringLiteral("retry") : QStringLiteral("stop"));
+        QFile::remove(fr.tapePath());
+        typeKeys(QStringLiteral("ITOG"));
+        if (!asked)
+            faults << QStringLiteral("the paper out is not asked about");
+        if (!retry) {
+            if (err().isEmpty())
+                faults << QStringLiteral("the paper out is not told");
+            if (desk->pjcc->getRecCount() == 0)
+                faults << QStringLiteral("a receipt stopped at the paper out is closed");
+            if (fr.r.sumprd != before.sumprd || fr.r.kolprd != before.kolprd)
+                faults << QStringLiteral("a receipt stopped at the paper out is registered");
+            QFile::remove(hook);
+            QFile::remove(fr.tapePath());
+            clearError();
+            typeKeys(QStringLiteral("ITOG"));
+        }
+    }
+    QFile::remove(hook);
+    enFrDbg = keptDbg;
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    if (!err().isEmpty())
+        return QStringLiteral("the receipt after the paper out is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt after the paper out is not registered");
+    bookCashSale(lines, QStringLiteral("the receipt after the paper out"));
+    return QString();
+}
+
+// A receipt of the lines just registered, paid with the total in cash
+// ("ITOG"): into the ledger, and checked.
+void DayDesk::bookCashSale(const std::vector<LedgerLine> &lines, const QString &what)
+{
+    Money t = 0;
+    for (const LedgerLine &l : lines)
+        t += l.amount();
+    const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
+    LedgerSale sl;
+    sl.nom = lastNom(2);
+    sl.lines = lines;
+    sl.total = t - okr;
+    sl.paid = ByKind{t - okr, 0, 0, 0};
+    sl.rounding = okr;
+    L.sales.push_back(sl);
+    L.prd.add(t - okr, sl.paid);
+    L.prd.rounding += okr;
+    L.drawer += t - okr;
+    checkReceipt(what, t - okr, sl.paid, t - okr, 0, false, okr);
+    desk->koCancel(QStringLiteral("test"));
 }
 
 QString DayDesk::setRounding(const Step &s)

@@ -101,6 +101,9 @@ void simulate(unsigned long long first, int days, int shrinkBudget)
         const unsigned long long seed = first + (unsigned long long)i;
         const rc::Shrinkable<sim::Day> s = dayOf(seed);
         const QString fault = runDay(s.value());
+        // One line a day, so that a long run read before its end tells how far it went.
+        std::printf("day %llu: %zu steps, %s\n", seed, s.value().size(), fault.isEmpty() ? "clean" : "FAILS");
+        std::fflush(stdout);
         if (fault.isEmpty())
             continue;
         const Found f = shrink(s, fault, shrinkBudget);

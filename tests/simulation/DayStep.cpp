@@ -20,7 +20,7 @@ const std::vector<Goods> &shopGoods()
 
 namespace {
 
-const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding"};
+const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding", "paper-out"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -135,6 +135,7 @@ rc::Gen<Day> genDay()
         {3, genKind(Kind::PowerCut, false)},
         {2, genKind(Kind::PowerCut, true)},
         {2, genKind(Kind::Rounding, false)},
+        {3, genKind(Kind::PaperOut, true)},
     });
     return rc::gen::container<Day>(step);
 }

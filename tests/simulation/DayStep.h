@@ -58,6 +58,7 @@ enum class Kind {
     ZReport,
     PowerCut,    // the desk dropped between keys and made again (inside a receipt when `lines` is set)
     Rounding,    // the cash rounding set: off (a % 3 == 0), the first variant (1) or the second (2)
+    PaperOut,    // lines paid in cash; the paper runs out: the cashier retries (b odd) or stops and pays again
     Count
 };
 
