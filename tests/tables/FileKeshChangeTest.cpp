@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QThread>
 
 #include <functional>
 
@@ -134,8 +133,6 @@ protected:
         timespec t[2] = {{pinned, 0}, {pinned, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, 0), 0);
     }
-    // The change notices are read at most once a notice period.
-    static void afterNotices() { QThread::msleep(FileKeshIndex::kNoticeMs + 1); }
 
     GlobalsGuard guard;
     std::unique_ptr<WholeSecondsFs> fs;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QThread>
 
 #include <functional>
 #include <vector>
@@ -689,11 +688,6 @@ namespace {
 // A followed table (the settings): read once, and again before the next
 // answer when another program made, rewrote, replaced or removed its file
 // (seen once the change notices are read, a notice period after it).
-void afterNotices()
-{
-    QThread::msleep(FileKeshIndex::kNoticeMs + 1);
-}
-
 TEST_F(FileKeshTest, AFollowedFileIsReadAgainWhenItsFileChanges)
 {
     const QString name = QStringLiteral("/prm/nastr.ost");
