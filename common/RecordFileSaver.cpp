@@ -4,25 +4,13 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-
-#ifdef Q_OS_UNIX
-namespace {
-
-void stampFrom(const struct stat &st, qint64 *size, qint64 *mtimeNs, quint64 *inode, quint64 *device)
-{
-    *size = st.st_size;
-    *mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    *inode = quint64(st.st_ino);
-    *device = quint64(st.st_dev);
-}
-
-} // namespace
 #endif
 
 RecordFileSaver::RecordFileSaver(int recLen_) : recLen(recLen_)
@@ -50,25 +38,53 @@ void RecordFileSaver::forget()
     fd = -1;
     savedPath.clear();
     onDisk.clear();
-    stamp = Stamp();
+    stamp = FileStamp();
 }
 
-bool RecordFileSaver::stillOurs(const QString &path) const
+bool RecordFileSaver::stillOurs(const QString &path)
 {
 #ifdef Q_OS_UNIX
     if (fd < 0 || path != savedPath)
         return false;
     // The name still leads to the file held open, and that file is as the
     // last save left it.
-    struct stat named, held;
-    if (::stat(QFile::encodeName(path).constData(), &named) != 0 || ::fstat(fd, &held) != 0
-        || !S_ISREG(held.st_mode) || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
+    const FileStamp held = FileStamp::ofFd(fd);
+    const FileStamp named = FileStamp::of(path);
+    if (!held.exists || !named.exists || named.inode != held.inode || named.device != held.device)
         return false;
-    Stamp now;
-    stampFrom(held, &now.size, &now.mtimeNs, &now.inode, &now.device);
-    return now == stamp && now.size == onDisk.size();
+    if (held != stamp || held.size != onDisk.size())
+        return false;
+    if (!stamp.racy())
+        return true;
+    // Saved within the file system's clock tick: a rewrite of the same size
+    // keeps the stamp, the bytes tell.
+    if (!holdsSaved())
+        return false;
+    stamp.retake(held.takenAtNs);
+    return true;
 #else
     Q_UNUSED(path)
+    return false;
+#endif
+}
+
+bool RecordFileSaver::holdsSaved() const
+{
+#ifdef Q_OS_UNIX
+    QByteArray now(onDisk.size() + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < now.size()) {
+        const ssize_t n = ::pread(fd, now.data() + got, size_t(now.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got == onDisk.size() && std::memcmp(now.constData(), onDisk.constData(), size_t(got)) == 0;
+#else
     return false;
 #endif
 }
@@ -110,7 +126,7 @@ void RecordFileSaver::keep(const QString &path, const QByteArray &bytes)
         forget();
         // Never through a link the saves did not follow: the name is opened
         // as it is now, and held only while it leads to this file.
-        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     }
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size()) {
@@ -119,7 +135,7 @@ void RecordFileSaver::keep(const QString &path, const QByteArray &bytes)
     }
     savedPath = path;
     onDisk = bytes;
-    stampFrom(st, &stamp.size, &stamp.mtimeNs, &stamp.inode, &stamp.device);
+    stamp = FileStamp::ofFd(fd);
 #else
     Q_UNUSED(path)
     Q_UNUSED(bytes)

@@ -8,8 +8,12 @@
 // cut during the append leaves the records before it and at most a torn
 // last record, which the file's reader drops. Any other save, a first one,
 // or one after the file was changed behind the saver (another name at the
-// path, another size or time), replaces the file whole as saveFileWhole
-// does (a new file synced and renamed over the old one, the folder synced).
+// path, another size or time, or, while its time cannot tell a rewrite in
+// the same clock tick, other bytes), replaces the file whole as
+// saveFileWhole does (a new file synced and renamed over the old one, the
+// folder synced).
+
+#include "common/FileStamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,26 +34,16 @@ public:
     void forget();
 
 private:
-    // What the disk showed of the file right after the last save.
-    struct Stamp {
-        qint64 size = -1;
-        qint64 mtimeNs = 0;
-        quint64 inode = 0;
-        quint64 device = 0;
-        bool operator==(const Stamp &o) const
-        {
-            return size == o.size && mtimeNs == o.mtimeNs && inode == o.inode && device == o.device;
-        }
-    };
-    [[nodiscard]] bool stillOurs(const QString &path) const;
+    [[nodiscard]] bool stillOurs(const QString &path);
+    [[nodiscard]] bool holdsSaved() const;
     [[nodiscard]] bool append(const QByteArray &rec);
     void keep(const QString &path, const QByteArray &bytes);
 
     int recLen = 0;
-    int fd = -1;          // the saved file, open for writing
+    int fd = -1;          // the saved file, open for reading and writing
     QString savedPath;
     QByteArray onDisk;    // the bytes the file holds
-    Stamp stamp;
+    FileStamp stamp;      // what the disk showed of the file right after the last save
 };
 
 #endif

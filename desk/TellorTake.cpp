@@ -13,11 +13,24 @@
 #include "desk/Tellor.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/SysLoad.h"
 #include "common/FileUtils.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+
+namespace {
+
+// Whether the open receipt's file holds a whole record: a torn tail alone,
+// left by a power cut during a receipt's first line, is no receipt (the
+// receipt's load drops it).
+bool receiptOnDisk(const QString &path, int recLen)
+{
+    return QFileInfo(path).size() >= qMax(1, recLen);
+}
+
+} // namespace
 
 QString Tellor::storeMoveFn() const
 {
@@ -43,8 +56,7 @@ bool Tellor::takeBegin(const QStringList &files)
     // written over.
     if (pjcc->getRecCount() != 0)
         return false;
-    QFile cur(srabPath + QStringLiteral("/dat/curchek.jrn"));
-    if (cur.exists() && cur.size() > 0) {
+    if (receiptOnDisk(srabPath + QStringLiteral("/dat/curchek.jrn"), pjcc->getRecLen())) {
         SysLoad::logErrT(QStringLiteral("Tellor::takeBegin: на диске открытый чек, перенос отменён"));
         return false;
     }
@@ -74,8 +86,7 @@ void Tellor::storeMoveRecover()
         return;
     }
     const QString dir = lines.takeFirst();
-    QFile curFile(srabPath + QStringLiteral("/dat/curchek.jrn"));
-    const bool atDesk = curFile.exists() && curFile.size() > 0;
+    const bool atDesk = receiptOnDisk(srabPath + QStringLiteral("/dat/curchek.jrn"), pjcc->getRecLen());
     SysLoad::logText(QStringLiteral("Tellor::storeMoveRecover: %1 %2 %3").arg(dir).arg(atDesk).arg(lines.join(' ')));
     if (dir == QLatin1String("take")) {
         if (atDesk) {

@@ -249,15 +249,20 @@ bool JrnCurCh::load(const QString &path)
     }
     // A cut last record (a power cut while the file was written) is dropped:
     // the whole records before it are the receipt.
+    // It is cut off the file too, so that the file says what the receipt
+    // holds (an empty file when only the torn first line was there).
     const int torn = recLen > 0 ? image.size() % recLen : 0;
     if (torn > 0) {
         image.chop(torn);
+        f.close();
+        const bool cut = QFile::resize(path, image.size());
         const QString text = tr("Файл открытого чека <%1> повреждён: неполная последняя запись (%2 байт) отброшена, "
                                 "загружено записей: %3. Проверьте чек.")
                                  .arg(path)
                                  .arg(torn)
                                  .arg(image.size() / recLen);
-        TabLog::logErrT(QStringLiteral("JrnCurCh::load: ") + text);
+        TabLog::logErrT(QStringLiteral("JrnCurCh::load: ") + text
+                        + (cut ? QString() : QStringLiteral(" Неполная запись не отрезана от файла.")));
         operatorMessage(tr("Открытый чек"), text);
     }
     if (store) {

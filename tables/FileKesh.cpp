@@ -465,8 +465,25 @@ QByteArray* FileKesh::loadedCopy(int ndx)
     TypeFileAttr& fa = files[ndx];
     if (!fa.kesh)
         return nullptr;
-    if (fa.pba && !fa.temp && index.changedOnDisk(fa.fn))
-        fa.pba.reset();  // rewritten or replaced behind the cache
+    if (fa.pba && !fa.temp) {
+        switch (index.onDisk(fa.fn)) {
+        case FileKeshIndex::Disk::Same:
+            break;
+        case FileKeshIndex::Disk::Changed:
+            fa.pba.reset();  // rewritten or replaced behind the cache
+            break;
+        case FileKeshIndex::Disk::Compare: {
+            // The file's time cannot tell a rewrite within the file system's
+            // clock tick: its bytes are compared with the copy, which stays
+            // (and its indexes with it) while they agree.
+            index.noteDisk(fa.fn, getFullName(ndx));
+            const std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
+            if (!b || *b != *fa.pba)
+                fa.pba.reset();
+            break;
+        }
+        }
+    }
     if (!fa.pba && !fa.temp) {
         // A watched file found missing is opened again only once it is there.
         if (index.stillMissing(fa.fn))

@@ -1,8 +1,6 @@
 #include "tables/FileKeshIndex.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QDateTime>
 
 #include <algorithm>
 #include <cstring>
@@ -21,22 +19,34 @@
 
 namespace {
 
-// A file whose modification time lies this close to now may still be
-// rewritten within the same tick of the file system's clock.
-constexpr qint64 kRacyNs = 200LL * 1000 * 1000;
-
-qint64 nowNs()
+qint64 monotonicNs()
 {
 #ifdef Q_OS_UNIX
     timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
+    clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 #else
-    return QDateTime::currentMSecsSinceEpoch() * 1000000LL;
+    return 0;
 #endif
 }
 
+#ifdef Q_OS_LINUX
+// What every watch asks of its folder: a change of a file there, and the
+// folder itself renamed, removed or unmounted.
+constexpr uint32_t kWatchMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
+                                | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t kWatchGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+#endif
+
 } // namespace
+
+FileKeshIndex::~FileKeshIndex()
+{
+#ifdef Q_OS_UNIX
+    if (noticeFd >= 0)
+        ::close(noticeFd);
+#endif
+}
 
 // ---------------------------------------------------------------------------
 // Declaration and look-up
@@ -45,6 +55,13 @@ qint64 nowNs()
 void FileKeshIndex::clear()
 {
     files.clear();
+#ifdef Q_OS_UNIX
+    // the watches go with the queue
+    if (noticeFd >= 0)
+        ::close(noticeFd);
+#endif
+    noticeFd = -1;
+    noticesTried = false;
 }
 
 void FileKeshIndex::drop(const QString& fn)
@@ -287,81 +304,24 @@ void FileKeshIndex::recRemoved(const QString& fn, int row)
 // The disk file
 // ---------------------------------------------------------------------------
 
-FileKeshIndex::DiskStamp FileKeshIndex::stampOf(const QString& path)
+void FileKeshIndex::placeFile(File* f, const QByteArray& path)
 {
-    return stampOf(QFile::encodeName(path).constData());
-}
-
-FileKeshIndex::DiskStamp FileKeshIndex::stampOf(const char* path)
-{
-    DiskStamp s;
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(path, &st) != 0)
-        return s;
-    s.exists = true;
-    s.size = st.st_size;
-    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    s.inode = quint64(st.st_ino);
-    s.device = quint64(st.st_dev);
-#else
-    QFileInfo fi(QFile::decodeName(path));
-    if (!fi.exists())
-        return s;
-    s.exists = true;
-    s.size = fi.size();
-    s.mtimeNs = fi.lastModified().toMSecsSinceEpoch() * 1000000LL;
-#endif
-    return s;
-}
-
-FileKeshIndex::Watch::~Watch()
-{
-#ifdef Q_OS_UNIX
-    if (fd >= 0)
-        ::close(fd);
-#endif
-}
-
-bool FileKeshIndex::Watch::changed()
-{
-#ifdef Q_OS_LINUX
-    bool any = false;
-    alignas(inotify_event) char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            // The desk writes its receipt files beside the goods file at
-            // every line: only a notice naming this file, or one about the
-            // folder itself or lost notices, sends the look-up to the disk.
-            for (ssize_t off = 0; !any && off + ssize_t(sizeof(inotify_event)) <= n;) {
-                const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
-                if ((ev->mask & IN_Q_OVERFLOW) || ev->len == 0
-                    || std::strncmp(ev->name, name.constData(), ev->len) == 0)
-                    any = true;
-                off += ssize_t(sizeof(inotify_event)) + ssize_t(ev->len);
-            }
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // EAGAIN: nothing (more) to read; any other answer counts as a change
-        return any || !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
-    }
-#else
-    return true;
-#endif
-}
-
-std::shared_ptr<FileKeshIndex::Watch> FileKeshIndex::watchFolderOf(const QByteArray& path)
-{
-#ifdef Q_OS_LINUX
+    f->path = path;
+    f->watched = false;
+    f->folderWd = f->parentWd = -1;
     const int slash = path.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    f->folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    f->name = path.mid(slash + 1);
+    const int up = f->folder.lastIndexOf('/');
+    f->folderName = f->folder.mid(up + 1);
+    f->canWatch = false;
+#ifdef Q_OS_LINUX
+    if (f->name.isEmpty())
+        return;
     // Only local file systems: a network one changes without notices here.
     struct statfs fs;
-    if (::statfs(folder.constData(), &fs) != 0)
-        return nullptr;
+    if (::statfs(f->folder.constData(), &fs) != 0)
+        return;
     switch (static_cast<unsigned long>(fs.f_type)) {
     case 0xEF53:      // ext2, ext3, ext4
     case 0x01021994:  // tmpfs
@@ -371,28 +331,110 @@ std::shared_ptr<FileKeshIndex::Watch> FileKeshIndex::watchFolderOf(const QByteAr
     case 0x794C7630:  // overlayfs
         break;
     default:
-        return nullptr;
+        return;
     }
     // A link is not watched (its target may change in another folder): such
     // a file is stamped at every look-up.
     struct stat lst;
     if (::lstat(path.constData(), &lst) == 0 && S_ISLNK(lst.st_mode))
-        return nullptr;
-    auto w = std::make_shared<Watch>();
-    w->name = path.mid(slash + 1);
-    if (w->name.isEmpty())
-        return nullptr;
-    w->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (w->fd < 0)
-        return nullptr;
-    const uint32_t mask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
-                          | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-    if (::inotify_add_watch(w->fd, folder.constData(), mask) < 0)
-        return nullptr;
-    return w;
+        return;
+    f->canWatch = true;
+#endif
+}
+
+void FileKeshIndex::watch(File* f)
+{
+#ifdef Q_OS_LINUX
+    if (!f->canWatch)
+        return;
+    if (noticeFd < 0 && !noticesTried) {
+        noticesTried = true;
+        noticeFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        noticesReadNs = monotonicNs();
+    }
+    if (noticeFd < 0) {
+        f->canWatch = false;
+        return;
+    }
+    // The folder, for its files, and its parent, for the folder's own name
+    // (a folder put in its place by a rename is another folder).
+    f->folderWd = ::inotify_add_watch(noticeFd, f->folder.constData(), kWatchMask | IN_ONLYDIR);
+    if (f->folderWd < 0)
+        return;  // no folder (yet): stamped at every look-up, watched once there
+    const int up = f->folder.lastIndexOf('/');
+    const QByteArray parent = up > 0 ? f->folder.left(up) : QByteArray(up == 0 ? "/" : ".");
+    f->parentWd = f->folder == "/" ? -1 : ::inotify_add_watch(noticeFd, parent.constData(), kWatchMask | IN_ONLYDIR);
+    if (f->folder != "/" && f->parentWd < 0)
+        return;
+    f->watched = true;
 #else
-    Q_UNUSED(path)
-    return nullptr;
+    Q_UNUSED(f)
+#endif
+}
+
+void FileKeshIndex::notice(int wd, quint32 mask, const char* name)
+{
+#ifdef Q_OS_LINUX
+    for (File& f : files) {
+        if (!f.watched)
+            continue;
+        if (mask & IN_Q_OVERFLOW) {
+            f.noticed = true;  // notices were lost: any file may have changed
+            continue;
+        }
+        if (wd == f.folderWd) {
+            if (mask & kWatchGone)
+                f.watched = false;
+            // a notice about the folder itself, or about this file
+            if (!name || !*name || std::strcmp(name, f.name.constData()) == 0 || !f.watched)
+                f.noticed = true;
+        }
+        if (wd == f.parentWd) {
+            if ((mask & kWatchGone) || (name && std::strcmp(name, f.folderName.constData()) == 0)) {
+                f.watched = false;
+                f.noticed = true;
+            }
+        }
+    }
+#else
+    Q_UNUSED(wd)
+    Q_UNUSED(mask)
+    Q_UNUSED(name)
+#endif
+}
+
+void FileKeshIndex::readNotices()
+{
+#ifdef Q_OS_LINUX
+    if (noticeFd < 0)
+        return;
+    noticesReadNs = monotonicNs();
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(noticeFd, buf, sizeof buf);
+        if (n > 0) {
+            for (ssize_t off = 0; off + ssize_t(sizeof(inotify_event)) <= n;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+                notice(ev->wd, ev->mask, ev->len > 0 ? ev->name : nullptr);
+                off += ssize_t(sizeof(inotify_event)) + ssize_t(ev->len);
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // The queue no longer answers: no watch holds, every file is looked
+        // at on disk from now on.
+        for (File& f : files) {
+            f.watched = false;
+            f.canWatch = false;
+            f.noticed = true;
+        }
+        ::close(noticeFd);
+        noticeFd = -1;
+        return;
+    }
 #endif
 }
 
@@ -404,20 +446,35 @@ void FileKeshIndex::follow(const QString& fn)
 bool FileKeshIndex::stillMissing(const QString& fn)
 {
     auto it = files.find(fn);
-    return it != files.end() && it->stamped && !it->stamp.exists && !changedOnDisk(fn);
+    return it != files.end() && it->stamped && !it->stamp.exists && onDisk(fn) == Disk::Same;
 }
 
-bool FileKeshIndex::changedOnDisk(const QString& fn)
+FileKeshIndex::Disk FileKeshIndex::onDisk(const QString& fn)
 {
     auto it = files.find(fn);
     if (it == files.end() || !it->stamped)
-        return false;
+        return Disk::Same;
+    if (it->watched) {
+        if (monotonicNs() - noticesReadNs >= kNoticeMs * 1000000LL)
+            readNotices();
+        // Nothing happened to the file or its folder since it was noted.
+        if (it->watched && !it->noticed)
+            return Disk::Same;
+    }
+    // A watch that ended is placed again before the stamp is read: a change
+    // after this point leaves a notice.
+    if (!it->watched && it->canWatch) {
+        watch(&*it);
+        if (it->watched)
+            readNotices();
+    }
+    const DiskStamp s = FileStamp::of(it->path.constData());
+    if (s != it->stamp)
+        return Disk::Changed;
     if (it->racy)
-        return true;
-    // No notice from the folder since the stamp was taken: nothing changed.
-    if (it->watch && !it->watch->changed())
-        return false;
-    return stampOf(it->path.constData()) != it->stamp;
+        return Disk::Compare;
+    it->noticed = !it->watched;
+    return Disk::Same;
 }
 
 void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
@@ -426,35 +483,15 @@ void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
     if (it == files.end())
         return;
     const QByteArray encoded = QFile::encodeName(path);
-    if (encoded != it->path || !it->watch) {
-        it->path = encoded;
-        // A followed file without an index takes no notices of its own: its
-        // stamp is read at every look.
-        it->watch = it->fields.isEmpty() ? nullptr : watchFolderOf(encoded);
-    }
-    // The notices so far are taken before the stamp: a change after this
-    // point leaves a notice.
-    if (it->watch)
-        static_cast<void>(it->watch->changed()); // only drains the notices so far
-    DiskStamp s = stampOf(it->path.constData());
-    bool racy = false;
-    // The file system's clock ticks in milliseconds: a file written just now
-    // could be written again within the same tick without its time changing.
-    // Its time is set to the exact present, which no later write repeats;
-    // where that is not allowed, the file is read again at the next look-up.
-    if (s.exists && nowNs() - s.mtimeNs < kRacyNs) {
-        racy = true;
-#ifdef Q_OS_UNIX
-        timespec times[2];
-        clock_gettime(CLOCK_REALTIME, &times[0]);
-        times[1] = times[0];
-        if (::utimensat(AT_FDCWD, it->path.constData(), times, 0) == 0) {
-            s = stampOf(it->path.constData());
-            racy = false;
-        }
-#endif
-    }
-    it->stamp = s;
+    if (encoded != it->path)
+        placeFile(&*it, encoded);
+    if (!it->watched)
+        watch(&*it);
+    // The notices so far (the cache's own write among them) are taken
+    // before the stamp: a change after this point leaves a notice.
+    readNotices();
+    it->noticed = !it->watched;
+    it->stamp = FileStamp::of(it->path.constData());
+    it->racy = it->stamp.racy();
     it->stamped = true;
-    it->racy = racy;
 }

@@ -1,12 +1,13 @@
 #ifndef Z7_TABLES_FILEKESHINDEX_H
 #define Z7_TABLES_FILEKESHINDEX_H
 
+#include "common/FileStamp.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVector>
 
-#include <memory>
 #include <vector>
 
 // In-memory indexes of the cached table files: for a field of a cached file,
@@ -19,13 +20,22 @@
 // finds, in file order, duplicates included.
 //
 // A file with an index, or one followed without an index, is also watched
-// on disk: its size, modification time
-// and identity are noted after each write through the cache and each load, so
-// that a file replaced or rewritten behind the cache (an exchange, an import,
-// another program) is read again before it is answered from. On Linux, for a
-// folder on a local file system, the kernel's change notices of the folder
-// (inotify) tell whether anything there changed since the last look; only
-// then is the file's stamp read again.
+// on disk: its size, modification time and identity are noted after each
+// write through the cache and each load, so that a file replaced or
+// rewritten behind the cache (an exchange, an import, another program) is
+// read again before it is answered from. On Linux, for a folder on a local
+// file system, the kernel's change notices (inotify, one queue for all the
+// files) tell whether anything happened to the file, its folder or the
+// folder's name since the last look; the queue is read at most once a
+// notice period (kNoticeMs), so a look-up makes no system call at all while
+// nothing changed, and a change is seen by every answer given a notice
+// period after it. A notice sends the next answer to the disk: the stamp,
+// and where the stamp cannot tell (the file's time not older than the moment
+// it was noted by the file system's time resolution, FileStamp::racy) the
+// content. A folder renamed or removed ends its watch: the file is looked at
+// on disk and watched again where it is now. Where no notices can be had (a
+// network file system, a link), every look-up compares the stamp and, while
+// it is racy, the content.
 //
 // Each index is an open-addressing hash table of (32-bit hash, row) slots,
 // at most half full, so a look-up costs the same at any number of records:
@@ -34,20 +44,20 @@
 class FileKeshIndex
 {
 public:
-    // What the disk says of a file: compared to tell whether it changed.
-    struct DiskStamp {
-        qint64 size = -1;
-        qint64 mtimeNs = 0;
-        quint64 inode = 0;
-        quint64 device = 0;
-        bool exists = false;
-        bool operator==(const DiskStamp& o) const
-        {
-            return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs && inode == o.inode
-                   && device == o.device;
-        }
-        bool operator!=(const DiskStamp& o) const { return !(*this == o); }
+    using DiskStamp = FileStamp;
+    // How often at most the change notices are read (ms).
+    static constexpr int kNoticeMs = 1;
+    // What a look at the disk found of a file's copy.
+    enum class Disk {
+        Same,     // the copy holds
+        Changed,  // the file changed: read it again
+        Compare,  // the stamp cannot tell: compare the content with the copy
     };
+
+    FileKeshIndex() = default;
+    ~FileKeshIndex();
+    FileKeshIndex(const FileKeshIndex&) = delete;
+    FileKeshIndex& operator=(const FileKeshIndex&) = delete;
 
     void clear();
     void drop(const QString& fn);
@@ -77,21 +87,19 @@ public:
     void recRemoved(const QString& fn, int row);
 
     // --- the disk file ---------------------------------------------------
-    // True when the file has an index and its disk file (the one noted
-    // last) is no longer as noted (the copy must be read again).
-    [[nodiscard]] bool changedOnDisk(const QString& fn);
+    // Whether the watched file's copy still holds (Same for a file not
+    // watched or not noted yet). After Compare the caller notes the file
+    // again, reads it and compares the bytes with its copy.
+    [[nodiscard]] Disk onDisk(const QString& fn);
     // Notes the disk file as the copy's source, before it is read or right
-    // after the cache wrote it. No effect for a file without an index.
+    // after the cache wrote it. No effect for a file not indexed or followed.
     void noteDisk(const QString& fn, const QString& path);
 
     // Watches the disk file of fn without an index over it (a settings
-    // table): noted and compared as an indexed file is, by its stamp at
-    // every look, without the folder's change notices.
+    // table): noted and compared as an indexed file is.
     void follow(const QString& fn);
     // True when the file was noted missing and is still not there.
     [[nodiscard]] bool stillMissing(const QString& fn);
-
-    static DiskStamp stampOf(const QString& path);
 
 private:
     struct Slot {
@@ -108,24 +116,20 @@ private:
         int used = 0;             // slots not empty (rows and removed ones)
         std::vector<Slot> table;  // a power of two in size
     };
-    // The change notices of the folder of a file; none where the kernel
-    // gives none (then the stamp is read at every look).
-    struct Watch {
-        int fd = -1;
-        QByteArray name;  // the file's name in the watched folder
-        ~Watch();
-        // True when a notice about the file (or the folder itself) came
-        // since the last call; all notices are taken, those about the
-        // folder's other files count for nothing.
-        [[nodiscard]] bool changed();
-    };
     struct File {
         QVector<Field> fields;
         DiskStamp stamp;
-        QByteArray path;  // the disk file noted last, encoded
-        std::shared_ptr<Watch> watch;
+        bool racy = false;         // the stamp cannot tell a rewrite in the same clock tick
         bool stamped = false;
-        bool racy = false;  // the stamp cannot tell a rewrite in the same clock tick
+        QByteArray path;           // the disk file noted last, encoded
+        QByteArray folder;         // its folder,
+        QByteArray name;           // its name there
+        QByteArray folderName;     // and the folder's name in its own parent
+        bool canWatch = false;     // notices can be had for the folder
+        bool watched = false;      // its watches are in place
+        bool noticed = true;       // a notice since the note (or no watch)
+        int folderWd = -1;
+        int parentWd = -1;
     };
 
     // Calls f on every index of the file that follows the copy (not the
@@ -147,10 +151,16 @@ private:
     static void insert(Field* f, quint32 hash, qint32 row);
     [[nodiscard]] static bool remove(Field* f, quint32 hash, qint32 row);
     static void resize(Field* f, size_t size);
-    static DiskStamp stampOf(const char* path);
-    static std::shared_ptr<Watch> watchFolderOf(const QByteArray& path);
+    // The change notices.
+    void placeFile(File* f, const QByteArray& path);
+    void watch(File* f);
+    void readNotices();
+    void notice(int wd, quint32 mask, const char* name);
 
     QHash<QString, File> files;
+    int noticeFd = -1;         // the inotify queue, made at the first watch
+    bool noticesTried = false;
+    qint64 noticesReadNs = 0;  // when the queue was read last (monotonic)
 };
 
 #endif

@@ -341,6 +341,8 @@ TEST_F(TellorOtkrTest, ATornSavedReceiptKeepsItsWholeRecords)
     EXPECT_EQ(desk->pjcc->getRecCount(), 2);
     EXPECT_EQ(desk->chekStat, 1);
     EXPECT_EQ(desk->pjcc->itog, 6250);
+    // the file says what the receipt holds
+    EXPECT_EQ(z7test::readBytes(file).size(), 2 * m.model.recLen);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first(), QStringLiteral("Открытый чек: Файл открытого чека <%1> повреждён: неполная последняя "
                                             "запись (40 байт) отброшена, загружено записей: 2. Проверьте чек.")

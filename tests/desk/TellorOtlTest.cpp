@@ -5,6 +5,8 @@
 
 #include "SupDeskTest.h"
 
+#include "common/OperatorMessage.h"
+
 #include "ui/LineEdit.h"
 #include "ui/TabWidFileDlg.h"
 
@@ -261,6 +263,41 @@ TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
     EXPECT_TRUE(r2.text.contains(QStringLiteral("07000005.ogc.bin"))) << r2.text.toStdString();
     EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000005.ogc.bin"))));
     EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), left);
+}
+
+// A power cut during a receipt's first line leaves a torn tail alone in the
+// open receipt's file: that is no receipt at the desk. The load cuts it off
+// the file, a postponed receipt is taken back, and a take cut short with the
+// tail still there keeps the store's file.
+TEST_F(TellorOtlTest, ATornFirstLineAloneIsNoReceiptAtTheDesk)
+{
+    settings(false, false);
+    postpone(7, 12);
+    const QString fn = ogcPath(QStringLiteral("07000012.ogc.bin"));
+    const QByteArray stored = readFile(fn);
+    const QString cur = dat(QStringLiteral("curchek.jrn"));
+    const QByteArray torn(j().recLen / 2, '\x01');
+    static int told = 0;
+    told = 0;
+    const OperatorMessageHook old = setOperatorMessageHook([](const QString &, const QString &) { ++told; });
+    writeFile(cur, torn);
+    newDesk();
+    setOperatorMessageHook(old);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_TRUE(readFile(cur).isEmpty());
+    ASSERT_TRUE(desk->takeBegin(QStringList{fn}));
+    desk->takeEnd();
+    // the tail left where the load could not cut it, a take begun, the power cut
+    writeFile(cur, torn);
+    ASSERT_TRUE(desk->takeBegin(QStringList{fn}));
+    const OperatorMessageHook old2 = setOperatorMessageHook([](const QString &, const QString &) { ++told; });
+    newDesk();
+    setOperatorMessageHook(old2);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(readFile(fn), stored);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_TRUE(readFile(cur).isEmpty());
 }
 
 TEST_F(TellorOtlTest, PowerCutsWhileTakingBackLeaveItInOnePlace)

@@ -31,6 +31,7 @@ TEST_F(SpravTovLookupTest, ScansFindTheLastMatchAndCountAll)
     const QByteArray b = rec("4600000000022", "8", "2.00", "other");
     const QByteArray c = rec("4600000000039", "7", "3.00", "later");
     writeBytes(goodsFile(), a + b + c);
+    afterNotices();
 
     int count = -1;
     EXPECT_EQ(st.findTovCode("7", nullptr, &count, rez_lastrec), c);
@@ -114,6 +115,7 @@ TEST_F(SpravTovLookupTest, LookUpsFollowTheGoodsFileThroughTheCacheAndOnDisk)
     const QByteArray b = rec("4600000000022", "8", "2.00", "other");
     const QByteArray c = rec("4600000000039", "7", "3.00", "later");
     writeBytes(goodsFile(), a + b);
+    afterNotices();
     int count = -1;
     EXPECT_EQ(st.findAllTovCode("7", nullptr, &count), a);
     EXPECT_EQ(count, 1);
@@ -129,13 +131,16 @@ TEST_F(SpravTovLookupTest, LookUpsFollowTheGoodsFileThroughTheCacheAndOnDisk)
     writeBytes(other, c + b);
     ASSERT_TRUE(QFile::remove(goodsFile()));
     ASSERT_TRUE(QFile::rename(other, goodsFile()));
+    afterNotices();
     EXPECT_EQ(st.findAllTovCode("7", nullptr, &count), c);
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(st.findAllBarCode("4600000000015", nullptr, &count).isEmpty());
     EXPECT_EQ(count, 0);
 
-    // Rewritten in place, same size, right after that look-up.
+    // Rewritten in place, same size, right after that look-up (seen a
+    // notice period later).
     writeBytes(goodsFile(), b + a);
+    afterNotices();
     EXPECT_EQ(st.findAllBarCode("4600000000015", nullptr, &count), a);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(st.findTovCode("8", nullptr, &count, rez_firstrec), b);

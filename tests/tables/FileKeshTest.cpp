@@ -689,7 +689,8 @@ TEST_F(FileKeshTest, RegistrationMendsWhatAPowerCutLeft)
 namespace {
 
 // A followed table (the settings): read once, and again before the next
-// answer when another program made, rewrote, replaced or removed its file.
+// answer when another program made, rewrote, replaced or removed its file
+// (seen once the change notices are read, a notice period after it).
 TEST_F(FileKeshTest, AFollowedFileIsReadAgainWhenItsFileChanges)
 {
     const QString name = QStringLiteral("/prm/nastr.ost");
@@ -700,6 +701,7 @@ TEST_F(FileKeshTest, AFollowedFileIsReadAgainWhenItsFileChanges)
     EXPECT_FALSE(fk.isFileExists(name));
     EXPECT_EQ(fk.getRec(name, 0), QByteArray());
     ASSERT_TRUE(writeBytes(wd.path(name), rec(QStringLiteral("a"), 1)));
+    afterNotices();
     EXPECT_EQ(fk.getReprFromFile(name, 0, QStringLiteral("имя"), QString()).trimmed(), QStringLiteral("a"));
     EXPECT_TRUE(fk.isFileExists(name));
     // rewritten in place with the same size, at once
@@ -708,11 +710,13 @@ TEST_F(FileKeshTest, AFollowedFileIsReadAgainWhenItsFileChanges)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_EQ(f.write(rec(QStringLiteral("b"), 2)), recLen);
     }
+    afterNotices();
     EXPECT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 2);
     // replaced by a new file
     ASSERT_TRUE(writeBytes(wd.path(name) + QStringLiteral(".new"), rec(QStringLiteral("c"), 3)));
     ASSERT_TRUE(QFile::remove(wd.path(name)));
     ASSERT_TRUE(QFile::rename(wd.path(name) + QStringLiteral(".new"), wd.path(name)));
+    afterNotices();
     EXPECT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 3);
     // written through the cache: the copy and the file agree
     EXPECT_TRUE(fk.setIntToFile(name, 0, QStringLiteral("номер"), 4));
@@ -720,6 +724,7 @@ TEST_F(FileKeshTest, AFollowedFileIsReadAgainWhenItsFileChanges)
     EXPECT_EQ(readBytes(wd.path(name)), rec(QStringLiteral("c"), 4));
     // removed
     ASSERT_TRUE(QFile::remove(wd.path(name)));
+    afterNotices();
     EXPECT_EQ(fk.getRec(name, 0), QByteArray());
     EXPECT_FALSE(fk.isFileExists(name));
 }

@@ -10,6 +10,7 @@
 #include "settings/XmlParser.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "tables/FileKeshIndex.h"
 #include "tables/TabDsr.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 
@@ -82,6 +84,13 @@ inline bool parseDescr(const QString& dir, const QString& fileName, const QStrin
 // global put back afterwards.
 struct WorkDir : GlobalsGuard {
 };
+
+// A change another program makes to a followed or indexed file is seen once
+// the cache reads the change notices, at most a notice period after it.
+inline void afterNotices()
+{
+    QThread::msleep(FileKeshIndex::kNoticeMs + 1);
+}
 
 } // namespace z7test
 

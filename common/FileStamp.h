@@ -1,0 +1,58 @@
+#ifndef Z7_COMMON_FILESTAMP_H
+#define Z7_COMMON_FILESTAMP_H
+
+#include <QByteArray>
+#include <QString>
+
+// What the disk says of a file (size, modification time, inode, device),
+// compared to tell whether a file changed since it was last read or written.
+//
+// Two stamps taken at different moments can be equal for two different
+// contents: a rewrite of the same size within one tick of the file system's
+// clock keeps the time. A stamp whose modification time is not older than
+// the moment it was taken by the file system's time resolution is "racy":
+// the file must be compared by content before it is taken for unchanged.
+// The resolution is learnt per file system from the times it shows (the
+// greatest common divisor of their fractions of a second; one second until
+// a time with a fraction is seen), at least one tick of the kernel's coarse
+// clock, which stamps the files.
+class FileStamp
+{
+public:
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool exists = false;
+    // The clock (ns since the epoch) just before the stamp was read; not
+    // part of the comparison.
+    qint64 takenAtNs = 0;
+
+    static FileStamp of(const QString &path);
+    static FileStamp of(const char *path);
+    // The stamp of an open file.
+    static FileStamp ofFd(int fd);
+
+    // True when a later rewrite may leave this stamp unchanged.
+    bool racy() const;
+    // The same stamp, taken again now for an unchanged content: no longer
+    // racy once the time has moved on past the resolution.
+    void retake(qint64 atNs) { takenAtNs = atNs; }
+
+    // The wall clock in ns since the epoch.
+    static qint64 nowNs();
+    // The time within which a rewrite may keep a file's time on this device.
+    static qint64 windowNs(quint64 device);
+
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs && inode == o.inode
+               && device == o.device;
+    }
+    bool operator!=(const FileStamp &o) const { return !(*this == o); }
+
+private:
+    static void learn(quint64 device, qint64 mtimeNs);
+};
+
+#endif
