@@ -26,14 +26,22 @@ bool writeOut(QFile* out, const QByteArray& rec)
     return out->write(rec) == rec.size();
 }
 
+// A file a search was given open is closed when the search ends early.
+void closeGiven(QFile* file)
+{
+    if (file)
+        file->close();
+}
+
 // Shared set-up of the searches that take a key field: false (with row -1
 // and an emptied output file when the search writes one) when nothing can
 // be searched. collect: the mode writes the output file.
 bool searchable(QFile* file, int recLen, int start, bool collect, QFile* out, int* row)
 {
-    const bool ok = file && recLen > 0 && file->exists() && start >= 0
+    const bool ok = file && recLen > 0 && (file->isOpen() || file->exists()) && start >= 0
                     && start < file->size() / recLen;
     if (!ok) {
+        closeGiven(file);
         if (row)
             *row = -1;
         if (collect && out) {
@@ -161,14 +169,16 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
     if (!searchable(file, recLen, start, collect, out, row))
         return QByteArray();
     const bool toOut = collect && out;
-    if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file->close();
         return QByteArray();
-    if (!file->open(QIODevice::ReadOnly)) {
+    }
+    if ((!file->isOpen() && !file->open(QIODevice::ReadOnly)) || !file->seek(qint64(start) * recLen)) {
+        file->close();
         if (toOut)
             out->close();
         return QByteArray();
     }
-    file->seek(qint64(start) * recLen);
     QByteArray last;
     QByteArray all;
     // Read in blocks of whole records into one buffer; each record is seen
@@ -269,8 +279,10 @@ bool startSearch(const BinFldDsr* fld, int* count, int* row, QList<int>* rows)
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
                        int* count, int* row, int start, int mode, int cmp, QList<int>* rows)
 {
-    if (!startSearch(fld, count, row, rows))
+    if (!startSearch(fld, count, row, rows)) {
+        closeGiven(file);
         return QByteArray();
+    }
     const int k = qMin(fld->len, key.size());
     const QByteArray k2 = key.left(k);
     const int off = fld->offset;
@@ -306,8 +318,10 @@ QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr*
                         int* count, int* row, int start, int mode, int cmp, int cs,
                         QList<int>* rows)
 {
-    if (!startSearch(fld, count, row, rows))
+    if (!startSearch(fld, count, row, rows)) {
+        closeGiven(file);
         return QByteArray();
+    }
     const bool upper = cs == case_insens;
     QString key = text.left(qMin(text.size(), fld->len));
     if (upper)
@@ -328,8 +342,10 @@ QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDs
         *count = 0;
     if (rows)
         rows->clear();
-    if (!fld || fld->len < text.size())
+    if (!fld || fld->len < text.size()) {
+        closeGiven(file);
         return QByteArray();
+    }
     const bool upper = cs == case_insens;
     const QString key = upper ? text.toUpper() : text;
     qDebug().noquote() << "findTextFile:" << text << key << cs;

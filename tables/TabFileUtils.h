@@ -13,7 +13,11 @@ class BinFldDsr;
 class BinTabDsr;
 
 // ---- record searches ----------------------------------------------------
-// Every search opens the given (closed) file itself and closes it again. An
+// Every search opens the given (closed) file itself by its name and closes
+// it again. The searches by a field (findBinFile, findTextFile,
+// findExTextFile) also take a file already opened for reading (a table on
+// foreign ground, opened through its folder's root): it is read from its
+// descriptor, never opened again by a name, and closed at the end. An
 // output file, when given, is opened for writing and receives the found
 // records. Modes and comparison kinds are the globals rez_firstrec ...,
 // cmp_beg, cmp_mid, case_insens, case_sens.

@@ -825,3 +825,59 @@ TEST_F(FileKeshTest, ATableInTheExchangeFolderIsWrittenThroughItsRoot)
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:egais/prh/akti.bin"))) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
+
+// The searches of a table kept in the exchange folder and not held in memory
+// read its file once, opened through the folder's root: a link, a dangling
+// link, a pipe or a hard link to a private file planted at the table's name
+// or its folders yields none of the canary's records and never blocks, and
+// the plain table still answers.
+TEST_F(FileKeshTest, TheSearchesOfATableInTheExchangeFolderReadThroughItsRoot)
+{
+    const QString name = QStringLiteral("/obmen/korvex/spisok.bin");
+    const QString obm = wd.path(QStringLiteral("/obmen"));
+    ASSERT_TRUE(QDir().mkpath(obm));
+    ForeignGround::setExchangeFolder(obm);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    z7test::HostileFolder h({obm}, outside.path());
+    BinFldDsr* fld = TabDsr::getTabFld(dsr, QStringLiteral("имя"));
+    ASSERT_NE(fld, nullptr);
+    ASSERT_EQ(fld->offset, 0);
+    // The canary's text makes records too: every search that takes all
+    // records would hand it on whole.
+    ASSERT_LT(recLen, h.marker().size());
+    QByteArray seen;  // what the searches returned, over all runs
+    const QByteArray plain = recs(2);
+    h.check({QStringLiteral("поиск в таблице папки обмена"),
+             [&] {
+                 QDir().mkpath(obm + QStringLiteral("/korvex"));
+                 writeBytes(wd.path(name), plain);
+             },
+             [&] {
+                 fk.init();
+                 // searched whatever the registration found there
+                 const bool registered = fk.setFileAttr(name, dsr, false, false) >= 0;
+                 int count = -1;
+                 int row = -7;
+                 const QByteArray bin = fk.findBin(name, recLen, QByteArray(), fld, &count, &row, 0, rez_allrecs, cmp_mid);
+                 seen += bin;
+                 const QByteArray text =
+                     fk.findText(name, recLen, QString(), fld, &count, &row, 0, rez_allrecs, cmp_beg, case_insens);
+                 seen += text;
+                 const QByteArray ex =
+                     fk.findExText(name, recLen, QStringLiteral("r1"), fld, &count, &row, 0, rez_firstrec, case_sens);
+                 const int exRow = row;
+                 seen += ex;
+                 // The canary's first record holds its name whole; found, it
+                 // counts as the canary handed on.
+                 if (!fk.findExText(name, recLen, QStringLiteral("CANARY"), fld, &count, &row, 0, rez_firstrec, case_sens)
+                          .isEmpty())
+                     seen += h.marker();
+                 return registered && bin == plain && text == plain && ex == plain.mid(recLen) && exRow == 1;
+             },
+             [&] { return seen; }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:korvex/spisok.bin"))) << h.touched.join(' ').toStdString();
+    EXPECT_GT(h.runs, 0);
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}

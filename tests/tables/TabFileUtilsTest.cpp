@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "support/Steps.h"
 
@@ -198,6 +201,50 @@ TEST_F(FileSearchTest, FindTextFileCaseAndPlace)
         EXPECT_EQ(count, c.count) << c.text << c.mode;
         EXPECT_EQ(row, c.row) << c.text << c.mode;
     }
+}
+
+// A file handed over already open (as a table on foreign ground is, through
+// its folder's root) is read from its descriptor, from the start row, never
+// opened again by its name, and closed when the search ends, found or not.
+TEST_F(FileSearchTest, AFileGivenOpenIsReadFromItsDescriptorAndClosed)
+{
+    const std::function<QByteArray(QFile*, int)> searches[] = {
+        [&](QFile* f, int start) {
+            return findBinFile(f, len, "ABC", layout().key, nullptr, nullptr, nullptr, start, rez_firstrec, cmp_beg,
+                               nullptr);
+        },
+        [&](QFile* f, int start) {
+            return findTextFile(f, len, QStringLiteral("abc"), layout().key, nullptr, nullptr, nullptr, start,
+                                rez_firstrec, cmp_beg, case_insens, nullptr);
+        },
+        [&](QFile* f, int start) {
+            return findExTextFile(f, len, QStringLiteral("ABCD"), layout().key, nullptr, nullptr, nullptr, start,
+                                  rez_firstrec, case_sens, nullptr);
+        },
+    };
+    const QString moved = tmp.path() + QStringLiteral("/moved.bin");
+    int n = 0;
+    for (const auto& search : searches) {
+        SCOPED_TRACE(n++);
+        for (const int start : {4, 10}) {
+            ASSERT_TRUE(writeBytes(path, data));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            // the name now holds other records: only the descriptor has the table
+            ASSERT_TRUE(QFile::rename(path, moved));
+            ASSERT_TRUE(writeBytes(path, QByteArray(data.size(), 'A')));
+            EXPECT_EQ(search(&f, start), start == 4 ? rec(7) : QByteArray()) << start;
+            EXPECT_FALSE(f.isOpen()) << start;
+            ASSERT_TRUE(QFile::remove(moved));
+        }
+    }
+    // a search that cannot match closes the file too
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(findExTextFile(&f, len, QStringLiteral("ABCDEFG"), layout().key, nullptr, nullptr, nullptr, 0,
+                             rez_firstrec, case_sens, nullptr),
+              QByteArray());
+    EXPECT_FALSE(f.isOpen());
 }
 
 TEST_F(FileSearchTest, FindExTextFileWholeField)
