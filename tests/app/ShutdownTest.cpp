@@ -198,6 +198,40 @@ TEST_F(Shutdown, NoLauncherNoStop)
     EXPECT_EQ(stops, 1);
 }
 
+// A closing whose program is there but does not start (or whose reboot the
+// system refuses), after the devices closed: the program does not quit with
+// nothing to take over; the operator is told why.
+TEST_F(Shutdown, AFailedStartAfterTheCloseTellsAndStays)
+{
+    z7test::LaunchFolder launch({QStringLiteral("launchz7tellor")});
+    static QStringList told;
+    told.clear();
+    const OperatorMessageHook kept =
+        setOperatorMessageHook([](const QString &title, const QString &text) { told << title + QLatin1Char('|') + text; });
+    runner.detachedStarts = false;
+    runner.status[QStringLiteral("reboot")] = 256;
+    const struct {
+        const char *mode;
+        const char *why;
+    } cases[] = {
+        {"REEXEC", "Программа <launchz7tellor> не запущена."},
+        {"RELOAD", "Перезагрузка не выполнена (код 256)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        closed.clear();
+        stops = 0;
+        loader.slTerm(QString::fromUtf8(c.mode));
+        EXPECT_EQ(closed, ClosingOrder);
+        EXPECT_EQ(stops, 0);
+        ASSERT_EQ(told.size(), 1);
+        const QString shown = told.takeFirst();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.why))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Программа не закрыта"))) << shown.toStdString();
+    }
+    setOperatorMessageHook(kept);
+}
+
 TEST_F(Shutdown, EarlyStopAndOtherEntries)
 {
     // during the early start-up nothing is closed
@@ -208,11 +242,18 @@ TEST_F(Shutdown, EarlyStopAndOtherEntries)
     EXPECT_EQ(stops, 1);
     SysLoad::flEarlyExit = false;
 
-    // a command runs without stopping anything
+    // a command runs without stopping anything; one that did not start is
+    // told to the operator
     stops = 0;
+    static QStringList told;
+    told.clear();
+    const OperatorMessageHook kept =
+        setOperatorMessageHook([](const QString &title, const QString &text) { told << title + QLatin1Char('|') + text; });
     loader.slRun(QStringLiteral("launchfronttest"));
+    setOperatorMessageHook(kept);
     EXPECT_TRUE(closed.isEmpty());
     EXPECT_EQ(stops, 0);
+    EXPECT_EQ(told, QStringList{QStringLiteral("Запуск программы|Программа <launchfronttest> не запущена.")});
 
     // an outside program after closing everything, with the previous caption
     runner.calls.clear();
