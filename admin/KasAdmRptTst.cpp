@@ -45,14 +45,22 @@ struct ResultSet {
         return true;
     }
     TextStream &operator[](int n) { return *outs[size_t(n)].ts; }
-    // False when one of them could not be written whole.
-    bool commit()
+    // False when one of them could not be written whole. The set goes in
+    // place only when every file of it was written: after a failed write
+    // none of them replaces its file of an earlier run, so the files never
+    // mix two runs (a commit of its own that fails stops the rest too).
+    [[nodiscard]] bool commit()
     {
         bool ok = true;
         for (Out &o : outs) {
             ok = o.ts->status() == QTextStream::Ok && ok;
             o.ts.reset();
-            ok = commitWhole(*o.file) && ok;
+        }
+        for (Out &o : outs) {
+            if (ok)
+                ok = commitWhole(*o.file);
+            else
+                o.file->cancelWriting();
         }
         return ok;
     }

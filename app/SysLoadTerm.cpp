@@ -160,8 +160,15 @@ void SysLoad::slTermCont(QString name, QString text)
         slTest();
         return;
     }
-    if (termProc)
-        termProc->specProc(termMode, text);
+    // What follows the closing failed: the program does not quit with
+    // nothing to take over; the operator is told, the devices are closed.
+    QString why;
+    if (termProc && !termProc->specProc(termMode, text, &why)) {
+        operatorMessage(termName.isEmpty() ? tr("Завершение работы") : termName,
+                        tr("%1 Программа не закрыта, оборудование отключено: закройте программу и запустите её снова.")
+                            .arg(why));
+        return;
+    }
     emit snVihod();
 }
 
@@ -194,8 +201,9 @@ void SysLoad::slRunExt(QString program)
 
 void SysLoad::slRun(QString command)
 {
-    if (termProc)
-        termProc->specProc(QStringLiteral("RUN"), command);
+    QString why;
+    if (termProc && !termProc->specProc(QStringLiteral("RUN"), command, &why))
+        operatorMessage(tr("Запуск программы"), why);
 }
 
 void SysLoad::slKill()

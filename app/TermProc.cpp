@@ -202,10 +202,24 @@ void TermProc::flushAllFiles()
         SysLoad::logErrT(QStringLiteral("TermProc::flushAllFiles: sync %1").arg(st));
 }
 
-void TermProc::launch(const QString &program, const QString &argsText)
+namespace {
+
+// A failure of what follows the closing: logged, and its reason handed back.
+bool failed(const QString &text, QString *why)
 {
-    if (!MRunFunction::runExtProgramm(program, argsText, true, 0, -1))
-        SysLoad::logErrT(tr("Программа <%1> не запущена.").arg(program));
+    SysLoad::logErrT(text);
+    if (why)
+        *why = text;
+    return false;
+}
+
+} // namespace
+
+bool TermProc::launch(const QString &program, const QString &argsText, QString *why)
+{
+    if (MRunFunction::runExtProgramm(program, argsText, true, 0, -1))
+        return true;
+    return failed(tr("Программа <%1> не запущена.").arg(program), why);
 }
 
 // A program named by the operator: a bare name of the launch folder and its
@@ -256,48 +270,41 @@ QString TermProc::programOf(const QString &mode, const QString &arg)
     return QString();
 }
 
-void TermProc::specProc(const QString &mode, const QString &arg)
+bool TermProc::specProc(const QString &mode, const QString &arg, QString *why)
 {
     qDebug() << "TermProc::specProc:" << mode << arg;
     MRunner *runner = MRunner::current();
-    if (mode == QLatin1String("RELOAD")) {
-        SysLoad::logText(QStringLiteral("system(reboot)"));
-        if (const int st = runner->run(QStringLiteral("reboot"), QStringList()); st != 0)
-            SysLoad::logErrT(tr("Перезагрузка не выполнена (код %1).").arg(st));
-        return;
-    }
-    if (mode == QLatin1String("VIKLUCH")) {
-        SysLoad::logText(QStringLiteral("system(poweroff)"));
-        if (const int st = runner->run(QStringLiteral("poweroff"), QStringList()); st != 0)
-            SysLoad::logErrT(tr("Выключение не выполнено (код %1).").arg(st));
-        return;
-    }
+    // the failure's text takes the system's code
+    const auto system = [&](const QString &command, const QString &failure) {
+        SysLoad::logText(QStringLiteral("system(%1)").arg(command));
+        if (const int st = runner->run(command, QStringList()); st != 0)
+            return failed(failure.arg(st), why);
+        return true;
+    };
+    if (mode == QLatin1String("RELOAD"))
+        return system(QStringLiteral("reboot"), tr("Перезагрузка не выполнена (код %1)."));
+    if (mode == QLatin1String("VIKLUCH"))
+        return system(QStringLiteral("poweroff"), tr("Выключение не выполнено (код %1)."));
     for (const auto &l : launchers()) {
-        if (mode == l.first) {
-            launch(l.second, QString());
-            return;
-        }
+        if (mode == l.first)
+            return launch(l.second, QString(), why);
     }
     if (mode == QLatin1String("KALIBROV")) {
         if (!MLinuxFunction::startCalibrate(QStringLiteral("launchz7tellor")))
-            SysLoad::logErrT(tr("Калибровка экрана не запущена."));
-        return;
+            return failed(tr("Калибровка экрана не запущена."), why);
+        return true;
     }
     if (mode == QLatin1String("RUNEXT") || mode == QLatin1String("RUN")) {
-        if (mode == QLatin1String("RUNEXT") && arg == QLatin1String("reboot")) {
-            SysLoad::logText(QStringLiteral("system(reboot)"));
-            if (const int st = runner->run(QStringLiteral("reboot"), QStringList()); st != 0)
-                SysLoad::logErrT(tr("Перезагрузка не выполнена (код %1).").arg(st));
-            return;
-        }
+        if (mode == QLatin1String("RUNEXT") && arg == QLatin1String("reboot"))
+            return system(QStringLiteral("reboot"), tr("Перезагрузка не выполнена (код %1)."));
         QString program;
         QString argsText;
-        if (!splitBareCommand(arg, &program, &argsText)) {
-            SysLoad::logErrT(tr("Запуск <%1> отклонён: допускается только имя программы из папки запуска.").arg(arg));
-            return;
-        }
-        launch(program, argsText);
+        if (!splitBareCommand(arg, &program, &argsText))
+            return failed(
+                tr("Запуск <%1> отклонён: допускается только имя программы из папки запуска.").arg(arg), why);
+        return launch(program, argsText, why);
     }
+    return true;
 }
 
 void TermProc::buzzerOn()

@@ -64,8 +64,11 @@ public:
     // arguments (one a line); false for a path or an empty text.
     [[nodiscard]] static bool splitBareCommand(const QString &text, QString *program, QString *argsText);
 
-    // What follows the closing sequence for a mode word.
-    void specProc(const QString &mode, const QString &arg);
+    // What follows the closing sequence for a mode word. False when it
+    // failed (a program not started, a refused name, a reboot or power-off
+    // the system did not do), with the reason in why and the error log; true
+    // when it was done or the mode word has nothing to follow.
+    [[nodiscard]] bool specProc(const QString &mode, const QString &arg, QString *why = nullptr);
     // The program of the launch folder that the closing sequence of the mode
     // word starts (with its argument, for "RUNEXT"); empty when it starts
     // none, or a command (a reboot) of the system.
@@ -178,8 +181,9 @@ protected:
 
 private:
     [[nodiscard]] bool runClock(const QString &text, const QString &tag);
-    // Starts the program detached; one that does not start is logged.
-    void launch(const QString &program, const QString &argsText);
+    // Starts the program detached; one that does not start is logged and
+    // answers false with the reason in why.
+    [[nodiscard]] bool launch(const QString &program, const QString &argsText, QString *why);
     QString startTehpod(const QString &script, bool *ok);
     void showCursor(bool on);
     [[nodiscard]] int vfdDots(unsigned long request);

@@ -795,6 +795,9 @@ int FrSimPrn::getLastFdRekv(FrTypeFdRekv *rekv)
 }
 
 void FrSimPrn::setProvBumagi(int mode) { provBumagi = mode; }
+// The software register prints no document of a fiscal storage: the
+// documents, the archive report and the registration reports are refused
+// with "Команда не поддерживается", never answered as printed.
 int FrSimPrn::rptNomDok(int, int) { return 36; }
 int FrSimPrn::getBaudRate() { return 0; }
 int FrSimPrn::setBaudRate(int) { return 0; }
@@ -802,10 +805,10 @@ int FrSimPrn::startAvtoriz() { return 0; }
 int FrSimPrn::stopAvtoriz() { return 0; }
 int FrSimPrn::testIoOFD() { return 0; }
 int FrSimPrn::testLink() { return 0; }
-int FrSimPrn::rptArhFN(int) { return 0; }
+int FrSimPrn::rptArhFN(int) { return 36; }
 int FrSimPrn::testChek(JrnCurCh *) { return 0; }
-int FrSimPrn::execRptReg(FrRegRecord *) { return 0; }
-int FrSimPrn::execRptPere(FrRegRecord *) { return 0; }
+int FrSimPrn::execRptReg(FrRegRecord *) { return 36; }
+int FrSimPrn::execRptPere(FrRegRecord *) { return 36; }
 int FrSimPrn::getItogiReg(FrRegRecord *) { return 0; }
 int FrSimPrn::enOpenChek() { return flChekOpen ? 0 : 1; }
 int FrSimPrn::waitEndPech() { return 0; }

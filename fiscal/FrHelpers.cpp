@@ -3,6 +3,7 @@
 #include "DjaVstr.h"
 #include "common/Globals.h"
 #include "common/StatusNames.h"
+#include "common/SysLog.h"
 #include "directories/KtnMarks.h"
 #include "directories/SpravTov.h"
 #include "directories/TypeWDrez.h"
@@ -331,10 +332,12 @@ void dbgTypeWDrez(const TypeWDrez &rez, const QString &title)
     rez.dbgPrint(title);
 }
 
-void frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const QString &text2)
+bool frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const QString &text2)
 {
-    if (code == 0 || !chek || !jrn)
-        return;
+    if (code == 0)
+        return true;
+    if (!chek || !jrn)
+        return false;
     qDebug() << "frTovKtnErr:" << row << code << text << text2;
     const QByteArray rec =
         jrn->creEGAIST(QStringLiteral("FRKTNERR"), code, QStringLiteral("ФР не подтвердил марку. %1").arg(text));
@@ -342,5 +345,8 @@ void frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const Q
     // has one refusal record: a receipt run again after a failure replaces
     // the line's record with the register's latest answer, never adds a
     // second one.
-    chek->insrplRecIfTovSubkopMis(row, rec);
+    const bool kept = !chek->insrplRecIfTovSubkopMis(row, rec).isEmpty();
+    if (!kept)
+        SysLog::logErrT(QStringLiteral("Отказ ФР по марке (код %1) не записан в чек, строка %2.").arg(code).arg(row));
+    return kept;
 }

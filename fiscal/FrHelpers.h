@@ -89,8 +89,9 @@ void setCurFrZnCdnForTov(QByteArray *tov, int *fr, QString *zavNom, int *cdn);
 // "ФР не подтвердил марку. <text>" goes in after the line's sub-records (a
 // FRKTNERR the line already has is replaced, so that a receipt run again
 // keeps one), and the arguments go to the debug log. A code of 0 changes
-// nothing.
-void frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const QString &text2);
+// nothing. False when the record could not be put in the receipt (no
+// receipt, or the receipt refused it): the failure is in the error log too.
+[[nodiscard]] bool frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const QString &text2);
 
 // Debug dumps of a status, of shift totals and of a scanned-code result.
 void printDbgStat(const FrTypeStat &st, const QString &title);

@@ -216,22 +216,27 @@ int CdnOnlTest::storeCdnHealth()
     if (!fk)
         return 304;
     const QDateTime t = now();
-    if (fk->resetFile(hostsFn) < 0)
-        return 304;
-    hostRow = -1;
-    hostAvg = listTmt;
     BinTabDsr *dsr = fk->getFileDsr(hostsFn);
+    if (!dsr)
+        return 304;
+    // The new list is written whole in one step: a write that fails keeps
+    // the stored list as it was, never a part of the new one.
+    QByteArray recs;
     for (const QString &h : hosts) {
         const QStringList texts{h, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                 t.toString(QStringLiteral("dd-MM-yy")), t.toString(QStringLiteral("HH:mm"))};
         int bad = -1;
-        QByteArray *rec = dsr ? TabDsr::strListToRec(dsr, texts, &bad, false, nullptr, false) : nullptr;
-        if (rec && bad == -1 && fk->dobRec(hostsFn, *rec))
-            ;
+        QByteArray *rec = TabDsr::strListToRec(dsr, texts, &bad, false, nullptr, false);
+        if (rec && bad == -1)
+            recs += *rec;
         else
             qDebug() << "CdnOnlTest::getCdnHealth crerec error:" << h << bad;
         delete rec;
     }
+    if (recs.isEmpty() || !fk->setFile(hostsFn, recs))
+        return 304;
+    hostRow = -1;
+    hostAvg = listTmt;
     const int rows = rowsOf(hostsFn);
     if (rows == 0)
         return 304;

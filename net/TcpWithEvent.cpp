@@ -113,17 +113,22 @@ bool TcpWithEvent::init(const QString &host, int port, int timeoutSec, const QSt
     NetWatch watch(fClock);
     int el = 0;
     bool cancelled = false;
+    bool refused = false;
     const bool ended = watch.poll(qint64(timeoutSec) * 1000, [&](int ms) {
         if (cancelFlag && *cancelFlag)
             return cancelled = true;
         if (fConnected)
             return true;
+        // A refused (or otherwise failed) connect leaves the socket
+        // unconnected: nothing more is coming, the answer is now.
+        if (fSocket->state() == QAbstractSocket::UnconnectedState)
+            return refused = true;
         int rest;
         if (emitProgress && NetWatch::countdownDue(ms, timeoutSec, &rest))
             emit sgWaitCon(rest);
         return false;
     }, &el);
-    if (!ended) {
+    if (!ended || refused) {
         fLastError = fSocket->errorString();
         if (fDbg)
             qDebug() << "TcpWithEvent::init err:" << fLastError << host << port << el;

@@ -228,7 +228,21 @@ void OperDlg::outFrError(int code, bool main)
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     const QString name = reg ? (main ? tr("ФР %1") : tr("Доп. ФР %1")).arg(reg->frName())
                              : (main ? tr("ФР %1") : tr("Доп. ФР %1")).arg(QString());
-    errText = tr("Ошибка %1 %2 %3").arg(name).arg(code).arg(reg ? reg->getErrText(code) : QString());
+    // The register's own text often starts with "Ошибка <code>" itself: the
+    // message says both once.
+    QString text = reg ? reg->getErrText(code).trimmed() : QString();
+    const QString word = tr("Ошибка");
+    if (text.startsWith(word + QLatin1Char(' '))) {
+        text = text.mid(word.size()).trimmed();
+        const QString num = QString::number(code);
+        if (text == num || text.startsWith(num + QLatin1Char(' ')) || text.startsWith(num + QLatin1Char('.'))) {
+            text = text.mid(num.size());
+            if (text.startsWith(QLatin1Char('.')))
+                text = text.mid(1);
+            text = text.trimmed();
+        }
+    }
+    errText = tr("Ошибка %1 %2 %3").arg(name).arg(code).arg(text).trimmed();
     SysLog::logText(cls + QStringLiteral("::outFrError: %1 %2 \"%3\"").arg(code).arg(main).arg(errText));
 }
 

@@ -182,10 +182,11 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
                         {QStringLiteral("pstat"), curChek->chekType == 3 ? QStringLiteral("3") : QStringLiteral("1")}});
     else if (mrk > 0) {
         const int before = curChek->getRecCount();
-        frTovKtnErr(curChek, idx, mrk, mrkText.value(mrkNdx.indexOf(idx)), QStringLiteral("FrMerkurFn12::regTovar"));
         // The refusal record sits after this line: the marked lines further
-        // on moved one place.
-        if (curChek->getRecCount() > before)
+        // on moved one place. One the receipt did not take is told in the
+        // error log; the line goes to the register with its refusal as before.
+        if (frTovKtnErr(curChek, idx, mrk, mrkText.value(mrkNdx.indexOf(idx)), QStringLiteral("FrMerkurFn12::regTovar"))
+            && curChek->getRecCount() > before)
             for (int &at : mrkNdx)
                 if (at > idx)
                     ++at;

@@ -66,7 +66,12 @@ int DqrSimul::init(const TypeDopOborudDqrParam &parm)
     win->setButtonText(QStringLiteral("QR-код"));
     SysLog::logText(QStringLiteral("DqrSimul::init: %1 %2 %3 %4").arg(x0).arg(y0).arg(w).arg(h));
     const QRect r(x0, y0, w, h);
-    win->setPlace(r);
+    // The table's first values (0, 0) are no place of its own: the window
+    // opened there would cover the desk's keys.
+    if (x0 == 0 && y0 == 0)
+        win->placeBeside(w, h);
+    else
+        win->setPlace(r);
     resize(r);
     win->showView();
     const QRect g = win->place();

@@ -24,6 +24,10 @@ public:
     // The window's place on the screen.
     virtual QRect place() const = 0;
     virtual void setPlace(const QRect &r) = 0;
+    // A window of w x h whose table holds no place: put beside the till's
+    // own window, where it covers none of its keys (at the screen's right
+    // edge when no side has the room).
+    virtual void placeBeside(int w, int h) = 0;
     // Lays the children out for a window of w x h: the title at 10, 10 with
     // width w - 20, the button (w - 20) x (h - the two label heights - 40),
     // the amount at 10, h - its height - 10.

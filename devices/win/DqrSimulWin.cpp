@@ -4,11 +4,14 @@
 
 #include "devices/simulators/DqrSimul.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 DqrSimulWin::DqrSimulWin(QWidget *parent)
     : QWidget(parent)
@@ -64,6 +67,38 @@ void DqrSimulWin::setPicture(const QString &file)
 
 QRect DqrSimulWin::place() const { return geometry(); }
 void DqrSimulWin::setPlace(const QRect &r) { setGeometry(r); }
+
+void DqrSimulWin::placeBeside(int w, int h)
+{
+    const QScreen *scr = QGuiApplication::primaryScreen();
+    const QRect free = scr ? scr->availableGeometry() : QRect(0, 0, w, h);
+    // The till's window: the largest visible window that is no simulator's.
+    QRect desk;
+    for (QWidget *o : QApplication::topLevelWidgets()) {
+        if (o == this || !o->isVisible() || DeviceWindows::isMarked(o))
+            continue;
+        const QRect g = o->geometry();
+        if (g.width() * g.height() > desk.width() * desk.height())
+            desk = g;
+    }
+    QRect r(0, 0, w, h);
+    if (desk.isEmpty()) {
+        r.moveTopRight(free.topRight());
+    } else if (free.right() - desk.right() >= w) {
+        r.moveTopLeft(QPoint(desk.right() + 1, desk.top()));
+    } else if (desk.left() - free.left() >= w) {
+        r.moveTopRight(QPoint(desk.left() - 1, desk.top()));
+    } else if (free.bottom() - desk.bottom() >= h) {
+        r.moveTopLeft(QPoint(desk.left(), desk.bottom() + 1));
+    } else {
+        r.moveTopRight(free.topRight());
+    }
+    if (r.bottom() > free.bottom())
+        r.moveBottom(free.bottom());
+    if (r.top() < free.top())
+        r.moveTop(free.top());
+    setGeometry(r);
+}
 
 void DqrSimulWin::layOut(int w, int h)
 {

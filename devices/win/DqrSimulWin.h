@@ -30,6 +30,7 @@ public:
     bool hasPicture() const override;
     QRect place() const override;
     void setPlace(const QRect &r) override;
+    void placeBeside(int w, int h) override;
     void layOut(int w, int h) override;
     // The window is one of the simulators' panel: it shows while the panel
     // is open.

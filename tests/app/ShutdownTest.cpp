@@ -102,6 +102,25 @@ protected:
 
 const QStringList ClosingOrder{"dplPok", "vesi", "fiscReg", "dopfiscReg", "dopPrn", "pinpad", "doppinpad", "skidka"};
 
+// What the operator is told ("title|text") while the object lives.
+struct Told {
+    Told() : kept(setOperatorMessageHook([](const QString &title, const QString &text) {
+                 current->texts << title + QLatin1Char('|') + text;
+             }))
+    {
+        current = this;
+    }
+    ~Told()
+    {
+        setOperatorMessageHook(kept);
+        current = nullptr;
+    }
+    QStringList texts;
+    OperatorMessageHook kept;
+    static Told *current;
+};
+Told *Told::current = nullptr;
+
 } // namespace
 
 TEST_F(Shutdown, ModeWords)
@@ -163,10 +182,7 @@ TEST_F(Shutdown, ModeWords)
 TEST_F(Shutdown, NoLauncherNoStop)
 {
     z7test::LaunchFolder launch({QStringLiteral("launchz7wizard")});
-    static QStringList told;
-    told.clear();
-    const OperatorMessageHook kept =
-        setOperatorMessageHook([](const QString &title, const QString &text) { told << title + QLatin1Char('|') + text; });
+    Told told;
     const struct {
         const char *what;
         std::function<void()> run;
@@ -187,15 +203,44 @@ TEST_F(Shutdown, NoLauncherNoStop)
         EXPECT_EQ(stops, 0);
         EXPECT_TRUE(runner.calls.isEmpty());
         EXPECT_TRUE(logged(QStringLiteral("Программа <%1> не найдена").arg(QLatin1String(c.program))));
-        ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told.takeFirst().contains(QStringLiteral("Программа <%1> не найдена в папке %2. Работа продолжается.")
+        ASSERT_EQ(told.texts.size(), 1);
+        EXPECT_TRUE(told.texts.takeFirst().contains(QStringLiteral("Программа <%1> не найдена в папке %2. Работа продолжается.")
                                                   .arg(QLatin1String(c.program), launch.root())));
     }
-    setOperatorMessageHook(kept);
     // The program that is there goes as before.
     loader.slRunExt(QStringLiteral("launchz7wizard"));
     EXPECT_EQ(closed, ClosingOrder);
     EXPECT_EQ(stops, 1);
+}
+
+// A closing whose program is there but does not start (or whose reboot the
+// system refuses), after the devices closed: the program does not quit with
+// nothing to take over; the operator is told why.
+TEST_F(Shutdown, AFailedStartAfterTheCloseTellsAndStays)
+{
+    z7test::LaunchFolder launch({QStringLiteral("launchz7tellor")});
+    Told told;
+    runner.detachedStarts = false;
+    runner.status[QStringLiteral("reboot")] = 256;
+    const struct {
+        const char *mode;
+        const char *why;
+    } cases[] = {
+        {"REEXEC", "Программа <launchz7tellor> не запущена."},
+        {"RELOAD", "Перезагрузка не выполнена (код 256)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        closed.clear();
+        stops = 0;
+        loader.slTerm(QString::fromUtf8(c.mode));
+        EXPECT_EQ(closed, ClosingOrder);
+        EXPECT_EQ(stops, 0);
+        ASSERT_EQ(told.texts.size(), 1);
+        const QString shown = told.texts.takeFirst();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.why))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Программа не закрыта"))) << shown.toStdString();
+    }
 }
 
 TEST_F(Shutdown, EarlyStopAndOtherEntries)
@@ -208,11 +253,14 @@ TEST_F(Shutdown, EarlyStopAndOtherEntries)
     EXPECT_EQ(stops, 1);
     SysLoad::flEarlyExit = false;
 
-    // a command runs without stopping anything
+    // a command runs without stopping anything; one that did not start is
+    // told to the operator
     stops = 0;
+    Told told;
     loader.slRun(QStringLiteral("launchfronttest"));
     EXPECT_TRUE(closed.isEmpty());
     EXPECT_EQ(stops, 0);
+    EXPECT_EQ(told.texts, QStringList{QStringLiteral("Запуск программы|Программа <launchfronttest> не запущена.")});
 
     // an outside program after closing everything, with the previous caption
     runner.calls.clear();

@@ -147,8 +147,13 @@ TEST(TermProcTest, SpecialProcesses)
     TermProc tp;
     for (const Case &c : cases) {
         z7test::FakeRunner runner;
-        tp.specProc(QString::fromUtf8(c.mode), QString::fromUtf8(c.arg));
         const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.mode), QString::fromUtf8(c.arg));
+        QString why;
+        // a name refused answers false; a mode word with nothing to follow, true
+        const bool nothing = QByteArray(c.mode) == "VIHOD" || QByteArray(c.mode) == "reload";
+        EXPECT_EQ(tp.specProc(QString::fromUtf8(c.mode), QString::fromUtf8(c.arg), &why), *c.program || nothing)
+            << what.toStdString();
+        EXPECT_EQ(why.isEmpty(), *c.program || nothing) << what.toStdString();
         if (!*c.program) {
             EXPECT_TRUE(runner.calls.isEmpty()) << what.toStdString();
             continue;
@@ -174,8 +179,18 @@ TEST(TermProcTest, SpecialProcesses)
 
     // a program that is not in the launch folder is not started
     z7test::FakeRunner runner;
-    tp.specProc(QStringLiteral("RUNEXT"), QStringLiteral("missing"));
+    QString why;
+    EXPECT_FALSE(tp.specProc(QStringLiteral("RUNEXT"), QStringLiteral("missing"), &why));
+    EXPECT_EQ(why, QStringLiteral("Программа <missing> не запущена."));
     EXPECT_TRUE(runner.calls.isEmpty());
+
+    // a start or a reboot the system refuses answers its failure
+    runner.detachedStarts = false;
+    EXPECT_FALSE(tp.specProc(QStringLiteral("REEXEC"), QString(), &why));
+    EXPECT_EQ(why, QStringLiteral("Программа <launchz7tellor> не запущена."));
+    runner.status[QStringLiteral("reboot")] = 256;
+    EXPECT_FALSE(tp.specProc(QStringLiteral("RELOAD"), QString(), &why));
+    EXPECT_EQ(why, QStringLiteral("Перезагрузка не выполнена (код 256)."));
 }
 
 TEST(TermProcTest, AddressesAndNames)

@@ -186,6 +186,19 @@ TEST_F(FrSimInit, ErrorTexts)
     EXPECT_EQ(fr.getErrText(12), QStringLiteral("Ошибка 12. Нет файла ошибок"));
 }
 
+// The fiscal storage's documents and reports, which the software register
+// does not print, are refused with their text, never answered as printed.
+TEST_F(FrSimInit, StorageReportsItDoesNotPrintAreRefused)
+{
+    MemFrSim fr;
+    start(&fr);
+    const int lines = fr.lines.size();
+    for (int rc : {fr.rptNomDok(1, -1), fr.rptArhFN(0), fr.execRptReg(nullptr), fr.execRptPere(nullptr)})
+        EXPECT_EQ(rc, 36);
+    EXPECT_EQ(fr.getErrText(36), QStringLiteral("Ошибка 36 Команда не поддерживается"));
+    EXPECT_EQ(fr.lines.size(), lines);
+}
+
 TEST_F(FrSimInit, SmnOtkrWithAnOpenShiftOpensNothing)
 {
     MemFrSim fr;

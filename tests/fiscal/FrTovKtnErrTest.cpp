@@ -40,7 +40,7 @@ TEST_F(FrTovKtnErr, ErrorRecordFollowsTheGoodsLine)
             ASSERT_GE(chek.putRec(tov(goodsB, 1000, 3000)), 0);
         }
 
-        frTovKtnErr(&chek, 1, c.code, QStringLiteral("код 0x%1").arg(c.code, 0, 16), QStringLiteral("id-1"));
+        ASSERT_TRUE(frTovKtnErr(&chek, 1, c.code, QStringLiteral("код 0x%1").arg(c.code, 0, 16), QStringLiteral("id-1")));
 
         QList<int> want;
         for (const char *op : c.ops)
@@ -56,6 +56,20 @@ TEST_F(FrTovKtnErr, ErrorRecordFollowsTheGoodsLine)
             EXPECT_EQ(chek.getKTNERR(), QStringLiteral("ФР не подтвердил марку. код 0x%1").arg(c.code, 0, 16));
         }
     }
+}
+
+// A refusal record the receipt cannot take is answered as a failure (the
+// caller is told), and the receipt stays as it was.
+TEST_F(FrTovKtnErr, ARecordNotTakenIsAFailure)
+{
+    chek.clear();
+    chek.putRec(header());
+    chek.putRec(tov(goodsA, 1000, 6250));
+    const QList<int> before = ops();
+    EXPECT_FALSE(frTovKtnErr(&chek, 5, 7, QStringLiteral("код 7"), QStringLiteral("id-1")));   // no such line
+    EXPECT_FALSE(frTovKtnErr(nullptr, 1, 7, QStringLiteral("код 7"), QStringLiteral("id-1"))); // no receipt
+    EXPECT_EQ(ops(), before);
+    EXPECT_TRUE(frTovKtnErr(nullptr, 1, 0, QString(), QString()));   // nothing to record
 }
 
 } // namespace

@@ -219,6 +219,38 @@ TEST_F(CdnHosts, AHostListTheDiskRefusesGives304AndStaysUnstamped)
     }
 }
 
+// A new host list the disk fills under keeps the stored list whole, never
+// the first hosts of the new one: 304, and the old hosts stay in use.
+TEST_F(CdnHosts, ANewListTheDiskFillsUnderKeepsTheStoredOne)
+{
+    nettest::Responder r, h1, h2;
+    QByteArray list = "{\"code\":0,\"description\":\"ok\",\"hosts\":[";
+    for (int i = 0; i < 3; ++i)
+        list += (i ? ",{\"host\":\"" : "{\"host\":\"") + base(r).toLatin1() + "/n" + QByteArray::number(i) + "\"}";
+    list += "]}";
+    r.answer = z7test::jsonAnswer("{\"code\":0,\"avgTimeMs\":5}");
+    onlTable(0, onlSettings(base(r)));
+    auto c = make(0);
+    ASSERT_EQ(c->initCdn(), 0);
+    hostRows(*c, {{base(h1), 100}, {base(h2), 200}});
+    ASSERT_EQ(fk.getRowsOfFile(c->hostsFn, false), 2);
+    const BinTabDsr *dsr = fk.getFileDsr(c->hostsFn);
+    ASSERT_NE(dsr, nullptr);
+    const QString path = fk.getFullName(c->hostsFn);
+    r.queue << z7test::jsonAnswer(list);
+    {
+        // room for two records and a half: the old list fits, the new does not
+        z7test::FileSizeLimit full(quint64(dsr->recLen) * 5 / 2);
+        EXPECT_EQ(c->getCdnHealth(), 304);
+        EXPECT_EQ(QFileInfo(path).size(), 2 * dsr->recLen);
+    }
+    EXPECT_EQ(fk.getRowsOfFile(c->hostsFn, false), 2);
+    EXPECT_EQ(field(c->hostsFn, 0, QStringLiteral("URL")), base(h1));
+    EXPECT_EQ(field(c->hostsFn, 1, QStringLiteral("URL")), base(h2));
+    ASSERT_TRUE(fk.reload(c->hostsFn));
+    EXPECT_EQ(field(c->hostsFn, 1, QStringLiteral("URL")), base(h2));
+}
+
 // A refresh whose list request fails keeps the stored hosts: the next check
 // goes to one of them.
 TEST_F(CdnHosts, AFailedRefreshKeepsTheStoredHosts)

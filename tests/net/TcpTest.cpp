@@ -29,6 +29,34 @@ struct TcpPair {
     Tcp tcp;
 };
 
+// A loopback listener whose one place in the queue is taken: the next
+// connect to it waits unanswered.
+struct FullQueue {
+    FullQueue()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 0) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        port = ntohs(a.sin_port);
+        first.connectToHost(QHostAddress::LocalHost, port);
+        ready = first.waitForConnected(2000);
+    }
+    ~FullQueue()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd = -1;
+    quint16 port = 0;
+    bool ready = false;
+    QTcpSocket first;
+};
+
 } // namespace
 
 TEST(TcpTest, AnswerInTwoSegmentsIsReadByTwoCalls)
@@ -168,14 +196,20 @@ TEST(TcpTest, ARefusedConnectionAnswersAtOnce)
 
 // --- TcpWithEvent
 
+// The time-out is capped at 180 s, and the countdown runs while a connect
+// waits unanswered (the peer's queue is full).
 TEST(TcpWithEventTest, ConnectTimeoutCappedAt180)
 {
     for (int tmt : {300, -1}) {
+        FullQueue q;
+        ASSERT_TRUE(q.ready);
         LogCapture log;
         TcpWithEvent tcp("ftp");
         StepClock clock(1000);
         tcp.setClock(clock.source());
-        EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), tmt, "renamed", false, nullptr));
+        EXPECT_FALSE(tcp.init("127.0.0.1", q.port, tmt, "renamed", false, nullptr));
+        if (tcp.getState() == QAbstractSocket::ConnectedState)
+            GTEST_SKIP() << "the system answered the second connect";
         EXPECT_EQ(clock.last, 180000) << tmt;
         EXPECT_TRUE(log.has("TcpWithEvent::init id timeouterr !!!!!!!!!!!!: \"renamed\""));
     }
@@ -183,18 +217,37 @@ TEST(TcpWithEventTest, ConnectTimeoutCappedAt180)
 
 TEST(TcpWithEventTest, ConnectCountdownAndCancel)
 {
+    FullQueue q;
+    ASSERT_TRUE(q.ready);
     TcpWithEvent tcp("ftp");
     StepClock clock(500);
     tcp.setClock(clock.source());
     QList<int> rests;
     QObject::connect(&tcp, &TcpWithEvent::sgWaitCon, [&](int r) { rests << r; });
-    EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), 2, "c", true, nullptr));
+    EXPECT_FALSE(tcp.init("127.0.0.1", q.port, 2, "c", true, nullptr));
+    if (tcp.getState() == QAbstractSocket::ConnectedState)
+        GTEST_SKIP() << "the system answered the second connect";
     EXPECT_EQ(rests, QList<int>({2, 1}));
 
+    TcpWithEvent other("ftp");
     Peer peer;
     bool cancel = true;
-    EXPECT_FALSE(tcp.init("127.0.0.1", peer.port(), 5, "c", false, &cancel));
-    EXPECT_EQ(tcp.getLastError(), QString("Отмена обмена"));
+    EXPECT_FALSE(other.init("127.0.0.1", peer.port(), 5, "c", false, &cancel));
+    EXPECT_EQ(other.getLastError(), QString("Отмена обмена"));
+}
+
+// A refused connection answers at once with the system's reason, not at the
+// end of its time-out.
+TEST(TcpWithEventTest, ARefusedConnectionAnswersAtOnce)
+{
+    for (int tmt : {4, 30}) {
+        TcpWithEvent tcp("ftp");
+        QElapsedTimer real;
+        real.start();
+        EXPECT_FALSE(tcp.init("127.0.0.1", closedPort(), tmt, "c", true, nullptr)) << tmt;
+        EXPECT_LT(real.elapsed(), 1000) << tmt;
+        EXPECT_TRUE(tcp.getLastError().contains("refused")) << qPrintable(tcp.getLastError());
+    }
 }
 
 // closeIsError against the socket's state: unconnected at the start, or
@@ -288,29 +341,14 @@ TEST(TcpForShtrihTest, SndWaitsForTheWriteReport)
 // peer later.
 TEST(TcpTest, SndOnAConnectionNotMadeFails)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(fd, 0), 0);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len), 0);
-    const quint16 port = ntohs(a.sin_port);
-    // the one place of the queue taken: the next connect waits unanswered
-    QTcpSocket first;
-    first.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(first.waitForConnected(2000));
+    FullQueue q;
+    ASSERT_TRUE(q.ready);
     Tcp tcp("dev");
-    EXPECT_FALSE(tcp.init("127.0.0.1", port, 1, "", false, false, nullptr));
-    if (tcp.getState() == QAbstractSocket::ConnectedState) {
-        ::close(fd);
+    EXPECT_FALSE(tcp.init("127.0.0.1", q.port, 1, "", false, false, nullptr));
+    if (tcp.getState() == QAbstractSocket::ConnectedState)
         GTEST_SKIP() << "the system answered the second connect";
-    }
     EXPECT_FALSE(tcp.snd("lost", 1));
     EXPECT_FALSE(tcp.getLastError().isEmpty());
-    ::close(fd);
 }
 
 namespace {

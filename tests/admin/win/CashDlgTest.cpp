@@ -225,7 +225,7 @@ TEST_F(CashDlg, PayoutRefusalsLeaveTheRegisterPayable)
         errs << d.errShown();
     });
     EXPECT_EQ(errs, (QStringList{QStringLiteral("Нет Дополнительного ФР"), QStringLiteral("Выплата не сумма"),
-                                 QStringLiteral(".."), QStringLiteral("Ошибка ФР Симулятор 12 Ошибка 12 В ФР нет денег для выплаты"),
+                                 QStringLiteral(".."), QStringLiteral("Ошибка ФР Симулятор 12 В ФР нет денег для выплаты"),
                                  QString()}));
     EXPECT_EQ(osnSim.r.sumkasnal, 0);
     EXPECT_EQ(inkass(), QStringList{QStringLiteral("50000/0")});
@@ -371,7 +371,7 @@ TEST_F(CashDlg, CashReportRetryPaysOnlyTheUnpaidRest)
                       dopSim.viplRc = 0;
                   }),
               0);
-    EXPECT_EQ(err, QStringLiteral("Ошибка Доп. ФР Симулятор 12 Ошибка 12 В ФР нет денег для выплаты"));
+    EXPECT_EQ(err, QStringLiteral("Ошибка Доп. ФР Симулятор 12 В ФР нет денег для выплаты"));
     EXPECT_TRUE(open);
     EXPECT_EQ(osnSim.paid, QList<int>{30000});
     EXPECT_EQ(dopSim.paid, QList<int>{15000});
@@ -425,7 +425,7 @@ TEST_F(CashDlg, DocumentFromTheFiscalStorage)
         shootWidget(d.window(), QStringLiteral("docfromfn"));
     });
     EXPECT_EQ(seen, (QStringList{QStringLiteral("0"), QStringLiteral("Введённо не число"), QStringLiteral("0"),
-                                 QStringLiteral("12"), QStringLiteral("Ошибка ФР Симулятор 36 Ошибка 36 Команда не поддерживается"),
+                                 QStringLiteral("12"), QStringLiteral("Ошибка ФР Симулятор 36 Команда не поддерживается"),
                                  QString(), QStringLiteral("Нет Дополнительного ФР")}));
     EXPECT_EQ(osnSim.docs, (QStringList{QStringLiteral("12/-1"), QStringLiteral("12/-1")}));
 }

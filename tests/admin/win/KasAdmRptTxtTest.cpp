@@ -303,6 +303,35 @@ TEST_F(KasAdmRptTxtTest, BankSlipCheck)
     EXPECT_EQ(readBytes(dat(QStringLiteral("n.sch1.txt"))), QByteArray("0.00\r\n"));
 }
 
+// A result file the disk cannot take leaves every result file of the check
+// as the earlier run left it, never some of this run beside some of the
+// last: the check fails with its message.
+TEST_F(KasAdmRptTxtTest, AResultSetTheDiskCannotTakeReplacesNoneOfItsFiles)
+{
+    auto slip = [this](const QString &line) { return j().creTXT(QStringLiteral("BANKCHEK"), line); };
+    journal(j().CreJrn() + kas("CHEKNACH", 2, 2) + slip(QStringLiteral("ЧЕК: 0002  ОПЛАТА              Visa"))
+                + slip(QStringLiteral("СУММА (RUB) 10.00")) + slip(QStringLiteral("Сумма: 10.00"))
+                + slip(QStringLiteral("RRN: 222")) + s1("OPL2", 1000) + kas("CHEKKON", 2, 2),
+            QStringLiteral("f.jrn"));
+    ASSERT_FALSE(adm.rptBinToTxt(QStringLiteral("f.jrn")));
+    const QStringList names{"f.bch0.txt", "f.bch1.txt", "f.sum.txt", "f.sch0.txt", "f.sch1.txt"};
+    for (const QString &n : names)
+        ASSERT_TRUE(writeBytes(dat(n), "old"));
+    {
+        // room for the short files ("0.00" of the additional register, no
+        // slips of it), not for the slips of the main one
+        z7test::FileSizeLimit full(20);
+        EXPECT_EQ(adm.rptBankTst(QStringLiteral("f.jrn.txt")), 1);
+    }
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибка записи файлов проверки журнала f.jrn.txt"));
+    for (const QString &n : names)
+        EXPECT_EQ(readBytes(dat(n)), QByteArray("old")) << n.toStdString();
+    // with room the set is written whole
+    ASSERT_EQ(adm.rptBankTst(QStringLiteral("f.jrn.txt")), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("f.sch1.txt"))), QByteArray("0.00\r\n"));
+    EXPECT_TRUE(text(QStringLiteral("f.sch0.txt")).startsWith(QStringLiteral("0002 10.00 10.00 ")));
+}
+
 TEST_F(KasAdmRptTxtTest, TextJournalCheck)
 {
     auto fd = [this](int n) {

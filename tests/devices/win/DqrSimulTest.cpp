@@ -18,11 +18,13 @@
 #include "tables/TabDsr.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -161,6 +163,34 @@ TEST_F(DqrSimulEnv, PicturesClearAndLayout)
     QFile::remove(g.path(QStringLiteral("icon/qroplacheno.png")));
     d.putOK();
     EXPECT_FALSE(w->hasPicture());
+}
+
+// A table without a place of its own (its first values, 0, 0) opens the
+// window beside the till's window, over none of it; with no room beside it,
+// at the screen's right edge as the other simulators, never at 0, 0.
+TEST_F(DqrSimulEnv, WithoutAPlaceTheWindowStandsBesideTheDesk)
+{
+    const QScreen *scr = QGuiApplication::primaryScreen();
+    ASSERT_NE(scr, nullptr);
+    const QRect free = scr->availableGeometry();
+    ASSERT_GE(free.width(), 700);
+    {
+        QWidget desk;
+        desk.setGeometry(free.left(), free.top(), free.width() - 450, free.height());
+        desk.show();
+        DqrSimul d;
+        ASSERT_EQ(d.init(TypeDopOborudDqrParam()), 1);
+        const QRect g = win(d)->geometry();
+        EXPECT_FALSE(g.intersects(desk.geometry())) << g.x() << "," << g.y();
+        EXPECT_TRUE(free.contains(g)) << g.x() << "," << g.y();
+        EXPECT_EQ(g.size(), QSize(400, 424));
+    }
+    QWidget wide;
+    wide.setGeometry(free);
+    wide.show();
+    DqrSimul d;
+    ASSERT_EQ(d.init(TypeDopOborudDqrParam()), 1);
+    EXPECT_EQ(win(d)->geometry(), QRect(free.right() - 399, free.top(), 400, 424));
 }
 
 TEST_F(DqrSimulEnv, ThePlaceIsKeptOnlyOnItsCommand)
