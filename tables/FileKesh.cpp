@@ -61,21 +61,6 @@ bool onForeignGround(const QString& path)
     return ForeignGround::isForeign(path);
 }
 
-// The disk file of a table not held in memory, for one search. A table on
-// foreign ground is opened here through its folder's root, once: only a
-// plain file of one link is taken (a link, a hard link or a pipe planted at
-// its name or on the way is refused, and a pipe never blocks), and the
-// search reads that descriptor. A table of the work folder is handed over by
-// its name, as always.
-bool fileForSearch(QFile* f, const QString& path)
-{
-    if (!onForeignGround(path)) {
-        f->setFileName(path);
-        return true;
-    }
-    return ForeignGround::openRead(f, path);
-}
-
 bool setRecWhole(const QString& path, qint64 offset, const QByteArray& rec)
 {
     std::optional<QByteArray> b = baFromFileOpt(path);
@@ -1720,8 +1705,7 @@ QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& 
     if (files.at(ndx).temp)  // no disk file to search
         return nothingFound(count, row);
     QFile f;
-    if (!fileForSearch(&f, getFullName(ndx)))
-        return nothingFound(count, row);
+    fileToSearch(&f, getFullName(ndx));
     return findBinFile(&f, recLen, key, fld, nullptr, count, row, start, mode, cmp, nullptr);
 }
 
@@ -1734,8 +1718,7 @@ QByteArray FileKesh::findText(const QString& name, int recLen, const QString& te
     if (files.at(ndx).temp)  // no disk file to search
         return nothingFound(count, row);
     QFile f;
-    if (!fileForSearch(&f, getFullName(ndx)))
-        return nothingFound(count, row);
+    fileToSearch(&f, getFullName(ndx));
     return findTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cmp, cs, nullptr);
 }
 
@@ -1748,8 +1731,7 @@ QByteArray FileKesh::findExText(const QString& name, int recLen, const QString& 
     if (files.at(ndx).temp)  // no disk file to search
         return nothingFound(count, row);
     QFile f;
-    if (!fileForSearch(&f, getFullName(ndx)))
-        return nothingFound(count, row);
+    fileToSearch(&f, getFullName(ndx));
     return findExTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cs, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "tables/TabFileUtils.h"
 
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/TextStream.h"
 #include "tables/BinFldDsr.h"
@@ -275,6 +276,17 @@ bool startSearch(const BinFldDsr* fld, int* count, int* row, QList<int>* rows)
 }
 
 } // namespace
+
+void fileToSearch(QFile* file, const QString& path)
+{
+    if (!ForeignGround::isForeign(path)) {
+        file->setFileName(path);
+        return;
+    }
+    file->setFileName(QString());
+    // refused: the nameless closed file makes the search find nothing
+    static_cast<void>(ForeignGround::openRead(file, path));
+}
 
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
                        int* count, int* row, int start, int mode, int cmp, QList<int>* rows)

@@ -29,6 +29,14 @@ QByteArray findRelAll(QFile* file, int recLen, const QByteArray& key, int keyOff
 [[nodiscard]] int findRelNdx(QFile* file, int recLen, const QByteArray& key, int keyOffset);
 QByteArray getRecFromFile(QFile* file, int row, int recLen);
 
+// Readies file for a search of the table at path. A table on foreign ground
+// (the exchange folder, a stick) is opened here through its folder's root,
+// once: only a plain file of one link is taken, and a link, a hard link or a
+// pipe at its name or on the way leaves the file closed and without a name,
+// so that the search finds nothing (and never blocks). A table of the work
+// folder gets its name; the search opens it.
+void fileToSearch(QFile* file, const QString& path);
+
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
                        int* count, int* row, int start, int mode, int cmp, QList<int>* rows);
 QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,

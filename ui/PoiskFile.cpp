@@ -485,7 +485,8 @@ void PoiskFile::search(bool substring)
     const QString rezPath = srabPath + rezName;
     const QString srcPath = fileKesh->getFullName(shownName);
     QFile::remove(rezPath);
-    QFile src(srcPath), out(rezPath);
+    QFile src, out(rezPath);
+    fileToSearch(&src, srcPath);
     int count = 0, first = -1;
     const int len = layout->recLen;
     const int t = f->type;

@@ -318,7 +318,8 @@ void PoiskFileDlg::doSearch(bool substring)
     if (pattern.isEmpty())
         return;
     QFile::remove(rezFile);
-    QFile src(fileKesh ? fileKesh->getFullName(curFile) : curFile);
+    QFile src;
+    fileToSearch(&src, fileKesh ? fileKesh->getFullName(curFile) : curFile);
     QFile out(rezFile);
     int count = 0;
     QList<int> rows;

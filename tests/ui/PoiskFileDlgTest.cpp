@@ -3,6 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <unistd.h>
 
 #include "TabDlgTestUtil.h"
 #include "support/TestFiles.h"
@@ -169,4 +174,49 @@ TEST_F(PoiskFileDlgTest, DialogsOverDifferentTablesInTurn)
         EXPECT_EQ(names->rowCount, 2);
         EXPECT_EQ(names->tabWid->item(1, 1)->text(), QStringLiteral("Иванова"));
     });
+}
+
+// A table kept in the exchange folder is searched through the folder's root:
+// a link or a hard link to a file outside put at its name is read for no
+// record, while the plain table is searched as any other.
+TEST_F(PoiskFileDlgTest, ATableInTheExchangeFolderIsSearchedThroughItsRoot)
+{
+    const QString name = QStringLiteral("/obmen/tovar.dat");
+    writeTable(name, layout, uiFixture(QStringLiteral("tabdlg"), QStringLiteral("goods.txt")));
+    const QString table = g.path(name);
+    const QByteArray plain = z7test::readBytes(table);
+    ASSERT_FALSE(plain.isEmpty());
+    // outside the exchange folder, holding the same records
+    QTemporaryDir outside(g.path(QStringLiteral("outside-XXXXXX")));
+    ASSERT_TRUE(outside.isValid());
+    const QString canary = outside.filePath(QStringLiteral("tovar.dat"));
+    ASSERT_TRUE(z7test::writeBytes(canary, plain));
+    const QByteArray t = QFile::encodeName(table);
+    const QByteArray c = QFile::encodeName(canary);
+    const struct {
+        const char *plant;
+        std::function<bool()> put;
+    } plants[] = {
+        {"a link", [&] { return ::symlink(c.constData(), t.constData()) == 0; }},
+        {"a hard link", [&] { return ::link(c.constData(), t.constData()) == 0; }},
+    };
+    auto d = make(layout);
+    run(d.get(), name, [&]() {
+        for (const auto &p : plants) {
+            SCOPED_TRACE(p.plant);
+            ASSERT_TRUE(QFile::remove(table));
+            ASSERT_TRUE(z7test::writeBytes(table, plain));
+            d->slPoiskMain();
+            search(d.get(), QStringLiteral("название"), QStringLiteral("12"));
+            EXPECT_FALSE(d->isErrorShown());
+            EXPECT_EQ(shown(d.get()), QList<int>({12, 120, 7}));
+            ASSERT_TRUE(QFile::remove(table));
+            ASSERT_TRUE(p.put());
+            d->slPoiskMain();
+            search(d.get(), QStringLiteral("название"), QStringLiteral("12"));
+            EXPECT_EQ(d->errorText(), QStringLiteral("Нет такого товара."));
+            d->slEsc();
+        }
+    });
+    EXPECT_EQ(z7test::readBytes(canary), plain);
 }
