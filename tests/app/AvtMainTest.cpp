@@ -285,8 +285,8 @@ protected:
         z7test::DirEnv::SetUp();
         setCodes({QStringLiteral("Кассир=12345678"), QStringLiteral("СисАдмин=9999")});
         ASSERT_TRUE(sk.init());
-        wb.init();
-        wb.clear();
+        ASSERT_EQ(wb.init(), 1);
+        ASSERT_TRUE(wb.clear());
         ASSERT_EQ(wb.dobRec(13, QStringLiteral("99"), QStringLiteral("D5S8A"), 7, true, true, true).code, 0);
         savedKas = spravkas;
         savedWb = spravwgtbar;

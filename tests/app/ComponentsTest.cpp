@@ -111,7 +111,7 @@ TEST_F(Components, AccountingSystem)
     SpravTov *savedGoods = spravtov;
     spravtov = &goods;
     goods.stdKfgFn = QStringLiteral("/prm/tovari.stdkonf.bin");
-    fk.setFileAttr(goods.stdKfgFn, tabDsr->getBinTabDsr(QStringLiteral("Доп. учётная система/Zovarad/Стандартные конфигурации")));
+    ASSERT_GE(fk.setFileAttr(goods.stdKfgFn, tabDsr->getBinTabDsr(QStringLiteral("Доп. учётная система/Zovarad/Стандартные конфигурации"))), 0);
     ASSERT_TRUE(fk.setFile(goods.stdKfgFn, QByteArray(1, '\0')));
     EXPECT_EQ(loader.dkDopUchSys(), 0);
     ASSERT_NE(pdusdarizad, nullptr);
@@ -231,10 +231,10 @@ TEST_F(Components, DiscountChoice)
         sa.setKeshFileAttr();
         SysLoad::lastErr.clear();
         loader.skdId.clear();
-        startFk.setFile(loader.fnDus, startFk.getFileDsr(loader.fnDus)->dfltRec);
+        ASSERT_TRUE(startFk.setFile(loader.fnDus, startFk.getFileDsr(loader.fnDus)->dfltRec));
         ASSERT_TRUE(startFk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QString::fromUtf8(c.dus)));
         if (c.stored) {
-            startFk.setFile(loader.fnSkd, startFk.getFileDsr(loader.fnSkd)->dfltRec);
+            ASSERT_TRUE(startFk.setFile(loader.fnSkd, startFk.getFileDsr(loader.fnSkd)->dfltRec));
             ASSERT_TRUE(startFk.setReprToFile(loader.fnSkd, 0, QStringLiteral("название"), QString::fromUtf8(c.stored)));
         }
         EXPECT_EQ(loader.dkSkidka(), c.ok);
@@ -308,7 +308,7 @@ TEST_F(Components, BuiltInDiscountSystem)
     Jrn *savedJrn = jrn;
     jrn = &model;
 
-    fk.setFile(loader.fnSkd, fk.getFileDsr(loader.fnSkd)->dfltRec);
+    ASSERT_TRUE(fk.setFile(loader.fnSkd, fk.getFileDsr(loader.fnSkd)->dfltRec));
     ASSERT_TRUE(fk.setReprToFile(loader.fnSkd, 0, QStringLiteral("название"), QStringLiteral("Ostrivan Tellor")));
     EXPECT_TRUE(loader.dkSkidka());
     SkZelmar *z = qobject_cast<SkZelmar *>(skidka);

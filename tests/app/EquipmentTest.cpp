@@ -71,7 +71,7 @@ TEST_F(Equipment, FreshFolderGetsEveryDeviceFile)
         ASSERT_TRUE(TabDsr::reprToRec(QString::fromLatin1(name), &rec, comDsr, QStringLiteral("название")));
         rows += rec;
     }
-    fk.setFileAttrIfNew(com, comDsr);
+    ASSERT_GE(fk.setFileAttrIfNew(com, comDsr), 0);
     ASSERT_TRUE(fk.setFile(com, rows));
 
     EXPECT_TRUE(loader.testDopObor());
@@ -320,14 +320,14 @@ TEST_F(Equipment, MainRegisterFactory)
         ASSERT_TRUE(set("Фиск.регистратор", "порт", p.port));
         ASSERT_TRUE(set("Фиск.регистратор", "порт:название", p.portName));
         ASSERT_TRUE(set("Фиск.регистратор", "интерфейс", "COM"));
-        loader.doFiskReg();
+        static_cast<void>(loader.doFiskReg()); // no register answers on the port: the case reads the port it was given
         EXPECT_EQ(curFr.port, QLatin1String(p.wantPort)) << p.portName;
         EXPECT_EQ(curFr.portName, QLatin1String(p.wantName)) << p.portName;
     }
     // another interface never reconciles port and port name
     ASSERT_TRUE(set("Фиск.регистратор", "порт:название", "ttyUSB0"));
     ASSERT_TRUE(set("Фиск.регистратор", "интерфейс", "ETHERNET"));
-    loader.doFiskReg();
+    static_cast<void>(loader.doFiskReg()); // no register answers: the case reads the port it was given
     EXPECT_EQ(curFr.port, QStringLiteral("ttyUSB1"));
     EXPECT_EQ(curFr.portName, QStringLiteral("ttyUSB0"));
     delete fiscReg;
@@ -346,9 +346,9 @@ TEST_F(Equipment, ParameterFilesOfUnusedDrivers)
     const QStringList gone{"dusvrx.kfg", "duszlm.bin", "frmstar.kfg"};
     for (const QString &f : files)
         z7test::writeBytes(wd.path(QStringLiteral("/prm/") + f), "x");
-    fk.setFile(loader.fnDus, fk.getFileDsr(loader.fnDus)->dfltRec);
+    ASSERT_TRUE(fk.setFile(loader.fnDus, fk.getFileDsr(loader.fnDus)->dfltRec));
     ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("Zovarad")));
-    fk.setFile(loader.fnSkd, fk.getFileDsr(loader.fnSkd)->dfltRec);
+    ASSERT_TRUE(fk.setFile(loader.fnSkd, fk.getFileDsr(loader.fnSkd)->dfltRec));
     loader.delFilesAnother();
     QStringList left = QDir(wd.path(QStringLiteral("/prm"))).entryList(QDir::Files);
     for (const QString &f : files)

@@ -28,7 +28,7 @@ protected:
         TermTablesEnv::SetUp();
         for (const char *res : {":/data/tab/kfrshtrih.xml", ":/data/tab/kfr.xml"}) {
             QFile f(QString::fromLatin1(res));
-            tabDsr->xmlFileParser(&f);
+            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0);
         }
         for (const char *f : {"err/frshtrihfr.err", "err/frshtrihfn.err", "frcmd/shtrihcmd.txt"}) {
             const QString target = wd.path(QStringLiteral("/") + QLatin1String(f));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTextEdit>
+#include "support/Steps.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
     {
         auto *c = new JrnCurCh;
         auto *s = new JCCRepr(c);
-        c->init(jrn->recLen, 100, s, QStringLiteral("test"), 0);
+        Z7_STEP(c->init(jrn->recLen, 100, s, QStringLiteral("test"), 0));
         c->chekType = 2;
         c->itog = total;
         c->nal = total;
@@ -101,7 +102,8 @@ protected:
         ASSERT_TRUE(set("Фиск.регистратор", "название", main));
         ASSERT_TRUE(set("Доп. фиск.регистратор", "название", dop));
         ASSERT_TRUE(loader.doFiskReg()) << loader.msgFr.toStdString();
-        loader.doDopFiskReg();
+        // False for some of these pairs; the cases read which register each place took.
+        static_cast<void>(loader.doDopFiskReg()); // see above
     }
 
     SysLoad loader;
@@ -158,7 +160,7 @@ TEST_F(SimulRegisters, HousekeepingAndTheConnectionTestMakeNoWindow)
         bool ok = false;
         QString text;
         // A fresh register answers its emergency reset; only the window matters here.
-        loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text);
+        static_cast<void>(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text)); // only the window matters
         EXPECT_EQ(tapes().size(), windowsBefore);
     }
     // The housekeeping keeps the additional printer's files.

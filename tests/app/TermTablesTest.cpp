@@ -99,8 +99,8 @@ TEST_F(TermTables, AnOlderLayoutIsReplacedAndSettingsApply)
     ASSERT_TRUE(tp.init());
     z7test::writeBytes(tp.vpnConf, "DISABLED\n");
     // a file of a shorter layout, with the sound off
-    fk.setReprToFile(tp.fileParm, 0, QStringLiteral("звуковой сигнал"), QStringLiteral("-"));
-    fk.setFile(tp.fileParm, fk.getRec(tp.fileParm, 0).left(6));
+    ASSERT_TRUE(fk.setReprToFile(tp.fileParm, 0, QStringLiteral("звуковой сигнал"), QStringLiteral("-")));
+    ASSERT_TRUE(fk.setFile(tp.fileParm, fk.getRec(tp.fileParm, 0).left(6)));
     FakeTerm again;
     again.vpnConf = tp.vpnConf;
     ASSERT_TRUE(again.init());
@@ -114,12 +114,12 @@ TEST_F(TermTables, AnOlderLayoutIsReplacedAndSettingsApply)
         const char *level;
     } lights[] = {{0, "5"}, {55, "55"}, {100, "100"}, {120, "100"}};
     for (const auto &l : lights) {
-        fk.setIntToFile(again.fileParm, 0, QStringLiteral("яркость дисплея"), l.stored);
+        ASSERT_TRUE(fk.setIntToFile(again.fileParm, 0, QStringLiteral("яркость дисплея"), l.stored));
         EXPECT_EQ(again.tabFromFile(Parm), 0);
         EXPECT_EQ(dev.read("brightness"), QByteArray(l.level)) << l.stored;
     }
-    fk.setReprToFile(again.fileParm, 0, QStringLiteral("звуковой сигнал"), QStringLiteral("-"));
-    again.tabFromFile(Parm);
+    ASSERT_TRUE(fk.setReprToFile(again.fileParm, 0, QStringLiteral("звуковой сигнал"), QStringLiteral("-")));
+    ASSERT_EQ(again.tabFromFile(Parm), 0);
     EXPECT_EQ(dev.read("beep"), QByteArray("0"));
     EXPECT_TRUE(logged(QStringLiteral("Звуковой сигнал выключен.")));
 }
@@ -167,14 +167,14 @@ TEST_F(TermTables, DateAndTimeTable)
     ASSERT_NE(time, nullptr);
     for (int i = 0; i < 2; ++i)
         rec[time->offset + i] = char(0x7f);
-    fk.setFile(tp.fileDatTim, rec);
+    ASSERT_TRUE(fk.setFile(tp.fileDatTim, rec));
     EXPECT_EQ(tp.tabFromFile(DatTim), -3);
     EXPECT_EQ(runner.programs(), (QStringList{QStringLiteral("date"), QStringLiteral("hwclock")}));
 
     // an unreadable date changes nothing
     runner.calls.clear();
     rec.fill(char(0x7f));
-    fk.setFile(tp.fileDatTim, rec);
+    ASSERT_TRUE(fk.setFile(tp.fileDatTim, rec));
     EXPECT_EQ(tp.tabFromFile(DatTim), -3);
     EXPECT_TRUE(runner.calls.isEmpty());
 }

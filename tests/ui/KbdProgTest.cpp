@@ -52,9 +52,9 @@ TEST_F(KbdProgT, GeneratedTextsAndTheBuiltKeys)
     EXPECT_EQ(getPk({200, 1, 1}, &kp.kbKeys), "VIHOD");
     EXPECT_EQ(getPk({100, 3, 2}, &kp.kbKeys), "FK3_2");
 
-    kp.setBut({1, 1}, {2, 1}, {5, 5}, "Сторно\\чека", "KasKlFunkc", 0, QString(), false);
-    kp.setBut({3, 1}, {1, 2}, {5, 5}, "Итог", "color: rgb(047,046,046); background: rgb(245,222,179)", 0, QString(),
-              false);
+    ASSERT_TRUE(kp.setBut({1, 1}, {2, 1}, {5, 5}, "Сторно\\чека", "KasKlFunkc", 0, QString(), false));
+    ASSERT_TRUE(kp.setBut({3, 1}, {1, 2}, {5, 5}, "Итог", "color: rgb(047,046,046); background: rgb(245,222,179)", 0, QString(),
+              false));
     win.resize(1280, 800);
     win.show();
     shootWidget(&win, "kbdprog");

@@ -34,7 +34,7 @@ protected:
             act();
             d->win->pbCancel_clicked();
         });
-        d->exec(file, QStringLiteral("Товары"), 0, 0, QString());
+        static_cast<void>(d->exec(file, QStringLiteral("Товары"), 0, 0, QString())); // the case reads what the window did
     }
     void search(PoiskFileDlg *d, const QString &field, const QString &pattern, bool substring = false)
     {

@@ -85,7 +85,7 @@ TEST_F(PoiskTxtDlgTest, RepeatedSearchMovesOn)
         EXPECT_EQ(d->errorText(), QStringLiteral("Не задан образец."));
         d->slInPsKey(InPsKey(QStringLiteral("VIHOD"), -1, InPsKey::Keyboard, QString()));
     });
-    d->exec();
+    static_cast<void>(d->exec()); // the case reads what the window did
 }
 
 TEST_F(PoiskTxtDlgTest, CancelWhileLoadingShowsNothing)
@@ -131,7 +131,7 @@ TEST_F(PoiskTxtDlgTest, EnterPrintsAndStays)
         stillOpen = w->isVisible();
         d->slInPsKey(InPsKey(QStringLiteral("VIHOD"), -1, InPsKey::Keyboard, QString()));
     });
-    d->exec();
+    static_cast<void>(d->exec()); // the case reads what the window did
     EXPECT_EQ(spy.size(), 1);
     EXPECT_TRUE(stillOpen);
 }

@@ -73,11 +73,12 @@ TEST_F(RedBinDevTest, MissingFileIsCreatedAndShortOnePadded)
     } cases[] = {{-1, true}, {1, true}, {3, true}};
     for (const Case &c : cases) {
         BinTabDsr *lay = w.layout(QStringLiteral("Тест/Лимит"));
-        w.cache.removeFile(kFile);
-        if (c.existing < 0)
-            w.cache.setFileAttr(kFile, lay);
-        else
+        ASSERT_TRUE(w.cache.removeFile(kFile));
+        if (c.existing < 0) {
+            ASSERT_GE(w.cache.setFileAttr(kFile, lay), 0);
+        } else {
             w.file(kFile, lay, QList<QStringList>() << QStringList{QStringLiteral("1"), QStringLiteral("а")});
+        }
         auto ed = editor(QStringLiteral("Тест/Лимит"));
         int seen = -1;
         duringModal([&] {
@@ -128,7 +129,7 @@ TEST_F(RedBinDevTest, TabWrapsBothWays)
         EXPECT_EQ(ed->getCurCol(), 3);
         ed->dialog()->reject();
     });
-    ed->exec(QString(), 3);
+    static_cast<void>(ed->exec(QString(), 3)); // the case reads what the window did
 }
 
 TEST_F(RedBinDevTest, AddingStopsAtTheLayoutsRows)
@@ -144,7 +145,7 @@ TEST_F(RedBinDevTest, AddingStopsAtTheLayoutsRows)
         EXPECT_FALSE(ed->isMsgShown()) << "Escape only closes the message";
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
 }
 
 TEST_F(RedBinDevTest, DeleteResetsOrRemoves)
@@ -158,7 +159,7 @@ TEST_F(RedBinDevTest, DeleteResetsOrRemoves)
     } cases[] = {{"Тест/Лимит", true, 3, "пусто"}, {"Тест/Список", false, 3, ""}, {"Тест/Список", true, 2, nullptr}};
     for (const Case &c : cases) {
         const QString table = QString::fromUtf8(c.table);
-        w.cache.removeFile(kFile);
+        ASSERT_TRUE(w.cache.removeFile(kFile));
         QList<QStringList> recs;
         for (int i = 0; i < 3; ++i)
             recs << QStringList{QString::number(i + 1), QStringLiteral("имя %1").arg(i)};
@@ -169,7 +170,7 @@ TEST_F(RedBinDevTest, DeleteResetsOrRemoves)
             pk(*ed, "UDAL");
             ed->dialog()->accept();
         });
-        ed->exec();
+        static_cast<void>(ed->exec()); // the case reads what the window did
         EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), c.rowsAfter) << c.table << c.delRemoves;
         const QString second = w.cache.getReprFromFile(kFile, 1, QStringLiteral("название"), QString());
         if (c.nameAfter)
@@ -206,7 +207,7 @@ TEST_F(RedBinDevTest, ARefusedApprovalLeavesTheFileAsItWas)
         key(*ed, Qt::Key_Escape);
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(w.bytes(kFile), before);
     EXPECT_EQ(z7test::readBytes(w.guard.path(kFile)), before);
@@ -231,7 +232,7 @@ TEST_F(RedBinDevTest, EntryIsStoredAndEscapeRestoresTheStoredValue)
         EXPECT_TRUE(message(*ed).contains(QStringLiteral("Неверное значение.")));
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("название"), QString()), QStringLiteral("Хлеб"));
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("код"), QString()), QStringLiteral("1"));
 }
@@ -272,7 +273,7 @@ TEST_F(RedBinDevTest, PatternSearchAndRepeatedSearchFindTheNextMatch)
         EXPECT_FALSE(message(*ed).contains(QStringLiteral("Поле данного типа")));
         ed->dialog()->reject();
     });
-    ed->exec(QString(), 1);
+    static_cast<void>(ed->exec(QString(), 1)); // the case reads what the window did
 }
 
 TEST_F(RedBinDevTest, ACallerCaptionClosesTheEditor)
@@ -293,7 +294,7 @@ TEST_F(RedBinDevTest, ACallerCaptionClosesTheEditor)
 TEST_F(RedBinDevTest, AChoiceChangeClosesWithReturnCodeOne)
 {
     BinTabDsr *lay = w.layout(QStringLiteral("Тест/Опции"));
-    w.cache.setFileAttr(kFile, lay);
+    ASSERT_GE(w.cache.setFileAttr(kFile, lay), 0);
     bool ok = false;
     RedBinDev ed(kFile, lay, false, QStringLiteral("Тест/Опции"), QStringLiteral("Опции"), nullptr, &ok,
                  QStringLiteral("Редактор двоичного файла"), false, QString(), 0, QStringLiteral("CENTER"), true,
@@ -345,7 +346,7 @@ TEST_F(RedBinDevTest, ViewsCycleAndTheMoveViewExchangesRecords)
         EXPECT_EQ(ed.curRecord(), 0) << "the first record does not move up";
         ed.dialog()->reject();
     });
-    ed.exec();
+    static_cast<void>(ed.exec()); // the case reads what the window did
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("название"), QString()), QStringLiteral("товар 2"));
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 1, QStringLiteral("название"), QString()), QStringLiteral("товар 1"));
 }
@@ -362,7 +363,7 @@ TEST_F(RedBinDevTest, AOneRecordTableResetsItsRecordAndAddsNone)
         EXPECT_EQ(ed->recordCount(), 1);
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), 1);
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("порог"), QString()), QStringLiteral("9"));
     RedBinDev *e = ed.get();
@@ -371,7 +372,7 @@ TEST_F(RedBinDevTest, AOneRecordTableResetsItsRecordAndAddsNone)
         e->slPbRecR1(&f4);
         e->dialog()->reject();
     });
-    e->exec();
+    static_cast<void>(e->exec()); // the case reads what the window did
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("порог"), QString()), QStringLiteral("5"));
 }
 
@@ -410,7 +411,7 @@ TEST_F(RedBinDevTest, ASecretShowsMaskedAndChangesOnlyWhenTyped)
         ed->slIzmenEnterR1();
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("Мерчант"), QString()).trimmed(), QStringLiteral("MA2"));
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("Секретный ключ"), QString()).trimmed(),
               QStringLiteral("bank-key-1"));
@@ -421,7 +422,7 @@ TEST_F(RedBinDevTest, ASecretShowsMaskedAndChangesOnlyWhenTyped)
         ed->slIzmenEnterR1();
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("Секретный ключ"), QString()).trimmed(),
               QStringLiteral("bank-key-2"));
 }
@@ -436,8 +437,8 @@ TEST_F(RedBinDevTest, SberbankOptionsHaveTheirDefaults)
         const QString table = QString::fromUtf8(role) + QStringLiteral("/Сбербанк/Опции");
         BinTabDsr *lay = w.layout(table);
         ASSERT_NE(lay, nullptr) << role;
-        w.cache.removeFile(kFile);
-        w.cache.setFileAttr(kFile, lay);
+        ASSERT_TRUE(w.cache.removeFile(kFile));
+        ASSERT_GE(w.cache.setFileAttr(kFile, lay), 0);
         ASSERT_EQ(w.cache.creFileDflt(kFile), 0);
         EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), 1);
         const QStringList fields{"два юридических лица", "отдел для основного ФР", "отдел для дополнительного ФР",
@@ -455,7 +456,7 @@ TEST_F(RedBinDevTest, SberbankOptionsHaveTheirDefaults)
         shoot(ed->dialog(), QStringLiteral("ppsberbank_opt"));
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
 }
 
 TEST_F(RedBinDevTest, ARefusedWriteIsToldAndTheRowStaysAsTheFileKeepsIt)
@@ -478,7 +479,7 @@ TEST_F(RedBinDevTest, ARefusedWriteIsToldAndTheRowStaysAsTheFileKeepsIt)
         }
         ed->dialog()->reject();
     });
-    ed->exec();
+    static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(w.bytes(kFile), before);
 }
 

@@ -188,7 +188,7 @@ TEST_F(RptExec, ModelCodeOpensOneWindowThroughTheHook)
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->title->text(), QString("Выгрузка"));
     EXPECT_TRUE(win->otmena->isHidden()) << "the link cannot be cancelled";
-    obm.term("Другое", &parent);
+    ASSERT_EQ(obm.term("Другое", &parent), 0);
     EXPECT_EQ(obm.window(), first) << "a second call opens no other window";
     EXPECT_EQ(win->title->text(), QString("Выгрузка"));
     obm.closeRptExecWin();

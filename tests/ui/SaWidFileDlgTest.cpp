@@ -70,7 +70,7 @@ TEST_F(SaWid, CommitAndRefusalByFieldKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(z7test::writeBytes(file, dsr->dfltRec));
-        fk.reload(file);
+        ASSERT_TRUE(fk.reload(file));
         auto d = make(true);
         ASSERT_TRUE(d->reOutSaWid());
         const QString before = fk.getReprFromFile(file, 0, c.fld == 0 ? "Название" : c.fld == 1 ? "Номер" : "Дата", "");
@@ -138,12 +138,12 @@ TEST_F(SaWid, WrongRecordLengthAndExitKeys)
     {
         auto d = make(true);
         ASSERT_TRUE(z7test::writeBytes(file, QByteArray(3, 'x')));
-        fk.reload(file);
+        ASSERT_TRUE(fk.reload(file));
         EXPECT_FALSE(d->reOutSaWid());
         EXPECT_EQ(d->exec(0, TypeErrText_()), 2);
     }
     ASSERT_TRUE(z7test::writeBytes(file, dsr->dfltRec));
-    fk.reload(file);
+    ASSERT_TRUE(fk.reload(file));
     auto d = make(true);
     QTimer::singleShot(0, [&]() {
         le(d.get(), 1)->setText("1x");

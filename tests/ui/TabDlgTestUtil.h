@@ -75,7 +75,7 @@ protected:
             all.append(*rec);
             delete rec;
         }
-        fk.setFileAttr(name, dsr);
+        ASSERT_GE(fk.setFileAttr(name, dsr), 0);
         ASSERT_TRUE(fk.setFile(name, all));
     }
 

@@ -34,7 +34,7 @@ TEST(TabEdScreenshot, TableEditor)
         shoot(ed.dialog(), QStringLiteral("redbindev"));
         ed.dialog()->reject();
     });
-    ed.exec(QString(), 1);
+    static_cast<void>(ed.exec(QString(), 1)); // the case reads what the window did
 }
 
 TEST(TabEdScreenshot, TextSearch)

@@ -48,7 +48,7 @@ public:
     // Registers the file and writes the records (each a list of field texts).
     void file(const QString &name, BinTabDsr *lay, const QList<QStringList> &recs)
     {
-        cache.setFileAttr(name, lay);
+        ASSERT_GE(cache.setFileAttr(name, lay), 0);
         QByteArray all;
         for (const QStringList &r : recs) {
             int err = -1;
@@ -56,8 +56,9 @@ public:
             all += *b;
             delete b;
         }
-        if (!recs.isEmpty())
-            cache.setFile(name, all);
+        if (!recs.isEmpty()) {
+            ASSERT_TRUE(cache.setFile(name, all));
+        }
     }
     QByteArray bytes(const QString &name) { return cache.getFile(name).value_or(QByteArray()); }
 

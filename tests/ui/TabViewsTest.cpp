@@ -130,7 +130,7 @@ TEST_F(TabViewsTest, EnumItems)
     BinFldDsr *f = TabDsr::getBinFldDsr(QStringLiteral("Название"), layout->flds);
     EXPECT_EQ(f->dflt, QStringLiteral("Первый"));
     QStringList other{QStringLiteral("Третий")};
-    setEnumItems(layout, QStringLiteral("Название"), &other, nullptr);
+    ASSERT_TRUE(setEnumItems(layout, QStringLiteral("Название"), &other, nullptr));
     EXPECT_EQ(f->dflt, QStringLiteral("Первый")) << "a default already set stays";
     f->enumTexts = nullptr;
     f->dflt.clear();

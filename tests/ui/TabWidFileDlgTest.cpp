@@ -28,7 +28,7 @@ protected:
     // Prepares the page as exec does, without the modal run.
     void fill(TabWidFileDlg *d, int rec)
     {
-        d->exec(0, rec, TypeErrText_());
+        static_cast<void>(d->exec(0, rec, TypeErrText_())); // the case reads what the window did
     }
 };
 
@@ -53,8 +53,8 @@ TEST_F(TabWidFileDlgTest, ConstructionResultCodes)
         bool noEmpty;
         int code;
     };
-    fk.setFileAttr(QStringLiteral("/dat/pusto.dat"), layout);
-    fk.setFile(QStringLiteral("/dat/pusto.dat"), QByteArray());
+    ASSERT_GE(fk.setFileAttr(QStringLiteral("/dat/pusto.dat"), layout), 0);
+    ASSERT_TRUE(fk.setFile(QStringLiteral("/dat/pusto.dat"), QByteArray()));
     const QList<Case> cases = {
         {"ready", layout, kWin, "", "", kFile, false, 0},
         {"no layout", nullptr, kWin, "", "", kFile, false, 1},
@@ -184,10 +184,10 @@ TEST_F(TabWidFileDlgTest, HeaderTapsSortThenReverseOnDisk)
         EXPECT_EQ(d->tabWid->item(0, 0)->text(), QStringLiteral("5"));
         d->sendPk(QStringLiteral("VIHOD"));
     });
-    d->exec(0, 0, TypeErrText_());
+    static_cast<void>(d->exec(0, 0, TypeErrText_())); // the case reads what the window did
     // What the dialog wrote is what a fresh read of the disk gives.
     FileKesh fresh;
-    fresh.setFileAttr(kFile, layout);
+    ASSERT_GE(fresh.setFileAttr(kFile, layout), 0);
     EXPECT_EQ(fresh.getRowsOfFile(kFile, false), 7);
     QByteArray r = fresh.getRec(kFile, 0);
     EXPECT_EQ(TabDsr::intFromRec(&r, TabDsr::getBinFldDsr(QStringLiteral("код"), layout->flds)), 5);
@@ -253,11 +253,11 @@ TEST_F(TabWidFileDlgTest, EnterReachesTheOwnerAndEmptyFileClosesAtOnce)
     EXPECT_TRUE(enter);
 
     // A file emptied after construction with argument 10: exec returns 1 unrun.
-    fk.setFileAttr(QStringLiteral("/dat/odin.dat"), layout);
-    fk.setFile(QStringLiteral("/dat/odin.dat"), fk.getRec(kFile, 0));
+    ASSERT_GE(fk.setFileAttr(QStringLiteral("/dat/odin.dat"), layout), 0);
+    ASSERT_TRUE(fk.setFile(QStringLiteral("/dat/odin.dat"), fk.getRec(kFile, 0)));
     auto e = make(&code, kWin, true, QString(), QString(), QStringLiteral("/dat/odin.dat"));
     ASSERT_EQ(code, 0);
-    fk.resetFile(QStringLiteral("/dat/odin.dat"));
+    ASSERT_GE(fk.resetFile(QStringLiteral("/dat/odin.dat")), 0);
     EXPECT_EQ(e->exec(0, 0, TypeErrText_()), 1);
 }
 
@@ -287,6 +287,6 @@ TEST_F(TabWidFileDlgTest, SearchMovesToTheChosenRecord)
         EXPECT_EQ(rec, fk.getRec(kFile, 3));
         d->sendPk(QStringLiteral("VIHOD"));
     });
-    d->exec(0, 0, TypeErrText_());
+    static_cast<void>(d->exec(0, 0, TypeErrText_())); // the case reads what the window did
     EXPECT_TRUE(searched);
 }

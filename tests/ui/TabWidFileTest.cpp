@@ -44,8 +44,9 @@ TEST_F(TabWidFileTest, PageOfRowsLabelsAndKeys)
     const int line = QFontMetrics(t->font()).height();
     EXPECT_EQ(tw.rowHeight(), line + 2);
     EXPECT_EQ(tw.maxPageRows(), 500 / (line + 2) - 2);
-    if (line == 22)
+    if (line == 22) {
         EXPECT_EQ(tw.maxPageRows(), 18);
+    }
 
     EXPECT_FALSE(tw.openWin(QStringLiteral("/dat/none.bin"), QStringLiteral("Нет"), 0, 0));
     ASSERT_TRUE(tw.openWin(kFile, QStringLiteral("Список"), 1, 40));

@@ -31,7 +31,7 @@ protected:
         oldSprav = spravtov;
         sprav.recLen = 64;
         spravtov = &sprav;
-        model.init();
+        ASSERT_TRUE(model.init());
         old = jrn;
         jrn = &model;
     }

@@ -19,6 +19,7 @@
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
 #include "ui/ProgStyles.h"
+#include "support/Steps.h"
 
 inline QString uiFixture(const QString &caseName, const QString &file)
 {
@@ -56,7 +57,7 @@ inline bool loadUiDescriptions()
     ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))) && ok;
     if (!progStyles)
         progStyles = new ProgStyles();
-    progStyles->init();
+    Z7_STEP(progStyles->init());
     return ok;
 }
 
@@ -103,7 +104,7 @@ public:
         for (const QString &f : files)
             ok = parseDescriptionFile(f) && ok;
         progStyles = new ProgStyles();
-        progStyles->init();
+        Z7_STEP(progStyles->init());
     }
     ~OwnRegistry()
     {
@@ -113,8 +114,9 @@ public:
         tabDsr = oldDsr;
         xmlParser = oldParser;
         progStyles = oldStyles;
-        if (progStyles)
-            progStyles->init();
+        if (progStyles) {
+            Z7_STEP(progStyles->init());
+        }
     }
     bool ok = false;
 

@@ -156,8 +156,9 @@ TEST_F(ViborPapkiTest, NewFolderNames)
         });
         EXPECT_TRUE(ok);
         EXPECT_EQ(got, c.made ? root + "/" + c.name : root);
-        if (!c.made)
+        if (!c.made) {
             EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        }
     }
     // The existing folder kept its file.
     EXPECT_EQ(z7test::readBytes(root + "/a/keep.txt"), QByteArray("keep"));
