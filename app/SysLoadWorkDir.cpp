@@ -13,6 +13,7 @@
 #include "common/TextFiles.h"
 #include "common/MRunner.h"
 #include "common/SeedBatch.h"
+#include "common/SeedScope.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
@@ -218,6 +219,18 @@ bool SysLoad::createMisDataDirs()
 
 bool SysLoad::createRabDirs()
 {
+    // The parameter tables the first start of a version makes are written
+    // as one batch; a filling cut short is begun again from the tables the
+    // folder held before it.
+    const QString prm = workPath(QStringLiteral("prm"));
+    const QString prmMark = workPath(QStringLiteral(".z7prmseeding"));
+    bool seed = flRootRenew;
+    if (SeedScope::unfinished(prmMark)) {
+        logText(QStringLiteral("SysLoad: ") + tr("Заполнение папки <%1> не было закончено: она заполняется заново").arg(prm));
+        if (!SeedScope::undo(prm, prmMark))
+            return false;
+        seed = true;
+    }
     for (const char *name : {"prm", "dat", "rekl"}) {
         const QString path = workPath(QLatin1String(name));
         if (QFileInfo(path).isDir())
@@ -230,6 +243,9 @@ bool SysLoad::createRabDirs()
             return false;
         }
     }
+    // Without the mark every new table is synced on its own.
+    if (seed && !SeedScope::open(prm, prmMark))
+        logText(QStringLiteral("SysLoad: ") + tr("Папка <%1> заполняется без общей записи на диск").arg(prm));
     return true;
 }
 
