@@ -14,6 +14,7 @@
 #include "ui/ErrLoadWin.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
+#include "common/SeedScope.h"
 #include "devices/PortLists.h"
 #include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
@@ -503,6 +504,10 @@ void SysLoad::init()
         errFoundMsg = tr("Проверка конфигурации. Обнаружены ошибки. См. протокол, раздел Результаты "
                          "инициализации.\r\n");
     ldErrFlag = false;
+    // The tables a new work folder was filled with are on the disk before
+    // anyone works with them; failing that the next start fills it anew.
+    if (!SeedScope::close())
+        logErrT(tr("SysLoad: параметры новой рабочей папки не записаны на диск; при следующем запуске она будет заполнена заново."));
     if (oka) {
         slProd();
         avtMain->setVerNet();

@@ -12,6 +12,8 @@
 #include "common/MLogSystem.h"
 #include "common/TextFiles.h"
 #include "common/MRunner.h"
+#include "common/SeedBatch.h"
+#include "common/SeedScope.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
@@ -132,10 +134,41 @@ bool SysLoad::createDataDirs()
     return createDataDirs(QDir(DataTree).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
 }
 
+// The mark of a data tree being copied: while it is there the copy is
+// unfinished, and the next start copies every folder again.
+static QString seedingMark()
+{
+    return SysLoad::workPath(QStringLiteral(".z7seeding"));
+}
+
+// The built-in files of one folder into the batch; false when one could not
+// be read or written.
+static bool addFolder(SeedBatch *batch, const QString &source, const QString &target)
+{
+    if (ForeignGround::isForeign(target))
+        return cpyPath(source, target);
+    if (!mkEmptyPath(target))
+        return false;
+    bool ok = true;
+    const QDir src(source);
+    for (const QString &n : src.entryList(QStringList() << QStringLiteral("*.*"), QDir::Files | QDir::Hidden)) {
+        QFile f(src.filePath(n));
+        ok = f.open(QIODevice::ReadOnly) && batch->add(QDir(target).filePath(n), f.readAll()) && ok;
+    }
+    return ok;
+}
+
 bool SysLoad::createDataDirs(const QStringList &names)
 {
     if (names.isEmpty())
         return false;
+    // The files are written first and made durable together; the mark says
+    // until then that the tree is unfinished.
+    if (!saveFileWhole(seedingMark(), QByteArray())) {
+        loadMsgList.append(tr("Ошибка записи в рабочую папку <%1>.").arg(srabPath));
+        return false;
+    }
+    SeedBatch batch;
     bool ok = true;
     for (const QString &name : names) {
         const QString target = workPath(name);
@@ -147,7 +180,7 @@ bool SysLoad::createDataDirs(const QStringList &names)
         const QString source = DataTree + name;
         const QStringList subs = QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         if (subs.isEmpty()) {
-            if (!cpyPath(source, target)) {
+            if (!addFolder(&batch, source, target)) {
                 loadMsgList.append(tr("Ошибка копирования папки <%1>.").arg(target));
                 ok = false;
             }
@@ -160,11 +193,21 @@ bool SysLoad::createDataDirs(const QStringList &names)
                 ok = false;
                 continue;
             }
-            if (!cpyPath(source + QLatin1Char('/') + sub, subTarget)) {
+            if (!addFolder(&batch, source + QLatin1Char('/') + sub, subTarget)) {
                 loadMsgList.append(tr("Ошибка копирования папки <%1>.").arg(subTarget));
                 ok = false;
             }
         }
+    }
+    if (!batch.commit()) {
+        loadMsgList.append(tr("Ошибка записи файлов в рабочую папку <%1>.").arg(srabPath));
+        return false;
+    }
+    // Unfinished stays marked: the next start copies the tree again.
+    if (ok) {
+        if (!QFile::remove(seedingMark()))
+            return false;
+        syncFolderOf(seedingMark());
     }
     return ok;
 }
@@ -176,6 +219,18 @@ bool SysLoad::createMisDataDirs()
 
 bool SysLoad::createRabDirs()
 {
+    // The parameter tables the first start of a version makes are written
+    // as one batch; a filling cut short is begun again from the tables the
+    // folder held before it.
+    const QString prm = workPath(QStringLiteral("prm"));
+    const QString prmMark = workPath(QStringLiteral(".z7prmseeding"));
+    bool seed = flRootRenew;
+    if (SeedScope::unfinished(prmMark)) {
+        logText(QStringLiteral("SysLoad: ") + tr("Заполнение папки <%1> не было закончено: она заполняется заново").arg(prm));
+        if (!SeedScope::undo(prm, prmMark))
+            return false;
+        seed = true;
+    }
     for (const char *name : {"prm", "dat", "rekl"}) {
         const QString path = workPath(QLatin1String(name));
         if (QFileInfo(path).isDir())
@@ -188,6 +243,9 @@ bool SysLoad::createRabDirs()
             return false;
         }
     }
+    // Without the mark every new table is synced on its own.
+    if (seed && !SeedScope::open(prm, prmMark))
+        logText(QStringLiteral("SysLoad: ") + tr("Папка <%1> заполняется без общей записи на диск").arg(prm));
     return true;
 }
 
@@ -361,6 +419,11 @@ bool SysLoad::testDataDirs()
             continue;
         addLoadMsg(tr("Нет папки: <%1>.").arg(path));
         missingDataDirs.append(n);
+        flDataMissing = true;
+    }
+    // A copy of the tree cut short is made again whole.
+    if (QFileInfo::exists(seedingMark())) {
+        missingDataDirs = names;
         flDataMissing = true;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "common/FileUtils.h"
+#include "common/SeedScope.h"
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -706,13 +707,17 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     if (fd < 0)
         return false;
     // The new file keeps the permissions of the one it replaces.
+    // A new file of a folder the start-up is filling is synced with the rest
+    // of them when the filling ends.
+    const bool later = !existed && SeedScope::takes(path);
     const bool written = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeWholeFd(fd, bytes)
-                         && ::fsync(fd) == 0;
+                         && (later || ::fsync(fd) == 0);
     if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return false;
     }
-    syncFolderOf(path);
+    if (!later)
+        syncFolderOf(path);
     return true;
 #else
     QSaveFile f(file);

@@ -250,6 +250,38 @@ TEST_F(StartFolder, DataFoldersAndRootFileErrors)
     EXPECT_TRUE(logged(QStringLiteral("SysLoad::getPapka нет такой записи отсутствует")));
 }
 
+// A copy of the data tree cut short (its mark still there, a folder left
+// half) is copied again whole by the next start; a finished copy leaves no
+// mark and no temporary file.
+TEST_F(StartFolder, ADataTreeCutShortIsCopiedAgain)
+{
+    SysLoad loader;
+    srabPath = root + QStringLiteral("work/");
+    ASSERT_TRUE(loader.createDataDirs());
+    EXPECT_FALSE(QFileInfo::exists(srabPath + QStringLiteral(".z7seeding")));
+    for (const QString &d : dataFolders())
+        EXPECT_EQ(QDir(srabPath + d).entryList(QDir::Files), QDir(QStringLiteral(":/data/") + d).entryList(QDir::Files))
+            << d.toStdString();
+
+    // as a cut leaves it: the mark, a folder emptied, a temporary beside
+    writeFile(srabPath + QStringLiteral(".z7seeding"), QByteArray());
+    const QString half = srabPath + QStringLiteral("sys");
+    ASSERT_TRUE(QDir(half).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(half));
+    writeFile(half + QStringLiteral("/avt.xml.z7save"), "<do");
+    loader.missingDataDirs.clear();
+    loader.flDataMissing = false;
+    ASSERT_TRUE(loader.testDataDirs());
+    EXPECT_TRUE(loader.flDataMissing);
+    EXPECT_EQ(loader.missingDataDirs, dataFolders());
+    ASSERT_TRUE(loader.createMisDataDirs());
+    EXPECT_FALSE(QFileInfo::exists(srabPath + QStringLiteral(".z7seeding")));
+    EXPECT_EQ(QDir(half).entryList(QDir::Files), QDir(QStringLiteral(":/data/sys")).entryList(QDir::Files));
+    QFile built(QStringLiteral(":/data/sys/avt.xml"));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readBytes(half + QStringLiteral("/avt.xml")), built.readAll());
+}
+
 TEST_F(StartFolder, FileListRequestsAndLoadList)
 {
     srabPath = root + QStringLiteral("data/");

@@ -1,0 +1,92 @@
+#include "common/SeedScope.h"
+
+#include "common/FileUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QMutex guard;
+QString openFolder; // cleaned, absolute; empty when no scope is open
+QString openMark;
+
+} // namespace
+
+bool SeedScope::open(const QString &folder, const QString &mark)
+{
+    // the names the folder held before: the files a new filling keeps
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QByteArray list;
+    for (const QString &n : names)
+        list += QFile::encodeName(n) + '\n';
+    if (!saveFileWhole(mark, list))
+        return false;
+    QMutexLocker lock(&guard);
+    openFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    openMark = mark;
+    return true;
+}
+
+bool SeedScope::takes(const QString &path)
+{
+    QMutexLocker lock(&guard);
+    return !openFolder.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) == openFolder;
+}
+
+bool SeedScope::close()
+{
+    QString folder;
+    QString mark;
+    {
+        QMutexLocker lock(&guard);
+        folder.swap(openFolder);
+        mark.swap(openMark);
+    }
+    if (folder.isEmpty())
+        return true;
+#ifdef Q_OS_UNIX
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dfd >= 0 && ::syncfs(dfd) == 0 && ::fsync(dfd) == 0;
+    if (dfd >= 0)
+        ::close(dfd);
+    if (!synced)
+        return false;
+#endif
+    if (!QFile::remove(mark))
+        return false;
+    syncFolderOf(mark);
+    return true;
+}
+
+bool SeedScope::unfinished(const QString &mark)
+{
+    return QFileInfo::exists(mark);
+}
+
+bool SeedScope::undo(const QString &folder, const QString &mark)
+{
+    const std::optional<QByteArray> list = baFromFileOpt(mark);
+    if (!list)
+        return false;
+    QStringList kept;
+    for (const QByteArray &n : list->split('\n'))
+        if (!n.isEmpty())
+            kept << QFile::decodeName(n);
+    const QDir dir(folder);
+    bool ok = true;
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!kept.contains(n) && !QFile::remove(dir.filePath(n)))
+            ok = false;
+    if (ok)
+        syncFolderOf(dir.filePath(QStringLiteral(".")));
+    return ok;
+}
