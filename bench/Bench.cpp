@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
@@ -77,6 +78,15 @@ void reportAim(const QString& name, const Result& r, double aim, const QString& 
     std::fflush(stdout);
 }
 
+void require(bool ok, const char* what)
+{
+    if (ok)
+        return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "z7bench: %s failed\n", what);
+    std::exit(2);
+}
+
 bool allMet()
 {
     return everyTargetMet;
@@ -86,7 +96,8 @@ BinTabDsr* goodsLayout()
 {
     static BinTabDsr* dsr = [] {
         QFile f(QStringLiteral(":/data/tab/kstdst.xml"));
-        tabDsr->xmlFileParser(&f);
+        if (tabDsr->xmlFileParser(&f) != 0)
+            return static_cast<BinTabDsr*>(nullptr);
         return tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары/стандартная"));
     }();
     return dsr;
@@ -110,8 +121,8 @@ QByteArray makeGoods(int n)
     all.reserve(n * dsr->recLen);
     QByteArray r = dsr->dfltRec;
     for (int i = 0; i < n; ++i) {
-        TabDsr::reprToRec(goodsBarcode(i), &r, bar, false);
-        TabDsr::reprToRec(QString::number(i + 1), &r, kod, false);
+        require(TabDsr::reprToRec(goodsBarcode(i), &r, bar, false), "a goods barcode");
+        require(TabDsr::reprToRec(QString::number(i + 1), &r, kod, false), "a goods code");
         TabDsr::stringToRec(QStringLiteral("Товар %1").arg(i), &r, name);
         TabDsr::intToRec(100 + i % 100000, &r, cena);
         all.append(r);

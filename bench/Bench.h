@@ -41,6 +41,11 @@ bool allMet();
 void reportAim(const QString& name, const Result& r, double aim, const QString& unit = QString(),
                double perRound = 1);
 
+// A step the measure stands on (a table registered, a record written, a
+// command answered) that failed: says which and ends the run, since a time
+// taken over other data or a dead line measures nothing.
+void require(bool ok, const char* what);
+
 // The goods layout "стандартная" of the built-in descriptions.
 BinTabDsr* goodsLayout();
 // n goods records of that layout: barcode 46..., code i + 1, a name, a

@@ -44,7 +44,7 @@ bool deskScan(int n)
     QElapsedTimer t;
     t.start();
     for (BinFldDsr* f : {st.barcodeFld, st.kodFld})
-        fileKesh->indexField(st.tovFn, f);
+        require(fileKesh->indexField(st.tovFn, f), "an index of the goods");
     std::printf("   indexes built at start in %.1f ms\n", t.nsecsElapsed() / 1e6);
 
     sqlite3* db = nullptr;

@@ -112,7 +112,7 @@ void devicesExchange(int rounds)
         const auto reqs = peer.requests();
         for (int i = reqs.size() - 2 * kSaleLines - 4; i >= 0 && i < reqs.size(); ++i)
             frames << reqs.at(i).raw;
-        fr.cmd.term();
+        require(fr.cmd.term() == 0, "closing the M-STAR line");
         const int fd = ::open(QFile::encodeName(peer.slave()).constData(), O_RDWR | O_NOCTTY);
         auto bare = [&](int) {
             for (const QByteArray &f : frames) {
@@ -137,7 +137,7 @@ void devicesExchange(int rounds)
         const Result b = compare(rounds, [&](int) { mstarSale(fr); }, bare);
         reportAim(QStringLiteral("M-STAR sale, serial 115200 (ref: bare line)"), b, 1.2, QStringLiteral("line"),
                   kSaleLines);
-        fr.cmd.term();
+        require(fr.cmd.term() == 0, "closing the M-STAR line");
         ::close(fd);
     }
     {
@@ -167,9 +167,10 @@ void devicesExchange(int rounds)
         }
         auto receipt = [&fr] {
             for (int i = 0; i < kPrnLines; ++i)
-                fr.printLL(FrEscPosCP::normalPrefix(), QStringLiteral("Строка чека номер %1").arg(i), 42);
+                require(fr.printLL(FrEscPosCP::normalPrefix(), QStringLiteral("Строка чека номер %1").arg(i), 42) == 0,
+                        "a receipt line to the ESC/POS printer");
             int st = 0;
-            fr.readstat(4, &st);
+            require(fr.readstat(4, &st) == 0, "the ESC/POS printer's status");
         };
         const qint64 before = taken;
         receipt();

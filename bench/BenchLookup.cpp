@@ -148,7 +148,7 @@ void openGoods(SpravTov* st, const QByteArray& goods)
         f.write(goods);
     }
     fileKesh->init();
-    fileKesh->setFileAttr(fn, dsr, false, true, false);
+    require(fileKesh->setFileAttr(fn, dsr, false, true, false) >= 0, "registering the goods file");
     st->tovFn = fn;
     st->tovDsr = dsr;
     st->recLen = dsr->recLen;

@@ -70,7 +70,7 @@ bool mercurySale(int rounds)
     auto registerSale = [&](int) {
         for (const Request &r : sale) {
             QByteArray answer;
-            link.execCmd(r.cmd, r.data, &answer, 2000);
+            require(link.execCmd(r.cmd, r.data, &answer, 2000) == 0, "a command of the Mercury sale");
         }
     };
     // One round to learn its bytes: they are the same every round.

@@ -147,7 +147,10 @@ bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, 
     jrn = &model;
     JrnSmen js;
     jrnsmen = &js;
-    js.init();
+    if (!js.init()) {
+        std::printf("   the shift journal did not start\n");
+        return false;
+    }
     BenchFr fr;
     TypeDopOborudFrParam p;
     p.isMain = true;
@@ -186,12 +189,18 @@ bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, 
         f.open(QIODevice::WriteOnly);
         f.write(all);
     }
-    js.init();
+    if (!js.init()) {
+        std::printf("   the shift journal did not open\n");
+        return false;
+    }
     const double plain = plainRead(path, model.recLen);
 
     // The control tape first: the reports change the journal.
     KasAdmRpt kar;
-    kar.init();
+    if (!kar.init()) {
+        std::printf("   the reports did not start\n");
+        return false;
+    }
     const RptViewer::Maker savedViewer = RptViewer::maker;
     RptViewer::maker = [](QWidget *, const QString &, const QString &, std::function<void()>, std::function<void()>,
                           int *) -> RptViewer * { return new BenchViewer; };

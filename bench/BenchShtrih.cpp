@@ -35,7 +35,7 @@ void printLines(ShtrihLink &link, int lines = kLines)
         link.cmdprlToBuf(0x17);
         link.cmdIntToBuf(2, 1);
         link.cmdStringToBuf(QStringLiteral("Строка чека номер %1").arg(i), 40);
-        link.execCmd(link.cmdTmt, false, false);
+        require(link.execCmd(link.cmdTmt, false, false) == 0, "a receipt line to the Shtrih register");
     }
 }
 

@@ -37,7 +37,7 @@ constexpr int kBaud = 115200;
 void parseRes(const char *res)
 {
     QFile f(QString::fromLatin1(res));
-    tabDsr->xmlFileParser(&f);
+    require(tabDsr->xmlFileParser(&f) == 0, "reading a description");
 }
 
 // The register's answers the receipt waits on: a status with an open
@@ -95,26 +95,31 @@ bool shtrihReceipt(int rounds)
     const QString ktnFn = QStringLiteral("/prm/frshtrih.ktn");
     BinTabDsr *ktnDsr = tabDsr->getBinTabDsr(QStringLiteral("ФР/ШТРИХ-ФР/Маркированные товары"));
     if (ktnDsr) {
-        fileKesh->setFileAttr(ktnFn, ktnDsr, true, true);
-        fileKesh->setFile(ktnFn, ktnDsr->dfltRec);
-        fileKesh->setReprToFile(ktnFn, 0, QStringLiteral("проверка марок перед открытием чека"), QStringLiteral("+"));
+        require(fileKesh->setFileAttr(ktnFn, ktnDsr, true, true) >= 0, "registering the marks options");
+        require(fileKesh->setFile(ktnFn, ktnDsr->dfltRec), "writing the marks options");
+        require(fileKesh->setReprToFile(ktnFn, 0, QStringLiteral("проверка марок перед открытием чека"),
+                                        QStringLiteral("+")),
+                "the marks check before the receipt");
     }
 
     JCCRepr store;
     JrnCurCh chek;
-    chek.init(model.recLen, 1000, &store, QStringLiteral("bench"), 0);
+    require(chek.init(model.recLen, 1000, &store, QStringLiteral("bench"), 0), "opening the receipt");
     QByteArray item = makeGoods(kLines);
     const int tovLen = goods.tovDsr->recLen;
     BinFldDsr *sign = goods.dop5Fld;
-    chek.putRec(model.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 1, 2, 0, QDate(2026, 12, 18),
-                                   QTime(10, 0), KoefOpl(1, 0, 0, 0), 5, QStringLiteral("Кассир"), 1, 0));
+    require(chek.putRec(model.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 1, 2, 0,
+                                           QDate(2026, 12, 18), QTime(10, 0), KoefOpl(1, 0, 0, 0), 5,
+                                           QStringLiteral("Кассир"), 1, 0)) >= 0,
+            "the receipt's first record");
     for (int i = 0; i < kLines; ++i) {
         QByteArray g = item.mid(i * tovLen, tovLen);
         TabDsr::intToRec(1, &g, sign);
-        chek.putRec(model.creTovRec(QStringLiteral("TOV"), 1000, 10000, g));
-        chek.putRec(model.creEGAIST(QStringLiteral("TOVKTN"), 1,
-                                    QStringLiteral("010460000000%1215ABCDEFGHIJKL91EE0692abcd").arg(i, 4, 10,
-                                                                                                   QLatin1Char('0'))));
+        require(chek.putRec(model.creTovRec(QStringLiteral("TOV"), 1000, 10000, g)) >= 0, "a goods line");
+        require(chek.putRec(model.creEGAIST(QStringLiteral("TOVKTN"), 1,
+                                            QStringLiteral("010460000000%1215ABCDEFGHIJKL91EE0692abcd")
+                                                .arg(i, 4, 10, QLatin1Char('0')))) >= 0,
+                "a goods line's mark");
     }
     chek.chekType = 2;
     chek.itog = kLines * 10000;

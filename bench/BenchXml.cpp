@@ -124,7 +124,7 @@ void cachedCopyAgainstPlain(int rows)
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(goods);
     }
-    fileKesh->setFileAttr(fn, dsr, false, true, false);
+    require(fileKesh->setFileAttr(fn, dsr, false, true, false) >= 0, "registering the table");
     const QVector<QString> texts = rowTexts(goods, dsr);  // made once: the plain writer only writes
     const QString plainXml = srabPath + QStringLiteral("/plaintexts.xml");
     bool ok = true;
@@ -134,7 +134,7 @@ void cachedCopyAgainstPlain(int rows)
            compare(kRounds, ours, ref), 2.0);
     if (!ok)
         std::printf("   writing failed: %s\n", tabDsr->getErrText().toUtf8().constData());
-    fileKesh->removeFile(fn);
+    require(fileKesh->removeFile(fn), "removing the table");
     srabPath = savedWork;
 }
 

@@ -58,7 +58,8 @@ TEST_F(KorvexRpt, MenuNamesAndWhatIsNotTheLinks)
     EXPECT_EQ(list.at(16), QStringLiteral("Vrx: Ручная выгрузка"));
     EXPECT_EQ(list.at(34), QStringLiteral("Vrx: Блокировка/запуск автоматических отчётов"));
     EXPECT_EQ(list.at(40), QStringLiteral("Vrx: Приём товара по накладной"));
-    EXPECT_EQ(list.mid(1).toSet().size(), 40) << "no name twice";
+    const QStringList names = list.mid(1);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 40) << "no name twice";
     EXPECT_TRUE(dk.tstReports(QStringLiteral("Vrx: Отключение кеги")));
 
     // another back office's name: 4, and the last message is left alone
