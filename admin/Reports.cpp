@@ -31,13 +31,6 @@ const int tipNefisk = 6;
 const int tipRpt = 12;
 const int rptChekRecs = 50;
 
-TypeErrText_ frResult(FiscReg *fr, const FrTypeDokRez &r)
-{
-    if (r.rc == 0)
-        return TypeErrText_();
-    return TypeErrText_(r.rc, fr->getErrText(r.rc));
-}
-
 bool boolOpt(const QString &name)
 {
     return nastrterm && nastrterm->getBoolOption(name);

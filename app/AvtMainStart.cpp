@@ -41,7 +41,9 @@ void AvtMain::armStart()
 
 bool AvtMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == avtWin && event->type() == QEvent::Paint && startPending && !startBuilding) {
+    // The event's kind first: the window's events still come while it is
+    // being destroyed, and a paint never does then.
+    if (event->type() == QEvent::Paint && watched == avtWin && startPending && !startBuilding) {
         avtWin->removeEventFilter(this);
         if (!shownLogged) {
             shownLogged = true;

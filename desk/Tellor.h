@@ -117,7 +117,7 @@ public:
     void clrChekParm();
     void setChekStat(const QString &text);
     void outSmena(int nom);
-    void outPoditog(JrnCurCh *chek = nullptr);
+    void outPoditog(JrnCurCh *chek = nullptr) override;
     void clrPoditog();
     void outInput(const QString &text);
     void clrInput();
@@ -181,7 +181,7 @@ public:
     void koPrdTov(bool kol, int rej, bool ves);
     [[nodiscard]] int koLastTov();
     [[nodiscard]] int koKolLastTov(bool ves);
-    [[nodiscard]] int koStrLastOpr(int n);
+    [[nodiscard]] int koStrLastOpr(int n) override;
     [[nodiscard]] int koTov(bool kol, bool ves);
     [[nodiscard]] int koSchTov(bool kol, bool ves);
     [[nodiscard]] int koStrTov(bool kol);
@@ -510,8 +510,9 @@ public:
     [[nodiscard]] bool testPlanOst(int kolvo, QByteArray *rec);
     [[nodiscard]] bool testVremProd(QByteArray *rec, bool wrJrn);
     [[nodiscard]] int prdTov(const QByteArray &code, int rej);
-    [[nodiscard]] int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek);
-    [[nodiscard]] int prdTovT(QByteArray rec, int kolvo, int tipChek);
+    [[nodiscard]] int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text,
+                             bool needChek) override;
+    [[nodiscard]] int prdTovT(QByteArray rec, int kolvo, int tipChek) override;
     void koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm);
     [[nodiscard]] bool dopPos();
     [[nodiscard]] bool dopChek();
@@ -1278,7 +1279,7 @@ public:
     [[nodiscard]] bool avtDkIn();
     [[nodiscard]] int diskKarta(TypeWDrez wd, int rej);
     [[nodiscard]] bool testKarta(const TypeWDrez &wd, TypeTestDkRez *dk);
-    [[nodiscard]] int diskKartaToJrn(TypeTestDkRez dk, int rej);
+    [[nodiscard]] int diskKartaToJrn(TypeTestDkRez dk, int rej) override;
     QString dkVvodError(const TypeTestDkRez &dk) const;
     // A discount system's error while classifying a code: shown under
     // "Ввод карты" for a card, else under the title; true when there was one.

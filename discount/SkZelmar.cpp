@@ -374,18 +374,3 @@ void SkZelmar::slVibPdrk(const QString &code, int index)
     Q_UNUSED(code)
     pdrkRow = index;
 }
-
-// ---- Operations that the card, promotion, bonus and report work of the
-// system will fill; until then they answer as the empty system does. ----
-
-namespace {
-
-SkNo &neutral()
-{
-    static SkNo none;
-    return none;
-}
-
-} // namespace
-
-

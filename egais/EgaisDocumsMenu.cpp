@@ -140,7 +140,7 @@ int EgaisDocums::testToV(int v)
     if (f.open(QIODevice::ReadOnly))
         line = QString::fromUtf8(f.readLine()).trimmed();
     const QChar sep = pegaisglob->kfxInfoVer ? pegaisglob->kfxInfoVer->sep : QLatin1Char('#');
-    const QStringList parts = line.startsWith(sep) ? EgaisGlob::splitEscSemiCol(line.mid(1).trimmed(), QString::KeepEmptyParts)
+    const QStringList parts = line.startsWith(sep) ? EgaisGlob::splitEscSemiCol(line.mid(1).trimmed(), Qt::KeepEmptyParts)
                                                    : QStringList();
     const auto badStructure = [this] {
         lastMsg(1, frame(tr("Неправильная структура файла ответа")));

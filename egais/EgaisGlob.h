@@ -68,7 +68,7 @@ public:
     QString pervStr(const QString &name, bool fullPath = false) const;
     QStringList pervStrToSl(const QString &name, bool fullPath = false) const;
     static QStringList splitEscSemiCol(const QString &line,
-                                       QString::SplitBehavior b = QString::KeepEmptyParts);
+                                       Qt::SplitBehavior b = Qt::KeepEmptyParts);
     static QString getPre(const QString &text);
     static QString readXmlObr(const QString &name, bool *ok);
     [[nodiscard]] static bool testKeyFile(const QString &name);

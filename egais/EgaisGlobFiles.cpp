@@ -161,10 +161,10 @@ QStringList EgaisGlob::pervStrToSl(const QString &name, bool fullPath) const
     const QString line = pervStr(name, fullPath);
     if (line.isEmpty())
         return QStringList();
-    return splitEscSemiCol(line.mid(1), QString::SkipEmptyParts);
+    return splitEscSemiCol(line.mid(1), Qt::SkipEmptyParts);
 }
 
-QStringList EgaisGlob::splitEscSemiCol(const QString &line, QString::SplitBehavior b)
+QStringList EgaisGlob::splitEscSemiCol(const QString &line, Qt::SplitBehavior b)
 {
     QStringList parts = line.split(QLatin1Char(';'), b);
     // An escaped ";" is ESC "_", so it never splits; put it back.

@@ -2,7 +2,7 @@
 
 EgaisObrProd::EgaisObrProd(const QString &fields) : xmlFld(fields)
 {
-    const QStringList parts = fields.split(QLatin1Char(','), QString::SkipEmptyParts);
+    const QStringList parts = fields.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &p : parts)
         keys.append(QLatin1Char('%') + p);
     keys.append(QStringLiteral("%Identity"));

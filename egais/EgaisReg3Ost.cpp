@@ -63,7 +63,7 @@ QString EgaisReg3Ost::fb2Of(const QString &file, int row) const
 
 void EgaisReg3Ost::readFb2Reg3()
 {
-    slFb2Reg3 = readUtf8(fb2Reg3TxtFfn).split(QLatin1Char(','), QString::SkipEmptyParts);
+    slFb2Reg3 = readUtf8(fb2Reg3TxtFfn).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString &s : slFb2Reg3)
         s = s.trimmed();
     slFb2Reg3.removeAll(QString());

@@ -223,7 +223,7 @@ void DusZelmar::obrCmd(const QString &f)
         if (jrnsmen)
             rpt = jrnsmen->getSmnRpt(ParaZI(0, 0));
         const FrTypeOper *o = rpt.oper;
-        auto net = [o](qint64 sale, qint64 ret, qint64 buy, qint64 buyRet) { return sale + buyRet - ret - buy; };
+        auto net = [](qint64 sale, qint64 ret, qint64 buy, qint64 buyRet) { return sale + buyRet - ret - buy; };
         const qint64 total = qMax<qint64>(0, net(o[0].total, o[1].total, o[2].total, o[3].total));
         const qint64 nal = net(o[0].nalTotal, o[1].nalTotal, o[2].nalTotal, o[3].nalTotal);
         auto beznal = [](const FrTypeOper &x) { return qint64(x.opl2Total) + x.opl3Total; };

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkReply>
-#include <QTime>
+#include <QRandomGenerator>
 
 static const int HttpStatusNo = 111;
 
@@ -196,10 +196,9 @@ void Http::setDbgProt(bool dbg)
 
 QString Http::genRandStr(int n)
 {
-    qsrand(uint(QTime(0, 0).msecsTo(QTime::currentTime())));
     QString out;
     for (int i = 0; i < n; ++i)
-        out += QString::number(qrand() % 15 + 1, 16).toUpper();
+        out += QString::number(QRandomGenerator::global()->bounded(15) + 1, 16).toUpper();
     return out;
 }
 

@@ -79,7 +79,8 @@ QString ListWinParts::touchPk(const LstWin &lstWin, TypeKXY pos)
 bool ListWinParts::listKey(QObject *obj, QEvent *event, const QListWidget *list, QList<KeyToPkDescr> *table,
                            const std::function<void(const QString &pk)> &handle)
 {
-    if (obj != list || event->type() != QEvent::KeyPress)
+    // The event's kind first: a key never comes to a list being destroyed.
+    if (event->type() != QEvent::KeyPress || obj != list)
         return false;
     auto *ke = static_cast<QKeyEvent *>(event);
     const int mods = int(ke->modifiers() & ~Qt::KeypadModifier);

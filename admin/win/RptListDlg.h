@@ -42,6 +42,8 @@ public:
     // until the operator leaves (-1).
     [[nodiscard]] int exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
              const QString &errText);
+    // The dialog's own modal run stays callable beside it.
+    using PoiskWin::exec;
 
     // Puts this dialog behind the administrator reports' choice of a line
     // (KasAdmRpt::chooseRow) and the tax inspector's list (RptNi::listMaker).

@@ -25,11 +25,6 @@
 
 namespace {
 
-QString recText(QByteArray &rec, int kop)
-{
-    return TabDsr::stringFromRec(&rec, jrn->jrnOprFld(kop, QStringLiteral("текст")), QString());
-}
-
 QString agtField(QByteArray *rec, BinFldDsr *f)
 {
     return f && !rec->isEmpty() ? TabDsr::reprFromRec(rec, f, QString()).trimmed() : QString();

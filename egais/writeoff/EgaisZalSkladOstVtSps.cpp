@@ -17,8 +17,6 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-const char prinRel[] = "Document:@:Conclusion,Comments";
-const char provRel[] = "Document:@:OperationResult/OperationResult,OperationComment";
 
 } // namespace
 

@@ -122,7 +122,7 @@ int DusKorvex::priemTovFormUnldFile()
 
 QByteArray DusKorvex::priemTovUnldBytes(int row)
 {
-    auto f = [this](const QString& fn, int r, const char* name) {
+    auto f = [](const QString& fn, int r, const char* name) {
         return fileKesh->getReprFromFile(fn, r, QString::fromUtf8(name), Repr).trimmed();
     };
     QString text = QStringLiteral("%1;%2;%3;%4;%5;\r\n")

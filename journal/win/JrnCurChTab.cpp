@@ -23,7 +23,7 @@
 
 #include <cstring>
 
-JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullptr), chek(chek_), table(table_)
+JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullptr), chek(chek_), table(table_), tableObject(table_)
 {
 }
 
@@ -34,7 +34,7 @@ JrnCurChTab::~JrnCurChTab()
 
 bool JrnCurChTab::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == table && e->type() == QEvent::Resize && tabOk && fitColumns()) {
+    if (e->type() == QEvent::Resize && watched == tableObject && table && tabOk && fitColumns()) {
         const int col = widestColumn();
         for (int r = 0; r < table->rowCount() && col >= 0; ++r)
             if (QTableWidgetItem *it = table->item(r, col))

@@ -103,6 +103,10 @@ private:
 
     JrnCurCh *chek;
     QPointer<QTableWidget> table;
+    // The table as its events name it: compared only, never used. Qt still
+    // sends the filter events while the table is being destroyed, when it
+    // is no table any more.
+    const QObject *tableObject;
     TabWidView *tabView = nullptr;
     bool tabOk = false;
 };

@@ -59,7 +59,7 @@ TEST(EgaisNames, UrlsAndTexts)
     }
     const QString line = QStringLiteral("a;b\x1b_c;");
     EXPECT_EQ(EgaisGlob::splitEscSemiCol(line), (QStringList{"a", "b;c", ""}));
-    EXPECT_EQ(EgaisGlob::splitEscSemiCol(line, QString::SkipEmptyParts), (QStringList{"a", "b;c"}));
+    EXPECT_EQ(EgaisGlob::splitEscSemiCol(line, Qt::SkipEmptyParts), (QStringList{"a", "b;c"}));
     EXPECT_EQ(EgaisGlob::getSubDirForNd(-1), QStringLiteral("ttn-1"));
     EXPECT_EQ(EgaisGlob::getSubDirForNd(20190315123), QStringLiteral("ttn20190315123"));
     EXPECT_EQ(EgaisGlob::dataToInt64(QString()), -1);

@@ -480,7 +480,7 @@ TEST_F(AtolTmpl, TemplateDocumentsCarryTheirFlagsOnlyWhileTheyPrint)
         fr.flags.clear();
         EXPECT_EQ(c.op(), 0) << c.what;
         ASSERT_FALSE(fr.flags.isEmpty()) << c.what;
-        EXPECT_EQ(fr.flags.toSet(), QSet<QString>{QString::fromLatin1(c.flags)}) << c.what;
+        EXPECT_EQ(QSet<QString>(fr.flags.begin(), fr.flags.end()), QSet<QString>{QString::fromLatin1(c.flags)}) << c.what;
         EXPECT_FALSE(fr.flPovt || fr.flShablon) << c.what;
     }
     fr.dekl(&chek);
