@@ -759,7 +759,8 @@ TEST_F(TellorDemoCashInTest, TheDiscountCardIsTakenAndItsPercentShown)
 }
 
 // The return by receipt number as the README gives it: the number and
-// Возврат open the sale, Итог takes it back whole, Итог pays the cash back.
+// Возврат open the sale, Итог takes it back whole, Итог pays the cash back
+// and the buyer's display shows it.
 TEST_F(TellorDemoCashInTest, ReturnByReceiptNumberWithTheReadmesKeys)
 {
     openDesk(1111);
@@ -784,6 +785,12 @@ TEST_F(TellorDemoCashInTest, ReturnByReceiptNumberWithTheReadmesKeys)
     EXPECT_FALSE(desk->vcMode);
     key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
     EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    // The buyer's display shows what the return paid out, not the goods
+    // line last shown.
+    auto *dp = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Наличные       45.00"));
+    EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Сдача           0.00"));
     key(Qt::Key_Escape);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
     EXPECT_EQ(sim->r.sumkasnal, cash - 4500) << "the cash went back";
