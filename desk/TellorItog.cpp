@@ -383,11 +383,21 @@ void Tellor::endChek(const QString &tag)
     // Kegs a sale emptied are disconnected in the shift journal.
     delKegOst0();
     getJccStat();
-    // A receipt paid without cash has no change window: the buyer's display
-    // shows the payment that closed it once the command is done.
+    // A receipt paid without cash has no change window, nor has a return
+    // paid out in cash: the buyer's display shows the payment that closed it
+    // once the command is done.
     QByteArray closing = lastOprRec;
-    if (jrn && !closing.isEmpty() && jrn->getOper(&closing) == jrn->getKop(QStringLiteral("BEZNAL")))
-        dpRec = closing;
+    if (jrn && !closing.isEmpty()) {
+        const int kop = jrn->getOper(&closing);
+        const bool paidOut = regChekType == 3 || regChekType == 4;
+        if (kop == jrn->getKop(QStringLiteral("BEZNAL")) || (paidOut && kop == jrn->getKop(QStringLiteral("NAL")))) {
+            dpRec = closing;
+            // A return closed from the sale's view passes no later step
+            // that shows it.
+            if (paidOut)
+                outDpChek();
+        }
+    }
     if (dplPok)
         dplPok->reklama(0);
 }
