@@ -63,8 +63,8 @@ TEST_F(FrTovKtnErr, ErrorRecordFollowsTheGoodsLine)
 TEST_F(FrTovKtnErr, ARecordNotTakenIsAFailure)
 {
     chek.clear();
-    chek.putRec(header());
-    chek.putRec(tov(goodsA, 1000, 6250));
+    ASSERT_GE(chek.putRec(header()), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
     const QList<int> before = ops();
     EXPECT_FALSE(frTovKtnErr(&chek, 5, 7, QStringLiteral("код 7"), QStringLiteral("id-1")));   // no such line
     EXPECT_FALSE(frTovKtnErr(nullptr, 1, 7, QStringLiteral("код 7"), QStringLiteral("id-1"))); // no receipt
