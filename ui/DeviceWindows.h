@@ -40,10 +40,8 @@ public:
     // keyboard stays with the window.
     static void addKey(QPushButton *key);
     // Raises every visible marked window over the others, then the dialogs
-    // over them; answers the marked windows in the order raised. The
-    // windows stand off the keys of the full window served (the one given,
-    // else the last one given) and of the dialogs on screen.
-    static QList<QWidget *> raiseAll(QWidget *served = nullptr);
+    // over them; answers the marked windows in the order raised.
+    static QList<QWidget *> raiseAll();
 };
 
 #endif

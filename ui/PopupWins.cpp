@@ -376,7 +376,7 @@ void bringForward(QWidget *w)
     // The simulators' windows stay in sight over a full window brought
     // forward, never over a dialog.
     if (!top->isModal() && !qobject_cast<QDialog *>(top) && !DeviceWindows::isMarked(top))
-        static_cast<void>(DeviceWindows::raiseAll(top));  // the list is for the tests
+        static_cast<void>(DeviceWindows::raiseAll());  // the list is for the tests
     top->activateWindow();
     // A window gives the keyboard to the widget of it that had it last.
     QWidget *to = w->isWindow() && w->focusWidget() ? w->focusWidget() : w;

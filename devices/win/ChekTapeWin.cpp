@@ -10,7 +10,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QResizeEvent>
 #include <QTextEdit>
 
 ChekTapeWin::ChekTapeWin(QWidget *parent)
@@ -29,9 +28,6 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     setObjectName(form);
     setWindowTitle(QStringLiteral("Симулятор:чековая лента"));
     resize(width, 520);
-    // Where its full height would cover a key, the tape stands shorter and
-    // scrolls: room for a dozen of its lines at least.
-    setMinimumSize(width, 240);
     setMaximumSize(width, 520);
     QFont big;
     big.setPointSize(12);
@@ -67,15 +63,6 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
         move(free.right() - width + 1, free.top());
     }
     QMetaObject::connectSlotsByName(this);
-}
-
-void ChekTapeWin::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const int h = height();
-    teChekTape->setGeometry(5, 40, width() - 9, h - 89);
-    leOstatok->setGeometry(180, h - 40, 113, 31);
-    lbOstatok->setGeometry(30, h - 35, 148, 21);
 }
 
 void ChekTapeWin::install()

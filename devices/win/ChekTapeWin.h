@@ -33,12 +33,6 @@ public:
     void showTape() override;
     void dispose() override;
 
-protected:
-    // A shorter window keeps the paper counter at its foot; the tape
-    // scrolls.
-    void resizeEvent(QResizeEvent *event) override;
-
-public:
     QTextEdit *teChekTape;
     QLineEdit *leOstatok;
     QLabel *lbOstatok;

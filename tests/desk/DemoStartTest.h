@@ -25,17 +25,11 @@
 #include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/TabDsr.h"
-#include "ui/DeviceWindows.h"
 #include "ui/ErrLoadWin.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -128,33 +122,6 @@ protected:
 
     // What a test puts into the start folder before the program starts.
     virtual void beforeStart() {}
-
-    // The whole screen shot to Z7_SHOT_DIR when it is set.
-    static void shootScreen(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QCoreApplication::processEvents();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    }
-
-    // The simulators' windows on screen and the visible keys of the window
-    // served that each covers ("window: key"), for none when the panel keeps
-    // clear of the keys.
-    static QStringList keysUnderSimulators(const QWidget *served)
-    {
-        QStringList out;
-        for (const QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !DeviceWindows::isMarked(w))
-                continue;
-            for (const QAbstractButton *k : served->findChildren<QAbstractButton *>())
-                if (k->isVisible() && w->frameGeometry().intersects(QRect(k->mapToGlobal(QPoint(0, 0)), k->size())))
-                    out << w->objectName() + QStringLiteral(": ") + k->text().simplified();
-        }
-        return out;
-    }
 
     // The desk made once and opened for the cashier the directory names by
     // the code, as the login window does it.

@@ -119,35 +119,6 @@ TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
     shootWidget(avt->window(), QStringLiteral("demo-admin-z"));
 }
 
-// The administrator's menu opens with the simulators' panel: the tape stands
-// off the menu's keys.
-TEST_F(TellorDemoAdminTest, TheOpenPanelCoversNoKeyOfTheAdministratorsMenu)
-{
-    openDesk(1111);
-    desk->kasWin->hide();
-    desk.reset();
-    AvtMain *avt = loader->avtMain;
-    avt->window()->show();
-    QStringList covered, shown;
-    int lists = 0;
-    onList([&](RptListDlg *d) {
-        ++lists;
-        QCoreApplication::processEvents();
-        for (const QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && DeviceWindows::isMarked(w))
-                shown << w->objectName();
-        covered = keysUnderSimulators(d);
-        shootScreen(QStringLiteral("demo-admin-panel"));
-        QTest::keyClick(d->list, Qt::Key_Escape);
-    });
-    avt->avMain(QStringLiteral("5555"));
-    for (QTimer *t : polls.findChildren<QTimer *>())
-        t->stop();
-    ASSERT_EQ(lists, 1);
-    EXPECT_TRUE(shown.contains(QStringLiteral("ChekTapeWin"))) << shown.join(' ').toStdString();
-    EXPECT_EQ(covered, QStringList());
-}
-
 TEST_F(TellorDemoAdminTest, TheAdministratorShowsAndPrintsTheControlTapeOfTheShift)
 {
     auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
