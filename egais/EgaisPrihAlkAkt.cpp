@@ -119,8 +119,8 @@ int EgaisPrihAlk::udalZalSklad(int row)
         lastMsg(1, QStringLiteral("Не удалён файл %1").arg(zsPrhFn));
         return 1;
     }
-    // the act's copy for the module; the act goes with it or without it
-    static_cast<void>(remFile(ttnDir + (zsVZal ? QStringLiteral("/vtorgzal%1.xml") : QStringLiteral("/nasklad%1.xml")).arg(zsAktNd)));
+    static_cast<void>(remFile( // the module's copy of the act: the act goes with it or without it
+        ttnDir + (zsVZal ? QStringLiteral("/vtorgzal%1.xml") : QStringLiteral("/nasklad%1.xml")).arg(zsAktNd)));
     if (!fileKesh->udalRec(zsAktiFn, row)) {
         lastMsg(1, QStringLiteral("Ошибка удаления"));
         return 1;

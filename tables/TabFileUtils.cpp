@@ -284,8 +284,7 @@ void fileToSearch(QFile* file, const QString& path)
         return;
     }
     file->setFileName(QString());
-    // refused: the nameless closed file makes the search find nothing
-    static_cast<void>(ForeignGround::openRead(file, path));
+    static_cast<void>(ForeignGround::openRead(file, path)); // refused: the nameless closed file makes the search find nothing
 }
 
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,

@@ -449,10 +449,8 @@ int FrShtrih::regTovarFfd12(int line, bool excise, int marked, const QString &ma
     if (rc != 0 || !marked || mark.isEmpty())
         return rc;
     rc = mrkToTov(line, mark);
-    // The line is in the register already: a refusal record the receipt did
-    // not take is told in the error log, and markRc still carries the refusal.
     if (rc != 0)
-        static_cast<void>(frTovKtnErr(curChek, line, rc, getErrText(rc),
+        static_cast<void>(frTovKtnErr(curChek, line, rc, getErrText(rc), // the line is in the register already; a record not taken is in the error log and markRc carries the refusal
                                       logPrefix + QStringLiteral("FrShtrih::regTovarFfd12 1.2 MRKTOTOV")));
     if (markRc)
         *markRc = rc;

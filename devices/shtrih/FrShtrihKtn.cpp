@@ -131,10 +131,8 @@ int FrShtrih::mrkToTov(int line, const QString &marka)
                            << cmdIntFromAns(5, 1);
     if (testOptKtn(QStringLiteral("проверка марок перед открытием чека")) != QLatin1String("+")) {
         testMrkRez(6);
-        // The check's answer does not stop the line: a refusal record the
-        // receipt did not take is told in the error log.
         if (tag2005 != 15)
-            static_cast<void>(frTovKtnErr(curChek, line, 297,
+            static_cast<void>(frTovKtnErr(curChek, line, 297, // the check's answer does not stop the line; a record not taken is in the error log
                                           pfdformat ? pfdformat->dbgTag2005(tag2005) : QString::number(tag2005),
                                           logPrefix + QStringLiteral("FrShtrih::mrkToTov 1.2 2005")));
     }
