@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QStringList>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -19,8 +20,8 @@ inline JrnCurCh *bankReceipt(QList<JrnCurCh *> *owned, int type)
     auto *c = new JrnCurCh;
     *owned << c;
     auto *store = new JCCRepr(c);
-    store->init(jrn->recLen, 100, QStringLiteral("test"), 0);
-    c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0);
+    Z7_STEP(store->init(jrn->recLen, 100, QStringLiteral("test"), 0));
+    Z7_STEP(c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0));
     c->chekType = type;
     return c;
 }

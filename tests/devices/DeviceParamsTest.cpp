@@ -231,7 +231,7 @@ TEST_F(DeviceReaders, FiscalRegisterTimeOutsAndInterface)
 
     t.set(fr, "таймаут поиска(сек)", "5");
     t.set(fr, "таймаут команды(сек)", "0");
-    t.fk.setIntToFile(fr, 0, "интерфейс", 9); // no such item
+    ASSERT_TRUE(t.fk.setIntToFile(fr, 0, "интерфейс", 9)); // no such item
     p = getDopOborudFrParam(fr);
     EXPECT_EQ(p.searchTimeoutMs, 5000);
     EXPECT_EQ(p.commandTimeoutMs, 0);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Steps.h"
 
 namespace devtest {
 
@@ -54,8 +55,8 @@ public:
     QString create(const QString &table, const QString &file)
     {
         const QString name = QStringLiteral("/prm/") + file;
-        fk.setFileAttr(name, tabDsr->getBinTabDsr(kGroup + table));
-        fk.creFileDflt(name);
+        Z7_STEP(fk.setFileAttr(name, tabDsr->getBinTabDsr(kGroup + table)) >= 0);
+        Z7_STEP(fk.creFileDflt(name) == 0);
         return name;
     }
     QString get(const QString &file, const QString &field, int row = 0)

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -98,7 +99,7 @@ protected:
     void TearDown() override
     {
         FrCustomCP::textBmpMaker = keepMaker;
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
         FrSimEnv::TearDown();
     }
     int startPrinter(int margin = 0)
@@ -110,7 +111,7 @@ protected:
         p.commandTimeoutMs = 300;
         const int rc = fr.init(p);
         if (margin) {
-            fr.setOpt(QStringLiteral("Левый отступ"), QString::number(margin));
+            Z7_STEP(fr.setOpt(QStringLiteral("Левый отступ"), QString::number(margin)) == 0);
             return fr.init(p);
         }
         return rc;

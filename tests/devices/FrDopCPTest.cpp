@@ -36,8 +36,9 @@ protected:
     // additional register handed over.
     void begin(const char *qrTemplate = nullptr, bool withDop = true)
     {
-        if (qrTemplate)
+        if (qrTemplate) {
             ASSERT_TRUE(writeBytes(g.path(QStringLiteral("usr/trprchekqr.txt")), QByteArray(qrTemplate)));
+        }
         ASSERT_LE(start(&fr), 1);
         fr.initDopCp(withDop ? &dop : nullptr);
         dop.calls.clear();

@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <functional>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -126,7 +127,7 @@ protected:
     }
     void TearDown() override
     {
-        fr.term(nullptr);
+        Z7_STEP(fr.term(nullptr) == 0);
         FrSimEnv::TearDown();
     }
     TypeDopOborudFrParam comParam()

@@ -44,7 +44,7 @@ protected:
         fr.cpl = 42;
         fr.cpb = 23;
         ASSERT_EQ(fr.getOpl(), 0);
-        fr.setTellor(3, QStringLiteral("Иванова"), true);
+        ASSERT_EQ(fr.setTellor(3, QStringLiteral("Иванова"), true), 0);
         // The payment subject of the goods: their department field.
         for (BinFldDsr *f : *m.sprav.tovDsr->flds)
             if (f->name == QStringLiteral("отдел"))
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         m.sprav.dop5Fld = nullptr;
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
         FrMerk119FnCmd::setWaitScale(1.0);
         Rs232::clearPortsGiven();
         z7test::ReceiptTest::TearDown();
@@ -62,15 +62,15 @@ protected:
     void sale(int type, const QList<QByteArray> &goods, int total)
     {
         chek.clear();
-        chek.putRec(header(type));
+        ASSERT_GE(chek.putRec(header(type)), 0);
         for (const QByteArray &g : goods)
-            chek.putRec(tov(g, 1000, total / goods.size()));
+            ASSERT_GE(chek.putRec(tov(g, 1000, total / goods.size())), 0);
         chek.chekType = type;
         chek.itog = chek.itogFr = total;
         chek.nal = chek.poluch = total;
         chek.printChek = 1;
     }
-    void mark(const QByteArray &code, int kind) { ktn.putKtnMarka(&chek, code, kind); }
+    void mark(const QByteArray &code, int kind) { ASSERT_GE(ktn.putKtnMarka(&chek, code, kind), 0); }
     QList<MStarPeer::Req> reqs(int cmd, int from = 0) const
     {
         QList<MStarPeer::Req> out;
@@ -98,11 +98,11 @@ TEST_F(MStarChekFx, MarkedLinesAreCheckedAfterTheOpeningAndBeforeTheGoods)
     fr.ffd12 = false;
     sale(2, {goodsA, goodsB, goodsA}, 30000);
     chek.clear();
-    chek.putRec(header(2));
-    chek.putRec(tov(goodsA, 1000, 10000));
+    ASSERT_GE(chek.putRec(header(2)), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
     mark(kMarkA, ktn.flObu);
-    chek.putRec(tov(goodsB, 1000, 10000));
-    chek.putRec(tov(goodsA, 1000, 10000));
+    ASSERT_GE(chek.putRec(tov(goodsB, 1000, 10000)), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
     mark(kMarkB, ktn.flObu);
     int from = mark0();
     ASSERT_EQ(fr.itog(&chek).rc, 0);
@@ -139,8 +139,8 @@ TEST_F(MStarChekFx, PollsOfTheMarkingSystem)
 {
     fr.ffd12 = true;
     chek.clear();
-    chek.putRec(header(2));
-    chek.putRec(tov(goodsA, 1000, 10000));
+    ASSERT_GE(chek.putRec(header(2)), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
     mark(kMarkA, ktn.flObu);
     chek.chekType = 2;
     chek.itog = chek.itogFr = chek.nal = chek.poluch = 10000;
@@ -318,8 +318,9 @@ TEST_F(MStarChekFx, GoodsLineFields)
         sale(2, {goods(c.name, c.otdel, c.nalog)}, 1000);
         if (c.markKind)
             mark(kMarkA, c.markKind);
-        if (c.alco)
-            chek.putRec(j().creEGAISM(QStringLiteral("EGAISM3"), QStringLiteral("ALCO")));
+        if (c.alco) {
+            ASSERT_GE(chek.putRec(j().creEGAISM(QStringLiteral("EGAISM3"), QStringLiteral("ALCO"))), 0);
+        }
         const int from = mark0();
         ASSERT_EQ(fr.itog(&chek).rc, 0);
         const auto g = reqs(0x42, from);
@@ -477,12 +478,12 @@ TEST_F(MStarChekFx, CorrectionReceiptFfd105)
     ASSERT_NE(dsr, nullptr);
     const QString form = QStringLiteral("/prm/korr.bin");
     table(form, dsr);
-    fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция расхода"));
-    fk.setReprToFile(form, 0, QStringLiteral("Сумма по чеку электронными"), QStringLiteral("50.00"));
-    fk.setReprToFile(form, 0, QStringLiteral("Сумма расчёта по ставке 0%"), QStringLiteral("50.00"));
-    fk.setReprToFile(form, 0, QStringLiteral("Наименование основания"), QStringLiteral("Предписание"));
-    fk.setReprToFile(form, 0, QStringLiteral("Номер документа основания"), QStringLiteral("77"));
-    fk.setReprToFile(form, 0, QStringLiteral("Дата документа основания"), QStringLiteral("01.02.24"));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция расхода")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Сумма по чеку электронными"), QStringLiteral("50.00")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Сумма расчёта по ставке 0%"), QStringLiteral("50.00")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Наименование основания"), QStringLiteral("Предписание")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Номер документа основания"), QStringLiteral("77")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Дата документа основания"), QStringLiteral("01.02.24")));
     int from = mark0();
     const FrTypeDokRez r = fr.korr105(form, 1);
     ASSERT_EQ(r.rc, 0);
@@ -496,8 +497,8 @@ TEST_F(MStarChekFx, CorrectionReceiptFfd105)
 
     // Amounts only in "Сумма НДС 18%": tax row 0; an income correction: sign 1.
     table(form, dsr);
-    fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция прихода"));
-    fk.setReprToFile(form, 0, QStringLiteral("Сумма НДС 18%"), QStringLiteral("9.00"));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция прихода")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Сумма НДС 18%"), QStringLiteral("9.00")));
     from = mark0();
     ASSERT_EQ(fr.korr105(form, 1).rc, 0);
     const auto f = reqs(0xB9, from).first().fields;
@@ -605,8 +606,8 @@ TEST_F(MStarChekFx, TheEgaisSlipComesFromTheDeskPartInUse)
     fr.serialNumber = QStringLiteral("00106712345678");
     fr.fmtChk->setCp(fr.cpl, fr.cpb);  // as the driver's start sets it
     sale(2, {goodsA}, 10000);
-    chek.putRec(j().creEGAIST(QStringLiteral("EGAISURL"), 3, QStringLiteral("https://check.egais.ru?id=1")));
-    chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 3, QStringLiteral("5151AB")));
+    ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("EGAISURL"), 3, QStringLiteral("https://check.egais.ru?id=1"))), 0);
+    ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 3, QStringLiteral("5151AB"))), 0);
 
     EgaisTellor desk;
     struct Keep
@@ -658,7 +659,7 @@ TEST_F(MStarChekFx, TheEgaisSlipComesFromTheDeskPartInUse)
     EXPECT_EQ(rc, 0);
 
     // The QR code switched off: the driver refuses before the register.
-    fk.setReprToFile(fr.tabFileName(qrTable), 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(fr.tabFileName(qrTable), 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-")));
     EXPECT_TRUE(slipOf(&desk, &rc).isEmpty());
     EXPECT_EQ(rc, int(FrMStarCmd::ErrEgais));
 }

@@ -45,7 +45,7 @@ struct MStarFx : ::testing::Test
     }
     void TearDown() override
     {
-        fr.term();
+        ASSERT_EQ(fr.term(), 0);
         FrMerk119FnCmd::setWaitScale(1.0);
         SysLog::flLoadMsg = false;
         SysLog::loadMsgList.clear();
@@ -195,7 +195,7 @@ TEST_F(MStarFx, SpeedAndPortSearch)
     ASSERT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("115200"), QStringLiteral("По текущему порту"), 5000), 0);
     EXPECT_EQ(speedsTried(dbg), (QStringList{"115200", "4800", "9600"}));
     EXPECT_EQ(fr.curSpeed, 9600);
-    fr.term();
+    ASSERT_EQ(fr.term(), 0);
 
     // All ports: every speed of the configured port first, never the scale's.
     dbg.clear();
@@ -209,14 +209,14 @@ TEST_F(MStarFx, SpeedAndPortSearch)
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(lost.at(i).contains(QStringLiteral("ttyS0"))) << lost.at(i).toStdString();
     EXPECT_TRUE(scale.readQuiet(30).isEmpty());
-    fr.term();
+    ASSERT_EQ(fr.term(), 0);
 
     // No search: a wrong speed fails and is logged.
     SysLog::loadMsgList.clear();
     EXPECT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("19200"), QStringLiteral("Не искать"), 5000),
               FrMStarCmd::ErrNoLink);
     EXPECT_TRUE(log().contains(QStringLiteral("   ФР не найден. Порт ttyUSB0 , скорость 19200")));
-    fr.term();
+    ASSERT_EQ(fr.term(), 0);
 
     // A speed outside the list: the port is not even opened.
     const int enq = peer.enqCount();
@@ -257,10 +257,11 @@ TEST_F(MStarFx, Queries)
             EXPECT_EQ(fr.st.chekType, f.type);
         }
     }
+    // A shift over 24 hours (08h) with the storage in place (10h).
     fr.fnFlag = true;
-    peer.setAnswer(0x05, {"8", "0"});
+    peer.setAnswer(0x05, {"24", "0"});
     fr.st = FrTypeStat();
-    fr.getFlagStat();
+    ASSERT_EQ(fr.getFlagStat(), 0);
     EXPECT_EQ(fr.st.shiftState, 2);
     EXPECT_EQ(fr.st.rcBak, FrMStarCmd::ErrShift24);
     EXPECT_EQ(fr.st.errFlags, 32);

@@ -60,7 +60,7 @@ struct MStarTabFx : ::testing::Test
     }
     void TearDown() override
     {
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
         FrMerk119FnCmd::setWaitScale(1.0);
         Rs232::clearPortsGiven();
     }
@@ -354,10 +354,10 @@ TEST_F(MStarTabFx, SingleParametersWriteWhatChangedAndTheLinkPasswordFollows)
 
     // A new start takes it from the table file.
     FrMStar next;
-    fr.term(nullptr);
+    ASSERT_EQ(fr.term(nullptr), 0);
     ASSERT_EQ(next.init(param()), 0);
     EXPECT_EQ(peer.requests().last().password, QByteArray("AB12"));
-    next.term(nullptr);
+    ASSERT_EQ(next.term(nullptr), 0);
 }
 
 TEST_F(MStarTabFx, TableStructureErrors)

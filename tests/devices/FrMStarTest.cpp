@@ -37,7 +37,7 @@ struct FrMStarFx : ::testing::Test
     }
     void TearDown() override
     {
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
         FrMerk119FnCmd::setWaitScale(1.0);
         Rs232::clearPortsGiven();
     }
@@ -65,7 +65,7 @@ TEST_F(FrMStarFx, ConnectionTestNamesTheRegisterAndItsSerialNumber)
     report.clear();
     EXPECT_EQ(other.test(param(), &report), 3);
     EXPECT_TRUE(report.startsWith(QStringLiteral("Ошибка 003"))) << report.toStdString();
-    other.term(nullptr);
+    ASSERT_EQ(other.term(nullptr), 0);
 }
 
 TEST_F(FrMStarFx, TakingOverTheParametersTwiceKeepsOneKeyAndOneOperationList)

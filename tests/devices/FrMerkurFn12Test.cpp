@@ -107,15 +107,17 @@ protected:
             BinTabDsr *dsr = tabDsr->getBinTabDsr(QString::fromUtf8(role) + QStringLiteral("Меркурий-119Ф1.2/Опции"));
             ASSERT_NE(dsr, nullptr);
             const QString fn = QStringLiteral("/prm/%1frmerkurfn12.opt").arg(QString::fromUtf8(role).startsWith(QStringLiteral("Доп")) ? QStringLiteral("dop") : QString());
-            fk.setFileAttrIfNew(fn, dsr);
-            fk.setFileDsr(fn, dsr);
-            if (!fk.isFileExists(fn))
-                fk.creFileDflt(fn);
-            fk.setReprToFile(fn, 0, QStringLiteral("логин"), login);
-            fk.setReprToFile(fn, 0, QStringLiteral("пароль"), peer.password);
-            fk.setReprToFile(fn, 0, QStringLiteral("пароль на связь"), peer.conPassword);
-            if (QString::fromUtf8(role) == QStringLiteral("ФР/"))
-                fk.setReprToFile(fn, 0, QStringLiteral("проверка связи"), check);
+            ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
+            ASSERT_GE(fk.setFileDsr(fn, dsr), 0);
+            if (!fk.isFileExists(fn)) {
+                ASSERT_EQ(fk.creFileDflt(fn), 0);
+            }
+            ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("логин"), login));
+            ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("пароль"), peer.password));
+            ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("пароль на связь"), peer.conPassword));
+            if (QString::fromUtf8(role) == QStringLiteral("ФР/")) {
+                ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("проверка связи"), check));
+            }
         }
     }
     void TearDown() override
@@ -149,8 +151,8 @@ protected:
     void sale(int type, int kolvo, int summa)
     {
         chek.clear();
-        chek.putRec(header(type));
-        chek.putRec(tov(goodsA, kolvo, summa));
+        ASSERT_GE(chek.putRec(header(type)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, kolvo, summa)), 0);
         chek.chekType = type;
         chek.itog = summa;
         chek.printChek = 1;
@@ -201,11 +203,13 @@ TEST_F(Ffd12Fx, ChannelFaultsAsATable)
         const int rc = cmd == QStringLiteral("GetStatus") ? fr.cmdNoParm(cmd) : fr.cmdWithParm(cmd, parm);
         EXPECT_EQ(rc, c.rc) << c.cmd << " fault " << c.fault;
         EXPECT_EQ(peer.commands().count(cmd), c.sent) << c.cmd << " fault " << c.fault;
-        if (c.rc == FrMerkurFn12::ErrExchange)
+        if (c.rc == FrMerkurFn12::ErrExchange) {
             EXPECT_EQ(pauses, (QList<int>{500, 500, 500, 500}));
-        if (c.fault == Ffd12Peer::NoResult)
+        }
+        if (c.fault == Ffd12Peer::NoResult) {
             EXPECT_TRUE(fr.rplDescr.isEmpty() || fr.rplDescr == QStringLiteral("Ошибок нет"));
-        fr.closeSession(QStringLiteral("t"));
+        }
+        static_cast<void>(fr.closeSession(QStringLiteral("t"))); // after the fault; the next case opens its own
         peer.fault(cmd, Ffd12Peer::None, 0);
     }
 }
@@ -275,7 +279,7 @@ TEST_F(Ffd12Fx, MissingTemplateSendsAnEmptyFrameAndTraceCarriesTheAttempt)
     TcpWithEvent t(QStringLiteral("t"));
     fr.setFrParam(record());
     EXPECT_TRUE(fr.fillObr(QStringLiteral("cmdnoparm"), {}).isEmpty());
-    fr.execTcpCmdOne(QString(), QStringLiteral("e"), 1000);
+    static_cast<void>(fr.execTcpCmdOne(QString(), QStringLiteral("e"), 1000)); // the case reads the command buffer
     EXPECT_EQ(fr.cmdBuf, QByteArray(4, '\0'));
 
     QFile::copy(QStringLiteral(":/data/mercury12/cmdnoparm.txt"), srabPath + QStringLiteral("/mercury12/cmdnoparm.txt"));
@@ -283,7 +287,7 @@ TEST_F(Ffd12Fx, MissingTemplateSendsAnEmptyFrameAndTraceCarriesTheAttempt)
     fr.setDbgParm(FrMerkurFn12::DbgCmd);
     ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
     peer.fault(QStringLiteral("GetStatus"), Ffd12Peer::Garble, 3);
-    fr.cmdNoParm(QStringLiteral("GetStatus"));
+    static_cast<void>(fr.cmdNoParm(QStringLiteral("GetStatus"))); // the case reads the retries in the log
     EXPECT_TRUE(log.all().contains(QStringLiteral("GetStatus_2"))) << log.all().toStdString();
 }
 
@@ -416,12 +420,12 @@ TEST_F(Ffd12Fx, StatusSessionRepeatsAndRecovers)
 {
     ASSERT_EQ(start(), 0);
     // Receipt numbers follow the fiscal documents.
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД")));
     peer.fdNum = 120;
     FrTypeStat st = fr.stat(QStringLiteral("t"));
     EXPECT_EQ(st.lastChek, 120);
     EXPECT_EQ(fr.chekCnt, 121);
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР")));
 
     // A refused session: CloseSession still goes, and the query runs twice.
     peer.clear();
@@ -504,7 +508,7 @@ TEST_F(Ffd12Fx, InitRefusalsAndWhatTheyLeave)
     // A table file that cannot be made: nothing is sent to the register.
     const QString blocked = srabPath + QStringLiteral("/prm/frmerkurfn12.ktn");
     QFile::remove(blocked);
-    fk.removeFile(QStringLiteral("/prm/frmerkurfn12.ktn"));
+    ASSERT_TRUE(fk.removeFile(QStringLiteral("/prm/frmerkurfn12.ktn")));
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/x")));
     peer.clear();
     EXPECT_EQ(fr.init(record()), FrMerkurFn12::ErrNoFile);
@@ -586,7 +590,7 @@ TEST_F(Ffd12Fx, ClockAndStateWindow)
 TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
 {
     ASSERT_EQ(start(), 0);
-    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
     struct Case
     {
         int adjust;      // what the register adds to the goods line
@@ -609,13 +613,13 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
         else
             chek.nal = 10000;
         // An earlier rounding record is replaced, not doubled.
-        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 7, 0));
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 7, 0)), 0);
         const FrTypeItogRez r = fr.itog(&chek);
         EXPECT_EQ(r.rc, c.rc) << c.adjust;
         const Ffd12Peer::Req close = peer.last(QStringLiteral("CloseCheck"));
         if (c.rc != 0) {
             EXPECT_TRUE(close.cmd.isEmpty());
-            fr.otmena(&chek);
+            ASSERT_EQ(fr.otmena(&chek), 0);
             continue;
         }
         const QVariantMap pay = close.obj.value(QStringLiteral("payment")).toMap();
@@ -643,7 +647,7 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
 TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
 {
     ASSERT_EQ(start(), 0);
-    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
     sale(2, 3000, 3000);
     bool ok = false;
     chek.replRec(1, withDiscount(chek.getRec(1), j().kopSKDTOV, 1), &ok);
@@ -663,7 +667,7 @@ TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
 TEST_F(Ffd12Fx, OpenCheckKeysAndQuantity)
 {
     ASSERT_EQ(start(), 0);
-    fr.setTellor(1, QStringLiteral("Петрова \"П\""), false);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Петрова \"П\""), false), 0);
     struct Case
     {
         int type;
@@ -717,7 +721,7 @@ TEST_F(Ffd12Fx, KindThreeIsNonCashAndPaperRecovery)
         EXPECT_EQ(r.rc, yes ? 0 : FrMerkurFn12::ErrNoPaper);
         EXPECT_EQ(peer.commands().contains(QStringLiteral("RepeatPrint")), yes);
         peer.chekStatus = 0;
-        fr.otmena(&chek);
+        ASSERT_EQ(fr.otmena(&chek), 0);
     }
 }
 
@@ -792,11 +796,11 @@ TEST_F(Ffd12Fx, PrintMarkup)
     auto text = [&] { return peer.last(QStringLiteral("Print")).obj.value(QStringLiteral("text")).toString(); };
     ASSERT_EQ(fr.printLine(QStringLiteral("a#b"), 1), 0);
     EXPECT_EQ(text(), QStringLiteral("#F4#a###b"));
-    fr.printLine(QString(60, QLatin1Char('x')), 1);
+    ASSERT_EQ(fr.printLine(QString(60, QLatin1Char('x')), 1), 0);
     EXPECT_EQ(text(), QStringLiteral("#F4#") + QString(48, QLatin1Char('x')));
-    fr.printLine(QString(10, QLatin1Char('y')), 4);
+    ASSERT_EQ(fr.printLine(QString(10, QLatin1Char('y')), 4), 0);
     EXPECT_TRUE(text().startsWith(QStringLiteral("#F4#") + QString(19, QLatin1Char(' ')) + QLatin1Char('y')));
-    fr.printBold(QString(30, QLatin1Char('z')), 1);
+    ASSERT_EQ(fr.printBold(QString(30, QLatin1Char('z')), 1), 0);
     EXPECT_EQ(text(), QStringLiteral("#F4SX2SY2#") + QString(24, QLatin1Char('z')));
     peer.clear();
     ASSERT_EQ(fr.printQRcode(QStringLiteral("t=1")), 0);
@@ -852,7 +856,7 @@ TEST_F(Ffd12Fx, TablesHeaderDateAndPrograms)
                                              {QString::fromLatin1(c.date), QString::fromLatin1(c.time), QStringLiteral("3")},
                                              &err, true, nullptr, false);
         // An empty date is what a record the layer cannot read gives.
-        fk.setFile(fn, *c.date ? *r : QByteArray(fr.dsrs.value(QStringLiteral("Дата,время"))->recLen, '\0'));
+        ASSERT_TRUE(fk.setFile(fn, *c.date ? *r : QByteArray(fr.dsrs.value(QStringLiteral("Дата,время"))->recLen, '\0')));
         delete r;
         EXPECT_EQ(fr.tabFromFile(QStringLiteral("Дата,время")), c.rc) << c.date << " " << c.time;
         EXPECT_EQ(peer.commands().contains(QStringLiteral("SetDateTime")), c.rc == 0) << c.date;
@@ -868,7 +872,7 @@ TEST_F(Ffd12Fx, TablesHeaderDateAndPrograms)
         const BinFldDsr *tf = d->flds->at(1);
         ASSERT_EQ(tf->name, QStringLiteral("Время"));
         r->replace(tf->offset, tf->len, QByteArray(tf->len, char(0x99)));
-        fk.setFile(fn, *r);
+        ASSERT_TRUE(fk.setFile(fn, *r));
         delete r;
         fr.frTime = QTime(1, 2);
         peer.clear();
@@ -932,7 +936,7 @@ protected:
     void marked(int type)
     {
         sale(type, 1000, 10000);
-        chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll ? ktn.flAll : 1, mark));
+        ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll ? ktn.flAll : 1, mark)), 0);
         chek.nal = 10000;
     }
     int ktnErrs()
@@ -1134,7 +1138,7 @@ TEST_F(Ffd12Fx, HeaderMarkupAndNonFiscalDocument)
     // The header goes first in a non-fiscal document, then feed and cut.
     fr.orgName = QStringLiteral("ООО Ромашка");
     fr.adrRas = QStringLiteral("Москва");
-    fr.tabToFile(QStringLiteral("Заголовок"));
+    ASSERT_EQ(fr.tabToFile(QStringLiteral("Заголовок")), 0);
     peer.clear();
     ASSERT_EQ(fr.openNfcChek(0), 0);
     ASSERT_EQ(fr.printLine(QStringLiteral("текст"), 1), 0);
@@ -1180,16 +1184,18 @@ TEST_F(Ffd12Fx, EveryDeviceOperationReportsTheRefusalAndTheClosedLink)
     };
     for (const Case &c : cases) {
         const QString cmd = QString::fromLatin1(c.cmd);
-        if (c.inSession)
+        if (c.inSession) {
             ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0) << c.what;
+        }
         peer.result(cmd, 777, QStringLiteral("Принтер неисправен"));
         const int rc = c.op(fr);
         EXPECT_EQ(rc, 777) << c.what;
         EXPECT_EQ(fr.getErrText(rc), QStringLiteral("Принтер неисправен")) << c.what;
         peer.result(cmd, 0, QString(), 0);
 
-        if (c.inSession)
+        if (c.inSession) {
             ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0) << c.what;
+        }
         peer.fault(cmd, Ffd12Peer::Close, 1);
         EXPECT_NE(c.op(fr), 0) << c.what;
         peer.fault(cmd, Ffd12Peer::None, 0);

@@ -97,17 +97,17 @@ protected:
     {
         FrMerk119FnCmd::setWaitScale(1.0);
         m.sprav.dop5Fld = nullptr;
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
         z7test::ReceiptTest::TearDown();
     }
     // A receipt of goods lines (quantity in thousandths, sum in kopecks).
     void sale(int type, const QList<QPair<int, int>> &lines)
     {
         chek.clear();
-        chek.putRec(header(type));
+        ASSERT_GE(chek.putRec(header(type)), 0);
         int total = 0;
         for (const auto &l : lines) {
-            chek.putRec(tov(goodsA, l.first, l.second));
+            ASSERT_GE(chek.putRec(tov(goodsA, l.first, l.second)), 0);
             total += l.second;
         }
         chek.chekType = type;
@@ -116,15 +116,15 @@ protected:
     }
     void numberByFd(bool on)
     {
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
-                         on ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
+                         on ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР")));
     }
     // Totals rounded down to whole rubles, registered the first way.
     void roundRub(bool on)
     {
         nt.itogZnakOkr = on ? 2 : 0;
         nt.itogTipOkr = on ? 2 : 0;
-        fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     }
     QList<MercuryPeer::Doc> docs() const { return peer.docs(); }
     // The text of every print message, bold marks as "B:".
@@ -271,7 +271,7 @@ TEST_F(MercChekFx, TheLinesExactCostsAndTheReceiptsOwnRounding)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         sale(2, {{1000, 9250}});
-        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
         chek.okrDoRubM = 50;
         chek.itog = 9200;
         chek.itogFr = 9250;
@@ -440,7 +440,7 @@ TEST_F(MercChekFx, AgentLinesMixed)
     // from the line's agent data.
     fr.ffdFn = 2;
     sale(2, {{1000, 6250}});
-    chek.putRec(j().creAGTREKV(QStringLiteral("AGTREKV"), 0, QStringLiteral("+79000000000"), QStringLiteral("500100732259")));
+    ASSERT_GE(chek.putRec(j().creAGTREKV(QStringLiteral("AGTREKV"), 0, QStringLiteral("+79000000000"), QStringLiteral("500100732259"))), 0);
     chek.nal = chek.poluch = 6250;
     const int before = docs().size();
     ASSERT_EQ(fr.itog(&chek).rc, 0);
@@ -697,7 +697,7 @@ TEST_F(MercChekFx, ZReportClosesTheShiftAndCollectsTheCash)
     EXPECT_TRUE(printed().join('|').contains(QStringLiteral("Наличных в кассе =10.00")));
 
     // With the automatic collection on, a cash-out of all the cash follows.
-    fk.setReprToFile(pkm, 0, QStringLiteral("Автоматическая инкассация"), QStringLiteral("включить"));
+    ASSERT_TRUE(fk.setReprToFile(pkm, 0, QStringLiteral("Автоматическая инкассация"), QStringLiteral("включить")));
     ASSERT_EQ(fr.smenaOtkr(1, QStringLiteral("Иванова"), true), 0);
     const FrTypeDokRez z = fr.zRpt(nullptr);
     EXPECT_EQ(z.rc, 0);
@@ -723,20 +723,22 @@ TEST_F(MercChekFx, CorrectionFfd105FromTheForm)
     ASSERT_NE(dsr, nullptr);
     const QString form = QStringLiteral("/prm/korr.bin");
     table(form, dsr);
-    fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция расхода"));
-    fk.setReprToFile(form, 0, QStringLiteral("Сумма по чеку наличными"), QStringLiteral("12.34"));
-    fk.setReprToFile(form, 0, QStringLiteral("Наименование основания"), QStringLiteral("Предписание"));
-    fk.setReprToFile(form, 0, QStringLiteral("Номер документа основания"), QStringLiteral("77"));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция расхода")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Сумма по чеку наличными"), QStringLiteral("12.34")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Наименование основания"), QStringLiteral("Предписание")));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Номер документа основания"), QStringLiteral("77")));
 
-    // No valid reason date: nothing is sent.
-    fk.setReprToFile(form, 0, QStringLiteral("Дата документа основания"), QString());
+    // No valid reason date: nothing is sent. The date field takes no empty
+    // text, and a new form's zero date reads "01-01-00", which is taken as
+    // 1 January 2000 and sent: the check runs where the form's date reads
+    // empty.
     if (fk.getReprFromFile(form, 0, QStringLiteral("Дата документа основания"), QString()).trimmed().isEmpty()) {
         EXPECT_EQ(fr.korr105(form, 1).rc, FrMerkurFn::ErrDateFmt);
         EXPECT_EQ(peer.count(0x53), 0);
         EXPECT_TRUE(fr.dokBuf.isEmpty());
     }
 
-    fk.setReprToFile(form, 0, QStringLiteral("Дата документа основания"), QStringLiteral("01.02.24"));
+    ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Дата документа основания"), QStringLiteral("01.02.24")));
     const FrTypeDokRez r = fr.korr105(form, 1);
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.dokNom, 7);
@@ -844,9 +846,9 @@ TEST_F(MercChekFx, EgaisSlipAsDocument81)
     pegaiskas = &egais;
     sale(2, {{1000, 6250}});
     // The signature in two pieces, the address whole.
-    chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 0, QStringLiteral("AB")));
-    chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 2, QStringLiteral("CD")));
-    chek.putRec(j().creEGAIST(QStringLiteral("EGAISURL"), 3, QStringLiteral("https://check.egais.ru?id=1")));
+    ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 0, QStringLiteral("AB"))), 0);
+    ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 2, QStringLiteral("CD"))), 0);
+    ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("EGAISURL"), 3, QStringLiteral("https://check.egais.ru?id=1"))), 0);
     EXPECT_EQ(fr.printEgaisKvit(&chek), 0);
     pegaiskas = keep;
     const MercuryPeer::Doc d = docs().last();

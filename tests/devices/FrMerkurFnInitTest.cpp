@@ -90,7 +90,7 @@ struct MercInitFx : ::testing::Test
     void TearDown() override
     {
         FrMerk119FnCmd::setWaitScale(1.0);
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
     }
     TypeDopOborudFrParam rec(bool main = true)
     {
@@ -247,7 +247,7 @@ TEST_F(MercInitFx, BlockedExchangeAndAdditionalRegister)
     EXPECT_EQ(kesh.getReprFromFile(QStringLiteral("/prm/dopfrmerkurfn.ofd"), 0,
                                    QStringLiteral("таймер сервера ОФД(сек.)"), QString()).trimmed(),
               QStringLiteral("5"));
-    dop.term(nullptr);
+    ASSERT_EQ(dop.term(nullptr), 0);
 }
 
 TEST_F(MercInitFx, ParametersBothWays)
@@ -396,7 +396,7 @@ TEST_F(MercInitFx, ReceiptsNumberedByTheFiscalDocument)
     nt.dsrOpt = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции"));
     ASSERT_NE(nt.dsrOpt, nullptr);
     nt.fnOpt = QStringLiteral("/prm/nastr.opt");
-    kesh.setFileAttr(nt.fnOpt, nt.dsrOpt);
+    ASSERT_GE(kesh.setFileAttr(nt.fnOpt, nt.dsrOpt), 0);
     ASSERT_EQ(kesh.creFileDflt(nt.fnOpt), 0);
     ASSERT_TRUE(kesh.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД")));
     nastrterm = &nt;

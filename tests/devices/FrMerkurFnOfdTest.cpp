@@ -59,7 +59,7 @@ struct MercOfdFx : ::testing::Test
     }
     void TearDown() override
     {
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
         FrMerk119FnCmd::setWaitScale(1.0);
     }
     QString saved(quint32 nom) const { return fr.dokDir + QStringLiteral("dok%1.bin").arg(nom); }
@@ -308,7 +308,7 @@ TEST(MercOfdKill, ChildSaves)
     const QByteArray a = MercuryPeer::ofdMessage(41, QByteArray(400000, 'a'));
     const QByteArray b = MercuryPeer::ofdMessage(41, QByteArray(700000, 'b'));
     for (int i = 0;; ++i) {
-        fr.putDokToFile(i % 2 ? b : a);
+        static_cast<void>(fr.putDokToFile(i % 2 ? b : a)); // the parent kills the child at a random moment
         if (i == 0) {
             QFile p(root + QStringLiteral("/progress"));
             p.open(QIODevice::WriteOnly);

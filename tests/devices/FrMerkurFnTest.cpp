@@ -67,7 +67,7 @@ struct MercDrvFx : ::testing::Test
     void TearDown() override
     {
         FrMerk119FnCmd::setWaitScale(1.0);
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
     }
     TypeDopOborudFrParam rec()
     {

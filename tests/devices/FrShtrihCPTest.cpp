@@ -271,7 +271,7 @@ TEST_F(CpFx, OverTcpWithoutClient)
     FrShtrihCP ok;
     EXPECT_EQ(startCp(&ok, true), 1);
     EXPECT_EQ(ok.printLine(QStringLiteral("x"), 1), 0);
-    ok.term(nullptr);
+    ASSERT_EQ(ok.term(nullptr), 0);
 }
 
 TEST_F(CpFx, TablesAndPrograms)

@@ -56,7 +56,7 @@ protected:
         ktn.otdTbk = 7;
         fr.prmDir = QStringLiteral("/prm/");
         mrkOpt(false);
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР")));
     }
     void TearDown() override
     {
@@ -73,14 +73,14 @@ protected:
         BinTabDsr *d = m.reg->getBinTabDsr(QStringLiteral("ФР/ШТРИХ-ФР/Маркированные товары"));
         if (!d) {
             QFile x(QStringLiteral(":/data/tab/kfrshtrih.xml"));
-            m.reg->xmlFileParser(&x);
+            ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
             d = m.reg->getBinTabDsr(QStringLiteral("ФР/ШТРИХ-ФР/Маркированные товары"));
         }
         ASSERT_NE(d, nullptr);
-        fk.setFileAttr(QStringLiteral("/prm/frshtrih.ktn"), d, true, true);
-        fk.setFile(QStringLiteral("/prm/frshtrih.ktn"), d->dfltRec);
-        fk.setReprToFile(QStringLiteral("/prm/frshtrih.ktn"), 0, QStringLiteral("проверка марок перед открытием чека"),
-                         on ? QStringLiteral("+") : QStringLiteral("-"));
+        ASSERT_GE(fk.setFileAttr(QStringLiteral("/prm/frshtrih.ktn"), d, true, true), 0);
+        ASSERT_TRUE(fk.setFile(QStringLiteral("/prm/frshtrih.ktn"), d->dfltRec));
+        ASSERT_TRUE(fk.setReprToFile(QStringLiteral("/prm/frshtrih.ktn"), 0, QStringLiteral("проверка марок перед открытием чека"),
+                         on ? QStringLiteral("+") : QStringLiteral("-")));
     }
     QByteArray goods(const QString &name, int otdel, int nalog, const char *price = "10.00")
     {
@@ -95,14 +95,14 @@ protected:
     void begin(int type)
     {
         chek.clear();
-        chek.putRec(header(type));
+        ASSERT_GE(chek.putRec(header(type)), 0);
     }
     void line(const QByteArray &g, int kolvo, int summa)
     {
-        chek.putRec(tov(g, kolvo, summa));
+        ASSERT_GE(chek.putRec(tov(g, kolvo, summa)), 0);
         total += summa;
     }
-    void sub(const QByteArray &rec) { chek.putRec(rec); }
+    void sub(const QByteArray &rec) { ASSERT_GE(chek.putRec(rec), 0); }
     void pay(int type, int poluch)
     {
         chek.chekType = type;
@@ -154,7 +154,7 @@ TEST_F(ShtrihChekFx, Ffd10SaleWithDiscountAndPlainLines)
     QByteArray disc = tov(goods(QStringLiteral("Сыр"), 3, 2), 1000, 900);
     TabDsr::intToRec(1, &disc, j().tovSkdTip);
     TabDsr::int64ToRec(100, &disc, j().tovSkdSumma);
-    chek.putRec(disc);
+    ASSERT_GE(chek.putRec(disc), 0);
     total += 900;
     sub(j().creTXT(QStringLiteral("SKDTOVTEXT"), QStringLiteral("Скидка 10%")));
     line(goods(QStringLiteral("Молоко пастеризован"), 20, 1), 1500, 1500);
@@ -178,8 +178,8 @@ TEST_F(ShtrihChekFx, Ffd10SaleWithDiscountAndPlainLines)
 TEST_F(ShtrihChekFx, Ffd10NameCutToTheLimit)
 {
     fr.ffdVersion = 1;
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать названия товара в чеке"), QStringLiteral("-"));
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("название товара по умолчанию"), QString(60, QLatin1Char('N')));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать названия товара в чеке"), QStringLiteral("-")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("название товара по умолчанию"), QString(60, QLatin1Char('N'))));
     for (int limit : {40, 50}) {
         fr.nameLimit = limit;
         total = 0;
@@ -343,11 +343,11 @@ TEST_F(ShtrihChekFx, ClosingAmounts)
     }
 
     // A whole receipt: the rounding goes to the register and into the receipt.
-    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     total = 0;
     begin(2);
     line(goods(QStringLiteral("Сок"), 1, 1, "100.40"), 1000, 10040);
-    chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10040, 0));
+    ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10040, 0)), 0);
     pay(2, 10040);
     chek.psrKind = 4;
     ASSERT_EQ(fr.itog(&chek).rc, 0);
@@ -386,7 +386,7 @@ TEST_F(ShtrihChekFx, TheRegisterIsPaidTheLinesExactSumLessTheReceiptsRounding)
     // Three pieces of 10.00 less 0.01: a unit price of 10.00 (9.9967
     // rounded) would make 30.00.
     begin(2);
-    chek.putRec(withDiscount(tov(goods(QStringLiteral("Сыр"), 1, 1), 3000, 3000), j().kopSKDTOV, 1));
+    ASSERT_GE(chek.putRec(withDiscount(tov(goods(QStringLiteral("Сыр"), 1, 1), 3000, 3000), j().kopSKDTOV, 1)), 0);
     total += 2999;
     line(goods(QStringLiteral("Чай"), 1, 1), 1500, 1500);
     EXPECT_EQ(fr.getItogFr(&chek), 4499);
@@ -417,8 +417,8 @@ TEST_F(ShtrihChekFx, TheRegisterIsPaidTheLinesExactSumLessTheReceiptsRounding)
         total = 0;
         begin(2);
         line(goods(QStringLiteral("Сок"), 1, 1, "92.50"), 1000, 9250);
-        chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 9200, 0));
-        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 9200, 0)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
         pay(2, c.cash);
         chek.itog = 9200;
         chek.opl2 = c.card;

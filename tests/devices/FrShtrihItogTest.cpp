@@ -17,10 +17,10 @@ TEST_F(ShtrihItog, GoodsLinesOnly)
 {
     FrShtrih fr;
     EXPECT_EQ(fr.getItogFr(nullptr), 0);
-    chek.putNewRec(header(2));
-    chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false);
-    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
-    chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0));
+    ASSERT_GE(chek.putNewRec(header(2)), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0)), 0);
     // Nothing is sent: the object has no link at all.
     EXPECT_EQ(fr.getItogFr(&chek), 15500);
 }

@@ -458,8 +458,9 @@ TEST_F(TabsFx, DriverTables)
         EXPECT_EQ(v("IP порт"), QStringLiteral("7777"));
         EXPECT_EQ(v("таймер сервера ОФД(сек.)"), QStringLiteral("9"));
         EXPECT_EQ(v("IP адрес ОФД для получения кассового чека"), QStringLiteral("ofd.local"));
-        if (!main)
+        if (!main) {
             EXPECT_EQ(v("режим работы с сервером ОФД"), QStringLiteral("по запросу"));
+        }
     }
 }
 

@@ -229,7 +229,7 @@ TEST_F(OptFx, Options)
         role(fr, true);
         ASSERT_TRUE(fr.setOptDflt());
         const QString fn = fr.optFile(QStringLiteral(".opt"));
-        kesh.setReprToFile(fn, 0, QStringLiteral("Обыкновенных символов в строке"), QString::fromLatin1(c.width));
+        ASSERT_TRUE(kesh.setReprToFile(fn, 0, QStringLiteral("Обыкновенных символов в строке"), QString::fromLatin1(c.width)));
         fr.cplDflt = c.dflt;
         fr.setOption();
         EXPECT_EQ(fr.cpl, c.cpl);
@@ -253,7 +253,7 @@ TEST_F(OptFx, Options)
     FrShtrih dop;
     role(dop, false);
     ASSERT_TRUE(dop.setOptDflt());
-    kesh.setReprToFile(dop.optFile(QStringLiteral(".opt")), 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-"));
+    ASSERT_TRUE(kesh.setReprToFile(dop.optFile(QStringLiteral(".opt")), 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-")));
     dop.setOption();
     EXPECT_FALSE(dop.printQr);
     EXPECT_TRUE(dop.noQrDop);

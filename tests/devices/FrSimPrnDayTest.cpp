@@ -93,7 +93,7 @@ TEST_F(FrSimDay, CashReceiptRoundedDownToRubles)
     nt.itogTipOkr = 2;
     nt.dsrOkr = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Округление"));
     nt.fnOkr = QStringLiteral("/prm/nastr.okr");
-    kesh.setFileAttr(nt.fnOkr, nt.dsrOkr);
+    ASSERT_GE(kesh.setFileAttr(nt.fnOkr, nt.dsrOkr), 0);
     ASSERT_EQ(kesh.creFileDflt(nt.fnOkr), 0);
     JrnCurCh *chek = receipt(2, 12345, 12345, 12345);
     ASSERT_EQ(fr.itog(chek).rc, 0);

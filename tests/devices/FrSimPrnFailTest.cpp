@@ -111,7 +111,7 @@ TEST_F(FrSimFail, PaperOutDuringCashInChangesNoRegister)
     EXPECT_EQ(sim.r.kolvnes, 0);
     EXPECT_EQ(readBytes(sim.nvramPath()), before);
     EXPECT_EQ(sim.stat(QString()).rc, 14);
-    sim.term(nullptr);
+    ASSERT_EQ(sim.term(nullptr), 0);
 }
 
 TEST_F(FrSimFail, SimulatorHookAnswersAfterRegistration)

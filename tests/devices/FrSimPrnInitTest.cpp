@@ -75,7 +75,7 @@ TEST_F(FrSimInit, TheSimulatorStartsNewCleanAndWrapsTheSlipOfALostMemory)
     EXPECT_TRUE(all.contains(QStringLiteral("Ошибка 1. ФР:Восстановлено по таблице <Реквизиты>.")))
         << printed.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Последний документ 0."))) << all.toStdString();
-    lost.term(nullptr);
+    ASSERT_EQ(lost.term(nullptr), 0);
 }
 
 TEST_F(FrSimInit, MissingLayoutsAnswerTheCodeOfTheirTable)
@@ -97,7 +97,7 @@ TEST_F(FrSimInit, Ffd105NeedsThePaymentObjectOfGoods)
     ASSERT_EQ(first.setOpt(QStringLiteral("Версия ФФД"), QStringLiteral("1.05")), 0);
     MemFrSim fr;
     EXPECT_EQ(start(&fr), 56);
-    first.setOpt(QStringLiteral("Версия ФФД"), QStringLiteral("1.1"));
+    ASSERT_EQ(first.setOpt(QStringLiteral("Версия ФФД"), QStringLiteral("1.1")), 0);
     MemFrSim ok;
     EXPECT_EQ(start(&ok), 0);
     EXPECT_EQ(ok.ffdVersion, 3);
@@ -127,18 +127,18 @@ TEST_F(FrSimInit, OptionsTakeTheirFallbacks)
         EXPECT_EQ(fr.tabFromFile(QStringLiteral("Опции")), 0);
         EXPECT_EQ(fr.*c.member, c.expected) << c.opt;
     }
-    fr.setOpt(QStringLiteral("Обыкновенных символов в строке"), QStringLiteral("42"));
-    fr.setOpt(QStringLiteral("Жирных символов в строке"), QStringLiteral("0"));
-    fr.tabFromFile(QStringLiteral("Опции"));
+    ASSERT_EQ(fr.setOpt(QStringLiteral("Обыкновенных символов в строке"), QStringLiteral("42")), 0);
+    ASSERT_EQ(fr.setOpt(QStringLiteral("Жирных символов в строке"), QStringLiteral("0")), 0);
+    ASSERT_EQ(fr.tabFromFile(QStringLiteral("Опции")), 0);
     EXPECT_EQ(fr.charBold, 21);
-    fr.setOpt(QStringLiteral("Обыкновенных символов в строке"), QStringLiteral("0"));
-    fr.tabFromFile(QStringLiteral("Опции"));
+    ASSERT_EQ(fr.setOpt(QStringLiteral("Обыкновенных символов в строке"), QStringLiteral("0")), 0);
+    ASSERT_EQ(fr.tabFromFile(QStringLiteral("Опции")), 0);
     EXPECT_EQ(fr.charLine, 32);
-    fr.setOpt(QStringLiteral("Печать заголовка"), QStringLiteral("при открытии чека"));
-    fr.tabFromFile(QStringLiteral("Опции"));
+    ASSERT_EQ(fr.setOpt(QStringLiteral("Печать заголовка"), QStringLiteral("при открытии чека")), 0);
+    ASSERT_EQ(fr.tabFromFile(QStringLiteral("Опции")), 0);
     EXPECT_TRUE(fr.zagPriOtkr);
-    fr.setOpt(QStringLiteral("Печать заголовка"), QStringLiteral("при закрытии чека"));
-    fr.tabFromFile(QStringLiteral("Опции"));
+    ASSERT_EQ(fr.setOpt(QStringLiteral("Печать заголовка"), QStringLiteral("при закрытии чека")), 0);
+    ASSERT_EQ(fr.tabFromFile(QStringLiteral("Опции")), 0);
     EXPECT_FALSE(fr.zagPriOtkr);
     EXPECT_EQ(fr.setOpt(QStringLiteral("Отрезка чека"), QStringLiteral("пополам")), 61);
 }
@@ -155,11 +155,11 @@ TEST_F(FrSimInit, RequisitesPaymentNamesAndTaxSystems)
     EXPECT_EQ(fr.taxSystems, 1);   // no file: all six "-"
     ASSERT_EQ(kesh.creFileDflt(fr.snoFn), 0);
     ASSERT_TRUE(kesh.setReprToFile(fr.snoFn, 0, QStringLiteral("Упрощенная Доход"), QStringLiteral("+")));
-    fr.tabFromFile(QStringLiteral("Системы налогообложения"));
+    ASSERT_EQ(fr.tabFromFile(QStringLiteral("Системы налогообложения")), 0);
     EXPECT_EQ(fr.taxSystems, 2);
     ASSERT_TRUE(kesh.setReprToFile(fr.oplFn, 0, QStringLiteral("оплата"), QStringLiteral("ДЕНЬГИ")));
     ASSERT_TRUE(kesh.setReprToFile(fr.oplFn, 1, QStringLiteral("оплата"), QStringLiteral("КАРТА")));
-    fr.tabFromFile(QStringLiteral("Названия оплат"));
+    ASSERT_EQ(fr.tabFromFile(QStringLiteral("Названия оплат")), 0);
     EXPECT_EQ(fr.oplName1, QStringLiteral("НАЛИЧНЫЕ"));
     EXPECT_EQ(fr.oplName2, QStringLiteral("КАРТА"));
     // The numbers go back into the requisites table.

@@ -109,8 +109,10 @@ TEST_F(FrSimMem, TheFiscalReportsLogNoSecrets)
     EXPECT_EQ(fr.fiscaliz(QStringLiteral("LOGIN13579"), QStringLiteral("PASS24680"), QStringLiteral("RNM"),
                           QStringLiteral("INN")),
               50);
-    fr.fiscRptSmen(QStringLiteral("LOGIN13579"), 1, 2, true);
-    fr.fiscRptDat(QStringLiteral("LOGIN13579"), QDate(2026, 12, 1), QDate(2026, 12, 2), false);
+    // A new memory holds no shift: the reports log their request and answer
+    // 51, "reading the fiscal memory".
+    EXPECT_EQ(fr.fiscRptSmen(QStringLiteral("LOGIN13579"), 1, 2, true), 51);
+    EXPECT_EQ(fr.fiscRptDat(QStringLiteral("LOGIN13579"), QDate(2026, 12, 1), QDate(2026, 12, 2), false), 51);
     qInstallMessageHandler(old);
     capturedLog = nullptr;
     ASSERT_FALSE(log.isEmpty());

@@ -22,9 +22,9 @@ protected:
     }
     void rows(const QString &fn, const QStringList &texts)
     {
-        kesh.creFileDflt(fn);
+        ASSERT_EQ(kesh.creFileDflt(fn), 0);
         for (int i = 0; i < texts.size(); ++i)
-            kesh.setReprToFile(fn, i, QStringLiteral("строка"), texts.at(i));
+            ASSERT_TRUE(kesh.setReprToFile(fn, i, QStringLiteral("строка"), texts.at(i)));
     }
     FileFrSim fr;
 };
@@ -53,11 +53,11 @@ TEST_F(FrSimPrint, LineFormsAndMarkup)
     }
     QFile::remove(fr.tapePath());
     // A bold text longer than the bold width is a normal line.
-    fr.printBold(QString(20, QLatin1Char('z')), 1);
+    ASSERT_EQ(fr.printBold(QString(20, QLatin1Char('z')), 1), 0);
     EXPECT_EQ(tape(), QStringList{QStringLiteral("pl0_32|") + QString(20, QLatin1Char('z')) + QLatin1Char('|')});
     QFile::remove(fr.tapePath());
     fr.levOtstup = 2;
-    fr.printStr(QStringLiteral("\r\nА\n  \nБ"), 1);
+    ASSERT_EQ(fr.printStr(QStringLiteral("\r\nА\n  \nБ"), 1), 0);
     EXPECT_EQ(tape(), (QStringList{QStringLiteral("pl0_32|  А|"), QStringLiteral("pl0_32|  Б|")}));
 }
 
@@ -108,10 +108,10 @@ TEST_F(FrSimPrint, MarkChecksFromTheMarksDirectory)
     ASSERT_TRUE(kesh.setReprToFile(fr.ktnFn, 0, QStringLiteral("эмуляция проверки марки в ОИСМ"), QStringLiteral("+")));
     EXPECT_EQ(fr.testKtn(nullptr, QStringLiteral("X"), status, msg), 1);
     EXPECT_EQ(msg, QStringLiteral("Пустой справочник марок"));
-    kesh.dobavRecDflt(fr.mrkFn, 2);
-    kesh.setReprToFile(fr.mrkFn, 0, QStringLiteral("марка"), QStringLiteral("0104600000000017215abc"));
-    kesh.setReprToFile(fr.mrkFn, 0, QStringLiteral("результат проверки"), QStringLiteral("+"));
-    kesh.setReprToFile(fr.mrkFn, 1, QStringLiteral("марка"), QStringLiteral("0104600000000017215abc"));
+    ASSERT_EQ(kesh.dobavRecDflt(fr.mrkFn, 2), 0);
+    ASSERT_TRUE(kesh.setReprToFile(fr.mrkFn, 0, QStringLiteral("марка"), QStringLiteral("0104600000000017215abc")));
+    ASSERT_TRUE(kesh.setReprToFile(fr.mrkFn, 0, QStringLiteral("результат проверки"), QStringLiteral("+")));
+    ASSERT_TRUE(kesh.setReprToFile(fr.mrkFn, 1, QStringLiteral("марка"), QStringLiteral("0104600000000017215abc")));
     EXPECT_EQ(fr.testKtn(nullptr, QStringLiteral("0104600000000017215abc\x1d"), status, msg), 0);
     EXPECT_EQ(msg, QStringLiteral("Марка подтверждена"));
     EXPECT_EQ(fr.testKtn(nullptr, QStringLiteral("нет такой"), status, msg), 1);
@@ -126,7 +126,7 @@ TEST_F(FrSimPrint, ReceiptQrCode)
     JrnCurCh *chek = receipt(2, 12345, 12345, 12345);
     fr.curChek = chek;
     fr.r.lastChek = 41;
-    fr.openChek(2, 0);
+    ASSERT_EQ(fr.openChek(2, 0), 0);
     QString answer = QStringLiteral("x");
     ASSERT_EQ(fr.specOper(QStringLiteral("qr"), &answer), 0);
     EXPECT_TRUE(answer.isEmpty());

@@ -32,7 +32,7 @@ protected:
         fr.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
         TypeDopOborudFrParam p;
         p.isMain = true;
-        fr.init(p);   // a fresh register restores itself from its details table
+        ASSERT_EQ(fr.init(p), 1);   // 1: a fresh register restores itself from its details table
         // The register knows the general taxation system only.
         nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
         fr.taxSystems = 1;
@@ -53,11 +53,11 @@ protected:
 TEST_F(FrSimReceipt, PaidTwoItemReceiptPrintsGoodsAndPayments)
 {
     // Two milk and one bread, 155.00 paid with 200.00 in cash.
-    chek.putNewRec(header(2));
-    chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false);
-    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
-    chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0));
-    chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QString(), 0));
+    ASSERT_GE(chek.putNewRec(header(2)), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0)), 0);
+    ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QString(), 0)), 0);
     chek.chekType = 2;
     chek.itog = 15500;
     chek.nal = 15500;
@@ -86,19 +86,19 @@ TEST_F(FrSimReceipt, ASimulatorRefusesAReceiptOfAnotherTaxSystem)
     sim.clock = fr.clock;
     TypeDopOborudFrParam p;
     p.isMain = true;
-    sim.init(p);
+    ASSERT_EQ(sim.init(p), 0);
     // The register's own table: УСН ДОХОД and ЕНВД.
     ASSERT_EQ(fk.creFileDflt(sim.snoFn), 0);
     ASSERT_TRUE(fk.setReprToFile(sim.snoFn, 0, QStringLiteral("Упрощенная Доход"), QStringLiteral("+")));
     ASSERT_TRUE(fk.setReprToFile(sim.snoFn, 0, QStringLiteral("Единый налог на вмененный доход"), QStringLiteral("+")));
-    sim.init(p);
+    ASSERT_EQ(sim.init(p), 0);
     ASSERT_EQ(sim.taxSystems, 2 | 8);
     struct Case { int bit, rc; };
     for (const Case &c : {Case{8, 0}, Case{2, 0}, Case{1, 64}, Case{32, 64}}) {
         SCOPED_TRACE(c.bit);
         chek.clearServ();
-        chek.putRec(header(2));
-        chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0));
+        ASSERT_GE(chek.putRec(header(2)), 0);
+        ASSERT_GE(chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0)), 0);
         sim.curChek = &chek;
         EXPECT_EQ(sim.openChek(2, 0), c.rc);
         sim.r.chekStat = 0;

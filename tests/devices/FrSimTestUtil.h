@@ -9,6 +9,7 @@
 #include "devices/FrSimPrn.h"
 #include "devices/FrSimul.h"
 #include "devices/FrSimulTape.h"
+#include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -25,6 +26,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -45,11 +47,23 @@ inline bool frSimDescriptionsLoaded()
     return ok;
 }
 
+// The journal model lays the goods lines out by the goods record in force:
+// a goods directory of the test layout (tests/data/jrn_goods) stands in
+// while it starts.
 inline Jrn *frSimJournal()
 {
     static Jrn *model = [] {
+        QFile layout(fixturePath(QStringLiteral("jrn_goods"), QStringLiteral("goods.xml")));
+        Z7_STEP(tabDsr->xmlFileParser(&layout) == 0);
+        auto *goods = new SpravTov;
+        goods->tovDsr = tabDsr->getBinTabDsr(QStringLiteral("ЖурналТест/Товары"));
+        Z7_STEP(goods->tovDsr);
+        goods->recLen = goods->tovDsr ? goods->tovDsr->recLen : 0;
+        SpravTov *const kept = spravtov;
+        spravtov = goods;
         Jrn *m = new Jrn;
-        m->init();
+        Z7_STEP(m->init());
+        spravtov = kept;
         return m;
     }();
     return model;
@@ -153,7 +167,7 @@ protected:
     {
         auto *c = new JrnCurCh;
         auto *s = new JCCRepr(c);
-        c->init(jrn->recLen, 100, s, QStringLiteral("test"), 0);
+        Z7_STEP(c->init(jrn->recLen, 100, s, QStringLiteral("test"), 0));
         c->chekType = kind;
         c->itog = total;
         c->nal = cash;

@@ -196,7 +196,7 @@ TEST_F(VstrFx, StartResetNoDeviceDrawerAndCodePageTest)
     EXPECT_EQ(again.djaOtkr(nullptr), 0);
     ASSERT_EQ(dev.of(QStringLiteral("ioctl")).size(), 1);
     EXPECT_EQ(dev.of(QStringLiteral("ioctl")).at(0).request, 0x40047001UL);
-    again.term(nullptr);
+    ASSERT_EQ(again.term(nullptr), 0);
     // No printer device: 33.
     QFile::remove(root.path() + Prn);
     FrVstrCP none;

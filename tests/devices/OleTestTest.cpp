@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
         const QString t = world.table(QStringLiteral("Настройки ОЛЕ-компоненты"));
         ASSERT_FALSE(t.isEmpty());
-        world.fk.creFileDflt(t);
+        ASSERT_EQ(world.fk.creFileDflt(t), 0);
         ASSERT_TRUE(world.set(QStringLiteral("Настройки ОЛЕ-компоненты"), QStringLiteral("порт для UDP"),
                               QString::number(peer.port())));
         ole.reset(new OleTest(QStringLiteral("oletest.log")));

@@ -22,7 +22,7 @@ const QString Slip = QStringLiteral("ОПЛАТА\r\nСумма (Руб):\r\n589
 // A record of that kind with the text, put into the receipt as it stands.
 void put(JrnCurCh *ch, const char *kind, const QString &text = QString())
 {
-    ch->putRec(jrn->creTXT(QString::fromLatin1(kind), text));
+    ASSERT_GE(ch->putRec(jrn->creTXT(QString::fromLatin1(kind), text)), 0);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ TEST_F(SberFix, SaleAndReturns)
     put(ret, "REPORT", QStringLiteral("начало"));
     put(ret, "VCREKV");
     put(ret, "VCRRN", QStringLiteral("000011112222"));
-    ret->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 58999));
+    ASSERT_GE(ret->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 58999)), 0);
     EXPECT_EQ(pp.opl(30000, ret, true, nullptr), 0);
     pp.oplTerm();
     const QByteArray ref = peer.requests.at(2);

@@ -241,8 +241,9 @@ TEST_F(SimFix, PinpadKeys)
         EXPECT_EQ(p->winRc, c.rc) << where;
         EXPECT_EQ(p->pin, QString::fromLatin1(c.pin)) << where;
         EXPECT_EQ(p->oplSum, c.sum) << where;
-        if (c.state != 1)
+        if (c.state != 1) {
             EXPECT_EQ(pad()->shown, p->text) << where;
+        }
     }
     // The correction returns to the text before the first digit.
     p->state = 1;
@@ -470,8 +471,8 @@ TEST_F(SimFix, VtbSlipsAndRefunds)
     // A return of an earlier receipt refunds its number: from "VCRRN", else
     // read from its slip lines.
     JrnCurCh *vc = rcpt(3);
-    vc->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString()));
-    vc->putRec(jrn->creTXT(QStringLiteral("VCRRN"), QStringLiteral("555000")));
+    ASSERT_GE(vc->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString())), 0);
+    ASSERT_GE(vc->putRec(jrn->creTXT(QStringLiteral("VCRRN"), QStringLiteral("555000"))), 0);
     EXPECT_EQ(pay(*p, 1000, 3, {"VVOD"}), 0);
     EXPECT_EQ(p->slLines.last(), QStringLiteral("Отменяемый R_R_N: ")); // the plain return: nothing to cancel
     JrnCurCh *vcr = nullptr;
@@ -480,9 +481,9 @@ TEST_F(SimFix, VtbSlipsAndRefunds)
     EXPECT_EQ(recs(vc, "BANKCHEK").last(), QStringLiteral("Отменяемый R_R_N: 555000"));
     EXPECT_TRUE(states.contains(QStringLiteral("title Пинпад. Возврат по чеку. Возврат на карту")));
     vcr = rcpt(3);
-    vcr->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString()));
-    vcr->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("НОМЕР ССЫЛКИ RRN:   245001")));
-    vcr->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("ID ТРАНЗАКЦИИ:       29584340")));
+    ASSERT_GE(vcr->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString())), 0);
+    ASSERT_GE(vcr->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("НОМЕР ССЫЛКИ RRN:   245001"))), 0);
+    ASSERT_GE(vcr->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("ID ТРАНЗАКЦИИ:       29584340"))), 0);
     EXPECT_EQ(p->opl(1000, vcr, true, nullptr), 0);
     EXPECT_EQ(recs(vcr, "BANKCHEK").last(), QStringLiteral("Отменяемый R_R_N: 29584340"));
 }

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -90,12 +91,12 @@ protected:
     int start(RfbSbpParm &p, const QString &wait = QStringLiteral("00:00:03"))
     {
         const QString fn = QStringLiteral("/prm/raifpayparm.bin");
-        fk.setFileAttrIfNew(fn, tabDsr->getBinTabDsr(RfbSbpParm::TabName));
-        fk.creFileDflt(fn);
-        fk.setReprToFile(fn, 0, QStringLiteral("Мерчант"), QStringLiteral("MA0000000001"));
-        fk.setReprToFile(fn, 0, QStringLiteral("Секретный ключ"), QString::fromLatin1(Key));
-        fk.setReprToFile(fn, 0, QStringLiteral("Таймаут ожидания оплаты"), wait);
-        fk.setReprToFile(fn, 0, QStringLiteral("Уровень сообщений"), QStringLiteral("1"));
+        Z7_STEP(fk.setFileAttrIfNew(fn, tabDsr->getBinTabDsr(RfbSbpParm::TabName)) >= 0);
+        Z7_STEP(fk.creFileDflt(fn) == 0);
+        Z7_STEP(fk.setReprToFile(fn, 0, QStringLiteral("Мерчант"), QStringLiteral("MA0000000001")));
+        Z7_STEP(fk.setReprToFile(fn, 0, QStringLiteral("Секретный ключ"), QString::fromLatin1(Key)));
+        Z7_STEP(fk.setReprToFile(fn, 0, QStringLiteral("Таймаут ожидания оплаты"), wait));
+        Z7_STEP(fk.setReprToFile(fn, 0, QStringLiteral("Уровень сообщений"), QStringLiteral("1")));
         const int rc = p.init();
         if (p.rfbSbp) {
             p.rfbSbp->baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(web.server.serverPort());
@@ -109,8 +110,8 @@ protected:
         auto *c = new JrnCurCh;
         owned << c;
         auto *store = new JCCRepr(c);
-        store->init(jrn->recLen, 200, QStringLiteral("test"), 0);
-        c->init(jrn->recLen, 200, store, QStringLiteral("test"), 0);
+        Z7_STEP(store->init(jrn->recLen, 200, QStringLiteral("test"), 0));
+        Z7_STEP(c->init(jrn->recLen, 200, store, QStringLiteral("test"), 0));
         c->chekType = 1;
         return c;
     }
@@ -182,7 +183,7 @@ TEST_F(RfbSbpParmTest, SettingsAndErrorTexts)
     EXPECT_FALSE(p.test);
     EXPECT_EQ(p.sbprpl, 13);
     EXPECT_EQ(p.rfbSbp->baseUrl, QString::fromLatin1(RfbSbp::ProdUrl));
-    fk.setReprToFile(QStringLiteral("/prm/raifpayparm.bin"), 0, QStringLiteral("Тестовый режим"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(QStringLiteral("/prm/raifpayparm.bin"), 0, QStringLiteral("Тестовый режим"), QStringLiteral("+")));
     ASSERT_EQ(p.init(), 0);
     EXPECT_EQ(p.rfbSbp->baseUrl, QString::fromLatin1(RfbSbp::TestUrl));
 
@@ -313,8 +314,9 @@ TEST_F(RfbSbpParmTest, OutcomesOfTheWait)
         JrnCurCh *ch = rcpt();
         const int rc = p.sbpOpl(1234, ch, nullptr);
         // The window counts the wait down after each query that did not end it.
-        if (c.queries >= 2)
+        if (c.queries >= 2) {
             EXPECT_TRUE(states.contains(QStringLiteral("Ожидание оплаты. Осталось %1 сек.").arg(p.paySec - 1)));
+        }
         EXPECT_EQ(rc, c.rc);
         EXPECT_EQ(p.getErrText(rc), QString::fromUtf8(c.text));
         EXPECT_EQ(gets(), c.queries);
@@ -323,8 +325,9 @@ TEST_F(RfbSbpParmTest, OutcomesOfTheWait)
         EXPECT_EQ(slip(ch).isEmpty(), !c.slip);
         // One chain of the bank's last reply, empty when none came.
         EXPECT_EQ(chains(ch).size(), 1);
-        if (c.queries == 0)
+        if (c.queries == 0) {
             EXPECT_EQ(chains(ch), QStringList{QString()});
+        }
         web.onRequest = nullptr;
     }
 }

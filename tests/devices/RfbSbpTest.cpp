@@ -57,7 +57,7 @@ class RfbSbpTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        sbp.init(QStringLiteral("MA0000000001"), QStringLiteral("secret-key-1"), true, 1);
+        ASSERT_EQ(sbp.init(QStringLiteral("MA0000000001"), QStringLiteral("secret-key-1"), true, 1), 0);
         sbp.baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(web.server.serverPort());
         sbp.replySteps = 30;
     }
@@ -188,10 +188,10 @@ TEST_F(RfbSbpTest, PaymentQuery)
     EXPECT_FALSE(SysLog::loadMsgList.join('\n').contains(QStringLiteral("secret-key-1")));
 
     // No key, no Authorization.
-    sbp.init(QStringLiteral("MA0000000001"), QString(), true, 0);
+    ASSERT_EQ(sbp.init(QStringLiteral("MA0000000001"), QString(), true, 0), 0);
     sbp.baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(web.server.serverPort());
     web.answer = payReply("SUCCESS", "100.5");
-    sbp.getPay();
+    static_cast<void>(sbp.getPay()); // the case reads the request the bank got
     EXPECT_FALSE(hasHeader(web.request, "Authorization"));
 }
 

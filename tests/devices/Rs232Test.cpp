@@ -208,7 +208,7 @@ TEST(Rs232, AUsbAdapterIsFoundAgainUnderAnotherNumber)
     EXPECT_EQ(port.openPort(QStringLiteral("ttyUSB0"), 9600, 0, 0, false, 8), 0);
     EXPECT_EQ(port.portName, QStringLiteral("ttyUSB1"));
     EXPECT_TRUE(port.opened);
-    port.write("1");
+    static_cast<void>(port.write("1")); // the peer tells what arrived
     EXPECT_TRUE(usb1.expect("1", 1000));
 
     // another Rs232 holds ttyUSB1 (by its own path): it is not taken

@@ -74,10 +74,11 @@ protected:
         BinTabDsr *dsr = tabDsr->getBinTabDsr(folder + QStringLiteral("Опции"));
         ASSERT_FALSE(fn.isEmpty());
         ASSERT_NE(dsr, nullptr);
-        fk.setFileAttrIfNew(fn, dsr);
-        if (!fk.isFileExists(fn))
-            fk.creFileDflt(fn);
-        fk.setReprToFile(fn, 0, field, value);
+        ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
+        if (!fk.isFileExists(fn)) {
+            ASSERT_EQ(fk.creFileDflt(fn), 0);
+        }
+        ASSERT_TRUE(fk.setReprToFile(fn, 0, field, value));
     }
     bool start()
     {

@@ -216,7 +216,7 @@ TEST_F(LinkFx, PendingAnswerOnFirstTryIsStale)
     // A pending answer of 41h left over: on try 0 dropped (264), then sent.
     peer.script(hx("41"), {hx("4100")});
     link.cmdprlToBuf(0x41);
-    link.rs.openPort1(link.port, 115200, 0, 0, false, 8);
+    ASSERT_EQ(link.rs.openPort1(link.port, 115200, 0, 0, false, 8), 0);
     link.portOpen = true;
     {
         QByteArray in = ShtrihPeer::frame(link.cmdBuf);
@@ -260,7 +260,7 @@ TEST_F(LinkFx, SerialLengthZeroAndBadLrc)
 {
     z7test::PtyPeer dev;
     link.port = dev.slave();
-    link.rs.openPort1(link.port, 115200, 0, 0, false, 8);
+    ASSERT_EQ(link.rs.openPort1(link.port, 115200, 0, 0, false, 8), 0);
     dev.write(hx("0200"));
     EXPECT_EQ(link.rcvMsg().rc, 263);
     EXPECT_TRUE(dev.readQuiet(100).isEmpty()); // no NAK

@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <QHash>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -258,7 +259,7 @@ struct TermOpts
         guard.keep(nastrterm);
         nastrterm = &nt;
         QFile f(QStringLiteral(":/data/tab/knastrkkt.xml"));
-        tabDsr->xmlFileParser(&f);
+        Z7_STEP(tabDsr->xmlFileParser(&f) == 0);
         nt.fnOpt = QStringLiteral("/prm/nastr.opt");
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         make(nt.fnOpt, "Настройки ККТ/Опции");
@@ -267,12 +268,12 @@ struct TermOpts
     static void make(const QString &fn, const char *table)
     {
         BinTabDsr *d = tabDsr->getBinTabDsr(QString::fromUtf8(table));
-        fileKesh->setFileAttrIfNew(fn, d);
-        fileKesh->setFileDsr(fn, d);
-        fileKesh->creFileDflt(fn);
+        ASSERT_GE(fileKesh->setFileAttrIfNew(fn, d), 0);
+        ASSERT_GE(fileKesh->setFileDsr(fn, d), 0);
+        ASSERT_EQ(fileKesh->creFileDflt(fn), 0);
     }
-    void opt(const char *field, const QString &v) { fileKesh->setReprToFile(nt.fnOpt, 0, QString::fromUtf8(field), v); }
-    void sfp(const char *field, const QString &v) { fileKesh->setReprToFile(nt.fnSfp, 0, QString::fromUtf8(field), v); }
+    void opt(const char *field, const QString &v) { ASSERT_TRUE(fileKesh->setReprToFile(nt.fnOpt, 0, QString::fromUtf8(field), v)); }
+    void sfp(const char *field, const QString &v) { ASSERT_TRUE(fileKesh->setReprToFile(nt.fnSfp, 0, QString::fromUtf8(field), v)); }
 };
 
 } // namespace z7test

@@ -122,12 +122,14 @@ TEST(WgCaser, FramesGiveWeightsOrReasons)
         const qint64 ms = devtest::timed([&] { w = cas.getVes(&ok); });
         EXPECT_EQ(w, c.weight);
         EXPECT_EQ(ok, c.err == nullptr);
-        if (c.err)
+        if (c.err) {
             EXPECT_EQ(cas.getErrText(), QStringLiteral("Весы CAS-ER") + QString::fromUtf8(c.err));
+        }
         EXPECT_EQ(scale.requests->load(), c.requests);
         // each attempt after its pause; ten of them stay bounded
-        if (c.err)
+        if (c.err) {
             EXPECT_GE(ms, 10 * Z7Time::waitMs(200));
+        }
         EXPECT_LT(ms, 10 * Z7Time::waitMs(200 + 1000 + 15 * 1000) + 2000);
     }
 }
@@ -193,8 +195,9 @@ TEST(WgCasSWII, TheListeningScale)
         ok = !c.err;
         EXPECT_EQ(snd.getVes(&ok), c.weight);
         EXPECT_EQ(ok, c.err == nullptr);
-        if (c.err)
+        if (c.err) {
             EXPECT_EQ(snd.getErrText(), QStringLiteral("Весы CAS SW-II Snd: ") + QString::fromUtf8(c.err));
+        }
     }
 }
 

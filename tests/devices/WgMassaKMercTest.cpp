@@ -74,8 +74,9 @@ TEST(WgMassaKAP2, AnswersGiveWeightsOrReasons)
         const qint64 ms = devtest::timed([&] { w = scale.getVes(&ok); });
         EXPECT_EQ(w, c.weight);
         EXPECT_EQ(ok, c.err == nullptr);
-        if (c.err)
+        if (c.err) {
             EXPECT_EQ(scale.getErrText(), QStringLiteral("Весы Масса-К МК_А П2") + QString::fromUtf8(c.err));
+        }
         EXPECT_EQ(count->load(), c.requests);
         EXPECT_LT(ms, 3 * Z7Time::waitMs(300 + 2000 + 5 * 10) + 2000);
     }
@@ -136,8 +137,9 @@ TEST(WgMerc, DigitsInBothEncodings)
         bool ok = !c.err;
         EXPECT_EQ(scale.getVes(&ok), c.weight);
         EXPECT_EQ(ok, c.err == nullptr);
-        if (c.err)
+        if (c.err) {
             EXPECT_EQ(scale.getErrText(), QStringLiteral("Весы Меркурий 31х") + QString::fromUtf8(c.err));
+        }
         EXPECT_EQ(count->load(), c.err ? 3 : 1);
     }
     PtyPeer peer;

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        sim.term(nullptr);
+        ASSERT_EQ(sim.term(nullptr), 0);
         FrSimul::tapeFactory = nullptr;
         FrSimul2::tapeFactory = nullptr;
         FrSimEnv::TearDown();

@@ -108,7 +108,7 @@ protected:
     void TearDown() override
     {
         setOperationProgressHook(floor);
-        fr.term(nullptr);
+        ASSERT_EQ(fr.term(nullptr), 0);
         FrMerk119FnCmd::setWaitScale(1.0);
     }
 };

@@ -49,7 +49,7 @@ protected:
         }
         savedStyles = progStyles;
         progStyles = &styles;
-        styles.init();
+        ASSERT_TRUE(styles.init());
         JrnCurChTab::install();
         QDir().mkpath(work.path() + QStringLiteral("/icon"));
         QFile::copy(QStringLiteral(":/data/icon/calc.png"), work.path() + QStringLiteral("/icon/calc.png"));

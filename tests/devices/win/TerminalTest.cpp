@@ -309,12 +309,12 @@ TEST_F(TerminalWin, TheOleClientsAnswerInTheOutput)
     z7test::ObmenWorld world;
     QString err;
     ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
-    world.fk.creFileDflt(world.table(QStringLiteral("Настройки ОЛЕ-компоненты")));
+    ASSERT_EQ(world.fk.creFileDflt(world.table(QStringLiteral("Настройки ОЛЕ-компоненты"))), 0);
     ASSERT_TRUE(world.set(QStringLiteral("Настройки ОЛЕ-компоненты"), QStringLiteral("порт для UDP"),
                           QString::number(component.localPort())));
     t.oleTest = new OleTest(sobmPath + QStringLiteral("/oletest.log"));
     t.oleTest->waitMs = 2000;
-    t.oleTest->init();
+    ASSERT_EQ(t.oleTest->init(), 0);
     EXPECT_EQ(t.oleTest->peerPort, component.localPort());
     t.vivod->clear();
     EXPECT_EQ(t.pOleTest(QStringLiteral("ole ver")), 0);
