@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -56,8 +57,8 @@ public:
         calls << QStringLiteral("opl %1 %2").arg(summa).arg(main);
         const int rc = answers.isEmpty() ? 0 : answers.takeFirst();
         if (rc == 0 || rc == 3 || rc == 4) {
-            chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА %1").arg(summa)));
-            chek->putRec(jrn->creTXT(QStringLiteral("RRN"), QStringLiteral("123456789012")));
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА %1").arg(summa))) >= 0);
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("RRN"), QStringLiteral("123456789012"))) >= 0);
         }
         lastMsgText = rc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ %1").arg(rc);
         if (rc == 7)
@@ -68,8 +69,9 @@ public:
     {
         calls << QStringLiteral("vzvRrn %1 %2 %3 %4").arg(main).arg(summa).arg(rrn).arg(fl);
         lastMsgText = vzvRc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ возврата");
-        if (vzvRc == 0)
-            chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ВОЗВРАТ %1").arg(summa)));
+        if (vzvRc == 0) {
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ВОЗВРАТ %1").arg(summa))) >= 0);
+        }
         return vzvRc;
     }
     int avarOtm(JrnCurCh *, bool main, QWidget *, bool emergency) override
@@ -151,15 +153,15 @@ protected:
         nt.dsrKreKrt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по кредитной карте"));
         nt.fnKreKrt = QStringLiteral("/prm/nastr.krekrt");
         table(nt.fnKreKrt, nt.dsrKreKrt);
-        fk.setReprToFile(nt.fnKreKrt, 0, QStringLiteral("подтверждение при печати"), QStringLiteral("-"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnKreKrt, 0, QStringLiteral("подтверждение при печати"), QStringLiteral("-")));
         nt.dsrBonKrt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по бонусной карте"));
         nt.fnBonKrt = QStringLiteral("/prm/nastr.bonkrt");
         table(nt.fnBonKrt, nt.dsrBonKrt);
-        fk.setFile(nt.fnBonKrt, QByteArray());
+        ASSERT_TRUE(fk.setFile(nt.fnBonKrt, QByteArray()));
         nt.dsrSbp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по СБП"));
         nt.fnSbp = QStringLiteral("/prm/nastr.sbp");
         table(nt.fnSbp, nt.dsrSbp);
-        fk.setFile(nt.fnSbp, QByteArray());
+        ASSERT_TRUE(fk.setFile(nt.fnSbp, QByteArray()));
         nt.initKreKrt();
         opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-"));
         fiscReg = &prn;
@@ -185,28 +187,28 @@ protected:
         lastFrStat = prn.st;
         doplastFrStat = dop.st;
     }
-    void opt(const QString &field, const QString &value) { fk.setReprToFile(nt.fnOpt, 0, field, value); }
-    void dvaFr(const QString &field, const QString &value) { fk.setReprToFile(nt.fnDvaFr, 0, field, value); }
-    void krt(const QString &field, const QString &value) { fk.setReprToFile(nt.fnKreKrt, 0, field, value); }
-    void right(const QString &field, const QString &value) { fk.setReprToFile(kas.prdsFn, 0, field, value); }
+    void opt(const QString &field, const QString &value) { ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, field, value)); }
+    void dvaFr(const QString &field, const QString &value) { ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, field, value)); }
+    void krt(const QString &field, const QString &value) { ASSERT_TRUE(fk.setReprToFile(nt.fnKreKrt, 0, field, value)); }
+    void right(const QString &field, const QString &value) { ASSERT_TRUE(fk.setReprToFile(kas.prdsFn, 0, field, value)); }
     // A sale of 92.50 (two goods lines) with its total taken.
     void sale()
     {
         ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
-        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
-        desk->pjcc->putRec(tov(goodsB, 1000, 3000));
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 6250)), 0);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 3000)), 0);
         desk->putItog(-1);
     }
     // A sale of the given total in one line of free price.
     void sale(int total)
     {
         ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
-        desk->pjcc->putRec(tov(goodsA, 1000, total));
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, total)), 0);
         desk->putItog(-1);
     }
     void cash(int summa)
     {
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)), 0);
         desk->pjcc->tovReport();
     }
     // The texts of the open receipt's records of a kind.

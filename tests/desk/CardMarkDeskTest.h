@@ -250,7 +250,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+")));
         // The rights of the cashier directory, every one the cashier's.
         ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prds.bin")));
         spravkas = &kas;
@@ -289,8 +289,8 @@ protected:
                         {QStringLiteral("налог"), QStringLiteral("1")}})
             .left(m.sprav.tovDsr->recLen);
     }
-    void right(const QString &name, const QString &who) { fk.setReprToFile(kas.prdsFn, 0, name, who); }
-    void option(const QString &name, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, name, v); }
+    void right(const QString &name, const QString &who) { ASSERT_TRUE(fk.setReprToFile(kas.prdsFn, 0, name, who)); }
+    void option(const QString &name, const QString &v) { ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, name, v)); }
 
     // Actions run one by one while the desk waits for the cashier in a
     // prompt: each runs once the desk waits again.

@@ -119,15 +119,15 @@ protected:
         spravkas = savedKas;
     }
 
-    void right(const QString &name, const QString &role) { fk.setReprToFile(kas.prdsFn, 0, name, role); }
-    void vibor(const QString &v) { fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), v); }
-    void opt(const QString &name, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, name, v); }
+    void right(const QString &name, const QString &role) { ASSERT_TRUE(fk.setReprToFile(kas.prdsFn, 0, name, role)); }
+    void vibor(const QString &v) { ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), v)); }
+    void opt(const QString &name, const QString &v) { ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, name, v)); }
 
     // A sale (or a return) of one line of the amount, as the goods entry leaves it.
     void receipt(int summa, int kind = 0)
     {
         ASSERT_NE(desk->begPrdChek(kind), 0) << desk->lastErrText.toStdString();
-        desk->pjcc->putRec(tov(goodsA, 1000, summa));
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, summa)), 0);
         desk->pjcc->tovReport();
         desk->getJccStat();
     }

@@ -133,7 +133,7 @@ protected:
         desk->kasActive = true;
         // Receipts are printed, as a shop sets it up: an unprinted sale would
         // ask the buyer's address at its total.
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
         lines.clear();
     }
     void TearDown() override

@@ -59,7 +59,7 @@ TEST_F(DispatchTest, States)
         desk->chekStat = desk->chekTip = 0;
         c.prepare(*desk, *desk->pjcc);
         lines.clear();
-        desk->koHandleSkd(QString::fromLatin1(c.word));
+        static_cast<void>(desk->koHandleSkd(QString::fromLatin1(c.word))); // each row is judged by the commands and the error it leaves
         EXPECT_EQ(commands(), c.cmds);
         if (*c.errText)
             EXPECT_TRUE(desk->getLastError().contains(QString::fromUtf8(c.errText))) << desk->getLastError().toStdString();
@@ -71,11 +71,11 @@ TEST_F(DispatchTest, States)
 TEST_F(DispatchTest, PendingErrorKeepsTheCommandFromRunning)
 {
     desk->lastErrCode = 1;
-    desk->koHandle(QStringLiteral("TOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("TOV")), 0);
     EXPECT_FALSE(logged(QStringLiteral("Tellor::koTov:")));
-    desk->koHandle(QStringLiteral("SBROS"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     EXPECT_EQ(desk->lastErrCode, 0);
-    desk->koHandle(QStringLiteral("TOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("TOV")), 0);
     EXPECT_TRUE(logged(QStringLiteral("Tellor::koTov: 0 0")));
 }
 
@@ -84,16 +84,16 @@ TEST_F(DispatchTest, MarkEntryWords)
     desk->kasRegim = 9;
     desk->ktnMarka = "0104600000000017215abc";
     desk->txtInpDone = false;
-    desk->koHandleSkd(QStringLiteral("KTNSCAN"));
+    ASSERT_EQ(desk->koHandleSkd(QStringLiteral("KTNSCAN")), 0);
     EXPECT_TRUE(desk->txtInpDone);
     EXPECT_EQ(desk->txtInpRez, 0);
     EXPECT_FALSE(desk->ktnMarka.isEmpty());
     desk->txtInpDone = false;
-    desk->koHandleSkd(QStringLiteral("KTNMRKERR"));
+    ASSERT_EQ(desk->koHandleSkd(QStringLiteral("KTNMRKERR")), 0);
     EXPECT_TRUE(desk->txtInpDone);
     EXPECT_TRUE(desk->ktnMarka.isEmpty());
     EXPECT_TRUE(commands().isEmpty());
-    desk->koHandleSkd(QStringLiteral("SBROS"));
+    ASSERT_EQ(desk->koHandleSkd(QStringLiteral("SBROS")), 0);
     EXPECT_EQ(commands(), QStringList{"SBROS"});
     EXPECT_EQ(desk->kasRegim, 1);
 }
@@ -119,7 +119,7 @@ TEST_F(DispatchTest, PrefixWords)
         desk->vvNomer = 99;
         desk->dbgAct = 0;
         lines.clear();
-        desk->koHandle(QString::fromLatin1(c.word));
+        ASSERT_EQ(desk->koHandle(QString::fromLatin1(c.word)), 0);
         EXPECT_EQ(desk->vvNomer, c.vvNomer);
         EXPECT_EQ(desk->dbgAct, c.dbgAct);
         if (c.call)
@@ -134,7 +134,7 @@ TEST_F(DispatchTest, UnknownWordChangesNothingElse)
     QSignalSpy err(desk.get(), &Tellor::snError);
     desk->vvKolvo = 3000;
     desk->vvTovCode = "55";
-    desk->koHandleSkd(QStringLiteral("NETAKOGO"));
+    ASSERT_EQ(desk->koHandleSkd(QStringLiteral("NETAKOGO")), 0);
     EXPECT_EQ(err.count(), 1);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Ввод"));
     ASSERT_NE(desk->errWin.message, nullptr);
@@ -147,7 +147,7 @@ TEST_F(DispatchTest, UnknownWordChangesNothingElse)
 
 TEST_F(DispatchTest, ScanCommandSetsTheScannerAsSource)
 {
-    desk->koHandle(QStringLiteral("KOLSCAN"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("KOLSCAN")), 0);
     EXPECT_EQ(desk->srcVvoda, 2);
     EXPECT_TRUE(logged(QStringLiteral("Tellor::koTov: 1 0")));
 }

@@ -96,7 +96,7 @@ TEST_F(InitTest, PostponedReceiptSettingsAndTheStatusLine)
     nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
     nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
     table(nt.fnOgc, nt.dsrOgc);
-    fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("заказы"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("заказы"), QStringLiteral("+")));
     Tellor second;
     ASSERT_TRUE(second.init(&parent));
     EXPECT_TRUE(second.otlOneKas);
@@ -113,7 +113,7 @@ TEST_F(InitTest, SelfServiceMessageTellsTheCustomerWhatToDo)
     nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
     nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
     table(nt.fnSfp, nt.dsrSfp);
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание")));
     desk->errInput();
     ASSERT_NE(desk->errWin.message, nullptr);
     EXPECT_TRUE(desk->errWin.message->text().endsWith(

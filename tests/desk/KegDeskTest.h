@@ -136,7 +136,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+")));
         ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA + goodsB + kettle + beer + vodka + lager));
         z7test::startUnbound(kt);
         kt.kinds.insert(QStringLiteral("500"), QStringLiteral("KTNKEG"));
@@ -168,8 +168,9 @@ protected:
     void fresh()
     {
         reset();
-        if (desk->chekStat == 1)
-            desk->koHandle(QStringLiteral("OTMCHEK"));
+        if (desk->chekStat == 1) {
+            ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+        }
         reset();
     }
     void kegOpt(const QString &option, const QString &value) { kt.setKegPrdOpt(option, value); }
@@ -266,8 +267,8 @@ protected:
     enum Module { Registered, Silent, Refused, SaleOff };
     void module(Module m)
     {
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"),
-                         m == SaleOff ? QStringLiteral("-") : QStringLiteral("+"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"),
+                         m == SaleOff ? QStringLiteral("-") : QStringLiteral("+")));
         UtmReply r;
         if (m == Silent)
             r.silent = true;
@@ -291,14 +292,14 @@ protected:
     {
         ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
         const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
-        eg.putEgaisMarka(desk->pjcc, mark, n);
+        ASSERT_GE(eg.putEgaisMarka(desk->pjcc, mark, n), 0);
     }
     // The same, totalled and paid in cash.
     void paidBottle()
     {
         ASSERT_NO_FATAL_FAILURE(bottle());
         desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0)), 0);
     }
 
     QByteArray mark = QByteArray("22N0000") + QByteArray(143, '7');  // the bottle's EGAIS mark

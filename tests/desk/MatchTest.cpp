@@ -10,7 +10,7 @@ class MatchTest : public z7test::DeskTest
 protected:
     void option(const char *field, const char *value)
     {
-        fk.setReprToFile(nt.fnOpt, 0, QString::fromUtf8(field), QString::fromUtf8(value));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QString::fromUtf8(field), QString::fromUtf8(value)));
     }
     int sem(const char *word, const QByteArray &data)
     {

@@ -81,8 +81,8 @@ protected:
         f.close();
         ASSERT_TRUE(sk.init());
         spravkas = &sk;
-        wb.init();
-        wb.clear();
+        ASSERT_EQ(wb.init(), 1);
+        ASSERT_TRUE(wb.clear());
         spravwgtbar = &wb;
     }
     QString kasTable(const char *name) const

@@ -85,15 +85,15 @@ protected:
         desk->poiskTovKey = QStringLiteral("код;штрихкод");
         atDesk();
     }
-    void right(const QString &name, const QString &role) { fk.setReprToFile(sk.prdsFn, 0, name, role); }
-    void opt(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, fld, v); }
-    void jrnOpt(const QString &fld, const QString &v) { fk.setReprToFile(js.optFn, 0, fld, v); }
+    void right(const QString &name, const QString &role) { ASSERT_TRUE(fk.setReprToFile(sk.prdsFn, 0, name, role)); }
+    void opt(const QString &fld, const QString &v) { ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, fld, v)); }
+    void jrnOpt(const QString &fld, const QString &v) { ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, fld, v)); }
     // A receipt opened on the register double with its goods lines.
     void open(const QList<QByteArray> &lines, int kind = 0)
     {
         ASSERT_NE(desk->begPrdChek(kind), 0) << desk->lastErrText.toStdString();
         for (const QByteArray &l : lines)
-            desk->pjcc->putRec(l);
+            ASSERT_GE(desk->pjcc->putRec(l), 0);
         desk->pjcc->tovReport();
     }
     // A paid receipt registered on the main register and written to the
@@ -107,10 +107,12 @@ protected:
         open(lines);
         desk->pkpChosen = false;
         desk->putItog(-1);
-        if (nal)
-            desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
-        if (opl2)
-            desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
+        if (nal) {
+            ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0)), 0);
+        }
+        if (opl2) {
+            ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), opl2, 0)), 0);
+        }
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), false, false), 0) << desk->lastErrText.toStdString();
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString() << desk->lastErrText.toStdString();
     }

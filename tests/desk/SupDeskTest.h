@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace z7test {
 
@@ -61,7 +62,7 @@ protected:
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
         }
-        fcOsn.init(&pOsn, QStringLiteral("термопринтер"));
+        ASSERT_EQ(fcOsn.init(&pOsn, QStringLiteral("термопринтер")), 1);
         pOsn.fmtChk = &fcOsn;
         sysAdm = &sa;
         nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
@@ -93,19 +94,23 @@ protected:
         atDesk();
         lastFrStat = pOsn.st;
         doplastFrStat = pDop.st;
-        desk->pjcc->load(dat(QStringLiteral("curchek.jrn")));
+        // No file: no receipt was open.
+        const QString open = dat(QStringLiteral("curchek.jrn"));
+        if (QFileInfo::exists(open)) {
+            ASSERT_TRUE(desk->pjcc->load(open));
+        }
     }
     // A sale with alcohol (an excise mark on its line) and bread.
     void alkSale(bool withAlk = true)
     {
         ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
         if (withAlk) {
-            desk->pjcc->putRec(tov(alk, 1000, 50000));
-            desk->pjcc->putRec(j().creEGAISM(QStringLiteral("EGAISM3"), QStringLiteral("22N0000ABCDEF")));
+            ASSERT_GE(desk->pjcc->putRec(tov(alk, 1000, 50000)), 0);
+            ASSERT_GE(desk->pjcc->putRec(j().creEGAISM(QStringLiteral("EGAISM3"), QStringLiteral("22N0000ABCDEF"))), 0);
         }
-        desk->pjcc->putRec(tov(goodsB, 1000, 3000));
-        desk->pjcc->itgReport();
-        desk->pjcc->toFile();
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 3000)), 0);
+        ASSERT_EQ(desk->pjcc->itgReport(), 0);
+        ASSERT_TRUE(desk->pjcc->toFile());
     }
     QString supPath(const QString &name) const { return work.path() + QStringLiteral("/sup/") + name; }
     QString ogcPath(const QString &name) const { return work.path() + QStringLiteral("/ogc/") + name; }

@@ -32,7 +32,7 @@ protected:
         Tellor::tovClock = savedClock;
         DeskTest::TearDown();
     }
-    void delay(const char *v) { fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("задержка для предупреждения 18+"), QString::fromLatin1(v)); }
+    void delay(const char *v) { ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("задержка для предупреждения 18+"), QString::fromLatin1(v))); }
     QDateTime (*savedClock)() = nullptr;
 };
 
@@ -81,7 +81,7 @@ TEST_F(Tellor18Test, NoDelayClosesAtOnceAndAsksOncePerReceipt)
     EXPECT_FALSE(desk->okno18.widget->isVisible());
 
     // The question already asked in this receipt: the total asks nothing.
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("когда выдавать предупреждение 18+"), QStringLiteral("по подитогу"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("когда выдавать предупреждение 18+"), QStringLiteral("по подитогу")));
     desk->flAsk18 = false;
     bool opened = false;
     QTimer::singleShot(0, [&] { opened = desk->okno18.widget->isVisible(); });

@@ -208,7 +208,7 @@ TEST_F(TellorActTest, KorvexPromotionFromItsTable)
     const QString opt = sysAdm->getBinFileName(QStringLiteral("Настройки скидок/Tellor Korvex/"), QStringLiteral("Акции:опции"));
     BinTabDsr *optDsr = tabDsr->getBinTabDsr(QStringLiteral("Настройки скидок/Tellor Korvex/Акции:опции"));
     ASSERT_NE(optDsr, nullptr);
-    fk.setFileAttrIfNew(opt, optDsr);
+    ASSERT_GE(fk.setFileAttrIfNew(opt, optDsr), 0);
     ASSERT_TRUE(fk.setFile(opt, optDsr->dfltRec));
     ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("акции"), QStringLiteral("+")));
     SkKorvex korvex;

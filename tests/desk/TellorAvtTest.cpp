@@ -103,8 +103,9 @@ TEST_F(TellorAvtTest, RightRoleAndMeansDecide)
         QCoreApplication::processEvents();
         EXPECT_EQ(prompted, c.means != None);
         EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.message));
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(desk->lastErrTitle, QStringLiteral("сторно"));
+        }
         EXPECT_EQ(desk->kasRegim, 1);
         EXPECT_EQ(desk->vvBarcode, QByteArray("4600000000017"));
         EXPECT_EQ(desk->vvNomer, 3);
@@ -179,8 +180,8 @@ TEST_F(TellorAvtTest, AnOpenDrawerAsksForItsRight)
     };
     // The drawer of the main register, then of the additional one.
     for (bool dopDja : {false, true}) {
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"),
-                         dopDja ? QStringLiteral("дополнительный ФР") : QStringLiteral("основной ФР"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"),
+                         dopDja ? QStringLiteral("дополнительный ФР") : QStringLiteral("основной ФР")));
         lastFrStat.drawer = dopDja ? 0 : 1;
         doplastFrStat.drawer = dopDja ? 1 : 0;
         for (const Case &c : cases) {
@@ -194,8 +195,9 @@ TEST_F(TellorAvtTest, AnOpenDrawerAsksForItsRight)
             EXPECT_EQ(desk->testDJa(QStringLiteral("Начало чека")), c.result);
             QCoreApplication::processEvents();
             EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.message));
-            if (*c.message)
+            if (*c.message) {
                 EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Начало чека"));
+            }
         }
     }
     // A closed drawer asks nothing.
@@ -207,7 +209,7 @@ TEST_F(TellorAvtTest, AnOpenDrawerAsksForItsRight)
 
 TEST_F(TellorAvtTest, TheDrawerKeyOpensTheDrawerWithItsRight)
 {
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("основной ФР"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("основной ФР")));
     desk->kasPrava = 1;
     right(QStringLiteral("открытие ДЯ"), QStringLiteral("-"));
     EXPECT_NE(desk->koDenJasch(), 0);

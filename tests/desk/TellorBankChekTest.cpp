@@ -34,12 +34,12 @@ TEST_F(TellorBankChekTest, CopiesDuringThePaymentAndAfterTheRegistration)
     QObject::connect(&itog, &QTimer::timeout, [&] {
         if (desk && desk->kasRegim == 5 && !desk->txtInpDone) {
             windows << (desk->infText ? desk->infText->text() : QStringLiteral("?"));
-            desk->infItog();
+            static_cast<void>(desk->infItog()); // closes the window; the case reads the windows seen
         }
     });
     itog.start(10);
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     itog.stop();
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
     EXPECT_EQ(windows, (QStringList{"1", "2", "3"}));
@@ -63,7 +63,7 @@ TEST_F(TellorBankChekTest, ASlipIntoTheReceiptIsNotPrintedAlone)
         prn.printed.clear();
         prn.itogCalls = 0;
         sale(100000);
-        desk->koBezNal(2);
+        ASSERT_EQ(desk->koBezNal(2), 0);
         EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
         EXPECT_EQ(slips(), 0);
         EXPECT_TRUE(prn.printed.isEmpty()) << prn.printed.join('|').toStdString();
@@ -79,7 +79,7 @@ TEST_F(TellorBankChekTest, NonFiscalSlipsOpenTheirDocument)
     krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
     krt(QStringLiteral("количество банковских чеков"), QStringLiteral("1"));
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(prn.printed, (QStringList{"open 6", "ОПЛАТА 100000", "close"}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(TellorBankChekTest, APrintErrorRepeatsUntilGivenUpAndThePaymentStands)
         d->pbOK->click();
     });
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(questions, (QStringList{"Оплата по крединой карте", "Оплата по крединой карте"}));
     EXPECT_EQ(prn.printFails, 98) << "the first try and one repeat";
     EXPECT_EQ(prn.itogCalls, 1) << "the payment stands";
@@ -125,7 +125,7 @@ TEST_F(TellorBankChekTest, TheCommandsOutsideTheReceiptView)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.word);
         desk->koCancel(QString());
-        desk->koHandle(QString::fromLatin1(c.word));
+        EXPECT_NE(desk->koHandle(QString::fromLatin1(c.word)), 0);   // refused
         EXPECT_EQ(desk->lastErrTitle, QString::fromUtf8(c.title));
         EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.text));
     }

@@ -63,13 +63,15 @@ TEST_F(TellorCardTest, CardPaymentCases)
         sale(c.total);
         if (c.cash)
             cash(c.cash);
-        if (c.opl2)
-            desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), c.opl2, 0));
+        if (c.opl2) {
+            ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), c.opl2, 0)), 0);
+        }
         desk->vvSumma = c.entered;
-        if (QLatin1String(c.word) == QLatin1String("OPL2"))
-            desk->koBezNal(2);
-        else
-            desk->koSumBezNal(2);
+        if (QLatin1String(c.word) == QLatin1String("OPL2")) {
+            static_cast<void>(desk->koBezNal(2)); // each row is judged by the terminal calls and the receipt
+        } else {
+            static_cast<void>(desk->koSumBezNal(2)); // each row is judged by the terminal calls and the receipt
+        }
         EXPECT_EQ(pp.calls, c.calls);
         EXPECT_EQ(prn.itogCalls, c.registered ? 1 : 0) << desk->lastErrText.toStdString();
         if (*c.errText)
@@ -105,7 +107,7 @@ TEST_F(TellorCardTest, TheBuyerSeesTheCardAuthorisation)
     dplPok = &dp;
     pinpad = &pp;
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     dplPok = saved;
     ASSERT_FALSE(dp.shown.isEmpty());
     EXPECT_EQ(dp.shown.first(), (QStringList{"Авторизация карты", "Авторизация карты"}));
@@ -114,8 +116,8 @@ TEST_F(TellorCardTest, TheBuyerSeesTheCardAuthorisation)
 TEST_F(TellorCardTest, ASecondPaymentOfTheKindNamesIt)
 {
     sale(100000);
-    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0));
-    desk->koBezNal(2);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Доплата по б/н оплате %1.").arg(desk->oplName(2)));
 }
 
@@ -128,7 +130,7 @@ TEST_F(TellorCardTest, ACancelledOperationTurnsItsRecordsAndTheTerminalErrorIsKe
         pp.flNoInit = false;
         newDesk();
         sale(100000);
-        desk->koBezNal(2);
+        EXPECT_EQ(desk->koBezNal(2), 1);
         const QStringList k = kinds(desk->pjcc);
         EXPECT_FALSE(k.contains(QStringLiteral("OPL2")));
         EXPECT_FALSE(k.contains(QStringLiteral("ITOG"))) << "the receipt is back at the entry stage";
@@ -155,7 +157,7 @@ TEST_F(TellorCardTest, AFailedCancellationKeepsTheFlagForTheReceiptsCancellation
     pp.answers = {4};
     pp.otmOk = false;
     sale(100000);
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_TRUE(texts(QStringLiteral("PPERR")).contains(QStringLiteral("Пинпад: отмена оплаты по кредитной карте: Нет связи")));
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Отмена оплаты по кредитной карте."));
     EXPECT_TRUE(desk->isOprKreKrt());
@@ -203,7 +205,7 @@ TEST_F(TellorCardTest, RightsOfTheKindAndOfAMixedPayment)
         sale(100000);
         cash(30000);
         cancel.start(200);
-        desk->koBezNal(2);
+        static_cast<void>(desk->koBezNal(2)); // judged by the terminal calls each right leaves
         cancel.stop();
         EXPECT_EQ(!pp.calls.isEmpty(), prava == 2);
         EXPECT_EQ(prn.itogCalls, prava == 2 ? 1 : 0);
@@ -216,7 +218,7 @@ TEST_F(TellorCardTest, RightsOfTheKindAndOfAMixedPayment)
     newDesk();
     sale(100000);
     desk->vvSumma = 50000;
-    desk->koSumBezNal(2);
+    EXPECT_EQ(desk->koSumBezNal(2), 1);
     EXPECT_TRUE(pp.calls.isEmpty());
     EXPECT_NE(desk->lastErrCode, 0);
 }
@@ -289,7 +291,7 @@ TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
     dopPp.answers = {7};
     newDesk();
     sale();
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(pp.calls, (QStringList{"opl 6250 1", "oplTerm"}));
     EXPECT_EQ(dopPp.calls, QStringList{"opl 3000 0"});
     EXPECT_EQ(prn.itogSums, QList<int>{6250});
@@ -314,7 +316,7 @@ TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCa
         if (onDisk.isEmpty())
             onDisk = z7test::readBytes(dat(QStringLiteral("curchek.jrn")));
     };
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(pp.calls, (QStringList{"opl 100000 1", "oplTerm"}));
     ASSERT_FALSE(onDisk.isEmpty());
     prn.onPrint = nullptr;
@@ -342,7 +344,7 @@ TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCa
     reopen();
     pp.calls.clear();
     prn.itogCalls = 0;
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_TRUE(pp.calls.isEmpty());
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);

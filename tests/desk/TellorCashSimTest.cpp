@@ -60,7 +60,7 @@ TEST_F(TellorCashSimTest, CashOpensTheBuiltInDrawerOnce)
     z7test::DeviceRoot root;
     ASSERT_TRUE(root.write(QStringLiteral("/dev/perdev0"), QByteArray()));
     z7test::FakeDevFile dev;
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("встроенный разъём для ДЯ"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("встроенный разъём для ДЯ")));
     ASSERT_EQ(nt.viborDJa(), 2);
     scan("4600000000017");
     type(QStringLiteral("100.00 ITOG"));

@@ -86,7 +86,7 @@ TEST_F(TellorCashTest, ReturnWithACardPartPaysTheRestInCash)
 {
     receipt(100000, 1);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
     type(QStringLiteral("ITOG"));
     ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(osn.itogCalls, 1);
@@ -98,7 +98,7 @@ TEST_F(TellorCashTest, CashRestAfterACardPartAsksTheRight)
     right(QStringLiteral("оплата 1"), QStringLiteral("Админ"));
     receipt(100000);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
     // The card part leaves the payment window open for the rest.
     desk->ndoOtkr();
     ASSERT_TRUE(desk->isNdoOtkr());
@@ -160,9 +160,9 @@ TEST_F(TellorCashTest, ReturnByReceiptMovesTheCashRoundingToTheCard)
     nt.itogZnakOkr = 2;
     receipt(100000, 1);
     desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")));
-    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 69950, 0));
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30050, QStringLiteral("SDACHANAL"), 0));
-    desk->koVcItog();
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 69950, 0)), 0);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30050, QStringLiteral("SDACHANAL"), 0)), 0);
+    ASSERT_EQ(desk->koVcItog(), 0);
     // No bank terminal is required: the refund goes to the card and the receipt is registered.
     // The split: 700.00 to the card, 300.00 in cash.
     EXPECT_TRUE(lines.contains(QStringLiteral("Tellor::koVcItog: 100000 2 70000 30000"))) << lines.join(QLatin1Char('\n')).toStdString();
@@ -174,13 +174,13 @@ TEST_F(TellorCashTest, AmountBelowTheTotalOnTheMainRegisterIsRefusedFirst)
 {
     receipt(100000, 1);
     desk->vvSumma = 50000;
-    desk->koSumNalFrOsn();
+    ASSERT_EQ(desk->koSumNalFrOsn(), 0);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Введённая сумма меньше суммы чека."));
     clearError();
     desk->vvSumma = 50000;
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QStringLiteral("SDACHANAL"), 0)), 0);
     desk->pjcc->tovReport();
-    desk->koSumNal();
+    ASSERT_EQ(desk->koSumNal(), 0);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек возврата. Ввод суммы запрещён."));
 }
 

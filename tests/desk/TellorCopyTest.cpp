@@ -27,9 +27,9 @@ TEST_F(TellorCopyTest, AutomaticCopiesAfterTheTotal)
     nt.fnAvtPrn = QStringLiteral("/prm/nastr.apc");
     table(nt.fnAvtPrn, nt.dsrAvtPrn);
     nt.initApc();
-    fk.setReprToFile(nt.fnAvtPrn, 0, QStringLiteral("тип чека"), QStringLiteral("продажа"));
-    fk.setReprToFile(nt.fnAvtPrn, 0, QStringLiteral("повторных чеков"), QStringLiteral("2"));
-    fk.setReprToFile(nt.fnAvtPrn, 0, QStringLiteral("товарных чеков"), QStringLiteral("1"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnAvtPrn, 0, QStringLiteral("тип чека"), QStringLiteral("продажа")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnAvtPrn, 0, QStringLiteral("повторных чеков"), QStringLiteral("2")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnAvtPrn, 0, QStringLiteral("товарных чеков"), QStringLiteral("1")));
     sold();
     EXPECT_EQ(osn.povtCalls, 2);
     EXPECT_EQ(osn.tovCalls, 1);
@@ -99,7 +99,7 @@ TEST_F(TellorCopyTest, CancelledDeclarationRunsFromOtmnachToOtmkon)
 {
     type(QStringLiteral("DEKL 2 UMNOG 100.00 ITOG"));
     ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
-    desk->koDeklOtmChek();
+    ASSERT_EQ(desk->koDeklOtmChek(), 0);
     EXPECT_EQ(journal(), (QStringList{"OTMNACH", "KUPNOM", "OTMKON"}));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек отменён"));
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
@@ -120,7 +120,7 @@ TEST_F(TellorCopyTest, RemovingTheLastLineLeavesAnEmptyEntry)
     type(QStringLiteral("DEKL 100.00 ITOG"));
     ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
     ASSERT_EQ(kinds(desk->pjcc), (QStringList{"CHEKNACH", "KUPNOM"}));
-    desk->koDeklStrLastPos();
+    ASSERT_EQ(desk->koDeklStrLastPos(), 0);
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_EQ(desk->curOpers, kasprdopers);

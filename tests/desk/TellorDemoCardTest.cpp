@@ -87,7 +87,7 @@ TEST_F(TellorDemoCardTest, TheSimulatorsSlipOnTheSimulatorsTape)
     desk->kasWin->show();
     tape->teChekTape->clear();
     ASSERT_NO_FATAL_FAILURE(scanBread());
-    desk->koHandle(QStringLiteral("OPL2"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
                                             << desk->lastErrText.toStdString();
     const QString shown = tape->teChekTape->toPlainText();
@@ -127,7 +127,7 @@ TEST_F(TellorDemoCardTest, OneSlipPerCardPayment)
         }
         const int before = z7test::readText(sim->tapePath()).size();
         ASSERT_NO_FATAL_FAILURE(scanBread());
-        desk->koHandle(QStringLiteral("OPL2"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0);
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
                                                 << desk->lastErrText.toStdString();
         const QString printed = z7test::readText(sim->tapePath()).mid(before);
@@ -176,7 +176,7 @@ TEST_F(TellorDemoCardTest, TheStandAloneTerminalConfirmsInItsWindow)
     openDesk(1111);
     desk->kasWin->show();
     ASSERT_NO_FATAL_FAILURE(scanBread());
-    desk->koHandle(QStringLiteral("OPL2"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0);
     cashier.stop();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
                                             << desk->lastErrText.toStdString();

@@ -338,8 +338,9 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     auto expectLoginFree = [&](const char *when) {
         EXPECT_EQ(covered(avt->stateLabel()), QString()) << when << ": the title";
         for (const QPushButton *k : loginKeys)
-            if (k->isVisible())
+            if (k->isVisible()) {
                 EXPECT_EQ(covered(k), QString()) << when << ": key " << k->text().toStdString();
+            }
     };
     expectLoginFree("login, closed");
     shootScreen(QStringLiteral("newcomer-login-panel-closed"));
@@ -378,8 +379,9 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     const QList<QPushButton *> keys = d->osnKlav.widget->findChildren<QPushButton *>() << panelKey;
     auto expectKeysFree = [&](const char *when) {
         for (const QPushButton *k : keys)
-            if (k->isVisible())
+            if (k->isVisible()) {
                 EXPECT_EQ(covered(k), QString()) << when << ": key " << k->text().toStdString();
+            }
     };
     // Closed at the desk's start: nothing over its keys.
     EXPECT_TRUE(panelKey->isVisible());

@@ -93,7 +93,7 @@ TEST_F(TellorDemoPowerCutTest, ChildLoop)
         QTest::keyClick(desk->kasWin, Qt::Key_Plus);
         QTest::keyClick(desk->kasWin, Qt::Key_Escape);
         if (desk->pjcc->getRecCount() > 0)
-            desk->koHandle(QStringLiteral("OTMCHEK"));  // a receipt the cut left open
+            static_cast<void>(desk->koHandle(QStringLiteral("OTMCHEK"))); // a receipt the cut left open; the journal is read after
         QTest::keyClick(desk->kasWin, Qt::Key_Escape);
         progress.write("E\n");
     }

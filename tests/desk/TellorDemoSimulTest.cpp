@@ -133,7 +133,7 @@ TEST_F(TellorDemoSimulTest, TheReceiptPrinterOnTheAdditionalSimulator)
     ASSERT_NO_FATAL_FAILURE(scanBread());
     // Cash for the main register only.
     desk->vvSumma = 10000;
-    desk->koSumNal_1();
+    ASSERT_EQ(desk->koSumNal_1(), 0);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
                                             << desk->lastErrText.toStdString();
     const QString shown = tape->teChekTape->toPlainText();

@@ -129,8 +129,9 @@ TEST_F(TellorDemoSysAdminTest, TheStartUpMessagesAndTheCashierKeysFromTheMenu)
     EXPECT_TRUE(shown.contains(QStringLiteral("Результаты инициализации"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Выйти"))) << shown.toStdString();
     const QString firstMessage = SysLog::lastErr.section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (!firstMessage.isEmpty())
+    if (!firstMessage.isEmpty()) {
         EXPECT_TRUE(shown.contains(firstMessage)) << firstMessage.toStdString();
+    }
     QTest::keyClick(teh->list, Qt::Key_Escape);
 
     choose(top, QStringLiteral("Осн. клавиатура кассира"));

@@ -110,10 +110,11 @@ TEST_F(TellorDkTest, CardKindsModesAndEntryWays)
             EXPECT_EQ(TabDsr::intFromRec(&t, j().txtmTip), j().getTextmTip(QStringLiteral("DKTEXT")));
         }
         EXPECT_FALSE(desk->flVzv);
-        if (*c.records)
+        if (*c.records) {
             EXPECT_EQ(sk.calls.filter(QStringLiteral("testDK")).value(0).toStdString(),
                       QStringLiteral("testDK %1 %2").arg(way == QLatin1String("typed") ? QStringLiteral("999") : QStringLiteral("2770000012345"))
                           .arg(way == QLatin1String("reader") ? 1 : way.contains(QLatin1String("scan")) ? 2 : 3).toStdString());
+        }
     }
 }
 
@@ -235,8 +236,9 @@ TEST_F(TellorDkTest, EnquiryWritesNothing)
         EXPECT_EQ(desk->lastErrCode, 0);
         EXPECT_EQ(desk->lastErrText, QStringLiteral("Баланс обновлён"));  // the message as information
         EXPECT_EQ(!desk->sprbkWin.widget->isHidden(), kind != 0);
-        if (kind != 0)
+        if (kind != 0) {
             EXPECT_EQ(desk->sprbkNomer->text(), QStringLiteral("7001"));
+        }
     }
 }
 

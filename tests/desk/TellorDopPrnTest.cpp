@@ -113,17 +113,17 @@ TEST_F(TellorDopPrnTest, TheOnlyPrinter)
 {
     sale();
     slot(2).number = 0;
-    desk->koHandle(QStringLiteral("ODINDOPPRN"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("ODINDOPPRN")), 1);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Принтер не единственный или их нет.")) << "two printers";
     EXPECT_TRUE(prns[0].printed.isEmpty());
     slot(0).number = 0;
     desk->koCancel(QString());
-    desk->koHandle(QStringLiteral("ODINDOPPRN"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("ODINDOPPRN")), 0);
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(prns[1].printed.size(), 1);
     slot(1).number = 0;
     desk->koCancel(QString());
-    desk->koHandle(QStringLiteral("ODINDOPPRN"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("ODINDOPPRN")), 1);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Принтер не единственный или их нет.")) << "none";
 }
 
@@ -139,7 +139,7 @@ TEST_F(TellorDopPrnTest, AutomaticCopiesAfterARegisteredReceipt)
         d->pbCancel->click();
     });
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
     EXPECT_TRUE(prns[0].printed.isEmpty());
     EXPECT_EQ(prns[1].printed.size(), 1);

@@ -37,7 +37,7 @@ TEST_F(TellorEftPosTest, ApprovalAndDecline)
                 eft32(QStringLiteral("ОПЛАТА КАРТОЙ\nСУММА 1000.00"), true)});
     newDesk();
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(peer.commands.last(), QByteArray("1000123456780C000000100000"));
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
     EXPECT_TRUE(journal().contains(QStringLiteral("BANKCHEK")));
@@ -47,7 +47,7 @@ TEST_F(TellorEftPosTest, ApprovalAndDecline)
     peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ")), eft32(QStringLiteral("ОТКАЗ"), true)});
     newDesk();
     sale(100000);
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(prn.itogCalls, 0);
     EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Ошибка авторизации: ОТКАЗ."))) << desk->lastErrText.toStdString();
     EXPECT_GE(desk->pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))), 0);

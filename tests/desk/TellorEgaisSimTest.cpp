@@ -28,7 +28,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+")));
         glob.comVerChek = QStringLiteral("Enum");
         pegaisglob = &glob;
         // Milk of department 1 stands for strong alcohol here.

@@ -102,7 +102,7 @@ TEST_F(TellorEgaisTest, TheLinksTableDecidesFirst)
 
 TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
 {
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:спец.усл.продажи"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:спец.усл.продажи"), QStringLiteral("+")));
     eg.zaprOtlChek = true;
     const QString fail = QStringLiteral("ЕГАИС. Нет связи с УТМ.\r\nЕГАИС. Ошибка выгрузки ЕГАИС-чека.");
     osn.fdOk = true;
@@ -126,8 +126,8 @@ TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
     // "Нет" on a postponed receipt: one "SUPERR" at its head, then the error.
     // (A deferred receipt read back carries no flag of this desk's error.)
     desk->flSupEgaisErr = false;
-    desk->pjcc->putRec(j().creKopRec(QStringLiteral("SUPFLAG")));
-    desk->pjcc->putRec(j().creTXTM(QStringLiteral("SUPERR"), 7, QStringLiteral("старая ошибка")));
+    ASSERT_GE(desk->pjcc->putRec(j().creKopRec(QStringLiteral("SUPFLAG"))), 0);
+    ASSERT_GE(desk->pjcc->putRec(j().creTXTM(QStringLiteral("SUPERR"), 7, QStringLiteral("старая ошибка"))), 0);
     module(Refused);
     answer(false);
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 2);
@@ -171,7 +171,7 @@ TEST_F(TellorEgaisTest, OpeningOfTare)
                 return true;
             };
         prompts(steps);
-        desk->koVskrTari();
+        ASSERT_EQ(desk->koVskrTari(), 0);
     };
     const int tare = j().getKop(QStringLiteral("VSKTNACH"));
     Q_UNUSED(tare)
@@ -215,7 +215,7 @@ TEST_F(TellorEgaisTest, OpeningOfTare)
     reset();
     // Not while a receipt is open.
     ASSERT_TRUE(desk->tovBegChek(0));
-    desk->koVskrTari();
+    ASSERT_EQ(desk->koVskrTari(), 0);
     EXPECT_EQ(err(), QStringLiteral("Чек открыт. / Выполнение операции невозможно"));
 }
 
@@ -231,15 +231,15 @@ TEST_F(TellorEgaisTest, ZeroPriceReturnRefusals)
     newDesk();
     desk->egaisKasOk = true;
     ASSERT_TRUE(desk->tovBegChek(1));
-    desk->pjcc->putRec(tov(vodka, 1000, 45000));
-    desk->pjcc->putRec(tov(goodsA, 1000, 6250));
+    ASSERT_GE(desk->pjcc->putRec(tov(vodka, 1000, 45000)), 0);
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 6250)), 0);
     EXPECT_EQ(desk->vzvAlkCena0(), 1);
     EXPECT_EQ(err(), title + QStringLiteral("Должен быть один товар."));
     reset();
     newDesk();
     desk->egaisKasOk = true;
     ASSERT_TRUE(desk->tovBegChek(1));
-    desk->pjcc->putRec(tov(vodka, 1000, 45000));
+    ASSERT_GE(desk->pjcc->putRec(tov(vodka, 1000, 45000)), 0);
     EXPECT_EQ(desk->vzvAlkCena0(), 1);
     EXPECT_EQ(err(), title + QStringLiteral("Должен быть крепкий алкоголь."));
 }

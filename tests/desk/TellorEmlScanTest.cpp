@@ -68,15 +68,15 @@ protected:
 TEST_F(TellorEmlScanTest, CurrentLinesInTurnThenFromTheTop)
 {
     for (int i = 0; i < 3; ++i) {
-        desk->koHandle(QStringLiteral("EMLSCANCUR"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("EMLSCANCUR")), 0);
         EXPECT_EQ(err(), QString()) << i;
     }
     EXPECT_EQ(sold(), (QStringList{"Кефир", "Хлеб", "Молоко"}));
-    desk->koHandle(QStringLiteral("EMLSCANCUR"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("EMLSCANCUR")), 0);
     EXPECT_EQ(err(), QStringLiteral("Эмулятор сканера / Ошибка чтения строки"));
     EXPECT_EQ(sold().size(), 3);
     type(QStringLiteral("SBROS"));
-    desk->koHandle(QStringLiteral("EMLSCANCUR"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("EMLSCANCUR")), 0);
     // Line 1 again: the kefir line now holds two.
     EXPECT_EQ(err(), QString());
     EXPECT_EQ(desk->emlScanNom, 2);
@@ -94,12 +94,12 @@ TEST_F(TellorEmlScanTest, CurrentLinesInTurnThenFromTheTop)
 
 TEST_F(TellorEmlScanTest, NumberedLines)
 {
-    desk->koHandle(QStringLiteral("ESN2"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("ESN2")), 0);
     EXPECT_EQ(sold(), QStringList{"Хлеб"});
     EXPECT_EQ(desk->emlScanNom, 3);
     for (const char *bad : {"ESN0", "ESNx", "ESN9"}) {
         reset();
-        desk->koHandle(QString::fromLatin1(bad));
+        ASSERT_EQ(desk->koHandle(QString::fromLatin1(bad)), 0);
         EXPECT_EQ(err(), QStringLiteral("Эмулятор сканера / Ошибка чтения строки")) << bad;
         EXPECT_EQ(desk->emlScanNom, 1) << bad;
     }
@@ -113,11 +113,11 @@ TEST_F(TellorEmlScanTest, EmptyLineIsSkipped)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("  \n4600000000017\n");
     f.close();
-    desk->koHandle(QStringLiteral("EMLSCANCUR"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("EMLSCANCUR")), 0);
     EXPECT_EQ(err(), QStringLiteral("Эмулятор сканера / Пустая строка"));
     EXPECT_EQ(desk->emlScanNom, 2);
     reset();
-    desk->koHandle(QStringLiteral("EMLSCANCUR"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("EMLSCANCUR")), 0);
     EXPECT_EQ(sold(), QStringList{"Кефир"});
 }
 
@@ -135,12 +135,12 @@ TEST_F(TellorEmlScanTest, RawDataWithLineEnds)
     for (const auto &c : cases) {
         KeyRecorder w;
         pwidScMc = &w;
-        desk->koHandle(QString::fromLatin1(c.cmd));
+        ASSERT_EQ(desk->koHandle(QString::fromLatin1(c.cmd)), 0);
         EXPECT_EQ(w.keys, c.keys) << c.cmd;
     }
     KeyRecorder w;
     pwidScMc = &w;
-    desk->koHandle(QStringLiteral("ESNCR123"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("ESNCR123")), 0);
     EXPECT_EQ(w.text, QString::fromLatin1("123") + QChar(ushort(Qt::Key_Enter & 0xFFFF)));
     pwidScMc = saved;
 }
@@ -153,7 +153,7 @@ TEST_F(TellorEmlScanTest, OnlyInTheTestMode)
     pwidScMc = &w;
     for (const char *cmd : {"EMLSCANCUR", "EMLSCANNOM", "ESN1", "STRESN1", "ESNCR123"}) {
         reset();
-        desk->koHandle(QString::fromLatin1(cmd));
+        ASSERT_EQ(desk->koHandle(QString::fromLatin1(cmd)), 0);
         EXPECT_EQ(err(), QStringLiteral("Ввод / Ошибка ввода")) << cmd;
     }
     EXPECT_TRUE(sold().isEmpty());

@@ -45,7 +45,7 @@ protected:
             answers({[this]() { type(QStringLiteral("SBROS")); }});
         else
             answers({[this, code]() { scan(code); }});
-        desk->koHandle(QStringLiteral("GMBGIFT"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("GMBGIFT")), 0);
         stopAnswers();
     }
     GiftSkidka gs;

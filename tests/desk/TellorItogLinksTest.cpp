@@ -54,7 +54,7 @@ protected:
     {
         KegDeskTest::SetUp();
         egaisSale();
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("основной ФР"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("основной ФР")));
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(TellorItogLinksTest, TheTotalSendsTheAlcoholUnlessToldToSkip)
             EXPECT_GT(desk->pjcc->getRecCount(), 0);
             reset();
             desk->pjcc->clear();
-            desk->pjcc->toFile();
+            ASSERT_TRUE(desk->pjcc->toFile());
         } else {
             EXPECT_EQ(desk->pjcc->getRecCount(), 0);
         }
@@ -111,7 +111,7 @@ TEST_F(TellorItogLinksTest, TheDrawerOpensForCashWhenTheSettingSaysSo)
         fr.dja = 0;
         open({tov(goodsA, 1000, 6250)});
         desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 7000, QStringLiteral("SDACHANAL"), 750));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 7000, QStringLiteral("SDACHANAL"), 750)), 0);
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << err().toStdString();
         EXPECT_EQ(fr.dja, on ? 1 : 0);
         EXPECT_EQ(fr.itogCalls, 1);
@@ -122,7 +122,7 @@ TEST_F(TellorItogLinksTest, TheDrawerOpensForCashWhenTheSettingSaysSo)
     fr.dja = 0;
     open({tov(goodsA, 1000, 6250)});
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 6250, 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 6250, 0)), 0);
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << err().toStdString();
     EXPECT_EQ(fr.dja, 0);
     fiscReg = &osn;
@@ -150,7 +150,7 @@ TEST_F(TellorItogLinksTest, EmptiedKegsAreDisconnectedWhenAReceiptEnds)
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 500);
     open({tov(goodsA, 1000, 6250)});
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0)), 0);
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << err().toStdString();
     ASSERT_EQ(kv.kegpiv.size(), 1);
     EXPECT_EQ(kv.kegpiv[0].marka, QStringLiteral("KEG-B"));
@@ -174,7 +174,7 @@ TEST_F(TellorItogLinksTest, APendingRestartHappensAfterTheReceiptClosesWhenAsked
         desk->flKasReboot = true;
         open({tov(goodsA, 1000, 6250)});
         desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0)), 0);
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, restart), 0) << err().toStdString();
         EXPECT_EQ(restarts, restart ? 1 : 0);
         EXPECT_EQ(desk->flKasReboot, !restart);
@@ -224,8 +224,8 @@ TEST_F(TellorItogSupTest, AReceiptKeptBackIsStoredAsDeferredNotRegistered)
     flDopFrOk = true;   // the additional register takes the alcohol lines
     alkSale();
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 53000, QStringLiteral("SDACHANAL"), 0));
-    desk->pjcc->toFile();
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 53000, QStringLiteral("SDACHANAL"), 0)), 0);
+    ASSERT_TRUE(desk->pjcc->toFile());
     // The EGAIS sending failed earlier and the cashier chose to defer it.
     desk->flSupEgaisErr = true;
     EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << shown().toStdString();
@@ -239,7 +239,7 @@ TEST_F(TellorItogSupTest, AReceiptKeptBackIsStoredAsDeferredNotRegistered)
     egais.parmSUP = false;
     alkSale(false);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 3000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 3000, QStringLiteral("SDACHANAL"), 0)), 0);
     EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << shown().toStdString();
     EXPECT_EQ(pOsn.itogCalls + pDop.itogCalls, 1);
     EXPECT_EQ(supFiles().size(), 1);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "support/Steps.h"
 
 
 namespace {
@@ -47,7 +48,7 @@ public:
     QPair<int, QString> answer{0, QString()};
     QPair<int, QString> putchek(JrnCurCh *chek, QWidget *) override
     {
-        chek->itgReport();
+        static_cast<void>(chek->itgReport()); // recomputes the receipt given; the case reads its total
         got << chek->itog;
         return answer;
     }
@@ -92,7 +93,7 @@ protected:
     {
         receipt(summa, kind);
         desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0));
+        Z7_STEP(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)) >= 0);
         return desk->koItog(QStringLiteral("test"), true, false);
     }
     QStringList journalTexts(const QString &k)
@@ -227,9 +228,9 @@ TEST_F(TellorItogMoreTest, ADeliveryReceiptMovesItsAmountThroughTheDrawer)
     kv.dostVipl = true;
     // A delivered sale: its amount leaves the drawer after the registration.
     receipt(50000);
-    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 7));
+    ASSERT_GE(desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 7)), 0);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 50000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 50000, QStringLiteral("SDACHANAL"), 0)), 0);
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(osn.viplSums, QList<int>{50000});
     EXPECT_EQ(kv.getDostSmenLast(), 7);
@@ -240,9 +241,9 @@ TEST_F(TellorItogMoreTest, ADeliveryReceiptMovesItsAmountThroughTheDrawer)
     // the returned receipt still registers whole.
     osn.onItog = [&] { EXPECT_EQ(osn.vnesSums, QList<int>{30000}); };
     receipt(30000, 1);
-    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 8));
+    ASSERT_GE(desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 8)), 0);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30000, QStringLiteral("SDACHANAL"), 0)), 0);
     osn.nal = 100000;
     // The register fails it first: the cash-in stays done once, and the
     // repeated total registers the receipt, never taking the cash-in's
@@ -268,7 +269,7 @@ TEST_F(TellorItogMoreTest, ASplitDeliveryReturnTakesEachPartInOnItsOwnRegister)
     kv.dostVipl = true;
     QList<int> dopOtd{2};
     nt.otdelDopFr = &dopOtd;
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2")));
     vibor(QStringLiteral("основной+дополнительный"));
     const bool dopOk = flDopFrOk;
     flDopFrOk = true;
@@ -277,10 +278,10 @@ TEST_F(TellorItogMoreTest, ASplitDeliveryReturnTakesEachPartInOnItsOwnRegister)
     // additional one: each register takes in its own part once, under the
     // part's delivery number, and the two add up to the receipt.
     receipt(60000, 1);
-    desk->pjcc->putRec(tov(goodsB, 1000, 40000));
-    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 8));
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 40000)), 0);
+    ASSERT_GE(desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 8)), 0);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 100000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 100000, QStringLiteral("SDACHANAL"), 0)), 0);
     EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(osn.vnesSums, QList<int>{60000});
     EXPECT_EQ(dop.vnesSums, QList<int>{40000});
@@ -294,10 +295,10 @@ TEST_F(TellorItogMoreTest, ASplitDeliveryReturnTakesEachPartInOnItsOwnRegister)
         fr->itogSums.clear();
     }
     receipt(60000, 1);
-    desk->pjcc->putRec(tov(goodsB, 1000, 40000));
-    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 10));
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 40000)), 0);
+    ASSERT_GE(desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 10)), 0);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 100000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 100000, QStringLiteral("SDACHANAL"), 0)), 0);
     dop.itogRc = 5;
     EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
     dop.itogRc = 0;
@@ -324,7 +325,7 @@ TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
         desk->pjcc->addVzvDost(8);
         desk->dostNomPending = 8;
         desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)), 0);
     };
     deliveryReturn(30000);
     // The register refuses the payout check after the cash-in was taken:
@@ -360,7 +361,7 @@ TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)
     EXPECT_TRUE(dom.getNewChek());
     desk->actBegRec = 2;
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 12000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 12000, QStringLiteral("SDACHANAL"), 0)), 0);
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
     // The closed sale ended the service's receipt; the cloud got it.
     EXPECT_FALSE(dom.getNewChek());
@@ -452,12 +453,13 @@ TEST_F(TellorItogMoreTest, TheKegOptionsChooseTheJournalFormsOfASummedReceipt)
         ktn.setKegPrdOpt(QStringLiteral("сжатый чек: только один чек в журнал"), QString::fromLatin1(c.one));
         ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
         for (const char *code : {"KEG1", "", "KEG1", "KEG2", "KEG1"}) {
-            desk->pjcc->putRec(tov(goodsA, 500, 2000));
-            if (*code)
-                desk->pjcc->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), 1, QString::fromLatin1(code)));
+            ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 500, 2000)), 0);
+            if (*code) {
+                ASSERT_GE(desk->pjcc->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), 1, QString::fromLatin1(code))), 0);
+            }
         }
         desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QStringLiteral("SDACHANAL"), 0)), 0);
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
         const QList<QByteArray> recs = journalRecs().mid(before);
         QList<int> types;

@@ -198,7 +198,7 @@ TEST_F(TellorKegTest, EnquiryShowsTheKegAndSellsNothing)
     ASSERT_NE(desk->kegKegov, nullptr);
     EXPECT_EQ(desk->kegKegov->text(), QStringLiteral("2"));
     // Unmarked keg beer: an ordinary enquiry.
-    desk->koHandle(QStringLiteral("SBROS"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     type(QStringLiteral("520 SPRTOV"));
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_EQ(kv.setOstCalls, 0);
@@ -212,7 +212,7 @@ TEST_F(TellorKegTest, StornoOfAKegLineInAReceiptDrawnInNoTable)
     ASSERT_EQ(lines().size(), 1);
     ASSERT_EQ(kv.ost(QStringLiteral("KEG-A")), 500);
     // No table rows: the storno still finds the line by its record.
-    desk->pjcc->setTabCurChek(nullptr, QString(), 1, 1);
+    ASSERT_FALSE(desk->pjcc->setTabCurChek(nullptr, QString(), 1, 1));   // false: bound to no table
     ASSERT_EQ(desk->pjcc->getCntRow(), 0);
     desk->koStrLastOpr(recNo(QStringLiteral("TOV")));
     EXPECT_EQ(err(), QString());
@@ -246,7 +246,7 @@ TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
     twoKegs();
     answer(true);
     type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_EQ(desk->chekStat, 0);
     same();
     reset();
@@ -269,7 +269,7 @@ TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
     reset();
     twoKegs();
     type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     same();
     reset();
     // A return into the keg, then cancelled: only what it added goes.
@@ -282,7 +282,7 @@ TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
         EXPECT_EQ(err(), QString());
         EXPECT_EQ(desk->chekTip, 3);
         EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), QString::fromLatin1(change) == QLatin1String("+") ? 800 : 300);
-        desk->koHandle(QStringLiteral("OTMCHEK"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         EXPECT_EQ(desk->chekStat, 0);
         same();
         reset();
@@ -367,18 +367,19 @@ TEST_F(TellorKegTest, ConnectionTimeAndNotification)
         kt.kegDocs.clear();
         JrnCurCh *r = desk->pjcctmp2;
         r->clear();
-        r->putRec(header());
-        kv.rekvorgToJrn(r);
-        kv.kegpivToJrn(r, true, j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
-                                               QStringLiteral("30"), QStringLiteral("31.12.26")));
-        r->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), j().getTvlTip(QStringLiteral("KTNKEG")), mark));
-        kv.podklKegMarka(r, beer, true);
+        ASSERT_GE(r->putRec(header()), 0);
+        ASSERT_TRUE(kv.rekvorgToJrn(r));
+        ASSERT_TRUE(kv.kegpivToJrn(r, true, j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
+                                               QStringLiteral("30"), QStringLiteral("31.12.26"))));
+        ASSERT_GE(r->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), j().getTvlTip(QStringLiteral("KTNKEG")), mark)), 0);
+        ASSERT_TRUE(kv.podklKegMarka(r, beer, true));
         ASSERT_EQ(kt.kegDocs.size(), c.docs);
-        if (c.docs)
+        if (c.docs) {
             EXPECT_EQ(kt.kegDocs[0].toStdString(),
                       "{\"participantInn\":\"7701234567\",\"participantKpp\":\"770101001\",\"codes\": [ { "
                       "\"cis\":\"0104600000005050215abc\\u001d93x\\\"y\",\"connectDate\":\"2026-12-16\","
                       "\"expirationDate\":\"2026-12-31\" } ] }");
+        }
         QByteArray first = r->getRec(0), last = r->getRec(r->getRecCount() - 1);
         EXPECT_EQ(j().getChekType(first), 40);
         EXPECT_EQ(j().getStrKop(j().getOper(&last)), QStringLiteral("KEGADDDOC"));
@@ -421,12 +422,12 @@ TEST_F(TellorKegTest, TheConnectionDocumentReachesTheAuthority)
         SCOPED_TRACE(a.code);
         JrnCurCh *r = desk->pjcctmp2;
         r->clear();
-        r->putRec(header());
-        kv.rekvorgToJrn(r);
-        kv.kegpivToJrn(r, true, j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
-                                               QStringLiteral("30"), QStringLiteral("31.12.26")));
-        r->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), j().getTvlTip(QStringLiteral("KTNKEG")), mark));
-        kv.podklKegMarka(r, beer, true);
+        ASSERT_GE(r->putRec(header()), 0);
+        ASSERT_TRUE(kv.rekvorgToJrn(r));
+        ASSERT_TRUE(kv.kegpivToJrn(r, true, j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
+                                               QStringLiteral("30"), QStringLiteral("31.12.26"))));
+        ASSERT_GE(r->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), j().getTvlTip(QStringLiteral("KTNKEG")), mark)), 0);
+        ASSERT_TRUE(kv.podklKegMarka(r, beer, true));
         QByteArray last = r->getRec(r->getRecCount() - 1);
         EXPECT_EQ(j().getStrKop(j().getOper(&last)), QStringLiteral("KEGADDDOC"));
         EXPECT_EQ(TabDsr::intFromRec(&last, j().kadKod), a.code);
@@ -461,14 +462,14 @@ TEST_F(TellorKegTest, AReturnByReceiptGivesTheBeerBackToItsKeg)
                                  j().creEGAIST(QStringLiteral("KEGLINK"), 1, QStringLiteral("KEG-A"))};
     registered(12, 2, sold, 10000, 0);
     desk->vvNomer = 12;
-    desk->koHandle(QStringLiteral("NOMVZVCHEK"));
-    desk->koHandle(QStringLiteral("VCVZVALLCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("NOMVZVCHEK")), 0);
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVALLCHEK")), 0);
     EXPECT_EQ(err(), QString());
     EXPECT_EQ(desk->chekTip, 3);
     EXPECT_EQ(shown(), "500 TOVKTN");
     EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 800);
     // Cancelled, the return takes back what it added.
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_EQ(desk->chekStat, 0);
     EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
 }
@@ -502,7 +503,7 @@ TEST_F(TellorKegTest, ConnectionAndDisconnectionThroughTheKegDialog)
     JrnCurCh *r = desk->pjcctmp2;
     const auto fresh = [&]() {
         r->clear();
-        r->putRec(header());
+        ASSERT_GE(r->putRec(header()), 0);
     };
 
     uprgRegim = 2;
@@ -532,8 +533,9 @@ TEST_F(TellorKegTest, ConnectionAndDisconnectionThroughTheKegDialog)
         EXPECT_EQ(c.connect ? kv.addKegpiv(r, nullptr) : kv.delKegpiv(r, nullptr), 0) << kv.getLastMsg().toStdString();
         EXPECT_EQ(kinds(r).join(QLatin1Char(' ')), QString::fromUtf8(c.recs));
         ASSERT_EQ(kt.kegDocs.size(), c.docs);
-        if (c.docs)
+        if (c.docs) {
             EXPECT_TRUE(kt.kegDocs[0].contains(QStringLiteral("\"cis\":\"0104600000005050215KEG\\u001d93ab\""))) << kt.kegDocs[0].toStdString();
+        }
         QByteArray first = r->getRec(0), line = r->getRec(3);
         EXPECT_EQ(j().getChekType(first), c.connect ? 40 : 41);
         EXPECT_EQ(TabDsr::intFromRec(&line, j().jtCena), 20000);

@@ -151,8 +151,8 @@ TEST_F(TellorKtnTest, TheDispatchOnEmulatedReplies)
     bool ok = true;
     KtnPrd::bindTable(QStringLiteral("Проверка в режиме online:параметры"), &fn, &ok);
     ASSERT_TRUE(ok);
-    fk.setReprToFile(fn, 0, QStringLiteral("отладочный режим"), QStringLiteral("+"));
-    fk.setReprToFile(fn, 0, QStringLiteral("token"), QStringLiteral("t"));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("отладочный режим"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("token"), QStringLiteral("t")));
     const QByteArray bad = "0104600000000017215BADBADBADBAD";
     ASSERT_TRUE(z7test::writeBytes(work.path() + QStringLiteral("/dat/emlcdnrpl.txt"),
                                    "!!" + kMark + "\n??000\n{\"code\":0,\"reqId\":\"u1\",\"reqTimestamp\":\"99\","
@@ -268,8 +268,9 @@ TEST_F(TellorKtnTest, ErrorModesByFailingCheck)
                 EXPECT_EQ(text(QStringLiteral("TOVKTNINV")), refusal ? QString() : mk);
                 EXPECT_EQ(text(QStringLiteral("DOPKTNERR"), true), text(QStringLiteral("TOVKTNINV"), true));
             }
-            if (asks && mode == 2)
+            if (asks && mode == 2) {
                 EXPECT_EQ(questionText, QStringLiteral("%1\n%2.\nПродать как немаркированный?").arg(e, QStringLiteral("Кефир")));
+            }
             stopAnswers();
             EXPECT_EQ(desk->kasRegim, 1);
         }
@@ -307,7 +308,7 @@ TEST_F(TellorKtnTest, OnePiecePerLineAndRussianLayout)
 TEST_F(TellorKtnTest, NoMarkIsAskedAgain)
 {
     // A scanned code that is no mark: the prompt is repeated, then refused.
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+")));
     km.opts.insert(QStringLiteral("отказ от ввода марки"), QStringLiteral("выдать ошибку"));
     answers({[this]() { scan("4600000000017"); }, [this]() { scan(kMark); }});
     scan("4600000000017");
@@ -436,11 +437,13 @@ TEST_F(TellorKtnTest, ReturnsByListAndBySign)
         EXPECT_EQ(err().toStdString(), std::string(c.error));
         EXPECT_EQ(desk->lastErrCode, c.code);
         EXPECT_EQ(body().join(QLatin1Char(' ')).toStdString(), std::string(c.records));
-        if (*c.records)
+        if (*c.records) {
             EXPECT_EQ(desk->chekTip, 3);
+        }
         EXPECT_TRUE(km.calls.filter(QStringLiteral("testKtnMarka")).isEmpty());
-        if (c.variant == 2 && !c.refuse)
+        if (c.variant == 2 && !c.refuse) {
             EXPECT_EQ(questionText, QStringLiteral("Возврат маркированного товара\nКефир.\nВернуть как немаркированный?"));
+        }
         stopAnswers();
     }
     m.sprav.mpFld = nullptr;

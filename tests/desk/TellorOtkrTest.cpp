@@ -72,10 +72,11 @@ protected:
         desk->pjcc->clear();
         QByteArray h = header();
         j().putChekNom(nom, &h);
-        desk->pjcc->putRec(h);
-        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
-        if (regBegun)
-            desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKREGNACH"), 11, 2, true));
+        ASSERT_GE(desk->pjcc->putRec(h), 0);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 6250)), 0);
+        if (regBegun) {
+            ASSERT_GE(desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKREGNACH"), 11, 2, true)), 0);
+        }
         ASSERT_TRUE(desk->pjcc->toFile());
         desk->pjcc->clear();
     }
@@ -157,7 +158,7 @@ TEST_F(TellorOtkrTest, NewAndContinuedShiftsWriteTheirRecords)
 
 TEST_F(TellorOtkrTest, TwoRegistersInUseWriteBothRequisites)
 {
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
     ASSERT_NE(nt.viborFr(), 0);
     dfr.st.shiftState = 0;
     ASSERT_TRUE(open()) << initError().toStdString();
@@ -183,8 +184,8 @@ TEST_F(TellorOtkrTest, ConfirmationTimeOutsFollowTheSetting)
 
 TEST_F(TellorOtkrTest, TheConfirmationDecidesTheOpening)
 {
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос подтверждения при входе в режим продаж"),
-                     QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос подтверждения при входе в режим продаж"),
+                     QStringLiteral("+")));
     answer(false);
     EXPECT_FALSE(open());
     EXPECT_EQ(initError(), QStringLiteral("Отказ от входа в режим продаж с кассиром \"Кассир\""));
@@ -212,7 +213,7 @@ TEST_F(TellorOtkrTest, RegisterFailuresStopTheOpening)
          QStringLiteral("Ошибка ФР Дубль\n ошибка 7")},
         {"additional register refuses the cashier",
          [this]() {
-             fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+             ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
              dfr.tellorRc = 4;
          },
          QStringLiteral("Ошибка доп. ФР Дубль\n ошибка 4")},
@@ -222,7 +223,7 @@ TEST_F(TellorOtkrTest, RegisterFailuresStopTheOpening)
         fr.reset();
         dfr.reset();
         fr.smenaRc = fr.tellorRc = dfr.smenaRc = dfr.tellorRc = 0;
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной")));
         c.arrange();
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
@@ -257,7 +258,7 @@ TEST_F(TellorOtkrTest, TheClockIsAskedWhenTheSettingsSaySoWithTheShiftClosed)
     EXPECT_TRUE(open());
     desk.reset(new Tellor());
     ASSERT_TRUE(desk->init(&parent));
-    fk.setReprToFile(nt.fnOpt, 0, opt, QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, opt, QStringLiteral("+")));
     EXPECT_TRUE(open());
     EXPECT_EQ(adm.calls, 0);
 
@@ -351,8 +352,8 @@ TEST_F(TellorOtkrTest, ATornSavedReceiptKeepsItsWholeRecords)
 
 TEST_F(TellorOtkrTest, ADrawerOnAnAbsentAdditionalRegisterIsReported)
 {
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("проверка доступности денежного ящика"), QStringLiteral("+"));
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("дополнительный ФР"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("проверка доступности денежного ящика"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("дополнительный ФР")));
     dopfiscReg = nullptr;
     flDopFrOk = false;
     ASSERT_TRUE(open()) << initError().toStdString();
@@ -452,7 +453,7 @@ TEST_F(TellorOtkrTest, ARestartWaitsForTheOpenReceipt)
 
     ASSERT_TRUE(open()) << initError().toStdString();
     desk->chekStat = 1;
-    desk->pjcc->putRec(header());
+    ASSERT_GE(desk->pjcc->putRec(header()), 0);
     desk->slReboot(true, QStringLiteral("z7tellor"));
     EXPECT_TRUE(reboot.isEmpty());
     EXPECT_TRUE(desk->rebootPending);

@@ -82,7 +82,7 @@ TEST_F(TellorOtlTest, PostponingAndTakingBack)
     EXPECT_EQ(desk->koNomProdChek(), 1);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек открыт."));
     desk->pjcc->clear();
-    desk->pjcc->toFile();
+    ASSERT_TRUE(desk->pjcc->toFile());
     desk->vvNomer = 13;
     EXPECT_EQ(desk->koNomProdChek(), 1);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Нет отложенного чека 13."));
@@ -96,7 +96,7 @@ TEST_F(TellorOtlTest, PostponingAndTakingBack)
     EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), desk->pjcc->getChek());
     // An unreadable file is never taken back.
     desk->pjcc->clear();
-    desk->pjcc->toFile();
+    ASSERT_TRUE(desk->pjcc->toFile());
     writeFile(ogcPath(QStringLiteral("07000014.ogc.bin")), QByteArray());
     desk->vvNomer = 14;
     EXPECT_EQ(desk->koNomProdChek(), 1);
@@ -114,7 +114,7 @@ TEST_F(TellorOtlTest, TheDocumentNumberNamesAPostponedReceipt)
     ASSERT_EQ(ogcFiles(), QStringList{QStringLiteral("07000001.ogc.bin")});
     desk->pjcctmp->clear();
     desk->pjcctmp->putChek(readFile(ogcPath(ogcFiles().first())), false);
-    desk->pjcctmp->itgReport();
+    static_cast<void>(desk->pjcctmp->itgReport()); // recomputes the stored receipt; the case reads its number
     EXPECT_EQ(desk->pjcctmp->dokNom, 1);
     // A document number given first names the next one; a second is refused.
     alkSale(false);
@@ -128,8 +128,8 @@ TEST_F(TellorOtlTest, TheDocumentNumberNamesAPostponedReceipt)
     desk->vvNomer = 5;
     EXPECT_EQ(desk->koDokNomChek(), 0);
     EXPECT_EQ(desk->pjcc->dokNom, 5);
-    desk->koDostavkaChek();
-    desk->koDostavkaChek();
+    ASSERT_EQ(desk->koDostavkaChek(), 0);
+    ASSERT_EQ(desk->koDostavkaChek(), 0);
     EXPECT_EQ(kinds(desk->pjcc).count(QStringLiteral("DOSTNOM")), 1);
 }
 
@@ -150,11 +150,11 @@ TEST_F(TellorOtlTest, TheMenuListsTheCashiersReceiptsOfTheOrder)
     EXPECT_GT(desk->pjcc->getRecCount(), 0);
     EXPECT_FALSE(QFile::exists(ogcPath(QStringLiteral("07000012.ogc.bin"))));
     desk->pjcc->clear();
-    desk->pjcc->toFile();
+    ASSERT_TRUE(desk->pjcc->toFile());
     // "один кассир": everyone's.
     desk->otlOneKas = true;
     postpone(8, 9);
-    desk->koMenuProdChek();
+    ASSERT_EQ(desk->koMenuProdChek(), 0);
     EXPECT_EQ(desk->lstLines, QStringList{QStringLiteral("Чек 9 Сумма 30.00")});
 
     // Orders: the order list, then only the current order's receipts.
@@ -174,12 +174,12 @@ TEST_F(TellorOtlTest, TheMenuListsTheCashiersReceiptsOfTheOrder)
     EXPECT_EQ(desk->lstLines, (QStringList{QStringLiteral("Заказ 2 Чеков 3"), QStringLiteral("Заказ 7 Чеков 1")}));
     desk->koNdxZakaz(1);
     EXPECT_EQ(desk->otlZakazNom, 7);
-    desk->koMenuProdChek();
+    ASSERT_EQ(desk->koMenuProdChek(), 0);
     EXPECT_EQ(desk->lstLines, QStringList{QStringLiteral("Чек 1 Сумма 30.00")});
 
     // The invoice of order 2 leaves its receipts; the receipt takes them.
     desk->vvNomer = 2;
-    desk->koZakazNom();
+    ASSERT_EQ(desk->koZakazNom(), 0);
     EXPECT_EQ(desk->koSchetCheks(), 0);
     ASSERT_EQ(pOsn.docs.size(), 1);
     EXPECT_EQ(pOsn.docs.first(), QStringLiteral("tovnfc 1 2 5"));
@@ -201,12 +201,12 @@ TEST_F(TellorOtlTest, TheTableWindowSearchesByNumberAndByTime)
     nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
     nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
     table(nt.fnOgc, nt.dsrOgc);
-    fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица")));
     newDesk();
     settings(false, false);
     QDir().mkpath(work.path() + QStringLiteral("/tmp"));
     desk->otlogChekFn = work.path() + QStringLiteral("/tmp/otlogchek.bin");
-    fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true), 0);
     ASSERT_NE(desk->otlogChekDsr, nullptr);
     const QTime at[] = {QTime(9, 15), QTime(12, 30), QTime(18, 45)};
     const int noms[] = {3, 12, 20};
@@ -323,7 +323,7 @@ TEST_F(TellorOtlTest, PowerCutsWhileTakingBackLeaveItInOnePlace)
         newDesk();
         EXPECT_NE(QFile::exists(fn), desk->pjcc->getRecCount() > 0);
         desk->pjcc->clear();
-        desk->pjcc->toFile();
+        ASSERT_TRUE(desk->pjcc->toFile());
     }
     // An order's receipts merged into one: all of them in the store, or
     // none and the merged receipt at the desk.
@@ -361,7 +361,7 @@ TEST_F(TellorOtlTest, PowerCutsWhileTakingBackLeaveItInOnePlace)
         const bool atDesk = desk->pjcc->getRecCount() > 0;
         EXPECT_TRUE((left == 2 && !atDesk) || (left == 0 && atDesk)) << left << " " << atDesk;
         desk->pjcc->clear();
-        desk->pjcc->toFile();
+        ASSERT_TRUE(desk->pjcc->toFile());
     }
 }
 

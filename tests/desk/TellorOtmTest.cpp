@@ -64,7 +64,7 @@ TEST_F(TellorOtmTest, NumberedInTheShift)
     jrnOpt(QStringLiteral("номер следующего отменённого чека в смене"), QStringLiteral("0"));
     for (int expected : {5, 6}) {
         open({tov(goodsA, 1000, 6250)});
-        desk->koHandle(QStringLiteral("OTMCHEK"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         EXPECT_EQ(lastOtmNom(), expected);
         EXPECT_EQ(js.getNextOtmChekNom(), expected + 1);
         reset();
@@ -82,7 +82,7 @@ TEST_F(TellorOtmTest, ANumberThatCannotBeStoredCancelsNothing)
         // Two cancelled receipts numbered 7 is what a dropped write gave.
         z7test::FailingPath fail(srabPath + js.optFn, z7test::FsFailure::FolderInPlace);
         ASSERT_TRUE(fail.ready());
-        desk->koHandle(QStringLiteral("OTMCHEK"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     }
     EXPECT_TRUE(err().startsWith(QStringLiteral("Отмена чека. / Номер отменённого чека не записан. Чек не отменён.")))
         << err().toStdString();
@@ -115,13 +115,13 @@ TEST_F(TellorOtmTest, ACardPaymentNotReversedIsAnError)
         osn.reset();
         lastFrStat = osn.st;
         open({tov(kettle, 4000, 100000)});
-        desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 60000, 0));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 60000, 0)), 0);
         desk->flOplKrt = true;
         kd->krtOk = c.krtOk;
         kd->egaisFails = c.egaisFails;
         if (c.registration)
             atRegister();
-        desk->koHandle(QStringLiteral("OTMCHEK"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         EXPECT_EQ(kd->krtCalls, 1);
         EXPECT_EQ(desk->lastErrCode, c.code);
         EXPECT_EQ(err().toStdString(), (QStringLiteral("Отмена чека. / ") + QString::fromUtf8(c.text).arg(line)).toStdString());
@@ -137,7 +137,7 @@ TEST_F(TellorOtmTest, ARegisterThatCannotCancel)
     open({tov(goodsA, 1000, 6250)});
     atRegister();
     osn.otmenaRc = 5;
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_EQ(err(), QStringLiteral("Отмена чека. / ФР Дубль: ошибка 5. Чек отменён по журналу. ФР. Чек не отменён."));
     EXPECT_EQ(desk->lastErrCode, 1);
     EXPECT_EQ(desk->chekStat, 0);
@@ -150,13 +150,13 @@ TEST_F(TellorOtmTest, ARegisterThatDoesNotAnswer)
     atRegister();
     osn.st.rc = 9;
     // The ordinary cancellation stops at the register's error.
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_EQ(err(), QStringLiteral("ФР Дубль / ошибка 9"));
     EXPECT_EQ(desk->chekStat, 1);
     EXPECT_TRUE(journal().isEmpty());
     reset();
     // The emergency cancellation cancels in the journal.
-    desk->koHandle(QStringLiteral("AVROTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("AVROTMCHEK")), 0);
     EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Чек отменён"));
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_EQ(journal().last(), QStringLiteral("OTMKON"));
@@ -167,14 +167,14 @@ TEST_F(TellorOtmTest, ARegisterThatAlreadyTookTheReceipt)
 {
     open({tov(goodsA, 1000, 6250)});
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0)), 0);
     // The register took it while the desk failed: its counter moved.
     osn.itogRc = 7;
     osn.takeOnError = true;
-    desk->koItog(QStringLiteral("test"), false, false);
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), false, false), 7);
     ASSERT_EQ(desk->chekStat, 1);
     reset();
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_EQ(err(), QStringLiteral("Отмена чека / Чек уже зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
     EXPECT_EQ(desk->lastErrCode, 0);
     EXPECT_EQ(osn.otmenaCalls, 0);
@@ -185,7 +185,7 @@ TEST_F(TellorOtmTest, ARegisterThatAlreadyTookTheReceipt)
 TEST_F(TellorOtmTest, CancelAndItsRefusals)
 {
     // No receipt: refused; a cash-in receipt goes to the declaration cancellation.
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_EQ(err(), QStringLiteral("Чек закрыт. / Выполнение операции невозможно"));
     reset();
     // "SBROS" clears the pending error and keeps the receipt's records.
@@ -199,14 +199,14 @@ TEST_F(TellorOtmTest, CancelAndItsRefusals)
     EXPECT_EQ(desk->kasRegim, 1);
     // A refused right cancels nothing.
     right(QStringLiteral("отмена чека"), QStringLiteral("-"));
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_EQ(err(), QStringLiteral("отмена чека / Операция запрещена"));
     EXPECT_EQ(desk->pjcc->getChek(), before);
     reset();
     // A cash-in receipt goes to the cash documents' own cancellation, which
     // frames it with its cancellation records.
     desk->pjcc->chekType = 7;
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("koDeklOtmChek"))) << lines.join(QLatin1Char('\n')).toStdString();
 }
 

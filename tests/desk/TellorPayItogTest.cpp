@@ -40,16 +40,17 @@ protected:
         newDesk();
         desk->testChekPriOtkr(0);
         desk->testChekPriOtkr(1);
-        desk->pjcc->load(dat("curchek.jrn"));
+        ASSERT_TRUE(desk->pjcc->load(dat("curchek.jrn")));
     }
     void sale(int cash = 20000)
     {
         ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
-        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
-        desk->pjcc->putRec(tov(goodsB, 1000, 3000));
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 6250)), 0);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 3000)), 0);
         desk->putItog(-1);
-        if (cash)
-            desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), 0));
+        if (cash) {
+            ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), 0)), 0);
+        }
     }
     QByteArray readFile(const QString &path)
     {
@@ -89,8 +90,8 @@ TEST_F(TellorPayItogTest, APaidReceiptRegistersOnceInRecordOrder)
 TEST_F(TellorPayItogTest, ADeliveryReceiptWithACardPartIsRefused)
 {
     sale(5000);
-    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 7));
-    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 4250, 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 7)), 0);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 4250, 0)), 0);
     EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 1);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек доставки. Только наличная оплата"));
     EXPECT_EQ(osn.itogCalls, 0);
@@ -101,8 +102,8 @@ TEST_F(TellorPayItogTest, ATimeOutAfterTheRegisterTookItFinishesAtTheNextTotal)
 {
     for (bool byFd : {false, true}) {
         SCOPED_TRACE(byFd ? "номер ФД" : "номер ФР");
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
-                         byFd ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
+                         byFd ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР")));
         QFile::remove(dat("pkm.jrn"));
         osn.itogCalls = osn.taken = 0;
         osn.itogRc = 12;
@@ -141,8 +142,8 @@ TEST_F(TellorPayItogTest, PowerCuts)
                 for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek0.jrn"})
                     QFile::remove(dat(QString::fromLatin1(f)));
                 osn.reset();
-                fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
-                                 byFd ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР"));
+                ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
+                                 byFd ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР")));
                 newDesk();
                 sale();
                 QByteArray copyAt, curAt;   // the disk as the register is called
@@ -152,7 +153,7 @@ TEST_F(TellorPayItogTest, PowerCuts)
                 };
                 if (cut.first == InRepeat) {
                     osn.itogRc = 12;    // the first attempt fails, nothing taken
-                    desk->koItog(QStringLiteral("test"), true, false);
+                    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
                 }
                 osn.itogRc = takes ? 0 : 12;
                 const int rc = desk->koItog(QStringLiteral("test"), true, false);
@@ -214,8 +215,8 @@ protected:
         TellorPayItogTest::SetUp();
         dopOtd = {2};
         nt.otdelDopFr = &dopOtd;
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2")));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
         savedDopOk = flDopFrOk;
         flDopFrOk = true;
     }
@@ -255,7 +256,7 @@ TEST_F(TellorPayItog2Test, ACutAfterTheMainPartRegistersOnlyTheAdditionalPart)
             curAt = readFile(dat("curchek.jrn"));
         };
         dop.itogRc = 12;  // the additional register never takes it: the cut
-        desk->koItog(QStringLiteral("test"), true, false);
+        EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
         EXPECT_EQ(osn.taken, 1);
         EXPECT_EQ(dop.taken, 0);
         if (!journalled) {
@@ -291,12 +292,12 @@ QByteArray markRec(Jrn &j, const QString &code)
 TEST_F(TellorPayItogTest, GroupedForPrintUngroupedInTheJournal)
 {
     byQuantity(false);
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("группировка при печати на чеке"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("группировка при печати на чеке"), QStringLiteral("+")));
     ASSERT_NE(desk->begPrdChek(0), 0);
     for (int i = 0; i < 3; ++i)
-        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 6250)), 0);
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0)), 0);
     int linesAtRegister = -1;
     osn.onItog = [&] {
         linesAtRegister = 0;
@@ -319,12 +320,13 @@ TEST_F(TellorPayItogTest, ThreeLinesOfOneMarkRegisterAsOne)
     ktn.setKegPrdOpt(QStringLiteral("сжатый чек: только один чек в журнал"), QStringLiteral("-"));
     ASSERT_NE(desk->begPrdChek(0), 0);
     for (const char *code : {"KEG1", "", "KEG1", "KEG2", "KEG1"}) {
-        desk->pjcc->putRec(*code == 'K' ? tov(goodsA, 500, 3125) : tov(goodsB, 500, 1500));
-        if (*code)
-            desk->pjcc->putRec(markRec(j(), QString::fromLatin1(code)));
+        ASSERT_GE(desk->pjcc->putRec(*code == 'K' ? tov(goodsA, 500, 3125) : tov(goodsB, 500, 1500)), 0);
+        if (*code) {
+            ASSERT_GE(desk->pjcc->putRec(markRec(j(), QString::fromLatin1(code))), 0);
+        }
     }
     desk->putItog(-1);
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0)), 0);
     QStringList atRegister;
     osn.onItog = [&] { atRegister = kinds(desk->pjcc); };
     EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
@@ -353,7 +355,7 @@ namespace {
 TEST_F(TellorPayItogTest, ACopyForARegisterNotInUseIsMarkedAndDropped)
 {
     sale();
-    js.chekToLog(desk->pjcc, 2, 1);
+    ASSERT_TRUE(js.chekToLog(desk->pjcc, 2, 1));
     ASSERT_TRUE(QFile::exists(dat("lastchek1.jrn.log")));
     desk->pjcc->clear();
     desk->testChekPriOtkr(1);

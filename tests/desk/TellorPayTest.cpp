@@ -19,9 +19,9 @@ protected:
     void sale(const QList<int> &sums, int type = 2)
     {
         desk->pjcc->clear();
-        desk->pjcc->putRec(header(type));
+        ASSERT_GE(desk->pjcc->putRec(header(type)), 0);
         for (int s : sums)
-            desk->pjcc->putRec(tov(goodsA, 1000, s));
+            ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, s)), 0);
     }
     void put(const QByteArray &rec) { ASSERT_GE(desk->pjcc->putRec(rec), 0); }
     QByteArray nal(int poluch, int sdacha)
@@ -182,8 +182,8 @@ TEST_F(TellorPayTest, SplitPaymentsOverTwoRegisters)
             put(r);
         desk->pojcc->clear();
         desk->pdjcc->clear();
-        desk->pdjcc->putRec(header());
-        desk->pdjcc->putRec(tov(goodsB, 1000, c.dopTotal));
+        ASSERT_GE(desk->pdjcc->putRec(header()), 0);
+        ASSERT_GE(desk->pdjcc->putRec(tov(goodsB, 1000, c.dopTotal)), 0);
         desk->ustChekOpl();
         desk->pojcc->tovReport();
         desk->pdjcc->tovReport();
@@ -222,15 +222,15 @@ TEST_F(TellorPayTest, RegisterChoice)
         SCOPED_TRACE(QStringLiteral("%1 / %2 / %3 dop=%4 cash=%5 card=%6")
                          .arg(c.vibor, c.nalRow, c.bnRow)
                          .arg(c.dopFr).arg(c.cash).arg(c.card).toStdString());
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(c.vibor));
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("оплата наличными"), QString::fromUtf8(c.nalRow));
-        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("оплата безналичными"), QString::fromUtf8(c.bnRow));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(c.vibor)));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("оплата наличными"), QString::fromUtf8(c.nalRow)));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("оплата безналичными"), QString::fromUtf8(c.bnRow)));
         dopfiscReg = c.dopFr ? &dop : nullptr;
         desk->koCancel(QString());
         desk->pjcc->clear();
-        desk->pjcc->putRec(header());
+        ASSERT_GE(desk->pjcc->putRec(header()), 0);
         for (int d : c.depts)
-            desk->pjcc->putRec(tov(d == 1 ? goodsA : goodsB, 1000, 1000));
+            ASSERT_GE(desk->pjcc->putRec(tov(d == 1 ? goodsA : goodsB, 1000, 1000)), 0);
         bool byOtd = false, allowed = false;
         EXPECT_EQ(desk->getRecCountForFr(&byOtd, c.cash, c.card, &allowed), c.mode);
         EXPECT_EQ(allowed, c.allowed);
@@ -248,8 +248,8 @@ TEST_F(TellorPayTest, SplitReceiptParts)
 {
     QList<int> dopOtd{2};
     nt.otdelDopFr = &dopOtd;
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
     sale({6000});
     put(j().creSnoRec(QStringLiteral("SNO"), 1, 0));
     put(j().creSnoRec(QStringLiteral("SNO"), 4, 1));

@@ -169,7 +169,7 @@ TEST_F(TellorPoiskTest, EscapeClearsThePatternAndExitSellsNothing)
         shownAfterEsc = d->win->isVisible();
         press(d->lePoleObraz, Qt::Key_F10);  // leave
     });
-    desk->koPoiskTov();
+    ASSERT_EQ(desk->koPoiskTov(), 0);
     EXPECT_EQ(afterEsc, QString());
     EXPECT_TRUE(shownAfterEsc);
     EXPECT_TRUE(soldNames().isEmpty());
@@ -225,7 +225,7 @@ TEST_F(TellorPoiskTest, InitBuildsTheWindowsBesideTheScreen)
     }
 
     // Catering with its panel: the department list goes to the picker.
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("общепит"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("общепит")));
     second->sfpBarOk = true;
     second->initOtdForBar(0);
     ASSERT_NE(second->otdForBarList, nullptr);
@@ -271,7 +271,7 @@ TEST_F(TellorPoiskTest, TouchesOfTheKeyRowTypeIntoTheTextPrompt)
         touch(QStringLiteral("3"));
         touch(QStringLiteral("Ввод"));
     });
-    desk->koNamPok();
+    ASSERT_EQ(desk->koNamPok(), 0);
     EXPECT_EQ(afterCancel, QString());
     QStringList names;
     for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
@@ -290,7 +290,7 @@ TEST_F(TellorPoiskTest, TouchesOfTheKeyRowTypeIntoTheTextPrompt)
         touch(QStringLiteral("1"));
         touch(QStringLiteral("Выход"));
     });
-    desk->koNamPok();
+    EXPECT_EQ(desk->koNamPok(), 1);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     dplPok = savedDp;
     dp_cl = savedCl;
@@ -309,7 +309,7 @@ TEST_F(TellorPoiskTest, StatusLineShowsDeferredEgaisAndTheDepartment)
     EXPECT_EQ(desk->getChekStat(0), head);
 
     // Catering, goods grouped by departments and groups.
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("общепит"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("общепит")));
     desk->sfpBarOk = true;
     desk->flOtdSel = true;
     desk->curOtd = -1;

@@ -61,26 +61,26 @@ TEST_F(TellorPokTest, AddressOncePerReceipt)
         desk->textEdit->setText(QStringLiteral("Тверь, тел. 123"));
         key(QStringLiteral("ITOG"));
     });
-    desk->koAdrPok(false);
+    ASSERT_EQ(desk->koAdrPok(false), 0);
     EXPECT_EQ(desk->kasRegim, 1);
     EXPECT_TRUE(desk->avtAdmWin.widget->isHidden());
     ASSERT_EQ(texts(QStringLiteral("ADRPOK")).size(), 1);
     EXPECT_EQ(texts(QStringLiteral("ADRPOK")).first(), QStringLiteral("Тверь, тел. 123"));
     EXPECT_EQ(err(), QString());
 
-    desk->koAdrPok(false);
+    EXPECT_EQ(desk->koAdrPok(false), 1);
     EXPECT_EQ(err(), QStringLiteral("Адрес/телефон покупателя / Адр./Тел. покупателя уже введён."));
     EXPECT_EQ(texts(QStringLiteral("ADRPOK")).size(), 1);
 
     // Leaving the prompt writes nothing.
     reset();
     later([this] { key(QStringLiteral("SBROS")); });
-    desk->koNamPok();
+    EXPECT_EQ(desk->koNamPok(), 1);
     EXPECT_TRUE(texts(QStringLiteral("NAMPOK")).isEmpty());
 
     desk->chekStat = 0;
     reset();
-    desk->koInnPok();
+    EXPECT_EQ(desk->koInnPok(), 1);
     EXPECT_EQ(err(), QStringLiteral("Ввод ИНН покупателя / Чек закрыт."));
 }
 
@@ -93,11 +93,11 @@ TEST_F(TellorPokTest, LongNameInSeveralRecords)
         desk->textEdit->setText(name);
         key(QStringLiteral("ITOG"));
     });
-    desk->koNamPok();
+    ASSERT_EQ(desk->koNamPok(), 0);
     EXPECT_EQ(texts(QStringLiteral("NAMPOK")),
               (QStringList{QStringLiteral("1:") + QString(width, QLatin1Char('A')),
                            QStringLiteral("1:") + QString(width, QLatin1Char('B')), QStringLiteral("0:ООО")}));
-    desk->koNamPok();
+    EXPECT_EQ(desk->koNamPok(), 1);
     EXPECT_EQ(err(), QStringLiteral("Название покупателя / Название покупателя уже введёно."));
 }
 
@@ -116,7 +116,7 @@ TEST_F(TellorPokTest, InnTakesDigitsOnly)
             else
                 key(QStringLiteral("SBROS"));
         });
-        desk->koInnPok();
+        static_cast<void>(desk->koInnPok()); // each row is judged by the number it leaves in the receipt
         const QStringList inn = texts(QStringLiteral("INNPOK"));
         if (c.written) {
             EXPECT_EQ(inn, QStringList{QString::fromLatin1(c.scanned)});
@@ -130,7 +130,7 @@ TEST_F(TellorPokTest, InnTakesDigitsOnly)
     // Sent as a command, an empty INN keeps its twelve zeros.
     desk->pjcc->clear();
     desk->innPok.clear();
-    desk->koInnPokOper(desk->innPok);
+    ASSERT_EQ(desk->koInnPokOper(desk->innPok), 0);
     EXPECT_EQ(texts(QStringLiteral("INNPOK")), QStringList{QStringLiteral("000000000000")});
 }
 
@@ -150,8 +150,8 @@ TEST_F(TellorPokTest, AddressAskedAtTheTotal)
         {"-", "-", 5, false, false},
     };
     for (const Case &c : cases) {
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос адреса/телефона покупателя"), QString::fromLatin1(c.zapr));
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать чека"), QString::fromLatin1(c.print));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос адреса/телефона покупателя"), QString::fromLatin1(c.zapr)));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать чека"), QString::fromLatin1(c.print)));
         desk->chekTip = c.tip;
         for (int pass = 0; pass < 2; ++pass) {
             desk->pjcc->clear();

@@ -76,12 +76,13 @@ TEST_F(TellorPovtKvitTest, TheDuplicateOfAnAcknowledgedReceiptPrintsItsSlipAgain
         desk->egaisKasOk = c.egaisOn;
         fr.kvit = fr.povt = 0;
         const int journalSize = journal().size();
-        desk->koHandle(QString::fromLatin1(c.key));
+        ASSERT_EQ(desk->koHandle(QString::fromLatin1(c.key)), 0);
         EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
         EXPECT_EQ(fr.povt, QByteArray(c.key) == "LASTPOVTCHEK" ? 1 : 0);
         EXPECT_EQ(fr.kvit, c.slips);
-        if (c.slips)
+        if (c.slips) {
             EXPECT_GT(fr.kvitRecs, 2) << "the slip is printed from the whole receipt";
+        }
         EXPECT_EQ(desk->pjcc->getRecCount(), 0);
         // Only the copy's note reaches the journal.
         EXPECT_EQ(journal().size(), journalSize + 1);

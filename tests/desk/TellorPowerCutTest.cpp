@@ -98,7 +98,7 @@ TEST_F(TellorPowerCutTest, ChildLoop)
             // cancelled.
             desk->koCancel(QStringLiteral("test"));
             clearError();
-            desk->koHandle(QStringLiteral("OTMCHEK"));
+            ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         }
         desk->koCancel(QStringLiteral("test"));
         clearError();

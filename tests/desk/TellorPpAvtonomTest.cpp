@@ -67,7 +67,7 @@ TEST_F(TellorPpAvtonomTest, PaymentCancelAndRefund)
     nt.adresOrg = QStringLiteral("г. Тверь");
     pad->keys = QStringList{"VVOD"};
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
     const QStringList paid = journalTexts(QStringLiteral("BANKCHEK"));
     EXPECT_EQ(paid.size(), 8);
@@ -79,7 +79,7 @@ TEST_F(TellorPpAvtonomTest, PaymentCancelAndRefund)
     pad->keys = QStringList{"SBROS"};
     newDesk();
     sale(100000);
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(prn.itogCalls, 0);
     EXPECT_TRUE(texts(QStringLiteral("PPERR")).contains(QStringLiteral("Пинпад: Операция прервана пользователем")))
         << texts(QStringLiteral("PPERR")).join('|').toStdString();
@@ -91,7 +91,7 @@ TEST_F(TellorPpAvtonomTest, PaymentCancelAndRefund)
     newDesk();
     script = QStringList{"500 ITOG", "245019 ITOG"};
     ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
-    desk->koHandle(QStringLiteral("OPL2"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0);
     const QStringList slip = journalTexts(QStringLiteral("BANKCHEK"));
     EXPECT_TRUE(slip.contains(QStringLiteral("Операция: возврат на карту"))) << slip.join('|').toStdString();
     EXPECT_TRUE(slip.contains(QStringLiteral("Сумма (Руб):  500.00"))) << slip.join('|').toStdString();

@@ -68,7 +68,7 @@ TEST_F(TellorPpSimulTest, PaymentCancelAndRefund)
     nt.adresOrg = QStringLiteral("г. Тверь");
     pad->keys = QStringList{"KARTA", "1", "2", "3", "4", "VVOD"};
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
     EXPECT_EQ(journalTexts(QStringLiteral("BANKCHEK")).size(), 18);
     EXPECT_TRUE(journalTexts(QStringLiteral("BANKCHEK")).contains(QStringLiteral("К/А: 247201  RRN:   245019")));
@@ -80,7 +80,7 @@ TEST_F(TellorPpSimulTest, PaymentCancelAndRefund)
     pad->keys = QStringList{"KARTA", "ESC"};
     newDesk();
     sale(100000);
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(prn.itogCalls, 0);
     EXPECT_TRUE(texts(QStringLiteral("PPERR")).contains(QStringLiteral("Пинпад: Операция прервана пользователем")))
         << texts(QStringLiteral("PPERR")).join('|').toStdString();
@@ -93,7 +93,7 @@ TEST_F(TellorPpSimulTest, PaymentCancelAndRefund)
     newDesk();
     script = QStringList{"500 ITOG", "245019 ITOG"};
     ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
-    desk->koHandle(QStringLiteral("OPL2"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0);
     const QStringList slip = journalTexts(QStringLiteral("BANKCHEK"));
     EXPECT_TRUE(slip.contains(QStringLiteral("Отменяемый R_R_N: 245019"))) << slip.join('|').toStdString();
     EXPECT_TRUE(slip.contains(QStringLiteral("ПАО СБЕРБАНК             Возврат")));

@@ -39,8 +39,9 @@ TEST_F(TellorRefusalTest, WhatTheRegisterRefusesIsNotDone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clearError();
-        if (c.open)
+        if (c.open) {
             ASSERT_NO_FATAL_FAILURE(receipt(10000));
+        }
         const int done = journal().count(QString::fromLatin1(c.record));
         *c.rc = 12;
         type(QString::fromLatin1(c.keys));

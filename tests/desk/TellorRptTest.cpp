@@ -46,7 +46,7 @@ protected:
     }
     void option(const char *value)
     {
-        fk.setReprToFile(js.optFn, 0, QStringLiteral("несовпадение итогов по журналу и ФР"), QString::fromUtf8(value));
+        ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, QStringLiteral("несовпадение итогов по журналу и ФР"), QString::fromUtf8(value)));
     }
     void fresh()
     {
@@ -101,7 +101,7 @@ TEST_F(TellorRptTest, AFailedZReportLeavesTheDesk)
 {
     QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
     rpt.zRez = TypeErrText_(7, QStringLiteral("ФР Дубль: ошибка 7."));
-    desk->koZreport();
+    EXPECT_EQ(desk->koZreport(), 7);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 7);
     EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("ФР Дубль: ошибка 7."));
@@ -114,7 +114,7 @@ TEST_F(TellorRptTest, AZReportThatGoesOnEndsWithItsLaterEnd)
 {
     QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
     rpt.zRez = TypeErrText_(rcRptCont, QString());
-    desk->koZreport();
+    ASSERT_EQ(desk->koZreport(), 0);
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(desk->kasRegim, 2);
     EXPECT_TRUE(desk->kasActive);
@@ -196,7 +196,7 @@ TEST_F(TellorRptTest, ReconciliationFailureOfTheAdditionalRegisterIsItsOwn)
     reg.st.lastShift = 20;
     FiscReg *savedDop = dopfiscReg;
     dopfiscReg = &dopReg;
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
     fresh();
     EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 0);
     dopfiscReg = savedDop;
@@ -217,7 +217,7 @@ TEST_F(TellorRptTest, ReconciliationOfOneKindLeavesTheReceiptAsItWas)
             SCOPED_TRACE(std::string(opt) + " " + std::to_string(diff));
             fresh();
             desk->pjcc->clear();
-            desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true));
+            ASSERT_GE(desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true)), 0);
             reg.totals[2] = diff;
             const int rc = desk->kasSverkaOper(2, QStringLiteral("Отмена чека."));
             const bool differ = diff == 100;
@@ -239,7 +239,7 @@ TEST_F(TellorRptTest, LeavingWithAReceiptOpenIsRefusedAlsoWithTheRegisterUnreach
             fresh();
             reg.st.rc = regRc;
             desk->pjcc->clear();
-            desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true));
+            ASSERT_GE(desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true)), 0);
             EXPECT_EQ(pereriv ? desk->koKasPereriv() : desk->koKasZakr(), 1);
             EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек открыт.\nВыполнение операции невозможно"));
             EXPECT_TRUE(desk->kasActive);
@@ -319,13 +319,13 @@ TEST_F(TellorRptTest, ASecondChoiceDuringTheFirstIsDropped)
     desk->kasPravaStr = QStringLiteral("Админ");
     menu(QStringLiteral("Отчёт без гашения"), QStringLiteral("Админ"));
     rpt.onX = [this] { emit desk->rptList->enter(0); };
-    desk->koReg();
+    ASSERT_EQ(desk->koReg(), 0);
     emit desk->rptList->enter(0);
     EXPECT_EQ(rpt.xCalls, 1);
     EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Tellor::koRegExec: 0 пропущен")));
     // The guard is free again afterwards.
     rpt.onX = nullptr;
-    desk->koReg();
+    ASSERT_EQ(desk->koReg(), 0);
     emit desk->rptList->enter(0);
     EXPECT_EQ(rpt.xCalls, 2);
 }
@@ -334,11 +334,11 @@ TEST_F(TellorRptTest, MenuLeavesByEscapeAndByARowOutside)
 {
     desk->kasPravaStr = QStringLiteral("Админ");
     menu(QStringLiteral("Отчёт без гашения"), QStringLiteral("Админ"));
-    desk->koReg();
+    ASSERT_EQ(desk->koReg(), 0);
     emit desk->rptList->esc();
     EXPECT_EQ(desk->kasRegim, 1);
     EXPECT_TRUE(desk->rptList->isHidden());
-    desk->koReg();
+    ASSERT_EQ(desk->koReg(), 0);
     desk->koRegExec(5);
     EXPECT_EQ(desk->kasRegim, 1);
     EXPECT_EQ(rpt.xCalls, 0);
@@ -353,8 +353,8 @@ TEST_F(TellorRptTest, TheZEntryWithAReceiptOpenRefusesAndReturnsToTheSaleView)
     QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
     desk->kasPravaStr = QStringLiteral("Админ");
     menu(QStringLiteral("Закрытие смены"), QStringLiteral("Админ"));
-    desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true));
-    desk->koReg();
+    ASSERT_GE(desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true)), 0);
+    ASSERT_EQ(desk->koReg(), 0);
     desk->koRegExec(0);
     EXPECT_EQ(rpt.zCalls, 0);
     EXPECT_EQ(spy.count(), 0);
@@ -366,7 +366,7 @@ TEST_F(TellorRptTest, TheCashierTableIsCreatedWithItsDefaultRows)
 {
     const QString fn = sa.getBinFileName(QStringLiteral("Доп. компоненты/"), QStringLiteral("Отчёты кассира"));
     ASSERT_FALSE(fn.isEmpty());
-    fk.resetFile(fn);
+    ASSERT_GE(fk.resetFile(fn), 0);
     QFile::remove(work.path() + fn);
     EXPECT_EQ(desk->resetTab(QStringLiteral("Отчёты кассира"), true).code, 0);
     const QStringList all{"Кассир:закрыть", "Кассир:перерыв", "Внесение", "Выплата", "Декларация",
@@ -428,7 +428,7 @@ TEST_F(TellorRptTest, AZReportEndWithARestartPendingRestartsTheDesk)
 {
     QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
     rpt.zRez = TypeErrText_(rcRptCont, QString());
-    desk->koZreport();
+    ASSERT_EQ(desk->koZreport(), 0);
     desk->flKasReboot = true;
     rpt.end(0, QString(), QStringLiteral("Закрытие смены"));
     EXPECT_EQ(spy.count(), 0);
@@ -446,7 +446,7 @@ TEST_F(TellorRptTest, AReportHandsBackAReceiptForViewing)
         SCOPED_TRACE(word);
         fresh();
         rpt.onX = [&] { desk->slRegChekOpr(image, QString::fromLatin1(word)); };
-        desk->koReg();
+        ASSERT_EQ(desk->koReg(), 0);
         desk->koRegExec(0);
         const bool view = QLatin1String(word) == QLatin1String("prosm");
         EXPECT_EQ(desk->kasRegim, view ? 4 : 1);
@@ -457,7 +457,7 @@ TEST_F(TellorRptTest, AReportHandsBackAReceiptForViewing)
     }
     // Not while a receipt stands open at the desk.
     fresh();
-    desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true));
+    ASSERT_GE(desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true)), 0);
     desk->slRegChekOpr(image, QStringLiteral("prosm"));
     desk->koRegChekOpr();
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек открыт."));
@@ -466,9 +466,9 @@ TEST_F(TellorRptTest, AReportHandsBackAReceiptForViewing)
 
 TEST_F(TellorRptTest, AdditionalReportsAndTheirJournalBrackets)
 {
-    fk.setReprToFile(js.optFn, 0, QStringLiteral("нумерация отменённых чеков"), QStringLiteral("порядковый номер в смене"));
-    fk.setReprToFile(js.optFn, 0, QStringLiteral("номер первого отменённого чека в смене"), QStringLiteral("5"));
-    js.setNextOtmChekNom(0);
+    ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, QStringLiteral("нумерация отменённых чеков"), QStringLiteral("порядковый номер в смене")));
+    ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, QStringLiteral("номер первого отменённого чека в смене"), QStringLiteral("5")));
+    ASSERT_TRUE(js.setNextOtmChekNom(0));
     // A report that writes nothing leaves nothing, but takes its number.
     rpt.dopRez = TypeErrText_(0, QString());
     EXPECT_EQ(desk->kasDopReportName(QStringLiteral("Vrx: Отключение кеги"), 0), 0);
@@ -477,7 +477,7 @@ TEST_F(TellorRptTest, AdditionalReportsAndTheirJournalBrackets)
     EXPECT_EQ(js.getNextOtmChekNom(), 6);
 
     // One that writes is bracketed; its text is shown unless quiet.
-    rpt.onDop = [this](JrnCurCh *c) { c->putRec(j().creTXT(QStringLiteral("CHEKTEXT"), QStringLiteral("кега"))); };
+    rpt.onDop = [this](JrnCurCh *c) { ASSERT_GE(c->putRec(j().creTXT(QStringLiteral("CHEKTEXT"), QStringLiteral("кега"))), 0); };
     rpt.dopRez = TypeErrText_(0, QStringLiteral("Кега подключена."));
     EXPECT_EQ(desk->kasDopReportName(QStringLiteral("Vrx: Подключение кеги"), 0), 0);
     EXPECT_EQ(journal(), (QStringList{"DOPRPTBEG", "CHEKTEXT", "DOPRPTEND"}));
@@ -495,7 +495,7 @@ TEST_F(TellorRptTest, AdditionalReportsAndTheirJournalBrackets)
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Нет такого"));
     rpt.dopRez = TypeErrText_(rcRptCont, QString());
     desk->koCancel(QString());
-    desk->kasDopReportName(QStringLiteral("Долгий"), 0);
+    static_cast<void>(desk->kasDopReportName(QStringLiteral("Долгий"), 0)); // the case reads the mode the report left
     EXPECT_EQ(desk->kasRegim, 2);
 }
 
@@ -503,13 +503,13 @@ TEST_F(TellorRptTest, ReturnByAViewedReceiptPaidTwiceByCardIsRefused)
 {
     desk->pvcjcc = desk->pjcctmp;
     desk->pvcjcc->clear();
-    desk->pvcjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 8, 2, true));
-    desk->pvcjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 5000, 0));
-    desk->pvcjcc->putRec(j().creSum1Rec(QStringLiteral("OPL4"), 3000, 0));
+    ASSERT_GE(desk->pvcjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 8, 2, true)), 0);
+    ASSERT_GE(desk->pvcjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 5000, 0)), 0);
+    ASSERT_GE(desk->pvcjcc->putRec(j().creSum1Rec(QStringLiteral("OPL4"), 3000, 0)), 0);
     EXPECT_EQ(desk->koPrChRegVzvChek(), 1);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
     desk->pvcjcc->clear();
-    desk->pvcjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 8, 3, true));
+    ASSERT_GE(desk->pvcjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 8, 3, true)), 0);
     EXPECT_EQ(desk->koPrChRegVzvChek(), 1);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Не чек продажи. Возврат по чеку запрещён"));
 }

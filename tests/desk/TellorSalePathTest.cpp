@@ -32,7 +32,7 @@ TEST_F(TellorSalePathTest, EveryPaymentKindReachesTheRegistersOnce)
     // Cash rounded down to whole rubles: a non-cash receipt must not be.
     nt.itogZnakOkr = 2;
     nt.itogTipOkr = 2;
-    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     struct Case {
         const char *name, *keys;
         int nal, opl2, opl3, opl4;
@@ -191,7 +191,7 @@ TEST_F(TellorSalePathTest, AReceiptWithoutWholeTotalsIsNotPaid)
 {
     ASSERT_NO_FATAL_FAILURE(sale());
     // A line at the largest sum a receipt holds: with the others the total goes beyond it.
-    desk->pjcc->putRec(tov(goodsA, 1000, static_cast<int>(JrnCurCh::maxChekSum)));
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, static_cast<int>(JrnCurCh::maxChekSum))), 0);
     desk->pjcc->tovReport();
     ASSERT_FALSE(desk->pjcc->totalsOk());
     const FrSimRegs before = fr.r;
@@ -249,7 +249,7 @@ TEST_F(TellorSalePathTest, AShiftAgreesToTheKopeck)
     const QList<QByteArray> heads = journalRecs(QStringLiteral("CHEKNACH"));
     QByteArray last = heads.last();
     desk->vvNomer = TabDsr::intFromRec(&last, j().kiChekNom);
-    desk->koHandle(QStringLiteral("NOMVZVCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("NOMVZVCHEK")), 0);
     ASSERT_TRUE(desk->vcMode) << err().toStdString();
     for (int part = 0; part < 2; ++part) {
         desk->vcCurRow = -1;
@@ -260,11 +260,11 @@ TEST_F(TellorSalePathTest, AShiftAgreesToTheKopeck)
         }
         ASSERT_GE(desk->vcCurRow, 0);
         desk->vvKolvo = 1000;
-        desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
     }
     EXPECT_EQ(kinds(desk->pjcc).count(QStringLiteral("TOV")), 2) << "two return lines";
-    desk->koHandle(QStringLiteral("SBROS"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     type(QStringLiteral("ITOG"));
     ASSERT_TRUE(err().isEmpty()) << err().toStdString();
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "the return registered";

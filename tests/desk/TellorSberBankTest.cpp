@@ -46,7 +46,7 @@ TEST_F(TellorSberBankTest, ApprovalAndRefusal)
     });
     newDesk();
     sale(100000);
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     ASSERT_EQ(peer.requests.size(), 1);
     EXPECT_EQ(sberVal(peer.requests.at(0), "04"), QByteArray("100000"));
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
@@ -60,7 +60,7 @@ TEST_F(TellorSberBankTest, ApprovalAndRefusal)
     });
     newDesk();
     sale(100000);
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(prn.itogCalls, 0);
     EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Пинпад. Продажа. Транзакция отклонена - ОТКАЗ")))
         << desk->lastErrText.toStdString();
@@ -78,7 +78,7 @@ TEST_F(TellorSberBankTest, ApprovalAndRefusal)
     peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
     newDesk();
     sale(100000);
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(prn.itogCalls, 0);
     ASSERT_EQ(peer.requests.size(), 4);
     const QByteArray voi = peer.requests.at(3);

@@ -97,10 +97,10 @@ protected:
             r << v.lb[i]->text() << (i + 1 < n ? v.w[i]->text() : v.edit->text());
         return r;
     }
-    void payment(const char *kop, int summa) { desk->pjcc->putRec(j().creSum1Rec(QString::fromLatin1(kop), summa, 0)); }
+    void payment(const char *kop, int summa) { ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QString::fromLatin1(kop), summa, 0)), 0); }
     void cash(int summa, int sdacha)
     {
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), sdacha));
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), sdacha)), 0);
     }
     // Cash ("NAL", no change) or a card kind, in order.
     void pay(const QList<QPair<const char *, int>> &pays)
@@ -368,7 +368,7 @@ TEST_F(DisplayTest, ReturnPaymentWindowAfterACardPart)
 TEST_F(DisplayTest, TheLineUnderTheCursorGoesToTheDisplay)
 {
     receipt(12500);
-    desk->pjcc->putRec(tov(goodsB, 1000, 3000));
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 3000)), 0);
     desk->pjcc->outCurChek(-1);
     desk->slCurChekHome();
     ASSERT_FALSE(dp.posNums.isEmpty());

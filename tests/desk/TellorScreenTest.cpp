@@ -255,7 +255,7 @@ TEST_F(TellorScreenTest, ScreenshotsOfAnOpenReceipt)
         QFile::copy(QStringLiteral(":/data/icon/") + f, srabPath + QStringLiteral("/icon/") + f);
     if (!progStyles)
         progStyles = new ProgStyles();
-    progStyles->init();
+    ASSERT_TRUE(progStyles->init());
     for (const QSize &s : {QSize(1280, 800), QSize(1024, 768)}) {
         rebuild(s.width(), s.height());
         Tellor &d = *desk;

@@ -112,14 +112,14 @@ TEST_F(TellorScreenValTest, AlternativesCycleAndChoose)
     ASSERT_EQ(d.altBox->count(), 3);
     QList<int> seen;
     for (int i = 0; i < 3; ++i) {
-        d.koAltVib(QStringLiteral("ALTPEREBOR"));
+        ASSERT_EQ(d.koAltVib(QStringLiteral("ALTPEREBOR")), 0);
         seen << d.altNdx;
     }
     EXPECT_EQ(seen, (QList<int>{1, 2, 0}));
     EXPECT_EQ(d.altBox->currentIndex(), 0);
     d.altBox->setCurrentIndex(2);  // chosen by touch
     d.txtInpDone = false;
-    d.koAltVib(QStringLiteral("ALTVIBOR"));
+    ASSERT_EQ(d.koAltVib(QStringLiteral("ALTVIBOR")), 0);
     EXPECT_EQ(d.altNdx, 2);
     EXPECT_TRUE(d.txtInpDone);
     d.altAdmZakr();
@@ -138,8 +138,8 @@ TEST_F(TellorScreenValTest, TaxationSystemChosenByKeys)
     QTimer::singleShot(0, [this]() {
         EXPECT_EQ(desk->kasRegim, 1);
         EXPECT_EQ(desk->curOpers, kasaltopers);
-        desk->koAltVib(QStringLiteral("ALTPEREBOR"));
-        desk->koAltVib(QStringLiteral("ALTVIBOR"));
+        ASSERT_EQ(desk->koAltVib(QStringLiteral("ALTPEREBOR")), 0);
+        ASSERT_EQ(desk->koAltVib(QStringLiteral("ALTVIBOR")), 0);
     });
     EXPECT_TRUE(d.altSno(0x5, 0));
     EXPECT_EQ(d.altList, (QStringList{QStringLiteral("Общая"), QStringLiteral("Патентная")}));

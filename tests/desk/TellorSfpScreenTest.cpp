@@ -232,7 +232,7 @@ TEST_F(TellorSlfScreenTest, TheWindowsComeFromTheirDescriptions)
                 b->click();
     });
     desk->vvKolvo = -1;
-    desk->koSlfVkKol();
+    ASSERT_EQ(desk->koSlfVkKol(), 0);
     EXPECT_EQ(desk->vkRez, 0);
     bool ok = false;
     EXPECT_EQ(desk->vvKolvo, TabDsr::strToInt(QStringLiteral("2"), BinFldDsr::KOLICH, &ok));

@@ -86,7 +86,7 @@ TEST_F(TellorSkdTest, NoLineUnderTheCursor)
     desk->avtOtkaz = false;
     desk->curRow = 5;
     desk->vvSumma = 100;
-    desk->koRuchSkdSumma();
+    ASSERT_EQ(desk->koRuchSkdSumma(), 0);
     EXPECT_EQ(err().toStdString(), "Ручная скидка с товара / Нет выбранного товара.");
     EXPECT_TRUE(ruchCalls().isEmpty());
 }

@@ -21,7 +21,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание")));
     }
     // The self-service windows of the terminal's screen variant.
     z7test::DescrOverlay slfScreen{QStringLiteral("kasslf.xml.dk10.slf")};
@@ -43,7 +43,7 @@ TEST_F(TellorSlfPayTest, ThankYouStaysFromTwoToFiveSeconds)
         welcome = desk->bgDlg && desk->bgDlg->isVisible();
         desk->bgksk(QStringLiteral("BEGIN"));
     });
-    desk->koSlfOplata();
+    ASSERT_EQ(desk->koSlfOplata(), 0);
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_FALSE(early);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTextEdit>
 #include <QTimer>
+#include "support/Steps.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание")));
     }
     // The self-service windows of the terminal's screen variant.
     z7test::DescrOverlay slfScreen{QStringLiteral("kasslf.xml.dk10.slf")};
@@ -37,7 +38,7 @@ protected:
             }
         });
         desk->vvKolvo = -1;
-        desk->koSlfVkKol();
+        Z7_STEP(desk->koSlfVkKol() == 0);
         return desk->vkRez;
     }
 };

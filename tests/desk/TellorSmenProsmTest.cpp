@@ -97,7 +97,7 @@ private:
 TEST_F(TellorSmenProsmTest, TheShiftsReceiptsAndTheOneChosen)
 {
     // Nothing in the shift: said so, no list.
-    desk->koSmenProsmChek();
+    ASSERT_EQ(desk->koSmenProsmChek(), 0);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Отчёт по чекам текущей смены"));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет чеков")) << desk->lastErrText.toStdString();
     EXPECT_TRUE(shown.isEmpty());
@@ -107,7 +107,7 @@ TEST_F(TellorSmenProsmTest, TheShiftsReceiptsAndTheOneChosen)
     sold(25050);
     sold(30000, 1);
     // Left without a choice: no view, no message.
-    desk->koSmenProsmChek();
+    ASSERT_EQ(desk->koSmenProsmChek(), 0);
     EXPECT_EQ(shownTitle, QStringLiteral("Отчёт по чекам текущей смены"));
     // The receipts and the register's totals row.
     ASSERT_EQ(shown.size(), 4) << shown.join(QLatin1Char('|')).toStdString();
@@ -124,7 +124,7 @@ TEST_F(TellorSmenProsmTest, TheShiftsReceiptsAndTheOneChosen)
 
     // The second receipt chosen: it stands in the receipt view.
     answer = 1;
-    desk->koSmenProsmChek();
+    ASSERT_EQ(desk->koSmenProsmChek(), 0);
     EXPECT_EQ(desk->kasRegim, 4);
     ASSERT_NE(desk->pvcjcc, nullptr);
     EXPECT_TRUE(kinds(desk->pvcjcc).contains(QStringLiteral("TOV")));
@@ -136,7 +136,7 @@ TEST_F(TellorSmenProsmTest, TheShiftsReceiptsAndTheOneChosen)
 
     // A receipt open at the desk: the choice is not viewed.
     receipt(500);
-    desk->koSmenProsmChek();
+    ASSERT_EQ(desk->koSmenProsmChek(), 0);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек открыт."));
     EXPECT_EQ(desk->kasRegim, 1);
 }
@@ -166,7 +166,7 @@ TEST_F(TellorSmenProsmTest, DeliveryCashMovements)
               (QStringList{"INKASS", "CHEKNACH", "DOSTCHEK", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}));
 
     // A return's amount comes back into the additional register.
-    desk->chekDostVnesNal(20000, false, 8, 13);
+    ASSERT_TRUE(desk->chekDostVnesNal(20000, false, 8, 13));
     EXPECT_EQ(dop.vnesSums, (QList<int>{20000}));
     EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")).last(), qMakePair(20000, 1));
     EXPECT_EQ(kv.getDostSmenLast(), 8);

@@ -75,8 +75,9 @@ TEST_F(TellorStornoTest, OneRowPerRecordOperation)
                 rec = j().creKopRec(kind);
             n = desk->pjcc->putRec(rec);
         }
-        if (r.withOpl2 && kind != QLatin1String("OPL2"))
-            desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 12250, 0));
+        if (r.withOpl2 && kind != QLatin1String("OPL2")) {
+            ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 12250, 0)), 0);
+        }
         desk->flOplKrt = r.withOpl2;
         const int before = count(kind);
         const int tovBefore = count(QStringLiteral("TOV"));
@@ -90,14 +91,17 @@ TEST_F(TellorStornoTest, OneRowPerRecordOperation)
             EXPECT_EQ(count(QStringLiteral("TOV")), tovBefore);
             EXPECT_EQ(count(QStringLiteral("STRTOVINF")), 0);
         }
-        if (kind == QLatin1String("OPL2"))
+        if (kind == QLatin1String("OPL2")) {
             EXPECT_EQ(kd->krtCalls, 1);
-        if (kind == QLatin1String("OPLBON"))
+        }
+        if (kind == QLatin1String("OPLBON")) {
             EXPECT_EQ(count(QStringLiteral("ITOG")), 0);
+        }
         // The storno removes the receipt discount, and the recount after
         // any storno removes the receipt-wide discounts once more.
-        if (kind == QLatin1String("SKDPI") && r.removed)
+        if (kind == QLatin1String("SKDPI") && r.removed) {
             EXPECT_EQ(skd.udal, 2);
+        }
         skd.udal = 0;
         EXPECT_EQ(desk->chekStat, 1);
     }
@@ -186,11 +190,11 @@ TEST_F(TellorStornoTest, RefusalsOfTheCurrentLine)
     EXPECT_EQ(err(), QStringLiteral("Сторно текущей позиции. / Выполнение операции невозможно"));
     reset();
     // A return by receipt and a special-conditions receipt are not edited.
-    desk->pjcc->putRec(j().creKopRec(QStringLiteral("VCREKV")));
+    ASSERT_GE(desk->pjcc->putRec(j().creKopRec(QStringLiteral("VCREKV"))), 0);
     desk->koStrLastOpr(1);
     EXPECT_EQ(err(), QStringLiteral("Возврат по чеку продажи. / Редактирование запрещено"));
     reset();
-    desk->pjcc->putRec(j().creKopRec(QStringLiteral("SUPFLAG")));
+    ASSERT_GE(desk->pjcc->putRec(j().creKopRec(QStringLiteral("SUPFLAG"))), 0);
     desk->koStrLastOpr(1);
     EXPECT_EQ(err(), QStringLiteral("Чек спец.усл.прод. / Редактирование запрещено"));
     EXPECT_EQ(desk->pjcc->getChek().size(), before.size() + 2 * m.model.recLen);
@@ -210,7 +214,7 @@ TEST_F(TellorStornoTest, GoodsByCode)
     // Two pieces when one is held.
     desk->vvTovCode = "100";
     desk->vvKolvo = 2000;
-    desk->koHandle(QStringLiteral("STRKOLTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("STRKOLTOV")), 0);
     EXPECT_EQ(err(), QStringLiteral("Сторно. / Нет достаточного количества"));
     EXPECT_EQ(kolvoOf(goodsA), 1000);
     EXPECT_EQ(count(QStringLiteral("STRTOVINF")), 0);
@@ -228,7 +232,7 @@ TEST_F(TellorStornoTest, GoodsByCode)
     EXPECT_EQ(TabDsr::intFromRec(&r, j().tovSumma), 6250);
     // Goods not in the directory.
     desk->vvTovCode = "999";
-    desk->koHandle(QStringLiteral("STRTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("STRTOV")), 0);
     EXPECT_EQ(err(), QStringLiteral("Поиск товара / Товар <999> не найден"));
     EXPECT_EQ(desk->lastErrCode, 2);
     reset();
@@ -236,7 +240,7 @@ TEST_F(TellorStornoTest, GoodsByCode)
     opt(QStringLiteral("регистрация товара"), QStringLiteral("по операции"));
     for (const char *w : {"STRTOV", "STRKOLTOV", "STRSCAN", "STRKOLSCAN"}) {
         desk->vvTovCode = "200";
-        desk->koHandle(QString::fromLatin1(w));
+        ASSERT_EQ(desk->koHandle(QString::fromLatin1(w)), 0);
         EXPECT_EQ(err(), QStringLiteral("Регистрация по операции. / Выполнение операции невозможно")) << w;
         reset();
     }

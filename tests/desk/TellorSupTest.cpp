@@ -166,7 +166,7 @@ TEST_F(TellorSupTest, ARoundTripKeepsTheFlagAndTakesTheNextRegisterNumber)
     saveOne();
     // The option on: new ones can be made, none is registered.
     egais.parmSUP = true;
-    desk->rptRegSledChekSUP();
+    static_cast<void>(desk->rptRegSledChekSUP()); // refused: the case reads the message
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Запретите отложенные чеки"));
     // An open receipt is refused, and neither merged nor wiped.
     egais.parmSUP = false;
@@ -180,7 +180,7 @@ TEST_F(TellorSupTest, ARoundTripKeepsTheFlagAndTakesTheNextRegisterNumber)
     EXPECT_EQ(desk->pjcc->getChek(), open);
     EXPECT_EQ(supFiles().size(), 1);
     desk->pjcc->clear();
-    desk->pjcc->toFile();
+    ASSERT_TRUE(desk->pjcc->toFile());
 
     pOsn.st.lastChek = 41;
     lastFrStat = pOsn.st;
@@ -198,7 +198,7 @@ TEST_F(TellorSupTest, ARoundTripKeepsTheFlagAndTakesTheNextRegisterNumber)
 
     // Outside its sale time it stays in the store.
     desk->pjcc->clear();
-    desk->pjcc->toFile();
+    ASSERT_TRUE(desk->pjcc->toFile());
     saveOne();
     egais.vremProdAlk = QStringLiteral("опции продажи алкоголя");
     egais.kraOt = QTime(0, 0);
@@ -247,7 +247,7 @@ TEST_F(TellorSupTest, AReceiptRebuiltFromATextJournalIsListedAndRegistered)
 TEST_F(TellorSupTest, TheListAndTheSummaryShowACorruptFileByName)
 {
     alkSale();
-    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 60000, QStringLiteral("SDACHANAL"), 7000));
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 60000, QStringLiteral("SDACHANAL"), 7000)), 0);
     ASSERT_EQ(desk->saveSupChek(), 0);
     saveOne();
     // The second file loses its tail.
@@ -336,8 +336,8 @@ TEST_F(TellorSupTest, AFailedSplitCashReceiptComesBackWhole)
 {
     QList<int> dopOtd{2};
     nt.otdelDopFr = &dopOtd;
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
-    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
     const bool savedDopOk = flDopFrOk;
     flDopFrOk = true;
     alkSale();   // alcohol on the main register, bread on the additional one
@@ -358,7 +358,7 @@ TEST_F(TellorSupTest, AFailedSplitCashReceiptComesBackWhole)
     EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), desk->pjcc->getChek());
     // With its template the repeat prints it once.
     FmtChk fcDop;
-    fcDop.init(&pDop, QStringLiteral("термопринтер"));
+    ASSERT_EQ(fcDop.init(&pDop, QStringLiteral("термопринтер")), 1);
     pDop.fmtChk = &fcDop;
     desk->vvSumma = 3000;
     EXPECT_EQ(desk->koSumSupNalFr(), 0) << shown().toStdString();
@@ -401,7 +401,7 @@ TEST_F(TellorSupTest, PowerCutsWhileAReceiptMovesLeaveItInOnePlace)
         EXPECT_NE(inStore, atDesk);
         EXPECT_FALSE(QFile::exists(desk->storeMoveFn()));
         desk->pjcc->clear();
-        desk->pjcc->toFile();
+        ASSERT_TRUE(desk->pjcc->toFile());
     }
     // Putting it in: the steps of saveSupChek.
     QFile::remove(fn);
@@ -424,7 +424,7 @@ TEST_F(TellorSupTest, PowerCutsWhileAReceiptMovesLeaveItInOnePlace)
         EXPECT_NE(QFile::exists(into), desk->pjcc->getRecCount() > 0);
         QFile::remove(into);
         desk->pjcc->clear();
-        desk->pjcc->toFile();
+        ASSERT_TRUE(desk->pjcc->toFile());
     }
 }
 

@@ -109,11 +109,11 @@ protected:
         const int koeff[] = {6, 12};
         for (int i = 0; i < 2; ++i) {
             QByteArray r = ed->dfltRec;
-            TabDsr::reprToRec(QString::fromUtf8(rows[i][0]), &r, ed, QStringLiteral("штрихкод"));
-            TabDsr::reprToRec(QString::fromUtf8(rows[i][1]), &r, ed, QStringLiteral("код"));
-            TabDsr::reprToRec(QString::fromUtf8(rows[i][2]), &r, ed, QStringLiteral("название"));
-            TabDsr::reprToRec(QString::fromUtf8(rows[i][3]), &r, ed, QStringLiteral("цена"));
-            TabDsr::reprToRec(QString::number(koeff[i] * 1000), &r, ed, QStringLiteral("коэффициент"));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(rows[i][0]), &r, ed, QStringLiteral("штрихкод")));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(rows[i][1]), &r, ed, QStringLiteral("код")));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(rows[i][2]), &r, ed, QStringLiteral("название")));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(rows[i][3]), &r, ed, QStringLiteral("цена")));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::number(koeff[i] * 1000), &r, ed, QStringLiteral("коэффициент")));
             all += r;
         }
         QFile f(work.path() + korvex.edIzmFn);
@@ -129,7 +129,7 @@ protected:
         QByteArray r = desk->pjcc->getRec(n + 1);
         return {j().getStrKop(j().getOper(&r)), TabDsr::intFromRec(&r, j().tovKolvo)};
     }
-    void sfp(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnSfp, 0, fld, v); }
+    void sfp(const QString &fld, const QString &v) { ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, fld, v)); }
     // The quick-goods panel's settings with their grouping table.
     void quickPanel()
     {
@@ -198,7 +198,7 @@ TEST_F(TellorTovMoreTest, UnitsOfTheBackOfficeAreSoldWithTheirRecord)
 TEST_F(TellorTovMoreTest, SingleRecordLookupAndTheChosenRecord)
 {
     setGoods({{"10", "4600000000010", "Хлеб", "30.00", "1", "4"}, {"10", "", "Батон", "35.00", "1", "7"}});
-    fk.setReprToFile(nt.fnOst, 0, QStringLiteral("учёт остатков"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOst, 0, QStringLiteral("учёт остатков"), QStringLiteral("+")));
     const struct {
         const char *order;
         const char *code;
@@ -265,8 +265,9 @@ TEST_F(TellorTovMoreTest, MarkingCodeBecomesTheGoodsBarcode)
         EXPECT_EQ(desk->markaToBarCode(), c.handled);
         EXPECT_EQ(desk->vvBarcode.toStdString(), c.barcode);
         EXPECT_EQ(err().toStdString(), c.error);
-        if (QByteArray(c.barcode) != QByteArray(c.scanned))
+        if (QByteArray(c.barcode) != QByteArray(c.scanned)) {
             EXPECT_EQ(desk->ktnMarka.toStdString(), c.scanned);
+        }
     }
     // A scanned mark of goods that are not marked sells them by their barcode.
     newReceipt();
@@ -319,11 +320,11 @@ TEST_F(TellorTovMoreTest, NewPriceOfTheLineUnderTheManualDiscountRight)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.right);
         newReceipt();
-        fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("ручная скидка"), QString::fromUtf8(c.right));
+        ASSERT_TRUE(fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("ручная скидка"), QString::fromUtf8(c.right)));
         type(QStringLiteral("2 UMNOG 70 TOVAR"));
         ASSERT_EQ(err().toStdString(), "");
         desk->vvSumma = 8000;
-        desk->koHandle(QStringLiteral("CENLASTTOV"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("CENLASTTOV")), 0);
         EXPECT_EQ(err().toStdString(), c.error);
         ASSERT_EQ(lines_().size(), 1);
         EXPECT_EQ(lines_()[0].kolvo, 2000);
@@ -345,7 +346,7 @@ TEST_F(TellorTovMoreTest, AdditionalCodePromptAndReceiptActions)
         QTimer::singleShot(10, [this, word]() {
             EXPECT_EQ(desk->curOpers, kaseans);
             desk->vvBarcode = "2900001";
-            desk->koHandle(word);
+            ASSERT_EQ(desk->koHandle(word), 0);
         });
         QByteArray code;
         EXPECT_EQ(desk->dopKod(QStringLiteral("ПРОДАВЕЦ"), &code), c.ok);
@@ -390,7 +391,7 @@ TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)
     // Grouped otherwise: no picker.
     desk->koOtdForBar();
     EXPECT_EQ(desk->otdForBarList, nullptr);
-    fk.setReprToFile(bar.fnGrpTov, 0, QStringLiteral("группировка товаров"), QStringLiteral("по отделам,группам"));
+    ASSERT_TRUE(fk.setReprToFile(bar.fnGrpTov, 0, QStringLiteral("группировка товаров"), QStringLiteral("по отделам,группам")));
     // No departments table: the numbers in use, sorted, with their names.
     desk->koOtdForBar();
     ASSERT_NE(desk->otdForBarList, nullptr);
@@ -421,7 +422,7 @@ TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)
 TEST_F(TellorTovMoreTest, DepartmentPickerOpensTheDepartmentsGroups)
 {
     quickPanel();
-    fk.setReprToFile(bar.fnGrpTov, 0, QStringLiteral("группировка товаров"), QStringLiteral("по отделам,группам"));
+    ASSERT_TRUE(fk.setReprToFile(bar.fnGrpTov, 0, QStringLiteral("группировка товаров"), QStringLiteral("по отделам,группам")));
     QFile g(testDataPath(QStringLiteral("desk_tovmore/goodsgrp.xml")));
     ASSERT_EQ(m.reg->xmlFileParser(&g), 0);
     BinTabDsr *dsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/ТоварыГр"));
@@ -433,11 +434,11 @@ TEST_F(TellorTovMoreTest, DepartmentPickerOpensTheDepartmentsGroups)
     QByteArray all;
     for (const auto &r : goods) {
         QByteArray rec = dsr->dfltRec;
-        TabDsr::reprToRec(QString::fromUtf8(r[0]), &rec, dsr, QStringLiteral("код"));
-        TabDsr::reprToRec(QString::fromUtf8(r[1]), &rec, dsr, QStringLiteral("название"));
-        TabDsr::reprToRec(QStringLiteral("10.00"), &rec, dsr, QStringLiteral("цена"));
-        TabDsr::reprToRec(QString::fromUtf8(r[2]), &rec, dsr, QStringLiteral("отдел"));
-        TabDsr::reprToRec(QString::fromUtf8(r[3]), &rec, dsr, QStringLiteral("группа"));
+        ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(r[0]), &rec, dsr, QStringLiteral("код")));
+        ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(r[1]), &rec, dsr, QStringLiteral("название")));
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("10.00"), &rec, dsr, QStringLiteral("цена")));
+        ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(r[2]), &rec, dsr, QStringLiteral("отдел")));
+        ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(r[3]), &rec, dsr, QStringLiteral("группа")));
         all += rec;
     }
     QFile f(work.path() + m.sprav.tovFn);
@@ -492,12 +493,12 @@ TEST_F(TellorTovMoreTest, EntryAndQuantityChangesAskTheirRights)
         table(kas.prdsFn, m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа")));
         type(QStringLiteral("2 UMNOG 75 TOVAR"));
         ASSERT_EQ(err().toStdString(), "");
-        fk.setReprToFile(kas.prdsFn, 0, QString::fromUtf8(c.right), QStringLiteral("-"));
+        ASSERT_TRUE(fk.setReprToFile(kas.prdsFn, 0, QString::fromUtf8(c.right), QStringLiteral("-")));
         if (*c.keys) {
             type(QString::fromUtf8(c.keys));
         } else {
             desk->vvKolvo = c.kolvo;
-            desk->koHandle(c.kolvo < 0 ? QStringLiteral("LASTTOV") : QStringLiteral("KOLLASTTOV"));
+            ASSERT_EQ(desk->koHandle(c.kolvo < 0 ? QStringLiteral("LASTTOV") : QStringLiteral("KOLLASTTOV")), 0);
         }
         EXPECT_EQ(err().toStdString(), std::string(c.right) + " / Операция запрещена");
         ASSERT_EQ(lines_().size(), 1);
@@ -506,7 +507,7 @@ TEST_F(TellorTovMoreTest, EntryAndQuantityChangesAskTheirRights)
     // The enquiry asks its right too and shows nothing when refused.
     newReceipt();
     type(QStringLiteral("75 TOVAR"));
-    fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("справка"), QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("справка"), QStringLiteral("-")));
     desk->sprTovRec.clear();
     type(QStringLiteral("SPRAVKA 75 TOVAR"));
     EXPECT_EQ(err().toStdString(), "справка / Операция запрещена");
@@ -533,7 +534,7 @@ TEST_F(TellorTovMoreTest, DiscountSystemDecidesWhetherRepeatedSalesMerge)
         EXPECT_EQ(err().toStdString(), "");
         EXPECT_EQ(lines_().size(), c.lines);
         desk->vvKolvo = 5000;
-        desk->koHandle(QStringLiteral("KOLLASTTOV"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("KOLLASTTOV")), 0);
         EXPECT_EQ(err().toStdString(), c.kolError);
     }
     skidka = saved;

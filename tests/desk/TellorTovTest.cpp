@@ -81,7 +81,7 @@ TEST_F(TellorTovTest, SearchOrdersAndSameBarcode)
         desk->poiskTovKey = QString::fromUtf8(c.order);
         desk->vvTovCode = c.code;
         desk->vvKolvo = 0;
-        desk->koHandle(QStringLiteral("TOV"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("TOV")), 0);
         const QList<Line> l = lines_();
         if (*c.name) {
             ASSERT_EQ(l.size(), 1);
@@ -117,8 +117,8 @@ TEST_F(TellorTovTest, UnknownCodeLeavesTheReceipt)
 TEST_F(TellorTovTest, StockAndMerging)
 {
     setGoods({{"10", "", "Сыр", "100.00", "1", "5"}});
-    fk.setReprToFile(nt.fnOst, 0, QStringLiteral("учёт остатков"), QStringLiteral("+"));
-    fk.setReprToFile(nt.fnOst, 0, QStringLiteral("продажа при отриц. остатке"), QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOst, 0, QStringLiteral("учёт остатков"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOst, 0, QStringLiteral("продажа при отриц. остатке"), QStringLiteral("-")));
     type(QStringLiteral("3 UMNOG 10 TOVAR"));
     ASSERT_EQ(err(), QString());
     type(QStringLiteral("3 UMNOG 10 TOVAR"));
@@ -138,7 +138,7 @@ TEST_F(TellorTovTest, StockAndMerging)
     EXPECT_EQ(lines_()[0].kolvo, 5000);
     // The line's quantity beyond the stock is refused too.
     desk->vvKolvo = 6000;
-    desk->koHandle(QStringLiteral("KOLLASTTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("KOLLASTTOV")), 0);
     EXPECT_EQ(desk->lastErrText.toStdString(), "Мало товара.");
     EXPECT_EQ(lines_()[0].kolvo, 5000);
 }
@@ -206,7 +206,7 @@ TEST_F(TellorTovTest, SumCorrectionOfTheCurrentLine)
         ASSERT_EQ(err(), QString());
         desk->vvKolvo = 7000;  // the last quantity typed belongs elsewhere
         desk->vvSumma = c.summa;
-        desk->koHandle(QStringLiteral("KOKORRSUM"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("KOKORRSUM")), 0);
         EXPECT_EQ(err(), QString());
         const QList<Line> l = lines_();
         ASSERT_EQ(l.size(), 1);
@@ -237,14 +237,14 @@ TEST_F(TellorTovTest, GroupingEqualLines)
 TEST_F(TellorTovTest, FreePriceAndDepartment)
 {
     setGoods({{"50", "", "Без цены", "0.00"}, {"51", "", "Без отдела", "10.00", "0"}});
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("макс. сумма по открытой цене"), QStringLiteral("500.00"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("макс. сумма по открытой цене"), QStringLiteral("500.00")));
     desk->vvSumma = 60000;
-    desk->koHandle(QStringLiteral("CENA"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("CENA")), 0);
     EXPECT_EQ(err(), QStringLiteral("Открытая цена / Сумма превышает максимальную."));
     EXPECT_TRUE(lines_().isEmpty());
     reset();
     desk->vvSumma = 40000;
-    desk->koHandle(QStringLiteral("CENA"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("CENA")), 0);
     EXPECT_EQ(err(), QString());
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].summa, 40000);
@@ -277,7 +277,7 @@ TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
     type(QStringLiteral("0.2 UMNOG"));
     desk->vvKolvo = 200;
     desk->vvTovCode = "60";
-    desk->koHandle(QStringLiteral("MINTARTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("MINTARTOV")), 0);
     EXPECT_EQ(err(), QString());
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].kolvo, 1300);
@@ -292,12 +292,12 @@ TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
     newReceipt();
     type(QStringLiteral("60 TOVAR"));
     desk->vvKolvo = 3000;
-    desk->koHandle(QStringLiteral("KOLLASTTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("KOLLASTTOV")), 0);
     EXPECT_EQ(err(), QString());
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].kolvo, 3000);
     EXPECT_EQ(lines_()[0].summa, 30000);
-    desk->koHandle(QStringLiteral("LASTTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("LASTTOV")), 0);
     EXPECT_EQ(lines_()[0].kolvo, 4000);
 }
 
@@ -343,7 +343,7 @@ TEST_F(TellorTovTest, WeightBarcodes)
     wb.plusNdx = 1;
     wb.wtbFn = QStringLiteral("/prm/wtb.dbt");
     table(wb.wtbFn, wb.wtbDsr);
-    wb.clear();
+    ASSERT_TRUE(wb.clear());
     // Prefix 22: a code and a weight; 23: a code alone; 99: a card.
     ASSERT_EQ(wb.dobRec(13, QStringLiteral("22"), QStringLiteral("7A5W1S"), 0, true, true, true).code, 0);
     ASSERT_EQ(wb.dobRec(13, QStringLiteral("23"), QStringLiteral("7A1S"), 0, true, true, true).code, 0);
@@ -406,7 +406,7 @@ TEST_F(TellorTovTest, ChoiceListOfOneCode)
     EXPECT_EQ(err().toStdString(), "");
     EXPECT_TRUE(lines_().isEmpty());
     // "первый товар": no list, the first record in file order.
-    fk.setReprToFile(m.sprav.optFn, 0, QStringLiteral("одинаковые коды"), QStringLiteral("первый товар"));
+    ASSERT_TRUE(fk.setReprToFile(m.sprav.optFn, 0, QStringLiteral("одинаковые коды"), QStringLiteral("первый товар")));
     type(QStringLiteral("80 TOVAR"));
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].summa, 3000);
@@ -423,7 +423,7 @@ TEST_F(TellorTovTest, ZeroPriceAskedOnceAndTakenFromTheLine)
                 return;
             ++asked;
             desk->vvSumma = price;
-            desk->koHandle(QStringLiteral("CENATOV"));
+            ASSERT_EQ(desk->koHandle(QStringLiteral("CENATOV")), 0);
         });
     };
     QList<NArray *> *sales = desk->curOpers;
@@ -462,7 +462,7 @@ TEST_F(TellorTovTest, OpenPriceAsksItsRight)
         for (bool freePrice : {true, false}) {
             SCOPED_TRACE(std::string(c.right) + (freePrice ? " free price" : " zero price"));
             newReceipt();
-            fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("открытая цена"), QString::fromUtf8(c.right));
+            ASSERT_TRUE(fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("открытая цена"), QString::fromUtf8(c.right)));
             desk->kasPrava = c.kasPrava;
             bool asked = false;
             if (!freePrice)
@@ -471,16 +471,18 @@ TEST_F(TellorTovTest, OpenPriceAsksItsRight)
                         return;
                     asked = true;
                     desk->vvSumma = 4500;
-                    desk->koHandle(QStringLiteral("CENATOV"));
+                    ASSERT_EQ(desk->koHandle(QStringLiteral("CENATOV")), 0);
                 });
             type(QLatin1String(freePrice ? "45.00 CENA" : "91 TOVAR"));
             EXPECT_EQ(err().toStdString(), c.error);
             const bool sold = !*c.error;
             EXPECT_EQ(lines_().size(), sold ? 1 : 0);
-            if (sold)
+            if (sold) {
                 EXPECT_EQ(lines_()[0].summa, 4500);
-            if (!freePrice)
+            }
+            if (!freePrice) {
                 EXPECT_EQ(asked, sold);
+            }
             QTest::qWait(20);
         }
     }
@@ -490,7 +492,7 @@ TEST_F(TellorTovTest, EnquiryAndLastGoods)
 {
     setGoods({{"95", "", "Масло", "150.00"}});
     // "LASTTOV" with no line in the receipt.
-    desk->koHandle(QStringLiteral("LASTTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("LASTTOV")), 0);
     EXPECT_EQ(err().toStdString(), "Изменение количества товара. / Выполнение операции невозможно");
     reset();
     // An enquiry shows the goods and writes nothing; with no receipt open it

@@ -79,10 +79,11 @@ protected:
         const QString fn = sa.getBinFileName(QStringLiteral("ЕГАИС/"), table);
         BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/") + table);
         ASSERT_TRUE(dsr) << table.toStdString();
-        fk.setFileAttrIfNew(fn, dsr);
-        fk.setFileDsr(fn, dsr);
-        if (!fk.isFileExists(fn))
-            fk.creFileDflt(fn);
+        ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
+        ASSERT_GE(fk.setFileDsr(fn, dsr), 0);
+        if (!fk.isFileExists(fn)) {
+            ASSERT_EQ(fk.creFileDflt(fn), 0);
+        }
         ASSERT_TRUE(fk.setReprToFile(fn, 0, field, value)) << field.toStdString();
     }
     // The bottle of vodka opened at the desk with its mark.
@@ -96,7 +97,7 @@ protected:
                      d->egaisMarka = mark;
                      return true;
                  }});
-        desk->koVskrTari();
+        ASSERT_EQ(desk->koVskrTari(), 0);
     }
     // The texts the journal holds under a text kind ("VTPREF", "VTKVIT").
     QStringList texts(const QString &kind)
@@ -140,7 +141,7 @@ TEST_F(TellorVskrTariTest, TheOpenedBottleIsWrittenOffAndItsTicketJournaled)
     EXPECT_EQ(texts(QStringLiteral("VTKVIT")), QStringList{QStringLiteral("kv-desk-1")});
     // The act of the prefix lies in the tare folder with the ticket.
     const QString akt = stock.vtDir + pref.first() + QStringLiteral("_akt.bin");
-    fk.setFileAttrIfNew(akt, stock.alkSpisAktDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(akt, stock.alkSpisAktDsr, false, false, true), 0);
     EXPECT_EQ(fk.getReprFromFile(akt, 0, QStringLiteral("квитанция"), QString()).trimmed(), QStringLiteral("kv-desk-1"));
     EXPECT_EQ(journal().last(), QStringLiteral("VSKTKON"));
 }
@@ -171,7 +172,7 @@ TEST_F(TellorVskrTariTest, TheTicketIsJournaledWhenAnOlderActFails)
     utm.on("POST", "/opt/in/ActWriteOff_v3", "<A><url>kv-desk-1</url><sign/><ver/></A>");
     ASSERT_TRUE(QDir().mkpath(stock.vtDir));
     const QString old = stock.vtDir + QStringLiteral("v0001_0001_akt.bin");
-    fk.setFileAttrIfNew(old, stock.alkSpisAktDsr, false, false, true);
+    ASSERT_GE(fk.setFileAttrIfNew(old, stock.alkSpisAktDsr, false, false, true), 0);
     ASSERT_TRUE(fk.setFile(old, QByteArray()));
     ASSERT_EQ(fk.dobavRecDflt(old, 1), 0);
     ASSERT_TRUE(fk.setReprToFile(old, 0, QStringLiteral("ном.док."), QStringLiteral("v0001_0001")));

@@ -28,7 +28,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("общепит"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("общепит")));
         savedBar = sfpbar;
         bar.nkSimv = 8;
         bar.nkStrok = 3;
@@ -113,8 +113,9 @@ TEST_F(TellorVtTest, CircularPagingWraps)
     for (int i = 0; i < 3; ++i) {
         desk->obptSledStc();
         firsts << desk->tovFirst;
-        if (i == 1)
+        if (i == 1) {
             EXPECT_EQ(captions(), (QStringList{"Блюдо 8", "Блюдо 9", "Блюдо 0", "Блюдо 1"}));
+        }
     }
     EXPECT_EQ(firsts, (QList<int>{4, 8, 2}));
     EXPECT_EQ(captions(), (QStringList{"Блюдо 2", "Блюдо 3", "Блюдо 4", "Блюдо 5"}));
@@ -177,8 +178,9 @@ TEST_F(TellorVtTest, OpeningTheQuickKeysShowsThemOverTheCashierKeys)
     desk->bklKlavOtkr();
     EXPECT_TRUE(desk->bkKlav.widget->isVisibleTo(desk->kasWin));
     EXPECT_TRUE(desk->tovButtons.at(0)->property("vtVibr").toBool());
-    if (desk->osnKlav.widget)
+    if (desk->osnKlav.widget) {
         EXPECT_FALSE(desk->osnKlav.widget->isVisibleTo(desk->kasWin));
+    }
 }
 
 TEST_F(TellorVtTest, BlankGroupButtonDoesNothing)

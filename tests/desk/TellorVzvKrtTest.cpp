@@ -16,6 +16,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include "support/Steps.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(TellorVzvKrtTest, TheRefundAndItsConfirmationOnEitherRegister)
         script = QStringList{"1234.5 ITOG", "123456789012 ITOG"};
         ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
         EXPECT_EQ(texts(QStringLiteral("RRNOTM")), QStringList{"123456789012"});
-        desk->koHandle(QStringLiteral("OPL2"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0);
         EXPECT_EQ(pp.calls, QStringList{"vzvRrn 1 123450 123456789012 1"});
         const QStringList confirmation{"open 6", "Возврат денег на карту", "Сумма 1234.50",
                                        "Номер ссылки(RRN) 123456789012", "closenfc"};
@@ -102,7 +103,7 @@ TEST_F(TellorVzvKrtTest, TheCashierConfirmsTheRefundAmount)
         question = d->teText->toPlainText();
         d->pbCancel->click();
     });
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 1);
     EXPECT_EQ(question, QStringLiteral("Подтвердите безналичный ВОЗВРАТ суммы 10.00."));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Отказ от оплаты"));
     EXPECT_TRUE(pp.calls.isEmpty());
@@ -113,7 +114,7 @@ TEST_F(TellorVzvKrtTest, ARefusedRefundIsClosedWithItsErrorAndNoConfirmation)
     pp.vzvRc = 5;
     script = QStringList{"10 ITOG", "42 ITOG"};
     ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
-    desk->koBezNal(2);
+    EXPECT_EQ(desk->koBezNal(2), 5);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Отказ возврата"));
     EXPECT_TRUE(prn.printed.isEmpty());
     EXPECT_TRUE(journal().contains(QStringLiteral("PPERR")));
@@ -130,14 +131,14 @@ TEST_F(TellorVzvKrtTest, AReturnWithAReferenceNumberIsRefundedByIt)
     desk->koCancel(QString());
     EXPECT_EQ(desk->vzvVvodRrn(), 0) << "an empty receipt: nothing to do";
     ASSERT_NE(desk->begPrdChek(1), 0);
-    desk->pjcc->putRec(tov(goodsA, 1000, 50000));
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 50000)), 0);
     script = QStringList{"987654321098 ITOG"};
     EXPECT_EQ(desk->vzvVvodRrn(), 0);
     EXPECT_EQ(desk->vzvGetRrnOtm(), QStringLiteral("987654321098"));
     EXPECT_EQ(desk->vzvVvodRrn(), 1);
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Номер ссылки уже введён."));
     desk->koCancel(QString());
-    desk->koBezNal(2);
+    ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(pp.calls, (QStringList{"vzvRrn 1 50000 987654321098 0", "oplTerm"}));
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
 }
@@ -149,8 +150,9 @@ public:
     int sbpOpl(int summa, JrnCurCh *chek, QWidget *) override
     {
         calls << summa;
-        if (rc == 0)
-            chek->putRec(jrn->creTXT(QStringLiteral("SBPCHEK"), QStringLiteral("СБП %1").arg(summa)));
+        if (rc == 0) {
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("SBPCHEK"), QStringLiteral("СБП %1").arg(summa))) >= 0);
+        }
         return rc;
     }
     QString getErrText(int code) override { return QStringLiteral("СБП ошибка %1").arg(code); }
@@ -161,9 +163,9 @@ public:
 TEST_F(TellorVzvKrtTest, SbpPaymentCases)
 {
     // Kind 4 is the SBP payment for every receipt kind.
-    fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec);
-    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой"));
-    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4"));
+    ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
     nt.initKreKrt();  // kind 4 now counts among the non-cash payments
     ScriptSbp sbp;
     SbpAvt *saved = psbpavt;
@@ -199,7 +201,7 @@ TEST_F(TellorVzvKrtTest, SbpPaymentCases)
         if (c.cash)
             cash(c.cash);
         desk->vvSumma = c.entered;
-        desk->koHandle(QString::fromLatin1(c.word));
+        static_cast<void>(desk->koHandle(QString::fromLatin1(c.word))); // each row is judged by the register and the payment it leaves
         EXPECT_EQ(prn.itogCalls, c.registered ? 1 : 0);
         if (c.registered) {
             EXPECT_EQ(sbp.calls, QList<int>{50000});
@@ -219,9 +221,9 @@ TEST_F(TellorVzvKrtTest, SbpPaymentCases)
 
 TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
 {
-    fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec);
-    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой"));
-    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4"));
+    ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
     nt.initKreKrt();
     QFile d(QStringLiteral(":/data/tab/kraifpay.xml"));
     ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
@@ -233,7 +235,7 @@ TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
     bank.answer = nettest::httpAnswer(200, "OK", paid);
     RfbSbpParm sbp;
     ASSERT_EQ(sbp.init(), 0);
-    fk.setReprToFile(QStringLiteral("/prm/raifpayparm.bin"), 0, QStringLiteral("Мерчант"), QStringLiteral("MA1"));
+    ASSERT_TRUE(fk.setReprToFile(QStringLiteral("/prm/raifpayparm.bin"), 0, QStringLiteral("Мерчант"), QStringLiteral("MA1")));
     ASSERT_EQ(sbp.init(), 0);
     sbp.rfbSbp->baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(bank.server.serverPort());
     sbp.stepMs = 20;
@@ -243,7 +245,7 @@ TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
     prfbsbpparm = &sbp;
     newDesk();
     sale(50000);
-    desk->koHandle(QStringLiteral("SBP"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBP")), 0);
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(prn.itogCalls, 1);
     EXPECT_TRUE(bank.requests.first().contains(R"("amount":"500.00")"));
@@ -255,7 +257,7 @@ TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
     bank.queue = {nettest::httpAnswer(200, "OK", qr)};
     bank.answer = nettest::httpAnswer(200, "OK", QByteArray(paid).replace("SUCCESS", "DECLINED"));
     sale(50000);
-    desk->koHandle(QStringLiteral("SBP"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("SBP")), 108);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Оплата по СБП."));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Платёж отклонен"));
     EXPECT_EQ(prn.itogCalls, 1);
@@ -273,9 +275,9 @@ namespace {
 // it open with the dialog's reason.
 TEST_F(TellorVzvKrtTest, SbpConfirmedByTheCashierInTheStandAloneDialog)
 {
-    fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec);
-    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой"));
-    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4"));
+    ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
     nt.initKreKrt();
     QFile d(QStringLiteral(":/data/sys/sbpavtonom.xml"));
     ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
@@ -298,7 +300,7 @@ TEST_F(TellorVzvKrtTest, SbpConfirmedByTheCashierInTheStandAloneDialog)
     };
     sale(50000);
     answer(Qt::Key_Escape);
-    desk->koHandle(QStringLiteral("SBP"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("SBP")), 5);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Оплата по СБП."));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Операция отменена."));
     EXPECT_EQ(prn.itogCalls, 0);
@@ -307,7 +309,7 @@ TEST_F(TellorVzvKrtTest, SbpConfirmedByTheCashierInTheStandAloneDialog)
     newDesk();
     sale(50000);
     answer(Qt::Key_Return);
-    desk->koHandle(QStringLiteral("SBP"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBP")), 0);
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(prn.itogCalls, 1);
     EXPECT_TRUE(journal().contains(QStringLiteral("OPL4")));

@@ -46,7 +46,7 @@ protected:
     void find(int nom)
     {
         desk->vvNomer = nom;
-        desk->koHandle(QStringLiteral("NOMVZVCHEK"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("NOMVZVCHEK")), 0);
     }
     // The view's cursor on the source receipt's goods line of the goods.
     void onLine(const QString &name)
@@ -86,7 +86,7 @@ TEST_F(TellorVzvTest, TheSourceReceiptIsFound)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.nom);
         reset();
-        desk->koVcOtmena();
+        ASSERT_EQ(desk->koVcOtmena(), 0);
         desk->flPkp = desk->pkpChosen = false;
         find(c.nom);
         if (!*c.goods) {
@@ -102,7 +102,7 @@ TEST_F(TellorVzvTest, TheSourceReceiptIsFound)
         EXPECT_EQ(desk->curOpers, kasvzvchekopers);
     }
     // Leaving the view without a return.
-    desk->koHandle(QStringLiteral("SBROS"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     EXPECT_FALSE(desk->vcMode);
     EXPECT_EQ(desk->curOpers, kasprdopers);
     EXPECT_EQ(desk->chekStat, 0);
@@ -116,11 +116,11 @@ TEST_F(TellorVzvTest, PaymentsFollowTheSourceReceipt)
     ASSERT_TRUE(desk->vcMode);
     onLine(QStringLiteral("Чайник"));
     desk->vvKolvo = 2000;
-    desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
     EXPECT_EQ(err(), QString());
     EXPECT_EQ(desk->chekStat, 1);
     EXPECT_EQ(desk->pjcc->chekType, 3);
-    desk->koHandle(QStringLiteral("SBROS"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     EXPECT_FALSE(desk->vcMode);
     const QStringList k = kinds(desk->pjcc);
     EXPECT_EQ(k.value(0), QStringLiteral("CHEKNACH"));
@@ -137,11 +137,11 @@ TEST_F(TellorVzvTest, PaymentsFollowTheSourceReceipt)
     EXPECT_EQ(err(), QStringLiteral("Возврат по чеку продажи. / Редактирование запрещено"));
     reset();
     // The whole receipt returned gets the source receipt's payments.
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     reset();
     ASSERT_EQ(desk->chekStat, 0);
     find(7);
-    desk->koHandle(QStringLiteral("VCVZVALLCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVALLCHEK")), 0);
     EXPECT_EQ(err(), QString());
     EXPECT_FALSE(desk->vcMode);
     EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 4000);
@@ -158,7 +158,7 @@ TEST_F(TellorVzvTest, AReceiptOnlyInAClosedShift)
     EXPECT_EQ(err(), QString());
     EXPECT_EQ(goodsOf(desk->pvcjcc), QStringList{QStringLiteral("Хлеб")});
     EXPECT_EQ(desk->pvcjcc->chekType, 2);
-    desk->koHandle(QStringLiteral("SBROS"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     find(8);
     EXPECT_EQ(err(), QStringLiteral("Чек не найден. / Выполнение операции невозможно"));
 }
@@ -172,7 +172,7 @@ TEST_F(TellorVzvTest, APartOfALineTakesItsShareOfTheDiscount)
     find(15);
     onLine(QStringLiteral("Чайник"));
     desk->vvKolvo = 1000;
-    desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
     EXPECT_EQ(err(), QString());
     EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 1000);
     EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSumma), 25000);
@@ -207,7 +207,7 @@ TEST_F(TellorVzvTest, PartsOfALineRefundWhatItWasPaid)
         for (int q : c.parts) {
             onLine(QStringLiteral("Чайник"));
             desk->vvKolvo = q;
-            desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+            ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
             ASSERT_EQ(err(), QString());
         }
         QList<int> skd;
@@ -226,10 +226,10 @@ TEST_F(TellorVzvTest, PartsOfALineRefundWhatItWasPaid)
         // Nothing of the line is left to return.
         onLine(QStringLiteral("Чайник"));
         desk->vvKolvo = 1;
-        desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
         EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
-        desk->koHandle(QStringLiteral("SBROS"));
-        desk->koHandle(QStringLiteral("OTMCHEK"));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         reset();
         ASSERT_EQ(desk->chekStat, 0);
     }
@@ -240,60 +240,60 @@ TEST_F(TellorVzvTest, ALineIsReturnedOnce)
     closedShift();
     find(7);
     onLine(QStringLiteral("Чайник"));
-    desk->koHandle(QStringLiteral("VCVZVTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVTOV")), 0);
     EXPECT_EQ(err(), QString());
     EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 4000);
     const QByteArray before = desk->pjcc->getChek();
-    desk->koHandle(QStringLiteral("VCVZVTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVTOV")), 0);
     EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
     EXPECT_EQ(desk->pjcc->getChek(), before);
     reset();
-    desk->koHandle(QStringLiteral("VCVZVALLCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVALLCHEK")), 0);
     EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / Товары были выбрана. Возврат всего чека запрещён"));
     EXPECT_EQ(desk->pjcc->getChek(), before);
     // More than the line holds.
     reset();
     desk->vvKolvo = 1000;
-    desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
     EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
 }
 
 TEST_F(TellorVzvTest, ReceiptKindKeys)
 {
     // Sale is the default: purchase and purchase return are chosen, sale is refused.
-    desk->koHandle(QStringLiteral("PKPTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("PKPTOV")), 0);
     EXPECT_EQ(err(), QString());
     EXPECT_TRUE(desk->flPkp);
-    desk->koHandle(QStringLiteral("VZVPKPTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VZVPKPTOV")), 0);
     EXPECT_TRUE(desk->flVzv && desk->flPkp);
-    desk->koHandle(QStringLiteral("PRDTOV"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("PRDTOV")), 2);
     EXPECT_EQ(err(), QStringLiteral("Продажа установлена по умолчанию. / Выполнение операции невозможно"));
     reset();
     EXPECT_FALSE(desk->flPkp);
-    desk->koHandle(QStringLiteral("VZVTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VZVTOV")), 0);
     EXPECT_TRUE(desk->flVzv);
     EXPECT_EQ(err(), QString());
     // A refused return right clears the kind.
     reset();
     right(QStringLiteral("возврат продажи"), QStringLiteral("-"));
-    desk->koHandle(QStringLiteral("VZVTOV"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("VZVTOV")), 2);
     EXPECT_EQ(err(), QStringLiteral("возврат продажи / Операция запрещена"));
     EXPECT_FALSE(desk->flVzv);
     reset();
     // With a receipt open no kind is chosen.
     open({tov(goodsA, 1000, 6250)});
-    desk->koHandle(QStringLiteral("PKPTOV"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("PKPTOV")), 2);
     EXPECT_EQ(err(), QStringLiteral("Чек открыт. / Выполнение операции невозможно"));
     EXPECT_FALSE(desk->flPkp);
     // Purchase as the default: the purchase keys are refused.
     reset();
-    desk->koHandle(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     reset();
     opt(QStringLiteral("продажа или покупка"), QStringLiteral("покупка"));
-    desk->koHandle(QStringLiteral("PKPTOV"));
+    EXPECT_EQ(desk->koHandle(QStringLiteral("PKPTOV")), 2);
     EXPECT_EQ(err(), QStringLiteral("Покупка установлена по умолчанию. / Выполнение операции невозможно"));
     reset();
-    desk->koHandle(QStringLiteral("PRDTOV"));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("PRDTOV")), 0);
     EXPECT_EQ(err(), QString());
     EXPECT_TRUE(desk->flPrd);
 }

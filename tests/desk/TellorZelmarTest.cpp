@@ -197,10 +197,10 @@ TEST_F(TellorZelmarTest, TheEmptySystemTakesNoCodeForAPromotion)
     ASSERT_EQ(err(), QString());
     EXPECT_EQ(desk->pjcc->itog, 6250);
     // the gift of the bonus service: no service
-    desk->koDezGift();
+    ASSERT_EQ(desk->koDezGift(), 0);
     EXPECT_TRUE(err().endsWith(QStringLiteral("бонусная карта не используется"))) << err().toStdString();
     reset();
-    desk->koPodarok();
+    ASSERT_EQ(desk->koPodarok(), 0);
     EXPECT_EQ(err().toStdString(), "Подарок / Нет скидок и дисконтных карт");
     reset();
     desk->koDiskKarta();
@@ -240,7 +240,7 @@ TEST_F(TellorZelmarTest, BonusPaymentAtTheDesk)
     ASSERT_EQ(err(), QString());
     ASSERT_EQ(desk->pjcc->itog, 10000);
     desk->vvSumma = 3000;
-    desk->koBezNal(3);
+    EXPECT_EQ(desk->koBezNal(3), 1);
     EXPECT_EQ(err().toStdString(), "Оплата бонусом / Ошибка 53 Нет виртуальных оплат");
     EXPECT_EQ(desk->pjcc->findRecKop(j().getKop(QStringLiteral("OPLBON"))), -1);
     EXPECT_EQ(desk->pjcc->itog, 10000);
@@ -253,7 +253,7 @@ TEST_F(TellorZelmarTest, BonusPaymentAtTheDesk)
     ASSERT_EQ(found.code, 0);
     ASSERT_EQ(desk->diskKartaToJrn(found, 0), 0);
     desk->vvSumma = 3000;
-    desk->koSumBezNal(3);
+    ASSERT_EQ(desk->koSumBezNal(3), 0);
     EXPECT_EQ(err(), QString());
     ASSERT_GE(desk->pjcc->findRecKop(j().getKop(QStringLiteral("OPLBON"))), 0);
     desk->pjcc->tovReport();

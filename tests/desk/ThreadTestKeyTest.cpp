@@ -66,7 +66,9 @@ protected:
         player->stepMs = 2;
         ASSERT_TRUE(player->init(QStringLiteral("тест")));
         QObject::connect(player.get(), &ThreadTestKey::kbk, loader.get(), &SysLoad::testKey);
-        QObject::connect(player.get(), &ThreadTestKey::cmd, desk.get(), [this](QString w) { desk->koHandle(w); });
+        QObject::connect(player.get(), &ThreadTestKey::cmd, desk.get(), [this](QString w) {
+            static_cast<void>(desk->koHandle(w)); // a refusal reaches the player through snError
+        });
         // What the login window passes on from the desk.
         QObject::connect(desk.get(), &Tellor::snError, player.get(), &ThreadTestKey::slKasError);
         QObject::connect(desk.get(), &Tellor::snItog, player.get(), &ThreadTestKey::slKasItogo);

@@ -102,7 +102,7 @@ protected:
             all += rec(g);
         goodsFile(all);
     }
-    void opt(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, fld, v); }
+    void opt(const QString &fld, const QString &v) { ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, fld, v)); }
     void reset()
     {
         desk->lastErrCode = 0;
