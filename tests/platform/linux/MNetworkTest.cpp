@@ -215,11 +215,13 @@ TEST(MNetworkFiles, ALinkWatcherFileThatCannotBeWrittenOrReadFailsTheSave)
         const QFileInfo after(file);
         if (c.way == Unreadable)
             EXPECT_FALSE(after.isFile()) << c.what << ": the socket is left in place";
-        else if (c.way == Folder)
+        else if (c.way == Folder) {
             EXPECT_TRUE(after.isDir()) << c.what;
+        }
         failing.reset();
-        if (c.way == DiskFull)
+        if (c.way == DiskFull) {
             EXPECT_EQ(root.read(IFPLUGD), own) << c.what;
+        }
     }
 }
 

@@ -151,7 +151,7 @@ TEST(MPowerFunctionTest, PowerCommandsAndSleep)
     // after init: the word goes into the kernel's power state
     SignalGuard keep;
     MPowerFunction power;
-    power.init(); // its key thread ends at once: no key device here
+    ASSERT_TRUE(power.init()); // its key thread ends at once: no key device here
     EXPECT_EQ(power.enterToSleep(true), 0);
     EXPECT_EQ(root.read(QStringLiteral("/sys/power/state")), QByteArray("mem"));
     power.sleepOff();
@@ -175,7 +175,7 @@ TEST(MPowerFunctionTest, PowerKeyRecordsFromTheInputDevice)
         QStringList got;
         QObject::connect(&power, &MPowerFunction::powerKeyStateChanged, [&](int s) { got << QString::number(s); });
         QObject::connect(&power, &MPowerFunction::sendMessage, [&](const QString &m) { got << m; });
-        power.init();
+        ASSERT_TRUE(power.init());
         QTRY_VERIFY_WITH_TIMEOUT(got.contains("MPowerThread: Power device opened."), 3000);
         for (int v : {1, 0, 2})
             ASSERT_TRUE(keys.send(EV_KEY, 116, v));

@@ -6,6 +6,7 @@
 #include "fiscal/FrNo.h"
 #include "support/DebugCapture.h"
 #include "support/HostileFolder.h"
+#include "support/Steps.h"
 #include "common/ForeignGround.h"
 
 #include <QDirIterator>
@@ -62,7 +63,7 @@ protected:
     void start(int type = 2)
     {
         chek.clear();
-        chek.putRec(header(type));
+        ASSERT_GE(chek.putRec(header(type)), 0);
         chek.chekType = type;
         chek.printChek = 1;
     }
@@ -70,12 +71,12 @@ protected:
     // the first refused line or of the closing.
     int build()
     {
-        fr.openChekUF(chek.chekType, 0);
+        Z7_STEP_OR(fr.openChekUF(chek.chekType, 0) == 0, -1);
         for (int i = 0; i < chek.getRecCount(); ++i) {
             QByteArray r = chek.getRec(i);
             if (j().getOper(&r) != j().kopTOV)
                 continue;
-            chek.getSubkopCnt(i);
+            chek.examineLine(i);
             const int rc = fr.novRegTovar(i, chek.getFlagKRA(), chek.getFlagKTN(), chek.getKTN());
             if (rc != 0)
                 return rc;
@@ -100,7 +101,7 @@ TEST_F(JsonChek, VatRegistrationFollowsTheVat22Setting)
     nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
     table(nt.fnSfp, nt.dsrSfp);
     for (bool nds22 : {false, true}) {
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("НДС 22%"), nds22 ? QStringLiteral("+") : QStringLiteral("-"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("НДС 22%"), nds22 ? QStringLiteral("+") : QStringLiteral("-")));
         const QString v1 = nds22 ? QStringLiteral("2200 НДС 22%") : QStringLiteral("2000 НДС 20%");
         const QString v5 = nds22 ? QStringLiteral("2200 НДС 22/122%") : QStringLiteral("2000 НДС 20/120%");
         const QStringList want = {QStringLiteral("1 ") + v1,
@@ -168,7 +169,7 @@ TEST(JsonTables, FixedStateErrorSlotAndMissingTemplate)
 TEST_F(JsonChek, CashSaleWithChange)
 {
     start();
-    chek.putRec(tov(goods(QStringLiteral("Сыр"), 4), 1000, 11500));
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Сыр"), 4), 1000, 11500)), 0);
     chek.itog = 11500;
     chek.poluch = 20000;
     chek.nal = 11500;
@@ -215,7 +216,7 @@ TEST_F(JsonChek, PaymentsByReceipt)
     };
     for (const Case &c : cases) {
         start();
-        chek.putRec(tov(goods(QStringLiteral("Сыр"), 4), 1000, 11500));
+        ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Сыр"), 4), 1000, 11500)), 0);
         chek.itog = 11500;
         chek.psrKind = c.psr;
         chek.poluch = c.poluch;
@@ -249,7 +250,7 @@ TEST_F(JsonChek, PaymentMethodObjectTypeAndElectronicFlag)
                                                 {3, QStringLiteral("job")}};
     for (const auto &c : objects) {
         start();
-        chek.putRec(tov(goods(QStringLiteral("Т"), c.first), 1000, 100));
+        ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Т"), c.first), 1000, 100)), 0);
         chek.psrKind = 9;   // outside 1 to 7
         fr.jsStampAt = fr.jsStampAt.addSecs(1);
         ASSERT_EQ(build(), 0);
@@ -269,7 +270,7 @@ TEST_F(JsonChek, PaymentMethodObjectTypeAndElectronicFlag)
     for (const T &t : types) {
         start(t.type);
         chek.printChek = t.print;
-        chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100));
+        ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100)), 0);
         fr.jsStampAt = fr.jsStampAt.addSecs(1);
         ASSERT_EQ(build(), 0);
         const QJsonObject o = doc();
@@ -282,13 +283,13 @@ TEST_F(JsonChek, RefusedLinesWriteNoFile)
 {
     // Neither tax nor payment object: the tax is refused first. Tax row 3
     // stands registered under number 0, which has no keyword.
-    fk.setIntToFile(nl.nlgTabFn[0], 3, QStringLiteral("значение поля 'налог' для ФР"), 0);
+    ASSERT_TRUE(fk.setIntToFile(nl.nlgTabFn[0], 3, QStringLiteral("значение поля 'налог' для ФР"), 0));
     start();
-    chek.putRec(tov(goods(QStringLiteral("Т"), 0, 3), 1000, 100));
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Т"), 0, 3), 1000, 100)), 0);
     EXPECT_EQ(build(), 1221);
     EXPECT_EQ(fr.err2Text, QStringLiteral("Ошибка налога с товара"));
     start();
-    chek.putRec(tov(goods(QStringLiteral("Т"), 0, 1), 1000, 100));
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Т"), 0, 1), 1000, 100)), 0);
     EXPECT_EQ(build(), 289);
     EXPECT_EQ(fr.err2Text, QStringLiteral("Не установлен признак предмета расчёта"));
     EXPECT_TRUE(written().isEmpty());
@@ -300,7 +301,7 @@ TEST_F(JsonChek, HostileTextsComeBackAsTyped)
                                QStringLiteral("a%amountb")};
     start();
     for (const QString &n : names)
-        chek.putRec(tov(goods(n, 4), 1000, 11500));
+        ASSERT_GE(chek.putRec(tov(goods(n, 4), 1000, 11500)), 0);
     fr.tellorName = QStringLiteral("Иванов \"И\"");
     ASSERT_EQ(build(), 0);
     const QJsonObject o = doc();
@@ -322,14 +323,15 @@ TEST_F(JsonChek, MarkedLineCarriesImcAndIndustryInfo)
 {
     for (const QString &attr : {QStringLiteral("mode=1&id=abc"), QString()}) {
         start();
-        chek.putRec(tov(goods(QStringLiteral("Т"), 33), 1000, 100));
-        chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll, QString::fromLatin1(kMark1)));
-        if (!attr.isEmpty())
-            chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), attr));
+        ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Т"), 33), 1000, 100)), 0);
+        ASSERT_GE(chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll, QString::fromLatin1(kMark1))), 0);
+        if (!attr.isEmpty()) {
+            ASSERT_GE(chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), attr)), 0);
+        }
         ktn.tag1260 = true;
         fr.jsStampAt = fr.jsStampAt.addSecs(1);
-        fr.openChekUF(2, 0);
-        chek.getSubkopCnt(1);
+        ASSERT_EQ(fr.openChekUF(2, 0), 0);
+        chek.examineLine(1);
         ASSERT_TRUE(chek.getFlagKTN());
         ASSERT_EQ(fr.novRegTovar(1, false, 1, QString::fromLatin1(kMark1)), 0);
         ASSERT_EQ(fr.closeChekUF(), 0);
@@ -353,7 +355,7 @@ TEST_F(JsonChek, MarkedLineCarriesImcAndIndustryInfo)
 TEST_F(JsonChek, EachDocumentItsOwnWholeFile)
 {
     start();
-    chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100));
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100)), 0);
     QStringList seen;
     fr.jsBeforeRename = [&](const QString &) { seen = written(); };
     ASSERT_EQ(build(), 0);
@@ -381,7 +383,7 @@ TEST_F(JsonChek, HostileReceiptFolder)
     h.check({QStringLiteral("чек JSON в папке обмена"), [&] { QDir().mkpath(fr.jsonChekPath); },
              [&] {
                  start();
-                 chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100));
+                 Z7_STEP_OR(chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100)) >= 0, false);
                  return build() == 0 && written() == QStringList{QStringLiteral("chek26-12-19-09-00-00.json")};
              }});
     ForeignGround::setExchangeFolder(oldExchange);
@@ -393,7 +395,7 @@ TEST_F(JsonChek, HostileReceiptFolder)
 TEST_F(JsonChek, DocumentNotHandedOverAnswers1232)
 {
     start();
-    chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100));
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("Т"), 4), 1000, 100)), 0);
     // An unreadable receipt template.
     QFile::remove(fr.jsonObrPath + QStringLiteral("cheknototal.txt"));
     EXPECT_EQ(build(), 1232);

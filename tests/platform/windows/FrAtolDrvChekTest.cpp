@@ -77,7 +77,7 @@ protected:
         fr.opt1260 = false;
         fr.mrkPollMs = 1;
         fr.curChek = &chek;
-        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР")));
         lib.answers[QStringLiteral("check_document_closed")] = {{65644, true}, {65709, true}};
         lib.answers[QStringLiteral("query_data:15")] = {{65545, 0}};
         lib.answers[QStringLiteral("fn_query_data:5")] = {{65598, 321}, {65626, QStringLiteral("4000123456")}};
@@ -87,13 +87,13 @@ protected:
     void receipt(int type, const QList<QByteArray> &more = {})
     {
         chek.clear();
-        chek.putRec(header(type));
-        chek.putRec(tov(goodsA, 1000, 6250));
-        chek.putRec(tov(goodsB, 1000, 3000));
-        chek.putRec(itogRec(9250));
-        chek.putRec(j().creDokNom(QStringLiteral("CHEKPRINT"), 1));
+        ASSERT_GE(chek.putRec(header(type)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsB, 1000, 3000)), 0);
+        ASSERT_GE(chek.putRec(itogRec(9250)), 0);
+        ASSERT_GE(chek.putRec(j().creDokNom(QStringLiteral("CHEKPRINT"), 1)), 0);
         for (const QByteArray &r : more)
-            chek.putRec(r);
+            ASSERT_GE(chek.putRec(r), 0);
         chek.tovReport();
     }
     QByteArray itogRec(int summa) { return j().creSum1Rec(QStringLiteral("ITOG"), summa, 0); }
@@ -104,7 +104,7 @@ protected:
     {
         nt.itogZnakOkr = 2;
         nt.itogTipOkr = 2;
-        fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     }
     QString callsFrom(const char *call) const
     {
@@ -136,18 +136,18 @@ TEST_F(AtolChek, MarkedLinesUnderFfd12CarryTheirKeptResults)
     nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
     nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
     table(nt.fnSfp, nt.dsrSfp);
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+")));
     fr.ffdVersion = 4;
     lib.answers[QStringLiteral("get_marking_code_validation_status")] = {{65850, true}, {2106, 15}};
     const QByteArray mark1 = j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll, QStringLiteral("010460000000001721AAAAAAA"));
     const QByteArray mark2 = j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll, QStringLiteral("010460000000002421BBBBBBB"));
     chek.clear();
-    chek.putRec(header(2));
-    chek.putRec(tov(goodsA, 1000, 6250));
-    chek.putRec(mark1);
-    chek.putRec(tov(goodsA, 1000, 6250));
-    chek.putRec(mark2);
-    chek.putRec(nal(12500));
+    ASSERT_GE(chek.putRec(header(2)), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+    ASSERT_GE(chek.putRec(mark1), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+    ASSERT_GE(chek.putRec(mark2), 0);
+    ASSERT_GE(chek.putRec(nal(12500)), 0);
     chek.tovReport();
     const FrTypeItogRez rez = fr.itog(&chek);
     EXPECT_EQ(rez.rc, 0);
@@ -162,10 +162,10 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
     // to the receipt.
     auto build = [this] {
         chek.clear();
-        chek.putRec(header(2));
-        chek.putRec(tov(goodsA, 1000, 10037));
-        chek.putRec(itogRec(10037));
-        chek.putRec(nal(10037));
+        ASSERT_GE(chek.putRec(header(2)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10037)), 0);
+        ASSERT_GE(chek.putRec(itogRec(10037)), 0);
+        ASSERT_GE(chek.putRec(nal(10037)), 0);
         chek.tovReport();
     };
     build();
@@ -195,13 +195,14 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
     for (const int card : {0, 5000}) {
         SCOPED_TRACE(card);
         chek.clear();
-        chek.putRec(header(2));
-        chek.putRec(tov(goodsA, 1000, 9250));
-        chek.putRec(itogRec(9200));
-        chek.putRec(nal(9200 - card));
-        if (card != 0)
-            chek.putRec(opl("OPL2", card));
-        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+        ASSERT_GE(chek.putRec(header(2)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 9250)), 0);
+        ASSERT_GE(chek.putRec(itogRec(9200)), 0);
+        ASSERT_GE(chek.putRec(nal(9200 - card)), 0);
+        if (card != 0) {
+            ASSERT_GE(chek.putRec(opl("OPL2", card)), 0);
+        }
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
         chek.tovReport();
         ASSERT_EQ(chek.itog, 9200);
         ASSERT_EQ(chek.okrDoRubM, 50);
@@ -219,10 +220,10 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
 
     // A card-only receipt is not rounded and has no cash payment.
     chek.clear();
-    chek.putRec(header(2));
-    chek.putRec(tov(goodsA, 1000, 10037));
-    chek.putRec(itogRec(10037));
-    chek.putRec(opl("OPL2", 10037));
+    ASSERT_GE(chek.putRec(header(2)), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10037)), 0);
+    ASSERT_GE(chek.putRec(itogRec(10037)), 0);
+    ASSERT_GE(chek.putRec(opl("OPL2", 10037)), 0);
     chek.tovReport();
     lib.calls.clear();
     EXPECT_EQ(fr.itog(&chek).rc, 0);
@@ -320,7 +321,7 @@ TEST_F(AtolChek, WhatPrintsBesideTheGoodsAndTheNumbering)
     lib.answers[QStringLiteral("query_data:15")] = {{65545, 0}};
 
     // Receipts numbered by the FD.
-    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД")));
     const FrTypeItogRez rez = fr.itog(&chek);
     EXPECT_EQ(rez.dokNom, 321);
     EXPECT_EQ(fr.chekNom, 321);
@@ -415,12 +416,14 @@ TEST_F(AtolChek, TheVatTableAndThePaymentNames)
         ASSERT_EQ(set.size(), c.rc == 0 ? 13 : 12) << c.version;
         for (int i = 0; i < 12; ++i)
             EXPECT_TRUE(set.at(i).contains(QStringLiteral(": 0 %1 ").arg(types[i]))) << set.at(i).toStdString();
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_TRUE(set.at(12).contains(QStringLiteral("0 0 0 НДС по умолчанию")));
+        }
         EXPECT_EQ(fr.lastErrCode, c.recorded ? 1220 : 0) << c.version;
-        if (c.recorded)
+        if (c.recorded) {
             EXPECT_EQ(fr.getErrText(1220),
                       QStringLiteral("Версия драйвера ФР %1, должна быть 10.10.8.0").arg(fr.drvVersion));
+        }
     }
 
     lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("КАРТОЙ")}};
@@ -432,7 +435,7 @@ TEST_F(AtolChek, TheVatTableAndThePaymentNames)
     nt.dsrOptSa = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции системного администратора"));
     nt.fnOptSa = QStringLiteral("/prm/nastr.osa");
     table(nt.fnOptSa, nt.dsrOptSa);
-    fk.setReprToFile(nt.fnOptSa, 0, QStringLiteral("название оплаты OPL2 для чека"), QStringLiteral("СБП"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOptSa, 0, QStringLiteral("название оплаты OPL2 для чека"), QStringLiteral("СБП")));
     fr.getOpl();
     EXPECT_EQ(fr.oplNames[0], QStringLiteral("НАЛИЧНЫЕ"));
     EXPECT_EQ(fr.oplNames[1], QStringLiteral("СБП"));

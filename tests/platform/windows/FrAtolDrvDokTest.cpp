@@ -163,8 +163,8 @@ protected:
         ASSERT_EQ(env.reg.xmlFileParser(&x), 0);
         BinTabDsr *dsr = env.reg.getBinTabDsr(QStringLiteral("Чек коррекции ФФД 1.05"));
         ASSERT_NE(dsr, nullptr);
-        env.kesh.setFileAttr(file, dsr);
-        env.kesh.creFileDflt(file);
+        ASSERT_GE(env.kesh.setFileAttr(file, dsr), 0);
+        ASSERT_EQ(env.kesh.creFileDflt(file), 0);
         env.nl.systNames = QStringList{QStringLiteral("Общая"), QStringLiteral("Упрощенная Доход"),
                                        QStringLiteral("Упрощенная Доход минус Расход")};
         set("Сумма по чеку наличными", QStringLiteral("50.00"));

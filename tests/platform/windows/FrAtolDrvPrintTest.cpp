@@ -45,8 +45,8 @@ TEST_F(AtolPrint, LinesAreAlignedAndCutToTheirWidth)
 TEST_F(AtolPrint, QrCodesCutsAndFeeds)
 {
     EXPECT_EQ(fr.printQRcode(QStringLiteral("t=1")), 0);
-    env.kesh.setReprToFile(fr.pqrFile, 0, QStringLiteral("Уровень коррекции ошибок"), QStringLiteral("3"));
-    env.kesh.setReprToFile(fr.pqrFile, 0, QStringLiteral("Версия"), QStringLiteral("0"));
+    ASSERT_TRUE(env.kesh.setReprToFile(fr.pqrFile, 0, QStringLiteral("Уровень коррекции ошибок"), QStringLiteral("3")));
+    ASSERT_TRUE(env.kesh.setReprToFile(fr.pqrFile, 0, QStringLiteral("Версия"), QStringLiteral("0")));
     EXPECT_EQ(fr.printQRcode(QStringLiteral("t=2")), 0);
     EXPECT_EQ(fr.otrezka(true), 0);
     EXPECT_EQ(fr.otrezka(false), 0);
@@ -97,7 +97,7 @@ TEST_F(AtolPrint, TheEgaisTicketOnlyWithEgaisAndItsQrCode)
     EXPECT_EQ(fr.getErrText(1216), QStringLiteral("Печать ЕГАИС-квитанции не реализована"));
     egaisInUse = true;
     EXPECT_EQ(fr.printEgaisKvit(nullptr), 0);
-    env.kesh.setReprToFile(fr.pqrFile, 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-"));
+    ASSERT_TRUE(env.kesh.setReprToFile(fr.pqrFile, 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-")));
     EXPECT_EQ(fr.printEgaisKvit(nullptr), 1216);
     egaisInUse = false;
     EXPECT_TRUE(lib.calls.isEmpty());

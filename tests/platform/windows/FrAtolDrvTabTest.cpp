@@ -46,7 +46,7 @@ TEST_F(AtolTab, EveryCodeGetsItsTextByTheRulesInOrder)
     fr.lastMsg = QStringLiteral("АТОЛ_DRV-ФР. сбой");
     EXPECT_EQ(fr.getErrText(1201), QStringLiteral("АТОЛ_DRV-ФР. сбой"));
     EXPECT_EQ(fr.getErrText(1201), QString());
-    fr.setError2(QStringLiteral("t"), 1201, QStringLiteral("последняя"));
+    static_cast<void>(fr.setError2(QStringLiteral("t"), 1201, QStringLiteral("последняя"))); // gives back the code it was given
     fr.lastMsg = QStringLiteral("собранное");
     EXPECT_EQ(fr.getErrText(1201), QStringLiteral("последняя"));
     EXPECT_EQ(fr.getErrText(1201), QStringLiteral("последняя"));
@@ -74,10 +74,10 @@ TEST_F(AtolTab, TheClockGoesToAndFromItsTable)
 {
     const QString dtp = fr.dtpFile;
     auto store = [&](const QString &d, const QString &t) {
-        env.kesh.setReprToFile(dtp, 0, QStringLiteral("Дата"), d);
-        env.kesh.setReprToFile(dtp, 0, QStringLiteral("Время"), t);
+        ASSERT_TRUE(env.kesh.setReprToFile(dtp, 0, QStringLiteral("Дата"), d));
+        ASSERT_TRUE(env.kesh.setReprToFile(dtp, 0, QStringLiteral("Время"), t));
     };
-    env.kesh.creFileDflt(dtp);
+    ASSERT_EQ(env.kesh.creFileDflt(dtp), 0);
     store(QStringLiteral("05-03-24"), QStringLiteral("09:05"));
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Дата,время")), 0);
     EXPECT_EQ(lib.callLog().toStdString(), (QStringLiteral("write_date_time [65590=2024-03-05T09:05:00.000]\n")).toStdString());
@@ -122,7 +122,7 @@ TEST_F(AtolTab, TheHeaderIsMadeOnceFromTheRegisterSettings)
 
     // Model 76 reads the settings 184 to 193 in order.
     QFile::remove(env.guard.path("prm/fratoldrv.zag"));
-    env.kesh.resetFile(fr.zagFile);
+    ASSERT_GE(env.kesh.resetFile(fr.zagFile), 0);
     fr.modelNumber = 76;
     lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("строка")}};
     EXPECT_TRUE(fr.initZag());
@@ -135,7 +135,7 @@ TEST_F(AtolTab, TheHeaderIsMadeOnceFromTheRegisterSettings)
     // FIXED: a failed read repeated the line before it, and the header was
     // made once for good; now it is not kept and the next start reads again
     QFile::remove(env.guard.path("prm/fratoldrv.zag"));
-    env.kesh.resetFile(fr.zagFile);
+    ASSERT_GE(env.kesh.resetFile(fr.zagFile), 0);
     lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("другая")}};
     lib.fail(QStringLiteral("read_device_setting"), 0, QString());
     lib.fail(QStringLiteral("read_device_setting"), 0, QString());
@@ -154,7 +154,7 @@ TEST_F(AtolTab, TheHeaderIsMadeOnceFromTheRegisterSettings)
 
     // A header that cannot be stored is logged and answered with 1219.
     QFile::remove(env.guard.path("prm/fratoldrv.zag"));
-    env.kesh.resetFile(fr.zagFile);
+    ASSERT_GE(env.kesh.resetFile(fr.zagFile), 0);
     fr.zagDsr = nullptr;
     SysLog::flLoadMsg = true;
     SysLog::loadMsgList.clear();

@@ -42,7 +42,7 @@ protected:
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
-        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+")));
         fr.curChek = &chek;
         fr.ffdVersion = 4;
         fr.mrkPollMs = 1;
@@ -53,12 +53,12 @@ protected:
     void twoMarked()
     {
         chek.clear();
-        chek.putRec(header());
-        chek.putRec(tov(goodsA, 1000, 6250));
-        chek.putRec(mark(kMark1));
-        chek.putRec(tov(goodsB, 1000, 3000));
-        chek.putRec(tov(goodsA, 1000, 6250));
-        chek.putRec(mark(kMark2));
+        ASSERT_GE(chek.putRec(header()), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+        ASSERT_GE(chek.putRec(mark(kMark1)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsB, 1000, 3000)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+        ASSERT_GE(chek.putRec(mark(kMark2)), 0);
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(AtolTov, NoCheckWithoutFfd12OrMarkedGoods)
     fr.ffdVersion = 3;
     EXPECT_EQ(fr.testMrks(), 0);
     fr.ffdVersion = 4;
-    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("-")));
     EXPECT_EQ(fr.testMrks(), 0);
     EXPECT_TRUE(lib.calls.isEmpty()) << lib.callLog().toStdString();
     EXPECT_TRUE(fr.mrkIdx.isEmpty());
@@ -181,7 +181,7 @@ TEST_F(AtolTov, GoodsLinesSendTheirRequisites)
 TEST_F(AtolTov, TheLinesExactSumGoesWithItsPriceUnderEveryFormat)
 {
     chek.clear();
-    chek.putRec(header());
+    ASSERT_GE(chek.putRec(header()), 0);
     const int n = chek.putRec(withDiscount(tov(goodsA, 3000, 3000), j().kopSKDTOV, 1));
     for (const int ffd : {2, 3, 4}) {
         SCOPED_TRACE(ffd);
@@ -196,9 +196,9 @@ TEST_F(AtolTov, TheLinesExactSumGoesWithItsPriceUnderEveryFormat)
 TEST_F(AtolTov, PaymentMethod11SendsObject10AndMethod1)
 {
     chek.clear();
-    chek.putRec(header());
-    chek.putRec(tov(goodsA, 1000, 6250));
-    chek.putRec(j().crePsr(QStringLiteral("PSROPL"), 11, 6250));
+    ASSERT_GE(chek.putRec(header()), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+    ASSERT_GE(chek.putRec(j().crePsr(QStringLiteral("PSROPL"), 11, 6250)), 0);
     chek.putChek(chek.getChek(), true);
     ASSERT_EQ(chek.psrKind, 11);
     EXPECT_EQ(fr.novRegTovar(1, false, false, QString()), 0);
@@ -209,12 +209,12 @@ TEST_F(AtolTov, PaymentMethod11SendsObject10AndMethod1)
 TEST_F(AtolTov, AgentLinesAndThe1260RequisiteCarryTheirBytes)
 {
     chek.clear();
-    chek.putRec(header());
-    chek.putRec(tov(goodsA, 1000, 6250));
-    chek.putRec(mark(kMark1));
-    chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), QStringLiteral("mode=1&id=abc")));
-    chek.putRec(j().creAGTREKV(QStringLiteral("AGTREKV"), 5, QStringLiteral("+79001234567"),
-                               QStringLiteral("7701234567")));
+    ASSERT_GE(chek.putRec(header()), 0);
+    ASSERT_GE(chek.putRec(tov(goodsA, 1000, 6250)), 0);
+    ASSERT_GE(chek.putRec(mark(kMark1)), 0);
+    ASSERT_GE(chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), QStringLiteral("mode=1&id=abc"))), 0);
+    ASSERT_GE(chek.putRec(j().creAGTREKV(QStringLiteral("AGTREKV"), 5, QStringLiteral("+79001234567"),
+                               QStringLiteral("7701234567"))), 0);
     fr.opt1260 = true;
     fr.mrkIdx = {1};
     fr.mrkMarks = QStringList{QString::fromLatin1(kMark1)};
@@ -236,9 +236,9 @@ TEST_F(AtolTov, TheGoodsDiscountGoesWithItsOptionAndTheTestItemRegisters)
     ASSERT_EQ(m.reg->xmlFileParser(&f), 0);
     fr.optFile = QStringLiteral("/prm/fratoldrv.opt");
     table(fr.optFile, m.reg->getBinTabDsr(QStringLiteral("ФР/АТОЛ_DRV-ФР/Опции")));
-    fk.setReprToFile(fr.optFile, 0, QStringLiteral("Печать суммы скидки с товара средствами ФР"), QStringLiteral("+"));
+    ASSERT_TRUE(fk.setReprToFile(fr.optFile, 0, QStringLiteral("Печать суммы скидки с товара средствами ФР"), QStringLiteral("+")));
     chek.clear();
-    chek.putRec(header());
+    ASSERT_GE(chek.putRec(header()), 0);
     QByteArray line1;
     const struct { const char *kind; bool sent; } cases[] = {{"SKDTOV", true}, {"SKDPI", false}};
     for (const auto &c : cases) {

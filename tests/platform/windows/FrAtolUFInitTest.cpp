@@ -28,9 +28,9 @@ TEST_F(AtolUF, OptionWidthsFeedLinesAndTheirDefaults)
         {"56", "28", "3", 56, 28, 56, 28, 3},
     };
     for (const Case &c : cases) {
-        fk.setReprToFile(opt, 0, QStringLiteral("Обыкновенных символов в строке"), QString::fromLatin1(c.cpl));
-        fk.setReprToFile(opt, 0, QStringLiteral("Жирных символов в строке"), QString::fromLatin1(c.cpb));
-        fk.setReprToFile(opt, 0, QStringLiteral("Прогон(строк)"), QString::fromLatin1(c.progon));
+        ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("Обыкновенных символов в строке"), QString::fromLatin1(c.cpl)));
+        ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("Жирных символов в строке"), QString::fromLatin1(c.cpb)));
+        ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("Прогон(строк)"), QString::fromLatin1(c.progon)));
         fr.setOption();
         EXPECT_EQ(fr.cpl, c.wantCpl) << c.cpl;
         EXPECT_EQ(fr.cpb, c.wantCpb) << c.cpb;
@@ -89,9 +89,9 @@ TEST_F(AtolUF, PaymentNamesFromTheirTable)
     const QString opl = QStringLiteral("/prm/fratoluf.opl");
     ASSERT_EQ(fr.oplFile, opl);
     EXPECT_TRUE(fk.isFileExists(opl));   // written from the built-in names
-    fk.setReprToFile(opl, 0, QStringLiteral("оплата"), QStringLiteral("КЭШ"));
-    fk.setReprToFile(opl, 1, QStringLiteral("оплата"), QStringLiteral("КАРТА"));
-    fk.setReprToFile(opl, 3, QStringLiteral("оплата"), QString());
+    ASSERT_TRUE(fk.setReprToFile(opl, 0, QStringLiteral("оплата"), QStringLiteral("КЭШ")));
+    ASSERT_TRUE(fk.setReprToFile(opl, 1, QStringLiteral("оплата"), QStringLiteral("КАРТА")));
+    ASSERT_TRUE(fk.setReprToFile(opl, 3, QStringLiteral("оплата"), QString()));
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Названия оплат")), 0);
     EXPECT_EQ(fr.oplNames,
               (QStringList{QStringLiteral("НАЛИЧНЫЕ"), QStringLiteral("КАРТА"), QStringLiteral("ОПЛАТА3"),
@@ -100,7 +100,7 @@ TEST_F(AtolUF, PaymentNamesFromTheirTable)
     nt.dsrOptSa = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции системного администратора"));
     nt.fnOptSa = QStringLiteral("/prm/nastr.osa");
     table(nt.fnOptSa, nt.dsrOptSa);
-    fk.setReprToFile(nt.fnOptSa, 0, QStringLiteral("название оплаты OPL2 для чека"), QStringLiteral("ЭЛЕКТРОННО"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOptSa, 0, QStringLiteral("название оплаты OPL2 для чека"), QStringLiteral("ЭЛЕКТРОННО")));
     ASSERT_EQ(nt.getChekForOPL2(), QStringLiteral("ЭЛЕКТРОННО"));
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Названия оплат")), 0);
     EXPECT_EQ(fr.oplNames.value(1), QStringLiteral("ЭЛЕКТРОННО"));

@@ -59,9 +59,9 @@ TEST_F(AtolUF, ErrorTexts)
     EXPECT_EQ(fr.getErrText(68), QStringLiteral("Смена превысила 24 часа"));
     EXPECT_EQ(fr.getErrText(400), QStringLiteral("400 - Неизвестная ошибка."));
     // Collected messages are given once for 1201.
-    fr.setError2(QStringLiteral("t"), 1221, QStringLiteral("Ошибка налога с товара"));
+    static_cast<void>(fr.setError2(QStringLiteral("t"), 1221, QStringLiteral("Ошибка налога с товара"))); // gives back the code it was given
     EXPECT_EQ(fr.errToLastMsg(1221), 1201);
-    fr.setError2(QStringLiteral("t"), 1222, QStringLiteral("Вторая"));
+    static_cast<void>(fr.setError2(QStringLiteral("t"), 1222, QStringLiteral("Вторая"))); // gives back the code it was given
     EXPECT_EQ(fr.errToLastMsg(1222), 1201);
     EXPECT_EQ(fr.getErrText(1201), QStringLiteral("AtolUF. Ошибка налога с товара\r\nAtolUF. Вторая"));
     EXPECT_EQ(fr.getErrText(1201), QString());
@@ -196,9 +196,9 @@ TEST_F(POScenterUF, ItsOwnCodes)
     fr.taxSystems = 1 | 2;
     sale(100);
     EXPECT_EQ(fr.itog(&chek).rc, 290);
-    nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), QString());
+    ASSERT_EQ(nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), QString()), 1);
     sale(100);
-    chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 4, 0));
+    ASSERT_GE(chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 4, 0)), 0);
     EXPECT_EQ(fr.itog(&chek).rc, 291);
     EXPECT_TRUE(written().isEmpty());
     // A document that cannot be handed over is its table's 303.

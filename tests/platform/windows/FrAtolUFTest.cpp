@@ -40,13 +40,13 @@ TEST_F(AtolUF, TaxationSystemOfTheReceipt)
     sale(100);
     EXPECT_EQ(fr.itog(&chek).rc, FrAtolUF::RcNoSno);
     EXPECT_TRUE(written().isEmpty());
-    nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), QString());
+    ASSERT_EQ(nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), QString()), 1);
     sale(100);
-    chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 4, 0));
+    ASSERT_GE(chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 4, 0)), 0);
     EXPECT_EQ(fr.itog(&chek).rc, FrAtolUF::RcSnoNotReg);
     EXPECT_TRUE(written().isEmpty());
     sale(100);
-    chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 2, 0));
+    ASSERT_GE(chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 2, 0)), 0);
     ASSERT_EQ(fr.itog(&chek).rc, 0);
     EXPECT_EQ(lastDoc().value(QStringLiteral("taxationType")).toString(), QStringLiteral("usnIncome"));
 }
@@ -55,12 +55,12 @@ TEST_F(AtolUF, TextItemsOfThePrintBuffer)
 {
     fr.cpl = 48;
     fr.cpb = 24;
-    fr.openNfcChek(1);
+    ASSERT_EQ(fr.openNfcChek(1), 0);
     const QString t60 = QString(60, QLatin1Char('x'));
-    fr.printLine(t60, 0);
-    fr.printBold(QString(25, QLatin1Char('b')), 132);
-    fr.printBold(QStringLiteral("Итог"), 2);
-    fr.printLine(QStringLiteral("\"q\""), 1);
+    ASSERT_EQ(fr.printLine(t60, 0), 0);
+    ASSERT_EQ(fr.printBold(QString(25, QLatin1Char('b')), 132), 0);
+    ASSERT_EQ(fr.printBold(QStringLiteral("Итог"), 2), 0);
+    ASSERT_EQ(fr.printLine(QStringLiteral("\"q\""), 1), 0);
     EXPECT_EQ(fr.nfcLines.value(0), t60);
     ASSERT_EQ(fr.closeNfcChek(), 0);
     EXPECT_TRUE(fr.printBuf.startsWith(QStringLiteral("{ \"type\"")));
@@ -85,7 +85,7 @@ TEST_F(AtolUF, CopyOfAStoredReceiptNamesItsDocument)
 {
     chek.fdNom = 77;
     for (bool copy : {true, false}) {
-        fr.openNfcChek(1);
+        ASSERT_EQ(fr.openNfcChek(1), 0);
         if (copy)
             fr.povtChek(&chek);
         else

@@ -143,8 +143,9 @@ TEST_F(MsPos, ResultsOfThePrintService)
         EXPECT_EQ(document(), c.rc) << c.line;
         if (c.rc == 77)
             EXPECT_EQ(fr->m_lasterr, QString::fromUtf8(c.text));
-        else if (c.rc == 65)
+        else if (c.rc == 65) {
             EXPECT_EQ(fr->getErrText(65), QString::fromUtf8(c.text));
+        }
         // The command: its first line, then the lines CR LF each.
         ASSERT_EQ(svc.commands.size(), 1) << c.line;
         EXPECT_EQ(svc.commands.at(0).section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("$$$PRN;1;DJA;LNK;"));

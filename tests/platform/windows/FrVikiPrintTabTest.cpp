@@ -6,6 +6,7 @@
 #include "tables/BinTabDsr.h"
 
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -46,11 +47,12 @@ protected:
     BinTabDsr *user(const QString &name, const QString &file)
     {
         QFile x(fixturePath(QStringLiteral("vikiprint"), QStringLiteral("user.xml")));
-        if (!env.reg.getBinTabDsr(QStringLiteral("Тест/Биты")))
-            env.reg.xmlFileParser(&x);
+        if (!env.reg.getBinTabDsr(QStringLiteral("Тест/Биты"))) {
+            Z7_STEP(env.reg.xmlFileParser(&x) == 0);
+        }
         BinTabDsr *dsr = env.reg.getBinTabDsr(QStringLiteral("Тест/") + name);
-        env.kesh.setFileAttr(file, dsr);
-        env.kesh.creFileDflt(file);
+        Z7_STEP(env.kesh.setFileAttr(file, dsr) >= 0);
+        Z7_STEP(env.kesh.creFileDflt(file) == 0);
         return dsr;
     }
 };

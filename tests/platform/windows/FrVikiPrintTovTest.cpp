@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 using namespace z7test;
 
@@ -44,7 +45,7 @@ protected:
     }
     void sfp(const QString &name, bool on)
     {
-        fk.setReprToFile(nt.fnSfp, 0, name, on ? QStringLiteral("+") : QStringLiteral("-"));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSfp, 0, name, on ? QStringLiteral("+") : QStringLiteral("-")));
     }
     QByteArray goods(const QString &tax, const QString &otdel)
     {
@@ -59,8 +60,8 @@ protected:
     int one(const QString &tax, const QString &otdel, bool alk = false, int kind = 0)
     {
         chek.clear();
-        chek.putRec(header());
-        chek.putRec(tov(goods(tax, otdel), 1000, 9550));
+        Z7_STEP(chek.putRec(header()) >= 0);
+        Z7_STEP(chek.putRec(tov(goods(tax, otdel), 1000, 9550)) >= 0);
         lib.calls.clear();
         return fr.regTovar(1, 1, alk, kind, QString());
     }
@@ -118,10 +119,10 @@ TEST_F(VikiTov, PaymentObjectTaxAndDepartmentMapping)
 TEST_F(VikiTov, MarkedPositionsAndTheIndustryRequisite)
 {
     chek.clear();
-    chek.putRec(header());
-    chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
-    chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), QStringLiteral("mode=1&id=abc")));
-    chek.getSubkopCnt(1);
+    ASSERT_GE(chek.putRec(header()), 0);
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550)), 0);
+    ASSERT_GE(chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), QStringLiteral("mode=1&id=abc"))), 0);
+    chek.examineLine(1);
     // FFD 1.05: no marking step even for a marked line.
     EXPECT_EQ(fr.regTovar(1, 1, false, ktn.flAll, QStringLiteral("0104600000000022")), 0);
     ASSERT_EQ(lib.calls.size(), 1);
@@ -138,9 +139,9 @@ TEST_F(VikiTov, MarkedPositionsAndTheIndustryRequisite)
                                                     "\"\", \"\", \"\", \"\", \"\", \"\", \"\", \"030\", \"21112023\", "
                                                     "\"1944\", \"mode=1&id=abc\")")});
     chek.clear();
-    chek.putRec(header());
-    chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
-    chek.getSubkopCnt(1);
+    ASSERT_GE(chek.putRec(header()), 0);
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550)), 0);
+    chek.examineLine(1);
     lib.calls.clear();
     EXPECT_EQ(fr.setDopRekvForTov(1, QString()), 0);
     EXPECT_TRUE(lib.calls.isEmpty());
@@ -198,9 +199,9 @@ protected:
     int sell(const QString &code)
     {
         chek.clear();
-        chek.putRec(header());
-        chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
-        chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), okt.flAll, code));
+        Z7_STEP(chek.putRec(header()) >= 0);
+        Z7_STEP(chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550)) >= 0);
+        Z7_STEP(chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), okt.flAll, code)) >= 0);
         lib.calls.clear();
         asked.clear();
         return fr.regTovar(1, 2, false, okt.flAll, code);
@@ -242,17 +243,20 @@ TEST_F(VikiMrk, TheRegistersDecisionOnAMark)
         answer = k.answer;
         EXPECT_EQ(sell(code), k.rc) << k.r2106 << " " << k.oicm << " " << k.opt;
         EXPECT_EQ(names(), k.calls) << lib.callLog().toStdString();
-        if (k.confirm)
+        if (k.confirm) {
             EXPECT_TRUE(lib.calls.contains(QString::fromLatin1(k.confirm))) << lib.callLog().toStdString();
-        if (k.rc == 238)
+        }
+        if (k.rc == 238) {
             EXPECT_EQ(fr.getErrText(238), QStringLiteral("ФР не подтвердил марку. Товар №2, Пиво светлое"));
+        }
         const bool ask = QString::fromUtf8(k.opt) == QStringLiteral("запросить разрешения у кассира");
         EXPECT_EQ(asked.isEmpty(), !ask) << k.opt;
-        if (ask)
+        if (ask) {
             EXPECT_EQ(asked, (QStringList{QStringLiteral("Маркированный товар"),
                                           QStringLiteral("ФР не подтвердил марку.: товар №2 Пиво светлое 4600000000022"
                                                          "\r\nПродать как немаркированный?"),
                                           QStringLiteral("Да"), QStringLiteral("Нет")}));
+        }
     }
     // The accepted code goes to the register with its unit and result.
     validation(15, 1);
@@ -315,8 +319,8 @@ protected:
     void sale(int nal, int poluch, int opl2, int opl4)
     {
         chek.clear();
-        chek.putRec(header());
-        chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 50000));
+        ASSERT_GE(chek.putRec(header()), 0);
+        ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 50000)), 0);
         chek.chekType = 2;
         chek.itog = 50000;
         chek.nal = nal;
@@ -396,8 +400,8 @@ TEST_F(VikiItog, ARefusedBuyerRequisiteIsReadLikeTheReceiptsOtherCalls)
 TEST_F(VikiItog, OnlyTheFirstDocumentNumberIsPrinted)
 {
     sale(50000, 50000, 0, 0);
-    chek.putRec(j().creDokNom(QStringLiteral("DOKNOM"), 7));
-    chek.putRec(j().creDokNom(QStringLiteral("DOKNOM"), 8));
+    ASSERT_GE(chek.putRec(j().creDokNom(QStringLiteral("DOKNOM"), 7)), 0);
+    ASSERT_GE(chek.putRec(j().creDokNom(QStringLiteral("DOKNOM"), 8)), 0);
     EXPECT_EQ(fr.itog(&chek).rc, 0);
     const QStringList bold = lib.calls.filter(QStringLiteral("libPrintRequsit(0, 49, "));
     ASSERT_EQ(bold.size(), 1) << lib.callLog().toStdString();
@@ -410,7 +414,7 @@ TEST_F(VikiItog, BankSlipLinesGoInsideTheReceiptBeforeTheSubtotal)
 {
     // Without a bank-receipt option row the desk puts the slip in the receipt.
     sale(0, 0, 50000, 0);
-    chek.putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО 123456")));
+    ASSERT_GE(chek.putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО 123456"))), 0);
     EXPECT_EQ(fr.itog(&chek).rc, 0);
     const QString slip = QStringLiteral("libPrintRequsit(0, 1, \"ОДОБРЕНО 123456\", \"\", \"\", \"\")");
     EXPECT_EQ(lib.calls.count(slip), 1) << lib.callLog().toStdString();
@@ -422,12 +426,12 @@ TEST_F(VikiItog, BankSlipLinesGoInsideTheReceiptBeforeTheSubtotal)
     nt.fnKreKrt = QStringLiteral("/prm/nastr.krekrt");
     table(nt.fnKreKrt, nt.dsrKreKrt);
     nt.initKreKrt();
-    fk.setReprToFile(nt.fnKreKrt, 0, QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnKreKrt, 0, QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-")));
     bool inChek = true;
     ASSERT_TRUE(nt.getKreKrtOpt(2, 2, nullptr, nullptr, nullptr, &inChek));
     ASSERT_FALSE(inChek);
     sale(0, 0, 50000, 0);
-    chek.putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО 123456")));
+    ASSERT_GE(chek.putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО 123456"))), 0);
     EXPECT_EQ(fr.itog(&chek).rc, 0);
     EXPECT_TRUE(lib.calls.filter(QStringLiteral("ОДОБРЕНО")).isEmpty()) << lib.callLog().toStdString();
     EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")), QStringList{QStringLiteral("libAddPayment(1, 50000, \"\")")});
@@ -437,8 +441,8 @@ TEST_F(VikiItog, AmountsReachTheRegisterInKopecksAndThePriceInRoubles)
 {
     // 123.45 of goods paid with 200.01 in cash.
     chek.clear();
-    chek.putRec(header());
-    chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 12345));
+    ASSERT_GE(chek.putRec(header()), 0);
+    ASSERT_GE(chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 12345)), 0);
     chek.chekType = 2;
     chek.itog = 12345;
     chek.nal = 12345;
@@ -484,7 +488,7 @@ TEST_F(VikiItog, TheReceiptsTaxationSystemOnARegisterOfSeveral)
     } cases[] = {{4, 0, {QStringLiteral("libOpenDocumentEx(2, 1, \"Кассир\", 58, 4)")}}, {2, 237, {}}};
     for (const Case &c : cases) {
         sale(50000, 50000, 0, 0);
-        chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0));
+        ASSERT_GE(chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0)), 0);
         EXPECT_EQ(fr.openChek(2, 0), c.rc) << c.bit;
         EXPECT_EQ(lib.calls, c.calls) << c.bit;
         fr.chekOpen = fr.fiscDoc = false;

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/Steps.h"
 
 namespace z7test {
 
@@ -83,10 +84,10 @@ protected:
     void sale(int kop)
     {
         chek.clear();
-        chek.putRec(header());
+        Z7_STEP(chek.putRec(header()) >= 0);
         chek.chekType = 2;
         chek.printChek = 1;
-        chek.putRec(tov(goodsA, 1000, kop));
+        Z7_STEP(chek.putRec(tov(goodsA, 1000, kop)) >= 0);
         chek.itog = kop;
         chek.poluch = kop;
         chek.nal = kop;

@@ -165,10 +165,10 @@ TEST_F(ConsFix, SaleRefundsAndCancellation)
     // A return by receipt: the refund's amount in field 01, the reference
     // from the earlier slip.
     JrnCurCh *byChek = env.rcpt(3);
-    byChek->putRec(jrn->creTXT(QStringLiteral("REPORT"), QString()));
-    byChek->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString()));
-    byChek->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 100000));
-    byChek->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("№ ССЫЛКИ: 998877")));
+    ASSERT_GE(byChek->putRec(jrn->creTXT(QStringLiteral("REPORT"), QString())), 0);
+    ASSERT_GE(byChek->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString())), 0);
+    ASSERT_GE(byChek->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 100000)), 0);
+    ASSERT_GE(byChek->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("№ ССЫЛКИ: 998877"))), 0);
     ASSERT_EQ(pp.opl(30000, byChek, true, nullptr), 0);
     const QStringList r29 = args(3);
     EXPECT_EQ(r29.mid(2, 5), (QStringList{"-a30000", "-01f30000", "-c643", "-08f3", "-r998877"}));

@@ -132,7 +132,7 @@ TEST_F(SmartSaleFix, TerminalIdentifier)
     EXPECT_EQ(env.storedId(), QStringLiteral("87654321"));
 
     // Another terminal than the configured one: refused, nothing stored.
-    env.fk.setReprToFile(env.parmTable, 0, QStringLiteral("идентификатор терминала"), QString());
+    ASSERT_TRUE(env.fk.setReprToFile(env.parmTable, 0, QStringLiteral("идентификатор терминала"), QString()));
     parm.terminalId = QStringLiteral("12345678");
     EXPECT_FALSE(pp.init(parm));
     EXPECT_EQ(pp.initErrText,
@@ -330,11 +330,11 @@ TEST_F(SmartSaleFix, SaleAndRefunds)
     // A return by receipt: its card payment and reference.
     term.clear();
     JrnCurCh *ret = env.rcpt(3);
-    ret->putRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("начало")));
-    ret->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString()));
-    ret->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 100000));
-    ret->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("КОД АВТОРИЗАЦИИ: A1B2")));
-    ret->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("RRN: 000011112222")));
+    ASSERT_GE(ret->putRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("начало"))), 0);
+    ASSERT_GE(ret->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString())), 0);
+    ASSERT_GE(ret->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 100000)), 0);
+    ASSERT_GE(ret->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("КОД АВТОРИЗАЦИИ: A1B2"))), 0);
+    ASSERT_GE(ret->putRec(jrn->creTXT(QStringLiteral("VCSLIP"), QStringLiteral("RRN: 000011112222"))), 0);
     term.setScript([](const Fields &r) { return answer(r, 1, Slip); });
     ASSERT_EQ(pp.opl(30000, ret, true, nullptr), 0);
     const Fields byChek = req(0);
@@ -389,9 +389,9 @@ TEST_F(SmartSaleFix, EmergencyCancellation)
 
     // After a refund of operation 29: refused without a byte.
     JrnCurCh *ret = env.rcpt(3);
-    ret->putRec(jrn->creTXT(QStringLiteral("REPORT"), QString()));
-    ret->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString()));
-    ret->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 100000));
+    ASSERT_GE(ret->putRec(jrn->creTXT(QStringLiteral("REPORT"), QString())), 0);
+    ASSERT_GE(ret->putRec(jrn->creTXT(QStringLiteral("VCREKV"), QString())), 0);
+    ASSERT_GE(ret->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 100000)), 0);
     ASSERT_EQ(pp.opl(100, ret, true, nullptr), 0);
     ret->opl2 = 100;
     term.clear();

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/Steps.h"
 
 namespace sstest {
 
@@ -217,8 +218,8 @@ public:
             EXPECT_EQ(tabDsr->xmlFileParser(&dev), 0);
         }
         parmTable = QStringLiteral("/prm/pinpad.kfg");
-        fk.setFileAttr(parmTable, tabDsr->getBinTabDsr(devtest::kGroup + QStringLiteral("Пинпад")));
-        fk.creFileDflt(parmTable);
+        Z7_STEP(fk.setFileAttr(parmTable, tabDsr->getBinTabDsr(devtest::kGroup + QStringLiteral("Пинпад"))) >= 0);
+        Z7_STEP(fk.creFileDflt(parmTable) == 0);
         g.keep(SysLog::flLoadMsg);
         g.keep(SysLog::loadMsgList);
         SysLog::flLoadMsg = true;
@@ -245,9 +246,10 @@ public:
         BinTabDsr *dsr = tabDsr->getBinTabDsr(folder + QStringLiteral("Опции"));
         ASSERT_FALSE(fn.isEmpty());
         ASSERT_NE(dsr, nullptr);
-        fk.setFileAttrIfNew(fn, dsr);
-        if (!fk.isFileExists(fn))
-            fk.creFileDflt(fn);
+        ASSERT_GE(fk.setFileAttrIfNew(fn, dsr), 0);
+        if (!fk.isFileExists(fn)) {
+            ASSERT_EQ(fk.creFileDflt(fn), 0);
+        }
         ASSERT_TRUE(fk.setReprToFile(fn, 0, field, value));
     }
     QString storedId() { return fk.getReprFromFile(parmTable, 0, QStringLiteral("идентификатор терминала"), QStringLiteral("0,r, ")).trimmed(); }

@@ -148,9 +148,9 @@ struct VikiEnv
         BinTabDsr *dsr = reg.getBinTabDsr(QStringLiteral("Тест/Опции терминала"));
         nt.dsrOpt = dsr;
         nt.fnOpt = QStringLiteral("/prm/ntopt.opt");
-        kesh.setFileAttr(nt.fnOpt, dsr);
-        kesh.creFileDflt(nt.fnOpt);
-        kesh.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), value);
+        ASSERT_GE(kesh.setFileAttr(nt.fnOpt, dsr), 0);
+        ASSERT_EQ(kesh.creFileDflt(nt.fnOpt), 0);
+        ASSERT_TRUE(kesh.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), value));
     }
 };
 
