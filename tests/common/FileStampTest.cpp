@@ -33,8 +33,9 @@ void expectRacyRule(const QString &dir, qint64 atLeastNs, bool justNow)
     ASSERT_TRUE(writeBytes(path, "abc"));
     const FileStamp fresh = FileStamp::of(path);
     ASSERT_TRUE(fresh.exists);
-    if (justNow)
+    if (justNow) {
         EXPECT_TRUE(fresh.racy()) << "written just now";
+    }
     EXPECT_GE(FileStamp::windowNs(fresh.device), atLeastNs);
     ASSERT_TRUE(setTime(path, time(nullptr) - 3));
     const FileStamp old = FileStamp::of(path);

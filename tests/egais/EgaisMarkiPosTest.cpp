@@ -39,7 +39,7 @@ TEST_F(EgaisMarkiPosTest, TicksAndQuantities)
     EXPECT_EQ(prih->posMarkiFn, sub(s, QStringLiteral("posmarki1.bin")));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("факт.кол-во")), QStringLiteral("3.000"));
     EXPECT_EQ(prih->setKorMarkiPos(0, 1), 0);
-    prih->setKorMarkiPos(0, 0);
+    ASSERT_GE(prih->setKorMarkiPos(0, 0), 0);
     ASSERT_TRUE(prih->setKolPoMarki(0));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("факт.кол-во")), QStringLiteral("0.000"));
     EXPECT_EQ(val(prh0, 0, QStringLiteral("расх.кол-во")), QStringLiteral("3.000"));
@@ -66,10 +66,10 @@ TEST_F(EgaisMarkiPosTest, TicksAndQuantities)
 
     // A file of another count than the waybill's is rebuilt (ticks lost);
     // one of the right count keeps its ticks.
-    prih->setKorMarki(0);
+    ASSERT_GE(prih->setKorMarki(0), 0);
     ASSERT_TRUE(prih->creKorMarkiPos(0, 0));
     EXPECT_EQ(prih->getKolMarki(true), 0);
-    prih->setProvKorobka(QStringLiteral("BOX1"));
+    ASSERT_GE(prih->setProvKorobka(QStringLiteral("BOX1")), 0);
     ASSERT_TRUE(fk.setReprToFile(prh0, 0, QStringLiteral("ТТН.кол-во"), QStringLiteral("3")));
     ASSERT_TRUE(prih->creKorMarkiPos(0, 0));
     EXPECT_EQ(prih->getKolMarki(true), 3);
@@ -82,8 +82,8 @@ TEST_F(EgaisMarkiPosTest, TicksAndQuantities)
 
 TEST_F(EgaisMarkiPosTest, WholeWaybillFromUntickedMarks)
 {
-    prih->setKorMarkiPos(0, 0);
-    prih->setProvMarka(mark('1'));
+    ASSERT_GE(prih->setKorMarkiPos(0, 0), 0);
+    ASSERT_GE(prih->setProvMarka(mark('1')), 0);
     // Position 2 has no marks: its count fails and stops the run.
     EXPECT_FALSE(prih->setRashMarkiTTN(0));
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет марок"));

@@ -43,7 +43,7 @@ TEST_F(EgaisPrihAktTest, Lookups)
     EXPECT_EQ(prih->getTtnNdx(QStringLiteral("WAYBILL_v4124")), 0);
     prih->sortDatePrhAkti(glob.aktiFn);
     EXPECT_EQ(items.count(), 1);
-    glob.creAktiForTtns();
+    ASSERT_EQ(glob.creAktiForTtns(), 0);
 
     glob.setCurTTN(1);
     EXPECT_FALSE(prih->findTransportId(QStringLiteral("abc")));

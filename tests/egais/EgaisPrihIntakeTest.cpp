@@ -129,7 +129,7 @@ TEST_F(EgaisPrihIntakeTest, MarksFileOfAWaybill)
     EXPECT_EQ(readBytes(sub(s123, QStringLiteral("kormarki.bin"))).size(), 0);
 
     // Building the marks of one waybill leaves the other's positions alone.
-    prih->setKorMarkiPos(0, 0);
+    ASSERT_GE(prih->setKorMarkiPos(0, 0), 0);
     glob.setCurTTN(0);
     const QByteArray other = readBytes(sub(s123, QStringLiteral("prh.bin")));
     writeBytes(km, QByteArray());

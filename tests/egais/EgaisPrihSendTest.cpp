@@ -44,7 +44,7 @@ protected:
     // Marks of a position's own file: "+" found, "-" missing.
     void marks(int row, int pos, const QList<QPair<const char *, const char *>> &list)
     {
-        prih->setKorMarkiPos(row, pos);
+        ASSERT_GE(prih->setKorMarkiPos(row, pos), 0);
         const QString fn = prih->posMarkiFn;
         ASSERT_TRUE(fk.setFile(fn, QByteArray()));
         ASSERT_EQ(fk.dobavRecDflt(fn, list.size()), 0);
@@ -158,9 +158,9 @@ TEST_F(EgaisPrihSendTest, SendingTheAct)
     ws.aktErrors.clear();
     ws.aktKeys = QStringList{QStringLiteral("OTKLAKT")};
     ASSERT_EQ(prih->formAkt(0, nullptr, false), 0);
-    prih->formAkt(1, nullptr, false);
+    EXPECT_EQ(prih->formAkt(1, nullptr, false), 0);   // it ran: the refusal is in the act's messages
     setRow(1, QStringLiteral("состояние"), QStringLiteral("в работе"));
-    prih->formAkt(1, nullptr, false);
+    EXPECT_EQ(prih->formAkt(1, nullptr, false), 0);
     EXPECT_EQ(ws.aktErrors, (QStringList{"1|Акт уже отправлен. ТТН акт отправлен.", "1|Нет справки Б. ТТН нет справки Б.",
                                          "1|Нет идентификатора ТТН. Отправка акта запрещена."}));
     EXPECT_EQ(posts(), 1);
@@ -367,12 +367,12 @@ TEST_F(EgaisPrihSendTest, ArchiveAndRestoreByHand)
     // A confirmed waybill without an archive folder moves unasked.
     setRow(0, QStringLiteral("состояние"), QStringLiteral("акт подтверждён"));
     ws.shown.clear();
-    prih->moveToArh(0);
+    EXPECT_EQ(prih->moveToArh(0), rcRptCont);
     EXPECT_TRUE(ws.shown.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(glob.arhDir + s2 + QStringLiteral("/prh.bin")));
 
     // Restore over a current folder of the same name, confirmed.
-    glob.creAktiForArhs();
+    ASSERT_EQ(glob.creAktiForArhs(), 0);
     ASSERT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 2);
     QDir().mkpath(glob.prhDir + s1);
     writeBytes(sub(s1, QStringLiteral("stale.txt")), "x");
@@ -420,7 +420,7 @@ TEST_F(EgaisPrihSendTest, DeletionAtTheModuleAndTicketFields)
     EXPECT_TRUE(QFileInfo::exists(sub(s1, QStringLiteral("WAYBILL_v4123.xml"))));
 
     ws.answer = 0;
-    prih->udalUtm(0);
+    EXPECT_EQ(prih->udalUtm(0), rcRptCont);
     EXPECT_EQ(ws.tableErrors.last(),
               QStringLiteral("1|Накладная № Н-1 от 2019-03-15. Накладная № Н-1 от 2019-03-15. ТТН не удалена из УТМ."));
     prih->aktiDlg = nullptr;

@@ -74,7 +74,7 @@ TEST_F(EgaisPrihTovTest, ArchiveListKeys)
 {
     ASSERT_TRUE(glob.moveToArhDate(0));
     ASSERT_TRUE(glob.moveToArhDate(1));
-    glob.creAktiForArhs();
+    ASSERT_EQ(glob.creAktiForArhs(), 0);
     ASSERT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 2);
     ws.tableRc = 0;
     prih->slArhTTN(QStringLiteral("ROW"), 1);

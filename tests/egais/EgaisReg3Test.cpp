@@ -28,7 +28,7 @@ protected:
     void marks(int row, int pos, const QList<QPair<const char *, const char *>> &list)
     {
         prih->curPrhFn = glob.prhDir + glob.getSubDirForAkti(row) + QStringLiteral("/prh.bin");
-        prih->setKorMarkiPos(row, pos);
+        ASSERT_GE(prih->setKorMarkiPos(row, pos), 0);
         const QString fn = prih->posMarkiFn;
         ASSERT_TRUE(fk.setFile(fn, QByteArray()));
         ASSERT_EQ(fk.dobavRecDflt(fn, list.size()), 0);

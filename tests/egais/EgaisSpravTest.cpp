@@ -185,7 +185,7 @@ TEST_F(EgaisSpravTest, CutChildRestoresForever)
     bool told = false;
     for (int i = 0; i < 100000; ++i) {
         sp.spravVidRod = i % 2 ? QStringLiteral("пива") : QStringLiteral("крепкого алкоголя");
-        sp.alkSpravImport(false, nullptr);
+        static_cast<void>(sp.alkSpravImport(false, nullptr)); // cut at any moment: the parent judges what is left
         if (!told) {
             writeBytes(shared + QStringLiteral("/progress"), "S\n");
             told = true;

@@ -15,6 +15,7 @@ protected:
         ASSERT_TRUE(startAll());
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
         zso.avt.clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 41)); };
+        ws.tableRc = 0;   // the request list opens (and closes at once: no keys)
     }
     static QByteArray receipt(const char *url)
     {
@@ -68,7 +69,7 @@ TEST_F(EgaisZsoAlkTest, RequestOfEachPlacePostsItsDocumentNumberedByTheDate)
 TEST_F(EgaisZsoAlkTest, FailedPostLeavesNoActAndNoReplyYetKeepsTheState)
 {
     peer.on("POST", "/opt/in/QueryRestsShop_v2", QByteArray("<A><error>нет</error></A>"));
-    zso.alkZaprOst(QStringLiteral("Зал"), nullptr);
+    ASSERT_EQ(zso.alkZaprOst(QStringLiteral("Зал"), nullptr), 0);
     EXPECT_EQ(zso.alkNewZaprOst(nullptr), 1);
     EXPECT_EQ(zo("ном.док."), QStringLiteral("нет акта"));
     EXPECT_EQ(zso.alkProvZaprOst(QStringLiteral("Зал"), nullptr), 1);
@@ -88,7 +89,7 @@ TEST_F(EgaisZsoAlkTest, FailedPostLeavesNoActAndNoReplyYetKeepsTheState)
 TEST_F(EgaisZsoAlkTest, TicketsInsteadOfTheRests)
 {
     peer.on("POST", "/opt/in/QueryRestsShop_v2", receipt("kv-1"));
-    zso.alkZaprOst(QStringLiteral("Зал"), nullptr);
+    ASSERT_EQ(zso.alkZaprOst(QStringLiteral("Зал"), nullptr), 0);
     ASSERT_EQ(zso.alkNewZaprOst(nullptr), 0);
     const struct {
         const char *docType, *conclusion, *msg;
@@ -114,7 +115,7 @@ TEST_F(EgaisZsoAlkTest, TicketsInsteadOfTheRests)
 TEST_F(EgaisZsoAlkTest, ReplyTakenWholeIsSplitIntoBeerAndStrong)
 {
     peer.on("POST", "/opt/in/QueryRestsShop_v2", receipt("kv-1"));
-    zso.alkZaprOst(QStringLiteral("Зал"), nullptr);
+    ASSERT_EQ(zso.alkZaprOst(QStringLiteral("Зал"), nullptr), 0);
     ASSERT_EQ(zso.alkNewZaprOst(nullptr), 0);
     QByteArray reply = fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml"));
     reply.replace("Пиво светлое", "ПИВО СВЕТЛОЕ").replace("Водка \"Столичная\"; 0,5", "Вино красное");
@@ -176,10 +177,10 @@ TEST_F(EgaisZsoAlkTest, ClearingOnePlaceLeavesTheOtherAndArchivesOfOneDayNeverMi
 {
     peer.on("POST", "/opt/in/QueryRests_v2", receipt("kv-s"));
     peer.on("POST", "/opt/in/QueryRestsShop_v2", receipt("kv-z"));
-    zso.alkZaprOst(QStringLiteral("Зал"), nullptr);
+    ASSERT_EQ(zso.alkZaprOst(QStringLiteral("Зал"), nullptr), 0);
     ASSERT_EQ(zso.alkNewZaprOst(nullptr), 0);
     const QString hallDoc = zso.alkOstDir + QStringLiteral("zaprost.xml");
-    zso.alkZaprOst(QStringLiteral("Склад"), nullptr);
+    ASSERT_EQ(zso.alkZaprOst(QStringLiteral("Склад"), nullptr), 0);
     ASSERT_EQ(zso.alkNewZaprOst(nullptr), 0);
     EXPECT_TRUE(QFileInfo::exists(hallDoc));
     const QString skladDoc = zso.alkOstDir + QStringLiteral("zaprost.xml");
@@ -192,7 +193,7 @@ TEST_F(EgaisZsoAlkTest, ClearingOnePlaceLeavesTheOtherAndArchivesOfOneDayNeverMi
     // Two archives of one day.
     ws.answer = 1;
     for (int i = 0; i < 2; ++i) {
-        zso.alkZaprOst(QStringLiteral("Склад"), nullptr);
+        ASSERT_EQ(zso.alkZaprOst(QStringLiteral("Склад"), nullptr), 0);
         ASSERT_EQ(zso.alkNewZaprOst(nullptr), 0);
         ASSERT_EQ(zso.alkOstToArh(), 0) << zso.getLastMsg().toStdString();
     }

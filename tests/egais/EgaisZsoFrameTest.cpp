@@ -216,7 +216,7 @@ TEST_F(EgaisZsoFrameTest, ParametersOfPlaceAndOptions)
     // The warehouse leaves what the hall call set.
     zso.alkMesto = QStringLiteral("Склад");
     zso.alkSpravVid = QStringLiteral("Регистр 3");
-    zso.alkSetParm();
+    ASSERT_EQ(zso.alkSetParm(), 0);
     EXPECT_EQ(zso.alkOstFfn, zso.pivOstFfn);
     EXPECT_EQ(zso.spisKvitName, QStringLiteral("spisinvkvit.xml"));
     EXPECT_EQ(zso.ostRecLen, recLen);

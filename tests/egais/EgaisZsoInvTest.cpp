@@ -24,7 +24,7 @@ protected:
         zso.avt.clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20)); };
         zso.alkMesto = QStringLiteral("Зал");
         zso.alkSpisVid = QStringLiteral("по инвентаризации");
-        zso.alkSetParm();
+        ASSERT_EQ(zso.alkSetParm(), 0);
         // Three beers: rests 5, 3 and 2.5.
         const QString piv = zso.pivOstFfn;
         ASSERT_GE(fk.resetFile(piv), 0);

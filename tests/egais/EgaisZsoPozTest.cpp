@@ -78,7 +78,7 @@ protected:
         ASSERT_EQ(fk.dobavRecDflt(inni, 1), 0);
         ASSERT_TRUE(fk.setReprToFile(inni, 0, QStringLiteral("ИНН"), kInn));
         ASSERT_EQ(zso.spCreNewSpisok(), 0) << zso.getLastMsg().toStdString();
-        zso.spCreInniForInns();
+        ASSERT_EQ(zso.spCreInniForInns(), 0);
     }
     // A putting-on-balance act 1 with the positions (list line, bottles).
     void pnbAct(const QList<QPair<int, int>> &pos, const QString &state = QStringLiteral("в работе"))
@@ -109,7 +109,7 @@ protected:
             ASSERT_TRUE(fk.setReprToFile(zso.zsPozFfn, r, QStringLiteral("кол-во"), QString::number(p.second)));
         }
         zso.zsCurRow = -1;
-        zso.zsCreAktiParmNew(zso.zsDirPath, zso.zsKind, zso.zsAktiFfn, zso.zsAktiDsr);
+        ASSERT_EQ(zso.zsCreAktiParmNew(zso.zsDirPath, zso.zsKind, zso.zsAktiFfn, zso.zsAktiDsr), 0);
         ASSERT_EQ(fk.getRowsOfFile(zso.zsAktiFfn, false), 1);
     }
     QString aco() { return QString::fromUtf8(readBytes(zso.zsGetFfn(QStringLiteral("aco.xml")))); }
@@ -121,7 +121,7 @@ protected:
         ASSERT_EQ(zso.zsSetEnv(QStringLiteral("ost")), 0);
         zso.ostNomDok = QString::number(n);
         QDir().mkpath(zso.ostPath + QStringLiteral("ost%1").arg(n));
-        zso.ostSetDir();
+        ASSERT_EQ(zso.ostSetDir(), 0);
         const int r = fk.getRowsOfFile(zso.ostAktiFfn, false);
         ASSERT_EQ(fk.dobavRecDflt(zso.ostAktiFfn, 1), 0);
         ASSERT_TRUE(fk.setReprToFile(zso.ostAktiFfn, r, QStringLiteral("ном.док."), QString::number(n)));

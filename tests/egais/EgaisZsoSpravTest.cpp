@@ -15,7 +15,7 @@ protected:
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
         zso.alkMesto = QStringLiteral("Зал");
         zso.alkSpravVid = QStringLiteral("Только пиво");
-        zso.alkSetParm();
+        ASSERT_EQ(zso.alkSetParm(), 0);
     }
     // A record of the layout: name, quantity, KPP, barcode.
     void add(const QString &ffn, const QString &name, const QString &kol, const QString &kpp = QStringLiteral("770001001"),
@@ -108,7 +108,7 @@ TEST_F(EgaisZsoSpravTest, ACorrectionIsAllOrNothingAndNeverTwice)
 TEST_F(EgaisZsoSpravTest, LastOperationsNameWhatIsThere)
 {
     zso.alkMesto = QStringLiteral("Склад");
-    zso.alkSetParm();
+    ASSERT_EQ(zso.alkSetParm(), 0);
     for (const QString &f : {zso.alkSkladZoAktiFfn, zso.alkZalZoAktiFfn}) {
         ASSERT_GE(fk.setFileAttrIfNew(f, pZsZaprosiDsr, false, false, true), 0);
         ASSERT_GE(fk.resetFile(f), 0);

@@ -328,7 +328,7 @@ TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
         bottle(pref, c.state);
         if (*c.preErr)
             writeBytes(zso.vtErrDir + u(c.preErr), "x");
-        zso.alkCreVtAkti();
+        ASSERT_EQ(zso.alkCreVtAkti(), 0);
         const int before = posts().size();
         EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 0), c.rc);
         EXPECT_EQ(zso.getLastMsg(), u(c.msg));
@@ -376,7 +376,7 @@ TEST_F(EgaisZsoVtTest, ARepeatWaitsForItsAnswer)
     act(pref, "акт не проведён", "kv-1");
     writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
     writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-R3");
-    zso.alkCreVtAkti();
+    ASSERT_EQ(zso.alkCreVtAkti(), 0);
     EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 1), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(head(QStringLiteral("v0012_1002"), "состояние"), u("акт проведён"));
     EXPECT_TRUE(aws.last && aws.last->msg.contains(u("Акт списания проведён."))) << (aws.last ? aws.last->msg.toStdString() : "");
@@ -394,7 +394,7 @@ TEST_F(EgaisZsoVtTest, ARepeatKeepsTheRefusedActUntilItsCopyIsSafe)
         act(pref, "акт не проведён", "kv-1");
         writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), bar);
         writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_") + u(bar) + QStringLiteral(".bin"), "MARK-X");
-        zso.alkCreVtAkti();
+        ASSERT_EQ(zso.alkCreVtAkti(), 0);
     };
     QDir().mkpath(zso.vtErrDir);
 

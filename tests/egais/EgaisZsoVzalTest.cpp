@@ -18,7 +18,7 @@ protected:
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
         zso.avt.clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)); };
         zso.alkMesto = QStringLiteral("Склад");
-        zso.alkSetParm();
+        ASSERT_EQ(zso.alkSetParm(), 0);
         ost = zso.alkOstDir + QStringLiteral("ost.bin");
         ASSERT_GE(fk.setFileAttrIfNew(ost, pSoOstPoziciiDsr, false, false, true), 0);
         ASSERT_GE(fk.resetFile(ost), 0);

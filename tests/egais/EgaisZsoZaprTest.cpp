@@ -89,7 +89,7 @@ TEST_F(EgaisZsoZaprTest, NextRequestAfterTheHighestAndFilledValuesEscaped)
     for (int n : {1, 2, 5})
         makeAct(n, QStringLiteral("квитанция получена"));
     zso.zsCurRow = -1;
-    zso.zsCreAkti();
+    ASSERT_EQ(zso.zsCreAkti(), 0);
     glob.fsrarId = QStringLiteral("03<&1");
     peer.on("POST", "/opt/in/QueryRestsShop_v2", receipt("kv-6"));
     ASSERT_EQ(zso.zsNewZaprOst(nullptr), 0);
@@ -114,7 +114,7 @@ TEST_F(EgaisZsoZaprTest, CheckKeyTakesTheNewestAndDeclinedDeleteMovesDown)
     makeAct(1, QStringLiteral("квитанция получена"), QStringLiteral("k1"));
     makeAct(2, QStringLiteral("квитанция получена"), QStringLiteral("k2"));
     zso.zsCurRow = -1;
-    zso.zsCreAkti();
+    ASSERT_EQ(zso.zsCreAkti(), 0);
     offerReply(QStringLiteral("k2"), fixture(QStringLiteral("egais_zso"), QStringLiteral("reply_zal.xml")));
     zso.slZsZaprosi(QStringLiteral("ROW"), 0);
     zso.slZsZaprosi(QStringLiteral("PROVOTV"), 0);
@@ -252,7 +252,7 @@ TEST_F(EgaisZsoZaprTest, ActsFileIsRebuiltFromTheFolders)
     writeBytes(actFile(10, QStringLiteral("ost.txt")), QByteArray());
     zso.zsCurRow = -1;
     zso.zsLastRow = -1;
-    zso.zsCreAkti();
+    ASSERT_EQ(zso.zsCreAkti(), 0);
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("ном.док.")),
               (QStringList{QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("9")}));
     EXPECT_EQ(zso.zsLastRow, 0);
@@ -263,9 +263,9 @@ TEST_F(EgaisZsoZaprTest, ActsFileIsRebuiltFromTheFolders)
     EXPECT_EQ(fk.getRowsOfFile(actFile(10, QStringLiteral("ost.bin")), false), 0);
     // Pruning keeps the rows whose folders are there.
     zso.nomAkt = QStringLiteral("10");
-    zso.zsUdalZaprOstCur();
+    ASSERT_EQ(zso.zsUdalZaprOstCur(), 0);
     zso.zsCurRow = 0;
-    zso.zsCreAkti();
+    ASSERT_EQ(zso.zsCreAkti(), 0);
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("ном.док.")), (QStringList{QStringLiteral("2"), QStringLiteral("9")}));
     EXPECT_EQ(zso.zsLastRow, 1);
 }
@@ -293,7 +293,7 @@ TEST_F(EgaisZsoZaprTest, ARequestThatFailsIsToldAndNotMarkedDone)
         QDir(zso.zsDirPath).removeRecursively();
         QDir().mkpath(zso.zsDirPath);
         zso.zsCurRow = -1;
-        zso.zsCreAkti();
+        ASSERT_EQ(zso.zsCreAkti(), 0);
         peer.requests.clear();
         zso.lastMsgText.clear();
         peer.on("POST", "/opt/in/QueryRestsShop_v2", c.fail == Fail::ModuleRefuses ? QByteArray("boom") : receipt("kv-1"),

@@ -31,7 +31,7 @@ protected:
             ASSERT_TRUE(fk.setReprToFile(ost, i, QStringLiteral("справка Б"), QStringLiteral(" FB-%1 ").arg(i + 1)));
         }
         zso.zsCurRow = -1;
-        zso.zsCreAktiParm(zso.zsDirPath, zso.zsKind, zso.zsAktiFfn, zso.zsAktiDsr);
+        ASSERT_EQ(zso.zsCreAktiParm(zso.zsDirPath, zso.zsKind, zso.zsAktiFfn, zso.zsAktiDsr), 0);
         ASSERT_EQ(fk.getRowsOfFile(zso.zsAktiFfn, false), 1);
         zso.zsTabDlg = &win;
         peer.on("POST", "/opt/in/TransferToShop", QByteArray("<A><url>kv-zs</url><sign/><ver/></A>"));

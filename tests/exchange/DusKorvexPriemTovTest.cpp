@@ -141,12 +141,12 @@ TEST_F(KorvexPrh, TheListIsRebuiltFromTheGoodsFiles)
 
     // a known row only gets its count
     goodsFile(QStringLiteral("77_12.prh.bin"), {QStringLiteral("11;;Хлеб;2")});
-    dk.priemTovCreNakl();
+    ASSERT_EQ(dk.priemTovCreNakl(), 0);
     EXPECT_EQ(list().value(0), QStringLiteral("77;4600000000077;ООО Ромашка;12;01.03.24;1"));
 
     ASSERT_TRUE(QFile::remove(at("77_12.prh.bin")));
     ASSERT_TRUE(QFile::remove(at("88_3.prh.bin")));
-    dk.priemTovCreNakl();
+    ASSERT_EQ(dk.priemTovCreNakl(), 0);
     EXPECT_TRUE(list().isEmpty());
     EXPECT_EQ(QFileInfo(dk.prhNaklFn).size(), 0);
 }

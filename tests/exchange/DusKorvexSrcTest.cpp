@@ -392,7 +392,7 @@ TEST_F(KorvexSrc, MarkChildLoop)
         ASSERT_TRUE(QFile::rename(in("spr.txt.new"), in("spr.txt")));
         ASSERT_TRUE(writeBytes(in("sprfl.txt"), ""));
         dk.setFlRabota(true);
-        dk.luGetSprav(QStringLiteral("Лок"));
+        static_cast<void>(dk.luGetSprav(QStringLiteral("Лок"))); // cut at any moment: the parent judges what is left
     }
 }
 

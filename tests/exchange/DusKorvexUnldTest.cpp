@@ -333,7 +333,7 @@ TEST_F(KorvexUnld, CutChildLoop)
             recs += receipt(k, 1000 + k);
         shift(z, recs);
         dk.setFlRabota(true);
-        dk.luPutUnldSmenJrn(QStringLiteral("Лок"));
+        static_cast<void>(dk.luPutUnldSmenJrn(QStringLiteral("Лок"))); // cut at any moment: the parent judges what is left
     }
 }
 
@@ -413,10 +413,10 @@ TEST_F(KorvexUnld, RequestsOfTheBackOffice)
     }
     // the current shift alone for its own number; receipts 12 to the end
     ASSERT_TRUE(writeBytes(flag, "s\r\n41;41\r\n"));
-    dk.flagToJrn(flag);
+    ASSERT_EQ(dk.flagToJrn(flag), 1);   // 1: journals listed
     EXPECT_EQ(dk.unldJrns, QList<ParaZI>{ParaZI(0, 0)});
     ASSERT_TRUE(writeBytes(flag, "c\r\n12;\r\n"));
-    dk.flagToJrn(flag);
+    ASSERT_EQ(dk.flagToJrn(flag), 2);   // 2: a receipt range
     EXPECT_EQ(dk.rcptRange.z, 12);
     EXPECT_EQ(dk.rcptRange.i, 1999999999);
 }

@@ -124,7 +124,7 @@ TEST_F(EgaisZsoPozWinTest, TheHallAndWarehouseWindowsShowTheirKeys)
     // Rests for the inventory windows and a product list for the INN choice.
     zso.alkMesto = QStringLiteral("Зал");
     zso.alkSpisVid = QStringLiteral("по инвентаризации");
-    zso.alkSetParm();
+    ASSERT_EQ(zso.alkSetParm(), 0);
     ASSERT_GE(fk.resetFile(zso.pivOstFfn), 0);
     ASSERT_EQ(fk.dobavRecDflt(zso.pivOstFfn, 2), 0);
     ASSERT_TRUE(fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое")));
