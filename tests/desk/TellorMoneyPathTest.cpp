@@ -419,6 +419,11 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
         {"first, 92.00 taken", "первый", "92 ITOG", 9200, 50, 9200, 0},
         {"first, 100.00 taken", "первый", "100 ITOG", 9200, 50, 10000, 800},
         {"first, 50 + 50", "первый", "50 ITOG 50 ITOG", 9200, 50, 10000, 800},
+        // Typed to the total itself, or between it and the rounded total:
+        // handed over, the change on the rounded total.
+        {"first, 92.50 taken", "первый", "92.50 ITOG", 9200, 50, 9250, 50},
+        {"first, 92.30 taken", "первый", "92.30 ITOG", 9200, 50, 9230, 30},
+        {"first, 50 + 42.50", "первый", "50 ITOG 42.50 ITOG", 9200, 50, 9250, 50},
         {"second, 92.00 taken", "второй", "92 ITOG", 9200, 50, 9200, 0},
         {"second, 50 + 42", "второй", "50 ITOG 42 ITOG", 9200, 50, 9200, 0},
         {"second, 100.00 taken", "второй", "100 ITOG", 9250, 0, 10000, 750},
@@ -470,7 +475,7 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
     const int sale = [&] {
         int nom = -1, n = 0;
         for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
-            if (++n == 5)
+            if (++n == 8)
                 nom = TabDsr::intFromRec(&x, j().kiChekNom);
         return nom;
     }();
