@@ -284,6 +284,26 @@ QString DayDesk::diskFull(const Step &s)
 // gone whole, and the till takes the next receipt.
 QString DayDesk::cutInside(const Step &s)
 {
+    const QString e = cutAndRestart(s);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    // The till takes the next receipt: no state left that refuses sales.
+    std::vector<LedgerLine> lines;
+    const QString l = enterLines({Line{4, 1, true}}, &lines);
+    if (!l.isEmpty() || !faults.isEmpty())
+        return QStringLiteral("the next receipt after the cut: ") + l;
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the next receipt after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the next receipt after the cut is not registered");
+    bookCashSale(lines, QStringLiteral("the next receipt after the cut"));
+    return QString();
+}
+
+QString DayDesk::cutAndRestart(const Step &s)
+{
     std::vector<LedgerLine> lines;
     if (!s.lines.empty()) {
         QString e = enterLines(s.lines, &lines);
