@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextEdit>
 
 ChekTapeWin::ChekTapeWin(QWidget *parent)
@@ -75,5 +77,20 @@ void ChekTapeWin::setTitle(const QString &title) { lbTitle->setText(title); }
 QString ChekTapeWin::paperText() const { return leOstatok->text(); }
 void ChekTapeWin::setPaperText(const QString &text) { leOstatok->setText(text); }
 void ChekTapeWin::appendLine(const QString &line) { teChekTape->append(line); }
+
+void ChekTapeWin::appendLines(const QStringList &lines)
+{
+    // One edit around the appends: the document is laid out when it ends,
+    // not at every line; a tape shown at its end stays at its end.
+    QScrollBar *bar = teChekTape->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor edit(teChekTape->document());
+    edit.beginEditBlock();
+    for (const QString &line : lines)
+        teChekTape->append(line);
+    edit.endEditBlock();
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
 void ChekTapeWin::showTape() { DeviceWindows::show(this); }
 void ChekTapeWin::dispose() { deleteLater(); }

@@ -30,6 +30,8 @@ public:
     QString paperText() const override;
     void setPaperText(const QString &text) override;
     void appendLine(const QString &line) override;
+    // The lines one after the other as appendLine puts them, laid out once.
+    void appendLines(const QStringList &lines) override;
     void showTape() override;
     void dispose() override;
 

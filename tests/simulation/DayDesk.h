@@ -69,6 +69,7 @@ private:
     [[nodiscard]] QString frRefuse(const Step &s);
     [[nodiscard]] QString diskFull(const Step &s);
     [[nodiscard]] QString cutInside(const Step &s);
+    [[nodiscard]] QString cutAndRestart(const Step &s);
     [[nodiscard]] QString terminalUp();
     [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before);
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);

@@ -152,14 +152,8 @@ QString DayDesk::cardTerm(const Step &s)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the card receipt is not registered");
     same(&faults, QStringLiteral("the register's receipts of the card sale"), fr.r.lastChek, before.lastChek + 1);
-    LedgerSale sl;
-    sl.nom = lastNom(2);
-    sl.lines = lines;
-    sl.total = total;
-    sl.paid = ByKind{0, total, 0, 0};
-    L.sales.push_back(sl);
-    L.prd.add(total, sl.paid);
-    checkReceipt(QStringLiteral("the card sale"), total, sl.paid, 0, 0, false);
+    L.book(lastNom(2), lines, total, ByKind{0, total, 0, 0}, 0);
+    checkReceipt(QStringLiteral("the card sale"), total, L.sales.back().paid, 0, 0, false);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
@@ -200,20 +194,11 @@ void DayDesk::bookUnseen(const std::vector<LedgerLine> &lines, const QString &wh
 {
     const Money t = linesTotal(lines);
     const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
-    LedgerSale sl;
-    sl.nom = lastNom(2);
-    sl.lines = lines;
-    sl.total = t - okr;
-    sl.paid = ByKind{t - okr, 0, 0, 0};
-    sl.rounding = okr;
-    L.sales.push_back(sl);
-    L.prd.add(sl.total, sl.paid);
-    L.prd.rounding += okr;
-    L.drawer += sl.total;
-    same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), sl.total);
+    L.book(lastNom(2), lines, t - okr, ByKind{t - okr, 0, 0, 0}, okr);
+    same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), t - okr);
     same(&faults, what + QStringLiteral(": the journal's rounding"), lastOf(QStringLiteral("NALOKRRM")).value(0, 0), okr);
     const ByKind got = lastPayments();
-    same(&faults, what + QStringLiteral(": the journal's cash"), got[0], sl.total);
+    same(&faults, what + QStringLiteral(": the journal's cash"), got[0], t - okr);
     desk->koCancel(QStringLiteral("test"));
 }
 
@@ -298,6 +283,26 @@ QString DayDesk::diskFull(const Step &s)
 // receipt is lost or counted twice, the open receipt is back as it was or
 // gone whole, and the till takes the next receipt.
 QString DayDesk::cutInside(const Step &s)
+{
+    const QString e = cutAndRestart(s);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    // The till takes the next receipt: no state left that refuses sales.
+    std::vector<LedgerLine> lines;
+    const QString l = enterLines({Line{4, 1, true}}, &lines);
+    if (!l.isEmpty() || !faults.isEmpty())
+        return QStringLiteral("the next receipt after the cut: ") + l;
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the next receipt after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the next receipt after the cut is not registered");
+    bookCashSale(lines, QStringLiteral("the next receipt after the cut"));
+    return QString();
+}
+
+QString DayDesk::cutAndRestart(const Step &s)
 {
     std::vector<LedgerLine> lines;
     if (!s.lines.empty()) {
