@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextEdit>
 
 ChekTapeWin::ChekTapeWin(QWidget *parent)
@@ -29,6 +31,9 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     setWindowTitle(QStringLiteral("Симулятор:чековая лента"));
     resize(width, 520);
     setMaximumSize(width, 520);
+    // Where its full height would cover a key, the tape stands shorter and
+    // scrolls: a dozen of its lines at least.
+    setMinimumSize(width, 240);
     QFont big;
     big.setPointSize(12);
 
@@ -63,6 +68,21 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
         move(free.right() - width + 1, free.top());
     }
     QMetaObject::connectSlotsByName(this);
+}
+
+void ChekTapeWin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The paper counter stays at the foot; the tape takes the height between
+    // and keeps its last line in sight when it showed it.
+    QScrollBar *bar = teChekTape->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    const int h = height();
+    teChekTape->setGeometry(5, 40, width() - 9, h - 89);
+    leOstatok->move(180, h - 40);
+    lbOstatok->move(30, h - 35);
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 void ChekTapeWin::install()

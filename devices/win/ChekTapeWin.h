@@ -33,6 +33,12 @@ public:
     void showTape() override;
     void dispose() override;
 
+protected:
+    // Shorter, the window keeps the paper counter at its foot; the tape
+    // scrolls.
+    void resizeEvent(QResizeEvent *event) override;
+
+public:
     QTextEdit *teChekTape;
     QLineEdit *leOstatok;
     QLabel *lbOstatok;
