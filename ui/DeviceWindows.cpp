@@ -501,6 +501,8 @@ void DeviceWindows::hide(QWidget *w)
     w->setProperty(kWanted, 0);
     w->hide();
     refreshKeys();
+    // the others may have their room back
+    arrangeSoon();
 }
 
 bool DeviceWindows::isShown(const QWidget *w)

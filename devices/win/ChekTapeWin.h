@@ -37,6 +37,11 @@ protected:
     // Shorter, the window keeps the paper counter at its foot; the tape
     // scrolls.
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showLastLine();
+    bool followEnd = true;
 
 public:
     QTextEdit *teChekTape;

@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QProcess>
@@ -432,6 +433,10 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     const QString printed = tape->teChekTape->toPlainText();
     EXPECT_TRUE(printed.contains(QStringLiteral("Хлеб пшеничный"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("55.00"))) << printed.toStdString();
+    // Shorter over the desk, the tape shows the receipt's last lines.
+    const QScrollBar *bar = tape->teChekTape->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0) << tape->height();
+    EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(hasKeyboard(d->kasWin)) << "the keyboard stays with the desk";
     shootScreen(QStringLiteral("newcomer-desk-panel-open"));
 
