@@ -35,6 +35,17 @@ public:
     void showTape() override;
     void dispose() override;
 
+protected:
+    // Shorter, the window keeps the paper counter at its foot; the tape
+    // scrolls.
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showLastLine();
+    bool followEnd = true;
+
+public:
     QTextEdit *teChekTape;
     QLineEdit *leOstatok;
     QLabel *lbOstatok;
