@@ -96,6 +96,10 @@ bool mercurySale(int rounds);
 // target of 0 is none). Their times go to xMs and zMs when given.
 bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, double *xMs = nullptr,
              double *zMs = nullptr);
+// The X and the Z report in the whole program, from the desk's menu, over a
+// shift of small and of large receipts: true when at large the X is within
+// 60 ms, the Z within 100 ms, and both grew no more than the receipts did.
+bool programReports(int small, int large);
 
 } // namespace bench
 

@@ -130,6 +130,10 @@ int main(int argc, char* argv[])
                     (z4000 - z500) * 1e3 / 3500);
         reportsMet = linear && reportsMet;
     }
+    // The same reports in the whole program, as the administrator runs them
+    // from the desk's menu.
+    if (runs("reports"))
+        reportsMet = bench::programReports(quick ? 100 : 500, quick ? 800 : 4000) && reportsMet;
     const bool met = bench::allMet() && deskMet && reportsMet && receiptMet && savesMet && mercuryRan;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;

@@ -12,6 +12,7 @@ void KeptFile::setFileName(const QString &name_)
 {
     close();
     name = name_;
+    encodedName = QFile::encodeName(name);
 }
 
 void KeptFile::close()
@@ -20,14 +21,17 @@ void KeptFile::close()
         file.close();
     file.unsetError();
     openMode = QIODevice::NotOpen;
+    heldKnown = false;
 }
 
 bool KeptFile::heldAtName() const
 {
 #ifdef Q_OS_UNIX
-    struct stat named, held;
-    return ::stat(QFile::encodeName(name).constData(), &named) == 0 && ::fstat(file.handle(), &held) == 0
-           && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+    // The file held keeps its inode while it is open: only the name is
+    // looked at again.
+    struct stat named;
+    return heldKnown && ::stat(encodedName.constData(), &named) == 0 && quint64(named.st_ino) == heldInode
+           && quint64(named.st_dev) == heldDevice;
 #else
     // Without a cheap look at the name, the file is opened for every line.
     return false;
@@ -47,5 +51,11 @@ QFile *KeptFile::open(QIODevice::OpenMode mode)
         return nullptr;
     }
     openMode = mode;
+#ifdef Q_OS_UNIX
+    struct stat held;
+    heldKnown = ::fstat(file.handle(), &held) == 0;
+    heldInode = heldKnown ? quint64(held.st_ino) : 0;
+    heldDevice = heldKnown ? quint64(held.st_dev) : 0;
+#endif
     return &file;
 }

@@ -2,7 +2,8 @@
 #define Z7_COMMON_KEPTFILE_H
 
 // A file written a line at a time and kept open between the lines. Before
-// each line the name is looked at (one stat): when it no longer leads to the
+// each line the name is looked at (one stat, held against the inode noted
+// when the file was opened): when it no longer leads to the
 // file held (removed, renamed, replaced by another program), that one is let
 // go and the name opened afresh, so that every line goes to the file now at
 // the name, as an open per line would put it. What is written is flushed to
@@ -36,7 +37,11 @@ private:
 
     Opener opener;
     QString name;
+    QByteArray encodedName;
     QFile file;
+    bool heldKnown = false;
+    quint64 heldInode = 0;
+    quint64 heldDevice = 0;
     QIODevice::OpenMode openMode = QIODevice::NotOpen;
 };
 

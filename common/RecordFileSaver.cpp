@@ -127,15 +127,21 @@ void RecordFileSaver::keep(const QString &path, const QByteArray &bytes)
         // Never through a link the saves did not follow: the name is opened
         // as it is now, and held only while it leads to this file.
         fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            forget();
+            return;
+        }
     }
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size()) {
+    // The file held stays a plain file: its stamp alone tells the size.
+    const FileStamp now = FileStamp::ofFd(fd);
+    if (fd < 0 || !now.exists || now.size != bytes.size()) {
         forget();
         return;
     }
     savedPath = path;
     onDisk = bytes;
-    stamp = FileStamp::ofFd(fd);
+    stamp = now;
 #else
     Q_UNUSED(path)
     Q_UNUSED(bytes)

@@ -1031,7 +1031,9 @@ private:
     void putNal(int summa, int sdacha);
     // The cash part that brings the payments to paid of the total t: with
     // its change, or, short of t by less than the rounding unit (the rounded
-    // total taken), with the shortfall as the receipt's cash rounding.
+    // total taken), with the shortfall as the receipt's cash rounding. Under
+    // the first variant an amount from the rounded total up to t takes the
+    // whole rounding and its change on the rounded total.
     void putNalOkr(int summa, int paid, int t);
     [[nodiscard]] int payItog(const QString &tag, bool frOsn);
     [[nodiscard]] int nalOstatok(bool frOsn);

@@ -120,6 +120,20 @@ void Tellor::putNal(int summa, int sdacha)
 
 void Tellor::putNalOkr(int summa, int paid, int t)
 {
+    // Under the first variant a cash receipt is rounded down to whole
+    // roubles: an amount typed from the rounded total up to the total itself
+    // is what the buyer handed over, and the change is given on the rounded
+    // total. The desk takes the rounding here, since a cash record of the
+    // total with no change reads as "the total in cash" to the register.
+    pjcc->tovReport();
+    const int due = okrDoRub(t);
+    if (due < t && paid >= due && paid <= t && pjcc->opl2 == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0) {
+        putNal(summa, paid - due);
+        pjccDrop(QStringLiteral("NALOKRRM"));
+        pjccAppend(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), t - due, 0));
+        putItog(-1);
+        return;
+    }
     if (paid >= t) {
         putNal(summa, paid - t);
         return;

@@ -230,6 +230,16 @@ int Tellor::itog1frProc(bool main, bool repeat)
         itogDostVnes(main);
         zavChek(pjcc, main, true);
     }
+    // A cash receipt is rounded under the first variant before its copy is
+    // written: a receipt recovered after a cut in the register's close must
+    // be the one the register took, rounding and all (the register finds it
+    // rounded and rounds nothing more).
+    pjcc->tovReport();
+    if (nastrterm && pjcc->opl2 + pjcc->opl3 + pjcc->opl4 == 0 && pjcc->psrKind != 6 && pjcc->vcp == 0) {
+        const int okr = nastrterm->itogOkrDoRub(pjcc->itog);
+        if (okr < pjcc->itog)
+            pjcc->setNalOkrRM(pjcc->itog - okr, 0);
+    }
     // Nothing goes to the register unless its copy is whole on the disk:
     // after a power cut the desk must know what the register got. A copy
     // that failed before is written again.

@@ -117,7 +117,7 @@ int FrSimul::otrezka(bool full)
     const QString t = (full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---")).left(charLine);
     const int rc = usePaper(1);
     if (rc == 0 && tapeWin)
-        tapeWin->appendLine(t);
+        tapeWin->putLine(t);
     return rc;
 }
 
@@ -206,6 +206,24 @@ int FrSimul::tehnObnul(int mode, QString text)
     if (rc != 0)
         return rc;
     return FrSimPrn::tehnObnul(mode, text);
+}
+
+int FrSimul::printChek(JrnCurCh *chek)
+{
+    const FrSimulTape::Batch document(tapeWin);
+    return FrSimPrn::printChek(chek);
+}
+
+FrTypeDokRez FrSimul::xRpt(JrnCurCh *chek)
+{
+    const FrSimulTape::Batch document(tapeWin);
+    return FrSimPrn::xRpt(chek);
+}
+
+FrTypeDokRez FrSimul::zRpt(JrnCurCh *chek)
+{
+    const FrSimulTape::Batch document(tapeWin);
+    return FrSimPrn::zRpt(chek);
 }
 
 int FrSimul::smenaOtkr(int nom, QString name, bool flag)

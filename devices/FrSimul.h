@@ -31,6 +31,8 @@ public:
     [[nodiscard]] int term(QWidget *parent) override;
     FrTypeStat stat(QString caller) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
+    FrTypeDokRez xRpt(JrnCurCh *chek) override;
+    FrTypeDokRez zRpt(JrnCurCh *chek) override;
     [[nodiscard]] int tehnObnul(int mode, QString text) override;
     [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     [[nodiscard]] int printLine(QString text, int align) override;
@@ -41,6 +43,10 @@ public:
 
     FrSimulTape *tape() const { return tapeWin; }
     int paper = 1000;   // lines of paper left
+
+protected:
+    // A receipt reaches the tape whole, laid out once.
+    [[nodiscard]] int printChek(JrnCurCh *chek) override;
 
 private:
     // Paper accounting: the lines used off the counter in the window.

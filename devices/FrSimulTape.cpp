@@ -25,5 +25,34 @@ int FrSimulTape::usePaper(int lines, int *left)
 void FrSimulTape::appendPrinted(const QString &line, bool bold)
 {
     const QString text = line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
-    appendLine(bold ? QStringLiteral("<font size=16>%1</font>").arg(text) : QStringLiteral("<span>%1</span>").arg(text));
+    putLine(bold ? QStringLiteral("<font size=16>%1</font>").arg(text) : QStringLiteral("<span>%1</span>").arg(text));
+}
+
+void FrSimulTape::putLine(const QString &line)
+{
+    if (batches > 0)
+        held.append(line);
+    else
+        appendLine(line);
+}
+
+void FrSimulTape::appendLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        appendLine(line);
+}
+
+FrSimulTape::Batch::Batch(FrSimulTape *tape_) : tape(tape_)
+{
+    if (tape)
+        ++tape->batches;
+}
+
+FrSimulTape::Batch::~Batch()
+{
+    if (!tape || --tape->batches > 0 || tape->held.isEmpty())
+        return;
+    const QStringList lines = std::move(tape->held);
+    tape->held.clear();
+    tape->appendLines(lines);
 }

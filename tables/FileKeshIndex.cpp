@@ -14,6 +14,7 @@
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <sys/inotify.h>
+#include <climits>
 #include <sys/vfs.h>
 #endif
 
@@ -418,6 +419,11 @@ void FileKeshIndex::readNotices()
                 notice(ev->wd, ev->mask, ev->len > 0 ? ev->name : nullptr);
                 off += ssize_t(sizeof(inotify_event)) + ssize_t(ev->len);
             }
+            // A read gives every notice that fits: with room left for the
+            // largest one, the queue was empty after these, and asking
+            // again would only be told so.
+            if (n + ssize_t(sizeof(inotify_event) + NAME_MAX + 1) <= ssize_t(sizeof buf))
+                return;
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -1,5 +1,7 @@
 #include "ui/RowNumberHeader.h"
 
+#include "ui/TabViews.h"
+
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -106,23 +108,5 @@ void RowNumberHeader::install(QTableView *table, int reservedDigits)
         return;
     auto *h = new RowNumberHeader(table);
     h->reservedDigits = digits;
-    if (old->testAttribute(Qt::WA_SetFont))
-        h->setFont(old->font());
-    h->setStyleSheet(old->styleSheet());
-    h->setMinimumSectionSize(old->minimumSectionSize());
-    h->setDefaultSectionSize(old->defaultSectionSize());
-    h->setDefaultAlignment(old->defaultAlignment());
-    h->setSectionsClickable(old->sectionsClickable());
-    h->setHighlightSections(old->highlightSections());
-    h->setStretchLastSection(old->stretchLastSection());
-    h->setCascadingSectionResizes(old->cascadingSectionResizes());
-    h->setMinimumWidth(old->minimumWidth());
-    h->setMaximumWidth(old->maximumWidth());
-    // Hidden on purpose, or shown with the table as a header not yet shown is.
-    const bool hidden = old->testAttribute(Qt::WA_WState_ExplicitShowHide) && old->isHidden();
-    table->setVerticalHeader(h);
-    if (hidden)
-        h->hide();
-    else if (table->isVisible())
-        h->show();
+    tabViewReplaceHeader(table, h);
 }

@@ -310,6 +310,34 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
     return have;
 }
 
+void tabViewReplaceHeader(QTableView *table, QHeaderView *mine)
+{
+    const bool across = mine->orientation() == Qt::Horizontal;
+    QHeaderView *old = across ? table->horizontalHeader() : table->verticalHeader();
+    if (old->testAttribute(Qt::WA_SetFont))
+        mine->setFont(old->font());
+    mine->setStyleSheet(old->styleSheet());
+    mine->setMinimumSectionSize(old->minimumSectionSize());
+    mine->setDefaultSectionSize(old->defaultSectionSize());
+    mine->setDefaultAlignment(old->defaultAlignment());
+    mine->setSectionsClickable(old->sectionsClickable());
+    mine->setHighlightSections(old->highlightSections());
+    mine->setStretchLastSection(old->stretchLastSection());
+    mine->setCascadingSectionResizes(old->cascadingSectionResizes());
+    mine->setMinimumSize(old->minimumSize());
+    mine->setMaximumSize(old->maximumSize());
+    // Hidden on purpose, or shown with the table as a header not yet shown is.
+    const bool hidden = old->testAttribute(Qt::WA_WState_ExplicitShowHide) && old->isHidden();
+    if (across)
+        table->setHorizontalHeader(mine);
+    else
+        table->setVerticalHeader(mine);
+    if (hidden)
+        mine->hide();
+    else if (table->isVisible())
+        mine->show();
+}
+
 void tabViewKeepOpaque(QAbstractScrollArea *area)
 {
     QWidget *vp = area ? area->viewport() : nullptr;

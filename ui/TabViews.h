@@ -16,6 +16,8 @@
 class BinFldDsr;
 class BinTabDsr;
 class QAbstractScrollArea;
+class QHeaderView;
+class QTableView;
 class QIcon;
 class QScrollArea;
 class QTableWidget;
@@ -70,6 +72,10 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
 // scroll moves the pixels drawn and draws only what comes into view.
 void tabViewKeepOpaque(QAbstractScrollArea *area);
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text);
+// Puts a header of its own in place of the table's header of the same
+// orientation, with the old one's settings (font, style sheet, section
+// sizes, alignment, clicks, size limits) and shown or hidden as it was.
+void tabViewReplaceHeader(QTableView *table, QHeaderView *mine);
 [[nodiscard]] int tabViewColFromH(const QString &header, TabSaViewDsr *view);
 // The text of a record's field in a cell of a table view: numbers without
 // trailing zeros ("1.5" for 1.500), amounts always in roubles and kopecks

@@ -140,6 +140,7 @@ public:
     // TLVs collected in dokBuf.
     enum : int {
         ErrZeroChek = 0x102C,
+        ErrOkr = 0x102D,
         ErrSnoMany = 0x1021,
         ErrSnoNotReg = 0x1022,
         ErrAgtMix = 0x102B,

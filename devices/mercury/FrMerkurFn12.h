@@ -57,6 +57,7 @@ public:
         ErrTime = -29,
         ErrItog = -30,
         ErrNotSupported = -31,
+        ErrOkr = -32,
         ErrRepeat = 620,
         ErrRegData = 639,
         ErrNoSession = 646,

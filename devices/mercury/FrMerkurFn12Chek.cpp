@@ -244,6 +244,13 @@ int FrMerkurFn12::closeChek()
 FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
 {
     FrTypeItogRez r;
+    // The closing carries no rounding: a receipt whose cash rounding lowered
+    // its total would be paid the lines' sum in cash, the rounding counted
+    // as cash the drawer never got. It is refused before anything is sent.
+    if (chek && chek->okrDoRubM != 0) {
+        r.rc = ErrOkr;
+        return r;
+    }
     int rc = openSession(QStringLiteral("itog"));
     if (rc != 0) {
         r.rc = rc;

@@ -459,6 +459,7 @@ QString FrMerkurFn12::getErrTextM(int rc) const
                + tr(" В кассе %1 руб.").arg(QString::number(kasNal / 100.0, 'f', 2));
     case ErrItog: return tr("Итог чека по ФР и по журналу несовпадают");
     case ErrNotSupported: return tr("Операция не поддерживается ФР");
+    case ErrOkr: return tr("ФР не регистрирует округление чека: отмените чек и примите оплату без округления");
     case ErrRepeat: return tr("Необходимо допечатать документ");
     case ErrRegData: return tr("Регистрационные данные не найдены (повторите чек).");
     case ErrNoSession: return tr("Нет открытой сессии");

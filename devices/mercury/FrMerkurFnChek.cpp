@@ -230,6 +230,12 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
     fmtChk->setCurChek(chek);
     if (chek->itog == 0)
         return fail(ErrZeroChek);
+    // A cash rounding the receipt holds reaches the register only under
+    // FFD 1.05, as its total after the rounding (tag 1020); under 1.0 the
+    // register would take the lines' sum for the rounded cash. Refused
+    // before anything is sent.
+    if (ffdKkt != 2 && chek->psrKind != 6 && chek->okrDoRubM != 0)
+        return fail(ErrOkr);
     if (!smenaOpen) {
         const int rc = rptSmenOtkr();
         if (rc != 0)

@@ -215,6 +215,12 @@ FrTypeItogRez FrMStar::itogProc(JrnCurCh *chek)
         return fail(FrMStarCmd::ErrNumber);
     curChek = chek;
     fmtChk->setCurChek(chek);
+    // The register has no rounding of its own and no discount to carry one:
+    // it would register the lines' sum and count the rounding as cash the
+    // drawer never got. A receipt whose total a cash rounding lowered is
+    // refused before anything is sent.
+    if (chek->okrDoRubM != 0)
+        return fail(FrMStarCmd::ErrNoOkr);
 
     bool single = true;
     int rc = getSNOchek(&single);

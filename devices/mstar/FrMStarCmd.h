@@ -60,7 +60,8 @@ public:
         ErrEgais = 130,
         ErrShiftClosed = 131,
         ErrOism = 133,
-        ErrNotSupported = 134
+        ErrNotSupported = 134,
+        ErrNoOkr = 135
     };
     static constexpr char STX = 0x02;
     static constexpr char ETX = 0x03;

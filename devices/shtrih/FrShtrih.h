@@ -208,6 +208,10 @@ public:
     // of the open receipt).
     [[nodiscard]] int testBumaga(bool *paper);
     static constexpr int kNoPaper = 107;  // the register's "Нет чековой ленты"
+    // A cash rounding the receipt holds that the register cannot take, and
+    // the most its one byte of rounding in kopecks holds.
+    static constexpr int ErrOkr = 300;
+    static constexpr int kMaxOkr = 255;
     // A money register's value: the result and the 6-byte value.
     QPair<int, qint64> getDenReg(int n);
     QPair<int, int> getOprReg(int n);

@@ -207,6 +207,14 @@ FrTypeItogRez FrShtrih::itogFNProc(JrnCurCh *chek)
     };
     if (!chek || !jrn)
         return fail(257);
+    // A cash rounding the receipt holds goes to the register in the one byte
+    // of the closing of formats 1.05 and 1.2; the closing of 1.0 and 1.1 has
+    // none. One the register cannot hold (a rounding to ten roubles beyond
+    // that byte) is refused before the receipt is opened, never left to
+    // count the lines' sum as cash.
+    const int given = chek->psrKind == 6 ? 0 : chek->okrDoRubM;
+    if (given != 0 && (!(ffdVersion == 2 || ffdVersion == 4) || given < 0 || given > kMaxOkr))
+        return fail(ErrOkr);
     if (testOptKtn(QStringLiteral("проверка марок перед открытием чека")) == QLatin1String("+")) {
         const int rc = testMrks();
         if (rc != 0)

@@ -10,6 +10,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextCursor>
 #include <QTextEdit>
 
 ChekTapeWin::ChekTapeWin(QWidget *parent)
@@ -29,6 +33,9 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     setWindowTitle(QStringLiteral("Симулятор:чековая лента"));
     resize(width, 520);
     setMaximumSize(width, 520);
+    // Where its full height would cover a key, the tape stands shorter and
+    // scrolls: a dozen of its lines at least.
+    setMinimumSize(width, 240);
     QFont big;
     big.setPointSize(12);
 
@@ -62,7 +69,41 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
         const QRect free = screen->availableGeometry();
         move(free.right() - width + 1, free.top());
     }
+    QScrollBar *bar = teChekTape->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (isVisible())
+            followEnd = value == bar->maximum();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { showLastLine(); });
     QMetaObject::connectSlotsByName(this);
+}
+
+void ChekTapeWin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The paper counter stays at the foot; the tape takes the height between.
+    const int h = height();
+    teChekTape->setGeometry(5, 40, width() - 9, h - 89);
+    leOstatok->move(180, h - 40);
+    lbOstatok->move(30, h - 35);
+    showLastLine();
+}
+
+void ChekTapeWin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showLastLine();
+}
+
+void ChekTapeWin::showLastLine()
+{
+    // A tape that showed its last line (as it does from the start) shows the
+    // last line printed whenever it comes up or changes its height; one the
+    // tester scrolled back stays where it was.
+    if (followEnd && isVisible()) {
+        QScrollBar *bar = teChekTape->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
 }
 
 void ChekTapeWin::install()
@@ -75,5 +116,20 @@ void ChekTapeWin::setTitle(const QString &title) { lbTitle->setText(title); }
 QString ChekTapeWin::paperText() const { return leOstatok->text(); }
 void ChekTapeWin::setPaperText(const QString &text) { leOstatok->setText(text); }
 void ChekTapeWin::appendLine(const QString &line) { teChekTape->append(line); }
+
+void ChekTapeWin::appendLines(const QStringList &lines)
+{
+    // One edit around the appends: the document is laid out when it ends,
+    // not at every line; a tape shown at its end stays at its end.
+    QScrollBar *bar = teChekTape->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor edit(teChekTape->document());
+    edit.beginEditBlock();
+    for (const QString &line : lines)
+        teChekTape->append(line);
+    edit.endEditBlock();
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
 void ChekTapeWin::showTape() { DeviceWindows::show(this); }
 void ChekTapeWin::dispose() { deleteLater(); }

@@ -30,9 +30,22 @@ public:
     QString paperText() const override;
     void setPaperText(const QString &text) override;
     void appendLine(const QString &line) override;
+    // The lines one after the other as appendLine puts them, laid out once.
+    void appendLines(const QStringList &lines) override;
     void showTape() override;
     void dispose() override;
 
+protected:
+    // Shorter, the window keeps the paper counter at its foot; the tape
+    // scrolls.
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showLastLine();
+    bool followEnd = true;
+
+public:
     QTextEdit *teChekTape;
     QLineEdit *leOstatok;
     QLabel *lbOstatok;

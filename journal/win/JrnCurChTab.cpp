@@ -11,6 +11,7 @@
 #include "tables/TabLog.h"
 #include "ui/RowNumberHeader.h"
 #include "ui/TabViews.h"
+#include "ui/TitleHeader.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -59,6 +60,9 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
     }
     connect(table, &QTableWidget::cellClicked, v, &JrnCurChTab::slRowCol);
     table->installEventFilter(v);
+    // The column titles are measured once, not again after every cell the
+    // receipt writes (before the columns get their widths).
+    TitleHeader::install(table);
     v->tabView->setTabView(table);
     // The row numbers grow with the receipt: measured once per digit count,
     // with room for three digits from the first line, so the columns do not

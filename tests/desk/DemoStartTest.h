@@ -29,7 +29,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -122,6 +125,17 @@ protected:
 
     // What a test puts into the start folder before the program starts.
     virtual void beforeStart() {}
+
+    // The whole screen shot to Z7_SHOT_DIR when it is set.
+    static void shootScreen(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
 
     // The desk made once and opened for the cashier the directory names by
     // the code, as the login window does it.

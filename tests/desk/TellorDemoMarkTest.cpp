@@ -47,15 +47,6 @@ protected:
             key(ch.toUpper().unicode(), ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
         }
     }
-    static void shootScreen(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QCoreApplication::processEvents();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    }
     // The kinds of the open receipt's goods and mark records and the text of
     // its last mark record.
     QStringList receiptKinds(QString *mark) const

@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QProcess>
@@ -73,15 +74,6 @@ protected:
     {
         for (const char *c = text; *c; ++c)
             key(QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, QString(QLatin1Char(*c)));
-    }
-    static void shootScreen(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QCoreApplication::processEvents();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }
     // True once w has the keyboard (at once under the offscreen platform, a
     // moment later on a real X server).
@@ -297,7 +289,7 @@ TEST_F(TellorDemoNewcomerTest, ALongGoodsNameIsShownWhole)
 // window shows), and the simulators' windows (tape, customer display) are one
 // panel that the desk's key opens and closes. Closed, no simulator's window
 // covers a key of the desk; open, the tape shows what was printed meanwhile
-// and the display what the buyer saw, never over the receipt.
+// and the display what the buyer saw, over no key of the desk.
 TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
 {
     AvtMain *avt = loader->avtMain;
@@ -423,9 +415,13 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     for (QWidget *w : raised) {
         names << w->objectName();
         EXPECT_TRUE(w->isVisible() && screen.intersects(w->geometry())) << w->objectName().toStdString();
-        EXPECT_FALSE(w->geometry().intersects(global(d->tabChek))) << w->objectName().toStdString();
         EXPECT_FALSE(w->geometry().intersects(global(panelKey))) << w->objectName().toStdString();
     }
+    // Beside the keys the only room is over the receipt: the panel stands
+    // there, over no key, the tape and the display apart.
+    expectKeysFree("open");
+    ASSERT_EQ(raised.size(), 2);
+    EXPECT_FALSE(raised.at(0)->frameGeometry().intersects(raised.at(1)->frameGeometry()));
     EXPECT_EQ(names.count(QStringLiteral("ChekTapeWin")), 1) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("DpSimulWin"))) << names.join(' ').toStdString();
     auto *reg = qobject_cast<FrSimul *>(fiscReg);
@@ -439,6 +435,10 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     const QString printed = tape->teChekTape->toPlainText();
     EXPECT_TRUE(printed.contains(QStringLiteral("Хлеб пшеничный"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("55.00"))) << printed.toStdString();
+    // Shorter over the desk, the tape shows the receipt's last lines.
+    const QScrollBar *bar = tape->teChekTape->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0) << tape->height();
+    EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(hasKeyboard(d->kasWin)) << "the keyboard stays with the desk";
     shootScreen(QStringLiteral("newcomer-desk-panel-open"));
 

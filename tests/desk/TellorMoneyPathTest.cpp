@@ -6,6 +6,8 @@
 
 #include "SimSaleDeskTest.h"
 
+#include "support/FailingFs.h"
+
 #include "admin/Reports.h"
 #include "admin/win/RptList.h"
 #include "journal/JrnSmen.h"
@@ -419,6 +421,11 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
         {"first, 92.00 taken", "первый", "92 ITOG", 9200, 50, 9200, 0},
         {"first, 100.00 taken", "первый", "100 ITOG", 9200, 50, 10000, 800},
         {"first, 50 + 50", "первый", "50 ITOG 50 ITOG", 9200, 50, 10000, 800},
+        // Typed to the total itself, or between it and the rounded total:
+        // handed over, the change on the rounded total.
+        {"first, 92.50 taken", "первый", "92.50 ITOG", 9200, 50, 9250, 50},
+        {"first, 92.30 taken", "первый", "92.30 ITOG", 9200, 50, 9230, 30},
+        {"first, 50 + 42.50", "первый", "50 ITOG 42.50 ITOG", 9200, 50, 9250, 50},
         {"second, 92.00 taken", "второй", "92 ITOG", 9200, 50, 9200, 0},
         {"second, 50 + 42", "второй", "50 ITOG 42 ITOG", 9200, 50, 9200, 0},
         {"second, 100.00 taken", "второй", "100 ITOG", 9250, 0, 10000, 750},
@@ -470,7 +477,7 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
     const int sale = [&] {
         int nom = -1, n = 0;
         for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
-            if (++n == 5)
+            if (++n == 8)
                 nom = TabDsr::intFromRec(&x, j().kiChekNom);
         return nom;
     }();
@@ -510,6 +517,49 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptRetriedAfterPaperOutIsRoundedOnce)
     EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), QList<qint64>{50});
     EXPECT_EQ(lastPayments(), (QList<qint64>{9200, 0, 0, 0}));
     EXPECT_EQ(fr.r.sumprd - before.sumprd, 9200);
+    reconciles();
+}
+
+// The power goes as the journal takes a cash receipt that the register has
+// rounded (the first variant) and registered: the till started again over
+// what the disk holds journals the receipt as the register took it, rounding
+// and all.
+TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    // A first receipt opens the shift's journal.
+    scan("4600000000024");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+    scan("4600000000017");
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const FrSimRegs before = fr.r;
+    {
+        z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("ITOG"));
+        ASSERT_TRUE(cut.stopped());
+    }
+    ASSERT_EQ(fr.r.sumprd - before.sumprd, 6200) << "the register took it";
+    // The start over the folder: the register, the journal, the receipt left
+    // in registration settled.
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    ASSERT_EQ(fr.init(p), 0);
+    ASSERT_TRUE(js.init());
+    lastFrStat = fr.stat(QStringLiteral("test"));
+    desk->pjcc->clear();
+    desk->chekStat = 0;
+    desk->testChekPriOtkr(0);
+    desk->pjcc->clear();
+    clearError();
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 6200);
+    EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6200});
+    EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), QList<qint64>{50});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{6200, 0, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, fr.r.sumprd);
     reconciles();
 }
 

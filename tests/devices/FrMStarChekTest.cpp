@@ -244,6 +244,21 @@ TEST_F(MStarChekFx, PaymentsOfTheReceipt)
     fr.beznalRow = 1;
 }
 
+// The register takes no rounding: a receipt whose cash rounding lowered its
+// total (92.50 taken as 92.00) is refused before the opening, nothing of it
+// sent; only the receipt parameters are written back as after every receipt.
+TEST_F(MStarChekFx, ACashRoundingIsRefusedBeforeTheOpening)
+{
+    sale(2, {goodsA}, 9250);
+    ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
+    chek.okrDoRubM = 50;
+    chek.itog = 9200;
+    chek.nal = chek.poluch = 9200;
+    const int from = mark0();
+    EXPECT_EQ(fr.itog(&chek).rc, FrMStarCmd::ErrNoOkr);
+    EXPECT_EQ(peer.cmds(from), QList<int>{0x12});
+}
+
 TEST_F(MStarChekFx, ReceiptPrintingSwitchAndOpening)
 {
     // An unprinted sale switches printing off before the opening.

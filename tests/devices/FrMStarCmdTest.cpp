@@ -332,9 +332,10 @@ TEST_F(MStarFx, ErrorTableAndTexts)
     ASSERT_TRUE(res.open(QIODevice::ReadOnly));
     const QByteArray bytes = res.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "000 Команда выполнена без ошибок\r\n"));
-    EXPECT_TRUE(bytes.endsWith("133 Таймаут опроса ОИСМ\r\n134 Операция не поддерживается ФР"));
-    EXPECT_EQ(bytes.count("\r\n"), 53);
-    EXPECT_EQ(bytes.count("\n"), 53);
+    EXPECT_TRUE(bytes.endsWith("134 Операция не поддерживается ФР\r\n"
+                               "135 ФР не регистрирует округление чека: отмените чек и примите оплату без округления"));
+    EXPECT_EQ(bytes.count("\r\n"), 54);
+    EXPECT_EQ(bytes.count("\n"), 54);
     EXPECT_TRUE(bytes.contains("\r\n104  Регистрация не итогом\r\n"));
     EXPECT_TRUE(bytes.contains("\r\n107 Несовпадение ид или кода команды \r\n"));
     EXPECT_EQ(bytes.count("120 Нет или неправильный результат число\r\n"), 2);
@@ -356,6 +357,8 @@ TEST_F(MStarFx, ErrorTableAndTexts)
     EXPECT_EQ(fr.getErrText(FrMStarCmd::ErrTimeout), QStringLiteral("Ошибка 103 Таймаут при приёме\r\n"));
     EXPECT_EQ(fr.getErrText(107), QStringLiteral("Ошибка 107 Несовпадение ид или кода команды \r\n"));
     EXPECT_EQ(fr.getErrText(134), QStringLiteral("Ошибка 134 Операция не поддерживается ФР\r\n"));
+    EXPECT_EQ(fr.getErrText(FrMStarCmd::ErrNoOkr),
+              QStringLiteral("Ошибка 135 ФР не регистрирует округление чека: отмените чек и примите оплату без округления\r\n"));
     lastTabErr = QStringLiteral("Клише");
     EXPECT_TRUE(fr.getErrText(503).startsWith(QStringLiteral("Ошибка 503. Клише.")));
 

@@ -664,6 +664,30 @@ TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
     EXPECT_LT(chek.findRecKop(j().kopNALOKRRM), 0);
 }
 
+// The closing has no rounding: a receipt whose cash rounding lowered its
+// total (92.50 taken as 92.00) is refused before anything is sent, where it
+// was paid 92.50 in cash; paid in full it goes.
+TEST_F(Ffd12Fx, ACashRoundingIsRefusedBeforeAnythingIsSent)
+{
+    ASSERT_EQ(start(), 0);
+    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    sale(2, 1000, 9250);
+    ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
+    chek.okrDoRubM = 50;
+    chek.itog = 9200;
+    chek.nal = 9200;
+    peer.clear();
+    EXPECT_EQ(fr.itog(&chek).rc, FrMerkurFn12::ErrOkr);
+    EXPECT_TRUE(peer.commands().isEmpty());
+    EXPECT_TRUE(fr.getErrText(FrMerkurFn12::ErrOkr).contains(QStringLiteral("округление чека")));
+
+    sale(2, 1000, 9250);
+    chek.nal = 9250;
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    const QVariantMap pay = peer.last(QStringLiteral("CloseCheck")).obj.value(QStringLiteral("payment")).toMap();
+    EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt(), 9250);
+}
+
 TEST_F(Ffd12Fx, OpenCheckKeysAndQuantity)
 {
     ASSERT_EQ(start(), 0);

@@ -292,6 +292,33 @@ TEST_F(MercChekFx, TheLinesExactCostsAndTheReceiptsOwnRounding)
     }
 }
 
+// Under FFD 1.0 the register has no total after a rounding: a receipt whose
+// cash rounding lowered its total (92.50 taken as 92.00) is refused before
+// anything is sent, and goes once paid in full.
+TEST_F(MercChekFx, UnderFfd10ACashRoundingIsRefusedBeforeAnythingIsSent)
+{
+    ASSERT_TRUE(QDir().mkpath(srabPath + QStringLiteral("/err")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/err/frmerkurfn.err"), srabPath + QStringLiteral("/err/frmerkurfn.err")));
+    fr.setErrList();
+    fr.ffdKkt = fr.ffdFn = 1;
+    sale(2, {{1000, 9250}});
+    ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
+    chek.okrDoRubM = 50;
+    chek.itog = 9200;
+    chek.itogFr = 9250;
+    chek.nal = chek.poluch = 9200;
+    const int sent = peer.requests().size();
+    EXPECT_EQ(fr.itog(&chek).rc, FrMerkurFn::ErrOkr);
+    EXPECT_EQ(peer.requests().size() - sent, 1);  // the printing switch put back
+    EXPECT_TRUE(fr.getErrText(FrMerkurFn::ErrOkr).contains(QStringLiteral("округление чека")));
+
+    sale(2, {{1000, 9250}});
+    chek.nal = chek.poluch = 9250;
+    const int before = docs().size();
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_GT(docs().size(), before);
+}
+
 TEST_F(MercChekFx, GoodsLinesAndTheirFaults)
 {
     // A 200-character name is cut to the register's limit.

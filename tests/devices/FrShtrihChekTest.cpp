@@ -436,6 +436,43 @@ TEST_F(ShtrihChekFx, TheRegisterIsPaidTheLinesExactSumLessTheReceiptsRounding)
     }
 }
 
+// A cash rounding the register cannot take is refused before the receipt is
+// opened: the closing of 1.0 and 1.1 has no rounding, that of 1.05 and 1.2
+// one byte of kopecks (a rounding to ten roubles of 9.50 is beyond it). One
+// the byte holds goes in it.
+TEST_F(ShtrihChekFx, ARoundingTheRegisterCannotTakeIsRefusedBeforeTheOpening)
+{
+    struct Case
+    {
+        int ffd, okr, rc;
+    } cases[] = {
+        {1, 50, FrShtrih::ErrOkr}, {3, 50, FrShtrih::ErrOkr}, {4, 950, FrShtrih::ErrOkr}, {2, 256, FrShtrih::ErrOkr},
+        {4, 150, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ffd << " " << c.okr);
+        fr.ffdVersion = c.ffd;
+        const int opened = reg.sent("8d").size();
+        total = 0;
+        begin(2);
+        line(goods(QStringLiteral("Сок"), 1, 1, "100.00"), 1000, 10000 + c.okr);
+        chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000, 0));
+        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), c.okr, 0));
+        pay(2, 10000);
+        chek.itog = 10000;
+        chek.sdacha = 0;
+        reg.change = 0;
+        chek.okrDoRubM = c.okr;
+        EXPECT_EQ(fr.itog(&chek).rc, c.rc);
+        EXPECT_EQ(reg.sent("8d").size() - opened, c.rc != 0 ? 0 : 1);
+        if (c.rc == 0)
+            EXPECT_EQ(uchar(args(reg.sent("ff45").last()).at(80)), c.okr);
+    }
+    fr.errs.loadFile(QStringLiteral(":/data/err/frshtrihfn.err"));
+    EXPECT_TRUE(fr.getErrText(FrShtrih::ErrOkr).contains(QStringLiteral("округление чека")))
+        << fr.getErrText(FrShtrih::ErrOkr).toStdString();
+}
+
 TEST_F(ShtrihChekFx, UnprintedSaleMarkClearedAlsoOnRefusal)
 {
     reg.refuse.insert("ff46", qMakePair(3, 0x72));

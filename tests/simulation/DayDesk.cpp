@@ -35,13 +35,6 @@ QString weight(long long grams)
     return QStringLiteral("%1.%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
 }
 
-template <typename A, typename B>
-void same(QStringList *faults, const QString &what, const A &got, const B &want)
-{
-    if (!(got == want))
-        *faults << QStringLiteral("%1: %2, the ledger %3").arg(what).arg(got).arg(want);
-}
-
 } // namespace
 
 void DayDesk::SetUp()
@@ -153,6 +146,11 @@ QString DayDesk::play(const Day &day)
         case Kind::PowerCut: e = powerCut(s); break;
         case Kind::Rounding: e = setRounding(s); break;
         case Kind::PaperOut: e = paperOut(s); break;
+        // fault steps
+        case Kind::CardTerm: e = cardTerm(s); break;
+        case Kind::FrRefuse: e = frRefuse(s); break;
+        case Kind::DiskFull: e = diskFull(s); break;
+        case Kind::CutInside: e = cutInside(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -618,15 +616,9 @@ QString DayDesk::powerCut(const Step &s)
             return e;
     }
     keys.last() += QStringLiteral(" [power cut]");
-    TypeDopOborudFrParam p;
-    p.isMain = true;
-    if (fr.init(p) != 0)
-        return QStringLiteral("the register does not start again");
-    if (!js.init())
-        return QStringLiteral("the shift journal does not open again");
-    reopen();
-    if (::testing::Test::HasFatalFailure())
-        return QStringLiteral("the desk does not start again");
+    const QString e = restart();
+    if (!e.isEmpty())
+        return e;
     if (desk->pjcc->getRecCount() > 0) {
         desk->pjcc->tovReport();
         Money t = 0;

@@ -14,7 +14,19 @@
 
 #include "admin/Reports.h"
 
+#include "../devices/ScriptSimPad.h"
+
+#include <memory>
+
 namespace sim {
+
+// A check of the day: what the till shows against what the ledger wants.
+template <typename A, typename B>
+void same(QStringList *faults, const QString &what, const A &got, const B &want)
+{
+    if (!(got == want))
+        *faults << QStringLiteral("%1: %2, the ledger %3").arg(what).arg(got).arg(want);
+}
 
 class DayDesk : public z7test::SimSaleDeskTest
 {
@@ -48,6 +60,21 @@ private:
     [[nodiscard]] QString choose(const QString &entry);
     [[nodiscard]] QString refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts);
     void reopen();
+    // The register, the journal and the desk made again from the folder, as
+    // a start after a power cut makes them; what failed, or empty.
+    [[nodiscard]] QString restart();
+
+    // fault steps (DayDeskFaults.cpp)
+    [[nodiscard]] QString cardTerm(const Step &s);
+    [[nodiscard]] QString frRefuse(const Step &s);
+    [[nodiscard]] QString diskFull(const Step &s);
+    [[nodiscard]] QString cutInside(const Step &s);
+    [[nodiscard]] QString cutAndRestart(const Step &s);
+    [[nodiscard]] QString terminalUp();
+    [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before);
+    void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);
+    std::unique_ptr<PpSimul> term;
+    z7test::ScriptSimPad *pad = nullptr;
 
     // The checks after a step; each adds what disagrees.
     void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,

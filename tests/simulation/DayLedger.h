@@ -77,6 +77,21 @@ struct Ledger {
         const QString s = QStringLiteral("%1.%2").arg(qAbs(v) / 100).arg(qAbs(v) % 100, 2, 10, QLatin1Char('0'));
         return v < 0 ? QStringLiteral("-") + s : s;
     }
+    // A sale registered: its receipt among the sales, the shift's sums and
+    // the drawer's cash.
+    void book(int nom, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid, Money okr)
+    {
+        LedgerSale sl;
+        sl.nom = nom;
+        sl.lines = lines;
+        sl.total = total;
+        sl.paid = paid;
+        sl.rounding = okr;
+        sales.push_back(sl);
+        prd.add(total, paid);
+        prd.rounding += okr;
+        drawer += paid[0];
+    }
     void closeShift()
     {
         prd = LedgerGroup();

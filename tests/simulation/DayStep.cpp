@@ -20,7 +20,9 @@ const std::vector<Goods> &shopGoods()
 
 namespace {
 
-const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding", "paper-out"};
+const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding", "paper-out",
+                                  // fault steps
+                                  "card-term", "fr-refuse", "disk-full", "cut-inside"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -136,6 +138,12 @@ rc::Gen<Day> genDay()
         {2, genKind(Kind::PowerCut, true)},
         {2, genKind(Kind::Rounding, false)},
         {3, genKind(Kind::PaperOut, true)},
+        // fault steps
+        {3, genKind(Kind::CardTerm, true)},
+        {2, genKind(Kind::FrRefuse, true)},
+        {2, genKind(Kind::DiskFull, true)},
+        {2, genKind(Kind::CutInside, true)},
+        {1, genKind(Kind::CutInside, false)},
     });
     return rc::gen::container<Day>(step);
 }

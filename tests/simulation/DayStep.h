@@ -59,6 +59,12 @@ enum class Kind {
     PowerCut,    // the desk dropped between keys and made again (inside a receipt when `lines` is set)
     Rounding,    // the cash rounding set: off (a % 3 == 0), the first variant (1) or the second (2)
     PaperOut,    // lines paid in cash; the paper runs out: the cashier retries (b odd) or stops and pays again
+    // fault steps
+    CardTerm,    // lines paid by card at the bank terminal simulator: approved (b % 3 == 0), refused (1) or
+                 // approved for another amount (2), the last two told and paid again
+    FrRefuse,    // lines paid in cash; the register refuses the close, told; paid again it registers once
+    DiskFull,    // lines paid in cash as the disk fills: refused and told, paid again once there is room
+    CutInside,   // a power cut inside the register's close, the journal's write (lines set) or the Z
     Count
 };
 

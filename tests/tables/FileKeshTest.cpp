@@ -729,6 +729,27 @@ TEST_F(FileKeshTest, AFollowedFileIsReadAgainWhenItsFileChanges)
     EXPECT_FALSE(fk.isFileExists(name));
 }
 
+// A change behind more notices of other files than one read of the queue
+// holds is seen all the same.
+TEST_F(FileKeshTest, AChangeBehindManyNoticesOfOtherFilesIsSeen)
+{
+    const QString name = QStringLiteral("/prm/nastr.ost");
+    ASSERT_TRUE(writeBytes(wd.path(name), rec(QStringLiteral("a"), 1)));
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+    fk.followFile(name);
+    ASSERT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 1);
+    // each write leaves three notices of a long name: far more than 4 KB
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(writeBytes(wd.path(QStringLiteral("/prm/other-file-with-a-long-name-%1.bin").arg(i)), "x"));
+    {
+        QFile f(wd.path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(rec(QStringLiteral("b"), 2)), recLen);
+    }
+    afterNotices();
+    EXPECT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 2);
+}
+
 // Following a table read before keeps its records; a memory-only table is
 // not followed.
 TEST_F(FileKeshTest, FollowingKeepsWhatTheTableHolds)

@@ -290,7 +290,9 @@ int FrAtolDrv::closeChek()
     } else {
         if (sposob == 7)
             writeSumAttr(1216, total);
-        const int beznal = r ? r->opl2 + r->opl4 : 0;
+        // Kinds 2, 3 and 4 are all non-cash: the register takes them as its
+        // electronic payment, so a kind 3 is paid and never left unpaid.
+        const int beznal = r ? r->opl2 + r->opl3 + r->opl4 : 0;
         // The cash rounding the receipt holds already (the rounded total
         // taken, its NALOKRRM record) lowered its total: the register's
         // total is set to it, below the lines' sum, and paid as it is.

@@ -201,8 +201,10 @@ int FiscReg::closeChekUF()
     } else if (r) {
         if (r->poluch != 0)
             rcOpl = addOplUF(1, r->poluch);
-        if (rcOpl == 0 && r->opl2 + r->opl4 != 0)
-            rcOpl = addOplUF(2, r->opl2 + r->opl4);
+        // Kinds 2, 3 and 4 are all non-cash: one electronic payment of them.
+        const int beznal = r->opl2 + r->opl3 + r->opl4;
+        if (rcOpl == 0 && beznal != 0)
+            rcOpl = addOplUF(2, beznal);
     }
     if (rcOpl != 0)
         return setError2(where, rcOpl, tr("Ошибка формирования оплаты чека"));

@@ -123,7 +123,9 @@ int FrVikiPrint::itogProc(JrnCurCh *chek, FrTypeItogRez *rez)
     const int cash = qMax(chek->nal, chek->poluch);
     if (chek->nal > 0 && (rc = oplata(0, cash, QString())) != 0)
         return rc;
-    if (chek->opl2 + chek->opl4 > 0 && (rc = oplata(1, chek->opl2 + chek->opl4, QString())) != 0)
+    // Kinds 2, 3 and 4 are all non-cash: one non-cash payment of the three.
+    const int beznal = chek->opl2 + chek->opl3 + chek->opl4;
+    if (beznal > 0 && (rc = oplata(1, beznal, QString())) != 0)
         return rc;
     if (chek->predopl > 0 && (rc = oplata(2, chek->predopl, QString())) != 0)
         return rc;

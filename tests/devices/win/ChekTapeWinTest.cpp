@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -128,3 +129,56 @@ TEST_F(ChekTape, ReceiptOnTheTapeAndPaperOutQuestion)
     EXPECT_EQ(sim.r.kolprd, 1);
     EXPECT_EQ(sim.r.chekStat, 1);
 }
+
+namespace {
+
+// The lines of a document go on the tape together when it is printed whole:
+// the tape then holds what the lines put one by one would, the paper used
+// line by line, and a tape at its end stays at its end.
+TEST_F(ChekTape, ADocumentReachesTheTapeWholeAsItsLinesOneByOne)
+{
+    const auto print = [this] {
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(sim.printLine(QStringLiteral("СТРОКА  %1").arg(i), 1), 0);
+        ASSERT_EQ(sim.printBold(QStringLiteral("ИТОГ"), 4), 0);
+        ASSERT_EQ(sim.otrezka(false), 0);
+    };
+    setPaper(QStringLiteral("1000"));
+    win->teChekTape->clear();
+    ASSERT_NO_FATAL_FAILURE(print());
+    const QString oneByOne = win->teChekTape->toHtml();
+    ASSERT_EQ(tapeLines().size(), 42);
+
+    setPaper(QStringLiteral("1000"));
+    win->teChekTape->clear();
+    {
+        const FrSimulTape::Batch document(sim.tape());
+        {
+            const FrSimulTape::Batch inner(sim.tape());
+            ASSERT_NO_FATAL_FAILURE(print());
+        }
+        // the paper goes line by line; the tape waits for the document's end
+        EXPECT_EQ(win->leOstatok->text(), QStringLiteral("958"));
+        EXPECT_TRUE(win->teChekTape->toPlainText().isEmpty());
+    }
+    EXPECT_EQ(win->teChekTape->toHtml(), oneByOne);
+    EXPECT_EQ(tapeLines().last(), QStringLiteral("--- частичная отрезка ---"));
+    const QScrollBar *bar = win->teChekTape->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// A receipt printed by the register shows on the tape whole when the
+// register answers.
+TEST_F(ChekTape, AReceiptIsOnTheTapeWhenTheRegisterAnswers)
+{
+    ASSERT_EQ(sim.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    setPaper(QStringLiteral("500"));
+    win->teChekTape->clear();
+    const FrTypeItogRez rez = sim.itog(receipt(2, 70000, 70000, 100000));
+    ASSERT_EQ(rez.rc, 0);
+    EXPECT_TRUE(tapeLines().contains(QStringLiteral("     ПРИХОД     ")));
+    EXPECT_EQ(500 - win->leOstatok->text().toInt(), tapeLines().size());
+}
+
+} // namespace

@@ -207,9 +207,11 @@ TEST_F(JsonChek, PaymentsByReceipt)
         int psr, poluch, opl2, opl4;
         QStringList types;
         QList<double> sums;
+        int opl3 = 0;  // kind 3 is non-cash as kinds 2 and 4
     };
     const Case cases[] = {
         {4, 10000, 1500, 0, {QStringLiteral("cash"), QStringLiteral("electronically")}, {100.0, 15.0}},
+        {4, 4000, 0, 0, {QStringLiteral("cash"), QStringLiteral("electronically")}, {40.0, 75.0}, 7500},
         {4, 0, 0, 0, {}, {}},
         {4, 0, 500, 1000, {QStringLiteral("electronically")}, {15.0}},
         {3, 20000, 0, 0, {QStringLiteral("prepaid")}, {115.0}},
@@ -223,6 +225,7 @@ TEST_F(JsonChek, PaymentsByReceipt)
         chek.nal = c.poluch;
         chek.opl2 = c.opl2;
         chek.opl4 = c.opl4;
+        chek.opl3 = c.opl3;
         fr.jsStampAt = fr.jsStampAt.addSecs(1);
         ASSERT_EQ(build(), 0);
         const QJsonObject o = doc();

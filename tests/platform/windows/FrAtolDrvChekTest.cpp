@@ -232,6 +232,30 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
     EXPECT_TRUE(lib.callLog().contains(QStringLiteral("payment [65564=1 65565=100.37]")));
 }
 
+// Payment kind 3 is non-cash, as kinds 2 and 4: the register is paid it as
+// its electronic payment, beside the cash or alone, and a receipt paid by it
+// alone is not rounded as cash.
+TEST_F(AtolChek, KindThreeIsPaidAsAnElectronicPayment)
+{
+    rounding();
+    struct Case {
+        int cash, kind3;
+        const char *payments;
+    };
+    for (const Case c : {Case{4000, 5250, "payment [65564=0 65565=40]\npayment [65564=1 65565=52.5]\nclose_receipt"},
+                         Case{0, 9250, "payment [65564=1 65565=92.5]\nclose_receipt"}}) {
+        SCOPED_TRACE(c.cash);
+        QList<QByteArray> pay{opl("OPL3", c.kind3)};
+        if (c.cash != 0)
+            pay.prepend(nal(c.cash));
+        receipt(2, pay);
+        lib.calls.clear();
+        EXPECT_EQ(fr.itog(&chek).rc, 0);
+        EXPECT_FALSE(lib.callLog().contains(QStringLiteral("receipt_total"))) << lib.callLog().toStdString();
+        EXPECT_TRUE(callsFrom("payment").startsWith(QString::fromLatin1(c.payments))) << lib.callLog().toStdString();
+    }
+}
+
 TEST_F(AtolChek, PaymentMethodCodesMakeTheirPayments)
 {
     struct Case {

@@ -367,6 +367,13 @@ TEST_F(VikiItog, PaymentKindsAndTheBuyer)
     EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")),
               (QStringList{QStringLiteral("libAddPayment(0, 20000, \"\")"),
                            QStringLiteral("libAddPayment(1, 30000, \"\")")}));
+    // Kind 3 is non-cash too: paid, beside the cash, with the non-cash payment.
+    sale(20000, 20000, 0, 0);
+    chek.opl3 = 30000;
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")),
+              (QStringList{QStringLiteral("libAddPayment(0, 20000, \"\")"),
+                           QStringLiteral("libAddPayment(1, 30000, \"\")")}));
 }
 
 TEST_F(VikiItog, ARefusedBuyerRequisiteIsReadLikeTheReceiptsOtherCalls)

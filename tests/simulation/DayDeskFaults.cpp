@@ -1,0 +1,393 @@
+// The fault steps of the simulated day: the bank terminal's answers, the
+// register refusing the close, a disk that fills and a power cut in the
+// middle of an operation.
+
+#include "DayDesk.h"
+
+#include "support/FailingFs.h"
+#include "support/TestFiles.h"
+
+#include "devices/DeviceParams.h"
+#include "devices/simulators/PpSimul.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace sim {
+
+namespace {
+
+// The receipts of sale the shift journal has closed.
+int journalSales(const QList<QByteArray> &recs, const Jrn &j)
+{
+    int n = 0, type = 0;
+    for (QByteArray x : recs) {
+        const QString k = j.getStrKop(j.getOper(&x));
+        if (k == QLatin1String("CHEKNACH"))
+            type = TabDsr::intFromRec(&x, j.kiChekType);
+        else if (k == QLatin1String("CHEKKON") && type == 2)
+            ++n;
+    }
+    return n;
+}
+
+Money linesTotal(const std::vector<LedgerLine> &lines)
+{
+    Money t = 0;
+    for (const LedgerLine &l : lines)
+        t += l.amount();
+    return t;
+}
+
+} // namespace
+
+QString DayDesk::restart()
+{
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    if (fr.init(p) != 0)
+        return QStringLiteral("the register does not start again");
+    if (!js.init())
+        return QStringLiteral("the shift journal does not open again");
+    reopen();
+    if (::testing::Test::HasFatalFailure())
+        return QStringLiteral("the desk does not start again");
+    return QString();
+}
+
+// ---- The bank terminal ----
+
+// The terminal simulator of the work folder, its pinpad keyed by the step.
+QString DayDesk::terminalUp()
+{
+    QFile desc(QStringLiteral(":/data/tab/kppsimul.xml"));
+    if (tabDsr->xmlFileParser(&desc) != 0)
+        return QStringLiteral("the terminal's description does not load");
+    if (sa.getBinFileName(QStringLiteral("Пинпад/Симулятор/"), QStringLiteral("Опции")).isEmpty()) {
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        if (tabDsr->xmlFileParser(&map) != 0)
+            return QStringLiteral("the table map does not load");
+    }
+    sa.setKeshFileAttr();
+    term.reset(new PpSimul());
+    const auto keptFactory = PpSimul::padFactory;
+    PpSimul::padFactory = [this](PpSimul *p) { return pad = new z7test::ScriptSimPad(p); };
+    TypePinpadParam p;
+    p.name = QStringLiteral("Симулятор");
+    p.isMain = true;
+    term->ppName = QStringLiteral("Пинпад");
+    const bool up = term->init(p);
+    PpSimul::padFactory = keptFactory;
+    if (!up || !pad) {
+        term.reset();
+        return QStringLiteral("the terminal simulator does not start");
+    }
+    return QString();
+}
+
+// Lines paid by card at the terminal. Refused, or approved for another
+// amount than asked, the cashier is told, the receipt stays open and unpaid,
+// the register counts nothing; paid again with an approval it registers the
+// amount once.
+QString DayDesk::cardTerm(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    if (!term) {
+        e = terminalUp();
+        if (!e.isEmpty())
+            return e;
+    }
+    const int answer = s.b % 3;
+    const QString pins[] = {QStringLiteral("1234"), PpSimul::kPinNoFunds, PpSimul::kPinPlus2};
+    const auto keyPin = [&](const QString &pin) {
+        QStringList k{QStringLiteral("KARTA")};
+        for (const QChar c : pin)
+            k << QString(c);
+        k << QStringLiteral("VVOD");
+        pad->keys = k;
+        keys.last() += QStringLiteral(" [PIN %1]").arg(pin);
+    };
+    Pinpad *const keptPad = pinpad;
+    pinpad = term.get();
+    desk->ppLinkOk = desk->testKreKrt(true);
+    desk->setFrForPp();
+    const FrSimRegs before = fr.r;
+    const Money total = linesTotal(lines);
+    QFile::remove(fr.tapePath());
+    keyPin(pins[answer]);
+    typeKeys(QStringLiteral("OPL2"));
+    if (answer != 0) {
+        const QString what = answer == 1 ? QStringLiteral("the bank's refusal") : QStringLiteral("an approval of another amount");
+        if (err().isEmpty())
+            faults << what + QStringLiteral(" is not told");
+        else if (answer == 2 && !err().contains(QStringLiteral("Чек не оплачен")))
+            faults << what + QStringLiteral(" is told as: ") + err();
+        if (desk->pjcc->getRecCount() == 0) {
+            faults << QStringLiteral("the receipt is closed after ") + what;
+        } else {
+            desk->pjcc->tovReport();
+            same(&faults, QStringLiteral("the card payment counted after ") + what, qint64(desk->pjcc->opl2), Money(0));
+        }
+        same(&faults, QStringLiteral("the register's receipts after ") + what, fr.r.lastChek, before.lastChek);
+        same(&faults, QStringLiteral("the register's sales after ") + what, qint64(fr.r.sumprd), qint64(before.sumprd));
+        if (faults.isEmpty()) {
+            desk->koCancel(QStringLiteral("test"));
+            clearError();
+            QFile::remove(fr.tapePath());
+            keyPin(pins[0]);
+            typeKeys(QStringLiteral("OPL2"));
+        }
+    }
+    pinpad = keptPad;
+    desk->ppLinkOk = desk->testKreKrt(true);
+    if (!faults.isEmpty())
+        return QString();
+    if (!err().isEmpty())
+        return QStringLiteral("the card payment is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the card receipt is not registered");
+    same(&faults, QStringLiteral("the register's receipts of the card sale"), fr.r.lastChek, before.lastChek + 1);
+    L.book(lastNom(2), lines, total, ByKind{0, total, 0, 0}, 0);
+    checkReceipt(QStringLiteral("the card sale"), total, L.sales.back().paid, 0, 0, false);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+// ---- The register's refusal and the full disk ----
+
+// The receipt left open by a refusal, paid again in cash with the fault
+// gone: registered once, booked and checked.
+QString DayDesk::payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before)
+{
+    clearError();
+    // Counted by the register before the refusal, its tape is printed and
+    // the closing shown already: the retry only writes what was not.
+    const bool counted = fr.r.kolprd != before.kolprd;
+    if (desk->pjcc->getRecCount() > 0) {
+        if (!counted)
+            QFile::remove(fr.tapePath());
+        typeKeys(QStringLiteral("ITOG"));
+        if (!err().isEmpty())
+            return what + QStringLiteral(" is refused: ") + err();
+        if (desk->pjcc->getRecCount() != 0)
+            return what + QStringLiteral(" is not registered");
+    }
+    same(&faults, what + QStringLiteral(": the register's count of sales"), fr.r.kolprd, before.kolprd + 1);
+    if (!faults.isEmpty())
+        return QString();
+    if (counted)
+        bookUnseen(lines, what);
+    else
+        bookCashSale(lines, what);
+    return QString();
+}
+
+// A cash receipt with the total in cash whose close was not seen whole (its
+// tape or its window went with a fault): into the ledger, and set against
+// the journal.
+void DayDesk::bookUnseen(const std::vector<LedgerLine> &lines, const QString &what)
+{
+    const Money t = linesTotal(lines);
+    const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
+    L.book(lastNom(2), lines, t - okr, ByKind{t - okr, 0, 0, 0}, okr);
+    same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), t - okr);
+    same(&faults, what + QStringLiteral(": the journal's rounding"), lastOf(QStringLiteral("NALOKRRM")).value(0, 0), okr);
+    const ByKind got = lastPayments();
+    same(&faults, what + QStringLiteral(": the journal's cash"), got[0], t - okr);
+    desk->koCancel(QStringLiteral("test"));
+}
+
+// The register refuses to close the receipt (its fault hook, codes other
+// than the paper's): told, the receipt open, nothing registered.
+QString DayDesk::frRefuse(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    static const int codes[] = {6, 30, 33, 37};
+    const int code = codes[s.b % 4];
+    const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
+    if (!z7test::writeBytes(hook, QByteArray::number(code) + '\n'))
+        return QStringLiteral("the register's fault hook cannot be written");
+    const bool keptDbg = enFrDbg;
+    enFrDbg = true;
+    const FrSimRegs before = fr.r;
+    keys.last() += QStringLiteral(" [the register refuses: %1]").arg(code);
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    QFile::remove(hook);
+    enFrDbg = keptDbg;
+    if (err().isEmpty())
+        faults << QStringLiteral("the register's refusal is not told");
+    if (desk->pjcc->getRecCount() == 0)
+        faults << QStringLiteral("a receipt the register refused is closed");
+    same(&faults, QStringLiteral("the register's count of sales after its refusal"), fr.r.kolprd, before.kolprd);
+    same(&faults, QStringLiteral("the register's sales after its refusal"), qint64(fr.r.sumprd), qint64(before.sumprd));
+    if (!faults.isEmpty())
+        return QString();
+    return payAgain(QStringLiteral("the receipt after the register's refusal"), lines, before);
+}
+
+// The disk fills as the receipt is paid: no file may grow past a size a few
+// bytes beyond the shift journal's. A refusal is told and keeps the receipt;
+// paid again once there is room, it registers once.
+QString DayDesk::diskFull(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    const quint64 limit = quint64(QFileInfo(dat(QStringLiteral("pkm.jrn"))).size()) + quint64(s.b % 300);
+    const FrSimRegs before = fr.r;
+    const int sales = journalSales(journalRecs(), j());
+    keys.last() += QStringLiteral(" [the disk full past %1 bytes]").arg(limit);
+    QFile::remove(fr.tapePath());
+    {
+        z7test::FileSizeLimit full(limit);
+        typeKeys(QStringLiteral("ITOG"));
+    }
+    const bool closed = desk->pjcc->getRecCount() == 0;
+    const bool kept = journalSales(journalRecs(), j()) == sales + 1;
+    if (!err().isEmpty())
+        keys.last() += QStringLiteral(" [told: %1; the register %2]")
+                           .arg(err(), fr.r.kolprd == before.kolprd ? QStringLiteral("has not counted it")
+                                                                     : QStringLiteral("has counted it"));
+    if (closed && !kept)
+        faults << QStringLiteral("a receipt closed on a full disk is not in the journal");
+    if (!closed && err().isEmpty())
+        faults << QStringLiteral("a receipt left open by the full disk is not told");
+    if (!closed && fr.r.kolprd != before.kolprd && kept)
+        faults << QStringLiteral("a receipt in the journal and the register is left open");
+    if (!faults.isEmpty())
+        return QString();
+    if (closed && err().isEmpty()) {
+        same(&faults, QStringLiteral("the register's count of sales"), fr.r.kolprd, before.kolprd + 1);
+        bookCashSale(lines, QStringLiteral("the sale on a filling disk"));
+        return QString();
+    }
+    // Told: once there is room the receipt goes through, once.
+    return payAgain(QStringLiteral("the receipt after the full disk"), lines, before);
+}
+
+// ---- A power cut inside an operation ----
+
+// The disk stops at a byte of a chosen file in the middle of a cash receipt's
+// close (lines set) or of the Z, and every later write is lost, as at a
+// power cut; the till then starts again over what the disk holds. No closed
+// receipt is lost or counted twice, the open receipt is back as it was or
+// gone whole, and the till takes the next receipt.
+QString DayDesk::cutInside(const Step &s)
+{
+    const QString e = cutAndRestart(s);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    // The till takes the next receipt: no state left that refuses sales.
+    std::vector<LedgerLine> lines;
+    const QString l = enterLines({Line{4, 1, true}}, &lines);
+    if (!l.isEmpty() || !faults.isEmpty())
+        return QStringLiteral("the next receipt after the cut: ") + l;
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the next receipt after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the next receipt after the cut is not registered");
+    bookCashSale(lines, QStringLiteral("the next receipt after the cut"));
+    return QString();
+}
+
+QString DayDesk::cutAndRestart(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    if (!s.lines.empty()) {
+        QString e = enterLines(s.lines, &lines);
+        if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+            return e;
+    }
+    const bool z = lines.empty();
+    const bool active = L.prd.count || L.vprd.count || L.cashInCount || L.payoutCount;
+    if (z && !active)
+        return report(true);
+    const QString files[] = {dat(QStringLiteral("pkm.jrn")), fr.nvramPath(),
+                             z ? fr.fpPath() : dat(QStringLiteral("curchek.jrn"))};
+    const QString file = files[s.a % 3];
+    const quint64 at = quint64(s.b % 400);
+    const FrSimRegs before = fr.r;
+    const int sales = journalSales(journalRecs(), j());
+    bool stopped = false;
+    {
+        z7test::DiskStopsMidWrite stop(file, at);
+        if (stop.ready()) {
+            if (z) {
+                QString e = choose(QStringLiteral("Закрытие смены"));
+                if (!e.isEmpty())
+                    return e;
+            } else {
+                QFile::remove(fr.tapePath());
+                typeKeys(QStringLiteral("ITOG"));
+            }
+            stopped = stop.stopped();
+        }
+    }
+    keys.last() += QStringLiteral(" [power cut%1 at byte %2 of %3]")
+                       .arg(stopped ? QString() : QStringLiteral(" after"))
+                       .arg(at)
+                       .arg(QFileInfo(file).fileName());
+    QString e = restart();
+    if (!e.isEmpty())
+        return e;
+    clearError();
+    if (z) {
+        if (fr.r.lastZ == before.lastZ) {
+            // The shift is still open: the Z again closes it.
+            return report(true);
+        }
+        same(&faults, QStringLiteral("the shifts closed on the register after the cut"), fr.r.lastZ, L.shifts + 1);
+        // As the desk's opening does: a journal left open over the register
+        // shift the cut close did close gets the Z records it lacks. (The
+        // simulated till opens the register's shift with its first receipt,
+        // not at the sign-in, so only here is the journal's shift the one
+        // the register closed.)
+        if (fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened()) {
+            const TypeErrText_ zj = rpt.avarJrnZrpt(desk->kasNom);
+            if (zj.code != 0)
+                return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
+        }
+        L.grand += L.prd.total - L.vprd.total;
+        L.closeShift();
+        signIn();
+        return QString();
+    }
+    const bool registered = fr.r.kolprd != before.kolprd;
+    if (registered) {
+        same(&faults, QStringLiteral("the register's count of sales after the cut"), fr.r.kolprd, before.kolprd + 1);
+        same(&faults, QStringLiteral("the journal's receipts of sale after the cut"), journalSales(journalRecs(), j()),
+             sales + 1);
+        if (desk->pjcc->getRecCount() > 0)
+            faults << QStringLiteral("a receipt the register closed is open again after the cut");
+        if (!faults.isEmpty())
+            return QString();
+        // Its tape was cut with the power: the journal is what tells it.
+        bookUnseen(lines, QStringLiteral("the receipt closed before the cut"));
+        return QString();
+    }
+    same(&faults, QStringLiteral("the journal's receipts of sale after the cut"), journalSales(journalRecs(), j()), sales);
+    if (!faults.isEmpty())
+        return QString();
+    if (desk->pjcc->getRecCount() == 0)
+        return QString();  // gone whole
+    desk->pjcc->tovReport();
+    same(&faults, QStringLiteral("the open receipt after the cut"), qint64(desk->pjcc->itog) + desk->pjcc->okrDoRubM,
+         linesTotal(lines));
+    if (!faults.isEmpty())
+        return QString();
+    return payAgain(QStringLiteral("the receipt back after the cut"), lines, before);
+}
+
+} // namespace sim

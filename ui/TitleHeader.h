@@ -1,0 +1,42 @@
+#ifndef Z7_UI_TITLEHEADER_H
+#define Z7_UI_TITLEHEADER_H
+
+// The column-title header of a table whose cells change all the time (the
+// open receipt): Qt measures every column title for the header's height
+// again after any cell of the table changed, though a cell is no title.
+// This header measures the titles as Qt does and keeps the answer until a
+// title, the columns shown, the font or the style change.
+
+#include <QByteArray>
+#include <QHeaderView>
+
+class QTableView;
+
+class TitleHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit TitleHeader(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
+
+    // Puts a title header in place of the table's horizontal header, with
+    // its settings (shown or hidden, font, style sheet, section sizes,
+    // alignment, clicks); a table that has one keeps it. Call it before
+    // the columns are given their widths: those go with the old header.
+    static void install(QTableView *table);
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void forget() const { measured = QSize(); }
+    // The columns and which of them are hidden: what the measure covers.
+    QByteArray shownKey() const;
+
+    mutable QSize measured;
+    mutable QByteArray measuredFor;
+};
+
+#endif
