@@ -343,6 +343,8 @@ public:
     void movNOVCSI();
 
     // ---- Rounding and taxes (JrnCurChNlg.cpp) ----
+    // A negative amount raises the total: the register counted more than
+    // the lines come to.
     void setNalOkrRM(int amount, int unused = 0);
     void okrDoRubToTovs(QByteArray *buf = nullptr);
     void trOkrToTov(int amount, bool lower);
@@ -429,6 +431,8 @@ public:
     QByteArray snoRecMain, snoRecDop;
 
 private:
+    // Raises the first non-cash payment record by the amount.
+    void raiseNonCash(int amount);
     void addSum(int &acc, qint64 v);
     [[nodiscard]] int putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode);
     [[nodiscard]] int checkedSum(qint64 v);

@@ -45,6 +45,11 @@ void JrnCurCh::setNalOkrRM(int amount, int)
         parts << i;
         received += TabDsr::int64FromRec(&r, j.s2Summa);
     }
+    // A dearer total (the register counted more than the lines' sum) on a
+    // receipt with no cash is paid by its non-cash payment: the register
+    // took the whole total so.
+    if (amount < 0 && parts.isEmpty())
+        raiseNonCash(-amount);
     // What the cash must pay of the lowered total.
     const qint64 due = qint64(itog) - opl2 - opl3 - opl4;
     qint64 keep = received;  // what stays received
@@ -53,11 +58,13 @@ void JrnCurCh::setNalOkrRM(int amount, int)
         // Money goes to the customer: the cash is the rounded total and no
         // change (a change left in a record would be read back later).
         keep = due;
-    } else if (received > due + amount) {
-        // Change was given on the total: it grows by the rounding.
+    } else if (received > due + qMax(amount, 0)) {
+        // Change was given on the total: it grows by the rounding (it
+        // shrinks by a dearer total).
         change = received - due;
-    } else if (received > due) {
-        // The buyer handed the total or less: the cash drops to what is due.
+    } else if (received > due || amount < 0) {
+        // The buyer handed the total or less: the cash is what is due, the
+        // dearer total the register took in cash too.
         keep = due;
     }
     qint64 before = 0;
@@ -77,11 +84,34 @@ void JrnCurCh::setNalOkrRM(int amount, int)
     poluch = clampSum(keep);
     sdacha = clampSum(change);
     nal = clampSum(keep - change);
-    if (amount > 0) {
+    // A negative amount (the register's total above the lines' sum) is kept
+    // too, with its sign: every reader takes the total as the lines' sum
+    // less the record, so the receipt reads what the register counted.
+    if (amount != 0) {
         if (putRec(j.creSum1Rec(QStringLiteral("NALOKRRM"), amount, 0)) < 0)
             Q_ASSERT_X(false, "JrnCurCh::setNalOkrRM", "NALOKRRM not built"); // putRec has logged it
     } else
         okrDoRubM = 0;
+}
+
+void JrnCurCh::raiseNonCash(int amount)
+{
+    Jrn &j = *jrn;
+    // The first non-cash payment of the receipt takes the amount.
+    for (int i = 0; i < getRecCount(); ++i) {
+        QByteArray r = store->getRecord(i);
+        const int op = j.getOper(&r);
+        int *reg = op == j.kopOPL2 ? &opl2 : op == j.kopOPL3 ? &opl3 : op == j.kopOPL4 ? &opl4 : nullptr;
+        if (!reg)
+            continue;
+        const qint64 was = TabDsr::int64FromRec(&r, j.s1Summa);
+        if (was <= 0)
+            continue;
+        TabDsr::int64ToRec(was + amount, &r, j.s1Summa);
+        store->replRecord(i, r);
+        *reg = clampSum(was + amount);
+        return;
+    }
 }
 
 void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
@@ -126,8 +156,10 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
     qDebug() << "JrnCurCh::okrDoRubToTovs sumtovokr:" << r << sumTovOkr;
     // Under the first variant the rouble test places it; a rounding it does
     // not know goes over every line with an amount.
+    // A negative one (the register's total above the lines' sum) is no
+    // rouble rounding of any line: it too goes over every line.
     const bool roubleTest = nastrterm && nastrterm->itogOkrDoRub(1) != 1;
-    if (!roubleTest && sumTovOkr == 0 && sumAll > 0) {
+    if (((!roubleTest && sumTovOkr == 0) || r < 0) && sumAll > 0) {
         lines = allLines;
         nets = allNets;
         cntTovOkr = lines.size();

@@ -338,6 +338,9 @@ public:
     int nalVKasse = 0;
     int fontNom = 4;
     int chekSum = 0;
+    // What the register's total of the receipt being closed is above the
+    // journal's; kept in the receipt once the register has closed it.
+    int dearer = 0;
     QString progVer, protVer;
     int chekSnoBit = 0;
     int bankChek = 0;     // the bank slip was printed inside the last receipt
@@ -360,6 +363,8 @@ public:
 
 private:
     void buildRegs();
+    // Writes the dearer total of the register into the closed receipt.
+    void keepDearerTotal(JrnCurCh *chek);
     void trace(const QString &head, const QString &text) const;
     TcpWithEvent *tcp = nullptr;
 };

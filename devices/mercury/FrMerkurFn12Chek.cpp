@@ -214,13 +214,11 @@ int FrMerkurFn12::closeChek()
     int cash = curChek ? curChek->nal : 0;
     // Every kind but cash is non-cash, kind 3 too.
     int ecash = curChek ? curChek->opl2 + curChek->opl3 + curChek->opl4 : 0;
+    dearer = 0;
     if (curChek && total < chekSum) {
-        const int pos = curChek->findRecKop(jrn->kopNALOKRRM);
-        if (pos >= 0)
-            curChek->remRec(pos);
-        // The receipt keeps the register's rounding, or it is not closed.
-        if (curChek->putRec(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), chekSum - total, 0)) < 0)
-            return ErrItog;
+        // The register's total is dearer: it is paid so, and the receipt
+        // takes it once the register has closed it (keepDearerTotal).
+        dearer = chekSum - total;
         if (cash != 0)
             cash = chekSum - ecash;
         else
@@ -330,6 +328,8 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
         trace(QStringLiteral("itog RepeatPrint:"), QString::number(r.rc) + QLatin1Char(' ') + rplText);
         endSession(QStringLiteral("/itog repeat"));
     }
+    if (r.rc == 0 && dearer != 0)
+        keepDearerTotal(chek);
     if (r.rc == 0) {
         // The receipt is closed; a table left uncleared is cleared again
         // before the next marked receipt (testMrks).
@@ -341,6 +341,18 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
         }
     }
     return r;
+}
+
+void FrMerkurFn12::keepDearerTotal(JrnCurCh *chek)
+{
+    // The difference is a rounding record with its sign: the receipt's total,
+    // its cash or its non-cash payment read what the register counted, and
+    // so do the shift's totals. One left from before is replaced.
+    const int pos = chek->findRecKop(jrn->kopNALOKRRM);
+    if (pos >= 0)
+        chek->remRec(pos);
+    chek->setNalOkrRM(-dearer, 0);
+    dearer = 0;
 }
 
 int FrMerkurFn12::otmena(JrnCurCh *)

@@ -9,6 +9,8 @@
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"
 #include "common/OperatorMessage.h"
+#include "journal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "journal/ReceiptTestUtil.h"
 #include "net/TcpWithEvent.h"
 #include "platform/linux/KordAES256.h"
@@ -598,9 +600,11 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
         int rc;
         int cash, ecash, nalokr;
     } cases[] = {
-        {50, false, 0, 10050, 0, 50},
-        {50, true, 0, 0, 10050, 50},
-        {99, false, 0, 10099, 0, 99},
+        // The register's dearer total stands in the receipt as a rounding
+        // with its sign: the receipt reads what the register counted.
+        {50, false, 0, 10050, 0, -50},
+        {50, true, 0, 0, 10050, -50},
+        {99, false, 0, 10099, 0, -99},
         {100, false, FrMerkurFn12::ErrItog, -1, -1, 0},
         {-10, false, 0, 10000, 0, 0},
     };
@@ -638,6 +642,82 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
         EXPECT_EQ(r.dokNom, peer.chekNum);
         EXPECT_EQ(fr.fiscalSign, 3000000000u);
     }
+    peer.sumAdjust = 0;
+}
+
+// The register counts a receipt 0.50 dearer than its lines (100.00): paid
+// exactly in cash, in cash with change, and by card. The receipt, its cash
+// or card, the register, and the shift's totals and report all read 100.50.
+TEST_F(Ffd12Fx, TheRegistersDearerTotalIsTheReceiptsAndTheShifts)
+{
+    ASSERT_EQ(start(), 0);
+    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    nt.nomKkm2 = QStringLiteral("01");
+    peer.sumAdjust = 50;
+    struct Case
+    {
+        const char *what;
+        int received, card;
+        int nal, poluch, sdacha, opl2;
+    } cases[] = {
+        {"cash paid exactly", 10000, 0, 10050, 10050, 0, 0},
+        {"200.00 in cash", 20000, 0, 10050, 20000, 9950, 0},
+        {"by card", 0, 10000, 0, 0, 0, 10050},
+    };
+    QByteArray shift;
+    const int drawer = peer.cash;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        ASSERT_GE(chek.putRec(header(2)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000, 0)), 0);
+        if (c.received)
+            ASSERT_GE(chek.putRec(j().creSum2Rec(QStringLiteral("NAL"), c.received, QStringLiteral("SDACHANAL"),
+                                                 c.received - 10000)),
+                      0);
+        if (c.card)
+            ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("OPL2"), c.card, 0)), 0);
+        ASSERT_GE(chek.putRec(j().creDokNom(QStringLiteral("CHEKPRINT"), 1)), 0);
+        chek.tovReport();
+        ASSERT_EQ(chek.itog, 10000);
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        const QVariantMap pay = peer.last(QStringLiteral("CloseCheck")).obj.value(QStringLiteral("payment")).toMap();
+        EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt() + pay.value(QStringLiteral("ecash")).toInt(), 10050);
+        // Read back as every later reader reads it.
+        chek.tovReport();
+        EXPECT_EQ(chek.itog, 10050);
+        EXPECT_EQ(chek.nal, c.nal);
+        EXPECT_EQ(chek.poluch, c.poluch);
+        EXPECT_EQ(chek.sdacha, c.sdacha);
+        EXPECT_EQ(chek.opl2, c.opl2);
+        EXPECT_EQ(chek.okrDoRubM, -50);
+        EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt(), chek.nal);
+        EXPECT_EQ(pay.value(QStringLiteral("ecash")).toInt(), chek.opl2);
+        shift += closedReceipt();
+    }
+    EXPECT_EQ(peer.cash - drawer, 2 * 10050);
+    ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("pkm.jrn")), shift));
+    // The shift's totals (the X) of the register and of the journal.
+    long long nal = 0;
+    ASSERT_EQ(fr.getNal(&nal), 0);
+    const FrTypeSmenaItogi reg = fr.getSmenaItogi(2, nullptr);
+    const FrTypeSmenaItogi jrnX = js.getSmenaItogi(2, true);
+    ASSERT_EQ(jrnX.rc, 0);
+    EXPECT_EQ(reg.total, 3 * 10050);
+    EXPECT_EQ(reg.count, 3);
+    EXPECT_EQ(jrnX.total, reg.total);
+    EXPECT_EQ(jrnX.sums[0], reg.sums[0]);
+    EXPECT_EQ(jrnX.sums[1], reg.sums[1]);
+    EXPECT_EQ(jrnX.count, reg.count);
+    EXPECT_EQ(js.itgKasNal, nal - drawer);
+    // The shift's report (the Z) from the journal.
+    const FrTypeSmnRpt z = js.getSmnRpt(ParaZI());
+    ASSERT_EQ(z.rc, 0);
+    EXPECT_EQ(z.oper[0].total, reg.total);
+    EXPECT_EQ(z.oper[0].nalTotal, reg.sums[0]);
+    EXPECT_EQ(z.oper[0].opl2Total, reg.sums[1]);
+    EXPECT_EQ(z.dopInt[1], reg.sums[0]);
     peer.sumAdjust = 0;
 }
 

@@ -195,7 +195,10 @@ TEST_F(JrnCurChScan, RoundingToRoubles)
     for (const Case &c : QList<Case>{{"paid exactly", 2, 10050, 50, 10000, 10000, 0, 10000, true},
                                      {"200.00 received", 2, 20000, 50, 10000, 20000, 10000, 10000, true},
                                      {"sale return", 3, 20000, 50, 10000, 10000, 0, 10000, true},
-                                     {"no rounding", 2, 10050, 0, 10050, 10050, 0, 10050, false}}) {
+                                     {"no rounding", 2, 10050, 0, 10050, 10050, 0, 10050, false},
+                                     // The register's total 0.50 above the lines: the receipt reads it.
+                                     {"dearer, paid exactly", 2, 10050, -50, 10100, 10100, 0, 10100, true},
+                                     {"dearer, 200.00 received", 2, 20000, -50, 10100, 20000, 9900, 10100, true}}) {
         SCOPED_TRACE(c.what);
         chek.clear();
         ASSERT_GE(chek.putNewRec(header(c.type)), 0);
@@ -213,6 +216,11 @@ TEST_F(JrnCurChScan, RoundingToRoubles)
         if (o >= 0) {
             EXPECT_EQ(fieldInt(o, j().s1Summa), c.amount);
         }
+        EXPECT_EQ(chek.okrDoRubM, c.amount);
+        // Read again, the receipt keeps its total and cash.
+        chek.tovReport();
+        EXPECT_EQ(chek.itog, c.itog);
+        EXPECT_EQ(chek.nal, c.nal);
         EXPECT_EQ(chek.okrDoRubM, c.amount);
     }
 }
@@ -250,6 +258,22 @@ TEST_F(JrnCurChScan, RoundingSpreadOverLines)
     EXPECT_EQ(fieldInt(1, j().tovSkdSumma), 34);
     EXPECT_EQ(fieldInt(2, j().tovSkdSumma), 16);
     EXPECT_EQ(fieldInt(2, j().tovSkdTip), j().kopSKDPITOV);
+    // A dearer total (a negative rounding) goes over every line as a
+    // surcharge, whole roubles or not, whatever the variant.
+    for (const char *variant : {"первый", "второй"}) {
+        SCOPED_TRACE(variant);
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                     QString::fromUtf8(variant)));
+        chek.clear();
+        for (const QByteArray &r : {header(), tov(goodsB, 1000, 6250), tov(goodsB, 1000, 3000),
+                                    j().creSum1Rec(QStringLiteral("NALOKRRM"), -50, 0)})
+            ASSERT_GE(chek.putRec(r), 0);
+        chek.okrDoRubToTovs();
+        EXPECT_EQ(fieldInt(1, j().tovSkdTip), j().kopNBKPITOV);
+        EXPECT_EQ(fieldInt(2, j().tovSkdTip), j().kopNBKPITOV);
+        EXPECT_EQ(fieldInt(1, j().tovSkdSumma) + fieldInt(2, j().tovSkdSumma), 50);
+        EXPECT_GT(fieldInt(2, j().tovSkdSumma), 0);
+    }
     // A line discount becomes a subtotal discount of the combined amount.
     chek.curRec = tov(goodsB, 1000, 133);
     TabDsr::intToRec(j().kopNBKTOV, &chek.curRec, j().tovSkdTip);

@@ -177,6 +177,17 @@ protected:
         return j().creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 10, type, 0,
                                 QDate(2026, 12, 16), QTime(10, 0, 0), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
     }
+    // The open receipt as the shift journal keeps it once it is closed: its
+    // records and the end record of its type.
+    QByteArray closedReceipt()
+    {
+        bool ok = false;
+        const QByteArray recs = chek.getChek(&ok);
+        EXPECT_TRUE(ok);
+        return recs + j().creKasIdfRec(QStringLiteral("CHEKKON"), QStringLiteral("01"), 1, 10, chek.chekType, 0,
+                                       QDate(2026, 12, 16), QTime(10, 0, 0), KoefOpl(), 5,
+                                       QStringLiteral("Кассир"), 1, 0);
+    }
     QByteArray tov(const QByteArray &goods, int kolvo, int summa)
     {
         return j().creTovRec(QStringLiteral("TOV"), kolvo, summa, goods);

@@ -178,6 +178,12 @@ QVariantMap Ffd12Peer::execute(const Req &r)
             {QStringLiteral("isOpen"), shiftOpen}, {QStringLiteral("is24Expired"), expired},
             {QStringLiteral("num"), shiftNum},     {QStringLiteral("cash"), cash},
             {QStringLiteral("bring"), bring},      {QStringLiteral("withdraw"), withdraw}};
+        QVariantMap sh = a.value(QStringLiteral("shiftInfo")).toMap();
+        for (int g = 0; g < 4; ++g)
+            sh[QStringLiteral("check%1").arg(g)] = QVariantMap{{QStringLiteral("cash"), counters[g].cash},
+                                                               {QStringLiteral("ecash"), counters[g].ecash},
+                                                               {QStringLiteral("qty"), counters[g].qty}};
+        a[QStringLiteral("shiftInfo")] = sh;
         a[QStringLiteral("checkInfo")] = QVariantMap{{QStringLiteral("num"), chekNum},
                                                      {QStringLiteral("status"), chekStatus != 0 ? chekStatus : (chekOpen ? 1 : 0)},
                                                      {QStringLiteral("checkType"), chekType}};
@@ -232,6 +238,12 @@ QVariantMap Ffd12Peer::execute(const Req &r)
             return err(601, QStringLiteral("Недостаточно оплаты"));
         chekOpen = false;
         cash += p.value(QStringLiteral("cash")).toInt() - (paid - chekSum);
+        if (chekType >= 0 && chekType < 4) {
+            Counter &k = counters[chekType];
+            k.cash += p.value(QStringLiteral("cash")).toInt() - (paid - chekSum);
+            k.ecash += p.value(QStringLiteral("ecash")).toInt();
+            ++k.qty;
+        }
         ++chekNum;
         ++fdNum;
         a[QStringLiteral("checkNum")] = chekNum;
@@ -250,6 +262,8 @@ QVariantMap Ffd12Peer::execute(const Req &r)
         chekStatus = 0;
     } else if (c == QStringLiteral("OpenShift")) {
         shiftOpen = true;
+        for (Counter &k : counters)
+            k = Counter();
         ++shiftNum;
     } else if (c == QStringLiteral("CloseShift")) {
         shiftOpen = false;

@@ -78,6 +78,13 @@ public:
     bool lid = true;
     int cash = 0;        // drawer
     int bring = 0, withdraw = 0;
+    // The shift's counters of each receipt kind (sale, sale return,
+    // purchase, purchase return): cash kept, non-cash, receipts.
+    struct Counter
+    {
+        int cash = 0, ecash = 0, qty = 0;
+    };
+    Counter counters[4];
     bool chekOpen = false;
     int chekType = 0;
     int chekStatus = 0;  // "checkInfo"/"status" when no receipt is open

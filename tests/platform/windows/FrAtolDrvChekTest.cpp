@@ -11,7 +11,10 @@
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrHelpers.h"
 #include "settings/XmlParser.h"
+#include "journal/FrTypeSmenaItogi.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "journal/Jrn.h"
+#include "support/TestFiles.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -230,6 +233,65 @@ TEST_F(AtolChek, CashIsRoundedToRoublesAndARefusedTotalIsRetriedAboveIt)
     EXPECT_FALSE(lib.callLog().contains(QStringLiteral("receipt_total")));
     EXPECT_EQ(lib.callLog().count(QStringLiteral("payment [")), 1);
     EXPECT_TRUE(lib.callLog().contains(QStringLiteral("payment [65564=1 65565=100.37]")));
+}
+
+// The register refuses 100.00 for a receipt of 100.37 and takes 101.00: the
+// receipt, its cash and change, the shift's totals and its report read the
+// 101.00 the register counted, paid exactly and with change, and stay so
+// when the receipt is read again.
+TEST_F(AtolChek, ARetriedTotalAboveTheLinesIsTheReceiptsAndTheShifts)
+{
+    rounding();
+    nt.nomKkm2 = QStringLiteral("01");
+    struct Case {
+        const char *what;
+        int received;
+        const char *payment;  // what the register is paid
+        int poluch, sdacha;
+    };
+    QByteArray shift;
+    qint64 regTotal = 0, regCash = 0;
+    for (const Case &c : {Case{"paid exactly", 10037, "payment [65564=0 65565=101]\n", 10100, 0},
+                          Case{"200.00 received", 20000, "payment [65564=0 65565=200]\n", 20000, 9900}}) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        // The cash as the desk writes it: received, with the change given.
+        const QByteArray cash =
+            j().creSum2Rec(QStringLiteral("NAL"), c.received, QStringLiteral("SDACHANAL"), c.received - 10037);
+        for (const QByteArray &r : {header(2), tov(goodsA, 1000, 10037), itogRec(10037), cash})
+            ASSERT_GE(chek.putRec(r), 0);
+        chek.tovReport();
+        ASSERT_EQ(chek.itog, 10037);
+        lib.calls.clear();
+        lib.fail(QStringLiteral("receipt_total"), 57, QStringLiteral("Неверная сумма"));
+        const FrTypeItogRez rez = fr.itog(&chek);
+        ASSERT_EQ(rez.rc, 0);
+        ASSERT_TRUE(lib.callLog().contains(QStringLiteral("receipt_total [65613=101]\n") + QString::fromLatin1(c.payment)))
+            << lib.callLog().toStdString();
+        regTotal += 10100;
+        regCash += 10100;
+        EXPECT_EQ(rez.sdacha, c.sdacha);
+        // Read back as every later reader reads it.
+        chek.tovReport();
+        EXPECT_EQ(chek.itog, 10100);
+        EXPECT_EQ(chek.nal, 10100);
+        EXPECT_EQ(chek.poluch, c.poluch);
+        EXPECT_EQ(chek.sdacha, c.sdacha);
+        EXPECT_EQ(chek.okrDoRubM, -63);
+        shift += closedReceipt();
+    }
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), shift));
+    const FrTypeSmenaItogi x = js.getSmenaItogi(2, true);
+    ASSERT_EQ(x.rc, 0);
+    EXPECT_EQ(x.total, regTotal);
+    EXPECT_EQ(x.sums[0], regCash);
+    EXPECT_EQ(x.count, 2);
+    EXPECT_EQ(js.itgKasNal, regCash);
+    const FrTypeSmnRpt z = js.getSmnRpt(ParaZI());
+    ASSERT_EQ(z.rc, 0);
+    EXPECT_EQ(z.oper[0].total, regTotal);
+    EXPECT_EQ(z.oper[0].nalTotal, regCash);
+    EXPECT_EQ(z.dopInt[1], regCash);
 }
 
 // Payment kind 3 is non-cash, as kinds 2 and 4: the register is paid it as
