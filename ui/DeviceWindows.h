@@ -12,17 +12,19 @@ class QWidget;
 // asks to be seen while the panel is closed keeps what it prints and shows,
 // and comes up when the panel opens. The panel is open unless a full window
 // whose keys come first (the login window waiting for a password, the desk)
-// has closed it. The open panel stands over every other window and covers
-// none of their keys: each of its windows stands at its own place when that
-// is free, else at the free place nearest to it, off the texts of the
-// windows below (entry lines, totals, status texts) where there is room,
-// else over them (over the receipt or a list, never over a key); where its
-// own size has no room, a window that allows it (the tape, which scrolls)
-// is shorter, and one with no room at all waits off the screen. The panel is
-// placed again whenever another window comes up, goes or is raised, or its
-// keys show or move. Without a window manager a window mapped later covers
-// the earlier ones, so whoever shows a full-screen window raises the open
-// panel over it.
+// has closed it.
+//
+// The open panel stands over every other window and covers none of their
+// keys: each of its windows stands at its own place when that is free, else
+// at the free place nearest to it, off the texts of the windows below (entry
+// lines, totals, status texts, messages) where there is room, else over them
+// (over the receipt or a list, never over a key). Where its own size has no
+// room, a window that allows it (the tape, which scrolls) is shorter; one
+// with no room at all waits off the screen. The panel is placed again
+// whenever another window comes up, goes or is raised, or a part of one
+// shows, goes or moves. Without a window manager a window mapped later
+// covers the earlier ones, so whoever shows a full-screen window raises the
+// open panel over it.
 class DeviceWindows
 {
 public:
@@ -48,7 +50,7 @@ public:
     // keyboard stays with the window.
     static void addKey(QPushButton *key);
     // Places the open panel and raises its windows over the others; answers
-    // the marked windows shown, in the order raised.
+    // the marked windows shown, the one on top first.
     static QList<QWidget *> raiseAll();
 };
 
