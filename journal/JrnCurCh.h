@@ -462,6 +462,21 @@ private:
     QDate nowDate() const;
     QDate replayDate;
     QTime replayTime;
+public:
+    // The settings a count reads besides the records (JrnCurChRegs.cpp).
+    struct CountSettings
+    {
+        bool printSetting = false;  // receipts printed by the register
+        bool mp = false;            // the goods' sign of a marked product
+        QString tbkPrice;           // the marking module's tobacco price rule
+    };
+
+private:
+    // Read now, or, while a replay moment is set, once for the whole replay:
+    // the walk over a shift's receipts is at one moment, the settings too.
+    const CountSettings &countSettings();
+    CountSettings settingsNow;
+    bool replaySettingsRead = false;
     void refresh(int current);
     QByteArray recAt(int i, QByteArray *buf);
     [[nodiscard]] int countOf(QByteArray *buf);

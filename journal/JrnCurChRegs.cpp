@@ -55,6 +55,19 @@ void JrnCurCh::setReplayNow(const QDateTime &at)
 {
     replayDate = at.isValid() ? at.date() : QDate();
     replayTime = at.isValid() ? at.time() : QTime();
+    replaySettingsRead = false;
+}
+
+const JrnCurCh::CountSettings &JrnCurCh::countSettings()
+{
+    if (replayDate.isValid() && replaySettingsRead)
+        return settingsNow;
+    KtnMarks *marks = KtnMarks::current();
+    settingsNow.printSetting = nastrterm && nastrterm->printRegChek();
+    settingsNow.mp = spravtov && spravtov->ifMPriznak();
+    settingsNow.tbkPrice = marks ? marks->getOpt(QStringLiteral("табачная продукция:цена")) : QString();
+    replaySettingsRead = replayDate.isValid();
+    return settingsNow;
 }
 
 QDate JrnCurCh::nowDate() const
@@ -101,7 +114,7 @@ void JrnCurCh::resetTotals()
     snoRecMain.clear();
     snoRecDop.clear();
     snoName.clear();
-    printChek = nastrterm && nastrterm->printRegChek() ? 1 : 0;
+    printChek = countSettings().printSetting ? 1 : 0;
     hasChekPrint = false;
     isSup = false;
     vcp = 0;
@@ -147,19 +160,18 @@ void JrnCurCh::CountedFree::operator()(Counted *c) const
 
 // The settings and hooks the count reads besides the records, as they are now.
 static void readCountInputs(JrnCurCh::Counted *c, JCCRepr *store, bool imageCut, const QDate &replayDate,
-                            const QTime &replayTime)
+                            const QTime &replayTime, const JrnCurCh::CountSettings &settings)
 {
-    KtnMarks *marks = KtnMarks::current();
     c->version = store ? store->version() : 0;
-    c->marks = marks;
+    c->marks = KtnMarks::current();
     c->agt = AgtTvlTip::current();
     c->imageCut = imageCut;
     c->replayDate = replayDate;
     c->replayTime = replayTime;
     c->today = replayDate.isValid() ? replayDate : LocalClock::today();
-    c->printSetting = nastrterm && nastrterm->printRegChek();
-    c->mp = spravtov && spravtov->ifMPriznak();
-    c->tbkPrice = marks ? marks->getOpt(QStringLiteral("табачная продукция:цена")) : QString();
+    c->printSetting = settings.printSetting;
+    c->mp = settings.mp;
+    c->tbkPrice = settings.tbkPrice;
 }
 
 void JrnCurCh::keepCounted()
@@ -167,7 +179,7 @@ void JrnCurCh::keepCounted()
     if (!counted)
         counted.reset(new Counted);
     Counted *c = counted.get();
-    readCountInputs(c, store, imageCut, replayDate, replayTime);
+    readCountInputs(c, store, imageCut, replayDate, replayTime, countSettings());
 #define Z7_KEEP(m) c->m = m;
     Z7_COUNTED_TOTALS(Z7_KEEP)
 #undef Z7_KEEP
@@ -177,7 +189,7 @@ bool JrnCurCh::recountTotals()
 {
     if (counted && store && jrn) {
         Counted now;
-        readCountInputs(&now, store, imageCut, replayDate, replayTime);
+        readCountInputs(&now, store, imageCut, replayDate, replayTime, countSettings());
         const Counted &c = *counted;
         bool same = now.version == c.version && now.marks == c.marks && now.agt == c.agt
                     && now.imageCut == c.imageCut && now.replayDate == c.replayDate && now.replayTime == c.replayTime
