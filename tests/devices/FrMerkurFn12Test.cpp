@@ -651,7 +651,7 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
 TEST_F(Ffd12Fx, TheRegistersDearerTotalIsTheReceiptsAndTheShifts)
 {
     ASSERT_EQ(start(), 0);
-    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
     nt.nomKkm2 = QStringLiteral("01");
     peer.sumAdjust = 50;
     struct Case
@@ -672,12 +672,14 @@ TEST_F(Ffd12Fx, TheRegistersDearerTotalIsTheReceiptsAndTheShifts)
         ASSERT_GE(chek.putRec(header(2)), 0);
         ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
         ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000, 0)), 0);
-        if (c.received)
+        if (c.received) {
             ASSERT_GE(chek.putRec(j().creSum2Rec(QStringLiteral("NAL"), c.received, QStringLiteral("SDACHANAL"),
                                                  c.received - 10000)),
                       0);
-        if (c.card)
+        }
+        if (c.card) {
             ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("OPL2"), c.card, 0)), 0);
+        }
         ASSERT_GE(chek.putRec(j().creDokNom(QStringLiteral("CHEKPRINT"), 1)), 0);
         chek.tovReport();
         ASSERT_EQ(chek.itog, 10000);
@@ -750,7 +752,7 @@ TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
 TEST_F(Ffd12Fx, ACashRoundingIsRefusedBeforeAnythingIsSent)
 {
     ASSERT_EQ(start(), 0);
-    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
     sale(2, 1000, 9250);
     ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
     chek.okrDoRubM = 50;
