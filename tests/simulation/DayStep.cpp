@@ -20,7 +20,9 @@ const std::vector<Goods> &shopGoods()
 
 namespace {
 
-const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding", "paper-out"};
+const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding", "paper-out",
+                                  // receipt steps
+                                  "discount", "storno", "postpone", "free-return"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -30,7 +32,7 @@ QString Step::text() const
     QStringList w{QString::fromLatin1(kindNames[int(kind)])};
     for (const Line &l : lines)
         w << QStringLiteral("%1x%2%3").arg(l.goods).arg(l.qty).arg(l.byCode ? QStringLiteral("c") : QString());
-    if (kind == Kind::Sale)
+    if (paidAsSale(kind))
         w << QString::fromLatin1(payNames[int(pay)]);
     w << QStringLiteral("a=%1").arg(a) << QStringLiteral("b=%1").arg(b);
     return w.join(QLatin1Char(' '));
@@ -112,7 +114,7 @@ rc::Gen<Step> genKind(Kind k, bool lines)
 {
     return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(k)),
                                 rc::gen::set(&Step::lines, lines ? genLines() : rc::gen::just(std::vector<Line>{})),
-                                rc::gen::set(&Step::pay, k == Kind::Sale ? rc::gen::map(rc::gen::inRange(0, int(Pay::Count)),
+                                rc::gen::set(&Step::pay, paidAsSale(k) ? rc::gen::map(rc::gen::inRange(0, int(Pay::Count)),
                                                                                         [](int p) { return Pay(p); })
                                                                          : rc::gen::just(Pay::Exact)),
                                 rc::gen::set(&Step::a, rc::gen::inRange(0, 100000)),
@@ -136,6 +138,11 @@ rc::Gen<Day> genDay()
         {2, genKind(Kind::PowerCut, true)},
         {2, genKind(Kind::Rounding, false)},
         {3, genKind(Kind::PaperOut, true)},
+        // receipt steps
+        {8, genKind(Kind::Discount, true)},
+        {5, genKind(Kind::Storno, true)},
+        {3, genKind(Kind::Postpone, true)},
+        {4, genKind(Kind::FreeReturn, true)},
     });
     return rc::gen::container<Day>(step);
 }

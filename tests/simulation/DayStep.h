@@ -59,8 +59,19 @@ enum class Kind {
     PowerCut,    // the desk dropped between keys and made again (inside a receipt when `lines` is set)
     Rounding,    // the cash rounding set: off (a % 3 == 0), the first variant (1) or the second (2)
     PaperOut,    // lines paid in cash; the paper runs out: the cashier retries (b odd) or stops and pays again
+    // receipt steps
+    Discount,    // lines with discounts, surcharges or a discount card (a and b choose them), then paid
+    Storno,      // as Discount, and a line or a part of its quantity taken back before the payment
+    Postpone,    // lines postponed under a number, taken back, then paid
+    FreeReturn,  // goods returned without a receipt, refunded in cash
     Count
 };
+
+// The kinds whose receipt is paid as a sale is, by `pay`.
+inline bool paidAsSale(Kind k)
+{
+    return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone;
+}
 
 struct Step {
     Kind kind = Kind::XReport;
