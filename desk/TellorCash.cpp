@@ -15,14 +15,17 @@
 
 namespace {
 
+// The least cash that pays the total under the rounding: a total that the
+// rounding would take to nothing is due whole.
 int okr(int summa)
 {
-    return nastrterm ? nastrterm->itogOkr(summa) : summa;
+    const int r = nastrterm ? nastrterm->itogOkr(summa) : summa;
+    return r <= 0 && summa > 0 ? summa : r;
 }
 
 int okrDoRub(int summa)
 {
-    return nastrterm ? nastrterm->itogOkrDoRub(summa) : summa;
+    return nastrterm ? nastrterm->itogOkrNal(summa) : summa;
 }
 
 bool obzVvod()

@@ -568,7 +568,7 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
         // A return by receipt carries the sale's own rounding in its lines:
         // it is not rounded again, so the returns add up to what was paid.
         if (chek->opl2 + chek->opl3 + chek->opl4 == 0 && chek->psrKind != 6 && chek->vcp == 0 && nastrterm) {
-            const int okr = nastrterm->itogOkrDoRub(chek->itog);
+            const int okr = nastrterm->itogOkrNal(chek->itog);
             if (okr < chek->itog)
                 chek->setNalOkrRM(chek->itog - okr, 0);
         }

@@ -426,7 +426,11 @@ int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
             }
             TabDsr::int64ToRec(sum, &line, jrn->tovSumma);
             TabDsr::intToRec(nq, &line, jrn->tovKolvo);
+            // The line at its new quantity has no discount: its percent and
+            // sum go with its kind, or the sum would still come off.
             TabDsr::intToRec(0, &line, jrn->tovSkdTip);
+            TabDsr::intToRec(0, &line, jrn->tovSkdProc);
+            TabDsr::int64ToRec(0, &line, jrn->tovSkdSumma);
             jrn->putPlanOstToRec(jrn->jtPlanOst ? TabDsr::intFromRec(&rec, jrn->jtPlanOst) : 0, &line);
             if (nq != 0) {
                 store->replRecord(f, line, ok);

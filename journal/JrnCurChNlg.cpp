@@ -218,6 +218,22 @@ void JrnCurCh::nlgAddReport(bool flag)
     Jrn &j = *jrn;
     nalogi->initChekNlgs(frNom);
     qDebug() << "JrnCurCh::nlgAddReport cz:" << getRecCount() << !flag;
+    // A receipt rounded to roubles costs the rounded total: each line bears
+    // its share of the rounding, spread over a copy of the receipt as the
+    // rounding is spread over the lines.
+    QList<int> rounded;
+    if (findRecKop(j.kopNALOKRRM) > 0) {
+        QByteArray copy = getChek();
+        okrDoRubToTovs(&copy);
+        for (int i = 0; i < countOf(&copy); ++i) {
+            QByteArray l = recAt(i, &copy);
+            if (!isTovLine(l))
+                continue;
+            examineLine(i, &copy);
+            rounded << trSumTov(&l, nullptr, getSumSKDBONTOV());
+        }
+    }
+    int nth = 0;
     for (int i = 0; i < getRecCount(); ++i) {
         QByteArray line = store->getRecord(i);
         if (!isTovLine(line))
@@ -226,7 +242,9 @@ void JrnCurCh::nlgAddReport(bool flag)
         static_cast<void>(nalogi->getTovNalog(!flag, &line, false)); // the tax found is in lastNlg
         // The tax is on what the line costs: its sum less its discounts, plus
         // its surcharge, as the receipt's total counts it.
-        const int sum = trSumTov(&line, nullptr, getSumSKDBONTOV());
+        const int own = trSumTov(&line, nullptr, getSumSKDBONTOV());
+        const int sum = nth < rounded.size() ? rounded.at(nth) : own;
+        ++nth;
         static_cast<void>(nalogi->getNlgSum(nalogi->lastNlg.nazv, sum)); // the tax goes into lastNlg
         nalogi->addChekLastNlg();
         const TypeChekNlg &t = nalogi->lastNlg;

@@ -655,6 +655,12 @@ int NastrTerm::itogOkrDoRub(int summa) const
     return summa;
 }
 
+int NastrTerm::itogOkrNal(int summa) const
+{
+    const int r = itogOkrDoRub(summa);
+    return r <= 0 && summa > 0 ? summa : r;
+}
+
 int NastrTerm::rezOkr(int summa) const
 {
     switch (itogZnakOkr) {

@@ -145,6 +145,9 @@ public:
     [[nodiscard]] static int sumOkr(int summa, int znak, int tip);
     int itogOkr(int summa) const;
     int itogOkrDoRub(int summa) const;
+    // The cash due of a receipt under the rounding to roubles: a total that
+    // the rounding would take to nothing stays as it is.
+    int itogOkrNal(int summa) const;
     int rezOkr(int summa) const;
     [[nodiscard]] static int genOkr(int summa) { return summa; }
 

@@ -169,7 +169,7 @@ FrMerkurFn::Opl FrMerkurFn::calcOpl(JrnCurCh *chek, int total) const
         o.elec = total - given - o.cash - o.pred;
         o.okr = given;
     } else if (ffdKkt == 2 && o.pred == 0) {
-        o.cash = given > 0 ? total - given : nastrterm ? nastrterm->itogOkrDoRub(total) : total;
+        o.cash = given > 0 ? total - given : nastrterm ? nastrterm->itogOkrNal(total) : total;
         if (o.cash != total) {
             o.okr = total - o.cash;
             if (o.sdacha == 0)

@@ -597,7 +597,7 @@ FrShtrih::Opl105 FrShtrih::opl105(JrnCurCh *c, long long s) const
     } else {
         o.cash = qMax(s - o.pred, t);
         if (o.pred == 0) {
-            const long long r = nastrterm ? nastrterm->itogOkrDoRub(int(s)) : s;
+            const long long r = nastrterm ? nastrterm->itogOkrNal(int(s)) : s;
             o.okr = r != s ? int(s - r) : 0;
             if (t == n)
                 o.cash = r;

@@ -24,17 +24,6 @@ QString tapeLine(const QString &caption, const QString &amount, int width = 32, 
            + QLatin1Char('|');
 }
 
-QString byKinds(const ByKind &k)
-{
-    return QStringLiteral("%1/%2/%3/%4").arg(Ledger::money(k[0]), Ledger::money(k[1]), Ledger::money(k[2]),
-                                             Ledger::money(k[3]));
-}
-
-QString weight(long long grams)
-{
-    return QStringLiteral("%1.%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 void DayDesk::SetUp()
@@ -61,11 +50,13 @@ void DayDesk::SetUp()
     sa.setKeshFileAttr();
     keptZnakOkr = nt.itogZnakOkr;
     keptTipOkr = nt.itogTipOkr;
+    ASSERT_NO_FATAL_FAILURE(setUpReceipt());
     ASSERT_NO_FATAL_FAILURE(reopen());
 }
 
 void DayDesk::TearDown()
 {
+    tearDownReceipt();
     z7test::SimSaleDeskTest::TearDown();
     reports = savedReports;
 }
@@ -151,6 +142,11 @@ QString DayDesk::play(const Day &day)
         case Kind::FrRefuse: e = frRefuse(s); break;
         case Kind::DiskFull: e = diskFull(s); break;
         case Kind::CutInside: e = cutInside(s); break;
+        // receipt steps
+        case Kind::Discount:
+        case Kind::Storno:
+        case Kind::Postpone: e = receiptSale(s); break;
+        case Kind::FreeReturn: e = freeReturn(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -222,6 +218,8 @@ QString DayDesk::sale(const Step &s)
 {
     std::vector<LedgerLine> lines;
     QString e = enterLines(s.lines, &lines);
+    if (e.isEmpty() && faults.isEmpty() && s.kind != Kind::Sale && !lines.empty())
+        e = beforePay(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     Money total = 0;
@@ -317,6 +315,7 @@ QString DayDesk::sale(const Step &s)
     L.prd.rounding += okr;
     L.drawer += k[0];
     checkReceipt(QStringLiteral("the sale"), due, k, received, change, false, okr);
+    checkVat(QStringLiteral("the sale"), lines, okr, &L.prd);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
@@ -421,7 +420,7 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
 {
     Money r = 0;
     for (const auto &p : parts)
-        r += sale.lines[size_t(p.first)].amountOf(p.second);
+        r += sale.lines[size_t(p.first)].partAmount(p.second);
     bool whole = true;
     for (size_t i = 0; i < sale.lines.size(); ++i) {
         long long back = sale.lines[i].returned;
@@ -501,8 +500,10 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
     }
     for (int i = 0; i < 4; ++i)
         sale.returned[i] += k[i];
-    for (const auto &p : parts)
+    for (const auto &p : parts) {
+        sale.lines[size_t(p.first)].back += sale.lines[size_t(p.first)].partAmount(p.second);
         sale.lines[size_t(p.first)].returned += p.second;
+    }
     L.vprd.add(r, k);
     L.drawer -= k[0];
     checkReceipt(QStringLiteral("the return"), r, k, k[0], 0, true);
@@ -711,6 +712,7 @@ void DayDesk::bookCashSale(const std::vector<LedgerLine> &lines, const QString &
     L.prd.rounding += okr;
     L.drawer += t - okr;
     checkReceipt(what, t - okr, sl.paid, t - okr, 0, false, okr);
+    checkVat(what, lines, okr, &L.prd);
     desk->koCancel(QStringLiteral("test"));
 }
 
@@ -795,6 +797,7 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
              qMax(Money(0), L.drawer - L.drawerAtOpen));
     }
+    checkShiftVat();
     if (desk->kasSverka(QStringLiteral("Регистрация кассира.")) != 1 || desk->totalsMismatch)
         faults << QStringLiteral("the sign-in does not reconcile: ") + err();
     clearError();

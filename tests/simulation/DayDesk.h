@@ -13,12 +13,27 @@
 #include "DayStep.h"
 
 #include "admin/Reports.h"
+#include "discount/SkZelmar.h"
+#include "exchange/DusZelmar.h"
 
 #include "../devices/ScriptSimPad.h"
 
 #include <memory>
 
 namespace sim {
+
+// A weight of grams as the cashier types it, in kilos.
+inline QString weight(long long grams)
+{
+    return QStringLiteral("%1.%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// Four amounts (by payment kind, or by tax number) as one text.
+inline QString byKinds(const ByKind &k)
+{
+    return QStringLiteral("%1/%2/%3/%4").arg(Ledger::money(k[0]), Ledger::money(k[1]), Ledger::money(k[2]),
+                                             Ledger::money(k[3]));
+}
 
 // A check of the day: what the till shows against what the ledger wants.
 template <typename A, typename B>
@@ -87,6 +102,24 @@ private:
     ByKind lastPayments();
     QList<Money> lastOf(const QString &k);
     int lastNom(int type);
+
+    // receipt steps (DayDeskReceipt.cpp)
+    void setUpReceipt();
+    void tearDownReceipt();
+    [[nodiscard]] QString receiptSale(const Step &s);
+    [[nodiscard]] QString beforePay(const Step &s, std::vector<LedgerLine> *lines);
+    [[nodiscard]] QString lineDiscounts(const Step &s, std::vector<LedgerLine> *lines);
+    [[nodiscard]] QString receiptDiscount(const Step &s, std::vector<LedgerLine> *lines);
+    [[nodiscard]] QString storno(const Step &s, std::vector<LedgerLine> *lines);
+    [[nodiscard]] QString postpone(const Step &s, const std::vector<LedgerLine> &lines);
+    [[nodiscard]] QString freeReturn(const Step &s);
+    void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
+    [[nodiscard]] bool touchLine(size_t n);
+    std::vector<int> goodsRecs();
+    void checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group);
+    void checkShiftVat();
+    std::unique_ptr<SkZelmar> zelRuch, zelAvt;
+    DusZelmar zelLink;
 
     Ledger L;
     Reports rpt;

@@ -17,6 +17,8 @@ using Money = long long;
 
 // Cash, then the payment kinds 2, 3 and 4.
 using ByKind = std::array<Money, 4>;
+// The VAT of the tax numbers 1 to 4.
+using ByRate = std::array<Money, 4>;
 
 struct LedgerLine {
     int goods = 0;
@@ -24,7 +26,21 @@ struct LedgerLine {
     long long qty = 0;  // pieces, or grams
     bool weighed = false;
     long long returned = 0;
-    Money amount() const { return amountOf(qty); }
+    Money discount = 0;  // the line's discount, a surcharge below zero
+    Money back = 0;      // what returns by receipt gave back of the line
+    // What the line costs: its sum less its discount, exactly.
+    Money amount() const { return amountOf(qty) - discount; }
+    // What a return of q of the line gives back: the part's sum less its
+    // share of the discount (half up); the last part takes what is left of
+    // the line.
+    Money partAmount(long long q) const
+    {
+        if (returned + q >= qty)
+            return amount() - back;
+        const Money d = discount < 0 ? -discount : discount;
+        const Money part = (2 * d * q + qty) / (2 * qty);
+        return amountOf(q) - (discount < 0 ? -part : part);
+    }
     // The amount of a part of the line: pieces at the price, a weight at the
     // price of the kilo, rounded half up to the kopeck.
     Money amountOf(long long q) const { return weighed ? (price * q + 500) / 1000 : price * q; }
@@ -52,6 +68,7 @@ struct LedgerGroup {
     Money total = 0;
     Money rounding = 0;
     ByKind kinds{};
+    ByRate vat{};
     void add(Money t, const ByKind &k)
     {
         ++count;

@@ -22,7 +22,9 @@ namespace {
 
 const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cash-in", "payout", "x", "z", "cut", "rounding", "paper-out",
                                   // fault steps
-                                  "card-term", "fr-refuse", "disk-full", "cut-inside"};
+                                  "card-term", "fr-refuse", "disk-full", "cut-inside",
+                                  // receipt steps
+                                  "discount", "storno", "postpone", "free-return"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -32,7 +34,7 @@ QString Step::text() const
     QStringList w{QString::fromLatin1(kindNames[int(kind)])};
     for (const Line &l : lines)
         w << QStringLiteral("%1x%2%3").arg(l.goods).arg(l.qty).arg(l.byCode ? QStringLiteral("c") : QString());
-    if (kind == Kind::Sale)
+    if (paidAsSale(kind))
         w << QString::fromLatin1(payNames[int(pay)]);
     w << QStringLiteral("a=%1").arg(a) << QStringLiteral("b=%1").arg(b);
     return w.join(QLatin1Char(' '));
@@ -114,7 +116,7 @@ rc::Gen<Step> genKind(Kind k, bool lines)
 {
     return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(k)),
                                 rc::gen::set(&Step::lines, lines ? genLines() : rc::gen::just(std::vector<Line>{})),
-                                rc::gen::set(&Step::pay, k == Kind::Sale ? rc::gen::map(rc::gen::inRange(0, int(Pay::Count)),
+                                rc::gen::set(&Step::pay, paidAsSale(k) ? rc::gen::map(rc::gen::inRange(0, int(Pay::Count)),
                                                                                         [](int p) { return Pay(p); })
                                                                          : rc::gen::just(Pay::Exact)),
                                 rc::gen::set(&Step::a, rc::gen::inRange(0, 100000)),
@@ -144,6 +146,11 @@ rc::Gen<Day> genDay()
         {2, genKind(Kind::DiskFull, true)},
         {2, genKind(Kind::CutInside, true)},
         {1, genKind(Kind::CutInside, false)},
+        // receipt steps
+        {8, genKind(Kind::Discount, true)},
+        {5, genKind(Kind::Storno, true)},
+        {3, genKind(Kind::Postpone, true)},
+        {4, genKind(Kind::FreeReturn, true)},
     });
     return rc::gen::container<Day>(step);
 }

@@ -65,8 +65,19 @@ enum class Kind {
     FrRefuse,    // lines paid in cash; the register refuses the close, told; paid again it registers once
     DiskFull,    // lines paid in cash as the disk fills: refused and told, paid again once there is room
     CutInside,   // a power cut inside the register's close, the journal's write (lines set) or the Z
+    // receipt steps
+    Discount,    // lines with discounts, surcharges or a discount card (a and b choose them), then paid
+    Storno,      // as Discount, and a line or a part of its quantity taken back before the payment
+    Postpone,    // lines postponed under a number, taken back, then paid
+    FreeReturn,  // goods returned without a receipt, refunded in cash
     Count
 };
+
+// The kinds whose receipt is paid as a sale is, by `pay`.
+inline bool paidAsSale(Kind k)
+{
+    return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone;
+}
 
 struct Step {
     Kind kind = Kind::XReport;

@@ -302,7 +302,7 @@ int FrAtolDrv::closeChek()
             if (rc != 0)
                 return rc;
         } else if (beznal == 0) {
-            int okrTotal = nastrterm ? nastrterm->itogOkrDoRub(total) : total;
+            int okrTotal = nastrterm ? nastrterm->itogOkrNal(total) : total;
             if (okrTotal != total) {
                 rc = itogCheck(okrTotal);
                 if (rc == 57) {

@@ -1,0 +1,502 @@
+// The receipt steps of a simulated day: discounts, surcharges and a
+// discount card of the built-in discount system, storno of a line or of a
+// part of it, a receipt postponed and taken back, a return without a
+// receipt; and the VAT of every receipt by rate.
+
+#include "DayDesk.h"
+
+#include "settings/XmlParser.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace sim {
+
+namespace {
+
+// A percent (hundredths) of an amount, half up.
+Money pct(Money s, long long p)
+{
+    return (s * p + 5000) / 10000;
+}
+
+// a × b / c, half up.
+Money share(Money a, Money b, Money c)
+{
+    return c > 0 ? (a * b + c / 2) / c : 0;
+}
+
+// The percent typed at the desk: whole percents.
+QString percentKeys(long long p)
+{
+    return QString::number(p / 100);
+}
+
+const char *const cardNumber = "777001";
+constexpr long long cardPercent = 500;
+
+} // namespace
+
+// The built-in discount system, twice: manual discounts by the cashier's
+// keys, and automatic ones with a discount card of 5 % (kind: six digits
+// beginning 777). Which of them serves a receipt the step says; between
+// the receipt steps the desk has none.
+void DayDesk::setUpReceipt()
+{
+    guard.keep(pduszelmar);
+    guard.keep(xmlParser);
+    guard.keep(skidka);
+    xmlParser = new XmlParser();  // kept: the registry refers to its tags
+    for (const char *res : {":/data/sys/sysadm_duszlm.xml", ":/data/tab/kskdzelmar.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+    }
+    pduszelmar = &zelLink;
+    QDir().mkpath(srabPath + QStringLiteral("/err"));
+    QFile::copy(QStringLiteral(":/data/err/skdzelmar.err"), srabPath + QStringLiteral("/err/skdzelmar.err"));
+    {
+        SkZelmar first;
+        ASSERT_EQ(first.init(), 0);
+        ASSERT_TRUE(fk.setReprToFile(first.optFn, 0, QStringLiteral("Тип скидки"), QStringLiteral("ручная")));
+        zelRuch.reset(new SkZelmar);
+        ASSERT_EQ(zelRuch->init(), 0);
+        ASSERT_TRUE(
+            fk.setReprToFile(first.optFn, 0, QStringLiteral("Тип скидки"), QStringLiteral("автоматическая")));
+        for (const auto &o : QList<QPair<QString, QString>>{
+                 {QStringLiteral("Дисконтная карта"), QStringLiteral("используется")},
+                 {QStringLiteral("Структура справочника ДК"), QStringLiteral("префикс+процент")}})
+            ASSERT_TRUE(fk.setReprToFile(first.avtOptFn, 0, o.first, o.second));
+    }
+    zelAvt.reset(new SkZelmar);
+    ASSERT_EQ(zelAvt->init(), 0);
+    QByteArray kind = zelAvt->dkDsr->dfltRec;
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("6"), &kind, zelAvt->dkDsr, QStringLiteral("длина")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("777"), &kind, zelAvt->dkDsr, QStringLiteral("префикс")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("6A"), &kind, zelAvt->dkDsr, QStringLiteral("раскладка")));
+    ASSERT_TRUE(fk.setFile(zelAvt->dkFn, kind));
+    QByteArray card = zelAvt->dknDsr->dfltRec;
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("777"), &card, zelAvt->dknDsr, QStringLiteral("префикс")));
+    ASSERT_TRUE(TabDsr::reprToRec(Ledger::money(cardPercent), &card, zelAvt->dknDsr, QStringLiteral("процент")));
+    ASSERT_TRUE(fk.setFile(zelAvt->dknFn, card));
+    // The taxes of the register: number 1 is VAT 20 %, number 2 VAT 10 %,
+    // found by the goods' tax field; the journal keeps the tax of every line
+    // and the receipt's tax totals.
+    ASSERT_NO_FATAL_FAILURE(taxTables(0));
+    ASSERT_NO_FATAL_FAILURE(taxTables(1));
+    ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, QStringLiteral("налоги в журнал"), QStringLiteral("записывать все")));
+    skidka = nullptr;
+}
+
+void DayDesk::tearDownReceipt()
+{
+    skidka = nullptr;
+    zelRuch.reset();
+    zelAvt.reset();
+}
+
+// A receipt of the receipt steps: the discount system the step asks for
+// serves it, and none after it.
+QString DayDesk::receiptSale(const Step &s)
+{
+    const int mode = s.b % 5;
+    if (s.kind == Kind::Discount || s.kind == Kind::Storno)
+        skidka = mode == 4 ? static_cast<Skidka *>(zelAvt.get()) : static_cast<Skidka *>(zelRuch.get());
+    const QString e = sale(s);
+    skidka = nullptr;
+    return e;
+}
+
+std::vector<int> DayDesk::goodsRecs()
+{
+    std::vector<int> r;
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray x = desk->pjcc->getRec(i);
+        if (j().getOper(&x) == j().kopTOV)
+            r.push_back(i);
+    }
+    return r;
+}
+
+// The cashier touches the row of the n-th goods line on the screen.
+bool DayDesk::touchLine(size_t n)
+{
+    const std::vector<int> recs = goodsRecs();
+    if (n >= recs.size()) {
+        faults << QStringLiteral("the receipt has %1 goods lines, the ledger more").arg(recs.size());
+        return false;
+    }
+    const int row = desk->pjcc->getCurTovRowOnRecNum(recs[n]);
+    keys.last() += QStringLiteral(" [line %1]").arg(n + 1);
+    desk->slCurChek(row, 0);
+    return true;
+}
+
+// What the receipt's goods lines carry against the ledger's lines: their
+// quantity, sum and discount (a surcharge below zero).
+void DayDesk::checkLines(const QString &what, const std::vector<LedgerLine> &lines)
+{
+    const std::vector<int> recs = goodsRecs();
+    if (recs.size() != lines.size()) {
+        faults << what + QStringLiteral(": %1 goods lines, the ledger %2").arg(recs.size()).arg(lines.size());
+        return;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QByteArray x = desk->pjcc->getRec(recs[i]);
+        const int t = TabDsr::intFromRec(&x, j().tovSkdTip);
+        const Money d = TabDsr::int64FromRec(&x, j().tovSkdSumma);
+        const Money disc = t == j().kopSKDTOV || t == j().kopSKDPITOV   ? d
+                           : t == j().kopNBKTOV || t == j().kopNBKPITOV ? -d
+                                                                        : 0;
+        const QString l = what + QStringLiteral(": line %1").arg(i + 1);
+        same(&faults, l + QStringLiteral("'s sum"), qint64(TabDsr::int64FromRec(&x, j().tovSumma)),
+             lines[i].amountOf(lines[i].qty));
+        same(&faults, l + QStringLiteral("'s discount"), qint64(disc), lines[i].discount);
+    }
+}
+
+// Between the lines and the payment: the discounts of a discount step, the
+// storno of a storno step, the postponing of a postpone step.
+QString DayDesk::beforePay(const Step &s, std::vector<LedgerLine> *lines)
+{
+    QString e;
+    if (s.kind == Kind::Discount || s.kind == Kind::Storno) {
+        const int mode = s.b % 5;
+        if (mode < 2)
+            e = lineDiscounts(s, lines);
+        if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Storno)
+            e = storno(s, lines);
+        if (e.isEmpty() && faults.isEmpty() && mode >= 2)
+            e = receiptDiscount(s, lines);
+    } else if (s.kind == Kind::Postpone) {
+        e = postpone(s, *lines);
+    }
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    // The card's discount is given at the total: the receipt is checked
+    // when it is registered.
+    if (s.kind != Kind::Postpone && s.b % 5 == 4)
+        return QString();
+    desk->pjcc->tovReport();
+    Money t = 0;
+    for (const LedgerLine &l : *lines)
+        t += l.amount();
+    same(&faults, QStringLiteral("the receipt's total before the payment"), qint64(desk->pjcc->itog), t);
+    checkLines(QStringLiteral("the receipt before the payment"), *lines);
+    return QString();
+}
+
+// Each line its own: none, a new sum below its sum (a discount) or above it
+// (a surcharge), a percent or a sum off by the discount system.
+QString DayDesk::lineDiscounts(const Step &s, std::vector<LedgerLine> *lines)
+{
+    Money total = 0;
+    for (const LedgerLine &l : *lines)
+        total += l.amount();
+    int code = s.a;
+    for (size_t i = 0; i < lines->size(); ++i, code /= 5) {
+        LedgerLine &l = (*lines)[i];
+        const Money full = l.amountOf(l.qty);
+        const Money x = Money(s.a / 5) * Money(i + 3) + s.b / 5;
+        QString k;
+        Money d = 0;
+        switch (code % 5) {
+        case 1:
+            if (full < 2)
+                continue;
+            d = 1 + x % (full - 1);
+            k = Ledger::money(full - d) + QStringLiteral(" KORRSUM");
+            break;
+        case 2:
+            d = -(1 + x % 10000);
+            if (total - d > Ledger::receiptMax)
+                continue;
+            k = Ledger::money(full - d) + QStringLiteral(" KORRSUM");
+            break;
+        case 3: {
+            const long long p = 100 * (1 + x % 50);
+            d = pct(full, p);
+            k = percentKeys(p) + QStringLiteral(" -%");
+            break;
+        }
+        case 4:
+            if (full < 2)
+                continue;
+            d = 1 + x % (full - 1);
+            k = Ledger::money(d) + QStringLiteral(" -$");
+            break;
+        default: continue;
+        }
+        if (!touchLine(i))
+            return QString();
+        typeKeys(k);
+        if (!err().isEmpty())
+            return QStringLiteral("the line's discount is refused: ") + err();
+        l.discount = d;
+        total -= d;
+    }
+    return QString();
+}
+
+// A discount on the whole receipt, spread over its lines in proportion to
+// their sums (each share the rounded running part less the one before, the
+// last line the rest): a percent or a sum by the cashier, or the percent of
+// the discount card.
+QString DayDesk::receiptDiscount(const Step &s, std::vector<LedgerLine> *lines)
+{
+    const int mode = s.b % 5;
+    Money base = 0;
+    for (const LedgerLine &l : *lines)
+        base += l.amountOf(l.qty);
+    Money d = 0;
+    const Money x = s.a;
+    if (mode == 2) {
+        const long long p = 100 * (1 + x % 50);
+        d = pct(base, p);
+        typeKeys(QStringLiteral("SBROS ") + percentKeys(p) + QStringLiteral(" -%"));
+    } else if (mode == 3) {
+        if (base < 2)
+            return QString();
+        d = 1 + x % (base - 1);
+        typeKeys(QStringLiteral("SBROS ") + Ledger::money(d) + QStringLiteral(" -$"));
+    } else {
+        typeKeys(QStringLiteral("S") + QString::fromLatin1(cardNumber));
+        d = pct(base, cardPercent);
+    }
+    if (!err().isEmpty())
+        return QStringLiteral("the receipt's discount is refused: ") + err();
+    Money run = 0, before = 0;
+    for (size_t i = 0; i < lines->size(); ++i) {
+        run += (*lines)[i].amountOf((*lines)[i].qty);
+        const Money c = i + 1 == lines->size() ? d : share(run, d, base);
+        (*lines)[i].discount = c - before;
+        before = c;
+    }
+    return QString();
+}
+
+// A line taken back whole, or a part of its quantity: by the touch of its
+// row and the storno key twice (a line with a manual discount loses the
+// discount first), or by the storno key and the goods' code with the
+// quantity. A part taken back leaves the line without its discount.
+QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
+{
+    const size_t li = size_t(s.b / 5) % lines->size();
+    LedgerLine &l = (*lines)[li];
+    const Goods &g = shopGoods()[size_t(l.goods)];
+    const int how = (s.b / 25) % 3;
+    const long long x = s.b / 75;
+    if (how == 0 && (lines->size() > 1 || l.discount)) {
+        if (!touchLine(li))
+            return QString();
+        typeKeys(QStringLiteral("STORNO STORNO"));
+        if (!err().isEmpty())
+            return QStringLiteral("the storno of the line is refused: ") + err();
+        if (l.discount)
+            l.discount = 0;
+        else
+            lines->erase(lines->begin() + long(li));
+        return QString();
+    }
+    long long q = 0;
+    if (how == 2 && lines->size() > 1)
+        q = l.qty;
+    else if (l.qty > 1)
+        q = 1 + x % (l.qty - 1);
+    else
+        return QString();
+    const QString qk = l.weighed ? weight(q) : QString::number(q);
+    typeKeys(QStringLiteral("STORNO ") + qk + QStringLiteral(" UMNOG ") + QString::fromLatin1(g.code)
+             + QStringLiteral(" TOVAR"));
+    if (!err().isEmpty())
+        return QStringLiteral("the storno of a part of the line is refused: ") + err();
+    if (q == l.qty) {
+        lines->erase(lines->begin() + long(li));
+    } else {
+        l.qty -= q;
+        l.discount = 0;
+    }
+    return QString();
+}
+
+// The receipt postponed under a number and taken back by it: nothing of it
+// registered while it waits, the same lines back.
+QString DayDesk::postpone(const Step &s, const std::vector<LedgerLine> &lines)
+{
+    const int n = 1 + s.b % 99;
+    const FrSimRegs before = fr.r;
+    typeKeys(QString::number(n) + QStringLiteral(" OTLOGCHEK"));
+    if (!err().isEmpty())
+        return QStringLiteral("the receipt is not postponed: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the postponed receipt is still open");
+    if (fr.r.sumprd != before.sumprd || fr.r.kolprd != before.kolprd)
+        faults << QStringLiteral("the postponed receipt is registered");
+    typeKeys(QString::number(n) + QStringLiteral(" PRODCHEK"));
+    if (!err().isEmpty())
+        return QStringLiteral("the postponed receipt is not taken back: ") + err();
+    if (desk->pjcc->getRecCount() == 0)
+        return QStringLiteral("the postponed receipt taken back is not open");
+    checkLines(QStringLiteral("the receipt taken back"), lines);
+    return QString();
+}
+
+// Goods brought back without their receipt: the return key, the lines, the
+// refund in cash. More than the drawer holds is refused by the register
+// and the cashier cancels the return.
+QString DayDesk::freeReturn(const Step &s)
+{
+    // Goods a return may hold: a line past the receipt's maximum would be
+    // refused, and the cancel key after it would end the return.
+    std::vector<Line> keep;
+    std::vector<long long> qty(shopGoods().size(), 0);
+    for (const Line &l : s.lines) {
+        qty[size_t(l.goods)] += l.qty;
+        Money t = 0;
+        for (size_t g = 0; g < qty.size(); ++g)
+            t += LedgerLine{int(g), shopGoods()[g].price, qty[g], shopGoods()[g].weighed, 0}.amount();
+        if (t > Ledger::receiptMax)
+            break;
+        keep.push_back(l);
+    }
+    if (keep.empty())
+        return QString();
+    typeKeys(QStringLiteral("VOZVRAT"));
+    if (!err().isEmpty())
+        return QStringLiteral("the return key is refused: ") + err();
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(keep, &lines);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    if (lines.empty())
+        return QString();
+    Money r = 0;
+    for (const LedgerLine &l : lines)
+        r += l.amount();
+    // Under the first variant of the cash rounding the cash refund is
+    // whole roubles, as a cash sale's payment is.
+    const Money okr = rounding == 1 && r >= 100 ? r % 100 : 0;
+    r -= okr;
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (r > L.drawer) {
+        if (err().isEmpty())
+            faults << QStringLiteral("a cash refund of more than the drawer holds is not refused");
+        clearError();
+        typeKeys(QStringLiteral("OTMCHEK"));
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("the refused return cannot be cancelled: ") + err();
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        return QString();
+    }
+    if (!err().isEmpty())
+        return QStringLiteral("the return is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the return is not registered");
+    const ByKind k{r, 0, 0, 0};
+    L.vprd.add(r, k);
+    L.drawer -= r;
+    checkReceipt(QStringLiteral("the free return"), r, k, r, 0, true, okr);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+namespace {
+
+// The rate of each tax number of the shop's goods, in percent.
+Money vatRate(int n)
+{
+    return n == 1 ? 20 : n == 2 ? 10 : 0;
+}
+
+// What each line costs after the cash rounding: the rounding is spread over
+// the lines that are not whole roubles (under the second variant over every
+// line), in proportion to their amounts, the last of them taking the rest.
+std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool everyLine)
+{
+    std::vector<Money> c;
+    Money odd = 0;
+    size_t last = lines.size();
+    const auto takes = [everyLine](Money v) { return v > 0 && (everyLine || v % 100); };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        c.push_back(lines[i].amount());
+        if (takes(c.back())) {
+            odd += c.back();
+            last = i;
+        }
+    }
+    Money given = 0;
+    for (size_t i = 0; okr && odd && i < lines.size(); ++i) {
+        if (!takes(c[i]))
+            continue;
+        const Money part = i == last ? okr - given : share(okr, c[i], odd);
+        given += part;
+        c[i] -= part;
+    }
+    return c;
+}
+
+} // namespace
+
+// The VAT of the receipt just registered: the ledger's by tax number,
+// the tax contained in what each line costs, against the tax totals the
+// journal keeps for the receipt and the "в т.ч." lines of the tape.
+void DayDesk::checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group)
+{
+    ByRate want{};
+    const std::vector<Money> c = costs(lines, okr, rounding == 2);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int n = shopGoods()[size_t(lines[i].goods)].vat;
+        want[size_t(n - 1)] += share(c[i], vatRate(n), 100 + vatRate(n));
+    }
+    ByRate got{};
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH"))
+            got = ByRate{};
+        else if (k == QLatin1String("NLGPI")) {
+            const int n = TabDsr::intFromRec(&x, j().nlgNomer);
+            if (n >= 1 && n <= 4)
+                got[size_t(n - 1)] += TabDsr::int64FromRec(&x, j().nlgSumma);
+        }
+    }
+    QStringList printed, wanted;
+    for (const QString &l : tape().split(QLatin1Char('\n')))
+        if (l.startsWith(QStringLiteral("|в т.ч. ")))
+            printed << l.section(QLatin1Char('='), -1).chopped(1);
+    for (int n = 0; n < 4; ++n) {
+        if (want[size_t(n)])
+            wanted << Ledger::money(want[size_t(n)]);
+        group->vat[size_t(n)] += want[size_t(n)];
+    }
+    same(&faults, what + QStringLiteral(": the journal's VAT by rate"), byKinds(got), byKinds(want));
+    // The software register's receipt prints its tax lines only where its
+    // template has them.
+    if (!printed.isEmpty())
+        same(&faults, what + QStringLiteral(": the tape's VAT"), printed.join(QLatin1Char(' ')),
+             wanted.join(QLatin1Char(' ')));
+}
+
+// The shift's VAT of its sales: the journal's tax totals of every sale of
+// the shift against the ledger's.
+void DayDesk::checkShiftVat()
+{
+    ByRate got{};
+    bool sale = false;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH"))
+            sale = TabDsr::intFromRec(&x, j().kiChekType) == 2;
+        else if (k.endsWith(QLatin1String("NACH")))  // a cancelled receipt, a report
+            sale = false;
+        else if (sale && k == QLatin1String("NLGPI")) {
+            const int n = TabDsr::intFromRec(&x, j().nlgNomer);
+            if (n >= 1 && n <= 4)
+                got[size_t(n - 1)] += TabDsr::int64FromRec(&x, j().nlgSumma);
+        }
+    }
+    same(&faults, QStringLiteral("the journal's VAT of the shift's sales"), byKinds(got), byKinds(L.prd.vat));
+}
+
+} // namespace sim
