@@ -670,7 +670,7 @@ TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
 TEST_F(Ffd12Fx, ACashRoundingIsRefusedBeforeAnythingIsSent)
 {
     ASSERT_EQ(start(), 0);
-    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
     sale(2, 1000, 9250);
     ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
     chek.okrDoRubM = 50;

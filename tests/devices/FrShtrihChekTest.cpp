@@ -456,8 +456,8 @@ TEST_F(ShtrihChekFx, ARoundingTheRegisterCannotTakeIsRefusedBeforeTheOpening)
         total = 0;
         begin(2);
         line(goods(QStringLiteral("Сок"), 1, 1, "100.00"), 1000, 10000 + c.okr);
-        chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000, 0));
-        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), c.okr, 0));
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000, 0)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), c.okr, 0)), 0);
         pay(2, 10000);
         chek.itog = 10000;
         chek.sdacha = 0;
@@ -465,8 +465,9 @@ TEST_F(ShtrihChekFx, ARoundingTheRegisterCannotTakeIsRefusedBeforeTheOpening)
         chek.okrDoRubM = c.okr;
         EXPECT_EQ(fr.itog(&chek).rc, c.rc);
         EXPECT_EQ(reg.sent("8d").size() - opened, c.rc != 0 ? 0 : 1);
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(uchar(args(reg.sent("ff45").last()).at(80)), c.okr);
+        }
     }
     fr.errs.loadFile(QStringLiteral(":/data/err/frshtrihfn.err"));
     EXPECT_TRUE(fr.getErrText(FrShtrih::ErrOkr).contains(QStringLiteral("округление чека")))
