@@ -25,6 +25,8 @@ struct Result {
 
 // The median of a list of times.
 double median(std::vector<double> v);
+// The CPU time of the calling thread, in nanoseconds.
+double threadCpuNs();
 
 // Runs ours and ref alternately (which goes first alternates too) for the
 // given number of rounds; prepare, when given, runs before each of them

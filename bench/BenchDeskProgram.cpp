@@ -33,7 +33,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
@@ -48,13 +47,6 @@ constexpr double kRatioTarget = 1.2;
 constexpr double kWallTargetMs = 8.0;
 constexpr double kFloorTarget = 3.0;
 constexpr double kCpuTargetMs = 0.5;
-
-double threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
-}
 
 // A goods of its own barcode (every 50th barcode is given to two goods: the
 // desk would ask which one) and its price in kopecks, as makeGoods sets it.

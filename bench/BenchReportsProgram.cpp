@@ -29,7 +29,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 
 namespace bench {
 
@@ -37,13 +36,6 @@ namespace {
 
 constexpr double kXTargetMs = 60.0;
 constexpr double kZTargetMs = 100.0;
-
-double threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
-}
 
 class ReportsProgram : public z7test::DemoStartTest
 {

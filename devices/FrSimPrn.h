@@ -28,6 +28,7 @@
 #include <functional>
 
 class BinTabDsr;
+class FrSimulTape;
 class JCCRepr;
 class XmlTabDsr;
 
@@ -82,6 +83,10 @@ class FrSimPrn : public FiscReg
 public:
     explicit FrSimPrn(QObject *parent = nullptr);
     ~FrSimPrn() override;
+
+    // The tape window a simulator prints on (none here). A receipt, an X and
+    // a Z report reach it as one batch, whole when the call returns.
+    virtual FrSimulTape *tape() const { return nullptr; }
 
     // ---- Injectable behaviour (tests, the window floor) ----
     // The clock of every document, status and file stamp.

@@ -2,6 +2,7 @@
 // documents, cash in and out, shifts, resets, receipt registration and the
 // X and Z reports.
 #include "devices/FrSimPrn.h"
+#include "devices/FrSimulTape.h"
 #include "common/TextHelpers.h"
 
 #include "common/Globals.h"
@@ -489,6 +490,7 @@ bool contactOk(const QString &c)
 
 int FrSimPrn::printChek(JrnCurCh *chek)
 {
+    const FrSimulTape::Batch document(tape());
     // The receipt through its template: the header, the goods lines and the
     // end block with the payments; the register opens the receipt itself
     // (its own taxation system), the interpreter prints it and closes it.
@@ -812,6 +814,7 @@ int FrSimPrn::printRpt(JrnCurCh *chek, bool z, qint64 *kept)
 
 FrTypeDokRez FrSimPrn::xRpt(JrnCurCh *chek)
 {
+    const FrSimulTape::Batch document(tape());
     FrTypeDokRez rez;
     qint64 kept = 0;
     int rc = printRpt(chek, false, &kept);
@@ -831,6 +834,7 @@ FrTypeDokRez FrSimPrn::xRpt(JrnCurCh *chek)
 
 FrTypeDokRez FrSimPrn::zRpt(JrnCurCh *chek)
 {
+    const FrSimulTape::Batch document(tape());
     FrTypeDokRez rez;
     if (!chek) {
         rez.rc = 47;

@@ -208,24 +208,6 @@ int FrSimul::tehnObnul(int mode, QString text)
     return FrSimPrn::tehnObnul(mode, text);
 }
 
-int FrSimul::printChek(JrnCurCh *chek)
-{
-    const FrSimulTape::Batch document(tapeWin);
-    return FrSimPrn::printChek(chek);
-}
-
-FrTypeDokRez FrSimul::xRpt(JrnCurCh *chek)
-{
-    const FrSimulTape::Batch document(tapeWin);
-    return FrSimPrn::xRpt(chek);
-}
-
-FrTypeDokRez FrSimul::zRpt(JrnCurCh *chek)
-{
-    const FrSimulTape::Batch document(tapeWin);
-    return FrSimPrn::zRpt(chek);
-}
-
 int FrSimul::smenaOtkr(int nom, QString name, bool flag)
 {
     const int rc = FrSimPrn::smenaOtkr(nom, name, flag);

@@ -31,8 +31,6 @@ public:
     [[nodiscard]] int term(QWidget *parent) override;
     FrTypeStat stat(QString caller) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
-    FrTypeDokRez xRpt(JrnCurCh *chek) override;
-    FrTypeDokRez zRpt(JrnCurCh *chek) override;
     [[nodiscard]] int tehnObnul(int mode, QString text) override;
     [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     [[nodiscard]] int printLine(QString text, int align) override;
@@ -41,12 +39,8 @@ public:
     [[nodiscard]] int progon() override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
 
-    FrSimulTape *tape() const { return tapeWin; }
+    FrSimulTape *tape() const override { return tapeWin; }
     int paper = 1000;   // lines of paper left
-
-protected:
-    // A receipt reaches the tape whole, laid out once.
-    [[nodiscard]] int printChek(JrnCurCh *chek) override;
 
 private:
     // Paper accounting: the lines used off the counter in the window.

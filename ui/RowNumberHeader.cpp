@@ -2,7 +2,6 @@
 
 #include "ui/TabViews.h"
 
-#include <QEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -19,7 +18,7 @@ int digitsOf(int n)
 
 } // namespace
 
-RowNumberHeader::RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+RowNumberHeader::RowNumberHeader(QWidget *parent) : MeasuredHeader(Qt::Vertical, parent)
 {
 }
 
@@ -61,35 +60,6 @@ QSize RowNumberHeader::reservedSize() const
     if (isSortIndicatorShown())
         opt.sortIndicator = QStyleOptionHeader::SortDown;
     return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this);
-}
-
-void RowNumberHeader::setModel(QAbstractItemModel *m)
-{
-    if (model())
-        disconnect(model(), nullptr, this, nullptr);
-    QHeaderView::setModel(m);
-    forget();
-    if (!m)
-        return;
-    // Labels of their own, or rows shown again or hidden, are measured anew.
-    connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { forget(); });
-    connect(m, &QAbstractItemModel::modelReset, this, [this] { forget(); });
-    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { forget(); });
-}
-
-bool RowNumberHeader::event(QEvent *e)
-{
-    switch (e->type()) {
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-    case QEvent::LayoutDirectionChange:
-    case QEvent::Polish:
-        forget();
-        break;
-    default:
-        break;
-    }
-    return QHeaderView::event(e);
 }
 
 void RowNumberHeader::install(QTableView *table, int reservedDigits)

@@ -13,18 +13,17 @@
 // many digits, and the columns stay where they are (and the table is not
 // drawn again whole) when the rows reach it.
 
-#include <QHeaderView>
+#include "ui/MeasuredHeader.h"
 
 class QTableView;
 
-class RowNumberHeader : public QHeaderView
+class RowNumberHeader : public MeasuredHeader
 {
     Q_OBJECT
 public:
     explicit RowNumberHeader(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
-    void setModel(QAbstractItemModel *model) override;
 
     // Puts a row-number header in place of the table's vertical header,
     // with its settings (shown or hidden, font, style sheet, section sizes,
@@ -34,15 +33,14 @@ public:
     static void install(QTableView *table, int reservedDigits = 0);
 
 protected:
-    bool event(QEvent *e) override;
-
-private:
-    void forget() const
+    void forget() const override
     {
         for (QSize &m : measured)
             m = QSize();
         reserved = QSize();
     }
+
+private:
     // The label of the first number of reservedDigits digits, measured as
     // Qt measures the label of a row.
     QSize reservedSize() const;

@@ -2,10 +2,9 @@
 
 #include "ui/TabViews.h"
 
-#include <QEvent>
 #include <QTableView>
 
-TitleHeader::TitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+TitleHeader::TitleHeader(QWidget *parent) : MeasuredHeader(Qt::Horizontal, parent)
 {
 }
 
@@ -28,38 +27,6 @@ QSize TitleHeader::sizeHint() const
         measuredFor = key;
     }
     return measured;
-}
-
-void TitleHeader::setModel(QAbstractItemModel *m)
-{
-    if (model())
-        disconnect(model(), nullptr, this, nullptr);
-    QHeaderView::setModel(m);
-    forget();
-    if (!m)
-        return;
-    // Titles of their own, or another set of columns, are measured anew.
-    connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { forget(); });
-    connect(m, &QAbstractItemModel::modelReset, this, [this] { forget(); });
-    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { forget(); });
-    connect(m, &QAbstractItemModel::columnsInserted, this, [this] { forget(); });
-    connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { forget(); });
-    connect(m, &QAbstractItemModel::columnsMoved, this, [this] { forget(); });
-}
-
-bool TitleHeader::event(QEvent *e)
-{
-    switch (e->type()) {
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-    case QEvent::LayoutDirectionChange:
-    case QEvent::Polish:
-        forget();
-        break;
-    default:
-        break;
-    }
-    return QHeaderView::event(e);
 }
 
 void TitleHeader::install(QTableView *table)

@@ -7,19 +7,19 @@
 // This header measures the titles as Qt does and keeps the answer until a
 // title, the columns shown, the font or the style change.
 
+#include "ui/MeasuredHeader.h"
+
 #include <QByteArray>
-#include <QHeaderView>
 
 class QTableView;
 
-class TitleHeader : public QHeaderView
+class TitleHeader : public MeasuredHeader
 {
     Q_OBJECT
 public:
     explicit TitleHeader(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
-    void setModel(QAbstractItemModel *model) override;
 
     // Puts a title header in place of the table's horizontal header, with
     // its settings (shown or hidden, font, style sheet, section sizes,
@@ -28,10 +28,9 @@ public:
     static void install(QTableView *table);
 
 protected:
-    bool event(QEvent *e) override;
+    void forget() const override { measured = QSize(); }
 
 private:
-    void forget() const { measured = QSize(); }
     // The columns and which of them are hidden: what the measure covers.
     QByteArray shownKey() const;
 

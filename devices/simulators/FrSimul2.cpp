@@ -190,24 +190,6 @@ FrTypeItogRez FrSimul2::itog(JrnCurCh *chek)
     return FrSimPrn::itog(chek);
 }
 
-int FrSimul2::printChek(JrnCurCh *chek)
-{
-    const FrSimulTape::Batch document(tapeWin);
-    return FrSimPrn::printChek(chek);
-}
-
-FrTypeDokRez FrSimul2::xRpt(JrnCurCh *chek)
-{
-    const FrSimulTape::Batch document(tapeWin);
-    return FrSimPrn::xRpt(chek);
-}
-
-FrTypeDokRez FrSimul2::zRpt(JrnCurCh *chek)
-{
-    const FrSimulTape::Batch document(tapeWin);
-    return FrSimPrn::zRpt(chek);
-}
-
 int FrSimul2::initDopPrn(TypeDopOborudDopPrnParam param)
 {
     flDopPrn = true;

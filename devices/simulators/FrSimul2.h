@@ -36,8 +36,6 @@ public:
     [[nodiscard]] int tehnObnul(int mode, QString text) override;
     FrTypeStat stat(QString caller) override;
     FrTypeItogRez itog(JrnCurCh *chek) override;
-    FrTypeDokRez xRpt(JrnCurCh *chek) override;
-    FrTypeDokRez zRpt(JrnCurCh *chek) override;
     [[nodiscard]] int smenaOtkr(int nom, QString name, bool flag) override;
     [[nodiscard]] int printLine(QString text, int align) override;
     [[nodiscard]] int printBold(QString text, int align) override;
@@ -50,13 +48,11 @@ public:
     // Writes the header text, split at every "%", as the "Заголовок" table.
     void setZag();
 
-    FrSimulTape *tape() const { return tapeWin; }
+    FrSimulTape *tape() const override { return tapeWin; }
     int paper = 1000;   // lines of paper left, when there is no tape window
     QString zagText;    // the additional printer's header
 
 protected:
-    // A receipt reaches the tape whole, laid out once.
-    [[nodiscard]] int printChek(JrnCurCh *chek) override;
     // What tells the simulators apart.
     QString tapeForm;
     quint16 snoPreset = 63;
