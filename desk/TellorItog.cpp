@@ -236,7 +236,7 @@ int Tellor::itog1frProc(bool main, bool repeat)
     // rounded and rounds nothing more).
     pjcc->tovReport();
     if (nastrterm && pjcc->opl2 + pjcc->opl3 + pjcc->opl4 == 0 && pjcc->psrKind != 6 && pjcc->vcp == 0) {
-        const int okr = nastrterm->itogOkrDoRub(pjcc->itog);
+        const int okr = nastrterm->itogOkrNal(pjcc->itog);
         if (okr < pjcc->itog)
             pjcc->setNalOkrRM(pjcc->itog - okr, 0);
     }

@@ -304,18 +304,8 @@ QString DayDesk::sale(const Step &s)
         return QStringLiteral("the payment is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt is not registered");
-    LedgerSale sl;
-    sl.nom = lastNom(2);
-    sl.lines = lines;
-    sl.total = due;
-    sl.paid = k;
-    sl.rounding = okr;
-    L.sales.push_back(sl);
-    L.prd.add(due, k);
-    L.prd.rounding += okr;
-    L.drawer += k[0];
     checkReceipt(QStringLiteral("the sale"), due, k, received, change, false, okr);
-    checkVat(QStringLiteral("the sale"), lines, okr, &L.prd);
+    bookSale(QStringLiteral("the sale"), lines, due, k, okr);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
@@ -701,19 +691,19 @@ void DayDesk::bookCashSale(const std::vector<LedgerLine> &lines, const QString &
     for (const LedgerLine &l : lines)
         t += l.amount();
     const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
-    LedgerSale sl;
-    sl.nom = lastNom(2);
-    sl.lines = lines;
-    sl.total = t - okr;
-    sl.paid = ByKind{t - okr, 0, 0, 0};
-    sl.rounding = okr;
-    L.sales.push_back(sl);
-    L.prd.add(t - okr, sl.paid);
-    L.prd.rounding += okr;
-    L.drawer += t - okr;
-    checkReceipt(what, t - okr, sl.paid, t - okr, 0, false, okr);
-    checkVat(what, lines, okr, &L.prd);
+    const ByKind paid{t - okr, 0, 0, 0};
+    checkReceipt(what, t - okr, paid, t - okr, 0, false, okr);
+    bookSale(what, lines, t - okr, paid, okr);
     desk->koCancel(QStringLiteral("test"));
+}
+
+// A sale just registered: into the ledger with its VAT by rate, which is set
+// against the journal's tax records and the tape.
+void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid,
+                       Money okr)
+{
+    L.book(lastNom(2), lines, total, paid, okr);
+    checkVat(what, lines, okr, &L.prd);
 }
 
 QString DayDesk::setRounding(const Step &s)

@@ -69,6 +69,7 @@ private:
     [[nodiscard]] QString setRounding(const Step &s);
     [[nodiscard]] QString paperOut(const Step &s);
     void bookCashSale(const std::vector<LedgerLine> &lines, const QString &what);
+    void bookSale(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid, Money okr);
     int rounding = 0;  // 0 none, 1 the first variant, 2 the second
     int keptZnakOkr = 0, keptTipOkr = 0;
     [[nodiscard]] QString enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out);

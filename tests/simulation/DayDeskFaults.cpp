@@ -152,7 +152,7 @@ QString DayDesk::cardTerm(const Step &s)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the card receipt is not registered");
     same(&faults, QStringLiteral("the register's receipts of the card sale"), fr.r.lastChek, before.lastChek + 1);
-    L.book(lastNom(2), lines, total, ByKind{0, total, 0, 0}, 0);
+    bookSale(QStringLiteral("the card sale"), lines, total, ByKind{0, total, 0, 0}, 0);
     checkReceipt(QStringLiteral("the card sale"), total, L.sales.back().paid, 0, 0, false);
     desk->koCancel(QStringLiteral("test"));
     return QString();
@@ -194,7 +194,7 @@ void DayDesk::bookUnseen(const std::vector<LedgerLine> &lines, const QString &wh
 {
     const Money t = linesTotal(lines);
     const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
-    L.book(lastNom(2), lines, t - okr, ByKind{t - okr, 0, 0, 0}, okr);
+    bookSale(what, lines, t - okr, ByKind{t - okr, 0, 0, 0}, okr);
     same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), t - okr);
     same(&faults, what + QStringLiteral(": the journal's rounding"), lastOf(QStringLiteral("NALOKRRM")).value(0, 0), okr);
     const ByKind got = lastPayments();
