@@ -16,7 +16,7 @@
 
 #include "bench/Bench.h"
 
-#include "desk/DemoStartTest.h"
+#include "bench/BenchProgram.h"
 
 #include "devices/FrSimul.h"
 #include "devices/FrSimulTape.h"
@@ -63,25 +63,11 @@ qint64 priceOf(int i)
     return 100 + i % 100000;
 }
 
-class DeskProgram : public z7test::DemoStartTest
+class DeskProgram : public BenchProgram
 {
 public:
     explicit DeskProgram(QByteArray goods) : goodsFile(std::move(goods)) {}
-    void TestBody() override {}
 
-    bool begin()
-    {
-        SetUp();
-        if (::testing::Test::HasFatalFailure())
-            return false;
-        openDesk(1111);
-        if (::testing::Test::HasFatalFailure() || !desk->kasWin || !desk->pjcc)
-            return false;
-        desk->kasWin->show();
-        QCoreApplication::processEvents();
-        return true;
-    }
-    void end() { TearDown(); }
 
     // One scan: the barcode's digits, then the scanner's end key, timed.
     bool scan(const QString& bar, double* wallNs, double* cpuNs)
@@ -174,7 +160,7 @@ bool deskProgramScan(int n, int receipts)
         return false;
     }
     DeskProgram p(goods);
-    if (!p.begin()) {
+    if (!p.openProgram()) {
         std::printf("   the program did not start: %s\n", p.lastError().toUtf8().constData());
         p.end();
         return false;

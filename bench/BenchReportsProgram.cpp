@@ -13,7 +13,7 @@
 
 #include "bench/Bench.h"
 
-#include "desk/DemoStartTest.h"
+#include "bench/BenchProgram.h"
 
 #include "admin/win/RptList.h"
 #include "directories/SpravTov.h"
@@ -37,21 +37,13 @@ namespace {
 constexpr double kXTargetMs = 60.0;
 constexpr double kZTargetMs = 100.0;
 
-class ReportsProgram : public z7test::DemoStartTest
+class ReportsProgram : public BenchProgram
 {
 public:
-    void TestBody() override {}
-
     bool begin()
     {
-        SetUp();
-        if (::testing::Test::HasFatalFailure())
+        if (!openProgram())
             return false;
-        openDesk(1111);
-        if (::testing::Test::HasFatalFailure() || !desk->kasWin || !desk->pjcc)
-            return false;
-        desk->kasWin->show();
-        QCoreApplication::processEvents();
         // The administrator's code, typed as soon as it is asked for; the
         // report's clock starts at its Итог.
         auto *t = new QTimer(desk.get());
@@ -69,7 +61,6 @@ public:
         t->start(1);
         return true;
     }
-    void end() { TearDown(); }
 
     // One sale by the keys: the demo's bread scanned, 100 given in cash.
     bool sale()
