@@ -86,6 +86,7 @@ private:
     [[nodiscard]] QString diskFull(const Step &s);
     [[nodiscard]] QString cutInside(const Step &s);
     [[nodiscard]] QString cutAndRestart(const Step &s);
+    void checkFiscalMemory(const QString &what);
     [[nodiscard]] QString terminalUp();
     [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before);
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);

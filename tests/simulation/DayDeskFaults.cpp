@@ -302,6 +302,52 @@ QString DayDesk::cutInside(const Step &s)
     return QString();
 }
 
+// The register's fiscal memory after a cut inside a Z and the start after
+// it: the fiscal report of each shift the ledger has closed gives that
+// shift, in order, with its sales, returns and grand total, and names no
+// record it had to skip; the report of every shift sums them all and finds
+// none past the last.
+void DayDesk::checkFiscalMemory(const QString &what)
+{
+    const int n = int(L.zs.size());
+    if (n == 0)
+        return;
+    const auto skipped = [&](const QString &report) {
+        if (tape().contains(QStringLiteral("ПРОПУЩЕНА")))
+            faults << what + QStringLiteral(": the fiscal report %1 skips a damaged record").arg(report);
+    };
+    Money sales = 0, returns = 0;
+    for (int z = 1; z <= n; ++z) {
+        const LedgerZ &want = L.zs[size_t(z - 1)];
+        sales += want.sales;
+        returns += want.returns;
+        const QString shift = QStringLiteral("%1: the fiscal memory's shift %2").arg(what).arg(z);
+        QFile::remove(fr.tapePath());
+        if (fr.fiscRptSmen(QString(), z, z, false) != 0) {
+            faults << shift + QStringLiteral(": its fiscal report fails");
+            return;
+        }
+        same(&faults, shift + QStringLiteral(": the shifts reported"),
+             QStringLiteral("%1-%2").arg(fr.foZOt).arg(fr.foZDo), QStringLiteral("%1-%1").arg(z));
+        same(&faults, shift + QStringLiteral(": its sales"), qint64(fr.foPrd), want.sales);
+        same(&faults, shift + QStringLiteral(": its returns"), qint64(fr.foVprd), want.returns);
+        same(&faults, shift + QStringLiteral(": the grand total"), qint64(fr.foItgsum), want.grand);
+        skipped(QStringLiteral("of shift %1").arg(z));
+    }
+    const QString all = what + QStringLiteral(": the fiscal report of every shift");
+    QFile::remove(fr.tapePath());
+    if (fr.fiscRptSmen(QString(), 1, n + 1, false) != 0) {
+        faults << all + QStringLiteral(" fails");
+        return;
+    }
+    same(&faults, all + QStringLiteral(": the shifts reported"), QStringLiteral("%1-%2").arg(fr.foZOt).arg(fr.foZDo),
+         QStringLiteral("1-%1").arg(n));
+    same(&faults, all + QStringLiteral(": the sales"), qint64(fr.foPrd), sales);
+    same(&faults, all + QStringLiteral(": the returns"), qint64(fr.foVprd), returns);
+    same(&faults, all + QStringLiteral(": the grand total"), qint64(fr.foItgsum), L.zs.back().grand);
+    skipped(QStringLiteral("of every shift"));
+}
+
 QString DayDesk::cutAndRestart(const Step &s)
 {
     std::vector<LedgerLine> lines;
@@ -346,7 +392,10 @@ QString DayDesk::cutAndRestart(const Step &s)
     if (z) {
         if (fr.r.lastZ == before.lastZ) {
             // The shift is still open: the Z again closes it.
-            return report(true);
+            e = report(true);
+            if (e.isEmpty() && faults.isEmpty())
+                checkFiscalMemory(QStringLiteral("the Z again after the cut"));
+            return e;
         }
         same(&faults, QStringLiteral("the shifts closed on the register after the cut"), fr.r.lastZ, L.shifts + 1);
         // As the desk's opening does: a journal left open over the register
@@ -362,6 +411,7 @@ QString DayDesk::cutAndRestart(const Step &s)
         L.grand += L.prd.total - L.vprd.total;
         L.closeShift();
         signIn();
+        checkFiscalMemory(QStringLiteral("the Z closed by the cut"));
         return QString();
     }
     const bool registered = fr.r.kolprd != before.kolprd;

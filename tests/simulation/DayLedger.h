@@ -78,8 +78,15 @@ struct LedgerGroup {
     }
 };
 
+// A closed shift as the register's fiscal memory keeps it.
+struct LedgerZ {
+    Money sales = 0, returns = 0;
+    Money grand = 0;  // the grand total with the shift in it
+};
+
 struct Ledger {
     std::vector<LedgerSale> sales;  // every shift's
+    std::vector<LedgerZ> zs;        // every closed shift, in order
     LedgerGroup prd, vprd;          // the open shift
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
@@ -111,6 +118,7 @@ struct Ledger {
     }
     void closeShift()
     {
+        zs.push_back(LedgerZ{prd.total, vprd.total, grand});
         prd = LedgerGroup();
         vprd = LedgerGroup();
         cashIn = payouts = 0;
