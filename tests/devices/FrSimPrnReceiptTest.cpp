@@ -104,3 +104,36 @@ TEST_F(FrSimReceipt, ASimulatorRefusesAReceiptOfAnotherTaxSystem)
         sim.r.chekStat = 0;
     }
 }
+
+// The rounding of a receipt on its tape: one that lowered the total by 0.50
+// and one below zero (the register's total 0.50 above the lines' sum) each
+// print one sign before the amount.
+TEST_F(FrSimReceipt, TheRoundingPrintsOneSign)
+{
+    const struct {
+        int okr;
+        const char *line;
+    } cases[] = {
+        {50, "|ОКРУГЛЕНИЕ                 -0.50|"},
+        {-50, "|ОКРУГЛЕНИЕ                 -0.50|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.okr);
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header(2)), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 10000), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000 - c.okr, 0)), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 10000 - c.okr, QString(), 0)), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), c.okr, 0)), 0);
+        chek.chekType = 2;
+        chek.itog = 10000 - c.okr;
+        chek.nal = chek.poluch = 10000 - c.okr;
+        chek.okrDoRubM = c.okr;
+        chek.printChek = 1;
+        QFile::remove(fr.tapePath());
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        const QString got = QString::fromUtf8(readBytes(fr.tapePath()));
+        EXPECT_TRUE(got.contains(QString::fromUtf8(c.line))) << got.toStdString();
+        EXPECT_FALSE(got.contains(QStringLiteral("--0"))) << got.toStdString();
+    }
+}
