@@ -58,6 +58,7 @@ public:
         ErrItog = -30,
         ErrNotSupported = -31,
         ErrOkr = -32,
+        ErrDearer = -33,
         ErrRepeat = 620,
         ErrRegData = 639,
         ErrNoSession = 646,

@@ -216,13 +216,17 @@ int FrMerkurFn12::closeChek()
     int ecash = curChek ? curChek->opl2 + curChek->opl3 + curChek->opl4 : 0;
     dearer = 0;
     if (curChek && total < chekSum) {
-        // The register's total is dearer: it is paid so, and the receipt
-        // takes it once the register has closed it (keepDearerTotal).
+        // The register's total is dearer: the cash pays the difference, and
+        // the receipt takes it once the register has closed it
+        // (keepDearerTotal). A receipt without cash is refused before
+        // anything is sent: its non-cash payment is what the bank (or the
+        // other payment) approved and is never recorded above it.
+        if (cash == 0) {
+            SysLog::logErrTP(frNameText, getErrTextM(ErrDearer));
+            return ErrDearer;
+        }
         dearer = chekSum - total;
-        if (cash != 0)
-            cash = chekSum - ecash;
-        else
-            ecash = chekSum;
+        cash = chekSum - ecash;
     }
     const QString req = fillObr(QStringLiteral("closechek"), {{QStringLiteral("nal"), QString::number(cash)},
                                                               {QStringLiteral("bn"), QString::number(ecash)},

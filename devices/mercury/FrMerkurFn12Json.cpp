@@ -460,6 +460,9 @@ QString FrMerkurFn12::getErrTextM(int rc) const
     case ErrItog: return tr("Итог чека по ФР и по журналу несовпадают");
     case ErrNotSupported: return tr("Операция не поддерживается ФР");
     case ErrOkr: return tr("ФР не регистрирует округление чека: отмените чек и примите оплату без округления");
+    case ErrDearer:
+        return tr("Итог чека по ФР больше итога по журналу, а безналичная оплата больше одобренной не проводится: "
+                  "отмените чек");
     case ErrRepeat: return tr("Необходимо допечатать документ");
     case ErrRegData: return tr("Регистрационные данные не найдены (повторите чек).");
     case ErrNoSession: return tr("Нет открытой сессии");

@@ -603,7 +603,9 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
         // The register's dearer total stands in the receipt as a rounding
         // with its sign: the receipt reads what the register counted.
         {50, false, 0, 10050, 0, -50},
-        {50, true, 0, 0, 10050, -50},
+        // Paid by card alone it is refused: the card is never recorded above
+        // what the bank approved.
+        {50, true, FrMerkurFn12::ErrDearer, -1, -1, 0},
         {99, false, 0, 10099, 0, -99},
         {100, false, FrMerkurFn12::ErrItog, -1, -1, 0},
         {-10, false, 0, 10000, 0, 0},
@@ -646,8 +648,9 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
 }
 
 // The register counts a receipt 0.50 dearer than its lines (100.00): paid
-// exactly in cash, in cash with change, and by card. The receipt, its cash
-// or card, the register, and the shift's totals and report all read 100.50.
+// exactly in cash, in cash with change, and in cash and by card (the cash
+// pays the difference, the card stays as approved). The receipt, its cash
+// and card, the register, and the shift's totals and report all read 100.50.
 TEST_F(Ffd12Fx, TheRegistersDearerTotalIsTheReceiptsAndTheShifts)
 {
     ASSERT_EQ(start(), 0);
@@ -662,19 +665,21 @@ TEST_F(Ffd12Fx, TheRegistersDearerTotalIsTheReceiptsAndTheShifts)
     } cases[] = {
         {"cash paid exactly", 10000, 0, 10050, 10050, 0, 0},
         {"200.00 in cash", 20000, 0, 10050, 20000, 9950, 0},
-        {"by card", 0, 10000, 0, 0, 0, 10050},
+        {"50.00 in cash, 50.00 by card", 5000, 5000, 5050, 5050, 0, 5000},
     };
     QByteArray shift;
     const int drawer = peer.cash;
+    int cash = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        cash += c.nal;
         chek.clear();
         ASSERT_GE(chek.putRec(header(2)), 0);
         ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
         ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000, 0)), 0);
         if (c.received) {
-            ASSERT_GE(chek.putRec(j().creSum2Rec(QStringLiteral("NAL"), c.received, QStringLiteral("SDACHANAL"),
-                                                 c.received - 10000)),
+            const int change = qMax(0, c.received - 10000);
+            ASSERT_GE(chek.putRec(j().creSum2Rec(QStringLiteral("NAL"), c.received, QStringLiteral("SDACHANAL"), change)),
                       0);
         }
         if (c.card) {
@@ -698,7 +703,7 @@ TEST_F(Ffd12Fx, TheRegistersDearerTotalIsTheReceiptsAndTheShifts)
         EXPECT_EQ(pay.value(QStringLiteral("ecash")).toInt(), chek.opl2);
         shift += closedReceipt();
     }
-    EXPECT_EQ(peer.cash - drawer, 2 * 10050);
+    EXPECT_EQ(peer.cash - drawer, cash);
     ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("pkm.jrn")), shift));
     // The shift's totals (the X) of the register and of the journal.
     long long nal = 0;
@@ -720,6 +725,38 @@ TEST_F(Ffd12Fx, TheRegistersDearerTotalIsTheReceiptsAndTheShifts)
     EXPECT_EQ(z.oper[0].nalTotal, reg.sums[0]);
     EXPECT_EQ(z.oper[0].opl2Total, reg.sums[1]);
     EXPECT_EQ(z.dopInt[1], reg.sums[0]);
+    peer.sumAdjust = 0;
+}
+
+// The register counts a card receipt 0.50 dearer than its lines (100.00),
+// the bank having approved 100.00: nothing is closed, the cashier is told
+// why, and the receipt keeps its card payment as approved, with no rounding;
+// cancelled, the register's receipt is reset.
+TEST_F(Ffd12Fx, ADearerTotalPaidByCardAloneIsRefused)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
+    peer.sumAdjust = 50;
+    for (const char *kind : {"OPL2", "OPL4"}) {
+        SCOPED_TRACE(kind);
+        peer.clear();
+        chek.clear();
+        ASSERT_GE(chek.putRec(header(2)), 0);
+        ASSERT_GE(chek.putRec(tov(goodsA, 1000, 10000)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10000, 0)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QString::fromLatin1(kind), 10000, 0)), 0);
+        chek.tovReport();
+        const FrTypeItogRez r = fr.itog(&chek);
+        EXPECT_EQ(r.rc, FrMerkurFn12::ErrDearer);
+        EXPECT_TRUE(fr.getErrText(r.rc).contains(QStringLiteral("отмените чек"))) << fr.getErrText(r.rc).toStdString();
+        EXPECT_TRUE(peer.last(QStringLiteral("CloseCheck")).cmd.isEmpty());
+        chek.tovReport();
+        EXPECT_EQ(chek.itog, 10000);
+        EXPECT_EQ(chek.opl2 + chek.opl4, 10000);
+        EXPECT_LT(chek.findRecKop(j().kopNALOKRRM), 0);
+        ASSERT_EQ(fr.otmena(&chek), 0);
+        EXPECT_FALSE(peer.last(QStringLiteral("ResetCheck")).cmd.isEmpty());
+    }
     peer.sumAdjust = 0;
 }
 
