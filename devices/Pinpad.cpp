@@ -33,6 +33,12 @@ void Pinpad::copyParm(const TypePinpadParam &prm)
     isMainPp = prm.isMain;
 }
 
+QString Pinpad::amountLine(const QString &caption, int blanks, const QString &amount, const QString &tail)
+{
+    const int room = 32 - int(caption.size() + amount.size() + tail.size());
+    return caption + QString(qBound(1, room, blanks), QLatin1Char(' ')) + amount + tail;
+}
+
 int Pinpad::slipDocToFr(const std::function<int()> &lines)
 {
     if (!fr)

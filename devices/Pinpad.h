@@ -123,6 +123,11 @@ protected:
     // refused, 0 when all were printed. The document is closed after a
     // refused line too; the first refusal is answered.
     [[nodiscard]] int slipDocToFr(const std::function<int()> &lines);
+    // A slip line of an amount: the caption, the layout's blanks and the
+    // amount (and what follows it); fewer blanks, one at least, where the
+    // line would pass the slip's 32 characters, so that a printer cutting at
+    // the width never cuts the amount.
+    static QString amountLine(const QString &caption, int blanks, const QString &amount, const QString &tail = QString());
 };
 
 // The main and the additional bank terminal; empty when there is none.

@@ -54,7 +54,7 @@ int PpSimul::sverka()
         slLines << QStringLiteral("********************************") << org << adr
                 << QStringLiteral("Симулятор банк.терминала") << kEq32 << kClose << dt << kTerm << kDone << kEq32
                 << QStringLiteral("Российские рубли") << QStringLiteral("КОЛИЧЕСТВО:              %1").arg(kolOpl)
-                << QStringLiteral("СУММА  ОБЩ.:             %2").arg(money(sumOpl)) << kEq32
+                << amountLine(QStringLiteral("СУММА  ОБЩ.:"), 13, money(sumOpl)) << kEq32
                 << QStringLiteral("         ") + kEnd << kEq31;
     } else {
         qDebug() << logPrefix + QStringLiteral("PpSimul::sverka for ss:") << (curCh != nullptr);
@@ -70,7 +70,7 @@ int PpSimul::sverka()
                 << QStringLiteral("ОПЛАТА                КОЛ.:  21") << QStringLiteral("СУММА:            12'114.01 RUB")
                 << QStringLiteral("--------------------------------") << QStringLiteral("Российские рубли")
                 << QStringLiteral("КОЛИЧЕСТВО:              %1").arg(kolOpl)
-                << QStringLiteral("СУММА  ОБЩ.:       %1 RUB").arg(money(sumOpl)) << kEq32
+                << amountLine(QStringLiteral("СУММА  ОБЩ.:"), 7, money(sumOpl), QStringLiteral(" RUB")) << kEq32
                 << QStringLiteral("         ") + kEnd << kEq31;
     }
     qDebug() << logPrefix + QStringLiteral("PpSimul::sverka sl:") << slLines.size();

@@ -64,7 +64,7 @@ void PpSimul::chkToSl(int sum, const QString &oper)
                              + t.toString(QStringLiteral("hh:mm:ss"));
         slLines << org << adr << QStringLiteral("    ЧЕК:%1").arg(kolOpl)
                 << (refund ? QStringLiteral("     ВОЗВРАТ") : QStringLiteral("     ОПЛАТА"))
-                << QStringLiteral("    ОДОБРЕНО") << QStringLiteral("СУММА:                %1 RUB").arg(money(sum))
+                << QStringLiteral("    ОДОБРЕНО") << amountLine(QStringLiteral("СУММА:"), 16, money(sum), QStringLiteral(" RUB"))
                 << QStringLiteral("КОМИССИЯ БАНКА-ЭКВАЙЕРА:0.00 RUB") << QStringLiteral("AID:A0000000031010")
                 << QStringLiteral("                      Visa Debit") << QStringLiteral("TVR:0000000000          TSI:0000")
                 << QStringLiteral("КАРТА:VISA Classic") << QStringLiteral("         PAN:**** **** **** 2624")

@@ -386,7 +386,7 @@ int PpAvtonom::sverka()
                    .arg(t.toString(QStringLiteral("dd/MM/yy")), t.toString(QStringLiteral("hh:mm:ss")))
             << QStringLiteral("ТЕРМИНАЛ:               W0064668") << QStringLiteral("       ВЫПОЛНЕНО УСПЕШНО.      ")
             << kLine32 << QStringLiteral("Российские рубли") << QStringLiteral("КОЛИЧЕСТВО:              %1").arg(kolOpl)
-            << QStringLiteral("СУММА  ОБЩ.:             ") + money(sumOpl) << kLine32
+            << amountLine(QStringLiteral("СУММА  ОБЩ.:"), 13, money(sumOpl)) << kLine32
             << QStringLiteral("         ОТЧЕТ ЗАКОНЧЕН") << QStringLiteral("===============================");
     if (!fr)
         fr = fiscReg;

@@ -311,6 +311,25 @@ TEST_F(AvtFix, DayClose)
     EXPECT_EQ(rpt.int7, 0);
 }
 
+// A day of many figures (1,999,999.98): the slip's sum line stays within its
+// 32 characters, so a printer cutting at the width prints the sum whole.
+TEST_F(AvtFix, DayCloseOfALargeSumKeepsItsLineWithinTheSlip)
+{
+    auto p = make();
+    ASSERT_TRUE(p->init(parm));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(pay(*p, 99999999, 2, {"VVOD"}), 0);
+    p->oplTerm();
+    slipFr.printed.clear();
+    JrnCurCh *ch = rcpt(1);
+    ASSERT_EQ(p->execReport(QStringLiteral("PA: Сверка"), ch, nullptr), 0);
+    const QStringList sum = slipFr.printed.filter(QStringLiteral("СУММА  ОБЩ.:"));
+    ASSERT_EQ(sum.size(), 1);
+    EXPECT_EQ(sum.first(), QStringLiteral("СУММА  ОБЩ.:          1999999.98"));
+    for (const QString &l : slipFr.printed)
+        EXPECT_LE(l.size(), 32) << l.toStdString();
+}
+
 // A day close whose report the register refuses still closes the day: its
 // records go into the receipt, the totals start again, and the failure is
 // answered with its text.

@@ -607,6 +607,34 @@ TEST_F(SimFix, FailedPrintsOfTheDayCloseAndOfTheSlips)
     EXPECT_EQ(nak("количество оплат"), 0);
 }
 
+// Amounts of many figures on the slips: every amount line stays within the
+// slip's 32 characters, so a printer cutting at the width prints the amount
+// whole, and the day close records and reads back what was paid.
+TEST_F(SimFix, LargeAmountsStayWithinTheSlip)
+{
+    auto p = make();
+    ASSERT_TRUE(p->init(parm));
+    for (const char *layout : {"Сбербанк", "ВТБ"}) {
+        SCOPED_TRACE(layout);
+        opt(QStringLiteral("формат чека"), QString::fromUtf8(layout));
+        JrnCurCh *sale = nullptr;
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(pay(*p, 99999999, 2, {"1", "2", "3", "4", "VVOD"}, &sale), 0);
+        const QStringList slip = recs(sale, "BANKCHEK");
+        EXPECT_TRUE(slip.filter(QStringLiteral("999999.99")).size() == 1) << slip.join(QLatin1Char('\n')).toStdString();
+        slipFr.printed.clear();
+        JrnCurCh *rj = rcpt(6);
+        EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 0);
+        const QStringList total = slipFr.printed.filter(QStringLiteral("СУММА  ОБЩ.:"));
+        ASSERT_EQ(total.size(), 1) << slipFr.printed.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(total.first().contains(QStringLiteral(" 1999999.98"))) << total.first().toStdString();
+        for (const QString &l : slip + slipFr.printed)
+            EXPECT_LE(l.size(), 32) << l.toStdString();
+        EXPECT_EQ(p->sverkaSum, 199999998);
+        EXPECT_EQ(p->sverkaCount, 2);
+    }
+}
+
 TEST_F(SimFix, AmountsAndShiftCheck)
 {
     const struct {
