@@ -147,6 +147,7 @@ QString DayDesk::play(const Day &day)
         case Kind::Storno:
         case Kind::Postpone: e = receiptSale(s); break;
         case Kind::FreeReturn: e = freeReturn(s); break;
+        case Kind::TermClose: e = termClose(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())

@@ -91,6 +91,10 @@ private:
     [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before);
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);
     std::unique_ptr<PpSimul> term;
+
+    // the bank terminal's day close (DayDeskTerminal.cpp)
+    [[nodiscard]] QString termClose(const Step &s);
+    [[nodiscard]] QString closeTermDay(bool refused);
     z7test::ScriptSimPad *pad = nullptr;
 
     // The checks after a step; each adds what disagrees.

@@ -121,6 +121,12 @@ QString DayDesk::cardTerm(const Step &s)
     QFile::remove(fr.tapePath());
     keyPin(pins[answer]);
     typeKeys(QStringLiteral("OPL2"));
+    if (answer == 2) {
+        // The terminal approved 0.02 more: an operation of its day, though
+        // the desk cancels it.
+        ++L.termCount;
+        L.termSum += total + 2;
+    }
     if (answer != 0) {
         const QString what = answer == 1 ? QStringLiteral("the bank's refusal") : QStringLiteral("an approval of another amount");
         if (err().isEmpty())
@@ -152,6 +158,8 @@ QString DayDesk::cardTerm(const Step &s)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the card receipt is not registered");
     same(&faults, QStringLiteral("the register's receipts of the card sale"), fr.r.lastChek, before.lastChek + 1);
+    ++L.termCount;
+    L.termSum += total;
     bookSale(QStringLiteral("the card sale"), lines, total, ByKind{0, total, 0, 0}, 0);
     checkReceipt(QStringLiteral("the card sale"), total, L.sales.back().paid, 0, 0, false);
     desk->koCancel(QStringLiteral("test"));

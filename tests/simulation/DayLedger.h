@@ -95,6 +95,11 @@ struct Ledger {
     Money drawerAtOpen = 0;  // the drawer when the shift opened: the journal counts from there
     Money grand = 0;  // the takings of every closed shift since the register was new
     int shifts = 0;   // closed
+    // The bank terminal's day since its last close: every payment it
+    // approved (its cancels and refunds by reference number are operations
+    // its day close does not count).
+    int termCount = 0;
+    Money termSum = 0;
 
     static QString money(Money v)
     {

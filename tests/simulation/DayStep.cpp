@@ -24,7 +24,7 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // fault steps
                                   "card-term", "fr-refuse", "disk-full", "cut-inside",
                                   // receipt steps
-                                  "discount", "storno", "postpone", "free-return"};
+                                  "discount", "storno", "postpone", "free-return", "term-close"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -151,6 +151,7 @@ rc::Gen<Day> genDay()
         {5, genKind(Kind::Storno, true)},
         {3, genKind(Kind::Postpone, true)},
         {4, genKind(Kind::FreeReturn, true)},
+        {2, genKind(Kind::TermClose, false)},
     });
     return rc::gen::container<Day>(step);
 }

@@ -70,6 +70,7 @@ enum class Kind {
     Storno,      // as Discount, and a line or a part of its quantity taken back before the payment
     Postpone,    // lines postponed under a number, taken back, then paid
     FreeReturn,  // goods returned without a receipt, refunded in cash
+    TermClose,   // the bank terminal's day close from the report menu; the register refuses its slip when b is odd
     Count
 };
 
