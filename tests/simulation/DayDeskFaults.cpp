@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace sim {
 
@@ -341,6 +342,18 @@ void DayDesk::checkFiscalMemory(const QString &what)
         same(&faults, shift + QStringLiteral(": its returns"), qint64(fr.foVprd), want.returns);
         same(&faults, shift + QStringLiteral(": the grand total"), qint64(fr.foItgsum), want.grand);
         skipped(QStringLiteral("of shift %1").arg(z));
+        // As the report prints them.
+        const QString t = tape();
+        const auto printed = [&](const char *caption, Money v) {
+            const QString line = QStringLiteral("\\|%1 +%2\\|").arg(QString::fromUtf8(caption),
+                                                                     QRegularExpression::escape(Ledger::money(v)));
+            if (!QRegularExpression(line).match(t).hasMatch())
+                faults << shift + QStringLiteral(": its report prints no \"%1 %2\"").arg(QString::fromUtf8(caption),
+                                                                                      Ledger::money(v));
+        };
+        printed("ПРОДАЖА", want.sales);
+        printed("ВОЗВР.ПРОДАЖИ", want.returns);
+        printed("НЕОБНУЛЯЕМЫЙ ИТОГ", want.grand);
     }
     const QString all = what + QStringLiteral(": the fiscal report of every shift");
     QFile::remove(fr.tapePath());
