@@ -261,6 +261,13 @@ bool DusZelmar::initAgt()
     }
     priznKomiss = 0;
     priznAgent = 1;
+    // Every scan asks for the goods' agent: the table is held by the cache
+    // with an index on its code, which follow the disk, instead of being
+    // searched on disk at each line. Not held, it is searched on disk as
+    // before.
+    BinFldDsr *code = TabDsr::getBinFldDsr(QStringLiteral("код"), agtDsr->flds);
+    if (fileKesh && (!fileKesh->keepCached(agtFn) || (code && !fileKesh->indexField(agtFn, code))))
+        qDebug() << "DusZelmar::initAgt: the agents table is searched on disk:" << agtFn;
     return true;
 }
 

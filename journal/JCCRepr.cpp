@@ -26,7 +26,7 @@ bool JCCRepr::init(int recLen_, int maxRecs_, const QString &name_, int protocol
     if (protocol > 0)
         qDebug() << "JCCRepr::init:" << name << recLen << maxRecs << protocol;
     buffer.clear();
-    ++changes;
+    rewrote();
     recount();
     if (protocol > 0)
         qDebug() << "JCCRepr::/init recCount:" << name << recCount;
@@ -44,7 +44,7 @@ int JCCRepr::size()
 void JCCRepr::clear()
 {
     buffer.clear();
-    ++changes;
+    rewrote();
     recount();
     if (protocol > 0)
         qDebug() << "JCCRepr::/clear recCount:" << name << recCount;
@@ -120,7 +120,7 @@ int JCCRepr::insRecord(int n, QByteArray rec, bool *ok)
         static_cast<void>(putRecord(rec, ok)); // of the record length: appended, ok tells the capacity
     } else {
         buffer.insert((n + 1) * recLen, rec);
-        ++changes;
+        rewrote();
         setBoolFlag(ok, true);
     }
     recount();
@@ -140,7 +140,7 @@ QByteArray JCCRepr::replRecord(int n, QByteArray rec, bool *ok)
     }
     const QByteArray old = buffer.mid(n * recLen, recLen);
     buffer.replace(n * recLen, recLen, rec);
-    ++changes;
+    rewrote();
     setBoolFlag(ok, true);
     if (protocol > 0)
         qDebug() << "JCCRepr::/replRecord recCount:" << name << recCount;
@@ -160,7 +160,7 @@ QByteArray JCCRepr::replRecords(int first, QByteArray recs, bool *ok)
     }
     const QByteArray old = buffer.mid(first * recLen, n * recLen);
     buffer.replace(first * recLen, n * recLen, recs);
-    ++changes;
+    rewrote();
     setBoolFlag(ok, true);
     if (protocol > 0)
         qDebug() << "JCCRepr::/replRecords recCount:" << name << recCount << n;
@@ -177,7 +177,7 @@ QByteArray JCCRepr::replRecsOnRecs(int first, int count, QByteArray recs, bool *
     }
     const QByteArray old = buffer.mid(first * recLen, count * recLen);
     buffer.replace(first * recLen, count * recLen, recs);
-    ++changes;
+    rewrote();
     recount();
     setBoolFlag(ok, true);
     return old;
@@ -194,7 +194,7 @@ QByteArray JCCRepr::remRecord(int n, bool *ok)
     }
     const QByteArray old = buffer.mid(n * recLen, recLen);
     buffer.remove(n * recLen, recLen);
-    ++changes;
+    rewrote();
     recount();
     setBoolFlag(ok, true);
     if (protocol > 0)

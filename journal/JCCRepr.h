@@ -44,9 +44,14 @@ public:
     // Grows with every change of the records (and with init and clear): a
     // reader that saw the same number saw the same records.
     quint64 version() const { return changes; }
+    // Whether every change since that version appended records at the end:
+    // the records a reader saw then are all there, as they were.
+    bool onlyAppendedSince(quint64 v) const { return rewritten <= v && v <= changes; }
 
 private:
     void recount();
+    // A change that may have touched records already there.
+    void rewrote() { rewritten = ++changes; }
 
     QByteArray buffer;
     int recCount = 0;
@@ -56,6 +61,7 @@ private:
     QString name;
     int protocol = 0;
     quint64 changes = 0;
+    quint64 rewritten = 0;
 };
 
 #endif

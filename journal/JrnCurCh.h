@@ -457,6 +457,14 @@ private:
     // Null when the totals are not those of a whole count of the store.
     std::unique_ptr<Counted, CountedFree> counted;
     void keepCounted();
+    [[nodiscard]] bool countStillHolds();
+    // Counts on from the last whole count when only goods lines were added
+    // at the end since; false, with nothing changed, when the store is to be
+    // counted whole.
+    [[nodiscard]] bool countAppended();
+    // The end of a count: the totals formed from the sums.
+    void finishTotals(QByteArray *buf);
+    void clockMomentAnew();
     // The fiscal moment of the last count came from the clock.
     bool fdDateClock = true, fdTimeClock = true;
     QDate nowDate() const;

@@ -141,6 +141,7 @@ struct JrnCurCh::Counted
     quint64 version = 0;
     const void *marks = nullptr;
     const void *agt = nullptr;
+    int records = 0;
     bool imageCut = false;
     QDate replayDate;
     QTime replayTime;
@@ -180,32 +181,81 @@ void JrnCurCh::keepCounted()
         counted.reset(new Counted);
     Counted *c = counted.get();
     readCountInputs(c, store, imageCut, replayDate, replayTime, countSettings());
+    c->records = store ? store->size() : 0;
 #define Z7_KEEP(m) c->m = m;
     Z7_COUNTED_TOTALS(Z7_KEEP)
 #undef Z7_KEEP
 }
 
+// The settings and hooks the last whole count read are as they are now, and
+// the totals it left are as it left them (no caller or report wrote one);
+// the records are left to the caller.
+bool JrnCurCh::countStillHolds()
+{
+    if (!counted || !store || !jrn)
+        return false;
+    Counted now;
+    readCountInputs(&now, store, imageCut, replayDate, replayTime, countSettings());
+    const Counted &c = *counted;
+    bool same = now.marks == c.marks && now.agt == c.agt && now.imageCut == c.imageCut
+                && now.replayDate == c.replayDate && now.replayTime == c.replayTime && now.today == c.today
+                && now.printSetting == c.printSetting && now.mp == c.mp && now.tbkPrice == c.tbkPrice;
+#define Z7_SAME(m) same = same && c.m == m;
+    Z7_COUNTED_TOTALS(Z7_SAME)
+#undef Z7_SAME
+    return same;
+}
+
+// The clock's moment as a count brings it anew.
+void JrnCurCh::clockMomentAnew()
+{
+    const QDateTime now = replayDate.isValid() ? QDateTime() : LocalClock::now();
+    if (fdDateClock)
+        fdDate = replayDate.isValid() ? replayDate : now.date();
+    if (fdTimeClock)
+        fdTime = replayDate.isValid() ? replayTime : now.time();
+}
+
+bool JrnCurCh::countAppended()
+{
+    // Goods lines added at the end since the last whole count, and nothing
+    // else: a count of the whole store would read the records before them as
+    // that count read them and reach the totals it left, so the count goes
+    // on from there with the new lines alone. Anything else (a line changed
+    // or taken out, another kind of record, a total written by a caller, a
+    // receipt beyond what it holds) is counted whole.
+    if (!countStillHolds() || imageCut || sumsOverLimit || cntEmpty != 0
+        || !store->onlyAppendedSince(counted->version))
+        return false;
+    Jrn &j = *jrn;
+    const int from = counted->records;
+    const int cnt = store->size();
+    if (from <= 0 || cnt <= from || j.kopTOV == 0)
+        return false;
+    for (int i = from; i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        if (r.size() != recLen || j.getOper(&r) != j.kopTOV)
+            return false;
+    }
+    clockMomentAnew();
+    for (int i = from; i < cnt; ++i) {
+        curRec = store->getRecord(i);
+        examineLine(i);
+        trTovPI_PP();
+    }
+    // What the end of a count forms from the sums, the change among it.
+    sdacha = 0;
+    finishTotals(nullptr);
+    return true;
+}
+
 bool JrnCurCh::recountTotals()
 {
     if (counted && store && jrn) {
-        Counted now;
-        readCountInputs(&now, store, imageCut, replayDate, replayTime, countSettings());
-        const Counted &c = *counted;
-        bool same = now.version == c.version && now.marks == c.marks && now.agt == c.agt
-                    && now.imageCut == c.imageCut && now.replayDate == c.replayDate && now.replayTime == c.replayTime
-                    && now.today == c.today && now.printSetting == c.printSetting && now.mp == c.mp
-                    && now.tbkPrice == c.tbkPrice;
-#define Z7_SAME(m) same = same && c.m == m;
-        Z7_COUNTED_TOTALS(Z7_SAME)
-#undef Z7_SAME
-        if (same) {
+        if (store->version() == counted->version && countStillHolds()) {
             // What a count would bring anew: the clock's moment, the line
             // state of the last goods line, the last record as the current one.
-            const QDateTime now = replayDate.isValid() ? QDateTime() : LocalClock::now();
-            if (fdDateClock)
-                fdDate = replayDate.isValid() ? replayDate : now.date();
-            if (fdTimeClock)
-                fdTime = replayDate.isValid() ? replayTime : now.time();
+            clockMomentAnew();
             counted->fdDate = fdDate;
             counted->fdTime = fdTime;
             const int last = jrn->kopTOV != 0 ? findLastRecKop(jrn->kopTOV) : -1;
@@ -224,6 +274,8 @@ bool JrnCurCh::recountTotals()
 void JrnCurCh::tovReport(QByteArray *buf, bool flag)
 {
     Q_UNUSED(flag);
+    if (!buf && countAppended())
+        return;
     counted.reset();
     resetTotals();
     if (!jrn || (!buf && !store)) {
@@ -302,6 +354,11 @@ void JrnCurCh::tovReport(QByteArray *buf, bool flag)
             frFio = TabDsr::stringFromRec(&curRec, j.txtmText, QString());
         }
     }
+    finishTotals(buf);
+}
+
+void JrnCurCh::finishTotals(QByteArray *buf)
+{
     if (frFio.isEmpty())
         frFio = fio;
     // the totals are formed in 64 bits: a receipt beyond what it can hold is

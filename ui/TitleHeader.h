@@ -29,10 +29,22 @@ public:
 
 protected:
     void forget() const override { measured = QSize(); }
+    // A title shows the selection only as whether its column is selected
+    // or holds a selected cell: a new row selected in place of another
+    // leaves every title as it was drawn, and the header is not drawn
+    // again for it (Qt would draw it whole at every row made current).
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     // The columns and which of them are hidden: what the measure covers.
     QByteArray shownKey() const;
+    // For each column: whether it is selected, whether it holds a selected
+    // cell.
+    QByteArray selectionKey() const;
+
+    QByteArray paintedSelection;
+    bool painted = false;
 
     mutable QSize measured;
     mutable QByteArray measuredFor;

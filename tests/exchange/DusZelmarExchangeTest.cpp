@@ -7,6 +7,7 @@
 #include "net/FtpServerProc.h"
 #include "journal/JrnNames.h"
 #include "settings/NastrTerm.h"
+#include "tables/FileKeshIndex.h"
 #include "support/HostileFolder.h"
 #include "support/TestFiles.h"
 #include "common/ForeignGround.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTextCodec>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -335,6 +337,23 @@ TEST_F(ZelmarTest, DepartmentsGroupsAndAgents)
     EXPECT_TRUE(found);
     EXPECT_EQ(link.getAgtInt(&agent, QStringLiteral("признак агента")), 1);
     EXPECT_EQ(link.getAgtStr(&agent, QStringLiteral("ИНН")).trimmed(), QStringLiteral("7701234567"));
+    // the table is held in memory for the scans' look-ups: a new load, and a
+    // table put over it on disk behind the link, are what the next look-up sees
+    ASSERT_TRUE(put("c.agt", cp1251("200,0,ООО Лютик,7701234568,84951234568,3.00,0\r\n")));
+    EXPECT_EQ(link.extRptObrSpravAgt(dat("c.agt"), dat("c.agt.bin"), dat("c.ago")), 0);
+    EXPECT_TRUE(link.findAgt(QStringLiteral("100"), &found).isEmpty());
+    EXPECT_FALSE(found);
+    agent = link.findAgt(QStringLiteral("200"), &found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(link.getAgtInt(&agent, QStringLiteral("признак агента")), 0);
+    const QString agents = wd.path(link.agtFn);
+    ASSERT_TRUE(QFile::remove(agents));
+    ASSERT_TRUE(QFile::rename(dat("a.agt.bin"), agents));
+    QThread::msleep(FileKeshIndex::kNoticeMs + 1);  // the cache reads the disk's change notices this often
+    EXPECT_FALSE(link.findAgt(QStringLiteral("100"), &found).isEmpty());
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(link.findAgt(QStringLiteral("200"), &found).isEmpty());
+    EXPECT_FALSE(found);
     link.agtDsr = nullptr;
     EXPECT_EQ(link.extRptObrSpravAgt(dat("a.agt"), dat("a.agt.bin"), dat("b.ago")), 1);
     EXPECT_EQ(QString::fromUtf8(get("b.ago")), QStringLiteral("Справочник не предусмотрен.\r\n"));

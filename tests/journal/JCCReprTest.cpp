@@ -118,3 +118,40 @@ TEST(JCCRepr, CapacityOnlyReported)
     s.clear();
     EXPECT_EQ(s.size(), 0);
 }
+
+// Whether a reader's records are all still there as they were: only
+// appends at the end keep them.
+TEST(JCCRepr, OnlyAppendedSince)
+{
+    struct Case {
+        const char *what;
+        std::function<void(JCCRepr &)> op;
+        bool kept;
+    };
+    const QList<Case> cases = {
+        {"nothing", [](JCCRepr &) {}, true},
+        {"a record put", [](JCCRepr &s) { static_cast<void>(s.putRecord(rec(7))); }, true}, // of the record length
+        {"records put at once", [](JCCRepr &s) { static_cast<void>(s.putChek(recs({7, 8}))); }, true}, // whole records
+        {"inserted after the last", [](JCCRepr &s) { static_cast<void>(s.insRecord(2, rec(7))); }, true}, // inside
+        {"inserted inside", [](JCCRepr &s) { static_cast<void>(s.insRecord(0, rec(7))); }, false}, // inside
+        {"replaced", [](JCCRepr &s) { static_cast<void>(s.replRecord(1, rec(1))); }, false},
+        {"replaced as a run", [](JCCRepr &s) { static_cast<void>(s.replRecords(1, recs({1}))); }, false},
+        {"run replaced by others", [](JCCRepr &s) { static_cast<void>(s.replRecsOnRecs(2, 1, recs({2, 3}))); }, false},
+        {"removed", [](JCCRepr &s) { static_cast<void>(s.remRecord(2)); }, false},
+        {"cleared", [](JCCRepr &s) { s.clear(); }, false},
+        {"put after a removal", [](JCCRepr &s) { static_cast<void>(s.remRecord(2)); static_cast<void>(s.putRecord(rec(2))); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JCCRepr s;
+        ASSERT_TRUE(s.init(4, 10, QStringLiteral("t"), 0));
+        ASSERT_EQ(s.putChek(recs({0, 1, 2})), 3);
+        const quint64 seen = s.version();
+        c.op(s);
+        EXPECT_EQ(s.onlyAppendedSince(seen), c.kept);
+        EXPECT_TRUE(s.onlyAppendedSince(s.version()));
+    }
+    JCCRepr s;
+    ASSERT_TRUE(s.init(4, 10, QStringLiteral("t"), 0));
+    EXPECT_FALSE(s.onlyAppendedSince(s.version() + 1)) << "a version not yet reached";
+}

@@ -827,3 +827,77 @@ TEST_F(JrnCurChScan, LinePlacedCountsTotalsOnce)
     EXPECT_FALSE(chek.recountTotals());
     EXPECT_EQ(chek.itog, 6250 + 3000);
 }
+
+// Goods lines added at the end are counted on from the totals the last count
+// left; whatever came before them (discounts, surcharges, a payment with its
+// change, a line changed), the totals are those of a whole count of the
+// receipt.
+TEST_F(JrnCurChScan, GoodsLinesAddedCountAsAWholeCount)
+{
+    JCCRepr freshStore;
+    JrnCurCh fresh;
+    ASSERT_TRUE(fresh.init(m.model.recLen, 1000, &freshStore, QStringLiteral("fresh"), 0));
+    const auto sameAsWhole = [&](const char *step) {
+        SCOPED_TRACE(step);
+        fresh.clear();
+        fresh.putChek(chek.getChek(), true);
+        fresh.tovReport();
+        EXPECT_EQ(chek.itog, fresh.itog);
+        EXPECT_EQ(chek.sumTov, fresh.sumTov);
+        EXPECT_EQ(chek.sumTovNet, fresh.sumTovNet);
+        EXPECT_EQ(chek.sumTovNoTbk, fresh.sumTovNoTbk);
+        EXPECT_EQ(chek.skdTov, fresh.skdTov);
+        EXPECT_EQ(chek.nbkTov, fresh.nbkTov);
+        EXPECT_EQ(chek.skdAll, fresh.skdAll);
+        EXPECT_EQ(chek.nbkAll, fresh.nbkAll);
+        EXPECT_EQ(chek.sumTovSkd, fresh.sumTovSkd);
+        EXPECT_EQ(chek.lastTovNet, fresh.lastTovNet);
+        EXPECT_EQ(chek.cntTov, fresh.cntTov);
+        EXPECT_EQ(chek.cntTovKol0, fresh.cntTovKol0);
+        EXPECT_EQ(chek.poluch, fresh.poluch);
+        EXPECT_EQ(chek.sdacha, fresh.sdacha);
+        EXPECT_EQ(chek.nal, fresh.nal);
+        EXPECT_EQ(chek.opl2, fresh.opl2);
+        EXPECT_EQ(chek.oplType, fresh.oplType);
+        EXPECT_EQ(chek.sumsOverLimit, fresh.sumsOverLimit);
+        EXPECT_EQ(chek.curRec, fresh.curRec);
+        EXPECT_EQ(chek.getFlagKRA(), fresh.getFlagKRA());
+    };
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    qint64 want = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int sum = 1000 + 137 * i;
+        QByteArray line = tov(i % 2 ? goodsA : goodsB, 1000 + i, sum);
+        if (i == 2)
+            line = withDiscount(line, j().kopSKDTOV, 150);
+        if (i == 4)
+            line = withDiscount(line, j().kopNBKTOV, 70);
+        want += sum - (i == 2 ? 150 : 0) + (i == 4 ? 70 : 0);
+        ASSERT_GE(chek.putNewRec(line, nullptr, false), 0);
+        chek.tovReport();
+        sameAsWhole("a goods line added");
+        EXPECT_EQ(chek.itog, want);
+    }
+    // cash beyond the total so far: the change shrinks as lines come
+    ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QString(), 0)), 0);
+    sameAsWhole("cash paid");
+    EXPECT_GT(chek.sdacha, 0);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 1000), nullptr, false), 0);
+        chek.tovReport();
+        sameAsWhole("a goods line added after the cash");
+    }
+    EXPECT_EQ(chek.sdacha, 0);
+    // an earlier line changed in the store, then another line added
+    QByteArray first = chek.getRec(1);
+    TabDsr::int64ToRec(5000, &first, j().tovSumma);
+    static_cast<void>(chek.store->replRecord(1, first)); // of the record length, inside the store
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
+    chek.tovReport();
+    sameAsWhole("an earlier line changed");
+    // a line of no quantity, and two lines put into the store at once
+    static_cast<void>(chek.store->putRecord(tov(goodsB, 0, 0))); // of the record length
+    static_cast<void>(chek.store->putRecord(tov(goodsA, 2000, 12500))); // of the record length
+    chek.tovReport();
+    sameAsWhole("two lines at once");
+}

@@ -339,8 +339,9 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
                 painted += static_cast<QPaintEvent *>(e)->region();
             return false;
         }
-    } spy;
+    } spy, titles;
     table.viewport()->installEventFilter(&spy);
+    table.horizontalHeader()->viewport()->installEventFilter(&titles);
     const auto area = [](const QRegion &r) {
         int a = 0;
         for (const QRect &x : r)
@@ -361,6 +362,7 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
     for (int i = 0; i < 120; ++i) {
         QCoreApplication::processEvents();
         spy.painted = QRegion();
+        titles.painted = QRegion();
         ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
         chek.outCurChek(-1);
         QCoreApplication::processEvents();
@@ -369,8 +371,11 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
         // The new row, the one before it and the row of the grid between,
         // also where rows are added to the table and at the hundredth line:
         // the numbers' column keeps its width.
+        // The column titles stay as they were drawn: another row selected
+        // changes none of them.
         if (i > 0) {
             EXPECT_LE(area(spy.painted), table.viewport()->width() * (2 * rowH + 8)) << "line " << i + 1;
+            EXPECT_EQ(area(titles.painted), 0) << "line " << i + 1;
         }
         EXPECT_EQ(table.verticalHeader()->width(), numbersWidth) << "line " << i + 1;
         if (i % 32 == 0 || i + 1 == 100) {
