@@ -24,7 +24,8 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // fault steps
                                   "card-term", "fr-refuse", "disk-full", "cut-inside",
                                   // receipt steps
-                                  "discount", "storno", "postpone", "free-return"};
+                                  "discount", "storno", "postpone", "free-return",
+                                  "outside"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -167,6 +168,7 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::Postpone, true)},
         {4, genKind(Kind::FreeReturn, true)},
         {dear ? 14 : 0, genMachineSale()},
+        {1, genKind(Kind::Outside, true)},
     });
 }
 

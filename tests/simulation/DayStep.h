@@ -70,6 +70,7 @@ enum class Kind {
     Storno,      // as Discount, and a line or a part of its quantity taken back before the payment
     Postpone,    // lines postponed under a number, taken back, then paid
     FreeReturn,  // goods returned without a receipt, refunded in cash
+    Outside,     // a cash sale made at the register's own keys, which the desk never saw; then the lines
     Count
 };
 
