@@ -119,11 +119,11 @@ private:
     std::vector<int> goodsRecs();
     void checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group);
     void checkShiftVat();
+    std::unique_ptr<SkZelmar> zelRuch, zelAvt;
+    DusZelmar zelLink;
 
     // a document the desk did not make (DayDeskOutside.cpp)
     [[nodiscard]] QString outsideSale(const Step &s);
-    std::unique_ptr<SkZelmar> zelRuch, zelAvt;
-    DusZelmar zelLink;
 
     Ledger L;
     Reports rpt;
