@@ -148,6 +148,7 @@ QString DayDesk::play(const Day &day)
         case Kind::Postpone: e = receiptSale(s); break;
         case Kind::FreeReturn: e = freeReturn(s); break;
         case Kind::TermClose: e = termClose(s); break;
+        case Kind::Outside: e = outsideSale(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -550,8 +551,7 @@ QString DayDesk::report(bool z)
     QString e = choose(z ? QStringLiteral("Закрытие смены") : QStringLiteral("Отчёт без гашения"));
     if (!e.isEmpty())
         return e;
-    const bool active = L.prd.count || L.vprd.count || L.cashInCount || L.payoutCount;
-    if (z && !active && spy.count() == 1 && spy.at(0).at(1).toString() == QStringLiteral("Смена не открыта")) {
+    if (z && !L.active() && spy.count() == 1 && spy.at(0).at(1).toString() == QStringLiteral("Смена не открыта")) {
         // Nothing since the last close: no shift to close.
         desk->koCancel(QStringLiteral("test"));
         clearError();
@@ -568,9 +568,10 @@ QString DayDesk::report(bool z)
         if (!t.contains(tapeLine(QString::fromUtf8(caption), v, 32, false)))
             faults << QStringLiteral("the report prints no \"%1 %2\"").arg(QString::fromUtf8(caption), v);
     };
-    if (L.prd.count) {
-        plain("ПРОДАЖ", QString::number(L.prd.count));
-        plain("ПРИХОД", Ledger::money(L.prd.total));
+    const LedgerGroup sales = L.registered();
+    if (sales.count) {
+        plain("ПРОДАЖ", QString::number(sales.count));
+        plain("ПРИХОД", Ledger::money(sales.total));
     }
     if (L.vprd.count) {
         plain("ВОЗВРАТОВ ПРИХОДА", QString::number(L.vprd.count));
@@ -586,10 +587,10 @@ QString DayDesk::report(bool z)
         same(&faults, QStringLiteral("the shifts closed on the register"), closed, L.shifts + 1);
         if (fr.fiscRptSmen(QString(), closed, closed, false) != 0)
             faults << QStringLiteral("the fiscal report of the shift fails");
-        same(&faults, QStringLiteral("the fiscal memory's sales of the shift"), qint64(fr.foPrd), L.prd.total);
+        same(&faults, QStringLiteral("the fiscal memory's sales of the shift"), qint64(fr.foPrd), sales.total);
         same(&faults, QStringLiteral("the fiscal memory's returns of the shift"), qint64(fr.foVprd), L.vprd.total);
         // The shift's takings join the grand total at its close.
-        L.grand += L.prd.total - L.vprd.total;
+        L.grand += L.takings();
         same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
         L.closeShift();
         signIn();
@@ -760,10 +761,11 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
 void DayDesk::checkShift()
 {
     const FrSimRegs &r = fr.r;
-    same(&faults, QStringLiteral("the register's sales"), qint64(r.sumprd), L.prd.total);
-    same(&faults, QStringLiteral("the register's count of sales"), r.kolprd, L.prd.count);
+    const LedgerGroup sales = L.registered();
+    same(&faults, QStringLiteral("the register's sales"), qint64(r.sumprd), sales.total);
+    same(&faults, QStringLiteral("the register's count of sales"), r.kolprd, sales.count);
     same(&faults, QStringLiteral("the register's sales by kind"),
-         byKinds({r.sumprdnal, r.sumprdopl2, r.sumprdopl3, r.sumprdopl4}), byKinds(L.prd.kinds));
+         byKinds({r.sumprdnal, r.sumprdopl2, r.sumprdopl3, r.sumprdopl4}), byKinds(sales.kinds));
     same(&faults, QStringLiteral("the register's returns"), qint64(r.sumvprd), L.vprd.total);
     same(&faults, QStringLiteral("the register's count of returns"), r.kolvprd, L.vprd.count);
     same(&faults, QStringLiteral("the register's returns by kind"),
@@ -786,7 +788,7 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.cashIn);
         same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts);
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
-             qMax(Money(0), L.drawer - L.drawerAtOpen));
+             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
     }
     checkShiftVat();
     if (desk->kasSverka(QStringLiteral("Регистрация кассира.")) != 1 || desk->totalsMismatch)

@@ -127,6 +127,9 @@ private:
     std::unique_ptr<SkZelmar> zelRuch, zelAvt;
     DusZelmar zelLink;
 
+    // a document the desk did not make (DayDeskOutside.cpp)
+    [[nodiscard]] QString outsideSale(const Step &s);
+
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;

@@ -378,8 +378,7 @@ QString DayDesk::cutAndRestart(const Step &s)
             return e;
     }
     const bool z = lines.empty();
-    const bool active = L.prd.count || L.vprd.count || L.cashInCount || L.payoutCount;
-    if (z && !active)
+    if (z && !L.active())
         return report(true);
     const QString files[] = {dat(QStringLiteral("pkm.jrn")), fr.nvramPath(),
                              z ? fr.fpPath() : dat(QStringLiteral("curchek.jrn"))};
@@ -429,7 +428,7 @@ QString DayDesk::cutAndRestart(const Step &s)
             if (zj.code != 0)
                 return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
         }
-        L.grand += L.prd.total - L.vprd.total;
+        L.grand += L.takings();
         L.closeShift();
         signIn();
         checkFiscalMemory(QStringLiteral("the Z closed by the cut"));

@@ -88,6 +88,9 @@ struct Ledger {
     std::vector<LedgerSale> sales;  // every shift's
     std::vector<LedgerZ> zs;        // every closed shift, in order
     LedgerGroup prd, vprd;          // the open shift
+    // The open shift's sales the register made without the desk (at its own
+    // keys): the register counts them, the shift journal has none of them.
+    LedgerGroup outside;
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
     Money drawer = 0;
@@ -121,11 +124,26 @@ struct Ledger {
         prd.rounding += okr;
         drawer += paid[0];
     }
+    // The open shift's sales as the register counts them.
+    LedgerGroup registered() const
+    {
+        LedgerGroup g = prd;
+        g.count += outside.count;
+        g.total += outside.total;
+        for (int i = 0; i < 4; ++i)
+            g.kinds[i] += outside.kinds[i];
+        return g;
+    }
+    // Whether the open shift has anything in it: a Z has a shift to close.
+    bool active() const { return prd.count || vprd.count || outside.count || cashInCount || payoutCount; }
+    // What the open shift adds to the grand total at its close.
+    Money takings() const { return registered().total - vprd.total; }
     void closeShift()
     {
         zs.push_back(LedgerZ{prd.total, vprd.total, grand});
         prd = LedgerGroup();
         vprd = LedgerGroup();
+        outside = LedgerGroup();
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
         ++shifts;

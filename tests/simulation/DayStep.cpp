@@ -24,7 +24,8 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // fault steps
                                   "card-term", "fr-refuse", "disk-full", "cut-inside",
                                   // receipt steps
-                                  "discount", "storno", "postpone", "free-return", "term-close"};
+                                  "discount", "storno", "postpone", "free-return", "term-close",
+                                  "outside"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -123,11 +124,26 @@ rc::Gen<Step> genKind(Kind k, bool lines)
                                 rc::gen::set(&Step::b, rc::gen::inRange(0, 100000)));
 }
 
-} // namespace
-
-rc::Gen<Day> genDay()
+// A sale of one machine at the receipt's maximum, by barcode or by code.
+rc::Gen<Step> genMachineSale()
 {
-    const rc::Gen<Step> step = rc::gen::weightedOneOf<Step>({
+    const int machine = int(shopGoods().size()) - 1;
+    return rc::gen::mapcat(rc::gen::arbitrary<bool>(), [machine](bool byCode) {
+        return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(Kind::Sale)),
+                                    rc::gen::set(&Step::lines, rc::gen::just(std::vector<Line>{{machine, 1, byCode}})),
+                                    rc::gen::set(&Step::pay, rc::gen::map(rc::gen::inRange(0, int(Pay::Count)),
+                                                                          [](int p) { return Pay(p); })),
+                                    rc::gen::set(&Step::a, rc::gen::inRange(0, 100000)),
+                                    rc::gen::set(&Step::b, rc::gen::inRange(0, 100000)));
+    });
+}
+
+// The steps of a day; on a day of a shop of dear goods (`dear`) a machine at
+// the receipt's maximum is sold often, so that three or more of them within
+// one shift take its sums past what 32 bits hold (21,474,836.47).
+rc::Gen<Step> genStep(bool dear)
+{
+    return rc::gen::weightedOneOf<Step>({
         {40, genKind(Kind::Sale, true)},
         {4, genKind(Kind::Cancel, true)},
         {6, genKind(Kind::ReturnWhole, false)},
@@ -152,8 +168,18 @@ rc::Gen<Day> genDay()
         {3, genKind(Kind::Postpone, true)},
         {4, genKind(Kind::FreeReturn, true)},
         {2, genKind(Kind::TermClose, false)},
+        {dear ? 14 : 0, genMachineSale()},
+        {1, genKind(Kind::Outside, true)},
     });
-    return rc::gen::container<Day>(step);
+}
+
+} // namespace
+
+rc::Gen<Day> genDay()
+{
+    // One day in three is a shop of dear goods.
+    return rc::gen::mapcat(rc::gen::weightedElement<bool>({{2, false}, {1, true}}),
+                           [](bool dear) { return rc::gen::container<Day>(genStep(dear)); });
 }
 
 } // namespace sim

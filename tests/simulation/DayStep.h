@@ -71,6 +71,7 @@ enum class Kind {
     Postpone,    // lines postponed under a number, taken back, then paid
     FreeReturn,  // goods returned without a receipt, refunded in cash
     TermClose,   // the bank terminal's day close from the report menu; the register refuses its slip when b is odd
+    Outside,     // a cash sale made at the register's own keys, which the desk never saw; then the lines
     Count
 };
 
