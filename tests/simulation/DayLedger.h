@@ -140,7 +140,7 @@ struct Ledger {
     Money takings() const { return registered().total - vprd.total; }
     void closeShift()
     {
-        zs.push_back(LedgerZ{prd.total, vprd.total, grand});
+        zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
         prd = LedgerGroup();
         vprd = LedgerGroup();
         outside = LedgerGroup();
