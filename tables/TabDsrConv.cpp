@@ -479,6 +479,12 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt)
     if (type == BinFldDsr::BIGSUMMA)
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     if (isNumber(type)) {
+        // "abs": the amount without its sign, where the template prints the
+        // sign itself (a rounding lowers or raises a total).
+        if (fmt.mod == QLatin1String("abs")) {
+            const qint64 v = fld->len <= 4 ? qint64(intFromRec(rec, fld)) : int64FromRec(rec, fld);
+            return toWidth(int64ToStr(v < 0 ? -v : v, type, QString()), fmt);
+        }
         if (fld->len <= 4)
             return intToFmt(intFromRec(rec, fld), type, fmt);
         return int64ToStr(int64FromRec(rec, fld), type, QString());

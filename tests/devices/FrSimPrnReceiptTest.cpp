@@ -106,8 +106,8 @@ TEST_F(FrSimReceipt, ASimulatorRefusesAReceiptOfAnotherTaxSystem)
 }
 
 // The rounding of a receipt on its tape: one that lowered the total by 0.50
-// and one below zero (the register's total 0.50 above the lines' sum) each
-// print one sign before the amount.
+// prints "-0.50", one below zero (the register's total 0.50 above the lines'
+// sum) raised it and prints "+0.50": one sign before the amount.
 TEST_F(FrSimReceipt, TheRoundingPrintsOneSign)
 {
     const struct {
@@ -115,7 +115,7 @@ TEST_F(FrSimReceipt, TheRoundingPrintsOneSign)
         const char *line;
     } cases[] = {
         {50, "|ОКРУГЛЕНИЕ                 -0.50|"},
-        {-50, "|ОКРУГЛЕНИЕ                 -0.50|"},
+        {-50, "|ОКРУГЛЕНИЕ                 +0.50|"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.okr);
