@@ -406,6 +406,42 @@ TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPiecesGivesBackWhatWasPaid)
     reconciles();
 }
 
+// A sale rounded under the first variant and returned in parts, with the
+// setting changed between the parts, gives back what was paid: its
+// rounding stays on the lines it was taken from, the milk, not spread over
+// the loaves by the variant in force at the second return.
+TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPartsAcrossAChangeOfTheVariantGivesBackWhatWasPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    // Milk 62.50 and two loaves 90.00: 152.50, paid 152.00.
+    type(QStringLiteral("100 TOVAR 2 UMNOG 300 TOVAR ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    ASSERT_EQ(lastPayments(), (QList<qint64>{15200, 0, 0, 0}));
+    const int sale = lastSale();
+    const FrSimRegs start = fr.r;
+    ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{6250, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{6200, 0, 0, 0}));
+    for (const char *variant : {"второй", "первый"}) {
+        SCOPED_TRACE(variant);
+        ASSERT_NO_FATAL_FAILURE(rounding(variant));
+        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_NO_FATAL_FAILURE(pickLine(4500));
+        type(QStringLiteral("1 UMNOG VOZVRAT"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        type(QStringLiteral("SBROS"));
+        ASSERT_FALSE(desk->vcMode);
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    }
+    EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 15200);
+    EXPECT_EQ(fr.r.sumkasnal, start.sumkasnal - 15200);
+    reconciles();
+}
+
 // The cash rounding under either variant is one record, the receipt's
 // NALOKRRM, that lowers the total on the screen, on the tape, in the
 // journal and in the register alike: the register rounds a cash receipt
