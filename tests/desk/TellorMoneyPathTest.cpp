@@ -527,6 +527,65 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
     reconciles();
 }
 
+// Under the first variant a cash receipt of less than a rouble, which the
+// desk rounds before it writes the receipt's copy, is due whole: cutting it
+// to whole roubles would leave nothing, so it is not rounded, and a first
+// cash part of it does not close it.
+TEST_F(TellorMoneyPathTest, ACashReceiptUnderARoubleIsDueWholeUnderTheFirstVariant)
+{
+    const QByteArray matches = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000055")},
+                                        {QStringLiteral("код"), QStringLiteral("500")},
+                                        {QStringLiteral("название"), QStringLiteral("Спички")},
+                                        {QStringLiteral("цена"), QStringLiteral("0.60")},
+                                        {QStringLiteral("отдел"), QStringLiteral("1")},
+                                        {QStringLiteral("налог"), QStringLiteral("1")}});
+    const int len = m.sprav.tovDsr->recLen;
+    ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + matches.left(len)));
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    struct Case {
+        const char *name, *pay;
+        qint64 received, change;
+    };
+    const Case cases[] = {
+        {"the total in cash", "ITOG", 60, 0},
+        {"5.00 taken", "5 ITOG", 500, 440},
+        {"0.01, then the rest", "0.01 ITOG ITOG", 60, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        type(QStringLiteral("500 TOVAR"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        const QStringList keys = QString::fromLatin1(c.pay).split(QLatin1Char(' '));
+        if (keys.size() > 2) {
+            // The first part leaves the rest due: nothing registered yet.
+            type(keys.mid(0, 2).join(QLatin1Char(' ')));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_GT(desk->pjcc->getRecCount(), 0) << "a part of the total closes the receipt";
+            EXPECT_EQ(fr.r.kolprd, before.kolprd);
+            type(keys.mid(2).join(QLatin1Char(' ')));
+        } else {
+            type(QString::fromLatin1(c.pay));
+        }
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(shownWindow(), (QStringLiteral("ИТОГО 0.60 / НАЛИЧНЫЕ ") + money(c.received)
+                                  + QStringLiteral(" / СДАЧА ") + money(c.change))
+                                     .toStdString());
+        expectOnTape({tapeLine(QStringLiteral("ИТОГ"), QStringLiteral("0.60"), 16),
+                      tapeLine(QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("0.60"))});
+        EXPECT_FALSE(tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")));
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{60});
+        EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), QList<qint64>{});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{60, 0, 0, 0}));
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, 60);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 60);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    reconciles();
+}
+
 // The register rounds a cash receipt, then the paper runs out and the
 // cashier stops: the receipt stays open with its rounding, and paid again
 // it registers once at the rounded total, not rounded a second time.
