@@ -14,6 +14,7 @@
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -583,6 +584,50 @@ TEST_F(TellorMoneyPathTest, ACashReceiptUnderARoubleIsDueWholeUnderTheFirstVaria
         EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 60);
         desk->koCancel(QStringLiteral("test"));
     }
+    reconciles();
+}
+
+// The journal's disk is full as a cash receipt closes: the register has
+// taken it, the cashier is told "Чек не записан в журнал", and at the retry
+// the receipt is journalled once and the closing window shows the change.
+TEST_F(TellorMoneyPathTest, AReceiptRetriedAfterAFullJournalDiskShowsTheChange)
+{
+    // Receipts before it make the journal longer than any file of one
+    // receipt: the disk takes those, not the journal's next one.
+    for (int i = 0; i < 3; ++i) {
+        type(QStringLiteral("200 TOVAR ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
+    const QString journal = work.path() + QStringLiteral("/dat/pkm.jrn");
+    ASSERT_TRUE(QFile::exists(journal));
+    const int sales = journalRecs(QStringLiteral("CHEKKON")).size();
+    // The text copies of the journal and the tape grow faster than the
+    // journal itself: a new shift's worth of them, so that the disk takes
+    // them and refuses only the journal's next receipt.
+    for (const QString &f : {QStringLiteral("/dat/pkm.jrn.log"), QStringLiteral("/dat/pkm.jrn.txt")})
+        ASSERT_TRUE(QFile::remove(work.path() + f)) << f.toStdString();
+    QFile::remove(fr.tapePath());
+    scan("4600000000017");
+    scan("4600000000024");
+    const FrSimRegs before = fr.r;
+    {
+        z7test::FileSizeLimit full(quint64(QFileInfo(journal).size()) + 1);
+        type(QStringLiteral("100 ITOG"));
+    }
+    ASSERT_EQ(err().toStdString(), "Закрытие чека на осн. ФР / Чек не записан в журнал");
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+    EXPECT_EQ(fr.r.kolprd, before.kolprd + 1) << "the register has it";
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), sales + 1);
+    EXPECT_EQ(fr.r.kolprd, before.kolprd + 1) << "registered once";
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9250, 0, 0, 0}));
+    // Told that the register has it, and shown what to give back.
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+    EXPECT_EQ(shownWindow(), "ИТОГО 92.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 7.50");
     reconciles();
 }
 
