@@ -427,14 +427,7 @@ TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPartsAcrossAChangeOfTheVariant
     for (const char *variant : {"второй", "первый"}) {
         SCOPED_TRACE(variant);
         ASSERT_NO_FATAL_FAILURE(rounding(variant));
-        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
-        ASSERT_TRUE(desk->vcMode) << err().toStdString();
-        ASSERT_NO_FATAL_FAILURE(pickLine(4500));
-        type(QStringLiteral("1 UMNOG VOZVRAT"));
-        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
-        type(QStringLiteral("SBROS"));
-        ASSERT_FALSE(desk->vcMode);
-        type(QStringLiteral("ITOG"));
+        ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{4500, 1}}));
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
         EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
     }
