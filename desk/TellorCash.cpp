@@ -133,7 +133,7 @@ void Tellor::putNalOkr(int summa, int paid, int t)
     if (due < t && paid >= due && paid <= t && pjcc->opl2 == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0) {
         putNal(summa, paid - due);
         pjccDrop(QStringLiteral("NALOKRRM"));
-        pjccAppend(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), t - due, 0));
+        pjccAppend(pjcc->creOkrRec(t - due));
         putItog(-1);
         return;
     }
@@ -146,7 +146,7 @@ void Tellor::putNalOkr(int summa, int paid, int t)
     // register read, whichever variant registers it.
     putNal(summa, 0);
     pjccDrop(QStringLiteral("NALOKRRM"));
-    pjccAppend(jrn->creSum1Rec(QStringLiteral("NALOKRRM"), t - paid, 0));
+    pjccAppend(pjcc->creOkrRec(t - paid));
     putItog(-1);
 }
 

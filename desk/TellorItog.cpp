@@ -24,6 +24,7 @@
 #include "fiscal/FrHelpers.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace {
 
@@ -189,8 +190,16 @@ int Tellor::koItogProc1()
             return itog1fr(false, false);
         }
     } else if (test1fr(mode == 1) != 0) {
+        // The message closes the closing window this attempt opened: the
+        // cashier still has the change of the receipt to give.
+        QWidget *closing = nullptr;
+        for (const Widget *w : {&win2, &win21, &win3, &win4})
+            if (w->widget && w->widget->isVisible())
+                closing = w->widget;
         outError(0, QStringLiteral("Регистрация чека"),
                  QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+        if (closing)
+            closing->show();
         return 0;
     }
     if (mode == 0)

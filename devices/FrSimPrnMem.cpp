@@ -21,9 +21,11 @@
 
 namespace {
 
-// Sum and BigSum are both 64-bit amounts, written as they always were; a
-// negative BigSum (the grand total, the drawer) read back keeps its lower 32
-// bits, as files of the registers that wrapped them are read.
+// Sum and BigSum are both 64-bit amounts, written as they always were. A
+// negative BigSum (the grand total, the drawer) of a file of an older
+// version keeps its lower 32 bits on reading, as files of the registers
+// that wrapped them are read; a file that ends with the format line below
+// was written by this version and reads back as written.
 enum LineKind { Int, Sum, BigSum, Text, DateTime, Stamp, IntOrZero };
 
 struct NvLine
@@ -67,11 +69,16 @@ QList<NvLine> nvLines(FrSimRegs &r)
 
 const QString crlf = QStringLiteral("\r\n");
 
-// A negative amount read back keeps only its lower 32 bits, unsigned.
+// A negative amount of an older file read back keeps only its lower 32
+// bits, unsigned.
 qint64 lower32(qint64 v)
 {
     return v < 0 ? qint64(quint32(quint64(v) & 0xffffffffu)) : v;
 }
+
+// The line after the last register: the amounts of the file are 64-bit as
+// written. Older versions stop reading at the line before it.
+const QString formatLine = QStringLiteral("format=2");
 
 } // namespace
 
@@ -106,6 +113,7 @@ int FrSimPrn::saveNVram()
         }
         text += crlf;
     }
+    text += formatLine + crlf;
     // Written beside the old file and renamed over it: a failure or a power
     // cut leaves the old state or the new one, never none.
     const QByteArray bytes = text.toUtf8();
@@ -139,6 +147,7 @@ int FrSimPrn::loadNVram()
     const QStringList lines = QString::fromUtf8(f.readAll()).split(crlf);
     f.close();
     const QList<NvLine> list = nvLines(r);
+    const bool asWritten = lines.value(list.size()) == formatLine;
     QString last;
     for (int i = 0; i < list.size(); ++i) {
         const NvLine &l = list.at(i);
@@ -156,7 +165,8 @@ int FrSimPrn::loadNVram()
             *static_cast<qint64 *>(l.value) = nIntFromStr(line, key, dpSum);
             break;
         case BigSum:
-            *static_cast<qint64 *>(l.value) = lower32(nIntFromStr(line, key, dpSum));
+            *static_cast<qint64 *>(l.value) =
+                asWritten ? nIntFromStr(line, key, dpSum) : lower32(nIntFromStr(line, key, dpSum));
             break;
         case Text: {
             const QString v = nStrFromStr(line, key);

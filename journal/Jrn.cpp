@@ -373,6 +373,10 @@ bool Jrn::init()
     kiTime = madeFld(kiDateTime, BinFldDsr::TIME, 3, kiDateTime ? kiDateTime->offset + 3 : 0);
     s1Summa = fld(QStringLiteral("j_sum1"), QStringLiteral("сумма"));
     s1Fr = fld(QStringLiteral("j_sum1"), QStringLiteral("фр"));
+    // The byte after "фр" of a NALOKRRM record: how its rounding is spread
+    // (no field of the description, so that the text journal and the
+    // operation lines stay as they were; older records hold 0 there).
+    s1OkrSpread = madeFld(s1Fr, BinFldDsr::INTEGER, 1, s1Fr ? s1Fr->offset + s1Fr->len : 0);
     s2Summa = fld(QStringLiteral("j_sum2"), QStringLiteral("сумма"));
     s2Tip2 = fld(QStringLiteral("j_sum2"), QStringLiteral("тип2"));
     s2Summa2 = fld(QStringLiteral("j_sum2"), QStringLiteral("сумма2"));

@@ -127,6 +127,11 @@ public:
     QByteArray crePsr(const QString &oper, int sposob, int summa);
     QByteArray creSum2Rec(const QString &oper, int summa, const QString &type2, int summa2);
     QByteArray creSum1Rec(const QString &oper, int summa, int fr);
+    // The receipt's cash rounding (NALOKRRM) with the way it is spread over
+    // the lines: `okrOverNotWhole` on the lines that are not whole roubles,
+    // `okrOverAll` on every line.
+    QByteArray creOkrRec(int summa, int spread);
+    static constexpr int okrUnmarked = 0, okrOverNotWhole = 1, okrOverAll = 2;
     QByteArray creKupRec(int summa, int kolvo, int nominal);
     QByteArray creSum4Rec(const QString &oper, const FrTypeSmenaItogi &itogi, int fr);
     QByteArray creInt4Rec(const QString &oper, const FrTypeSmenaItogi &itogi, int fr);
@@ -289,7 +294,7 @@ public:
               *kiOplType = nullptr, *kiDateTime = nullptr, *kiKoefOpl = nullptr, *kiZNom = nullptr,
               *kiFio = nullptr, *kiPrava = nullptr, *kiFr = nullptr, *kiDate = nullptr,
               *kiTime = nullptr;
-    BinFldDsr *s1Summa = nullptr, *s1Fr = nullptr;                                 // j_sum1
+    BinFldDsr *s1Summa = nullptr, *s1Fr = nullptr, *s1OkrSpread = nullptr;         // j_sum1
     BinFldDsr *s2Summa = nullptr, *s2Tip2 = nullptr, *s2Summa2 = nullptr;          // j_sum2
     BinFldDsr *s4Nal = nullptr, *s4Opl2 = nullptr, *s4Opl3 = nullptr, *s4Opl4 = nullptr,
               *s4Fr = nullptr;                                                      // j_sum4

@@ -164,6 +164,14 @@ QByteArray Jrn::creSum1Rec(const QString &oper, int summa, int fr)
     return rec;
 }
 
+QByteArray Jrn::creOkrRec(int summa, int spread)
+{
+    QByteArray rec = creSum1Rec(QStringLiteral("NALOKRRM"), summa, 0);
+    if (s1OkrSpread)
+        TabDsr::intToRec(spread, &rec, s1OkrSpread);
+    return rec;
+}
+
 QByteArray Jrn::creKupRec(int summa, int kolvo, int nominal)
 {
     QByteArray rec = newRec(kolvo != 0 ? QStringLiteral("KUPNOM") : QStringLiteral("KUPSUM"));

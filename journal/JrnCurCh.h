@@ -347,6 +347,10 @@ public:
     // the lines come to.
     void setNalOkrRM(int amount, int unused = 0);
     void okrDoRubToTovs(QByteArray *buf = nullptr);
+    // The receipt's cash rounding record of `amount`, marked with the way
+    // the setting in force spreads it over the lines, so that a return
+    // under another setting spreads it the same way.
+    [[nodiscard]] QByteArray creOkrRec(int amount) const;
     void trOkrToTov(int amount, bool lower);
     void nlgAddReport(bool flag);
     [[nodiscard]] bool getSystNalogObl(int fr, int *sno, QByteArray *buf = nullptr);

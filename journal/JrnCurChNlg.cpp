@@ -88,7 +88,7 @@ void JrnCurCh::setNalOkrRM(int amount, int)
     // too, with its sign: every reader takes the total as the lines' sum
     // less the record, so the receipt reads what the register counted.
     if (amount != 0) {
-        if (putRec(j.creSum1Rec(QStringLiteral("NALOKRRM"), amount, 0)) < 0)
+        if (putRec(creOkrRec(amount)) < 0)
             Q_ASSERT_X(false, "JrnCurCh::setNalOkrRM", "NALOKRRM not built"); // putRec has logged it
     } else
         okrDoRubM = 0;
@@ -114,6 +114,12 @@ void JrnCurCh::raiseNonCash(int amount)
     }
 }
 
+QByteArray JrnCurCh::creOkrRec(int amount) const
+{
+    const bool overNotWhole = nastrterm && nastrterm->itogOkrDoRub(1) != 1;
+    return jrn->creOkrRec(amount, overNotWhole ? Jrn::okrOverNotWhole : Jrn::okrOverAll);
+}
+
 void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
 {
     Jrn &j = *jrn;
@@ -124,6 +130,14 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
     const int r = static_cast<int>(TabDsr::int64FromRec(&okr, j.s1Summa));
     if (r == 0)
         return;
+    // The rounding is spread as the receipt was rounded: its record says
+    // how; a record of an older version, which does not, goes by the
+    // setting in force. Under the first variant it goes on the lines that
+    // are not whole roubles; a rounding it does not know goes over every
+    // line with an amount.
+    const int mark = j.s1OkrSpread ? TabDsr::intFromRec(&okr, j.s1OkrSpread) : Jrn::okrUnmarked;
+    const bool roubleTest = mark == Jrn::okrOverNotWhole
+                            || (mark != Jrn::okrOverAll && nastrterm && nastrterm->itogOkrDoRub(1) != 1);
     cntTovOkr = 0;
     sumTovOkr = 0;
     const int cnt = countOf(buf);
@@ -139,9 +153,8 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
         if (!isTovLine(l))
             continue;
         examineLine(i, buf);
-        bool notWhole = false;
-        const int d = trSumTov(&l, &notWhole, getSumSKDBONTOV());
-        if (notWhole) {
+        const int d = trSumTov(&l, nullptr, getSumSKDBONTOV());
+        if (roubleTest && NastrTerm::sumOkr(d, 2, 2) != d) {
             ++cntTovOkr;
             sumTovOkr += d;
             lines.append(i);
@@ -154,11 +167,8 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
         }
     }
     qDebug() << "JrnCurCh::okrDoRubToTovs sumtovokr:" << r << sumTovOkr;
-    // Under the first variant the rouble test places it; a rounding it does
-    // not know goes over every line with an amount.
     // A negative one (the register's total above the lines' sum) is no
     // rouble rounding of any line: it too goes over every line.
-    const bool roubleTest = nastrterm && nastrterm->itogOkrDoRub(1) != 1;
     if (((!roubleTest && sumTovOkr == 0) || r < 0) && sumAll > 0) {
         lines = allLines;
         nets = allNets;

@@ -14,6 +14,7 @@
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -406,6 +407,35 @@ TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPiecesGivesBackWhatWasPaid)
     reconciles();
 }
 
+// A sale rounded under the first variant and returned in parts, with the
+// setting changed between the parts, gives back what was paid: its
+// rounding stays on the lines it was taken from, the milk, not spread over
+// the loaves by the variant in force at the second return.
+TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPartsAcrossAChangeOfTheVariantGivesBackWhatWasPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    // Milk 62.50 and two loaves 90.00: 152.50, paid 152.00.
+    type(QStringLiteral("100 TOVAR 2 UMNOG 300 TOVAR ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    ASSERT_EQ(lastPayments(), (QList<qint64>{15200, 0, 0, 0}));
+    const int sale = lastSale();
+    const FrSimRegs start = fr.r;
+    ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{6250, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{6200, 0, 0, 0}));
+    for (const char *variant : {"второй", "первый"}) {
+        SCOPED_TRACE(variant);
+        ASSERT_NO_FATAL_FAILURE(rounding(variant));
+        ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{4500, 1}}));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    }
+    EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 15200);
+    EXPECT_EQ(fr.r.sumkasnal, start.sumkasnal - 15200);
+    reconciles();
+}
+
 // The cash rounding under either variant is one record, the receipt's
 // NALOKRRM, that lowers the total on the screen, on the tape, in the
 // journal and in the register alike: the register rounds a cash receipt
@@ -488,6 +518,109 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
         EXPECT_EQ(lastPayments(), (QList<qint64>{part.second, 0, 0, 0}));
     }
     EXPECT_EQ(fr.r.sumvprd, 9200);
+    reconciles();
+}
+
+// Under the first variant a cash receipt of less than a rouble, which the
+// desk rounds before it writes the receipt's copy, is due whole: cutting it
+// to whole roubles would leave nothing, so it is not rounded, and a first
+// cash part of it does not close it.
+TEST_F(TellorMoneyPathTest, ACashReceiptUnderARoubleIsDueWholeUnderTheFirstVariant)
+{
+    const QByteArray matches = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000055")},
+                                        {QStringLiteral("код"), QStringLiteral("500")},
+                                        {QStringLiteral("название"), QStringLiteral("Спички")},
+                                        {QStringLiteral("цена"), QStringLiteral("0.60")},
+                                        {QStringLiteral("отдел"), QStringLiteral("1")},
+                                        {QStringLiteral("налог"), QStringLiteral("1")}});
+    const int len = m.sprav.tovDsr->recLen;
+    ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + matches.left(len)));
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    struct Case {
+        const char *name, *pay;
+        qint64 received, change;
+    };
+    const Case cases[] = {
+        {"the total in cash", "ITOG", 60, 0},
+        {"5.00 taken", "5 ITOG", 500, 440},
+        {"0.01, then the rest", "0.01 ITOG ITOG", 60, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        type(QStringLiteral("500 TOVAR"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        const QStringList keys = QString::fromLatin1(c.pay).split(QLatin1Char(' '));
+        if (keys.size() > 2) {
+            // The first part leaves the rest due: nothing registered yet.
+            type(keys.mid(0, 2).join(QLatin1Char(' ')));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_GT(desk->pjcc->getRecCount(), 0) << "a part of the total closes the receipt";
+            EXPECT_EQ(fr.r.kolprd, before.kolprd);
+            type(keys.mid(2).join(QLatin1Char(' ')));
+        } else {
+            type(QString::fromLatin1(c.pay));
+        }
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(shownWindow(), (QStringLiteral("ИТОГО 0.60 / НАЛИЧНЫЕ ") + money(c.received)
+                                  + QStringLiteral(" / СДАЧА ") + money(c.change))
+                                     .toStdString());
+        expectOnTape({tapeLine(QStringLiteral("ИТОГ"), QStringLiteral("0.60"), 16),
+                      tapeLine(QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("0.60"))});
+        EXPECT_FALSE(tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")));
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{60});
+        EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), QList<qint64>{});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{60, 0, 0, 0}));
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, 60);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 60);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    reconciles();
+}
+
+// The journal's disk is full as a cash receipt closes: the register has
+// taken it, the cashier is told "Чек не записан в журнал", and at the retry
+// the receipt is journalled once and the closing window shows the change.
+TEST_F(TellorMoneyPathTest, AReceiptRetriedAfterAFullJournalDiskShowsTheChange)
+{
+    // Receipts before it make the journal longer than any file of one
+    // receipt: the disk takes those, not the journal's next one.
+    for (int i = 0; i < 3; ++i) {
+        type(QStringLiteral("200 TOVAR ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
+    const QString journal = work.path() + QStringLiteral("/dat/pkm.jrn");
+    ASSERT_TRUE(QFile::exists(journal));
+    const int sales = journalRecs(QStringLiteral("CHEKKON")).size();
+    // The text copies of the journal and the tape grow faster than the
+    // journal itself: a new shift's worth of them, so that the disk takes
+    // them and refuses only the journal's next receipt.
+    for (const QString &f : {QStringLiteral("/dat/pkm.jrn.log"), QStringLiteral("/dat/pkm.jrn.txt")})
+        ASSERT_TRUE(QFile::remove(work.path() + f)) << f.toStdString();
+    QFile::remove(fr.tapePath());
+    scan("4600000000017");
+    scan("4600000000024");
+    const FrSimRegs before = fr.r;
+    {
+        z7test::FileSizeLimit full(quint64(QFileInfo(journal).size()) + 1);
+        type(QStringLiteral("100 ITOG"));
+    }
+    ASSERT_EQ(err().toStdString(), "Закрытие чека на осн. ФР / Чек не записан в журнал");
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+    EXPECT_EQ(fr.r.kolprd, before.kolprd + 1) << "the register has it";
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), sales + 1);
+    EXPECT_EQ(fr.r.kolprd, before.kolprd + 1) << "registered once";
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9250, 0, 0, 0}));
+    // Told that the register has it, and shown what to give back.
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+    EXPECT_EQ(shownWindow(), "ИТОГО 92.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 7.50");
     reconciles();
 }
 

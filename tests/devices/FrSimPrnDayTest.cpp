@@ -286,6 +286,41 @@ TEST_F(FrSimDay, ShiftAboveTheIntRange)
     EXPECT_EQ(fr.foItgsum, 3 * big - 100);
 }
 
+// Returns without a sale bring the grand total below zero: the register
+// started again over its files reads it back as written, while a file of an
+// older version (no format line) keeps its wrapped reading.
+TEST_F(FrSimDay, AGrandTotalBelowZeroReadsBackAsWrittenAfterARestart)
+{
+    ASSERT_EQ(fr.vnes(50000, receipt(7, 50000, 50000, 50000)).rc, 0);
+    ASSERT_EQ(fr.itog(receipt(3, 21352, 21352, 21352)).rc, 0);
+    ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    ASSERT_EQ(fr.r.itgsum, -21352);
+    ASSERT_EQ(fr.r.sumkasnal, 50000 - 21352);
+    ASSERT_TRUE(nvram().contains(QStringLiteral("\r\nitgsum=-213.52\r\n"))) << nvram().toStdString();
+    {
+        FileFrSim again;
+        ASSERT_EQ(start(&again), 0);
+        EXPECT_EQ(again.r.itgsum, -21352);
+        EXPECT_EQ(again.r.sumkasnal, 50000 - 21352);
+        // A drawer below zero too (no till lets it go so; the file holds
+        // what it is given) reads back as written.
+        again.r.sumkasnal = -100;
+        ASSERT_EQ(again.saveNVram(), 0);
+        ASSERT_EQ(again.loadNVram(), 0);
+        EXPECT_EQ(again.r.sumkasnal, -100);
+        EXPECT_EQ(again.r.itgsum, -21352);
+    }
+    // The same file as an older version wrote it, without the format line.
+    QString old = nvram();
+    ASSERT_TRUE(old.endsWith(QStringLiteral("\r\nformat=2\r\n")));
+    old.chop(int(QStringLiteral("format=2\r\n").size()));
+    ASSERT_TRUE(writeBytes(fr.nvramPath(), old.toUtf8()));
+    FileFrSim older;
+    ASSERT_EQ(start(&older), 0);
+    EXPECT_EQ(older.r.itgsum, 4294967296LL - 21352);
+    EXPECT_EQ(older.r.sumkasnal, 4294967296LL - 100);
+}
+
 // A register whose amount is a whole multiple of 2^32 kopecks is not zero to
 // the report's template: the line it prints only when not zero is there.
 TEST_F(FrSimDay, LineOfABigRegisterIsPrinted)

@@ -58,9 +58,11 @@ TEST_F(FrSimMem, WrittenFileReadsBack)
     ASSERT_EQ(fr.saveNVram(), 0);
     QString text = QString::fromUtf8(readBytes(fr.nvramPath()));
     QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 56);   // 55 lines, each ended by CR LF
+    ASSERT_EQ(lines.size(), 57);   // 55 lines and the format line, each ended by CR LF
     EXPECT_EQ(lines.at(43), QStringLiteral("17-12-2026 10:00"));   // when written
+    EXPECT_EQ(lines.at(55), QStringLiteral("format=2"));
     lines[43] = QStringLiteral("17-12-2026 09:05");
+    lines.removeAt(55);
     EXPECT_EQ(lines.join(QStringLiteral("\r\n")).toUtf8(), fixture(QStringLiteral("frsim_nvram"), QStringLiteral("good.nvr")));
     MemFrSim other;
     start(&other);

@@ -283,6 +283,63 @@ TEST_F(JrnCurChScan, RoundingSpreadOverLines)
     EXPECT_EQ(TabDsr::int64FromRec(&chek.curRec, j().tovSkdSumma), 20);
 }
 
+// A receipt's rounding is spread over its lines as the receipt was rounded,
+// whatever the setting when it is read again: its record keeps the way. A
+// record of an older version, without the mark, is read by the setting in
+// force.
+TEST_F(JrnCurChScan, TheRoundingIsSpreadAsTheReceiptWasRounded)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    const auto variant = [&](const char *v) {
+        return fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                QString::fromUtf8(v));
+    };
+    // The rounding the receipt was given under each variant, and how its
+    // 0.50 lands on milk 62.50 and loaves 90.00, read under the other one.
+    struct Case {
+        const char *roundedUnder, *readUnder;
+        bool unmarked;
+        int mark, milk, loaves;
+    };
+    for (const Case &c : {Case{"первый", "второй", false, Jrn::okrOverNotWhole, 50, 0},
+                          Case{"второй", "первый", false, Jrn::okrOverAll, 20, 30},
+                          Case{"первый", "первый", true, Jrn::okrUnmarked, 50, 0},
+                          Case{"первый", "второй", true, Jrn::okrUnmarked, 20, 30}}) {
+        SCOPED_TRACE(std::string(c.roundedUnder) + " read under " + c.readUnder + (c.unmarked ? ", unmarked" : ""));
+        ASSERT_TRUE(variant(c.roundedUnder));
+        chek.clear();
+        for (const QByteArray &r : {header(), tov(goodsB, 1000, 6250), tov(goodsB, 2000, 9000),
+                                    j().creSum1Rec(QStringLiteral("ITOG"), 15250, 0),
+                                    j().creSum2Rec(QStringLiteral("NAL"), 15200, QString(), 0)})
+            ASSERT_GE(chek.putRec(r), 0);
+        chek.setNalOkrRM(50);
+        const int o = chek.findRecKop(j().kopNALOKRRM);
+        ASSERT_GT(o, 0);
+        if (c.unmarked) {
+            // As an older version wrote it.
+            bool ok = false;
+            static_cast<void>(chek.replRecM(o, j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0), &ok)); // ok says it
+            ASSERT_TRUE(ok);
+        }
+        EXPECT_EQ(fieldInt(o, j().s1OkrSpread), c.mark);
+        EXPECT_EQ(fieldInt(o, j().s1Summa), 50);
+        EXPECT_EQ(fieldInt(o, j().s1Fr), 0);
+        ASSERT_TRUE(variant(c.readUnder));
+        chek.okrDoRubToTovs();
+        EXPECT_EQ(fieldInt(1, j().tovSkdSumma), c.milk);
+        EXPECT_EQ(fieldInt(2, j().tovSkdSumma), c.loaves);
+    }
+    // The text journal and the operation lines show the rounding's line as
+    // before; read back from the text it is unmarked, read by the setting.
+    QByteArray okr = j().creOkrRec(50, Jrn::okrOverNotWhole);
+    QString line = j().recToReadable(okr, QStringLiteral(";"));
+    EXPECT_TRUE(line.endsWith(QStringLiteral(";сумма=0.50;фр=0"))) << line.toStdString();
+    EXPECT_EQ(j().recFromReadable(line, QStringLiteral(";")), j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0));
+    QByteArray plain = j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0);
+    EXPECT_EQ(j().recToOpr(okr), j().recToOpr(plain));
+}
+
 TEST_F(JrnCurChScan, TaxRecords)
 {
     const QByteArray goodsC = m.goods({{QStringLiteral("код"), QStringLiteral("300")},

@@ -735,7 +735,11 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
     same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(got), byKinds(k));
     const bool cashOnly = k[1] == 0 && k[2] == 0 && k[3] == 0;
     if (cashOnly) {
-        const QString want = back ? QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ: К ВЫДАЧЕ %1").arg(Ledger::money(total))
+        // A return that pays nothing out has no cash: its closing window
+        // names the refund ("ВОЗВРАТ"), not the cash to hand over.
+        const QString want = back ? QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ: %2 %1")
+                                        .arg(Ledger::money(total), k[0] ? QStringLiteral("К ВЫДАЧЕ")
+                                                                        : QStringLiteral("ВОЗВРАТ"))
                                   : QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %2 / СДАЧА %3")
                                         .arg(Ledger::money(total), Ledger::money(received), Ledger::money(change));
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(), want);
