@@ -595,7 +595,9 @@ void Tellor::slTovEnd()
 {
     if (lastErrCode != 0)
         return;
-    pjcc->outCurChek(curRow);
+    // The receipt is drawn with the current line's record current (the
+    // table counts records, the desk rows): the row stays the one it is.
+    pjcc->outCurChek(pjcc->getCurRecNum(curRow));
     emit snTovEnd();
 }
 

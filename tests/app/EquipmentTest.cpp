@@ -455,7 +455,7 @@ TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
     EXPECT_TRUE(sim->win->isVisible());
     ASSERT_NE(sim->fmtChk, nullptr);
     dplPok->notWork();
-    EXPECT_EQ(sim->win->line(1)->text(), QStringLiteral("Касса временно      "));
+    EXPECT_EQ(sim->win->text(1), QStringLiteral("Касса временно      "));
     delete dplPok;
     dplPok = nullptr;
 }

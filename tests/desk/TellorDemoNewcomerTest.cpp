@@ -231,12 +231,12 @@ TEST_F(TellorDemoNewcomerTest, TheDisplayShowsTheStornoAndTheCardPayment)
     key(Qt::Key_F3);
     ASSERT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
     // a name too long for its amount: the amount taken back on the second line
-    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Сыр Российский"));
-    EXPECT_EQ(dp->win->line(2)->text(), QString(13, QLatin1Char(' ')) + QStringLiteral("-560.00"));
+    EXPECT_EQ(dp->win->text(1), QStringLiteral("Сыр Российский"));
+    EXPECT_EQ(dp->win->text(2), QString(13, QLatin1Char(' ')) + QStringLiteral("-560.00"));
     key(Qt::Key_F6);
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Безналичные    45.00"));
-    EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Итог           45.00"));
+    EXPECT_EQ(dp->win->text(1), QStringLiteral("Безналичные    45.00"));
+    EXPECT_EQ(dp->win->text(2), QStringLiteral("Итог           45.00"));
 }
 
 // After the login the desk shown has the keyboard: the first scan sells.
@@ -397,7 +397,7 @@ TEST_F(TellorDemoNewcomerTest, TheDeskCoversTheScreenAndOpensTheSimulatorsPanel)
     QTest::mouseClick(panelKey, Qt::LeftButton);
     EXPECT_TRUE(DeviceWindows::isOpen());
     EXPECT_TRUE(dp->win->isVisible());
-    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
+    EXPECT_EQ(dp->win->text(1), QStringLiteral("Хлеб пшеничный 45.00"));
     EXPECT_EQ(panelKey->text(), QStringLiteral("Скрыть\nсимуляторы"));
     captionFits(panelKey);
     EXPECT_TRUE(hasKeyboard(d->kasWin)) << "the keyboard stays with the desk";
@@ -795,8 +795,8 @@ TEST_F(TellorDemoCashInTest, ReturnByReceiptNumberWithTheReadmesKeys)
     // line last shown.
     auto *dp = qobject_cast<DpSimul *>(dplPok);
     ASSERT_NE(dp, nullptr);
-    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Наличные       45.00"));
-    EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Сдача           0.00"));
+    EXPECT_EQ(dp->win->text(1), QStringLiteral("Наличные       45.00"));
+    EXPECT_EQ(dp->win->text(2), QStringLiteral("Сдача           0.00"));
     key(Qt::Key_Escape);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
     EXPECT_EQ(sim->r.sumkasnal, cash - 4500) << "the cash went back";
@@ -895,17 +895,17 @@ TEST_F(TellorDemoNewcomerTest, BuyerSeesTheSaleOnTheDisplaySimulator)
     openDesk(1111);
     sellBread();
     // the two-line layout of its kind, not a variant among the plain files
-    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
-    EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Подитог        45.00"));
+    EXPECT_EQ(dp->win->text(1), QStringLiteral("Хлеб пшеничный 45.00"));
+    EXPECT_EQ(dp->win->text(2), QStringLiteral("Подитог        45.00"));
     // A name that leaves no room for its amount is shown whole, the amount
     // on the second line; both lines fit the display's fields.
     type("4600000000022");
     key(Qt::Key_Return);
-    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Молоко 3,2% 1 л"));
-    EXPECT_EQ(dp->win->line(2)->text(), QString(15, QLatin1Char(' ')) + QStringLiteral("89.90"));
+    EXPECT_EQ(dp->win->text(1), QStringLiteral("Молоко 3,2% 1 л"));
+    EXPECT_EQ(dp->win->text(2), QString(15, QLatin1Char(' ')) + QStringLiteral("89.90"));
     for (int n = 1; n <= 2; ++n) {
         const QLineEdit *f = dp->win->line(n);
-        EXPECT_LE(QFontMetrics(f->font()).horizontalAdvance(f->text()), f->contentsRect().width() - 4) << n;
+        EXPECT_LE(QFontMetrics(f->font()).horizontalAdvance(dp->win->text(n)), f->contentsRect().width() - 4) << n;
     }
     // Seen with the simulators' panel open.
     DeviceWindows::setOpen(true);
@@ -934,8 +934,8 @@ TEST_F(TellorDemoNewcomerTest, DemoWeighsWithTheSimulatorAndHasItsQrDisplay)
     key(Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
     type("4600000000046");
     key(Qt::Key_Return);
-    EXPECT_TRUE(dp->win->line(1)->text().startsWith(QStringLiteral("Яблоки"))) << dp->win->line(1)->text().toStdString();
-    EXPECT_TRUE(dp->win->line(1)->text().endsWith(QStringLiteral("16.13"))) << dp->win->line(1)->text().toStdString();
+    EXPECT_TRUE(dp->win->text(1).startsWith(QStringLiteral("Яблоки"))) << dp->win->text(1).toStdString();
+    EXPECT_TRUE(dp->win->text(1).endsWith(QStringLiteral("16.13"))) << dp->win->text(1).toStdString();
 }
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_P(TellorDemoPanelTest, TheOpenPanelCoversNoKeyOfTheDeskNorOfItsDialog)
     const QList<QWidget *> open = panel();
     EXPECT_TRUE(open.contains(tape));
     EXPECT_TRUE(open.contains(dp->win));
-    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
+    EXPECT_EQ(dp->win->text(1), QStringLiteral("Хлеб пшеничный 45.00"));
     const QList<const QWidget *> deskKeys = keysOf(desk->kasWin);
     ASSERT_GT(deskKeys.size(), 20);
     EXPECT_EQ(overlaps(deskKeys).join(QStringLiteral("; ")).toStdString(), "");

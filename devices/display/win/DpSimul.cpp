@@ -45,12 +45,8 @@ void DpSimul::setLines(QList<TypeFrDpStr> *lines, bool clear)
     // The glass has four fields at most: a longer list is not shown.
     if (!win || !lines || lines->size() > 4)
         return;
-    // A field keeps a text it shows already: laying a text out anew is the
-    // dearest part of a line that did not change.
-    for (int i = 0; i < 4; ++i) {
-        const QString text = i < lines->size() ? lines->at(i).text : QString();
-        QLineEdit *field = win->line(i + 1);
-        if (field->text() != text)
-            field->setText(text);
-    }
+    QString texts[4];
+    for (int i = 0; i < lines->size(); ++i)
+        texts[i] = lines->at(i).text;
+    win->setTexts(texts);
 }

@@ -39,3 +39,36 @@ QLineEdit *DpSimulWin::line(int n) const
 {
     return n >= 1 && n <= 4 ? lines[n - 1] : nullptr;
 }
+
+QString DpSimulWin::text(int n) const
+{
+    if (n < 1 || n > 4)
+        return QString();
+    return pending ? texts[n - 1] : lines[n - 1]->text();
+}
+
+void DpSimulWin::setTexts(const QString (&now)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        texts[i] = now[i];
+    pending = true;
+    if (isVisible())
+        putTexts();
+}
+
+void DpSimulWin::putTexts()
+{
+    if (!pending)
+        return;
+    pending = false;
+    // A field keeps a text it shows already.
+    for (int i = 0; i < 4; ++i)
+        if (lines[i]->text() != texts[i])
+            lines[i]->setText(texts[i]);
+}
+
+void DpSimulWin::showEvent(QShowEvent *e)
+{
+    putTexts();
+    QWidget::showEvent(e);
+}

@@ -26,7 +26,7 @@ TypeDopOborudDpParam simParm(const QString &codec)
 
 QString text(DpSimul &dp, int n)
 {
-    return dp.win->line(n)->text();
+    return dp.win->text(n);
 }
 
 } // namespace
@@ -97,4 +97,31 @@ TEST(DpSimul, ShowsTheLinesAsGiven)
     dp.setCodec(QStringLiteral("IBM866"));
     dp.notWork();
     EXPECT_EQ(text(dp, 1), QStringLiteral("Касса временно      "));
+}
+
+// A hidden window (the simulators' panel closed) takes the lines into its
+// fields when it is shown; what the display holds is known all along.
+TEST(DpSimul, AHiddenWindowShowsTheLastLinesWhenShown)
+{
+    DpSimul dp;
+    dp.setDpType();
+    ASSERT_TRUE(dp.init(simParm(QStringLiteral("UTF8"))));
+    ASSERT_TRUE(dp.win->isVisible());
+    QList<TypeFrDpStr> first = DplPok::plainLines({QStringLiteral("Хлеб          30.00"), QStringLiteral("Подитог       30.00")});
+    dp.setLines(&first, true);
+    dp.win->hide();
+    QList<TypeFrDpStr> second = DplPok::plainLines({QStringLiteral("Молоко        62.50"), QStringLiteral("Подитог       92.50")});
+    dp.setLines(&second, true);
+    EXPECT_EQ(dp.win->text(1), QStringLiteral("Молоко        62.50"));
+    EXPECT_EQ(dp.win->text(2), QStringLiteral("Подитог       92.50"));
+    EXPECT_EQ(dp.win->text(3), QString());
+    dp.win->show();
+    EXPECT_EQ(dp.win->line(1)->text(), QStringLiteral("Молоко        62.50"));
+    EXPECT_EQ(dp.win->line(2)->text(), QStringLiteral("Подитог       92.50"));
+    EXPECT_EQ(dp.win->text(1), QStringLiteral("Молоко        62.50"));
+    // shown, a line goes into its field at once
+    QList<TypeFrDpStr> one = DplPok::plainLines({QStringLiteral("Итог          92.50")});
+    dp.setLines(&one, true);
+    EXPECT_EQ(dp.win->line(1)->text(), QStringLiteral("Итог          92.50"));
+    EXPECT_EQ(dp.win->line(2)->text(), QString());
 }
