@@ -54,8 +54,16 @@ bool SeedScope::close()
     if (folder.isEmpty())
         return true;
 #ifdef Q_OS_UNIX
+    // The folder's files (those the scope wrote among them; one already on
+    // the disk costs nothing), then its names.
+    const QDir dir(folder);
+    QStringList names;
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        names << dir.filePath(n);
+    if (!syncFilesTogether(names))
+        return false;
     const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dfd >= 0 && ::syncfs(dfd) == 0 && ::fsync(dfd) == 0;
+    const bool synced = dfd >= 0 && ::fsync(dfd) == 0;
     if (dfd >= 0)
         ::close(dfd);
     if (!synced)

@@ -6,11 +6,11 @@
 // The first start fills a folder it has just made with many new files. While
 // the scope is open over that folder, a save of a new file there
 // (saveFileWhole) is written and renamed as usual but not synced on its own;
-// the close syncs the disk once and the folder once. A mark file, made
-// durable when the scope opens and removed only after the close's syncs,
-// says the folder is unfinished and names the files it held before: a start
-// that finds it removes every other file and fills the folder anew, so no
-// file a cut left empty or half is ever taken.
+// the close syncs the folder's files together and then the folder. A mark
+// file, made durable when the scope opens and removed only after the close's
+// syncs, says the folder is unfinished and names the files it held before: a
+// start that finds it removes every other file and fills the folder anew, so
+// no file a cut left empty or half is ever taken.
 class SeedScope
 {
 public:
