@@ -746,14 +746,16 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     // The new file keeps the permissions of the one it replaces.
     // A new file of a folder the start-up is filling is synced with the rest
     // of them when the filling ends.
-    const bool later = !existed && SeedScope::takes(path);
+    const bool later = (!existed || SeedScope::isMade(path)) && SeedScope::takes(path);
     const bool written = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeWholeFd(fd, bytes)
                          && (later || ::fsync(fd) == 0);
     if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return false;
     }
-    if (!later)
+    if (later)
+        SeedScope::noteMade(path);
+    else
         syncFolderOf(path);
     return true;
 #else

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -18,6 +19,12 @@ namespace {
 QMutex guard;
 QString openFolder; // cleaned, absolute; empty when no scope is open
 QString openMark;
+QSet<QString> made; // the files the filling made, cleaned and absolute
+
+QString cleaned(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 
 } // namespace
 
@@ -42,6 +49,19 @@ bool SeedScope::takes(const QString &path)
     return !openFolder.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) == openFolder;
 }
 
+void SeedScope::noteMade(const QString &path)
+{
+    QMutexLocker lock(&guard);
+    if (!openFolder.isEmpty())
+        made.insert(cleaned(path));
+}
+
+bool SeedScope::isMade(const QString &path)
+{
+    QMutexLocker lock(&guard);
+    return !made.isEmpty() && made.contains(cleaned(path));
+}
+
 bool SeedScope::close()
 {
     QString folder;
@@ -50,6 +70,7 @@ bool SeedScope::close()
         QMutexLocker lock(&guard);
         folder.swap(openFolder);
         mark.swap(openMark);
+        made.clear();
     }
     if (folder.isEmpty())
         return true;

@@ -19,6 +19,12 @@ public:
     [[nodiscard]] static bool open(const QString &folder, const QString &mark);
     // True when a new file of this path is the scope's to sync.
     static bool takes(const QString &path);
+    // Notes a file the scope took as made by the filling (it is removed
+    // when a cut filling is undone), and asks whether a file is one: such a
+    // file is rewritten, whole or a record at a time, without a sync or an
+    // undo copy of its own, the mark standing for all of them.
+    static void noteMade(const QString &path);
+    static bool isMade(const QString &path);
     // Syncs and removes the mark: false (the mark kept) when a sync failed.
     // True at once when no scope is open.
     [[nodiscard]] static bool close();
