@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -218,6 +221,40 @@ void syncFolderOf(const QString& file)
     }
 #else
     Q_UNUSED(folder);
+#endif
+}
+
+bool syncFilesTogether(const QStringList& files)
+{
+#ifdef Q_OS_UNIX
+    // A disk takes many waits at once in one write of its log: the syncs
+    // overlap on the threads, each thread taking the next file left.
+    constexpr int kThreads = 16;
+    std::vector<QByteArray> names;
+    names.reserve(size_t(files.size()));
+    for (const QString& f : files)
+        names.push_back(QFile::encodeName(f));
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    const auto work = [&names, &next, &ok] {
+        for (size_t i = next++; i < names.size(); i = next++) {
+            const int fd = ::open(names[i].constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 || ::fdatasync(fd) != 0)
+                ok = false;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < kThreads && size_t(t) < names.size(); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return ok;
+#else
+    Q_UNUSED(files);
+    return true;
 #endif
 }
 
@@ -709,14 +746,16 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     // The new file keeps the permissions of the one it replaces.
     // A new file of a folder the start-up is filling is synced with the rest
     // of them when the filling ends.
-    const bool later = !existed && SeedScope::takes(path);
+    const bool later = (!existed || SeedScope::isMade(path)) && SeedScope::takes(path);
     const bool written = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeWholeFd(fd, bytes)
                          && (later || ::fsync(fd) == 0);
     if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return false;
     }
-    if (!later)
+    if (later)
+        SeedScope::noteMade(path);
+    else
         syncFolderOf(path);
     return true;
 #else

@@ -29,6 +29,11 @@ QString getFileName(const QString& path);
 // Makes the names in the file's folder durable (a rename or a new file
 // survives a power loss, not only the end of the program).
 void syncFolderOf(const QString& file);
+// Brings the bytes of each file to the disk (not the names: their folders
+// are synced apart), many files at once on a few threads so that their
+// waits for the disk overlap, and nothing but these files is written out:
+// false when one could not be opened or synced.
+[[nodiscard]] bool syncFilesTogether(const QStringList& files);
 // A rename made durable in both folders: true when renamed (false when the
 // target exists or the rename fails; from then stays). The folders' sync
 // after it is the disk's part and is not reported.

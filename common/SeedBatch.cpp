@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -56,21 +55,13 @@ bool SeedBatch::commit()
             folders << folder;
     }
 #ifdef Q_OS_UNIX
-    // Every file's bytes on the disk before any name: one sync for each disk
-    // the folders lie on.
-    QSet<dev_t> synced;
-    for (const QString &folder : qAsConst(folders)) {
-        const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat st;
-        if (dfd < 0 || ::fstat(dfd, &st) != 0) {
-            ok = false;
-        } else if (!synced.contains(st.st_dev)) {
-            ok = ok && ::syncfs(dfd) == 0;
-            synced.insert(st.st_dev);
-        }
-        if (dfd >= 0)
-            ::close(dfd);
-    }
+    // Every file's bytes on the disk before any name, the files synced
+    // together (a sync of the whole disk would wait for every other
+    // program's writes as well).
+    QStringList temps;
+    for (const File &f : qAsConst(files))
+        temps << f.temp;
+    ok = syncFilesTogether(temps);
     if (ok) {
         QVector<File> left;
         for (const File &f : qAsConst(files))

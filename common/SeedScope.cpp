@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -18,6 +19,12 @@ namespace {
 QMutex guard;
 QString openFolder; // cleaned, absolute; empty when no scope is open
 QString openMark;
+QSet<QString> made; // the files the filling made, cleaned and absolute
+
+QString cleaned(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 
 } // namespace
 
@@ -42,6 +49,19 @@ bool SeedScope::takes(const QString &path)
     return !openFolder.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) == openFolder;
 }
 
+void SeedScope::noteMade(const QString &path)
+{
+    QMutexLocker lock(&guard);
+    if (!openFolder.isEmpty())
+        made.insert(cleaned(path));
+}
+
+bool SeedScope::isMade(const QString &path)
+{
+    QMutexLocker lock(&guard);
+    return !made.isEmpty() && made.contains(cleaned(path));
+}
+
 bool SeedScope::close()
 {
     QString folder;
@@ -50,12 +70,21 @@ bool SeedScope::close()
         QMutexLocker lock(&guard);
         folder.swap(openFolder);
         mark.swap(openMark);
+        made.clear();
     }
     if (folder.isEmpty())
         return true;
 #ifdef Q_OS_UNIX
+    // The folder's files (those the scope wrote among them; one already on
+    // the disk costs nothing), then its names.
+    const QDir dir(folder);
+    QStringList names;
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        names << dir.filePath(n);
+    if (!syncFilesTogether(names))
+        return false;
     const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dfd >= 0 && ::syncfs(dfd) == 0 && ::fsync(dfd) == 0;
+    const bool synced = dfd >= 0 && ::fsync(dfd) == 0;
     if (dfd >= 0)
         ::close(dfd);
     if (!synced)

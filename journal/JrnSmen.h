@@ -326,6 +326,18 @@ private:
         int zNom = 0, chekNom = 0;
     };
     RegItg itgOf[2];
+    // What the last walk left, to go on from when the journal has grown:
+    // the totals of both registers it counted and, for each of its four
+    // passes (receipts, corrections, cash in and out, cancelled receipts),
+    // the record it goes on from.
+    struct ItgWalk
+    {
+        qint64 vnTotal = 0, vpTotal = 0, otmTotal = 0;
+        int vnCnt = 0, vpCnt = 0, otmCnt = 0;
+        int dost = 0;
+        int from[4] = {0, 0, 0, 0};
+    };
+    ItgWalk itgWalk;
     QByteArray itgBytes;  // the bytes of the journal of itgKey
     int itgShown = -1;    // the register (0, 1) whose totals the members above hold
     // Puts the totals of a register (0 main, 1 additional) into the members.

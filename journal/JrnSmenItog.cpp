@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 const char *const kOperNames[4] = {"ПРОДАЖА       ", "ВОЗВР.ПРОДАЖИ ", "ПОКУПКА       ", "ВОЗВР.ПОКУПКИ "};
@@ -66,6 +68,14 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     // The bytes themselves are kept and compared, so that totals are never
     // answered for a journal they were not computed from (a journal
     // replaced by another of the same length within one file-time tick).
+    //
+    // A journal grows by appending: when the bytes walked last are the
+    // start of the bytes now, the walk goes on from where each of its
+    // passes stopped short of the end (the call that reached the end, which
+    // counted nothing, is made again over the longer journal), so that a
+    // close that writes its own records between two questions does not walk
+    // the whole shift again. The totals are the same as a walk from the
+    // start gives.
     const int fr = main ? 0 : 1;
     setRdZi(zi);
     const QFileInfo fi(rd->fileName());
@@ -76,7 +86,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     if (fi.exists() && whole.open(QIODevice::ReadOnly)) {
         bytes = whole.readAll();
         if (whole.error() == QFileDevice::NoError && bytes.size() == whole.size())
-            key = QStringLiteral("%1|%2|%3|%4").arg(fi.absoluteFilePath()).arg(zi.z).arg(zi.i).arg(bytes.size());
+            key = QStringLiteral("%1|%2|%3").arg(fi.absoluteFilePath()).arg(zi.z).arg(zi.i);
         whole.close();
     }
     if (!key.isEmpty() && key == itgKey && bytes == itgBytes) {
@@ -88,9 +98,23 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         }
         return 0;
     }
+    const int len = jrn ? jrn->recLen : 0;
+    const bool resume = !key.isEmpty() && key == itgKey && len > 0 && itgBytes.size() % len == 0
+                        && bytes.size() > itgBytes.size()
+                        && std::memcmp(bytes.constData(), itgBytes.constData(), size_t(itgBytes.size())) == 0;
     itgKey.clear();
     itgBytes.clear();
-    clearItg();
+    if (resume) {
+        vnTotal = itgWalk.vnTotal;
+        vnCnt = itgWalk.vnCnt;
+        vpTotal = itgWalk.vpTotal;
+        vpCnt = itgWalk.vpCnt;
+        otmTotal = itgWalk.otmTotal;
+        otmCnt = itgWalk.otmCnt;
+    } else {
+        clearItg();
+        itgWalk = ItgWalk();
+    }
     const int opened = openForCheks(zi);
     if (opened != 0)
         return opened == 1 ? 0 : 2;
@@ -110,12 +134,21 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     };
     Jrn &j = *jrn;
     JrnCurCh *w = work();
-    int dost = 0;
-    int pos = 0;
+    // Where a pass goes on when the journal has grown: the first of its
+    // calls that counted nothing and reached the end of the bytes walked.
+    const int recs = len > 0 ? int(bytes.size() / len) : 0;
+    int from = -1;
+    const auto stop = [&from, recs](int at, int rc, int after) {
+        if (from < 0 && (rc == 1 || (rc == 3 && after >= recs)))
+            from = at;
+    };
+    int &dost = itgWalk.dost;
+    int pos = itgWalk.from[0];
     // Receipts.
     while (true) {
         const int at = pos;
         const int rc = nextTovChek(&pos, false);
+        stop(at, rc, pos);
         if (rc == 1)
             break;
         if (rc == 2) {
@@ -180,10 +213,12 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             break;
         }
     }
+    itgWalk.from[0] = from < 0 ? pos : from;
     if (JrnKorvexLink *korvex = JrnKorvexLink::current())
         korvex->putDostSmenLast(dost);
     // Corrections, of each register.
-    pos = 0;
+    from = -1;
+    pos = itgWalk.from[1];
     int korr[2] = {0, 0};
     while (true) {
         QByteArray r;
@@ -198,6 +233,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
                 return korrFr == 0 || korrFr == 1;
             },
             &r, false);
+        stop(at, rc, pos);
         if (rc == 1)
             break;
         if (rc != 0) {
@@ -237,12 +273,15 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         qDebug() << "JrnSmen::itgReport korr vprd:" << f << t.vprd.korrTotal << t.vprd.korrNal << t.vprd.korrOpl2
                  << t.vprd.korrOpl3 << t.vprd.korrOpl4 << t.vprd.korrCnt;
     }
+    itgWalk.from[1] = from < 0 ? pos : from;
     // Cash in and out, both registers.
-    pos = 0;
+    from = -1;
+    pos = itgWalk.from[2];
     while (true) {
         QByteArray r;
         const int at = pos;
         const int rc = nextVnVpRec(&pos, &r, false);
+        stop(at, rc, pos);
         if (rc == 1)
             break;
         if (rc != 0) {
@@ -258,11 +297,14 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             ++vpCnt;
         }
     }
+    itgWalk.from[2] = from < 0 ? pos : from;
     // Cancelled receipts, both registers.
-    pos = 0;
+    from = -1;
+    pos = itgWalk.from[3];
     while (true) {
         const int at = pos;
         const int rc = nextOtmChek(&pos, false);
+        stop(at, rc, pos);
         if (rc == 1)
             break;
         if (rc == 2) {
@@ -275,6 +317,13 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         otmTotal += w->itog;
         ++otmCnt;
     }
+    itgWalk.from[3] = from < 0 ? pos : from;
+    itgWalk.vnTotal = vnTotal;
+    itgWalk.vnCnt = vnCnt;
+    itgWalk.vpTotal = vpTotal;
+    itgWalk.vpCnt = vpCnt;
+    itgWalk.otmTotal = otmTotal;
+    itgWalk.otmCnt = otmCnt;
     closeRd();
     setRdZi(ParaZI());
     showItg(fr);

@@ -21,6 +21,24 @@ const QString kRptName = QStringLiteral("Vrx: Отчёт по маркам");
 const QString kJson = QStringLiteral("в формате json");
 const QString kTxt = QStringLiteral("в формате txt");
 
+// Whether a receipt holds a record that can give a line a mark to report
+// (a withdrawn mark, a rejected one, or a mark as a variable-length text):
+// a receipt without one adds nothing to either file and is not replayed.
+bool mayHoldMarks(const QByteArray &doc)
+{
+    if (!jrn || jrn->recLen <= 0)
+        return true;
+    const Jrn &j = *jrn;
+    const int len = j.recLen;
+    for (qint64 at = 0; at + len <= doc.size(); at += len) {
+        QByteArray r = QByteArray::fromRawData(doc.constData() + at, len);
+        const int op = j.getOper(&r);
+        if (op == j.kopTOVKTN || op == j.kopTOVKTNINV || op == j.kopFRKTNERR || op == j.kopTOVTVL)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList KtnPrd::getSmenReports(QStringList *list) const
@@ -85,7 +103,7 @@ int KtnPrd::smenRpt(ParaZI shift)
             delete doc;
             break;
         }
-        if ((kind == 2 || kind == 3) && chek) {
+        if ((kind == 2 || kind == 3) && chek && mayHoldMarks(*doc)) {
             chek->clear();
             chek->putChek(*doc, true);
             outFromChek(true, chek);

@@ -1,5 +1,7 @@
 #include "tables/FileKesh.h"
 
+#include "common/SeedScope.h"
+
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 #include "common/Globals.h"
@@ -986,8 +988,11 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
             return false;
         // The old record is kept aside before a byte of it changes: a disk
         // too full for it stops the write here, with the record untouched.
+        // A table the first start's filling made needs none: a cut filling
+        // is undone whole, this table with it.
+        const bool keepOld = !SeedScope::isMade(path);
         const QString undo = undoName(path);
-        {
+        if (keepOld) {
             QFile u(undo);
             const QByteArray ub = undoBytes(offset, old);
             const bool kept = u.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
@@ -1006,6 +1011,8 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
             // the next write or start.
             const bool back = written <= 0 || (f.seek(offset) && f.write(old.left(int(written))) == written && f.flush());
             f.close();
+            if (!keepOld)
+                return false;
             if (back)
                 static_cast<void>(QFile::remove(undo)); // the record is the old one: a leftover undo only puts it back again
             else
@@ -1014,13 +1021,13 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
         }
         f.close();
         if (f.error() != QFileDevice::NoError) {
-            if (!undoRecWrite(path))
+            if (keepOld && !undoRecWrite(path))
                 SysLog::logErrT(QStringLiteral("FileKesh: запись %1 файла %2 не завершена.").arg(row).arg(path));
             return false;
         }
         // The new record stands whole: its undo goes, or the record is put
         // back and the write fails.
-        if (!QFile::remove(undo)) {
+        if (keepOld && !QFile::remove(undo)) {
             if (!undoRecWrite(path))
                 SysLog::logErrT(QStringLiteral("FileKesh: запись %1 файла %2 не завершена.").arg(row).arg(path));
             return false;

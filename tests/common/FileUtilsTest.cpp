@@ -413,3 +413,20 @@ TEST_F(ForeignFileHelpersTest, AMoveSyncsBothFolders)
         EXPECT_GT(synced.lastIndexOf(from), synced.indexOf(to)) << synced.join(' ').toStdString();
     }
 }
+
+// Files synced together: true for every file there, false when one of them
+// is missing or is a link (never followed).
+TEST_F(FileHelpersTest, FilesSyncedTogether)
+{
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        files << p(QStringLiteral("/f%1").arg(i));
+        ASSERT_TRUE(writeBytes(files.last(), QByteArray(i * 100, 'x')));
+    }
+    EXPECT_TRUE(syncFilesTogether(files));
+    EXPECT_TRUE(syncFilesTogether(QStringList()));
+    EXPECT_FALSE(syncFilesTogether(files + QStringList{p(QStringLiteral("/missing"))}));
+    ASSERT_TRUE(QFile::link(files.first(), p(QStringLiteral("/link"))));
+    EXPECT_FALSE(syncFilesTogether(QStringList{p(QStringLiteral("/link"))} + files));
+    EXPECT_EQ(readBytes(files.at(7)), QByteArray(700, 'x'));
+}

@@ -509,3 +509,49 @@ TEST_F(JrnRead, ShiftTotalsOfBothRegisters)
     EXPECT_EQ(js.getSmenaItogi(2, true).total, 10000);
     EXPECT_EQ(js.vnTotal, 0);
 }
+
+// A journal that grew since its totals were read is walked on from where
+// the last walk stopped: cut at every record and then whole, the totals of
+// both registers are those of a walk from the start, also where the cut
+// falls inside a receipt, a cancelled receipt, a receipt begun again or
+// one cut by the next one's start.
+TEST_F(JrnRead, ShiftTotalsOfAGrownJournal)
+{
+    const QByteArray all = rcpt(1, 2, 10000, 5000) + rcpt(2, 2, 700, 0, 0, 1) + otm(3, 1234)
+                           + kas("CHEKNACH", 2, 4) + tov(goodsA, 1000, 500) + kas("CHEKREGNACH", 2, 4)
+                           + kas("CHEKNACH", 2, 5) + tov(goodsA, 1000, 100) + kas("CHEKNACH", 2, 5) + s1("ITOG", 100)
+                           + j().creSum2Rec(QStringLiteral("NAL"), 100, QString(), 0) + kas("CHEKKON", 2, 5)
+                           + j().creSum4Rec(QStringLiteral("PRDKORR"), 50, 0, 0, 0, 1) + s1("RAZMEN", 2000)
+                           + kas("CHEKNACH", 2, 6) + tov(goodsA, 1000, 300) + rcpt(7, 3, 3000, 0)
+                           + s1("INKASS", 500) + kas("CHEKNACH", 2, 8) + rcpt(9, 5, 400, 0, 0, 1) + otm(10, 66);
+    // Every total of both registers, as one line.
+    const auto totals = [this]() {
+        QStringList t;
+        for (const bool main : {true, false}) {
+            if (js.itgReport(ParaZI(), main) != 0)
+                return QStringLiteral("walk failed");
+            for (const JrnItgGroup *g : {&js.itgPrd, &js.itgVprd, &js.itgPkp, &js.itgVpkp})
+                t << QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(g->total).arg(g->nal).arg(g->opl2).arg(g->opl4)
+                         .arg(g->cnt).arg(g->cntNal).arg(g->korrTotal);
+            t << QStringLiteral("%1 %2 %3 %4").arg(js.itgChekNom).arg(js.itgZNom).arg(js.itgKasNal).arg(js.itgNetto);
+        }
+        t << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(js.vnTotal).arg(js.vnCnt).arg(js.vpTotal).arg(js.vpCnt)
+                 .arg(js.otmTotal).arg(js.otmCnt);
+        return t.join(QLatin1Char('|'));
+    };
+    journal(all);
+    const QString whole = totals();
+    ASSERT_NE(whole, QStringLiteral("walk failed"));
+    ASSERT_TRUE(whole.startsWith(QStringLiteral("15100 10100 5000 0 2 2 0|3000 3000 0 0 1 1 0|")));
+    const int l = m.model.recLen;
+    for (int cut = 1; cut < recs(all); ++cut) {
+        journal(all.left(cut * l));
+        ASSERT_NE(totals(), QStringLiteral("walk failed")) << "cut at " << cut;
+        // and once more in between, a journal growing twice
+        const int half = cut + (recs(all) - cut) / 2;
+        journal(all.left(half * l));
+        ASSERT_NE(totals(), QStringLiteral("walk failed")) << "cut at " << cut;
+        journal(all);
+        EXPECT_EQ(totals(), whole) << "cut at " << cut;
+    }
+}

@@ -76,6 +76,8 @@ TEST_F(KtnSmen, WithdrawnAndInvalidMarksOfAShift)
     journal(rcpt(1, 2, 0, tov(goodsA, 1000, 50) + egm("TOVKTN", ktn.flAll, m1) + tov(goodsB, 1000, 50)
                                + egm("TOVKTN", ktn.flAll, m2) + tov(goodsB, 1000, 50)
                                + egm("TOVKTNINV", 105, m4) + egm("DOPKTNERR", 105, QStringLiteral("ФР \"не\" подтвердил")))
+            // a receipt without marks after one with them adds nothing
+            + rcpt(5, 2, 0, tov(goodsA, 1000, 50) + tov(goodsB, 2000, 100))
             + rcpt(2, 3, 1, tov(goodsA, 1000, 50) + egm("TOVKTN", ktn.flAll, m3)));
 
     ktn.mrkRpt = QStringLiteral("в формате txt");
