@@ -356,16 +356,18 @@ void Tellor::pkHandle(InPsKey pk, QString id)
         return;
     }
 
-    const bool bar = nastrterm && nastrterm->getSfpBar() && sfpBarOk;
+    // The catering keys alone ask for the field of application: a digit of
+    // a barcode reads no setting.
+    const auto bar = [this] { return nastrterm && nastrterm->getSfpBar() && sfpBarOk; };
     if (pk.pk.startsWith(QLatin1String("BT"))) {
-        if (bar) {
+        if (bar()) {
             sprZakr();
             obptPrd(pk.pk);
         }
         return;
     }
     if (pk.pk.startsWith(QLatin1String("GR"))) {
-        if (bar) {
+        if (bar()) {
             sprZakr();
             obptGrp(pk.pk);
         }

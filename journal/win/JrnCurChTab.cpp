@@ -304,10 +304,18 @@ void JrnCurChTab::outCurChek(int sel)
             chek->curRow = r;
         r += used;
     }
+    // A row below the receipt cleared before and not written since stays
+    // as it is.
+    const int cols = table->columnCount();
     for (int k = r; k < blankTo && k < table->rowCount(); ++k) {
+        if (k < drawn.size() && drawn[k].blank && !drawn[k].changed && drawn[k].cols == cols)
+            continue;
         clrRow(k);
-        if (k < drawn.size())
-            drawn[k] = DrawnRow();
+        if (drawn.size() <= k)
+            drawn.resize(k + 1);
+        drawn[k] = DrawnRow();
+        drawn[k].blank = true;
+        drawn[k].cols = cols;
     }
     if (sel == -1)
         chek->curRow = r - 1;

@@ -70,6 +70,7 @@ private:
         int used = 0;
         int cols = 0;
         bool changed = false;
+        bool blank = false;  // a row below the receipt, cleared
     };
     // True when every column of the view is drawn from the record and its
     // marks alone (no discount, setting or receipt state in it).

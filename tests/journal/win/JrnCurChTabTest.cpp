@@ -298,6 +298,7 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
          QStringLiteral("Молоко"), QStringLiteral("1.007")},
         {"an item taken out", [this] { delete table.takeItem(9, 1); }, {9}, 9, QStringLiteral("Молоко"),
          QStringLiteral("1.009")},
+        {"nothing", [] {}, {}, 9, QStringLiteral("Молоко"), QStringLiteral("1.009")},
     };
     for (const Case &c : cases) {
         touched.clear();
@@ -403,4 +404,35 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
         fresh.save(QDir(qEnvironmentVariable("Z7_SHOT_DIR")).filePath(QStringLiteral("long_receipt_fresh.png")));
     }
     EXPECT_TRUE(screen.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
+}
+
+// The blank rows below a short receipt are cleared once: a drawing again
+// touches none of them, and a text others wrote into one is gone at the
+// next drawing.
+TEST_F(JrnCurChTabTest, BlankRowsBelowTheReceiptClearedOnce)
+{
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    chek.putChek(header() + tov(goodsA, 1000, 6250) + tov(goodsB, 1000, 3000), true);
+    ASSERT_GT(table.rowCount(), 5);
+    ASSERT_NE(table.item(4, 0), nullptr);
+    QSet<int> touched;
+    QObject::connect(table.model(), &QAbstractItemModel::dataChanged,
+                     [&touched](const QModelIndex &a, const QModelIndex &b) {
+                         for (int r = a.row(); r <= b.row(); ++r)
+                             touched.insert(r);
+                     });
+    table.item(4, 0)->setText(QStringLiteral("чужое"));
+    chek.outCurChek(-1);
+    EXPECT_EQ(cell(4, 0), QString());
+    touched.clear();
+    chek.outCurChek(-1);
+    chek.outCurChek(1);
+    EXPECT_TRUE(touched.isEmpty()) << touched.size();
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Молоко"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("Хлеб"));
+    // the receipt shrinks: the row of its last line is blank again
+    chek.clear();
+    chek.putChek(header() + tov(goodsA, 1000, 6250), true);
+    EXPECT_EQ(cell(1, 0), QString());
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Молоко"));
 }
