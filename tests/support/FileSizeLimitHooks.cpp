@@ -2,7 +2,8 @@
 // links the test support: while a FileSizeLimit lives on the calling thread,
 // a regular file (not the standard streams) may not grow past its size; once
 // a DiskStopsMidWrite has stopped the disk, nothing more of this thread
-// reaches a regular file (writes, cuts, allocations, copies, renames: EIO). The
+// reaches a regular file (writes, cuts, allocations, copies and clones,
+// renames, removals: EIO). The
 // program's own definitions come before the C library's for the Qt libraries
 // too (the test programs export them); each forwards to the system call.
 //
@@ -13,7 +14,10 @@
 #include "support/FileSizeLimitHooks.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -74,7 +78,8 @@ bool stopLets(int fd)
     return false;
 }
 
-// False (errno EIO) when the disk has stopped: a rename reaches nothing.
+// False (errno EIO) when the disk has stopped: a rename or a removal reaches
+// nothing.
 bool stopLetsPath()
 {
     const z7test::MidWriteStop &s = z7test::midWriteStop;
@@ -242,6 +247,19 @@ ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, 
     return syscall(SYS_copy_file_range, in, inOffset, out, outOffset, n, flags);
 }
 
+// Only the clone of a file's bytes (as QFile::rename copies across a failed
+// rename) is a write; every other request goes through as asked.
+int ioctl(int fd, unsigned long request, ...) noexcept
+{
+    va_list ap;
+    va_start(ap, request);
+    void *arg = va_arg(ap, void *);
+    va_end(ap);
+    if ((request == FICLONE || request == FICLONERANGE) && !stopLets(fd))
+        return -1;
+    return static_cast<int>(syscall(SYS_ioctl, fd, request, arg));
+}
+
 int rename(const char *from, const char *to) noexcept
 {
     if (!stopLetsPath())
@@ -261,6 +279,20 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
     if (!stopLetsPath())
         return -1;
     return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+int unlink(const char *path) noexcept
+{
+    if (!stopLetsPath())
+        return -1;
+    return static_cast<int>(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+int unlinkat(int dir, const char *path, int flags) noexcept
+{
+    if (!stopLetsPath())
+        return -1;
+    return static_cast<int>(syscall(SYS_unlinkat, dir, path, flags));
 }
 
 } // extern "C"
