@@ -374,14 +374,13 @@ bool JrnSmen::putRec(const QByteArray &recs)
     }
     // The receipt whose write a power cut stopped: its records on the disk
     // already are not written twice (the text journal has their lines too).
-    QByteArray rest = recs;
-    if (!cutShort.isEmpty()) {
-        if (recs.size() > cutShort.size() && recs.startsWith(cutShort))
-            rest = recs.mid(cutShort.size());
-        cutShort.clear();
-    }
+    // Only the first write after the start can be it; a failed one leaves
+    // them in mind for the next try.
+    const bool finishes = !cutShort.isEmpty() && recs.size() > cutShort.size() && recs.startsWith(cutShort);
+    const QByteArray rest = finishes ? recs.mid(cutShort.size()) : recs;
     if (!appendWhole(srabPath + m_jrnFileName, rest, true))
         return false;
+    cutShort.clear();
     if (lastChek && !lastChek->putRec(recs))
         SysLog::logErrT(tr("Последняя запись журнала не сохранена для последнего чека"));
     putSymChek(rest);

@@ -184,6 +184,17 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
         ASSERT_TRUE(js.putRec(rec(5)));
         EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt + rec(5));
     }
+    // A write of it that fails keeps them in mind: the next one finishes it.
+    touch(QStringLiteral("pkm.jrn"), head + receipt.left(l));
+    // the text journal of the case before goes: the start writes it anew
+    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt"))));
+    ASSERT_TRUE(js.init());
+    {
+        FileSizeLimit full(quint64(head.size() + l));
+        EXPECT_FALSE(js.putRec(receipt));
+    }
+    ASSERT_TRUE(js.putRec(receipt));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt);
     // Another write first: the records cut short stay, the write goes whole.
     touch(QStringLiteral("pkm.jrn"), head + receipt.left(2 * l));
     ASSERT_TRUE(js.init());
