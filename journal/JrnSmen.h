@@ -362,6 +362,13 @@ private:
     QString linesOf(const QByteArray &recs);
     void checkCurrentJournal();
     void levelTextJournal();
+    void findCutShort();
+
+    // The whole records of a receipt begun at the current journal's end and
+    // not ended (its write stopped by a power cut), as the start found them;
+    // the first write after the start that begins with exactly these
+    // records appends only the rest of them.
+    QByteArray cutShort;
 
     int curZ = 0;
     QString curBase;

@@ -430,6 +430,10 @@ int JrnSmen::getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad)
             work()->clearServ();
             return rc;
         }
+        // An unfinished receipt (a write cut short at the journal's end) is
+        // not the receipt: only a whole one answers its number.
+        if (rc != 0)
+            continue;
         const int nom = byFd && rdFdNom != -1 ? rdFdNom : rdChekNom;
         if (nom == number && (fr < 0 || rdChekFr == fr) && (type == -1 || type == rdChekType))
             return 0;

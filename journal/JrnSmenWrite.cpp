@@ -120,6 +120,7 @@ void JrnSmen::term()
 void JrnSmen::checkCurrentJournal()
 {
     foreignLen = 0;
+    cutShort.clear();
     const int len = jrn ? jrn->recLen : 0;
     QFile f(srabPath + m_jrnFileName);
     if (len <= 0 || !f.exists() || !f.open(QIODevice::ReadWrite))
@@ -151,6 +152,40 @@ void JrnSmen::checkCurrentJournal()
     }
     f.close();
     levelTextJournal();
+    findCutShort();
+}
+
+// A receipt's records go to the journal in one write; a power cut that
+// stops the disk in it leaves the first of them, whole, at the end (the torn
+// record is cut off above, the whole ones stay). They are kept in mind, so
+// that the registration of that receipt finished after the start adds only
+// what is missing and the journal holds the receipt once.
+void JrnSmen::findCutShort()
+{
+    cutShort.clear();
+    const int len = jrn ? jrn->recLen : 0;
+    if (len <= 0 || foreignLen != 0)
+        return;
+    QFile f(srabPath + m_jrnFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const qint64 recs = f.size() / len;
+    const qint64 from = qMax<qint64>(0, recs - qMax(1, jrn->maxChekRecs));
+    if (!f.seek(from * len))
+        return;
+    const QByteArray tail = f.read((recs - from) * len);
+    if (tail.size() != (recs - from) * len)
+        return;
+    for (int at = tail.size() / len - 1; at >= 0; --at) {
+        QByteArray r = tail.mid(at * len, len);
+        const int op = jrn->getOper(&r);
+        if (op != 0 && op == jrn->kopCHEKKON)
+            return;
+        if (op != 0 && op == jrn->kopCHEKNACH) {
+            cutShort = tail.mid(at * len);
+            return;
+        }
+    }
 }
 
 // The text journal is written after the binary one: a power cut between
@@ -337,11 +372,20 @@ bool JrnSmen::putRec(const QByteArray &recs)
         lastMsg(1, tr("Записи для журнала не целые: %1 байт при длине записи %2.").arg(recs.size()).arg(len));
         return false;
     }
-    if (!appendWhole(srabPath + m_jrnFileName, recs, true))
+    // The receipt whose write a power cut stopped: its records on the disk
+    // already are not written twice (the text journal has their lines too).
+    // Only the first write after the start can be it; a failed one leaves
+    // them in mind for the next try.
+    const bool finishes = !cutShort.isEmpty() && recs.size() > cutShort.size() && recs.startsWith(cutShort);
+    const QByteArray rest = finishes ? recs.mid(cutShort.size()) : recs;
+    if (!appendWhole(srabPath + m_jrnFileName, rest, true))
         return false;
+    cutShort.clear();
     if (lastChek && !lastChek->putRec(recs))
         SysLog::logErrT(tr("Последняя запись журнала не сохранена для последнего чека"));
-    putSymChek(recs);
+    putSymChek(rest);
+    if (rest.size() != recs.size() && !textFn.isEmpty())
+        lastText = linesOf(recs);  // the copies never had any of it
     emit sgPutToJrn();
     usbErr = false;
     bakErr = false;
@@ -440,6 +484,7 @@ void JrnSmen::logSymChek(JrnCurCh *chek)
 
 JrnSmenRez JrnSmen::closeSmen(int z)
 {
+    cutShort.clear();
     JrnSmenRez rez;
     const QString cur = srabPath + m_jrnFileName;
     if (!QFile::exists(cur)) {
@@ -535,6 +580,7 @@ bool JrnSmen::moveWithDelZero(const QString &from, const QString &to)
 
 JrnSmenRez JrnSmen::udalPkmJrn()
 {
+    cutShort.clear();
     JrnSmenRez rez;
     const QString cur = srabPath + m_jrnFileName;
     QFile::remove(cur + QStringLiteral(".bak"));

@@ -7,6 +7,10 @@
 
 #include <thread>
 
+#include <cerrno>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
@@ -82,4 +86,51 @@ TEST(FailingFs, AFullDiskStopsOnlyTheCasesThread)
     EXPECT_FALSE(copied);
     EXPECT_TRUE(plainWrite(mine, big));
     EXPECT_EQ(z7test::readBytes(mine), QByteArray(16, 'n') + big);
+}
+
+// A disk that stops mid-write lets nothing more of the thread reach it: the
+// write is cut at the byte, and then no write, cut back, vector write,
+// rename or removal gets through (EIO), another thread writes on; once the
+// object goes the disk works again.
+TEST(FailingFs, AStoppedDiskTakesNothingMore)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.filePath(QStringLiteral("j.bin")), other = tmp.filePath(QStringLiteral("o.bin"));
+    ASSERT_TRUE(z7test::writeBytes(file, QByteArray(4, 'o')));
+    ASSERT_TRUE(z7test::writeBytes(other, QByteArray(4, 'o')));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    ASSERT_TRUE(f.seek(4));
+    bool cutBack = true, renamed = true, removed = true, vector = true, elsewhere = true, otherThread = false;
+    int cutErr = 0;
+    {
+        z7test::DiskStopsMidWrite stop(file, 3);
+        ASSERT_TRUE(stop.ready());
+        EXPECT_EQ(f.write("abcdef", 6), 3);
+        EXPECT_TRUE(stop.stopped());
+        EXPECT_EQ(f.write("x", 1), -1);
+        cutBack = ::ftruncate(f.handle(), 4) == 0;
+        cutErr = errno;
+        const char v[] = "vv";
+        struct iovec iov = {const_cast<char *>(v), 2};
+        vector = ::writev(f.handle(), &iov, 1) >= 0;
+        renamed = ::rename(QFile::encodeName(other).constData(), QFile::encodeName(file + ".r").constData()) == 0;
+        removed = QFile::remove(other);
+        elsewhere = plainWrite(other, "more");
+        std::thread t([&] { otherThread = plainWrite(tmp.filePath(QStringLiteral("t.bin")), "t"); });
+        t.join();
+    }
+    EXPECT_FALSE(cutBack);
+    EXPECT_EQ(cutErr, EIO);
+    EXPECT_FALSE(vector);
+    EXPECT_FALSE(renamed);
+    EXPECT_FALSE(removed);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_TRUE(otherThread);
+    EXPECT_EQ(z7test::readBytes(file), QByteArray("ooooabc"));
+    EXPECT_EQ(z7test::readBytes(other), QByteArray(4, 'o'));
+    EXPECT_EQ(::ftruncate(f.handle(), 4), 0);
+    EXPECT_EQ(z7test::readBytes(file), QByteArray(4, 'o'));
+    EXPECT_TRUE(QFile::rename(other, file + QStringLiteral(".r")));
 }

@@ -696,6 +696,71 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
     reconciles();
 }
 
+// The power goes as the journal takes a cash sale the register has
+// registered, the disk stopping after the receipt's first record (whole, or
+// with a torn piece of the next) so that nothing more reaches it: the till
+// started again over what the disk holds journals the sale once, as the
+// register counted it, and its return gives back what was paid once.
+TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndReturnedOnce)
+{
+    // A first receipt opens the shift's journal and puts cash in the drawer.
+    scan("4600000000024");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+    const int len = j().recLen;
+    for (const int at : {len, len + 14}) {
+        SCOPED_TRACE(at);
+        scan("4600000000017");
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const FrSimRegs before = fr.r;
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), quint64(at));
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("ITOG"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        const qint64 took = fr.r.sumprd - before.sumprd;
+        ASSERT_GT(took, 0) << "the register took it";
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        ASSERT_EQ(fr.init(p), 0);
+        ASSERT_TRUE(js.init());
+        lastFrStat = fr.stat(QStringLiteral("test"));
+        desk->pjcc->clear();
+        desk->chekStat = 0;
+        desk->testChekPriOtkr(0);
+        desk->pjcc->clear();
+        clearError();
+        const int nom = lastSale();
+        int ends = 0;
+        for (QByteArray x : journalRecs(QStringLiteral("CHEKKON")))
+            if (TabDsr::intFromRec(&x, j().kiChekType) == 2 && TabDsr::intFromRec(&x, j().kiChekNom) == nom)
+                ++ends;
+        EXPECT_EQ(ends, 1) << "the sale in the journal once";
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{took});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{took, 0, 0, 0}));
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.itgPrd.total, fr.r.sumprd);
+        EXPECT_EQ(js.itgPrd.cnt, fr.r.kolprd);
+        reconciles();
+        // Its return gives back what was paid, once.
+        ASSERT_NO_FATAL_FAILURE(returnWhole(nom));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(fr.r.sumvprd - before.sumvprd, took);
+        EXPECT_EQ(lastPayments(), (QList<qint64>{took, 0, 0, 0}));
+        clearError();
+        type(QString::number(nom) + QStringLiteral(" VOZVRAT"));
+        EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+        EXPECT_FALSE(desk->vcMode);
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        EXPECT_EQ(fr.r.sumvprd - before.sumvprd, took);
+        if (HasFailure())
+            break;
+    }
+}
+
 // An earlier return by the receipt cannot be known while a closed shift's
 // journal cannot be read: the return is refused and says which journal.
 TEST_F(TellorMoneyPathTest, AReturnIsRefusedWhileAJournalCannotBeRead)

@@ -166,6 +166,29 @@ TEST_F(JrnRead, ReceiptByNumber)
     EXPECT_EQ(js.getChek(QStringLiteral("../dat/01000002.jrn"), 3, -1, true), 2);
 }
 
+// A receipt whose write was cut short at the journal's end (the disk
+// stopped after its first records; the start cuts a torn record off) is not
+// found by its number; written whole after that, it is found once, the
+// records begun again read as the one receipt.
+TEST_F(JrnRead, AReceiptCutShortAtTheEndIsNotFound)
+{
+    const int l = m.model.recLen;
+    const QByteArray cut = rcpt(4, 2, 60, 0);
+    for (int whole : {1, 3}) {
+        SCOPED_TRACE(whole);
+        journal(rcpt(3, 2, 100, 0) + cut.left(whole * l));
+        EXPECT_NE(js.getChek(4, 2, true), 0);
+        EXPECT_EQ(js.getChek(3, 2, true), 0);
+        ASSERT_TRUE(js.putRec(cut));
+        EXPECT_EQ(js.getChek(4, 2, true), 0);
+        EXPECT_EQ(js.work()->getChek(), cut.left(whole * l) + cut);
+        const FrTypeSmenaItogi sale = js.getSmenaItogi(2, true);
+        EXPECT_EQ(sale.rc, 0);
+        EXPECT_EQ(sale.count, 2);
+        EXPECT_EQ(sale.total, 160);
+    }
+}
+
 TEST_F(JrnRead, SequentialAndMemoryReaders)
 {
     const int l = m.model.recLen;

@@ -154,6 +154,55 @@ TEST_F(JrnSmenWrite, TornAndForeignJournals)
     EXPECT_TRUE(js.putRec(rec(4)));
 }
 
+// A receipt's write stopped by a power cut leaves its first records whole at
+// the journal's end and a torn one behind them: the start cuts only the torn
+// bytes, and the receipt written again whole after it adds just its missing
+// records (the text journal a line each); a write that is not that receipt
+// goes on whole, the records left standing as they are.
+TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
+{
+    Jrn &j = m.model;
+    const auto kas = [&j](const char *op, int nom) {
+        return j.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 1, QDate(2026, 12, 16),
+                              QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
+    };
+    const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1) + rec(100) + kas("CHEKKON", 1);
+    const QByteArray receipt = kas("CHEKNACH", 2) + rec(60) + rec(61) + kas("CHEKKON", 2);
+    const int l = j.recLen;
+    for (int whole : {1, 2, 3}) {
+        SCOPED_TRACE(whole);
+        touch(QStringLiteral("pkm.jrn"), head + receipt.left(whole * l + 10));
+        // the text journal of the case before goes (none at the first): the start writes it anew
+        static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt"))));
+        ASSERT_TRUE(js.init());
+        ASSERT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(whole * l));
+        ASSERT_TRUE(js.putRec(receipt));
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt);
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), (head + receipt).size() / l);
+        EXPECT_EQ(js.lastWritten().count(QStringLiteral("\r\n")), receipt.size() / l) << "the copies get it whole";
+        // Once written, the same records again are records of their own.
+        ASSERT_TRUE(js.putRec(rec(5)));
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt + rec(5));
+    }
+    // A write of it that fails keeps them in mind: the next one finishes it.
+    touch(QStringLiteral("pkm.jrn"), head + receipt.left(l));
+    // the text journal of the case before goes: the start writes it anew
+    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt"))));
+    ASSERT_TRUE(js.init());
+    {
+        FileSizeLimit full(quint64(head.size() + l));
+        EXPECT_FALSE(js.putRec(receipt));
+    }
+    ASSERT_TRUE(js.putRec(receipt));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt);
+    // Another write first: the records cut short stay, the write goes whole.
+    touch(QStringLiteral("pkm.jrn"), head + receipt.left(2 * l));
+    ASSERT_TRUE(js.init());
+    ASSERT_TRUE(js.putRec(kas("CHEKNACH", 3) + rec(7)));
+    ASSERT_TRUE(js.putRec(receipt));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(2 * l) + kas("CHEKNACH", 3) + rec(7) + receipt);
+}
+
 TEST_F(JrnSmenWrite, ClosingShifts)
 {
     int ends = 0;

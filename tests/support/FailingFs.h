@@ -46,8 +46,9 @@ private:
 
 // A disk that stops in the middle of a write, as at a power cut: once the
 // given bytes of the writes of this thread to the file (which must exist)
-// have gone, the write is cut there and every later write of this thread to
-// a regular file fails (EIO), until the object goes.
+// have gone, the write is cut there and every later change of this thread
+// to a regular file fails (EIO): writes, cuts (ftruncate), allocations,
+// copies and renames, until the object goes.
 class DiskStopsMidWrite
 {
 public:

@@ -1,6 +1,9 @@
 // The file writes of the C library, stood in for in every test program that
 // links the test support: while a FileSizeLimit lives on the calling thread,
-// a regular file (not the standard streams) may not grow past its size. The
+// a regular file (not the standard streams) may not grow past its size; once
+// a DiskStopsMidWrite has stopped the disk, nothing more of this thread
+// reaches a regular file (writes, cuts, allocations, copies and clones,
+// renames, removals: EIO). The
 // program's own definitions come before the C library's for the Qt libraries
 // too (the test programs export them); each forwards to the system call.
 //
@@ -11,7 +14,10 @@
 #include "support/FileSizeLimitHooks.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -54,6 +60,32 @@ bool stopAllows(int fd, size_t *n)
         }
     } else {
         s.after -= *n;
+    }
+    return true;
+}
+
+// False (errno EIO) when the disk has stopped and fd is a regular file: a
+// change that is not a write of bytes (a cut, an allocation) reaches nothing.
+bool stopLets(int fd)
+{
+    const z7test::MidWriteStop &s = z7test::midWriteStop;
+    if (!s.on || !s.stopped || fd <= 2)
+        return true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    errno = EIO;
+    return false;
+}
+
+// False (errno EIO) when the disk has stopped: a rename or a removal reaches
+// nothing.
+bool stopLetsPath()
+{
+    const z7test::MidWriteStop &s = z7test::midWriteStop;
+    if (s.on && s.stopped) {
+        errno = EIO;
+        return false;
     }
     return true;
 }
@@ -106,13 +138,13 @@ int cutVector(const struct iovec *iov, int cnt, size_t n, struct iovec *out)
 ssize_t limitedWritev(int fd, const struct iovec *iov, int cnt, const off_t *given)
 {
     off_t pos = 0;
-    if (cnt <= 0 || cnt > 1024 || !limitedAt(fd, given, &pos))
+    if (cnt <= 0 || cnt > 1024)
         return given ? syscall(SYS_pwritev, fd, iov, cnt, static_cast<long>(*given), 0L) : syscall(SYS_writev, fd, iov, cnt);
     size_t total = 0;
     for (int i = 0; i < cnt; ++i)
         total += iov[i].iov_len;
     size_t n = total;
-    if (!fits(pos, &n))
+    if ((limitedAt(fd, given, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n))
         return -1;
     struct iovec cut[1024];
     const int k = n == total ? cnt : cutVector(iov, cnt, n, cut);
@@ -163,6 +195,8 @@ ssize_t pwritev64(int fd, const struct iovec *iov, int cnt, off64_t offset)
 int ftruncate(int fd, off_t length) noexcept
 {
     off_t pos = 0;
+    if (!stopLets(fd))
+        return -1;
     if (limitedAt(fd, &length, &pos) && static_cast<unsigned long long>(length) > z7test::fsizeLimitBytes) {
         errno = EFBIG;
         return -1;
@@ -178,6 +212,8 @@ int ftruncate64(int fd, off64_t length) noexcept
 int fallocate(int fd, int mode, off_t offset, off_t len)
 {
     off_t pos = 0;
+    if (!stopLets(fd))
+        return -1;
     if (limitedAt(fd, &offset, &pos) && static_cast<unsigned long long>(offset + len) > z7test::fsizeLimitBytes) {
         errno = ENOSPC;
         return -1;
@@ -193,7 +229,7 @@ int fallocate64(int fd, int mode, off64_t offset, off64_t len)
 ssize_t sendfile(int out, int in, off_t *offset, size_t n) noexcept
 {
     off_t pos = 0;
-    if (limitedAt(out, nullptr, &pos) && !fits(pos, &n))
+    if ((limitedAt(out, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(out, &n))
         return -1;
     return syscall(SYS_sendfile, out, in, offset, n);
 }
@@ -206,9 +242,57 @@ ssize_t sendfile64(int out, int in, off64_t *offset, size_t n) noexcept
 ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t n, unsigned int flags)
 {
     off_t pos = 0;
-    if (limitedAt(out, outOffset, &pos) && !fits(pos, &n))
+    if ((limitedAt(out, outOffset, &pos) && !fits(pos, &n)) || !stopAllows(out, &n))
         return -1;
     return syscall(SYS_copy_file_range, in, inOffset, out, outOffset, n, flags);
+}
+
+// Only the clone of a file's bytes (as QFile::rename copies across a failed
+// rename) is a write; every other request goes through as asked.
+int ioctl(int fd, unsigned long request, ...) noexcept
+{
+    va_list ap;
+    va_start(ap, request);
+    void *arg = va_arg(ap, void *);
+    va_end(ap);
+    if ((request == FICLONE || request == FICLONERANGE) && !stopLets(fd))
+        return -1;
+    return static_cast<int>(syscall(SYS_ioctl, fd, request, arg));
+}
+
+int rename(const char *from, const char *to) noexcept
+{
+    if (!stopLetsPath())
+        return -1;
+    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0U));
+}
+
+int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
+{
+    if (!stopLetsPath())
+        return -1;
+    return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, 0U));
+}
+
+int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags) noexcept
+{
+    if (!stopLetsPath())
+        return -1;
+    return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+int unlink(const char *path) noexcept
+{
+    if (!stopLetsPath())
+        return -1;
+    return static_cast<int>(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+int unlinkat(int dir, const char *path, int flags) noexcept
+{
+    if (!stopLetsPath())
+        return -1;
+    return static_cast<int>(syscall(SYS_unlinkat, dir, path, flags));
 }
 
 } // extern "C"
