@@ -245,7 +245,7 @@ void Tellor::testChekPriOtkr(int fr)
                 protEnd(0, QString());
             else
                 protEnd(1, QStringLiteral("Расхождение итогов: fr=%2; chek=%1; sumlog=%3; sumjrn=%4.")
-                                           .arg(nom).arg(fr).arg(money(jrnTotal), money(total)));
+                                           .arg(nom).arg(fr).arg(money(total), money(jrnTotal)));
             settled = true;
         } else if (inUse) {
             FiscReg *reg = main ? fiscReg : dopfiscReg;
