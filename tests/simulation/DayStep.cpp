@@ -170,7 +170,7 @@ rc::Gen<Step> genStep(bool dear)
         {2, genKind(Kind::TermClose, false)},
         {dear ? 14 : 0, genMachineSale()},
         {1, genKind(Kind::Outside, true)},
-        {1, genKind(Kind::CashierTable, true)},
+        {3, genKind(Kind::CashierTable, true)},
     });
 }
 
