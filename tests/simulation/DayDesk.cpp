@@ -56,6 +56,7 @@ void DayDesk::SetUp()
 
 void DayDesk::TearDown()
 {
+    cashiers.reset();
     tearDownReceipt();
     z7test::SimSaleDeskTest::TearDown();
     reports = savedReports;
@@ -149,6 +150,7 @@ QString DayDesk::play(const Day &day)
         case Kind::FreeReturn: e = freeReturn(s); break;
         case Kind::TermClose: e = termClose(s); break;
         case Kind::Outside: e = outsideSale(s); break;
+        case Kind::CashierTable: e = cashierTable(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())

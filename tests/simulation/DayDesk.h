@@ -13,6 +13,7 @@
 #include "DayStep.h"
 
 #include "admin/Reports.h"
+#include "directories/SpravKas.h"
 #include "discount/SkZelmar.h"
 #include "exchange/DusZelmar.h"
 
@@ -129,6 +130,10 @@ private:
 
     // a document the desk did not make (DayDeskOutside.cpp)
     [[nodiscard]] QString outsideSale(const Step &s);
+
+    // the back office's cashier table (DayDeskCashiers.cpp)
+    [[nodiscard]] QString cashierTable(const Step &s);
+    std::unique_ptr<SpravKas> cashiers;  // the users table, made at the first table
 
     Ledger L;
     Reports rpt;

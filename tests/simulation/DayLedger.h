@@ -103,6 +103,10 @@ struct Ledger {
     // its day close does not count).
     int termCount = 0;
     Money termSum = 0;
+    // The users table: the cashier's name the last clean cashier table gave,
+    // and whether a report of refused lines lies beside the table's file.
+    QString cashierFio = QStringLiteral("Кассир");
+    bool cashierReport = false;
 
     static QString money(Money v)
     {

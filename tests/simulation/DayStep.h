@@ -72,6 +72,7 @@ enum class Kind {
     FreeReturn,  // goods returned without a receipt, refunded in cash
     TermClose,   // the bank terminal's day close from the report menu; the register refuses its slip when b is odd
     Outside,     // a cash sale made at the register's own keys, which the desk never saw; then the lines
+    CashierTable, // the back office's cashier table reduced (broken when b is odd), then the lines sold
     Count
 };
 

@@ -1,0 +1,81 @@
+// The back office's cashier table, sent during the day into the exchange
+// folder and reduced by the program's file command: a broken one (a line
+// it cannot take) fails, keeps the users as they were and leaves its report
+// beside the file; a clean one replaces the users and leaves no report, nor
+// the one an earlier broken table left. Either way the cashier signs in by
+// the code and sells.
+
+#include "DayDesk.h"
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+
+namespace sim {
+
+namespace {
+
+// The codes every table the back office sends keeps, and the ones the
+// users table starts with.
+constexpr int cashierCode = 1111;
+const char *const initialCodes = "Кассир=1111\nАдмин=2222\nСисАдмин=9999\n";
+
+} // namespace
+
+QString DayDesk::cashierTable(const Step &s)
+{
+    const bool broken = s.b % 2 == 1;
+    const QString fio = QStringLiteral("Кассир %1").arg(s.a % 100);
+    keys.last() = QStringLiteral("[the back office's cashier table%1, the cashier %2]")
+                      .arg(broken ? QStringLiteral(" with a broken line") : QString(), fio);
+    if (!cashiers) {
+        if (!z7test::writeBytes(work.path() + QStringLiteral("/") + SpravKas::initCodesFile(),
+                                QByteArray(initialCodes)))
+            return QStringLiteral("the initial codes cannot be written");
+        cashiers.reset(new SpravKas());
+        if (!cashiers->init())
+            return QStringLiteral("the cashier directory does not start");
+    }
+    const QString folder = work.path() + QStringLiteral("/obmen");
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the exchange folder cannot be made");
+    const QString file = folder + QStringLiteral("/kassiry.kas");
+    const QString report = folder + QStringLiteral("/kassiry.rep");
+    QString text = QStringLiteral("1,%1,%2,Кассир\r\n2,Админ,2222,Админ\r\n").arg(fio).arg(cashierCode);
+    if (broken)
+        text += QStringLiteral("5,Петров,5555,Никто\r\n");
+    text += QStringLiteral("9,Сисадмин,9999,СисАдмин\r\n");
+    if (!z7test::writeBytes(file, QTextCodec::codecForName("Windows-1251")->fromUnicode(text)))
+        return QStringLiteral("the cashier file cannot be written");
+
+    // The file command of the start-up, as it takes a ".kas" file.
+    const int rc = cashiers->cmd(155, file, true, ',', QStringLiteral(".rep"));
+    same(&faults, QStringLiteral("the file command's result"), rc, broken ? 20 : 0);
+    if (!broken)
+        L.cashierFio = fio;
+    L.cashierReport = broken;
+    same(&faults, QStringLiteral("a report beside the cashier file"), QFile::exists(report), L.cashierReport);
+    if (QFile::exists(file))
+        faults << QStringLiteral("the cashier file stays in the exchange folder");
+    if (!faults.isEmpty())
+        return QString();
+
+    // The cashier signs in by the code and sells.
+    const int nom = cashiers->findTellor(cashierCode);
+    same(&faults, QStringLiteral("the cashier's number by the code"), nom, 1);
+    same(&faults, QStringLiteral("the cashier's name"), cashiers->getFio(nom), L.cashierFio);
+    same(&faults, QStringLiteral("the cashier's role"), cashiers->stringGetPrava(nom), QStringLiteral("Кассир"));
+    if (!faults.isEmpty())
+        return QString();
+    desk->kasNom = desk->lastKasNom = nom;
+    desk->kasFio = cashiers->getFio(nom);
+    keys.last() += QStringLiteral(" [sign-in]");
+    Step next = s;
+    next.kind = Kind::Sale;
+    next.pay = Pay::Exact;
+    return sale(next);
+}
+
+} // namespace sim
