@@ -463,7 +463,11 @@ int Tellor::koVcItog()
     const int k = firstBezNal(pjcc, &b);
     int c = t - b;
     if (b >= 1 && c >= 1) {
-        const int r = nastrterm ? nastrterm->rezOkr(c) : 0;
+        int r = nastrterm ? nastrterm->rezOkr(c) : 0;
+        // The kind takes the cash part's remainder only as far as it has
+        // left to refund: never more goes back by it than it paid.
+        if (k == vcBezNalNom)
+            r = qMin(r, qMax(0, vcBezNalSumma - b));
         b += r;
         c = t - b;
         if (r != 0) {

@@ -20,7 +20,7 @@ public:
     {
         st = FrTypeStat();
         itogRc = itogCalls = taken = otmenaRc = otmenaCalls = 0;
-        takeOnError = false;
+        takeOnError = viplOk = false;
         onItog = nullptr;
         itogSums.clear();
         st.fnPresent = 1;
@@ -76,6 +76,9 @@ public:
         st.chekState = 0;
         return otmenaRc;
     }
+    // The drawer's cash for a refund: refused as by the no-printer driver
+    // unless the test gives the register cash.
+    int testVipl(int summa) override { return viplOk ? 0 : FrNo::testVipl(summa); }
     int getErr24chasa() override { return 77; }
     QString getErrText(int rc) override { return QStringLiteral("ошибка %1").arg(rc); }
     QString frName() override { return QStringLiteral("Дубль"); }
@@ -84,6 +87,7 @@ public:
     bool fdOk = true;
     int itogRc = 0, itogCalls = 0, taken = 0;
     bool takeOnError = false;          // a time-out after the register took the receipt
+    bool viplOk = false;               // the drawer holds cash for any refund
     std::function<void()> onItog;      // runs as the register is called
     int otmenaRc = 0, otmenaCalls = 0;
     QList<int> itogSums;

@@ -1,7 +1,8 @@
 // Returns by receipt at the desk: the source receipt found in the current
 // shift before the closed ones (tests/data/desk_vzv holds a closed shift's
 // journal), a sale before a purchase of the same number, the payments of a
-// partial return split as the source receipt was paid, and the refusals;
+// partial return split as the source receipt was paid (the cash rounding
+// within what each kind paid), and the refusals;
 // the receipt-kind keys.
 
 #include "StornoDeskTest.h"
@@ -233,6 +234,46 @@ TEST_F(TellorVzvTest, PartsOfALineRefundWhatItWasPaid)
         reset();
         ASSERT_EQ(desk->chekStat, 0);
     }
+}
+
+// Under the cash rounding the cash part's kopecks of a partial return go
+// to the other kind only as far as it has left: over the returns each kind
+// gets back what it paid, no more.
+TEST_F(TellorVzvTest, TheRoundingRemainderStaysWithinWhatTheKindPaid)
+{
+    // 250.00 paid 248.51 in cash and 1.49 by kind 3, before the rounding.
+    osn.st.lastChek = osn.st.lastFd = 29;
+    lastFrStat = osn.st;
+    open({tov(kettle, 1000, 25000)});
+    desk->putItog(-1);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 24851, QStringLiteral("SDACHANAL"), 0)), 0);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL3"), 149, 0)), 0);
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), false, false), 0) << desk->lastErrText.toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+    nt.itogZnakOkr = 2;  // to a rouble
+    osn.viplOk = true;
+    int cash = 0, kind3 = 0;
+    for (const int q : {940, 60}) {
+        SCOPED_TRACE(q);
+        find(30);
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        onLine(QStringLiteral("Чайник"));
+        desk->vvKolvo = q;
+        ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
+        ASSERT_FALSE(desk->vcMode);
+        ASSERT_EQ(desk->koVcItog(), 0) << err().toStdString();
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(desk->vcBezNalNom, q == 940 ? 3 : 0);
+        cash += desk->vcNalSumma;
+        kind3 += desk->vcBezNalSumma;
+        EXPECT_LE(kind3, 149);
+        reset();
+    }
+    EXPECT_EQ(cash, 24851);
+    EXPECT_EQ(kind3, 149);
 }
 
 TEST_F(TellorVzvTest, ALineIsReturnedOnce)

@@ -434,14 +434,9 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
     if (whole) {
         for (int i = 0; i < 4; ++i)
             k[i] = sale.paid[i] - sale.returned[i];
+        // The rest of the sale goes back as it was paid: the other kind has
+        // nothing left to take the cash part's kopecks.
         r = k[0] + k[1] + k[2] + k[3];
-        // Under the cash rounding the cash part of a return paid back by
-        // two kinds is whole roubles: its kopecks go to the other kind.
-        const int other = k[1] ? 1 : k[2] ? 2 : k[3] ? 3 : 0;
-        if (rounding && other && k[0] >= 1) {
-            k[other] += k[0] % 100;
-            k[0] -= k[0] % 100;
-        }
     } else if (paidKinds == 1 && !sale.rounding) {
         k[only] = r;
     }
@@ -474,9 +469,9 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         Money sum = 0;
         for (int i = 0; i < 4; ++i) {
             sum += got[i];
-            // The kopecks of a rounded cash part go to the other kind.
-            const Money slack = rounding && i > 0 ? 99 : 0;
-            if (got[i] < 0 || got[i] > sale.paid[i] - sale.returned[i] + slack)
+            // The kopecks of a rounded cash part go to the other kind, as far
+            // as it has left.
+            if (got[i] < 0 || got[i] > sale.paid[i] - sale.returned[i])
                 faults << QStringLiteral("the return gives back %1 of kind %2, the sale has %3 of it left")
                               .arg(Ledger::money(got[i]))
                               .arg(i + 1)
