@@ -134,12 +134,12 @@ TEST(JCCRepr, OnlyAppendedSince)
         {"records put at once", [](JCCRepr &s) { static_cast<void>(s.putChek(recs({7, 8}))); }, true}, // whole records
         {"inserted after the last", [](JCCRepr &s) { static_cast<void>(s.insRecord(2, rec(7))); }, true}, // inside
         {"inserted inside", [](JCCRepr &s) { static_cast<void>(s.insRecord(0, rec(7))); }, false}, // inside
-        {"replaced", [](JCCRepr &s) { static_cast<void>(s.replRecord(1, rec(1))); }, false},
-        {"replaced as a run", [](JCCRepr &s) { static_cast<void>(s.replRecords(1, recs({1}))); }, false},
-        {"run replaced by others", [](JCCRepr &s) { static_cast<void>(s.replRecsOnRecs(2, 1, recs({2, 3}))); }, false},
-        {"removed", [](JCCRepr &s) { static_cast<void>(s.remRecord(2)); }, false},
+        {"replaced", [](JCCRepr &s) { static_cast<void>(s.replRecord(1, rec(1))); }, false}, // the case reads the version the change leaves, whatever the call answers
+        {"replaced as a run", [](JCCRepr &s) { static_cast<void>(s.replRecords(1, recs({1}))); }, false}, // the case reads the version the change leaves, whatever the call answers
+        {"run replaced by others", [](JCCRepr &s) { static_cast<void>(s.replRecsOnRecs(2, 1, recs({2, 3}))); }, false}, // the case reads the version the change leaves, whatever the call answers
+        {"removed", [](JCCRepr &s) { static_cast<void>(s.remRecord(2)); }, false}, // the case reads the version the change leaves, whatever the call answers
         {"cleared", [](JCCRepr &s) { s.clear(); }, false},
-        {"put after a removal", [](JCCRepr &s) { static_cast<void>(s.remRecord(2)); static_cast<void>(s.putRecord(rec(2))); }, false},
+        {"put after a removal", [](JCCRepr &s) { static_cast<void>(s.remRecord(2)); static_cast<void>(s.putRecord(rec(2))); }, false}, // the case reads the version the change leaves, whatever the call answers
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

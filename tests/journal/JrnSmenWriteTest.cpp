@@ -173,7 +173,7 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
         SCOPED_TRACE(whole);
         touch(QStringLiteral("pkm.jrn"), head + receipt.left(whole * l + 10));
         // the text journal of the case before goes (none at the first): the start writes it anew
-        static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt"))));
+        static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // none is there at the first case
         ASSERT_TRUE(js.init());
         ASSERT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(whole * l));
         ASSERT_TRUE(js.putRec(receipt));
@@ -187,7 +187,7 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
     // A write of it that fails keeps them in mind: the next one finishes it.
     touch(QStringLiteral("pkm.jrn"), head + receipt.left(l));
     // the text journal of the case before goes: the start writes it anew
-    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt"))));
+    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // a missing one is as good: the start writes it anew
     ASSERT_TRUE(js.init());
     {
         FileSizeLimit full(quint64(head.size() + l));
