@@ -738,7 +738,7 @@ public:
     void udalChekRegNach(JrnCurCh *chek);
     void udalItog(JrnCurCh *chek);
     void udalWrongChekNachEnd(JrnCurCh *chek);
-    void zamChekNach(JrnCurCh *chek);
+    void zamChekNach(JrnCurCh *chek, bool registered);
     void zamChekKon(JrnCurCh *chek, bool main);
     void zavChek(JrnCurCh *chek, bool main, bool beforeReg);
     void setBegChekDT();

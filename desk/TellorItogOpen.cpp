@@ -246,7 +246,7 @@ void Tellor::udalWrongChekNachEnd(JrnCurCh *chek)
     }
 }
 
-void Tellor::zamChekNach(JrnCurCh *chek)
+void Tellor::zamChekNach(JrnCurCh *chek, bool registered)
 {
     if (!chek || chek->getRecCount() == 0)
         return;
@@ -256,10 +256,17 @@ void Tellor::zamChekNach(JrnCurCh *chek)
     const QDate d = getDate_ddMMyy(TabDsr::reprFromRec(&old, j.kiDate, QString()), &ok);
     const QTime t = QTime::fromString(TabDsr::reprFromRec(&old, j.kiTime, QString()), QStringLiteral("HH:mm:ss"));
     const QString kkm = nastrterm ? nastrterm->nomKkm : QStringLiteral("00");
-    const QByteArray rec = j.creKasIdfRec(QStringLiteral("CHEKNACH"), kkm, kasNom, chekNomFr,
+    // A registered receipt stays the cashier's it was registered under: the
+    // one the start finishes after a power cut belongs to whoever sold it,
+    // not to whoever signed in since (its records already in the journal
+    // say so, and the tape does).
+    const int kas = registered ? TabDsr::intFromRec(&old, j.kiKasNom) : kasNom;
+    const QString fio = registered ? TabDsr::stringFromRec(&old, j.kiFio, QString()) : kasFio;
+    const int prava = registered ? TabDsr::intFromRec(&old, j.kiPrava) : kasPrava;
+    const QByteArray rec = j.creKasIdfRec(QStringLiteral("CHEKNACH"), kkm, kas, chekNomFr,
                                           TabDsr::intFromRec(&old, j.kiChekType),
                                           TabDsr::intFromRec(&old, j.kiOplType), ok ? d : QDate::currentDate(), t,
-                                          TabDsr::koefoplFromRec(&old, j.kiKoefOpl), zNomFr, kasFio, kasPrava,
+                                          TabDsr::koefoplFromRec(&old, j.kiKoefOpl), zNomFr, fio, prava,
                                           frOfChek);
     chek->replRec(0, rec);
     chek->frNom = frOfChek;
@@ -303,7 +310,7 @@ void Tellor::zavChek(JrnCurCh *chek, bool main, bool beforeReg)
         if (fdRekvChekOk)
             ++fdRekvChek.fdNumber;
     }
-    zamChekNach(chek);
+    zamChekNach(chek, !beforeReg);
     udalChekRegNach(chek);
     udalWrongChekNachEnd(chek);
     chek->nlgAddReport(!main);

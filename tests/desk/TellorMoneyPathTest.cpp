@@ -697,10 +697,11 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
 }
 
 // The power goes as the journal takes a cash sale the register has
-// registered, the disk stopping after the receipt's first record (whole, or
-// with a torn piece of the next) so that nothing more reaches it: the till
-// started again over what the disk holds journals the sale once, as the
-// register counted it, and its return gives back what was paid once.
+// registered, the disk stopping after the receipt's first records (whole,
+// or with a torn piece of the next) so that nothing more reaches it: the
+// till started again over what the disk holds journals the sale once, as
+// the register counted it and under the cashier who sold it, whoever signs
+// in after the cut, and its return gives back what was paid once.
 TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndReturnedOnce)
 {
     // A first receipt opens the shift's journal and puts cash in the drawer.
@@ -709,16 +710,27 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
     desk->koCancel(QStringLiteral("test"));
     const int len = j().recLen;
-    for (const int at : {len, len + 14}) {
-        SCOPED_TRACE(at);
+    const struct {
+        int at;
+        bool anotherCashier;   // another cashier signs in after the cut
+    } cases[] = {{len, false}, {len + 14, false}, {2 * len, true}, {len + 14, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.anotherCashier ? "another cashier after the cut" : "the same cashier");
+        desk->kasNom = desk->lastKasNom = 1;
+        desk->kasFio = QStringLiteral("Петрова");
         scan("4600000000017");
         ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
         const FrSimRegs before = fr.r;
         {
-            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), quint64(at));
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), quint64(c.at));
             ASSERT_TRUE(cut.ready());
             type(QStringLiteral("ITOG"));
             ASSERT_TRUE(cut.stopped());
+        }
+        if (c.anotherCashier) {
+            desk->kasNom = desk->lastKasNom = 3;
+            desk->kasFio = QStringLiteral("Иванова");
         }
         const qint64 took = fr.r.sumprd - before.sumprd;
         ASSERT_GT(took, 0) << "the register took it";
@@ -738,6 +750,13 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
             if (TabDsr::intFromRec(&x, j().kiChekType) == 2 && TabDsr::intFromRec(&x, j().kiChekNom) == nom)
                 ++ends;
         EXPECT_EQ(ends, 1) << "the sale in the journal once";
+        for (const QString &k : {QStringLiteral("CHEKNACH"), QStringLiteral("CHEKKON")})
+            for (QByteArray x : journalRecs(k))
+                if (TabDsr::intFromRec(&x, j().kiChekType) == 2 && TabDsr::intFromRec(&x, j().kiChekNom) == nom) {
+                    EXPECT_EQ(TabDsr::intFromRec(&x, j().kiKasNom), 1) << k.toStdString();
+                    EXPECT_EQ(TabDsr::stringFromRec(&x, j().kiFio, QString()).toStdString(), "Петрова")
+                        << k.toStdString();
+                }
         EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{took});
         EXPECT_EQ(lastPayments(), (QList<qint64>{took, 0, 0, 0}));
         ASSERT_NO_FATAL_FAILURE(journalTotals());
