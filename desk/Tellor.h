@@ -916,6 +916,10 @@ public:
     [[nodiscard]] bool vcEarlierReturns();
     // Every goods line of the source receipt has been returned already.
     [[nodiscard]] bool vcAllReturned();
+    // The source receipt may be returned: one non-cash kind at most, its
+    // rounding carried into its lines, the earlier returns by it read, and
+    // something left; false with the cashier told.
+    [[nodiscard]] bool vcReturnable();
     [[nodiscard]] bool koVcVzvAllJrn(QByteArray &rec);
     [[nodiscard]] bool koVcVzvAllOneRec(QByteArray &rec);
     void copyPok();

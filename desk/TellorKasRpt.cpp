@@ -216,10 +216,10 @@ int Tellor::koPrChRegVzvChek()
         outError(1, title, QStringLiteral("Не чек продажи. Возврат по чеку запрещён"));
         return 1;
     }
-    if (pvcjcc->opl2 != 0 && pvcjcc->opl4 != 0) {
-        outError(1, title, QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
+    // As by the receipt's number: one non-cash kind at most, and only what
+    // earlier returns left of it.
+    if (!vcReturnable())
         return 1;
-    }
     kasRegim = 1;
     setVcVzvChek();
     slSetFocus();

@@ -325,20 +325,27 @@ int Tellor::koNomVzvChek(bool fl)
         return 0;
     }
     sprZakr();
+    if (!vcReturnable())
+        return 0;
+    setVcVzvChek();
+    return 0;
+}
+
+bool Tellor::vcReturnable()
+{
     chekHeader(pvcjcc);
     if ((pvcjcc->opl2 > 0) + (pvcjcc->opl3 > 0) + (pvcjcc->opl4 > 0) > 1) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
-        return 0;
+        return false;
     }
     carrySaleRounding();
     if (!vcEarlierReturns())
-        return 0;
+        return false;
     if (vcAllReturned()) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Товары этого чека уже возвращены."));
-        return 0;
+        return false;
     }
-    setVcVzvChek();
-    return 0;
+    return true;
 }
 
 void Tellor::carrySaleRounding()

@@ -375,6 +375,51 @@ TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
     reconciles();
 }
 
+// A return from the receipt viewer counts the earlier returns by the
+// receipt as a return by its number does: a sale returned in part gives back
+// only the rest, by the kinds that paid it, and then nothing.
+TEST_F(TellorMoneyPathTest, TheReceiptViewerReturnsOnlyWhatEarlierReturnsLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    // 92.50: 50.00 in cash, 42.50 by card.
+    scan("4600000000017");
+    scan("4600000000024");
+    type(QStringLiteral("50 ITOG OPL2"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int mixed = lastSale();
+    const FrSimRegs start = fr.r;
+    ASSERT_NO_FATAL_FAILURE(returnLines(mixed, {{3000, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{1622, 1378, 0, 0}));
+    const auto viewed = [&]() {
+        ASSERT_EQ(js.getChek(mixed, 2, true), 0);
+        ASSERT_NE(js.workChek, nullptr);
+        desk->slRegChekOpr(js.workChek->getChek(), QStringLiteral("prosm"));
+        desk->koRegChekOpr();
+        ASSERT_EQ(desk->kasRegim, 4) << err().toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(viewed());
+    ASSERT_EQ(desk->koPrChRegVzvChek(), 0) << err().toStdString();
+    ASSERT_TRUE(desk->vcMode);
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_FALSE(desk->vcMode);
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{3378, 2872, 0, 0})) << "the milk, by the rest of each kind";
+    desk->koCancel(QStringLiteral("test"));
+    clearError();
+    ASSERT_NO_FATAL_FAILURE(viewed());
+    EXPECT_EQ(desk->koPrChRegVzvChek(), 1);
+    EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+    EXPECT_FALSE(desk->vcMode);
+    desk->koCancel(QStringLiteral("test"));
+    EXPECT_EQ(fr.r.sumvprd - start.sumvprd, 9250);
+    EXPECT_EQ(fr.r.sumvprdnal - start.sumvprdnal, 5000);
+    EXPECT_EQ(fr.r.sumvprdopl2 - start.sumvprdopl2, 4250);
+    reconciles();
+}
+
 // A sale rounded to whole roubles and returned piece by piece gives back
 // what was paid: the rounding is carried to the sale's lines and a return
 // by receipt is not rounded again.
