@@ -129,7 +129,7 @@ QString DayDesk::play(const Day &day)
         switch (s.kind) {
         case Kind::Sale: e = sale(s); break;
         case Kind::Cancel: e = cancel(s); break;
-        case Kind::ReturnWhole: e = returnWhole(s); break;
+        case Kind::ReturnWhole: e = returnWhole(s, false); break;
         case Kind::ReturnLine: e = returnLine(s); break;
         case Kind::CashIn: e = cashOp(s, true); break;
         case Kind::Payout: e = cashOp(s, false); break;
@@ -151,6 +151,7 @@ QString DayDesk::play(const Day &day)
         case Kind::TermClose: e = termClose(s); break;
         case Kind::Outside: e = outsideSale(s); break;
         case Kind::CashierTable: e = cashierTable(s); break;
+        case Kind::ReturnViewed: e = returnWhole(s, true); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -329,12 +330,27 @@ QString DayDesk::cancel(const Step &s)
     return QString();
 }
 
-QString DayDesk::returnWhole(const Step &s)
+QString DayDesk::returnWhole(const Step &s, bool viewed)
 {
     if (L.sales.empty())
         return QString();
     LedgerSale &sale = L.sales[size_t(s.a) % L.sales.size()];
-    typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
+    if (viewed) {
+        // The sale found in the receipt viewer, then its menu's "Возврат по чеку".
+        bool main = true;
+        const bool found = desk->koFindChek(sale.nom, sale.nom, &main, true, 2, 2)
+                           || desk->koFindChekZakrSmen(sale.nom, sale.nom, &main, true, 2, 2);
+        if (!found || !desk->pvcjcc)
+            return QStringLiteral("the receipt viewer does not find the sale %1: ").arg(sale.nom) + err();
+        keys.last() += QStringLiteral("[the receipt viewer: %1] [Возврат по чеку]").arg(sale.nom);
+        desk->slRegChekOpr(desk->pvcjcc->getChek(), QStringLiteral("prosm"));
+        desk->koRegChekOpr();
+        if (desk->kasRegim != 4)
+            return QStringLiteral("the receipt viewer does not show the sale: ") + err();
+        static_cast<void>(desk->koPrChRegVzvChek());  // what it did is read off the screen below
+    } else {
+        typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
+    }
     if (sale.allBack()) {
         same(&faults, QStringLiteral("the return of a sale all back"), err(),
              QStringLiteral("Возврат по чеку. / Товары этого чека уже возвращены."));

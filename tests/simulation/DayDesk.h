@@ -62,7 +62,9 @@ private:
     void typeKeys(const QString &k);
     [[nodiscard]] QString sale(const Step &s);
     [[nodiscard]] QString cancel(const Step &s);
-    [[nodiscard]] QString returnWhole(const Step &s);
+    // What is left of a sale returned by its number, or from the receipt
+    // viewer's menu (`viewed`).
+    [[nodiscard]] QString returnWhole(const Step &s, bool viewed);
     [[nodiscard]] QString returnLine(const Step &s);
     [[nodiscard]] QString cashOp(const Step &s, bool in);
     [[nodiscard]] QString report(bool z);

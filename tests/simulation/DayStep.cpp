@@ -25,7 +25,7 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   "card-term", "fr-refuse", "disk-full", "cut-inside",
                                   // receipt steps
                                   "discount", "storno", "postpone", "free-return", "term-close",
-                                  "outside", "cashier-table"};
+                                  "outside", "cashier-table", "return-viewed"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -171,6 +171,7 @@ rc::Gen<Step> genStep(bool dear)
         {dear ? 14 : 0, genMachineSale()},
         {1, genKind(Kind::Outside, true)},
         {3, genKind(Kind::CashierTable, true)},
+        {3, genKind(Kind::ReturnViewed, false)},
     });
 }
 

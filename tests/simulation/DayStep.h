@@ -73,6 +73,7 @@ enum class Kind {
     TermClose,   // the bank terminal's day close from the report menu; the register refuses its slip when b is odd
     Outside,     // a cash sale made at the register's own keys, which the desk never saw; then the lines
     CashierTable, // the back office's cashier table reduced (broken when b is odd), then the lines sold
+    ReturnViewed, // as ReturnWhole, from the receipt viewer's menu
     Count
 };
 
