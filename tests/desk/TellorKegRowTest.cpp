@@ -54,7 +54,9 @@ TEST_F(TellorKegRowTest, TheNewKegLineIsMadeCurrentOnce)
     ASSERT_NE(table, nullptr) << "the receipt table of the built-in desk screen";
     ASSERT_NE(table->selectionModel(), nullptr);
     std::vector<int> rows;
-    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged,
+    // Gone before the rows, and so is the connection with it.
+    QObject watch;
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, &watch,
                      [&rows](const QModelIndex &now, const QModelIndex &) { rows.push_back(now.row()); });
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 10000);
     for (const auto &c : cases) {

@@ -52,7 +52,9 @@ TEST_F(TellorVzvRowTest, TheReturnedLineStaysCurrent)
     const QString line = nameAt(1);
     ASSERT_FALSE(line.isEmpty());
     std::vector<int> rows;
-    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged,
+    // Gone before the rows, and so is the connection with it.
+    QObject watch;
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, &watch,
                      [&rows](const QModelIndex &now, const QModelIndex &) { rows.push_back(now.row()); });
     const auto onTheLine = [&]() {
         EXPECT_EQ(desk->vcCurRow, 1);
