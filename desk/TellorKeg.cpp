@@ -171,6 +171,14 @@ bool kegChekOpen(Tellor &d, int rej)
     return d.tovBegChek(rej == 1 ? 1 : 0);
 }
 
+// The receipt is drawn with the new line's record current (the table counts
+// records, the desk its rows), and the desk's row is the one drawn current.
+void showNewLine(Tellor &d, int rec)
+{
+    d.pjcc->outCurChek(rec);
+    d.curRow = d.pjcc->getCurRow();
+}
+
 } // namespace
 
 int Tellor::koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag)
@@ -226,8 +234,7 @@ int Tellor::koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag)
             return 1;
         lastRecNum = n;
         dpRec = kegTovLine;
-        curRow = pjcc->getCurTovRowOnRecNum(n);
-        pjcc->outCurChek(curRow);
+        showNewLine(*this, n);
         return 0;
     }
     if (rej == 2 && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
@@ -313,8 +320,7 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
     }
     lastRecNum = first;
     dpRec = inv;
-    curRow = pjcc->getCurTovRowOnRecNum(first);
-    pjcc->outCurChek(curRow);
+    showNewLine(*this, first);
     return 0;
 }
 
@@ -463,8 +469,7 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
     lastRecNum = first;
     if (addOst && pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo) != 0)
         SysLoad::logErrT(QStringLiteral("Tellor::koVzvKtnKeg: остаток кеги %1 не записан").arg(kegNom));
-    curRow = pjcc->getCurTovRowOnRecNum(first);
-    pjcc->outCurChek(curRow);
+    showNewLine(*this, first);
     return 0;
 }
 

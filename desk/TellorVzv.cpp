@@ -665,6 +665,13 @@ QByteArray bonusParm(JrnCurCh *chek, int n)
     return r;
 }
 
+// The receipt drawn again with the line of the table's row current (the
+// table counts records, the desk its rows).
+void redrawAtRow(JrnCurCh *chek, int row)
+{
+    chek->outCurChek(chek->getCurRecNum(row));
+}
+
 void mapPiSkd(QByteArray *line)
 {
     const int tip = TabDsr::intFromRec(line, jrn->tovSkdTip);
@@ -739,7 +746,7 @@ int Tellor::koVcVzvTov(bool kol)
     const auto refresh = [this]() {
         // A failed recalculation is on the screen; the receipts are redrawn.
         cmdDone(QStringLiteral("VCVZVTOV"), vichSkdAvt());
-        pvcjcc->outCurChek(vcCurRow);
+        redrawAtRow(pvcjcc, vcCurRow);
         koPiChek();
         avtOtkaz = false;
     };
@@ -843,7 +850,7 @@ int Tellor::koVcCancel()
     if (errShown || lastErrCode != 0) {
         koCancel(QStringLiteral("koVcCancel"));
         if (pvcjcc)
-            pvcjcc->outCurChek(vcCurRow);
+            redrawAtRow(pvcjcc, vcCurRow);
         koPiChek();
         return 0;
     }
