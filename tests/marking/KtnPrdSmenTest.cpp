@@ -137,6 +137,9 @@ TEST_F(KtnSmen, ChildWritesForever)
     ASSERT_TRUE(z7test::useSharedDat(work.path(), shared));
     journal(all);
     ktn.mrkRpt = QStringLiteral("в формате txt");
+    // The kills fall among the rewrites of a report already whole, however
+    // slow the machine is at the first one.
+    ASSERT_EQ(ktn.smenRpt(shift), 0);
     z7test::writeBytes(shared + QStringLiteral("/progress"), "S\n");
     for (;;)
         static_cast<void>(ktn.smenRpt(shift)); // the parent kills the child at a random moment of its runs
