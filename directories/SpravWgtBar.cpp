@@ -28,26 +28,26 @@ SpravWgtBar::SpravWgtBar(QObject *parent) : QObject(parent)
 {
 }
 
-int SpravWgtBar::init()
+bool SpravWgtBar::init()
 {
     const QString tab = tr(kTab);
     wtbDsr = tabDsr ? tabDsr->getBinTabDsr(tab) : nullptr;
     if (!wtbDsr) {
         TabLog::logNoKfg(tab);
-        return 1;
+        return false;
     }
     wtbFn = sysAdm ? sysAdm->getBinFileName(QString(), tab) : QString();
     if (wtbFn.isEmpty() || !fileKesh) {
         TabLog::logTabNoFile(tab);
-        return 1;
+        return false;
     }
     if (fileKesh->getFnNdx(wtbFn) < 0 && fileKesh->setFileAttr(wtbFn, wtbDsr) < 0) {
         TabLog::logErrT(tr("Не читается файл <%1>").arg(tab));
-        return 1;
+        return false;
     }
     if (!fileKesh->isFileExists(wtbFn) && fileKesh->creFileDflt(wtbFn) != 0) {
         TabLog::logErrT(tr("Ошибка создания файла <%1>").arg(tab));
-        return 1;
+        return false;
     }
     fldDlina = TabDsr::getTabFld(wtbDsr, QStringLiteral("длина"));
     fldPref = TabDsr::getTabFld(wtbDsr, QStringLiteral("префикс"));
@@ -62,7 +62,7 @@ int SpravWgtBar::init()
         if (k >= 0)
             plusNdx = fldKlav->enumNums && fldKlav->enumNums->size() > k ? fldKlav->enumNums->at(k) : k;
     }
-    return 1;
+    return true;
 }
 
 int SpravWgtBar::find(QByteArray *code)

@@ -26,7 +26,9 @@ public:
 
     explicit SpravWgtBar(QObject *parent = nullptr);
 
-    [[nodiscard]] int init();
+    // Loads the table "Штрихкоды и карты"; false (said in the log) when it
+    // has no description, no file or a file that cannot be read or made.
+    [[nodiscard]] bool init();
     // Row of the first row matching the code's length and prefix; -1 none.
     [[nodiscard]] int find(QByteArray *code);
     // source: 1 card reader, 2 scanner, 3 keyboard; goodsOnly makes card

@@ -285,7 +285,7 @@ protected:
         z7test::DirEnv::SetUp();
         setCodes({QStringLiteral("Кассир=12345678"), QStringLiteral("СисАдмин=9999")});
         ASSERT_TRUE(sk.init());
-        ASSERT_EQ(wb.init(), 1);
+        ASSERT_TRUE(wb.init());
         ASSERT_TRUE(wb.clear());
         ASSERT_EQ(wb.dobRec(13, QStringLiteral("99"), QStringLiteral("D5S8A"), 7, true, true, true).code, 0);
         savedKas = spravkas;

@@ -81,7 +81,7 @@ protected:
         f.close();
         ASSERT_TRUE(sk.init());
         spravkas = &sk;
-        ASSERT_EQ(wb.init(), 1);
+        ASSERT_TRUE(wb.init());
         ASSERT_TRUE(wb.clear());
         spravwgtbar = &wb;
     }

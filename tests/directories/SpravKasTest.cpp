@@ -238,7 +238,7 @@ TEST_F(SpravKasTest, NoLoginCodeReachesTheLogOrATrace)
 
     // A card read at the login window goes through the weight-barcode table.
     SpravWgtBar wb;
-    ASSERT_EQ(wb.init(), 1);
+    ASSERT_TRUE(wb.init());
     ASSERT_EQ(wb.dobRec(6, QStringLiteral("9"), QStringLiteral("D6A"), 0, true, true, true).code, 0);
     EXPECT_EQ(wb.typeDiscWgt("918273", 1, false).barcode, QByteArray("918273"));
 

@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         DirEnv::SetUp();
-        ASSERT_EQ(wb.init(), 1);
+        ASSERT_TRUE(wb.init());
         ASSERT_FALSE(wb.wtbFn.isEmpty());
     }
     QString fixture(const QString &name) const { return testData(name); }
@@ -31,6 +31,26 @@ protected:
 
     SpravWgtBar wb;
 };
+
+// A start without the table's description or without its file is told,
+// not taken for a start with the table.
+TEST_F(SpravWgtBarTest, AStartWithoutTheTableFails)
+{
+    TabDsr *const keptDsr = tabDsr;
+    SysAdm *const keptMap = sysAdm;
+    for (const bool noDescription : {true, false}) {
+        SCOPED_TRACE(noDescription ? "no description" : "no file in the map");
+        if (noDescription)
+            tabDsr = nullptr;
+        else
+            sysAdm = nullptr;
+        SpravWgtBar none;
+        const bool up = none.init();
+        tabDsr = keptDsr;
+        sysAdm = keptMap;
+        EXPECT_FALSE(up);
+    }
+}
 
 TEST_F(SpravWgtBarTest, CodesAreRecognisedByTheTable)
 {

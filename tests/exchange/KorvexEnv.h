@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(writeBytes(wd.path(QStringLiteral("/") + SpravKas::initCodesFile()),
                                "Кассир=111\nАдмин=222\nСисАдмин=333\n"));
         ASSERT_TRUE(kas.init());
-        ASSERT_EQ(wtb.init(), 1);
+        ASSERT_TRUE(wtb.init());
         keptSobm = sobmPath;
         sobmPath = wd.path(QStringLiteral("/obmen"));
         keptClock = DusKorvex::loadClock;

@@ -735,7 +735,7 @@ TEST_F(InventWinTest, WeightBarcodesGiveOrNeedTheWeight)
     SpravWgtBar wb;
     SpravWgtBar *savedWb = spravwgtbar;
     spravwgtbar = &wb;
-    ASSERT_EQ(wb.init(), 1);
+    ASSERT_TRUE(wb.init());
     ASSERT_EQ(wb.dobRec(13, "22", "7A5W1S", 0, true, true, true).code, 0);
     ASSERT_EQ(wb.dobRec(13, "21", "7A1S", 0, true, true, true).code, 0);
     const QByteArray cheese = m.goods({{QStringLiteral("код"), QStringLiteral("2200001")},

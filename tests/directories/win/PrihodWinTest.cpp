@@ -80,7 +80,7 @@ protected:
         oldVesi = vesi;
         spravwgtbar = &wb;
         vesi = &scale;
-        ASSERT_EQ(wb.init(), 1);
+        ASSERT_TRUE(wb.init());
         ASSERT_EQ(wb.dobRec(13, "22", "7A5W1S", 0, true, true, true).code, 0);
         ASSERT_EQ(wb.dobRec(13, "21", "7A1S", 0, true, true, true).code, 0);
 
