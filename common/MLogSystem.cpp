@@ -318,6 +318,30 @@ QString MLogSystem::headerBlock() const
     return h;
 }
 
+namespace {
+
+// The clock's parts of a line, as QDateTime::toString writes them with
+// "hh:mm:ss.zzz" and "dd.MM.yyyy", without its format parsed at every line.
+QString clockText(const QTime &t)
+{
+    if (!t.isValid())
+        return QString();
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(text, n > 0 && n < int(sizeof text) ? n : 0);
+}
+
+QString dateText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(text, n > 0 && n < int(sizeof text) ? n : 0);
+}
+
+} // namespace
+
 QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &time)
 {
     QString out;
@@ -335,7 +359,7 @@ QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &t
         case 't':
             if (fOptions.contains(loTime)) {
                 if (fUseWallClock)
-                    out += QStringLiteral("[%1] ").arg(time.toString(QStringLiteral("hh:mm:ss.zzz")));
+                    out += QLatin1Char('[') + clockText(time.time()) + QLatin1String("] ");
                 else
                     out += QStringLiteral("[%1] ").arg(fRunTimer.isValid() ? fRunTimer.elapsed() : qint64(0), 6, 10,
                                                        QLatin1Char('0'));
@@ -343,7 +367,7 @@ QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &t
             break;
         case 'd':
             if (fOptions.contains(loDate) && fUseWallClock)
-                out += QStringLiteral("[%1] ").arg(time.toString(QStringLiteral("dd.MM.yyyy")));
+                out += QLatin1Char('[') + dateText(time.date()) + QLatin1String("] ");
             break;
         case 'l':
             out += text;
@@ -403,7 +427,8 @@ void MLogSystem::intLogWrite(QString mes, MLogSystem::MLogSystem_EventLevel lev,
     if (!fWasWritten && fOptions.contains(loLogHeader))
         writeChunk(file, headerBlock());
 
-    const QString lower = mes.toLower();
+    // Only a line that starts with '#' can be one of the marks.
+    const QString lower = mes.startsWith(QLatin1Char('#')) ? mes.toLower() : QString();
     QString chunk;
     if (lower == QLatin1String("#header")) {
         chunk = headerBlock();

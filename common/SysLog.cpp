@@ -60,6 +60,15 @@ QString SysLog::stampNow()
     return LocalClock::stamp();
 }
 
+void SysLog::toConsole(const QString &text)
+{
+    QByteArray line = (stampNow() + text).toLocal8Bit();
+    // Up to a zero byte, as a C string is printed.
+    line.truncate(int(qstrlen(line.constData())));
+    line.append("\r\n", 2);
+    static_cast<void>(std::fwrite(line.constData(), 1, size_t(line.size()), stderr)); // the console is no record: a line it refuses is lost there alone
+}
+
 void SysLog::toLogWriter(const QString &text, int level)
 {
     if (!flLogOk || !flToLog)
@@ -73,7 +82,7 @@ void SysLog::toLogWriter(const QString &text, int level)
 void SysLog::logText(QString text)
 {
     lastLogText = text;
-    std::fprintf(stderr, "%s\r\n", (stampNow() + text).toLocal8Bit().constData());
+    toConsole(text);
     toLogWriter(text, MLogSystem::llInformation);
     if (logLineHook)
         logLineHook();
@@ -98,7 +107,7 @@ void SysLog::logErrT(QString text)
 {
     if (flLoadMsg)
         loadMsgList.append(text);
-    std::fprintf(stderr, "%s\r\n", (stampNow() + errPrefix + text).toLocal8Bit().constData());
+    toConsole(errPrefix + text);
     if (loadErrFile.isOpen()) {
         loadErrFile.write((text + QStringLiteral("\r\n")).toUtf8());
         loadErrFile.flush();

@@ -134,6 +134,8 @@ public:
 
 private:
     static QString stampNow();
+    // The line on standard error, stamped, in one write.
+    static void toConsole(const QString &text);
     static void toLogWriter(const QString &text, int level);
     static QString fLogFileName;
     static SysLog *current;

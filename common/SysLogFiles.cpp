@@ -29,7 +29,7 @@ QString SysLog::programBaseName()
 void SysLog::logTextNotTrim(QString text)
 {
     lastLogText = text;
-    std::fprintf(stderr, "%s\r\n", (stampNow() + text).toLocal8Bit().constData());
+    toConsole(text);
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (flLogOk && flToLog)

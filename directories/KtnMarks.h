@@ -42,6 +42,9 @@ public:
     // ---- Options ----
     // The text of a sale option of the marking tables; empty without one.
     virtual QString getOpt(const QString &name) const = 0;
+    // A number that stays while getOpt answers as it did when the number
+    // was given; 0 when that cannot be told (getOpt is then read anew).
+    virtual quint64 optVersion() const { return 0; }
     // The industry requisite (tag 1260) goes into the receipt.
     virtual bool getTag1260() const = 0;
     // The result code of a mark the register did not confirm.

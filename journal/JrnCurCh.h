@@ -486,9 +486,23 @@ public:
 private:
     // Read now, or, while a replay moment is set, once for the whole replay:
     // the walk over a shift's receipts is at one moment, the settings too.
+    // Out of a replay the options are kept while their tables hold what
+    // they held (their cache's copy numbers) and read again when one moves.
     const CountSettings &countSettings();
     CountSettings settingsNow;
     bool replaySettingsRead = false;
+    struct SettingsSource
+    {
+        const void *term = nullptr;
+        const void *marks = nullptr;
+        quint64 termVersion = 0;
+        quint64 marksVersion = 0;
+        bool operator==(const SettingsSource &o) const
+        {
+            return term == o.term && marks == o.marks && termVersion == o.termVersion && marksVersion == o.marksVersion;
+        }
+    };
+    SettingsSource settingsFrom;  // what settingsNow's options were read from (versions 0: none kept)
     void refresh(int current);
     QByteArray recAt(int i, QByteArray *buf);
     [[nodiscard]] int countOf(QByteArray *buf);

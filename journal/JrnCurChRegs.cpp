@@ -63,9 +63,19 @@ const JrnCurCh::CountSettings &JrnCurCh::countSettings()
     if (replayDate.isValid() && replaySettingsRead)
         return settingsNow;
     KtnMarks *marks = KtnMarks::current();
-    settingsNow.printSetting = nastrterm && nastrterm->printRegChek();
     settingsNow.mp = spravtov && spravtov->ifMPriznak();
-    settingsNow.tbkPrice = marks ? marks->getOpt(QStringLiteral("табачная продукция:цена")) : QString();
+    SettingsSource from;
+    from.term = nastrterm;
+    from.marks = marks;
+    from.termVersion = nastrterm ? nastrterm->optionsVersion() : 1;
+    from.marksVersion = marks ? marks->optVersion() : 1;
+    // A table whose copy cannot be numbered is read every time.
+    const bool keepable = from.termVersion != 0 && from.marksVersion != 0;
+    if (!keepable || !(from == settingsFrom)) {
+        settingsNow.printSetting = nastrterm && nastrterm->printRegChek();
+        settingsNow.tbkPrice = marks ? marks->getOpt(QStringLiteral("табачная продукция:цена")) : QString();
+        settingsFrom = keepable ? from : SettingsSource();
+    }
     replaySettingsRead = replayDate.isValid();
     return settingsNow;
 }

@@ -251,6 +251,11 @@ QString KtnPrd::getOpt(const QString &name) const
     return fileKesh->getReprFromFile(optFn, 0, name, QString::fromLatin1(fmtPlain));
 }
 
+quint64 KtnPrd::optVersion() const
+{
+    return !fileKesh || optFn.isEmpty() ? 0 : fileKesh->copyVersion(optFn);
+}
+
 bool KtnPrd::ifSltTestMrkExi() const
 {
     return getOpt(QStringLiteral("сторнирование текущего товара")) == QStringLiteral("по марке при наличии марки");

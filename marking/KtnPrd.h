@@ -85,6 +85,7 @@ public:
     // ---- Option queries, read from the table files at every call ----
     // The text of a field of "Марочные изделия/Опции продажи", row 0.
     QString getOpt(const QString &name) const override;
+    quint64 optVersion() const override;
     bool ifSltTestMrkExi() const;
     bool ifSltTestNo() const;
     bool ifCenaSpravTov() const;

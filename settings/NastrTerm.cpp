@@ -344,6 +344,11 @@ bool NastrTerm::getBoolOption(const QString &fld) const
     return getOption(fld) == QLatin1String("+");
 }
 
+quint64 NastrTerm::optionsVersion() const
+{
+    return fnOpt.isEmpty() || !fileKesh ? 0 : fileKesh->copyVersion(fnOpt);
+}
+
 int NastrTerm::getIntOption(const QString &fld) const
 {
     bool ok = false;

@@ -49,6 +49,8 @@ public:
     bool getBoolOption(const QString &fld) const;
     int getIntOption(const QString &fld) const;
     qint64 getInt64Option(const QString &fld) const;
+    // Stays while "Опции" holds what it held (FileKesh::copyVersion); 0: read anew.
+    quint64 optionsVersion() const;
     int getDetInt(const QString &fld, int dflt) const;
     QString getDetStr(const QString &fld, const QString &dflt) const;
     int getZnakOkr(const QString &fld, int dflt) const;

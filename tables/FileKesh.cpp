@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstring>
 
 FileKesh* fileKesh = nullptr;
@@ -282,6 +283,8 @@ int FileKesh::setFileDsr(const QString& name, BinTabDsr* dsr)
         SysLog::logText(QStringLiteral("setFileDsr NullDsr fn=%1 odsr=%2 ndsr=%3")
                              .arg(fa.fn, refText(fa.dsr), refText(dsr)));
     fa.dsr = dsr;
+    // The fields read from the copy may be others now.
+    fa.version = 0;
     return ndx;
 }
 
@@ -508,6 +511,25 @@ QByteArray* FileKesh::loadedCopy(int ndx)
         fa.time = QDateTime::currentDateTime();
     }
     return fa.pba.data();
+}
+
+quint64 FileKesh::copyVersion(const QString& name)
+{
+    // Numbers are never given twice, across every cache of the process.
+    static std::atomic<quint64> lastVersion{0};
+    const int ndx = findNdx(fnToStdFn(name));
+    QByteArray* p = ndx >= 0 ? loadedCopy(ndx) : nullptr;
+    if (!p)
+        return 0;
+    TypeFileAttr& fa = files[ndx];
+    // The numbered copy is shared with the one held: a change of the copy
+    // in place gives it bytes of its own first (copy on write), a new copy
+    // has its own from the start, so a copy still shared is the same.
+    if (fa.version == 0 || !fa.seenCopy.isSharedWith(*p) || fa.seenCopy.size() != p->size()) {
+        fa.seenCopy = *p;
+        fa.version = ++lastVersion;
+    }
+    return fa.version;
 }
 
 void FileKesh::followFile(const QString& name)

@@ -45,6 +45,8 @@ public:
         bool kesh = true;                 // cached
         bool flFfn = false;               // fn is a complete path
         bool unreadable = false;          // a plain disk file whose last read failed
+        QByteArray seenCopy;              // the copy copyVersion last numbered, shared with pba
+        quint64 version = 0;              // its number (0: none yet)
     };
 
     explicit FileKesh(QObject* parent = nullptr);
@@ -100,6 +102,17 @@ public:
     // opened again only once it is there. No effect for a memory-only or an
     // uncached file.
     void followFile(const QString& name);
+
+    // A number that stays while the cached copy of the file holds what it
+    // held when the number was given, and is given for no other content of
+    // any file in this process: a reader keeps what it read from a small
+    // table (a settings table) and reads again only when the number moves.
+    // A followed file is brought up to date with its disk file first, as at
+    // any answer. 0 when there is no copy to number (not registered, not
+    // cached, missing or unreadable): read anew. The copy numbered stays
+    // shared with this entry, so the first change after it copies the file
+    // once: not for large files.
+    quint64 copyVersion(const QString& name);
 
     // --- whole files -----------------------------------------------------
     static std::optional<QByteArray> readAll(const QString& name, bool flFfn);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/LocalClock.h"
 #include "common/MLogSystem.h"
 #include "support/TestFiles.h"
 
@@ -74,6 +75,29 @@ TEST(MLogSystemTest, HeaderBlockAndNumberedLines)
         EXPECT_EQ(m.captured(3), QString::fromLatin1(expect[i][2]));
     }
     EXPECT_EQ(ev.at(3), QString());
+}
+
+// A line's clock and date are those of the moment it was written, to the
+// millisecond, at any time of the day.
+TEST(MLogSystemTest, ALineTellsTheMomentItWasWritten)
+{
+    QTemporaryDir tmp;
+    MLogSystem log;
+    log.setLogFileName(tmp.filePath(QStringLiteral("m.log")));
+    const QDateTime before = LocalClock::now();
+    log.logWrite(QStringLiteral("now"), MLogSystem::llInformation);
+    const QDateTime after = LocalClock::now();
+    const QStringList ev = eventLines(readText(log.logFileName()));
+    ASSERT_GE(ev.size(), 1);
+    const auto m = QRegularExpression(QStringLiteral("\\[(\\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\] \\[(\\d\\d\\.\\d\\d\\.\\d{4})\\] now$"))
+                       .match(ev.at(0));
+    ASSERT_TRUE(m.hasMatch()) << ev.at(0).toStdString();
+    const QDateTime at(QDate::fromString(m.captured(2), QStringLiteral("dd.MM.yyyy")),
+                       QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss.zzz")), Qt::OffsetFromUTC,
+                       before.offsetFromUtc());
+    ASSERT_TRUE(at.isValid()) << ev.at(0).toStdString();
+    EXPECT_LE(before.toMSecsSinceEpoch(), at.toMSecsSinceEpoch());
+    EXPECT_LE(at.toMSecsSinceEpoch(), after.toMSecsSinceEpoch());
 }
 
 TEST(MLogSystemTest, PendingLinesReachTheFileInOrder)

@@ -842,6 +842,11 @@ TEST_F(JrnCurChScan, TotalsReadAgainSeeEveryChange)
         {"the payment kind written by a caller", [&] { chek.oplType = 5; }},
         {"the replay moment set", [&] { chek.setReplayNow(QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9))); }},
         {"the line marks drawn by the table", [&] { chek.setLineMarks(true, 9, 9, 9, 9); }},
+        {"the receipt printing setting turned",
+         [&] {
+             const QString turned = nt.printRegChek() ? QStringLiteral("-") : QStringLiteral("+");
+             ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать чека"), turned));
+         }},
     };
     for (const Change &c : changes) {
         SCOPED_TRACE(c.what);
@@ -872,6 +877,19 @@ TEST_F(JrnCurChScan, TotalsReadAgainSeeEveryChange)
         EXPECT_EQ(cur, chek.curRec);
     }
     chek.setReplayNow(QDateTime());
+}
+
+// A new receipt is printed or not as the setting says at its start, each
+// time the setting is turned.
+TEST_F(JrnCurChScan, EachReceiptReadsThePrintingSettingAsItIsNow)
+{
+    for (const char *value : {"+", "-", "+", "+", "-"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать чека"), QString::fromLatin1(value)));
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        EXPECT_EQ(chek.printChek, *value == '+' ? 1 : 0);
+    }
 }
 
 // A goods line placed counts the totals once: the guard against a receipt

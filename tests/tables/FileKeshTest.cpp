@@ -750,6 +750,65 @@ TEST_F(FileKeshTest, AChangeBehindManyNoticesOfOtherFilesIsSeen)
     EXPECT_EQ(fk.getIntFromFile(name, 0, QStringLiteral("номер")), 2);
 }
 
+// A copy's number stays while the table holds the same records and moves at
+// every change, through the cache or on the disk behind a followed table;
+// no number is given twice, and none where there is no copy.
+TEST_F(FileKeshTest, ACopysNumberMovesWithEveryChangeOfTheTable)
+{
+    const QString name = QStringLiteral("/prm/nastr.opt");
+    const QString other = QStringLiteral("/prm/other.opt");
+    EXPECT_EQ(fk.copyVersion(name), 0u);  // not registered
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+    fk.followFile(name);
+    EXPECT_EQ(fk.copyVersion(name), 0u);  // no file yet
+    ASSERT_TRUE(writeBytes(wd.path(name), recs(2)));
+    afterNotices();
+    std::vector<quint64> seen;
+    const auto moved = [&](const char* what) {
+        const quint64 v = fk.copyVersion(name);
+        EXPECT_NE(v, 0u) << what;
+        for (quint64 s : seen)
+            EXPECT_NE(v, s) << what;
+        seen.push_back(v);
+        EXPECT_EQ(fk.copyVersion(name), v) << what << ": the same again";
+        static_cast<void>(fk.getFile(name));  // a read alone moves nothing
+        EXPECT_EQ(fk.copyVersion(name), v) << what << ": after a read";
+    };
+    moved("made on the disk");
+    ASSERT_TRUE(fk.setIntToFile(name, 0, QStringLiteral("номер"), 5));
+    moved("a field written");
+    ASSERT_TRUE(fk.setIntToFileIfNotEq(name, 0, QStringLiteral("номер"), 5));
+    EXPECT_EQ(fk.copyVersion(name), seen.back()) << "the same field again";
+    ASSERT_TRUE(fk.dobRec(name, rec(QStringLiteral("x"), 9)));
+    moved("a record added");
+    ASSERT_TRUE(fk.udalRec(name, 2));
+    moved("a record removed");
+    ASSERT_TRUE(fk.setFile(name, recs(3)));
+    moved("replaced whole");
+    ASSERT_TRUE(fk.fileSave(name));
+    ASSERT_TRUE(fk.setIntToFile(name, 0, QStringLiteral("номер"), 6));
+    moved("changed after a backup");
+    ASSERT_TRUE(fk.fileRestore(name));
+    moved("the backup put back");
+    {
+        QFile f(wd.path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(rec(QStringLiteral("b"), 2)), recLen);
+    }
+    afterNotices();
+    moved("rewritten in place behind the cache");
+    ASSERT_GE(fk.setFileAttr(other, dsr), 0);
+    ASSERT_TRUE(fk.setFile(other, recs(3)));
+    const quint64 o = fk.copyVersion(other);
+    for (quint64 s : seen)
+        EXPECT_NE(o, s) << "another table";
+    ASSERT_GE(fk.setFileDsr(name, layouts().oneRec), 0);
+    moved("read with another layout");
+    ASSERT_TRUE(QFile::remove(wd.path(name)));
+    afterNotices();
+    EXPECT_EQ(fk.copyVersion(name), 0u) << "removed";
+}
+
 // Following a table read before keeps its records; a memory-only table is
 // not followed.
 TEST_F(FileKeshTest, FollowingKeepsWhatTheTableHolds)
