@@ -189,6 +189,15 @@ protected:
         ASSERT_FALSE(desk->vcMode);
         type(QStringLiteral("ITOG"));
     }
+    // A sale of 92.50, 50.00 in cash and 42.50 by card; its number.
+    void sellMixed(int *nom)
+    {
+        scan("4600000000017");
+        scan("4600000000024");
+        type(QStringLiteral("50 ITOG OPL2"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        *nom = lastSale();
+    }
     // Cash put into the drawer, so that a refund in cash would find it.
     void cashIn(const char *amount)
     {
@@ -312,12 +321,8 @@ TEST_F(TellorMoneyPathTest, AReturnByReceiptRefundsByTheKindThatPaid)
 TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
 {
     ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
-    // 92.50: 50.00 in cash, 42.50 by card.
-    scan("4600000000017");
-    scan("4600000000024");
-    type(QStringLiteral("50 ITOG OPL2"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    const int mixed = lastSale();
+    int mixed = -1;
+    ASSERT_NO_FATAL_FAILURE(sellMixed(&mixed));
     // Three loaves, 135.00 in cash.
     type(QStringLiteral("3 UMNOG 300 TOVAR ITOG"));
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
@@ -381,12 +386,8 @@ TEST_F(TellorMoneyPathTest, AReceiptIsNotReturnedTwice)
 TEST_F(TellorMoneyPathTest, TheReceiptViewerReturnsOnlyWhatEarlierReturnsLeft)
 {
     ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
-    // 92.50: 50.00 in cash, 42.50 by card.
-    scan("4600000000017");
-    scan("4600000000024");
-    type(QStringLiteral("50 ITOG OPL2"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    const int mixed = lastSale();
+    int mixed = -1;
+    ASSERT_NO_FATAL_FAILURE(sellMixed(&mixed));
     const FrSimRegs start = fr.r;
     ASSERT_NO_FATAL_FAILURE(returnLines(mixed, {{3000, 1}}));
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
