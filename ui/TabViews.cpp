@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
@@ -252,7 +253,51 @@ void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int 
     prepareRows(table, from, rows, view);
 }
 
-int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from)
+namespace {
+
+// The scroll range follows the rows; the rows from first down (first < 0:
+// none) are drawn again. The range may move the rows under the view (a view
+// at its end keeps the last row at its bottom): the pixels drawn move with
+// them, once. Held, the view stays where it is instead, and its one move is
+// left to the row made current next and to tabViewFollowRange.
+void followRange(QTableWidget *table, int first, bool hold)
+{
+    QWidget *vp = table->viewport();
+    QHeaderView *rows = table->verticalHeader();
+    QWidget *numbers = rows->viewport();
+    const int offset = rows->offset();
+    const int value = table->verticalScrollBar()->value();
+    // A widget whose updates are off moves no pixels at a scroll: the
+    // numbers' column neither, while the range moves the header (and it is
+    // put back). Only the flag itself: turning updates on again would draw
+    // the column whole.
+    const bool quiet = hold && !numbers->testAttribute(Qt::WA_UpdatesDisabled) && numbers->children().isEmpty();
+    if (quiet)
+        numbers->setAttribute(Qt::WA_UpdatesDisabled, true);
+    static_cast<void>(QMetaObject::invokeMethod(table, "updateGeometries", Qt::DirectConnection)); // a slot of every item view: always there
+    // A value the range cut has scrolled the view already, pixels and all.
+    const bool scrolled = table->verticalScrollBar()->value() != value;
+    if (quiet) {
+        if (!scrolled)
+            rows->setOffset(offset);
+        numbers->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (scrolled)
+            numbers->update();
+    }
+    if (!scrolled) {
+        if (const int dy = offset - rows->offset())
+            vp->scroll(0, dy);
+    }
+    if (first < 0)
+        return;
+    const int top = first == 0 ? 0 : table->rowViewportPosition(first - 1) + table->rowHeight(first - 1);
+    const int y = qBound(0, top, vp->height());
+    vp->update(QRect(0, y, vp->width(), vp->height() - y));
+}
+
+} // namespace
+
+int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from, bool hold)
 {
     if (!table || !view)
         return 0;
@@ -295,19 +340,15 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
             }
         }
     }
-    if (first >= 0) {
-        // The range may move the rows under the view (a view at its end
-        // keeps the last row at its bottom): the pixels drawn move with them.
-        QWidget *vp = table->viewport();
-        const int offset = table->verticalHeader()->offset();
-        static_cast<void>(QMetaObject::invokeMethod(table, "updateGeometries", Qt::DirectConnection)); // a slot of every item view: always there
-        if (const int dy = offset - table->verticalHeader()->offset())
-            vp->scroll(0, dy);
-        const int top = first == 0 ? 0 : table->rowViewportPosition(first - 1) + table->rowHeight(first - 1);
-        const int y = qBound(0, top, vp->height());
-        vp->update(QRect(0, y, vp->width(), vp->height() - y));
-    }
+    if (first >= 0)
+        followRange(table, first, hold);
     return have;
+}
+
+void tabViewFollowRange(QTableWidget *table)
+{
+    if (table)
+        followRange(table, -1, false);
 }
 
 void tabViewReplaceHeader(QTableView *table, QHeaderView *mine)

@@ -63,8 +63,14 @@ void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int 
 // after them are kept hidden, up to the next block of rows, so that a new
 // line mostly shows a row already there (a row added lays the table out and
 // draws it whole again). Hidden rows are never current and take no room;
-// the scroll range follows at once. Returns the row count.
-int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from = 0);
+// the scroll range follows at once. Returns the row count. Held, the view
+// keeps its place while rows come: the caller makes a row current and then
+// calls tabViewFollowRange, and the view moves once, not once for the range
+// and again for the row.
+int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from = 0, bool hold = false);
+// The view takes the place its scroll range gives it, moving its pixels once
+// (nothing when it is there already).
+void tabViewFollowRange(QTableWidget *table);
 // A style sheet's background turns off the filling of a scroll area's
 // viewport, and a viewport that is not opaque is drawn whole, with the
 // widgets under it, at every scroll. Where that background is one solid

@@ -213,7 +213,10 @@ void JrnCurChTab::outCurChek(int sel)
     // Rows hidden from now on are blank, as rows that are not there.
     const int blankTo = qMax(rows, qMin(shown, table->rowCount()));
     ownRows = true;
-    prepared = tabViewShowRows(table, rows, &tabView->view(), prepared);
+    // The view keeps its place until the current row is set: a new line at
+    // the end of a long receipt scrolls the view once, not once for the rows
+    // and again for the row.
+    prepared = tabViewShowRows(table, rows, &tabView->view(), prepared, true);
     ownRows = false;
     shown = rows;
     // Beside the numbers of the rows now shown.
@@ -224,6 +227,7 @@ void JrnCurChTab::outCurChek(int sel)
         drawn.clear();
         chek->rowToRec.clear();
         makeCurrent(0);
+        tabViewFollowRange(table);
         return;
     }
     chek->rowToRec.clear();
@@ -320,6 +324,7 @@ void JrnCurChTab::outCurChek(int sel)
     if (sel == -1)
         chek->curRow = r - 1;
     makeCurrent(chek->curRow);
+    tabViewFollowRange(table);
     if (chek->protocol > 0)
         qDebug() << "JrnCurCh::outCurChek rowToRec currow:" << chek->rowToRec << chek->curRow;
 }

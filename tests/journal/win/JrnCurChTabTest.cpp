@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QBackingStore>
 #include <QImage>
@@ -435,4 +436,90 @@ TEST_F(JrnCurChTabTest, BlankRowsBelowTheReceiptClearedOnce)
     chek.putChek(header() + tov(goodsA, 1000, 6250), true);
     EXPECT_EQ(cell(1, 0), QString());
     EXPECT_EQ(cell(0, 0), QStringLiteral("Молоко"));
+}
+
+// Once the receipt is longer than the table, a new line moves the view once,
+// by its row, and a line taken off the end moves it back once: the last line
+// current at the bottom, the scroll bar at its end, the row numbers beside
+// their rows, the screen as a fresh drawing. A line made current higher up
+// brings the view to it. A receipt shorter than the table never moves it.
+TEST_F(JrnCurChTabTest, ALineAtTheEndMovesTheViewOnce)
+{
+    table.resize(700, 584);
+    table.setStyleSheet(QStringLiteral("color: black; background: white"));
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chek.putChek(header(), true);
+    // A widget scrolled moves its children: one in the table's viewport
+    // tells every move of the rows' pixels.
+    struct Mover : QWidget {
+        using QWidget::QWidget;
+        QList<int> moves;
+        void moveEvent(QMoveEvent *e) override { moves.append(e->pos().y() - e->oldPos().y()); }
+    };
+    auto *mover = new Mover(table.viewport());
+    mover->setGeometry(0, 0, 1, 1);
+    mover->hide();
+    const int rowH = 34;
+    const auto sameAsFresh = [this] {
+        QCoreApplication::processEvents();
+        QPaintDevice *store = table.backingStore() ? table.backingStore()->paintDevice() : nullptr;
+        if (!store || store->devType() != QInternal::Image)
+            return false;
+        const QImage screen = static_cast<QImage *>(store)->copy(table.rect());
+        return screen.convertToFormat(QImage::Format_RGB32) == table.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto lastAtBottom = [this](int row) {
+        const QRect last = table.visualRect(table.model()->index(row, 0));
+        return table.viewport()->rect().contains(last) && last.bottom() + 3 >= table.viewport()->height();
+    };
+    QScrollBar *bar = table.verticalScrollBar();
+    for (int i = 0; i < 40; ++i) {
+        QCoreApplication::processEvents();
+        mover->moves.clear();
+        ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
+        chek.outCurChek(-1);
+        ASSERT_EQ(table.currentRow(), i);
+        const QRect cur = table.visualRect(table.model()->index(i, 0));
+        EXPECT_TRUE(table.viewport()->rect().contains(cur)) << "line " << i + 1;
+        if (i < 16) {
+            EXPECT_TRUE(mover->moves.isEmpty()) << "line " << i + 1;
+        } else if (i >= 25) {
+            // Past the rows the table keeps for a short receipt.
+            EXPECT_EQ(mover->moves, QList<int>{-rowH}) << "line " << i + 1;
+            EXPECT_EQ(bar->value(), bar->maximum()) << "line " << i + 1;
+            EXPECT_TRUE(lastAtBottom(i)) << "line " << i + 1;
+        } else {
+            EXPECT_EQ(mover->moves.size(), 1) << "line " << i + 1;
+        }
+        if (i % 8 == 7) {
+            EXPECT_TRUE(sameAsFresh()) << "line " << i + 1;
+        }
+    }
+    EXPECT_EQ(table.rowViewportPosition(0), -table.verticalHeader()->offset());
+    // Lines taken off the end, as a line voided is.
+    for (int k = 0; k < 3; ++k) {
+        mover->moves.clear();
+        static_cast<void>(chek.remRec(chek.getRecCount() - 1)); // the record itself is not looked at
+        chek.outCurChek(-1);
+        EXPECT_EQ(mover->moves, QList<int>{rowH}) << k;
+        EXPECT_EQ(table.currentRow(), 38 - k);
+        EXPECT_EQ(bar->value(), bar->maximum()) << k;
+        EXPECT_TRUE(lastAtBottom(38 - k)) << k;
+        EXPECT_TRUE(sameAsFresh()) << k;
+    }
+    // A line higher up made current: the view brings it to its top.
+    mover->moves.clear();
+    chek.outCurChek(5);
+    EXPECT_EQ(table.currentRow(), 4);
+    EXPECT_EQ(table.rowViewportPosition(4), 0);
+    EXPECT_EQ(mover->moves.size(), 1);
+    EXPECT_TRUE(sameAsFresh());
+    // A new receipt shorter than the table starts at its top.
+    chek.clear();
+    chek.putChek(header() + tov(goodsA, 1000, 6250), true);
+    EXPECT_EQ(table.currentRow(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(table.rowViewportPosition(0), 0);
+    EXPECT_TRUE(sameAsFresh());
 }
