@@ -99,10 +99,27 @@ int JrnCurChTab::calcViewLines()
     int n = 0;
     for (int i = 0; i < cnt; ++i) {
         r.setRawData(image.constData() + i * len, uint(len));
-        if (tabView->getKopToTabView(jrn->getOper(&r)))
-            ++n;
+        // A record with a second line (a discount under its goods) takes two rows.
+        if (TabWidView::KopToTabView *kv = tabView->getKopToTabView(jrn->getOper(&r)))
+            n += secondLine(r, kv) ? 2 : 1;
     }
     return n;
+}
+
+QList<ColViewToFld *> *JrnCurChTab::secondLine(QByteArray &rec, TabWidView::KopToTabView *kv)
+{
+    if (!kv->colflds2)
+        return nullptr;
+    const auto holds = [&rec](BinFldDsr *f, const QString &text) {
+        return TabDsr::reprFromRec(&rec, f, QString()).trimmed() == text;
+    };
+    if (!kv->keyfld2 || holds(kv->keyfld2, kv->keytext2))
+        return kv->colflds2;
+    if (kv->colflds2alt && kv->keyfld2alt && holds(kv->keyfld2alt, kv->keytext2alt))
+        return kv->colflds2alt;
+    if (kv->colflds3alt && kv->keyfld3alt && holds(kv->keyfld3alt, kv->keytext3alt))
+        return kv->colflds3alt;
+    return nullptr;
 }
 
 void JrnCurChTab::clrRow(int row)
@@ -469,18 +486,7 @@ int JrnCurChTab::outRow(int row, QByteArray rec, TabWidView::KopToTabView *kv)
     clrRow(row);
     for (ColViewToFld *c : *kv->colflds)
         putCell(row, c, cellText(c, rec, false));
-    if (!kv->colflds2)
-        return 1;
-    const auto holds = [&rec](BinFldDsr *f, const QString &text) {
-        return TabDsr::reprFromRec(&rec, f, QString()).trimmed() == text;
-    };
-    QList<ColViewToFld *> *second = nullptr;
-    if (!kv->keyfld2 || holds(kv->keyfld2, kv->keytext2))
-        second = kv->colflds2;
-    else if (kv->colflds2alt && kv->keyfld2alt && holds(kv->keyfld2alt, kv->keytext2alt))
-        second = kv->colflds2alt;
-    else if (kv->colflds3alt && kv->keyfld3alt && holds(kv->keyfld3alt, kv->keytext3alt))
-        second = kv->colflds3alt;
+    QList<ColViewToFld *> *second = secondLine(rec, kv);
     if (!second)
         return 1;
     clrRow(row + 1);

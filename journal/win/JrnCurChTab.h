@@ -41,6 +41,7 @@ public:
     void setCurrentCell(int row) override;
 
     [[nodiscard]] int outRow(int row, QByteArray rec, TabWidView::KopToTabView *kv);
+    // The rows the receipt takes in the table.
     [[nodiscard]] int calcViewLines();
     void clrRow(int row);
     TabWidView *getTabView() const { return tabView; }
@@ -54,6 +55,8 @@ protected:
 
 private:
     QString cellText(ColViewToFld *c, QByteArray &rec, bool line2);
+    // The cells of the record's second row under its first (null: it has none).
+    static QList<ColViewToFld *> *secondLine(QByteArray &rec, TabWidView::KopToTabView *kv);
     void putCell(int row, ColViewToFld *c, const QString &text);
 
     // What a row of the table was last drawn from, so that a redraw leaves

@@ -523,3 +523,22 @@ TEST_F(JrnCurChTabTest, ALineAtTheEndMovesTheViewOnce)
     EXPECT_EQ(table.rowViewportPosition(0), 0);
     EXPECT_TRUE(sameAsFresh());
 }
+
+// Discounted lines take two rows each: the table shows every row of a
+// receipt longer than it, the last line current and in view.
+TEST_F(JrnCurChTabTest, TwoRowLinesOfALongReceiptAllShown)
+{
+    table.resize(700, 584);
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    chek.putChek(header(), true);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_GE(chek.putRec(discounted(500, 150)), 0);
+        chek.outCurChek(-1);
+        ASSERT_EQ(shownRows(), qMax(25, 2 * (i + 1))) << "line " << i + 1;
+        ASSERT_EQ(table.currentRow(), 2 * i + 1) << "line " << i + 1;
+    }
+    EXPECT_EQ(cell(39, 0), QStringLiteral("   скидка"));
+    EXPECT_EQ(cell(38, 0), QStringLiteral("Хлеб"));
+    const QRect last = table.visualRect(table.model()->index(39, 0));
+    EXPECT_TRUE(table.viewport()->rect().contains(last)) << last.y();
+}
