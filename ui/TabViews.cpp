@@ -272,6 +272,7 @@ void followRange(QTableWidget *table, int first, bool hold)
     // put back). Only the flag itself: turning updates on again would draw
     // the column whole.
     const bool quiet = hold && !numbers->testAttribute(Qt::WA_UpdatesDisabled) && numbers->children().isEmpty();
+    const QRect place = numbers->geometry();
     if (quiet)
         numbers->setAttribute(Qt::WA_UpdatesDisabled, true);
     static_cast<void>(QMetaObject::invokeMethod(table, "updateGeometries", Qt::DirectConnection)); // a slot of every item view: always there
@@ -281,7 +282,9 @@ void followRange(QTableWidget *table, int first, bool hold)
         if (!scrolled)
             rows->setOffset(offset);
         numbers->setAttribute(Qt::WA_UpdatesDisabled, false);
-        if (scrolled)
+        // Moved by the cut range or given another size meanwhile, it is
+        // drawn again whole.
+        if (scrolled || numbers->geometry() != place)
             numbers->update();
     }
     if (!scrolled) {
