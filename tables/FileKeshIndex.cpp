@@ -3,10 +3,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,6 +51,59 @@ FileKeshIndex::~FileKeshIndex()
     if (noticeFd >= 0)
         ::close(noticeFd);
 #endif
+}
+
+// ---------------------------------------------------------------------------
+// The slots' memory
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// From this size a table takes pages of its own: one huge page.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+} // namespace
+
+void* FileKeshIndex::bigAlloc(size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    if (bytes >= kHugePage) {
+        // A whole number of huge pages, from a huge-page boundary: the
+        // mapping is made one page larger and cut down to the boundary.
+        const size_t len = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        void* raw = ::mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto at = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t start = (at + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+        if (start > at)
+            ::munmap(raw, start - at);
+        const uintptr_t end = start + len;
+        if (at + len + kHugePage > end)
+            ::munmap(reinterpret_cast<void*>(end), at + len + kHugePage - end);
+        // Only a hint: without huge pages the table works the same on
+        // small ones.
+        static_cast<void>(::madvise(reinterpret_cast<void*>(start), len, MADV_HUGEPAGE));
+        return reinterpret_cast<void*>(start);
+    }
+#endif
+    if (void* p = std::malloc(bytes ? bytes : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void FileKeshIndex::bigFree(void* p, size_t bytes) noexcept
+{
+    if (!p)
+        return;
+#ifdef Q_OS_LINUX
+    if (bytes >= kHugePage) {
+        // what bigAlloc kept of its mapping; nothing to tell of a failure
+        static_cast<void>(::munmap(p, (bytes + kHugePage - 1) & ~(kHugePage - 1)));
+        return;
+    }
+#endif
+    std::free(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -114,41 +171,28 @@ quint32 FileKeshIndex::hashOf(const char* p, int len)
     return h;
 }
 
-void FileKeshIndex::resize(Field* f, size_t size)
+FileKeshIndex::Slot FileKeshIndex::slotOf(const Field& f, quint32 hash, qint32 row)
 {
-    std::vector<Slot> old;
-    old.swap(f->table);
-    f->table.assign(size, Slot{0, kEmpty});
-    f->used = 0;
-    for (const Slot& s : old) {
-        if (s.row >= 0)
-            insert(f, s.hash, s.row);
-    }
+    // The low bits choose the slot; the ones above the row tell keys apart.
+    return ((hash >> f.bits) << f.bits) | Slot(row + 2);
 }
 
-void FileKeshIndex::insert(Field* f, quint32 hash, qint32 row)
+bool FileKeshIndex::insert(Field* f, quint32 hash, qint32 row)
 {
     // At most half the table in use, removed ones included.
-    if (f->table.empty() || size_t(f->used + 1) * 2 > f->table.size()) {
-        int live = 0;
-        for (const Slot& s : f->table)
-            live += s.row >= 0 ? 1 : 0;
-        size_t size = 16;
-        while (size < size_t(live + 1) * 2)
-            size *= 2;
-        resize(f, size);
-    }
+    if (f->table.empty() || size_t(f->used + 1) * 2 > f->table.size())
+        return false;
     const size_t mask = f->table.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& s = f->table[i];
-        if (s.row == kEmpty) {
-            s = Slot{hash, row};
+        if (s == kEmpty) {
+            s = slotOf(*f, hash, row);
             ++f->used;
-            return;
+            return true;
         }
-        if (s.row == kGone) {
-            s = Slot{hash, row};
-            return;
+        if (s == kGone) {
+            s = slotOf(*f, hash, row);
+            return true;
         }
     }
 }
@@ -158,12 +202,13 @@ bool FileKeshIndex::remove(Field* f, quint32 hash, qint32 row)
     if (f->table.empty())
         return false;
     const size_t mask = f->table.size() - 1;
+    const Slot want = slotOf(*f, hash, row);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& s = f->table[i];
-        if (s.row == kEmpty)
+        if (s == kEmpty)
             return false;
-        if (s.row == row && s.hash == hash) {
-            s.row = kGone;
+        if (s == want) {
+            s = kGone;
             return true;
         }
     }
@@ -172,15 +217,21 @@ bool FileKeshIndex::remove(Field* f, quint32 hash, qint32 row)
 void FileKeshIndex::build(Field* f, const QByteArray& copy, int recLen)
 {
     const int n = copy.size() / recLen;
+    // Half full at most, with room for the rows (and the two marks) in the
+    // slot's low bits.
     size_t size = 16;
-    while (size < size_t(n) * 2)
+    int bits = 4;
+    while (size < size_t(n) * 2 + 4) {
         size *= 2;
-    f->table.assign(size, Slot{0, kEmpty});
+        ++bits;
+    }
+    f->table.assign(size, kEmpty);
     f->table.shrink_to_fit();
+    f->bits = bits;
     f->used = 0;
     const char* base = copy.constData() + f->offset;
     for (int r = 0; r < n; ++r)
-        insert(f, hashOf(base + qint64(r) * recLen, f->len), r);
+        static_cast<void>(insert(f, hashOf(base + qint64(r) * recLen, f->len), r));  // sized for all n above
     f->rows = n;
     f->dirty = false;
 }
@@ -218,13 +269,17 @@ bool FileKeshIndex::find(const QString& fn, const QByteArray& copy, int recLen, 
     const quint32 h = hashOf(key.constData(), len);
     const char* base = copy.constData() + offset;
     const size_t mask = f->table.size() - 1;
+    const Slot low = (Slot(1) << f->bits) - 1;
+    const Slot top = h & ~low;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
-        const Slot& s = f->table[i];
-        if (s.row == kEmpty)
+        const Slot s = f->table[i];
+        if (s == kEmpty)
             break;
-        if (s.hash == h && s.row >= 0 && s.row < n
-            && std::memcmp(base + qint64(s.row) * recLen, key.constData(), size_t(len)) == 0)
-            rows->append(s.row);
+        if ((s & ~low) != top || s == kGone)
+            continue;
+        const qint64 row = qint64(s & low) - 2;
+        if (row < n && std::memcmp(base + row * recLen, key.constData(), size_t(len)) == 0)
+            rows->append(int(row));
     }
     if (rows->size() > 1)
         std::sort(rows->begin(), rows->end());
@@ -242,7 +297,7 @@ void FileKeshIndex::replaced(const QString& fn)
         return;
     for (Field& f : it->fields) {
         f.dirty = true;
-        std::vector<Slot>().swap(f.table);
+        Slots().swap(f.table);
         f.used = 0;
     }
 }
@@ -255,8 +310,14 @@ void FileKeshIndex::appended(const QString& fn, const QByteArray& copy, int recL
             return;
         }
         const int n = copy.size() / recLen;
-        for (int r = f.rows; r < n; ++r)
-            insert(&f, hashOf(copy.constData() + qint64(r) * recLen + f.offset, f.len), r);
+        for (int r = f.rows; r < n; ++r) {
+            if (!insert(&f, hashOf(copy.constData() + qint64(r) * recLen + f.offset, f.len), r)) {
+                // full: twice the size, from the copy that holds the new
+                // records already
+                build(&f, copy, recLen);
+                return;
+            }
+        }
         f.rows = n;
     });
 }
@@ -274,11 +335,10 @@ void FileKeshIndex::recReplacing(const QString& fn, const QByteArray& copy, int 
         const char* newKey = rec.constData() + f.offset;
         if (std::memcmp(oldKey, newKey, size_t(f.len)) == 0)
             return;
-        if (!remove(&f, hashOf(oldKey, f.len), row)) {
+        // A table too full for the new key is built anew at the next
+        // look-up, from the copy that then holds the new record.
+        if (!remove(&f, hashOf(oldKey, f.len), row) || !insert(&f, hashOf(newKey, f.len), row))
             f.dirty = true;
-            return;
-        }
-        insert(&f, hashOf(newKey, f.len), row);
     });
 }
 
@@ -291,11 +351,15 @@ void FileKeshIndex::recRemoved(const QString& fn, int row)
         }
         // The slot of a row does not depend on the row: the later rows
         // only move down by one.
+        const Slot low = (Slot(1) << f.bits) - 1;
         for (Slot& s : f.table) {
-            if (s.row == row)
-                s.row = kGone;
-            else if (s.row > row)
-                --s.row;
+            if (s == kEmpty || s == kGone)
+                continue;
+            const qint64 r = qint64(s & low) - 2;
+            if (r == row)
+                s = kGone;
+            else if (r > row)
+                --s;  // the row's bits only: they hold row + 2 > 2
         }
         --f.rows;
     });

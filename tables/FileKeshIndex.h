@@ -37,10 +37,14 @@
 // network file system, a link), every look-up compares the stamp and, while
 // it is racy, the content.
 //
-// Each index is an open-addressing hash table of (32-bit hash, row) slots,
-// at most half full, so a look-up costs the same at any number of records:
-// one or two slots and the record's key in the copy. Memory: 16 to 32 bytes
-// a record per indexed field.
+// Each index is an open-addressing hash table of 32-bit slots (the row and
+// the hash's top bits in one word), at most half full, so a look-up costs
+// the same at any number of records: one cache line of slots and the
+// record's key in the copy. Memory: 8 to 16 bytes a record per indexed
+// field, so that the index of a million goods stays small beside the copy.
+// A large table (2 MiB and more, from about 130,000 records) is laid in
+// huge pages where the system gives them, so that a probe of a million
+// goods costs no walk of the page tables.
 class FileKeshIndex
 {
 public:
@@ -102,19 +106,36 @@ public:
     [[nodiscard]] bool stillMissing(const QString& fn);
 
 private:
-    struct Slot {
-        quint32 hash;
-        qint32 row;  // kEmpty, kGone (removed) or the record's row
+    // A slot: 0 empty, 1 removed, otherwise the record's row + 2 in the low
+    // `bits` bits (the table holds 2^bits slots) and the hash's top bits
+    // above it, so that a key is compared only on a match of those.
+    using Slot = quint32;
+    static constexpr Slot kEmpty = 0;
+    static constexpr Slot kGone = 1;
+    template <class T>
+    struct SlotAlloc {
+        using value_type = T;
+        SlotAlloc() = default;
+        template <class U>
+        SlotAlloc(const SlotAlloc<U>&) noexcept {}
+        T* allocate(size_t n) { return static_cast<T*>(bigAlloc(n * sizeof(T))); }
+        void deallocate(T* p, size_t n) noexcept { bigFree(p, n * sizeof(T)); }
+        template <class U>
+        bool operator==(const SlotAlloc<U>&) const noexcept { return true; }
+        template <class U>
+        bool operator!=(const SlotAlloc<U>&) const noexcept { return false; }
     };
-    static constexpr qint32 kEmpty = -1;
-    static constexpr qint32 kGone = -2;
+    static void* bigAlloc(size_t bytes);
+    static void bigFree(void* p, size_t bytes) noexcept;
+    using Slots = std::vector<Slot, SlotAlloc<Slot>>;
     struct Field {
         int offset = 0;
         int len = 0;
         bool dirty = true;        // to be rebuilt from the copy
         int rows = 0;             // records the index covers
         int used = 0;             // slots not empty (rows and removed ones)
-        std::vector<Slot> table;  // a power of two in size
+        int bits = 0;             // log2 of the table's size
+        Slots table;              // a power of two in size
     };
     struct File {
         QVector<Field> fields;
@@ -148,9 +169,11 @@ private:
 
     static quint32 hashOf(const char* p, int len);
     static void build(Field* f, const QByteArray& copy, int recLen);
-    static void insert(Field* f, quint32 hash, qint32 row);
+    static Slot slotOf(const Field& f, quint32 hash, qint32 row);
+    // False, and nothing inserted, when the table is full: the caller
+    // builds it anew from the copy.
+    [[nodiscard]] static bool insert(Field* f, quint32 hash, qint32 row);
     [[nodiscard]] static bool remove(Field* f, quint32 hash, qint32 row);
-    static void resize(Field* f, size_t size);
     // The change notices.
     void placeFile(File* f, const QByteArray& path);
     void watch(File* f);

@@ -219,4 +219,39 @@ TEST_F(FileKeshIndexTest, KeysThatDoNotFillTheFieldAndUncachedFilesAreScanned)
     EXPECT_GE(count, 1);
 }
 
+// The index grows as records are appended one by one and in batches
+// (several times past a full table), keeps duplicates and follows removals
+// and key changes at every size, where a row's slot and the rows after it
+// move.
+TEST_F(FileKeshIndexTest, AGrowingTableWithDuplicatesAndRemovalsAnswersAsTheScan)
+{
+    writeBytes(path(), rec(3, "seed"));
+    ASSERT_GE(fk.setFileAttr(fn, dsr), 0);
+    ASSERT_TRUE(fk.indexField(fn, fld));
+    QList<int> codes;
+    for (int c = 0; c < 40; ++c)
+        codes << c;
+    codes << 1000 << 4096;
+    int n = 1;
+    for (int i = 0; i < 30; ++i, ++n)  // through two full tables
+        ASSERT_TRUE(fk.dobRec(fn, rec(n % 37, "one")));
+    expectScanAnswers(readBytes(path()), codes, "appended one by one");
+    for (int batch = 0; batch < 3; ++batch) {
+        QByteArray more;
+        for (int i = 0; i < 90; ++i, ++n)
+            more += rec(n % 37, "batch");
+        ASSERT_TRUE(fk.dobRecs(fn, more));
+    }
+    expectScanAnswers(readBytes(path()), codes, "appended in batches");
+    for (int row : {0, 100, 150, 150, n - 10})
+        ASSERT_TRUE(fk.udalRec(fn, row));
+    for (int row : {1, 2, 50, 200})
+        ASSERT_TRUE(fk.setRec(fn, row, rec(row % 2 ? 1000 : 5, "chg")));
+    expectScanAnswers(readBytes(path()), codes, "after removals and changes");
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(fk.dobRec(fn, rec(4096, "dup")));  // a key growing to many duplicates
+    ASSERT_TRUE(fk.udalRec(fn, 3));
+    expectScanAnswers(readBytes(path()), codes, "many duplicates of one key");
+}
+
 } // namespace
