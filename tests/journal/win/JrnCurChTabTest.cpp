@@ -70,6 +70,29 @@ protected:
         TabDsr::int64ToRec(sum, &r, j().tovSkdSumma);
         return r;
     }
+    // What the screen holds is what a fresh drawing of the table gives.
+    bool screenAsFresh()
+    {
+        QCoreApplication::processEvents();
+        QPaintDevice *store = table.backingStore() ? table.backingStore()->paintDevice() : nullptr;
+        if (!store || store->devType() != QInternal::Image)
+            return false;
+        const QImage screen = static_cast<QImage *>(store)->copy(table.rect());
+        return screen.convertToFormat(QImage::Format_RGB32) == table.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // A table of the desk's look (a style sheet of solid colours), wide
+    // enough for the columns beside three digits of row numbers (no scroll
+    // bar under them), as high inside as the narrower table was; as the
+    // desk's, no scroll bar, the view following the current line; the
+    // receipt's header in it.
+    void deskLookTable()
+    {
+        table.resize(700, 584);
+        table.setStyleSheet(QStringLiteral("color: black; background: white"));
+        ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+        table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        chek.putChek(header(), true);
+    }
     XmlParser *vocab = nullptr;
     QTableWidget table;
 };
@@ -325,14 +348,7 @@ TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
 // the view scrolls; what is on the screen is what a fresh drawing shows.
 TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
 {
-    // Wide enough for the columns beside three digits of row numbers (no
-    // scroll bar under them), as high inside as the narrower table was.
-    table.resize(700, 584);
-    table.setStyleSheet(QStringLiteral("color: black; background: white"));
-    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
-    // As the desk's table: no scroll bar, the view follows the current line.
-    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chek.putChek(header(), true);
+    ASSERT_NO_FATAL_FAILURE(deskLookTable());
     struct Spy : QObject {
         QRegion painted;
         bool eventFilter(QObject *, QEvent *e) override
@@ -351,15 +367,7 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
         return a;
     };
     const int rowH = 34;
-    // What the screen holds is what a fresh drawing of the table gives.
-    const auto sameAsFresh = [this] {
-        QCoreApplication::processEvents();
-        QPaintDevice *store = table.backingStore() ? table.backingStore()->paintDevice() : nullptr;
-        if (!store || store->devType() != QInternal::Image)
-            return false;
-        const QImage screen = static_cast<QImage *>(store)->copy(table.rect());
-        return screen.convertToFormat(QImage::Format_RGB32) == table.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
+    const auto sameAsFresh = [this] { return screenAsFresh(); };
     const int numbersWidth = table.verticalHeader()->width();
     for (int i = 0; i < 120; ++i) {
         QCoreApplication::processEvents();
@@ -445,11 +453,7 @@ TEST_F(JrnCurChTabTest, BlankRowsBelowTheReceiptClearedOnce)
 // brings the view to it. A receipt shorter than the table never moves it.
 TEST_F(JrnCurChTabTest, ALineAtTheEndMovesTheViewOnce)
 {
-    table.resize(700, 584);
-    table.setStyleSheet(QStringLiteral("color: black; background: white"));
-    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
-    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chek.putChek(header(), true);
+    ASSERT_NO_FATAL_FAILURE(deskLookTable());
     // A widget scrolled moves its children: one in the table's viewport
     // tells every move of the rows' pixels.
     struct Mover : QWidget {
@@ -461,14 +465,7 @@ TEST_F(JrnCurChTabTest, ALineAtTheEndMovesTheViewOnce)
     mover->setGeometry(0, 0, 1, 1);
     mover->hide();
     const int rowH = 34;
-    const auto sameAsFresh = [this] {
-        QCoreApplication::processEvents();
-        QPaintDevice *store = table.backingStore() ? table.backingStore()->paintDevice() : nullptr;
-        if (!store || store->devType() != QInternal::Image)
-            return false;
-        const QImage screen = static_cast<QImage *>(store)->copy(table.rect());
-        return screen.convertToFormat(QImage::Format_RGB32) == table.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
+    const auto sameAsFresh = [this] { return screenAsFresh(); };
     const auto lastAtBottom = [this](int row) {
         const QRect last = table.visualRect(table.model()->index(row, 0));
         return table.viewport()->rect().contains(last) && last.bottom() + 3 >= table.viewport()->height();
