@@ -77,13 +77,11 @@ void* FileKeshIndex::bigAlloc(size_t bytes)
         const auto at = reinterpret_cast<uintptr_t>(raw);
         const uintptr_t start = (at + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
         if (start > at)
-            ::munmap(raw, start - at);
+            static_cast<void>(::munmap(raw, start - at)); // a trim left unmapped only keeps spare address space
         const uintptr_t end = start + len;
         if (at + len + kHugePage > end)
-            ::munmap(reinterpret_cast<void*>(end), at + len + kHugePage - end);
-        // Only a hint: without huge pages the table works the same on
-        // small ones.
-        static_cast<void>(::madvise(reinterpret_cast<void*>(start), len, MADV_HUGEPAGE));
+            static_cast<void>(::munmap(reinterpret_cast<void*>(end), at + len + kHugePage - end)); // as above
+        static_cast<void>(::madvise(reinterpret_cast<void*>(start), len, MADV_HUGEPAGE)); // a hint: small pages work the same
         return reinterpret_cast<void*>(start);
     }
 #endif
@@ -98,8 +96,8 @@ void FileKeshIndex::bigFree(void* p, size_t bytes) noexcept
         return;
 #ifdef Q_OS_LINUX
     if (bytes >= kHugePage) {
-        // what bigAlloc kept of its mapping; nothing to tell of a failure
-        static_cast<void>(::munmap(p, (bytes + kHugePage - 1) & ~(kHugePage - 1)));
+        // What bigAlloc kept of its mapping.
+        static_cast<void>(::munmap(p, (bytes + kHugePage - 1) & ~(kHugePage - 1))); // a failed unmap only keeps the memory: nothing to undo
         return;
     }
 #endif
