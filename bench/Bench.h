@@ -61,7 +61,9 @@ QByteArray makeDemoGoods(int n);
 // start-up leaves it: held by the cache, the directory's fields set.
 void openGoods(SpravTov* st, const QByteArray& goods);
 
-void lookups(const QList<int>& sizes);
+// True when the look-up time at the largest size stays within 1.2 times the
+// smallest's (the per-look-up ratios are targets of their own).
+[[nodiscard]] bool lookups(const QList<int>& sizes);
 void sorts(const QList<int>& sizes);
 void import(int lines);
 // The Korvex load file of so many goods lines through DusKorvex::getSpravLoc.

@@ -158,7 +158,7 @@ void openGoods(SpravTov* st, const QByteArray& goods)
     st->cenaFld = TabDsr::getTabFld(dsr, QStringLiteral("цена"));
 }
 
-void lookups(const QList<int>& sizes)
+bool lookups(const QList<int>& sizes)
 {
     BinTabDsr* dsr = goodsLayout();
     double hitNs[2] = {0, 0};
@@ -271,11 +271,13 @@ void lookups(const QList<int>& sizes)
     if (sizes.size() >= 2 && hitNs[0] > 0) {
         const double growth = hitNs[1] / hitNs[0];
         const bool met = growth <= 1.2;
+        // One verdict line in every run, met or not: the median of runs
+        // judges a line by the runs it appears in.
         std::printf("%-46s %.2f (target <= 1.2) %s\n", "look-up time, largest against smallest", growth,
                     met ? "ok" : "MISSED");
-        if (!met)
-            report(QStringLiteral("look-up growth"), Result{0, 0, growth}, 1.2);
+        return met;
     }
+    return true;
 }
 
 } // namespace bench

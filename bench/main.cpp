@@ -90,8 +90,9 @@ int main(int argc, char* argv[])
         deskMet = bench::deskProgramScan(quick ? 100000 : 1000000, quick ? 3 : 15) && deskMet;
     if (runs("start"))
         deskMet = bench::firstWindow(quick ? 100000 : 1000000) && deskMet;
+    bool lookupsMet = true;
     if (runs("lookups"))
-        bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
+        lookupsMet = bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))
         bench::sorts(quick ? QList<int>{10000, 100000} : QList<int>{100000, 1000000});
     if (runs("import")) {
@@ -134,7 +135,7 @@ int main(int argc, char* argv[])
     // from the desk's menu.
     if (runs("reports"))
         reportsMet = bench::programReports(quick ? 100 : 500, quick ? 800 : 4000) && reportsMet;
-    const bool met = bench::allMet() && deskMet && reportsMet && receiptMet && savesMet && mercuryRan;
+    const bool met = bench::allMet() && deskMet && lookupsMet && reportsMet && receiptMet && savesMet && mercuryRan;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }
