@@ -47,12 +47,13 @@ bool RecordFileSaver::stillOurs(const QString &path)
     if (fd < 0 || path != savedPath)
         return false;
     // The name still leads to the file held open, and that file is as the
-    // last save left it.
-    const FileStamp held = FileStamp::ofFd(fd);
+    // last save left it. One look at the name tells both: the file held
+    // keeps its inode while it is open, so a name that shows that inode
+    // shows the file held.
     const FileStamp named = FileStamp::of(path);
-    if (!held.exists || !named.exists || named.inode != held.inode || named.device != held.device)
+    if (!named.exists || named.inode != stamp.inode || named.device != stamp.device)
         return false;
-    if (held != stamp || held.size != onDisk.size())
+    if (named != stamp || named.size != onDisk.size())
         return false;
     if (!stamp.racy())
         return true;
@@ -60,7 +61,7 @@ bool RecordFileSaver::stillOurs(const QString &path)
     // keeps the stamp, the bytes tell.
     if (!holdsSaved())
         return false;
-    stamp.retake(held.takenAtNs);
+    stamp.retake(named.takenAtNs);
     return true;
 #else
     Q_UNUSED(path)
@@ -71,9 +72,11 @@ bool RecordFileSaver::stillOurs(const QString &path)
 bool RecordFileSaver::holdsSaved() const
 {
 #ifdef Q_OS_UNIX
+    // One byte more than was saved is asked for: a file grown since shows
+    // it in the same read.
     QByteArray now(onDisk.size() + 1, Qt::Uninitialized);
     qint64 got = 0;
-    while (got < now.size()) {
+    while (got < onDisk.size()) {
         const ssize_t n = ::pread(fd, now.data() + got, size_t(now.size() - got), off_t(got));
         if (n < 0 && errno == EINTR)
             continue;

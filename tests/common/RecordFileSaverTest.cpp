@@ -92,6 +92,56 @@ TEST_F(RecordFileSaverTest, AFileChangedBehindTheSaverIsWrittenWhole)
     EXPECT_EQ(z7test::readBytes(path), recs("abcde"));
 }
 
+// The saver tells its file from one look at the name: the file renamed
+// away, its folder put aside for another holding the same bytes, and the
+// same bytes rewritten in place right after the save (within the clock
+// tick, where the stamp cannot tell) are each seen, and the next record is
+// not appended to the file held.
+TEST_F(RecordFileSaverTest, ARenameOrAnInPlaceRewriteRightAfterTheSaveIsSeen)
+{
+    const QString aside = dir.filePath(QStringLiteral("aside"));
+    const QString folder = dir.filePath(QStringLiteral("dat"));
+    const QString file = folder + QStringLiteral("/curchek.jrn");
+    enum Change { RenamedAway, FolderReplaced, RewrittenInPlace };
+    for (const Change change : {RenamedAway, FolderReplaced, RewrittenInPlace}) {
+        SCOPED_TRACE(int(change));
+        ASSERT_TRUE(QDir(folder).removeRecursively() && QDir(aside).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        RecordFileSaver s(kLen);
+        ASSERT_TRUE(s.save(file, recs("ab")));
+        QByteArray left;  // what the file put aside must still hold
+        switch (change) {
+        case RenamedAway:
+            ASSERT_TRUE(QDir().mkpath(aside));
+            ASSERT_TRUE(QFile::rename(file, aside + QStringLiteral("/curchek.jrn")));
+            left = recs("ab");
+            break;
+        case FolderReplaced:
+            ASSERT_TRUE(QDir().rename(folder, aside));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(z7test::writeBytes(file, recs("ab")));
+            left = recs("ab");
+            break;
+        case RewrittenInPlace: {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(f.write(recs("aX")), 2 * kLen);
+            break;
+        }
+        }
+        ASSERT_TRUE(s.save(file, recs("abc")));
+        EXPECT_EQ(z7test::readBytes(file), recs("abc"));
+        if (!left.isEmpty()) {
+            EXPECT_EQ(z7test::readBytes(aside + QStringLiteral("/curchek.jrn")), left);
+        }
+        // and the saves go on in place from there
+        const quint64 before = inodeOf(file);
+        ASSERT_TRUE(s.save(file, recs("abcd")));
+        EXPECT_EQ(z7test::readBytes(file), recs("abcd"));
+        EXPECT_EQ(inodeOf(file), before);
+    }
+}
+
 // A full disk: the append answers false and the file keeps the records it
 // had, with no torn tail; the next save goes on from there.
 TEST_F(RecordFileSaverTest, AFailedAppendLeavesTheOldRecords)
