@@ -216,6 +216,11 @@ public:
     void putChekType(int type, QByteArray *rec) const;
     void putChekNom(int nom, QByteArray *rec) const;
     QByteArray getTovFromRec(QByteArray rec) const;
+    // The goods of a line as far as the directory's key reads it (barcode,
+    // code, price): those fields as getTovFromRec gives them, the others as
+    // the journal holds them. Enough to tell two lines of the same goods
+    // apart without re-encoding their names.
+    QByteArray getTovKeysFromRec(const QByteArray &rec) const;
     int getOtdel(QByteArray *rec) const;
     int getNalog(QByteArray *rec) const;
     void putPlanOstToRec(int ost, QByteArray *rec) const;

@@ -549,13 +549,19 @@ TypeSum4 Jrn::getSum4(QByteArray &rec) const
 
 // Re-encodes the text fields of one goods record between the directory's code
 // pages and the code page of the goods field of the journal kind.
-static void recodeGoodsTexts(QByteArray *tov, BinFldDsr *tovar, bool toJournal)
+// With keysOnly, only the fields the directory's key reads (barcode, code,
+// price) are re-encoded, where the directory knows them all; each field is
+// re-encoded on its own, so those come out as a whole re-encoding gives them.
+static void recodeGoodsTexts(QByteArray *tov, BinFldDsr *tovar, bool toJournal, bool keysOnly = false)
 {
     if (!tov || !tovar || !spravtov || !spravtov->tovDsr || !spravtov->tovDsr->flds)
         return;
+    keysOnly = keysOnly && spravtov->barcodeFld && spravtov->kodFld && spravtov->cenaFld;
     for (int ndx : spravtov->textFldNdx) {
         BinFldDsr *f = spravtov->tovDsr->flds->value(ndx);
         if (!f || f->codec == tovar->codec || tov->size() < f->offset + f->len)
+            continue;
+        if (keysOnly && f != spravtov->barcodeFld && f != spravtov->kodFld && f != spravtov->cenaFld)
             continue;
         BinFldDsr jf(*f);
         jf.codec = tovar->codec;
@@ -579,6 +585,15 @@ void Jrn::jrnTxtToTov(QByteArray *tov) const
 void Jrn::jrnTxtToTovRpt(QByteArray *tov) const
 {
     recodeGoodsTexts(tov, rptTovar, false);
+}
+
+QByteArray Jrn::getTovKeysFromRec(const QByteArray &rec) const
+{
+    if (!tovTovar)
+        return QByteArray();
+    QByteArray tov = rec.mid(tovTovar->offset);
+    recodeGoodsTexts(&tov, tovTovar, false, true);
+    return tov;
 }
 
 int Jrn::sumProd(QByteArray &rec, int *skd) const

@@ -320,13 +320,15 @@ int JrnCurCh::findRecUa(QByteArray rec, bool *ok, bool isGoods)
     setBoolFlag(ok, false);
     if (!spravtov)
         return -1;
-    QByteArray goods = isGoods ? rec : jrn->getTovFromRec(rec);
+    // The lines' goods are compared by the fields the key reads: their names
+    // are not re-encoded for every line of the receipt.
+    QByteArray goods = isGoods ? rec : jrn->getTovKeysFromRec(rec);
     const int cnt = getRecCount();
     for (int i = getLastSubChekBeg(); i < cnt; ++i) {
         QByteArray r = store->getRecord(i);
         if (!isTovLine(r))
             continue;
-        QByteArray g = jrn->getTovFromRec(r);
+        QByteArray g = jrn->getTovKeysFromRec(r);
         if (spravtov->eqUchetAttr(&goods, &g)) {
             setBoolFlag(ok, true);
             return i;

@@ -151,6 +151,13 @@ TEST_F(JrnBuild, GoodsTextsReencoded)
     const QByteArray name866 = QByteArray::fromHex("8caeabaeaaae");  // "Молоко"
     EXPECT_EQ(rec.mid(22 + 22, 6), name866);
     EXPECT_EQ(j.getTovFromRec(rec).left(64), milk);
+    // The key's fields (barcode, code, price) as the directory reads them;
+    // the name stays as the journal holds it.
+    const QByteArray keys = j.getTovKeysFromRec(rec);
+    ASSERT_EQ(keys.size(), j.getTovFromRec(rec).size());
+    EXPECT_EQ(keys.left(22), milk.left(22));
+    EXPECT_EQ(keys.mid(52, 4), milk.mid(52, 4));
+    EXPECT_EQ(keys.mid(22, 6), name866);
     EXPECT_EQ(j.getReprFromJrnTov(rec, QStringLiteral("название")), QStringLiteral("Молоко"));
     EXPECT_EQ(TabDsr::reprFromRec(&rec, j.jtNazv866, QString()), QStringLiteral("Молоко"));
     EXPECT_EQ(j.getIntFromJrnTov(rec, QStringLiteral("цена")), 6250);
