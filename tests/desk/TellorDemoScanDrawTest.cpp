@@ -151,14 +151,10 @@ TEST_F(TellorDemoScanDrawTest, ALineAtTheEndDrawsOnlyWhatChanged)
                 EXPECT_TRUE(spy.of(l).isEmpty()) << l->objectName().toStdString() << " '" << l->text().toStdString() << "'";
             }
         }
-        // The window's own background only under what it holds that was drawn.
-        QRegion drawn;
-        for (auto it = spy.painted.cbegin(); it != spy.painted.cend(); ++it) {
-            auto *w = qobject_cast<QWidget *>(it.key());
-            if (w && w != win && win->isAncestorOf(w))
-                drawn += it.value().translated(w->mapTo(win, QPoint(0, 0)));
-        }
-        EXPECT_TRUE(spy.of(win).subtracted(drawn).isEmpty()) << spy.area(spy.of(win).subtracted(drawn));
+        // The window's own background only under the input line (its frame
+        // has round corners): the labels are drawn alone.
+        const QRegion under = spy.of(win).subtracted(QRect(input->mapTo(win, QPoint(0, 0)), input->size()));
+        EXPECT_TRUE(under.isEmpty()) << spy.area(under);
         if (i % 10 == 9) {
             EXPECT_TRUE(screenAsFresh());
         }
