@@ -31,6 +31,7 @@
 #include "ui/KasWin.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskFileDlg.h"
+#include "ui/SolidBackground.h"
 
 namespace {
 // How many journal records one receipt of the desk may hold.
@@ -265,6 +266,9 @@ void Tellor::kiFindPanels()
     lblKolvo = kasWin->findChild<QLabel *>(QStringLiteral("Kolvo"));
     lblPoditog = kasWin->findChild<QLabel *>(QStringLiteral("Poditog"));
     lblTekTovar = kasWin->findChild<QLabel *>(QStringLiteral("TekTovar"));
+    // Redrawn at every scan: alone, not over the window drawn under them.
+    for (QLabel *l : {lblKolvo, lblPoditog, lblTekTovar})
+        SolidBackground::keep(l);
     tabChek = kasWin->findChild<QTableWidget *>(QStringLiteral("TekChek"));
     pbSimul = kasWin->findChild<QPushButton *>(QStringLiteral("Simul"));
     DeviceWindows::addKey(pbSimul);

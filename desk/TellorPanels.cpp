@@ -33,6 +33,18 @@ void showStatusText(QLabel *lb, const QString &text)
 {
     setFittedText(lb, text, 12);
 }
+// Qt draws a label or a line again at every clear(), empty or not: after
+// each scan that would be a label and the window under it for nothing.
+void clearLabel(QLabel *lb)
+{
+    if (lb && !lb->text().isEmpty())
+        lb->clear();
+}
+void clearLine(QLineEdit *le)
+{
+    if (le && !le->text().isEmpty())
+        le->clear();
+}
 }
 
 void Tellor::outKasParm(int, const QString &prava, const QString &fio)
@@ -46,7 +58,7 @@ void Tellor::clrKasParm()
 {
     kasParmText.clear();
     if (kasParmShown)
-        lblKasParm->clear();
+        clearLabel(lblKasParm);
 }
 
 void Tellor::outChekParm(int, int tip, const QDate &, const QTime &, bool)
@@ -60,7 +72,7 @@ void Tellor::clrChekParm()
 {
     chekParmText.clear();
     if (kasParmShown)
-        lblChekParm->clear();
+        clearLabel(lblChekParm);
 }
 
 void Tellor::setChekStat(const QString &text)
@@ -102,9 +114,7 @@ void Tellor::outInput(const QString &text)
 
 void Tellor::clrInput()
 {
-    QLineEdit *le = curInpLine ? curInpLine : edVvod;
-    if (le)
-        le->clear();
+    clearLine(curInpLine ? curInpLine : edVvod);
     if (kasRegim == 1 || kasRegim == 5)
         slSetFocus();
 }
@@ -112,8 +122,7 @@ void Tellor::clrInput()
 void Tellor::clrKolvo()
 {
     kolvoShown.clear();
-    if (lblKolvo)
-        lblKolvo->clear();
+    clearLabel(lblKolvo);
 }
 
 void Tellor::clrInputX()
@@ -156,8 +165,7 @@ void Tellor::outTovSumma(int summa)
 
 void Tellor::clrTovParm()
 {
-    if (lblTekTovar)
-        lblTekTovar->clear();
+    clearLabel(lblTekTovar);
 }
 
 void Tellor::outTovKolvo(int kolvo)

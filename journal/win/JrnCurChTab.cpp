@@ -9,6 +9,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
+#include "ui/PlainCellStyle.h"
 #include "ui/RowNumberHeader.h"
 #include "ui/TabViews.h"
 #include "ui/TitleHeader.h"
@@ -69,6 +70,9 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
     // move (and the table is not drawn again whole) at the hundredth; the
     // widest column gives up that room where the table is narrow.
     RowNumberHeader::install(table, 3);
+    // Its cells hold text only: laid out without a shaping of their text of
+    // their own (under a style the factory does not make, as they were).
+    static_cast<void>(PlainCellStyle::install(table));
     // What others write into the table is drawn again at the next redraw.
     QAbstractItemModel *m = table->model();
     connect(m, &QAbstractItemModel::dataChanged, v,

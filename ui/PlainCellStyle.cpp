@@ -1,0 +1,53 @@
+#include "ui/PlainCellStyle.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPointer>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
+
+PlainCellStyle::PlainCellStyle(QStyle *base) : QProxyStyle(base) {}
+
+QRect PlainCellStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    const bool cell = element == SE_ItemViewItemText || element == SE_ItemViewItemFocusRect
+                      || element == SE_ItemViewItemDecoration || element == SE_ItemViewItemCheckIndicator;
+    const auto *v = cell ? qstyleoption_cast<const QStyleOptionViewItem *>(option) : nullptr;
+    // A text cell, left to right, its decoration (none) at the left, the
+    // selection over the whole cell: the layout's own answers.
+    if (v && v->showDecorationSelected && v->direction == Qt::LeftToRight
+        && v->decorationPosition == QStyleOptionViewItem::Left
+        && !(v->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))) {
+        switch (element) {
+        case SE_ItemViewItemText:
+        case SE_ItemViewItemFocusRect:
+            return v->rect;
+        case SE_ItemViewItemDecoration:
+            // An empty place at the cell's left, aligned as an icon would be.
+            return QStyle::alignedRect(v->direction, v->decorationAlignment, QSize(0, 0),
+                                       QRect(v->rect.x(), v->rect.y(), 0, v->rect.height()));
+        default:
+            return QRect();
+        }
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+bool PlainCellStyle::install(QAbstractItemView *view)
+{
+    // One for every table, kept with the application (a style outlives the
+    // widgets that use it).
+    static QPointer<PlainCellStyle> shared;
+    if (!shared) {
+        QStyle *app = QApplication::style();
+        QStyle *copy = app ? QStyleFactory::create(app->objectName()) : nullptr;
+        if (!copy || copy->metaObject() != app->metaObject()) {
+            delete copy;
+            return false;
+        }
+        shared = new PlainCellStyle(copy);
+        shared->setParent(qApp);
+    }
+    view->setStyle(shared);
+    return true;
+}

@@ -1,0 +1,19 @@
+#ifndef Z7_UI_SOLIDBACKGROUND_H
+#define Z7_UI_SOLIDBACKGROUND_H
+
+// A widget coloured by a style sheet of the screen descriptions ("color: ..;
+// background: ..") fills its whole rectangle with its background, yet Qt
+// takes it for a see-through one: whenever it changes, the window under it
+// is drawn first and the widget over that. Kept solid, a widget whose
+// background is one opaque colour says so to Qt, which then draws it alone;
+// it looks as before. A style sheet of any other form, or a background
+// that shows through, leaves it as Qt has it.
+
+class QWidget;
+
+namespace SolidBackground {
+// Watches the widget's style from now on.
+void keep(QWidget *w);
+}
+
+#endif
