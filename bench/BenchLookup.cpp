@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kBatch = 2000;  // look-ups in one round
 constexpr int kRounds = 15;
+constexpr int kGrowthRounds = 31;
 
 struct Db {
     sqlite3* db = nullptr;
@@ -136,18 +137,16 @@ void mapReference(SpravTov& st, const QByteArray& goods, int n, BinTabDsr* dsr)
         std::printf(" ");
 }
 
-} // namespace
-
-void openGoods(SpravTov* st, const QByteArray& goods)
+// Writes the goods as the work folder's file fn and registers it with the
+// cache, the directory's fields set; the cache keeps what it held.
+void openGoodsAs(SpravTov* st, const QByteArray& goods, const QString& fn)
 {
     BinTabDsr* dsr = goodsLayout();
-    const QString fn = QStringLiteral("/dat/pkm.dbt");
     {
         QFile f(srabPath + fn);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(goods);
+        step(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(goods) == goods.size(),
+             "the goods file written");
     }
-    fileKesh->init();
     step(fileKesh->setFileAttr(fn, dsr, false, true, false) >= 0, "the goods file registered");
     st->tovFn = fn;
     st->tovDsr = dsr;
@@ -158,15 +157,75 @@ void openGoods(SpravTov* st, const QByteArray& goods)
     st->cenaFld = TabDsr::getTabFld(dsr, QStringLiteral("цена"));
 }
 
+// The growth of the look-up by barcode (hits) from the smaller goods to the
+// larger: both held by the cache at once, each under a file of its own, and
+// timed in turn, round by round, over fresh random keys; the median of the
+// rounds' ratios, larger over smaller. The machine's speed drifts over a run
+// by a fifth and more: sizes timed seconds apart would carry that drift.
+// Each round follows one of the other size, so that neither finds the
+// caches warm from a round of its own.
+double lookupGrowth(const QByteArray& smaller, const QByteArray& larger)
+{
+    const int recLen = goodsLayout()->recLen;
+    fileKesh->init();
+    SpravTov small, big;
+    openGoodsAs(&small, smaller, QStringLiteral("/dat/pkm.dbt"));
+    openGoodsAs(&big, larger, QStringLiteral("/dat/pkmbig.dbt"));
+    const int ns = smaller.size() / recLen, nb = larger.size() / recLen;
+    int c = 0;
+    // the copies read and their indexes built before the first round
+    step(!small.findAllBarCode(goodsBarcode(0).toLatin1(), nullptr, &c).isEmpty()
+             && !big.findAllBarCode(goodsBarcode(0).toLatin1(), nullptr, &c).isEmpty(),
+         "the goods found in both files");
+    QRandomGenerator rnd(ns + nb);
+    QVector<QByteArray> bars(kBatch);
+    long long sink = 0;
+    QElapsedTimer t;
+    auto timed = [&](SpravTov& st, int n) {
+        for (int i = 0; i < kBatch; ++i)
+            bars[i] = goodsBarcode(int(rnd.bounded(n))).toLatin1();
+        t.start();
+        for (int i = 0; i < kBatch; ++i)
+            sink += st.findAllBarCode(bars[i], nullptr, &c).size() + c;
+        return double(t.nsecsElapsed());
+    };
+    std::vector<double> smallNs, bigNs, ratios;
+    // a first pair not counted
+    static_cast<void>(timed(small, ns));
+    static_cast<void>(timed(big, nb));
+    for (int r = 0; r < kGrowthRounds; ++r) {
+        const double s = timed(small, ns);
+        const double b = timed(big, nb);
+        smallNs.push_back(s);
+        bigNs.push_back(b);
+        ratios.push_back(s > 0 ? b / s : 0);
+    }
+    if (sink == 42)
+        std::printf(" ");
+    std::printf("   look-up by barcode, hits, in turn: %d goods %.2f us, %d goods %.2f us\n", nb,
+                median(bigNs) / kBatch / 1000.0, ns, median(smallNs) / kBatch / 1000.0);
+    return median(ratios);
+}
+
+} // namespace
+
+void openGoods(SpravTov* st, const QByteArray& goods)
+{
+    fileKesh->init();
+    openGoodsAs(st, goods, QStringLiteral("/dat/pkm.dbt"));
+}
+
 bool lookups(const QList<int>& sizes)
 {
     BinTabDsr* dsr = goodsLayout();
-    double hitNs[2] = {0, 0};
-    int sizeNo = 0;
+    QByteArray smallest, largest;
     for (int n : sizes) {
         std::printf("-- goods look-ups, %d goods\n", n);
         std::fflush(stdout);
         const QByteArray goods = makeGoods(n);
+        if (smallest.isEmpty())
+            smallest = goods;
+        largest = goods;
         SpravTov st;
         openGoods(&st, goods);
         QElapsedTimer t;
@@ -246,8 +305,6 @@ bool lookups(const QList<int>& sizes)
                        .arg(byBar ? "barcode" : "code", hit ? "hits" : "misses")
                        .arg(n),
                    r, 1.0, QStringLiteral("look-up"), kBatch);
-            if (kind == 0 && sizeNo < 2)
-                hitNs[sizeNo] = r.oursNs;
         }
         // The answers agree (the index is checked against the scan by the
         // tests; here the records of a few keys, found and not found).
@@ -266,10 +323,9 @@ bool lookups(const QList<int>& sizes)
         mapReference(st, goods, n, dsr);
         if (sink == 42)
             std::printf(" ");
-        ++sizeNo;
     }
-    if (sizes.size() >= 2 && hitNs[0] > 0) {
-        const double growth = hitNs[1] / hitNs[0];
+    if (sizes.size() >= 2) {
+        const double growth = lookupGrowth(smallest, largest);
         const bool met = growth <= 1.2;
         // One verdict line in every run, met or not: the median of runs
         // judges a line by the runs it appears in.

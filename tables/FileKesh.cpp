@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 FileKesh* fileKesh = nullptr;
 
@@ -411,7 +412,24 @@ bool FileKesh::removeFile(const QString& name)
 
 std::optional<QByteArray> FileKesh::readAll(const QString& name, bool flFfn)
 {
-    return baFromFileOpt(flFfn ? name : srabPath + name);
+    // As baFromFileOpt reads a file, into a buffer of the index's making: a
+    // large table's copy lies in huge pages from its first byte.
+    QFile f;
+    if (!openForRead(&f, flFfn ? name : srabPath + name) || f.isSequential())
+        return std::nullopt;
+    const qint64 size = f.size();
+    if (size < 0 || size > std::numeric_limits<int>::max() - 64)
+        return std::nullopt;
+    QByteArray b = FileKeshIndex::copyBuffer(int(size));
+    qint64 got = 0;
+    for (qint64 n; got < size && (n = f.read(b.data() + got, size - got)) > 0;)
+        got += n;
+    // read short, or the file grew while it was read
+    char more;
+    if (got != size || f.read(&more, 1) != 0)
+        return std::nullopt;
+    FileKeshIndex::settleCopy(b);
+    return b;
 }
 
 std::optional<QByteArray> FileKesh::readAll(int ndx)

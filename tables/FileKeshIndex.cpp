@@ -90,6 +90,43 @@ void* FileKeshIndex::bigAlloc(size_t bytes)
     throw std::bad_alloc();
 }
 
+void FileKeshIndex::adviseHuge(const QByteArray& bytes, bool gather)
+{
+#ifdef Q_OS_LINUX
+    // The whole huge pages inside the bytes only: the rest of their first and
+    // last page may belong to other blocks of the heap.
+    const auto at = reinterpret_cast<uintptr_t>(bytes.constData());
+    const uintptr_t start = (at + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    const uintptr_t end = (at + uintptr_t(bytes.size())) & ~uintptr_t(kHugePage - 1);
+    if (end <= start)
+        return;
+    void* const p = reinterpret_cast<void*>(start);
+    // Hints, as for the slots: small pages work the same. A kernel before
+    // 6.1 does not gather (EINVAL).
+    static_cast<void>(::madvise(p, end - start, MADV_HUGEPAGE));
+#ifndef MADV_COLLAPSE
+    constexpr int MADV_COLLAPSE = 25;
+#endif
+    if (gather)
+        static_cast<void>(::madvise(p, end - start, MADV_COLLAPSE));
+#else
+    Q_UNUSED(bytes)
+    Q_UNUSED(gather)
+#endif
+}
+
+QByteArray FileKeshIndex::copyBuffer(int size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    adviseHuge(b, false);
+    return b;
+}
+
+void FileKeshIndex::settleCopy(const QByteArray& copy)
+{
+    adviseHuge(copy, true);
+}
+
 void FileKeshIndex::bigFree(void* p, size_t bytes) noexcept
 {
     if (!p)
@@ -232,6 +269,9 @@ void FileKeshIndex::build(Field* f, const QByteArray& copy, int recLen)
         static_cast<void>(insert(f, hashOf(base + qint64(r) * recLen, f->len), r));  // sized for all n above
     f->rows = n;
     f->dirty = false;
+    // A copy not read by FileKesh::readAll (one handed over whole) is laid in
+    // huge pages by the kernel in the background.
+    adviseHuge(copy, false);
 }
 
 void FileKeshIndex::prepare(const QString& fn, const QByteArray& copy, int recLen)

@@ -43,8 +43,9 @@
 // record's key in the copy. Memory: 8 to 16 bytes a record per indexed
 // field, so that the index of a million goods stays small beside the copy.
 // A large table (2 MiB and more, from about 130,000 records) is laid in
-// huge pages where the system gives them, so that a probe of a million
-// goods costs no walk of the page tables.
+// huge pages where the system gives them, and so is the copy of a large
+// file (copyBuffer), so that neither the probe nor the record of a look-up
+// among a million goods costs a walk of the page tables.
 class FileKeshIndex
 {
 public:
@@ -57,6 +58,17 @@ public:
         Changed,  // the file changed: read it again
         Compare,  // the stamp cannot tell: compare the content with the copy
     };
+
+    // A buffer of size bytes, not filled, for a table's copy to be read
+    // into: its whole huge pages are advised as such before their first
+    // touch, so that a copy of 2 MiB and more lies in huge pages where the
+    // system gives them, and a look-up's record costs no walk of the page
+    // tables either.
+    static QByteArray copyBuffer(int size);
+    // After the read into copyBuffer: the pages the read found in place
+    // already (memory the heap had held before, not fresh from the system)
+    // are gathered into huge ones. At once where they are huge already.
+    static void settleCopy(const QByteArray& copy);
 
     FileKeshIndex() = default;
     ~FileKeshIndex();
@@ -127,6 +139,9 @@ private:
     };
     static void* bigAlloc(size_t bytes);
     static void bigFree(void* p, size_t bytes) noexcept;
+    // Advises the whole huge pages inside the bytes' memory as such and,
+    // when gather, has them laid in huge pages now.
+    static void adviseHuge(const QByteArray& bytes, bool gather);
     using Slots = std::vector<Slot, SlotAlloc<Slot>>;
     struct Field {
         int offset = 0;

@@ -10,6 +10,7 @@
 
 #include <QProcess>
 
+#include <cstdint>
 #include <functional>
 
 using namespace z7test;
@@ -25,6 +26,47 @@ BinTabDsr* indexLayout()
         return tabDsr->getBinTabDsr(QStringLiteral("Индекс/Товары"));
     }();
     return dsr;
+}
+
+constexpr quintptr kHugePage = quintptr(2) << 20;
+
+// The bytes of the whole huge pages inside the memory of b.
+qint64 wholeHugePages(const QByteArray& b)
+{
+    const auto at = reinterpret_cast<quintptr>(b.constData());
+    const quintptr start = (at + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (at + quintptr(b.size())) & ~(kHugePage - 1);
+    return end > start ? qint64(end - start) : 0;
+}
+
+// The bytes in huge pages of the mapping that holds the address (smaps).
+qint64 hugeBytesAt(const void* p)
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const auto at = reinterpret_cast<quintptr>(p);
+    bool inside = false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        bool okFrom = false, okTo = false;
+        const quintptr from = dash > 0 && space > dash ? line.left(dash).toULongLong(&okFrom, 16) : 0;
+        const quintptr to = okFrom ? line.mid(dash + 1, space - dash - 1).toULongLong(&okTo, 16) : 0;
+        if (okFrom && okTo) {
+            inside = from <= at && at < to;
+        } else if (inside && line.startsWith("AnonHugePages:")) {
+            return line.mid(14).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+// Whether the system lays memory advised for it in huge pages at all.
+bool hugePagesGiven()
+{
+    QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return f.open(QIODevice::ReadOnly) && !f.readAll().contains("[never]");
 }
 
 class FileKeshIndexTest : public ::testing::Test {
@@ -252,6 +294,52 @@ TEST_F(FileKeshIndexTest, AGrowingTableWithDuplicatesAndRemovalsAnswersAsTheScan
         ASSERT_TRUE(fk.dobRec(fn, rec(4096, "dup")));  // a key growing to many duplicates
     ASSERT_TRUE(fk.udalRec(fn, 3));
     expectScanAnswers(readBytes(path()), codes, "many duplicates of one key");
+}
+
+// A table of several huge pages (half a million records) is read into huge
+// pages, where the system gives them at all, and answers as the scan through
+// a key changed, a record removed, records appended past the copy's room and
+// the whole table replaced, through the cache and behind it.
+TEST_F(FileKeshIndexTest, ALargeTableLiesInHugePagesAndAnswersAsTheScanThroughItsChanges)
+{
+    const int n = 500000;
+    QByteArray big;
+    big.reserve(n * recLen);
+    QByteArray r = rec(0, "big");
+    for (int i = 0; i < n; ++i) {
+        TabDsr::intToRec(i / 2, &r, fld);  // two records of each code
+        big += r;
+    }
+    writeBytes(path(), big);
+    ASSERT_GE(fk.setFileAttr(fn, dsr), 0);
+    ASSERT_TRUE(fk.indexField(fn, fld));
+    const QList<int> codes{0, 1, 4321, n / 2 - 1, n / 2, 7000000};
+    auto copyInHugePages = [&](const char* what) {
+        const std::optional<QByteArray> copy = fk.getFile(fn);
+        ASSERT_TRUE(copy.has_value()) << what;
+        EXPECT_TRUE(*copy == readBytes(path())) << what;
+        ASSERT_GT(wholeHugePages(*copy), 0) << what;
+        if (hugePagesGiven()) {
+            EXPECT_GE(hugeBytesAt(copy->constData() + copy->size() / 2), wholeHugePages(*copy)) << what;
+        }
+    };
+    copyInHugePages("read at the registration");
+    expectScanAnswers(big, codes, "read");
+
+    ASSERT_TRUE(fk.setRec(fn, 3, rec(7000000, "chg")));
+    ASSERT_TRUE(fk.udalRec(fn, 0));
+    expectScanAnswers(readBytes(path()), codes, "a key changed, a record removed");
+    QByteArray more;
+    for (int i = 0; i < 5000; ++i)
+        more += rec(4321, "more");
+    ASSERT_TRUE(fk.dobRecs(fn, more));
+    expectScanAnswers(readBytes(path()), codes, "appended");
+    ASSERT_TRUE(fk.setFile(fn, big.left(n / 2 * recLen)));
+    expectScanAnswers(big.left(n / 2 * recLen), codes, "replaced through the cache");
+    writeBehind(big, true);
+    afterNotices();
+    expectScanAnswers(big, codes, "replaced behind the cache");
+    copyInHugePages("read again after the change behind it");
 }
 
 } // namespace

@@ -633,6 +633,28 @@ TEST_F(FileKeshTest, ATableThatCannotBeReadIsRegisteredAsSuch)
     EXPECT_FALSE(fk.changeFile(name));
 }
 
+// A table is read whole, byte for byte, at any size (empty, below, at and
+// past a huge page, the large ones into memory laid in huge pages), by its
+// name in the work folder or by its full path; a file not there reads as
+// none.
+TEST_F(FileKeshTest, AWholeReadGivesEveryByteAtAnySize)
+{
+    const QString name = QStringLiteral("/dat/w.dbt");
+    for (int size : {0, 1, (2 << 20) - 1, 2 << 20, (2 << 20) + 1, (4 << 20) + 3}) {
+        QByteArray b(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            b[i] = char(i * 7 + i / 4093);
+        writeBytes(wd.path(name), b);
+        for (bool full : {false, true}) {
+            const std::optional<QByteArray> got = FileKesh::readAll(full ? wd.path(name) : name, full);
+            ASSERT_TRUE(got.has_value()) << size;
+            EXPECT_EQ(got->size(), size);
+            EXPECT_TRUE(*got == b) << size;
+        }
+    }
+    EXPECT_FALSE(FileKesh::readAll(QStringLiteral("/dat/none.dbt"), false).has_value());
+}
+
 // A plain table file this account cannot read is not taken for missing:
 // nothing writes a default content over it. (Root reads every file: there
 // the case cannot be made.)
