@@ -631,6 +631,7 @@ public:
     bool keyLockSaved = false, keyLockSavedSet = false;
     QLineEdit *prevInpLine = nullptr;
     // Key blocks shown with the work, and the receipt cursor (TellorScreenKeys.cpp).
+    void prdKlavOtkr();
     void gorKlavOtkr();
     void viOtkr();
     void viZakr();

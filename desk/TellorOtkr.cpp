@@ -201,11 +201,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
     pbarOtkr(title);
     // The goods-button names of catering operation come with the goods-button
     // panels, which this desk does not have yet.
-    osnKlavOtkr();
-    if (gorKlavSep)
-        gorKlavZakr();
-    else
-        gorKlavOtkr();
+    prdKlavOtkr();
 
     // 5. Cashier.
     kasNom = nom;

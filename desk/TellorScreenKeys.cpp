@@ -134,6 +134,18 @@ void Tellor::proKlavOtkr()
         slCurChekHomeEnd();
 }
 
+// The keys of a sale as sales open: the main keyboard, then the hot keys
+// closed when they pop up on request, else shown with the receipt ending
+// above them.
+void Tellor::prdKlavOtkr()
+{
+    osnKlavOtkr();
+    if (gorKlavSep)
+        gorKlavZakr();
+    else
+        gorKlavOtkr();
+}
+
 void Tellor::gorKlavOtkr()
 {
     if (!gorKlavWid.widget)

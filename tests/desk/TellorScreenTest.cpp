@@ -243,6 +243,83 @@ TEST_F(TellorScreenTest, MissingParametersFailTheDesk)
     *rel->rel = saved;
 }
 
+// The keys of an opened desk, in every function-key placement, at both screen
+// sizes, with and without the terminal's status line, stand clear of the
+// receipt table: the hot keys, shown for good, end above the current goods
+// line and the receipt ends above them; popping up on request, they wait hidden.
+TEST_F(TellorScreenTest, NoShownKeyLiesOverTheReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(useFunctionKeys());
+    // What of a widget the window shows: its rectangle cut by every block around it.
+    auto shownRect = [](QWidget *w, QWidget *win) {
+        QRect r(w->mapTo(win, QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p && p != win; p = p->parentWidget())
+            r &= QRect(p->mapTo(win, QPoint(0, 0)), p->size());
+        return r;
+    };
+    struct Case {
+        int line;  // the terminal's status line: none, or 20 high as on the dk10 terminal
+        QSize size;
+        int rows;
+        bool permanent;
+    };
+    QList<Case> cases;
+    for (const int line : {0, 20})
+        for (const QSize &s : {QSize(1280, 800), QSize(1024, 768)})
+            for (const int rows : {1, 2})
+                for (const bool permanent : {true, false})
+                    cases.append({line, s, rows, permanent});
+    QLabel *statusLine = nullptr;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2, строка %3, рядов %4, %5")
+                         .arg(c.size.width()).arg(c.size.height()).arg(c.line).arg(c.rows)
+                         .arg(c.permanent ? QStringLiteral("постоянное") : QStringLiteral("всплывающее"))
+                         .toStdString());
+        if (c.line && !statusLine) {
+            statusLine = new QLabel;
+            statusLine->resize(300, c.line);
+        }
+        ASSERT_TRUE(fk.setReprToFile(nt.fnFkOpt, 0, QStringLiteral("рядов"), QString::number(c.rows)));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnFkOpt, 0, QStringLiteral("размещение"),
+                                     c.permanent ? QStringLiteral("постоянное") : QStringLiteral("всплывающее")));
+        ASSERT_NO_FATAL_FAILURE(rebuild(c.size.width(), c.size.height(), statusLine));
+        ASSERT_EQ(desk->kasRect.height(), c.size.height() - c.line);
+        Tellor &d = *desk;
+        ASSERT_TRUE(d.gorKlavWid.widget && d.tabChek && d.lblTekTovar);
+        d.prdKlavOtkr();
+        parent.show();
+        d.kasWin->show();
+        QApplication::processEvents();
+
+        const QRect table = shownRect(d.tabChek, d.kasWin);
+        ASSERT_GT(table.height(), 4 * 44 * c.size.height() / 800) << "the receipt keeps room for its lines";
+        int keys = 0;
+        for (QPushButton *pb : d.kasWin->findChildren<QPushButton *>()) {
+            const QRect r = shownRect(pb, d.kasWin);
+            if (!pb->isVisibleTo(d.kasWin) || r.isEmpty())
+                continue;
+            ++keys;
+            EXPECT_FALSE(r.intersects(table)) << pb->objectName().toStdString() << " at " << r.y() << ".."
+                                              << r.bottom() << ", the receipt " << table.y() << ".." << table.bottom();
+        }
+        EXPECT_GE(keys, 26) << "the main keyboard is counted";
+
+        QWidget *gor = d.gorKlavWid.widget;
+        EXPECT_EQ(gor->isVisibleTo(d.kasWin), c.permanent);
+        if (c.permanent) {
+            const QRect g = shownRect(gor, d.kasWin);
+            EXPECT_LE(table.bottom(), g.top());
+            EXPECT_LE(g.bottom(), d.lblTekTovar->geometry().top()) << "the goods line is whole";
+            int hot = 0;
+            for (QPushButton *pb : gor->findChildren<QPushButton *>())
+                hot += pb->isVisibleTo(gor) && shownRect(pb, d.kasWin).size() == pb->size() ? 1 : 0;
+            EXPECT_EQ(hot, 8 * c.rows) << "every hot key whole";
+        }
+        d.kasWin->hide();
+        parent.hide();
+    }
+}
+
 TEST_F(TellorScreenTest, ScreenshotsOfAnOpenReceipt)
 {
     const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
@@ -268,7 +345,7 @@ TEST_F(TellorScreenTest, ScreenshotsOfAnOpenReceipt)
         d.outChekParm(11, 2, QDate(2026, 12, 17), QTime(10, 15), false);
         d.outSmena(5);
         d.outKasParm(1, QStringLiteral("Кассир"), QStringLiteral("Иванова"));
-        d.osnKlavOtkr();
+        d.prdKlavOtkr();
         parent.show();
         d.kasWin->show();
         QApplication::processEvents();
