@@ -338,7 +338,6 @@ int Tellor::getIntOtd(int row)
 
 int Tellor::koTov(bool kol, bool ves)
 {
-    SysLoad::logText(QStringLiteral("Tellor::koTov: %1 %2").arg(kol).arg(ves));
     emit snTovBeg();
     if (kol && !(ves ? avtOper(QStringLiteral("ввод кол-ва с весов"), QStringLiteral("ПОЛУЧЕНИЕ ВЕСА"))
                      : avtOper(QStringLiteral("ввод кол-ва с клавиатуры"), QStringLiteral("ВВОД КОЛИЧЕСТВА"))))

@@ -11,6 +11,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cstring>
+
 AgtPrd *pagtprd = nullptr;
 
 namespace {
@@ -79,15 +82,47 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
     bool agentSeen = false;
     if (chek && jrn) {
         const int n = chek->getRecCount();
-        for (int i = 0; i < n; ++i) {
+        const int len = chek->getRecLen();
+        const QByteArray buf = chek->getChek();
+        const bool whole = len > 0 && buf.size() == n * len;
+        if (!whole || seen.chek != chek || seen.jrn != jrn || seen.recLen != len)
+            seen = SeenChek();
+        // The first record that differs from the receipt seen last time.
+        const int common = std::min(n, seen.count);
+        int d = 0;
+        while (d < common && std::memcmp(buf.constData() + d * len, seen.buf.constData() + d * len, size_t(len)) == 0)
+            ++d;
+        // A line keeps its kind while its records and the record that ends
+        // them are unchanged; a line that ran to the end of the receipt is
+        // looked at again, since a record appended may be its own.
+        size_t keep = 0;
+        while (keep < seen.lines.size() && seen.lines[keep].end < d)
+            ++keep;
+        const int from = keep < seen.lines.size() ? std::min(d, seen.lines[keep].at) : d;
+        seen.lines.resize(keep);
+        int examined = -1;
+        for (int i = from; i < n; ++i) {
             QByteArray rec = chek->getRec(i);
             if (!jrn->isTovKop(jrn->getOper(&rec)))
                 continue;
-            chek->examineLine(i);
-            if (chek->getFlagAGT())
-                agentSeen = true;
-            else
-                plainSeen = true;
+            const int subs = chek->getSubkopCnt(i);
+            seen.lines.push_back({i, i + 1 + subs, chek->getFlagAGT()});
+            examined = i;
+        }
+        // The receipt's line state stays that of its last goods line, as
+        // after a walk over all of them.
+        if (!seen.lines.empty() && examined != seen.lines.back().at)
+            chek->examineLine(seen.lines.back().at);
+        for (const SeenLine &l : seen.lines)
+            (l.agent ? agentSeen : plainSeen) = true;
+        if (whole) {
+            seen.chek = chek;
+            seen.jrn = jrn;
+            seen.recLen = len;
+            seen.count = n;
+            seen.buf = buf;
+        } else {
+            seen = SeenChek();
         }
     }
     const auto b = [](bool v) { return v ? "true" : "false"; };

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class JrnCurCh;
 
 class AgtPrd : public QObject, public AgtTvlTip
@@ -33,7 +35,9 @@ public:
     // Whether the goods record is an agent item; its agents record goes to agent.
     [[nodiscard]] bool ifTovAGT(QByteArray *goods, QByteArray *agent);
     // Whether an agent item (or a plain one) may join the receipt: agent and
-    // plain goods are never sold in one receipt.
+    // plain goods are never sold in one receipt. The kind of every goods line
+    // is remembered with the receipt's bytes: the next call examines only the
+    // lines whose records changed since, or that end where the receipt did.
     [[nodiscard]] bool testTovAGT(JrnCurCh *chek, bool agentItem);
     // Writes the agent name and the "AGTREKV" record of the line into the
     // receipt; the index after the name records, -1 without the link or when
@@ -53,6 +57,24 @@ public:
     int tvlTipAgt = 0;
 
 private:
+    // A goods line seen by testTovAGT: its index, the index of the record
+    // after its sub-records, and whether it is an agent line.
+    struct SeenLine {
+        int at;
+        int end;
+        bool agent;
+    };
+    // The receipt testTovAGT looked at last, as it was then.
+    struct SeenChek {
+        const JrnCurCh *chek = nullptr;
+        const void *jrn = nullptr;
+        int recLen = 0;
+        int count = 0;
+        QByteArray buf;
+        std::vector<SeenLine> lines;
+    };
+    SeenChek seen;
+
     QString recText(QByteArray *rec, const QString &field) const;
 };
 

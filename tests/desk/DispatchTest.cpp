@@ -70,13 +70,15 @@ TEST_F(DispatchTest, States)
 
 TEST_F(DispatchTest, PendingErrorKeepsTheCommandFromRunning)
 {
+    QSignalSpy goodsEntry(desk.get(), &Tellor::snTovBeg);
     desk->lastErrCode = 1;
     ASSERT_EQ(desk->koHandle(QStringLiteral("TOV")), 0);
-    EXPECT_FALSE(logged(QStringLiteral("Tellor::koTov:")));
+    EXPECT_EQ(goodsEntry.count(), 0);
     ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     EXPECT_EQ(desk->lastErrCode, 0);
     ASSERT_EQ(desk->koHandle(QStringLiteral("TOV")), 0);
-    EXPECT_TRUE(logged(QStringLiteral("Tellor::koTov: 0 0")));
+    EXPECT_EQ(goodsEntry.count(), 1);
+    EXPECT_FALSE(logged(QStringLiteral("Tellor::avtOper: \"ввод кол-ва")));
 }
 
 TEST_F(DispatchTest, MarkEntryWords)
@@ -147,9 +149,13 @@ TEST_F(DispatchTest, UnknownWordChangesNothingElse)
 
 TEST_F(DispatchTest, ScanCommandSetsTheScannerAsSource)
 {
+    // The right asked (logged: the fixture turns the key trace on) tells the
+    // entry with a keyed quantity, not the scale's.
+    QSignalSpy goodsEntry(desk.get(), &Tellor::snTovBeg);
     ASSERT_EQ(desk->koHandle(QStringLiteral("KOLSCAN")), 0);
     EXPECT_EQ(desk->srcVvoda, 2);
-    EXPECT_TRUE(logged(QStringLiteral("Tellor::koTov: 1 0")));
+    EXPECT_EQ(goodsEntry.count(), 1);
+    EXPECT_TRUE(logged(QStringLiteral("Tellor::avtOper: \"ввод кол-ва с клавиатуры\"")));
 }
 
 TEST_F(DispatchTest, PanelsShowQuantityAndSubtotal)

@@ -141,3 +141,76 @@ TEST_F(AgtEnv, AgentAndPlainGoodsNeverShareAReceipt)
     EXPECT_FALSE(agt.testTovAGT(&chek, true));
     EXPECT_TRUE(agt.testTovAGT(&chek, false));
 }
+
+// The check remembers the receipt between scans: whatever changed since, the
+// answers are those of a walk over every line, with the other kind's line
+// early or late, grown by its own records, or taken out of the middle.
+TEST_F(AgtEnv, TheRuleHoldsAsTheReceiptChangesBetweenChecks)
+{
+    struct Answer {
+        bool agentMayJoin;
+        bool plainMayJoin;
+    };
+    const auto check = [this](const char *step, Answer want) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(agt.testTovAGT(&chek, true), want.agentMayJoin);
+        EXPECT_EQ(agt.testTovAGT(&chek, false), want.plainMayJoin);
+    };
+    const auto plainLine = [this]() { return chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false) >= 0; };
+    QByteArray agent;
+    ASSERT_TRUE(agt.ifTovAGT(&goodsA, &agent));
+
+    // The agent line late, after plain lines checked one by one; its
+    // records come after the check that saw its goods line alone.
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    check("empty", {true, true});
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(plainLine());
+        check("plain lines", {false, true});
+    }
+    chek.clear();
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    const int late = chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    ASSERT_GE(late, 0);
+    check("the agent's goods line without its records", {false, true});
+    ASSERT_GT(agt.putAgtRekv(&chek, &agent), 0);
+    check("its records appended", {true, false});
+    check("nothing changed", {true, false});
+    chek.examineLine(late);
+    EXPECT_TRUE(chek.getFlagAGT());
+
+    // The agent line early, plain lines after it: each is refused the other way.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(plainLine());
+        check("plain lines after the agent line", {false, false});
+    }
+    // The check leaves the line state of the receipt's last goods line.
+    chek.examineLine(late);
+    check("after the early line was examined", {false, false});
+    EXPECT_FALSE(chek.getFlagAGT());
+
+    // The agent's attributes taken out of the middle: the line is a plain one now.
+    const int len = chek.getRecLen();
+    const QByteArray image = chek.getChek();
+    int rekvAt = -1;
+    for (int i = late + 1; i < chek.getRecCount() && rekvAt < 0; ++i) {
+        QByteArray r = chek.getRec(i);
+        if (j().getOper(&r) == j().kopAGTREKV)
+            rekvAt = i;
+    }
+    ASSERT_GT(rekvAt, late);
+    chek.clear();
+    chek.putChek(image.left(rekvAt * len) + image.mid((rekvAt + 1) * len), false);
+    ASSERT_EQ(chek.getRecCount(), image.size() / len - 1);
+    check("the attributes taken out", {false, true});
+
+    // The same receipt with the plain lines first and the agent line last.
+    chek.clear();
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_TRUE(plainLine());
+    ASSERT_TRUE(plainLine());
+    check("plain lines", {false, true});
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false), 0);
+    ASSERT_GT(agt.putAgtRekv(&chek, &agent), 0);
+    check("the agent line last", {false, false});
+}
