@@ -29,6 +29,7 @@ std::function<PpSimulPad *(PpSimul *)> PpSimul::padFactory;
 const QString PpSimul::kPinNoFunds = QStringLiteral("9001");
 const QString PpSimul::kPinAuthError = QStringLiteral("9002");
 const QString PpSimul::kPinPlus2 = QStringLiteral("9003");
+const QString PpSimul::kDayFull = QStringLiteral("Итоги дня терминала заполнены, закройте день (сверка итогов)");
 
 namespace {
 const QString kCount = QStringLiteral("количество оплат");

@@ -34,6 +34,9 @@ public:
     static const QString kPinNoFunds;
     static const QString kPinAuthError;
     static const QString kPinPlus2;
+    // The refusal of an operation that would carry the day's total past
+    // what the terminal keeps.
+    static const QString kDayFull;
 
     [[nodiscard]] bool init(const TypePinpadParam &prm) override;
     void term() override;
@@ -158,9 +161,12 @@ public:
     int kolOpl = 0;
     int sumOpl = 0;
     int sumCnt = 0;
+    [[nodiscard]] bool dayFull() const;
+    void refuseDayFull();
 
     // The pinpad: 1 waiting for the card, 2 for the PIN, 3 approved, 4
-    // insufficient funds; the window's result (0 approved, 2 refused).
+    // insufficient funds, 5 the day's total full; the window's result (0
+    // approved, 2 refused).
     int state = 0;
     int winRc = 2;
     QString text;

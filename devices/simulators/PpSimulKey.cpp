@@ -5,7 +5,10 @@
 
 #include <QDebug>
 
+#include <limits>
+
 #include "devices/simulators/PpSimulPad.h"
+#include "journal/JrnCurCh.h"
 #include "tables/FileKesh.h"
 
 bool PpSimul::isPinKey(const QString &key)
@@ -22,6 +25,24 @@ void PpSimul::show(const QString &t)
         padWin->showText(t);
 }
 
+// The day's payments are kept in four bytes (the accumulations table): an
+// operation that would carry their total past what those hold is refused
+// until the terminal's day is closed, as a wrapped total would print and
+// journal a wrong day.
+bool PpSimul::dayFull() const
+{
+    const qint64 day = qint64(sumOpl) + (curCh && curCh->chekType == 2 ? qint64(oplSum) : -qint64(oplSum));
+    return day > std::numeric_limits<qint32>::max() || day < std::numeric_limits<qint32>::min();
+}
+
+void PpSimul::refuseDayFull()
+{
+    text += kDayFull + QStringLiteral(".\r\n");
+    show(text);
+    savedText = text;
+    state = 5;
+}
+
 void PpSimul::ksk(const QString &key)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -33,8 +54,9 @@ void PpSimul::ksk(const QString &key)
             padWin->finish();
     };
     if (key == QLatin1String("ESC") || key == QLatin1String("SBROS")) {
-        const QString m = state == 4 ? QStringLiteral("Недостаточно средств")
-                                     : QStringLiteral("Операция прервана пользователем");
+        const QString m = state == 4   ? QStringLiteral("Недостаточно средств")
+                          : state == 5 ? kDayFull
+                                       : QStringLiteral("Операция прервана пользователем");
         progress(m);
         lastMsg(2, m);
         finish(2);
@@ -71,6 +93,10 @@ void PpSimul::ksk(const QString &key)
                 text += QStringLiteral("Отладка: сумма больше суммы чека на 2 коп..") + crlf;
                 oplSum += 2;
             }
+            if (dayFull()) {
+                refuseDayFull();
+                return;
+            }
             text += QStringLiteral("Операция одобрена.") + crlf + QStringLiteral("Заберите карту.") + crlf;
             show(text);
             savedText = text;
@@ -91,6 +117,10 @@ void PpSimul::ksk(const QString &key)
             progress(QStringLiteral("Авторизация карты"));
             show(text);
             savedText = text;
+            if (dayFull()) {
+                refuseDayFull();
+                return;
+            }
             text += QStringLiteral("Операция одобрена.") + crlf + QStringLiteral("Заберите карту.") + crlf;
             show(text);
             savedText = text;

@@ -635,6 +635,41 @@ TEST_F(SimFix, LargeAmountsStayWithinTheSlip)
     }
 }
 
+// The day's payments are kept in four bytes: a payment that would carry them
+// past 21,474,836.47 is refused, with or without the PIN, until the day is
+// closed; the day's slip and journal then hold what was paid.
+TEST_F(SimFix, APaymentPastWhatTheDayKeepsIsRefusedUntilTheDayCloses)
+{
+    auto p = make();
+    ASSERT_TRUE(p->init(parm));
+    opt(QStringLiteral("формат чека"), QStringLiteral("Сбербанк"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(pay(*p, 999999999, 2, {"1", "2", "3", "4", "VVOD"}), 0);
+    ASSERT_EQ(nak("сумма оплат"), 1999999998);
+    for (const QStringList &keys : {QStringList{"1", "2", "3", "4", "VVOD", "ESC"}, QStringList{"VVOD", "ESC"}}) {
+        SCOPED_TRACE(keys.join(QLatin1Char(' ')).toStdString());
+        JrnCurCh *ch = nullptr;
+        EXPECT_EQ(pay(*p, 999999999, 2, keys, &ch), 2);
+        EXPECT_EQ(p->getLastMsg(), PpSimul::kDayFull);
+        EXPECT_TRUE(recs(ch, "BANKCHEK").isEmpty());
+        EXPECT_EQ(nak("количество оплат"), 2);
+        EXPECT_EQ(nak("сумма оплат"), 1999999998);
+    }
+    // What is left still goes through.
+    EXPECT_EQ(pay(*p, 147483649, 2, {"1", "2", "3", "4", "VVOD"}), 0);
+    EXPECT_EQ(nak("сумма оплат"), 2147483647);
+    EXPECT_EQ(pay(*p, 1, 2, {"1", "2", "3", "4", "VVOD", "ESC"}), 2);
+    JrnCurCh *rj = rcpt(6);
+    slipFr.printed.clear();
+    ASSERT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 0);
+    EXPECT_TRUE(slipFr.printed.filter(QStringLiteral("СУММА  ОБЩ.:")).value(0).contains(QStringLiteral(" 21474836.47")))
+        << slipFr.printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(p->sverkaSum, 2147483647);
+    EXPECT_EQ(p->sverkaCount, 3);
+    EXPECT_EQ(pay(*p, 999999999, 2, {"1", "2", "3", "4", "VVOD"}), 0);
+    EXPECT_EQ(nak("сумма оплат"), 999999999);
+}
+
 TEST_F(SimFix, AmountsAndShiftCheck)
 {
     const struct {

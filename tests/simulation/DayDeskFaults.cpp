@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace sim {
 
 namespace {
@@ -103,6 +105,9 @@ QString DayDesk::cardTerm(const Step &s)
         if (!e.isEmpty())
             return e;
     }
+    // The terminal keeps its day's payments in four bytes: a payment past
+    // that is refused until its day is closed (the receipt is cancelled).
+    const auto dayFull = [this](Money add) { return L.termSum + add > Money(std::numeric_limits<qint32>::max()); };
     const int answer = s.b % 3;
     const QString pins[] = {QStringLiteral("1234"), PpSimul::kPinNoFunds, PpSimul::kPinPlus2};
     const auto keyPin = [&](const QString &pin) {
@@ -120,6 +125,30 @@ QString DayDesk::cardTerm(const Step &s)
     const FrSimRegs before = fr.r;
     const Money total = linesTotal(lines);
     QFile::remove(fr.tapePath());
+    if (dayFull(answer == 2 ? total + 2 : total) || (answer == 1 && dayFull(total))) {
+        keyPin(pins[answer == 1 ? 1 : 0]);
+        typeKeys(QStringLiteral("OPL2"));
+        const QString what = QStringLiteral("a payment past the terminal's day");
+        // The pinpad shows the reason; the desk tells the refusal.
+        if (err().isEmpty())
+            faults << what + QStringLiteral(" is not told");
+        if (desk->pjcc->getRecCount() == 0)
+            faults << QStringLiteral("the receipt is closed after ") + what;
+        same(&faults, QStringLiteral("the register's receipts after ") + what, fr.r.lastChek, before.lastChek);
+        same(&faults, QStringLiteral("the register's sales after ") + what, qint64(fr.r.sumprd), qint64(before.sumprd));
+        pinpad = keptPad;
+        desk->ppLinkOk = desk->testKreKrt(true);
+        if (!faults.isEmpty())
+            return QString();
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        typeKeys(QStringLiteral("OTMCHEK"));
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("the receipt refused by the terminal cannot be cancelled: ") + err();
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        return QString();
+    }
     keyPin(pins[answer]);
     typeKeys(QStringLiteral("OPL2"));
     if (answer == 2) {
