@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <limits>
+
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
@@ -302,13 +304,12 @@ int PpSimul::oplBegOper()
 int PpSimul::oplEndOper()
 {
     sumOper = oplSum;
-    if (curCh && curCh->chekType == 2) {
-        sumOpl += oplSum;
-        sumCnt -= oplSum;
-    } else {
-        sumOpl -= oplSum;
-        sumCnt += oplSum;
-    }
+    // The day's total stays within its four bytes (dayFull refused what would
+    // not); the account's balance, never reset, stops at their bounds.
+    const qint64 signedSum = curCh && curCh->chekType == 2 ? qint64(oplSum) : -qint64(oplSum);
+    sumOpl = int(qint64(sumOpl) + signedSum);
+    sumCnt = int(qBound<qint64>(std::numeric_limits<qint32>::min(), qint64(sumCnt) - signedSum,
+                                std::numeric_limits<qint32>::max()));
     ++kolOpl;
     term();
     chkToSl(oplSum, operText);

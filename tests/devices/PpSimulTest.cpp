@@ -668,6 +668,8 @@ TEST_F(SimFix, APaymentPastWhatTheDayKeepsIsRefusedUntilTheDayCloses)
     EXPECT_EQ(p->sverkaCount, 3);
     EXPECT_EQ(pay(*p, 999999999, 2, {"1", "2", "3", "4", "VVOD"}), 0);
     EXPECT_EQ(nak("сумма оплат"), 999999999);
+    // The account's balance, kept over the days, stops at its bounds.
+    EXPECT_EQ(nak("сумма на счёте"), -2147483647 - 1);
 }
 
 TEST_F(SimFix, AmountsAndShiftCheck)
