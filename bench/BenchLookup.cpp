@@ -191,8 +191,8 @@ double lookupGrowth(const QByteArray& smaller, const QByteArray& larger)
     };
     std::vector<double> smallNs, bigNs, ratios;
     // a first pair not counted
-    static_cast<void>(timed(small, ns));
-    static_cast<void>(timed(big, nb));
+    static_cast<void>(timed(small, ns)); // a warm-up pair: its times are not counted
+    static_cast<void>(timed(big, nb)); // a warm-up pair: its times are not counted
     for (int r = 0; r < kGrowthRounds; ++r) {
         const double s = timed(small, ns);
         const double b = timed(big, nb);

@@ -103,12 +103,12 @@ void FileKeshIndex::adviseHuge(const QByteArray& bytes, bool gather)
     void* const p = reinterpret_cast<void*>(start);
     // Hints, as for the slots: small pages work the same. A kernel before
     // 6.1 does not gather (EINVAL).
-    static_cast<void>(::madvise(p, end - start, MADV_HUGEPAGE));
+    static_cast<void>(::madvise(p, end - start, MADV_HUGEPAGE)); // a hint: small pages work the same
 #ifndef MADV_COLLAPSE
     constexpr int MADV_COLLAPSE = 25;
 #endif
     if (gather)
-        static_cast<void>(::madvise(p, end - start, MADV_COLLAPSE));
+        static_cast<void>(::madvise(p, end - start, MADV_COLLAPSE)); // a hint: a kernel that does not gather leaves small pages, which work the same
 #else
     Q_UNUSED(bytes)
     Q_UNUSED(gather)

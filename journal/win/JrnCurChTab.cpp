@@ -72,7 +72,7 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
     RowNumberHeader::install(table, 3);
     // Its cells hold text only: laid out without a shaping of their text of
     // their own (under a style the factory does not make, as they were).
-    static_cast<void>(PlainCellStyle::install(table));
+    static_cast<void>(PlainCellStyle::install(table)); // without the proxy the table keeps the style itself and looks the same
     // What others write into the table is drawn again at the next redraw.
     QAbstractItemModel *m = table->model();
     connect(m, &QAbstractItemModel::dataChanged, v,
