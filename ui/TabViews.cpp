@@ -300,8 +300,10 @@ void followRange(QTableWidget *table, int first, bool hold)
 
 } // namespace
 
-int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from, bool hold)
+int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from, bool hold, bool *changed)
 {
+    if (changed)
+        *changed = true;
     if (!table || !view)
         return 0;
     if (view->rowHeight == 0) {
@@ -320,6 +322,7 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
     // at once, before a row is made current, and only the rows from the first
     // one shown, hidden or added down are drawn again.
     int first = -1;
+    bool cut = false;
     if (have < rows) {
         // Rows added below the last one: the header keeps the view from
         // laying itself out anew.
@@ -330,7 +333,9 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
     } else if (have > want + block) {
         table->setRowCount(want);
         have = want;
+        cut = true;
     }
+    const bool prepares = from < have;
     prepareRows(table, from, have, view);
     {
         const QSignalBlocker quiet(table->verticalHeader());
@@ -345,6 +350,8 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
     }
     if (first >= 0)
         followRange(table, first, hold);
+    if (changed)
+        *changed = first >= 0 || cut || prepares;
     return have;
 }
 

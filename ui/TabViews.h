@@ -66,8 +66,10 @@ void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int 
 // the scroll range follows at once. Returns the row count. Held, the view
 // keeps its place while rows come: the caller makes a row current and then
 // calls tabViewFollowRange, and the view moves once, not once for the range
-// and again for the row.
-int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from = 0, bool hold = false);
+// and again for the row. changed (when given) tells whether any row was
+// added, taken away, shown, hidden or prepared.
+int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int from = 0, bool hold = false,
+                    bool *changed = nullptr);
 // The view takes the place its scroll range gives it, moving its pixels once
 // (nothing when it is there already).
 void tabViewFollowRange(QTableWidget *table);

@@ -99,13 +99,23 @@ int JrnCurChTab::calcViewLines()
     const QByteArray image = chek->getChek();
     const int len = chek->getRecLen();
     const int cnt = len > 0 ? image.size() / len : 0;
+    counted.resize(cnt);
     QByteArray r;
     int n = 0;
     for (int i = 0; i < cnt; ++i) {
-        r.setRawData(image.constData() + i * len, uint(len));
-        // A record with a second line (a discount under its goods) takes two rows.
-        if (TabWidView::KopToTabView *kv = tabView->getKopToTabView(jrn->getOper(&r)))
-            n += secondLine(r, kv) ? 2 : 1;
+        const char *at = image.constData() + i * len;
+        CountedLine &c = counted[i];
+        // A record counted before in the same bytes takes the rows it took:
+        // the count does not read every line's fields again at every scan.
+        if (c.journal != jrn || c.rec.size() != len || std::memcmp(c.rec.constData(), at, size_t(len)) != 0) {
+            c.rec = QByteArray(at, len);
+            c.journal = jrn;
+            r.setRawData(at, uint(len));
+            TabWidView::KopToTabView *kv = tabView->getKopToTabView(jrn->getOper(&r));
+            // A record with a second line (a discount under its goods) takes two rows.
+            c.rows = !kv ? 0 : secondLine(r, kv) ? 2 : 1;
+        }
+        n += c.rows;
     }
     return n;
 }
@@ -170,14 +180,15 @@ void JrnCurChTab::setCurrentCell(int row)
         table->setCurrentCell(row, 0);
 }
 
-void JrnCurChTab::makeCurrent(int row)
+bool JrnCurChTab::makeCurrent(int row)
 {
     // The row already current and selected is left as it is: nothing to
     // draw again, nothing to scroll.
     if (row >= 0 && table->currentRow() == row && table->currentColumn() == 0 && table->selectionModel()
         && table->selectionModel()->isRowSelected(row, QModelIndex()))
-        return;
+        return false;
     table->setCurrentCell(row, row >= 0 ? 0 : -1);
+    return true;
 }
 
 int JrnCurChTab::widestColumn() const
@@ -237,11 +248,12 @@ void JrnCurChTab::outCurChek(int sel)
     // The view keeps its place until the current row is set: a new line at
     // the end of a long receipt scrolls the view once, not once for the rows
     // and again for the row.
-    prepared = tabViewShowRows(table, rows, &tabView->view(), prepared, true);
+    bool rowsChanged = true;
+    prepared = tabViewShowRows(table, rows, &tabView->view(), prepared, true, &rowsChanged);
     ownRows = false;
     shown = rows;
     // Beside the numbers of the rows now shown.
-    fitColumns();
+    const bool widthChanged = fitColumns();
     if (v == 0) {
         for (int r = 0; r < qMin(blankTo, table->rowCount()); ++r)
             clrRow(r);
@@ -344,8 +356,10 @@ void JrnCurChTab::outCurChek(int sel)
     }
     if (sel == -1)
         chek->curRow = r - 1;
-    makeCurrent(chek->curRow);
-    tabViewFollowRange(table);
+    // A redraw that changed no row, no column and not the current row leaves
+    // the view where the last one put it: its place is not laid out again.
+    if (makeCurrent(chek->curRow) || rowsChanged || widthChanged)
+        tabViewFollowRange(table);
     if (chek->protocol > 0)
         qDebug() << "JrnCurCh::outCurChek rowToRec currow:" << chek->rowToRec << chek->curRow;
 }

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVector>
 
+class Jrn;
 class JrnCurCh;
 class QTableWidget;
 class QTableWidgetItem;
@@ -85,8 +86,8 @@ private:
     void changedOutside(int first, int last);
     // Writes a cell's text as this view's own change.
     void writeCell(int row, int col, const QString &text);
-    // Makes row current (-1: none) unless it is already.
-    void makeCurrent(int row);
+    // Makes row current (-1: none) unless it is already; true when it did.
+    bool makeCurrent(int row);
     // The widest column gives up what the columns lack beside the row
     // numbers, so the last one is never pushed out of the table; true when
     // its width changed.
@@ -96,6 +97,14 @@ private:
     void fitFont(QTableWidgetItem *it, int col);
 
     QVector<DrawnRow> drawn;
+    // The rows each record of the receipt takes, with the bytes (and the
+    // journal layout) they were counted from.
+    struct CountedLine {
+        QByteArray rec;
+        const Jrn *journal = nullptr;
+        int rows = 0;
+    };
+    QVector<CountedLine> counted;
     // The rows before it have their items, alignment and set height.
     int prepared = 0;
     // The rows shown at the last redraw (those after them are hidden).

@@ -539,3 +539,37 @@ TEST_F(JrnCurChTabTest, TwoRowLinesOfALongReceiptAllShown)
     const QRect last = table.visualRect(table.model()->index(39, 0));
     EXPECT_TRUE(table.viewport()->rect().contains(last)) << last.y();
 }
+
+// A line changed in place takes the rows its new record needs: a discount
+// given to it adds its second row under it, and taken off again removes it;
+// the lines after it move with it, and the count of rows follows every time.
+TEST_F(JrnCurChTabTest, ALineChangedInPlaceTakesTheRowsItsNewRecordNeeds)
+{
+    table.resize(700, 584);
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    QByteArray image = header();
+    for (int i = 0; i < 30; ++i)
+        image += tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i);
+    chek.putChek(image, true);
+    ASSERT_EQ(shownRows(), 30);
+    struct Case {
+        const char *what;
+        QByteArray rec;
+        int rows;
+        QString second, after;
+    };
+    const Case cases[] = {
+        {"a discount given", discounted(500, 150), 31, QStringLiteral("   скидка"), QStringLiteral("Молоко")},
+        {"the same again", discounted(500, 150), 31, QStringLiteral("   скидка"), QStringLiteral("Молоко")},
+        {"the discount taken off", tov(goodsB, 1000, 3000), 30, QStringLiteral("Молоко"), QStringLiteral("Хлеб")},
+    };
+    for (const Case &c : cases) {
+        chek.replRec(11, c.rec);
+        chek.outCurChek(-1);
+        EXPECT_EQ(shownRows(), c.rows) << c.what;
+        EXPECT_EQ(cell(10, 0).toStdString(), "Хлеб") << c.what;
+        EXPECT_EQ(cell(11, 0).toStdString(), c.second.toStdString()) << c.what;
+        EXPECT_EQ(cell(12, 0).toStdString(), c.after.toStdString()) << c.what;
+        EXPECT_EQ(table.currentRow(), c.rows - 1) << c.what;
+    }
+}
