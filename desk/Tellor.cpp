@@ -31,6 +31,7 @@
 #include "ui/KasWin.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskFileDlg.h"
+#include "ui/LineFrameStyle.h"
 #include "ui/SolidBackground.h"
 
 namespace {
@@ -263,6 +264,8 @@ void Tellor::kiFindPanels()
     lblKasParm = kasWin->findChild<QLabel *>(QStringLiteral("Tellor"));
     lblStatus = kasWin->findChild<QLabel *>(QStringLiteral("Status"));
     edVvod = kasWin->findChild<QLineEdit *>(QStringLiteral("Vvod"));
+    // Drawn again at every character scanned or typed: its frame clipped.
+    static_cast<void>(LineFrameStyle::install(edVvod)); // without the proxy the line keeps the style itself and looks the same
     lblKolvo = kasWin->findChild<QLabel *>(QStringLiteral("Kolvo"));
     lblPoditog = kasWin->findChild<QLabel *>(QStringLiteral("Poditog"));
     lblTekTovar = kasWin->findChild<QLabel *>(QStringLiteral("TekTovar"));

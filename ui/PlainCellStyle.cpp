@@ -1,9 +1,10 @@
 #include "ui/PlainCellStyle.h"
 
+#include "ui/AppStyleCopy.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPointer>
-#include <QStyleFactory>
 #include <QStyleOptionViewItem>
 
 PlainCellStyle::PlainCellStyle(QStyle *base) : QProxyStyle(base) {}
@@ -39,12 +40,9 @@ bool PlainCellStyle::install(QAbstractItemView *view)
     // widgets that use it).
     static QPointer<PlainCellStyle> shared;
     if (!shared) {
-        QStyle *app = QApplication::style();
-        QStyle *copy = app ? QStyleFactory::create(app->objectName()) : nullptr;
-        if (!copy || copy->metaObject() != app->metaObject()) {
-            delete copy;
+        QStyle *copy = appStyleCopy();
+        if (!copy)
             return false;
-        }
         shared = new PlainCellStyle(copy);
         shared->setParent(qApp);
     }

@@ -1,0 +1,42 @@
+#include "ui/LineFrameStyle.h"
+
+#include "ui/AppStyleCopy.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOption>
+
+LineFrameStyle::LineFrameStyle(QStyle *base) : QProxyStyle(base) {}
+
+void LineFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    if ((element == PE_PanelLineEdit || element == PE_FrameLineEdit) && option && painter) {
+        painter->save();
+        painter->setClipRect(option->rect, Qt::IntersectClip);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+bool LineFrameStyle::install(QLineEdit *line)
+{
+    if (!line)
+        return false;
+    // One for every line, kept with the application (a style outlives the
+    // widgets that use it).
+    static QPointer<LineFrameStyle> shared;
+    if (!shared) {
+        QStyle *copy = appStyleCopy();
+        if (!copy)
+            return false;
+        shared = new LineFrameStyle(copy);
+        shared->setParent(qApp);
+    }
+    line->setStyle(shared);
+    return true;
+}
