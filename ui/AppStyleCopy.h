@@ -6,8 +6,28 @@
 // the application's own is not to be given away). Null when the
 // application's style is none the factory makes.
 
+#include <QApplication>
+#include <QPointer>
+
 class QStyle;
 
 [[nodiscard]] QStyle *appStyleCopy();
+
+// The one proxy of class S standing on such a copy, kept with the
+// application (a style outlives the widgets that use it); null when there
+// is no copy to stand on.
+template <class S>
+[[nodiscard]] S *sharedProxyStyle()
+{
+    static QPointer<S> shared;
+    if (!shared) {
+        QStyle *copy = appStyleCopy();
+        if (!copy)
+            return nullptr;
+        shared = new S(copy);
+        shared->setParent(qApp);
+    }
+    return shared;
+}
 
 #endif

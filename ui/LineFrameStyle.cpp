@@ -2,10 +2,8 @@
 
 #include "ui/AppStyleCopy.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QStyleOption>
 
 LineFrameStyle::LineFrameStyle(QStyle *base) : QProxyStyle(base) {}
@@ -27,16 +25,10 @@ bool LineFrameStyle::install(QLineEdit *line)
 {
     if (!line)
         return false;
-    // One for every line, kept with the application (a style outlives the
-    // widgets that use it).
-    static QPointer<LineFrameStyle> shared;
-    if (!shared) {
-        QStyle *copy = appStyleCopy();
-        if (!copy)
-            return false;
-        shared = new LineFrameStyle(copy);
-        shared->setParent(qApp);
-    }
+    // One for every line.
+    LineFrameStyle *shared = sharedProxyStyle<LineFrameStyle>();
+    if (!shared)
+        return false;
     line->setStyle(shared);
     return true;
 }

@@ -3,8 +3,6 @@
 #include "ui/AppStyleCopy.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QPointer>
 #include <QStyleOptionViewItem>
 
 PlainCellStyle::PlainCellStyle(QStyle *base) : QProxyStyle(base) {}
@@ -36,16 +34,10 @@ QRect PlainCellStyle::subElementRect(SubElement element, const QStyleOption *opt
 
 bool PlainCellStyle::install(QAbstractItemView *view)
 {
-    // One for every table, kept with the application (a style outlives the
-    // widgets that use it).
-    static QPointer<PlainCellStyle> shared;
-    if (!shared) {
-        QStyle *copy = appStyleCopy();
-        if (!copy)
-            return false;
-        shared = new PlainCellStyle(copy);
-        shared->setParent(qApp);
-    }
+    // One for every table.
+    PlainCellStyle *shared = sharedProxyStyle<PlainCellStyle>();
+    if (!shared)
+        return false;
     view->setStyle(shared);
     return true;
 }

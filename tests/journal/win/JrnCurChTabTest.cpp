@@ -93,6 +93,15 @@ protected:
         table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         chek.putChek(header(), true);
     }
+    // A receipt of 30 goods lines, bread and milk in turn, drawn.
+    void thirtyLines()
+    {
+        QByteArray image = header();
+        for (int i = 0; i < 30; ++i)
+            image += tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i);
+        chek.putChek(image, true);
+        ASSERT_EQ(shownRows(), 30);
+    }
     XmlParser *vocab = nullptr;
     QTableWidget table;
 };
@@ -295,11 +304,7 @@ TEST_F(JrnCurChTabTest, Screenshot)
 TEST_F(JrnCurChTabTest, RedrawTouchesChangedRowsOnly)
 {
     ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
-    QByteArray image = header();
-    for (int i = 0; i < 30; ++i)
-        image += tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i);
-    chek.putChek(image, true);
-    ASSERT_EQ(shownRows(), 30);
+    ASSERT_NO_FATAL_FAILURE(thirtyLines());
     QSet<int> touched;
     QObject::connect(table.model(), &QAbstractItemModel::dataChanged,
                      [&touched](const QModelIndex &a, const QModelIndex &b) {
@@ -547,11 +552,7 @@ TEST_F(JrnCurChTabTest, ALineChangedInPlaceTakesTheRowsItsNewRecordNeeds)
 {
     table.resize(700, 584);
     ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
-    QByteArray image = header();
-    for (int i = 0; i < 30; ++i)
-        image += tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i);
-    chek.putChek(image, true);
-    ASSERT_EQ(shownRows(), 30);
+    ASSERT_NO_FATAL_FAILURE(thirtyLines());
     struct Case {
         const char *what;
         QByteArray rec;
