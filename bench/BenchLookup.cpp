@@ -242,8 +242,10 @@ bool lookups(const QList<int>& sizes)
             const QString file = srabPath + st.tovFn;
             const QByteArray miss = QByteArray("47") + goodsBarcode(1).toLatin1().mid(2);
             long long bytes = 0;
+            // A round is a few hundred microseconds at 200,000 goods: enough
+            // of them for the median to hold from run to run.
             const Result r = compare(
-                5,
+                41,
                 [&](int) {
                     QFile f(file);
                     int c = 0, row = -1;

@@ -190,6 +190,7 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
     QByteArray buf(block, Qt::Uninitialized);
     char* const data = buf.data();
     bool stop = false;
+    const bool skipMisses = !(textRules && mode == rez_allneq);
     int r = start;
     while (!stop) {
         qint64 got = 0;
@@ -201,11 +202,22 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
         }
         if (got == 0)
             break;
+        const qint64 whole = got - got % recLen;
         for (qint64 off = 0; off < got; off += recLen, ++r) {
+            // Whole records that do not match are passed over in a loop of
+            // their own: most of a file's records are misses.
+            if (skipMisses) {
+                const qint64 from = off;
+                while (off < whole && !match(data + off, recLen))
+                    off += recLen;
+                r += int((off - from) / recLen);
+                if (off >= got)
+                    break;
+            }
             const char* const p = data + off;
             const int n = int(qMin<qint64>(recLen, got - off));
             bool take = false;
-            if (match(p, n)) {
+            if ((skipMisses && off < whole) || match(p, n)) {
                 last = QByteArray(p, n);
                 if (count && !textRules)
                     ++*count;
@@ -312,7 +324,8 @@ QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr
     quint32 head = 0;
     const int headLen = qMin(k, int(sizeof head));
     std::memcpy(&head, kp, size_t(headLen));
-    return scanFile(file, recLen, out, count, row, start, mode, rows, false, [&](const char* p, int n) {
+    // Taken by value: the loop over the records keeps them in registers.
+    const auto match = [off, k, kp, head, headLen](const char* p, int n) {
         if (n < off + k)
             return false;
         if (headLen == int(sizeof head)) {
@@ -322,7 +335,8 @@ QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr
                 return false;
         }
         return std::memcmp(p + off, kp, size_t(k)) == 0;
-    });
+    };
+    return scanFile(file, recLen, out, count, row, start, mode, rows, false, match);
 }
 
 QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,

@@ -340,4 +340,14 @@ TEST_F(FileSearchTest, FindBinFileAcrossBlocks)
     EXPECT_EQ(findBinFile(&f, rl, "C!", layout().key, nullptr, &count, &row, 0, rez_lastrec, cmp_mid, nullptr),
               QByteArray("ABC!!"));
     EXPECT_EQ(count, 1);
+    // A key of four bytes or more is compared a word first.
+    EXPECT_EQ(findBinFile(&f, rl, "ABC5", layout().key, nullptr, &count, &row, 0, rez_allrecs, cmp_beg, &rows),
+              big.mid(18725 * rl, rl));
+    EXPECT_EQ(rows, QList<int>{18725});
+    EXPECT_EQ(findBinFile(&f, rl, "ABC!", layout().key, nullptr, &count, &row, 0, rez_lastrec, cmp_beg, nullptr),
+              QByteArray("ABC!!"));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(findBinFile(&f, rl, "ABC0", layout().key, nullptr, &count, &row, 1, rez_firstrec, cmp_beg, nullptr),
+              QByteArray());
+    EXPECT_EQ(count, 0);
 }
