@@ -10,6 +10,7 @@
 #include "tables/TovLayout.h"
 
 #include <QDebug>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 
@@ -161,6 +162,7 @@ void SortMerge::compileOrder()
             return;  // every pair equal: the general comparison keeps that
         lessSteps = steps;
         cmpSteps = steps;
+        wordSteps();
         return;
     }
     auto stepOf = [&](BinFldDsr *f, bool numbersToo, KeyStep *st) {
@@ -183,6 +185,17 @@ void SortMerge::compileOrder()
         }
         cmpSteps.append(st);
     }
+    wordSteps();
+}
+
+void SortMerge::wordSteps()
+{
+    for (QVector<KeyStep> *steps : {&lessSteps, &cmpSteps}) {
+        for (KeyStep &s : *steps) {
+            s.word = !s.asInt && s.len <= 8 && s.off + 8 <= recLen;
+            s.mask = s.word ? ~quint64(0) << (8 * (8 - s.len)) : 0;
+        }
+    }
 }
 
 namespace {
@@ -198,12 +211,25 @@ inline int stepInt(const char *p, int w, bool bigEndian)
     return int(v);  // four bytes: the sign bit is the top bit
 }
 
+// The field's bytes first to last as the digits of one number: its order is
+// memcmp's.
+inline int wordCmp(const char *a, const char *b, int off, quint64 mask)
+{
+    const quint64 x = qFromBigEndian<quint64>(a + off) & mask;
+    const quint64 y = qFromBigEndian<quint64>(b + off) & mask;
+    return x == y ? 0 : (x < y ? -1 : 1);
+}
+
 } // namespace
 
 int SortMerge::stepCmp(const QVector<KeyStep> &steps, const char *a, const char *b) const
 {
     for (const KeyStep &s : steps) {
-        if (s.asInt) {
+        if (s.word) {
+            const int r = wordCmp(a, b, s.off, s.mask);
+            if (r != 0)
+                return r;
+        } else if (s.asInt) {
             const int x = stepInt(a + s.off, s.len, s.bigEndian);
             const int y = stepInt(b + s.off, s.len, s.bigEndian);
             if (x != y)
@@ -436,7 +462,10 @@ QByteArray *SortMerge::sortCompiled(QByteArray *src, QByteArray *dst)
     const KeyStep one = lessSteps.first();
     const bool single = lessSteps.size() == 1 && !one.asInt;
     auto lt = [&](const char *a, const char *b) {
-        return single ? std::memcmp(a + one.off, b + one.off, size_t(one.len)) < 0 : stepCmp(lessSteps, a, b) < 0;
+        if (!single)
+            return stepCmp(lessSteps, a, b) < 0;
+        return one.word ? wordCmp(a, b, one.off, one.mask) < 0
+                        : std::memcmp(a + one.off, b + one.off, size_t(one.len)) < 0;
     };
 
     char *p = src->data();

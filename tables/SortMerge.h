@@ -153,10 +153,16 @@ private:
         int len;
         bool asInt;
         bool bigEndian;
+        // A byte field of at most eight bytes with eight bytes of the record
+        // from its start: compared as one number of its bytes, the rest of
+        // the word masked off.
+        bool word = false;
+        quint64 mask = 0;
     };
     QVector<KeyStep> lessSteps;  // for less()
     QVector<KeyStep> cmpSteps;   // for compare()
     void compileOrder();
+    void wordSteps();
     int stepCmp(const QVector<KeyStep> &steps, const char *a, const char *b) const;
     QByteArray *sortCompiled(QByteArray *src, QByteArray *dst);
 

@@ -449,6 +449,7 @@ TEST_F(SortMergeTest, SortsAreStableSortsOfTheReversedInput)
         {k, {fld(k, "ключ")}},
         {k, {fld(k, "метка")}},
         {tov, {}},
+        {tov, {fld(tov, "название")}},
     };
     sprav->uchetAttrMode = 2;
     sprav->raznCeny = true;
@@ -460,6 +461,10 @@ TEST_F(SortMergeTest, SortsAreStableSortsOfTheReversedInput)
         seed = seed * 1103515245u + 12345u;
         return int((seed >> 8) % quint32(m));
     };
+    // Names of bytes above 127 and of every length up to the field's.
+    const QStringList names{QStringLiteral("n"), QStringLiteral("Яблоко"), QStringLiteral("яблоко"),
+                            QStringLiteral("Ёж"), QStringLiteral("zz"), QStringLiteral("абвгдежз"),
+                            QStringLiteral("абвгдежи"), QString()};
     for (const Case &c : cases) {
         for (int n : {0, 1, 2, 3, 15, 16, 17, 33, 100, 517}) {
             QStringList lines;
@@ -467,7 +472,12 @@ TEST_F(SortMergeTest, SortsAreStableSortsOfTheReversedInput)
                 if (c.lay == k)
                     lines << QStringLiteral("%1;%2;01-01-24;t%3").arg(next(21) - 10).arg(i).arg(next(5));
                 else
-                    lines << QStringLiteral("%1;%2;%3.00;%4;0;n").arg(next(4)).arg(next(3)).arg(next(2)).arg(i);
+                    lines << QStringLiteral("%1;%2;%3.00;%4;0;%5")
+                                 .arg(next(4))
+                                 .arg(next(3))
+                                 .arg(next(2))
+                                 .arg(i)
+                                 .arg(names[next(names.size())]);
             }
             QByteArray in = recs(c.lay, lines);
             const int rl = c.lay->recLen;
