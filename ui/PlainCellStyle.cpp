@@ -3,9 +3,31 @@
 #include "ui/AppStyleCopy.h"
 
 #include <QAbstractItemView>
+#include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
 
-PlainCellStyle::PlainCellStyle(QStyle *base) : QProxyStyle(base) {}
+namespace {
+// Laid-out texts kept: the cells a receipt's screen shows several times over.
+constexpr int kLaidTexts = 512;
+} // namespace
+
+uint qHash(const PlainCellStyle::TextKey &k, uint seed)
+{
+    return qHash(k.text, seed) ^ qHash(k.font, seed) ^ uint(k.width * 31 + k.height) ^ uint(k.alignment << 16)
+           ^ uint(k.wrap);
+}
+
+PlainCellStyle::PlainCellStyle(QStyle *base) : QProxyStyle(base), laid(kLaidTexts) {}
+
+PlainCellStyle::~PlainCellStyle() = default;
+
+bool PlainCellStyle::plainCell(const QStyleOptionViewItem *v)
+{
+    return v && v->showDecorationSelected && v->direction == Qt::LeftToRight
+           && v->decorationPosition == QStyleOptionViewItem::Left
+           && !(v->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
+}
 
 QRect PlainCellStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
@@ -14,9 +36,7 @@ QRect PlainCellStyle::subElementRect(SubElement element, const QStyleOption *opt
     const auto *v = cell ? qstyleoption_cast<const QStyleOptionViewItem *>(option) : nullptr;
     // A text cell, left to right, its decoration (none) at the left, the
     // selection over the whole cell: the layout's own answers.
-    if (v && v->showDecorationSelected && v->direction == Qt::LeftToRight
-        && v->decorationPosition == QStyleOptionViewItem::Left
-        && !(v->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))) {
+    if (plainCell(v)) {
         switch (element) {
         case SE_ItemViewItemText:
         case SE_ItemViewItemFocusRect:
@@ -30,6 +50,75 @@ QRect PlainCellStyle::subElementRect(SubElement element, const QStyleOption *opt
         }
     }
     return QProxyStyle::subElementRect(element, option, widget);
+}
+
+const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const
+{
+    const bool wrap = v->features & QStyleOptionViewItem::WrapText;
+    const Qt::Alignment align = QStyle::visualAlignment(v->direction, v->displayAlignment);
+    TextKey key{v->text, v->font, textRect.width(), textRect.height(), int(v->displayAlignment), wrap};
+    if (const LaidText *known = laid.object(key))
+        return known->layout ? known : nullptr;
+    // The style's own layout of a cell's text: lines of the text's width,
+    // one under the other, the whole set aligned in the rectangle.
+    auto entry = std::make_unique<LaidText>();
+    auto layout = std::make_unique<QTextLayout>(v->text, v->font);
+    QTextOption to;
+    to.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    to.setTextDirection(v->direction);
+    to.setAlignment(align);
+    layout->setTextOption(to);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    const bool one = line.isValid();
+    if (one) {
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+    }
+    const bool more = one && layout->createLine().isValid();
+    layout->endLayout();
+    // Whole on one line: the style draws the text as it is; otherwise it
+    // may cut it, which is left to it.
+    if (one && !more && line.naturalTextWidth() <= textRect.width()) {
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, v->displayAlignment,
+                                                 layout->boundingRect().size().toSize(), textRect);
+        entry->top = placed.top() - textRect.top();
+        entry->layout = std::move(layout);
+    }
+    const LaidText *kept = entry.get();
+    if (!laid.insert(key, entry.release()))
+        return nullptr;  // the cache refused it and deleted it
+    return kept->layout ? kept : nullptr;
+}
+
+void PlainCellStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    const auto *v =
+        element == CE_ItemViewItem ? qstyleoption_cast<const QStyleOptionViewItem *>(option) : nullptr;
+    // A plain cell's text, neither edited nor under the focus frame (which
+    // the style draws over the text): the background from the style, the
+    // text from its kept layout, with the style's pen and margins.
+    if (plainCell(v) && !v->text.isEmpty() && !(v->state & (State_Editing | State_HasFocus))) {
+        const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = v->rect.adjusted(margin, 0, -margin, 0);
+        if (const LaidText *t = laidOut(v, textRect)) {
+            QStyleOptionViewItem bare(*v);
+            bare.text.clear();
+            QProxyStyle::drawControl(element, &bare, painter, widget);
+            QPalette::ColorGroup cg = v->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (cg == QPalette::Normal && !(v->state & State_Active))
+                cg = QPalette::Inactive;
+            painter->save();
+            painter->setClipRect(v->rect);
+            painter->setPen(v->palette.color(cg, v->state & State_Selected ? QPalette::HighlightedText
+                                                                            : QPalette::Text));
+            t->layout->draw(painter, QPointF(textRect.x(), textRect.top() + t->top));
+            painter->restore();
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 bool PlainCellStyle::install(QAbstractItemView *view)

@@ -7,12 +7,21 @@
 // still, to learn that, Qt shapes the text once for its size before it
 // shapes it again to draw it, at every cell drawn. This proxy of the
 // application's style answers such a cell's rectangles as the layout
-// would, without shaping, and leaves every other question and all the
-// drawing to the style: the table looks as it did.
+// would, without shaping. It draws such a cell's text, when the text stands
+// whole on one line, from a layout it keeps for the text, the font and the
+// cell's size (the style lays the text out twice at every drawing, once to
+// find whether to cut it, once to draw it); the background, and any other
+// cell or question, are the style's: the table looks as it did.
 
+#include <QCache>
+#include <QFont>
 #include <QProxyStyle>
 
+#include <memory>
+
 class QAbstractItemView;
+class QStyleOptionViewItem;
+class QTextLayout;
 
 class PlainCellStyle : public QProxyStyle
 {
@@ -22,11 +31,45 @@ public:
     // of the same name) under it.
     explicit PlainCellStyle(QStyle *base);
 
+    ~PlainCellStyle() override;
+
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override;
 
     // Puts the shared proxy on the view; false (the view left as it is)
     // when the application's style is none the factory makes.
     [[nodiscard]] static bool install(QAbstractItemView *view);
+
+    // What a cell's text is laid out for.
+    struct TextKey {
+        QString text;
+        QFont font;
+        int width;
+        int height;
+        int alignment;
+        bool wrap;
+        bool operator==(const TextKey &o) const
+        {
+            return width == o.width && height == o.height && alignment == o.alignment && wrap == o.wrap
+                   && text == o.text && font == o.font;
+        }
+    };
+
+private:
+    // A text laid out whole on one line of its cell, and how far below the
+    // top of the cell's text rectangle the style puts it.
+    struct LaidText {
+        std::unique_ptr<QTextLayout> layout;
+        qreal top = 0;
+    };
+    static bool plainCell(const QStyleOptionViewItem *v);
+    // The text's layout, or null when the style would cut the text or set
+    // it on more than one line.
+    const LaidText *laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const;
+    mutable QCache<TextKey, LaidText> laid;
 };
+
+uint qHash(const PlainCellStyle::TextKey &k, uint seed = 0);
 
 #endif

@@ -2,8 +2,10 @@
 // application's style itself: each cell's rectangles are those the style's
 // layout gives, and the table is drawn pixel for pixel the same, with a
 // style sheet of solid colours as the desk's, texts of every alignment, an
-// empty cell, a text too long for its cell, a smaller font, the current
-// row selected; a cell with an icon or a check box is left to the style.
+// empty cell, a text too long for its cell, a text of two lines in a row
+// of two heights, a smaller font, the current row selected and moved (the
+// texts then drawn from the layouts the proxy kept); a cell with an icon
+// or a check box is left to the style.
 
 #include "ui/PlainCellStyle.h"
 
@@ -48,11 +50,11 @@ void fill(QTableWidget *t)
     t->setRowCount(6);
     t->resize(420, 300);
     const char *texts[] = {"Молоко 3,2% 1 л", "2.000", "125.00", " ", "Сыр Российский весовой очень длинное название",
-                           "", "1.500", "-", "Хлеб"};
+                           "", "1.500", "-", "Хлеб", "Скидка\n10%"};
     int k = 0;
     for (int r = 0; r < t->rowCount(); ++r)
         for (int c = 0; c < t->columnCount(); ++c) {
-            auto *it = new QTableWidgetItem(QString::fromUtf8(texts[k++ % 9]));
+            auto *it = new QTableWidgetItem(QString::fromUtf8(texts[k++ % 10]));
             it->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                  : c == 3 ? int(Qt::AlignCenter)
                                           : int(Qt::AlignRight | Qt::AlignVCenter));
@@ -63,6 +65,7 @@ void fill(QTableWidget *t)
             }
             t->setItem(r, c, it);
         }
+    t->setRowHeight(4, 2 * t->rowHeight(0));
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setCurrentCell(3, 0);
     t->show();
@@ -79,6 +82,10 @@ TEST(PlainCellStyleTest, TheTableLooksAsUnderTheStyleItself)
     fill(&plain);
     fill(&proxied);
     ASSERT_TRUE(PlainCellStyle::install(&proxied));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shot(&plain) == shot(&proxied));
+    for (QTableWidget *t : {&plain, &proxied})
+        t->setCurrentCell(1, 2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shot(&plain) == shot(&proxied));
     // A style sheet put on the table afterwards keeps the look the same.
