@@ -125,8 +125,10 @@ QString DayDesk::cardTerm(const Step &s)
     const FrSimRegs before = fr.r;
     const Money total = linesTotal(lines);
     QFile::remove(fr.tapePath());
-    if (dayFull(answer == 2 ? total + 2 : total) || (answer == 1 && dayFull(total))) {
-        keyPin(pins[answer == 1 ? 1 : 0]);
+    // A payment the terminal's day cannot hold: refused at the pinpad and
+    // told, the receipt left open and uncounted, then cancelled.
+    const auto pastTheDay = [&](const QString &pin) {
+        keyPin(pin);
         typeKeys(QStringLiteral("OPL2"));
         const QString what = QStringLiteral("a payment past the terminal's day");
         // The pinpad shows the reason; the desk tells the refusal.
@@ -148,7 +150,9 @@ QString DayDesk::cardTerm(const Step &s)
         desk->koCancel(QStringLiteral("test"));
         clearError();
         return QString();
-    }
+    };
+    if (dayFull(answer == 2 ? total + 2 : total) || (answer == 1 && dayFull(total)))
+        return pastTheDay(pins[answer == 1 ? 1 : 0]);
     keyPin(pins[answer]);
     typeKeys(QStringLiteral("OPL2"));
     if (answer == 2) {
@@ -175,6 +179,10 @@ QString DayDesk::cardTerm(const Step &s)
             desk->koCancel(QStringLiteral("test"));
             clearError();
             QFile::remove(fr.tapePath());
+            // The other amount's approval counts in the terminal's day: the
+            // payment asked again may no longer fit in it.
+            if (dayFull(total))
+                return pastTheDay(pins[0]);
             keyPin(pins[0]);
             typeKeys(QStringLiteral("OPL2"));
         }
