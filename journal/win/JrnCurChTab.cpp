@@ -159,11 +159,13 @@ void JrnCurChTab::changedOutside(int first, int last)
         for (DrawnRow &d : drawn)
             d.changed = true;
         prepared = 0;
+        lastRedraw.repeatable = false;
         return;
     }
     // The items this view makes for its rows are no outside change either.
     if (ownText || ownRows)
         return;
+    lastRedraw.repeatable = false;
     // An item put in or taken out shows as a change of its cell too.
     prepared = qMin(prepared, first);
     for (int r = qMax(0, first); r <= last && r < drawn.size(); ++r) {
@@ -259,26 +261,42 @@ void JrnCurChTab::outCurChek(int sel)
             clrRow(r);
         drawn.clear();
         chek->rowToRec.clear();
+        lastRedraw.repeatable = false;
         makeCurrent(0);
         tabViewFollowRange(table);
         return;
     }
-    chek->rowToRec.clear();
     // The records are read in place, never copied: most of them are drawn
     // already and only compared with what their rows were drawn from.
     const QByteArray image = chek->getChek();
     const int len = chek->getRecLen();
     const int cnt = len > 0 ? image.size() / len : 0;
+    const bool repeat = lastRedraw.repeatable && !rowsChanged && !widthChanged && lastRedraw.sel == sel
+                        && lastRedraw.journal == jrn && lastRedraw.rows == rows
+                        && lastRedraw.tableRows == table->rowCount() && lastRedraw.cols == table->columnCount()
+                        && lastRedraw.image == image;
+    int r = 0;
+    if (repeat) {
+        chek->rowToRec = lastRedraw.rowToRec;
+        chek->curRow = lastRedraw.curRow;
+        chek->setLineMarks(lastRedraw.kra, lastRedraw.ktn, lastRedraw.ktnInv, 0, 0);
+        r = lastRedraw.end;
+    } else {
+        chek->rowToRec.clear();
+    }
     const auto at = [&image, len](int i) { return image.constData() + i * len; };
     QByteArray rec, s;
-    int r = 0;
-    for (int i = 0; i < cnt; ++i) {
+    bool repeatable = true;
+    bool kra = false;
+    int ktn = 0, ktnInv = 0;
+    for (int i = 0; i < cnt && !repeat; ++i) {
         rec.setRawData(at(i), uint(len));
         const int op = j.getOper(&rec);
         TabWidView::KopToTabView *kv = tabView->getKopToTabView(op);
         // The marks describe the goods line drawn last.
-        bool kra = false;
-        int ktn = 0, ktnInv = 0;
+        kra = false;
+        ktn = 0;
+        ktnInv = 0;
         if (op != 0 && op == j.kopTOV) {
             for (int k = i + 1; k < cnt; ++k) {
                 s.setRawData(at(k), uint(len));
@@ -308,6 +326,7 @@ void JrnCurChTab::outCurChek(int sel)
             continue;
         int used = 0;
         const bool keep = fromRecordOnly(kv);
+        repeatable = repeatable && keep;
         if (keep && r < drawn.size()) {
             const DrawnRow &d = drawn[r];
             if (d.used > 0 && d.kv == kv && d.ktn == ktn && d.ktnInv == ktnInv && d.kra == kra && d.rec.size() == len
@@ -356,6 +375,21 @@ void JrnCurChTab::outCurChek(int sel)
     }
     if (sel == -1)
         chek->curRow = r - 1;
+    if (!repeat) {
+        lastRedraw.repeatable = repeatable;
+        lastRedraw.image = image;
+        lastRedraw.sel = sel;
+        lastRedraw.journal = jrn;
+        lastRedraw.rows = rows;
+        lastRedraw.tableRows = table->rowCount();
+        lastRedraw.cols = cols;
+        lastRedraw.end = r;
+        lastRedraw.rowToRec = chek->rowToRec;
+        lastRedraw.curRow = chek->curRow;
+        lastRedraw.kra = kra;
+        lastRedraw.ktn = ktn;
+        lastRedraw.ktnInv = ktnInv;
+    }
     // A redraw that changed no row, no column and not the current row leaves
     // the view where the last one put it: its place is not laid out again.
     if (makeCurrent(chek->curRow) || rowsChanged || widthChanged)

@@ -574,3 +574,73 @@ TEST_F(JrnCurChTabTest, ALineChangedInPlaceTakesTheRowsItsNewRecordNeeds)
         EXPECT_EQ(table.currentRow(), c.rows - 1) << c.what;
     }
 }
+
+// A redraw of a receipt that did not change gives what a whole redraw
+// gives, whatever others did in between: the rows' records, the current
+// row of the record asked for (the last row when none is), the marks of the
+// last goods line; it writes no cell, and a cell written from outside, the
+// columns given other widths or a line changed are drawn again.
+TEST_F(JrnCurChTabTest, ARedrawOfAnUnchangedReceiptGivesWhatAWholeRedrawGives)
+{
+    table.resize(700, 584);
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    ASSERT_NO_FATAL_FAILURE(thirtyLines());
+    chek.replRec(11, discounted(500, 150));
+    chek.outCurChek(-1);
+    const QList<int> rows = chek.rowToRec;
+    ASSERT_EQ(rows.size(), 31);
+    ASSERT_EQ(rows.count(11), 2);
+    const bool kra = chek.getFlagKRA();
+    const int ktn = chek.getFlagKTN(), ktnInv = chek.getFlagKTNINV();
+    QSet<int> touched;
+    QObject::connect(table.model(), &QAbstractItemModel::dataChanged,
+                     [&touched](const QModelIndex &a, const QModelIndex &b) {
+                         for (int r = a.row(); r <= b.row(); ++r)
+                             touched.insert(r);
+                     });
+    const auto meddle = [this] {
+        chek.rowToRec.clear();
+        chek.curRow = 3;
+        chek.setLineMarks(true, 7, 7, 0, 0);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        int sel;
+        int current;
+        QSet<int> rows;  // the rows written (every row may take another font where the widths change)
+        bool allWritten;
+        QString name;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, -1, 30, {}, false, QStringLiteral("Молоко")},
+        {"the mapping, the current row and the marks set by others", meddle, -1, 30, {}, false,
+         QStringLiteral("Молоко")},
+        {"another record asked for", [] {}, 13, 13, {}, false, QStringLiteral("Молоко")},
+        {"the same record asked for, others meddling", meddle, 13, 13, {}, false, QStringLiteral("Молоко")},
+        {"a cell written over", [this] { table.item(5, 0)->setText(QStringLiteral("чужое")); }, 13, 13, {5}, false,
+         QStringLiteral("Молоко")},
+        {"the same bytes put again (the receipt redraws itself)", [this] { chek.replRec(6, chek.getRec(6)); }, 13, 13,
+         {}, false, QStringLiteral("Молоко")},
+        {"the columns given other widths", [this] { table.resize(620, 584); }, -1, 30, {}, true,
+         QStringLiteral("Молоко")},
+        {"a line changed (the receipt redraws itself)", [this] { chek.replRec(6, tov(goodsB, 2000, 6000)); }, -1, 30,
+         {}, false, QStringLiteral("Хлеб")},
+        {"a cell written over after that", [this] { table.item(5, 0)->setText(QStringLiteral("чужое")); }, -1, 30,
+         {5}, false, QStringLiteral("Хлеб")},
+    };
+    for (const Case &c : cases) {
+        c.change();
+        touched.clear();
+        chek.outCurChek(c.sel);
+        EXPECT_EQ(chek.rowToRec, rows) << c.what;
+        EXPECT_EQ(chek.curRow, c.current) << c.what;
+        EXPECT_EQ(chek.getFlagKRA(), kra) << c.what;
+        EXPECT_EQ(chek.getFlagKTN(), ktn) << c.what;
+        EXPECT_EQ(chek.getFlagKTNINV(), ktnInv) << c.what;
+        if (!c.allWritten) {
+            EXPECT_EQ(touched, c.rows) << c.what;
+        }
+        EXPECT_EQ(cell(5, 0).toStdString(), c.name.toStdString()) << c.what;
+    }
+}
