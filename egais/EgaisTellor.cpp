@@ -509,13 +509,29 @@ struct LineMarks
     bool allSent = true;
 };
 
-LineMarks lineMarks(JrnCurCh *chek, int n)
+// The receipt's records, read in place.
+struct Records
+{
+    explicit Records(JrnCurCh *chek) : image(chek->getChek()), len(chek->getRecLen()) {}
+    int count() const { return len > 0 ? image.size() / len : 0; }
+    // Record i, valid until the next call.
+    QByteArray *at(int i)
+    {
+        view.setRawData(image.constData() + i * len, uint(len));
+        return &view;
+    }
+    const QByteArray image;
+    const int len;
+    QByteArray view;
+};
+
+LineMarks lineMarks(Records &recs, int n)
 {
     const Jrn &j = *jrn;
     LineMarks out;
     QString text;
-    for (int i = n + 1; i < chek->getRecCount(); ++i) {
-        QByteArray r = chek->getRec(i);
+    for (int i = n + 1; i < recs.count(); ++i) {
+        QByteArray &r = *recs.at(i);
         const int op = jrn->getOper(&r);
         if (!j.isTovSubKop(op))
             break;
@@ -538,9 +554,9 @@ int EgaisTellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
     if (!chek || !jrn || marka.isEmpty())
         return -1;
     const QString want = QString::fromLatin1(marka);
-    for (int i = 0; i < chek->getRecCount(); ++i) {
-        QByteArray r = chek->getRec(i);
-        if (jrn->getOper(&r) == jrn->kopTOV && lineMarks(chek, i).marks.contains(want))
+    Records recs(chek);
+    for (int i = 0; i < recs.count(); ++i) {
+        if (jrn->getOper(recs.at(i)) == jrn->kopTOV && lineMarks(recs, i).marks.contains(want))
             return i;
     }
     return -1;
@@ -552,10 +568,10 @@ bool EgaisTellor::testEgaisTov(JrnCurCh *chek, int tovRec, int *vseOtpr)
         *vseOtpr = 1;
     if (!chek || !jrn || tovRec < 0 || tovRec >= chek->getRecCount() - 1)
         return false;
-    QByteArray r = chek->getRec(tovRec);
-    if (jrn->getOper(&r) != jrn->kopTOV)
+    Records recs(chek);
+    if (jrn->getOper(recs.at(tovRec)) != jrn->kopTOV)
         return false;
-    const LineMarks m = lineMarks(chek, tovRec);
+    const LineMarks m = lineMarks(recs, tovRec);
     if (vseOtpr && !m.allSent)
         *vseOtpr = 0;
     return !m.marks.isEmpty();
@@ -574,11 +590,11 @@ bool EgaisTellor::testEgais(JrnCurCh *chek, int *vseOtpr)
     if (!chek || !jrn)
         return false;
     bool any = false;
-    for (int i = 0; i < chek->getRecCount(); ++i) {
-        QByteArray r = chek->getRec(i);
-        if (jrn->getOper(&r) != jrn->kopTOV)
+    Records recs(chek);
+    for (int i = 0; i < recs.count(); ++i) {
+        if (jrn->getOper(recs.at(i)) != jrn->kopTOV)
             continue;
-        const LineMarks m = lineMarks(chek, i);
+        const LineMarks m = lineMarks(recs, i);
         if (!m.marks.isEmpty())
             any = true;
         if (vseOtpr && !m.allSent)

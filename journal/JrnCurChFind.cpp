@@ -224,8 +224,11 @@ int JrnCurCh::findRecKop(int op, QByteArray *buf)
 
 int JrnCurCh::findLastRecKop(int op, QByteArray *buf)
 {
-    for (int i = countOf(buf) - 1; i >= 0; --i) {
-        QByteArray r = recAt(i, buf);
+    // Only the operations are read, in place: no record is copied.
+    const QByteArray image = buf ? *buf : getChek();
+    QByteArray r;
+    for (int i = (recLen > 0 ? image.size() / recLen : 0) - 1; i >= 0; --i) {
+        r.setRawData(image.constData() + i * recLen, uint(recLen));
         if (jrn->getOper(&r) == op)
             return i;
     }
@@ -323,9 +326,12 @@ int JrnCurCh::findRecUa(QByteArray rec, bool *ok, bool isGoods)
     // The lines' goods are compared by the fields the key reads: their names
     // are not re-encoded for every line of the receipt.
     QByteArray goods = isGoods ? rec : jrn->getTovKeysFromRec(rec);
-    const int cnt = getRecCount();
+    // The lines are read in place: only the goods lines' keys are copied.
+    const QByteArray image = getChek();
+    const int cnt = recLen > 0 ? image.size() / recLen : 0;
+    QByteArray r;
     for (int i = getLastSubChekBeg(); i < cnt; ++i) {
-        QByteArray r = store->getRecord(i);
+        r.setRawData(image.constData() + i * recLen, uint(recLen));
         if (!isTovLine(r))
             continue;
         QByteArray g = jrn->getTovKeysFromRec(r);
