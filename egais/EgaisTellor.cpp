@@ -10,6 +10,7 @@
 #include "exchange/DusZelmar.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "journal/JrnRecords.h"
 #include "net/Http.h"
 #include "settings/NastrTerm.h"
 #include "settings/SettingsLookup.h"
@@ -509,23 +510,7 @@ struct LineMarks
     bool allSent = true;
 };
 
-// The receipt's records, read in place.
-struct Records
-{
-    explicit Records(JrnCurCh *chek) : image(chek->getChek()), len(chek->getRecLen()) {}
-    int count() const { return len > 0 ? image.size() / len : 0; }
-    // Record i, valid until the next call.
-    QByteArray *at(int i)
-    {
-        view.setRawData(image.constData() + i * len, uint(len));
-        return &view;
-    }
-    const QByteArray image;
-    const int len;
-    QByteArray view;
-};
-
-LineMarks lineMarks(Records &recs, int n)
+LineMarks lineMarks(JrnRecords &recs, int n)
 {
     const Jrn &j = *jrn;
     LineMarks out;
@@ -554,7 +539,7 @@ int EgaisTellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
     if (!chek || !jrn || marka.isEmpty())
         return -1;
     const QString want = QString::fromLatin1(marka);
-    Records recs(chek);
+    JrnRecords recs(chek->getChek(), chek->getRecLen());
     for (int i = 0; i < recs.count(); ++i) {
         if (jrn->getOper(recs.at(i)) == jrn->kopTOV && lineMarks(recs, i).marks.contains(want))
             return i;
@@ -566,9 +551,11 @@ bool EgaisTellor::testEgaisTov(JrnCurCh *chek, int tovRec, int *vseOtpr)
 {
     if (vseOtpr)
         *vseOtpr = 1;
-    if (!chek || !jrn || tovRec < 0 || tovRec >= chek->getRecCount() - 1)
+    if (!chek || !jrn)
         return false;
-    Records recs(chek);
+    JrnRecords recs(chek->getChek(), chek->getRecLen());
+    if (tovRec < 0 || tovRec >= recs.count() - 1)
+        return false;
     if (jrn->getOper(recs.at(tovRec)) != jrn->kopTOV)
         return false;
     const LineMarks m = lineMarks(recs, tovRec);
@@ -590,7 +577,7 @@ bool EgaisTellor::testEgais(JrnCurCh *chek, int *vseOtpr)
     if (!chek || !jrn)
         return false;
     bool any = false;
-    Records recs(chek);
+    JrnRecords recs(chek->getChek(), chek->getRecLen());
     for (int i = 0; i < recs.count(); ++i) {
         if (jrn->getOper(recs.at(i)) != jrn->kopTOV)
             continue;

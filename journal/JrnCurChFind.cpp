@@ -10,6 +10,7 @@
 #include "journal/AgtTvlTip.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
+#include "journal/JrnRecords.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
@@ -225,11 +226,9 @@ int JrnCurCh::findRecKop(int op, QByteArray *buf)
 int JrnCurCh::findLastRecKop(int op, QByteArray *buf)
 {
     // Only the operations are read, in place: no record is copied.
-    const QByteArray image = buf ? *buf : getChek();
-    QByteArray r;
-    for (int i = (recLen > 0 ? image.size() / recLen : 0) - 1; i >= 0; --i) {
-        r.setRawData(image.constData() + i * recLen, uint(recLen));
-        if (jrn->getOper(&r) == op)
+    JrnRecords recs(buf ? *buf : getChek(), recLen);
+    for (int i = recs.count() - 1; i >= 0; --i) {
+        if (jrn->getOper(recs.at(i)) == op)
             return i;
     }
     return -1;
@@ -327,11 +326,9 @@ int JrnCurCh::findRecUa(QByteArray rec, bool *ok, bool isGoods)
     // are not re-encoded for every line of the receipt.
     QByteArray goods = isGoods ? rec : jrn->getTovKeysFromRec(rec);
     // The lines are read in place: only the goods lines' keys are copied.
-    const QByteArray image = getChek();
-    const int cnt = recLen > 0 ? image.size() / recLen : 0;
-    QByteArray r;
-    for (int i = getLastSubChekBeg(); i < cnt; ++i) {
-        r.setRawData(image.constData() + i * recLen, uint(recLen));
+    JrnRecords recs(getChek(), recLen);
+    for (int i = getLastSubChekBeg(); i < recs.count(); ++i) {
+        QByteArray &r = *recs.at(i);
         if (!isTovLine(r))
             continue;
         QByteArray g = jrn->getTovKeysFromRec(r);

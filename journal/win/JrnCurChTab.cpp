@@ -4,6 +4,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "journal/JrnRecords.h"
 #include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
@@ -96,21 +97,20 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
 
 int JrnCurChTab::calcViewLines()
 {
-    const QByteArray image = chek->getChek();
     const int len = chek->getRecLen();
-    const int cnt = len > 0 ? image.size() / len : 0;
+    JrnRecords recs(chek->getChek(), len);
+    const int cnt = recs.count();
     counted.resize(cnt);
-    QByteArray r;
     int n = 0;
     for (int i = 0; i < cnt; ++i) {
-        const char *at = image.constData() + i * len;
+        const char *at = recs.bytes(i);
         CountedLine &c = counted[i];
         // A record counted before in the same bytes takes the rows it took:
         // the count does not read every line's fields again at every scan.
         if (c.journal != jrn || c.rec.size() != len || std::memcmp(c.rec.constData(), at, size_t(len)) != 0) {
             c.rec = QByteArray(at, len);
             c.journal = jrn;
-            r.setRawData(at, uint(len));
+            QByteArray &r = *recs.at(i);
             TabWidView::KopToTabView *kv = tabView->getKopToTabView(jrn->getOper(&r));
             // A record with a second line (a discount under its goods) takes two rows.
             c.rows = !kv ? 0 : secondLine(r, kv) ? 2 : 1;
@@ -268,13 +268,15 @@ void JrnCurChTab::outCurChek(int sel)
     }
     // The records are read in place, never copied: most of them are drawn
     // already and only compared with what their rows were drawn from.
-    const QByteArray image = chek->getChek();
     const int len = chek->getRecLen();
-    const int cnt = len > 0 ? image.size() / len : 0;
+    JrnRecords recs(chek->getChek(), len);
+    // The goods line's own lines are read beside it.
+    JrnRecords subs(recs.all(), len);
+    const int cnt = recs.count();
     const bool repeat = lastRedraw.repeatable && !rowsChanged && !widthChanged && lastRedraw.sel == sel
                         && lastRedraw.journal == jrn && lastRedraw.rows == rows
                         && lastRedraw.tableRows == table->rowCount() && lastRedraw.cols == table->columnCount()
-                        && lastRedraw.image == image;
+                        && lastRedraw.image == recs.all();
     int r = 0;
     if (repeat) {
         chek->rowToRec = lastRedraw.rowToRec;
@@ -284,14 +286,11 @@ void JrnCurChTab::outCurChek(int sel)
     } else {
         chek->rowToRec.clear();
     }
-    const auto at = [&image, len](int i) { return image.constData() + i * len; };
-    QByteArray rec, s;
     bool repeatable = true;
     bool kra = false;
     int ktn = 0, ktnInv = 0;
     for (int i = 0; i < cnt && !repeat; ++i) {
-        rec.setRawData(at(i), uint(len));
-        const int op = j.getOper(&rec);
+        const int op = j.getOper(recs.at(i));
         TabWidView::KopToTabView *kv = tabView->getKopToTabView(op);
         // The marks describe the goods line drawn last.
         kra = false;
@@ -299,7 +298,7 @@ void JrnCurChTab::outCurChek(int sel)
         ktnInv = 0;
         if (op != 0 && op == j.kopTOV) {
             for (int k = i + 1; k < cnt; ++k) {
-                s.setRawData(at(k), uint(len));
+                QByteArray &s = *subs.at(k);
                 const int sop = j.getOper(&s);
                 if (!j.isTovSubKop(sop))
                     break;
@@ -330,12 +329,12 @@ void JrnCurChTab::outCurChek(int sel)
         if (keep && r < drawn.size()) {
             const DrawnRow &d = drawn[r];
             if (d.used > 0 && d.kv == kv && d.ktn == ktn && d.ktnInv == ktnInv && d.kra == kra && d.rec.size() == len
-                && std::memcmp(d.rec.constData(), at(i), size_t(len)) == 0 && stillShown(r))
+                && std::memcmp(d.rec.constData(), recs.bytes(i), size_t(len)) == 0 && stillShown(r))
                 used = d.used;
         }
         if (used == 0) {
             // A record of its own for the cells: what they are given may be kept.
-            const QByteArray own(at(i), len);
+            const QByteArray own(recs.bytes(i), len);
             used = outRow(r, own, kv);
             if (drawn.size() < r + used)
                 drawn.resize(r + used);
@@ -377,7 +376,7 @@ void JrnCurChTab::outCurChek(int sel)
         chek->curRow = r - 1;
     if (!repeat) {
         lastRedraw.repeatable = repeatable;
-        lastRedraw.image = image;
+        lastRedraw.image = recs.all();
         lastRedraw.sel = sel;
         lastRedraw.journal = jrn;
         lastRedraw.rows = rows;
