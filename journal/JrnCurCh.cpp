@@ -19,6 +19,8 @@
 #include <QDebug>
 #include <QFile>
 
+#include <limits>
+
 #include <unistd.h>
 
 JrnCurCh::JrnCurCh(QObject *parent) : QObject(parent)
@@ -403,12 +405,21 @@ int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
         const int q = TabDsr::intFromRec(&rec, jrn->tovKolvo);
         qDebug() << "JrnCurCh::putNewRecTov newRec:" << f << q;
         QByteArray line = f >= 0 ? store->getRecord(f) : QByteArray();
-        const int nq = f >= 0 ? TabDsr::intFromRec(&line, jrn->tovKolvo) + q : q;
-        if ((f < 0 && q < 0) || (f >= 0 && q < 0 && nq < 0)) {
+        // Summed in 64 bits: the merged quantity is refused beyond what the
+        // line's field holds, not wrapped round to a negative one.
+        const qint64 merged = f >= 0 ? qint64(TabDsr::intFromRec(&line, jrn->tovKolvo)) + q : q;
+        if ((f < 0 && q < 0) || (f >= 0 && q < 0 && merged < 0)) {
             setBoolFlag(ok, false);
             insDK(cards);
             return -1;
         }
+        if (merged > std::numeric_limits<int>::max()) {
+            refusal = tr("Количество строки превышает максимально допустимое.");
+            setBoolFlag(ok, false);
+            insDK(cards);
+            return -1;
+        }
+        const int nq = static_cast<int>(merged);
         if (f < 0) {
             res = store->putRecord(rec, ok);
         } else {

@@ -70,6 +70,49 @@ TEST_F(JrnCurChLimit, LinesAndPaymentsBeyondTheReceiptAreRefused)
     EXPECT_EQ(chek.nal, 999999999);
 }
 
+// The same goods again: the quantities are summed into one line. A sum of
+// them beyond what the quantity field holds would wrap round to a negative
+// quantity (and a negative line sum off the total): it is refused; up to the
+// field's limit the line takes it.
+TEST_F(JrnCurChLimit, AMergedQuantityBeyondTheFieldIsRefused)
+{
+    const QByteArray goods = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000021")},
+                                      {QStringLiteral("код"), QStringLiteral("00021")},
+                                      {QStringLiteral("название"), QStringLiteral("Шуруп")},
+                                      {QStringLiteral("цена"), QStringLiteral("0.01")},
+                                      {QStringLiteral("отдел"), QStringLiteral("1")}});
+    const int first = 2000000000;
+    const struct {
+        int more;
+        bool taken;
+    } cases[] = {{std::numeric_limits<int>::max() - first, true}, {std::numeric_limits<int>::max() - first + 1, false},
+                 {first, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.more);
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        bool ok = false;
+        ASSERT_EQ(chek.putNewRec(tov(goods, first, 2000000), &ok), 1);
+        ASSERT_TRUE(ok);
+        const QByteArray before = chek.getChek();
+        const int itog = chek.itog;
+        ok = !c.taken;
+        const int res = chek.putNewRec(tov(goods, c.more, 0), &ok);
+        EXPECT_EQ(ok, c.taken);
+        QByteArray line = chek.getRec(1);
+        if (c.taken) {
+            EXPECT_EQ(res, 1);
+            EXPECT_EQ(TabDsr::intFromRec(&line, j().tovKolvo), std::numeric_limits<int>::max());
+            EXPECT_EQ(chek.itog, 2147484);
+        } else {
+            EXPECT_EQ(res, -1);
+            EXPECT_EQ(chek.refusal, QStringLiteral("Количество строки превышает максимально допустимое."));
+            EXPECT_EQ(chek.getChek(), before);
+            EXPECT_EQ(chek.itog, itog);
+        }
+    }
+}
+
 // Receipts written elsewhere (a torn or altered file) with amounts at the
 // edge of the fields: every total is formed without wrapping round, and the
 // receipt says it is beyond what it holds.
