@@ -11,6 +11,7 @@
 #include "directories/SpravTov.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
+#include "journal/JrnRecords.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
@@ -371,16 +372,20 @@ int JrnCurCh::putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byC
 
 QList<QByteArray> JrnCurCh::delDK()
 {
-    QList<QByteArray> cards;
-    int i = getLastSubChekBeg();
-    while (i < store->size()) {
-        QByteArray r = store->getRecord(i);
-        const int op = jrn->getOper(&r);
-        if (op == jrn->kopDK || op == jrn->kopBK || op == jrn->kopBCO || op == jrn->kopK11B)
-            cards.append(store->remRecord(i));
-        else
-            ++i;
+    // The operations are read in place; only the cards found are copied, as
+    // they are taken out (each one taken moves those after it up by one).
+    QList<int> found;
+    {
+        JrnRecords recs(getChek(), recLen);
+        for (int i = getLastSubChekBeg(); i < recs.count(); ++i) {
+            const int op = jrn->getOper(recs.at(i));
+            if (op == jrn->kopDK || op == jrn->kopBK || op == jrn->kopBCO || op == jrn->kopK11B)
+                found.append(i);
+        }
     }
+    QList<QByteArray> cards;
+    for (int k = 0; k < found.size(); ++k)
+        cards.append(store->remRecord(found.at(k) - k));
     return cards;
 }
 
