@@ -86,8 +86,9 @@ public:
         return desk->pjcc->getRecCount() > before;
     }
     // The disk's floor: 100 bytes appended to a file of the work folder and
-    // synced, timed.
-    bool floor(double* wallNs)
+    // synced, timed, in wall time and in the CPU time of the thread (on some
+    // machines the sync itself keeps the CPU busy).
+    bool floor(double* wallNs, double* cpuNs)
     {
         if (floorFd < 0)
             floorFd = ::open(QFile::encodeName(root + QStringLiteral("data/floor.bin")).constData(),
@@ -96,9 +97,11 @@ public:
             return false;
         static const char bytes[100] = {};
         QElapsedTimer t;
+        const double c0 = threadCpuNs();
         t.start();
         const bool ok = ::write(floorFd, bytes, sizeof bytes) == ssize_t(sizeof bytes) && ::fsync(floorFd) == 0;
         *wallNs = double(t.nsecsElapsed());
+        *cpuNs = threadCpuNs() - c0;
         return ok;
     }
     void endFloor()
@@ -166,10 +169,10 @@ bool deskProgramScan(int n, int receipts)
         return false;
     }
     QRandomGenerator rnd(n);
-    std::vector<double> wall2, wall100, cpu2, cpu100, ratio, slope, allWall, allCpu, floorWall;
+    std::vector<double> wall2, wall100, cpu2, cpu100, ratio, slope, allWall, allCpu, floorWall, floorCpu;
     bool right = true;
     for (int round = 0; round <= receipts && right; ++round) {
-        std::vector<double> wall(kLines), cpu(kLines), fl(kLines);
+        std::vector<double> wall(kLines), cpu(kLines), fl(kLines), flCpu(kLines);
         qint64 sum = 0;
         QSet<int> sold;  // a goods scanned again adds to its line
         for (int l = 0; l < kLines && right; ++l) {
@@ -183,7 +186,7 @@ bool deskProgramScan(int n, int receipts)
                             p.lastError().toUtf8().constData(), p.records());
                 right = false;
             }
-            if (right && !p.floor(&fl[l])) {
+            if (right && !p.floor(&fl[l], &flCpu[l])) {
                 std::printf("   the disk's floor could not be measured in the work folder\n");
                 right = false;
             }
@@ -213,6 +216,7 @@ bool deskProgramScan(int n, int receipts)
         allWall.insert(allWall.end(), wall.begin(), wall.end());
         allCpu.insert(allCpu.end(), cpu.begin(), cpu.end());
         floorWall.insert(floorWall.end(), fl.begin(), fl.end());
+        floorCpu.insert(floorCpu.end(), flCpu.begin(), flCpu.end());
     }
     p.endFloor();
     p.end();
@@ -233,7 +237,9 @@ bool deskProgramScan(int n, int receipts)
                 floorMet ? "ok" : "MISSED");
     std::printf("%-46s median scan %.3f ms  (target <= %.1f ms) %s\n", "scan in the program, CPU a line", c,
                 kCpuTargetMs, cpuMet ? "ok" : "MISSED");
-    std::printf("   CPU %.1f us more for each line already in the receipt\n", median(slope) / 1e3);
+    std::printf("   CPU %.1f us more for each line already in the receipt; the disk's floor alone (the append and its "
+                "sync, no more) %.3f ms CPU\n",
+                median(slope) / 1e3, median(floorCpu) / 1e6);
     std::fflush(stdout);
     return met;
 }
