@@ -2,8 +2,12 @@
 
 #include "ui/TabViews.h"
 
+#include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPaintEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 TitleHeader::TitleHeader(QWidget *parent) : MeasuredHeader(Qt::Horizontal, parent)
@@ -55,6 +59,55 @@ void TitleHeader::paintEvent(QPaintEvent *e)
         painted = false;
     }
     MeasuredHeader::paintEvent(e);
+}
+
+void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    const QString title =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+    if (!painter || title.isEmpty() || rect.isEmpty()) {
+        MeasuredHeader::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    // The room the style leaves the title in its section.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = logicalIndex;
+    opt.text = title;
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+    const QFont from = painter->font();
+    // A title whose column holds the selection is drawn bold: it is measured
+    // as it is drawn.
+    const QItemSelectionModel *sel = selectionModel();
+    const bool bold = highlightSections() && sel && sel->columnIntersectsSelection(logicalIndex, rootIndex());
+    Fitted &f = fitted[logicalIndex];
+    if (f.title != title || f.room != room || f.from != from || f.bold != bold) {
+        QFont font = from;
+        const auto wide = [&] {
+            QFont drawn = font;
+            if (bold)
+                drawn.setBold(true);
+            return QFontMetrics(drawn).horizontalAdvance(title) > room;
+        };
+        while (room > 0 && wide()) {
+            if (font.pointSize() > 8)
+                font.setPointSize(font.pointSize() - 1);
+            else if (font.pointSize() < 0 && font.pixelSize() > 11)
+                font.setPixelSize(font.pixelSize() - 1);
+            else
+                break;
+        }
+        f = Fitted{title, from, room, bold, font};
+    }
+    if (f.font == from) {
+        MeasuredHeader::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    painter->setFont(f.font);
+    MeasuredHeader::paintSection(painter, rect, logicalIndex);
+    painter->restore();
 }
 
 QSize TitleHeader::sizeHint() const

@@ -10,6 +10,9 @@
 #include "ui/MeasuredHeader.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QString>
 
 class QTableView;
 
@@ -35,6 +38,9 @@ protected:
     // again for it (Qt would draw it whole at every row made current).
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void paintEvent(QPaintEvent *e) override;
+    // A title wider than its column is drawn whole in a smaller font (as the
+    // receipt's cells are), not cut at both ends.
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
 private:
     // The columns and which of them are hidden: what the measure covers.
@@ -48,6 +54,17 @@ private:
 
     mutable QSize measured;
     mutable QByteArray measuredFor;
+
+    // The font a title was last fitted in, for the font it was to be drawn
+    // in, the room of its column and whether it is drawn bold.
+    struct Fitted {
+        QString title;
+        QFont from;
+        int room = 0;
+        bool bold = false;
+        QFont font;
+    };
+    mutable QHash<int, Fitted> fitted;
 };
 
 #endif
