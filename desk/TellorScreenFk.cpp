@@ -27,20 +27,8 @@ void shrinkToWidth(QPushButton *pb)
 {
     const QStringList lines = pb->text().split(QLatin1Char('\n'));
     const int room = pb->width() - 6;
-    QFont f = pb->font();
-    auto widest = [&lines](const QFont &font) {
-        const QFontMetrics fm(font);
-        int w = 0;
-        for (const QString &l : lines)
-            w = qMax(w, fm.horizontalAdvance(l));
-        return w;
-    };
-    bool changed = false;
-    while (f.pointSize() > 6 && widest(f) > room) {
-        f.setPointSize(f.pointSize() - 1);
-        changed = true;
-    }
-    if (changed)
+    const QFont f = fontToFit(pb->font(), lines, room, 6);
+    if (f != pb->font())
         pb->setFont(f);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/TitleHeader.h"
 
 #include "ui/TabViews.h"
+#include "ui/WidGeometry.h"
 
 #include <QFontMetrics>
 #include <QItemSelectionModel>
@@ -84,19 +85,12 @@ void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logical
     Fitted &f = fitted[logicalIndex];
     if (f.title != title || f.room != room || f.from != from || f.bold != bold) {
         QFont font = from;
-        const auto wide = [&] {
-            QFont drawn = font;
+        if (room > 0) {
+            QFont drawn = from;
             if (bold)
                 drawn.setBold(true);
-            return QFontMetrics(drawn).horizontalAdvance(title) > room;
-        };
-        while (room > 0 && wide()) {
-            if (font.pointSize() > 8)
-                font.setPointSize(font.pointSize() - 1);
-            else if (font.pointSize() < 0 && font.pixelSize() > 11)
-                font.setPixelSize(font.pixelSize() - 1);
-            else
-                break;
+            font = fontToFit(drawn, {title}, room, 8, 11);
+            font.setBold(from.bold());
         }
         f = Fitted{title, from, room, bold, font};
     }

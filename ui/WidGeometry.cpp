@@ -559,15 +559,26 @@ void setFittedText(QLabel *lb, const QString &text, int gap)
     f.setPointSize(lb->property(kSize).toInt());
     const int room = lb->contentsRect().width() - gap;
     // A text of several lines fits by its widest line.
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    auto widest = [&lines](const QFont &font) {
-        int w = 0;
-        for (const QString &l : lines)
-            w = qMax(w, QFontMetrics(font).horizontalAdvance(l));
-        return w;
-    };
-    while (f.pointSize() > 6 && widest(f) > room)
-        f.setPointSize(f.pointSize() - 1);
-    lb->setFont(f);
+    lb->setFont(fontToFit(f, text.split(QLatin1Char('\n')), room, 6));
     lb->setText(text);
+}
+
+QFont fontToFit(QFont from, const QStringList &lines, int room, int smallestPoints, int smallestPixels)
+{
+    const auto wide = [&lines, room](const QFont &font) {
+        const QFontMetrics fm(font);
+        for (const QString &l : lines)
+            if (fm.horizontalAdvance(l) > room)
+                return true;
+        return false;
+    };
+    while (wide(from)) {
+        if (from.pointSize() > smallestPoints)
+            from.setPointSize(from.pointSize() - 1);
+        else if (from.pointSize() < 0 && from.pixelSize() > smallestPixels && smallestPixels > 0)
+            from.setPixelSize(from.pixelSize() - 1);
+        else
+            break;
+    }
+    return from;
 }

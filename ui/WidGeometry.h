@@ -5,6 +5,7 @@
 // windows and key blocks, fitting of fonts, text measures, moves, and showing
 // or hiding window parts. Scaled values are truncated toward zero.
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,12 @@ void setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize);
 // gap kept free at its right; of several lines, the widest) takes a smaller
 // font, down to 6 points; a shorter one gets the label's own size back.
 void setFittedText(QLabel *lb, const QString &text, int gap = 0);
+// The largest font, from the one given down by whole points to the smallest
+// size given, in which each of the lines is at most room wide (the smallest
+// size where none is). A font sized in pixels goes down by whole pixels to
+// smallestPixels; with 0 it is kept as it is.
+[[nodiscard]] QFont fontToFit(QFont from, const QStringList &lines, int room, int smallestPoints,
+                              int smallestPixels = 0);
 void setWidgetPointSize(QWidget *w, int size);
 // Gives the point size to the window's plain push buttons (not to the keys
 // of on-screen key blocks, whose captions are fitted to their keys).

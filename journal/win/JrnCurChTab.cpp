@@ -14,6 +14,7 @@
 #include "ui/RowNumberHeader.h"
 #include "ui/TabViews.h"
 #include "ui/TitleHeader.h"
+#include "ui/WidGeometry.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -452,11 +453,8 @@ void JrnCurChTab::fitFont(QTableWidgetItem *it, int col)
 {
     // A text wider than its column is shown whole in a smaller font, never
     // wrapped into a second line the row cuts off.
-    QFont f = table->font();
-    const QString shown = it->text();
     const int room = table->columnWidth(col) - 8;
-    while (room > 0 && f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(shown) > room)
-        f.setPointSize(f.pointSize() - 1);
+    const QFont f = room > 0 ? fontToFit(table->font(), {it->text()}, room, 8) : table->font();
     if (it->font() == f)
         return;
     ownText = true;
