@@ -455,13 +455,20 @@ int DusKorvex::luPutFlagSmenJrn(const QString &kind)
                 const bool add = exists && !taken;
                 unldText.clear();
                 unldBase.clear();
+                bool based = true;
                 if (add) {
                     const QFileInfo fi(unldFile);
                     unldBaseSize = fi.size();
                     unldBaseTime = fi.lastModified();
-                    unldBase = baFromFileOpt(unldFile).value_or(QByteArray());
+                    // lines not read would be written over: the file stays as it is
+                    const std::optional<QByteArray> b = baFromFileOpt(unldFile);
+                    if (b)
+                        unldBase = *b;
+                    else
+                        lastMsg(102, tr("Выгрузка чеков текущей смены, не открыт файл выгрузки - <%1>.").arg(unldFile));
+                    based = b.has_value();
                 }
-                if (putChekJrnLoc(rcptRange) && commitUnld(unldFile, add)) {
+                if (based && putChekJrnLoc(rcptRange) && commitUnld(unldFile, add)) {
                     lastMsg(0, tr("Чеки %1-%2 выгружены.").arg(rcptRange.z).arg(rcptRange.i));
                     rez = 0;
                 }

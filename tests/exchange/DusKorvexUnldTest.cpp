@@ -3,6 +3,7 @@
 // FTP server on the loopback.
 #include "journal/ReceiptTestUtil.h"
 
+#include "common/ForeignGround.h"
 #include "common/NetObmen.h"
 #include "net/Obmen.h"
 #include "exchange/korvex/DusKorvex.h"
@@ -21,6 +22,8 @@
 #include <QTextCodec>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace z7test;
 
@@ -450,6 +453,26 @@ TEST_F(KorvexUnld, ReceiptsOfTheCurrentShiftOnRequest)
     EXPECT_EQ(lineCount(text), 4 + 2 * 4);
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("repfl.txt"))));
     EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:Лок.ВФЖ"), QStringLiteral("-Vrx:Лок.ВФЖ")}));
+}
+
+// An untaken unload file the folder's root will not read (here one with a
+// second name) keeps its lines: the requested receipts are not written over
+// lines that were not read.
+TEST_F(KorvexUnld, ReceiptsNeverReplaceUntakenLinesThatWereNotRead)
+{
+    // the exchange folder is foreign ground, as the start-up names it
+    const QString keptRoot = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(obm.path());
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(11, 1000) + receipt(12, 2000)));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("repfl.txt")), "c\r\n12;\r\n"));
+    const QByteArray untaken("#\r\n1\r\n7\r\nold;\r\n");
+    ASSERT_TRUE(writeBytes(out(), untaken));
+    ASSERT_EQ(::link(QFile::encodeName(out()).constData(), QFile::encodeName(out(QStringLiteral("second.txt"))).constData()), 0);
+    EXPECT_EQ(dk.luPutFlagSmenJrn(QStringLiteral("Лок")), 1);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("не открыт файл выгрузки"))) << dk.getMsgText().toStdString();
+    EXPECT_EQ(readBytes(out()), untaken);
+    ForeignGround::setExchangeFolder(keptRoot);
 }
 
 TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)
