@@ -550,9 +550,16 @@ int DusKorvex::putOne(const QString &name, bool marks)
     unldFile = rabDir + QLatin1Char('/') + fnKkmData(fnUnldOne, starNom, kk, dt);
     unldText.clear();
     unldBase.clear();
-    // the marks follow the lines of the same journal written before
-    if (marks)
-        unldBase = baFromFileOpt(unldFile).value_or(QByteArray());
+    // the marks follow the lines of the same journal written before; lines
+    // that could not be read are not written over
+    if (marks && entryExists(unldFile)) {
+        const std::optional<QByteArray> b = baFromFileOpt(unldFile);
+        if (!b) {
+            lastMsg(102, tr("Выгрузка марок журнала смены, не открыт файл выгрузки - <%1>.").arg(unldFile));
+            return 1;
+        }
+        unldBase = *b;
+    }
     const bool ok = putSmenJrnFrpt(ParaZI(z, idx), name, marks) && commitUnld(unldFile, false);
     if (!ok) {
         lastMsg(1, tr("Ошибки при формировании."));
