@@ -493,7 +493,10 @@ TEST_F(KorvexUnld, LinesThatWereNotReadAreNeverWrittenOver)
     ASSERT_TRUE(QFile::remove(out()) && QFile::remove(out(QStringLiteral("second.txt"))));
 
     static MarkedGoods marks;
-    const DusEgais::Source keptEgais = DusEgais::install([]() -> DusEgais * { return &marks; });
+    struct Installed {
+        DusEgais::Source kept = DusEgais::install([]() -> DusEgais * { return &marks; });
+        ~Installed() { DusEgais::install(kept); }
+    } installed;
     shift(3, receipt(1, 1000));
     ASSERT_EQ(dk.luPutOneSmenJrn(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
     const QStringList files = QDir(out(QString())).entryList(QDir::Files);
@@ -507,7 +510,6 @@ TEST_F(KorvexUnld, LinesThatWereNotReadAreNeverWrittenOver)
     ASSERT_TRUE(secondName(out(files.at(0))));
     EXPECT_NE(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0);
     EXPECT_EQ(readBytes(out(files.at(0))), lines);
-    DusEgais::install(keptEgais);
     ForeignGround::setExchangeFolder(keptRoot);
 }
 
