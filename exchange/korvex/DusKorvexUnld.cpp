@@ -155,8 +155,10 @@ void DusKorvex::clearUnldJrn()
 
 int DusKorvex::flagToJrn(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // the back office's flag: a plain file only, never a pipe that would
+    // hold the desk
+    QFile f;
+    if (!openForRead(&f, path)) {
         lastMsg(102, tr("Не открыт файл-флаг."));
         return 0;
     }

@@ -13,6 +13,7 @@
 #include "marking/DomNom1.h"
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
+#include "support/HostileFolder.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
 
@@ -511,6 +512,35 @@ TEST_F(KorvexUnld, LinesThatWereNotReadAreNeverWrittenOver)
     EXPECT_NE(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0);
     EXPECT_EQ(readBytes(out(files.at(0))), lines);
     ForeignGround::setExchangeFolder(keptRoot);
+}
+
+// The unload folder made hostile: the back office's request flag and an
+// untaken unload file are read below the folder's root only; a pipe planted
+// at their names holds no unload (and no desk) on it.
+TEST_F(KorvexUnld, HostileUnloadFolder)
+{
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    z7test::HostileFolder h({obm.path()}, outside.path());
+    const QByteArray untaken("#\r\n1\r\n7\r\nold;\r\n");
+    auto lay = [&](const char *flag) {
+        QDir().mkpath(out(QString()));
+        QFile::remove(dat(base(1) + QStringLiteral(".jro")));
+        writeBytes(out(), untaken);
+        if (flag)
+            writeBytes(out(QStringLiteral("repfl.txt")), flag);
+    };
+    shift(1, receipt(1, 1000));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(11, 1000) + receipt(12, 2000)));
+    auto kept = [&] { return readBytes(out()).startsWith(untaken) && readBytes(out()).size() > untaken.size(); };
+    h.check({QStringLiteral("выгрузка Korvex по флагу"), [&] { lay("n\r\n"); },
+             [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept() && marked(1); }});
+    h.check({QStringLiteral("выгрузка Korvex чеков по флагу"), [&] { lay("c\r\n12;\r\n"); },
+             [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept(); }});
+    h.check({QStringLiteral("выгрузка Korvex по концу смены"), [&] { lay(nullptr); },
+             [&] { return dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")) == 0 && kept() && marked(1); }});
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+    EXPECT_GT(h.runs, 0);
 }
 
 TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)
