@@ -329,6 +329,9 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
         emit snFileSize(int(file.size()));
         QCoreApplication::processEvents();
     }
+    // the last bytes wait in the file's buffer: a full disk shows only there
+    if (!writeErr && !lost && !cancelledRead && !file.flush())
+        writeErr = true;
     file.close();
     if (cancelledRead) {
         static_cast<void>(remFile(localFile)); // a part left is no file either; the cancel is the answer

@@ -341,8 +341,10 @@ int DusKorvex::getStarList(const QStringList& names)
 
 bool DusKorvex::testUnldFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // the file lies where the back office writes: a plain file only, never
+    // a pipe that would hold the desk
+    QFile f;
+    if (!openForRead(&f, path)) {
         lastMsg(102, tr("Не открыт файл выгрузки <%1>.").arg(path));
         return false;
     }

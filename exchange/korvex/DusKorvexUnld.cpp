@@ -155,8 +155,10 @@ void DusKorvex::clearUnldJrn()
 
 int DusKorvex::flagToJrn(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // the back office's flag: a plain file only, never a pipe that would
+    // hold the desk
+    QFile f;
+    if (!openForRead(&f, path)) {
         lastMsg(102, tr("Не открыт файл-флаг."));
         return 0;
     }
@@ -455,13 +457,20 @@ int DusKorvex::luPutFlagSmenJrn(const QString &kind)
                 const bool add = exists && !taken;
                 unldText.clear();
                 unldBase.clear();
+                bool based = true;
                 if (add) {
                     const QFileInfo fi(unldFile);
                     unldBaseSize = fi.size();
                     unldBaseTime = fi.lastModified();
-                    unldBase = baFromFileOpt(unldFile).value_or(QByteArray());
+                    // lines not read would be written over: the file stays as it is
+                    const std::optional<QByteArray> b = baFromFileOpt(unldFile);
+                    if (b)
+                        unldBase = *b;
+                    else
+                        lastMsg(102, tr("Выгрузка чеков текущей смены, не открыт файл выгрузки - <%1>.").arg(unldFile));
+                    based = b.has_value();
                 }
-                if (putChekJrnLoc(rcptRange) && commitUnld(unldFile, add)) {
+                if (based && putChekJrnLoc(rcptRange) && commitUnld(unldFile, add)) {
                     lastMsg(0, tr("Чеки %1-%2 выгружены.").arg(rcptRange.z).arg(rcptRange.i));
                     rez = 0;
                 }
@@ -543,9 +552,16 @@ int DusKorvex::putOne(const QString &name, bool marks)
     unldFile = rabDir + QLatin1Char('/') + fnKkmData(fnUnldOne, starNom, kk, dt);
     unldText.clear();
     unldBase.clear();
-    // the marks follow the lines of the same journal written before
-    if (marks)
-        unldBase = baFromFileOpt(unldFile).value_or(QByteArray());
+    // the marks follow the lines of the same journal written before; lines
+    // that could not be read are not written over
+    if (marks && entryExists(unldFile)) {
+        const std::optional<QByteArray> b = baFromFileOpt(unldFile);
+        if (!b) {
+            lastMsg(102, tr("Выгрузка марок журнала смены, не открыт файл выгрузки - <%1>.").arg(unldFile));
+            return 1;
+        }
+        unldBase = *b;
+    }
     const bool ok = putSmenJrnFrpt(ParaZI(z, idx), name, marks) && commitUnld(unldFile, false);
     if (!ok) {
         lastMsg(1, tr("Ошибки при формировании."));

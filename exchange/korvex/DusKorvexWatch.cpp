@@ -210,8 +210,10 @@ void DusKorvex::locJobEnd(QDateTime* last)
 
 QString DusKorvex::loadSignature(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // the load file lies where the back office writes: a plain file only,
+    // never a pipe that would hold the tick
+    QFile f;
+    if (!openForRead(&f, path))
         return QString();
     QCryptographicHash h(QCryptographicHash::Sha256);
     if (!h.addData(&f))

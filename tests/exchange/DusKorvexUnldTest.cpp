@@ -3,14 +3,17 @@
 // FTP server on the loopback.
 #include "journal/ReceiptTestUtil.h"
 
+#include "common/ForeignGround.h"
 #include "common/NetObmen.h"
 #include "net/Obmen.h"
+#include "exchange/DusEgais.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"
 #include "marking/DomNom1.h"
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
+#include "support/HostileFolder.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
 
@@ -21,6 +24,8 @@
 #include <QTextCodec>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace z7test;
 
@@ -450,6 +455,92 @@ TEST_F(KorvexUnld, ReceiptsOfTheCurrentShiftOnRequest)
     EXPECT_EQ(lineCount(text), 4 + 2 * 4);
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("repfl.txt"))));
     EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:Лок.ВФЖ"), QStringLiteral("-Vrx:Лок.ВФЖ")}));
+}
+
+// An excise mark after every goods line of a receipt.
+struct MarkedGoods : DusEgais {
+    bool deskActive() const override { return true; }
+    BinFldDsr *alkField() const override { return nullptr; }
+    int kraOtdel() const override { return 0; }
+    int pivOtdel() const override { return 0; }
+    bool pivControl() const override { return false; }
+    QTime saleFrom(bool) const override { return QTime(); }
+    QTime saleTo(bool) const override { return QTime(); }
+    QString getAlkParmFromSpravTov(QByteArray *) const override { return QString(); }
+    QString egaisMarka(JrnCurCh *, int) override { return QStringLiteral("22N00001"); }
+};
+
+// An unload file the folder's root will not read (here one with a second
+// name) keeps its lines: neither the requested receipts after an untaken
+// file nor a journal's marks after its lines are written over lines that
+// were not read.
+TEST_F(KorvexUnld, LinesThatWereNotReadAreNeverWrittenOver)
+{
+    // the exchange folder is foreign ground, as the start-up names it
+    const QString keptRoot = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(obm.path());
+    auto secondName = [this](const QString &file) {
+        return ::link(QFile::encodeName(file).constData(), QFile::encodeName(out(QStringLiteral("second.txt"))).constData()) == 0;
+    };
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(11, 1000) + receipt(12, 2000)));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("repfl.txt")), "c\r\n12;\r\n"));
+    const QByteArray untaken("#\r\n1\r\n7\r\nold;\r\n");
+    ASSERT_TRUE(writeBytes(out(), untaken));
+    ASSERT_TRUE(secondName(out()));
+    EXPECT_EQ(dk.luPutFlagSmenJrn(QStringLiteral("Лок")), 1);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("не открыт файл выгрузки"))) << dk.getMsgText().toStdString();
+    EXPECT_EQ(readBytes(out()), untaken);
+    ASSERT_TRUE(QFile::remove(out()) && QFile::remove(out(QStringLiteral("second.txt"))));
+
+    static MarkedGoods marks;
+    struct Installed {
+        DusEgais::Source kept = DusEgais::install([]() -> DusEgais * { return &marks; });
+        ~Installed() { DusEgais::install(kept); }
+    } installed;
+    shift(3, receipt(1, 1000));
+    ASSERT_EQ(dk.luPutOneSmenJrn(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    const QStringList files = QDir(out(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const QByteArray lines = readBytes(out(files.at(0)));
+    // the marks follow the lines of a file that was read
+    ASSERT_EQ(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    const QByteArray marked = readBytes(out(files.at(0)));
+    ASSERT_TRUE(marked.startsWith(lines) && marked.contains("22N00001")) << marked.constData();
+    ASSERT_TRUE(writeBytes(out(files.at(0)), lines));
+    ASSERT_TRUE(secondName(out(files.at(0))));
+    EXPECT_NE(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0);
+    EXPECT_EQ(readBytes(out(files.at(0))), lines);
+    ForeignGround::setExchangeFolder(keptRoot);
+}
+
+// The unload folder made hostile: the back office's request flag and an
+// untaken unload file are read below the folder's root only; a pipe planted
+// at their names holds no unload (and no desk) on it.
+TEST_F(KorvexUnld, HostileUnloadFolder)
+{
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    z7test::HostileFolder h({obm.path()}, outside.path());
+    const QByteArray untaken("#\r\n1\r\n7\r\nold;\r\n");
+    auto lay = [&](const char *flag) {
+        QDir().mkpath(out(QString()));
+        QFile::remove(dat(base(1) + QStringLiteral(".jro")));
+        writeBytes(out(), untaken);
+        if (flag)
+            writeBytes(out(QStringLiteral("repfl.txt")), flag);
+    };
+    shift(1, receipt(1, 1000));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(11, 1000) + receipt(12, 2000)));
+    auto kept = [&] { return readBytes(out()).startsWith(untaken) && readBytes(out()).size() > untaken.size(); };
+    h.check({QStringLiteral("выгрузка Korvex по флагу"), [&] { lay("n\r\n"); },
+             [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept() && marked(1); }});
+    h.check({QStringLiteral("выгрузка Korvex чеков по флагу"), [&] { lay("c\r\n12;\r\n"); },
+             [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept(); }});
+    h.check({QStringLiteral("выгрузка Korvex по концу смены"), [&] { lay(nullptr); },
+             [&] { return dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")) == 0 && kept() && marked(1); }});
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+    EXPECT_GT(h.runs, 0);
 }
 
 TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)

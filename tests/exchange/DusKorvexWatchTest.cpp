@@ -3,9 +3,11 @@
 // and a load file left in the exchange folder.
 #include "KorvexEnv.h"
 
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "discount/SkNo.h"
+#include "support/HostileFolder.h"
 
 #include <QSignalSpy>
 
@@ -141,6 +143,34 @@ TEST_F(KorvexWatch, AnUnchangedLoadFileIsNotLoadedAgain)
     ASSERT_TRUE(writeBytes(file, "##@@&&$$$CLR NO_TOV\r\n#\r\n\r\n$$$REEXEC\r\n"));
     runs(4);
     EXPECT_EQ(reexec.size(), 2) << "a changed file is loaded again";
+}
+
+// The load folder made hostile: the load file the watcher looks at to
+// know whether it changed is read below the folder's root only; a pipe
+// planted at its name holds no tick (and no desk) on it.
+TEST_F(KorvexWatch, HostileLoadFolder)
+{
+    dk.fnLoadFlag.clear();
+    dk.loadAction = 0;
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    HostileFolder h({sobmPath}, outside.path());
+    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    h.check({QStringLiteral("загрузка Korvex по таймеру"),
+             [&] {
+                 QDir().mkpath(dir);
+                 writeBytes(dir + QLatin1Char('/') + dk.fnLoad, "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n");
+                 QFile::remove(dk.workDir + QStringLiteral("/ldsloc.sig"));
+             },
+             [&] {
+                 const int before = reexec.size();
+                 dk.testDirChangeLocLds();
+                 return reexec.size() == before + 1;
+             }});
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+    EXPECT_GT(h.runs, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DebugLog.h"
+#include "support/TestFiles.h"
 #include "net/FtpScript.h"
 #include "net/FtpServerProc.h"
 #include "exchange/ObmenTestUtil.h"
@@ -154,6 +155,23 @@ TEST_F(ObmenFtpOps, ServerKilledMidTransfer)
     QObject::connect(&obm, &Obmen::snFtpState, [this] { server.kill(); });
     EXPECT_FALSE(obm.ftpGet("big.bin", local + "/big.bin"));
     EXPECT_FALSE(QFile::exists(local + "/big.bin")) << "no partial file";
+}
+
+// A download the disk cannot hold whole is no file, also when what is cut
+// off still waited in the file's buffer at its end.
+TEST_F(ObmenFtpOps, DownloadOnAFullDiskIsNoFile)
+{
+    const QByteArray data(6000, 'x');
+    z7test::writeBytes(root + "/in/load.txt", data);
+    ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+    {
+        z7test::FileSizeLimit full(1000);
+        EXPECT_FALSE(obm.ftpGet("load.txt", local + "/load.txt"));
+    }
+    EXPECT_FALSE(QFile::exists(local + "/load.txt")) << "no file cut short";
+    ASSERT_TRUE(obm.ftpGet("load.txt", local + "/load.txt")) << obm.getLastMsg().toStdString();
+    EXPECT_EQ(z7test::readBytes(local + "/load.txt"), data);
+    ASSERT_TRUE(obm.ftpClose());
 }
 
 TEST_F(ObmenFtpOps, OperatorCancelStopsTheTransferUntilCleared)
