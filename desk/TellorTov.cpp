@@ -619,6 +619,11 @@ int Tellor::prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QSt
     const int cena = spravtov->cenaFromRecord(rec);
     bool ok = true;
     const int sum = cenaUMNkolvo(cena, kolvo, &ok);
+    if (!ok) {
+        // Beyond what a line holds the sum reads 0: the line is not sold.
+        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Сумма превышает максимально допустимую."));
+        return -1;
+    }
     const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), kolvo, sum, rec);
     outTovParm(kolvo, cena, sum, spravtov->nameFromRecord(rec));
     const QByteArray before = pjcc->getChek();

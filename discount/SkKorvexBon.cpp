@@ -208,8 +208,10 @@ int SkKorvex::bonOpl(int nom, int sum)
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(sum, curChek->dkDop1), qMin(total, limit));
     amount = sumOkr(amount);
-    if (total < amount)
-        amount = sumOkrTo0(total);
+    // Rounded up, the payment stays within the receipt and the balance.
+    const int room = qMin(total, curChek->dkDop1);
+    if (room < amount)
+        amount = sumOkrTo0(room);
     if (amount <= 0)
         return 0;
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
@@ -231,8 +233,9 @@ void SkKorvex::bonTestOpl()
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(paid, total), qMin(curChek->dkDop1, limit));
     amount = sumOkr(amount);
-    if (total < amount)
-        amount = sumOkrTo0(total);
+    const int room = qMin(total, curChek->dkDop1);
+    if (room < amount)
+        amount = sumOkrTo0(room);
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), qMax(0, amount), 0));
     curChek->tovReport();
 }

@@ -146,8 +146,10 @@ int SkZelmar::bonOpl(int payment, int sum)
     const int wanted = previous > 0 ? sum + previous : sum;
     vichChekBasSumPiBon(nullptr);
     int amount = sumOkr(qMin(bonLimit(wanted), sumBase));
-    if (curChek->itog < amount)
-        amount = sumOkrTo0(curChek->itog);
+    // Rounded up, the payment stays within the receipt and the balance.
+    const int room = qMin(curChek->itog, curChek->dkDop1);
+    if (room < amount)
+        amount = sumOkrTo0(room);
     if (amount > 0) {
         putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
         curChek->tovReport();
@@ -165,8 +167,9 @@ void SkZelmar::bonTestOpl()
     udalBonOpl();
     curChek->tovReport();
     int amount = sumOkr(bonLimit(a));
-    if (curChek->itog < amount)
-        amount = sumOkrTo0(curChek->itog);
+    const int room = qMin(curChek->itog, curChek->dkDop1);
+    if (room < amount)
+        amount = sumOkrTo0(room);
     if (amount > 0)
         putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
     curChek->tovReport();

@@ -244,7 +244,8 @@ QByteArray VneshChek::slToTov(const QStringList &fields, int lineNo, int *badFie
     if (at >= 0) {
         bool conv = false;
         const int cena = TabDsr::strToInt(fields.value(at), BinFldDsr::SUMMA, &conv);
-        if (!conv) {
+        // A price below 0 would take money off the receipt: no goods line.
+        if (!conv || cena < 0) {
             *badField = at;
             return rec;
         }

@@ -536,6 +536,24 @@ TEST_F(TellorTovTest, GiftAndExternalLines)
     EXPECT_EQ(j().getOper(&t), j().getKop(QStringLiteral("TOVTEXT")));
 }
 
+// A gift or external line whose price times quantity is beyond what a line
+// can hold is refused, never sold for a sum of 0.
+TEST_F(TellorTovTest, GiftAndExternalLineBeyondTheLimit)
+{
+    setGoods({{"97", "", "Станок", "5000000.00"}});
+    const QByteArray dear = rec({"97", "", "Станок", "5000000.00"});
+    EXPECT_EQ(desk->prdTovT(dear, 2000, 2), 1);
+    EXPECT_EQ(err().toStdString(), "Регистрация товара / Сумма превышает максимально допустимую.");
+    EXPECT_TRUE(lines_().isEmpty());
+    reset();
+    ASSERT_EQ(desk->prdTovT(dear, 1000, 2), 0);
+    EXPECT_EQ(desk->prdTov(dear, 2000, QByteArray(), QString(), true), -1);
+    EXPECT_EQ(err().toStdString(), "Регистрация товара / Сумма превышает максимально допустимую.");
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 1000);
+    EXPECT_EQ(lines_()[0].summa, 500000000);
+}
+
 } // namespace
 
 // Readable failures of Russian texts.

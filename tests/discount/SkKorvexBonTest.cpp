@@ -88,6 +88,26 @@ TEST_F(SkKorvexBon, Payment)
     EXPECT_EQ(bonusShare(0), 5000);
 }
 
+// The payment rounded to whole roubles (the local cards' default "1-4->0,
+// 5-9->10") never goes above the card's balance: what is rounded up past
+// it is rounded down.
+TEST_F(SkKorvexBon, RoundedPaymentStaysWithinTheBalance)
+{
+    k->lokOkrZnak = 2;
+    k->lokOkrTip = 0;
+    const struct {
+        int balance, asked, paid;
+    } cases[] = {{10060, 50000, 10000}, {10060, 10060, 10000}, {10040, 50000, 10000}, {10000, 5060, 5100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.balance);
+        fresh(2, c.balance);
+        line(item("1", "1000.00"));
+        ASSERT_EQ(pay(c.asked), 0);
+        EXPECT_EQ(paid(), c.paid);
+        EXPECT_EQ(bonusShare(0), c.paid);
+    }
+}
+
 TEST_F(SkKorvexBon, RefusedPayments)
 {
     fresh(3);

@@ -184,6 +184,28 @@ TEST_F(SkZelmarBon, PaymentAndLimits)
     EXPECT_EQ(count(j().kopOPLBON), 0);
 }
 
+// A payment rounded up to whole roubles never goes above the card's
+// balance: what is rounded up past it is rounded down.
+TEST_F(SkZelmarBon, RoundedPaymentStaysWithinTheBalance)
+{
+    bonus({});
+    z->okrZnak = 2;
+    z->okrTip = 0; // "1-4->0,5-9->10"
+    const struct {
+        int balance, asked, paid;
+    } cases[] = {{10060, 50000, 10000}, {10060, 10060, 10000}, {10040, 50000, 10000}, {10000, 5060, 5100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.balance);
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        const int a = line(milk, 60000);
+        cardInChek("BK", 0, c.balance);
+        ASSERT_EQ(z->virtOpl(&chek, 3, c.asked, &desk), 0);
+        EXPECT_EQ(chek.oplBon, c.paid);
+        EXPECT_EQ(share(a), c.paid);
+    }
+}
+
 // Spreading the payment: cumulative shares, a line keeps one rouble and one
 // that cannot takes none, tobacco takes none and does not count; the
 // payment is lowered to what was given.

@@ -159,6 +159,12 @@ TEST_F(VchTest, LinesThatDoNotFitTheStructure)
         {"", "Хлеб;2;2x.50;1\r\n", 5, {}, "Строка 1, поле 3\r\nХлеб;2;2x.50;1\r\nОшибка ошибка структуры строки", false},
         {"", "Хлеб;2;25.50;1;3\r\n", 5, {}, "Строка 1, поле 5\r\nХлеб;2;25.50;1;3\r\nОшибка ошибка структуры строки",
          false},
+        // A negative price is no goods line of a sale.
+        {"", "Хлеб;2;25.50;1\r\nСкидка;1;-20.00;1\r\n", 5, {"Хлеб/2000/25.50/1"},
+         "Строка 2, поле 3\r\nСкидка;1;-20.00;1\r\nОшибка ошибка структуры строки", false},
+        // A line dearer than a line can be is refused by the desk.
+        {"", "Станок;2;5000000.00;1\r\n", 6, {},
+         "Строка 1, поле 2\r\nСтанок;2;5000000.00;1\r\nОшибка ошибка регистрации товара", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf8(c.text).toStdString());
