@@ -462,7 +462,14 @@ FrTypeDokRez FrSimPrn::dekl(JrnCurCh *chek)
     return rez;
 }
 
-FrTypeDokRez FrSimPrn::korr10(int, int, QString, int) { return FrTypeDokRez(); }
+FrTypeDokRez FrSimPrn::korr10(int, int, QString, int)
+{
+    // No correction receipt is registered here: the refusal is said, so that
+    // the desk never journals a correction no register took.
+    FrTypeDokRez rez;
+    rez.rc = 57;
+    return rez;
+}
 
 FrTypeDokRez FrSimPrn::korr105(QString dsr, int flag)
 {

@@ -342,8 +342,9 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
     if (chek->opl4 > 0 && (rc = printLine(oplNames[3], 1)) != 0)
         return fail(rc);
 
-    // The lines' sum: the receipt's own total holds its cash rounding off.
-    const int total = chek->itogFr > 0 ? chek->itogFr : chek->itog + chek->okrDoRubM;
+    // The lines' sum: the receipt's cash rounding is held off its total and
+    // off its total for the register alike (the rounding lowers both).
+    const int total = (chek->itogFr > 0 ? chek->itogFr : chek->itog) + chek->okrDoRubM;
     const Opl o = calcOpl(chek, total);
     if (!o.kredit && o.sdacha != 0) {
         rc = putChek(chekKod);

@@ -262,6 +262,10 @@ public:
     [[nodiscard]] static int docType(int chekType);
     // The tax byte of FF46h for a register tax number.
     [[nodiscard]] static int taxByte(int nom);
+    // A line's quantity, kept with the decimals of the desk's settings, in
+    // the register's units of 10^-places (3 in the sales of format 1.0, 6 in
+    // FF46h), rounded half up.
+    [[nodiscard]] static qint64 regKolvo(int kolvo, int places);
     // The department byte of the format 1.0 commands: the goods' department
     // from 1 to 16, else 1.
     int otdel10(QByteArray *rec) const;

@@ -8,6 +8,7 @@
 #include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/CodePages.h"
+#include "common/MoneyArith.h"
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
 #include "directories/KtnMarks.h"
@@ -49,6 +50,15 @@ int FrShtrih::taxByte(int nom)
 {
     static const int bytes[] = {8, 1, 2, 4, 8, 16, 32, 129, 130, 132, 136, 1, 16};
     return nom >= 1 && nom <= 12 ? bytes[nom] : 8;
+}
+
+qint64 FrShtrih::regKolvo(int kolvo, int places)
+{
+    const qint64 scale = kolvoScale();
+    const qint64 v = qint64(kolvo) * pwr10(places);
+    if (scale <= 0)
+        return v;
+    return (v + (v < 0 ? -(scale / 2) : scale / 2)) / scale;
 }
 
 int FrShtrih::otdel10(QByteArray *rec) const
@@ -386,7 +396,7 @@ int FrShtrih::regTovarFfd10(int line, int type)
     QByteArray rec = curChek->getRec(line);
     static const char codes[] = {0, 0, char(0x80), char(0x82), char(0x81), char(0x83)};
     cmdprlToBuf(type >= 2 && type <= 5 ? codes[type] : 0);
-    cmdInt64ToBuf(TabDsr::intFromRec(&rec, jrn->tovKolvo), 5);
+    cmdInt64ToBuf(regKolvo(TabDsr::intFromRec(&rec, jrn->tovKolvo), 3), 5);
     cmdInt64ToBuf(jrn->jtCena ? TabDsr::int64FromRec(&rec, jrn->jtCena) : 0, 5);
     cmdIntToBuf(otdel10(&rec), 1);
     cmdIntToBuf(nalogi ? nalogi->getTovNalog(frIndex, &rec, dbgItem) : 0, 1);
@@ -402,7 +412,7 @@ int FrShtrih::regSkdNbk(int line)
     QByteArray rec = curChek->getRec(line);
     cmd2prlToBuf(0x0D);
     cmdIntToBuf(curChek->chekType - 1, 1);
-    cmdInt64ToBuf(TabDsr::intFromRec(&rec, jrn->tovKolvo), 5);
+    cmdInt64ToBuf(regKolvo(TabDsr::intFromRec(&rec, jrn->tovKolvo), 3), 5);
     cmdInt64ToBuf(jrn->novCena(&rec, curChek->getSumSKDBONTOV(), 0), 5);
     cmdInt64ToBuf(0, 5);
     cmdInt64ToBuf(0, 5);
@@ -486,7 +496,7 @@ int FrShtrih::regTovarFfd(int line, int version, bool excise, int marked, const 
         ppr = 10;
     cmd2prlToBuf(0x46);
     cmdIntToBuf(curChek->chekType - 1, 1);
-    cmdInt64ToBuf(qint64(TabDsr::intFromRec(&rec, jrn->tovKolvo)) * 1000, 6);
+    cmdInt64ToBuf(regKolvo(TabDsr::intFromRec(&rec, jrn->tovKolvo), 6), 6);
     cmdInt64ToBuf(jrn->novCena(&rec, curChek->getSumSKDBONTOV(), 0), 5);
     // The line's exact amount: the register does not recompute it from the
     // rounded unit price, so the lines add up to the receipt's total.

@@ -2,7 +2,8 @@
 // on a pseudo-terminal named "ttyUSB0", chosen in the device table, the
 // program started again, a sale by the keys registered on it once and
 // journalled, and its message for the data operator carried by the
-// exchange while the desk's status line counts what is left.
+// exchange while the desk's status line counts what is left; and a cash
+// sale the desk rounded paid to the register as the drawer got it.
 
 #include "DemoStartTest.h"
 
@@ -169,5 +170,60 @@ TEST_F(TellorDemoMercuryTest, ASaleIsRegisteredOnceAndItsMessageReachesTheOperat
     EXPECT_TRUE(status[1].endsWith(QStringLiteral(" ФД:1"))) << status[1].toStdString();
     EXPECT_FALSE(status[2].contains(QStringLiteral("ФД:"))) << status[2].toStdString();
     fiscReg->stopAvtoriz();
+    QTest::keyClick(desk->kasWin, Qt::Key_Escape);
+}
+
+// Under FFD 1.05 a cash sale of 89.90 with totals rounded down to roubles:
+// the desk takes 89.00 and keeps the 0.90 rounding, and the register is paid
+// what the drawer got, 89.00 in cash with 89.00 the total after the
+// rounding, its lines' sum being 89.90.
+TEST_F(TellorDemoMercuryTest, ACashSaleTheDeskRoundedIsPaidToTheRegisterAsTheDrawerGotIt)
+{
+    // A firmware of the second generation speaks FFD 1.05.
+    QByteArray fw(84, '\0');
+    fw.replace(0, 8, "00012345");
+    fw[80] = 2;
+    fw[81] = 5;
+    peer.setFirmware(fw);
+    peer.setParam(214, QByteArray::fromHex("02"));
+    peer.setParam(215, QByteArray::fromHex("02"));
+    ASSERT_NO_FATAL_FAILURE(restartOnMercury());
+    auto *fr = qobject_cast<FrMerkurFn *>(fiscReg);
+    ASSERT_NE(fr, nullptr);
+    ASSERT_TRUE(loader->flFrOk) << loader->msgFr.toStdString();
+    ASSERT_EQ(fr->ffdKkt, 2);
+    static_cast<void>(fr->stopAvtoriz()); // the operator's exchange plays no part here
+    ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
+    ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                        QStringLiteral("первый")));
+    nastrterm->itogZnakOkr = 2;
+    nastrterm->itogTipOkr = 2;
+    ASSERT_EQ(nastrterm->itogOkrNal(8990), 8900);
+    openDesk(1111);
+    desk->kasWin->show();
+
+    for (const char *c = "4600000000022"; *c; ++c)
+        QTest::keyClick(desk->kasWin, *c);
+    QTest::keyClick(desk->kasWin, Qt::Key_F35);
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+    for (const char *c = "100"; *c; ++c)
+        QTest::keyClick(desk->kasWin, *c);
+    QTest::keyClick(desk->kasWin, Qt::Key_Plus);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
+                                            << desk->lastErrText.toStdString();
+
+    const auto vln = [](const QByteArray &b) {
+        qint64 v = 0;
+        for (int i = b.size() - 1; i >= 0; --i)
+            v = (v << 8) | uchar(b.at(i));
+        return v;
+    };
+    QList<QPair<int, qint64>> closing;
+    for (const MercuryPeer::Doc &d : peer.docs())
+        if (d.code == 4 && !d.value(1031).isEmpty())
+            for (const auto &t : d.tlvs)
+                if (t.first == 1031 || t.first == 1081 || t.first == 1020)
+                    closing << qMakePair(t.first, vln(t.second));
+    EXPECT_EQ(closing, (QList<QPair<int, qint64>>{{1031, 8900}, {1020, 8900}}));
     QTest::keyClick(desk->kasWin, Qt::Key_Escape);
 }

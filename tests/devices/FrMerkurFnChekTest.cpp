@@ -262,21 +262,29 @@ TEST_F(MercChekFx, TheLinesExactCostsAndTheReceiptsOwnRounding)
     struct Case
     {
         const char *what;
-        int cash, card;
+        int card;
         QList<QPair<int, qint64>> closing;
     } cases[] = {
-        {"cash", 9200, 0, {{1031, 9200}, {1020, 9200}}},
-        {"card and cash", 4200, 5000, {{1031, 4200}, {1081, 5000}, {1020, 9200}}},
+        {"cash", 0, {{1031, 9200}, {1020, 9200}}},
+        {"card and cash", 5000, {{1031, 4200}, {1081, 5000}, {1020, 9200}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // The receipt as the desk hands it over: its total and its total for
+        // the register written, the payments taken, then the cash rounding
+        // (92.50 taken as 92.00), which lowers both totals.
         sale(2, {{1000, 9250}});
-        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 50, 0)), 0);
-        chek.okrDoRubM = 50;
-        chek.itog = 9200;
-        chek.itogFr = 9250;
-        chek.nal = chek.poluch = c.cash;
-        chek.opl2 = c.card;
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 9250, 0)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("ITOGFR"), fr.getItogFr(&chek), 0)), 0);
+        if (c.card != 0) {
+            ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("OPL2"), c.card, 0)), 0);
+        }
+        ASSERT_GE(chek.putRec(j().creSum2Rec(QStringLiteral("NAL"), 9250 - c.card, QString(), 0)), 0);
+        chek.tovReport();
+        chek.setNalOkrRM(50, 0);
+        chek.tovReport();
+        ASSERT_EQ(chek.itogFr, 9200);
+        ASSERT_EQ(chek.okrDoRubM, 50);
         before = docs().size();
         ASSERT_EQ(fr.itog(&chek).rc, 0);
         const QList<MercuryPeer::Doc> sent = docs();

@@ -8,6 +8,7 @@
 #include "ShtrihRegister.h"
 #include "common/CodePages.h"
 #include "common/Globals.h"
+#include "common/MoneyArith.h"
 #include "fiscal/FdFormat.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FmtChk.h"
@@ -304,6 +305,45 @@ TEST_F(ShtrihChekFx, TaxBytesDocumentTypesAndSubjects)
     op = args(reg.sent("ff46").last());
     EXPECT_EQ(uchar(op.at(24)), 1);
     EXPECT_EQ(uchar(op.at(25)), 10);
+}
+
+// The desk keeps quantities with the decimals of its settings; the register
+// takes millionths in the operation of the later formats and thousandths in
+// the sale of 1.0: one and a half pieces are 1.5 units on the register
+// whatever the desk's decimals.
+TEST_F(ShtrihChekFx, TheQuantityGoesInTheRegistersUnitsWhateverTheDesksDecimals)
+{
+    const auto le = [](const QByteArray &b, int at, int w) {
+        qint64 v = 0;
+        for (int i = w - 1; i >= 0; --i)
+            v = (v << 8) | uchar(b.at(at + i));
+        return v;
+    };
+    struct Case
+    {
+        int decimals, kolvo;
+        qint64 millionths, thousandths;
+    } cases[] = {{3, 1500, 1500000, 1500}, {2, 150, 1500000, 1500}, {0, 2, 2000000, 2000}, {4, 15000, 1500000, 1500}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.decimals);
+        dpKolvo = c.decimals;
+        nt.kolvoMnog = nt.kolvoDel = pwr10(c.decimals);
+        for (int ffd : {4, 1}) {
+            fr.ffdVersion = ffd;
+            fr.nameLimit = 40;
+            total = 0;
+            begin(2);
+            line(goods(QStringLiteral("Сахар"), 1, 1), c.kolvo, 1500);
+            pay(2, 1500);
+            ASSERT_EQ(fr.itog(&chek).rc, 0);
+            if (ffd == 4)
+                EXPECT_EQ(le(args(reg.sent("ff46").last()), 1, 6), c.millionths);
+            else
+                EXPECT_EQ(le(args(reg.sent("80").last()), 0, 5), c.thousandths);
+        }
+    }
+    dpKolvo = 3;
+    nt.kolvoMnog = nt.kolvoDel = 1000;
 }
 
 TEST_F(ShtrihChekFx, ClosingAmounts)
