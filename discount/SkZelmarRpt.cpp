@@ -130,7 +130,9 @@ int SkZelmar::viborPdrk()
         return notSold(tr("Подарок не продан: файл подарков <%1> не прочитан.").arg(pdrkFn));
     QByteArray rec = all->mid(pdrkRow * tovDsr->recLen, tovDsr->recLen);
     TabDsr::intToRec(0, &rec, spravtov->cenaFld);
-    if (tellor->prdTov(rec, kolvoScale(), QByteArray(), tr("Подарок"), true) != 0)
+    // The desk answers the gift line's number in the receipt, below 0 when
+    // it did not sell it.
+    if (tellor->prdTov(rec, kolvoScale(), QByteArray(), tr("Подарок"), true) < 0)
         return notSold(tr("Подарок <%1> не продан.").arg(spravtov->nameFromRecord(rec).trimmed()));
     return 0;
 }

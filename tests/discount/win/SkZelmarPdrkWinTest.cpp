@@ -48,7 +48,7 @@ public:
     QTime skdBegChekTime() const override { return QTime(10, 0); }
     ActionRekv rekv;
     QStringList sold;
-    int answer = 0;   // what the sale answers
+    int answer = 0;   // what the sale answers: the line's number, below 0 when refused
 };
 
 class SkZelmarPdrkWin : public SkZelmarTest
@@ -146,19 +146,28 @@ TEST_F(SkZelmarPdrkWin, LeavingSellsNothing)
     EXPECT_TRUE(cashier.sold.isEmpty());
 }
 
-// A gift the desk could not sell answers the failure with its reason.
+// The desk answers the gift line's number: a gift after other lines is
+// sold; one the desk refused answers the failure with its reason.
 TEST_F(SkZelmarPdrkWin, AGiftTheDeskCouldNotSellIsAFailure)
 {
     gifts();
-    cashier.answer = 1;
-    QTimer::singleShot(200, [&] {
-        if (QTableWidget *t = openTable()) {
-            QTest::keyClick(t->window(), Qt::Key_Down);
-            QTest::keyClick(t->window(), Qt::Key_Return);
+    for (const int answer : {3, -1}) {
+        SCOPED_TRACE(answer);
+        cashier.answer = answer;
+        cashier.sold.clear();
+        QTimer::singleShot(200, [&] {
+            if (QTableWidget *t = openTable()) {
+                QTest::keyClick(t->window(), Qt::Key_Down);
+                QTest::keyClick(t->window(), Qt::Key_Return);
+            }
+        });
+        const int rc = gift();
+        EXPECT_EQ(cashier.sold, QStringList{QStringLiteral("72 0 1000 Подарок")});
+        if (answer >= 0) {
+            EXPECT_EQ(rc, 0);
+            continue;
         }
-    });
-    const int rc = gift();
-    EXPECT_EQ(cashier.sold, QStringList{QStringLiteral("72 0 1000 Подарок")});
-    ASSERT_NE(rc, 0);
-    EXPECT_EQ(z->getErrText(rc), QStringLiteral("Подарок <Открытка> не продан."));
+        ASSERT_NE(rc, 0);
+        EXPECT_EQ(z->getErrText(rc), QStringLiteral("Подарок <Открытка> не продан."));
+    }
 }
