@@ -242,9 +242,11 @@ int Tellor::itog1frProc(bool main, bool repeat)
     // A cash receipt is rounded under the first variant before its copy is
     // written: a receipt recovered after a cut in the register's close must
     // be the one the register took, rounding and all (the register finds it
-    // rounded and rounds nothing more).
+    // rounded and rounds nothing more). A prepayment pays to the kopeck:
+    // a receipt with one is no cash receipt to round.
     pjcc->tovReport();
-    if (nastrterm && pjcc->opl2 + pjcc->opl3 + pjcc->opl4 == 0 && pjcc->psrKind != 6 && pjcc->vcp == 0) {
+    if (nastrterm && pjcc->opl2 + pjcc->opl3 + pjcc->opl4 == 0 && pjcc->predopl == 0 && pjcc->psrKind != 6
+        && pjcc->vcp == 0) {
         const int okr = nastrterm->itogOkrNal(pjcc->itog);
         if (okr < pjcc->itog)
             pjcc->setNalOkrRM(pjcc->itog - okr, 0);
