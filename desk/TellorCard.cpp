@@ -315,7 +315,29 @@ int Tellor::beznalDvaPp(int kind)
     }
     int rc = koItog(QStringLiteral("beznalDvaPp 1:"), false, false);
     if (pjcc->getRecCount() > 0 && lastErrCode != 0) {
-        putBack();
+        // The main part's card is charged and its register failed. A
+        // register that took it all the same has it finished now, the
+        // additional part left to pay; one that did not gets the payment
+        // cancelled on the terminal before the whole receipt comes back
+        // unpaid. A register that cannot tell, or a cancellation that fails,
+        // leaves the main part open as it is, paid and marked in
+        // registration, for the next total to settle.
+        const bool known = fiscReg && fiscReg->stat(QStringLiteral("beznalDvaPp")).rc == 0;
+        const bool took = known && test1fr(true) != 0;
+        if (took && pjcc->getRecCount() == 0) {
+            chekReplace(pjcc, pdjcc->getChek(), true);
+            pjcc->outCurChek(-1);
+            outError(0, QStringLiteral("Регистрация чека"),
+                     QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+            saveChekOrTell(title);
+            outPoditog();
+            return rc;
+        }
+        if (known && !took && otmLastOprKreKrt(isOprKreKrt(), true)) {
+            putBack();
+            return rc;
+        }
+        saveChekOrTell(title);
         return rc;
     }
     chekReplace(pjcc, pdjcc->getChek(), true);

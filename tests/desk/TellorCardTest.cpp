@@ -304,6 +304,69 @@ TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
     nt.otdelDopFr = nullptr;
 }
 
+// The main part of a receipt over two registers is charged on its card and
+// its register fails: a register that took it all the same (a time-out
+// after the print) keeps it registered once, the additional part left to
+// pay; one that did not gets the card payment cancelled on the terminal
+// before the whole receipt comes back unpaid. Nothing is charged or
+// registered twice at the next payment.
+TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
+{
+    QList<int> dopOtd{2};
+    nt.otdelDopFr = &dopOtd;
+    dopfiscReg = &prnDop;
+    const bool savedDopOk = flDopFrOk;
+    flDopFrOk = true;
+    dvaFr(QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+    dvaFr(QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    dvaFr(QStringLiteral("выбор пинпада"), QStringLiteral("по выбранному ФР"));
+    dvaFr(QStringLiteral("оплата наличными"), QStringLiteral("выбранный ФР"));
+    dvaFr(QStringLiteral("оплата безналичными"), QStringLiteral("выбранный ФР"));
+    pinpad = &pp;
+    doppinpad = &dopPp;
+    for (const bool took : {true, false}) {
+        SCOPED_TRACE(took ? "the register took it" : "the register did not take it");
+        prn.reset();
+        prnDop.reset();
+        pp.calls.clear();
+        dopPp.calls.clear();
+        QFile::remove(dat(QStringLiteral("curchek.jrn")));
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        doplastFrStat = prnDop.st;
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(sale());
+        prn.itogRc = 5;
+        prn.takeOnError = took;
+        EXPECT_NE(desk->koBezNal(2), 0);
+        EXPECT_EQ(prn.taken, took ? 1 : 0);
+        desk->pjcc->tovReport();
+        if (took) {
+            EXPECT_EQ(pp.calls, (QStringList{"opl 6250 1", "oplTerm"}));
+            EXPECT_EQ(desk->pjcc->itog, 3000) << "the additional part is left to pay";
+            EXPECT_EQ(journalRecs(QStringLiteral("OPL2")).size(), 1) << "the main part is journalled";
+        } else {
+            EXPECT_EQ(pp.calls, (QStringList{"opl 6250 1", "oplTerm", "avarOtm 1 1", "oplTerm"}));
+            EXPECT_EQ(desk->pjcc->itog, 9250) << "the whole receipt is back";
+            EXPECT_EQ(desk->pjcc->opl2, 0);
+        }
+        // The cashier pays again: what was paid and registered is not again.
+        prn.itogRc = 0;
+        prn.takeOnError = false;
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        pp.calls.clear();
+        dopPp.calls.clear();
+        EXPECT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(prn.taken, 1);
+        EXPECT_EQ(prnDop.taken, 1);
+        EXPECT_EQ(pp.calls, took ? QStringList() : (QStringList{"opl 6250 1", "oplTerm"}));
+        EXPECT_EQ(dopPp.calls, (QStringList{"opl 3000 0", "oplTerm"}));
+    }
+    flDopFrOk = savedDopOk;
+    nt.otdelDopFr = nullptr;
+}
+
 TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCancellation)
 {
     pinpad = &pp;
