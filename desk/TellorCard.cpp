@@ -190,7 +190,9 @@ int Tellor::koSumBezNal(int nom)
         if (!allowed)
             return 1;
         putItog(-1);
-        const int card = summa + (nastrterm ? nastrterm->rezOkr(total) : 0);
+        // The card takes the total's rounding remainder too, so that the cash
+        // rest is whole; never more than the total.
+        const int card = qMin(total, summa + (nastrterm ? nastrterm->rezOkr(total) : 0));
         if (oplOtmKreKrt(nom, card) != 0)
             return 1;
         if (pjcc->chekType == 3)

@@ -168,23 +168,35 @@ TEST_F(TellorCardTest, AFailedCancellationKeepsTheFlagForTheReceiptsCancellation
     EXPECT_FALSE(desk->isOprKreKrt());
 }
 
+// The card takes the rounding remainder of the total with the amount
+// entered, never more than the total: an amount within the remainder of the
+// total leaves no cash rest.
 TEST_F(TellorCardTest, ARoundedTotalPaysTheRemainderOnTheCardAndLeavesTheCashRest)
 {
     pinpad = &pp;
     nt.itogZnakOkr = 2;  // to a rouble
-    sale(100037);
-    desk->vvSumma = 50000;
-    EXPECT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
-    EXPECT_EQ(pp.calls, (QStringList{"opl 50037 1", "oplTerm"}));
-    desk->pjcc->tovReport();
-    EXPECT_EQ(desk->pjcc->opl2, 50037);
-    EXPECT_EQ(desk->pjcc->itog - desk->summaOplat(), 50000) << "the cash rest";
-    EXPECT_EQ(prn.itogCalls, 0);
-    // The payment window shows the rest.
-    bool shown = false;
-    for (const Widget *w : {&desk->win2, &desk->win21, &desk->win3, &desk->win4})
-        shown = shown || (w->widget && !w->widget->isHidden());
-    EXPECT_TRUE(shown);
+    struct Case {
+        int entered, card, rest;
+    };
+    for (const Case &c : {Case{50000, 50037, 50000}, Case{100020, 100037, 0}}) {
+        SCOPED_TRACE(c.entered);
+        pp.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(sale(100037));
+        desk->vvSumma = c.entered;
+        EXPECT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(pp.calls, (QStringList{QStringLiteral("opl %1 1").arg(c.card), "oplTerm"}));
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->opl2, c.card);
+        EXPECT_EQ(desk->pjcc->itog - desk->summaOplat(), c.rest) << "the cash rest";
+        EXPECT_EQ(prn.itogCalls, 0);
+        // The payment window shows the rest.
+        bool shown = false;
+        for (const Widget *w : {&desk->win2, &desk->win21, &desk->win3, &desk->win4})
+            shown = shown || (w->widget && !w->widget->isHidden());
+        EXPECT_TRUE(shown);
+        desk->koCancel(QStringLiteral("test"));
+    }
 }
 
 TEST_F(TellorCardTest, RightsOfTheKindAndOfAMixedPayment)
