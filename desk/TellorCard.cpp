@@ -103,9 +103,10 @@ int Tellor::koBezNal(int nom)
         return pre;
     if (pjcc->chekType == 23)
         return koVzvKrt();
-    if (summaOplat() == total) {
+    if (summaOplat() == total || pjcc->psrKind == 6) {
         // A receipt paid already (also one that came back after a power cut
-        // with its card payment in it): registered, the terminal not asked.
+        // with its card payment in it), or settled on credit: registered,
+        // the terminal not asked.
         if (pjcc->chekType == 3 || pjcc->chekType == 4)
             return koVcItog();
         return koItog(QStringLiteral("koBeznal 1:"), false, true);

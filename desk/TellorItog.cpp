@@ -180,8 +180,10 @@ int Tellor::koItogProc1()
         SysLoad::logErrT(QStringLiteral("Tellor::koItogProc1: запись FRERR не записана в журнал смены"));
     SysLoad::logErrT(text);
     pjcc->tovReport();
-    // A prepayment pays like the other kinds.
-    if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0 && pjcc->predopl == 0) {
+    // A prepayment pays like the other kinds; a receipt on credit is settled
+    // with no payment.
+    if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0 && pjcc->predopl == 0
+        && pjcc->psrKind != 6) {
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("В чеке нет оплат."));
         return 1;
     }

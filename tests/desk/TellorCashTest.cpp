@@ -179,6 +179,34 @@ TEST_F(TellorCashTest, APrepaidReceiptRetriedAfterATimeOutIsJournalledOnce)
     EXPECT_TRUE(sums(journalRecs(), QStringLiteral("NAL")).isEmpty());
 }
 
+// A receipt settled on credit whose register failed: the payment key the
+// cashier retries with registers it again and adds no payment to it.
+TEST_F(TellorCashTest, ACreditReceiptRetriedTakesNoPayment)
+{
+    ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-")));
+    for (const char *key : {"ITOG", "OPL2"}) {
+        SCOPED_TRACE(key);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        osn.reset();
+        lastFrStat = osn.st;
+        receipt(100000);
+        osn.itogRc = 5;
+        type(QStringLiteral("PSROPL6"));
+        ASSERT_NE(desk->lastErrCode, 0) << "the register's failure is told";
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        osn.itogRc = 0;
+        clearError();
+        type(QString::fromLatin1(key));
+        EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(osn.taken, 1);
+        const QList<QByteArray> recs = journalRecs();
+        EXPECT_EQ(sums(recs, QStringLiteral("PSROPL")), (QList<QPair<int, int>>{{6, 100000}}));
+        EXPECT_TRUE(sums(recs, QStringLiteral("NAL")).isEmpty());
+        EXPECT_TRUE(sums(recs, QStringLiteral("OPL2")).isEmpty());
+    }
+}
+
 TEST_F(TellorCashTest, ReturnByReceiptMovesTheCashRoundingToTheCard)
 {
     nt.itogZnakOkr = 2;
