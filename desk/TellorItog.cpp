@@ -189,6 +189,13 @@ int Tellor::koItogProc1()
     }
     if (mode == 3) {
         if (test2fr() != 0) {
+            // A main part the journal refused again waits with the whole
+            // receipt, as at the first attempt.
+            if (pjcc->getRecCount() > 0) {
+                chekReplace(pjcc, psjcc->getChek(), true);
+                saveChekOrTell(QStringLiteral("Регистрация чека"));
+                return 1;
+            }
             chekReplace(pjcc, pdjcc->getChek(), true);
             return itog1fr(false, false);
         }
@@ -335,10 +342,13 @@ int Tellor::itog2fr(bool repeat)
     splitMain = true;
     int rc = itog1fr(true, repeat);
     splitMain = false;
-    if (rc != 0) {
+    // A main part the register took but the journal refused (it is still
+    // open) waits too: the whole receipt stays open, marked in registration,
+    // and the next total finishes that part before the additional one.
+    if (rc != 0 || pjcc->getRecCount() > 0) {
         chekReplace(pjcc, psjcc->getChek(), true);
         saveChekOrTell(QStringLiteral("Регистрация чека"));
-        return rc;
+        return rc != 0 ? rc : 1;
     }
     chekReplace(pjcc, pdjcc->getChek(), true);
     return itog1fr(false, false);
