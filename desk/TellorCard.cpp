@@ -318,15 +318,17 @@ int Tellor::beznalDvaPp(int kind)
     }
     int rc = koItog(QStringLiteral("beznalDvaPp 1:"), false, false);
     if (pjcc->getRecCount() > 0 && lastErrCode != 0) {
-        // The main part's card is charged and its register failed. A
+        // The main part's card is charged and its registration failed. A
         // register that took it all the same has it finished now, the
-        // additional part left to pay; one that did not gets the payment
+        // additional part left to pay; one that did not (or that was never
+        // called: the part is not marked in registration) gets the payment
         // cancelled on the terminal before the whole receipt comes back
         // unpaid. A register that cannot tell, or a cancellation that fails,
         // leaves the main part open as it is, paid and marked in
         // registration, for the next total to settle.
-        const bool known = fiscReg && fiscReg->stat(QStringLiteral("beznalDvaPp")).rc == 0;
-        const bool took = known && test1fr(true) != 0;
+        const bool sent = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
+        const bool known = !sent || (fiscReg && fiscReg->stat(QStringLiteral("beznalDvaPp")).rc == 0);
+        const bool took = sent && known && test1fr(true) != 0;
         if (took && pjcc->getRecCount() == 0) {
             chekReplace(pjcc, pdjcc->getChek(), true);
             pjcc->outCurChek(-1);

@@ -317,11 +317,12 @@ TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
 }
 
 // The main part of a receipt over two registers is charged on its card and
-// its register fails: a register that took it all the same (a time-out
+// its registration fails: a register that took it all the same (a time-out
 // after the print) keeps it registered once, the additional part left to
-// pay; one that did not gets the card payment cancelled on the terminal
-// before the whole receipt comes back unpaid. Nothing is charged or
-// registered twice at the next payment.
+// pay; one that did not, or that was never called (a receipt left open on
+// it that it cannot cancel, after a receipt registered before), gets the
+// card payment cancelled on the terminal before the whole receipt comes
+// back unpaid. Nothing is charged or registered twice at the next payment.
 TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
 {
     QList<int> dopOtd{2};
@@ -336,8 +337,11 @@ TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
     dvaFr(QStringLiteral("оплата безналичными"), QStringLiteral("выбранный ФР"));
     pinpad = &pp;
     doppinpad = &dopPp;
-    for (const bool took : {true, false}) {
-        SCOPED_TRACE(took ? "the register took it" : "the register did not take it");
+    enum Failure { Took, NotTaken, NotCalled };
+    for (const Failure f : {Took, NotTaken, NotCalled}) {
+        SCOPED_TRACE(f == Took ? "the register took it" : f == NotTaken ? "the register did not take it"
+                                                                        : "the register was not called");
+        const bool took = f == Took;
         prn.reset();
         prnDop.reset();
         pp.calls.clear();
@@ -346,11 +350,26 @@ TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
         QFile::remove(dat(QStringLiteral("pkm.jrn")));
         doplastFrStat = prnDop.st;
         ASSERT_NO_FATAL_FAILURE(newDesk());
+        if (f == NotCalled) {
+            // A receipt registered before on this desk, on the main register.
+            ASSERT_NO_FATAL_FAILURE(sale(5000));
+            ASSERT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
+            pp.calls.clear();
+            dopPp.calls.clear();
+            QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        }
+        const int base = prn.taken, baseDop = prnDop.taken;
         ASSERT_NO_FATAL_FAILURE(sale());
-        prn.itogRc = 5;
-        prn.takeOnError = took;
+        if (f == NotCalled) {
+            prn.st.chekState = 1;
+            prn.otmenaRc = 5;
+        } else {
+            prn.itogRc = 5;
+            prn.takeOnError = took;
+        }
         EXPECT_NE(desk->koBezNal(2), 0);
-        EXPECT_EQ(prn.taken, took ? 1 : 0);
+        EXPECT_EQ(prn.taken - base, took ? 1 : 0);
+        EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), took ? 1 : 0);
         desk->pjcc->tovReport();
         if (took) {
             EXPECT_EQ(pp.calls, (QStringList{"opl 6250 1", "oplTerm"}));
@@ -364,14 +383,16 @@ TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
         // The cashier pays again: what was paid and registered is not again.
         prn.itogRc = 0;
         prn.takeOnError = false;
+        prn.st.chekState = 0;
+        prn.otmenaRc = 0;
         desk->lastErrCode = 0;
         desk->lastErrText.clear();
         pp.calls.clear();
         dopPp.calls.clear();
         EXPECT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
         EXPECT_EQ(desk->pjcc->getRecCount(), 0);
-        EXPECT_EQ(prn.taken, 1);
-        EXPECT_EQ(prnDop.taken, 1);
+        EXPECT_EQ(prn.taken - base, 1);
+        EXPECT_EQ(prnDop.taken - baseDop, 1);
         EXPECT_EQ(pp.calls, took ? QStringList() : (QStringList{"opl 6250 1", "oplTerm"}));
         EXPECT_EQ(dopPp.calls, (QStringList{"opl 3000 0", "oplTerm"}));
     }
