@@ -722,6 +722,8 @@ public:
     void koStrBeznal();
     void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4);
     void ustChekOpl();
+    // The settlement sum of a part receipt's PSROPL record.
+    void setPsrSumma(JrnCurCh *chek, int summa);
     [[nodiscard]] int getRecCountForFr(bool *byOtd, bool cash, bool card, bool *allowed);
     void chekNaDva(bool withOpl);
     [[nodiscard]] int getItogFr();

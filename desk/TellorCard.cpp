@@ -103,9 +103,10 @@ int Tellor::koBezNal(int nom)
         return pre;
     if (pjcc->chekType == 23)
         return koVzvKrt();
-    if (summaOplat() == total) {
+    if (summaOplat() == total || pjcc->psrKind == 6) {
         // A receipt paid already (also one that came back after a power cut
-        // with its card payment in it): registered, the terminal not asked.
+        // with its card payment in it), or settled on credit: registered,
+        // the terminal not asked.
         if (pjcc->chekType == 3 || pjcc->chekType == 4)
             return koVcItog();
         return koItog(QStringLiteral("koBeznal 1:"), false, true);
@@ -190,7 +191,9 @@ int Tellor::koSumBezNal(int nom)
         if (!allowed)
             return 1;
         putItog(-1);
-        const int card = summa + (nastrterm ? nastrterm->rezOkr(total) : 0);
+        // The card takes the total's rounding remainder too, so that the cash
+        // rest is whole; never more than the total.
+        const int card = qMin(total, summa + (nastrterm ? nastrterm->rezOkr(total) : 0));
         if (oplOtmKreKrt(nom, card) != 0)
             return 1;
         if (pjcc->chekType == 3)
@@ -315,7 +318,31 @@ int Tellor::beznalDvaPp(int kind)
     }
     int rc = koItog(QStringLiteral("beznalDvaPp 1:"), false, false);
     if (pjcc->getRecCount() > 0 && lastErrCode != 0) {
-        putBack();
+        // The main part's card is charged and its registration failed. A
+        // register that took it all the same has it finished now, the
+        // additional part left to pay; one that did not (or that was never
+        // called: the part is not marked in registration) gets the payment
+        // cancelled on the terminal before the whole receipt comes back
+        // unpaid. A register that cannot tell, or a cancellation that fails,
+        // leaves the main part open as it is, paid and marked in
+        // registration, for the next total to settle.
+        const bool sent = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
+        const bool known = !sent || (fiscReg && fiscReg->stat(QStringLiteral("beznalDvaPp")).rc == 0);
+        const bool took = sent && known && test1fr(true) != 0;
+        if (took && pjcc->getRecCount() == 0) {
+            chekReplace(pjcc, pdjcc->getChek(), true);
+            pjcc->outCurChek(-1);
+            outError(0, QStringLiteral("Регистрация чека"),
+                     QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+            saveChekOrTell(title);
+            outPoditog();
+            return rc;
+        }
+        if (known && !took && otmLastOprKreKrt(isOprKreKrt(), true)) {
+            putBack();
+            return rc;
+        }
+        saveChekOrTell(title);
         return rc;
     }
     chekReplace(pjcc, pdjcc->getChek(), true);

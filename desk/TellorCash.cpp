@@ -170,7 +170,8 @@ int Tellor::nalOstatok(bool frOsn)
             if (obzVvod())
                 return 0;
             toPart = true;
-        } else if (p >= t) {
+        } else if (p >= t || pjcc->psrKind == 6) {
+            // Paid, or settled on credit: a retried registration, no payment.
             return payItog(pref + QStringLiteral(" nal prod:"), frOsn);
         } else if (p > 0) {
             ndoOtkr();

@@ -180,12 +180,22 @@ int Tellor::koItogProc1()
         SysLoad::logErrT(QStringLiteral("Tellor::koItogProc1: запись FRERR не записана в журнал смены"));
     SysLoad::logErrT(text);
     pjcc->tovReport();
-    if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0) {
+    // A prepayment pays like the other kinds; a receipt on credit is settled
+    // with no payment.
+    if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0 && pjcc->predopl == 0
+        && pjcc->psrKind != 6) {
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("В чеке нет оплат."));
         return 1;
     }
     if (mode == 3) {
         if (test2fr() != 0) {
+            // A main part the journal refused again waits with the whole
+            // receipt, as at the first attempt.
+            if (pjcc->getRecCount() > 0) {
+                chekReplace(pjcc, psjcc->getChek(), true);
+                saveChekOrTell(QStringLiteral("Регистрация чека"));
+                return 1;
+            }
             chekReplace(pjcc, pdjcc->getChek(), true);
             return itog1fr(false, false);
         }
@@ -242,9 +252,11 @@ int Tellor::itog1frProc(bool main, bool repeat)
     // A cash receipt is rounded under the first variant before its copy is
     // written: a receipt recovered after a cut in the register's close must
     // be the one the register took, rounding and all (the register finds it
-    // rounded and rounds nothing more).
+    // rounded and rounds nothing more). A prepayment pays to the kopeck:
+    // a receipt with one is no cash receipt to round.
     pjcc->tovReport();
-    if (nastrterm && pjcc->opl2 + pjcc->opl3 + pjcc->opl4 == 0 && pjcc->psrKind != 6 && pjcc->vcp == 0) {
+    if (nastrterm && pjcc->opl2 + pjcc->opl3 + pjcc->opl4 == 0 && pjcc->predopl == 0 && pjcc->psrKind != 6
+        && pjcc->vcp == 0) {
         const int okr = nastrterm->itogOkrNal(pjcc->itog);
         if (okr < pjcc->itog)
             pjcc->setNalOkrRM(pjcc->itog - okr, 0);
@@ -330,10 +342,13 @@ int Tellor::itog2fr(bool repeat)
     splitMain = true;
     int rc = itog1fr(true, repeat);
     splitMain = false;
-    if (rc != 0) {
+    // A main part the register took but the journal refused (it is still
+    // open) waits too: the whole receipt stays open, marked in registration,
+    // and the next total finishes that part before the additional one.
+    if (rc != 0 || pjcc->getRecCount() > 0) {
         chekReplace(pjcc, psjcc->getChek(), true);
         saveChekOrTell(QStringLiteral("Регистрация чека"));
-        return rc;
+        return rc != 0 ? rc : 1;
     }
     chekReplace(pjcc, pdjcc->getChek(), true);
     return itog1fr(false, false);

@@ -11,6 +11,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
+#include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/LetDigKbd.h"
 #include "ui/WidGeometry.h"
@@ -418,12 +419,38 @@ void Tellor::ustChekOpl()
         p -= dOpl2;
         k2 -= dOpl2;
     }
+    // A prepayment pays like the other payments: the additional part takes
+    // what it has left to pay of it before the cash, the main part the rest.
+    // Each part keeps the settlement method with its share.
+    int pred = pjcc->predopl;
+    int dPred = 0;
+    if (pred > 0) {
+        dPred = p > 0 ? qMin(p, pred) : 0;
+        p -= dPred;
+        pred -= dPred;
+        setPsrSumma(pojcc, pred);
+        setPsrSumma(pdjcc, dPred);
+    }
     if (r > 0 && p > 0) {
         dNal = qMin(p, r);
         r -= dNal;
     }
     setChekOpl(pojcc, r, k2, k4);
     setChekOpl(pdjcc, dNal, dOpl2, dOpl4);
-    SysLoad::logText(QStringLiteral("Tellor::ustChekOpl: осн %1 %2 %3 доп %4 %5 %6")
-                         .arg(r).arg(k2).arg(k4).arg(dNal).arg(dOpl2).arg(dOpl4));
+    SysLoad::logText(QStringLiteral("Tellor::ustChekOpl: осн %1 %2 %3 %4 доп %5 %6 %7 %8")
+                         .arg(r).arg(k2).arg(k4).arg(pred).arg(dNal).arg(dOpl2).arg(dOpl4).arg(dPred));
+}
+
+void Tellor::setPsrSumma(JrnCurCh *chek, int summa)
+{
+    const int n = chek->findRecKop(jrn->kopPSROPL);
+    if (n < 0)
+        return;
+    QByteArray rec = chek->getRec(n);
+    TabDsr::int64ToRec(summa, &rec, jrn->psrSumma);
+    bool ok = false;
+    static_cast<void>(chek->replRec(n, rec, &ok)); // the record it replaced is not needed
+    if (!ok)
+        chekRefused(chek, "replRec");
+    chek->tovReport();
 }

@@ -576,7 +576,9 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
     if (print) {
         // A return by receipt carries the sale's own rounding in its lines:
         // it is not rounded again, so the returns add up to what was paid.
-        if (chek->opl2 + chek->opl3 + chek->opl4 == 0 && chek->psrKind != 6 && chek->vcp == 0 && nastrterm) {
+        // A prepayment pays to the kopeck: nothing of it is cash to round.
+        if (chek->opl2 + chek->opl3 + chek->opl4 == 0 && chek->predopl == 0 && chek->psrKind != 6 && chek->vcp == 0
+            && nastrterm) {
             const int okr = nastrterm->itogOkrNal(chek->itog);
             if (okr < chek->itog)
                 chek->setNalOkrRM(chek->itog - okr, 0);

@@ -168,23 +168,35 @@ TEST_F(TellorCardTest, AFailedCancellationKeepsTheFlagForTheReceiptsCancellation
     EXPECT_FALSE(desk->isOprKreKrt());
 }
 
+// The card takes the rounding remainder of the total with the amount
+// entered, never more than the total: an amount within the remainder of the
+// total leaves no cash rest.
 TEST_F(TellorCardTest, ARoundedTotalPaysTheRemainderOnTheCardAndLeavesTheCashRest)
 {
     pinpad = &pp;
     nt.itogZnakOkr = 2;  // to a rouble
-    sale(100037);
-    desk->vvSumma = 50000;
-    EXPECT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
-    EXPECT_EQ(pp.calls, (QStringList{"opl 50037 1", "oplTerm"}));
-    desk->pjcc->tovReport();
-    EXPECT_EQ(desk->pjcc->opl2, 50037);
-    EXPECT_EQ(desk->pjcc->itog - desk->summaOplat(), 50000) << "the cash rest";
-    EXPECT_EQ(prn.itogCalls, 0);
-    // The payment window shows the rest.
-    bool shown = false;
-    for (const Widget *w : {&desk->win2, &desk->win21, &desk->win3, &desk->win4})
-        shown = shown || (w->widget && !w->widget->isHidden());
-    EXPECT_TRUE(shown);
+    struct Case {
+        int entered, card, rest;
+    };
+    for (const Case &c : {Case{50000, 50037, 50000}, Case{100020, 100037, 0}}) {
+        SCOPED_TRACE(c.entered);
+        pp.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(sale(100037));
+        desk->vvSumma = c.entered;
+        EXPECT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(pp.calls, (QStringList{QStringLiteral("opl %1 1").arg(c.card), "oplTerm"}));
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->opl2, c.card);
+        EXPECT_EQ(desk->pjcc->itog - desk->summaOplat(), c.rest) << "the cash rest";
+        EXPECT_EQ(prn.itogCalls, 0);
+        // The payment window shows the rest.
+        bool shown = false;
+        for (const Widget *w : {&desk->win2, &desk->win21, &desk->win3, &desk->win4})
+            shown = shown || (w->widget && !w->widget->isHidden());
+        EXPECT_TRUE(shown);
+        desk->koCancel(QStringLiteral("test"));
+    }
 }
 
 TEST_F(TellorCardTest, RightsOfTheKindAndOfAMixedPayment)
@@ -300,6 +312,90 @@ TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
     EXPECT_EQ(desk->pjcc->itog, 3000) << "only the additional part stays open";
     EXPECT_EQ(desk->pjcc->cntTov, 1);
     EXPECT_EQ(texts(QStringLiteral("PPERR")), QStringList{"Пинпад: Отказ 7"});
+    flDopFrOk = savedDopOk;
+    nt.otdelDopFr = nullptr;
+}
+
+// The main part of a receipt over two registers is charged on its card and
+// its registration fails: a register that took it all the same (a time-out
+// after the print) keeps it registered once, the additional part left to
+// pay; one that did not, or that was never called (a receipt left open on
+// it that it cannot cancel, after a receipt registered before), gets the
+// card payment cancelled on the terminal before the whole receipt comes
+// back unpaid. Nothing is charged or registered twice at the next payment.
+TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
+{
+    QList<int> dopOtd{2};
+    nt.otdelDopFr = &dopOtd;
+    dopfiscReg = &prnDop;
+    const bool savedDopOk = flDopFrOk;
+    flDopFrOk = true;
+    dvaFr(QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+    dvaFr(QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    dvaFr(QStringLiteral("выбор пинпада"), QStringLiteral("по выбранному ФР"));
+    dvaFr(QStringLiteral("оплата наличными"), QStringLiteral("выбранный ФР"));
+    dvaFr(QStringLiteral("оплата безналичными"), QStringLiteral("выбранный ФР"));
+    pinpad = &pp;
+    doppinpad = &dopPp;
+    enum Failure { Took, NotTaken, NotCalled };
+    for (const Failure f : {Took, NotTaken, NotCalled}) {
+        SCOPED_TRACE(f == Took ? "the register took it" : f == NotTaken ? "the register did not take it"
+                                                                        : "the register was not called");
+        const bool took = f == Took;
+        prn.reset();
+        prnDop.reset();
+        pp.calls.clear();
+        dopPp.calls.clear();
+        QFile::remove(dat(QStringLiteral("curchek.jrn")));
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        doplastFrStat = prnDop.st;
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        if (f == NotCalled) {
+            // A receipt registered before on this desk, on the main register.
+            ASSERT_NO_FATAL_FAILURE(sale(5000));
+            ASSERT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
+            pp.calls.clear();
+            dopPp.calls.clear();
+            QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        }
+        const int base = prn.taken, baseDop = prnDop.taken;
+        ASSERT_NO_FATAL_FAILURE(sale());
+        if (f == NotCalled) {
+            prn.st.chekState = 1;
+            prn.otmenaRc = 5;
+        } else {
+            prn.itogRc = 5;
+            prn.takeOnError = took;
+        }
+        EXPECT_NE(desk->koBezNal(2), 0);
+        EXPECT_EQ(prn.taken - base, took ? 1 : 0);
+        EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), took ? 1 : 0);
+        desk->pjcc->tovReport();
+        if (took) {
+            EXPECT_EQ(pp.calls, (QStringList{"opl 6250 1", "oplTerm"}));
+            EXPECT_EQ(desk->pjcc->itog, 3000) << "the additional part is left to pay";
+            EXPECT_EQ(journalRecs(QStringLiteral("OPL2")).size(), 1) << "the main part is journalled";
+        } else {
+            EXPECT_EQ(pp.calls, (QStringList{"opl 6250 1", "oplTerm", "avarOtm 1 1", "oplTerm"}));
+            EXPECT_EQ(desk->pjcc->itog, 9250) << "the whole receipt is back";
+            EXPECT_EQ(desk->pjcc->opl2, 0);
+        }
+        // The cashier pays again: what was paid and registered is not again.
+        prn.itogRc = 0;
+        prn.takeOnError = false;
+        prn.st.chekState = 0;
+        prn.otmenaRc = 0;
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        pp.calls.clear();
+        dopPp.calls.clear();
+        EXPECT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(prn.taken - base, 1);
+        EXPECT_EQ(prnDop.taken - baseDop, 1);
+        EXPECT_EQ(pp.calls, took ? QStringList() : (QStringList{"opl 6250 1", "oplTerm"}));
+        EXPECT_EQ(dopPp.calls, (QStringList{"opl 3000 0", "oplTerm"}));
+    }
     flDopFrOk = savedDopOk;
     nt.otdelDopFr = nullptr;
 }

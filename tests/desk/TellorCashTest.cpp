@@ -155,6 +155,58 @@ TEST_F(TellorCashTest, SettlementMethods)
     EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("PSROPL")));
 }
 
+// A receipt paid whole by a prepayment, no cash or card, whose register
+// timed out after it took the receipt: the next total recognises it and
+// journals it once, as any paid receipt.
+TEST_F(TellorCashTest, APrepaidReceiptRetriedAfterATimeOutIsJournalledOnce)
+{
+    receipt(100000);
+    osn.itogRc = 5;
+    osn.takeOnError = true;
+    type(QStringLiteral("PSROPL2"));
+    ASSERT_NE(desk->lastErrCode, 0) << "the time-out is told";
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(osn.taken, 1);
+    osn.itogRc = 0;
+    osn.takeOnError = false;
+    clearError();
+    type(QStringLiteral("ITOG"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "journalled";
+    EXPECT_EQ(osn.taken, 1) << "registered once";
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), 1);
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("PSROPL")), (QList<QPair<int, int>>{{1, 100000}}));
+    EXPECT_TRUE(sums(journalRecs(), QStringLiteral("NAL")).isEmpty());
+}
+
+// A receipt settled on credit whose register failed: the payment key the
+// cashier retries with registers it again and adds no payment to it.
+TEST_F(TellorCashTest, ACreditReceiptRetriedTakesNoPayment)
+{
+    ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-")));
+    for (const char *key : {"ITOG", "OPL2"}) {
+        SCOPED_TRACE(key);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        osn.reset();
+        lastFrStat = osn.st;
+        receipt(100000);
+        osn.itogRc = 5;
+        type(QStringLiteral("PSROPL6"));
+        ASSERT_NE(desk->lastErrCode, 0) << "the register's failure is told";
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        osn.itogRc = 0;
+        clearError();
+        type(QString::fromLatin1(key));
+        EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(osn.taken, 1);
+        const QList<QByteArray> recs = journalRecs();
+        EXPECT_EQ(sums(recs, QStringLiteral("PSROPL")), (QList<QPair<int, int>>{{6, 100000}}));
+        EXPECT_TRUE(sums(recs, QStringLiteral("NAL")).isEmpty());
+        EXPECT_TRUE(sums(recs, QStringLiteral("OPL2")).isEmpty());
+    }
+}
+
 TEST_F(TellorCashTest, ReturnByReceiptMovesTheCashRoundingToTheCard)
 {
     nt.itogZnakOkr = 2;

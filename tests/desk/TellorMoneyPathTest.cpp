@@ -148,7 +148,9 @@ protected:
             if (o == QLatin1String("CHEKNACH"))
                 r.clear();
             else if (o == k)
-                r << TabDsr::int64FromRec(&x, k == QLatin1String("NAL") ? j().s2Summa : j().s1Summa);
+                r << TabDsr::int64FromRec(&x, k == QLatin1String("NAL")      ? j().s2Summa
+                                              : k == QLatin1String("PSROPL") ? j().psrSumma
+                                                                             : j().s1Summa);
         }
         return r;
     }
@@ -565,6 +567,40 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
     }
     EXPECT_EQ(fr.r.sumvprd, 9200);
     reconciles();
+}
+
+// A receipt paid by a prepayment is not cash-rounded under the first
+// variant: the prepayment covers the total to the kopeck, alone or with a
+// cash part paid exactly, so nothing of it is rounded off and no change or
+// negative cash comes out of the drawer.
+TEST_F(TellorMoneyPathTest, APrepaidReceiptIsNotCashRounded)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    struct Case {
+        const char *name, *pay;
+        qint64 prepaid, cash;
+    };
+    const Case cases[] = {
+        {"the whole prepaid", "PSROPL2", 9250, 0},
+        {"50.00 in cash, the rest prepaid", "50 ITOG PSROPL2", 4250, 5000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        scan("4600000000017");
+        scan("4600000000024");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_FALSE(tape().contains(QStringLiteral("ОКРУГЛЕНИЕ"))) << tape().toStdString();
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{9250});
+        EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), QList<qint64>{});
+        EXPECT_EQ(lastOf(QStringLiteral("PSROPL")), QList<qint64>{c.prepaid});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.cash, 0, 0, 0}));
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, c.cash);
+        desk->koCancel(QStringLiteral("test"));
+    }
 }
 
 // Under the first variant a cash receipt of less than a rouble, which the

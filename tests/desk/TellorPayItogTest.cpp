@@ -5,10 +5,14 @@
 
 #include "PayDeskTest.h"
 
+#include "support/FailingFs.h"
+
 #include "journal/JrnSmen.h"
 #include "tables/SysAdm.h"
 
 #include <QFile>
+
+#include <memory>
 
 namespace {
 
@@ -237,6 +241,37 @@ TEST_F(TellorPayItog2Test, ASplitReceiptRegistersOnePartOnEachRegister)
     EXPECT_EQ(osn.itogSums, QList<int>{6250});
     EXPECT_EQ(dop.itogSums, QList<int>{3000});
     EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 2);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+// The main register takes its part and the journal refuses it: the
+// additional part waits, the whole receipt stays open, and the next total
+// journals the main part without registering it again, then registers the
+// additional part.
+TEST_F(TellorPayItog2Test, AMainPartTheJournalRefusedIsJournalledBeforeTheAdditionalPart)
+{
+    sale();
+    std::unique_ptr<z7test::FailingPath> refused;
+    osn.onItog = [&] { refused.reset(new z7test::FailingPath(dat("pkm.jrn"), z7test::FsFailure::FolderInPlace)); };
+    dop.onItog = [&] { refused.reset(); };
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    refused.reset();
+    osn.onItog = dop.onItog = nullptr;
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек не записан в журнал"));
+    EXPECT_EQ(osn.taken, 1);
+    // Refused again at the next total, as it finishes the main part.
+    desk->lastErrCode = 0;
+    {
+        z7test::FailingPath again(dat("pkm.jrn"), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(again.ready());
+        EXPECT_NE(desk->koItog(QStringLiteral("again"), true, false), 0);
+    }
+    EXPECT_EQ(dop.taken, 0) << "the additional part waits";
+    desk->lastErrCode = 0;
+    EXPECT_EQ(desk->koItog(QStringLiteral("once more"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.taken, 1) << "registered once";
+    EXPECT_EQ(dop.itogSums, QList<int>{3000});
+    EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 2) << "both parts journalled";
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 

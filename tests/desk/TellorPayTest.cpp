@@ -280,3 +280,49 @@ TEST_F(TellorPayTest, SplitReceiptParts)
 }
 
 } // namespace
+
+namespace {
+
+// A prepayment of a split receipt is divided like its other payments: each
+// part is paid once, to its total, and the parts' prepayments and cash add
+// up to the receipt's.
+TEST_F(TellorPayTest, SplitPrepaymentPaysEachPartOnce)
+{
+    QList<int> dopOtd{2};
+    nt.otdelDopFr = &dopOtd;
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
+    struct Case {
+        const char *name;
+        QList<QByteArray> recs;
+        int prepaid, cash;    // of the whole receipt; cash received less change
+    };
+    const QList<Case> cases{
+        {"prepaid 100%", {j().crePsr(QStringLiteral("PSROPL"), 1, 10000)}, 10000, 0},
+        {"cash, then the rest prepaid", {nal(2000, 0), j().crePsr(QStringLiteral("PSROPL"), 2, 8000)}, 8000, 2000},
+        {"a prepayment, then cash with change", {j().crePsr(QStringLiteral("PSROPL"), 2, 3000), nal(10000, 3000)}, 3000,
+         7000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sale({6000});
+        put(tov(goodsB, 1000, 4000));
+        for (const QByteArray &r : c.recs)
+            put(r);
+        desk->chekNaDva(true);
+        int prepaid = 0, cash = 0;
+        for (JrnCurCh *part : {desk->pojcc, desk->pdjcc}) {
+            part->tovReport();
+            EXPECT_EQ(qint64(part->predopl) + part->nal, part->itog) << "a part paid to its total";
+            prepaid += part->predopl;
+            cash += part->nal;
+        }
+        EXPECT_EQ(desk->pojcc->itog, 6000);
+        EXPECT_EQ(desk->pdjcc->itog, 4000);
+        EXPECT_EQ(prepaid, c.prepaid);
+        EXPECT_EQ(cash, c.cash);
+    }
+    nt.otdelDopFr = nullptr;
+}
+
+} // namespace
