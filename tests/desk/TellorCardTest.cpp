@@ -15,6 +15,36 @@ namespace {
 
 class TellorCardTest : public z7test::CardDeskTest
 {
+protected:
+    // Two registers, department 2 on the additional one, each with its own
+    // terminal, cash and card paid on the register chosen.
+    void twoRegisters()
+    {
+        nt.otdelDopFr = &dopOtd;
+        dopfiscReg = &prnDop;
+        savedDopOk = flDopFrOk;
+        flDopFrOk = true;
+        twoRegs = true;
+        dvaFr(QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+        dvaFr(QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+        dvaFr(QStringLiteral("выбор пинпада"), QStringLiteral("по выбранному ФР"));
+        dvaFr(QStringLiteral("оплата наличными"), QStringLiteral("выбранный ФР"));
+        dvaFr(QStringLiteral("оплата безналичными"), QStringLiteral("выбранный ФР"));
+        pinpad = &pp;
+        doppinpad = &dopPp;
+    }
+    void TearDown() override
+    {
+        if (twoRegs) {
+            flDopFrOk = savedDopOk;
+            nt.otdelDopFr = nullptr;
+        }
+        z7test::CardDeskTest::TearDown();
+    }
+
+    QList<int> dopOtd{2};
+    bool savedDopOk = false;
+    bool twoRegs = false;
 };
 
 TEST_F(TellorCardTest, CardPaymentCases)
@@ -287,19 +317,8 @@ TEST_F(TellorCardTest, TheTerminalOfASideAndTheRegisterOfATerminal)
 
 TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
 {
-    QList<int> dopOtd{2};
-    nt.otdelDopFr = &dopOtd;
-    dopfiscReg = &prnDop;
+    ASSERT_NO_FATAL_FAILURE(twoRegisters());
     doplastFrStat = prnDop.st;
-    const bool savedDopOk = flDopFrOk;
-    flDopFrOk = true;
-    dvaFr(QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
-    dvaFr(QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
-    dvaFr(QStringLiteral("выбор пинпада"), QStringLiteral("по выбранному ФР"));
-    dvaFr(QStringLiteral("оплата наличными"), QStringLiteral("выбранный ФР"));
-    dvaFr(QStringLiteral("оплата безналичными"), QStringLiteral("выбранный ФР"));
-    pinpad = &pp;
-    doppinpad = &dopPp;
     dopPp.answers = {7};
     newDesk();
     sale();
@@ -312,8 +331,6 @@ TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
     EXPECT_EQ(desk->pjcc->itog, 3000) << "only the additional part stays open";
     EXPECT_EQ(desk->pjcc->cntTov, 1);
     EXPECT_EQ(texts(QStringLiteral("PPERR")), QStringList{"Пинпад: Отказ 7"});
-    flDopFrOk = savedDopOk;
-    nt.otdelDopFr = nullptr;
 }
 
 // The main part of a receipt over two registers is charged on its card and
@@ -325,18 +342,7 @@ TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
 // back unpaid. Nothing is charged or registered twice at the next payment.
 TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
 {
-    QList<int> dopOtd{2};
-    nt.otdelDopFr = &dopOtd;
-    dopfiscReg = &prnDop;
-    const bool savedDopOk = flDopFrOk;
-    flDopFrOk = true;
-    dvaFr(QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
-    dvaFr(QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
-    dvaFr(QStringLiteral("выбор пинпада"), QStringLiteral("по выбранному ФР"));
-    dvaFr(QStringLiteral("оплата наличными"), QStringLiteral("выбранный ФР"));
-    dvaFr(QStringLiteral("оплата безналичными"), QStringLiteral("выбранный ФР"));
-    pinpad = &pp;
-    doppinpad = &dopPp;
+    ASSERT_NO_FATAL_FAILURE(twoRegisters());
     enum Failure { Took, NotTaken, NotCalled };
     for (const Failure f : {Took, NotTaken, NotCalled}) {
         SCOPED_TRACE(f == Took ? "the register took it" : f == NotTaken ? "the register did not take it"
@@ -396,8 +402,6 @@ TEST_F(TellorCardTest, TwoRegistersTheMainPartsRegisterFailing)
         EXPECT_EQ(pp.calls, took ? QStringList() : (QStringList{"opl 6250 1", "oplTerm"}));
         EXPECT_EQ(dopPp.calls, (QStringList{"opl 3000 0", "oplTerm"}));
     }
-    flDopFrOk = savedDopOk;
-    nt.otdelDopFr = nullptr;
 }
 
 TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCancellation)

@@ -101,6 +101,20 @@ protected:
         loader->avtMain->completeStart();
     }
 
+    // One goods scanned and 100.00 paid in cash; the receipt is registered.
+    void sellForAHundred(const char *barcode)
+    {
+        for (const char *c = barcode; *c; ++c)
+            QTest::keyClick(desk->kasWin, *c);
+        QTest::keyClick(desk->kasWin, Qt::Key_F35);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+        for (const char *c = "100"; *c; ++c)
+            QTest::keyClick(desk->kasWin, *c);
+        QTest::keyClick(desk->kasWin, Qt::Key_Plus);
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
+                                                << desk->lastErrText.toStdString();
+    }
+
     z7test::TempDevDir dev;
     MercuryPeer peer;
     z7test::OfdServer srv;
@@ -129,15 +143,7 @@ TEST_F(TellorDemoMercuryTest, ASaleIsRegisteredOnceAndItsMessageReachesTheOperat
         status << (desk->lblStatus ? desk->lblStatus->text() : QString());
     });
 
-    for (const char *c = "4600000000015"; *c; ++c)
-        QTest::keyClick(desk->kasWin, *c);
-    QTest::keyClick(desk->kasWin, Qt::Key_F35);
-    ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
-    for (const char *c = "100"; *c; ++c)
-        QTest::keyClick(desk->kasWin, *c);
-    QTest::keyClick(desk->kasWin, Qt::Key_Plus);
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
-                                            << desk->lastErrText.toStdString();
+    ASSERT_NO_FATAL_FAILURE(sellForAHundred("4600000000015"));
 
     // One receipt went to the register, closed once, paid in cash.
     int closings = 0;
@@ -202,15 +208,7 @@ TEST_F(TellorDemoMercuryTest, ACashSaleTheDeskRoundedIsPaidToTheRegisterAsTheDra
     openDesk(1111);
     desk->kasWin->show();
 
-    for (const char *c = "4600000000022"; *c; ++c)
-        QTest::keyClick(desk->kasWin, *c);
-    QTest::keyClick(desk->kasWin, Qt::Key_F35);
-    ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
-    for (const char *c = "100"; *c; ++c)
-        QTest::keyClick(desk->kasWin, *c);
-    QTest::keyClick(desk->kasWin, Qt::Key_Plus);
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrTitle.toStdString() << ": "
-                                            << desk->lastErrText.toStdString();
+    ASSERT_NO_FATAL_FAILURE(sellForAHundred("4600000000022"));
 
     const auto vln = [](const QByteArray &b) {
         qint64 v = 0;
