@@ -43,34 +43,83 @@ struct Returned {
     int kolvo = 0, summa = 0, skd = 0;
 };
 
-// The same over goods lines held apart (those of earlier returns).
-Returned returnedIn(const QList<QByteArray> &lines, QByteArray &line)
+// Two goods lines of the same goods at the same price.
+bool sameGoodsLine(QByteArray &a, QByteArray &b)
+{
+    Jrn &j = *jrn;
+    QByteArray ga = j.getTovFromRec(a), gb = j.getTovFromRec(b);
+    return spravtov->eqUchetAttr(&ga, &gb) && TabDsr::int64FromRec(&a, j.jtCena) == TabDsr::int64FromRec(&b, j.jtCena);
+}
+
+// The source receipt's goods line each returned line belongs to (-1 none).
+// Goods scanned twice make lines of the same goods at the same price: a
+// returned line that is a whole copy of one of them goes to the first such
+// line not taken yet, a part to the first with that much left, so each line
+// is returned once and by what it was paid.
+QList<int> ownersOf(JrnCurCh *src, const QList<QByteArray> &pool)
+{
+    QList<int> owner;
+    for (int k = 0; k < pool.size(); ++k)
+        owner << -1;
+    Jrn &j = *jrn;
+    if (!spravtov || !src)
+        return owner;
+    QList<int> lines;
+    QList<QByteArray> recs;
+    for (int i = 0; i < src->getRecCount(); ++i) {
+        QByteArray r = src->getRec(i);
+        if (j.getOper(&r) == j.kopTOV) {
+            lines << i;
+            recs << r;
+        }
+    }
+    QList<qint64> taken;
+    for (int i = 0; i < lines.size(); ++i)
+        taken << 0;
+    const auto fld = [](QByteArray &r, BinFldDsr *f) { return TabDsr::intFromRec(&r, f); };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int k = 0; k < pool.size(); ++k) {
+            QByteArray x = pool[k];
+            if (owner[k] >= 0 || j.getOper(&x) != j.kopTOV)
+                continue;
+            const int q = fld(x, j.tovKolvo);
+            for (int i = 0; i < lines.size(); ++i) {
+                QByteArray &r = recs[i];
+                if (!sameGoodsLine(r, x))
+                    continue;
+                const bool whole = taken[i] == 0 && q == fld(r, j.tovKolvo) && fld(x, j.tovSumma) == fld(r, j.tovSumma)
+                                   && fld(x, j.tovSkdSumma) == fld(r, j.tovSkdSumma);
+                const bool fits = taken[i] + q <= fld(r, j.tovKolvo);
+                // The last pass takes what fits nowhere to the first line:
+                // counted too much rather than returned twice.
+                if ((pass == 0 && whole) || (pass == 1 && fits) || pass == 2) {
+                    owner[k] = lines[i];
+                    taken[i] += q;
+                    break;
+                }
+            }
+        }
+    }
+    return owner;
+}
+
+// What the returned lines of a pool hold of the source line at n; those at
+// and after `from` of the pool go to *later instead.
+Returned returnedOfLine(JrnCurCh *src, int n, const QList<QByteArray> &pool, int from = -1, Returned *later = nullptr)
 {
     Returned r;
     Jrn &j = *jrn;
-    if (!spravtov)
-        return r;
-    QByteArray goods = j.getTovFromRec(line);
-    const qint64 cena = TabDsr::int64FromRec(&line, j.jtCena);
-    for (QByteArray x : lines) {
-        if (j.getOper(&x) != j.kopTOV)
+    const QList<int> owner = ownersOf(src, pool);
+    for (int k = 0; k < pool.size(); ++k) {
+        if (owner[k] != n)
             continue;
-        QByteArray g = j.getTovFromRec(x);
-        if (!spravtov->eqUchetAttr(&goods, &g) || TabDsr::int64FromRec(&x, j.jtCena) != cena)
-            continue;
-        r.kolvo += TabDsr::intFromRec(&x, j.tovKolvo);
-        r.summa += TabDsr::intFromRec(&x, j.tovSumma);
-        r.skd += TabDsr::intFromRec(&x, j.tovSkdSumma);
+        QByteArray x = pool[k];
+        Returned &to = later && from >= 0 && k >= from ? *later : r;
+        to.kolvo += TabDsr::intFromRec(&x, j.tovKolvo);
+        to.summa += TabDsr::intFromRec(&x, j.tovSumma);
+        to.skd += TabDsr::intFromRec(&x, j.tovSkdSumma);
     }
     return r;
-}
-
-Returned returnedOf(JrnCurCh *chek, QByteArray &line)
-{
-    QList<QByteArray> lines;
-    for (int i = 0; chek && i < chek->getRecCount(); ++i)
-        lines << chek->getRec(i);
-    return returnedIn(lines, line);
 }
 
 // The part of a source line that is left after what earlier returns took
@@ -433,7 +482,8 @@ bool Tellor::vcAllReturned()
         return false;
     for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
         QByteArray r = pvcjcc->getRec(i);
-        if (jrn->getOper(&r) == jrn->kopTOV && returnedIn(vcVzvLines, r).kolvo < TabDsr::intFromRec(&r, jrn->tovKolvo))
+        if (jrn->getOper(&r) == jrn->kopTOV
+            && returnedOfLine(pvcjcc, i, vcVzvLines).kolvo < TabDsr::intFromRec(&r, jrn->tovKolvo))
             return false;
     }
     return true;
@@ -704,7 +754,7 @@ int Tellor::koVcVzvAll()
         if (op != j.kopTOV)
             continue;
         // What earlier returns took back of the line is not returned again.
-        const Returned before = returnedIn(vcVzvLines, r);
+        const Returned before = returnedOfLine(pvcjcc, i, vcVzvLines);
         if (!restOfLine(&r, before))
             continue;
         const bool whole = before.kolvo <= 0;
@@ -760,8 +810,11 @@ int Tellor::koVcVzvTov(bool kol)
     const int q = TabDsr::intFromRec(&r, j.tovKolvo);
     // What this return holds of the line already, and what earlier returns
     // by the receipt took back of it.
-    const Returned inThis = returnedOf(pjcc, r);
-    const Returned before = returnedIn(vcVzvLines, r);
+    QList<QByteArray> pool = vcVzvLines;
+    for (int i = 0; pjcc && i < pjcc->getRecCount(); ++i)
+        pool << pjcc->getRec(i);
+    Returned inThis;
+    const Returned before = returnedOfLine(pvcjcc, n, pool, vcVzvLines.size(), &inThis);
     Returned back = inThis;
     back.kolvo += before.kolvo;
     back.summa += before.summa;

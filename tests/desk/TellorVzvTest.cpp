@@ -299,6 +299,68 @@ TEST_F(TellorVzvTest, ALineIsReturnedOnce)
     EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
 }
 
+// Goods scanned twice make two lines of the same goods at the same price:
+// each is returned once, in the same return or a later one, and each gives
+// back what it was paid (the second one 200.00 after its discount).
+TEST_F(TellorVzvTest, TwoLinesOfTheSameGoodsAreEachReturnedOnce)
+{
+    QByteArray plain = tov(kettle, 1000, 25000);
+    QByteArray cheaper = plain;
+    TabDsr::intToRec(j().kopSKDTOV, &cheaper, j().tovSkdTip);
+    TabDsr::intToRec(5000, &cheaper, j().tovSkdSumma);
+    osn.viplOk = true;
+    const auto onRow = [this](int nth) {
+        for (int row = 0, seen = 0; row < desk->pvcjcc->getCntRow(); ++row) {
+            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
+            if (j().getOper(&x) == j().kopTOV && seen++ == nth) {
+                desk->vcCurRow = row;
+                return;
+            }
+        }
+        FAIL() << "no goods line " << nth;
+    };
+    // Both lines in one return, the discounted one first.
+    ASSERT_NO_FATAL_FAILURE(registered(40, 2, {plain, cheaper}, 45000, 0));
+    find(40);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    for (const int nth : {1, 0}) {
+        ASSERT_NO_FATAL_FAILURE(onRow(nth));
+        ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVTOV")), 0);
+        EXPECT_EQ(err(), QString()) << nth;
+    }
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->itog, 45000);
+    ASSERT_NO_FATAL_FAILURE(onRow(0));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVTOV")), 0);
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
+    reset();
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+    reset();
+    ASSERT_EQ(desk->chekStat, 0);
+    // The discounted line returned alone; the other one later, whole.
+    ASSERT_NO_FATAL_FAILURE(registered(41, 2, {plain, cheaper}, 45000, 0));
+    find(41);
+    ASSERT_NO_FATAL_FAILURE(onRow(1));
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVTOV")), 0);
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
+    ASSERT_EQ(desk->koVcItog(), 0) << err().toStdString();
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+    reset();
+    find(41);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVALLCHEK")), 0);
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(goodsOf(desk->pjcc), QStringList{QStringLiteral("Чайник")});
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSkdSumma), 0);
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->itog, 25000);
+    EXPECT_EQ(sumOf(QStringLiteral("NAL"), j().s2Summa), 25000);
+}
+
 TEST_F(TellorVzvTest, ReceiptKindKeys)
 {
     // Sale is the default: purchase and purchase return are chosen, sale is refused.
