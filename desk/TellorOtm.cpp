@@ -174,8 +174,10 @@ int Tellor::koOtmChek(bool avar)
         return 0;
     keyLock = true;
     QString krtText;
-    if (flOplKrt) {
-        if (otmLastOprKreKrt(flOplKrt, avar))
+    // The terminal's payment is in the receipt also when the desk's flag is
+    // gone (a receipt brought back after a restart): it is reversed as well.
+    if (flOplKrt || isOprKreKrt()) {
+        if (otmLastOprKreKrt(true, avar))
             flOplKrt = false;
         else
             krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
@@ -267,7 +269,7 @@ void Tellor::otmChek()
 {
     keyLock = true;
     QString krtText;
-    if (flOplKrt) {
+    if (flOplKrt || isOprKreKrt()) {
         pjcc->tovReport();
         if (otmLastOprKreKrt(true, true))
             flOplKrt = false;

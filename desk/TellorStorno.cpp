@@ -176,7 +176,9 @@ int Tellor::koStrLastOprProc(int n)
     if (op == j.kopOPL2) {
         if (!avtOper(storno, stornoUp))
             return 0;
-        if (otmLastOprKreKrt(flOplKrt, true)) {
+        // A payment the terminal made is reversed there, flagged or found in
+        // the receipt (one brought back after a restart).
+        if (otmLastOprKreKrt(flOplKrt || isOprKreKrt(), true)) {
             flOplKrt = false;
             koStrBeznal();
             tovSaveChek();

@@ -132,6 +132,52 @@ TEST_F(TellorOtmTest, ACardPaymentNotReversedIsAnError)
     }
 }
 
+// A receipt that came back after a restart holds the card payment the
+// terminal made (its slip in the receipt) but the desk's flag of the payment
+// is gone: cancelling the receipt or striking the payment out reverses it on
+// the terminal all the same.
+TEST_F(TellorOtmTest, ACardPaymentOfAReceiptBroughtBackIsReversed)
+{
+    const QString line = QStringLiteral("Оплата по карте 600.00 не отменена. Необходимо вернуть оплату по RRN");
+    const struct {
+        const char *key;
+        bool registration;
+        bool krtOk;
+        const char *text;
+    } cases[] = {
+        {"OTMCHEK", false, true, "Отмена чека. / Чек отменён"},
+        {"OTMCHEK", true, false, "Отмена чека. / Чек отменён\r\n%1"},
+        {"STORNO", false, false, ""},  // the payment the terminal kept stays
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(c.key)).arg(c.registration).arg(c.krtOk).toStdString());
+        newDesk();
+        osn.reset();
+        lastFrStat = osn.st;
+        open({tov(kettle, 4000, 100000)});
+        const int opl = desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 60000, 0));
+        ASSERT_GE(opl, 0);
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("слип"))), 0);
+        ASSERT_TRUE(desk->isOprKreKrt());
+        ASSERT_FALSE(desk->flOplKrt);
+        kd->krtOk = c.krtOk;
+        if (c.registration)
+            atRegister();
+        if (QLatin1String(c.key) == QLatin1String("STORNO"))
+            desk->koStrLastOpr(opl);
+        else
+            ASSERT_EQ(desk->koHandle(QString::fromLatin1(c.key)), 0);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(err().toStdString(), (text.contains(QLatin1String("%1")) ? text.arg(line) : text).toStdString());
+        if (QLatin1String(c.key) == QLatin1String("STORNO")) {
+            EXPECT_GE(desk->pjcc->findRecKop(j().kopOPL2), 0);
+        } else {
+            EXPECT_EQ(kd->krtCalls, 1);
+            EXPECT_EQ(desk->chekStat, 0);
+        }
+    }
+}
+
 TEST_F(TellorOtmTest, ARegisterThatCannotCancel)
 {
     open({tov(goodsA, 1000, 6250)});
