@@ -659,8 +659,25 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
         outError(2, QStringLiteral("Возврат"), QStringLiteral("Возврат маркированного товара запрещён"));
         return false;
     }
-    chekPut(pjcc, rec);
+    // The line goes back with the mark scanned for it, under the return
+    // rules of the marking module, and a mark goes back once.
+    if (findTovKtnMarka(ktnMarka) >= 0) {
+        outError(1, QStringLiteral("Товар с такой маркой уже есть в чеке"),
+                 QStringLiteral("Ошибка регистрации маркированного товара"));
+        ktnMarka.clear();
+        return false;
+    }
+    QByteArray strLine = rec;
+    TabDsr::intToRec(j.getKop(QStringLiteral("STRTOVKTN")), &strLine, j.fldKop);
+    pjcctmp->clear();
+    const int rc = koVzvKtnStd(g, rec, strLine);
     ktnMarka.clear();
+    if (rc == 2) {
+        pjcctmp->clear();
+        return false;
+    }
+    chekAppend(pjcc, pjcctmp->getChek(), true);
+    pjcctmp->clear();
     if (!tovSaveOrUndo(before))
         return false;
     curRow = pjcc->getCurRow();

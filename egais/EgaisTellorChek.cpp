@@ -452,8 +452,15 @@ int EgaisTellor::rdcChekOtvet()
             kvitVer = x.readElementText(QXmlStreamReader::IncludeChildElements);
         }
     }
+    // The module took the cheque only when it answered whole and gave its
+    // ticket: a reply cut short or without a url is no acceptance, and the
+    // marks stay unreported.
     if (!seenA)
         kvitErr = QStringLiteral("Нет тега <A> в ответе на посылку чека.");
+    else if (kvitErr.isEmpty() && x.hasError())
+        kvitErr = QStringLiteral("Ответ УТМ на посылку чека не разобран: %1.").arg(x.errorString());
+    else if (kvitErr.isEmpty() && kvitUrl.trimmed().isEmpty())
+        kvitErr = QStringLiteral("Нет квитанции <url> в ответе на посылку чека.");
     if (msgLevel > 1)
         SysLog::logText(QStringLiteral("EgaisTellor::rdcChekOtvet: url=%1 sign=%2 ver=%3 error=%4")
                             .arg(kvitUrl, kvitSign, kvitVer, kvitErr));

@@ -450,6 +450,39 @@ TEST_F(TellorKtnTest, ReturnsByListAndBySign)
     m.sprav.useMp = false;
 }
 
+// A marked line copied from the source receipt of a return carries the
+// mark the cashier scanned for it; the same mark twice is refused.
+TEST_F(TellorKtnTest, ReturnByReceiptKeepsTheScannedMark)
+{
+    km.vzvStd = true;
+    desk->flVzv = true;
+    const QByteArray first = "0104600000000017215FIRSTFIRSTFI";
+    sell("4600000000017", first);
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(body(), (QStringList{"TOV", "TOVKTN"}));
+    QByteArray line = j().creTovRec(QStringLiteral("TOV"), 1000, 7000,
+                                    goodsRec({QStringLiteral("10"), QStringLiteral("4600000000017"),
+                                              QStringLiteral("Кефир"), QStringLiteral("70.00")}));
+    const struct {
+        bool taken;
+        const char *records;
+        const char *error;
+    } cases[] = {
+        {true, "TOV TOVKTN TOV TOVKTN", ""},
+        {false, "TOV TOVKTN TOV TOVKTN", "Товар с такой маркой уже есть в чеке / Ошибка регистрации маркированного товара"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.records);
+        reset();
+        answers({[this]() { scan(kMark); }});
+        EXPECT_EQ(desk->koVcVzvAllJrn(line), c.taken);
+        stopAnswers();
+        EXPECT_EQ(err().toStdString(), std::string(c.error));
+        EXPECT_EQ(body().join(QLatin1Char(' ')).toStdString(), std::string(c.records));
+        EXPECT_GE(km.findTovKtnMarka(desk->pjcc, kMark), 0);
+    }
+}
+
 TEST_F(TellorKtnTest, StornoOfMarkedLines)
 {
     const QByteArray other = "0104600000000017215ZZZZZZZZZZZZ";

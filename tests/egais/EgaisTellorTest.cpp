@@ -407,6 +407,11 @@ TEST_F(EgaisTellorTest, RepliesOfTheModule)
          QStringLiteral("ЕГАИС. Неверный ИНН\r\nЕГАИС. Ошибка выгрузки ЕГАИС-чека.")},
         {"not XML", body("Hello"), 1,
          QStringLiteral("ЕГАИС. Нет тега <A> в ответе на посылку чека.\r\nЕГАИС. Ошибка выгрузки ЕГАИС-чека.")},
+        // A reply cut short or without the module's ticket accepts nothing.
+        {"cut short", body("<A><url>https://example.invalid/?id=1</url><sign>AB"), 1,
+         QStringLiteral("ЕГАИС. Ответ УТМ на посылку чека не разобран")},
+        {"no url", body("<A><sign>ABCDEF</sign><ver>2</ver></A>"), 1,
+         QStringLiteral("ЕГАИС. Нет квитанции <url> в ответе на посылку чека.\r\nЕГАИС. Ошибка выгрузки ЕГАИС-чека.")},
         {"HTTP 500", body("внутренняя ошибка", 500), 500, QStringLiteral("ЕГАИС. ")},
         {"silent", silent, 1, QStringLiteral("ЕГАИС. Нет связи с УТМ.")},
         {"over the cap", huge, 1, QStringLiteral("ЕГАИС. Ответ УТМ длиннее")},
