@@ -176,10 +176,11 @@ int PpEftPos::_cmdSaleEft(int type)
         const QString msg = ansText(73).split(QChar(0x1B)).value(3);
         qDebug() << "PpEftPos::/_cmdSaleEft 60:" << resp << msg;
         progress(QStringLiteral("Пинпад. EFT: %1.").arg(msg));
-        bool ok = false;
-        int n = resp.toInt(&ok);
-        if (!ok)
-            n = 1;
+        // The code is two decimal digits: a code cut short, or one with a
+        // blank or a sign in it, is no approval.
+        const bool digits = resp.size() == 2 && resp.at(0) >= QLatin1Char('0') && resp.at(0) <= QLatin1Char('9')
+                            && resp.at(1) >= QLatin1Char('0') && resp.at(1) <= QLatin1Char('9');
+        const int n = digits ? resp.toInt() : 1;
         if (n == 96) {
             lastMsg(96, QStringLiteral("Сбой связи с банком. Не получен ответ."));
             return 96;
@@ -190,7 +191,10 @@ int PpEftPos::_cmdSaleEft(int type)
             // 3 and 4 would tell the desk to cancel an approved transaction.
             return n == 3 || n == 4 ? 100 + n : n;
         }
-        return slip;
+        // Approved, but the slip did not come: the card is charged, so the
+        // transaction goes back to the desk to be cancelled, never as one
+        // that paid nothing.
+        return slip == 0 ? 0 : 4;
     }
 }
 

@@ -239,7 +239,9 @@ int PpSberBank::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSl
     } else {
         bool found = false;
         const QString recRrn = lastText(ch, QStringLiteral("RRN"), false, &found);
-        const int paid = ch ? ch->opl2 : 0;
+        // A receipt holds one non-cash payment at most: the card's may be
+        // of any of the non-cash kinds.
+        const int paid = ch ? ch->opl2 + ch->opl3 + ch->opl4 : 0;
         if (!found || recRrn.isEmpty() || paid <= 0) {
             delRptExecWin();
             return 1;

@@ -52,6 +52,20 @@ TEST_F(TellorEftPosTest, ApprovalAndDecline)
     EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Ошибка авторизации: ОТКАЗ."))) << desk->lastErrText.toStdString();
     EXPECT_GE(desk->pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))), 0);
     EXPECT_LT(desk->pjcc->findRecKop(jrn->getKop(QStringLiteral("BANKCHEK"))), 0);
+
+    // Approved, but what follows is no slip: the charged card is cancelled
+    // on the terminal, and the receipt stays unpaid.
+    prn.reset();
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eftMsg("31")});
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОТМЕНА")), eft32(QStringLiteral("ОТМЕНА"), true)});
+    newDesk();
+    sale(100000);
+    EXPECT_EQ(desk->koBezNal(2), 1);
+    EXPECT_EQ(prn.itogCalls, 0);
+    EXPECT_EQ(peer.commands.last(), QByteArray("1A0012345678") + "18123456789012000000100000");
+    EXPECT_GE(desk->pjcc->findRecKop(jrn->getKop(QStringLiteral("BANKAVR"))), 0);
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->opl2, 0);
 }
 
 } // namespace

@@ -212,6 +212,20 @@ TEST_F(PpEftPosTcp, PaymentOutcomes)
          "Ошибка авторизации: ОТКАЗ."},
         {"terminal error 5X", {eftMsg("5X", QStringLiteral("07КАРТА НЕ ЧИТАЕТСЯ"))}, 28, false,
          "Ошибка: 07 КАРТА НЕ ЧИТАЕТСЯ"},
+        // A response code is its two digits: one cut short after "0", or
+        // with a blank or a sign in it, is no approval.
+        {"response code cut short",
+         {eftMsg("60", QString::fromLatin1(eft60(QStringLiteral("00"), QString()).mid(14, 57)) + QLatin1Char('0')),
+          eft32(Slip1, true)}, 1, false,
+         "Ошибка авторизации"},
+        {"response code with a blank", {eft60(QStringLiteral(" 0"), QStringLiteral("?")), eft32(Slip1, true)}, 1,
+         false, "Ошибка авторизации: ?."},
+        {"response code with a sign", {eft60(QStringLiteral("+0"), QStringLiteral("?")), eft32(Slip1, true)}, 1,
+         false, "Ошибка авторизации: ?."},
+        // Approved, but the slip never comes: the card is charged, so the
+        // desk is told to cancel it rather than that nothing was paid.
+        {"approved without its slip", {eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eftMsg("31")}, 4,
+         false, "Ошибка кода ответа"},
     };
     ASSERT_TRUE(start());
     withWindow();

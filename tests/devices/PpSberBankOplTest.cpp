@@ -195,6 +195,18 @@ TEST_F(SberFix, EmergencyCancellation)
     EXPECT_EQ(other.avarOtm(paid, true, nullptr, false), 1);
     EXPECT_EQ(sberVal(peer.requests.last(), "18"), QByteArray("555566667777"));
     EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("12345"));
+
+    // The same, paid by the card under another non-cash kind: that payment
+    // is cancelled too, never taken for nothing to cancel.
+    JrnCurCh *paid3 = rcpt(2);
+    put(paid3, "RRN", QStringLiteral("555566668888"));
+    paid3->opl3 = 23456;
+    const int sent = peer.requests.size();
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+    EXPECT_EQ(other.avarOtm(paid3, true, nullptr, false), 1);
+    ASSERT_EQ(peer.requests.size(), sent + 1);
+    EXPECT_EQ(sberVal(peer.requests.last(), "18"), QByteArray("555566668888"));
+    EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("23456"));
 }
 
 TEST_F(SberFix, Reports)
