@@ -216,6 +216,7 @@ TEST_F(KasAdmRptShift, ReportsOfAShiftAboveTheIntRange)
     ASSERT_EQ(adm.printRptTov(), 0) << adm.getLastMsg().toStdString();
     EXPECT_EQ(matching(QStringLiteral("Всего на сумму")), QStringList{QStringLiteral("Всего на сумму =29999999.97")})
         << printed().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("=29999999.97")).size(), 2) << printed().toStdString();   // the article's line too
 }
 
 TEST_F(KasAdmRptShift, NonCashReportWithItsMessagesAndTheSlipCopies)
