@@ -172,8 +172,8 @@ int KasAdmRpt::printRptTov()
         return rptError(tr("Не открыт рабочий файл для чтения."));
     QList<TypeReg> regs;
     regsSmnRpt(&regs);
-    int summa = int(m_tovSumma);
-    regs << creRegSumma(QStringLiteral("сумма"), &summa) << creRegInteger(QStringLiteral("товном"), &m_tovNom);
+    qint64 summa = m_tovSumma;
+    regs << creRegBigSumma(QStringLiteral("сумма"), &summa) << creRegInteger(QStringLiteral("товном"), &m_tovNom);
     m_tovNom = 0;
     return printRpt(QStringLiteral("товарный отчёт"), &regs, [&]() {
         int rc = printLines(QByteArray(), 1);

@@ -320,6 +320,8 @@ bool Reports::zOne(bool main, TypeErrText_ *err, bool *failed)
     FrTypeStat &st = main ? lastFrStat : doplastFrStat;
     if (!main && st.shiftState == 0)
         return false;
+    // The shift this close closes, as the register's status told it before.
+    const int closing = st.rc == 0 && st.shiftState != 0 ? p.zNom : -1;
     const QByteArray xzserr = kasRec(QStringLiteral("XZSERR"), p.chekNom + 1, tipNefisk, p.zNom, main);
     rptChek->clear();
     bool put = rptChek->putRec(kasRec(QStringLiteral("ZOTCHN"), p.chekNom + 1, tipNefisk, p.zNom, main)) >= 0;
@@ -363,6 +365,14 @@ bool Reports::zOne(bool main, TypeErrText_ *err, bool *failed)
         addZmsg(text);
     }
     p = setFrParmForChek(main);
+    // A register that took the Z but answers no status now has closed the
+    // shift that was open: its unread status (a driver may keep the shift
+    // number before the close in it) does not number the Z record and the
+    // journal's close.
+    if (st.rc != 0 && closing > 0) {
+        st.lastShift = closing;
+        st.shiftState = 0;
+    }
     const int nom = p.fdOk ? (main ? p.chekNom + 1 : p.chekNom) : r.dokNom;
     if (p.fdOk)
         put = rptChek->putRec(jrn->creFDREKV(QStringLiteral("FDREKV"), p.fd.fdNumber, p.fd.date, p.fd.time,

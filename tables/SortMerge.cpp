@@ -30,24 +30,16 @@ inline QByteArray view(const char *p, int len)
     return QByteArray::fromRawData(p, len);
 }
 
-// 32-bit sums wrap like the stored fields.
-inline int wrapAdd(int a, int b)
-{
-    return int(quint32(a) + quint32(b));
-}
-
-inline int wrapSub(int a, int b)
-{
-    return int(quint32(a) - quint32(b));
-}
-
 // The field of rec becomes rec's value plus (mode 1) or minus (any other
 // mode) the value of the same field of b.
 void addOrSubtract(QByteArray *rec, QByteArray b, BinFldDsr *fld, int mode)
 {
-    const int va = TabDsr::intFromRec(rec, fld);
-    const int vb = TabDsr::intFromRec(&b, fld);
-    TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), rec, fld);
+    // Summed in 64 bits and stored in the field's width: a field of four
+    // bytes or fewer wraps as before, a wider one (a goods report's sum)
+    // keeps what an int does not hold.
+    const qint64 va = TabDsr::int64FromRec(rec, fld);
+    const qint64 vb = TabDsr::int64FromRec(&b, fld);
+    TabDsr::int64ToRec(qint64(mode == 1 ? quint64(va) + quint64(vb) : quint64(va) - quint64(vb)), rec, fld);
 }
 
 } // namespace
@@ -588,7 +580,7 @@ void SortMerge::mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFl
         } else if (mode == 2) {
             rec = QByteArray(b, recLen);
             if (fld)
-                TabDsr::intToRec(wrapSub(0, TabDsr::intFromRec(&rec, fld)), &rec, fld);
+                TabDsr::int64ToRec(qint64(0 - quint64(TabDsr::int64FromRec(&rec, fld))), &rec, fld);
             out->append(rec);
         }
     };

@@ -125,6 +125,27 @@ TEST_F(ReportsTest, AZErrorWithTheShiftClosedStillClosesTheJournal)
     EXPECT_EQ(journal(QStringLiteral("01000005.jrn")).last(), QStringLiteral("ZOTCH"));
 }
 
+// The register takes the Z and then answers no status, as a register whose
+// link drops after the report does: its cached status still shows the shift
+// before. The journal is closed under the shift the register closed.
+TEST_F(ReportsTest, AZWhoseRegisterGoesSilentAfterwardsNamesTheJournalByTheShiftClosed)
+{
+    osn.afterReport = [this] {
+        osn.st.rc = 258;
+        osn.st.shiftState = 0;
+        osn.st.lastShift = 4;
+    };
+    const TypeErrText_ r = rpt.zReport(3, nullptr);
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000004.jrn"))));
+    ASSERT_EQ(journal(QStringLiteral("01000005.jrn")).last(), QStringLiteral("ZOTCH"));
+    QFile f(dat(QStringLiteral("01000005.jrn")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray z = f.readAll().right(m.model.recLen);
+    EXPECT_EQ(TabDsr::int64FromRec(&z, j().kiZNom), 5);
+}
+
 // Two registers, the additional one without an open shift or failing: the
 // main register's close closes the shift journal, and the text tells what
 // each register did.

@@ -209,6 +209,14 @@ TEST_F(KasAdmRptShift, ReportsOfAShiftAboveTheIntRange)
     ASSERT_EQ(adm.rptKas(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
     EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")), QStringList{QStringLiteral("ВЫРУЧКА =29999999.97")})
         << printed().toStdString();
+    // The goods report's total of the same shift.
+    EXPECT_EQ(adm.rptTov(ParaZI(0, 0)), 1);
+    EXPECT_EQ(adm.rptSumma(), 3 * qint64(big));
+    sim.lines.clear();
+    ASSERT_EQ(adm.printRptTov(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("Всего на сумму")), QStringList{QStringLiteral("Всего на сумму =29999999.97")})
+        << printed().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("=29999999.97")).size(), 2) << printed().toStdString();   // the article's line too
 }
 
 TEST_F(KasAdmRptShift, NonCashReportWithItsMessagesAndTheSlipCopies)
