@@ -360,7 +360,10 @@ int Tellor::putDomInvKtnMarka(int mode, int code, const QString &err, const QByt
             outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
         return 2;
     default:
-        return 0;
+        // A mode the service has no rule for: the goods is not sold, and the
+        // cashier is told why (it never leaves the receipt unsaid).
+        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
+        return 2;
     }
 }
 

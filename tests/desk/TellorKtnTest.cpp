@@ -560,7 +560,8 @@ TEST_F(TellorKtnTest, OutsideMarkService)
         {true, 1, 0, "TOV TOVKTN", ""},
         {false, 0, 1, "TOV TOVKTNINV DOPKTNERR", ""},
         {false, 1, 2, "STRTOVKTN TOVKTNINV DOPKTNERR", "Маркированный товар / Марка выбыла: 0104600000000017215ABCDEFGHIJKL"},
-        {false, 2, 0, "", ""},
+        // A mode with no rule of its own refuses the goods and says so.
+        {false, 2, 2, "", "Маркированный товар / Марка выбыла: 0104600000000017215ABCDEFGHIJKL"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.accept).arg(c.mode).toStdString());
