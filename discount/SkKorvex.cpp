@@ -453,6 +453,13 @@ int SkKorvex::sumOkrTo0(int sum)
     return sum;
 }
 
+int SkKorvex::bonRounded(int amount, int total)
+{
+    const int rounded = sumOkr(amount);
+    const int room = qMin(total, curChek ? curChek->dkDop1 : 0);
+    return room < rounded ? sumOkrTo0(room) : rounded;
+}
+
 // ---- Receipt helpers ----
 
 void SkKorvex::skdPiPiToChek()

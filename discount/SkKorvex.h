@@ -111,6 +111,9 @@ public:
     // bonus-service card by their options, anything else unchanged.
     [[nodiscard]] int sumOkr(int sum);
     [[nodiscard]] int sumOkrTo0(int sum);
+    // A bonus payment rounded, rounded down again when rounding up took it
+    // past the receipt's total or the card's balance.
+    [[nodiscard]] int bonRounded(int amount, int total);
 
     // ---- Receipt helpers shared by the discount steps ----
     // Rebuilds the subtotal record from the spread shares.

@@ -207,11 +207,7 @@ int SkKorvex::bonOpl(int nom, int sum)
     const int total = curChek->itog;
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(sum, curChek->dkDop1), qMin(total, limit));
-    amount = sumOkr(amount);
-    // Rounded up, the payment stays within the receipt and the balance.
-    const int room = qMin(total, curChek->dkDop1);
-    if (room < amount)
-        amount = sumOkrTo0(room);
+    amount = bonRounded(amount, total);
     if (amount <= 0)
         return 0;
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
@@ -232,10 +228,7 @@ void SkKorvex::bonTestOpl()
     const int total = curChek->itog;
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(paid, total), qMin(curChek->dkDop1, limit));
-    amount = sumOkr(amount);
-    const int room = qMin(total, curChek->dkDop1);
-    if (room < amount)
-        amount = sumOkrTo0(room);
+    amount = bonRounded(amount, total);
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), qMax(0, amount), 0));
     curChek->tovReport();
 }

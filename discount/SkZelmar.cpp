@@ -364,6 +364,13 @@ int SkZelmar::sumOkrTo0(int sum)
     return sum;
 }
 
+int SkZelmar::bonRounded(int amount, int total)
+{
+    const int rounded = sumOkr(amount);
+    const int room = qMin(total, curChek ? curChek->dkDop1 : 0);
+    return room < rounded ? sumOkrTo0(room) : rounded;
+}
+
 int SkZelmar::convWgtNC(const QString &text, int *pos, char *letter)
 {
     return SpravWgtBar::convWgtNC(text, pos, letter);

@@ -81,6 +81,9 @@ public:
     // Rounding of bonus amounts (only for a bonus card in the receipt).
     [[nodiscard]] int sumOkr(int sum);
     [[nodiscard]] int sumOkrTo0(int sum);
+    // A bonus payment rounded, rounded down again when rounding up took it
+    // past the receipt's total or the card's balance.
+    [[nodiscard]] int bonRounded(int amount, int total);
     // One item of a card layout; see SpravWgtBar::convWgtNC.
     [[nodiscard]] static int convWgtNC(const QString &text, int *pos, char *letter);
     // The gift chosen in the gift window.

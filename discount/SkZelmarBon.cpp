@@ -145,11 +145,7 @@ int SkZelmar::bonOpl(int payment, int sum)
     curChek->tovReport();
     const int wanted = previous > 0 ? sum + previous : sum;
     vichChekBasSumPiBon(nullptr);
-    int amount = sumOkr(qMin(bonLimit(wanted), sumBase));
-    // Rounded up, the payment stays within the receipt and the balance.
-    const int room = qMin(curChek->itog, curChek->dkDop1);
-    if (room < amount)
-        amount = sumOkrTo0(room);
+    const int amount = bonRounded(qMin(bonLimit(wanted), sumBase), curChek->itog);
     if (amount > 0) {
         putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
         curChek->tovReport();
@@ -166,10 +162,7 @@ void SkZelmar::bonTestOpl()
         return;
     udalBonOpl();
     curChek->tovReport();
-    int amount = sumOkr(bonLimit(a));
-    const int room = qMin(curChek->itog, curChek->dkDop1);
-    if (room < amount)
-        amount = sumOkrTo0(room);
+    const int amount = bonRounded(bonLimit(a), curChek->itog);
     if (amount > 0)
         putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
     curChek->tovReport();
