@@ -301,9 +301,9 @@ void JrnRezCpyHttp::slOtvetHttpSgn(int status)
     endSend();
 }
 
-// A file leaves the queue only on an answer without an error whose text
-// holds no "HTTP ERROR"; an error page keeps it, whatever status the
-// network library gave it.
+// A file leaves the queue only on a success answer without an error whose
+// text holds no "HTTP ERROR"; an error page or a redirection keeps it,
+// whatever status the network library gave it.
 int JrnRezCpyHttp::otvetHttpSgn(int status)
 {
     if (status == 111) {
@@ -315,6 +315,15 @@ int JrnRezCpyHttp::otvetHttpSgn(int status)
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::post otvet:" << fTag << status << fAnswer;
     const int at = fAnswer.indexOf("HTTP ERROR");
+    // Only a success answer (2xx) means the server took the lines: a
+    // redirection or any other answer comes without an error from the
+    // network library, and the file has not reached its place.
+    const int http = fHttp ? fHttp->httpStatus() : 0;
+    if (at < 0 && status == 0 && http != 0 && (http < 200 || http > 299)) {
+        fLastStatus = http;
+        lastMsg(http, fTag + tr(" Ошибка запроса к серверу %1").arg(http));
+        return 1;
+    }
     if (at < 0) {
         if (status == 0) {
             if (!remFile(fSentFile)) {

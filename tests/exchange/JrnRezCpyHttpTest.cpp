@@ -260,6 +260,8 @@ TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
         {httpAnswer(200, "OK", "<html>HTTP ERROR 409 dup</html>"), false, "1 Задание с таким uuid уже есть на сервере"},
         {httpAnswer(409, "Conflict", "HTTP ERROR 409"), false, "1 Задание с таким uuid уже есть на сервере"},
         {httpAnswer(200, "OK", "HTTP ERROR 400"), false, "1 Ошибка формата запроса"},
+        {httpAnswer(302, "Found", ""), false, "1 Ошибка запроса к серверу 302"},
+        {httpAnswer(301, "Moved Permanently", "moved"), false, "1 Ошибка запроса к серверу 301"},
         {QByteArray(), true, "1 Нет связи с сервером."},
     };
     for (const Case &cs : cases) {
