@@ -238,6 +238,15 @@ int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
     if (list.isEmpty())
         return 0;
     fSentFile = fQueueDir + list.first();
+    // The lines go under the journal the file was queued for (its name up
+    // to the first dot), not under the journal of the block put last: a
+    // file left from an earlier shift or run keeps its own shift.
+    const QString queuedFor = list.first().section(QLatin1Char('.'), 0, 0);
+    if (!queuedFor.isEmpty()) {
+        fJrnName = queuedFor;
+        fK = queuedFor.left(2);
+        fZ = queuedFor.mid(2);
+    }
     const QString content = readAllFile(fSentFile, 3);
     if (content.isEmpty()) {
         if (!remFile(fSentFile)) {
