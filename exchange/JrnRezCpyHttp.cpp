@@ -238,6 +238,15 @@ int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
     if (list.isEmpty())
         return 0;
     fSentFile = fQueueDir + list.first();
+    // The lines go under the journal the file was queued for (its name up
+    // to the first dot), not under the journal of the block put last: a
+    // file left from an earlier shift or run keeps its own shift.
+    const QString queuedFor = list.first().section(QLatin1Char('.'), 0, 0);
+    if (!queuedFor.isEmpty()) {
+        fJrnName = queuedFor;
+        fK = queuedFor.left(2);
+        fZ = queuedFor.mid(2);
+    }
     const QString content = readAllFile(fSentFile, 3);
     if (content.isEmpty()) {
         if (!remFile(fSentFile)) {
@@ -301,9 +310,9 @@ void JrnRezCpyHttp::slOtvetHttpSgn(int status)
     endSend();
 }
 
-// A file leaves the queue only on an answer without an error whose text
-// holds no "HTTP ERROR"; an error page keeps it, whatever status the
-// network library gave it.
+// A file leaves the queue only on a success answer without an error whose
+// text holds no "HTTP ERROR"; an error page or a redirection keeps it,
+// whatever status the network library gave it.
 int JrnRezCpyHttp::otvetHttpSgn(int status)
 {
     if (status == 111) {
@@ -315,6 +324,15 @@ int JrnRezCpyHttp::otvetHttpSgn(int status)
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::post otvet:" << fTag << status << fAnswer;
     const int at = fAnswer.indexOf("HTTP ERROR");
+    // Only a success answer (2xx) means the server took the lines: a
+    // redirection or any other answer comes without an error from the
+    // network library, and the file has not reached its place.
+    const int http = fHttp ? fHttp->httpStatus() : 0;
+    if (at < 0 && status == 0 && http != 0 && (http < 200 || http > 299)) {
+        fLastStatus = http;
+        lastMsg(http, fTag + tr(" Ошибка запроса к серверу %1").arg(http));
+        return 1;
+    }
     if (at < 0) {
         if (status == 0) {
             if (!remFile(fSentFile)) {

@@ -260,6 +260,8 @@ TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
         {httpAnswer(200, "OK", "<html>HTTP ERROR 409 dup</html>"), false, "1 Задание с таким uuid уже есть на сервере"},
         {httpAnswer(409, "Conflict", "HTTP ERROR 409"), false, "1 Задание с таким uuid уже есть на сервере"},
         {httpAnswer(200, "OK", "HTTP ERROR 400"), false, "1 Ошибка формата запроса"},
+        {httpAnswer(302, "Found", ""), false, "1 Ошибка запроса к серверу 302"},
+        {httpAnswer(301, "Moved Permanently", "moved"), false, "1 Ошибка запроса к серверу 301"},
         {QByteArray(), true, "1 Нет связи с сервером."},
     };
     for (const Case &cs : cases) {
@@ -305,6 +307,41 @@ TEST_F(JrnCopy, SilentServerBoundedThenSentAgain)
     static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
     EXPECT_EQ(tick(c), 1) << "the file goes again";
     EXPECT_TRUE(queue(c).isEmpty());
+}
+
+// A queued file goes under the journal it was queued for: after a restart,
+// and when the next shift's receipts came before it was sent.
+TEST_F(JrnCopy, QueuedFileGoesUnderItsOwnJournal)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    set("HTTP-сервер:формат параметров", "название журнала:kkzzzzzz");
+    {
+        JrnRezCpyHttp before("ord");
+        ASSERT_TRUE(before.init());
+        receipt(before, "R1", "01020017");
+    }
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    receipt(c, "R2", "01020018");
+    ASSERT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt", "01020018.00000003.rep.txt"}));
+    static_cast<void>(c.testChangeDir()); // the countdown tick; the case reads what reached the server
+    ASSERT_EQ(tick(c), 1);
+    EXPECT_TRUE(resp.request.startsWith("POST /copy/01020017 HTTP/1.1")) << resp.request.left(40).constData();
+    EXPECT_TRUE(resp.request.contains(";R1;"));
+    static_cast<void>(c.testChangeDir()); // the countdown tick; the case reads what reached the server
+    ASSERT_EQ(tick(c), 1);
+    EXPECT_TRUE(resp.request.startsWith("POST /copy/01020018 HTTP/1.1")) << resp.request.left(40).constData();
+    EXPECT_TRUE(queue(c).isEmpty());
+
+    // the query form names the file's cash desk and shift the same way
+    set("HTTP-сервер:формат параметров", "k,z,dat отдельно, как параметры запроса");
+    JrnRezCpyHttp q("ord");
+    ASSERT_TRUE(q.init());
+    receipt(q, "R3", "01020019");
+    receipt(q, "R4", "03020020");
+    static_cast<void>(q.testChangeDir()); // the countdown tick; the case reads what reached the server
+    ASSERT_EQ(tick(q), 1);
+    EXPECT_TRUE(resp.request.startsWith("POST /copy?k=01&z=020019&")) << resp.request.left(50).constData();
 }
 
 TEST_F(JrnCopy, RefusedClaimPostsNothing)
