@@ -366,8 +366,14 @@ bool EgaisAdmin::rdcKvit(const QByteArray &reply)
         else if (n == QLatin1String("ver"))
             kvitVer = r.readElementText(QXmlStreamReader::IncludeChildElements);
     }
+    // The module took the document only when it answered whole and gave its
+    // ticket: a reply cut short or without a url is no acceptance.
     if (!hasA)
         kvitErr = QStringLiteral("Нет тега <A> в ответе на посылку.");
+    else if (kvitErr.isEmpty() && r.hasError())
+        kvitErr = QStringLiteral("Ответ УТМ на посылку не разобран: %1").arg(r.errorString());
+    else if (kvitErr.isEmpty() && kvitUrl.trimmed().isEmpty())
+        kvitErr = QStringLiteral("Нет квитанции <url> в ответе на посылку.");
     if (!kvitErr.isEmpty()) {
         lastMsg(1, kvitErr);
         return false;

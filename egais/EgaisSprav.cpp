@@ -377,8 +377,10 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
     SysLog::logText(QStringLiteral("EgaisSprav::alkSpravImport: %1").arg(imp ? "true" : "false"));
     const QString ffn = spravTxtFfn(imp);
     const QString word = imp ? QStringLiteral("импорта") : QStringLiteral("восстановления");
-    QFile f(ffn);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // The file lies in the exchange folder, which others write: only a plain
+    // file there is read, never what a link planted at its name leads to.
+    QFile f;
+    if (!ForeignGround::openRead(&f, ffn)) {
         lastMsg(1, QStringLiteral("Не открыт файл %1 %2").arg(ffn, word));
         return 1;
     }

@@ -160,6 +160,11 @@ TEST_F(EgaisAdminTest, PostReplies)
          QStringLiteral("ЕГАИС. Нет тега <A> в ответе на посылку.\r\nЕГАИС. Тест - ошибка выгрузки.")},
         {"Windows-1251 error", cp1251, "application/xml", false, false,
          QStringLiteral("ЕГАИС. Неверная подпись\r\nЕГАИС. Тест - ошибка выгрузки.")},
+        {"cut short", "<A><url>e4b0-11</url><sign>SI", "application/xml", true, false,
+         QStringLiteral("ЕГАИС. Ответ УТМ на посылку не разобран: Premature end of document.\r\n"
+                        "ЕГАИС. Ошибка выгрузки акта.")},
+        {"no url", "<A><sign>SIG</sign><ver>2</ver></A>", "application/xml", false, false,
+         QStringLiteral("ЕГАИС. Нет квитанции <url> в ответе на посылку.\r\nЕГАИС. Тест - ошибка выгрузки.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -143,6 +143,30 @@ TEST_F(EgaisSpravTest, ExportReplacesALinkPlantedAtItsName)
     EXPECT_EQ(readBytes(priv.path() + QStringLiteral("/users.txt")), QByteArray("5555"));
 }
 
+// The import and the restore read the exchange folder too: a link planted at
+// the file's name is never read through, and the directory stays as it was.
+TEST_F(EgaisSpravTest, ImportAndRestoreNeverReadThroughALinkPlantedAtTheirName)
+{
+    // A file outside that reads as a sound save of another directory.
+    fill({{QStringLiteral("Чужое"), QStringLiteral("4999"), QStringLiteral("9")}});
+    ASSERT_EQ(sp.alkSpravExport(false), 0) << sp.getLastMsg().toStdString();
+    QTemporaryDir priv;
+    const QString secret = priv.path() + QStringLiteral("/saved.txt");
+    ASSERT_TRUE(writeBytes(secret, readBytes(sp.spravTxtFfn(false))));
+    fill({{QStringLiteral("Пиво 1"), QStringLiteral("4601"), QStringLiteral("5")}});
+    const QByteArray before = *fk.getFile(sp.spravFfn);
+    for (const bool imp : {true, false}) {
+        SCOPED_TRACE(imp ? "import" : "restore");
+        const QString ffn = sp.spravTxtFfn(imp);
+        QFile::remove(ffn);
+        ASSERT_TRUE(QFile::link(secret, ffn));
+        sp.lastMsgText.clear();
+        EXPECT_EQ(sp.alkSpravImport(imp, nullptr), 1);
+        EXPECT_TRUE(sp.getLastMsg().startsWith(QStringLiteral("ЕГАИС. Не открыт файл"))) << sp.getLastMsg().toStdString();
+        EXPECT_EQ(*fk.getFile(sp.spravFfn), before);
+    }
+}
+
 TEST_F(EgaisSpravTest, SaveThenRestoreGivesTheSameDirectoryAndAMissingFileChangesNothing)
 {
     fill({{QStringLiteral("Пиво; 1"), QStringLiteral("4601"), QStringLiteral("5")},

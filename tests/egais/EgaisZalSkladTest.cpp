@@ -285,12 +285,15 @@ TEST_F(EgaisZalSkladTest, SendingAndCheckingAtTheModule)
         EXPECT_FALSE(l.contains("23")) << l.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/zs1Ticket21prin.txt")));
 
-    // A posting whose reply holds no url: the check says so.
+    // A posting whose reply holds no url is no posting: the act stays in
+    // work, to be sent again, and the operator is told why.
     act(2, "на склад", "в работе");
     peer.on("POST", "/opt/in/TransferFromShop", QByteArray("<A><sign>S</sign></A>"));
     runList({{QStringLiteral("OTPRAV"), 1}});
     EXPECT_EQ(zs(1, QStringLiteral("квитанция")), QString());
-    EXPECT_EQ(ws.tableErrors.last(), QStringLiteral("1|Не получена квитанция."));
+    EXPECT_EQ(zs(1, QStringLiteral("состояние")), QStringLiteral("в работе"));
+    EXPECT_TRUE(ws.tableErrors.last().contains(QStringLiteral("Нет квитанции <url> в ответе на посылку.")))
+        << ws.tableErrors.last().toStdString();
 }
 
 namespace {
