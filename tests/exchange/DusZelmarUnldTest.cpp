@@ -262,6 +262,33 @@ TEST_F(ZelmarUnld, AFailedConversionIsTheResult)
     }
 }
 
+// The operator who chooses no folder on the stick unloads nothing: no shift
+// is marked as gone, and the stick is unmounted.
+TEST_F(ZelmarUnld, NoFolderChosenOnTheStickMarksNothing)
+{
+    QTemporaryDir stick;
+    ASSERT_TRUE(stick.isValid());
+    link.usbDir = stick.path();
+    lastInsertUSBDev = QStringLiteral("sdb1");
+    QStringList mounts;
+    link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return true; },
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; return true; });
+    link.vigrDir = QStringLiteral("/zlm/*");
+    shift(3, receipt(1, 1000));
+    const auto old = DusZelmar::setFolderChoiceHook([](const QString &, QWidget *, bool *ok) {
+        *ok = false;
+        return QString();
+    });
+    ZelmarProgress rec;
+    const int r = link.execReport(QStringLiteral("ЖН: USB. Выгрузить журналы."), nullptr);
+    DusZelmar::setFolderChoiceHook(old);
+    EXPECT_EQ(r, 1);
+    EXPECT_FALSE(has(dat("01000003.jro")));
+    EXPECT_TRUE(tree(stick.path()).isEmpty());
+    EXPECT_EQ(mounts, (QStringList{QStringLiteral("sdb1"), QStringLiteral("umount ") + stick.path()}));
+    EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("папка не выбрана."))) << link.getLastMsg().toStdString();
+}
+
 // The FTP unload against Debian's pyftpdlib on a loopback port.
 class ZelmarUnldFtp : public ZelmarUnld
 {
