@@ -155,7 +155,12 @@ void DusZelmar::testChangeDir()
                 const QString ans = d + b + QLatin1String(ansExt);
                 if (own || QFileInfo::exists(ans))
                     return;
-                const QString bin = d + b + QLatin1String(binExt);
+                QString bin = d + b + QLatin1String(binExt);
+                // a request named after a table of the program (the gifts
+                // table is "skdzlm_pdrk.bin" here) converts in the staging
+                // folder, never into the table, which the pass deletes after
+                if (ownTable(bin))
+                    bin = tmpDir + QLatin1Char('/') + b + QLatin1String(binExt);
                 const int rez = runLoad(fn, d + f, bin, ans);
                 // a request goes only once the back office has its answer
                 if (!QFileInfo::exists(ans)) {
@@ -196,6 +201,18 @@ void DusZelmar::testChangeDir()
     }
     inPass = false;
     testReboot();
+}
+
+bool DusZelmar::ownTable(const QString &path) const
+{
+    QStringList tables{pdrFn, agtFn};
+    if (spravtov)
+        tables << spravtov->tovFn << spravtov->otdFn << spravtov->grpFn;
+    const QString p = QDir::cleanPath(path);
+    for (const QString &t : qAsConst(tables))
+        if (!t.isEmpty() && QDir::cleanPath(srabPath + t) == p)
+            return true;
+    return false;
 }
 
 void DusZelmar::obrCmd(const QString &f)
