@@ -225,7 +225,11 @@ void DusZelmar::obrCmd(const QString &f)
         const ParaZI zi = jrnsmen ? jrnsmen->getJrnSmenZi(n) : ParaZI(-1, 0);
         const int r = cmdJrnToOpr(zi, d + n + QStringLiteral(".opr"), d + n + QStringLiteral(".cmo"));
         SysLog::logText(QStringLiteral("DusZelmar::/TestChangeDir *toopr.cmd: %1 %2").arg(f).arg(r));
-        QFile::remove(d + f);
+        // the command goes only once it is answered; else the next pass runs it again
+        if (QFileInfo::exists(d + n + QStringLiteral(".cmo")))
+            QFile::remove(d + f);
+        else
+            SysLog::logErrT(QStringLiteral("DusZelmar: не записан ответ %1.cmo, команда %2 оставлена.").arg(n, f));
         return;
     }
     if (f == QLatin1String("reexec.cmd") || f == QLatin1String("reexecbs.cmd")) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "common/ForeignGround.h"
+#include "support/FailingFs.h"
 #include "support/HostileFolder.h"
 
 #include <atomic>
@@ -135,6 +136,22 @@ TEST_F(ZelmarUnld, TheBackOfficeCommands)
     link.testChangeDir();
     EXPECT_TRUE(has(dat("01000005toopr.cmd")));
     EXPECT_EQ(readBytes(dat("01000005.cmo")), QByteArray("old"));
+
+    // an answer that cannot be written: the command stays, and the pass
+    // after the disk has room answers it
+    ASSERT_TRUE(QFile::remove(dat("01000009.cmo")));
+    ASSERT_TRUE(writeBytes(dat("01000009toopr.cmd"), ""));
+    link.testChangeDir();
+    {
+        FailingPath full(dat("01000009.cmo"), FsFailure::DiskFull);
+        ASSERT_TRUE(full.ready());
+        link.testChangeDir();
+    }
+    EXPECT_FALSE(has(dat("01000009.cmo")));
+    EXPECT_TRUE(has(dat("01000009toopr.cmd")));
+    link.testChangeDir();
+    EXPECT_TRUE(has(dat("01000009.cmo")));
+    EXPECT_FALSE(has(dat("01000009toopr.cmd")));
 
     for (int code : {0, 1, 2, 3, 7})
         EXPECT_EQ(DusZelmar::rcInvToText(code).isEmpty(), code == 7) << code;
