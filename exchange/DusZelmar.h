@@ -294,6 +294,9 @@ private:
     // still between two passes.
     [[nodiscard]] bool standsStill(const QString &file);
     void obrCmd(const QString &file);
+    // The path is the file of a table the program keeps (goods, departments,
+    // groups, gifts, agents).
+    bool ownTable(const QString &path) const;
     // The goods text of a goods or gifts load turned into records; false
     // with the result when there is nothing to apply.
     [[nodiscard]] bool redukcGoods(const QString &src, const QString &bin, const QString &ans, const QString &errText, int *oper,

@@ -155,7 +155,12 @@ void DusZelmar::testChangeDir()
                 const QString ans = d + b + QLatin1String(ansExt);
                 if (own || QFileInfo::exists(ans))
                     return;
-                const QString bin = d + b + QLatin1String(binExt);
+                QString bin = d + b + QLatin1String(binExt);
+                // a request named after a table of the program (the gifts
+                // table is "skdzlm_pdrk.bin" here) converts in the staging
+                // folder, never into the table, which the pass deletes after
+                if (ownTable(bin))
+                    bin = tmpDir + QLatin1Char('/') + b + QLatin1String(binExt);
                 const int rez = runLoad(fn, d + f, bin, ans);
                 // a request goes only once the back office has its answer
                 if (!QFileInfo::exists(ans)) {
@@ -198,6 +203,18 @@ void DusZelmar::testChangeDir()
     testReboot();
 }
 
+bool DusZelmar::ownTable(const QString &path) const
+{
+    QStringList tables{pdrFn, agtFn};
+    if (spravtov)
+        tables << spravtov->tovFn << spravtov->otdFn << spravtov->grpFn;
+    const QString p = QDir::cleanPath(path);
+    for (const QString &t : qAsConst(tables))
+        if (!t.isEmpty() && QDir::cleanPath(srabPath + t) == p)
+            return true;
+    return false;
+}
+
 void DusZelmar::obrCmd(const QString &f)
 {
     const QString d = datDir + QLatin1Char('/');
@@ -208,7 +225,11 @@ void DusZelmar::obrCmd(const QString &f)
         const ParaZI zi = jrnsmen ? jrnsmen->getJrnSmenZi(n) : ParaZI(-1, 0);
         const int r = cmdJrnToOpr(zi, d + n + QStringLiteral(".opr"), d + n + QStringLiteral(".cmo"));
         SysLog::logText(QStringLiteral("DusZelmar::/TestChangeDir *toopr.cmd: %1 %2").arg(f).arg(r));
-        QFile::remove(d + f);
+        // the command goes only once it is answered; else the next pass runs it again
+        if (QFileInfo::exists(d + n + QStringLiteral(".cmo")))
+            QFile::remove(d + f);
+        else
+            SysLog::logErrT(QStringLiteral("DusZelmar: не записан ответ %1.cmo, команда %2 оставлена.").arg(n, f));
         return;
     }
     if (f == QLatin1String("reexec.cmd") || f == QLatin1String("reexecbs.cmd")) {

@@ -195,9 +195,12 @@ int DusZelmar::setLuUnloadJrn(const QString &source)
             return 1;
 #endif
         rabDir = usbDir + vigrDir;
-        int r = 1;
-        if (viborPapki() == 0)
-            r = rptObrJrn(rabDir);
+        if (viborPapki() != 0) {
+            // no folder chosen: nothing went to the stick, nothing is marked
+            static_cast<void>(umountUsb()); // a stick left mounted says so in the message; the result is 1 anyway
+            return 1;
+        }
+        int r = rptObrJrn(rabDir);
         // marked unloaded only once the stick holds them
         if (!umountUsb())
             return qMax(r, 1);

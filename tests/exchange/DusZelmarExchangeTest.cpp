@@ -388,6 +388,22 @@ TEST_F(ZelmarTest, GoodsAndGifts)
     EXPECT_EQ(QString::fromUtf8(get("p.pdo")), QStringLiteral("Справочник подарков заменён.\r\n"));
 }
 
+// The gifts table lies in the data folder as "skdzlm_pdrk.bin": a gifts
+// request named after it converts beside the table, never into it, and the
+// table holds the new gifts afterwards.
+TEST_F(ZelmarTest, AGiftsRequestNamedAfterTheGiftsTable)
+{
+    ASSERT_EQ(QFileInfo(link.pdrFn).fileName(), QStringLiteral("skdzlm_pdrk.bin"));
+    const QString gifts = wd.path(link.pdrFn);
+    ASSERT_TRUE(writeBytes(gifts, tov("3", "Старый", "0.00")));
+    ASSERT_TRUE(put("skdzlm.pdr", cp1251("$$$RPL\r\n4,Подарок,0.00,1,1,0\r\n")));
+    passes();
+    EXPECT_FALSE(has("skdzlm.pdr"));
+    EXPECT_EQ(QString::fromUtf8(get("skdzlm.pdo")), QStringLiteral("Справочник подарков заменён.\r\n"));
+    ASSERT_TRUE(QFileInfo::exists(gifts));
+    EXPECT_EQ(readBytes(gifts), tov("4", "Подарок", "0.00"));
+}
+
 TEST_F(ZelmarTest, DiscountCardsAreHandedToTheDiscountSystem)
 {
     ASSERT_TRUE(put("src.krt", "cards"));

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "common/ForeignGround.h"
+#include "support/FailingFs.h"
 #include "support/HostileFolder.h"
 
 #include <atomic>
@@ -136,6 +137,22 @@ TEST_F(ZelmarUnld, TheBackOfficeCommands)
     EXPECT_TRUE(has(dat("01000005toopr.cmd")));
     EXPECT_EQ(readBytes(dat("01000005.cmo")), QByteArray("old"));
 
+    // an answer that cannot be written: the command stays, and the pass
+    // after the disk has room answers it
+    ASSERT_TRUE(QFile::remove(dat("01000009.cmo")));
+    ASSERT_TRUE(writeBytes(dat("01000009toopr.cmd"), ""));
+    link.testChangeDir();
+    {
+        FailingPath full(dat("01000009.cmo"), FsFailure::DiskFull);
+        ASSERT_TRUE(full.ready());
+        link.testChangeDir();
+    }
+    EXPECT_FALSE(has(dat("01000009.cmo")));
+    EXPECT_TRUE(has(dat("01000009toopr.cmd")));
+    link.testChangeDir();
+    EXPECT_TRUE(has(dat("01000009.cmo")));
+    EXPECT_FALSE(has(dat("01000009toopr.cmd")));
+
     for (int code : {0, 1, 2, 3, 7})
         EXPECT_EQ(DusZelmar::rcInvToText(code).isEmpty(), code == 7) << code;
 }
@@ -260,6 +277,33 @@ TEST_F(ZelmarUnld, AFailedConversionIsTheResult)
             << link.getLastMsg().toStdString();
         EXPECT_FALSE(has(dat("01000003.jro")));
     }
+}
+
+// The operator who chooses no folder on the stick unloads nothing: no shift
+// is marked as gone, and the stick is unmounted.
+TEST_F(ZelmarUnld, NoFolderChosenOnTheStickMarksNothing)
+{
+    QTemporaryDir stick;
+    ASSERT_TRUE(stick.isValid());
+    link.usbDir = stick.path();
+    lastInsertUSBDev = QStringLiteral("sdb1");
+    QStringList mounts;
+    link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return true; },
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; return true; });
+    link.vigrDir = QStringLiteral("/zlm/*");
+    shift(3, receipt(1, 1000));
+    const auto old = DusZelmar::setFolderChoiceHook([](const QString &, QWidget *, bool *ok) {
+        *ok = false;
+        return QString();
+    });
+    ZelmarProgress rec;
+    const int r = link.execReport(QStringLiteral("ЖН: USB. Выгрузить журналы."), nullptr);
+    DusZelmar::setFolderChoiceHook(old);
+    EXPECT_EQ(r, 1);
+    EXPECT_FALSE(has(dat("01000003.jro")));
+    EXPECT_TRUE(tree(stick.path()).isEmpty());
+    EXPECT_EQ(mounts, (QStringList{QStringLiteral("sdb1"), QStringLiteral("umount ") + stick.path()}));
+    EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("папка не выбрана."))) << link.getLastMsg().toStdString();
 }
 
 // The FTP unload against Debian's pyftpdlib on a loopback port.
