@@ -143,6 +143,13 @@ void NalRpt::pkHandleProc(const InPsKey &key)
             error(errText);
             return;
         }
+        // A payout stands without its journal record: the operator is told
+        // before the dialog closes; the next "ДАЛЕЕ" pays nothing again.
+        if (unjournalled) {
+            unjournalled = false;
+            error(tr("Выплата сделана, но не записана в журнал смены"));
+            return;
+        }
         emit enter();
     } else if (pk == QLatin1String("NAL") || pk == QLatin1String("ENTER")) {
         bool ok = false;
@@ -175,8 +182,10 @@ int NalRpt::payOut(int amount, bool main)
         outFrError(rc, main);
         return rc;
     }
-    if (!jcc || !jrn || !jcc->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), amount, main ? 0 : 1)))
+    if (!jcc || !jrn || !jcc->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), amount, main ? 0 : 1))) {
         SysLog::logErrT(tr("Запись о выплате не записана в журнал."));
+        unjournalled = true;
+    }
     return 0;
 }
 

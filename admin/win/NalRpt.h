@@ -6,7 +6,8 @@
 // the main register first, the rest on the additional one. Each payout is in
 // the shift journal ("INKASS") as soon as the register made it, and no part
 // is paid twice: after a refusal of the additional register the next
-// "ДАЛЕЕ" pays only what is still unpaid there.
+// "ДАЛЕЕ" pays only what is still unpaid there. A payout the journal could
+// not take keeps the dialog open once, with the operator told.
 
 #include "admin/win/OperDlg.h"
 
@@ -42,6 +43,7 @@ private:
     qint64 nalOsn = 0, nalDop = 0, nalDja = 0;
     int nal0 = 0, nal1 = 0;
     bool osnPaid = false;   // the main register's part is settled
+    bool unjournalled = false;  // a payout made is missing from the journal
     bool busy = false;
     QLabel *lbSumNal = nullptr;
     QLabel *lbSumDja = nullptr;

@@ -200,8 +200,13 @@ int Viplata::itogVipl(int amount, bool main)
     (main ? viplOsn : viplDop) = amount;
     (main ? flViplOsn : flViplDop) = true;
     // The register has paid: the journal holds it from now on.
-    if (!jcc || !jrn || !jcc->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), amount, main ? 0 : 1)))
+    const bool journalled =
+        jcc && jrn && jcc->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), amount, main ? 0 : 1));
+    if (!journalled)
         SysLog::logErrT(tr("Запись о выплате не записана в журнал."));
     static_cast<void>(setNalForFRs()); // refreshes the cash shown; it shows its own failure
+    // The payout stands: the operator learns that the shift journal lacks it.
+    if (!journalled)
+        error(tr("Выплата сделана, но не записана в журнал смены"));
     return 0;
 }

@@ -5,7 +5,8 @@
 // additional register; the amount typed is paid out on either, once per
 // register a run. A payout the register made is in the shift journal at
 // once ("INKASS" with the amount and the register), whatever becomes of the
-// dialog afterwards.
+// dialog afterwards; a payout the journal could not take is told to the
+// operator, the payout standing.
 
 #include "admin/win/OperDlg.h"
 

@@ -10,6 +10,7 @@
 #include "admin/win/DocFromFN.h"
 #include "admin/win/NalRpt.h"
 #include "admin/win/Viplata.h"
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 
 #include <QApplication>
@@ -320,6 +321,59 @@ TEST_F(CashDlg, CashReportPaysTheCountedCashMainFirst)
         EXPECT_EQ(d.getNal1(), c.nal1);
         EXPECT_EQ(osnSim.paid, c.nal0 ? QList<int>{c.nal0} : QList<int>{});
         EXPECT_EQ(inkass().mid(before), c.journal);
+    }
+}
+
+// A payout the register made stands when the shift journal cannot take
+// its record, and the operator is told so before leaving either dialog.
+TEST_F(CashDlg, APayoutTheJournalRefusesIsToldToTheOperator)
+{
+    ASSERT_NE(jrnsmen, nullptr);
+    const QString told = QStringLiteral("Выплата сделана, но не записана в журнал смены");
+    cash(100000, 20000);
+    opt(QStringLiteral("выплата на сумму наличных при отчёте по наличным"), QStringLiteral("+"));
+    FailingPath broken(srabPath + jrnsmen->jrnFileName(), FsFailure::FolderInPlace);
+    ASSERT_TRUE(broken.ready());
+    {
+        bool ok = false;
+        Viplata d(&ok, &chek, nullptr);
+        ASSERT_TRUE(ok);
+        QString err;
+        EXPECT_EQ(run(d, QStringLiteral("ВЫХОД"),
+                      [&]() {
+                          touchAll(d, {QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0")});
+                          touch(d, QStringLiteral("Осн.ФР\\ИНКАССАЦИЯ"));
+                          err = d.errShown();
+                      }),
+                  0);
+        EXPECT_EQ(err, told);
+        EXPECT_EQ(osnSim.paid, QList<int>{30000});
+        bool made = false;
+        EXPECT_EQ(d.getViplOsn(&made), 30000);
+        EXPECT_TRUE(made);
+    }
+    osnSim.paid.clear();
+    {
+        bool ok = false;
+        NalRpt d(&ok, &chek, nullptr);
+        ASSERT_TRUE(ok);
+        QString err;
+        bool openAfter = false;
+        EXPECT_EQ(run(d, QStringLiteral("ДАЛЕЕ"),
+                      [&]() {
+                          touchAll(d, {QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("0"),
+                                       QStringLiteral("НАЛИЧНЫЕ"), QStringLiteral("ДАЛЕЕ")});
+                          err = d.errShown();
+                          openAfter = d.window()->isVisible();
+                      }),
+                  0);
+        EXPECT_EQ(err, told);
+        EXPECT_TRUE(openAfter);
+        // Paid once: the second "ДАЛЕЕ" only closed the dialog.
+        EXPECT_EQ(osnSim.paid, QList<int>{70000});
+        EXPECT_EQ(dopSim.paid, QList<int>{10000});
+        EXPECT_EQ(d.getNal0(), 70000);
+        EXPECT_EQ(d.getNal1(), 10000);
     }
 }
 
