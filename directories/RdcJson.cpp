@@ -43,6 +43,7 @@ void RdcJson::genTabOutErrJson()
     setErrJson(16, tr("Не открыт файл ошибок редукции '"), q);
     setErrJson(17, tr("Не открыт файл источника редукции '"), q);
     setErrJson(18, tr("Не открыт файл результата редукции '"), q);
+    setErrJson(19, tr("Ошибка записи файла результата редукции '"), q);
 }
 
 void RdcJson::outErrJson(int code, const QString &detail)
@@ -115,8 +116,15 @@ int RdcJson::rdcFileJson(const QString &name, const QString &folder, const QStri
     in.reset(new TextStream(&inFile, kUtf8));
     out.reset(new TextStream(&outFile, kUtf8));
 
-    const int rc = razborFileJson();
-    out->flush();
+    int rc = razborFileJson();
+    // Rows that did not reach the disk (a full disk) fail the run, which
+    // then keeps the report in place of the output.
+    if (out->status() != QTextStream::Ok && rc == 0) {
+        lineNo = 0;
+        fieldNo = 0;
+        outErrJson(19, outFile.fileName());
+        rc = 19;
+    }
     err->flush();
     closeAll();
     if (rc != 0)

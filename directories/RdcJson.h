@@ -27,7 +27,8 @@ public:
 
     // Reads folder + name + ".json" into folder + name, with the report in
     // folder + name + ".err". 0 keeps the output and removes the report; any
-    // other code removes the output and keeps the report.
+    // other code removes the output and keeps the report (19: the output
+    // could not be written whole).
     [[nodiscard]] int rdcFileJson(const QString &name, const QString &folder, const QString &filter);
 
     [[nodiscard]] int razborFileJson();

@@ -640,12 +640,22 @@ bool PrihodWin::addTovKol()
         return false;
     }
     const int price = TabDsr::intFromRec(&prhRec, cenaFld);
+    // A quantity or amount the act's fields cannot hold is refused: stored,
+    // it would read back as another number (an amount of 0).
+    const qint64 counted = newLine ? qint64(pendF) : qint64(TabDsr::intFromRec(&prhRec, fKolFld)) + pendF;
+    bool sumOk = false;
+    const int amount = cenaUMNkolvo(price, int(qBound(qint64(INT_MIN), counted, qint64(INT_MAX))), &sumOk,
+                                    roundHalfUp);
+    if (!sumOk || counted > sumCap || counted < -sumCap) {
+        error(tr("Сумма строки акта больше допустимой."));
+        tovEntered = false;
+        return false;
+    }
     bool ok = false;
     if (newLine) {
-        const int amount = cenaUMNkolvo(price, pendF, nullptr, roundHalfUp);
         bool num = false;
         const qint64 waybill = TabDsr::strToInt64(tKolvo->text(), BinFldDsr::KOLICH, &num);
-        if (!num) {
+        if (!num || waybill > sumCap || waybill < -sumCap) {
             error(tr("ТТР кол-во не число."));
             tovEntered = false;
             return false;
@@ -654,9 +664,8 @@ bool PrihodWin::addTovKol()
         crePrhRec(pendF, amount, pendT);
         ok = fileKesh->dobRec(prhFfn, prhRec);
     } else {
-        const int counted = TabDsr::intFromRec(&prhRec, fKolFld) + pendF;
-        TabDsr::intToRec(counted, &prhRec, fKolFld);
-        TabDsr::int64ToRec(cenaUMNkolvo(price, counted, nullptr, roundHalfUp), &prhRec, fSumFld);
+        TabDsr::intToRec(int(counted), &prhRec, fKolFld);
+        TabDsr::int64ToRec(amount, &prhRec, fSumFld);
         ok = fileKesh->setRec(prhFfn, prhRow, prhRec);
     }
     if (ok) {

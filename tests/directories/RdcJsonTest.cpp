@@ -2,6 +2,7 @@
 
 #include "directories/RdcJson.h"
 
+#include "support/FailingFs.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 
@@ -64,6 +65,21 @@ TEST(RdcJsonTest, FilesThatCannotBeOpened)
     EXPECT_TRUE(readText(dir + "x.err").contains("Не открыт файл результата редукции"));
 
     EXPECT_EQ(rdc.rdcFileJson("x", dir + "nofolder/", "code"), 16);
+}
+
+// Rows that did not reach the disk fail the run: the output goes and the
+// report says why.
+TEST(RdcJsonTest, AnOutputNotWrittenFailsTheRun)
+{
+    GlobalsGuard g;
+    const QString dir = g.workDir() + "/";
+    ASSERT_TRUE(writeBytes(dir + "good.json", fixture("rdc_json", "good.json")));
+    FailingPath full(dir + "good", FsFailure::FlushFails);
+    ASSERT_TRUE(full.ready());
+    RdcJson rdc;
+    EXPECT_EQ(rdc.rdcFileJson("good", dir, "\"X\",name,code,\"\""), 19);
+    EXPECT_TRUE(readText(dir + "good.err").endsWith(" 0       0    Ошибка записи файла результата редукции '" + dir
+                                                     + "good'\r\n"));
 }
 
 } // namespace

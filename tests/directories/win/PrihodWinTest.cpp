@@ -281,6 +281,47 @@ TEST_F(PrihodWinTest, WeightBarcodes)
     EXPECT_EQ(p->mode, 1);  // no such goods: typed in
 }
 
+// A line whose amount or waybill quantity the act cannot hold is refused
+// with its reason; nothing of it reaches the act, and a saved line stays as
+// it was.
+TEST_F(PrihodWinTest, ALineTooLargeForTheActIsRefusedAndTheSavedLineKept)
+{
+    // 100 001 of the goods at 100.00: 10 000 100.00, more than a line holds.
+    type("100001");
+    key('*');
+    scan("2200001");
+    touch("ITOG");
+    EXPECT_TRUE(errShown());
+    EXPECT_EQ(errText(), "Сумма строки акта больше допустимой.");
+    EXPECT_TRUE(act().isEmpty());
+    key(Qt::Key_Escape);
+
+    // A waybill quantity beyond what the field holds.
+    scan("12");
+    p->tKolvo->setText(QStringLiteral("3000000"));
+    touch("ITOG");
+    EXPECT_TRUE(errShown());
+    EXPECT_EQ(errText(), "ТТР кол-во не число.");
+    EXPECT_TRUE(act().isEmpty());
+    key(Qt::Key_Escape);
+
+    // 50 000 saved, then 60 000 more would pass the limit.
+    type("50000");
+    key('*');
+    scan("2200001");
+    touch("ITOG");
+    ASSERT_EQ(act().size(), 1);
+    type("60000");
+    key('*');
+    scan("2200001");
+    EXPECT_FALSE(p->newLine);
+    touch("ITOG");
+    EXPECT_EQ(errText(), "Сумма строки акта больше допустимой.");
+    ASSERT_EQ(act().size(), 1);
+    EXPECT_EQ(fld(act()[0], p->fKolFld), 50000000);
+    EXPECT_EQ(fld(act()[0], p->fSumFld), 500000000);
+}
+
 TEST_F(PrihodWinTest, GoodsFoundNowhereAreTypedInAndExitSavesThem)
 {
     scan("99");
