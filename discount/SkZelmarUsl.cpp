@@ -417,6 +417,11 @@ void SkZelmar::skdUslPiToChek(int percent)
     if (!curChek || !jrn)
         return;
     if (uslIst == ndxIstDk || uslIst == ndxIstProc) {
+        // The row was chosen on the sums of every line; the lines capped
+        // below its percent take their own maximum, so the percent is given
+        // on the sums of the other lines alone.
+        vichChekBasSumPi(percent, nullptr);
+        skdSum = procOfSum(sumBase, percent);
         skdPiToChek(percent, -1);
         return;
     }
