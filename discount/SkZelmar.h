@@ -105,6 +105,8 @@ public:
     void vichChekBasSumPi(int percent, QByteArray *records = nullptr);
     void vichTovBasSumPi(int percent);
     void skdPiToChek(int percent, int sum);
+    // Spreads skdSum over one sub-receipt; skdSum then holds what its lines
+    // were given.
     void skdPiToSubChek(int percent, int sum, QByteArray *records);
     void addSkdPiToChek(int sum);
     [[nodiscard]] int vichUslSkdTu(int type, int row);

@@ -72,7 +72,10 @@ int SkZelmar::akcPriceDiff()
     QByteArray tov = curTov();
     const int price = static_cast<int>(TabDsr::int64FromRec(&tov, spravtov ? spravtov->cenaFld : nullptr));
     const int akcPrice = fldAkcCena ? static_cast<int>(TabDsr::int64FromRec(&curAkc, fldAkcCena)) : 0;
-    // A promotion price above the price gives nothing, never a surcharge.
+    // A promotion price above the price gives nothing, never a surcharge;
+    // one below zero is no price, never a discount beyond the line.
+    if (akcPrice < 0)
+        return 0;
     return price > akcPrice ? price - akcPrice : 0;
 }
 

@@ -254,7 +254,9 @@ void SkZelmar::skdPiToSubChek(int percent, int sum, QByteArray *records)
     Q_UNUSED(sum)
     if (!curChek || !jrn || !records)
         return;
-    static_cast<void>(spreadRecs(records, percent)); // the sub-receipt's lines carry the shares; their total is not needed
+    // The sub-receipt's discount is what its lines were given: the shares
+    // and the maxima of the capped lines.
+    skdSum = spreadRecs(records, percent);
 }
 
 void SkZelmar::addSkdPiToChek(int sum)
@@ -417,6 +419,11 @@ void SkZelmar::skdUslPiToChek(int percent)
     if (!curChek || !jrn)
         return;
     if (uslIst == ndxIstDk || uslIst == ndxIstProc) {
+        // The row was chosen on the sums of every line; the lines capped
+        // below its percent take their own maximum, so the percent is given
+        // on the sums of the other lines alone.
+        vichChekBasSumPi(percent, nullptr);
+        skdSum = procOfSum(sumBase, percent);
         skdPiToChek(percent, -1);
         return;
     }

@@ -4,6 +4,7 @@
 #include "discount/SkdAlt.h"
 
 #include "common/SysLog.h"
+#include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -213,6 +214,13 @@ int ruleRec(BinTabDsr *dsr, const QStringList &fields, QByteArray *rec)
     return err;
 }
 
+// The number a field of a stored rule holds; 0 without the field.
+qint64 recValue(BinTabDsr *dsr, QByteArray *rec, const char *name)
+{
+    BinFldDsr *f = TabDsr::getTabFld(dsr, QString::fromUtf8(name));
+    return f ? TabDsr::int64FromRec(rec, f) : 0;
+}
+
 } // namespace
 
 int SkdAlt::convSkd1(const QStringList &fields)
@@ -220,7 +228,10 @@ int SkdAlt::convSkd1(const QStringList &fields)
     if (fields.size() < 5)
         return 7;
     QByteArray rec;
-    const int err = ruleRec(skdDsr, fields, &rec);
+    int err = ruleRec(skdDsr, fields, &rec);
+    // A price below zero would turn the line's amount negative.
+    if (err == -1 && recValue(skdDsr, &rec, "X:цена") < 0)
+        err = 4;
     if (err == -1)
         return fileKesh->dobRec(tmpSkdFn, rec) ? 0 : 8;
     errParm = QString::number(err + 1);
@@ -232,7 +243,14 @@ int SkdAlt::convSkd2(const QStringList &fields)
     if (fields.size() < 10)
         return 7;
     QByteArray rec;
-    const int err = ruleRec(skdDsr, fields, &rec);
+    int err = ruleRec(skdDsr, fields, &rec);
+    // A percent off beyond 0 to 100 would discount goods Y beyond their
+    // amount or raise it.
+    if (err == -1) {
+        const qint64 percent = recValue(skdDsr, &rec, "Y:процент");
+        if (percent < 0 || percent > 10000)
+            err = 9;
+    }
     if (err == -1)
         return fileKesh->dobRec(tmpSkdFn, rec) ? 0 : 8;
     // A kind-2 line names its field counting from 0.

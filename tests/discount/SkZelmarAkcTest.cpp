@@ -107,7 +107,8 @@ TEST_F(SkZelmarAkc, NForThePriceOfK)
 }
 
 // Chips: each discounts one unit once, earlier lines first; a promotion
-// price above the price gives nothing; an open-ended period applies.
+// price above the price, or below zero, gives nothing; an open-ended period
+// applies.
 TEST_F(SkZelmarAkc, SaleForChips)
 {
     const struct {
@@ -121,6 +122,7 @@ TEST_F(SkZelmarAkc, SaleForChips)
         {"three chips, a line of 2", "6.00", {2}, 3, {800}},
         {"two lines share three chips", "6.00", {2, 2}, 3, {800, 400}},
         {"promotion price above the price", "12.00", {2}, 3, {0}},
+        {"promotion price below zero", "-6.00", {2}, 3, {0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -119,6 +119,28 @@ TEST_F(SkZelmarAvt, CardPerSubReceipt)
     EXPECT_EQ(piDiscount(), 1000);
 }
 
+// A sub-receipt whose line is capped at its maximum percent: its SUBCHEK
+// record and the subtotal record carry what the lines were given, the
+// capped line's maximum included.
+TEST_F(SkZelmarAvt, CappedLineInASubReceipt)
+{
+    ASSERT_EQ(automatic({{QStringLiteral("Скидка по дисконтной карте"), QStringLiteral("на подчек")},
+                         {QStringLiteral("Использование поля 'скидка1'"), QStringLiteral("максимальный процент")}}),
+              0);
+    const int a = line(goods("100", "Молоко", "5"), 10000);
+    const int b = line(milk, 10000);
+    card("DK", "777001", 1000);
+    subchek();
+    chek.tovReport();
+    EXPECT_EQ(z->vichAvtSkd(&chek, nullptr, false), 0);
+    EXPECT_EQ(share(a), 500);
+    EXPECT_EQ(share(b), 1000);
+    QByteArray s1 = rec(j().kopSUBCHEK, 0);
+    EXPECT_EQ(TabDsr::int64FromRec(&s1, j().piSkdSumma), 1500);
+    EXPECT_EQ(piDiscount(), 1500);
+    EXPECT_EQ(chek.itog, 18500);
+}
+
 // The removal takes the bonus texts (two in a row) and the explanations of
 // goods discounts, and keeps other texts and the bonus payment.
 TEST_F(SkZelmarAvt, RemovalOfTextsKeepsThePayment)

@@ -243,6 +243,44 @@ TEST_F(SkZelmarUsl, TheBestSubtotalRow)
     }
 }
 
+// A subtotal row by percent over lines with a maximum percent: a line capped
+// below the row's percent takes its own maximum, every other line the row's
+// percent of its own sum; the capped lines' sums never swell the others'
+// shares, and no line is discounted beyond its sum.
+TEST_F(SkZelmarUsl, SubtotalRowOverCappedLines)
+{
+    const struct {
+        const char *what;
+        QList<QPair<const char *, int>> lines; // "скидка1", sum
+        QList<int> shares;
+        int pi;
+    } cases[] = {
+        {"a large capped line and a small free one", {{"5", 100000}, {"0", 10000}}, {5000, 5000}, 10000},
+        {"a maximum above the row's percent", {{"60", 20000}, {"0", 10000}, {"10", 30000}}, {10000, 5000, 3000},
+         18000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(conditions({row({{"процент", "50.00"}})}), 0);
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        QList<int> at;
+        for (const auto &l : c.lines)
+            at << line(goods("100", "Молоко", l.first), l.second);
+        z->ispSkd1 = 3;
+        z->ispSkd2 = 0;
+        z->chekDate = QDate(2026, 12, 18);
+        z->chekTime = QTime(12, 0);
+        z->vichAvtSkdPi();
+        for (int i = 0; i < at.size(); ++i) {
+            EXPECT_EQ(kindOf(at[i]), QStringLiteral("SKDPITOV")) << i;
+            EXPECT_EQ(share(at[i]), c.shares.value(i)) << i;
+        }
+        ASSERT_EQ(piRecs().size(), 1);
+        EXPECT_EQ(piDiscount(), c.pi);
+    }
+}
+
 // Rows by the goods' "доп.цена": a line whose additional price is missing
 // takes no discount, not its whole sum.
 TEST_F(SkZelmarUsl, AdditionalPriceSource)

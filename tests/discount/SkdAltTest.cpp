@@ -72,6 +72,11 @@ TEST_F(SkdAltLoad, Lines)
         {"}-3;0;4601;1;80.00", -1, ""},
         {"}*1;4601", 6, ""},
         {"#1;4601", -1, ""},
+        // a price below zero, a percent off beyond 0 to 100 are refused
+        {"}-1;0;4601;1;-80.00", 8, "5"},
+        {"}-2;0;4601;3;0;0;4602;0;0;150.00", 8, "9"},
+        {"}-2;0;4601;3;0;0;4602;0;0;-10.00", 8, "9"},
+        {"}-2;0;4601;3;0;0;4602;0;0;100.00", 0, ""},
         {"}-2;0;4601;3;0;0;4602;0;0;10.00", 0, ""},
     };
     for (const auto &c : cases) {
@@ -82,6 +87,7 @@ TEST_F(SkdAltLoad, Lines)
     // The fields a line leaves out take their defaults.
     EXPECT_EQ(tmpRows(), (QStringList{"1;0;4601;1.000;80.00;0.00;0;0.000;0.00;0.00",
                                       "1;1;4602;2.000;90.00;0.00;0;0.000;0.00;0.00",
+                                      "2;0;4601;3.000;0.00;0.00;4602;0.000;0.00;100.00",
                                       "2;0;4601;3.000;0.00;0.00;4602;0.000;0.00;10.00"}));
     EXPECT_EQ(a->convSprav(QStringLiteral("isexist"), QString(), 0), 0);
     // Through the discount system, a refused line comes back raised by 600.
