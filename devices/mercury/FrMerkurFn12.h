@@ -188,8 +188,11 @@ public:
     // Fills a template in one pass over its own text: %authHash, then the
     // given placeholders (name without "%"); values are not read again, so a
     // value holding a placeholder stays as typed. Every "&" of a value
-    // becomes "&amp;". Empty when the template cannot be read.
-    QString fillObr(const QString &name, const QList<QPair<QString, QString>> &subst) const;
+    // becomes "&amp;". Empty when the template cannot be read. A part (an
+    // object that goes as a value into another template: the cashier, the
+    // agent, the industry attribute, the marking data) keeps its "&": the
+    // fill of the request writes each one once.
+    QString fillObr(const QString &name, const QList<QPair<QString, QString>> &subst, bool part = false) const;
     [[nodiscard]] int cmdNoParm(const QString &command);
     [[nodiscard]] int cmdNoParmClo(const QString &command, bool openFirst);
     [[nodiscard]] int cmdWithParm(const QString &command, const QString &pairs);

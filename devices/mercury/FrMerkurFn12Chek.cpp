@@ -57,9 +57,11 @@ int FrMerkurFn12::setTellor(int nom, QString name, bool)
 QString FrMerkurFn12::setCashierInfo(const QString &name, const QString &innText) const
 {
     if (innText.isEmpty())
-        return fillObr(QStringLiteral("kasfio"), {{QStringLiteral("kasfio"), sanitizeStringObr(name)}});
-    return fillObr(QStringLiteral("kasfioinn"), {{QStringLiteral("kasfio"), sanitizeStringObr(name)},
-                                                  {QStringLiteral("kasinn"), sanitizeStringObr(innText)}});
+        return fillObr(QStringLiteral("kasfio"), {{QStringLiteral("kasfio"), sanitizeStringObr(name)}}, true);
+    return fillObr(QStringLiteral("kasfioinn"),
+                   {{QStringLiteral("kasfio"), sanitizeStringObr(name)},
+                    {QStringLiteral("kasinn"), sanitizeStringObr(innText)}},
+                   true);
 }
 
 void FrMerkurFn12::appCashierInfo(QString *parm, const QString &name, const QString &innText) const
@@ -158,7 +160,8 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
     QStringList dop;
     if (marks && getFrBoolOptKtn(dopFlag, QStringLiteral("добавление в чек отраслевого реквизита предмета расчета ФД (1260)"), false)
         && !curChek->getKTN1265().isEmpty())
-        dop << fillObr(QStringLiteral("tag1260"), {{QStringLiteral("value"), sanitizeStringObr(curChek->getKTN1265())}});
+        dop << fillObr(QStringLiteral("tag1260"), {{QStringLiteral("value"), sanitizeStringObr(curChek->getKTN1265())}},
+                       true);
     if (curChek->getFlagAGT() && pagtprd) {
         const QString agt = curChek->getAGTNAIM();
         QByteArray agtRec = curChek->getAGTREKV();
@@ -168,13 +171,15 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
                            {{QStringLiteral("code"), QString::number(code)},
                             {QStringLiteral("phone"), sanitizeStringObr(agtField(&agtRec, jrn->agtTel))},
                             {QStringLiteral("inn"), sanitizeStringObr(agtField(&agtRec, jrn->agtInn))},
-                            {QStringLiteral("name"), sanitizeStringObr(agt)}});
+                            {QStringLiteral("name"), sanitizeStringObr(agt)}},
+                           true);
     }
     const int mrk = getMrkRezMc(idx);
     if (mrk == 0 && ktn)
         dop << fillObr(QStringLiteral("mcinfoktn"),
                        {{QStringLiteral("mc"), QString::fromLatin1(marka.toLocal8Bit().toBase64())},
-                        {QStringLiteral("pstat"), curChek->chekType == 3 ? QStringLiteral("3") : QStringLiteral("1")}});
+                        {QStringLiteral("pstat"), curChek->chekType == 3 ? QStringLiteral("3") : QStringLiteral("1")}},
+                       true);
     else if (mrk > 0) {
         const int before = curChek->getRecCount();
         // The refusal record sits after this line: the marked lines further

@@ -284,7 +284,7 @@ QString FrMerkurFn12::getObr(const QString &name) const
     return QString::fromUtf8(f.readAll());
 }
 
-QString FrMerkurFn12::fillObr(const QString &name, const QList<QPair<QString, QString>> &subst) const
+QString FrMerkurFn12::fillObr(const QString &name, const QList<QPair<QString, QString>> &subst, bool part) const
 {
     const QString obr = getObr(name);
     if (obr.isEmpty())
@@ -308,7 +308,8 @@ QString FrMerkurFn12::fillObr(const QString &name, const QList<QPair<QString, QS
                     best = k;
             if (best >= 0) {
                 QString v = all[best].second;
-                v.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+                if (!part)
+                    v.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
                 out += v;
                 i += 1 + all[best].first.size();
                 continue;

@@ -33,6 +33,19 @@ int hexAt(const QByteArray &b, int p)
     return ok ? v : 0;
 }
 
+// A text in the register's code page for a field. The protocol's own bytes
+// (start and end of the request, the field and the composite separators)
+// inside a text would end the field or the request there and move every
+// field after it: each goes as a blank.
+QByteArray fieldText(const QString &s)
+{
+    QByteArray b = fromUnicode(kIbm866, s);
+    for (char &c : b)
+        if (c == FrMStarCmd::STX || c == FrMStarCmd::ETX || c == FrMStarCmd::ESC || c == FrMStarCmd::FS)
+            c = ' ';
+    return b;
+}
+
 } // namespace
 
 const char *const FrMStarCmd::DefaultLinkPassword = "QOLB";
@@ -166,17 +179,17 @@ void FrMStarCmd::cmdTimeToBuf(const QTime &t)
 
 void FrMStarCmd::cmdStringToBuf(const QString &s)
 {
-    req.append(fromUnicode(kIbm866, s)).append(FS);
+    req.append(fieldText(s)).append(FS);
 }
 
 void FrMStarCmd::cmdStringToBufFS1(const QString &s)
 {
-    req.append(fromUnicode(kIbm866, s)).append(ESC);
+    req.append(fieldText(s)).append(ESC);
 }
 
 void FrMStarCmd::cmdStringAttrToBuf(int tag, const QString &s)
 {
-    req.append(QByteArray::number(tag)).append(ESC).append(fromUnicode(kIbm866, s)).append(ESC);
+    req.append(QByteArray::number(tag)).append(ESC).append(fieldText(s)).append(ESC);
 }
 
 void FrMStarCmd::cmdByteArrayToBuf(const QByteArray &b)

@@ -84,6 +84,8 @@ public:
     void cmdProcToBuf(int proc);
     void cmdDateToBuf(const QDate &d);
     void cmdTimeToBuf(const QTime &t);
+    // Texts go in IBM866; a byte of the frame (STX, ETX, ESC, FS) inside a
+    // text goes as a blank.
     void cmdStringToBuf(const QString &s);
     void cmdStringToBufFS1(const QString &s);
     void cmdStringAttrToBuf(int tag, const QString &s);

@@ -359,6 +359,45 @@ TEST_F(MStarChekFx, GoodsLineFields)
     EXPECT_TRUE(reqs(0x42, from).isEmpty());
 }
 
+// A goods name from the directory that holds the protocol's own bytes (the
+// field separator, the end of the request, the composite separator) never
+// moves the fields after it nor ends the request: the register gets the
+// quantity and the price in their places and the receipt is registered.
+TEST_F(MStarChekFx, FramingBytesInAGoodsNameKeepTheFieldsInPlace)
+{
+    const struct
+    {
+        const char *what;
+        QString name;
+    } cases[] = {
+        // The code page writes DEL as the field separator's byte.
+        {"field separator", QStringLiteral("A") + QChar(0x7F) + QStringLiteral("5")},
+        {"end of request", QStringLiteral("A") + QChar(0x03) + QStringLiteral("5")},
+        {"start of request", QStringLiteral("A") + QChar(0x02) + QStringLiteral("5")},
+        {"composite separator", QStringLiteral("A") + QChar(0x1B) + QStringLiteral("5")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray g = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000031")},
+                                      {QStringLiteral("код"), QStringLiteral("300")},
+                                      {QStringLiteral("название"), c.name},
+                                      {QStringLiteral("цена"), QStringLiteral("10.00")},
+                                      {QStringLiteral("отдел"), QStringLiteral("1")},
+                                      {QStringLiteral("налог"), QStringLiteral("1")}});
+        sale(2, {g}, 1000);
+        const int from = mark0();
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        const auto lines = reqs(0x42, from);
+        ASSERT_EQ(lines.size(), 1);
+        const auto &f = lines.first().fields;
+        ASSERT_GE(f.size(), 17);
+        EXPECT_EQ(f.at(0), QByteArray("A 5"));
+        EXPECT_EQ(f.at(1), QByteArray());
+        EXPECT_EQ(f.at(2), QByteArray("1.000"));
+        EXPECT_EQ(f.at(3), QByteArray("10.00"));
+    }
+}
+
 TEST_F(MStarChekFx, LinesCancelAndClose)
 {
     // A bold line too long for a bold line prints as a normal one; a service

@@ -842,6 +842,26 @@ TEST_F(Ffd12Fx, OpenCheckKeysAndQuantity)
         EXPECT_EQ(FrMerkurFn12::qtyToReg(c.first, c.second), 10000 * c.first / int(std::pow(10, c.second)));
 }
 
+// An "&" in a value reaches the register written once as "&amp;", as in the
+// goods name, also where the value sits in an object of its own inside the
+// request (the cashier of a receipt and of a cash-in).
+TEST_F(Ffd12Fx, AnAmpersandIsWrittenOnceInsideAnInnerObject)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Рога & Копыта"), false), 0);
+    const QString once = QStringLiteral("Рога &amp; Копыта");
+    sale(2, 1000, 10000);
+    chek.nal = 10000;
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.last(QStringLiteral("OpenCheck")).obj.value(QStringLiteral("cashierInfo")).toMap()
+                  .value(QStringLiteral("cashierName")).toString(),
+              once);
+    ASSERT_EQ(fr.vnes(50000, nullptr).rc, 0);
+    EXPECT_EQ(peer.last(QStringLiteral("BringMoney")).obj.value(QStringLiteral("cashierInfo")).toMap()
+                  .value(QStringLiteral("cashierName")).toString(),
+              once);
+}
+
 TEST_F(Ffd12Fx, KindThreeIsNonCashAndPaperRecovery)
 {
     ASSERT_EQ(start(), 0);
