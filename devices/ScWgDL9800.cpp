@@ -65,6 +65,12 @@ void ScWgDL9800::scDataReady()
         }
         const QByteArray payload = rest.left(c);
         const char kind = frame.at(1);
+        // The frame leaves the buffer before it is handed on: a window the
+        // code opens runs the events, and this slot again, on the rest.
+        if (frame.size() > c + 5)
+            frame.remove(0, c + 5);
+        else
+            frame.clear();
         if (kind == '0') {
             emit barcode(payload);
         } else if (kind == '1' && payload.size() == 5) {
@@ -73,9 +79,5 @@ void ScWgDL9800::scDataReady()
             else
                 qDebug() << "ScWgDL9800::scDataReady: wg:" << "Нет весов DL9800 Sc+Wg";
         }
-        if (frame.size() > c + 5)
-            frame.remove(0, c + 5);
-        else
-            frame.clear();
     }
 }

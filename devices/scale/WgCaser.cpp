@@ -95,6 +95,7 @@ int WgCaser::getVes(bool *ok)
         waitTimeout(200);
         // A port that does not open again gives this try no answer.
         if (reopenEach && !rs.reset()) {
+            errText = msg(tr("нет связи."));
             *ok = false;
             continue;
         }

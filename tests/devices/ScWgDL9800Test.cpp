@@ -125,6 +125,37 @@ TEST(ScWgDL9800, FramesAreCutAtTheirCrAndDispatchedInOrder)
     EXPECT_EQ(got, QStringList{"B:77"});
 }
 
+TEST(ScWgDL9800, AWindowOpenedForAScanLeavesTheOtherFramesWhole)
+{
+    // The desk opens a window for a scanned code (the quantity window with
+    // its weighing); that window runs the events, and with them the frames
+    // that arrive meanwhile: each frame is handed on once, in order.
+    FedScanner sc;
+    NotedScale scale;
+    QStringList got;
+    scale.out = &got;
+    Partners partners(&sc, &scale);
+    ASSERT_TRUE(scale.init(scaleParm()));
+    QObject::connect(&sc, &ScWgDL9800::dataReady, &sc, &ScWgDL9800::scDataReady, Qt::QueuedConnection);
+    bool windowOpened = false;
+    QObject::connect(&sc, &ScWgDL9800::barcode, [&](const QByteArray &code) {
+        got << QStringLiteral("B:") + QString::fromLatin1(code);
+        if (windowOpened)
+            return;
+        windowOpened = true;
+        sc.feed("\x02" "1AB00400\r");
+        emit sc.dataReady();
+        QCoreApplication::processEvents();
+    });
+    sc.feed("\x02" "0AB11\r\x02" "0AB22\r");
+    sc.scDataReady();
+    EXPECT_EQ(got.join(QLatin1Char(' ')), QStringLiteral("B:11 B:22 W:00400"));
+    got.clear();
+    sc.feed("\x02" "0AB33\r");
+    sc.scDataReady();
+    EXPECT_EQ(got, QStringList{"B:33"});
+}
+
 TEST(ScWgDL9800, WeighingOverTheLine)
 {
     PtyPeer peer;

@@ -161,6 +161,22 @@ TEST(WgCaser, RandomBytesNeverGiveAWeight)
     }
 }
 
+TEST(WgCaser, AScaleUnpluggedSaysThereIsNoLink)
+{
+    // the port does not open again for any attempt: the first weighing
+    // after the start names the reason all the same
+    devtest::ShortWaits waits;
+    PtyPeer peer;
+    WgCaser cas;
+    ASSERT_TRUE(cas.init(parmOf(peer)));
+    ASSERT_TRUE(cas.getErrText().isEmpty());
+    peer.hangUp();
+    bool ok = true;
+    EXPECT_EQ(cas.getVes(&ok), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(cas.getErrText(), QStringLiteral("Весы CAS-ER: нет связи."));
+}
+
 TEST(WgCasSWII, TheListeningScale)
 {
     devtest::ShortWaits waits;
