@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -78,12 +79,19 @@ int FrMsPosCP6::waitEndPech()
 int FrMsPosCP6::testAndrPrintError(int timeoutMs, const QString &tag)
 {
     const int n = timeoutMs / 500;
+    // The service makes the file and then writes its line: a file still
+    // empty is waited on, and read as an empty line only at the time-out.
     bool found = false;
+    bool seenEmpty = false;
     for (int i = 0; i < n; ++i) {
-        if ((found = exists(rezFile)))
-            break;
+        if (exists(rezFile)) {
+            if ((found = QFileInfo(rezFile).size() > 0))
+                break;
+            seenEmpty = true;
+        }
         pause(1);
     }
+    found = found || (seenEmpty && exists(rezFile));
     m_lasterr.clear();
     if (!found) {
         m_lasterr = tr("Таймаут");

@@ -80,6 +80,12 @@ QString archiveLogs(const QString &name, const QDir &folder, int endWaitMs)
         qDebug() << "err finish";
         return QString();
     }
+    // The archiver's exit code 1 is a warning (a file it could not read),
+    // the archive is written; a higher one is a fatal error: no archive.
+    if (rc != 0 && rc != 256) {
+        qDebug() << "err archive" << rc / 256;
+        return QString();
+    }
     return archive;
 }
 

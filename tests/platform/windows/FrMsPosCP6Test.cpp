@@ -156,6 +156,32 @@ TEST_F(MsPos, ResultsOfThePrintService)
     EXPECT_EQ(content(file(QStringLiteral("savchek.txt"))), svc.commands.at(0));
 }
 
+TEST_F(MsPos, AResultFileIsReadOnlyOnceItsLineIsWritten)
+{
+    // FIXED: the result file was read the moment it appeared, so a service
+    // that makes it first and writes it a moment later had its "done" read
+    // as an empty failure line, and a printed document counted as failed
+    struct Case {
+        const char *later;   // written after the empty file; null: never
+        int rc;
+    } cases[] = {{"0;", 0}, {"5;Нет бумаги", 65}, {nullptr, 65}};
+    fr->stepMs = 50;   // four checks of the result over 200 ms
+    for (const Case &c : cases) {
+        PrintService svc(folder);
+        svc.answer = [&](const QString &cmd, int) {
+            if (!cmd.startsWith(QStringLiteral("$$$PRN")))
+                return;
+            svc.write(QStringLiteral("lnkcomb.txt"), QString());
+            svc.write(QStringLiteral("rezchek.txt"), QString());
+            if (c.later)
+                QTimer::singleShot(20, &svc.timer,
+                                   [&svc, &c] { svc.write(QStringLiteral("rezchek.txt"), QString::fromUtf8(c.later)); });
+        };
+        EXPECT_EQ(document(), c.rc) << (c.later ? c.later : "(empty)");
+        EXPECT_EQ(svc.commands.size(), 1);
+    }
+}
+
 TEST_F(MsPos, ASilentServiceTimesOutOrIsRestartedThreeTimes)
 {
     PrintService svc(folder);

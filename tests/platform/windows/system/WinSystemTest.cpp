@@ -153,6 +153,17 @@ TEST(WinSystem, LogArchivesOnlyWithTheInstalledArchiver)
     // An archiver that outlasts its wait is killed: no archive.
     runner.respond = [](const FakeRunner::Call &) { return -1; };
     EXPECT_EQ(WinPlatform::archiveLogs(QStringLiteral("x"), QDir(logs.path()), 50), QString());
+    // FIXED: an archiver that ended on a fatal error gave the name of an
+    // archive it never wrote; its warning (exit code 1) still has one.
+    struct Exit {
+        int code;
+        const char *archive;
+    } exits[] = {{1, "x.7z"}, {2, ""}, {7, ""}, {255, ""}};
+    for (const Exit &e : exits) {
+        runner.respond = [&e](const FakeRunner::Call &) { return e.code * 256; };
+        EXPECT_EQ(WinPlatform::archiveLogs(QStringLiteral("x"), QDir(logs.path()), 50), QString::fromLatin1(e.archive))
+            << e.code;
+    }
     runner.respond = nullptr;
 
     // The whole log folder, into the temporary folder.
