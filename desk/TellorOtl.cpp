@@ -344,10 +344,14 @@ int Tellor::rptOtlChekRpt(QWidget *parent)
     delete otlDlg;
     otlDlg = nullptr;
     if (otlAction == QLatin1String("prodg")) {
+        // The receipt is the one whose number the chosen row shows: the
+        // window sorts its file, so a row is no place in the list of files.
+        const int nom = otlRow >= 0 && fileKesh ? fileKesh->getIntFromFile(otlogChekFn, otlRow, QStringLiteral("номер"))
+                                                : -1;
         if (pjcc->getRecCount() > 0) {
             outVonError(1, QStringLiteral("Чек открыт."));
-        } else if (otlRow >= 0 && otlRow < otlNoms.size()) {
-            vvNomer = otlNoms.at(otlRow);
+        } else if (nom >= 0 && otlNoms.contains(nom)) {
+            vvNomer = nom;
             cmdDone(QStringLiteral("NOMPRODCHEK"), koNomProdChek());
         } else {
             koCancel(QString());

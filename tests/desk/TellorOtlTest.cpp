@@ -242,6 +242,78 @@ TEST_F(TellorOtlTest, TheTableWindowSearchesByNumberAndByTime)
     EXPECT_EQ(ogcFiles(), (QStringList{QStringLiteral("07000003.ogc.bin"), QStringLiteral("07000012.ogc.bin")}));
 }
 
+// The table window sorts its file at a tap on a column title: the receipt
+// taken back is the one whose number the chosen row shows, whatever its place
+// among the files; a row past the end or a window closed takes none back.
+TEST_F(TellorOtlTest, TheSortedTableWindowTakesBackTheReceiptOnTheRowChosen)
+{
+    ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("otlchek.xml")), 0) << tabDsr->getErrText().toStdString();
+    QFile tab(QStringLiteral(":/data/tab/kotlchek.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&tab), 0) << tabDsr->getErrText().toStdString();
+    nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
+    nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
+    table(nt.fnOgc, nt.dsrOgc);
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица")));
+    newDesk();
+    settings(false, false);
+    ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/tmp")));
+    desk->otlogChekFn = work.path() + QStringLiteral("/tmp/otlogchek.bin");
+    ASSERT_GE(fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true), 0);
+    ASSERT_NE(desk->otlogChekDsr, nullptr);
+    const QStringList all{QStringLiteral("07000003.ogc.bin"), QStringLiteral("07000012.ogc.bin"),
+                          QStringLiteral("07000020.ogc.bin")};
+    struct Case {
+        const char *name;
+        QList<int> taps;  // column titles tapped, in turn
+        bool take;        // the take-back key, else the window is closed (its result)
+        int row;
+        int back;  // the receipt back at the desk, -1 none
+    };
+    const Case cases[] = {
+        {"as listed", {}, true, 1, 12},
+        // The first tap sorts by number rising, the second turns it round.
+        {"by number falling", {0, 0}, true, 0, 20},
+        {"a row past the end", {0, 0}, true, 3, -1},
+        {"closed", {0, 0}, false, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : ogcFiles())
+            ASSERT_TRUE(QFile::remove(ogcPath(name)));
+        desk->pjcc->clear();
+        ASSERT_TRUE(desk->pjcc->toFile());
+        for (const int nom : {3, 12, 20})
+            postpone(7, nom);
+        desk->kasNom = 7;
+        int shown = -1;
+        QTimer::singleShot(0, [&]() {
+            TabWidFileDlg *dlg = desk->otlDlg;
+            ASSERT_TRUE(dlg);
+            for (const int col : c.taps)
+                dlg->slSectionPressed(col);
+            shown = fk.getIntFromFile(desk->otlogChekFn, c.row, QStringLiteral("номер"));
+            if (c.take)
+                desk->slOtlChekOtch(QStringLiteral("PRODG"), c.row);
+            else
+                dlg->sendPk(QStringLiteral("VIHOD"));
+        });
+        EXPECT_EQ(desk->koMenuProdChek(), c.take ? 1 : 0);
+        EXPECT_EQ(desk->otlDlg, nullptr);
+        QStringList left = all;
+        if (c.back < 0) {
+            EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        } else {
+            EXPECT_EQ(shown, c.back);
+            // FIXED: the row was read as the place in the list of files:
+            // after a sort another receipt came back than the row showed.
+            ASSERT_GT(desk->pjcc->getRecCount(), 0);
+            EXPECT_EQ(desk->pjcc->dokNom, c.back);
+            left.removeAll(QStringLiteral("070000%1.ogc.bin").arg(c.back, 2, 10, QLatin1Char('0')));
+        }
+        EXPECT_EQ(ogcFiles(), left);
+    }
+}
+
 TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
 {
     settings(false, false);
