@@ -136,15 +136,25 @@ int Tellor::koVzvKrt()
         QByteArray rec = pjcc->getRec(nRrn);
         rrn = TabDsr::stringFromRec(&rec, jrn->txtText, QString()).trimmed();
     }
-    const int rc = pinpad->vzvRrn(pjcc, true, summa, rrn, true, nullptr);
-    SysLoad::logText(QStringLiteral("Tellor::koVzvKrt: %1 %2 %3").arg(summa).arg(rrn).arg(rc));
-    if (rc != 0) {
-        const QString msg = pinpad->getLastMsg();
-        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
-        outError(1, QStringLiteral("Возврат на кредитную карту."), msg);
+    // A receipt that holds its end record has the terminal's answer already:
+    // only the journal refused it, and the refund is not asked again.
+    const bool answered = pjcc->findRecKop(jrn->kopCHEKKON) >= 0;
+    int rc = 0;
+    if (answered) {
+        rc = pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))) >= 0 ? 1 : 0;
+    } else {
+        rc = pinpad->vzvRrn(pjcc, true, summa, rrn, true, nullptr);
+        if (rc != 0) {
+            const QString msg = pinpad->getLastMsg();
+            chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
+            outError(1, QStringLiteral("Возврат на кредитную карту."), msg);
+        }
     }
-    const int type = jrn->getChekType(pjcc->getRec(0));
-    chekPut(pjcc, creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
+    SysLoad::logText(QStringLiteral("Tellor::koVzvKrt: %1 %2 %3 %4").arg(summa).arg(rrn).arg(rc).arg(answered));
+    if (!answered) {
+        const int type = jrn->getChekType(pjcc->getRec(0));
+        chekPut(pjcc, creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
+    }
     if (!pjcc->unload()) {
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
         saveChekOrTell(title);

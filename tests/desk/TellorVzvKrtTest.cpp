@@ -16,6 +16,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include "support/FailingFs.h"
 #include "support/Steps.h"
 
 namespace {
@@ -89,6 +90,31 @@ TEST_F(TellorVzvKrtTest, TheRefundAndItsConfirmationOnEitherRegister)
         EXPECT_TRUE(k.contains(QStringLiteral("RRNOTM")));
         EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));
     }
+}
+
+// The terminal refunds and the journal refuses the refund receipt: it stays
+// open, and the payment key again journals it without a second refund.
+TEST_F(TellorVzvKrtTest, ARefundTheJournalRefusedIsNotMadeAgainAtTheRetry)
+{
+    script = QStringList{"10 ITOG", "42 ITOG"};
+    ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_NE(desk->koHandle(QStringLiteral("OPL2")), 0);
+    }
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек не записан в журнал"));
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the refund receipt stays open";
+    desk->lastErrCode = 0;
+    EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0) << desk->lastErrText.toStdString();
+    // FIXED: the retry asked the terminal for the same refund a second time.
+    EXPECT_EQ(pp.calls, QStringList{"vzvRrn 1 1000 42 1"});
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    const QStringList k = journal();
+    EXPECT_EQ(k.count(QStringLiteral("BANKCHEK")), 1);
+    EXPECT_EQ(k.count(QStringLiteral("CHEKKON")), 1);
+    EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));
+    EXPECT_EQ(prn.printed.count(QStringLiteral("Сумма 10.00")), 1);
 }
 
 TEST_F(TellorVzvKrtTest, TheCashierConfirmsTheRefundAmount)
