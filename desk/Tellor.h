@@ -248,6 +248,7 @@ public:
     [[nodiscard]] int koDeklRpt();
     [[nodiscard]] int koKorrPrih();
     [[nodiscard]] int koKorrRash();
+    [[nodiscard]] bool deklLineFits(int summa);
     [[nodiscard]] int koDeklSum();
     [[nodiscard]] int koDeklKup();
     [[nodiscard]] int koDeklItog(int summa, bool fl);

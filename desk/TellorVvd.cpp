@@ -160,11 +160,24 @@ int Tellor::koVipl()
     return vnesVipl(8);
 }
 
+// The document's lines add up to what the register is given: a line that
+// takes their total beyond the largest amount a receipt holds is refused.
+bool Tellor::deklLineFits(int summa)
+{
+    pjcc->tovReport();
+    if (qint64(pjcc->itog) + summa <= JrnCurCh::maxChekSum)
+        return true;
+    outError(1, vvdTitle(chekType), QStringLiteral("Сумма превышает максимально допустимую."));
+    return false;
+}
+
 int Tellor::koDeklSum()
 {
     if (!pjcc || pjcc->getRecCount() == 0)
         return 0;
     const int summa = vvSumma;
+    if (!deklLineFits(summa))
+        return 0;
     pjccAppend(jrn->creKupRec(summa, kolvoScale(), summa));
     if (getStat(QStringLiteral("koDeklSum")) != 0)
         return 0;
@@ -187,6 +200,8 @@ int Tellor::koDeklKup()
         outError(1, vvdTitle(chekType), QStringLiteral("Сумма превышает максимально допустимую."));
         return 0;
     }
+    if (!deklLineFits(summa))
+        return 0;
     pjccAppend(jrn->creKupRec(summa, kolvo, nominal));
     outTovParm(kolvo, nominal, summa, QString());
     koPiChek();

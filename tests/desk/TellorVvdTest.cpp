@@ -99,6 +99,28 @@ TEST_F(TellorVvdTest, DeclarationOfThreeBanknoteLines)
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
+// A line that takes the document beyond the largest amount a receipt holds
+// is refused: the register takes what the lines add up to.
+TEST_F(TellorVvdTest, ALineBeyondTheLargestAmountIsRefused)
+{
+    ASSERT_EQ(desk->koVnesRpt(), 0) << desk->lastErrText.toStdString();
+    type(QStringLiteral("6000000.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    for (const char *line : {"6000000.00 ITOG", "2 UMNOG 2000000.00 ITOG"}) {
+        SCOPED_TRACE(line);
+        clearError();
+        type(QString::fromLatin1(line));
+        // FIXED: the line was taken and the total cut to the largest amount.
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Сумма превышает максимально допустимую."));
+        EXPECT_EQ(desk->pjcc->itog, 600000000);
+    }
+    clearError();
+    type(QStringLiteral("ITOG"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.vnesSums, QList<int>{600000000});
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")), (Sums{{600000000, 0}}));
+}
+
 TEST_F(TellorVvdTest, Corrections)
 {
     // Two registers in use: refused before anything is printed.
