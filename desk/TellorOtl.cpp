@@ -105,6 +105,12 @@ int Tellor::koNomOtlogChek()
     const int n = vvNomer;
     if (!testProdChekOtkr())
         return 1;
+    // A receipt whose registration began may stand on the register: coming
+    // back after other receipts it would pass for registered.
+    if (pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0) {
+        outVonError(1, QStringLiteral("Чек в процессе регистрации. Отложить чек нельзя."));
+        return 1;
+    }
     const int d = pjcc->dokNom;
     if (d == -1 && otlNomDokVChek) {
         chekPut(pjcc, jrn->creDokNom(QStringLiteral("DOKNOM"), n));

@@ -104,6 +104,26 @@ TEST_F(TellorOtlTest, PostponingAndTakingBack)
     EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000014.ogc.bin"))));
 }
 
+// A receipt whose registration began is finished or cancelled at the desk,
+// never put aside: the desk would take it for registered when it came back.
+TEST_F(TellorOtlTest, AReceiptInRegistrationIsNotPostponed)
+{
+    settings(false, false);
+    desk->kasNom = desk->lastKasNom = 7;
+    alkSale(false);
+    pOsn.itogRc = 5;
+    EXPECT_NE(desk->koNal(), 0);
+    ASSERT_GE(desk->pjcc->findRecKop(j().kopCHEKREGNACH), 0) << shown().toStdString();
+    desk->lastErrCode = 0;
+    desk->vvNomer = 12;
+    // FIXED: the receipt went to the store; taken back after another sale it
+    // was ended as registered without the register ever having it.
+    EXPECT_EQ(desk->koNomOtlogChek(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек в процессе регистрации. Отложить чек нельзя."));
+    EXPECT_TRUE(ogcFiles().isEmpty());
+    EXPECT_GE(desk->pjcc->findRecKop(j().kopCHEKREGNACH), 0);
+}
+
 TEST_F(TellorOtlTest, TheDocumentNumberNamesAPostponedReceipt)
 {
     settings(false, false, true);
