@@ -453,6 +453,15 @@ int Tellor::koDeklOtmChek()
         outVonError(1, QStringLiteral("Чек закрыт."));
         return 0;
     }
+    // A refund to a card that holds its end record has the terminal's
+    // answer: an approved one moved the money and only waits for the journal.
+    pjcc->tovReport();
+    if (pjcc->chekType == 23 && pjcc->findRecKop(jrn->kopCHEKKON) >= 0
+        && pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))) < 0) {
+        outError(1, QStringLiteral("Отмена чека."),
+                 QStringLiteral("Возврат на карту выполнен терминалом. Отмена невозможна: запишите чек клавишей оплаты."));
+        return 0;
+    }
     const QByteArray kon = creKasIdfRec(QStringLiteral("OTMKON"), lastFrStat.lastChek, chekType, true);
     pjccAppend(kon);
     QByteArray nach = kon;

@@ -117,6 +117,30 @@ TEST_F(TellorVzvKrtTest, ARefundTheJournalRefusedIsNotMadeAgainAtTheRetry)
     EXPECT_EQ(prn.printed.count(QStringLiteral("Сумма 10.00")), 1);
 }
 
+// A refund the terminal made is never journalled as cancelled: the cancel
+// key refuses it, and the payment key journals it.
+TEST_F(TellorVzvKrtTest, ARefundTheTerminalMadeIsNotCancelled)
+{
+    script = QStringList{"10 ITOG", "42 ITOG"};
+    ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_NE(desk->koHandle(QStringLiteral("OPL2")), 0);
+    }
+    desk->lastErrCode = 0;
+    EXPECT_EQ(desk->koOtmChek(false), 0);
+    // FIXED: the refund receipt went to the journal as cancelled.
+    EXPECT_EQ(desk->lastErrText,
+              QStringLiteral("Возврат на карту выполнен терминалом. Отмена невозможна: запишите чек клавишей оплаты."));
+    EXPECT_FALSE(journal().contains(QStringLiteral("OTMKON")));
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    desk->lastErrCode = 0;
+    EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+    EXPECT_EQ(pp.calls.size(), 1);
+}
+
 TEST_F(TellorVzvKrtTest, TheCashierConfirmsTheRefundAmount)
 {
     opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("+"));
