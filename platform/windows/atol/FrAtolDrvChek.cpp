@@ -389,9 +389,9 @@ int FrAtolDrv::getRem(int summa, int *rem, int *change)
     writeSumAttr(65565, summa);
     const int rc = setError(QStringLiteral("FrAtolDrv::getRem:"), lib()->libfptr_payment(handle));
     if (rem)
-        *rem = rc == 0 ? readSumAttr(65566) : 0;
+        *rem = rc == 0 ? int(readSumAttr(65566)) : 0; // within the receipt's amounts
     if (change)
-        *change = rc == 0 ? readSumAttr(65567) : 0;
+        *change = rc == 0 ? int(readSumAttr(65567)) : 0;
     return rc;
 }
 
