@@ -162,7 +162,8 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
     // The register has closed the receipt: a state that cannot be read now
     // must not make the desk sell it again.
     rc = getChekStat(true);
-    if (rc != 0)
+    const bool stateRead = rc == 0;
+    if (!stateRead)
         SysLog::logErrT(tr("Чек зарегистрирован, состояние ФР не прочитано (код %1)").arg(rc));
     else if (chekState != 0)
         return fail(setError2(where, RcNotClosed, tr(notClosedText)));
@@ -175,7 +176,11 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
     rez.sdacha = sdacha;
     rez.rezerv = 0;
 
-    if (optSepPrint) {
+    if (optSepPrint && !stateRead) {
+        // The last document number is the one read before this receipt: a
+        // copy made from it would carry another receipt's fiscal data.
+        SysLog::logErrT(tr("Чек зарегистрирован, копия чека для печати не составлена: номер документа ФР не прочитан"));
+    } else if (optSepPrint) {
         getDocNumber(fd);
         if (fmtChk)
             fmtChk->setCurDok(curDok);
