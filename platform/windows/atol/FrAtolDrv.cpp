@@ -66,7 +66,7 @@ void FrAtolDrv::creRegs()
          << creRegInteger(QStringLiteral("тек.смена"), &curSmena) << creRegInteger(QStringLiteral("чекном"), &chekNom);
     for (int i = 0; i < 4; ++i)
         regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
-    regs << creRegString(QStringLiteral("инн"), &inn) << creRegSumma(QStringLiteral("наличных в кассе"), &nalVKasse)
+    regs << creRegString(QStringLiteral("инн"), &inn) << creRegBigSumma(QStringLiteral("наличных в кассе"), &nalVKasse)
          << creRegInteger(QStringLiteral("банкчек"), &bankChek)
          << creRegString(QStringLiteral("зав.номер"), &serialNumber)
          << creRegString(QStringLiteral("номер_ФН"), &fnNumber)

@@ -175,9 +175,11 @@ public:
 
     // --- shift, reports and cash (FrAtolDrvSmena.cpp)
     [[nodiscard]] int sostRasch();
-    [[nodiscard]] int getSmenaSum(int type, int kind);
+    // The shift's sum of a receipt type and payment kind, of cash in or out:
+    // 0 with the sum, or the register's code.
+    [[nodiscard]] int getSmenaSum(int type, int kind, qint64 *sum);
     [[nodiscard]] int getSmenaVnVpCount(int kind);
-    [[nodiscard]] int getSmenaVnVpSum(int kind);
+    [[nodiscard]] int getSmenaVnVpSum(int kind, qint64 *sum);
     [[nodiscard]] int getSmenaCount(int type);
     // Cash in (true) or out: the amount and the register's document.
     FrTypeDokRez cashDoc(int summa, bool in);
@@ -209,7 +211,7 @@ public:
     int skipNoFnErr(int code) const;
     QString readStringAttr(int param);
     QDateTime readDateTimeAttr();
-    [[nodiscard]] int readSumAttr(int param);
+    [[nodiscard]] qint64 readSumAttr(int param);
     QByteArray readByteArrayAttr(int param, int first = 32);
     void writeStringAttr(int param, const QString &text);
     void writeSumAttr(int param, int amount);
@@ -300,7 +302,7 @@ public:
     int lastSmena = 0;               // "посл.смена"
     int curSmena = 0;                // "тек.смена"
     int chekNom = 0;                 // "чекном", the next receipt
-    int nalVKasse = 0;               // "наличных в кассе"
+    qint64 nalVKasse = 0;            // "наличных в кассе"
     int bankChek = 0;                // "банкчек"
     int fd = 0;                      // "фд"
     QString qr;                      // "qr"

@@ -116,11 +116,12 @@ QDateTime FrAtolDrv::readDateTimeAttr()
     return dt;
 }
 
-int FrAtolDrv::readSumAttr(int param)
+qint64 FrAtolDrv::readSumAttr(int param)
 {
     // To the nearest minor unit: 0.29 roubles are 29 kopecks even when the
-    // product comes out as 28.999...
-    return int(std::llround(lib()->libfptr_get_param_double(handle, param) * scaleOf(dpSumma)));
+    // product comes out as 28.999... A shift's or the drawer's sum may pass
+    // what an int holds.
+    return qint64(std::llround(lib()->libfptr_get_param_double(handle, param) * scaleOf(dpSumma)));
 }
 
 QByteArray FrAtolDrv::readByteArrayAttr(int param, int first)

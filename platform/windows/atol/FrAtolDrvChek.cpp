@@ -162,7 +162,8 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
     // The register has closed the receipt: a state that cannot be read now
     // must not make the desk sell it again.
     rc = getChekStat(true);
-    if (rc != 0)
+    const bool stateRead = rc == 0;
+    if (!stateRead)
         SysLog::logErrT(tr("Чек зарегистрирован, состояние ФР не прочитано (код %1)").arg(rc));
     else if (chekState != 0)
         return fail(setError2(where, RcNotClosed, tr(notClosedText)));
@@ -175,7 +176,11 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
     rez.sdacha = sdacha;
     rez.rezerv = 0;
 
-    if (optSepPrint) {
+    if (optSepPrint && !stateRead) {
+        // The last document number is the one read before this receipt: a
+        // copy made from it would carry another receipt's fiscal data.
+        SysLog::logErrT(tr("Чек зарегистрирован, копия чека для печати не составлена: номер документа ФР не прочитан"));
+    } else if (optSepPrint) {
         getDocNumber(fd);
         if (fmtChk)
             fmtChk->setCurDok(curDok);
@@ -389,9 +394,9 @@ int FrAtolDrv::getRem(int summa, int *rem, int *change)
     writeSumAttr(65565, summa);
     const int rc = setError(QStringLiteral("FrAtolDrv::getRem:"), lib()->libfptr_payment(handle));
     if (rem)
-        *rem = rc == 0 ? readSumAttr(65566) : 0;
+        *rem = rc == 0 ? int(readSumAttr(65566)) : 0; // within the receipt's amounts
     if (change)
-        *change = rc == 0 ? readSumAttr(65567) : 0;
+        *change = rc == 0 ? int(readSumAttr(65567)) : 0;
     return rc;
 }
 

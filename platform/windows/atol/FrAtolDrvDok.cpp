@@ -4,6 +4,7 @@
 // text and the copy of the receipt for the separate printer.
 #include "platform/windows/atol/FrAtolDrv.h"
 
+#include "common/SysLog.h"
 #include "directories/Nalogi.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FdFormat.h"
@@ -64,10 +65,14 @@ FrTypeDokRez FrAtolDrv::korr105(QString file, int tellor)
     r.rc = checkDocumentClosed();
     if (r.rc != 0)
         return r;
-    r.rc = getChekStat(true);
-    if (r.rc != 0)
-        return r;
+    // The register has closed the correction: a state that cannot be read
+    // now leaves its numbers unknown and must not have it made again.
+    const int rcStat = getChekStat(true);
     ofdCurrent = false;
+    if (rcStat != 0) {
+        SysLog::logErrT(tr("Чек коррекции зарегистрирован, состояние ФР не прочитано (код %1)").arg(rcStat));
+        return r;
+    }
     const int nom = closedChekNom();
     r.dokNom = nom;
     r.fdNom = fd;

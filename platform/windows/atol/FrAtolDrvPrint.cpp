@@ -33,7 +33,12 @@ int FrAtolDrv::appendCopyLine(const QString &line)
     sepPrintFile.seek(sepPrintFile.size());
     QTextStream out(&sepPrintFile);
     out.setCodec(QTextCodec::codecForLocale());
-    out << line << "\r\n";
+    // One printed line is one line of the copy: a line break inside its text
+    // (a goods name, say) would start a line the separate printer reads as
+    // a bold line or a QR code of its own.
+    QString one = line;
+    one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    out << one << "\r\n";
     out.flush();
     const bool ok = out.status() == QTextStream::Ok;
     sepPrintFile.close();

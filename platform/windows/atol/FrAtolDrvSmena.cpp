@@ -176,20 +176,18 @@ FrTypeSmenaItogi FrAtolDrv::getSmenaItogi(int type, bool *)
     FrTypeSmenaItogi r;
     r.type = type;
     // Code 11 of a single query means there is nothing to count.
-    auto take = [&r](int v, int *to) {
-        if (v >= 0 || v == -11) {
-            *to = v >= 0 ? v : 0;
+    auto take = [&r](int rc) {
+        if (rc == 0 || rc == 11)
             return true;
-        }
-        r.rc = -v;
+        r.rc = rc;
         return false;
     };
     if (type >= 2 && type <= 5) {
         static const int libTypes[4] = {1, 2, 4, 5};
         const int t = libTypes[type - 2];
         r.count = getSmenaCount(t);
-        int s0 = 0, s1 = 0;
-        if (!take(getSmenaSum(t, 0), &s0) || !take(getSmenaSum(t, 1), &s1))
+        qint64 s0 = 0, s1 = 0;
+        if (!take(getSmenaSum(t, 0, &s0)) || !take(getSmenaSum(t, 1, &s1)))
             return r;
         r.count = 0;
         r.sums[0] = s0;
@@ -197,22 +195,28 @@ FrTypeSmenaItogi FrAtolDrv::getSmenaItogi(int type, bool *)
         r.total = s0 + s1;
     } else if (type == 7 || type == 8) {
         const int c = type == 7 ? 9 : 11;
-        int n = 0, s = 0;
-        if (!take(getSmenaVnVpCount(c), &n) || !take(getSmenaVnVpSum(c - 1), &s))
+        const int n = getSmenaVnVpCount(c);
+        if (!take(n < 0 ? -n : 0))
+            return r;
+        qint64 s = 0;
+        if (!take(getSmenaVnVpSum(c - 1, &s)))
             return r;
         r.sums[0] = s;
-        r.count = n;
+        r.count = qMax(n, 0);
     }
     return r;
 }
 
-int FrAtolDrv::getSmenaSum(int type, int kind)
+int FrAtolDrv::getSmenaSum(int type, int kind, qint64 *sum)
 {
+    *sum = 0;
     lib()->libfptr_set_param_int(handle, 65587, 7);
     lib()->libfptr_set_param_int(handle, 65564, unsigned(kind));
     lib()->libfptr_set_param_int(handle, 65545, unsigned(type));
     const int rc = setError(QStringLiteral("FrAtolDrv::getSmenaSum:"), lib()->libfptr_query_data(handle));
-    return rc != 0 ? -rc : readSumAttr(65613);
+    if (rc == 0)
+        *sum = readSumAttr(65613);
+    return rc;
 }
 
 int FrAtolDrv::getSmenaVnVpCount(int kind)
@@ -222,11 +226,14 @@ int FrAtolDrv::getSmenaVnVpCount(int kind)
     return rc != 0 ? -rc : int(lib()->libfptr_get_param_int(handle, 65625));
 }
 
-int FrAtolDrv::getSmenaVnVpSum(int kind)
+int FrAtolDrv::getSmenaVnVpSum(int kind, qint64 *sum)
 {
+    *sum = 0;
     lib()->libfptr_set_param_int(handle, 65587, unsigned(kind));
     const int rc = setError(QStringLiteral("FrAtolDrv::getSmenaVnVpSum:"), lib()->libfptr_query_data(handle));
-    return rc != 0 ? -rc : readSumAttr(65613);
+    if (rc == 0)
+        *sum = readSumAttr(65613);
+    return rc;
 }
 
 int FrAtolDrv::getSmenaCount(int type)

@@ -79,7 +79,12 @@ int FrAtolDrv::tabToFile(QString tab)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::tabToFile:") << tab << tabPrefix;
     if (tab == QStringLiteral("Дата,время")) {
         lib()->libfptr_set_param_int(handle, 65587, 13);
-        lib()->libfptr_query_data(handle);
+        // A clock the register did not answer leaves the table as it is: a
+        // date the library still holds would go back to the register when
+        // the table is saved.
+        const int rc = setError(QStringLiteral("FrAtolDrv::tabToFile:"), lib()->libfptr_query_data(handle));
+        if (rc != 0)
+            return rc;
         const QDateTime dt = readDateTimeAttr();
         devDate = dt.date();
         devTime = dt.time();

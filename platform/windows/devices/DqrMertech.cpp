@@ -42,7 +42,9 @@ QByteArray DqrMertech::cmdFrame(const char *word)
 QByteArray DqrMertech::qrFrame(const QString &text)
 {
     const QByteArray t = QTextCodec::codecForName("Windows-1251")->fromUnicode(text);
-    const int n = text.size();
+    // The length is of the bytes sent: a character of two UTF-16 units
+    // goes out as one.
+    const int n = t.size();
     QByteArray f("\x02\xF2\x02", 3);
     f.append(char((n >> 8) & 0xFF)).append(char(n & 0xFF));
     return f + t + QByteArray("\x02\xF2\x03", 3);

@@ -100,6 +100,7 @@ FrTypeSmenaItogi FrVikiPrint::getSmenaItogi(int type, bool *)
         r.rc = rc;
         return r;
     }
+    // A shift's amounts may pass what an int holds.
     bool ok = false;
     if (k->sumField == 0) {
         if (fields.size() <= 16) {
@@ -107,11 +108,11 @@ FrTypeSmenaItogi FrVikiPrint::getSmenaItogi(int type, bool *)
             return r;
         }
         for (int i = 0; i < 4; ++i) {
-            r.sums[i] = TabDsr::strToInt(QString::fromLatin1(field(i + 1)), 4, &ok);
+            r.sums[i] = TabDsr::strToInt64(QString::fromLatin1(field(i + 1)), 4, &ok);
             r.total += r.sums[i];
         }
     } else {
-        r.total = r.sums[0] = TabDsr::strToInt(QString::fromLatin1(field(k->sumField)), 4, &ok);
+        r.total = r.sums[0] = TabDsr::strToInt64(QString::fromLatin1(field(k->sumField)), 4, &ok);
     }
     rc = getKKTreg(k->cntReq);
     if (rc != 0) {

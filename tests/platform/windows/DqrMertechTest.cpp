@@ -38,6 +38,12 @@ TEST(DqrMertech, FramesOnTheLine)
     const QString link300 = QStringLiteral("https://qr.example.com/") + QString(277, QLatin1Char('a'));
     ASSERT_EQ(link300.size(), 300);
     const QString cyr = QStringLiteral("Оплата №5");
+    // A character outside the code page's reach, of two UTF-16 units.
+    const QString wide = QStringLiteral("pay\U0001F600me");
+    const QByteArray wideBytes = QTextCodec::codecForName("Windows-1251")->fromUnicode(wide);
+    QByteArray wideLen(2, '\0');
+    wideLen[0] = char(wideBytes.size() >> 8);
+    wideLen[1] = char(wideBytes.size() & 0xFF);
     struct Case {
         const char *what;
         std::function<void()> call;
@@ -53,6 +59,9 @@ TEST(DqrMertech, FramesOnTheLine)
         {"setQR cyrillic", [&] { d.setQR(cyr); },
          QByteArray::fromHex("02F2020009") + QTextCodec::codecForName("Windows-1251")->fromUnicode(cyr)
              + QByteArray::fromHex("02F203")},
+        // FIXED: the length counted the text's UTF-16 units, not its bytes
+        {"setQR wide", [&] { d.setQR(wide); },
+         QByteArray::fromHex("02F202") + wideLen + wideBytes + QByteArray::fromHex("02F203")},
     };
     for (const Case &c : cases) {
         c.call();

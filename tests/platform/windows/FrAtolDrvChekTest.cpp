@@ -602,6 +602,25 @@ TEST_F(AtolTmpl, TheSeparatePrinterGetsACopyOfEveryReceipt)
     EXPECT_FALSE(lib.callLog().contains(QStringLiteral("ИТОГ")));
 }
 
+// FIXED: with the register's state unread after the close, the copy was
+// composed from the document read before, another receipt's.
+TEST_F(AtolTmpl, NoCopyIsComposedFromADocumentNumberNotRead)
+{
+    fr.optSepPrint = true;
+    fr.sepPrintFile.setFileName(dir.filePath(QStringLiteral("sep.txt")));
+    lib.scriptRecords = true;
+    receipt(2, {nal(10000)});
+    for (const char *failing : {"query_data:15", "fn_query_data:5"}) {
+        lib.calls.clear();
+        lib.fail(QString::fromLatin1(failing), 2, QStringLiteral("Нет связи"));
+        const FrTypeItogRez rez = fr.itog(&chek);
+        EXPECT_EQ(rez.rc, 0) << failing; // the receipt stands
+        EXPECT_FALSE(lib.callLog().contains(QStringLiteral("begin_read_records"))) << failing;
+        EXPECT_FALSE(QFile::exists(fr.sepPrintFile.fileName())) << failing;
+        EXPECT_FALSE(fr.printRedirect) << failing;
+    }
+}
+
 } // namespace
 
 // The second pass with the register's templates and the Korvex link: the

@@ -193,6 +193,21 @@ TEST_F(AtolKorr, ACashCorrectionReceipt)
     expectGolden("korr_cash.log", lib.callLog());
 }
 
+// FIXED: a correction the register had closed was answered as failed when
+// its state could not be read back, and so was made a second time.
+TEST_F(AtolKorr, AClosedCorrectionWhoseStateIsUnreadStands)
+{
+    for (const char *failing : {"query_data:15", "fn_query_data:5"}) {
+        lib.fail(QString::fromLatin1(failing), 2, QStringLiteral("Нет связи"));
+        const FrTypeDokRez r = fr.korr105(file, 0);
+        EXPECT_EQ(r.rc, 0) << failing;
+        // its numbers are unknown, not those of the document before
+        EXPECT_EQ(r.dokNom, 0) << failing;
+        EXPECT_EQ(r.fdNom, 0) << failing;
+        EXPECT_EQ(r.fiscalSign, 0) << failing;
+    }
+}
+
 TEST_F(AtolKorr, TheTableDecidesTypeKindAndTaxation)
 {
     struct Case {

@@ -90,6 +90,23 @@ TEST_F(AtolPrint, RedirectedPrintingGoesToTheCopyFileOnly)
     EXPECT_TRUE(lib.calls.isEmpty());
 }
 
+// FIXED: a line break inside a printed text (a goods name, say) started a
+// line of its own in the copy, which the separate printer took for a QR
+// code or a bold line of the receipt.
+TEST_F(AtolPrint, ALineBreakInsideATextStartsNoLineOfTheCopy)
+{
+    fr.optSepPrint = true;
+    fr.sepPrintFile.setFileName(env.guard.path("dat/AT000043.cht"));
+    fr.printRedirect = true;
+    EXPECT_EQ(fr.printLine(QStringLiteral("ХЛЕБ\r\n$$$QR;x"), 0), 0);
+    EXPECT_EQ(fr.printBold(QStringLiteral("a\n$$$BOLD;b"), 0), 0);
+    EXPECT_EQ(fr.printQRcode(QStringLiteral("t=1\r$$$BOLD;c")), 0);
+    const QStringList lines = QString::fromLocal8Bit(readBytes(env.guard.path("dat/AT000043.cht")))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("ХЛЕБ  $$$QR;x"), QStringLiteral("$$$BOLD;a $$$BOLD;b"),
+                                  QStringLiteral("$$$QR;t=1 $$$BOLD;c")}));
+}
+
 TEST_F(AtolPrint, TheEgaisTicketOnlyWithEgaisAndItsQrCode)
 {
     egaisInUse = false;

@@ -13,15 +13,16 @@ using namespace z7test;
 
 namespace {
 
-// The shift sums by payment kind: 15.00 in cash, 2.50 by card; a failure of
-// the card query when scripted.
+// The shift sums by payment kind: 15.00 in cash (or as set), 2.50 by card; a
+// failure of the card query when scripted.
 struct SumLib : Fptr10Double {
     int cardFailure = 0;
+    double cash = 15.0;
     int libfptr_query_data(Handle h) override
     {
         if (params.value(65587).toInt() == 7) {
             const bool card = params.value(65564).toInt() == 1;
-            answers[QStringLiteral("query_data:7")] = {{65613, card ? 2.5 : 15.0}};
+            answers[QStringLiteral("query_data:7")] = {{65613, card ? 2.5 : cash}};
             if (card && cardFailure)
                 fail(QStringLiteral("query_data:7"), cardFailure, QStringLiteral("Нет данных"));
         }
@@ -157,7 +158,7 @@ TEST_F(AtolSmena, CashInOutAndTheDrawer)
     EXPECT_EQ(fr.getNal(&nal), 0);
     EXPECT_EQ(nal, 123456);
     bool found = false;
-    EXPECT_EQ(*static_cast<int *>(fr.getReg(QStringLiteral("наличных в кассе"), &found).value), 123456);
+    EXPECT_EQ(*static_cast<qint64 *>(fr.getReg(QStringLiteral("наличных в кассе"), &found).value), 123456);
     EXPECT_TRUE(found);
     lib.fail(QStringLiteral("query_data:1"), 2, QStringLiteral("Нет связи"));
     EXPECT_EQ(fr.getNal(&nal), 2);
@@ -221,6 +222,33 @@ TEST_F(AtolSmena, ShiftTotalsByKind)
     EXPECT_EQ(t.rc, 0);
     EXPECT_EQ(t.count, 0);
     EXPECT_EQ(t.sums[0], 500);
+}
+
+// FIXED: a sum past what an int holds came back negative, and the shift's
+// totals took it for the register's error code.
+TEST_F(AtolSmena, ShiftAndDrawerSumsPastWhatAnIntHolds)
+{
+    lib.cash = 30000000.0;
+    FrTypeSmenaItogi t = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(t.rc, 0);
+    EXPECT_EQ(t.sums[0], Q_INT64_C(3000000000));
+    EXPECT_EQ(t.total, Q_INT64_C(3000000250));
+
+    lib.answers[QStringLiteral("query_data:9")] = {{65625, 1}};
+    lib.answers[QStringLiteral("query_data:8")] = {{65613, 22000000.01}};
+    t = fr.getSmenaItogi(7, nullptr);
+    EXPECT_EQ(t.rc, 0);
+    EXPECT_EQ(t.sums[0], Q_INT64_C(2200000001));
+
+    lib.answers[QStringLiteral("query_data:1")] = {{65613, 25000000.99}};
+    long long nal = 0;
+    EXPECT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, Q_INT64_C(2500000099));
+    bool found = false;
+    const TypeReg reg = fr.getReg(QStringLiteral("наличных в кассе"), &found);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(reg.kind, 23); // the 64-bit amount
+    EXPECT_EQ(*static_cast<qint64 *>(reg.value), Q_INT64_C(2500000099));
 }
 
 } // namespace

@@ -104,6 +104,14 @@ TEST_F(AtolTab, TheClockGoesToAndFromItsTable)
     EXPECT_EQ(env.kesh.getReprFromFile(dtp, 0, QStringLiteral("Дата"), fmt).trimmed(), QStringLiteral("05-03-24"));
     EXPECT_EQ(env.kesh.getReprFromFile(dtp, 0, QStringLiteral("Время"), fmt).trimmed(), QStringLiteral("14:07"));
     EXPECT_EQ(env.kesh.getIntFromFile(dtp, 0, QStringLiteral("Часовой пояс")), 5);
+    // FIXED: a clock the register did not answer was no error, and the table
+    // took whatever date the library held.
+    lib.fail(QStringLiteral("query_data:13"), 2, QStringLiteral("Нет связи"));
+    fr.timeZone = 3;
+    EXPECT_EQ(fr.tabToFile(QStringLiteral("Дата,время")), 2);
+    EXPECT_EQ(fr.getErrText(2), QStringLiteral("Нет связи"));
+    EXPECT_EQ(env.kesh.getReprFromFile(dtp, 0, QStringLiteral("Время"), fmt).trimmed(), QStringLiteral("14:07"));
+    EXPECT_EQ(env.kesh.getIntFromFile(dtp, 0, QStringLiteral("Часовой пояс")), 5);
 
     for (int i = 0; i < 4; ++i)
         fr.oplNames[i] = QStringLiteral("ОПЛАТА%1").arg(i + 1);

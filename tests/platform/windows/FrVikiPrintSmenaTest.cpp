@@ -189,6 +189,24 @@ TEST_F(VikiSmena, ShiftTotalsByKind)
     EXPECT_EQ(r.total, 30000);
 }
 
+// FIXED: an amount past what an int holds read as 0.
+TEST_F(VikiSmena, ShiftTotalsPastWhatAnIntHolds)
+{
+    env.answer(QStringLiteral("libGetCountersAndRegisters:3"),
+               counters17(QStringLiteral("3"), {QStringLiteral("30000000.00"), QStringLiteral("0.01")}));
+    env.answer(QStringLiteral("libGetCountersAndRegisters:8"),
+               {QStringLiteral("8"), QStringLiteral("0.00"), QStringLiteral("22000000.05"), QStringLiteral("0.00")});
+    env.answer(QStringLiteral("libGetCountersAndRegisters:7"),
+               {QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
+    FrTypeSmenaItogi r = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.sums[0], Q_INT64_C(3000000000));
+    EXPECT_EQ(r.total, Q_INT64_C(3000000001));
+    r = fr.getSmenaItogi(7, nullptr);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.total, Q_INT64_C(2200000005));
+}
+
 TEST_F(VikiSmena, CashInTheDrawer)
 {
     long long nal = 0;
