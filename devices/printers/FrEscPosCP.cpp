@@ -192,7 +192,16 @@ int FrEscPosCP::printLL(const QByteArray &prefix, const QString &text, int n)
 {
     if (holdsWithoutPaper() && prnStat.rcBak == 14)
         return 14;
-    return printBuf(prefix + fromUnicode(codec, text.left(n) + QStringLiteral("\r\n")));
+    return printBuf(prefix + lineText(codec, text.left(n)) + QByteArray("\r\n"));
+}
+
+QByteArray FrEscPosCP::lineText(int cp, const QString &text)
+{
+    QByteArray b = fromUnicode(cp, text);
+    for (char &c : b)
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            c = ' ';
+    return b;
 }
 
 int FrEscPosCP::printLine(QString text, int align)
