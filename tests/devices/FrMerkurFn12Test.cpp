@@ -647,6 +647,29 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
     peer.sumAdjust = 0;
 }
 
+// A round amount comes from the register as a JSON number the reader once
+// took for no number at all ("1e+06"): the receipt's sum after its line,
+// the drawer and the shift's totals read the register's amount.
+TEST_F(Ffd12Fx, RoundAmountsReadAsTheRegisterCountedThem)
+{
+    ASSERT_EQ(start(), 0);
+    for (int summa : {1000000, 5000000, 120000000}) {
+        SCOPED_TRACE(summa);
+        peer.cash = 0;
+        peer.counters[0] = Ffd12Peer::Counter();
+        sale(2, 1000, summa);
+        chek.nal = summa;
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        EXPECT_EQ(fr.getItogFr(&chek), summa);
+        long long nal = 0;
+        ASSERT_EQ(fr.getNal(&nal), 0);
+        EXPECT_EQ(nal, summa);
+        const FrTypeSmenaItogi s = fr.getSmenaItogi(2, nullptr);
+        EXPECT_EQ(s.total, summa);
+        EXPECT_EQ(s.sums[0], summa);
+    }
+}
+
 // The register counts a receipt 0.50 dearer than its lines (100.00): paid
 // exactly in cash, in cash with change, and in cash and by card (the cash
 // pays the difference, the card stays as approved). The receipt, its cash
