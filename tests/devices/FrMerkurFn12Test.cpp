@@ -670,6 +670,25 @@ TEST_F(Ffd12Fx, RoundAmountsReadAsTheRegisterCountedThem)
     }
 }
 
+// A big shop's shift passes an int's 21 474 836.47: the drawer, the cash
+// put in and the shift's sales read whole.
+TEST_F(Ffd12Fx, ShiftAmountsPastAnIntReadWhole)
+{
+    ASSERT_EQ(start(), 0);
+    peer.cash = 3000000000LL;
+    peer.bring = 2200000000LL;
+    peer.counters[0].cash = 2500000123LL;
+    peer.counters[0].ecash = 2200000000LL;
+    long long nal = 0;
+    ASSERT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 3000000000LL);
+    EXPECT_EQ(fr.getSmenaItogi(7, nullptr).total, 2200000000LL);
+    const FrTypeSmenaItogi s = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(s.sums[0], 2500000123LL);
+    EXPECT_EQ(s.sums[1], 2200000000LL);
+    EXPECT_EQ(s.total, 4700000123LL);
+}
+
 // The register counts a receipt 0.50 dearer than its lines (100.00): paid
 // exactly in cash, in cash with change, and in cash and by card (the cash
 // pays the difference, the card stays as approved). The receipt, its cash
@@ -918,7 +937,7 @@ TEST_F(Ffd12Fx, ShiftAndCash)
     ASSERT_EQ(start(), 0);
     fr.grp[0][1] = 150000;
     fr.grp[0][2] = 50000;
-    fr.grp[0][3] = 12;
+    fr.grpQty[0] = 12;
     FrTypeSmenaItogi s = fr.getSmenaItogi(2, nullptr);
     EXPECT_EQ(s.count, 12);
     EXPECT_EQ(s.total, 200000);
