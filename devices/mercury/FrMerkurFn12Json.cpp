@@ -184,13 +184,15 @@ int FrMerkurFn12::execTcpCmdOne(const QString &request, const QString &id, int t
     rplText = QString::fromUtf8(ba.mid(4));
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(rplText.toUtf8(), &perr);
-    if (perr.error != QJsonParseError::NoError) {
+    // The register answers one object: a list is no answer, never a success
+    // with nothing in it.
+    if (perr.error != QJsonParseError::NoError || !doc.isObject()) {
         trace(QStringLiteral("execTcpCmdOne errrpl:"), rplText);
         rplObj.clear();
         return ErrAnswer;
     }
     bool isObj = false;
-    rplObj = doc.isObject() ? QtJson::parse(rplText, isObj) : QVariantMap();
+    rplObj = QtJson::parse(rplText, isObj);
     rplRc = getIntRpl(QStringLiteral("result"));
     rplDescr = getStrRpl(QStringLiteral("description"));
     if (dbgRplShort)

@@ -193,6 +193,9 @@ TEST_F(Ffd12Fx, ChannelFaultsAsATable)
         {"AddGoods", Ffd12Peer::Garble, 3, FrMerkurFn12::ErrAnswer, 1},
         {"BringMoney", Ffd12Peer::Close, 1, FrMerkurFn12::ErrClosed, 1},
         {"GetStatus", Ffd12Peer::NoResult, 1, 0, 1},
+        // JSON that is no object is no answer: never a success.
+        {"GetStatus", Ffd12Peer::NotObject, 1, 0, 2},
+        {"CloseCheck", Ffd12Peer::NotObject, 1, FrMerkurFn12::ErrAnswer, 1},
     };
     for (const Case &c : cases) {
         const QString cmd = QString::fromLatin1(c.cmd);

@@ -32,6 +32,7 @@ public:
         NegLen,    // a negative length prefix
         Longer,    // more bytes than the prefix announces
         NoResult,  // an answer without "result"
+        NotObject, // valid JSON that is no object ("[0]")
         Empty      // the command is not executed, the connection closed
     };
 
