@@ -284,6 +284,13 @@ QString FrEscPosCP::getErrText(int rc)
 int FrEscPosCP::readstat(int n, int *out)
 {
     lastRc = 0;
+    // A byte left on the line (the late answer of an earlier request) is
+    // not this request's answer: it would tell the paper as it was then.
+    if (frParam.interface == 1 && portOpen) {
+        char stale = 0;
+        while (rs.rcvByte(&stale, 0) == 0) {
+        }
+    }
     lastRc = printBuf(QByteArray("\x10\x04", 2) + char(n));
     if (lastRc != 0)
         return lastRc;

@@ -261,6 +261,13 @@ TEST_F(EscPosFx, PaperStatusAndWithheldLines)
         EXPECT_EQ(st.rcBak, c.rcBak);
         EXPECT_EQ(st.errFlags & 0x201, c.errFlag);
     }
+    // A late answer of an earlier request left on the line is not taken
+    // for the answer of the next one.
+    peer.set(4, 0x72);
+    ASSERT_TRUE(peer.pty.write(QByteArray(1, '\x12')));
+    QThread::msleep(50);
+    EXPECT_EQ(fr.stat(QString()).rcBak, 14);
+    sent();
     // After a no-paper status a line answers 14 and sends nothing.
     peer.set(4, 0x72);
     fr.stat(QString());
