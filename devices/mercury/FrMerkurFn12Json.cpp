@@ -333,6 +333,16 @@ QString FrMerkurFn12::sanitizeStringObr(const QString &text)
     s.replace(QChar(0x0A), QStringLiteral("\\n"));
     s.replace(QChar(0x0D), QStringLiteral("\\r"));
     s.replace(QChar(0x09), QStringLiteral("\\t"));
+    // Any other control character is not allowed raw in a JSON string: the
+    // register would refuse the whole request as not JSON.
+    for (int i = 0; i < s.size(); ++i) {
+        const ushort c = s.at(i).unicode();
+        if (c < 0x20) {
+            const QString esc = QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+            s.replace(i, 1, esc);
+            i += esc.size() - 1;
+        }
+    }
     return s;
 }
 

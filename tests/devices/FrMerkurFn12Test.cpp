@@ -31,6 +31,7 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -345,7 +346,8 @@ TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
 {
     // The templates are read from the work folder init takes.
     ASSERT_EQ(start(), 0);
-    const QString name = QStringLiteral("Сок \"Яблоко\" 1\\2 & %qty %price");
+    // Control characters of a goods name (ESC, SOH) go escaped too.
+    const QString name = QStringLiteral("Сок \"Яблоко\" 1\\2 & %qty %price") + QChar(0x1B) + QChar(0x01);
     const QString req = fr.fillObr(QStringLiteral("addgoods"),
                                    {{QStringLiteral("name"), FrMerkurFn12::sanitizeStringObr(name)},
                                     {QStringLiteral("qty"), QStringLiteral("10000")},
@@ -356,6 +358,11 @@ TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
                                     {QStringLiteral("price"), QStringLiteral("100")},
                                     {QStringLiteral("sum"), QStringLiteral("100")},
                                     {QStringLiteral("dopparam"), QString()}});
+    // JSON allows no raw control character in a string (Qt's reader takes
+    // one, a register's need not).
+    EXPECT_FALSE(std::any_of(req.cbegin(), req.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t');
+    }));
     QJsonParseError e;
     const QJsonDocument d = QJsonDocument::fromJson(req.toUtf8(), &e);
     ASSERT_EQ(e.error, QJsonParseError::NoError) << req.toStdString();
