@@ -194,6 +194,11 @@ int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key)
     return map[key].toInt();
 }
 
+qint64 jsonGetInt64Rpl(QMap<QString, QVariant> map, const QString &key)
+{
+    return map[key].toLongLong();
+}
+
 // --- Substitution lists ----------------------------------------------------
 
 static QString zamCommon(const QString &text, const QStringList &plh, const QStringList &vals,

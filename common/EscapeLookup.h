@@ -50,6 +50,8 @@ QList<QVariant> jsonGetListRpl(QMap<QString, QVariant> map, const QString &key);
 QString jsonGetStrRpl(QMap<QString, QVariant> map, const QString &key);
 [[nodiscard]] bool jsonGetBoolRpl(QMap<QString, QVariant> map, const QString &key);
 [[nodiscard]] int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key);
+// An amount, whole, in 64 bits (an int would wrap past 21 474 836.47).
+[[nodiscard]] qint64 jsonGetInt64Rpl(QMap<QString, QVariant> map, const QString &key);
 
 // --- Substitution lists ----------------------------------------------------
 

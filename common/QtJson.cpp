@@ -24,7 +24,9 @@ QVariant toVariant(const QJsonValue &v)
         return l;
     }
     case QJsonValue::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        // Plain digits: the exponent form of a round amount ("1e+06") reads
+        // as no number at all.
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QJsonValue::Bool:
         return v.toBool();
     case QJsonValue::String:

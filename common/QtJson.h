@@ -4,7 +4,8 @@
 // JSON texts of the services read into the maps the jsonGet*Rpl helpers
 // read: an object becomes a QVariantMap, an array a QVariantList, a string
 // a QString, true/false a bool. A number becomes its text in the shortest
-// decimal form ("100", "100.5"), so that an amount is never rounded.
+// decimal form without an exponent ("100", "100.5", "1000000"), so that an
+// amount is never rounded.
 
 #include <QString>
 #include <QVariant>

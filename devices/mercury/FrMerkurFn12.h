@@ -332,14 +332,17 @@ public:
     QString chekId;
     QString kasObj;
     QString ffdTotalVer;
-    int kasNal = 0;
+    qint64 kasNal = 0;
     bool forMarkedGoods = false;
     QString mestRas, adrRas, orgName, ownerInn;
     QDateTime regDateTime;
     int regDocNom = 0;
-    int vnesSum = 0, viplSum = 0;
-    int grp[4][4] = {};  // sum, cash, non-cash, count of sale, sale return, purchase, purchase return
-    int nalVKasse = 0;
+    // The shift's amounts in 64 bits: a shift's takings pass an int's
+    // 21 474 836.47.
+    qint64 vnesSum = 0, viplSum = 0;
+    qint64 grp[4][3] = {};  // sum, cash, non-cash of sale, sale return, purchase, purchase return
+    int grpQty[4] = {};     // their receipts
+    qint64 nalVKasse = 0;
     int fontNom = 4;
     int chekSum = 0;
     // What the register's total of the receipt being closed is above the

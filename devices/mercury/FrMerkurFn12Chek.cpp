@@ -543,7 +543,7 @@ FrTypeSmenaItogi FrMerkurFn12::getSmenaItogi(int type, bool *)
     s.type = type;
     if (type >= 2 && type <= 5) {
         const int g = type - 2;
-        s.count = grp[g][3];
+        s.count = grpQty[g];
         s.total = grp[g][1] + grp[g][2];
         s.sums[0] = grp[g][1];
         s.sums[1] = grp[g][2];

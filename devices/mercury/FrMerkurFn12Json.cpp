@@ -184,13 +184,15 @@ int FrMerkurFn12::execTcpCmdOne(const QString &request, const QString &id, int t
     rplText = QString::fromUtf8(ba.mid(4));
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(rplText.toUtf8(), &perr);
-    if (perr.error != QJsonParseError::NoError) {
+    // The register answers one object: a list is no answer, never a success
+    // with nothing in it.
+    if (perr.error != QJsonParseError::NoError || !doc.isObject()) {
         trace(QStringLiteral("execTcpCmdOne errrpl:"), rplText);
         rplObj.clear();
         return ErrAnswer;
     }
     bool isObj = false;
-    rplObj = doc.isObject() ? QtJson::parse(rplText, isObj) : QVariantMap();
+    rplObj = QtJson::parse(rplText, isObj);
     rplRc = getIntRpl(QStringLiteral("result"));
     rplDescr = getStrRpl(QStringLiteral("description"));
     if (dbgRplShort)
@@ -331,6 +333,16 @@ QString FrMerkurFn12::sanitizeStringObr(const QString &text)
     s.replace(QChar(0x0A), QStringLiteral("\\n"));
     s.replace(QChar(0x0D), QStringLiteral("\\r"));
     s.replace(QChar(0x09), QStringLiteral("\\t"));
+    // Any other control character is not allowed raw in a JSON string: the
+    // register would refuse the whole request as not JSON.
+    for (int i = 0; i < s.size(); ++i) {
+        const ushort c = s.at(i).unicode();
+        if (c < 0x20) {
+            const QString esc = QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+            s.replace(i, 1, esc);
+            i += esc.size() - 1;
+        }
+    }
     return s;
 }
 

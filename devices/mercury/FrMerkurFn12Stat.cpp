@@ -85,15 +85,15 @@ int FrMerkurFn12::getStatus(const QString &id)
         st.lastShift = num;
         curSmena = num + 1;
     }
-    kasNal = jsonGetIntRpl(sh, QStringLiteral("cash"));
+    kasNal = jsonGetInt64Rpl(sh, QStringLiteral("cash"));
     nalVKasse = kasNal;
-    vnesSum = jsonGetIntRpl(sh, QStringLiteral("bring"));
-    viplSum = jsonGetIntRpl(sh, QStringLiteral("withdraw"));
+    vnesSum = jsonGetInt64Rpl(sh, QStringLiteral("bring"));
+    viplSum = jsonGetInt64Rpl(sh, QStringLiteral("withdraw"));
     for (int g = 0; g < 4; ++g) {
         const QVariantMap c = sh.value(QStringLiteral("check%1").arg(g)).toMap();
-        grp[g][1] = jsonGetIntRpl(c, QStringLiteral("cash"));
-        grp[g][2] = jsonGetIntRpl(c, QStringLiteral("ecash"));
-        grp[g][3] = jsonGetIntRpl(c, QStringLiteral("qty"));
+        grp[g][1] = jsonGetInt64Rpl(c, QStringLiteral("cash"));
+        grp[g][2] = jsonGetInt64Rpl(c, QStringLiteral("ecash"));
+        grpQty[g] = jsonGetIntRpl(c, QStringLiteral("qty"));
         grp[g][0] = grp[g][1] + grp[g][2];
     }
     const QVariantMap ci = rplObj.value(QStringLiteral("checkInfo")).toMap();
@@ -130,8 +130,8 @@ int FrMerkurFn12::getStatus(const QString &id)
     st.drawer = 0;
     if (dbgStatOn) {
         qDebug().noquote() << "FrMerkurFn12::getStatus sumvnvp:" << vnesSum << viplSum;
-        qDebug().noquote() << "FrMerkurFn12::getStatus sumprd:" << grp[0][0] << grp[0][1] << grp[0][2] << grp[0][3];
-        qDebug().noquote() << "FrMerkurFn12::getStatus sumvprd:" << grp[1][0] << grp[1][1] << grp[1][2] << grp[1][3];
+        qDebug().noquote() << "FrMerkurFn12::getStatus sumprd:" << grp[0][0] << grp[0][1] << grp[0][2] << grpQty[0];
+        qDebug().noquote() << "FrMerkurFn12::getStatus sumvprd:" << grp[1][0] << grp[1][1] << grp[1][2] << grpQty[1];
         qDebug().noquote() << "FrMerkurFn12::getStatus kasnal:" << kasNal;
         qDebug().noquote() << "FrMerkurFn12::getStatus ud:" << ofdCount << ofdFirst
                            << ofdDateTime.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));

@@ -137,7 +137,7 @@ int FrMStar::init(TypeDopOborudFrParam param)
           << creRegInteger(QStringLiteral("тек.смена"), &curSmena) << creRegInteger(QStringLiteral("чекном"), &chekNom);
     for (int i = 0; i < 4; ++i)
         *regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
-    *regs << creRegString(QStringLiteral("инн"), &inn) << creRegSumma(QStringLiteral("наличных в кассе"), &nalInKassa)
+    *regs << creRegString(QStringLiteral("инн"), &inn) << creRegBigSumma(QStringLiteral("наличных в кассе"), &nalInKassa)
           << creRegInteger(QStringLiteral("кассир"), &kassirNom) << creRegString(QStringLiteral("фио"), &kassirFio);
 
     if (nastrterm && nastrterm->regChekaItogom() == 0) {
@@ -483,7 +483,7 @@ int FrMStar::specOper(QString, QString *rez)
 TypeReg FrMStar::getReg(QString name, bool *)
 {
     if (name == QStringLiteral("наличных в кассе"))
-        nalInKassa = int(cmd.getNalInKassa());
+        nalInKassa = cmd.getNalInKassa();
     return getRegFrom(regs, name);
 }
 

@@ -176,7 +176,7 @@ public:
     // ---- shift, cash and reports (FrMStarKassa.cpp) ----
     FrTypeDokRez vnesvipl(int type, int summa);
     QPair<int, int> getOprReg(int reg, int ndx);
-    QPair<int, int> getDenReg(int reg, int ndx);
+    QPair<int, qint64> getDenReg(int reg, int ndx);
 
     FrMStarCmd cmd;
     QString prmDir = QStringLiteral("/prm/");
@@ -206,7 +206,7 @@ public:
     int chekNom = 0;
     int lastChekNom = 0;
     QString oplNames[4];
-    int nalInKassa = 0;
+    qint64 nalInKassa = 0;
     int kassirNom = 0;
     QString kassirFio;
     QList<TypeReg> *regs = nullptr;

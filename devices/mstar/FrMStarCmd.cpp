@@ -395,17 +395,17 @@ QString FrMStarCmd::cmdStringFromAns()
     return s;
 }
 
-QPair<int, int> FrMStarCmd::cmdSumFromAns()
+QPair<int, qint64> FrMStarCmd::cmdSumFromAns()
 {
     bool found = false;
     const QByteArray f = cmdNextFromAns(&found);
     if (!found)
-        return qMakePair(int(ErrNumber), 0);
+        return qMakePair(int(ErrNumber), qint64(0));
     if (f.isEmpty())
-        return qMakePair(0, 0);
+        return qMakePair(0, qint64(0));
     bool ok = false;
-    const int v = TabDsr::strToInt(QString::fromLatin1(f), BinFldDsr::SUMMA, &ok);
-    return ok ? qMakePair(0, v) : qMakePair(int(ErrNumber), 0);
+    const qint64 v = TabDsr::strToInt64(QString::fromLatin1(f), BinFldDsr::SUMMA, &ok);
+    return ok ? qMakePair(0, v) : qMakePair(int(ErrNumber), qint64(0));
 }
 
 QDate FrMStarCmd::cmdDateFromAns()

@@ -98,7 +98,9 @@ public:
     QByteArray cmdNextFromAns(bool *found);
     QPair<int, int> cmdIntFromAns();
     QString cmdStringFromAns();
-    QPair<int, int> cmdSumFromAns();
+    // An amount in kopecks, in 64 bits: a shift's takings and the drawer
+    // pass an int's 21 474 836.47.
+    QPair<int, qint64> cmdSumFromAns();
     QDate cmdDateFromAns();
     QTime cmdTimeFromAns();
     void error(int rc);

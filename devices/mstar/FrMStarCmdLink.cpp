@@ -406,7 +406,7 @@ long long FrMStarCmd::getNalInKassa()
     if (getKKTinf(7) != 0)
         return 0;
     cmdIntFromAns();
-    const QPair<int, int> s = cmdSumFromAns();
+    const QPair<int, qint64> s = cmdSumFromAns();
     return s.first == 0 ? s.second : 0;
 }
 

@@ -119,7 +119,7 @@ FrTypeDokRez FrMStar::vnesvipl(int type, int summa)
 int FrMStar::testVipl(int summa)
 {
     const int rc = cmd.getKKTinf(7);
-    int cash = 0;
+    qint64 cash = 0;
     int r = rc;
     int f1 = 0;
     if (rc == 0) {
@@ -127,7 +127,7 @@ int FrMStar::testVipl(int summa)
         f1 = a.second;
         r = a.first;
         if (r == 0) {
-            const QPair<int, int> s = cmd.cmdSumFromAns();
+            const QPair<int, qint64> s = cmd.cmdSumFromAns();
             r = s.first;
             cash = s.second;
         }
@@ -147,7 +147,7 @@ int FrMStar::getNal(long long *nal)
     rc = cmd.cmdIntFromAns().first;
     if (rc != 0)
         return rc;
-    const QPair<int, int> s = cmd.cmdSumFromAns();
+    const QPair<int, qint64> s = cmd.cmdSumFromAns();
     if (s.first == 0 && nal)
         *nal = s.second;
     return s.first;
@@ -248,22 +248,29 @@ int FrMStar::djaOtkr(FrTypeDja *)
 // One field of shift register reg: field 1 is read first (its failure is
 // the result), ndx fields are skipped, the next one is read as a count or an
 // amount.
-static QPair<int, int> regField(FrMStarCmd &cmd, int reg, int ndx, bool amount)
+static QPair<int, qint64> regField(FrMStarCmd &cmd, int reg, int ndx, bool amount)
 {
     const int rc = cmd.getKKTreg(reg);
     if (rc != 0)
-        return qMakePair(rc, 0);
+        return qMakePair(rc, qint64(0));
     const QPair<int, int> f1 = cmd.cmdIntFromAns();
     if (f1.first != 0)
-        return qMakePair(f1.first, 0);
+        return qMakePair(f1.first, qint64(0));
     for (int i = 0; i < ndx; ++i)
         cmd.cmdIntFromAns();
-    return amount ? cmd.cmdSumFromAns() : cmd.cmdIntFromAns();
+    if (amount)
+        return cmd.cmdSumFromAns();
+    const QPair<int, int> n = cmd.cmdIntFromAns();
+    return qMakePair(n.first, qint64(n.second));
 }
 
-QPair<int, int> FrMStar::getOprReg(int reg, int ndx) { return regField(cmd, reg, ndx, false); }
+QPair<int, int> FrMStar::getOprReg(int reg, int ndx)
+{
+    const QPair<int, qint64> n = regField(cmd, reg, ndx, false);
+    return qMakePair(n.first, int(n.second));
+}
 
-QPair<int, int> FrMStar::getDenReg(int reg, int ndx) { return regField(cmd, reg, ndx, true); }
+QPair<int, qint64> FrMStar::getDenReg(int reg, int ndx) { return regField(cmd, reg, ndx, true); }
 
 FrTypeSmenaItogi FrMStar::getSmenaItogi(int type, bool *)
 {
@@ -289,7 +296,7 @@ FrTypeSmenaItogi FrMStar::getSmenaItogi(int type, bool *)
         return r;
     }
     r.count = c.second;
-    const QPair<int, int> a = getDenReg(sumReg, sumFld - 2);
+    const QPair<int, qint64> a = getDenReg(sumReg, sumFld - 2);
     if (a.first != 0) {
         r.rc = a.first;
         return r;
@@ -298,7 +305,7 @@ FrTypeSmenaItogi FrMStar::getSmenaItogi(int type, bool *)
     r.total = a.second;
     if (type == 7 || type == 8)
         return r;
-    const QPair<int, int> b = getDenReg(sumReg, 1);
+    const QPair<int, qint64> b = getDenReg(sumReg, 1);
     if (b.first != 0) {
         r.rc = b.first;
         return r;

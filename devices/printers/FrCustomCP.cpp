@@ -259,7 +259,7 @@ int FrCustomCP::sendLine(const QString &text, bool boldLine, int cp)
 {
     QByteArray b("\x1b\x40\x1b\x47\xff", 5);
     b += boldLine ? boldPrefix() : normalPrefix();
-    b += fromUnicode(cp, text + QStringLiteral("\r\n"));
+    b += lineText(cp, text) + QByteArray("\r\n");
     return printBuf(b);
 }
 

@@ -192,7 +192,16 @@ int FrEscPosCP::printLL(const QByteArray &prefix, const QString &text, int n)
 {
     if (holdsWithoutPaper() && prnStat.rcBak == 14)
         return 14;
-    return printBuf(prefix + fromUnicode(codec, text.left(n) + QStringLiteral("\r\n")));
+    return printBuf(prefix + lineText(codec, text.left(n)) + QByteArray("\r\n"));
+}
+
+QByteArray FrEscPosCP::lineText(int cp, const QString &text)
+{
+    QByteArray b = fromUnicode(cp, text);
+    for (char &c : b)
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            c = ' ';
+    return b;
 }
 
 int FrEscPosCP::printLine(QString text, int align)
@@ -275,6 +284,13 @@ QString FrEscPosCP::getErrText(int rc)
 int FrEscPosCP::readstat(int n, int *out)
 {
     lastRc = 0;
+    // A byte left on the line (the late answer of an earlier request) is
+    // not this request's answer: it would tell the paper as it was then.
+    if (frParam.interface == 1 && portOpen) {
+        char stale = 0;
+        while (rs.rcvByte(&stale, 0) == 0) {
+        }
+    }
     lastRc = printBuf(QByteArray("\x10\x04", 2) + char(n));
     if (lastRc != 0)
         return lastRc;

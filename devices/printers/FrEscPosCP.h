@@ -55,8 +55,8 @@ public:
     [[nodiscard]] int rcvByte();
     // Sends the bytes: 0, or 15 when the printer did not take them all.
     [[nodiscard]] virtual int printBuf(const QByteArray &bytes);
-    // The prefix, then the first n characters of the text with CR LF in the
-    // code page.
+    // The prefix, then the first n characters of the text (lineText) with
+    // CR LF.
     [[nodiscard]] int printLL(const QByteArray &prefix, const QString &text, int n);
     // DLE EOT n and its answer byte: 0, 37 without an answer, or the send's
     // code.
@@ -79,6 +79,11 @@ public:
     // Byte sequences.
     static QByteArray normalPrefix() { return QByteArray("\x1d\x21\x00", 3); }
     static QByteArray boldPrefix() { return QByteArray("\x1d\x21\x11", 3); }
+    // A text of a line in the code page. A control byte inside it would be
+    // taken by the printer as the start of a command (a cut, a drawer pulse,
+    // a change of the character size or a line feed of its own): each goes
+    // as a blank.
+    static QByteArray lineText(int cp, const QString &text);
 
     QString portName;
     int speed = 0;

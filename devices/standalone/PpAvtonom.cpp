@@ -224,7 +224,9 @@ void PpAvtonom::oplTerm()
 
 int PpAvtonom::avarOtm(JrnCurCh *ch, bool, QWidget *, bool)
 {
-    sumOper = ch ? ch->opl2 : 0;
+    // A receipt holds one non-cash payment at most: the card's may be of any
+    // of the non-cash kinds, and the terminal cannot take any of them back.
+    sumOper = ch ? ch->opl2 + ch->opl3 + ch->opl4 : 0;
     if (sumOper == 0)
         return 1;
     lastMsg(3, QStringLiteral("Ошибка аварийной отмены"));

@@ -166,6 +166,9 @@ TEST_F(CustomFx, MarginsAndCodePagesOfLines)
     EXPECT_EQ(sent(), custLine(FrEscPosCP::boldPrefix(), fromUnicode(CpWin1251, QStringLiteral(" ИТОГ"))));
     ASSERT_EQ(fr.otrezka(false), 0);
     EXPECT_EQ(sent(), QByteArray("\x1b\x69"));
+    // A control byte inside a text prints as a blank, not as a command.
+    ASSERT_EQ(fr.printLine(QStringLiteral("Чек") + QChar(0x1b) + QStringLiteral("i"), 1), 0);
+    EXPECT_EQ(sent(), custLine(FrEscPosCP::normalPrefix(), fromUnicode(CpWin1251, QStringLiteral("   Чек i"))));
 
     // A margin of 14: ten blanks, the width used W + 14.
     ASSERT_EQ(startPrinter(14), 0);

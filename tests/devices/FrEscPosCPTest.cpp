@@ -207,6 +207,29 @@ TEST_F(EscPosFx, LinesCutsAndTheDrawerAsBytes)
     EXPECT_EQ(sent(), bold(QStringLiteral("qr-код 30х30 мм.")));
 }
 
+// A text holding a control byte (a goods name or a customer's text) prints
+// it as a blank: the printer never takes a part of the text as a cut, a
+// drawer pulse, a size change or a line of its own.
+TEST_F(EscPosFx, ControlBytesInATextPrintAsBlanks)
+{
+    ASSERT_EQ(startCom(), 0);
+    const struct
+    {
+        const char *what;
+        QChar c;
+    } cases[] = {{"ESC i, a cut", QChar(0x1b)}, {"GS, a size", QChar(0x1d)}, {"DLE, a status", QChar(0x10)},
+                 {"LF", QChar(0x0a)},           {"CR", QChar(0x0d)},         {"NUL", QChar(0x00)},
+                 {"DEL", QChar(0x7f)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sent();
+        ASSERT_EQ(fr.printLine(QStringLiteral("Сыр") + c.c + QStringLiteral("i"), 1), 0);
+        EXPECT_EQ(sent(), line(QStringLiteral("Сыр i")));
+        ASSERT_EQ(fr.printBold(QStringLiteral("Итог") + c.c + QStringLiteral("p"), 1), 0);
+        EXPECT_EQ(sent(), bold(QStringLiteral("Итог p")));
+    }
+}
+
 TEST_F(EscPosFx, PaperStatusAndWithheldLines)
 {
     ASSERT_EQ(startCom(), 0);
@@ -238,6 +261,13 @@ TEST_F(EscPosFx, PaperStatusAndWithheldLines)
         EXPECT_EQ(st.rcBak, c.rcBak);
         EXPECT_EQ(st.errFlags & 0x201, c.errFlag);
     }
+    // A late answer of an earlier request left on the line is not taken
+    // for the answer of the next one.
+    peer.set(4, 0x72);
+    ASSERT_TRUE(peer.pty.write(QByteArray(1, '\x12')));
+    QThread::msleep(50);
+    EXPECT_EQ(fr.stat(QString()).rcBak, 14);
+    sent();
     // After a no-paper status a line answers 14 and sends nothing.
     peer.set(4, 0x72);
     fr.stat(QString());

@@ -514,6 +514,11 @@ TEST_F(MStarChekFx, CashInOutAndThePayoutCheck)
     long long nal = 0;
     EXPECT_EQ(fr.getNal(&nal), 0);
     EXPECT_EQ(nal, 50000);
+    // A drawer past an int's 21 474 836.47 reads whole.
+    peer.setInfo(7, {"7", "30000000.00"});
+    EXPECT_EQ(fr.testVipl(2147483647), 0);
+    ASSERT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 3000000000LL);
     peer.setInfo(7, {"7", "x"});
     EXPECT_EQ(fr.testVipl(1), 120);
 
@@ -587,6 +592,13 @@ TEST_F(MStarChekFx, ShiftTotalsAndReadings)
     EXPECT_EQ(s.total, 70000);
     EXPECT_EQ(s.sums[0], 70000);
     EXPECT_EQ(fr.getSmenaItogi(8, nullptr).total, 30000);
+    // A shift's takings past an int's 21 474 836.47 read whole.
+    peer.setReg(3, {"3", "25000000.00", "22000000.01"});
+    s = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(s.rc, 0);
+    EXPECT_EQ(s.sums[0], 2500000000LL);
+    EXPECT_EQ(s.sums[1], 2200000001LL);
+    EXPECT_EQ(s.total, 4700000001LL);
     const int from = mark0();
     s = fr.getSmenaItogi(-1, nullptr);
     EXPECT_EQ(s.type, -1);

@@ -114,7 +114,7 @@ TEST(MStarFrame, ExactBytesEncodersAndDecoders)
     EXPECT_EQ(fr.cmdDateFromAns(), QDate(2024, 3, 5));
     EXPECT_EQ(fr.cmdIntFromAns(), qMakePair(0, 0));
     EXPECT_EQ(fr.cmdIntFromAns().first, FrMStarCmd::ErrNumber);
-    EXPECT_EQ(fr.cmdSumFromAns(), qMakePair(0, 125));
+    EXPECT_EQ(fr.cmdSumFromAns(), qMakePair(0, qint64(125)));
     EXPECT_EQ(fr.cmdStringFromAns(), QStringLiteral("нет"));
     EXPECT_EQ(fr.cmdTimeFromAns(), QTime(23, 59, 59));
     EXPECT_EQ(fr.cmdIntFromAns().first, FrMStarCmd::ErrNumber);

@@ -31,6 +31,7 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -193,6 +194,9 @@ TEST_F(Ffd12Fx, ChannelFaultsAsATable)
         {"AddGoods", Ffd12Peer::Garble, 3, FrMerkurFn12::ErrAnswer, 1},
         {"BringMoney", Ffd12Peer::Close, 1, FrMerkurFn12::ErrClosed, 1},
         {"GetStatus", Ffd12Peer::NoResult, 1, 0, 1},
+        // JSON that is no object is no answer: never a success.
+        {"GetStatus", Ffd12Peer::NotObject, 1, 0, 2},
+        {"CloseCheck", Ffd12Peer::NotObject, 1, FrMerkurFn12::ErrAnswer, 1},
     };
     for (const Case &c : cases) {
         const QString cmd = QString::fromLatin1(c.cmd);
@@ -342,7 +346,8 @@ TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
 {
     // The templates are read from the work folder init takes.
     ASSERT_EQ(start(), 0);
-    const QString name = QStringLiteral("Сок \"Яблоко\" 1\\2 & %qty %price");
+    // Control characters of a goods name (ESC, SOH) go escaped too.
+    const QString name = QStringLiteral("Сок \"Яблоко\" 1\\2 & %qty %price") + QChar(0x1B) + QChar(0x01);
     const QString req = fr.fillObr(QStringLiteral("addgoods"),
                                    {{QStringLiteral("name"), FrMerkurFn12::sanitizeStringObr(name)},
                                     {QStringLiteral("qty"), QStringLiteral("10000")},
@@ -353,6 +358,11 @@ TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
                                     {QStringLiteral("price"), QStringLiteral("100")},
                                     {QStringLiteral("sum"), QStringLiteral("100")},
                                     {QStringLiteral("dopparam"), QString()}});
+    // JSON allows no raw control character in a string (Qt's reader takes
+    // one, a register's need not).
+    EXPECT_FALSE(std::any_of(req.cbegin(), req.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t');
+    }));
     QJsonParseError e;
     const QJsonDocument d = QJsonDocument::fromJson(req.toUtf8(), &e);
     ASSERT_EQ(e.error, QJsonParseError::NoError) << req.toStdString();
@@ -647,6 +657,48 @@ TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
     peer.sumAdjust = 0;
 }
 
+// A round amount comes from the register as a JSON number the reader once
+// took for no number at all ("1e+06"): the receipt's sum after its line,
+// the drawer and the shift's totals read the register's amount.
+TEST_F(Ffd12Fx, RoundAmountsReadAsTheRegisterCountedThem)
+{
+    ASSERT_EQ(start(), 0);
+    for (int summa : {1000000, 5000000, 120000000}) {
+        SCOPED_TRACE(summa);
+        peer.cash = 0;
+        peer.counters[0] = Ffd12Peer::Counter();
+        sale(2, 1000, summa);
+        chek.nal = summa;
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        EXPECT_EQ(fr.getItogFr(&chek), summa);
+        long long nal = 0;
+        ASSERT_EQ(fr.getNal(&nal), 0);
+        EXPECT_EQ(nal, summa);
+        const FrTypeSmenaItogi s = fr.getSmenaItogi(2, nullptr);
+        EXPECT_EQ(s.total, summa);
+        EXPECT_EQ(s.sums[0], summa);
+    }
+}
+
+// A big shop's shift passes an int's 21 474 836.47: the drawer, the cash
+// put in and the shift's sales read whole.
+TEST_F(Ffd12Fx, ShiftAmountsPastAnIntReadWhole)
+{
+    ASSERT_EQ(start(), 0);
+    peer.cash = 3000000000LL;
+    peer.bring = 2200000000LL;
+    peer.counters[0].cash = 2500000123LL;
+    peer.counters[0].ecash = 2200000000LL;
+    long long nal = 0;
+    ASSERT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 3000000000LL);
+    EXPECT_EQ(fr.getSmenaItogi(7, nullptr).total, 2200000000LL);
+    const FrTypeSmenaItogi s = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(s.sums[0], 2500000123LL);
+    EXPECT_EQ(s.sums[1], 2200000000LL);
+    EXPECT_EQ(s.total, 4700000123LL);
+}
+
 // The register counts a receipt 0.50 dearer than its lines (100.00): paid
 // exactly in cash, in cash with change, and in cash and by card (the cash
 // pays the difference, the card stays as approved). The receipt, its cash
@@ -895,7 +947,7 @@ TEST_F(Ffd12Fx, ShiftAndCash)
     ASSERT_EQ(start(), 0);
     fr.grp[0][1] = 150000;
     fr.grp[0][2] = 50000;
-    fr.grp[0][3] = 12;
+    fr.grpQty[0] = 12;
     FrTypeSmenaItogi s = fr.getSmenaItogi(2, nullptr);
     EXPECT_EQ(s.count, 12);
     EXPECT_EQ(s.total, 200000);

@@ -236,10 +236,19 @@ TEST_F(AvtFix, EmergencyCancelAndRefundByReference)
     auto p = make();
     ASSERT_TRUE(p->init(parm));
     EXPECT_EQ(p->avarOtm(rcpt(2), true, nullptr, false), 1);
+    // A card paid under any non-cash kind is never answered as cancelled:
+    // the terminal took the money and cannot give it back by itself.
+    for (int kind : {3, 4}) {
+        SCOPED_TRACE(kind);
+        JrnCurCh *other = rcpt(2);
+        (kind == 3 ? other->opl3 : other->opl4) = 40000;
+        EXPECT_EQ(p->avarOtm(other, true, nullptr, false), 0);
+        EXPECT_EQ(p->sumOper, 40000);
+    }
     JrnCurCh *paid = rcpt(2);
     paid->opl2 = 70000;
     EXPECT_EQ(p->avarOtm(paid, true, nullptr, false), 0);
-    EXPECT_EQ(p->getLastMsg(), QStringLiteral("Ошибка аварийной отмены"));
+    EXPECT_TRUE(p->getLastMsg().endsWith(QStringLiteral("Ошибка аварийной отмены")));
     // The refund after it: the card amount, numbered by the returns count.
     EXPECT_EQ(p->vzvRrn(paid, true, 0, QString(), false, nullptr), 0);
     const QStringList slip = bankRecs(paid, QStringLiteral("BANKCHEK"));

@@ -115,8 +115,9 @@ void Ffd12Peer::handle(QTcpSocket *s, const QByteArray &body)
         return;
     if (f == NoResult)
         ans.remove(QStringLiteral("result"));
-    QByteArray json = f == Garble ? QByteArray("<html>busy</html>")
-                                  : QJsonDocument(QJsonObject::fromVariantMap(ans)).toJson(QJsonDocument::Compact);
+    QByteArray json = f == Garble      ? QByteArray("<html>busy</html>")
+                      : f == NotObject ? QByteArray("[0]")
+                                       : QJsonDocument(QJsonObject::fromVariantMap(ans)).toJson(QJsonDocument::Compact);
     QByteArray frame;
     const quint32 n = f == NegLen ? 0xFFFFFFF0u : quint32(json.size());
     frame.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));

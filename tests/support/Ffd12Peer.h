@@ -32,6 +32,7 @@ public:
         NegLen,    // a negative length prefix
         Longer,    // more bytes than the prefix announces
         NoResult,  // an answer without "result"
+        NotObject, // valid JSON that is no object ("[0]")
         Empty      // the command is not executed, the connection closed
     };
 
@@ -76,13 +77,14 @@ public:
     bool expired = false;
     bool paper = true;
     bool lid = true;
-    int cash = 0;        // drawer
-    int bring = 0, withdraw = 0;
+    qint64 cash = 0;     // drawer
+    qint64 bring = 0, withdraw = 0;
     // The shift's counters of each receipt kind (sale, sale return,
     // purchase, purchase return): cash kept, non-cash, receipts.
     struct Counter
     {
-        int cash = 0, ecash = 0, qty = 0;
+        qint64 cash = 0, ecash = 0;
+        int qty = 0;
     };
     Counter counters[4];
     bool chekOpen = false;
