@@ -7,6 +7,7 @@
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
 #include "common/WaitNoLoop.h"
+#include "devices/printers/FrEscPosCP.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -125,7 +126,9 @@ int FrVstrCP::printBuf(const QByteArray &bytes)
 
 int FrVstrCP::printLL(const QByteArray &prefix, const QString &text, int width)
 {
-    return printBuf(prefix + fromUnicode(codec, text.left(width) + QStringLiteral("\r\n")));
+    // A control byte inside the text would start a command of the printer
+    // (a cut, a drawer pulse, a size change): it goes as a blank.
+    return printBuf(prefix + FrEscPosCP::lineText(codec, text.left(width)) + QByteArray("\r\n"));
 }
 
 int FrVstrCP::printLine(QString text, int align)

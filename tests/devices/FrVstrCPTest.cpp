@@ -94,6 +94,12 @@ TEST_F(VstrFx, LinesBoldCutsAndFeed)
     EXPECT_EQ(w.at(3), hx("1b2100") + hx("c8f2eee3ee21") + "\r\n");
     EXPECT_EQ(w.at(4), hx("1d5600"));
     EXPECT_EQ(w.at(5), hx("1d5601"));
+    // A control byte inside a text (a goods name holding ESC, GS or a line
+    // feed) prints as a blank, never as a cut or a size change.
+    dev.calls.clear();
+    EXPECT_EQ(fr.printLine(QStringLiteral("A") + QChar(0x1D) + QStringLiteral("V") + QChar(0x0A) + QChar(0x1B), 1), 0);
+    ASSERT_EQ(written().size(), 1);
+    EXPECT_EQ(written().at(0), hx("1b2100") + QByteArray("A V  \r\n"));
     // Feed lines out of 1 to 10 print one line and become 1.
     for (int lines : {0, 11}) {
         dev.calls.clear();
