@@ -29,8 +29,8 @@ Steps &steps()
     return s;
 }
 
-// One tick of the clock the kernel stamps files with, and a margin for the
-// difference between that clock and the one read here.
+// One tick of the clock the kernel stamps files with, and a millisecond:
+// a margin above the file system's resolution.
 qint64 coarseTickNs()
 {
 #ifdef Q_OS_LINUX
@@ -65,7 +65,16 @@ qint64 FileStamp::nowNs()
 {
 #ifdef Q_OS_UNIX
     timespec ts;
+#ifdef Q_OS_LINUX
+    // The clock the kernel stamps files with, not the precise one: it moves
+    // by ticks and lags behind the precise clock by one tick, on a busy
+    // machine by several, so a file written just after a precise reading
+    // can still show an older time (on a file system of whole seconds, the
+    // second before).
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+#else
     clock_gettime(CLOCK_REALTIME, &ts);
+#endif
     return qint64(ts.tv_sec) * kSecondNs + ts.tv_nsec;
 #else
     return QDateTime::currentMSecsSinceEpoch() * 1000000LL;

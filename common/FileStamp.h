@@ -14,8 +14,10 @@
 // the file must be compared by content before it is taken for unchanged.
 // The resolution is learnt per file system from the times it shows (the
 // greatest common divisor of their fractions of a second; one second until
-// a time with a fraction is seen), at least one tick of the kernel's coarse
-// clock, which stamps the files.
+// a time with a fraction is seen), with a tick of the kernel's coarse clock
+// as a margin. The moment a stamp is taken is read from the clock that
+// stamps the files, so that a file written after it never shows an older
+// time, however far that clock lags behind the precise one.
 class FileStamp
 {
 public:
@@ -24,8 +26,8 @@ public:
     quint64 inode = 0;
     quint64 device = 0;
     bool exists = false;
-    // The clock (ns since the epoch) just before the stamp was read; not
-    // part of the comparison.
+    // The clock of the file times (ns since the epoch, nowNs) just before
+    // the stamp was read; not part of the comparison.
     qint64 takenAtNs = 0;
 
     static FileStamp of(const QString &path);
@@ -39,7 +41,8 @@ public:
     // racy once the time has moved on past the resolution.
     void retake(qint64 atNs) { takenAtNs = atNs; }
 
-    // The wall clock in ns since the epoch.
+    // The wall clock in ns since the epoch, as the kernel stamps files with
+    // it (on Linux its coarse clock).
     static qint64 nowNs();
     // The time within which a rewrite may keep a file's time on this device.
     static qint64 windowNs(quint64 device);

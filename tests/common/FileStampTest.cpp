@@ -11,9 +11,12 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 using namespace z7test;
 
@@ -57,6 +60,40 @@ TEST(FileStampTest, AStampOfAFileWrittenWithinTheResolutionIsRacy)
     ASSERT_TRUE(dir.isValid());
     // one tick of the kernel's clock at least
     expectRacyRule(dir.path(), 1000 * 1000, false);
+}
+
+// A stamp is settled (not racy) only when no later write can keep its
+// time, so the moment a stamp is taken must not be ahead of the time the
+// kernel gives a file written just after. Its clock lags the precise one by
+// a tick and, on a busy machine, by several.
+TEST(FileStampTest, AFileWrittenAfterAStampIsNotOlderThanTheStamp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString probe = dir.path() + QStringLiteral("/probe");
+    ASSERT_TRUE(writeBytes(probe, "x"));
+    if (FileStamp::of(probe).mtimeNs % (1000LL * 1000 * 1000) == 0)
+        GTEST_SKIP() << "the temporary folder keeps whole seconds";
+    int older = 0;
+    qint64 worstNs = 0;
+    for (int i = 0; i < 50; ++i) {
+        const QString path = dir.path() + QStringLiteral("/f%1").arg(i);
+        const FileStamp before = FileStamp::of(probe);
+        // written as a plain program does: a file looked at before its write
+        // may get the precise time instead
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const bool whole = ::write(fd, "abc", 3) == 3;
+        ASSERT_EQ(::close(fd), 0);
+        ASSERT_TRUE(whole);
+        const FileStamp written = FileStamp::of(path);
+        ASSERT_TRUE(written.exists);
+        if (written.mtimeNs < before.takenAtNs) {
+            ++older;
+            worstNs = std::max(worstNs, before.takenAtNs - written.mtimeNs);
+        }
+    }
+    EXPECT_EQ(older, 0) << "by up to " << worstNs / 1000 << " us";
 }
 
 TEST(FileStampTest, OnAFileSystemOfWholeSecondsTheWindowIsASecond)
