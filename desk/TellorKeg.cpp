@@ -119,9 +119,18 @@ int Tellor::findKegMarka(const QString &marka)
     const int row = pduskorvex ? pduskorvex->findKegpivMarka(marka) : -1;
     if (row < 0)
         return row;
+    // The mark names this one keg: its own dates count, and no other keg of
+    // the goods (one found by an earlier search) stands in as its second.
     kegNom = row;
     kegOst = pduskorvex->getOstKegpiv(row);
     kegVol = pduskorvex->getVolKegpiv(row);
+    kegAddStr = pduskorvex->getAddKegpiv(row);
+    kegSrokStr = pduskorvex->getSrokKegpiv(row);
+    kegKolvo = 1;
+    kegNom2 = -1;
+    kegOst2 = kegVol2 = 0;
+    kegAdd2.clear();
+    kegSrok2.clear();
     return row;
 }
 
