@@ -188,7 +188,9 @@ public:
     [[nodiscard]] int koTovSum();
     [[nodiscard]] int koTovCen();
     [[nodiscard]] int koTovOtd();
-    void koMinusTara();
+    // The weight less the typed tare becomes the quantity; false (with the
+    // error shown) when the scale gave no weight above the tare.
+    [[nodiscard]] bool koMinusTara();
     [[nodiscard]] int koDkMCard();
     [[nodiscard]] int koCen(bool kol);
     [[nodiscard]] int koOtd(bool kol);

@@ -743,21 +743,22 @@ int Tellor::koKolLastTov(bool ves)
     return kolLastTov(!(spravkas && spravkas->pravaDostupa(right, 0) == 2));
 }
 
-void Tellor::koMinusTara()
+bool Tellor::koMinusTara()
 {
     const int tara = vvKolvo;
     bool ok = false;
     const int ves = vesi ? vesi->getVes(&ok) : 0;
     if (!vesi || !ok) {
         outError(1, QStringLiteral("Весы"), vesi ? vesi->getErrText() : QStringLiteral("Весы не подключены"));
-        return;
+        return false;
     }
     if (tara >= ves) {
         outError(1, QStringLiteral("Весы"), QStringLiteral("Вес тары не меньше веса товара."));
-        return;
+        return false;
     }
     vvKolvo = ves - tara;
     outTovKolvo(vvKolvo);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -282,12 +282,24 @@ TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].kolvo, 1300);
     EXPECT_EQ(lines_()[0].summa, 13000);
-    // A tare not below the weight sells nothing.
-    newReceipt();
-    desk->vvKolvo = 1500;
-    desk->koMinusTara();
-    EXPECT_EQ(err(), QStringLiteral("Весы / Вес тары не меньше веса товара."));
-    EXPECT_EQ(desk->vvKolvo, 1500);
+    // No weight above the tare sells nothing: the typed tare is no quantity.
+    const struct {
+        int ves;
+        const char *error;
+    } refused[] = {
+        {1500, "Весы / Вес тары не меньше веса товара."},
+        {-1, "Весы / Нет связи с весами"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.ves);
+        newReceipt();
+        scale.ves = c.ves;
+        desk->vvKolvo = 1500;
+        desk->vvTovCode = "60";
+        ASSERT_EQ(desk->koHandle(QStringLiteral("MINTARTOV")), 0);
+        EXPECT_EQ(err(), QString::fromUtf8(c.error));
+        EXPECT_TRUE(lines_().isEmpty());
+    }
     // The quantity of the current line.
     newReceipt();
     type(QStringLiteral("60 TOVAR"));
