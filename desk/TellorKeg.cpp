@@ -291,8 +291,12 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
     }
     const int ost = kegOst - vvKolvo;
     j.putPlanOstToRec(ost, &kegTovLine);
-    if (pduskorvex->setOstKegpiv(kegNom, qMax(0, ost)) != 0)
+    // Beer the keg table does not count as gone would be sold again.
+    if (pduskorvex->setOstKegpiv(kegNom, qMax(0, ost)) != 0) {
         SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не записан").arg(kegNom));
+        outError(1, QStringLiteral("Продажа из кеги"), QStringLiteral("Остаток кеги не записан."));
+        return 1;
+    }
     pjcctmp->clear();
     chekPut(pjcctmp, kegTovLine);
     chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));

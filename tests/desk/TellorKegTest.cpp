@@ -169,6 +169,16 @@ TEST_F(TellorKegTest, AKegSoldByItsMarkIsJudgedByItsOwnRow)
     EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 900);
 }
 
+TEST_F(TellorKegTest, AKegWhoseRemainderIsNotWrittenSellsNothing)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000);
+    kv.ostRefused = true;
+    type(QStringLiteral("0.1 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа из кеги / Остаток кеги не записан."));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 1000);
+}
+
 TEST_F(TellorKegTest, ExpiredKegAndNoKegConnected)
 {
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000, QStringLiteral("17.12.26"));
