@@ -188,6 +188,8 @@ public:
     [[nodiscard]] int koTovSum();
     [[nodiscard]] int koTovCen();
     [[nodiscard]] int koTovOtd();
+    // Largest quantity in quantity units the desk takes, typed or weighed.
+    static constexpr int kMaxKolvo = 9999999;
     // The weight less the typed tare becomes the quantity; false (with the
     // error shown) when the scale gave no weight above the tare.
     [[nodiscard]] bool koMinusTara();

@@ -752,6 +752,10 @@ bool Tellor::koMinusTara()
         outError(1, QStringLiteral("Весы"), vesi ? vesi->getErrText() : QStringLiteral("Весы не подключены"));
         return false;
     }
+    if (ves > kMaxKolvo) {
+        outError(1, QStringLiteral("Весы"), QStringLiteral("Слишком большой вес"));
+        return false;
+    }
     if (tara >= ves) {
         outError(1, QStringLiteral("Весы"), QStringLiteral("Вес тары не меньше веса товара."));
         return false;

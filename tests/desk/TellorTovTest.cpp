@@ -289,6 +289,7 @@ TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
     } refused[] = {
         {1500, "Весы / Вес тары не меньше веса товара."},
         {-1, "Весы / Нет связи с весами"},
+        {10000000, "Весы / Слишком большой вес"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.ves);
