@@ -747,7 +747,11 @@ bool Tellor::koMinusTara()
 {
     const int tara = vvKolvo;
     bool ok = false;
+    // The scale lets the events run while it weighs: keys pressed meanwhile
+    // would sell other goods in the middle of this one.
+    keyLock = true;
     const int ves = vesi ? vesi->getVes(&ok) : 0;
+    keyLock = false;
     if (!vesi || !ok) {
         outError(1, QStringLiteral("Весы"), vesi ? vesi->getErrText() : QStringLiteral("Весы не подключены"));
         return false;

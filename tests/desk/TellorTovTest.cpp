@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <QWidget>
@@ -272,7 +273,7 @@ TEST_F(TellorTovTest, FreePriceAndDepartment)
 
 TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
 {
-    setGoods({{"60", "", "Яблоки", "100.00"}});
+    setGoods({{"60", "", "Яблоки", "100.00"}, {"61", "", "Груши", "50.00"}});
     scale.ves = 1500;
     type(QStringLiteral("0.2 UMNOG"));
     desk->vvKolvo = 200;
@@ -312,6 +313,22 @@ TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
     EXPECT_EQ(lines_()[0].summa, 30000);
     ASSERT_EQ(desk->koHandle(QStringLiteral("LASTTOV")), 0);
     EXPECT_EQ(lines_()[0].kolvo, 4000);
+
+    // Keys pressed while the scale weighs are not taken: the tared goods
+    // alone are sold.
+    newReceipt();
+    scale.ves = 1500;
+    scale.during = [this]() { type(QStringLiteral("61 TOVAR")); };
+    desk->vvKolvo = 200;
+    desk->vvTovCode = "60";
+    ASSERT_EQ(desk->koHandle(QStringLiteral("MINTARTOV")), 0);
+    scale.during = nullptr;
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].name, QStringLiteral("Яблоки"));
+    EXPECT_EQ(lines_()[0].kolvo, 1300);
+    // The desk drops what comes right after a wait; that moment passes.
+    QThread::msleep(200);
 }
 
 TEST_F(TellorTovTest, TheOpenReceiptSurvivesInItsFile)
