@@ -188,7 +188,11 @@ public:
     [[nodiscard]] int koTovSum();
     [[nodiscard]] int koTovCen();
     [[nodiscard]] int koTovOtd();
-    void koMinusTara();
+    // Largest quantity in quantity units the desk takes, typed or weighed.
+    static constexpr int kMaxKolvo = 9999999;
+    // The weight less the typed tare becomes the quantity; false (with the
+    // error shown) when the scale gave no weight above the tare.
+    [[nodiscard]] bool koMinusTara();
     [[nodiscard]] int koDkMCard();
     [[nodiscard]] int koCen(bool kol);
     [[nodiscard]] int koOtd(bool kol);

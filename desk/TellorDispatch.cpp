@@ -329,15 +329,14 @@ int Tellor::koHandle(const QString &cmd)
     if (is({"MINTARTOV", "MINTARSCAN"})) {
         if (is({"MINTARSCAN"}))
             srcVvoda = 2;
-        koMinusTara();
-        const int rc = tovEnd(koTov(true, true));
+        // Without the net weight the typed tare would be sold as the quantity.
+        const int rc = koMinusTara() ? tovEnd(koTov(true, true)) : 0;
         outChekStat();
         clrKolvo();
         return rc;
     }
     if (is({"MINTARSEARCHTOV"})) {
-        koMinusTara();
-        const int rc = koSchTov(true, true);
+        const int rc = koMinusTara() ? koSchTov(true, true) : 0;
         clrKolvo();
         return rc;
     }

@@ -119,9 +119,18 @@ int Tellor::findKegMarka(const QString &marka)
     const int row = pduskorvex ? pduskorvex->findKegpivMarka(marka) : -1;
     if (row < 0)
         return row;
+    // The mark names this one keg: its own dates count, and no other keg of
+    // the goods (one found by an earlier search) stands in as its second.
     kegNom = row;
     kegOst = pduskorvex->getOstKegpiv(row);
     kegVol = pduskorvex->getVolKegpiv(row);
+    kegAddStr = pduskorvex->getAddKegpiv(row);
+    kegSrokStr = pduskorvex->getSrokKegpiv(row);
+    kegKolvo = 1;
+    kegNom2 = -1;
+    kegOst2 = kegVol2 = 0;
+    kegAdd2.clear();
+    kegSrok2.clear();
     return row;
 }
 
@@ -282,8 +291,12 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
     }
     const int ost = kegOst - vvKolvo;
     j.putPlanOstToRec(ost, &kegTovLine);
-    if (pduskorvex->setOstKegpiv(kegNom, qMax(0, ost)) != 0)
+    // Beer the keg table does not count as gone would be sold again.
+    if (pduskorvex->setOstKegpiv(kegNom, qMax(0, ost)) != 0) {
         SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не записан").arg(kegNom));
+        outError(1, QStringLiteral("Продажа из кеги"), QStringLiteral("Остаток кеги не записан."));
+        return 1;
+    }
     pjcctmp->clear();
     chekPut(pjcctmp, kegTovLine);
     chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));

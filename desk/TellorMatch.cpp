@@ -16,9 +16,8 @@
 #include "tables/TabDsr.h"
 
 namespace {
-// Largest amount in kopecks and largest quantity in quantity units.
+// Largest amount in kopecks.
 const qint64 kMaxSumma = 999999999;
-const int kMaxKolvo = 9999999;
 
 QString zeroEnded(const QByteArray &data)
 {

@@ -743,21 +743,30 @@ int Tellor::koKolLastTov(bool ves)
     return kolLastTov(!(spravkas && spravkas->pravaDostupa(right, 0) == 2));
 }
 
-void Tellor::koMinusTara()
+bool Tellor::koMinusTara()
 {
     const int tara = vvKolvo;
     bool ok = false;
+    // The scale lets the events run while it weighs: keys pressed meanwhile
+    // would sell other goods in the middle of this one.
+    keyLock = true;
     const int ves = vesi ? vesi->getVes(&ok) : 0;
+    keyLock = false;
     if (!vesi || !ok) {
         outError(1, QStringLiteral("Весы"), vesi ? vesi->getErrText() : QStringLiteral("Весы не подключены"));
-        return;
+        return false;
+    }
+    if (ves > kMaxKolvo) {
+        outError(1, QStringLiteral("Весы"), QStringLiteral("Слишком большой вес"));
+        return false;
     }
     if (tara >= ves) {
         outError(1, QStringLiteral("Весы"), QStringLiteral("Вес тары не меньше веса товара."));
-        return;
+        return false;
     }
     vvKolvo = ves - tara;
     outTovKolvo(vvKolvo);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

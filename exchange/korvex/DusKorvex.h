@@ -933,7 +933,8 @@ public:
     [[nodiscard]] int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
     // Disconnects the first emptied keg whose goods have another keg
     // connected: its kind-41 receipt and its row removed; 1 done, 0 none
-    // (also when its receipt could not be made: the keg stays, logged).
+    // (also when its receipt could not be made or the directory not written:
+    // the keg stays, logged).
     [[nodiscard]] virtual int delKegOst0(JrnCurCh* chek);
     // The rules of "Запрет продажи алкоголя" for that goods at the start of
     // the receipt: 2 when the table has no rows, 1 when a rule bans the

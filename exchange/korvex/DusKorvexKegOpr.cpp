@@ -203,9 +203,15 @@ int DusKorvex::delKegOst0(JrnCurCh* chek)
         SysLog::logErrT(QStringLiteral("DusKorvex::delKegOst0: кега %1 не отключена. %2").arg(k.marka, getLastMsg()));
         return 0;
     }
+    // A keg the directory keeps stays connected, without a record of its
+    // disconnection: the next pass would find it again, without end.
     kegpiv.removeAt(j);
-    if (!kegpivSave())
-        SysLog::logErrT(QStringLiteral("DusKorvex::delKegOst0: кега %1 не удалена из справочника").arg(k.marka));
+    if (!kegpivSave()) {
+        SysLog::logErrT(QStringLiteral("DusKorvex::delKegOst0: кега %1 не отключена: справочник кег не записан. %2")
+                            .arg(k.marka, getLastMsg()));
+        kegpivLoad();
+        return 0;
+    }
     // A disconnection tells the authority nothing of a connection.
     if (k.errCode == 0 && !podklKegMarka(chek, tov, false))
         SysLog::logErrT(QStringLiteral("DusKorvex::delKegOst0: кега %1: нет записи уведомления. %2").arg(k.marka, getLastMsg()));

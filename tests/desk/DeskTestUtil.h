@@ -32,20 +32,26 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace z7test {
 
 // A scale with a weight set by the test; not ok when the weight is negative.
+// What the test sets in `during` happens while the scale weighs (a real
+// scale lets the events run meanwhile).
 class TestScale : public Wgt
 {
 public:
     int ves = -1;
+    std::function<void()> during;
     bool init(const TypeDopOborudParam &) override { return true; }
     void term() override {}
     bool taraReset() override { return true; }
     int getVes(bool *ok) override
     {
+        if (during)
+            during();
         *ok = ves >= 0;
         return ves < 0 ? 0 : ves;
     }

@@ -34,12 +34,14 @@ class KegKorvex : public DusKorvex
 {
 public:
     int setOstCalls = 0;
+    // The keg table refuses every remainder written.
+    bool ostRefused = false;
     int alkAnswer = 2;
     int alkCalls = 0;
     int setOstKegpiv(int row, int ost) override
     {
         ++setOstCalls;
-        return DusKorvex::setOstKegpiv(row, ost);
+        return ostRefused ? 1 : DusKorvex::setOstKegpiv(row, ost);
     }
     int testAlkVremProd(QByteArray *) override
     {

@@ -134,6 +134,51 @@ TEST_F(TellorKegTest, TwoKegsShareOneLinkAndThreeAreRefused)
     EXPECT_EQ(kv.setOstCalls, writes);
 }
 
+TEST_F(TellorKegTest, AKegSoldByItsMarkIsJudgedByItsOwnRow)
+{
+    // The goods code found keg A first and keg B as its second; then keg B
+    // is sold by its mark: its own expiry date counts, and it is not taken
+    // as its own second keg.
+    const auto byMark = [this](const char *marka, int kolvo) {
+        desk->curTovRec = beer;
+        desk->vvKolvo = kolvo;
+        desk->ktnVid = j().getTvlTip(QStringLiteral("KTNKEG"));
+        desk->ktnMarka = marka;
+        return desk->koPrdKtnKeg(0, QByteArray(), nullptr);
+    };
+    kegOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("продажа из двух кег при превышении остатка"));
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 1000, QStringLiteral("17.12.26"));
+    type(QStringLiteral("0.1 UMNOG 500 TOVAR"));
+    ASSERT_EQ(lines(), QStringList{QStringLiteral("100 TOVKTN KEGLINK:1:KEG-A")});
+    reset();
+    EXPECT_EQ(byMark("KEG-B", 100), 1);
+    EXPECT_EQ(err(), QStringLiteral("Продажа из кеги / Истёк срок годности."));
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-B")), 1000);
+    fresh();
+
+    kv.kegpiv.clear();
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 1000);
+    type(QStringLiteral("0.1 UMNOG 500 TOVAR"));
+    ASSERT_EQ(kv.ost(QStringLiteral("KEG-A")), 900);
+    reset();
+    EXPECT_EQ(byMark("KEG-B", 1500), 1);
+    EXPECT_EQ(shown(), "100 TOVKTN KEGLINK:1:KEG-A|1000 TOVKTN KEGLINK:2:KEG-B");
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-B")), 0);
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 900);
+}
+
+TEST_F(TellorKegTest, AKegWhoseRemainderIsNotWrittenSellsNothing)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000);
+    kv.ostRefused = true;
+    type(QStringLiteral("0.1 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа из кеги / Остаток кеги не записан."));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 1000);
+}
+
 TEST_F(TellorKegTest, ExpiredKegAndNoKegConnected)
 {
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000, QStringLiteral("17.12.26"));

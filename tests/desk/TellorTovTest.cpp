@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <QWidget>
@@ -272,7 +273,7 @@ TEST_F(TellorTovTest, FreePriceAndDepartment)
 
 TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
 {
-    setGoods({{"60", "", "Яблоки", "100.00"}});
+    setGoods({{"60", "", "Яблоки", "100.00"}, {"61", "", "Груши", "50.00"}});
     scale.ves = 1500;
     type(QStringLiteral("0.2 UMNOG"));
     desk->vvKolvo = 200;
@@ -282,12 +283,25 @@ TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].kolvo, 1300);
     EXPECT_EQ(lines_()[0].summa, 13000);
-    // A tare not below the weight sells nothing.
-    newReceipt();
-    desk->vvKolvo = 1500;
-    desk->koMinusTara();
-    EXPECT_EQ(err(), QStringLiteral("Весы / Вес тары не меньше веса товара."));
-    EXPECT_EQ(desk->vvKolvo, 1500);
+    // No weight above the tare sells nothing: the typed tare is no quantity.
+    const struct {
+        int ves;
+        const char *error;
+    } refused[] = {
+        {1500, "Весы / Вес тары не меньше веса товара."},
+        {-1, "Весы / Нет связи с весами"},
+        {10000000, "Весы / Слишком большой вес"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.ves);
+        newReceipt();
+        scale.ves = c.ves;
+        desk->vvKolvo = 1500;
+        desk->vvTovCode = "60";
+        ASSERT_EQ(desk->koHandle(QStringLiteral("MINTARTOV")), 0);
+        EXPECT_EQ(err(), QString::fromUtf8(c.error));
+        EXPECT_TRUE(lines_().isEmpty());
+    }
     // The quantity of the current line.
     newReceipt();
     type(QStringLiteral("60 TOVAR"));
@@ -299,6 +313,22 @@ TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
     EXPECT_EQ(lines_()[0].summa, 30000);
     ASSERT_EQ(desk->koHandle(QStringLiteral("LASTTOV")), 0);
     EXPECT_EQ(lines_()[0].kolvo, 4000);
+
+    // Keys pressed while the scale weighs are not taken: the tared goods
+    // alone are sold.
+    newReceipt();
+    scale.ves = 1500;
+    scale.during = [this]() { type(QStringLiteral("61 TOVAR")); };
+    desk->vvKolvo = 200;
+    desk->vvTovCode = "60";
+    ASSERT_EQ(desk->koHandle(QStringLiteral("MINTARTOV")), 0);
+    scale.during = nullptr;
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].name, QStringLiteral("Яблоки"));
+    EXPECT_EQ(lines_()[0].kolvo, 1300);
+    // The desk drops what comes right after a wait; that moment passes.
+    QThread::msleep(200);
 }
 
 TEST_F(TellorTovTest, TheOpenReceiptSurvivesInItsFile)

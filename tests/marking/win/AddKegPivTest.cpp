@@ -682,6 +682,30 @@ TEST_F(KegDlg, ChildConnectsForever)
     }
 }
 
+// An emptied keg the directory cannot lose stays connected, and the
+// disconnection of the emptied kegs ends (it found the same keg again
+// without end).
+TEST_F(KegDlg, AnEmptiedKegTheDirectoryKeepsStaysConnected)
+{
+    kv.kegpivLoad();
+    kv.kegpiv.clear();
+    ASSERT_TRUE(kv.kegpivSave());
+    keg(QStringLiteral("500"), "K1", 0);
+    keg(QStringLiteral("500"), "K2", 200);
+    const int before = journalRecs().size();
+    {
+        z7test::FailingPath fail(fk.getFullName(kv.kegFn), z7test::FsFailure::DiskFull);
+        ASSERT_TRUE(fail.ready());
+        desk->delKegOst0();
+    }
+    EXPECT_EQ(desk->pjcctmp2->getRecCount(), 0);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("500/K1/0/30000"), QStringLiteral("500/K2/200/30000")}));
+    // With the disk back the keg goes, with its record.
+    desk->delKegOst0();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("500/K2/200/30000")});
+    EXPECT_GT(journalRecs().size(), before);
+}
+
 TEST_F(KegDlg, TheKegDirectoryKeepsWholeRowsAndAKeg)
 {
     const int trials = z7test::killTrials("Z7_KEGPIV_POWERCUT_TRIALS", 4);
