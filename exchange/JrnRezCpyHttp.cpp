@@ -6,6 +6,7 @@
 #include "tables/TabFileUtils.h"
 #include "common/NetObmen.h"
 #include "common/TextFiles.h"
+#include "common/CodePages.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "net/Http.h"
 #include "tables/FileKesh.h"
@@ -247,7 +248,14 @@ int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
         fK = queuedFor.left(2);
         fZ = queuedFor.mid(2);
     }
-    const QString content = readAllFile(fSentFile, 3);
+    // a file that cannot be read stays queued: only one that is truly empty
+    // leaves without a request
+    const std::optional<QByteArray> bytes = ForeignGround::readFile(fSentFile);
+    if (!bytes) {
+        lastMsg(1, tr("Не прочитан файл очереди <%1>, он остаётся в очереди.").arg(fSentFile));
+        return 1;
+    }
+    const QString content = toUnicode(CpUtf8, *bytes);
     if (content.isEmpty()) {
         if (!remFile(fSentFile)) {
             // it would stand first in the queue for ever

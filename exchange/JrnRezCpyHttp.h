@@ -29,7 +29,7 @@ public:
     // (a refusal is tried again after a pause), else 0.
     [[nodiscard]] int testChangeDir();
     // The send step: 0 posted or nothing to send, 1 refused (no claim, or
-    // the queue's first file cannot be taken out of the way).
+    // the queue's first file can be neither read nor taken out of the way).
     [[nodiscard]] int putAllHttpKasKorvexSgn();
     void postSgn(const QString &content);
     // The answer to the POST: 0 taken (the file left the queue), 1 not

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "common/ForeignGround.h"
 #include "support/HostileFolder.h"
 #include "support/TestFiles.h"
@@ -342,6 +344,42 @@ TEST_F(JrnCopy, QueuedFileGoesUnderItsOwnJournal)
     static_cast<void>(q.testChangeDir()); // the countdown tick; the case reads what reached the server
     ASSERT_EQ(tick(q), 1);
     EXPECT_TRUE(resp.request.startsWith("POST /copy?k=01&z=020019&")) << resp.request.left(50).constData();
+}
+
+// A queue file that cannot be read stays queued with a message; only a
+// truly empty one leaves without a request.
+TEST_F(JrnCopy, UnreadableQueueFileStays)
+{
+    struct Foreign {
+        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
+        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
+    } foreign(obm.path());
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    const QString name = "01020017.00000001.rep.txt";
+    const QString path = c.queueFolder() + name;
+    const QString second = obm.path() + "/second";
+    ASSERT_TRUE(z7test::writeBytes(path, "1;R1;line0\r\n"));
+    // a second name makes the file unreadable to the queue, as a read error would
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    EXPECT_EQ(c.putAllHttpKasKorvexSgn(), 1);
+    EXPECT_EQ(queue(c), QStringList({name}));
+    EXPECT_EQ(c.getLastMsg(), QString("Не прочитан файл очереди <%1>, он остаётся в очереди.").arg(path));
+    EXPECT_FALSE(c.sendInProgress());
+    EXPECT_FALSE(httpNetObmenFl);
+
+    ASSERT_TRUE(QFile::remove(second));
+    ASSERT_EQ(c.putAllHttpKasKorvexSgn(), 0);
+    ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }));
+    EXPECT_TRUE(queue(c).isEmpty());
+    ASSERT_EQ(resp.requests.size(), 1);
+    EXPECT_TRUE(resp.request.contains(";R1;"));
+
+    ASSERT_TRUE(z7test::writeBytes(path, ""));
+    EXPECT_EQ(c.putAllHttpKasKorvexSgn(), 0);
+    EXPECT_TRUE(queue(c).isEmpty());
+    EXPECT_FALSE(c.sendInProgress());
+    EXPECT_EQ(resp.requests.size(), 1);
 }
 
 TEST_F(JrnCopy, RefusedClaimPostsNothing)
