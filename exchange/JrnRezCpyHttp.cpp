@@ -152,7 +152,16 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
     if (list.isEmpty()) {
         ok = strToFile(target, text, 3);
     } else if (list.size() == 1 && fSending) {
-        // a new file, so that the one on its way is not changed
+        // A new file, so that the one on its way is not changed. When the
+        // numbers began again (a shift close, a lost number file) it goes
+        // after the journal's queued file instead of over it: the next lines
+        // are added to the last file, which must not be the one on its way.
+        bool numbered = false;
+        const int last = list.last().section(QLatin1Char('.'), 1, 1).toInt(&numbered);
+        int number = numbered && n <= last ? last + 1 : n;
+        while (list.contains(getFileName(number).mid(fQueueDir.size())))
+            ++number;
+        target = getFileName(number);
         ok = strToFile(target, text, 3);
         if (fDbg)
             qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile httpinprogok:" << ok << target;

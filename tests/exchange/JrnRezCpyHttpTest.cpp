@@ -30,19 +30,20 @@ using namespace nettest;
 namespace {
 
 // The link's lines for a block "R<n>": two numbered lines per receipt; a
-// block not starting with 'R' is no receipt.
+// block "Z<n>" is a shift close, after which the numbers begin again at 1;
+// any other block is no receipt.
 class KorvexDouble : public DusKorvex
 {
 public:
     QString putChekForHttp(const QByteArray &recs, QString *dat, int *trNum) override
     {
-        if (!recs.startsWith('R'))
+        if (!recs.startsWith('R') && !recs.startsWith('Z'))
             return QString();
         *dat = "261217101500";
         QString out;
         for (int i = 0; i < 2; ++i)
             out += QString("%1;%2;line%3\r\n").arg(*trNum).arg(QString::fromLatin1(recs)).arg(i);
-        *trNum += 2;
+        *trNum = recs.startsWith('Z') ? 1 : *trNum + 2;
         return out;
     }
 };
@@ -252,6 +253,36 @@ TEST_F(JrnCopy, SecondFileWhileSending)
         s->write(ok), s->disconnectFromHost();
     ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }));
     EXPECT_EQ(queue(c), QStringList({"01020017.00000003.rep.txt"}));
+}
+
+// The numbers begin again after a shift close: a block queued while the
+// journal's only file is on its way goes to a file after it, never over it,
+// and the lines after that never into the file on its way.
+TEST_F(JrnCopy, NumbersBeganAgainWhileSending)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    receipt(c, "R1");
+    receipt(c, "Z1");
+    ASSERT_EQ(c.nextTransaction(), 1);
+    const QByteArray ok = resp.answer;
+    resp.answer.clear(); // hold the answer
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
+    static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
+    ASSERT_TRUE(c.sendInProgress());
+    ASSERT_TRUE(spin([&]() { return resp.requests.size() == 1; }));
+    receipt(c, "R2");
+    receipt(c, "R3");
+    EXPECT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt", "01020017.00000002.rep.txt"}));
+    EXPECT_FALSE(text(c, "01020017.00000001.rep.txt").contains(";R2;"));
+    for (QTcpSocket *s : resp.server.findChildren<QTcpSocket *>())
+        s->write(ok), s->disconnectFromHost();
+    ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }));
+    EXPECT_TRUE(resp.requests.first().contains(";Z1;"));
+    ASSERT_EQ(queue(c), QStringList({"01020017.00000002.rep.txt"}));
+    const QString rest = text(c, "01020017.00000002.rep.txt");
+    EXPECT_TRUE(rest.contains(";R2;") && rest.contains(";R3;")) << rest.toStdString();
 }
 
 // Error answers keep the file in the queue, with the server's reason.
