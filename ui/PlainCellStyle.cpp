@@ -63,6 +63,9 @@ const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const QStyleOptionViewIt
     // one under the other, the whole set aligned in the rectangle.
     auto entry = std::make_unique<LaidText>();
     auto layout = std::make_unique<QTextLayout>(v->text, v->font);
+    // Its glyphs kept with it: a layout lets them go when it is laid out,
+    // and shapes its text again at every drawing.
+    layout->setCacheEnabled(true);
     QTextOption to;
     to.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     to.setTextDirection(v->direction);

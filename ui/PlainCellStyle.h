@@ -8,10 +8,11 @@
 // shapes it again to draw it, at every cell drawn. This proxy of the
 // application's style answers such a cell's rectangles as the layout
 // would, without shaping. It draws such a cell's text, when the text stands
-// whole on one line, from a layout it keeps for the text, the font and the
-// cell's size (the style lays the text out twice at every drawing, once to
-// find whether to cut it, once to draw it); the background, and any other
-// cell or question, are the style's: the table looks as it did.
+// whole on one line, from a layout it keeps, its shaped glyphs with it, for
+// the text, the font and the cell's size (the style lays the text out twice
+// at every drawing, once to find whether to cut it, once to draw it); the
+// background, and any other cell or question, are the style's: the table
+// looks as it did.
 
 #include <QCache>
 #include <QFont>
