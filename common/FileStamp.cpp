@@ -99,7 +99,11 @@ void FileStamp::learn(quint64 device, qint64 mtimeNs)
 
 qint64 FileStamp::windowNs(quint64 device)
 {
-    qint64 step = kSecondNs;
+    // Until a fraction is seen, whole seconds: two of them, since FAT (USB
+    // sticks) keeps even seconds only and a rewrite up to two seconds after
+    // a stamp may keep its time. On another file system of whole seconds it
+    // only costs a content compare more.
+    qint64 step = 2 * kSecondNs;
     {
         Steps &s = steps();
         std::lock_guard<std::mutex> guard(s.lock);

@@ -3,6 +3,7 @@
 #include "common/TextStream.h"
 #include "tables/TabDsr.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ void DescrPreload::run(const QString &path, quint64 job)
     e.job = job;
     {
         QDomDocument doc;
-        if (readFile(path, &doc, &e.size, &e.modified)) {
+        if (readFile(path, &doc, &e.stamp, &e.bytes)) {
             TabDsr *reg = nullptr;
             {
                 QMutexLocker lock(&mutex);
@@ -107,9 +108,16 @@ bool DescrPreload::take(const QString &path, DocObjs *objs)
     }
     if (!e.ok)
         return false;
-    // Changed since it was read (or read half-written): read it again.
-    const QFileInfo now(path);
-    if (now.size() != e.size || now.lastModified() != e.modified) {
+    // Changed since it was read (or read half-written): read it again. A
+    // stamp taken within the file system's resolution of the file's time
+    // cannot tell a rewrite of the same size: then the content tells.
+    const FileStamp now = FileStamp::of(path);
+    bool same = now.exists && now == e.stamp;
+    if (same && e.stamp.racy()) {
+        QFile file(path);
+        same = file.open(QIODevice::ReadOnly) && file.readAll() == e.bytes;
+    }
+    if (!same) {
         TabDsr::deleteDocObjs(&e.objs, 0);
         return false;
     }
@@ -147,22 +155,29 @@ void DescrPreload::clear()
     entries.clear();
 }
 
-bool DescrPreload::readFile(const QString &path, QDomDocument *doc, qint64 *size, QDateTime *modified)
+bool DescrPreload::readFile(const QString &path, QDomDocument *doc, FileStamp *stamp, QByteArray *bytes)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
-    *size = info.size();
-    *modified = info.lastModified();
+    *stamp = FileStamp::of(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    QByteArray read = file.readAll();
+    file.close();
+    if (!stamp->exists || read.size() != stamp->size)
+        return false;  // changed while it was read
     QString text;
     {
-        TextStream ts(&file, 3);
+        QBuffer buffer(&read);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return false;
+        TextStream ts(&buffer, 3);
         text = ts.readAll();
     }
-    file.close();
+    if (stamp->racy())
+        *bytes = read;
     // Includes are expanded (and their faults told) by the usual reading.
     if (text.isEmpty() || text.contains(QLatin1String("#include ")))
         return false;

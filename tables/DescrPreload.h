@@ -1,7 +1,9 @@
 #ifndef Z7_TABLES_DESCRPRELOAD_H
 #define Z7_TABLES_DESCRPRELOAD_H
 
-#include <QDateTime>
+#include "common/FileStamp.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -52,17 +54,18 @@ public:
     void clear();
 
     // One clean reading of a file's text into a document: false for
-    // anything the usual reading must see for itself. The file's size and
-    // time are those before it was read.
-    [[nodiscard]] static bool readFile(const QString &path, QDomDocument *doc, qint64 *size, QDateTime *modified);
+    // anything the usual reading must see for itself. The stamp is the file's
+    // before it was read; when it is racy, bytes are the bytes read
+    // (else left empty), for the content to be compared.
+    [[nodiscard]] static bool readFile(const QString &path, QDomDocument *doc, FileStamp *stamp, QByteArray *bytes);
 
 private:
     struct Entry {
         bool done = false;
         bool ok = false;
         DocObjs objs;
-        qint64 size = -1;
-        QDateTime modified;
+        FileStamp stamp;
+        QByteArray bytes;  // what was read, kept when the stamp is racy
         quint64 job = 0;  // the reading that fills this entry
     };
     void run(const QString &path, quint64 job);

@@ -470,12 +470,10 @@ public:
     QString unldFile, unldFlagFile, ftpUnldDir, ftpUnldName;
     QStringList ftpListing;     // the remote folder's names at the flag test
     ParaZI rcptRange;           // receipts from..to of a "c" request
-    // The run's text: what the file held before (an untaken file) and the
-    // new lines; the file's size and time when it was read.
+    // The run's text: what the file held before (an untaken file), which it
+    // must still hold when the run is written, and the new lines.
     QByteArray unldBase;
     QString unldText;
-    qint64 unldBaseSize = 0;
-    QDateTime unldBaseTime;
     int getStarNomCurZ() const;
     [[nodiscard]] bool setVigrRabDir(const QString& kind);
     void setVigrRabFiles(const QString& kind);

@@ -289,9 +289,10 @@ bool DusKorvex::commitUnld(const QString &file, bool checkBase)
         return true;
     if (checkBase) {
         // the back office may have taken the file meanwhile: never write
-        // over its mark
-        const QFileInfo now(file);
-        if (!now.exists() || now.size() != unldBaseSize || now.lastModified() != unldBaseTime) {
+        // over its mark, which keeps the file's size and, within the same
+        // second, its time too
+        const std::optional<QByteArray> now = baFromFileOpt(file);
+        if (!now || *now != unldBase) {
             lastMsg(14, tr("Выгрузка: файл выгрузки изменился во время выгрузки."));
             return false;
         }
@@ -342,9 +343,6 @@ int DusKorvex::writeRun(const QString &kind, bool add)
     unldText.clear();
     unldBase.clear();
     if (add) {
-        const QFileInfo fi(unldFile);
-        unldBaseSize = fi.size();
-        unldBaseTime = fi.lastModified();
         const std::optional<QByteArray> b = baFromFileOpt(unldFile);
         if (!b) {
             lastMsg(102, tr("Выгрузка журнала смены, не открыт файл выгрузки - <%1>.").arg(unldFile));
@@ -459,9 +457,6 @@ int DusKorvex::luPutFlagSmenJrn(const QString &kind)
                 unldBase.clear();
                 bool based = true;
                 if (add) {
-                    const QFileInfo fi(unldFile);
-                    unldBaseSize = fi.size();
-                    unldBaseTime = fi.lastModified();
                     // lines not read would be written over: the file stays as it is
                     const std::optional<QByteArray> b = baFromFileOpt(unldFile);
                     if (b)

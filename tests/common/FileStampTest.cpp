@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 
@@ -28,16 +30,22 @@ bool setTime(const QString &path, time_t sec)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, 0) == 0;
 }
 
-// justNow: a file written just now must be racy (on the usual file system
-// that holds only within a few milliseconds, which a busy machine may miss).
-void expectRacyRule(const QString &dir, qint64 atLeastNs, bool justNow)
+// wholeSeconds: a file written just now must be racy (on the usual file
+// system that holds only within a few milliseconds, which a busy machine may
+// miss), and so must one whose time is one to two seconds back, as FAT,
+// keeping even seconds only, shows a file rewritten now.
+void expectRacyRule(const QString &dir, qint64 atLeastNs, bool wholeSeconds)
 {
     const QString path = dir + QStringLiteral("/f");
     ASSERT_TRUE(writeBytes(path, "abc"));
     const FileStamp fresh = FileStamp::of(path);
     ASSERT_TRUE(fresh.exists);
-    if (justNow) {
+    if (wholeSeconds) {
         EXPECT_TRUE(fresh.racy()) << "written just now";
+        if (QDateTime::currentMSecsSinceEpoch() % 1000 < 100)
+            QThread::msleep(150);
+        ASSERT_TRUE(setTime(path, time(nullptr) - 1));
+        EXPECT_TRUE(FileStamp::of(path).racy()) << "one to two seconds back";
     }
     EXPECT_GE(FileStamp::windowNs(fresh.device), atLeastNs);
     ASSERT_TRUE(setTime(path, time(nullptr) - 3));
@@ -96,14 +104,14 @@ TEST(FileStampTest, AFileWrittenAfterAStampIsNotOlderThanTheStamp)
     EXPECT_EQ(older, 0) << "by up to " << worstNs / 1000 << " us";
 }
 
-TEST(FileStampTest, OnAFileSystemOfWholeSecondsTheWindowIsASecond)
+TEST(FileStampTest, OnAFileSystemOfWholeSecondsTheWindowIsTwoSeconds)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WholeSecondsFs fs(dir.path());
     if (!fs.isMounted())
         GTEST_SKIP() << "no file system of whole seconds: " << fs.whyNot().toStdString();
-    expectRacyRule(fs.path(), 1000LL * 1000 * 1000, true);
+    expectRacyRule(fs.path(), 2000LL * 1000 * 1000, true);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace z7test;
@@ -164,6 +165,41 @@ TEST_F(KorvexUnld, NewJournalsGoToTheFolderAndAreMarked)
     EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0);
     EXPECT_TRUE(readBytes(out()).startsWith("#\r\n1\r\n2\r\n")) << readBytes(out()).constData();
     EXPECT_EQ(lineCount(readBytes(out())), 3 + 4);
+}
+
+// The back office takes the untaken file while new journals are written for
+// it: its mark goes in place, so the file keeps its size and, within the
+// same second, its time. The run is refused and the mark stays.
+TEST_F(KorvexUnld, AFileTakenDuringTheUnloadKeepsTheBackOfficesMark)
+{
+    struct Exchange {
+        const QString kept = ForeignGround::exchangeFolder();
+        explicit Exchange(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
+        ~Exchange() { ForeignGround::setExchangeFolder(kept); }
+    } exchange(obm.path());
+    shift(1, receipt(1, 1000));
+    ASSERT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    QByteArray taken = readBytes(out());
+    ASSERT_TRUE(taken.startsWith('#'));
+    taken[0] = '@';
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(out()).constData(), &st), 0);
+    shift(2, receipt(1, 2000));
+    // at the first events the unload lets through, after it read the file
+    bool marked2 = false, took = false;
+    QTimer::singleShot(0, [&] {
+        marked2 = marked(2);
+        QFile f(out());
+        const timespec t[2] = {st.st_atim, st.st_mtim};
+        took = f.open(QIODevice::ReadWrite) && f.write(taken) == taken.size() && f.flush()
+               && ::futimens(f.handle(), t) == 0;
+    });
+    EXPECT_NE(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0);
+    ASSERT_TRUE(took);
+    ASSERT_FALSE(marked2);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("файл выгрузки изменился"))) << dk.getMsgText().toStdString();
+    EXPECT_EQ(readBytes(out()), taken);
+    EXPECT_FALSE(marked(2));
 }
 
 // The exchange folder belongs to the FTP account: an unload folder there that

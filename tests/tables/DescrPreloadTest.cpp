@@ -3,6 +3,7 @@
 // changed, malformed or including file) is read and told as before.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -12,9 +13,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <iostream>
+
+#include <sys/stat.h>
+#include <time.h>
+
 #include "TabDsrTestUtil.h"
 #include "settings/XmlParser.h"
 #include "support/TestFiles.h"
+#include "support/WholeSecondsFs.h"
 #include "tables/BinTabDsr.h"
 #include "tables/DefTag.h"
 #include "tables/DescrPreload.h"
@@ -202,6 +209,51 @@ TEST(DescrPreload, AFileChangedAfterItWasReadAheadIsReadAgain)
     ASSERT_EQ(t->flds->size(), 1);
     EXPECT_EQ(t->flds->at(0)->n, QStringLiteral("Третье, самое длинное поле"));
     reg.dropPreload();
+}
+
+// A rewrite of the same size within the file system's resolution keeps the
+// file's stamp: on a file system of whole seconds within the same second, on
+// the usual one with the file's time kept (here put ahead of the clock, as
+// a copy with its times kept from another machine's clock shows). What was
+// read ahead is taken only when the content is still the same.
+TEST(DescrPreload, ARewriteOfTheSameSizeThatKeepsTheFileTimeIsReadAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    z7test::WholeSecondsFs fs(dir.path());
+    for (const bool wholeSeconds : {false, true}) {
+        SCOPED_TRACE(wholeSeconds ? "whole seconds" : "the time kept");
+        if (wholeSeconds && !fs.isMounted()) {
+            std::cout << "no file system of whole seconds: " << fs.whyNot().toStdString() << std::endl;
+            continue;
+        }
+        const QString folder = wholeSeconds ? fs.path() : dir.path();
+        const time_t kept = time(nullptr) + 100;
+        auto write = [&](const QString &path, const QString &field, bool inPlace) {
+            QFile f(path);
+            const QByteArray bytes = tableDoc(QStringLiteral("<fd n=\"%1\" t=\"TEXT\" l=\"10\" />").arg(field)).toUtf8();
+            timespec t[2] = {{kept, 0}, {kept, 0}};
+            return f.open(inPlace ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate)
+                   && f.write(bytes) == bytes.size() && f.flush()
+                   && (wholeSeconds || ::futimens(f.handle(), t) == 0);
+        };
+        const QString same = folder + QStringLiteral("/same.xml"), changed = folder + QStringLiteral("/changed.xml");
+        if (wholeSeconds)
+            z7test::waitForNewSecond();
+        ASSERT_TRUE(write(same, QStringLiteral("Код1"), false));
+        ASSERT_TRUE(write(changed, QStringLiteral("Код1"), false));
+        TabDsr tags;
+        DescrPreload ahead;
+        ahead.start({same, changed}, *tags.defTags);
+        ahead.waitForReadings();
+        ASSERT_TRUE(write(changed, QStringLiteral("Код2"), true));
+        ASSERT_EQ(QFileInfo(changed).lastModified(), QFileInfo(same).lastModified()) << "the rewrite took longer";
+        DescrPreload::DocObjs objs;
+        EXPECT_TRUE(ahead.take(same, &objs)) << "unchanged";
+        TabDsr::deleteDocObjs(&objs, 0);
+        EXPECT_FALSE(ahead.take(changed, &objs)) << "rewritten";
+        TabDsr::deleteDocObjs(&objs, 0);
+    }
 }
 
 namespace {
