@@ -15,9 +15,10 @@
 // The resolution is learnt per file system from the times it shows (the
 // greatest common divisor of their fractions of a second; two seconds, as
 // FAT keeps, until a time with a fraction is seen), with a tick of the
-// kernel's coarse clock as a margin. The moment a stamp is taken is read from the clock that
-// stamps the files, so that a file written after it never shows an older
-// time, however far that clock lags behind the precise one.
+// kernel's coarse clock as a margin. The moment a stamp is taken is read
+// from the clock that stamps the files, so that a file written after it
+// never shows an older time, however far that clock lags behind the
+// precise one.
 class FileStamp
 {
 public:
