@@ -738,13 +738,31 @@ void Tellor::delKegOst0()
     for (;;) {
         pjcctmp2->clear();
         chekPut(pjcctmp2, creKasIdfRec(QStringLiteral("DOPRPTBEG"), nomChekFr, 6, true));
+        // The directory as it stands before the keg goes: a disconnection the
+        // journal refuses puts the keg back, for the next pass to journal.
+        pduskorvex->kegpivLoad();
+        const QList<DusKorvex::Kegpiv> kegs = pduskorvex->kegpiv;
         if (pduskorvex->delKegOst0(pjcctmp2) == 0)
             break;
         if (pjcctmp2->getRecCount() > 1) {
             QByteArray first = pjcctmp2->getRec(0);
             chekPut(pjcctmp2, creKasIdfRec(QStringLiteral("DOPRPTEND"), nomChekFr, j.getChekType(first), true));
-            if (!pjcctmp2->unload())
-                SysLoad::logErrT(QStringLiteral("Tellor::delKegOst0: отключение кеги не записано в журнал"));
+            if (!pjcctmp2->unload()) {
+                SysLoad::logErrT(QStringLiteral("Tellor::delKegOst0: отключение кеги не записано в журнал, кега остаётся подключённой"));
+                pduskorvex->kegpiv = kegs;
+                if (!pduskorvex->kegpivSave()) {
+                    SysLoad::logErrT(QStringLiteral("Tellor::delKegOst0: кега не возвращена в справочник кег. %1")
+                                         .arg(pduskorvex->getLastMsg()));
+                    for (int i = 0; i < pjcctmp2->getRecCount(); ++i) {
+                        QByteArray r = pjcctmp2->getRec(i);
+                        SysLoad::logErrT(QStringLiteral("Tellor::delKegOst0:   %1").arg(j.recToReadable(r, QStringLiteral(";"))));
+                    }
+                    outError(1, QStringLiteral("Отключение кеги"),
+                             QStringLiteral("Отключение кеги не записано в журнал смены, и кега не возвращена в справочник кег. "
+                                            "Проверьте диск."));
+                }
+                break;
+            }
         }
     }
     pjcctmp2->clear();

@@ -167,9 +167,13 @@ int Tellor::kasLeave(bool pereriv)
     if (rc == 0 && !testDJa(title))
         return 1;
     // The register errors go to the journal as they stand; the leaving
-    // record follows alone, through a scratch receipt.
-    if (n > 0 && !pjcc->unload())
-        pjcc->clear();
+    // record follows alone, through a scratch receipt. Errors the journal
+    // refuses keep the cashier at the desk with them, for the next try.
+    if (n > 0 && !pjcc->unload()) {
+        SysLoad::logErrT(QStringLiteral("%1: ошибки ФР не записаны в журнал смены.").arg(title));
+        outError(1, title, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+        return 1;
+    }
     setFrParmForChek(true);
     JrnCurCh *c = pjcctmp ? pjcctmp : pjcc;
     if (c && jrn) {

@@ -462,15 +462,21 @@ int Tellor::koDeklOtmChek()
                  QStringLiteral("Возврат на карту выполнен терминалом. Отмена невозможна: запишите чек клавишей оплаты."));
         return 0;
     }
+    const QByteArray before = pjcc->getChek();
     const QByteArray kon = creKasIdfRec(QStringLiteral("OTMKON"), lastFrStat.lastChek, chekType, true);
     pjccAppend(kon);
     QByteArray nach = kon;
     jrn->putOper(jrn->kopOTMNACH, &nach);
     pjcc->replRec(0, nach);
-    if (!pjcc->unload())
-        outError(1, QStringLiteral("Отмена чека."), QStringLiteral("Чек не записан в журнал"));
-    else
-        outError(0, QStringLiteral("Отмена чека."), QStringLiteral("Чек отменён"));
+    if (!pjcc->unload()) {
+        // The document stays open as it was: the next cancel journals it.
+        SysLoad::logErrT(QStringLiteral("Tellor::koDeklOtmChek: отменённый документ не записан в журнал"));
+        chekReplace(pjcc, before, true);
+        pjcc->outCurChek(-1);
+        outError(1, QStringLiteral("Отмена чека."), QStringLiteral("Отмена не записана в журнал. Чек не отменён."));
+        return 0;
+    }
+    outError(0, QStringLiteral("Отмена чека."), QStringLiteral("Чек отменён"));
     toTovchek();
     endChek(QStringLiteral("koDeklOtmChek"));
     return 0;

@@ -10,6 +10,7 @@
 #include "tables/TabDsr.h"
 #include "marking/CdnOnlTest.h"
 #include "net/NetTestUtil.h"
+#include "support/FailingFs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -384,6 +385,32 @@ TEST_F(TellorKegTest, EmptiedKegsAreDisconnectedInTheShiftJournal)
     desk->delKegOst0();
     EXPECT_EQ(journal().mid(before).join(QLatin1Char(' ')),
               QStringLiteral("DOPRPTBEG REKVORG KEGOPRDEL TOV TOVKTNINV DOPKTNERR TOVKTN1265 DOPRPTEND"));
+}
+
+// A disconnection the journal refuses leaves its keg connected, and the
+// next pass journals it once.
+TEST_F(TellorKegTest, AnEmptiedKegTheJournalRefusedStaysConnected)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 0);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 500);
+    const auto marks = [this] {
+        QStringList r;
+        for (const DusKorvex::Kegpiv &k : kv.kegpiv)
+            r << k.marka;
+        return r;
+    };
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        desk->delKegOst0();
+    }
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("KEG-A"), QStringLiteral("KEG-B")}));
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 0);
+    EXPECT_FALSE(journal().contains(QStringLiteral("KEGOPRDEL")));
+    EXPECT_EQ(desk->pjcctmp2->getRecCount(), 0);
+    desk->delKegOst0();
+    EXPECT_EQ(marks(), QStringList{QStringLiteral("KEG-B")});
+    EXPECT_EQ(journal().count(QStringLiteral("KEGOPRDEL")), 1);
 }
 
 // The connection time of tag 1265, and the connection notification by the

@@ -102,4 +102,27 @@ TEST_F(TellorRefusalTest, WhatTheJournalRefusesIsNotPassedOver)
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
+// A declaration whose cancellation the journal refused stays open as it was,
+// and the next cancel journals it once.
+TEST_F(TellorRefusalTest, ACancelledDocumentTheJournalRefusedStaysOpen)
+{
+    type(QStringLiteral("DEKL 2 UMNOG 100.00 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    const QByteArray open = desk->pjcc->getChek();
+    ASSERT_FALSE(open.isEmpty());
+    {
+        z7test::FailingPath fail(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("OTMCHEK"));
+    }
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Отмена не записана в журнал. Чек не отменён."));
+    EXPECT_EQ(desk->pjcc->getChek(), open) << "the document stays as it was";
+    EXPECT_TRUE(journal().isEmpty());
+    clearError();
+    type(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(journal(), (QStringList{"OTMNACH", "KUPNOM", "OTMKON"}));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "admin/win/RptList.h"
 #include "ui/MLabel.h"
+#include "support/FailingFs.h"
 
 #include <QFile>
 #include <QMap>
@@ -276,6 +277,37 @@ TEST_F(TellorRptTest, LeavingAndTheBreakJournalTheirRecordAlone)
         EXPECT_EQ(spy.at(0).at(2).toInt(), 3);
         EXPECT_EQ(journal(), QStringList{"KASPERNACH"});
         EXPECT_FALSE(desk->kasActive);
+    }
+}
+
+// Register errors the journal refuses keep the cashier at the desk with
+// them; the next leaving journals them before its own record.
+TEST_F(TellorRptTest, RegisterErrorsTheJournalRefusedKeepTheCashier)
+{
+    QSignalSpy zakr(desk.get(), &Tellor::snKasZakr);
+    QSignalSpy perer(desk.get(), &Tellor::snKasPerer);
+    for (bool pereriv : {false, true}) {
+        SCOPED_TRACE(pereriv ? "перерыв" : "закрыть");
+        fresh();
+        reg.st.rc = 5;
+        {
+            z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(refused.ready());
+            EXPECT_EQ(pereriv ? desk->koKasPereriv() : desk->koKasZakr(), 1);
+        }
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+        EXPECT_TRUE(desk->kasActive);
+        EXPECT_EQ(zakr.count() + perer.count(), 0);
+        const int kept = desk->pjcc->getRecCount();
+        EXPECT_GT(kept, 0);
+        EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), 0);
+        EXPECT_EQ(pereriv ? desk->koKasPereriv() : desk->koKasZakr(), 0);
+        const QStringList all = z7test::jrnFileKinds(dat(QStringLiteral("pkm.jrn")), j());
+        EXPECT_GT(all.count(QStringLiteral("FRERR")), kept) << "the kept errors and the new one";
+        EXPECT_EQ(all.last(), QString::fromLatin1(pereriv ? "KASPERNACH" : "KASZKR"));
+        EXPECT_EQ(zakr.count() + perer.count(), 1);
+        zakr.clear();
+        perer.clear();
     }
 }
 

@@ -682,28 +682,41 @@ TEST_F(KegDlg, ChildConnectsForever)
     }
 }
 
-// An emptied keg the directory cannot lose stays connected, and the
-// disconnection of the emptied kegs ends (it found the same keg again
-// without end).
+// An emptied keg the directory cannot lose, or whose disconnection the
+// journal refuses, stays connected, and the disconnection of the emptied
+// kegs ends (it found the same keg again without end).
 TEST_F(KegDlg, AnEmptiedKegTheDirectoryKeepsStaysConnected)
 {
-    kv.kegpivLoad();
-    kv.kegpiv.clear();
-    ASSERT_TRUE(kv.kegpivSave());
-    keg(QStringLiteral("500"), "K1", 0);
-    keg(QStringLiteral("500"), "K2", 200);
-    const int before = journalRecs().size();
-    {
-        z7test::FailingPath fail(fk.getFullName(kv.kegFn), z7test::FsFailure::DiskFull);
-        ASSERT_TRUE(fail.ready());
+    struct Case {
+        const char *name;
+        QString path;
+        z7test::FsFailure failure;
+    };
+    const Case cases[] = {
+        {"keg directory", fk.getFullName(kv.kegFn), z7test::FsFailure::DiskFull},
+        {"shift journal", dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        kv.kegpivLoad();
+        kv.kegpiv.clear();
+        ASSERT_TRUE(kv.kegpivSave());
+        keg(QStringLiteral("500"), "K1", 0);
+        keg(QStringLiteral("500"), "K2", 200);
+        const int before = journalRecs().size();
+        {
+            z7test::FailingPath fail(c.path, c.failure);
+            ASSERT_TRUE(fail.ready());
+            desk->delKegOst0();
+        }
+        EXPECT_EQ(desk->pjcctmp2->getRecCount(), 0);
+        EXPECT_EQ(rows(), (QStringList{QStringLiteral("500/K1/0/30000"), QStringLiteral("500/K2/200/30000")}));
+        EXPECT_EQ(journalRecs().size(), before);
+        // With the disk back the keg goes, with its record.
         desk->delKegOst0();
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("500/K2/200/30000")});
+        EXPECT_GT(journalRecs().size(), before);
     }
-    EXPECT_EQ(desk->pjcctmp2->getRecCount(), 0);
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("500/K1/0/30000"), QStringLiteral("500/K2/200/30000")}));
-    // With the disk back the keg goes, with its record.
-    desk->delKegOst0();
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("500/K2/200/30000")});
-    EXPECT_GT(journalRecs().size(), before);
 }
 
 TEST_F(KegDlg, TheKegDirectoryKeepsWholeRowsAndAKeg)
