@@ -477,6 +477,9 @@ int Tellor::koDeklOtmChek()
         return 0;
     }
     outError(0, QStringLiteral("Отмена чека."), QStringLiteral("Чек отменён"));
+    // A refund to a card is kept on the disk while it is open: cancelled, it
+    // must not open again at the next start.
+    clearChekFile(QStringLiteral("Отмена чека."));
     toTovchek();
     endChek(QStringLiteral("koDeklOtmChek"));
     return 0;

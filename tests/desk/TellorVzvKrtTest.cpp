@@ -11,6 +11,7 @@
 #include "net/NetTestUtil.h"
 #include "ui/DlgErrWin.h"
 
+#include <QFileInfo>
 #include <QTextEdit>
 #include <QPushButton>
 
@@ -139,6 +140,25 @@ TEST_F(TellorVzvKrtTest, ARefundTheTerminalMadeIsNotCancelled)
     EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
     EXPECT_EQ(pp.calls.size(), 1);
+}
+
+// A refund cancelled before the terminal was asked leaves no open receipt
+// on the disk: after a restart it would come back, and its payment key would
+// have the terminal refund a document journalled as cancelled.
+TEST_F(TellorVzvKrtTest, ACancelledRefundDoesNotComeBackAfterARestart)
+{
+    script = QStringList{"10 ITOG", "42 ITOG"};
+    ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+    const QString saved = dat(QStringLiteral("curchek.jrn"));
+    ASSERT_GT(QFileInfo(saved).size(), 0) << "the refund is kept on the disk while it is open";
+    desk->lastErrCode = 0;
+    EXPECT_EQ(desk->koOtmChek(false), 0);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек отменён"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("OTMKON")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    // FIXED: the cancelled refund stayed in the file the desk opens at its start.
+    EXPECT_EQ(QFileInfo(saved).size(), 0);
+    EXPECT_TRUE(pp.calls.isEmpty());
 }
 
 TEST_F(TellorVzvKrtTest, TheCashierConfirmsTheRefundAmount)
