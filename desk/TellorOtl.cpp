@@ -111,6 +111,13 @@ int Tellor::koNomOtlogChek()
         outVonError(1, QStringLiteral("Чек в процессе регистрации. Отложить чек нельзя."));
         return 1;
     }
+    // A card the terminal has charged for this receipt stays charged while
+    // the receipt waits, and cancelling the postponed receipts later would
+    // not give the money back.
+    if (flOplKrt || isOprKreKrt()) {
+        outVonError(1, QStringLiteral("Чек оплачен картой. Отложить чек нельзя."));
+        return 1;
+    }
     const int d = pjcc->dokNom;
     if (d == -1 && otlNomDokVChek) {
         chekPut(pjcc, jrn->creDokNom(QStringLiteral("DOKNOM"), n));

@@ -229,6 +229,23 @@ TEST_F(TellorCardTest, ARoundedTotalPaysTheRemainderOnTheCardAndLeavesTheCashRes
     }
 }
 
+// A receipt part paid by card waits for its cash: it is not postponed, as
+// the card would stay charged while it waits.
+TEST_F(TellorCardTest, AReceiptPartPaidByCardIsNotPostponed)
+{
+    pinpad = &pp;
+    ASSERT_NO_FATAL_FAILURE(sale(100000));
+    desk->vvSumma = 40000;
+    ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+    ASSERT_TRUE(desk->isOprKreKrt());
+    const int lines = desk->pjcc->getRecCount();
+    desk->vvNomer = 5;
+    EXPECT_EQ(desk->koNomOtlogChek(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек оплачен картой. Отложить чек нельзя."));
+    EXPECT_EQ(desk->pjcc->getRecCount(), lines) << "the receipt stays at the desk";
+    desk->koCancel(QStringLiteral("test"));
+}
+
 TEST_F(TellorCardTest, RightsOfTheKindAndOfAMixedPayment)
 {
     // The card rest after cash asks the kind's right; an administrator at
