@@ -389,10 +389,10 @@ int DusKorvex::luPutSmenJrn(const QString &kind, bool onlyNew)
     }
     starNom = getStarNom(unldJrns);
     setVigrRabFiles(kind);
-    if (QFileInfo::exists(unldFile)) {
+    if (ForeignGround::hasEntry(unldFile)) {
         if (!testUnldFile(unldFile) && !unldJrns.isEmpty())
             return luAddSmenJrn(kind, unldFile);
-        if (testUnldFile(unldFile) && !QFile::remove(unldFile)) {
+        if (testUnldFile(unldFile) && !ForeignGround::remove(unldFile)) {
             lastMsg(14, tr("Выгрузка: файл выгрузки не удалён"));
             if (kind == QStringLiteral("USB"))
                 umountUsb();
@@ -432,7 +432,7 @@ int DusKorvex::luPutFlagSmenJrn(const QString &kind)
     emit snBegProcDev(title);
     int rez = 1;
     const QString flag = unldFlagFile;
-    if (!QFileInfo::exists(flag)) {
+    if (!ForeignGround::hasEntry(flag)) {
         lastMsgClear();
         lastMsg(0, tr("Выгрузка журналов смен, ") + kind);
         lastMsg(102, tr("Нет флага."));
@@ -445,9 +445,9 @@ int DusKorvex::luPutFlagSmenJrn(const QString &kind)
             lastMsg(0, tr("Выгрузка чеков текущей смены, ") + kind);
             starNom = getStarNomCurZ();
             setVigrRabFiles(kind);
-            const bool exists = QFileInfo::exists(unldFile);
+            const bool exists = ForeignGround::hasEntry(unldFile);
             const bool taken = exists && testUnldFile(unldFile);
-            if (taken && !QFile::remove(unldFile)) {
+            if (taken && !ForeignGround::remove(unldFile)) {
                 lastMsg(14, tr("Выгрузка: файл выгрузки не удалён"));
                 rez = 14;
             } else {
@@ -471,7 +471,9 @@ int DusKorvex::luPutFlagSmenJrn(const QString &kind)
                 }
             }
         }
-        QFile::remove(flag);
+        // a flag left behind brings the request back: the operator is told
+        if (!ForeignGround::remove(flag))
+            lastMsg(102, tr("Выгрузка: флаг не удалён - <%1>.").arg(flag));
     }
     if (kind == QStringLiteral("USB"))
         umountUsb();
@@ -602,7 +604,7 @@ bool DusKorvex::ftpClose()
 
 int DusKorvex::unloadEnd(const QString &remote, const QString &local)
 {
-    if (!QFileInfo::exists(local)) {
+    if (!ForeignGround::hasEntry(local)) {
         lastMsg(102, tr("Выгрузка: файл отсутствует."));
         return 3;
     }
@@ -642,7 +644,9 @@ int DusKorvex::ftpTestFile()
             return 14;
         }
         const bool taken = testUnldFile(unldFile);
-        QFile::remove(unldFile);
+        // the work file of the program's own data folder: it is written
+        // whole anew before anything is sent from it
+        static_cast<void>(QFile::remove(unldFile));
         if (!taken) {
             lastMsg(14, tr("Выгрузка: файл выгрузки не обработан"));
             return 14;
@@ -699,12 +703,14 @@ int DusKorvex::putSmenJrnFtp()
         return 0;
     }
     if (!rcpt && unldJrns.isEmpty()) {
-        QFile::remove(unldFile);
+        // the own work file: nothing is sent from it in this run
+        static_cast<void>(QFile::remove(unldFile));
         static_cast<void>(ftpClose()); // nothing was sent
         lastMsg(0, tr("Нет невыгруженных журналов."));
         return 0;
     }
-    QFile::remove(unldFile);
+    // the own work file: written whole just below, a leftover is replaced
+    static_cast<void>(QFile::remove(unldFile));
     unldText.clear();
     unldBase.clear();
     const bool made = rcpt ? putChekJrnLoc(rcptRange) : creUnldJrnFile();
@@ -817,7 +823,9 @@ int DusKorvex::luPutXrpt()
     unldBase.clear();
     if (!putSmenJrnFrpt(ParaZI(0, 0), QString(), false) || !commitUnld(file, false)) {
         lastMsg(102, tr("Не создан файл выгрузки X-отчёта - <%1>.").arg(file));
-        QFile::remove(file);
+        // an earlier report left there goes; the operator is told already
+        // that this one was not made
+        static_cast<void>(ForeignGround::remove(file));
         return 1;
     }
     lastXrptRecs = recs;
@@ -849,7 +857,8 @@ int DusKorvex::vigrXrpt()
     }
     const int sent = unloadEnd(QStringLiteral("x") + fnKKM(fnUnld, starNom), file);
     const bool closed = ftpClose();
-    QFile::remove(file);
+    // the next report is written whole over what is left
+    static_cast<void>(ForeignGround::remove(file));
     if (sent != 0)
         lastXrptRecs = sentRecs;
     return sent != 0 ? sent : closed ? 0 : 10;
@@ -857,7 +866,9 @@ int DusKorvex::vigrXrpt()
 
 int DusKorvex::delXrpt()
 {
-    QFile::remove(xrptFile());
+    // the copy on the server is what is removed; one left here is written
+    // over by the next report
+    static_cast<void>(ForeignGround::remove(xrptFile()));
     if (!obmen || !obmen->modemUp())
         return 1;
     if (!obmen->ftpConnect(dirUnld)) {
@@ -928,7 +939,7 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
         return sent.isEmpty() ? qMax(rez, 10) : 10;
     for (const auto &f : qAsConst(sent)) {
         if (f.second.isEmpty()) {
-            if (!QFile::remove(f.first)) {
+            if (!ForeignGround::remove(f.first)) {
                 lastMsg(102, tr("Выгрузка: отправленный файл <%1> не удалён.").arg(f.first));
                 rez = qMax(rez, 1);
             }

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTextCodec>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -31,6 +32,21 @@
 using namespace z7test;
 
 namespace {
+
+// The link with a step run after each look at the unload file: the moment
+// between that look and what follows it.
+class Korvex : public DusKorvex
+{
+public:
+    std::function<void()> afterTest;
+    bool testUnldFile(const QString &path) override
+    {
+        const bool taken = DusKorvex::testUnldFile(path);
+        if (afterTest)
+            afterTest();
+        return taken;
+    }
+};
 
 class KorvexUnld : public ReceiptTest
 {
@@ -115,7 +131,7 @@ protected:
 
 
     SysAdm sa;
-    DusKorvex dk;
+    Korvex dk;
     QTemporaryDir obm, tmp;
     QString keptSobm;
     QStringList labels;
@@ -577,6 +593,49 @@ TEST_F(KorvexUnld, HostileUnloadFolder)
              [&] { return dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")) == 0 && kept() && marked(1); }});
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
     EXPECT_GT(h.runs, 0);
+}
+
+// The unload folder swapped for a link out of the exchange folder after the
+// taken unload file was looked at: neither the file nor the back office's
+// flag out there is removed; the run says so.
+TEST_F(KorvexUnld, AFolderSwappedForALinkLeadsNoRemoveOutside)
+{
+    ForeignGround::setExchangeFolder(obm.path());
+    const QByteArray taken("@\r\n1\r\n7\r\nold;\r\n");
+    const QString outDir = obm.path() + QStringLiteral("/out");
+    const struct {
+        const char *flag;
+        int swapAt; // the look at the unload file after which the folder is swapped
+    } cases[] = {{"c\r\n12;\r\n", 1}, {"n\r\n", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flag);
+        QTemporaryDir outside;
+        ASSERT_TRUE(outside.isValid());
+        const QString outRep = outside.path() + QStringLiteral("/rep.txt");
+        const QString outFlag = outside.path() + QStringLiteral("/repfl.txt");
+        ASSERT_TRUE(writeBytes(outRep, taken) && writeBytes(outFlag, c.flag));
+        if (QFileInfo(outDir).isSymLink()) {
+            ASSERT_TRUE(QFile::remove(outDir));
+        }
+        ASSERT_TRUE(QDir(obm.path() + QStringLiteral("/real")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(out(QString())));
+        ASSERT_TRUE(writeBytes(out(), taken) && writeBytes(out(QStringLiteral("repfl.txt")), c.flag));
+        int looks = 0;
+        bool swapped = false;
+        dk.afterTest = [&] {
+            if (++looks == c.swapAt)
+                swapped = QDir(obm.path()).rename(QStringLiteral("out"), QStringLiteral("real"))
+                          && QFile::link(outside.path(), outDir);
+        };
+        dk.lastMsgClear();
+        EXPECT_EQ(dk.luPutFlagSmenJrn(QStringLiteral("Лок")), 14);
+        dk.afterTest = nullptr;
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(readBytes(outRep), taken);
+        EXPECT_EQ(readBytes(outFlag), QByteArray(c.flag));
+        EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("файл выгрузки не удалён"))) << dk.getMsgText().toStdString();
+        EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("флаг не удалён"))) << dk.getMsgText().toStdString();
+    }
 }
 
 TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)
