@@ -13,6 +13,7 @@ TypeDopOborudScParam scancomDOP;
 TypeDopOborudParam magcardDOP;
 TypeDopOborudDpParam curDp;
 TypeDopOborudDqrParam curDqr;
+TypeDopOborudParam curWg;
 int tipFrMain = 2;
 
 QList<NArray *> *kasprdopers = new QList<NArray *>();

@@ -31,6 +31,8 @@ extern TypeDopOborudScParam scancomDOP;
 extern TypeDopOborudParam magcardDOP;
 extern TypeDopOborudDpParam curDp;
 extern TypeDopOborudDqrParam curDqr;
+// The record the running scales (vesi) were opened with.
+extern TypeDopOborudParam curWg;
 
 // The scale models offered in the scale table.
 extern QStringList slDoWgt;

@@ -261,6 +261,7 @@ bool SysLoad::doWgt()
         static_cast<void>(vesi->init(parm)); // the absent scales cannot fail
         ok = false;
     }
+    curWg = parm;
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "admin/win/RptList.h"
 #include "admin/win/SysAdmin.h"
 
+#include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
@@ -497,17 +498,26 @@ void SysAdmin::testDqr()
 }
 
 // The scales' link test: a driver of the settings' model reads the weight
-// and stays as the running scales when it did.
+// and stays as the running scales when it did; otherwise the running scales
+// are opened again as they were, so that the desk still weighs.
 void SysAdmin::testWgt()
 {
     const TypeDopOborudParam prm = getDopOborudParam(curFile);
     if (vesi)
         vesi->term();
     flPerezap = true;
+    // A failed test: the running scales back on their own record; a failure
+    // to open them is told with the test's text.
+    const auto failed = [this](const QString &text) {
+        QString shown = text;
+        if (vesi && !vesi->init(curWg))
+            shown += tr("\r\nПосле проверки весы не открыты заново. %1").arg(vesi->getErrText());
+        curRed->error(shown);
+    };
     bool ok = false;
     Wgt *drv = sysload ? sysload->getWgt(prm, &ok) : nullptr;
     if (!drv) {
-        curRed->error(tr("Ошибка инициализации"));
+        failed(tr("Ошибка инициализации"));
         return;
     }
     const bool up = drv->init(prm);
@@ -515,7 +525,7 @@ void SysAdmin::testWgt()
     if (!up || !err.isEmpty()) {
         drv->term();
         delete drv;
-        curRed->error(err.isEmpty() ? tr("Ошибка инициализации") : err);
+        failed(err.isEmpty() ? tr("Ошибка инициализации") : err);
         return;
     }
     bool read = false;
@@ -523,13 +533,15 @@ void SysAdmin::testWgt()
     drv->term();
     const QString head = tr("Весы %1: порт %2, скорость %3.").arg(prm.name, prm.port).arg(prm.speed);
     if (!read) {
-        curRed->error(head.left(head.size() - 1) + tr(". %1.").arg(drv->getErrText()));
+        const QString why = drv->getErrText();
         delete drv;
+        failed(head.left(head.size() - 1) + tr(". %1.").arg(why));
         return;
     }
     QString shown = head + tr(" Вес %1.").arg(TabDsr::int64ToStr(ves, 5, QString()));
     Wgt *old = vesi;
     vesi = drv;
+    curWg = prm;
     if (old && old != drv)
         old->deleteLater();
     if (!vesi->init(prm))

@@ -513,34 +513,63 @@ TEST_F(SysAdminDevTest, TheScannerButtonOpensTheScannerTest)
 }
 
 // "проверить связь" of the scales over their serial port, a scripted CAS-ER
-// scale on a pseudo-terminal: the weight read becomes the editor's text and
-// the tested driver the running scales; a scale that refuses shows the
-// driver's reason and leaves no driver running. Either way the program
-// restarts with the scales of the settings when the menu is left.
+// scale on a pseudo-terminal, while the desk's Massa-K scales run on a
+// second one: the weight read becomes the editor's text and the tested
+// driver the running scales; a scale that refuses shows the driver's reason
+// and the desk's scales weigh again on their own port, or the text says
+// they were not opened again. Either way the program restarts with the
+// scales of the settings when the menu is left.
 TEST_F(SysAdminDevTest, TheScalesLinkTestReadsTheWeightOverTheirPort)
 {
     devtest::ShortWaits waits;
     w.guard.keep(vesi);
+    w.guard.keep(curWg);
     w.guard.keep(sysload);
     SysLoad loader;
     sysload = &loader;
     vesi = nullptr;
     z7test::PtyPeer peer;
     ASSERT_TRUE(peer.isOpen());
+    z7test::PtyPeer desk;
+    ASSERT_TRUE(desk.isOpen());
+    desk.answer([](QByteArray &p) {
+        QByteArray out;
+        for (char ch : p)
+            if (ch == 0x4A)
+                out += QByteArray::fromHex("8000E20400"); // 1250 g
+        p.clear();
+        return out;
+    });
     const QString wg = QStringLiteral("/prm/wg.kfg");
     setRow(wg, fields({{"название", "CAS-ER"}, {"скорость", "9600"}}));
     set(wg, QStringLiteral("порт"), peer.slave());
     const QByteArray frame = devtest::scaleFrame('S', ' ', "01.250");
+    const QString notOpened = QStringLiteral("После проверки весы не открыты заново.");
     const struct {
         char ack;
+        bool deskPortGone;
         const char *shown;
-        bool running;
+        bool tested; // the tested driver runs
+        bool deskWeighs;
     } cases[] = {
-        {0x06, "Вес 1.250.", true},
-        {0x15, "нет связи", false},
+        {0x06, false, "Вес 1.250.", true, false},
+        {0x15, false, "нет связи", false, true},
+        {0x15, true, "нет связи", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
+        TypeDopOborudParam deskParm;
+        deskParm.name = QStringLiteral("Масса-К МК_А П2");
+        deskParm.port = desk.slave();
+        deskParm.speed = 4800;
+        bool made = false;
+        Wgt *deskScales = loader.getWgt(deskParm, &made);
+        ASSERT_NE(deskScales, nullptr);
+        ASSERT_TRUE(deskScales->init(deskParm));
+        vesi = deskScales;
+        curWg = deskParm;
+        if (c.deskPortGone)
+            curWg.port = w.guard.path(QStringLiteral("нет-порта"));
         const char ack = c.ack;
         peer.answer([ack, frame](QByteArray &p) {
             QByteArray out;
@@ -559,13 +588,20 @@ TEST_F(SysAdminDevTest, TheScalesLinkTestReadsTheWeightOverTheirPort)
         const QString head = QStringLiteral("Весы CAS-ER: порт %1, скорость 9600").arg(peer.slave());
         EXPECT_TRUE(shown.contains(head)) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown))) << shown.toStdString();
-        EXPECT_EQ(vesi != nullptr, c.running);
+        EXPECT_EQ(shown.contains(notOpened), c.deskPortGone) << shown.toStdString();
+        EXPECT_EQ(vesi != deskScales, c.tested);
         EXPECT_TRUE(menu.restartFlag());
-        if (vesi) {
-            vesi->term();
-            delete vesi;
-            vesi = nullptr;
+        ASSERT_NE(vesi, nullptr);
+        if (!c.tested) {
+            bool read = false;
+            const int ves = vesi->getVes(&read);
+            EXPECT_EQ(read, c.deskWeighs) << vesi->getErrText().toStdString();
+            EXPECT_EQ(ves, c.deskWeighs ? 1250 : 0);
         }
+        vesi->term();
+        delete vesi;
+        vesi = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
