@@ -403,9 +403,11 @@ int GetMeBack::setNextDezBonus()
 namespace {
 
 // A client lookup that will not get better by trying the same file again.
+// A link failure (53) or a server fault (77, a 5xx) is no word on the card:
+// the file waits in the queue.
 bool lookupToErr(int rc)
 {
-    return rc == 48 || rc == 53 || rc == 77 || rc == 400 || rc == 409;
+    return rc == 48 || rc == 400 || rc == 409;
 }
 
 } // namespace

@@ -206,6 +206,25 @@ TEST_F(GetMeBackQue, AnExchangeFailureStopsTheRun)
     obmen = nullptr;
 }
 
+// A lookup the server fails (a 5xx) says nothing of the card: the file waits
+// at the head of the queue for the next run.
+TEST_F(GetMeBackQue, AServerFaultInTheLookupKeepsTheQueue)
+{
+    stored(qdir(), QStringLiteral("000001.prd.txt"), {saleBody, QStringLiteral("123456789 16.12.26 10:05")});
+    stored(qdir(), QStringLiteral("000002.prd.txt"), {saleBody, QStringLiteral("123456789 16.12.26 10:06")});
+    peer.queue = {nettest::httpAnswer(500, "Internal Server Error", "down"),
+                  nettest::httpAnswer(503, "Service Unavailable", "down")};
+    EXPECT_EQ(dez().setAllDezBonusPeriod(), 77);
+    EXPECT_EQ(peer.requests.size(), 1);
+    EXPECT_EQ(filesIn(qdir()), (QStringList{QStringLiteral("000001.prd.txt"), QStringLiteral("000002.prd.txt")}));
+    EXPECT_TRUE(filesIn(edir()).isEmpty());
+    // the service back: both go out
+    peer.queue = {user(5), httpOk("{\"result\":\"ok\"}"), user(5), httpOk("{\"result\":\"ok\"}")};
+    EXPECT_EQ(dez().setAllDezBonusPeriod(), 0);
+    EXPECT_TRUE(filesIn(qdir()).isEmpty());
+    EXPECT_TRUE(filesIn(edir()).isEmpty());
+}
+
 TEST_F(GetMeBackQue, ErrorFilesAreSentAsStored)
 {
     stored(edir(), QStringLiteral("000001.prd.txt"), {saleBody, QStringLiteral("123456789 16.12.26 10:05"), QStringLiteral("old")});
