@@ -283,6 +283,44 @@ TEST_F(KorvexUnld, DiskFullAndCancel)
     EXPECT_FALSE(readBytes(out()).contains("\r\n20000;"));
 }
 
+// A journal whose marker is not made goes again with the next run: the run
+// says so. On foreign ground a link at the marker's name is replaced, never
+// written through.
+TEST_F(KorvexUnld, AMarkerNotMadeIsTheRunsFailure)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.path() + QStringLiteral("/planted");
+    const QString jro = dat(base(1) + QStringLiteral(".jro"));
+    const struct {
+        const char *what;
+        bool foreign; // the journal folder named as a stick's
+        std::function<bool()> lay;
+        int rez;
+    } cases[] = {
+        {"a folder at the marker's name", false, [&] { return QDir().mkdir(jro); }, 1},
+        {"a dangling link on foreign ground", true, [&] { return QFile::link(target, jro); }, 0},
+    };
+    struct Sticks {
+        QStringList kept = ForeignGround::foreignFolders().mid(ForeignGround::exchangeFolder().isEmpty() ? 0 : 1);
+        ~Sticks() { ForeignGround::setStickFolders(kept); }
+    } sticks;
+    shift(1, receipt(1, 1000));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ForeignGround::setStickFolders(c.foreign ? QStringList{dat(QString())} : QStringList());
+        ASSERT_TRUE(QDir(jro).removeRecursively() && !QFileInfo::exists(jro));
+        ASSERT_TRUE(!QFileInfo::exists(out()) || QFile::remove(out()));
+        ASSERT_TRUE(c.lay());
+        dk.lastMsgClear();
+        EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), c.rez) << dk.getMsgText().toStdString();
+        EXPECT_TRUE(readBytes(out()).contains("\r\n10000;")) << readBytes(out()).constData();
+        EXPECT_EQ(dk.getMsgText().contains(QStringLiteral("не создан маркер")), c.rez != 0) << dk.getMsgText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(QFileInfo(jro).isFile() && !QFileInfo(jro).isSymLink(), c.rez == 0);
+    }
+}
+
 // Several journals for the FTP worker: numbered per journal, an unreadable
 // one left out and flagged; the X report of the current shift.
 TEST_F(KorvexUnld, JournalsOfTheWorkerAndTheXReport)
