@@ -559,7 +559,9 @@ int DusKorvex::putOne(const QString &name, bool marks)
     unldText.clear();
     unldBase.clear();
     // the marks follow the lines of the same journal written before; lines
-    // that could not be read are not written over
+    // that could not be read are not written over, nor is the back office's
+    // mark on a file it took meanwhile
+    bool based = false;
     if (marks && entryExists(unldFile)) {
         const std::optional<QByteArray> b = baFromFileOpt(unldFile);
         if (!b) {
@@ -567,8 +569,9 @@ int DusKorvex::putOne(const QString &name, bool marks)
             return 1;
         }
         unldBase = *b;
+        based = true;
     }
-    const bool ok = putSmenJrnFrpt(ParaZI(z, idx), name, marks) && commitUnld(unldFile, false);
+    const bool ok = putSmenJrnFrpt(ParaZI(z, idx), name, marks) && commitUnld(unldFile, based);
     if (!ok) {
         lastMsg(1, tr("Ошибки при формировании."));
         return 1;

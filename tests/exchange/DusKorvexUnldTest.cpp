@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -602,6 +603,45 @@ TEST_F(KorvexUnld, LinesThatWereNotReadAreNeverWrittenOver)
     EXPECT_NE(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0);
     EXPECT_EQ(readBytes(out(files.at(0))), lines);
     ForeignGround::setExchangeFolder(keptRoot);
+}
+
+// The back office takes a journal's file while the journal's marks are
+// built for it: they are not written over its mark.
+TEST_F(KorvexUnld, MarksAfterAFileTakenMeanwhileAreRefused)
+{
+    struct TakingGoods : MarkedGoods {
+        std::function<void()> step; // run once, at the first mark asked for
+        QString egaisMarka(JrnCurCh *c, int i) override
+        {
+            if (step)
+                std::exchange(step, nullptr)();
+            return MarkedGoods::egaisMarka(c, i);
+        }
+    };
+    static TakingGoods marks;
+    struct Installed {
+        DusEgais::Source kept = DusEgais::install([]() -> DusEgais * { return &marks; });
+        ~Installed()
+        {
+            DusEgais::install(kept);
+            marks.step = nullptr;
+        }
+    } installed;
+    shift(3, receipt(1, 1000));
+    ASSERT_EQ(dk.luPutOneSmenJrn(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    const QStringList files = QDir(out(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const QString file = out(files.at(0));
+    QByteArray taken = readBytes(file);
+    ASSERT_TRUE(taken.startsWith('#')) << taken.constData();
+    taken[0] = '@';
+    bool took = false;
+    marks.step = [&] { took = writeBytes(file, taken); };
+    dk.lastMsgClear();
+    EXPECT_NE(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0);
+    ASSERT_TRUE(took);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("файл выгрузки изменился"))) << dk.getMsgText().toStdString();
+    EXPECT_EQ(readBytes(file), taken);
 }
 
 // The unload folder made hostile: the back office's request flag and an
