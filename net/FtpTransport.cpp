@@ -1,5 +1,6 @@
 #include "net/FtpTransport.h"
 
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "net/Ftp562.h"
 
@@ -240,8 +241,10 @@ bool FtpTransport::ftpGet(const QString &name, const QString &localPath)
 bool FtpTransport::ftpPut(const QString &name, const QString &localPath)
 {
     // A file that is not there was not sent: the caller must not report it
-    // as delivered.
-    if (!QFile::exists(localPath)) {
+    // as delivered. The file may lie in the exchange folder: a link or a
+    // folder at its name is no file, looked at without following it (the
+    // upload itself opens it the same way).
+    if (!ForeignGround::isPlainFile(localPath)) {
         sLastMsg.clear();
         nErr = 7;
         flErr = true;
@@ -265,7 +268,7 @@ bool FtpTransport::ftpPut(const QString &name, const QString &localPath)
 
 bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
 {
-    if (!QFile::exists(localPath)) {
+    if (!ForeignGround::isPlainFile(localPath)) {
         static_cast<void>(ftpPut(name, localPath)); // says "Нет файла" and sets the error; nothing is sent
         return false;
     }

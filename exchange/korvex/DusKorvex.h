@@ -490,7 +490,7 @@ public:
     // changed since it was read.
     [[nodiscard]] bool commitUnld(const QString& file, bool checkBase);
     [[nodiscard]] bool creUnldFlag();
-    void setJrnUnld(const ParaZI& zi);
+    [[nodiscard]] bool setJrnUnld(const ParaZI& zi);
     [[nodiscard]] int writeRun(const QString& kind, bool add);
     [[nodiscard]] int luPutSmenJrn(const QString& kind, bool onlyNew);
     [[nodiscard]] int luAddSmenJrn(const QString& kind, const QString& file);

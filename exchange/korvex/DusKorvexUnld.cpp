@@ -304,16 +304,25 @@ bool DusKorvex::commitUnld(const QString &file, bool checkBase)
     return true;
 }
 
-void DusKorvex::setJrnUnld(const ParaZI &zi)
+bool DusKorvex::setJrnUnld(const ParaZI &zi)
 {
     if (!jrnsmen)
-        return;
+        return true;
     QString fn = jrnsmen->getJrnSmenRabFn(zi);
     if (fn.endsWith(QStringLiteral(".jrn")))
         fn.chop(4);
-    QFile f(srabPath + fn + QStringLiteral(".jro"));
-    if (!f.exists())
-        f.open(QIODevice::WriteOnly);
+    const QString marker = srabPath + fn + QStringLiteral(".jro");
+    bool made = false;
+    if (ForeignGround::isForeign(marker)) {
+        // a link at the name is replaced, never written through
+        made = ForeignGround::isPlainFile(marker) || ForeignGround::saveWhole(marker, QByteArray());
+    } else {
+        QFile f(marker);
+        made = QFileInfo(marker).isFile() || f.open(QIODevice::WriteOnly);
+    }
+    if (!made)
+        lastMsg(102, tr("Выгрузка: не создан маркер <%1>, журнал будет выгружен снова.").arg(marker));
+    return made;
 }
 
 bool DusKorvex::creUnldFlag()
@@ -324,9 +333,9 @@ bool DusKorvex::creUnldFlag()
     }
     bool all = unldRez.size() == unldJrns.size();
     for (int k = 0; k < unldRez.size(); ++k) {
-        if (unldRez.at(k) && unldJrns.at(k).z != 0)
-            setJrnUnld(unldJrns.at(k));
-        all = all && unldRez.at(k);
+        // a journal left unmarked is sent again: the run says so
+        const bool markedOk = !unldRez.at(k) || unldJrns.at(k).z == 0 || setJrnUnld(unldJrns.at(k));
+        all = all && unldRez.at(k) && markedOk;
     }
     if (!all) {
         lastMsg(102, tr("Выгрузка журналов смен, журналы выгружены с ошибками."));
@@ -550,7 +559,9 @@ int DusKorvex::putOne(const QString &name, bool marks)
     unldText.clear();
     unldBase.clear();
     // the marks follow the lines of the same journal written before; lines
-    // that could not be read are not written over
+    // that could not be read are not written over, nor is the back office's
+    // mark on a file it took meanwhile
+    bool based = false;
     if (marks && entryExists(unldFile)) {
         const std::optional<QByteArray> b = baFromFileOpt(unldFile);
         if (!b) {
@@ -558,8 +569,9 @@ int DusKorvex::putOne(const QString &name, bool marks)
             return 1;
         }
         unldBase = *b;
+        based = true;
     }
-    const bool ok = putSmenJrnFrpt(ParaZI(z, idx), name, marks) && commitUnld(unldFile, false);
+    const bool ok = putSmenJrnFrpt(ParaZI(z, idx), name, marks) && commitUnld(unldFile, based);
     if (!ok) {
         lastMsg(1, tr("Ошибки при формировании."));
         return 1;

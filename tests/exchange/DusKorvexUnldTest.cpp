@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,6 +282,44 @@ TEST_F(KorvexUnld, DiskFullAndCancel)
     EXPECT_FALSE(marked(2) || marked(3));
     EXPECT_TRUE(readBytes(out()).contains("\r\n10000;")) << readBytes(out()).constData();
     EXPECT_FALSE(readBytes(out()).contains("\r\n20000;"));
+}
+
+// A journal whose marker is not made goes again with the next run: the run
+// says so. On foreign ground a link at the marker's name is replaced, never
+// written through.
+TEST_F(KorvexUnld, AMarkerNotMadeIsTheRunsFailure)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.path() + QStringLiteral("/planted");
+    const QString jro = dat(base(1) + QStringLiteral(".jro"));
+    const struct {
+        const char *what;
+        bool foreign; // the journal folder named as a stick's
+        std::function<bool()> lay;
+        int rez;
+    } cases[] = {
+        {"a folder at the marker's name", false, [&] { return QDir().mkdir(jro); }, 1},
+        {"a dangling link on foreign ground", true, [&] { return QFile::link(target, jro); }, 0},
+    };
+    struct Sticks {
+        QStringList kept = ForeignGround::foreignFolders().mid(ForeignGround::exchangeFolder().isEmpty() ? 0 : 1);
+        ~Sticks() { ForeignGround::setStickFolders(kept); }
+    } sticks;
+    shift(1, receipt(1, 1000));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ForeignGround::setStickFolders(c.foreign ? QStringList{dat(QString())} : QStringList());
+        ASSERT_TRUE(QDir(jro).removeRecursively() && !QFileInfo::exists(jro));
+        ASSERT_TRUE(!QFileInfo::exists(out()) || QFile::remove(out()));
+        ASSERT_TRUE(c.lay());
+        dk.lastMsgClear();
+        EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), c.rez) << dk.getMsgText().toStdString();
+        EXPECT_TRUE(readBytes(out()).contains("\r\n10000;")) << readBytes(out()).constData();
+        EXPECT_EQ(dk.getMsgText().contains(QStringLiteral("не создан маркер")), c.rez != 0) << dk.getMsgText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(QFileInfo(jro).isFile() && !QFileInfo(jro).isSymLink(), c.rez == 0);
+    }
 }
 
 // Several journals for the FTP worker: numbered per journal, an unreadable
@@ -564,6 +603,45 @@ TEST_F(KorvexUnld, LinesThatWereNotReadAreNeverWrittenOver)
     EXPECT_NE(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0);
     EXPECT_EQ(readBytes(out(files.at(0))), lines);
     ForeignGround::setExchangeFolder(keptRoot);
+}
+
+// The back office takes a journal's file while the journal's marks are
+// built for it: they are not written over its mark.
+TEST_F(KorvexUnld, MarksAfterAFileTakenMeanwhileAreRefused)
+{
+    struct TakingGoods : MarkedGoods {
+        std::function<void()> step; // run once, at the first mark asked for
+        QString egaisMarka(JrnCurCh *c, int i) override
+        {
+            if (step)
+                std::exchange(step, nullptr)();
+            return MarkedGoods::egaisMarka(c, i);
+        }
+    };
+    static TakingGoods marks;
+    struct Installed {
+        DusEgais::Source kept = DusEgais::install([]() -> DusEgais * { return &marks; });
+        ~Installed()
+        {
+            DusEgais::install(kept);
+            marks.step = nullptr;
+        }
+    } installed;
+    shift(3, receipt(1, 1000));
+    ASSERT_EQ(dk.luPutOneSmenJrn(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    const QStringList files = QDir(out(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const QString file = out(files.at(0));
+    QByteArray taken = readBytes(file);
+    ASSERT_TRUE(taken.startsWith('#')) << taken.constData();
+    taken[0] = '@';
+    bool took = false;
+    marks.step = [&] { took = writeBytes(file, taken); };
+    dk.lastMsgClear();
+    EXPECT_NE(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0);
+    ASSERT_TRUE(took);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("файл выгрузки изменился"))) << dk.getMsgText().toStdString();
+    EXPECT_EQ(readBytes(file), taken);
 }
 
 // The unload folder made hostile: the back office's request flag and an

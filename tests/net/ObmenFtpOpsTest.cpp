@@ -115,6 +115,18 @@ TEST_F(ObmenFtpOps, ConnectListGetPutRemoveClose)
     EXPECT_FALSE(obm.ftpPut("none.txt", local + "/none.txt"));
     EXPECT_TRUE(obm.getLastMsg().contains(QString("Нет файла %1/none.txt").arg(local))) << obm.getLastMsg().toStdString();
     EXPECT_FALSE(QFile::exists(root + "/none.txt"));
+    // a link or a folder at the local name is no file to send either: it is
+    // looked at without following it, and nothing goes to the server
+    ASSERT_TRUE(QFile::link(local + "/up.bin", local + "/link.bin") && QDir().mkdir(local + "/dir.bin"));
+    for (const char *name : {"link.bin", "dir.bin"}) {
+        SCOPED_TRACE(name);
+        const QString path = local + "/" + name;
+        EXPECT_FALSE(obm.ftpPut(name, path));
+        EXPECT_TRUE(obm.getLastMsg().contains("Нет файла " + path)) << obm.getLastMsg().toStdString();
+        EXPECT_FALSE(obm.ftpPutRename(name, path));
+        EXPECT_TRUE(obm.getLastMsg().contains("Нет файла " + path)) << obm.getLastMsg().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root + "/in/" + name) || QFileInfo::exists(root + "/in/" + name + ".part"));
+    }
     EXPECT_TRUE(obm.ftpClose());
     EXPECT_EQ(obm.client()->state(), 0);
     EXPECT_TRUE(obm.ftpClose()) << "closing without a connection";
