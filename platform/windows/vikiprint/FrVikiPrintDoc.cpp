@@ -281,12 +281,18 @@ int FrVikiPrint::vnesvipl(int type, int summa, FrTypeDokRez *rez)
     int rc = openChek(type, 0);
     if (rc != 0)
         return rc;
-    rc = lib()->libCashInOut("", summa);
-    if (rc != 0)
+    rc = setError(lib()->libCashInOut("", summa), QStringLiteral("FrVikiPrint::vnesvipl cash:"));
+    if (rc == 0)
+        rc = setError(closeChek(), QStringLiteral("FrVikiPrint::vnesvipl closechek:"));
+    if (rc != 0) {
+        // A cash document left open would make the register refuse the next
+        // operation: it is cancelled, and the step's code stays the result.
+        const int c = otmena(nullptr);
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::vnesvipl otmena after failure:") << c;
+        if (c == 0)
+            chekOpen = fiscDoc = false;
         return rc;
-    rc = closeChek();
-    if (rc != 0)
-        return rc;
+    }
     rez->dokNom = rez->fdNom = lastFdNom;
     rez->fiscalSign = lastChekSign;
     fiscalSign = quint32(lastChekSign);

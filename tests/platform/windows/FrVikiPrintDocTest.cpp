@@ -99,12 +99,28 @@ TEST_F(VikiDoc, QrCutAndFeed)
 TEST_F(VikiDoc, CashInCancelsAnOpenReceiptFirst)
 {
     lib.document = 0x12;
-    lib.codesOnce[QStringLiteral("libCashInOut")] << 8;
-    FrTypeDokRez r = fr.vnes(150000, nullptr);
-    EXPECT_EQ(r.rc, 8);
-    EXPECT_TRUE(fr.chekOpen);
+    // A failed step: its code (a lost link as "no link"), and the cash
+    // document the register still shows open is cancelled.
+    struct Case {
+        const char *call;
+        int code, rc;
+    } cases[] = {{"libCashInOut", 8, 8}, {"libCashInOut", 2001, 201}, {"libCloseDocument", 1008, 201}};
+    for (const Case &c : cases) {
+        const QString call = QString::fromLatin1(c.call);
+        if (call == QStringLiteral("libCloseDocument"))
+            lib.once[call] << PiritDouble::failed(c.code);
+        else
+            lib.codesOnce[call] << c.code;
+        lib.calls.clear();
+        const FrTypeDokRez r = fr.vnes(150000, nullptr);
+        EXPECT_EQ(r.rc, c.rc) << c.call << c.code;
+        ASSERT_FALSE(lib.calls.isEmpty());
+        EXPECT_EQ(lib.calls.last(), QStringLiteral("libCancelDocument()")) << c.call << c.code;
+        EXPECT_EQ(lib.count(QStringLiteral("libCancelDocument")), 2) << c.call << c.code;
+        EXPECT_FALSE(fr.chekOpen) << c.call << c.code;
+    }
     lib.calls.clear();
-    r = fr.vnes(150000, nullptr);
+    FrTypeDokRez r = fr.vnes(150000, nullptr);
     EXPECT_EQ(r.rc, 0);
     expectVikiGolden("vnes.log", lib.callLog());
     EXPECT_EQ(r.dokNom, 58);
