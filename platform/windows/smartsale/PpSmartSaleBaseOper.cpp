@@ -266,7 +266,10 @@ int PpSmartSaleBase::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool pr
 {
     if (dbgProt)
         qDebug().noquote() << logPrefix + QLatin1Char(' ') + cls() + QStringLiteral("::avarOtm:") << mainFr << printSlip;
-    sumOper = ch ? ch->opl2 : 0;
+    // The operation just approved (the desk has not finished it yet) is what
+    // is cancelled, else the receipt's card payment.
+    if (sumOper == 0)
+        sumOper = ch ? ch->opl2 : 0;
     if (sumOper == 0)
         return 1;
     lastMsgText.clear();

@@ -372,20 +372,26 @@ TEST_F(SmartSaleFix, SaleAndRefunds)
 TEST_F(SmartSaleFix, EmergencyCancellation)
 {
     ASSERT_TRUE(start());
-    JrnCurCh *ch = env.rcpt(2);
-    ASSERT_EQ(pp.opl(12550, ch, true, nullptr), 0);
-    const Fields sale = req(0);
-    ch->opl2 = 12550;
-    term.clear();
-    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
-    const Fields cancel = req(0);
-    EXPECT_EQ(value(cancel, 25), QByteArray("53"));
-    Fields expected = sale;
-    expected[4].second = "53";
-    EXPECT_EQ(cancel, expected);
-    EXPECT_EQ(env.recs(ch, QStringLiteral("BANKAVR")), Slip);
-    EXPECT_EQ(env.recs(ch, QStringLiteral("RRNAVR")), QStringList{"123456789012"});
-    EXPECT_EQ(env.slipFr.printed, Slip + Slip);
+    // The card payment the receipt records, and a payment just approved that
+    // the desk cancels before it goes into the receipt.
+    for (const int inReceipt : {12550, 0}) {
+        term.clear();
+        env.slipFr.printed.clear();
+        JrnCurCh *ch = env.rcpt(2);
+        ASSERT_EQ(pp.opl(12550, ch, true, nullptr), 0) << inReceipt;
+        const Fields sale = req(0);
+        ch->opl2 = inReceipt;
+        term.clear();
+        EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1) << inReceipt;
+        const Fields cancel = req(0);
+        EXPECT_EQ(value(cancel, 25), QByteArray("53")) << inReceipt;
+        Fields expected = sale;
+        expected[4].second = "53";
+        EXPECT_EQ(cancel, expected) << inReceipt;
+        EXPECT_EQ(env.recs(ch, QStringLiteral("BANKAVR")), Slip) << inReceipt;
+        EXPECT_EQ(env.recs(ch, QStringLiteral("RRNAVR")), QStringList{"123456789012"}) << inReceipt;
+        EXPECT_EQ(env.slipFr.printed, Slip + Slip) << inReceipt;
+    }
 
     // After a refund of operation 29: refused without a byte.
     JrnCurCh *ret = env.rcpt(3);
