@@ -125,10 +125,16 @@ int FrVikiPrint::otmena(JrnCurCh *)
 {
     const FrTypeStat st = stat(QString());
     if (st.rc != 0)
-        return st.rc;
-    if (st.chekState != 1)
-        return 0;
-    return lib()->libCancelDocument();
+        return setError(st.rc, QStringLiteral("FrVikiPrint::otmena stat:"));
+    // No document open on the register, or the one open cancelled: the
+    // driver has none open either.
+    if (st.chekState == 1) {
+        const int rc = setError(lib()->libCancelDocument(), QStringLiteral("FrVikiPrint::otmena:"));
+        if (rc != 0)
+            return rc;
+    }
+    chekOpen = fiscDoc = false;
+    return 0;
 }
 
 int FrVikiPrint::getLastCheck()

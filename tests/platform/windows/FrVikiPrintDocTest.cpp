@@ -154,12 +154,32 @@ TEST_F(VikiDoc, CloseAnswersAndCancelling)
     EXPECT_EQ(fr.lastChekNom, 12);
     EXPECT_EQ(fr.lastChekDate, QDate(2026, 12, 19));
     EXPECT_EQ(fr.lastChekTime, QTime(10, 31, 5));
-    lib.calls.clear();
-    EXPECT_EQ(fr.otmena(nullptr), 0);
-    EXPECT_EQ(lib.count(QStringLiteral("libCancelDocument")), 0);
-    lib.document = 0x12;
-    EXPECT_EQ(fr.otmena(nullptr), 0);
-    EXPECT_EQ(lib.count(QStringLiteral("libCancelDocument")), 1);
+
+    // Cancelling: a lost link is "no link", and the driver's document is
+    // closed once the register has none open.
+    struct Case {
+        int document, statusCode, cancelCode, rc;
+        bool open;
+        int cancels;
+    } cases[] = {
+        {0, 0, 0, 0, false, 0},        // none open on the register
+        {0x12, 0, 0, 0, false, 1},     // cancelled
+        {0x12, 0, 2001, 201, true, 1}, // the cancel lost the link
+        {0x12, 1008, 0, 201, true, 0}, // the status lost the link
+    };
+    for (const Case &c : cases) {
+        lib.document = c.document;
+        lib.statusCode = c.statusCode;
+        lib.codesOnce[QStringLiteral("libCancelDocument")] = {c.cancelCode};
+        lib.calls.clear();
+        fr.chekOpen = fr.fiscDoc = true;
+        EXPECT_EQ(fr.otmena(nullptr), c.rc) << c.document << c.statusCode << c.cancelCode;
+        EXPECT_EQ(lib.count(QStringLiteral("libCancelDocument")), c.cancels) << c.document << c.statusCode;
+        EXPECT_EQ(fr.chekOpen, c.open) << c.document << c.statusCode << c.cancelCode;
+        EXPECT_EQ(fr.fiscDoc, c.open) << c.document << c.statusCode << c.cancelCode;
+    }
+    lib.statusCode = 0;
+    lib.codesOnce.clear();
 }
 
 TEST_F(VikiDoc, LastFiscalDocumentRequisites)
