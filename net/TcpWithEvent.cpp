@@ -272,6 +272,19 @@ QByteArray TcpWithEvent::rcv(int timeoutSec, bool *ok, bool emitProgress, bool e
     return QByteArray();
 }
 
+int TcpWithEvent::dropWaiting()
+{
+    // Let the bytes already at the socket come in first.
+    QCoreApplication::processEvents();
+    if (fSocket->bytesAvailable() > 0)
+        slReadBlk();
+    const int n = fBuf.size();
+    if (fDbg && n > 0)
+        qDebug() << "TcpWithEvent::dropWaiting id size:" << fName << n << fBuf.left(20);
+    fBuf.clear();
+    return n;
+}
+
 void TcpWithEvent::term()
 {
     if (fDbg)

@@ -14,9 +14,9 @@ class QTcpSocket;
 // The second TCP client: the calls of Tcp with a connect countdown
 // (sgWaitCon), a connect time-out capped at 180 s, a receive that may take
 // the peer's close as the normal end of the data (closeIsError false), the
-// socket's own error texts, and no bytes ever thrown away. Used for the FTP
-// control and data connections and by drivers that read until the peer
-// closes.
+// socket's own error texts, and no bytes thrown away but at the caller's
+// asking (dropWaiting). Used for the FTP control and data connections and by
+// drivers that read until the peer closes.
 class TcpWithEvent : public QObject
 {
     Q_OBJECT
@@ -30,6 +30,10 @@ public:
     QByteArray rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,
                    bool closeIsError);
     void term();
+    // Reads and throws away what already waits on the connection (a late
+    // answer to an earlier request); returns the number of bytes dropped.
+    // For a caller whose peer sends nothing unasked.
+    int dropWaiting();
 
     QString getLastError() const { return fLastError; }
     QAbstractSocket::SocketState getState() const;

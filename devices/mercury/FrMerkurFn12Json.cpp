@@ -135,6 +135,15 @@ int FrMerkurFn12::execTcpCmdOne(const QString &request, const QString &id, int t
     cmdBuf.append(body);
     if (dbgExch)
         trace(QStringLiteral("execTcpCmdOne cmdbuf:"), request);
+    // The register's answers carry nothing that names their request: an
+    // answer that came after its request timed out would be taken for this
+    // one's (an old "result 0" for the success of a receipt's closing), so
+    // whatever already waits is read and dropped before the request leaves.
+    if (tcp) {
+        const int dropped = tcp->dropWaiting();
+        if (dropped > 0)
+            qDebug().noquote() << "FrMerkurFn12::execTcpCmdOne drop:" << id << dropped;
+    }
     const int sndTmt = qMax(1, frParam.searchTimeoutMs / 1000);
     if (!tcp || !tcp->snd(cmdBuf, sndTmt)) {
         qDebug().noquote() << "FrMerkurFn12::execTcpCmd snd:" << id << (tcp ? tcp->getLastError() : QString());

@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,6 +240,27 @@ TEST_F(Ffd12Fx, RegisterErrorIsFinalAndSilenceDependsOnTheSocket)
     EXPECT_EQ(fr.execTcpCmdOne(fr.fillObr(QStringLiteral("cmdnoparm"), {{QStringLiteral("command"), QStringLiteral("ResetCheck")}}),
                                QStringLiteral("x"), 1000),
               FrMerkurFn12::ErrClosed);
+}
+
+TEST_F(Ffd12Fx, LateAnswerIsNotTakenForTheNextCommands)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    peer.fault(QStringLiteral("GetStatus"), Ffd12Peer::Late, 1);
+    EXPECT_EQ(fr.execTcpCmdOne(fr.fillObr(QStringLiteral("cmdnoparm"), {{QStringLiteral("command"), QStringLiteral("GetStatus")}}),
+                               QStringLiteral("x"), 1000),
+              FrMerkurFn12::ErrTcpRead);
+    // The "result 0" of the late answer reaches the driver's socket while
+    // the driver is busy elsewhere...
+    ASSERT_TRUE(peer.sendLate());
+    QThread::msleep(100);
+    // ...and is no success of the receipt's closing the register refuses.
+    peer.result(QStringLiteral("CloseCheck"), 601, QStringLiteral("Недостаточно оплаты"));
+    QString parm;
+    FrMerkurFn12::appJsonIntPos(&parm, QStringLiteral("cash"), 100);
+    EXPECT_EQ(fr.cmdWithParm(QStringLiteral("CloseCheck"), parm), 601);
+    EXPECT_EQ(fr.rplDescr, QStringLiteral("Недостаточно оплаты"));
+    EXPECT_EQ(peer.commands().count(QStringLiteral("CloseCheck")), 1);
 }
 
 TEST_F(Ffd12Fx, LinkCheckRunsNoShellAndRefusesAStrangeHost)

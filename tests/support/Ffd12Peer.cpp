@@ -53,6 +53,16 @@ void Ffd12Peer::result(const QString &cmd, int code, const QString &descr, int n
         results[cmd] << QVariantMap{{QStringLiteral("result"), code}, {QStringLiteral("description"), descr}};
 }
 
+bool Ffd12Peer::sendLate()
+{
+    if (!lateSock || lateFrame.isEmpty())
+        return false;
+    const bool ok = lateSock->write(lateFrame) == lateFrame.size() && lateSock->flush();
+    lateSock = nullptr;
+    lateFrame.clear();
+    return ok;
+}
+
 void Ffd12Peer::onConnection()
 {
     while (QTcpSocket *s = server->nextPendingConnection()) {
@@ -61,6 +71,8 @@ void Ffd12Peer::onConnection()
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             --liveLinks;
             bufs.remove(s);
+            if (lateSock == s)
+                lateSock = nullptr;
             s->deleteLater();
         });
     }
@@ -129,6 +141,11 @@ void Ffd12Peer::handle(QTcpSocket *s, const QByteArray &body)
 
 void Ffd12Peer::send(QTcpSocket *s, const QByteArray &frame, Fault f)
 {
+    if (f == Late) {
+        lateSock = s;
+        lateFrame = frame;
+        return;
+    }
     if (f != Split) {
         s->write(frame);
         s->flush();

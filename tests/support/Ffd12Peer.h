@@ -33,7 +33,8 @@ public:
         Longer,    // more bytes than the prefix announces
         NoResult,  // an answer without "result"
         NotObject, // valid JSON that is no object ("[0]")
-        Empty      // the command is not executed, the connection closed
+        Empty,     // the command is not executed, the connection closed
+        Late       // the answer held back until sendLate()
     };
 
     explicit Ffd12Peer(QObject *parent = nullptr);
@@ -63,6 +64,8 @@ public:
     void result(const QString &cmd, int code, const QString &descr = QString(), int n = 1);
     // Keys merged into the answers of cmd (persistent).
     void extra(const QString &cmd, const QVariantMap &keys) { extras[cmd] = keys; }
+    // Writes the answer held back by Late now; false when none is held.
+    bool sendLate();
 
     // Credentials the register accepts.
     QString login = QStringLiteral("admin");
@@ -119,6 +122,8 @@ private:
     QHash<QString, QList<Fault>> faults;
     QHash<QString, QList<QVariantMap>> results;
     QHash<QString, QVariantMap> extras;
+    QTcpSocket *lateSock = nullptr;
+    QByteArray lateFrame;
 };
 
 } // namespace z7test
