@@ -36,6 +36,24 @@ protected:
         desk->vvNomer = nom;
         ASSERT_EQ(desk->koNomOtlogChek(), 0) << shown().toStdString();
     }
+    // The postponed receipts shown in the table window: its settings and
+    // description, a new desk, and the window's own file.
+    void tableWindow()
+    {
+        ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("otlchek.xml")), 0) << tabDsr->getErrText().toStdString();
+        QFile tab(QStringLiteral(":/data/tab/kotlchek.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&tab), 0) << tabDsr->getErrText().toStdString();
+        nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
+        nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
+        table(nt.fnOgc, nt.dsrOgc);
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица")));
+        newDesk();
+        settings(false, false);
+        ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/tmp")));
+        desk->otlogChekFn = work.path() + QStringLiteral("/tmp/otlogchek.bin");
+        ASSERT_GE(fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true), 0);
+        ASSERT_NE(desk->otlogChekDsr, nullptr);
+    }
 };
 
 TEST_F(TellorOtlTest, NamesCarryTheCashierTheOrderAndTheNumber)
@@ -215,19 +233,7 @@ TEST_F(TellorOtlTest, TheMenuListsTheCashiersReceiptsOfTheOrder)
 
 TEST_F(TellorOtlTest, TheTableWindowSearchesByNumberAndByTime)
 {
-    ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("otlchek.xml")), 0) << tabDsr->getErrText().toStdString();
-    QFile tab(QStringLiteral(":/data/tab/kotlchek.xml"));
-    ASSERT_EQ(tabDsr->xmlFileParser(&tab), 0) << tabDsr->getErrText().toStdString();
-    nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
-    nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
-    table(nt.fnOgc, nt.dsrOgc);
-    ASSERT_TRUE(fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица")));
-    newDesk();
-    settings(false, false);
-    QDir().mkpath(work.path() + QStringLiteral("/tmp"));
-    desk->otlogChekFn = work.path() + QStringLiteral("/tmp/otlogchek.bin");
-    ASSERT_GE(fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true), 0);
-    ASSERT_NE(desk->otlogChekDsr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tableWindow());
     const QTime at[] = {QTime(9, 15), QTime(12, 30), QTime(18, 45)};
     const int noms[] = {3, 12, 20};
     for (int i = 0; i < 3; ++i) {
@@ -267,19 +273,7 @@ TEST_F(TellorOtlTest, TheTableWindowSearchesByNumberAndByTime)
 // among the files; a row past the end or a window closed takes none back.
 TEST_F(TellorOtlTest, TheSortedTableWindowTakesBackTheReceiptOnTheRowChosen)
 {
-    ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("otlchek.xml")), 0) << tabDsr->getErrText().toStdString();
-    QFile tab(QStringLiteral(":/data/tab/kotlchek.xml"));
-    ASSERT_EQ(tabDsr->xmlFileParser(&tab), 0) << tabDsr->getErrText().toStdString();
-    nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
-    nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
-    table(nt.fnOgc, nt.dsrOgc);
-    ASSERT_TRUE(fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица")));
-    newDesk();
-    settings(false, false);
-    ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/tmp")));
-    desk->otlogChekFn = work.path() + QStringLiteral("/tmp/otlogchek.bin");
-    ASSERT_GE(fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true), 0);
-    ASSERT_NE(desk->otlogChekDsr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tableWindow());
     const QStringList all{QStringLiteral("07000003.ogc.bin"), QStringLiteral("07000012.ogc.bin"),
                           QStringLiteral("07000020.ogc.bin")};
     struct Case {
