@@ -62,7 +62,7 @@ FrTypeDokRez FrVikiPrint::zRpt(JrnCurCh *chek)
     FrTypeDokRez r;
     const FrTypeStat st = stat(QString());
     if (st.rc != 0) {
-        r.rc = st.rc;
+        r.rc = setError(st.rc, QStringLiteral("FrVikiPrint::zRpt stat:"));
         return r;
     }
     if (st.shiftState == 0) {

@@ -75,7 +75,7 @@ int FrVikiPrint::tabToFile(QString tab)
     if (tab == QStringLiteral("Дата,время")) {
         const FrTypeStat st = stat(QString());
         if (st.rc != 0)
-            return st.rc;
+            return setError(st.rc, QStringLiteral("FrVikiPrint::tabToFile stat:"));
         const QString d = st.date.toString(QStringLiteral("dd-MM-yy"));
         const QString t = st.time.toString(QStringLiteral("hh:mm"));
         qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::tabToFile dattim:") << d << t;

@@ -123,8 +123,17 @@ TEST_F(VikiSmena, ZReportOnlyOnAnOpenShift)
     EXPECT_EQ(r.fdNom, 15);
     EXPECT_EQ(lib.calls.mid(5), (QStringList{QStringLiteral("libPrintZReport(\"Петров\", 11)"),
                                              QStringLiteral("libGetInfoFromECT(3, 0, 0)")}));
-    lib.statusCode = 1008;
-    EXPECT_EQ(fr.zRpt(&chek).rc, 1008);
+    // A failed status: a lost link is "no link", another code stays.
+    const struct {
+        int statusCode, rc;
+    } failures[] = {{1008, 201}, {2001, 201}, {8, 8}};
+    for (const auto &c : failures) {
+        lib.statusCode = c.statusCode;
+        lib.calls.clear();
+        EXPECT_EQ(fr.zRpt(&chek).rc, c.rc) << c.statusCode;
+        EXPECT_EQ(lib.count(QStringLiteral("libPrintZReport")), 0) << c.statusCode;
+    }
+    lib.statusCode = 0;
 }
 
 TEST_F(VikiSmena, ShiftTotalsByKind)

@@ -152,6 +152,17 @@ TEST_F(VikiTab, RequisitesDateTimeAndNoWritingBack)
     EXPECT_EQ(fr.tabToFile(QStringLiteral("Дата,время")), 0);
     EXPECT_EQ(row(QStringLiteral("/prm/frvikiprintdrv.dtp"), 0, QStringLiteral("Время")), QStringLiteral("08:15"));
     EXPECT_TRUE(row(QStringLiteral("/prm/frvikiprintdrv.dtp"), 0, QStringLiteral("Дата")).contains(QStringLiteral("01")));
+    // A failed status leaves the file as it was; a lost link is "no link".
+    const struct {
+        int statusCode, rc;
+    } failures[] = {{1008, 201}, {8, 8}};
+    for (const auto &c : failures) {
+        lib.statusCode = c.statusCode;
+        EXPECT_EQ(fr.tabToFile(QStringLiteral("Дата,время")), c.rc) << c.statusCode;
+        EXPECT_EQ(row(QStringLiteral("/prm/frvikiprintdrv.dtp"), 0, QStringLiteral("Время")), QStringLiteral("08:15"))
+            << c.statusCode;
+    }
+    lib.statusCode = 0;
     lib.calls.clear();
     EXPECT_EQ(fr.tabFromFile(QStringLiteral("Названия типов платежей")), 0);
     EXPECT_TRUE(lib.calls.isEmpty());
