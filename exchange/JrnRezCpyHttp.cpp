@@ -120,7 +120,9 @@ void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttp chek:" << fRec.size();
     if (fReportFormat == 1 && pduskorvex) {
-        if (putHttpKasKorvexChekToFile() != 0)
+        // 2: the lines are queued and only the number file failed, which
+        // the last message already says
+        if (putHttpKasKorvexChekToFile() == 1)
             lastMsg(1, tr("Записи журнала %1 не поставлены в очередь отправки.").arg(scurjrn));
         if (fAtChekEnd)
             fCountdown = fAfterChek;
@@ -189,7 +191,7 @@ int JrnRezCpyHttp::queued(bool ok, int first, const QString &target)
     }
     if (!writeNumber()) {
         lastMsg(1, tr("Не записан номер транзакции в файл <%1>.").arg(fNumberFile));
-        return 1;
+        return 2;
     }
     return 0;
 }

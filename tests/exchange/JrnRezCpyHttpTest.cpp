@@ -285,6 +285,22 @@ TEST_F(JrnCopy, NumbersBeganAgainWhileSending)
     EXPECT_TRUE(rest.contains(";R2;") && rest.contains(";R3;")) << rest.toStdString();
 }
 
+// A number file that cannot be written after the lines were queued is
+// reported as such: the lines are in the queue and go out.
+TEST_F(JrnCopy, NumberFileNotWrittenLinesStillQueued)
+{
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    const QString number = c.queueFolder() + "httptrans.next.txt";
+    ASSERT_TRUE(QFile::remove(number));
+    ASSERT_TRUE(QDir().mkpath(number)); // a folder in its place: the number cannot be written
+    receipt(c, "R1");
+    EXPECT_EQ(c.getLastMsg(), QString("Не записан номер транзакции в файл <%1>.").arg(number));
+    ASSERT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt"}));
+    EXPECT_TRUE(text(c, "01020017.00000001.rep.txt").contains(";R1;"));
+    EXPECT_EQ(c.nextTransaction(), 3);
+}
+
 // Error answers keep the file in the queue, with the server's reason.
 TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
 {
