@@ -24,6 +24,8 @@ const char *const JrnRezCpyHttp::TableDir = "Журналы смен/";
 const char *const JrnRezCpyHttp::TableName = "Резервное копирование";
 
 static const char *const ClaimName = "JrnRezCpyHttp::putAllHttpKasKorvexSgn";
+// a queue file's name holds the last 8 digits of its first number
+static const int NameNumbers = 100000000;
 
 JrnRezCpyHttp::JrnRezCpyHttp(const QString &name, QObject *parent)
     : QObject(parent), fName(name)
@@ -120,7 +122,9 @@ void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttp chek:" << fRec.size();
     if (fReportFormat == 1 && pduskorvex) {
-        if (putHttpKasKorvexChekToFile() != 0)
+        // 2: the lines are queued and only the number file failed, which
+        // the last message already says
+        if (putHttpKasKorvexChekToFile() == 1)
             lastMsg(1, tr("Записи журнала %1 не поставлены в очередь отправки.").arg(scurjrn));
         if (fAtChekEnd)
             fCountdown = fAfterChek;
@@ -156,12 +160,22 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
         // numbers began again (a shift close, a lost number file) it goes
         // after the journal's queued file instead of over it: the next lines
         // are added to the last file, which must not be the one on its way.
+        // The name holds the number's last 8 digits, so the comparison is in
+        // that form: a number past 99999999 would make a name that sorts
+        // before the file on its way, and the next lines would be added to
+        // that file.
         bool numbered = false;
         const int last = list.last().section(QLatin1Char('.'), 1, 1).toInt(&numbered);
-        int number = numbered && n <= last ? last + 1 : n;
+        int number = numbered && n % NameNumbers <= last ? last + 1 : n;
         while (list.contains(getFileName(number).mid(fQueueDir.size())))
             ++number;
         target = getFileName(number);
+        if (numbered && target.mid(fQueueDir.size()) <= list.last()) {
+            // no 8-digit name is left after the file on its way
+            lastMsg(1, tr("Нет имени для нового файла очереди после <%1>.").arg(fQueueDir + list.last()));
+            fNextTr = n;
+            return 1;
+        }
         ok = strToFile(target, text, 3);
         if (fDbg)
             qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile httpinprogok:" << ok << target;
@@ -189,7 +203,7 @@ int JrnRezCpyHttp::queued(bool ok, int first, const QString &target)
     }
     if (!writeNumber()) {
         lastMsg(1, tr("Не записан номер транзакции в файл <%1>.").arg(fNumberFile));
-        return 1;
+        return 2;
     }
     return 0;
 }

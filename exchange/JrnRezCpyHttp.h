@@ -38,7 +38,8 @@ public:
     [[nodiscard]] int otvetHttpSgn(int status);
     // Queues the block put last as transaction lines: 0 queued or nothing to
     // queue, 1 not queued (the transaction numbers are then given again to
-    // the next block; the last message says so).
+    // the next block; the last message says so), 2 queued but the next
+    // number not written to the number file (the last message says so).
     [[nodiscard]] int putHttpKasKorvexChekToFile();
     QString getHttpUrl() const;
     QString getFileName(int number) const;

@@ -285,6 +285,78 @@ TEST_F(JrnCopy, NumbersBeganAgainWhileSending)
     EXPECT_TRUE(rest.contains(";R2;") && rest.contains(";R3;")) << rest.toStdString();
 }
 
+// The queue file's name holds the last 8 digits of its first number: a
+// number past 99999999 queued while the journal's file is on its way goes to
+// a file after it, and the lines after that never into the file on its way;
+// when no name is left after that file the block is refused with a message.
+TEST_F(JrnCopy, NumberPastEightDigitsWhileSending)
+{
+    struct Case {
+        QByteArray start;
+        int before; // receipts queued before the send
+        QStringList after; // the queue once the file on its way is taken
+        QString msg;
+    };
+    const Case cases[] = {
+        {"99999990", 6, {"01020017.99999991.rep.txt"}, ""},
+        {"99999999", 1, {},
+         "Нет имени для нового файла очереди после <%1>.\r\n"
+         "Записи журнала 01020017 не поставлены в очередь отправки."},
+    };
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    for (const Case &cs : cases) {
+        QDir(obm.path() + "/jrnhttp").removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(obm.path() + "/jrnhttp"));
+        ASSERT_TRUE(z7test::writeBytes(obm.path() + "/jrnhttp/httptrans.next.txt", cs.start));
+        resp.requests.clear();
+        resp.answer = httpAnswer(200, "OK", "");
+        JrnRezCpyHttp c("ord");
+        ASSERT_TRUE(c.init());
+        for (int i = 1; i <= cs.before; ++i)
+            receipt(c, "R" + QByteArray::number(i));
+        const QString first = "01020017." + QString::fromLatin1(cs.start) + ".rep.txt";
+        ASSERT_EQ(queue(c), QStringList({first}));
+        const QByteArray ok = resp.answer;
+        resp.answer.clear(); // hold the answer
+        static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
+        static_cast<void>(c.testChangeDir()); // a tick: the case reads what reached the server
+        ASSERT_TRUE(c.sendInProgress());
+        ASSERT_TRUE(spin([&]() { return resp.requests.size() == 1; }));
+        const int next = c.nextTransaction();
+        receipt(c, "R7");
+        receipt(c, "R8");
+        EXPECT_FALSE(text(c, first).contains(";R7;") || text(c, first).contains(";R8;")) << cs.start.constData();
+        for (QTcpSocket *s : resp.server.findChildren<QTcpSocket *>())
+            s->write(ok), s->disconnectFromHost();
+        ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }));
+        EXPECT_EQ(queue(c), cs.after) << cs.start.constData();
+        if (cs.msg.isEmpty()) {
+            const QString rest = text(c, cs.after.first());
+            EXPECT_TRUE(rest.contains(";R7;") && rest.contains(";R8;")) << rest.toStdString();
+        } else {
+            const QString once = cs.msg.arg(c.queueFolder() + first);
+            EXPECT_EQ(c.getLastMsg(), once + "\r\n" + once) << "both blocks refused";
+            EXPECT_EQ(c.nextTransaction(), next) << "the numbers are given back";
+        }
+    }
+}
+
+// A number file that cannot be written after the lines were queued is
+// reported as such: the lines are in the queue and go out.
+TEST_F(JrnCopy, NumberFileNotWrittenLinesStillQueued)
+{
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    const QString number = c.queueFolder() + "httptrans.next.txt";
+    ASSERT_TRUE(QFile::remove(number));
+    ASSERT_TRUE(QDir().mkpath(number)); // a folder in its place: the number cannot be written
+    receipt(c, "R1");
+    EXPECT_EQ(c.getLastMsg(), QString("Не записан номер транзакции в файл <%1>.").arg(number));
+    ASSERT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt"}));
+    EXPECT_TRUE(text(c, "01020017.00000001.rep.txt").contains(";R1;"));
+    EXPECT_EQ(c.nextTransaction(), 3);
+}
+
 // Error answers keep the file in the queue, with the server's reason.
 TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
 {
