@@ -180,9 +180,15 @@ int Tellor::kasLeave(bool pereriv)
         c->clear();
         chekPut(c, creKasIdfRec(pereriv ? QStringLiteral("KASPERNACH") : QStringLiteral("KASZKR"), chekNomFr,
                                tipNefisk, true));
-        if (!c->unload())
-            SysLoad::logErrT(QStringLiteral("%1: запись не попала в журнал смены.").arg(title));
+        const bool written = c->unload();
         c->clear();
+        // A leaving or a break the journal refuses keeps the cashier at
+        // the desk, for the next try: the shift would not show it.
+        if (!written) {
+            SysLoad::logErrT(QStringLiteral("%1: запись не попала в журнал смены.").arg(title));
+            outError(1, title, QStringLiteral("Запись не попала в журнал смены.\nВыполнение операции невозможно"));
+            return 1;
+        }
     }
     QString text;
     if (rc != 0 && fiscReg)

@@ -311,6 +311,34 @@ TEST_F(TellorRptTest, RegisterErrorsTheJournalRefusedKeepTheCashier)
     }
 }
 
+// The leaving or break record the journal refuses keeps the cashier at the
+// desk; the next try journals it and leaves.
+TEST_F(TellorRptTest, ALeavingTheJournalRefusedKeepsTheCashier)
+{
+    QSignalSpy zakr(desk.get(), &Tellor::snKasZakr);
+    QSignalSpy perer(desk.get(), &Tellor::snKasPerer);
+    for (bool pereriv : {false, true}) {
+        SCOPED_TRACE(pereriv ? "перерыв" : "закрыть");
+        fresh();
+        reg.st.rc = 0;
+        {
+            z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(refused.ready());
+            EXPECT_EQ(pereriv ? desk->koKasPereriv() : desk->koKasZakr(), 1);
+        }
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Запись не попала в журнал смены.\nВыполнение операции невозможно"));
+        EXPECT_TRUE(desk->kasActive);
+        EXPECT_EQ(zakr.count() + perer.count(), 0);
+        EXPECT_TRUE(journal().isEmpty());
+        EXPECT_EQ(pereriv ? desk->koKasPereriv() : desk->koKasZakr(), 0);
+        EXPECT_EQ(journal(), QStringList{QString::fromLatin1(pereriv ? "KASPERNACH" : "KASZKR")});
+        EXPECT_FALSE(desk->kasActive);
+        EXPECT_EQ(zakr.count() + perer.count(), 1);
+        zakr.clear();
+        perer.clear();
+    }
+}
+
 TEST_F(TellorRptTest, MenuRightsByRank)
 {
     struct Case {
