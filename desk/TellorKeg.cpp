@@ -443,6 +443,21 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
     if (!kegChekOpen(*this, rej))
         return 1;
     outTovParm(vvKolvo, curTovCena, curTovSumma, kegTovName);
+    // The keg takes the beer back before the line goes in, as a sale takes
+    // it out: a remainder the keg table refuses returns nothing, and a line
+    // that does not go in gives the beer up again.
+    const int keg = kegNom;
+    const int was = kegOst;
+    if (addOst && pduskorvex->setOstKegpiv(keg, was + vvKolvo) != 0) {
+        SysLoad::logErrT(QStringLiteral("Tellor::koVzvKtnKeg: остаток кеги %1 не записан").arg(keg));
+        outError(1, QStringLiteral("Возврат пива из кеги"), QStringLiteral("Остаток кеги не записан."));
+        return 1;
+    }
+    const auto refuse = [&]() {
+        if (addOst && pduskorvex->setOstKegpiv(keg, was) != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::koVzvKtnKeg: остаток кеги %1 не возвращён").arg(keg));
+        return 1;
+    };
     Jrn &j = *jrn;
     const QByteArray before = pjcc->getChek();
     int first = -1;
@@ -464,7 +479,7 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
             pjcctmp->clear();
             ktnMarka.clear();
             outError(1, QStringLiteral("Возврат пива из кеги"), QStringLiteral("Марка не записана в чек"));
-            return 1;
+            return refuse();
         }
         first = pjcc->getRecCount();
         chekAppend(pjcc, pjcctmp->getChek(), false);
@@ -473,15 +488,12 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
         dpRec = inv;
     }
     if (first < 0)
-        return 1;
+        return refuse();
     if (!extra.isEmpty())
         pjcc->insRecIfMis(first, extra);
-    // The keg takes the beer back only once the line is on the disk.
     if (!tovSaveOrUndo(before))
-        return 1;
+        return refuse();
     lastRecNum = first;
-    if (addOst && pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo) != 0)
-        SysLoad::logErrT(QStringLiteral("Tellor::koVzvKtnKeg: остаток кеги %1 не записан").arg(kegNom));
     showNewLine(*this, first);
     return 0;
 }

@@ -180,6 +180,40 @@ TEST_F(TellorKegTest, AKegWhoseRemainderIsNotWrittenSellsNothing)
     EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 1000);
 }
 
+// A return into the keg that the keg table or the disk does not take
+// leaves the receipt and the keg as they were; once both take it, it goes in.
+TEST_F(TellorKegTest, AReturnIntoTheKegNotWrittenReturnsNothing)
+{
+    const QString cur = dat(QStringLiteral("curchek.jrn"));
+    kegOpt(QStringLiteral("при возврате изменять остаток кеги"), QStringLiteral("+"));
+    for (bool kegRefuses : {true, false}) {
+        SCOPED_TRACE(kegRefuses ? "keg table" : "disk");
+        fresh();
+        kv.kegpiv.clear();
+        kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+        kv.ostRefused = kegRefuses;
+        desk->flVzv = true;
+        {
+            z7test::FailingPath disk(cur, z7test::FsFailure::FolderInPlace);
+            if (!kegRefuses) {
+                ASSERT_TRUE(disk.ready());
+            }
+            type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+        }
+        EXPECT_EQ(err(), kegRefuses ? QStringLiteral("Возврат пива из кеги / Остаток кеги не записан.")
+                                    : QStringLiteral("Регистрация товара / Чек не сохранён на диске. Строка не зарегистрирована."));
+        EXPECT_TRUE(lines().isEmpty()) << shown();
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
+        kv.ostRefused = false;
+        reset();
+        desk->flVzv = true;
+        type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+        EXPECT_EQ(err(), QString());
+        EXPECT_EQ(lines().size(), 1) << shown();
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 800);
+    }
+}
+
 TEST_F(TellorKegTest, ExpiredKegAndNoKegConnected)
 {
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000, QStringLiteral("17.12.26"));
