@@ -578,20 +578,52 @@ void Tellor::koStrLastKtnKegProc(int row, bool storno)
     }
     // Every line of the keg link goes back to the keg it came from; the
     // lines are taken from the end so that the record numbers stay valid.
+    // The kegs take the beer back first and the receipt, once on the disk,
+    // drops the lines: a remainder the keg table refuses or a receipt the
+    // disk does not take leaves kegs and receipt as they were, so the beer
+    // is never counted both in a keg and in the receipt.
+    const QString title = QStringLiteral("Сторно текущей позиции.");
     QList<int> lines = kegLinkLines(n);
     std::sort(lines.begin(), lines.end(), std::greater<int>());
+    QList<QPair<int, int>> given;  // keg row, its remainder before
+    const auto takeBack = [&]() {
+        for (int k = given.size() - 1; k >= 0; --k)
+            if (pduskorvex->setOstKegpiv(given[k].first, given[k].second) != 0)
+                SysLoad::logErrT(QStringLiteral("Tellor::koStrLastKtnKegProc: остаток кеги %1 не возвращён")
+                                     .arg(given[k].first));
+    };
     for (int i : lines) {
         int keg = -1;
         const int took = kegLineTook(i, &keg);
-        if (keg >= 0 && took != 0)
-            setKegOst(keg, pduskorvex->getOstKegpiv(keg) + took);
+        if (keg < 0 || took == 0)
+            continue;
+        const int was = pduskorvex->getOstKegpiv(keg);
+        if (pduskorvex->setOstKegpiv(keg, was + took) != 0) {
+            SysLoad::logErrT(QStringLiteral("Tellor::koStrLastKtnKegProc: остаток кеги %1 не записан").arg(keg));
+            takeBack();
+            outError(1, title, QStringLiteral("Остаток кеги не записан."));
+            return;
+        }
+        given << qMakePair(keg, was);
+    }
+    const QByteArray before = pjcc->getChek();
+    for (int i : lines) {
         if (storno)
             chekSetKop(pjcc, j.kopSTRTOVINF, i);
         else
             pjcc->remRecWithKtn(i);
     }
     pjcc->outCurChek(-1);
-    tovSaveChek();
+    if (!pjcc->toFile()) {
+        SysLoad::logErrT(QStringLiteral("Tellor::koStrLastKtnKegProc: открытый чек не сохранён в /dat/curchek.jrn, сторно снято"));
+        chekReplace(pjcc, before, true);
+        pjcc->outCurChek(-1);
+        curRow = pjcc->getCurRow();
+        outPoditog(pjcc);
+        takeBack();
+        outError(1, title, QStringLiteral("Чек не сохранён на диске. Сторно не выполнено."));
+        return;
+    }
     if (chekTip == 3)
         vcItgOpl();
 }

@@ -214,6 +214,49 @@ TEST_F(TellorKegTest, AReturnIntoTheKegNotWrittenReturnsNothing)
     }
 }
 
+// A keg storno that the keg table or the disk does not take leaves the
+// lines in the receipt, on the disk too, and every keg as it was; once both
+// take it, the beer goes back.
+TEST_F(TellorKegTest, AKegStornoNotWrittenTakesNothingBack)
+{
+    const QString cur = dat(QStringLiteral("curchek.jrn"));
+    kegOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("продажа из двух кег при превышении остатка"));
+    for (bool kegRefuses : {true, false}) {
+        SCOPED_TRACE(kegRefuses ? "keg table" : "disk");
+        fresh();
+        kv.kegpiv.clear();
+        kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+        kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 1000);
+        type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+        ASSERT_EQ(lines().size(), 2) << shown();
+        ASSERT_EQ(kv.ost(QStringLiteral("KEG-A")), 0);
+        ASSERT_EQ(kv.ost(QStringLiteral("KEG-B")), 800);
+        const QByteArray before = desk->pjcc->getChek();
+        ASSERT_EQ(z7test::readBytes(cur), before);
+        kv.ostRefused = kegRefuses;
+        {
+            z7test::FailingPath disk(cur, z7test::FsFailure::FolderInPlace);
+            if (!kegRefuses) {
+                ASSERT_TRUE(disk.ready());
+            }
+            desk->koStrLastOpr(recNo(QStringLiteral("TOV"), 1));
+        }
+        EXPECT_EQ(err(), kegRefuses ? QStringLiteral("Сторно текущей позиции. / Остаток кеги не записан.")
+                                    : QStringLiteral("Сторно текущей позиции. / Чек не сохранён на диске. Сторно не выполнено."));
+        EXPECT_EQ(desk->pjcc->getChek(), before);
+        EXPECT_EQ(z7test::readBytes(cur), before);
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 0);
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-B")), 800);
+        kv.ostRefused = false;
+        reset();
+        desk->koStrLastOpr(recNo(QStringLiteral("TOV"), 1));
+        EXPECT_EQ(err(), QString());
+        EXPECT_TRUE(lines().isEmpty()) << shown();
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-B")), 1000);
+    }
+}
+
 TEST_F(TellorKegTest, ExpiredKegAndNoKegConnected)
 {
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000, QStringLiteral("17.12.26"));
