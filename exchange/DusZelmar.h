@@ -106,7 +106,10 @@ public:
     // The back office's command: the shift's operation file and the answer
     // ("OK" or the messages).
     [[nodiscard]] int cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &ans);
-    [[nodiscard]] int setLuUnloadJrn(const QString &source);
+    // anew: the markers of the listed shifts are dropped once the unload
+    // has its folder, so that the shifts are unloaded again
+    [[nodiscard]] int setLuUnloadJrn(const QString &source, bool anew = false);
+    void dropJroFiles();
     [[nodiscard]] int rptLuUnloadJrn(const QString &source);
     [[nodiscard]] int rptLuUnloadAllJrn(const QString &source);
     [[nodiscard]] int rptFtpObrJrn(const QString &staging, const QString &markers);

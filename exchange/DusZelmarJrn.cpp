@@ -186,7 +186,13 @@ int DusZelmar::cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &
     return r;
 }
 
-int DusZelmar::setLuUnloadJrn(const QString &source)
+void DusZelmar::dropJroFiles()
+{
+    for (const ParaZI &zi : qAsConst(zil))
+        QFile::remove(jrnFolder() + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")));
+}
+
+int DusZelmar::setLuUnloadJrn(const QString &source, bool anew)
 {
     clearLastMsg();
     if (source == tr("USB")) {
@@ -197,9 +203,12 @@ int DusZelmar::setLuUnloadJrn(const QString &source)
         rabDir = usbDir + vigrDir;
         if (viborPapki() != 0) {
             // no folder chosen: nothing went to the stick, nothing is marked
+            // and what went before stays marked
             static_cast<void>(umountUsb()); // a stick left mounted says so in the message; the result is 1 anyway
             return 1;
         }
+        if (anew)
+            dropJroFiles();
         int r = rptObrJrn(rabDir);
         // marked unloaded only once the stick holds them
         if (!umountUsb())
@@ -209,6 +218,8 @@ int DusZelmar::setLuUnloadJrn(const QString &source)
             r = qMax(r, creJroFiles(jrnFolder()));
         return r;
     }
+    if (anew)
+        dropJroFiles();
     const int r = rptObrJrn(obmDir + vigrDir);
     if (r > 1)
         return r;
@@ -231,8 +242,9 @@ int DusZelmar::rptLuUnloadAllJrn(const QString &source)
     const QString label = QStringLiteral("ЖН:%1.ВВЖ").arg(source);
     emit snBegProcDev(label);
     zil.clear();
-    creJrnOtDo(0, 9999, QStringLiteral(".jro"), &zil);
-    const int r = setLuUnloadJrn(source);
+    // the markers go only once the unload has somewhere to go
+    listJrnOtDo(0, 9999, &zil);
+    const int r = setLuUnloadJrn(source, true);
     emit snEndProcDev(label);
     return r;
 }
