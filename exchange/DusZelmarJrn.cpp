@@ -249,7 +249,7 @@ int DusZelmar::rptLuUnloadAllJrn(const QString &source)
     return r;
 }
 
-int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers)
+int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers, bool anew)
 {
     if (zil.isEmpty()) {
         lastMsg(0, tr("Нет журналов для выгрузки"));
@@ -266,10 +266,10 @@ int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers)
     for (const ParaZI &zi : qAsConst(zil))
         items.append({jrnFile(zi, QString()), tr("журнала %1, индекс %2.").arg(zi.z).arg(zi.i),
                       markers + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")), QStringLiteral(".JRO")});
-    return ftpDeliver(e, items, staging);
+    return ftpDeliver(e, items, staging, anew);
 }
 
-int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging)
+int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging, bool anew)
 {
     if (!obmen || !obmen->ftpConnect(vigrDir)) {
         lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
@@ -277,6 +277,9 @@ int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &s
             static_cast<void>(obmen->ftpClose()); // no connection came up
         return 1;
     }
+    if (anew)
+        for (const FtpItem &it : items)
+            QFile::remove(it.marker);
     QList<const FtpItem *> sent;
     for (const FtpItem &it : items) {
         // Each step only after the one before it reached the server: the
@@ -370,8 +373,9 @@ int DusZelmar::rptFtpUnloadAllJrn()
         obmen->setFlOtmena(false);
         curFile.clear();
         zil.clear();
-        creJrnOtDo(0, 9999, QStringLiteral(".jro"), &zil);
-        r = rptFtpObrJrn(tmpDir, jrnFolder());
+        // the markers go only once the server is reached
+        listJrnOtDo(0, 9999, &zil);
+        r = rptFtpObrJrn(tmpDir, jrnFolder(), true);
     }
     emit snEndProcDev(label);
     flFtp = false;

@@ -410,8 +410,11 @@ TEST_F(ZelmarUnldFtp, EachShiftsFlagAfterItsOperationFile)
     watch.stop();
 }
 
+// Nothing reached the server: a shift sent before stays marked as sent.
 TEST_F(ZelmarUnldFtp, AnUnreachableServer)
 {
+    shift(2, receipt(1, 500));
+    ASSERT_TRUE(writeBytes(dat("01000002.jro"), ""));
     shift(3, receipt(1, 1000));
     server.kill();
     set(QStringLiteral("попыток установки связи"), QStringLiteral("1"));
@@ -424,6 +427,7 @@ TEST_F(ZelmarUnldFtp, AnUnreachableServer)
         << link.getLastMsg().toStdString();
     EXPECT_GT(link.getLastMsg().count(QStringLiteral("\r\n")), 0);
     EXPECT_FALSE(has(dat("01000003.jro")));
+    EXPECT_TRUE(has(dat("01000002.jro")));
     EXPECT_EQ(labels, (QStringList{QStringLiteral("+ЖН:FTP.ВВЖ"), QStringLiteral("-ЖН:FTP.ВВЖ")}));
 }
 
