@@ -106,10 +106,15 @@ public:
     // The back office's command: the shift's operation file and the answer
     // ("OK" or the messages).
     [[nodiscard]] int cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &ans);
-    [[nodiscard]] int setLuUnloadJrn(const QString &source);
+    // anew: the markers of the listed shifts are dropped once the unload
+    // has its folder, so that the shifts are unloaded again
+    [[nodiscard]] int setLuUnloadJrn(const QString &source, bool anew = false);
+    void dropJroFiles();
     [[nodiscard]] int rptLuUnloadJrn(const QString &source);
     [[nodiscard]] int rptLuUnloadAllJrn(const QString &source);
-    [[nodiscard]] int rptFtpObrJrn(const QString &staging, const QString &markers);
+    // anew: the markers of the listed shifts are dropped once the server is
+    // reached, so that the shifts are unloaded again
+    [[nodiscard]] int rptFtpObrJrn(const QString &staging, const QString &markers, bool anew = false);
     [[nodiscard]] int ftpUnloadJrn(bool build);
     [[nodiscard]] int rptFtpUnloadJrn();
     [[nodiscard]] int rptFtpUnloadAllJrn();
@@ -285,8 +290,9 @@ private:
     };
     // Sends each item's operation file, then its flag; a failed step ends
     // that item's steps. The markers of the items sent are made once the
-    // connection closed well. The result starts as rez.
-    [[nodiscard]] int ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging);
+    // connection closed well. The result starts as rez. anew: the items'
+    // markers are dropped once the connection is up.
+    [[nodiscard]] int ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging, bool anew = false);
     // The inventory folder (no "/" at the end) and record length.
     QString invFolder() const;
     int invRecLen() const;

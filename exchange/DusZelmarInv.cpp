@@ -192,8 +192,13 @@ int DusZelmar::putInventLoc(const QString &src, const QString &opr, bool *run)
             }
             first = false;
             // A part shorter than a record is no record: the converter
-            // would read past it.
+            // would read past it. Short before the file's end, it is a read
+            // that failed: nothing of the file goes.
             if (rec.size() < len) {
+                if (in.error() != QFileDevice::NoError || !in.atEnd()) {
+                    lastMsg(1, tr("Выгрузка файлов инвентаризации: ошибка чтения файла <%1>.").arg(src));
+                    return 1;
+                }
                 tail = true;
                 break;
             }

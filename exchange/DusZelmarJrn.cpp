@@ -186,7 +186,13 @@ int DusZelmar::cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &
     return r;
 }
 
-int DusZelmar::setLuUnloadJrn(const QString &source)
+void DusZelmar::dropJroFiles()
+{
+    for (const ParaZI &zi : qAsConst(zil))
+        QFile::remove(jrnFolder() + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")));
+}
+
+int DusZelmar::setLuUnloadJrn(const QString &source, bool anew)
 {
     clearLastMsg();
     if (source == tr("USB")) {
@@ -197,9 +203,12 @@ int DusZelmar::setLuUnloadJrn(const QString &source)
         rabDir = usbDir + vigrDir;
         if (viborPapki() != 0) {
             // no folder chosen: nothing went to the stick, nothing is marked
+            // and what went before stays marked
             static_cast<void>(umountUsb()); // a stick left mounted says so in the message; the result is 1 anyway
             return 1;
         }
+        if (anew)
+            dropJroFiles();
         int r = rptObrJrn(rabDir);
         // marked unloaded only once the stick holds them
         if (!umountUsb())
@@ -209,6 +218,8 @@ int DusZelmar::setLuUnloadJrn(const QString &source)
             r = qMax(r, creJroFiles(jrnFolder()));
         return r;
     }
+    if (anew)
+        dropJroFiles();
     const int r = rptObrJrn(obmDir + vigrDir);
     if (r > 1)
         return r;
@@ -231,13 +242,14 @@ int DusZelmar::rptLuUnloadAllJrn(const QString &source)
     const QString label = QStringLiteral("ЖН:%1.ВВЖ").arg(source);
     emit snBegProcDev(label);
     zil.clear();
-    creJrnOtDo(0, 9999, QStringLiteral(".jro"), &zil);
-    const int r = setLuUnloadJrn(source);
+    // the markers go only once the unload has somewhere to go
+    listJrnOtDo(0, 9999, &zil);
+    const int r = setLuUnloadJrn(source, true);
     emit snEndProcDev(label);
     return r;
 }
 
-int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers)
+int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers, bool anew)
 {
     if (zil.isEmpty()) {
         lastMsg(0, tr("Нет журналов для выгрузки"));
@@ -254,10 +266,10 @@ int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers)
     for (const ParaZI &zi : qAsConst(zil))
         items.append({jrnFile(zi, QString()), tr("журнала %1, индекс %2.").arg(zi.z).arg(zi.i),
                       markers + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")), QStringLiteral(".JRO")});
-    return ftpDeliver(e, items, staging);
+    return ftpDeliver(e, items, staging, anew);
 }
 
-int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging)
+int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging, bool anew)
 {
     if (!obmen || !obmen->ftpConnect(vigrDir)) {
         lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
@@ -265,6 +277,9 @@ int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &s
             static_cast<void>(obmen->ftpClose()); // no connection came up
         return 1;
     }
+    if (anew)
+        for (const FtpItem &it : items)
+            QFile::remove(it.marker);
     QList<const FtpItem *> sent;
     for (const FtpItem &it : items) {
         // Each step only after the one before it reached the server: the
@@ -358,8 +373,9 @@ int DusZelmar::rptFtpUnloadAllJrn()
         obmen->setFlOtmena(false);
         curFile.clear();
         zil.clear();
-        creJrnOtDo(0, 9999, QStringLiteral(".jro"), &zil);
-        r = rptFtpObrJrn(tmpDir, jrnFolder());
+        // the markers go only once the server is reached
+        listJrnOtDo(0, 9999, &zil);
+        r = rptFtpObrJrn(tmpDir, jrnFolder(), true);
     }
     emit snEndProcDev(label);
     flFtp = false;

@@ -161,10 +161,12 @@ void creJrnUnld(const QString &ending, QList<ParaZI> *first, QList<ParaZI> *seco
     dbgPrintZIList(QStringLiteral("/creJrnUnld zilo:"), second);
 }
 
-void creJrnOtDo(int from, int to, const QString &ending, QList<ParaZI> *list)
+namespace {
+
+// The journals whose Z number lies from `from` to `to`; with an ending, their
+// companions of that ending are deleted on the way.
+void jrnOtDo(int from, int to, const QString *ending, QList<ParaZI> *list)
 {
-    if (!plainEnding(ending))
-        return;
     const QStringList jrns = listJrnDir(kkKKMnom() + QStringLiteral("??????*") + kJrn);
     qDebug() << "creJrnOtDo:" << from << to << jrns.size();
     const QString dir = jrnDir();
@@ -175,13 +177,28 @@ void creJrnOtDo(int from, int to, const QString &ending, QList<ParaZI> *list)
         const bool leTo = z <= to;
         qDebug() << "creJrnOtDo z:" << z << idx << (geFrom ? "true" : "false") << (leTo ? "true" : "false");
         if (geFrom && leTo) {
-            QFile::remove(dir + withEnding(n, ending));
+            if (ending)
+                QFile::remove(dir + withEnding(n, *ending));
             if (list)
                 list->append(ParaZI(z, idx));
         }
     }
     if (!jrns.isEmpty())
         dbgPrintZIList(QStringLiteral("/creJrnOtDo:"), list);
+}
+
+} // namespace
+
+void creJrnOtDo(int from, int to, const QString &ending, QList<ParaZI> *list)
+{
+    if (!plainEnding(ending))
+        return;
+    jrnOtDo(from, to, &ending, list);
+}
+
+void listJrnOtDo(int from, int to, QList<ParaZI> *list)
+{
+    jrnOtDo(from, to, nullptr, list);
 }
 
 void dbgPrintZIList(const QString &caption, const QList<ParaZI> *list)

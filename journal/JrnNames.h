@@ -30,6 +30,8 @@ void addTekJrn(QList<ParaZI> *list);
 void creJrnList(const QString &ending, QList<ParaZI> *list);
 void creJrnUnld(const QString &ending, QList<ParaZI> *first, QList<ParaZI> *second);
 void creJrnOtDo(int from, int to, const QString &ending, QList<ParaZI> *list);
+// The same journals as creJrnOtDo, their companions left alone.
+void listJrnOtDo(int from, int to, QList<ParaZI> *list);
 void dbgPrintZIList(const QString &caption, const QList<ParaZI> *list);
 
 [[nodiscard]] bool setRptOpoN(const QString &file);

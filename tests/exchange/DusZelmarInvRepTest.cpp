@@ -5,6 +5,7 @@
 
 #include "discount/SkNo.h"
 #include "net/FtpServerProc.h"
+#include "support/FailingFs.h"
 
 #include <QSignalSpy>
 
@@ -187,6 +188,39 @@ TEST_F(ZelmarWords, InventoriesToTheLocalFolder)
     lastInsertUSBDev.clear();
     EXPECT_EQ(link.setLuUnloadInv(QStringLiteral("USB")), 1);
     EXPECT_EQ(link.getLastMsg(), QStringLiteral("Ostrivan Tellor. Нет USB-диска ()."));
+}
+
+// An inventory whose file fails to read (a bad sector) at a record's start
+// or in its middle is no short tail: nothing of it goes, it is not marked,
+// and it goes whole once it reads again.
+TEST_F(ZelmarWords, AnInventoryThatFailsToReadGoesLater)
+{
+    const QByteArray recs = receipt(1, 6250, 1) + receipt(2, 3000, 7);
+    const int len = invDsr.recLen;
+    ASSERT_GT(len, 13);
+    ASSERT_GT(recs.size(), 2 * len);
+    for (const int readable : {len, len + 13}) {
+        SCOPED_TRACE(readable);
+        ASSERT_TRUE(writeBytes(dat("f.inv"), recs));
+        QFile::remove(dat("f.ino"));
+        QFile::remove(out("f.opr"));
+        link.clearLastMsg();
+        {
+            FileReadFails bad(dat("f.inv"), quint64(readable));
+            ASSERT_TRUE(bad.ready());
+            link.flRabota = true;
+            EXPECT_EQ(link.rptLuUnloadInv(QStringLiteral("Лок")), 1);
+        }
+        EXPECT_TRUE(link.getLastMsg().contains(
+            QStringLiteral("Выгрузка файлов инвентаризации: ошибка чтения файла <%1>.").arg(dat("f.inv"))))
+            << link.getLastMsg().toStdString();
+        EXPECT_FALSE(has(out("f.opr")));
+        EXPECT_FALSE(has(dat("f.ino")));
+        link.flRabota = true;
+        EXPECT_EQ(link.rptLuUnloadInv(QStringLiteral("Лок")), 0) << link.getLastMsg().toStdString();
+        EXPECT_EQ(readBytes(out("f.opr")), readBytes(zelmarOprCase(QStringLiteral("01000005.opr"))));
+        EXPECT_TRUE(has(dat("f.ino")));
+    }
 }
 
 TEST_F(ZelmarWords, InventoriesOverFtp)

@@ -280,7 +280,8 @@ TEST_F(ZelmarUnld, AFailedConversionIsTheResult)
 }
 
 // The operator who chooses no folder on the stick unloads nothing: no shift
-// is marked as gone, and the stick is unmounted.
+// is marked as gone, a shift unloaded before keeps its marker (it is not sent
+// again with the next unload), and the stick is unmounted.
 TEST_F(ZelmarUnld, NoFolderChosenOnTheStickMarksNothing)
 {
     QTemporaryDir stick;
@@ -291,19 +292,26 @@ TEST_F(ZelmarUnld, NoFolderChosenOnTheStickMarksNothing)
     link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return true; },
                     [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; return true; });
     link.vigrDir = QStringLiteral("/zlm/*");
+    shift(2, receipt(1, 500));
     shift(3, receipt(1, 1000));
     const auto old = DusZelmar::setFolderChoiceHook([](const QString &, QWidget *, bool *ok) {
         *ok = false;
         return QString();
     });
-    ZelmarProgress rec;
-    const int r = link.execReport(QStringLiteral("ЖН: USB. Выгрузить журналы."), nullptr);
+    for (const char *report : {"ЖН: USB. Выгрузить журналы.", "ЖН: USB. Выгрузить все журналы."}) {
+        SCOPED_TRACE(report);
+        ASSERT_TRUE(writeBytes(dat("01000002.jro"), ""));
+        mounts.clear();
+        link.clearLastMsg();
+        ZelmarProgress rec;
+        EXPECT_EQ(link.execReport(QString::fromUtf8(report), nullptr), 1);
+        EXPECT_TRUE(has(dat("01000002.jro")));
+        EXPECT_FALSE(has(dat("01000003.jro")));
+        EXPECT_TRUE(tree(stick.path()).isEmpty());
+        EXPECT_EQ(mounts, (QStringList{QStringLiteral("sdb1"), QStringLiteral("umount ") + stick.path()}));
+        EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("папка не выбрана."))) << link.getLastMsg().toStdString();
+    }
     DusZelmar::setFolderChoiceHook(old);
-    EXPECT_EQ(r, 1);
-    EXPECT_FALSE(has(dat("01000003.jro")));
-    EXPECT_TRUE(tree(stick.path()).isEmpty());
-    EXPECT_EQ(mounts, (QStringList{QStringLiteral("sdb1"), QStringLiteral("umount ") + stick.path()}));
-    EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("папка не выбрана."))) << link.getLastMsg().toStdString();
 }
 
 // The FTP unload against Debian's pyftpdlib on a loopback port.
@@ -402,8 +410,11 @@ TEST_F(ZelmarUnldFtp, EachShiftsFlagAfterItsOperationFile)
     watch.stop();
 }
 
+// Nothing reached the server: a shift sent before stays marked as sent.
 TEST_F(ZelmarUnldFtp, AnUnreachableServer)
 {
+    shift(2, receipt(1, 500));
+    ASSERT_TRUE(writeBytes(dat("01000002.jro"), ""));
     shift(3, receipt(1, 1000));
     server.kill();
     set(QStringLiteral("попыток установки связи"), QStringLiteral("1"));
@@ -416,6 +427,7 @@ TEST_F(ZelmarUnldFtp, AnUnreachableServer)
         << link.getLastMsg().toStdString();
     EXPECT_GT(link.getLastMsg().count(QStringLiteral("\r\n")), 0);
     EXPECT_FALSE(has(dat("01000003.jro")));
+    EXPECT_TRUE(has(dat("01000002.jro")));
     EXPECT_EQ(labels, (QStringList{QStringLiteral("+ЖН:FTP.ВВЖ"), QStringLiteral("-ЖН:FTP.ВВЖ")}));
 }
 

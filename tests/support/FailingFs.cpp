@@ -92,6 +92,25 @@ bool DiskStopsMidWrite::stopped() const
     return midWriteStop.stopped;
 }
 
+FileReadFails::FileReadFails(const QString &file, quint64 bytes)
+{
+    struct stat st;
+    ok = ::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    ReadStop &s = readStop;
+    s = ReadStop();
+    if (!ok)
+        return;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.left = bytes;
+    s.on = true;
+}
+
+FileReadFails::~FileReadFails()
+{
+    readStop = ReadStop();
+}
+
 ReadOnlyFolder::ReadOnlyFolder(const QString &d) : dir(d)
 {
     ::chmod(QFile::encodeName(dir).constData(), 0555);

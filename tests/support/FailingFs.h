@@ -65,6 +65,22 @@ private:
     bool ok = false;
 };
 
+// A file that reads up to the given bytes; every later read of this thread
+// from it fails (EIO), as from a bad sector, until the object goes.
+class FileReadFails
+{
+public:
+    FileReadFails(const QString &file, quint64 bytes);
+    ~FileReadFails();
+    FileReadFails(const FileReadFails &) = delete;
+    FileReadFails &operator=(const FileReadFails &) = delete;
+
+    bool ready() const { return ok; }
+
+private:
+    bool ok = false;
+};
+
 // A folder whose rights forbid writing, until the object goes. Root is not
 // stopped by it: effective() tells whether it stops this process.
 class ReadOnlyFolder

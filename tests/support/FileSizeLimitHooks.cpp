@@ -3,7 +3,8 @@
 // a regular file (not the standard streams) may not grow past its size; once
 // a DiskStopsMidWrite has stopped the disk, nothing more of this thread
 // reaches a regular file (writes, cuts, allocations, copies and clones,
-// renames, removals: EIO). The
+// renames, removals: EIO); while a FileReadFails lives, reads of this thread
+// from its file fail (EIO) past its bytes. The
 // program's own definitions come before the C library's for the Qt libraries
 // too (the test programs export them); each forwards to the system call.
 //
@@ -29,6 +30,7 @@ namespace z7test {
 thread_local bool fsizeLimitOn = false;
 thread_local unsigned long long fsizeLimitBytes = 0;
 thread_local MidWriteStop midWriteStop;
+thread_local ReadStop readStop;
 
 } // namespace z7test
 
@@ -152,9 +154,60 @@ ssize_t limitedWritev(int fd, const struct iovec *iov, int cnt, const off_t *giv
     return given ? syscall(SYS_pwritev, fd, v, k, static_cast<long>(*given), 0L) : syscall(SYS_writev, fd, v, k);
 }
 
+// A read of n bytes from fd under FileReadFails: false (errno EIO) once the
+// bytes that still read are gone; a read across them is cut to them.
+bool readAllows(int fd, size_t *n)
+{
+    z7test::ReadStop &s = z7test::readStop;
+    if (!s.on || fd <= 2 || *n == 0)
+        return true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || static_cast<unsigned long long>(st.st_dev) != s.dev
+        || static_cast<unsigned long long>(st.st_ino) != s.ino)
+        return true;
+    if (s.left == 0) {
+        errno = EIO;
+        return false;
+    }
+    if (*n > s.left)
+        *n = static_cast<size_t>(s.left);
+    return true;
+}
+
+ssize_t readDone(int fd, ssize_t got)
+{
+    z7test::ReadStop &s = z7test::readStop;
+    if (s.on && got > 0 && fd > 2) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_dev) == s.dev
+            && static_cast<unsigned long long>(st.st_ino) == s.ino)
+            s.left -= static_cast<unsigned long long>(got);
+    }
+    return got;
+}
+
 } // namespace
 
 extern "C" {
+
+ssize_t read(int fd, void *buf, size_t n)
+{
+    if (!readAllows(fd, &n))
+        return -1;
+    return readDone(fd, syscall(SYS_read, fd, buf, n));
+}
+
+ssize_t pread(int fd, void *buf, size_t n, off_t offset)
+{
+    if (!readAllows(fd, &n))
+        return -1;
+    return readDone(fd, syscall(SYS_pread64, fd, buf, n, offset));
+}
+
+ssize_t pread64(int fd, void *buf, size_t n, off64_t offset)
+{
+    return pread(fd, buf, n, offset);
+}
 
 ssize_t write(int fd, const void *buf, size_t n)
 {

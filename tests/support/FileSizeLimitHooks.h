@@ -2,7 +2,7 @@
 #define Z7_TESTS_SUPPORT_FILESIZELIMITHOOKS_H
 
 // The limit of FileSizeLimit (TestFiles.h) and the stop of DiskStopsMidWrite
-// (FailingFs.h), per thread: FileSizeLimitHooks.cpp stands in for the C
+// (FailingFs.h), and the read error of FileReadFails (FailingFs.h), per thread: FileSizeLimitHooks.cpp stands in for the C
 // library's file writes and checks them.
 
 namespace z7test {
@@ -21,6 +21,16 @@ struct MidWriteStop
     bool stopped = false;
 };
 extern thread_local MidWriteStop midWriteStop;
+
+// The file that cannot be read past some bytes (FileReadFails, FailingFs.h):
+// the file (device and inode) and the bytes of it that still read.
+struct ReadStop
+{
+    bool on = false;
+    unsigned long long dev = 0, ino = 0;
+    unsigned long long left = 0;
+};
+extern thread_local ReadStop readStop;
 
 } // namespace z7test
 
