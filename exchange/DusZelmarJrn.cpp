@@ -188,8 +188,10 @@ int DusZelmar::cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &
 
 void DusZelmar::dropJroFiles()
 {
+    // the listed journals go in this run whatever their markers, and each
+    // is marked again once it went: a marker not removed changes nothing
     for (const ParaZI &zi : qAsConst(zil))
-        QFile::remove(jrnFolder() + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")));
+        static_cast<void>(QFile::remove(jrnFolder() + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro"))));
 }
 
 int DusZelmar::setLuUnloadJrn(const QString &source, bool anew)
@@ -277,9 +279,10 @@ int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &s
             static_cast<void>(obmen->ftpClose()); // no connection came up
         return 1;
     }
+    // as for the stick: the items go whatever their markers
     if (anew)
         for (const FtpItem &it : items)
-            QFile::remove(it.marker);
+            static_cast<void>(QFile::remove(it.marker));
     QList<const FtpItem *> sent;
     for (const FtpItem &it : items) {
         // Each step only after the one before it reached the server: the
