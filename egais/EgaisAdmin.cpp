@@ -314,6 +314,7 @@ bool EgaisAdmin::post(const QString &url, const QString &formFn, const QByteArra
     kvitSign.clear();
     kvitVer.clear();
     kvitErr.clear();
+    replyKept = false;
     if (pegaisglob && !pegaisglob->postBlock().isEmpty()) {
         // the module serves another organisation: nothing goes out
         lastMsg(1, pegaisglob->postBlock());
@@ -338,7 +339,8 @@ bool EgaisAdmin::post(const QString &url, const QString &formFn, const QByteArra
     const QString path = inPrh(replyFn, fullPath);
     QFile::remove(path);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(otvetBytes) != otvetBytes.size())
+    replyKept = f.open(QIODevice::WriteOnly) && f.write(otvetBytes) == otvetBytes.size() && f.flush();
+    if (!replyKept)
         lastMsg(1, QStringLiteral("Не открыт файл %1.").arg(path));
     return true;
 }

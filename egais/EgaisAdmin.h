@@ -144,6 +144,9 @@ public:
     QString otvetText;
     QByteArray otvetBytes;
     QString kvitUrl, kvitSign, kvitVer, kvitErr;
+    // The last post's reply is in its reply file, whole. A post the module
+    // took is a success even when it is not; the caller tells the operator.
+    bool replyKept = false;
     QString lastMsgText;
     QList<QStringList> tagRows;
     int waitStepMs = 100;          // tests shorten it

@@ -189,6 +189,9 @@ public:
     // refuses is told in the table's error line. The line is cleared and the
     // table focused in every case.
     void vvodIzmKol(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
+    // A typed quantity below zero goes into no act or sheet: the text that
+    // tells the operator so; empty for any other text.
+    static QString negativeKolText(const QString &typed);
     void vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
     // A key into the line: its character code, or for a key without one
     // (-1) its name ("PERIOD", "00", a digit); buf keeps the line's text.

@@ -26,19 +26,32 @@ QStringList filesOf(const QString &dir)
 }
 
 // Copies every file, each made new; false when any copy failed (an existing
-// target fails).
-bool copyAll(const QString &from, const QString &to, const QStringList &files)
+// target fails). A failed run takes back the copies it made, and the target
+// folder when this move made it, so that the move can be tried again: a copy
+// left behind would refuse the next run and keep the waybill "already in
+// the archive".
+bool copyAll(const QString &from, const QString &to, const QStringList &files, bool madeTarget)
 {
-    bool all = true;
+    QStringList made;
     for (const QString &f : files) {
         const std::optional<QByteArray> bytes = baFromFileOpt(from + f);
-        if (!bytes || !ForeignGround::createNew(to + f, *bytes, 0664))
-            all = false;
+        if (bytes && ForeignGround::createNew(to + f, *bytes, 0664))
+            made << f;
+    }
+    if (made.size() != files.size()) {
+        for (const QString &f : made)
+            if (!ForeignGround::remove(to + f))
+                SysLog::logErrT(QStringLiteral("ЕГАИС. Не удалена копия %1%2.").arg(to, f));
+        // only an empty folder goes: one that holds anything else stays
+        if (madeTarget)
+            static_cast<void>(ForeignGround::remove(QDir::cleanPath(to)));
+        syncFolderOf(QDir::cleanPath(to));
+        return false;
     }
     // the copies' names survive a power loss before the source goes
     if (!files.isEmpty())
         syncFolderOf(to + files.last());
-    return all;
+    return true;
 }
 
 void removeAll(const QString &dir, const QStringList &files)
@@ -70,6 +83,7 @@ bool EgaisGlob::moveOut(const QString &sub, const QString &targetRoot, bool delU
     const QString source = prhDir + sub + QLatin1Char('/');
     const QStringList files = filesOf(source);
     const QString target = targetRoot + sub + QLatin1Char('/');
+    const bool madeTarget = !ForeignGround::hasEntry(QDir::cleanPath(target));
     if (!mkpath(target)) {
         lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(target));
         return false;
@@ -81,7 +95,7 @@ bool EgaisGlob::moveOut(const QString &sub, const QString &targetRoot, bool delU
         if (!strToFile(target + QStringLiteral("error.txt"), *errText))
             SysLog::logErrT(QStringLiteral("ЕГАИС. Не записан файл %1error.txt.").arg(target));
     }
-    if (!copyAll(source, target, files)) {
+    if (!copyAll(source, target, files, madeTarget)) {
         lastMsg(1, errText ? QStringLiteral("Ошибки при копировании ошибочной ТТН.")
                            : QStringLiteral("Ошибки при копировании ТТН в архив."));
         return false;
@@ -140,11 +154,12 @@ bool EgaisGlob::moveToPrh(int row)
     }
     const QStringList files = filesOf(arh);
     const QString target = prhDir + sub + QLatin1Char('/');
+    const bool madeTarget = !ForeignGround::hasEntry(QDir::cleanPath(target));
     if (!mkpath(target)) {
         lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(target));
         return false;
     }
-    if (!copyAll(arh, target, files)) {
+    if (!copyAll(arh, target, files, madeTarget)) {
         lastMsg(1, QStringLiteral("Ошибки при копировании ТТН из архив."));
         return false;
     }

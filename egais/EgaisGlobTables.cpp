@@ -185,6 +185,11 @@ void EgaisGlob::vvodIzmKol(const QString &file, int row, EgaisWinServices::Table
         t->focusLine(vvodLine);
         return;
     }
+    if (ok && q < 0) {
+        t->errorErrText(TypeErrText_(1, negativeKolText(text)));
+        t->focusLine(vvodLine);
+        return;
+    }
     if (ok && fileKesh->setIntToFile(file, row, QStringLiteral("кол-во"), q)) {
         *changed = true;
         t->reOutTabWid(-1);
@@ -192,6 +197,13 @@ void EgaisGlob::vvodIzmKol(const QString &file, int row, EgaisWinServices::Table
         t->errorErrText(TypeErrText_(1, wrErrText(file, QStringLiteral("кол-во"))));
     }
     vvodClear(t, true);
+}
+
+QString EgaisGlob::negativeKolText(const QString &typed)
+{
+    bool ok = false;
+    const qint64 q = TabDsr::strToInt64(typed.trimmed(), BinFldDsr::KOLICH, &ok);
+    return ok && q < 0 ? QStringLiteral("Количество <%1> меньше нуля, не записано.").arg(typed.trimmed()) : QString();
 }
 
 void EgaisGlob::vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed)

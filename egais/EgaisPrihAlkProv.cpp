@@ -310,7 +310,9 @@ void EgaisPrihAlk::slPrihAktPri(const QString &key, int row)
         if (!text.isEmpty() && haveRec) {
             bool ok = false;
             const int q = TabDsr::strToInt(text, BinFldDsr::KOLICH, &ok);
-            if (ok) {
+            if (ok && q < 0) {
+                t->errorErrText(TypeErrText_(1, EgaisGlob::negativeKolText(text)));
+            } else if (ok) {
                 TabDsr::int64ToRec(q, &rec, fldFaktKol);
                 TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, fldTtnKol) - q, &rec, fldRashKol);
                 if (fileKesh->setRec(curPrhFn, row, rec)) {

@@ -181,6 +181,13 @@ int EgaisPrihAlk::otpravAkt()
             aktError(QStringLiteral("Акт отправлен, но состояние ТТН не записано. %1").arg(lastMsgText));
             return 1;
         }
+        // Without its reply file the module's tickets find no act: the
+        // operator is told, the ticket's url stays in the error log.
+        if (!pegaisadm->replyKept) {
+            aktError(QStringLiteral("Акт отправлен, но ответ УТМ (квитанция %1) не записан. %2")
+                         .arg(pegaisadm->kvitUrl, pegaisadm->getLastMsg()));
+            return 1;
+        }
         SysLog::logText(QStringLiteral("Акт отправлен"));
         if (aktWid)
             aktWid->error(0, QStringLiteral("Акт отправлен"));

@@ -275,7 +275,10 @@ void EgaisPrihAlk::slZalSklad(const QString &key, int row)
             if (cur < 0 || cur >= fileKesh->getRowsOfFile(zsPrhFn, false))
                 return;
             const QString typed = zsDlg->lineText(kolvo).trimmed();
-            if (!fileKesh->setReprToFile(zsPrhFn, cur, QStringLiteral("факт.кол-во"), typed))
+            const QString negative = EgaisGlob::negativeKolText(typed);
+            if (!negative.isEmpty())
+                zsDlg->errorErrText(TypeErrText_(1, negative));
+            else if (!fileKesh->setReprToFile(zsPrhFn, cur, QStringLiteral("факт.кол-во"), typed))
                 zsDlg->errorErrText(TypeErrText_(1, QStringLiteral("Количество <%1> не записано.").arg(typed)));
             zsDlg->setLineText(kolvo, fileKesh->getReprFromFile(zsPrhFn, cur, QStringLiteral("факт.кол-во"),
                                                                 QStringLiteral("0,r.m")).trimmed());

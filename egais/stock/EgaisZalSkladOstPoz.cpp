@@ -5,6 +5,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -383,7 +384,10 @@ void EgaisZalSkladOst::slZsPozicii(const QString &key, int row)
         const int r = spTabDlg->curRow();
         if (r >= 0 && r < fileKesh->getRowsOfFile(zsPozFfn, false)) {
             const QString typed = spTabDlg->lineText(kolvo).trimmed();
-            if (!fileKesh->setReprToFile(zsPozFfn, r, QStringLiteral("кол-во"), typed))
+            const QString negative = EgaisGlob::negativeKolText(typed);
+            if (!negative.isEmpty())
+                spTabDlg->errorErrText(TypeErrText_(1, negative));
+            else if (!fileKesh->setReprToFile(zsPozFfn, r, QStringLiteral("кол-во"), typed))
                 spTabDlg->errorErrText(TypeErrText_(1, QStringLiteral("Количество <%1> не записано.").arg(typed)));
             spTabDlg->setLineText(kolvo, fileKesh->getReprFromFile(zsPozFfn, r, QStringLiteral("кол-во"),
                                                                    QStringLiteral("0,r,m"))

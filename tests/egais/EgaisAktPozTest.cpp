@@ -46,6 +46,14 @@ TEST_F(EgaisAktPozTest, QuantityTypedAndRestored)
     EXPECT_EQ(val(prih->curPrhFn, 0, QStringLiteral("факт.кол-во")), QStringLiteral("12.000"));
     EXPECT_EQ(vvod(), QString());
 
+    // a quantity below zero goes into no act
+    tab.errors.clear();
+    tab.lines[QStringLiteral("Vvod")] = QStringLiteral("-3");
+    key("IZMKOL");
+    EXPECT_EQ(tab.errors, QStringList{QStringLiteral("Количество <-3> меньше нуля, не записано.")});
+    EXPECT_EQ(val(prih->curPrhFn, 0, QStringLiteral("факт.кол-во")), QStringLiteral("12.000"));
+    EXPECT_EQ(val(prih->curPrhFn, 0, QStringLiteral("расх.кол-во")), QStringLiteral("-6.000"));
+
     key("OTMKOL");
     EXPECT_EQ(val(prih->curPrhFn, 0, QStringLiteral("факт.кол-во")), QStringLiteral("6.000"));
     EXPECT_EQ(val(prih->curPrhFn, 0, QStringLiteral("расх.кол-во")), QStringLiteral("0.000"));
@@ -94,6 +102,7 @@ TEST_F(EgaisAktPozTest, QuantityOfATableRowFromTheLine)
         const char *kol, *left, *focus, *error;
     } cases[] = {{"abc", false, "2.500", "abc", "Vvod", "<abc> не количество"},
                  {"", false, "2.500", "", "TabWid", nullptr},
+                 {"-2", false, "2.500", "-2", "Vvod", "Количество <-2> меньше нуля, не записано."},
                  {"3", true, "3.000", "", "TabWid", nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace z7test;
 
 namespace {
@@ -234,4 +236,49 @@ TEST_F(EgaisArhTest, RestoreWhoseArchiveRowStays)
         << glob.getLastMsg().toStdString();
     EXPECT_EQ(readBytes(prh(QStringLiteral("ttn8/akti.bin"))), QByteArray("ttn8"));
     EXPECT_EQ(readBytes(glob.arhAktiFn), rows);
+}
+
+// A copy that fails half-way takes back what it made: the move is tried
+// again and goes, instead of being refused for the copies of the first run.
+TEST_F(EgaisArhTest, FailedCopyCanBeRetried)
+{
+    const struct {
+        const char *name;
+        bool restore;
+        std::function<bool()> move;
+        QString from, to;
+        bool folderStays; // the error folder keeps the reason written first
+    } cases[] = {
+        {"archive", false, [&] { return glob.moveToArh(0); }, prh(QStringLiteral("ttn5/")),
+         glob.arhDir + QStringLiteral("ttn5/"), false},
+        {"error folder", false, [&] { return glob.moveToErr(0, QStringLiteral("Ошибка")); },
+         prh(QStringLiteral("ttn5/")), glob.errDir + QStringLiteral("ttn5/"), true},
+        {"restore", true, [&] { return glob.moveToPrh(0); }, glob.arhDir + QStringLiteral("ttn5/"),
+         prh(QStringLiteral("ttn5/")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fk.setFile(c.restore ? glob.arhAktiFn : glob.aktiFn, QByteArray()));
+        addRow(c.restore ? glob.arhAktiFn : glob.aktiFn, 5);
+        ASSERT_TRUE(QDir().mkpath(c.from));
+        ASSERT_TRUE(writeBytes(c.from + QStringLiteral("a.xml"), "<a/>"));
+        ASSERT_TRUE(writeBytes(c.from + QStringLiteral("b.xml"), QByteArray(200, 'b')));
+        bool ok = true;
+        {
+            FailingPath full(c.to + QStringLiteral("b.xml"), FsFailure::DiskFull);
+            ASSERT_TRUE(full.ready());
+            ok = c.move();
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(QFileInfo::exists(c.to + QStringLiteral("a.xml")));
+        // an archive folder left would be taken for a waybill archived already
+        EXPECT_EQ(QFileInfo::exists(c.to), c.folderStays);
+        EXPECT_EQ(readBytes(c.from + QStringLiteral("a.xml")), QByteArray("<a/>"));
+
+        EXPECT_TRUE(c.move()) << glob.getLastMsg().toStdString();
+        EXPECT_EQ(readBytes(c.to + QStringLiteral("a.xml")), QByteArray("<a/>"));
+        EXPECT_EQ(readBytes(c.to + QStringLiteral("b.xml")), QByteArray(200, 'b'));
+        EXPECT_FALSE(QFileInfo::exists(c.from));
+        QDir(c.to).removeRecursively();
+    }
 }

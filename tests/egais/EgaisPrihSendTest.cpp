@@ -507,6 +507,27 @@ TEST_F(EgaisPrihSendTest, NoticesOfTheWaybillVersion)
     EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("kv4.xml"))));
 }
 
+// The act the module took whose reply cannot be stored: the act counts as
+// sent, and the operator learns that its tickets will find no act.
+TEST_F(EgaisPrihSendTest, AnActSentWhoseReplyIsNotStoredIsTold)
+{
+    peer.on("POST", "/opt/in/WayBillAct_v4", okReply);
+    ws.aktKeys = QStringList{QStringLiteral("PRINAKT")};
+    const QString akv = sub(s1, QStringLiteral("akv.xml"));
+    {
+        FailingPath broken(akv, FsFailure::FolderInPlace);
+        ASSERT_TRUE(broken.ready());
+        ASSERT_EQ(prih->formAkt(0, nullptr, false), 0);
+    }
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("состояние")), QStringLiteral("акт отправлен"));
+    ASSERT_EQ(ws.aktErrors.size(), 1);
+    EXPECT_TRUE(ws.aktErrors.first().startsWith(QStringLiteral("1|Акт отправлен, но ответ УТМ (квитанция ")))
+        << ws.aktErrors.first().toStdString();
+    EXPECT_TRUE(ws.aktErrors.first().contains(QStringLiteral("квитанция U-1"))) << ws.aktErrors.first().toStdString();
+    EXPECT_TRUE(ws.aktErrors.first().contains(QStringLiteral("Не открыт файл"))) << ws.aktErrors.first().toStdString();
+}
+
 // The act goes and its state cannot be kept, in the waybill's folder or in
 // the list: the operator is told the act went, and it is not posted again.
 TEST_F(EgaisPrihSendTest, AnActSentWhoseStateIsNotKeptIsToldAndNotSentTwice)

@@ -188,12 +188,18 @@ TEST_F(EgaisZalSkladTest, TheFormsLinesAndKeys)
         seen << t->lines.value(QStringLiteral("Kolvo"));
         k(QStringLiteral("SBROS"), 1);
         seen << t->lines.value(QStringLiteral("Kolvo"));
+        // a quantity below zero goes into no act: the line shows the one kept
+        t->cur = 0;
+        t->lines[QStringLiteral("Kolvo")] = QStringLiteral("-1");
+        k(QStringLiteral("ENTER"), 0);
+        seen << t->lines.value(QStringLiteral("Kolvo"));
     };
     runList({{QStringLiteral("PROSMOTR"), 0}});
     EXPECT_EQ(seen, (QStringList{QStringLiteral("9999-99-99;x"), QStringLiteral("Z-1"), QStringLiteral("1"),
                                  QStringLiteral("4.000"), QStringLiteral("1"), QStringLiteral("Kolvo"),
-                                 QStringLiteral("2.000"), QString()}));
+                                 QStringLiteral("2.000"), QString(), QStringLiteral("4.000")}));
     EXPECT_EQ(fk.getIntFromFile(dir + QStringLiteral("/zsprh1.bin"), 0, QStringLiteral("факт.кол-во")), 4000);
+    EXPECT_EQ(ws.tableErrors, QStringList{QStringLiteral("1|Количество <-1> меньше нуля, не записано.")});
 
     // A sent act shows its positions, but ENTER changes nothing.
     ASSERT_TRUE(fk.setReprToFile(dir + QStringLiteral("/zsakti.bin"), 0, QStringLiteral("состояние"), QStringLiteral("акт отправлен")));

@@ -213,7 +213,7 @@ TEST_F(EgaisZsoPozTest, EnterWalksTheHeaderThenWritesTheQuantity)
 {
     hallRests(1);
     QStringList walk;
-    QString kol;
+    QString kol, negKept;
     int rowAfter = -1;
     onEditor = [&](Table *t) {
         editorLines(t, QStringLiteral("С-1"), QStringLiteral("2024-03-15"));
@@ -235,6 +235,10 @@ TEST_F(EgaisZsoPozTest, EnterWalksTheHeaderThenWritesTheQuantity)
         t->key(QStringLiteral("ENTER"), 0);
         kol = t->lines.value(QStringLiteral("Kolvo"));
         rowAfter = t->cur;
+        // a quantity below zero goes into no act: the line shows the one kept
+        t->lines[QStringLiteral("Kolvo")] = QStringLiteral("-1");
+        t->key(QStringLiteral("ENTER"), 0);
+        negKept = t->lines.value(QStringLiteral("Kolvo"));
         t->comboAt[QStringLiteral("AktPr")] = 4;
         t->execRc = 1;
     };
@@ -243,6 +247,9 @@ TEST_F(EgaisZsoPozTest, EnterWalksTheHeaderThenWritesTheQuantity)
                                  QStringLiteral("Kolvo")}));
     EXPECT_EQ(kol, QStringLiteral("2.5"));
     EXPECT_EQ(rowAfter, 1);
+    EXPECT_EQ(negKept, QStringLiteral("4"));
+    EXPECT_TRUE(ws.tableErrors.contains(QStringLiteral("1|Количество <-1> меньше нуля, не записано.")))
+        << ws.tableErrors.join(' ').toStdString();
     const QString pos = zso.zsGetFfn(QStringLiteral("pos.bin"));
     EXPECT_EQ(column(pos, QStringLiteral("кол-во")), (QStringList{QStringLiteral("2.500"), QStringLiteral("4.000")}));
     EXPECT_EQ(column(pos, QStringLiteral("позиция")), (QStringList{QStringLiteral("4"), QStringLiteral("4")}));
