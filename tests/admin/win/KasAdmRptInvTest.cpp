@@ -234,11 +234,14 @@ TEST_F(KasAdmRptInvTest, TheListAddsRenamesAndDeletesDocuments)
 
     // Renames: the extension, a path, an existing document, a vanished row.
     ASSERT_TRUE(writeBytes(inv(QStringLiteral("01000002.ino")), "x"));
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("stale.ino")), "x"));
     steps << ScriptEditor::Step{[&](ScriptEditor &e) {
         shown << rows().join(',');
         EXPECT_FALSE(e.rename(0, QStringLiteral("a.txt")));
         EXPECT_FALSE(e.rename(0, QStringLiteral("../x.inv")));
         EXPECT_FALSE(e.rename(0, QStringLiteral("a/x.inv")));
+        // A mark left under the new name would stand for this document.
+        EXPECT_FALSE(e.rename(1, QStringLiteral("stale.inv")));
         // The first document's file goes; its row is renamed to the second.
         ASSERT_TRUE(QFile::remove(inv(first)));
         EXPECT_FALSE(e.rename(0, second));
@@ -251,7 +254,9 @@ TEST_F(KasAdmRptInvTest, TheListAddsRenamesAndDeletesDocuments)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Расширение должно быть <.inv>."),
                                  QStringLiteral("Недопустимое имя файла <../x.inv>."),
                                  QStringLiteral("Недопустимое имя файла <a/x.inv>."),
+                                 QStringLiteral("Файл <stale.ino> уже есть."),
                                  QStringLiteral("Файл <%1> уже есть.").arg(second)}));
+    EXPECT_FALSE(QFileInfo::exists(inv(QStringLiteral("stale.inv"))));
     EXPECT_EQ(readBytes(inv(second)), rec(goodsA, 1000, 6250));
     EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("new.inv"))));
     EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("moved.inv"))));
