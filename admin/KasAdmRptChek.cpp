@@ -60,8 +60,11 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
         return 0;
     if (!jrnsmen->begRdJrn(shift))
         return rptError(tr("Ошибка открытия журнала %1").arg(wording));
+    // Sums of a whole shift, in 64 bits; one beyond the field is refused by
+    // its conversion.
     struct Itog {
-        int count = 0, nal = 0, bn = 0, opl3 = 0;
+        int count = 0;
+        qint64 nal = 0, bn = 0, opl3 = 0;
     } itog[2];
     const auto put = [&](const QStringList &texts) {
         int err = -1;
@@ -119,7 +122,7 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
         if (t.count == 0)
             continue;
         const QStringList texts{QStringLiteral("0"), QStringLiteral("ХОТЧ"), QTime::currentTime().toString(QStringLiteral("hh:mm")),
-                                sumText(qint64(t.nal) + t.bn + t.opl3), sumText(t.nal), sumText(qint64(t.bn) + t.opl3),
+                                sumText(t.nal + t.bn + t.opl3), sumText(t.nal), sumText(t.bn + t.opl3),
                                 QStringLiteral("-"), QString::number(fr + 1), QStringLiteral("-1")};
         if (!put(texts))
             rc = rptError(tr("Отчёт по чекам %1. Ошибка преобразования.").arg(wording));

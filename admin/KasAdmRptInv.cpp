@@ -310,14 +310,27 @@ void KasAdmRpt::slInvIzmenPol(const QString &oldText, const QString &newText, Bi
         m_docEd->setOtvet(false, tr("Файл <%1> уже есть.").arg(newName));
         return;
     }
+    // Nor does it take up an unload mark left under the new name.
+    const QString newIno = dir + inoOf(newName);
+    if (QFileInfo::exists(newIno)) {
+        m_docEd->setOtvet(false, tr("Файл <%1> уже есть.").arg(inoOf(newName)));
+        return;
+    }
     const QString oldPath = dir + oldName;
     if (!oldName.isEmpty() && bareInvName(oldName) && QFileInfo::exists(oldPath)) {
         if (!QFile::rename(oldPath, newPath)) {
             m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldPath, newPath));
             return;
         }
-        if (QFileInfo::exists(dir + inoOf(oldName)))
-            QFile::rename(dir + inoOf(oldName), dir + inoOf(newName));
+        // The unload mark goes with the document, else the document keeps
+        // its old name.
+        const QString oldIno = dir + inoOf(oldName);
+        if (QFileInfo::exists(oldIno) && !QFile::rename(oldIno, newIno)) {
+            const bool back = QFile::rename(newPath, oldPath);
+            m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldIno, newIno)
+                                         + (back ? QString() : tr(" Документ остался под именем <%1>.").arg(newPath)));
+            return;
+        }
     } else {
         QFile f(newPath);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

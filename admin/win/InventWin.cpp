@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <limits>
+
 namespace {
 
 const char *const kMain = "Инвентаризация/Осн.окно";
@@ -431,8 +433,11 @@ void InventWin::pkHandle(const InPsKey &key)
                 vvodTov();
             }
         } else {
-            kolvo = qMax(kolvo, 0) + kolvoScale();
-            kolvoLb->setText(kolvoText(kolvo));
+            int more = 0;
+            if (kolvoSum(qMax(kolvo, 0), kolvoScale(), &more)) {
+                kolvo = more;
+                kolvoLb->setText(kolvoText(kolvo));
+            }
         }
     } else if (pk == QLatin1String("UMNOG")) {
         if (pending && !confirmInput() && !addTovKol())
@@ -610,17 +615,22 @@ bool InventWin::addTovKol()
         clearGoods();
         return true;
     }
+    // A quantity or an amount beyond what the record holds is refused; the
+    // goods stay pending for another quantity.
     bool ok = false;
+    const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
+    int summa = 0;
     if (!sumSame() || notInDoc) {
-        const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
-        ok = fileKesh->dobRec(path(), docRec(tovRec, q, cenaUMNkolvo(price, q, nullptr, 0)));
+        if (!lineSumma(price, q, &summa))
+            return false;
+        ok = fileKesh->dobRec(path(), docRec(tovRec, q, summa));
     } else {
         QByteArray rec = foundRec;
-        QByteArray own = tovRec;
-        const int total = TabDsr::intFromRec(&rec, kolvoFld) + q;
-        const int price = spravtov ? spravtov->cenaFromRecord(own) : 0;
+        int total = 0;
+        if (!kolvoSum(TabDsr::intFromRec(&rec, kolvoFld), q, &total) || !lineSumma(price, total, &summa))
+            return false;
         TabDsr::intToRec(total, &rec, kolvoFld);
-        TabDsr::int64ToRec(cenaUMNkolvo(price, total, nullptr, 0), &rec, summaFld);
+        TabDsr::int64ToRec(summa, &rec, summaFld);
         ok = fileKesh->setRec(path(), foundRow, rec);
     }
     pending = false;
@@ -629,6 +639,29 @@ bool InventWin::addTovKol()
         return false;
     }
     clearGoods();
+    return true;
+}
+
+bool InventWin::kolvoSum(int a, int b, int *sum)
+{
+    const qint64 s = qint64(a) + b;
+    if (s > std::numeric_limits<int>::max() || s < std::numeric_limits<int>::min()) {
+        error(tr("Количество строки превышает максимально допустимое."));
+        return false;
+    }
+    *sum = static_cast<int>(s);
+    return true;
+}
+
+bool InventWin::lineSumma(int price, int q, int *summa)
+{
+    bool ok = false;
+    const int s = cenaUMNkolvo(price, q, &ok, 0);
+    if (!ok) {
+        error(tr("Сумма строки превышает максимально допустимую."));
+        return false;
+    }
+    *summa = s;
     return true;
 }
 
@@ -725,8 +758,11 @@ void InventWin::pkHandlePodtvSum(const InPsKey &key)
         if (pending && !inBuf.isEmpty()) {
             error(tr("Товар уже выбран."));
         } else if (pending) {
-            kolvo = qMax(kolvo, 0) + kolvoScale();
-            kolvoLb->setText(kolvoText(kolvo));
+            int more = 0;
+            if (kolvoSum(qMax(kolvo, 0), kolvoScale(), &more)) {
+                kolvo = more;
+                kolvoLb->setText(kolvoText(kolvo));
+            }
         } else {
             vvodTovPodtvSum();
         }
@@ -736,8 +772,9 @@ void InventWin::pkHandlePodtvSum(const InPsKey &key)
         izmKolPrompt = true;
     } else if (pk == QLatin1String("UMNOG")) {
         int v = 0;
-        if (takeKolvo(&v)) {
-            kolvo = qMax(kolvo, 0) + v;
+        int more = 0;
+        if (takeKolvo(&v) && kolvoSum(qMax(kolvo, 0), v, &more)) {
+            kolvo = more;
             kolvoLb->setText(kolvoText(kolvo));
             inBuf.clear();
             vvod->clear();
@@ -799,7 +836,11 @@ void InventWin::setTovRekvPodtvSum()
         return;
     }
     const int recorded = TabDsr::intFromRec(&foundRec, kolvoFld);
-    kolvo = kolvoGiven && kolvo > 0 ? recorded + kolvo : recorded;
+    // A total beyond what the record holds stays at the recorded quantity.
+    int total = recorded;
+    if (kolvoGiven && kolvo > 0 && !kolvoSum(recorded, kolvo, &total))
+        total = recorded;
+    kolvo = total;
     TabDsr::intToRec(kolvo, &foundRec, kolvoFld);
     kolvoLb->setText(kolvoText(kolvo));
 }
@@ -821,20 +862,25 @@ void InventWin::itogPodtvSum()
             allClear();
             return;
         }
-        kolvo = kolvo == -1 ? v : kolvo + v;
+        int total = v;
+        if (kolvo != -1 && !kolvoSum(kolvo, v, &total))
+            return;
+        kolvo = total;
     } else if (kolvo <= 0) {
         allClear();
         return;
     }
     bool ok = false;
+    const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
+    int summa = 0;
+    if (!lineSumma(price, kolvo, &summa))
+        return;
     if (notInDoc) {
-        const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
-        ok = fileKesh->dobRec(path(), docRec(tovRec, kolvo, cenaUMNkolvo(price, kolvo, nullptr, 0)));
+        ok = fileKesh->dobRec(path(), docRec(tovRec, kolvo, summa));
     } else {
         QByteArray rec = foundRec;
-        const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
         TabDsr::intToRec(kolvo, &rec, kolvoFld);
-        TabDsr::int64ToRec(cenaUMNkolvo(price, kolvo, nullptr, 0), &rec, summaFld);
+        TabDsr::int64ToRec(summa, &rec, summaFld);
         ok = fileKesh->setRec(path(), foundRow, rec);
     }
     if (!ok) {

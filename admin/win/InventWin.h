@@ -87,6 +87,10 @@ private:
     QList<QWidget *> entryWidgets() const;
     [[nodiscard]] bool setParent(QWidget *parent);
     [[nodiscard]] bool takeKolvo(int *v);
+    // The sum of two quantities, the amount of a quantity at a price (the
+    // largest a line holds); false, the error shown, when beyond it.
+    [[nodiscard]] bool kolvoSum(int a, int b, int *sum);
+    [[nodiscard]] bool lineSumma(int price, int q, int *summa);
     bool errShown() const;
     void clearGoods();
 

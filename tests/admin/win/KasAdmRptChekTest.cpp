@@ -119,6 +119,13 @@ TEST_F(KasAdmRptChek, RowsAndATotalsRowPerRegister)
     EXPECT_EQ(j().getStrKop(j().getOper(&first)), QStringLiteral("CHEKNACH"));
     EXPECT_TRUE(adm.getChek(3).isEmpty());
     EXPECT_TRUE(adm.getChek(9).isEmpty());
+
+    // Totals past what the field holds are refused, not wrapped into a
+    // sum that fits.
+    journal(rcpt(1, 2, 999999999, 0) + rcpt(2, 2, 999999999, 0) + rcpt(3, 2, 999999999, 0)
+            + rcpt(4, 2, 999999999, 0));
+    EXPECT_NE(adm.creChekFile(ParaZI(0, 0)), 0) << rows().join('|').toStdString();
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отчёт по чекам текущей смены. Ошибка преобразования."));
 }
 
 TEST_F(KasAdmRptChek, SearchByColumnAndTheViewOfAReceipt)

@@ -234,11 +234,14 @@ TEST_F(KasAdmRptInvTest, TheListAddsRenamesAndDeletesDocuments)
 
     // Renames: the extension, a path, an existing document, a vanished row.
     ASSERT_TRUE(writeBytes(inv(QStringLiteral("01000002.ino")), "x"));
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("stale.ino")), "x"));
     steps << ScriptEditor::Step{[&](ScriptEditor &e) {
         shown << rows().join(',');
         EXPECT_FALSE(e.rename(0, QStringLiteral("a.txt")));
         EXPECT_FALSE(e.rename(0, QStringLiteral("../x.inv")));
         EXPECT_FALSE(e.rename(0, QStringLiteral("a/x.inv")));
+        // A mark left under the new name would stand for this document.
+        EXPECT_FALSE(e.rename(1, QStringLiteral("stale.inv")));
         // The first document's file goes; its row is renamed to the second.
         ASSERT_TRUE(QFile::remove(inv(first)));
         EXPECT_FALSE(e.rename(0, second));
@@ -251,7 +254,9 @@ TEST_F(KasAdmRptInvTest, TheListAddsRenamesAndDeletesDocuments)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Расширение должно быть <.inv>."),
                                  QStringLiteral("Недопустимое имя файла <../x.inv>."),
                                  QStringLiteral("Недопустимое имя файла <a/x.inv>."),
+                                 QStringLiteral("Файл <stale.ino> уже есть."),
                                  QStringLiteral("Файл <%1> уже есть.").arg(second)}));
+    EXPECT_FALSE(QFileInfo::exists(inv(QStringLiteral("stale.inv"))));
     EXPECT_EQ(readBytes(inv(second)), rec(goodsA, 1000, 6250));
     EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("new.inv"))));
     EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("moved.inv"))));
@@ -568,6 +573,11 @@ TEST_F(InventWinTest, TouchesCountTheGoodsIntoTheDocument)
         {"1 0 0 ТОВАР ИЗМ.\\КОЛ-ВО ИТОГ", {"100 1000 6250"}, {"Весы:"}},
         // С drops the goods shown.
         {"1 0 0 ТОВАР С ИТОГ", {}, {"Товара не введён."}},
+        // An amount or a quantity beyond what a line holds is refused, the
+        // goods staying shown until С.
+        {"9 9 9 9 9 9 X 1 0 0 ТОВАР ИТОГ С", {}, {"Сумма строки превышает максимально допустимую."}},
+        {"2 1 4 7 4 8 3 X 1 0 0 ТОВАР ТОВАР ИТОГ С", {},
+         {"Количество строки превышает максимально допустимое.", "Сумма строки превышает максимально допустимую."}},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -597,6 +607,16 @@ TEST_F(InventWinTest, SummingRewritesTheRecordAtItsOwnPrice)
     option("суммировать одинаковые", "-");
     EXPECT_EQ(count(QStringLiteral("s.inv"), {"1", "0", "0", "ТОВАР", "ИТОГ"}),
               (QStringList{QStringLiteral("100 4000 20000"), QStringLiteral("100 1000 5000")}));
+
+    // A free record holding nearly the largest quantity: one unit more is
+    // refused and the record stays as it was.
+    TabDsr::intToRec(0, &goods, spravtov->cenaFld);
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("m.inv")), j().creTovRptRec(2147483000, 0, goods)));
+    option("суммировать одинаковые", "+");
+    errors.clear();
+    EXPECT_EQ(count(QStringLiteral("m.inv"), {"1", "0", "0", "ТОВАР", "ИТОГ", "С"}),
+              QStringList{QStringLiteral("100 2147483000 0")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Количество строки превышает максимально допустимое.")});
 }
 
 } // namespace
@@ -656,12 +676,18 @@ TEST_F(InventWinTest, ConfirmedSummingShowsTheTotalAndWritesOnItog)
         // New goods with "0" typed: nothing written.
         for (const char *k : {"2", "0", "0", "ТОВАР", "0", "ИТОГ"})
             touch(QString::fromUtf8(k));
+        // An amount beyond what a line holds: refused, nothing written.
+        for (const char *k : {"9", "9", "9", "9", "9", "9", "X", "2", "0", "0", "ТОВАР", "ИТОГ"})
+            touch(QString::fromUtf8(k));
+        shown << err();
+        touch(QStringLiteral("ОТМ.\\ВВОД"));
         touch(QStringLiteral("ВЫХОД"));
     });
     EXPECT_EQ(w.exec(), -1);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("5.000"), QStringLiteral("6.000"), QStringLiteral("8.000"),
                                   QStringLiteral("Товар уже выбран."), QStringLiteral("8.000"),
-                                  QStringLiteral("Товар не записан, выход запрещён."), QString()}))
+                                  QStringLiteral("Товар не записан, выход запрещён."), QString(),
+                                  QStringLiteral("Сумма строки превышает максимально допустимую.")}))
         << shown.join('|').toStdString();
     EXPECT_EQ(records(QStringLiteral("p.inv")), QStringList{QStringLiteral("100 8000 50000")});
 }
