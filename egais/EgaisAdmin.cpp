@@ -3,6 +3,7 @@
 #include "egais/EgaisAdmin.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "common/TextHelpers.h"
 #include "common/WaitNoLoop.h"
@@ -253,10 +254,13 @@ bool EgaisAdmin::getUrl(const QString &fn, const QString &url, const QString &ti
         return false;
     }
     // The body is kept as received: the module's documents are UTF-8.
+    // The folder may lie in the exchange folder: a link planted at the name
+    // is replaced, and none on the way is followed.
     const QString path = inPrh(fn, fullPath);
-    QFile::remove(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(otvetBytes) != otvetBytes.size()) {
+    // An older document never stands for this one; what cannot be removed
+    // is replaced below or the failure told.
+    static_cast<void>(ForeignGround::remove(path));
+    if (!ForeignGround::saveWhole(path, otvetBytes)) {
         lastMsg(1, QStringLiteral("Не открыт файл %1.").arg(path));
         return false;
     }
@@ -336,10 +340,10 @@ bool EgaisAdmin::post(const QString &url, const QString &formFn, const QByteArra
         lastMsg(1, failedText);
         return false;
     }
+    // Written as in getUrl: an older reply goes, no link is followed.
     const QString path = inPrh(replyFn, fullPath);
-    QFile::remove(path);
-    QFile f(path);
-    replyKept = f.open(QIODevice::WriteOnly) && f.write(otvetBytes) == otvetBytes.size() && f.flush();
+    static_cast<void>(ForeignGround::remove(path));
+    replyKept = ForeignGround::saveWhole(path, otvetBytes);
     if (!replyKept)
         lastMsg(1, QStringLiteral("Не открыт файл %1.").arg(path));
     return true;

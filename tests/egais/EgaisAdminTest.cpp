@@ -2,6 +2,7 @@
 // posts byte for byte, lists and deletions, and the organisation id.
 #include "egais/EgaisEnv.h"
 
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "net/Http.h"
 
@@ -440,4 +441,46 @@ TEST_F(EgaisAdminTest, DocumentsAreReadAndDeletedOnlyAtTheModule)
     EXPECT_EQ(readBytes(prh(QStringLiteral("t.xml"))), QByteArray("<T/>"));
     EXPECT_TRUE(adm.delUrl(base + QStringLiteral("/opt/out/Ticket/1")));
     EXPECT_EQ(peer.requests.size(), 2);
+}
+
+// The waybill folders of the archive lie in the exchange folder, where anyone
+// may plant a link: a reply or a document is written in place of a link at its
+// name, and a folder that is a link takes nothing, the file outside is left as
+// it was.
+TEST_F(EgaisAdminTest, RepliesAndDocumentsNeverWriteThroughALink)
+{
+    ForeignGround::setExchangeFolder(sobmPath);
+    peer.on("POST", "/opt/in/T", okReply);
+    peer.on("GET", "/opt/out/Ticket/1", "<T/>");
+    const QString url = QStringLiteral("http://127.0.0.1:%1/opt/out/Ticket/1").arg(peer.port());
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString secret = outside.path() + QStringLiteral("/r.xml");
+    const QString wb = glob.arhDir + QStringLiteral("5");
+    ASSERT_TRUE(QDir().mkpath(wb));
+    for (const bool viaFolder : {false, true}) {
+        for (const bool get : {false, true}) {
+            SCOPED_TRACE(std::string(viaFolder ? "folder" : "name") + (get ? " get" : " post"));
+            ASSERT_TRUE(writeBytes(secret, "private"));
+            const QString at = viaFolder ? wb + QStringLiteral("/in") : wb + QStringLiteral("/r.xml");
+            QFile::remove(at);
+            ASSERT_TRUE(QFile::link(viaFolder ? outside.path() : secret, at));
+            const QString path = at + (viaFolder ? QStringLiteral("/r.xml") : QString());
+            const bool ok = get ? adm.getUrl(path, url, QStringLiteral("Чтение"), true)
+                                : adm.postDok(QStringLiteral("t.xml"), QStringLiteral("T"), QStringLiteral("Тест"),
+                                              "<a/>", path, true);
+            EXPECT_EQ(readBytes(secret), QByteArray("private"));
+            if (viaFolder) {
+                // a post the module took stays taken, only its reply is not kept
+                EXPECT_EQ(ok, !get);
+                EXPECT_TRUE(get || !adm.replyKept);
+                EXPECT_EQ(adm.getLastMsg(), QStringLiteral("ЕГАИС. Не открыт файл %1.").arg(path));
+            } else {
+                EXPECT_TRUE(ok) << adm.getLastMsg().toStdString();
+                EXPECT_TRUE(get || adm.replyKept);
+                EXPECT_TRUE(ForeignGround::isPlainFile(at));
+                EXPECT_EQ(readBytes(at), get ? QByteArray("<T/>") : okReply);
+            }
+        }
+    }
 }
