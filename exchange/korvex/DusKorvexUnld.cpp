@@ -325,6 +325,20 @@ bool DusKorvex::setJrnUnld(const ParaZI &zi)
     return made;
 }
 
+void DusKorvex::dropJrnUnld()
+{
+    if (!jrnsmen)
+        return;
+    for (const ParaZI &zi : qAsConst(unldJrns)) {
+        if (zi.z == 0)
+            continue;
+        QString fn = jrnsmen->getJrnSmenRabFn(zi);
+        if (fn.endsWith(QStringLiteral(".jrn")))
+            fn.chop(4);
+        static_cast<void>(QFile::remove(srabPath + fn + QStringLiteral(".jro"))); // an absent marker is what is wanted
+    }
+}
+
 bool DusKorvex::creUnldFlag()
 {
     if (unldJrns.isEmpty()) {
@@ -382,16 +396,19 @@ int DusKorvex::luAddSmenJrn(const QString &kind, const QString &file)
     return writeRun(kind, true);
 }
 
-int DusKorvex::luPutSmenJrn(const QString &kind, bool onlyNew)
+int DusKorvex::luPutSmenJrn(const QString &kind, bool onlyNew, bool anew)
 {
     lastMsgClear();
     lastMsg(0, (byFlag ? tr("Выгрузка журналов смен по флагу, ") : tr("Выгрузка журналов смен, ")) + kind);
     lastMsgClear();
     if (!setVigrRabDir(kind)) {
+        // nowhere to go: what went before stays marked
         if (kind == QStringLiteral("USB"))
             umountUsb();
         return 1;
     }
+    if (anew)
+        dropJrnUnld();
     if (onlyNew) {
         clearUnldJrn();
         creJrnUnld(QStringLiteral(".jro"), &unldJrns, nullptr);
@@ -427,8 +444,9 @@ int DusKorvex::luPutAllSmenJrn(const QString &kind)
     emit snBegProcDev(title);
     byFlag = false;
     clearUnldJrn();
-    creJrnOtDo(0, 9999, QStringLiteral(".jro"), &unldJrns);
-    const int r = luPutSmenJrn(kind, false);
+    // the markers go only once the unload has its folder
+    listJrnOtDo(0, 9999, &unldJrns);
+    const int r = luPutSmenJrn(kind, false, true);
     emit snEndProcDev(title);
     return r;
 }

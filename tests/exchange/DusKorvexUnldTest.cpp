@@ -184,6 +184,27 @@ TEST_F(KorvexUnld, NewJournalsGoToTheFolderAndAreMarked)
     EXPECT_EQ(lineCount(readBytes(out())), 3 + 4);
 }
 
+// Unloading all journals again drops their markers only once the folder is
+// there: a run with nowhere to go leaves the journals sent before marked.
+TEST_F(KorvexUnld, AllJournalsWithNoFolderKeepTheirMarkers)
+{
+    shift(1, receipt(1, 1000));
+    shift(2, receipt(1, 2000));
+    ASSERT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    ASSERT_TRUE(marked(1) && marked(2));
+    ASSERT_TRUE(QDir(out(QString())).removeRecursively());
+    ASSERT_TRUE(writeBytes(obm.path() + QStringLiteral("/out"), "not a folder"));
+
+    EXPECT_EQ(dk.luPutAllSmenJrn(QStringLiteral("Лок")), 1);
+    EXPECT_TRUE(marked(1) && marked(2));
+
+    ASSERT_TRUE(QFile::remove(obm.path() + QStringLiteral("/out")));
+    EXPECT_EQ(dk.luPutAllSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(out()).contains("\r\n10000;")) << readBytes(out()).constData();
+    EXPECT_TRUE(readBytes(out()).contains("\r\n20000;")) << readBytes(out()).constData();
+    EXPECT_TRUE(marked(1) && marked(2));
+}
+
 // The back office takes the untaken file while new journals are written for
 // it: its mark goes in place, so the file keeps its size and, within the
 // same second, its time. The run is refused and the mark stays.
