@@ -505,8 +505,10 @@ public:
     [[nodiscard]] int luPutUnldSmenJrnSmen(const QString& kind);
     [[nodiscard]] int putOne(const QString& name, bool marks);
     // The FTP run: non-zero when done.
-    [[nodiscard]] int putSmenJrnFtp();
-    [[nodiscard]] int ftpPutSmenJrn(bool onlyNew);
+    // anew: the markers of the listed journals are dropped once the server
+    // is reached, so that they go again
+    [[nodiscard]] int putSmenJrnFtp(bool anew = false);
+    [[nodiscard]] int ftpPutSmenJrn(bool onlyNew, bool anew = false);
     [[nodiscard]] int ftpPutUnldSmenJrn();
     [[nodiscard]] int ftpPutAllSmenJrn();
     [[nodiscard]] int ftpPutFlagSmenJrn();

@@ -691,7 +691,7 @@ int DusKorvex::ftpTestFile()
     return 14;
 }
 
-int DusKorvex::putSmenJrnFtp()
+int DusKorvex::putSmenJrnFtp(bool anew)
 {
     if (!obmen || !obmen->modemUp())
         return 0;
@@ -727,6 +727,10 @@ int DusKorvex::putSmenJrnFtp()
         rcpt = req == 2;
         starNom = rcpt ? getStarNomCurZ() : getStarNom(unldJrns);
     }
+    // the server is reached and no request of its own came: the listed
+    // journals go again
+    if (anew && flag == 6)
+        dropJrnUnld();
     setVigrRabFiles(QStringLiteral("FTP"));
     if (ftpTestFile() == 14) {
         static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
@@ -763,7 +767,7 @@ int DusKorvex::putSmenJrnFtp()
     return made && flagOk ? 1 : 0;
 }
 
-int DusKorvex::ftpPutSmenJrn(bool onlyNew)
+int DusKorvex::ftpPutSmenJrn(bool onlyNew, bool anew)
 {
     lastMsgClear();
     lastMsg(0, tr("Выгрузка журналов смен, FTP."));
@@ -781,7 +785,7 @@ int DusKorvex::ftpPutSmenJrn(bool onlyNew)
     }
     if (begDkvFtp(QStringLiteral("Tellor Korvex"), tr("Выгрузка журналов смен")) != 0)
         return 1;
-    const int r = putSmenJrnFtp() != 0 ? 0 : 1;
+    const int r = putSmenJrnFtp(anew) != 0 ? 0 : 1;
     ftpSlotEnd(QStringLiteral("Tellor Korvex"));
     return r;
 }
@@ -802,9 +806,10 @@ int DusKorvex::ftpPutAllSmenJrn()
     emit snBegProcDev(title);
     byFlag = false;
     clearUnldJrn();
-    creJrnOtDo(0, 9999, QStringLiteral(".jro"), &unldJrns);
+    // the markers go only once the server is reached
+    listJrnOtDo(0, 9999, &unldJrns);
     starNom = getStarNom(unldJrns);
-    const int r = ftpPutSmenJrn(false);
+    const int r = ftpPutSmenJrn(false, true);
     emit snEndProcDev(title);
     return r;
 }

@@ -1010,6 +1010,32 @@ TEST_F(KorvexUnld, ARefusedCloseMarksNothingSent)
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("c.jsn")))) << "a file not marked sent stays";
 }
 
+// Over FTP the markers of all journals go only once the server is reached.
+TEST_F(KorvexUnld, AllJournalsOverFtpRefusedLoginKeepTheirMarkers)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    shift(1, receipt(1, 1000));
+    shift(2, receipt(1, 2000));
+    ASSERT_EQ(dk.ftpPutUnldSmenJrn(), 0) << dk.getMsgText().toStdString();
+    ASSERT_TRUE(marked(1) && marked(2));
+    const QString par = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+    ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("пароль"), QStringLiteral("wrong")));
+    ftp->transport.resetTab(QStringLiteral("Параметры FTP"));
+
+    EXPECT_EQ(dk.ftpPutAllSmenJrn(), 1);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("ошибка при соединении"))) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(marked(1) && marked(2));
+
+    ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+    ftp->transport.resetTab(QStringLiteral("Параметры FTP"));
+    ASSERT_TRUE(QFile::remove(remote()));
+    EXPECT_EQ(dk.ftpPutAllSmenJrn(), 0) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(readBytes(remote()).contains("\r\n10000;") && readBytes(remote()).contains("\r\n20000;"));
+    EXPECT_TRUE(marked(1) && marked(2));
+}
+
 TEST_F(KorvexUnld, FtpServerKilledDuringTheLinksUpload)
 {
     startFtp();
