@@ -491,8 +491,12 @@ public:
     [[nodiscard]] bool commitUnld(const QString& file, bool checkBase);
     [[nodiscard]] bool creUnldFlag();
     [[nodiscard]] bool setJrnUnld(const ParaZI& zi);
+    // Drops the unloaded markers of the listed journals.
+    void dropJrnUnld();
     [[nodiscard]] int writeRun(const QString& kind, bool add);
-    [[nodiscard]] int luPutSmenJrn(const QString& kind, bool onlyNew);
+    // anew: the markers of the listed journals are dropped once the unload
+    // has its folder, so that they go again
+    [[nodiscard]] int luPutSmenJrn(const QString& kind, bool onlyNew, bool anew = false);
     [[nodiscard]] int luAddSmenJrn(const QString& kind, const QString& file);
     [[nodiscard]] int luPutUnldSmenJrn(const QString& kind);
     [[nodiscard]] int luPutAllSmenJrn(const QString& kind);
@@ -501,8 +505,10 @@ public:
     [[nodiscard]] int luPutUnldSmenJrnSmen(const QString& kind);
     [[nodiscard]] int putOne(const QString& name, bool marks);
     // The FTP run: non-zero when done.
-    [[nodiscard]] int putSmenJrnFtp();
-    [[nodiscard]] int ftpPutSmenJrn(bool onlyNew);
+    // anew: the markers of the listed journals are dropped once the server
+    // is reached, so that they go again
+    [[nodiscard]] int putSmenJrnFtp(bool anew = false);
+    [[nodiscard]] int ftpPutSmenJrn(bool onlyNew, bool anew = false);
     [[nodiscard]] int ftpPutUnldSmenJrn();
     [[nodiscard]] int ftpPutAllSmenJrn();
     [[nodiscard]] int ftpPutFlagSmenJrn();

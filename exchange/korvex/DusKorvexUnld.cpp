@@ -325,6 +325,20 @@ bool DusKorvex::setJrnUnld(const ParaZI &zi)
     return made;
 }
 
+void DusKorvex::dropJrnUnld()
+{
+    if (!jrnsmen)
+        return;
+    for (const ParaZI &zi : qAsConst(unldJrns)) {
+        if (zi.z == 0)
+            continue;
+        QString fn = jrnsmen->getJrnSmenRabFn(zi);
+        if (fn.endsWith(QStringLiteral(".jrn")))
+            fn.chop(4);
+        static_cast<void>(QFile::remove(srabPath + fn + QStringLiteral(".jro"))); // an absent marker is what is wanted
+    }
+}
+
 bool DusKorvex::creUnldFlag()
 {
     if (unldJrns.isEmpty()) {
@@ -382,16 +396,19 @@ int DusKorvex::luAddSmenJrn(const QString &kind, const QString &file)
     return writeRun(kind, true);
 }
 
-int DusKorvex::luPutSmenJrn(const QString &kind, bool onlyNew)
+int DusKorvex::luPutSmenJrn(const QString &kind, bool onlyNew, bool anew)
 {
     lastMsgClear();
     lastMsg(0, (byFlag ? tr("Выгрузка журналов смен по флагу, ") : tr("Выгрузка журналов смен, ")) + kind);
     lastMsgClear();
     if (!setVigrRabDir(kind)) {
+        // nowhere to go: what went before stays marked
         if (kind == QStringLiteral("USB"))
             umountUsb();
         return 1;
     }
+    if (anew)
+        dropJrnUnld();
     if (onlyNew) {
         clearUnldJrn();
         creJrnUnld(QStringLiteral(".jro"), &unldJrns, nullptr);
@@ -427,8 +444,9 @@ int DusKorvex::luPutAllSmenJrn(const QString &kind)
     emit snBegProcDev(title);
     byFlag = false;
     clearUnldJrn();
-    creJrnOtDo(0, 9999, QStringLiteral(".jro"), &unldJrns);
-    const int r = luPutSmenJrn(kind, false);
+    // the markers go only once the unload has its folder
+    listJrnOtDo(0, 9999, &unldJrns);
+    const int r = luPutSmenJrn(kind, false, true);
     emit snEndProcDev(title);
     return r;
 }
@@ -673,7 +691,7 @@ int DusKorvex::ftpTestFile()
     return 14;
 }
 
-int DusKorvex::putSmenJrnFtp()
+int DusKorvex::putSmenJrnFtp(bool anew)
 {
     if (!obmen || !obmen->modemUp())
         return 0;
@@ -709,6 +727,10 @@ int DusKorvex::putSmenJrnFtp()
         rcpt = req == 2;
         starNom = rcpt ? getStarNomCurZ() : getStarNom(unldJrns);
     }
+    // the server is reached and no request of its own came: the listed
+    // journals go again
+    if (anew && flag == 6)
+        dropJrnUnld();
     setVigrRabFiles(QStringLiteral("FTP"));
     if (ftpTestFile() == 14) {
         static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
@@ -745,7 +767,7 @@ int DusKorvex::putSmenJrnFtp()
     return made && flagOk ? 1 : 0;
 }
 
-int DusKorvex::ftpPutSmenJrn(bool onlyNew)
+int DusKorvex::ftpPutSmenJrn(bool onlyNew, bool anew)
 {
     lastMsgClear();
     lastMsg(0, tr("Выгрузка журналов смен, FTP."));
@@ -763,7 +785,7 @@ int DusKorvex::ftpPutSmenJrn(bool onlyNew)
     }
     if (begDkvFtp(QStringLiteral("Tellor Korvex"), tr("Выгрузка журналов смен")) != 0)
         return 1;
-    const int r = putSmenJrnFtp() != 0 ? 0 : 1;
+    const int r = putSmenJrnFtp(anew) != 0 ? 0 : 1;
     ftpSlotEnd(QStringLiteral("Tellor Korvex"));
     return r;
 }
@@ -784,9 +806,10 @@ int DusKorvex::ftpPutAllSmenJrn()
     emit snBegProcDev(title);
     byFlag = false;
     clearUnldJrn();
-    creJrnOtDo(0, 9999, QStringLiteral(".jro"), &unldJrns);
+    // the markers go only once the server is reached
+    listJrnOtDo(0, 9999, &unldJrns);
     starNom = getStarNom(unldJrns);
-    const int r = ftpPutSmenJrn(false);
+    const int r = ftpPutSmenJrn(false, true);
     emit snEndProcDev(title);
     return r;
 }

@@ -184,6 +184,27 @@ TEST_F(KorvexUnld, NewJournalsGoToTheFolderAndAreMarked)
     EXPECT_EQ(lineCount(readBytes(out())), 3 + 4);
 }
 
+// Unloading all journals again drops their markers only once the folder is
+// there: a run with nowhere to go leaves the journals sent before marked.
+TEST_F(KorvexUnld, AllJournalsWithNoFolderKeepTheirMarkers)
+{
+    shift(1, receipt(1, 1000));
+    shift(2, receipt(1, 2000));
+    ASSERT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    ASSERT_TRUE(marked(1) && marked(2));
+    ASSERT_TRUE(QDir(out(QString())).removeRecursively());
+    ASSERT_TRUE(writeBytes(obm.path() + QStringLiteral("/out"), "not a folder"));
+
+    EXPECT_EQ(dk.luPutAllSmenJrn(QStringLiteral("Лок")), 1);
+    EXPECT_TRUE(marked(1) && marked(2));
+
+    ASSERT_TRUE(QFile::remove(obm.path() + QStringLiteral("/out")));
+    EXPECT_EQ(dk.luPutAllSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(out()).contains("\r\n10000;")) << readBytes(out()).constData();
+    EXPECT_TRUE(readBytes(out()).contains("\r\n20000;")) << readBytes(out()).constData();
+    EXPECT_TRUE(marked(1) && marked(2));
+}
+
 // The back office takes the untaken file while new journals are written for
 // it: its mark goes in place, so the file keeps its size and, within the
 // same second, its time. The run is refused and the mark stays.
@@ -987,6 +1008,32 @@ TEST_F(KorvexUnld, ARefusedCloseMarksNothingSent)
     EXPECT_EQ(readBytes(remote(QStringLiteral("a.txt"))), QByteArray("a"));
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("a.txo"))));
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("c.jsn")))) << "a file not marked sent stays";
+}
+
+// Over FTP the markers of all journals go only once the server is reached.
+TEST_F(KorvexUnld, AllJournalsOverFtpRefusedLoginKeepTheirMarkers)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    shift(1, receipt(1, 1000));
+    shift(2, receipt(1, 2000));
+    ASSERT_EQ(dk.ftpPutUnldSmenJrn(), 0) << dk.getMsgText().toStdString();
+    ASSERT_TRUE(marked(1) && marked(2));
+    const QString par = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+    ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("пароль"), QStringLiteral("wrong")));
+    ftp->transport.resetTab(QStringLiteral("Параметры FTP"));
+
+    EXPECT_EQ(dk.ftpPutAllSmenJrn(), 1);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("ошибка при соединении"))) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(marked(1) && marked(2));
+
+    ASSERT_TRUE(fk.setReprToFile(par, 0, QStringLiteral("пароль"), QStringLiteral("pw-7")));
+    ftp->transport.resetTab(QStringLiteral("Параметры FTP"));
+    ASSERT_TRUE(QFile::remove(remote()));
+    EXPECT_EQ(dk.ftpPutAllSmenJrn(), 0) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(readBytes(remote()).contains("\r\n10000;") && readBytes(remote()).contains("\r\n20000;"));
+    EXPECT_TRUE(marked(1) && marked(2));
 }
 
 TEST_F(KorvexUnld, FtpServerKilledDuringTheLinksUpload)
