@@ -259,7 +259,7 @@ bool EgaisAdmin::getUrl(const QString &fn, const QString &url, const QString &ti
     const QString path = inPrh(fn, fullPath);
     // An older document never stands for this one; what cannot be removed
     // is replaced below or the failure told.
-    static_cast<void>(ForeignGround::remove(path));
+    static_cast<void>(ForeignGround::remove(path)); // saveWhole below replaces what is left or tells its failure
     if (!ForeignGround::saveWhole(path, otvetBytes)) {
         lastMsg(1, QStringLiteral("Не открыт файл %1.").arg(path));
         return false;
@@ -342,7 +342,7 @@ bool EgaisAdmin::post(const QString &url, const QString &formFn, const QByteArra
     }
     // Written as in getUrl: an older reply goes, no link is followed.
     const QString path = inPrh(replyFn, fullPath);
-    static_cast<void>(ForeignGround::remove(path));
+    static_cast<void>(ForeignGround::remove(path)); // saveWhole below replaces what is left or tells its failure
     replyKept = ForeignGround::saveWhole(path, otvetBytes);
     if (!replyKept)
         lastMsg(1, QStringLiteral("Не открыт файл %1.").arg(path));

@@ -44,7 +44,7 @@ bool copyAll(const QString &from, const QString &to, const QStringList &files, b
                 SysLog::logErrT(QStringLiteral("ЕГАИС. Не удалена копия %1%2.").arg(to, f));
         // only an empty folder goes: one that holds anything else stays
         if (madeTarget)
-            static_cast<void>(ForeignGround::remove(QDir::cleanPath(to)));
+            static_cast<void>(ForeignGround::remove(QDir::cleanPath(to))); // a folder holding anything else stays
         syncFolderOf(QDir::cleanPath(to));
         return false;
     }

@@ -191,7 +191,7 @@ void DusZelmar::dropJroFiles()
     // the listed journals go in this run whatever their markers, and each
     // is marked again once it went: a marker not removed changes nothing
     for (const ParaZI &zi : qAsConst(zil))
-        static_cast<void>(QFile::remove(jrnFolder() + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro"))));
+        static_cast<void>(QFile::remove(jrnFolder() + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")))); // listed journals go anyway
 }
 
 int DusZelmar::setLuUnloadJrn(const QString &source, bool anew)
@@ -282,7 +282,7 @@ int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &s
     // as for the stick: the items go whatever their markers
     if (anew)
         for (const FtpItem &it : items)
-            static_cast<void>(QFile::remove(it.marker));
+            static_cast<void>(QFile::remove(it.marker)); // the items go whatever their markers
     QList<const FtpItem *> sent;
     for (const FtpItem &it : items) {
         // Each step only after the one before it reached the server: the

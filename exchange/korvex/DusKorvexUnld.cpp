@@ -676,7 +676,7 @@ int DusKorvex::ftpTestFile()
         const bool taken = testUnldFile(unldFile);
         // the work file of the program's own data folder: it is written
         // whole anew before anything is sent from it
-        static_cast<void>(QFile::remove(unldFile));
+        static_cast<void>(QFile::remove(unldFile)); // own work file, written whole anew before it is sent
         if (!taken) {
             lastMsg(14, tr("Выгрузка: файл выгрузки не обработан"));
             return 14;
@@ -738,13 +738,13 @@ int DusKorvex::putSmenJrnFtp(bool anew)
     }
     if (!rcpt && unldJrns.isEmpty()) {
         // the own work file: nothing is sent from it in this run
-        static_cast<void>(QFile::remove(unldFile));
+        static_cast<void>(QFile::remove(unldFile)); // own work file, written whole anew before it is sent
         static_cast<void>(ftpClose()); // nothing was sent
         lastMsg(0, tr("Нет невыгруженных журналов."));
         return 0;
     }
     // the own work file: written whole just below, a leftover is replaced
-    static_cast<void>(QFile::remove(unldFile));
+    static_cast<void>(QFile::remove(unldFile)); // own work file, written whole anew just below
     unldText.clear();
     unldBase.clear();
     const bool made = rcpt ? putChekJrnLoc(rcptRange) : creUnldJrnFile();
