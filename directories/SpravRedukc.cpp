@@ -114,6 +114,7 @@ bool SpravRedukc::run(const QString &source, const QString &target, const QStrin
     TextStream in(&src, codePage);
     seen.clear();
     bool result = true;
+    bool writeFailed = false;
     int lineNo = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -125,8 +126,7 @@ bool SpravRedukc::run(const QString &source, const QString &target, const QStrin
             err = uniqueInt;
         if (err < 0) {
             if (dst.write(rec) != rec.size()) {
-                fileLine(QObject::tr("Ошибка записи файла: "), target);
-                result = false;
+                writeFailed = true;
                 break;
             }
             continue;
@@ -137,8 +137,14 @@ bool SpravRedukc::run(const QString &source, const QString &target, const QStrin
         out.flush();
         result = false;
     }
-    if (!dst.flush()) {
+    // A target that could not be written whole (a full disk) holds no
+    // records: it is left empty, so that no caller loads the records written
+    // before the disk filled in place of the whole table.
+    if (!dst.flush() || writeFailed) {
         fileLine(QObject::tr("Ошибка записи файла: "), target);
+        dst.close();
+        if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fileLine(QObject::tr("Не очищен файл: "), target);
         result = false;
     }
     dst.close();

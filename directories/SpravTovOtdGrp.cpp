@@ -444,6 +444,7 @@ bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const Q
     }
     TextStream in(&txt, codec);
     bool ok = true;
+    bool writeFailed = false;
     int lineNo = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -453,8 +454,12 @@ bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const Q
         int badType = 0;
         QByteArray *rec = TabDsr::strListToRec(grpDsr, items, &bad, true, &badType, true);
         if (rec && bad == -1) {
-            if (bin.write(*rec) != rec->size())
+            if (bin.write(*rec) != rec->size()) {
                 TabLog::logText(QStringLiteral("SpravTov::redukcGrp write: ") + line);
+                writeFailed = true;
+                delete rec;
+                break;
+            }
         } else {
             out.writeText(line + QStringLiteral("\r\n"));
             if (detailed)
@@ -468,8 +473,19 @@ bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const Q
         }
         delete rec;
     }
-    out.flush();
+    // A binary file that could not be written whole (a full disk) holds no
+    // groups: it is left empty, so no caller applies a part of it, or a part
+    // of a record that would shift every group after it.
+    const bool cut = !bin.flush() || writeFailed;
     bin.close();
+    if (cut) {
+        out.writeText(tr("Ошибка записи файла dbt: ") + binFile + QStringLiteral(".\r\n"));
+        if (!bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            TabLog::logErrT(tr("Не очищен файл <%1>").arg(binFile));
+        bin.close();
+        ok = false;
+    }
+    out.flush();
     txt.close();
     rep.close();
     return ok;

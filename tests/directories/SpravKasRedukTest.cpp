@@ -185,4 +185,33 @@ TEST_F(SpravKasRedukTest, ACashierFileNamedLikeTheUsersTableIsReducedApart)
     EXPECT_EQ(sk.findTellor(9999), 3);
 }
 
+// A disk that fills while the records are written: the reduction fails with
+// the write in its report and leaves nothing to load, not the whole records
+// that were written before the disk filled.
+TEST_F(SpravKasRedukTest, AReductionCutByAFullDiskLeavesNoRecords)
+{
+    QByteArray text = "1;Admin;9999;3\r\n";
+    for (int i = 2; i <= 200; ++i)
+        text += QStringLiteral("%1;Kassir %1;%2;1\r\n").arg(i).arg(10000 + i).toLatin1();
+    const QString src = wd.path(QStringLiteral("/big.kas"));
+    const QString out = wd.path(QStringLiteral("/tmp.ksr"));
+    const QString rep = wd.path(QStringLiteral("/tmpkas.err"));
+    ASSERT_TRUE(writeBytes(src, text));
+    ASSERT_EQ(sk.kasRecLen, 32);
+    bool ok = true;
+    {
+        FileSizeLimit limit(4096);
+        ok = sk.redukKas(src, out, rep, 1, ';');
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readBytes(out).size(), 0);
+    EXPECT_EQ(QString::fromUtf8(readBytes(rep)), QStringLiteral("Ошибка записи файла: %1.\r\n").arg(out));
+    EXPECT_EQ(sk.newSprKas(out), 1);
+    EXPECT_EQ(usersNow(), users0);
+
+    // With room the file is taken whole.
+    EXPECT_TRUE(sk.redukKas(src, out, rep, 1, ';'));
+    EXPECT_EQ(readBytes(out).size(), 200 * sk.kasRecLen);
+}
+
 } // namespace

@@ -148,4 +148,30 @@ TEST_F(SpravTovReadableTest, ReadableGoodsAndGroupsFromText)
     EXPECT_EQ(st.getGrpSize(), 0);
 }
 
+// A disk that fills while the groups are written: the reduction fails and
+// leaves no part of a record, nor a part of the groups, to be applied.
+TEST_F(SpravTovReadableTest, GroupsCutByAFullDiskAreNotApplied)
+{
+    ASSERT_TRUE(st.init());
+    QString text;
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral("%1;Группа %1;разрешена;НДС 20%;Общая\n").arg(10 + i);
+    const QString txt = wd.path(QStringLiteral("/dat/grp.txt"));
+    const QString bin = wd.path(QStringLiteral("/dat/grp.new"));
+    const QString rep = wd.path(QStringLiteral("/dat/grp.rep"));
+    ASSERT_TRUE(writeBytes(txt, text.toUtf8()));
+    bool ok = true;
+    {
+        FileSizeLimit limit(500);
+        ok = st.redukcGrp(txt, bin, rep, 3, ';', true);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readBytes(bin).size(), 0);
+    EXPECT_EQ(QString::fromUtf8(readBytes(rep)), QStringLiteral("Ошибка записи файла dbt: %1.\r\n").arg(bin));
+
+    // With room the same file converts whole.
+    EXPECT_TRUE(st.redukcGrp(txt, bin, rep, 3, ';', true));
+    EXPECT_EQ(readBytes(bin).size(), 20 * 48);
+}
+
 } // namespace
