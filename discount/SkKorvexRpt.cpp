@@ -132,8 +132,10 @@ int SkKorvex::rptBonChek(ParaZI shift)
         return 96;
     if (!jrnsmen->begRdJrn(shift))
         return 49;
+    // A shift's sums outgrow 32 bits long before its receipts do.
     struct Sum {
-        int count = 0, total = 0, bon = 0, nak = 0;
+        int count = 0;
+        qint64 total = 0, bon = 0, nak = 0;
     } bonPrd, bonVzv, sbpPrd, sbpVzv;
     QList<int> kinds{2, 3};
     int pos = 0;

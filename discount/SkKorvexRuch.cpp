@@ -334,6 +334,9 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
         if (tabNom < 1 || rows < tabNom)
             return 40;
         percent = fileKesh->getIntFromFile(ruchProcFn, tabNom - 1, QStringLiteral("процент скидки"));
+        // A percent below zero would raise the amounts it is meant to lower.
+        if (percent < 0)
+            return 21;
         skdText = fileKesh->getReprFromFile(ruchProcFn, tabNom - 1, QStringLiteral("текст для чека"), Fmt).trimmed();
     }
     const bool bySum = isSum && !isProc && !isTab;

@@ -353,6 +353,17 @@ bool SkZelmar::redukcDk(const QString &source, const QString &result, const QStr
         int err = -1;
         int errType = 0;
         std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsr, fields, &err, true, &errType, false));
+        // A card percent below zero would raise the receipt it is meant to
+        // lower: such a line is not taken.
+        if (err < 0 && dsr && dsr->flds && rec && rec->size() == dsr->recLen) {
+            for (int i = 0; i < dsr->flds->size(); ++i) {
+                BinFldDsr *f = dsr->flds->at(i);
+                if (f && f->type == BinFldDsr::PROCENT && TabDsr::int64FromRec(rec.get(), f) < 0) {
+                    err = i;
+                    break;
+                }
+            }
+        }
         if (err < 0 && dsr && rec && rec->size() == dsr->recLen) {
             if (out.write(*rec) != rec->size())
                 SysLog::logErrT(tr("Скидки Ostrivan Tellor. Ошибка записи файла <%1>.").arg(result));

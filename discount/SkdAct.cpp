@@ -173,6 +173,22 @@ int SkdAct::convSkd(QStringList fields)
         fields.removeLast();
     int err = -1, errType = 0;
     std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(actDsr, fields, &err, true, &errType, false));
+    // A quantity below zero would sell the goods or the gift as a line
+    // below zero inside a sale; a bonus percent below zero would take
+    // bonuses off the card for buying them.
+    if (err == -1) {
+        const struct {
+            const char *name;
+            int index;
+        } notBelowZero[] = {{"кол-во товара", 3}, {"кол-во подарка", 5}, {"бонус товара", 6}, {"бонус подарка", 7}};
+        for (const auto &q : notBelowZero) {
+            BinFldDsr *f = TabDsr::getBinFldDsr(QString::fromUtf8(q.name), actDsr->flds);
+            if (f && TabDsr::int64FromRec(rec.get(), f) < 0) {
+                err = q.index;
+                break;
+            }
+        }
+    }
     if (err == -1)
         return fileKesh->dobRec(tmpActFn, *rec) ? 0 : 8;
     errParm = QString::number(err + 1);

@@ -200,6 +200,15 @@ TEST_F(SkKorvexRun, ManualDiscounts)
         ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("Использование поля 'скидка2'"), QString::fromUtf8(c.isp2)));
         EXPECT_EQ(k->vichRuchSkd(&chek, c.percent, c.sum, c.row, c.line), c.rc) << c.type << " " << c.rc;
     }
+    // A table row with a percent below zero is no discount: refused on a
+    // line and on the receipt, and the receipt stays as it was.
+    rows("Проценты ручных скидок", {{"Пять", "5%", "5.00"}, {"Семь", "7%", "7.00"}, {"Минус", "-5%", "-5.00"}});
+    for (const int at : {tovAt(0), -1}) {
+        SCOPED_TRACE(at);
+        const QByteArray before = chek.getChek();
+        EXPECT_EQ(k->vichRuchSkd(&chek, -1, -1, 3, at), 21);
+        EXPECT_EQ(chek.getChek(), before);
+    }
     // A line's percent within its cap; table row 2.
     ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("Использование поля 'скидка2'"), QStringLiteral("-")));
     ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("Использование поля 'скидка1'"), QStringLiteral("максимальный процент")));

@@ -258,6 +258,11 @@ TEST_F(SkZelmarObm, CardDirectoryLoads)
     EXPECT_EQ(answer(QStringLiteral("r.kro")),
               QStringLiteral("x1,5\r\nОшибка редукции строка 1, поле 1: x1\r\nВыполнен успешно.\r\n"));
     EXPECT_EQ(cards(), QStringList{QStringLiteral("2:2.00")});
+    // A card percent below zero is a line that does not convert.
+    EXPECT_EQ(load(QStringLiteral("3,-5\r\n4,4\r\n")), 0);
+    EXPECT_EQ(answer(QStringLiteral("r.kro")),
+              QStringLiteral("3,-5\r\nОшибка редукции строка 1, поле 2: -5\r\nВыполнен успешно.\r\n"));
+    EXPECT_EQ(cards(), QStringList{QStringLiteral("4:4.00")});
     // An unknown control line is reported and not read as data.
     EXPECT_EQ(load(QStringLiteral("$$$XYZ\r\n6,6\r\n")), 0);
     EXPECT_EQ(answer(QStringLiteral("r.kro")),

@@ -47,6 +47,19 @@ TEST_F(SkdActLoad, LinesAndLookUp)
     EXPECT_EQ(add("}@2900003;Плохое кол-во;101;много;102;1"), 8);
     EXPECT_EQ(p->errParm, QStringLiteral("4"));
     EXPECT_EQ(p->getErrText(8), QStringLiteral("Ошибка поля №4."));
+    // A quantity or a bonus percent below zero is refused with its field named.
+    const struct {
+        const char *line, *field;
+    } negative[] = {{"}@2900006;Минус товар;101;-1;102;1", "4"},
+                    {"}@2900007;Минус подарок;101;1;102;-0,5", "6"},
+                    {"}@2900008;Минус бонус товара;101;1;102;1;-2.00;1.00", "7"},
+                    {"}@2900009;Минус бонус подарка;101;1;102;1;2.00;-1.00", "8"}};
+    for (const auto &c : negative) {
+        SCOPED_TRACE(c.line);
+        p->errParm.clear();
+        EXPECT_EQ(add(c.line), 8);
+        EXPECT_EQ(p->errParm, QString::fromLatin1(c.field));
+    }
     EXPECT_EQ(add("}-1;0;4601;1;80.00"), -1);
     EXPECT_EQ(add("};2900004;Без префикса;101;1;102;1"), -1);
     ASSERT_EQ(p->convSprav(QStringLiteral("replace"), QString(), 0), 0);
@@ -62,6 +75,10 @@ TEST_F(SkdActLoad, LinesAndLookUp)
     EXPECT_EQ(r.bonPdrk, 100);
     ActionRekv none;
     EXPECT_FALSE(find("2900002", &none));
+    EXPECT_FALSE(find("2900006", &none));
+    EXPECT_FALSE(find("2900007", &none));
+    EXPECT_FALSE(find("2900008", &none));
+    EXPECT_FALSE(find("2900009", &none));
     EXPECT_TRUE(none.naimAct.isEmpty());
     EXPECT_FALSE(find("", &none));
 

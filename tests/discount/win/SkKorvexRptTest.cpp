@@ -86,6 +86,23 @@ TEST_F(SkKorvexRpt, BonusCardReceiptsOfAShift)
     EXPECT_EQ(k->execSmenReport(QStringLiteral("Нет такого"), ParaZI(), nullptr), 4);
 }
 
+// A shift's sums add up in 64 bits: two receipts of 15 million roubles
+// come to 30 million, not to a sum wrapped below zero.
+TEST_F(SkKorvexRpt, BonusCardReceiptsOfALargeShift)
+{
+    ASSERT_TRUE(js.putRec(doc(1, 2, 1500000000, "OPL4", 1200000000, 1100000000)
+                          + doc(2, 2, 1500000000, "OPL4", 1200000000, 1100000000)));
+    ASSERT_EQ(k->rptBonChek(ParaZI(0, 0)), 0);
+    const QStringList want{QStringLiteral(" ПРИХОД        2 =30000000.00"),
+                           QStringLiteral("  Оплачено бонусами 24000000.00"),
+                           QStringLiteral("  Накоплено бонусов 22000000.00")};
+    const int at = sim.lines.indexOf(want.first());
+    ASSERT_GE(at, 0) << sim.lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sim.lines.mid(at, want.size()), want);
+    EXPECT_TRUE(sim.lines.contains(QStringLiteral("   ПРИХОД        2   =30000000.00")))
+        << sim.lines.join(QLatin1Char('|')).toStdString();
+}
+
 // The register refusing a line, or a journal torn in a receipt: the report
 // answers the register's code (raised by 200) or the journal's error, never 0.
 TEST_F(SkKorvexRpt, BonusCardReceiptsReportFailures)
