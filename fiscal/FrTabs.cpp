@@ -47,7 +47,15 @@ BinTabDsr *setFrBaudBinTabDsr(const QString &model, QStringList *speeds, const Q
         return nullptr;
     // The description outlives the caller's list, so it keeps a copy.
     fld->enumTexts = new QStringList(list);
-    return copyNamed(generic, model, table, prefix);
+    BinTabDsr *copy = copyNamed(generic, model, table, prefix);
+    // The copy gets field descriptors of its own: a choice is kept as its
+    // place in the speed list, so another driver's list set up later must
+    // not become this table's.
+    auto *own = new QList<BinFldDsr *>;
+    for (BinFldDsr *f : *generic->flds)
+        own->append(f ? new BinFldDsr(*f) : nullptr);
+    copy->flds = own;
+    return copy;
 }
 
 void setFrTab(XmlTabDsr *group, QList<TypeTabListItem> *list, BinTabDsr *dsr, const QString &model,

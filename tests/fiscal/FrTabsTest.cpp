@@ -91,6 +91,31 @@ TEST_F(FrTabsEnv, SpeedTableKeepsItsOwnCopyOfTheSpeeds)
     EXPECT_EQ(tabDsr->getBinTabDsr(QStringLiteral("ФР/ТестС2/Скорость обмена")), nullptr);
 }
 
+TEST_F(FrTabsEnv, EachDriversSpeedTableKeepsItsSpeedsBesideAnother)
+{
+    // The main register lists its speeds upwards, the additional one of
+    // another make downwards; a choice is kept as its place in the list.
+    const QString speed = QStringLiteral("скорость");
+    QStringList up{QStringLiteral("2400"), QStringLiteral("9600"), QStringLiteral("115200")};
+    QStringList down{QStringLiteral("115200"), QStringLiteral("9600"), QStringLiteral("2400")};
+    BinTabDsr *mainDsr = setFrBaudBinTabDsr(QStringLiteral("ТестВверх"), &up, QStringLiteral("ФР/"));
+    ASSERT_NE(mainDsr, nullptr);
+    BinFldDsr *mainFld = TabDsr::getTabFld(mainDsr, speed);
+    ASSERT_NE(mainFld, nullptr);
+    QByteArray rec(mainDsr->recLen, '\0');
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("2400"), &rec, mainFld, true));
+
+    BinTabDsr *dopDsr = setFrBaudBinTabDsr(QStringLiteral("ТестВниз"), &down, QStringLiteral("Доп. ФР/"));
+    ASSERT_NE(dopDsr, nullptr);
+    BinFldDsr *dopFld = TabDsr::getTabFld(dopDsr, speed);
+    ASSERT_NE(dopFld, nullptr);
+    EXPECT_EQ(dopDsr->recLen, mainDsr->recLen);
+    EXPECT_EQ(*dopFld->enumTexts, down);
+    // The main register's choice still reads as its own speed.
+    EXPECT_EQ(*TabDsr::getTabFld(mainDsr, speed)->enumTexts, up);
+    EXPECT_EQ(TabDsr::reprFromRec(&rec, TabDsr::getTabFld(mainDsr, speed), QString()), QStringLiteral("2400"));
+}
+
 TEST_F(FrTabsEnv, GeneralAdderWithAndWithoutAList)
 {
     BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("ФР/Модель"));
