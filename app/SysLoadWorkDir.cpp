@@ -227,8 +227,11 @@ bool SysLoad::createRabDirs()
     bool seed = flRootRenew;
     if (SeedScope::unfinished(prmMark)) {
         logText(QStringLiteral("SysLoad: ") + tr("Заполнение папки <%1> не было закончено: она заполняется заново").arg(prm));
-        if (!SeedScope::undo(prm, prmMark))
+        if (!SeedScope::undo(prm, prmMark)) {
+            // the start stops here: the line above alone would say it goes on
+            addLoadMsg(tr("Папка <%1> не очищена от файлов незаконченного заполнения.").arg(prm));
             return false;
+        }
         seed = true;
     }
     for (const char *name : {"prm", "dat", "rekl"}) {

@@ -400,6 +400,13 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
         QCoreApplication::processEvents();
     }
     file.close();
+    // The server answers once it has read the whole file, and a slow line
+    // may still carry much of it: the wait for the answer starts when the
+    // server's side has every byte. Bytes that stop leaving for the loss
+    // time-out are a lost data connection.
+    if (!sendErr && !readErr && !tcpD->waitSent(tmtRcvData, flOtmena, stop) && !(stop && *stop)
+        && !ifOtmena())
+        sendErr = true;
     tcpD->term();
     nErr = getReplyC("226", QString(), QString());
     if (sendErr && nErr == ErrOk)

@@ -3,6 +3,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTcpSocket>
+#include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 static const int MaxConnectSec = 180;
 
@@ -270,6 +276,59 @@ QByteArray TcpWithEvent::rcv(int timeoutSec, bool *ok, bool emitProgress, bool e
     if (fDbg)
         qDebug() << "TcpWithEvent::/rcv id ok lasterror:" << fName << *ok << fLastError;
     return QByteArray();
+}
+
+qint64 TcpWithEvent::unsentBytes() const
+{
+    qint64 n = fSocket->bytesToWrite();
+#ifdef Q_OS_LINUX
+    // what the system holds still: not sent, or sent and not acknowledged
+    int queued = 0;
+    const qintptr fd = fSocket->socketDescriptor();
+    if (fd >= 0 && ::ioctl(int(fd), SIOCOUTQ, &queued) == 0 && queued > 0)
+        n += queued;
+#endif
+    return n;
+}
+
+bool TcpWithEvent::waitSent(int lossSec, bool *cancelFlag, bool *stopFlag)
+{
+    NetWatch watch(fClock);
+    watch.start();
+    qint64 left = unsentBytes();
+    int lastMove = 0;
+    for (;;) {
+        if (left == 0)
+            return true;
+        if (fSocket->state() != QAbstractSocket::ConnectedState) {
+            fLastError = fSocket->errorString();
+            return false;
+        }
+        if ((cancelFlag && *cancelFlag) || (stopFlag && *stopFlag))
+            return false;
+        const int el = watch.elapsed();
+        if (el - lastMove >= lossSec * 1000) {
+            fLastError = tr("Данные не передаются");
+            if (fDbg)
+                qDebug() << "TcpWithEvent::waitSent no progress:" << fName << left << lossSec;
+            return false;
+        }
+        // a pass waits a little on the socket, so that the wait does not
+        // spin while the line carries the bytes; a test clock keeps passes
+        // as they are
+        if (!fClock) {
+            if (fSocket->bytesToWrite() > 0)
+                fSocket->waitForBytesWritten(10);
+            else
+                QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
+        const qint64 now = unsentBytes();
+        if (now < left) {
+            left = now;
+            lastMove = watch.elapsed();
+        }
+    }
 }
 
 int TcpWithEvent::dropWaiting()

@@ -30,6 +30,11 @@ public:
     QByteArray rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,
                    bool closeIsError);
     void term();
+    // Waits until the peer's side has every byte sent (none left in the
+    // program nor unacknowledged in the system), as long as some of them
+    // leave at least every lossSec seconds; false when they stop leaving,
+    // the connection ends, or a flag given is up.
+    [[nodiscard]] bool waitSent(int lossSec, bool *cancelFlag, bool *stopFlag);
     // Reads and throws away what already waits on the connection (a late
     // answer to an earlier request); returns the number of bytes dropped.
     // For a caller whose peer sends nothing unasked.
@@ -64,6 +69,9 @@ private slots:
 private:
     void attach();
     [[nodiscard]] bool reconnect();
+    // Bytes sent that the peer has not yet acknowledged, the program's
+    // buffer included.
+    qint64 unsentBytes() const;
 
     QObject *fParent;
     bool fWritten = false;

@@ -3,11 +3,13 @@
 #include "LoadMsgUtil.h"
 
 #include "AppTestUtil.h"
+#include "support/FailingFs.h"
 #include "support/FakeRunner.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "common/SeedScope.h"
 #include "tables/TabDsr.h"
 
 #include <QDir>
@@ -358,4 +360,38 @@ TEST_F(StartFolder, WorkFolderBecomesPrivate)
     EXPECT_EQ(QFile::permissions(sobmPath + QStringLiteral("report.txt")), all);
     // the work folder itself lets others only pass through to the exchange folder
     EXPECT_EQ(QFile::permissions(srabPath) & others, P::ExeGroup | P::ExeOther);
+}
+
+// A filling of "prm" cut short (its mark still there) is undone down to the
+// tables the folder held before; when it cannot be undone the start stops
+// and says so, instead of stopping with only the line that it fills anew.
+TEST_F(StartFolder, APrmFillingCutShortIsUndoneOrTheStopSaysWhy)
+{
+    for (const bool markReadable : {true, false}) {
+        SCOPED_TRACE(markReadable ? "mark readable" : "mark unreadable");
+        SysLoad::loadMsgList.clear();
+        srabPath = root + QStringLiteral("work/");
+        const QString prm = srabPath + QStringLiteral("prm/");
+        const QString mark = srabPath + QStringLiteral(".z7prmseeding");
+        ASSERT_TRUE(QDir(srabPath).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(prm));
+        writeFile(prm + QStringLiteral("kept.bin"), "before");
+        writeFile(prm + QStringLiteral("made.bin"), "half");
+        writeFile(mark, "kept.bin\n");
+        SysLoad loader;
+        if (markReadable) {
+            ASSERT_TRUE(loader.createRabDirs());
+            EXPECT_TRUE(SeedScope::close());
+            EXPECT_FALSE(QFileInfo::exists(prm + QStringLiteral("made.bin")));
+            EXPECT_FALSE(logged(QStringLiteral("не очищена")));
+        } else {
+            z7test::FileReadFails bad(mark, 0);
+            ASSERT_TRUE(bad.ready());
+            EXPECT_FALSE(loader.createRabDirs());
+            EXPECT_TRUE(QFileInfo::exists(prm + QStringLiteral("made.bin")));
+            EXPECT_TRUE(logged(QStringLiteral("Папка <%1> не очищена от файлов незаконченного заполнения.")
+                                   .arg(srabPath + QStringLiteral("prm"))));
+        }
+        EXPECT_TRUE(QFileInfo::exists(prm + QStringLiteral("kept.bin")));
+    }
 }

@@ -3,7 +3,8 @@
 // letters in perm); stopped by killing its pid. listMissingReply, when set
 // before start, is the code that refuses LIST of a missing name; quitReply
 // the code that answers QUIT (a refused close); rate the bytes per second
-// the server sends data at (a slow server), 0 for no limit.
+// the server sends data at (a slow server), readRate those it takes an
+// upload at (a slow line), 0 for no limit.
 #pragma once
 
 #include "NetTestUtil.h"
@@ -35,6 +36,8 @@ struct FtpServerProc {
             env.insert("Z7_FTP_QUIT_REPLY", quitReply);
         if (rate > 0)
             env.insert("Z7_FTP_RATE", QString::number(rate));
+        if (readRate > 0)
+            env.insert("Z7_FTP_READ_RATE", QString::number(readRate));
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::SeparateChannels);
         proc.start();
@@ -60,6 +63,7 @@ struct FtpServerProc {
     QString listMissingReply;
     QString quitReply;
     int rate = 0;
+    int readRate = 0;
 };
 
 } // namespace nettest

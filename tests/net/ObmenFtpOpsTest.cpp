@@ -252,6 +252,46 @@ TEST_F(ObmenFtpOps, CancelWhileWaitingForDataIsTheCancel)
     }
 }
 
+// An upload over a slow line (the server takes it at a set rate through a
+// small receive buffer, the loss time-out 1 s): the server's reply is waited
+// for once its side has the bytes, so a line that keeps carrying them is no
+// lost line, while one that stops carrying them ends the upload after the
+// loss time-out.
+TEST_F(ObmenFtpOps, UploadOverASlowLineEndsWithTheServersReply)
+{
+    struct Case {
+        const char *line;
+        int bytesPerSecond;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"carries its bytes", 200000, true},
+        {"stops after its first bytes", 1000, false},
+    };
+    QByteArray data;
+    for (int i = 0; i < 150 * 1024; ++i)
+        data += char('a' + i % 26);
+    z7test::writeBytes(local + "/up.bin", data);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        server.kill();
+        server.readRate = c.bytesPerSecond;
+        ASSERT_TRUE(server.start(root, "kassa", "pw-секрет-7")) << server.error.toStdString();
+        configure("pw-секрет-7");
+        ASSERT_TRUE(fk.setReprToFile(sa.getBinFileName("Обмен/", "Параметры FTP"), 0, "таймаут потери связи", "00:00:01"));
+        obm.resetTab("Параметры FTP");
+        obm.slFtpAbort("test"); // a client with the loss time-out of 1 s
+        ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(obm.ftpPut("up.bin", local + "/up.bin"), c.sent) << obm.getLastMsg().toStdString();
+        if (c.sent)
+            EXPECT_TRUE(z7test::readBytes(root + "/in/up.bin") == data) << "the server has the file whole";
+        else
+            EXPECT_LT(clock.elapsed(), 10000) << "a line that carries nothing ends the wait";
+    }
+}
+
 TEST(ObmenNoInit, OperationsWithoutAClientSendNothing)
 {
     Obmen obm;

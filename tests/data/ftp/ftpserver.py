@@ -6,8 +6,11 @@
 # set to a reply code, QUIT is answered with it (a close the server refuses)
 # and the connection dropped. With Z7_FTP_RATE set to a number of bytes per
 # second, the server sends listings and files no faster than that (a slow
-# line).
+# line). With Z7_FTP_READ_RATE set to a number of bytes per second, the
+# server takes uploads no faster than that, through a small receive buffer,
+# so that the bytes wait at the sender as on a slow line.
 import os
+import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -23,6 +26,7 @@ authorizer.add_user(user, password, root, perm=perm)
 list_missing = os.environ.get("Z7_FTP_LIST_MISSING")
 quit_reply = os.environ.get("Z7_FTP_QUIT_REPLY")
 rate = os.environ.get("Z7_FTP_RATE")
+read_rate = os.environ.get("Z7_FTP_READ_RATE")
 
 
 class Handler(FTPHandler):
@@ -40,10 +44,20 @@ class Handler(FTPHandler):
         return None
 
 
+class SlowLine(ThrottledDTPHandler):
+    def __init__(self, sock, cmd_channel):
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        ThrottledDTPHandler.__init__(self, sock, cmd_channel)
+
+
 Handler.authorizer = authorizer
 if rate:
     ThrottledDTPHandler.write_limit = int(rate)
     Handler.dtp_handler = ThrottledDTPHandler
+if read_rate:
+    SlowLine.read_limit = int(read_rate)
+    SlowLine.ac_in_buffer_size = 4096
+    Handler.dtp_handler = SlowLine
 Handler.banner = "z7 test server ready"
 Handler.auth_failed_timeout = 0
 server = FTPServer(("127.0.0.1", 0), Handler)
