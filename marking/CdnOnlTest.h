@@ -107,6 +107,9 @@ public:
     QDateTime getExpireDate(bool *valid) const;
     QByteArray tlv1260(const QString &tag1265) const;
     void getCdnRplRekv(const QString &reply);
+    // A new mark starts without a date: the expiry of an earlier mark (or of
+    // the sample reply) is never this one's.
+    void clearExpire();
     QString storedMarka() const { return markaNoGs; }
     QString storedFn() const { return fnPadded; }
 

@@ -21,6 +21,7 @@ int CdnOnlTest::checkCdnMarka(const QString &marka, const QString &fnNumber)
     oflInst.clear();
     codeLast = 0;
     msgLast.clear();
+    clearExpire();
     markaNoGs = KtnPrd::delGS(marka);
     fnPadded = fnNumber.isEmpty() ? QString() : (QStringLiteral("0000000000000000") + fnNumber).right(16);
     // A check switched off (settings, or the server's emergency answer)
@@ -182,6 +183,12 @@ QString CdnOnlTest::getTag1265() const
     if (!oflInst.isEmpty() && !oflVersion.isEmpty())
         t += QStringLiteral("&Inst=%1&Ver=%2").arg(oflInst, oflVersion);
     return t;
+}
+
+void CdnOnlTest::clearExpire()
+{
+    rExpire.clear();
+    expire = now().addDays(1);
 }
 
 QDateTime CdnOnlTest::getExpireDate(bool *valid) const

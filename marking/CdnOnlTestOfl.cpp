@@ -111,6 +111,7 @@ void CdnOnlTest::setOflInfo(const QString &marka)
     reqTs.clear();
     oflVersion.clear();
     oflInst.clear();
+    clearExpire();
 }
 
 int CdnOnlTest::checkOflMarka(const QString &marka)

@@ -134,6 +134,58 @@ TEST_F(KtnCheck, OnlineVerdictsFailuresAndTheOfflineFallback)
     EXPECT_EQ(module.requests.size(), 1);
 }
 
+// The expiry date the desk and the keg dialog read after a confirmed mark is
+// that mark's: a mark confirmed offline, after a failed online check or for
+// goods the online check does not cover, has none, whatever an earlier
+// reply or the sample reply carried.
+TEST_F(KtnCheck, AMarkConfirmedOfflineHasNoExpiryOfAnEarlierReply)
+{
+    m.sprav.useMp = true;
+    ASSERT_TRUE(start({{kPriz, kOtdel}}));
+    QByteArray both = sign(QStringLiteral("[МРК,СЧЗ,ЛЧЗ]")), offOnly = sign(QStringLiteral("[МРК,ЛЧЗ]"));
+    QFile sample(work.path() + QStringLiteral("/dat/cdndbgreply.txt"));
+    ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+    ASSERT_GT(sample.write("{\"code\":0,\"reqId\":\"s1\",\"reqTimestamp\":\"9\",\"codes\":[{\"cis\":\"x\","
+                           "\"expireDate\":\"2031-01-02T00:00:00Z\"}]}"),
+              0);
+    sample.close();
+    channel0(true, true);
+    int mode = -1;
+    ASSERT_TRUE(k.ifKtnCdn(&both, &mode));
+    ASSERT_FALSE(k.ifKtnCdn(&offOnly, &mode));
+    ASSERT_TRUE(k.ifKtnOfl(&offOnly, &mode));
+    module.answer = jsonAnswer(kOflGood);
+    const QByteArray dated = "{\"code\":0,\"reqId\":\"a1\",\"reqTimestamp\":\"17\",\"codes\":[{\"cis\":\"x\","
+                             "\"errorCode\":0,\"isBlocked\":false,\"expireDate\":\"2027-02-01T00:00:00.000Z\"}]}";
+    const struct {
+        const char *name;
+        QList<QByteArray> replies;   // the online host's, in turn
+        bool online;                 // the goods under the online check
+        bool dated;
+    } cases[] = {
+        {"offline only, after the sample reply", {}, false, false},
+        {"confirmed online with a date", {jsonAnswer(dated)}, true, true},
+        {"offline only, after a dated reply", {}, false, false},
+        {"confirmed online with a date again", {jsonAnswer(dated)}, true, true},
+        {"the online check fails, offline confirms",
+         {jsonAnswer("{\"code\":5000}", 503, "E"), jsonAnswer("{\"code\":5000}", 503, "E")}, true, false},
+    };
+    for (const auto &x : cases) {
+        SCOPED_TRACE(x.name);
+        host.queue = x.replies;
+        host.requests.clear();
+        const TypeKtnRez r = k.testKtnMarka(kMarka, x.online ? both : offOnly);
+        ASSERT_EQ(r.code, 0) << r.text.toStdString();
+        EXPECT_EQ(host.requests.size(), x.replies.size());
+        bool has = !x.dated;
+        const QDateTime d = k.getExpireDate(&has);
+        EXPECT_EQ(has, x.dated);
+        if (x.dated) {
+            EXPECT_EQ(d, QDateTime(QDate(2027, 2, 1), QTime(0, 0)));
+        }
+    }
+}
+
 TEST_F(KtnCheck, WithoutTheOfflineCheckAFailureIsReportedAndOnlyOfflineAnswersAlone)
 {
     channel0(true, false);

@@ -103,6 +103,22 @@ TEST_F(KtnSmen, WithdrawnAndInvalidMarksOfAShift)
     EXPECT_EQ(ktn.execSmenReport(QStringLiteral("Другой"), shift, nullptr), 4);
 }
 
+// A refusal text that came in several lines (a service's message with CR LF
+// inside, a register's with LF and a tab) stays one record of the text form.
+TEST_F(KtnSmen, AMessageOfSeveralLinesStaysOneRecord)
+{
+    journal(rcpt(3, 2, 0, tov(goodsB, 1000, 50) + egm("TOVKTNINV", 110, QStringLiteral("0104600000000024215EEE"))
+                              + egm("DOPKTNERR", 110, QStringLiteral("Нет связи с сервером.\r\nКМ не найден"))
+                              + tov(goodsA, 1000, 50) + egm("TOVKTNINV", 13, QStringLiteral("0104600000000017215FFF"))
+                              + egm("DOPKTNERR", 13, QStringLiteral("5:\tсбой\nповторите"))));
+    ktn.mrkRpt = QStringLiteral("в формате txt");
+    ASSERT_EQ(ktn.smenRpt(shift), 0) << ktn.getLastMsg().toStdString();
+    EXPECT_EQ(file(".inv.txt").toStdString(), "110;7700000001;\"0104600000000024215EEE\";200;4600000000024;"
+                                              "Нет связи с сервером.  КМ не найден;16.12.2026;10:03:00;\r\n"
+                                              "13;7700000001;\"0104600000000017215FFF\";100;4600000000017;"
+                                              "5: сбой повторите;16.12.2026;10:03:00;\r\n");
+}
+
 TEST_F(KtnSmen, EmptyShiftsMissingJournalsAndNoReport)
 {
     ktn.mrkRpt = QStringLiteral("отсутствуют");
