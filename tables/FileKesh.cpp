@@ -390,10 +390,19 @@ bool FileKesh::removeFile(const QString& name)
     }
     if (!files.at(ndx).temp) {
         const QString path = getFullName(ndx);
-        const QFileInfo fi(path);
+        // On foreign ground the name is removed through the folder's root: a
+        // folder on the way swapped for a link does not lead the removal to
+        // a file of that name elsewhere.
+        bool removed = true;
+        if (onForeignGround(path)) {
+            removed = ForeignGround::remove(path);
+        } else {
+            const QFileInfo fi(path);
+            removed = !(fi.exists() || fi.isSymLink()) || QFile::remove(path);
+        }
         // A file that stays keeps its entry and copy: the cache still says
         // what the disk holds.
-        if ((fi.exists() || fi.isSymLink()) && !QFile::remove(path)) {
+        if (!removed) {
             SysLog::logErrT(QStringLiteral("FileKesh: файл %1 не удалён.").arg(path));
             return false;
         }

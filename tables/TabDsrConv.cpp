@@ -766,7 +766,13 @@ qint64 TabDsr::strToInt64(const QString &text, int type, bool *ok)
     default:
         return fail();
     }
-    QString t = text.isEmpty() ? QStringLiteral("0") : text;
+    // Blanks around the number (an item "12.5 " of an imported line, a
+    // padded reply field) are no digits: the places after the point are
+    // counted on the number alone, or "12.5 " would read as 1.25. A text of
+    // blanks only stays no number.
+    QString t = text.isEmpty() ? QStringLiteral("0") : text.trimmed();
+    if (t.isEmpty())
+        return fail();
     bool neg = false;
     if (t.startsWith(QLatin1Char('-'))) {
         neg = true;

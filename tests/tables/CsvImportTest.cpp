@@ -97,7 +97,8 @@ TEST_F(CsvImport, GoodShortBadAndNumericEnumLines)
         "7;Вода;2;x;-\r\n"
         "8;Сок;2;10;1\r\n"
         "9;Квас;0;1;+\r\n"
-        "10;Морс;2;10;5\r\n"));
+        "10;Морс;2;10;5\r\n"
+        "11;Мёд;0;12.5 ;-\r\n"));
     EXPECT_FALSE(run());
     EXPECT_EQ(records(), QStringList({
                   QString::fromUtf8("1;Хлеб;весовой;12.50;+"),
@@ -105,7 +106,8 @@ TEST_F(CsvImport, GoodShortBadAndNumericEnumLines)
                   QString::fromUtf8("4;Кефир;весовой;55.00;-"),
                   // FIXED: every enumeration given by a valid item number is replaced, not only the first.
                   QString::fromUtf8("8;Сок;услуга;10.00;+"),
-                  QString::fromUtf8("9;Квас;штучный;1.00;+") }));
+                  QString::fromUtf8("9;Квас;штучный;1.00;+"),
+                  QString::fromUtf8("11;Мёд;штучный;12.50;-") }));
     EXPECT_EQ(protocol(), QString::fromUtf8(
         "3;Сыр;сырный;100;-\r\n"
         "Ошибка редукции строка 3, поле 3: сырный.\r\n"

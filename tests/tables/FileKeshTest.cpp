@@ -928,6 +928,42 @@ TEST_F(FileKeshTest, ATableInTheExchangeFolderIsWrittenThroughItsRoot)
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
+// A table kept in the exchange folder is removed through the folder's root:
+// a folder on its way planted as a link never leads the removal to a file
+// of that name outside (the table bears the canary file's name, so a link
+// to the canary tree would reach it), and the plain table goes.
+TEST_F(FileKeshTest, ATableInTheExchangeFolderIsRemovedThroughItsRoot)
+{
+    const QString name = QStringLiteral("/obmen/korvex/prh/secret.txt");
+    const QString obm = wd.path(QStringLiteral("/obmen"));
+    const QString table = wd.path(name);
+    ASSERT_TRUE(QDir().mkpath(obm));
+    ForeignGround::setExchangeFolder(obm);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    z7test::HostileFolder h({obm}, outside.path());
+    ASSERT_EQ(QFileInfo(h.canaryFile()).fileName(), QFileInfo(table).fileName());
+    for (bool kesh : {true, false}) {
+        h.check({kesh ? QStringLiteral("удаление таблицы папки обмена, в памяти")
+                      : QStringLiteral("удаление таблицы папки обмена"),
+                 [&] {
+                     ASSERT_TRUE(QDir().mkpath(obm + QStringLiteral("/korvex/prh")));
+                     ASSERT_TRUE(writeBytes(table, recs(2)));
+                 },
+                 [&] {
+                     fk.init();
+                     // removed whatever the registration found there
+                     const bool registered = fk.setFileAttr(name, dsr, false, kesh) >= 0;
+                     const bool removed = fk.removeFile(name);
+                     return registered && removed && !QFileInfo(table).exists() && !QFileInfo(table).isSymLink();
+                 }});
+    }
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:korvex/prh/secret.txt"))) << h.touched.join(' ').toStdString();
+    EXPECT_GT(h.runs, 0);
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+}
+
 // The searches of a table kept in the exchange folder and not held in memory
 // read its file once, opened through the folder's root: a link, a dangling
 // link, a pipe or a hard link to a private file planted at the table's name

@@ -373,6 +373,9 @@ TEST_F(TabDsrConv, TextToScaledNumbers)
         {"2.", F::CELKOLICH, true, 2000}, {"12.345", F::PROCENT, true, 1234},
         {"5", F::DNINEDELI, false, 0}, {"5", F::TEXT, false, 0},
         {"99999999999999999999", F::INTEGER, false, 0}, {"92233720368547759", F::SUMMA, false, 0},
+        // blanks around the number are not counted as places
+        {"5.5 ", F::SUMMA, true, 550}, {"5. ", F::SUMMA, true, 500}, {" -1.5\t", F::KOLICH, true, -1500},
+        {"12.5 ", F::PROCENT, true, 1250}, {"  ", F::SUMMA, false, 0},
     };
     for (const In &i : ins) {
         bool ok = !i.ok;
