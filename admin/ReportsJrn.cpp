@@ -75,8 +75,10 @@ TypeErrText_ Reports::zJrnReport(int kasNom, QWidget *parent)
         addZmsg(jr.text);
     // Each component's shift report runs whatever the others answered.
     const ParaZI shift(z, 0);
-    if (spravtov)
-        spravtov->smenTovRpt(shift);
+    if (spravtov && !spravtov->smenTovRpt(shift)) {
+        addZmsg(spravtov->errorString());
+        m_flZrptOk = false;
+    }
     // A failed report leaves its line and the close's result 1.
     const auto run = [this, &shift](auto *comp) {
         if (comp && comp->smenRpt(shift) != 0) {

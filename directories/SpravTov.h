@@ -184,7 +184,11 @@ public:
     QByteArray kstFromReadable(const QString &text, const QString &sep) const;
 
     [[nodiscard]] int addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool allTypes, bool *notFound);
-    void smenTovRpt(ParaZI zi);
+    // Closes the shift's goods report: kept under the shift's name, or
+    // dropped with the report off. False, with the error text, when the
+    // report could not take that name: it then takes none of the sales that
+    // follow (they answer 4) until a sale or a close moves it there.
+    [[nodiscard]] bool smenTovRpt(ParaZI zi);
 
     // ---- Goods from back-office files ----
     // Result codes of replace, append and cmd.
@@ -306,6 +310,8 @@ public:
     BinTabDsr *grpStarDsr = nullptr;
     QString otdFn;
     QString grpFn;
+    // The closed shift's report name the report could not take yet.
+    QString heldTovRpt;
 
     // The start's order of the goods file: sorted in the goods order with
     // duplicates summed; a file already so is only read. False, with the
@@ -329,6 +335,10 @@ private:
     [[nodiscard]] bool putAsideForNewLayout();
     [[nodiscard]] bool replaceWith(const QString &newFile, const QString &target);
     QByteArray foldRptRecs(const QByteArray &sorted) const;
+    // Moves the report under a closed shift's name (nothing to move is
+    // done); false, with the error text and the name kept in heldTovRpt,
+    // when it stays in place.
+    [[nodiscard]] bool moveTovRpt(const QString &to);
     [[nodiscard]] bool mergeIntoSprTov(const QString &file, int mode, const QString &fieldName, bool log,
                          const char *opName);
     [[nodiscard]] bool sortNewFile(const QString &file, int room, bool fold);

@@ -326,22 +326,45 @@ int SpravTov::addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool all
             *notFound = miss;
     }
     if (tovRpt) {
+        // A closed shift's report still in place is no part of this shift.
         QByteArray in = rpt;
-        if (!sm.stMerge(rptFfn, &in, rptFfn, QStringLiteral("количество"), 1, tovRptDsr))
+        if ((!heldTovRpt.isEmpty() && !moveTovRpt(heldTovRpt))
+            || !sm.stMerge(rptFfn, &in, rptFfn, QStringLiteral("количество"), 1, tovRptDsr))
             rez += 4;
     }
     qDebug() << "SpravTov::/addChekTovRpt:" << rez;
     return rez;
 }
 
-void SpravTov::smenTovRpt(ParaZI zi)
+bool SpravTov::moveTovRpt(const QString &to)
 {
-    const QString rptFfn = srabPath + tovRptFn;
-    if (tovRpt) {
-        const QString to = srabPath + kkiizzzz(QStringLiteral("dat"), zi.z, zi.i) + QStringLiteral(".prd");
-        QFile::remove(to);
-        QFile::rename(rptFfn, to);
-    } else {
-        QFile::remove(rptFfn);
+    QFile rpt(srabPath + tovRptFn);
+    if (!rpt.exists()) {
+        heldTovRpt.clear();
+        return true;
     }
+    // A report of an earlier shift of that number goes.
+    QFile::remove(to);
+    if (rpt.rename(to)) {
+        heldTovRpt.clear();
+        return true;
+    }
+    heldTovRpt = to;
+    setErrorString(tr("товарный отчёт закрытой смены не перенесён в <%1>: %2. Продажи новой смены в него "
+                      "не добавляются.")
+                       .arg(to, rpt.errorString()),
+                   true);
+    return false;
+}
+
+bool SpravTov::smenTovRpt(ParaZI zi)
+{
+    // The report an earlier close left in place holds that shift's sales
+    // only: it goes to that shift's name, and this shift had no report.
+    if (!heldTovRpt.isEmpty() && !moveTovRpt(heldTovRpt))
+        return false;
+    if (tovRpt)
+        return moveTovRpt(srabPath + kkiizzzz(QStringLiteral("dat"), zi.z, zi.i) + QStringLiteral(".prd"));
+    QFile::remove(srabPath + tovRptFn);
+    return true;
 }

@@ -349,6 +349,13 @@ bool SpravTov::addKolTov(const QString &file, bool log)
     const int size = fileSize(file);
     if (size <= 0)
         return true;
+    // Not only the commands add: the EGAIS waybill's goods file is kept as
+    // it is, made under an earlier goods layout or lying in the exchange
+    // folder's archive, and a part of a record would go into the directory.
+    if (recLen <= 0 || size % recLen != 0) {
+        setErrorString(tr("Размер справочника не кратен длине записи"), true);
+        return false;
+    }
     if (fileSize(srabPath + tovFn) <= 0)
         return rplSprTov(file, log);
     if (!sortNewFile(file, roomFor(size), true))

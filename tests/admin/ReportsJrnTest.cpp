@@ -6,10 +6,12 @@
 #include "ReportsTestUtil.h"
 
 #include "common/OperatorMessage.h"
+#include "directories/KkNames.h"
 #include "discount/SkNo.h"
 #include "exchange/DusZelmar.h"
 #include "journal/Jrn.h"
 #include "marking/KtnPrd.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 
@@ -194,6 +196,27 @@ TEST_F(ReportsJrnTest, AFailingDiscountShiftReportLetsTheOthersRun)
     EXPECT_EQ(ktn.shifts, QList<int>{5});
     EXPECT_EQ(zel.calls, 1);
     EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+}
+
+TEST_F(ReportsJrnTest, AGoodsReportThatCannotTakeTheShiftsNameIsReported)
+{
+    CountingKtn ktn;
+    pktnprd = &ktn;
+    m.sprav.tovRpt = true;
+    m.sprav.tovRptFn = QStringLiteral("/dat/pkm.prd");
+    ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("pkm.prd")), QByteArray("report")));
+    // A folder stands at the closed shift's report name.
+    const QString closed = work.path() + kkiizzzz(QStringLiteral("dat"), 5, 0) + QStringLiteral(".prd");
+    ASSERT_TRUE(QDir().mkdir(closed));
+    sale(1, 0);
+    const TypeErrText_ r = rpt.zJrnReport(3, nullptr);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("товарный отчёт закрытой смены не перенесён в <%1>").arg(closed)))
+        << r.text.toStdString();
+    // The journal closed and the other reports ran all the same.
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+    EXPECT_EQ(ktn.shifts, QList<int>{5});
+    EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("pkm.prd"))), QByteArray("report"));
 }
 
 TEST_F(ReportsJrnTest, AJournalThatCannotCloseIsReported)

@@ -6,6 +6,7 @@
 #include "journal/JrnNames.h"
 #include "support/Steps.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace z7test;
@@ -110,13 +111,76 @@ TEST_F(SpravTovReadableTest, GoodsReportAndStockAfterAReceipt)
     EXPECT_EQ(readBytes(goodsFile()), goodsNow);
 
     // Closing the shift keeps the report under the shift's name, or drops it.
-    st.smenTovRpt(ParaZI(12, 1));
+    EXPECT_TRUE(st.smenTovRpt(ParaZI(12, 1))) << st.errorString().toStdString();
     EXPECT_FALSE(QFileInfo::exists(wd.path(st.tovRptFn)));
     EXPECT_TRUE(QFileInfo::exists(wd.path(kkiizzzzName(12, 1))));
     writeBytes(wd.path(st.tovRptFn), report);
     st.tovRpt = false;
-    st.smenTovRpt(ParaZI(13, 1));
+    EXPECT_TRUE(st.smenTovRpt(ParaZI(13, 1)));
     EXPECT_FALSE(QFileInfo::exists(wd.path(st.tovRptFn)));
+}
+
+// A close whose report cannot take the shift's name (a folder stands
+// there): the close says so, and the closed shift's report takes none of the
+// sales that follow; it goes to its name at the first sale or close that
+// finds the name free.
+TEST_F(SpravTovReadableTest, AReportTheCloseCannotMoveTakesNoLaterSales)
+{
+    ASSERT_TRUE(initWith(QStringLiteral("ТестТовары/Полная"))) << st.errorString().toStdString();
+    st.tovRpt = true;
+    st.uchetAttrMode = 1;
+    const QByteArray tov = goods({{"код", QStringLiteral("1")}, {"название", QStringLiteral("т1")}});
+    ASSERT_TRUE(writeBytes(goodsFile(), tov));
+    QByteArray sale = st.tovRptDsr->dfltRec;
+    sale.replace(st.tovRptFld->offset, st.recLen, tov);
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("2"), &sale, st.kolRptFld, false));
+    const QString report = wd.path(st.tovRptFn);
+    auto sell = [&] {
+        QByteArray recs = sale;
+        return st.addChekTovRpt(&recs, false, 2, false, nullptr);
+    };
+    auto kol = [&](const QString &file) {
+        QByteArray r = readBytes(file);
+        return r.size() == st.tovRptDsr->recLen ? TabDsr::intFromRec(&r, st.kolRptFld) : -r.size();
+    };
+
+    struct Case {
+        const char *name;
+        bool freedBeforeSale;  // else only before the next close
+    };
+    const Case cases[] = {{"the name freed before the next sale", true},
+                          {"the name freed before the next close", false}};
+    int z = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString closed = wd.path(kkiizzzzName(++z, 0));
+        const QString next = wd.path(kkiizzzzName(z + 1, 0));
+        ASSERT_EQ(sell(), 0);
+        ASSERT_EQ(kol(report), 2000);
+        ASSERT_TRUE(QDir().mkdir(closed));
+        EXPECT_FALSE(st.smenTovRpt(ParaZI(z, 0)));
+        EXPECT_TRUE(st.errorString().contains(closed)) << st.errorString().toStdString();
+
+        // A sale of the next shift is not counted in the closed one's report.
+        EXPECT_EQ(sell() & 4, 4);
+        EXPECT_EQ(kol(report), 2000);
+
+        ASSERT_TRUE(QDir(closed).removeRecursively());
+        if (c.freedBeforeSale) {
+            EXPECT_EQ(sell(), 0);
+            EXPECT_EQ(kol(closed), 2000);
+            EXPECT_EQ(kol(report), 2000);
+            EXPECT_TRUE(st.smenTovRpt(ParaZI(z + 1, 0))) << st.errorString().toStdString();
+            EXPECT_EQ(kol(next), 2000);
+        } else {
+            // The sales refused meanwhile are in no report.
+            EXPECT_TRUE(st.smenTovRpt(ParaZI(z + 1, 0))) << st.errorString().toStdString();
+            EXPECT_EQ(kol(closed), 2000);
+            EXPECT_FALSE(QFileInfo::exists(next));
+        }
+        EXPECT_FALSE(QFileInfo::exists(report));
+        ++z;
+    }
 }
 
 TEST_F(SpravTovReadableTest, ReadableGoodsAndGroupsFromText)

@@ -219,6 +219,31 @@ TEST_F(SpravTovRedukcTest, AFailedReplacementLeavesTheGoodsFileByteForByte)
     EXPECT_FALSE(QFileInfo::exists(goodsFile() + ".bak"));
 }
 
+// A goods file added straight (the EGAIS waybill's goods, kept from before a
+// change of the goods layout or lying in the exchange folder's archive) that
+// is no whole number of records is refused, as the commands refuse it: the
+// directory stays byte for byte and the file is left to its owner.
+TEST_F(SpravTovRedukcTest, AddingAFileOfNoWholeRecordsIsRefused)
+{
+    const QByteArray incoming = rec(3, "три", "7") + rec(2, "два-нов", "5");
+    const QByteArray cases[] = {incoming.left(incoming.size() - 1), incoming + QByteArray(5, '7')};
+    for (const QByteArray &before : {rec(1, "один", "1") + rec(2, "два", "2"), QByteArray()}) {
+        for (const QByteArray &cut : cases) {
+            SCOPED_TRACE(before.size());
+            SCOPED_TRACE(cut.size());
+            ASSERT_TRUE(writeBytes(goodsFile(), before));
+            QFile::remove(goodsFile() + ".bak");
+            ASSERT_TRUE(text("spt.bin", cut));
+            st.setErrorString(QString(), false);
+            EXPECT_FALSE(st.addKolTov(dat("spt.bin"), true));
+            EXPECT_TRUE(st.errorString().endsWith("Размер справочника не кратен длине записи"))
+                << st.errorString().toStdString();
+            EXPECT_EQ(dir(), before);
+            EXPECT_EQ(readBytes(dat("spt.bin")), cut);
+        }
+    }
+}
+
 TEST_F(SpravTovRedukcTest, CommandsAnswerTheirCodes)
 {
     const QByteArray before = rec(1, "один");
