@@ -849,7 +849,11 @@ bool TabDsr::bytesToRec(const char *p, int n, int codePage, QByteArray *rec, Bin
         for (; i < n && plain; ++i) {
             const char c = p[i];
             if (c >= '0' && c <= '9') {
-                v = v * 10 + (c - '0');
+                // Past 15 digits the item takes the general way: the value
+                // is not formed, so that a long run of digits never
+                // overflows it.
+                if (digits < 15)
+                    v = v * 10 + (c - '0');
                 ++digits;
                 if (d >= 0)
                     ++d;
@@ -862,8 +866,10 @@ bool TabDsr::bytesToRec(const char *p, int n, int codePage, QByteArray *rec, Bin
         const bool pointOk = d < 0 || (type != BinFldDsr::INTEGER && type != BinFldDsr::CELKOLICH && d >= 1
                                        && d <= places);
         if (plain && digits >= 1 && digits <= 15 && pointOk && !(neg && n == 1)) {
-            if (type != BinFldDsr::INTEGER && places >= 0)
-                v *= pow10_64(d >= 1 ? places - d : places);
+            // Fifteen digits at four places are past what 64 bits hold.
+            if (type != BinFldDsr::INTEGER && places >= 0
+                && mulOverflows(v, pow10_64(d >= 1 ? places - d : places), &v))
+                return false;
             if (neg)
                 v = -v;
             if ((type == BinFldDsr::SUMMA || type == BinFldDsr::KOLICH || type == BinFldDsr::CELKOLICH)
