@@ -151,6 +151,18 @@ int JrnSmen::rdRec(QByteArray *rec, int pos)
         rdBuf.resize(block);
         const qint64 got = rd->seek(rdAt) ? rd->read(rdBuf.data(), block) : -1;
         rdBuf.resize(int(qMax<qint64>(0, got)));
+        if (got < 0) {
+            // A read that fails is no end of the file: what follows is
+            // unknown, so the walk stops with an error, not with a journal
+            // that seems to end here.
+            rec->clear();
+            SysLog::logErrT(tr("Ошибка чтения файла %1: %2, номер записи %3, позиция %4, длина записи %5.")
+                                .arg(rd->fileName(), rd->errorString())
+                                .arg(pos)
+                                .arg(rdAt)
+                                .arg(len));
+            return 2;
+        }
     }
     const int n = int(qMin<qint64>(len, rdBufAt + rdBuf.size() - rdAt));
     if (n <= 0) {

@@ -7,6 +7,7 @@
 #include "journal/FrTypeSmenaItogi.h"
 #include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmnRpt.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
@@ -187,6 +188,27 @@ TEST_F(JrnRead, AReceiptCutShortAtTheEndIsNotFound)
         EXPECT_EQ(sale.count, 2);
         EXPECT_EQ(sale.total, 160);
     }
+}
+
+// A journal that cannot be read past its first receipt (a bad sector) is
+// not taken for a journal that ends there: the look-up of a later receipt
+// and the shift totals fail with 2 instead of answering "not found" and the
+// first receipt's totals as if they were the shift's.
+TEST_F(JrnRead, AJournalReadCutByAFailureIsNoEnd)
+{
+    const QByteArray first = rcpt(1, 2, 100, 0);
+    journal(first + rcpt(2, 2, 200, 0) + rcpt(3, 2, 300, 0));
+    for (const int readable : {0, int(first.size()), int(first.size()) + m.model.recLen / 2}) {
+        SCOPED_TRACE(readable);
+        FileReadFails bad(dat(QStringLiteral("pkm.jrn")), quint64(readable));
+        ASSERT_TRUE(bad.ready());
+        EXPECT_EQ(js.getChek(3, 2, true), 2);
+        FileReadFails again(dat(QStringLiteral("pkm.jrn")), quint64(readable));
+        ASSERT_TRUE(again.ready());
+        EXPECT_EQ(js.getSmenaItogi(2, true).rc, 2);
+    }
+    EXPECT_EQ(js.getChek(3, 2, true), 0);
+    EXPECT_EQ(js.getSmenaItogi(2, true).total, 600);
 }
 
 TEST_F(JrnRead, SequentialAndMemoryReaders)
