@@ -630,6 +630,14 @@ QByteArray JrnSmen::nextRec(int *pos, int *err)
     if (!seq->seek(qint64(*pos) * len))
         return QByteArray();
     const QByteArray r = seq->read(len);
+    // A read that fails is no end of the journal (the seek has cleared the
+    // file's error).
+    if (r.isEmpty() && seq->error() != QFileDevice::NoError) {
+        SysLog::logErrT(
+            tr("Ошибка чтения файла %1: %2, номер записи %3.").arg(seq->fileName(), seq->errorString()).arg(*pos));
+        *err = 2;
+        return QByteArray();
+    }
     if (r.isEmpty())
         return r;
     if (r.size() < len) {
@@ -844,7 +852,16 @@ QByteArray *JrnSmen::readJrnPath(const QString &path)
     }
     if (!f.open(QIODevice::ReadOnly))
         return nullptr;
-    return new QByteArray(f.readAll());
+    // Only the whole journal: a read that fails part-way gives none.
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError || all.size() != f.size()) {
+        SysLog::logErrT(tr("Ошибка чтения файла %1: %2, прочитано %3 байт из %4.")
+                            .arg(path, f.errorString())
+                            .arg(all.size())
+                            .arg(f.size()));
+        return nullptr;
+    }
+    return new QByteArray(all);
 }
 
 QByteArray *JrnSmen::readJrn(const ParaZI &zi, const QString &kk)
