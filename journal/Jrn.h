@@ -197,6 +197,8 @@ public:
     QString kasidfToOpr(QByteArray &rec);
     // Goods-report records as text lines.
     QString tovrptToReadable(QByteArray *rec, char sep);
+    // A goods-report file as a text file: 0 done, 1 the report does not
+    // open, 2 the text file does not open or does not take all the text.
     [[nodiscard]] int tovrptFileToTxtFile(const QString &rptFile, const QString &txtFile, char sep);
     [[nodiscard]] bool tovrptByteArrayToReadable(QByteArray *recs, char sep);
     [[nodiscard]] bool tovrptFileToReadable(const QString &rptFile, char sep);

@@ -246,8 +246,13 @@ bool JrnCurCh::load(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     QByteArray image = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        TabLog::logErrT(QStringLiteral("JrnCurCh::load: %1: %2").arg(path, f.errorString()));
+    // A read that stops part-way is no cut last record: the file is neither
+    // taken for the receipt nor cut to what was read.
+    if (f.error() != QFileDevice::NoError || image.size() != f.size()) {
+        TabLog::logErrT(QStringLiteral("JrnCurCh::load: %1: %2, read %3 of %4 bytes")
+                            .arg(path, f.errorString())
+                            .arg(image.size())
+                            .arg(f.size()));
         return false;
     }
     // A cut last record (a power cut while the file was written) is dropped:

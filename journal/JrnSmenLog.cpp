@@ -83,12 +83,23 @@ QStringList JrnSmen::chekFromLog(int *kind, int *fr)
     QFile f(srabPath + protFn);
     if (!f.open(QIODevice::ReadOnly))
         return QStringList();
+    // Read whole first: a protocol that fails to read part-way is
+    // unreadable, its last receipt unknown (the end line may be in the part
+    // not read).
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError || bytes.size() != f.size()) {
+        SysLog::logErrT(tr("Протокол чеков %1 не прочитан: %2, прочитано %3 байт из %4.")
+                            .arg(f.fileName(), f.errorString())
+                            .arg(bytes.size())
+                            .arg(f.size()));
+        return QStringList();
+    }
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     if (kind)
         *kind = 0;
     QStringList result;
     bool open = false;
-    QTextStream ts(&f);
+    QTextStream ts(bytes, QIODevice::ReadOnly);
     ts.setCodec("UTF-8");
     while (!ts.atEnd()) {
         const QString line = ts.readLine();
@@ -143,5 +154,14 @@ QByteArray JrnSmen::chekFileToBa(const QString &file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
-    return chekSlToBa(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    // A copy read part-way is no receipt: its lines not read are missing.
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError || bytes.size() != f.size()) {
+        SysLog::logErrT(tr("Копия чека %1 не прочитана: %2, прочитано %3 байт из %4.")
+                            .arg(file, f.errorString())
+                            .arg(bytes.size())
+                            .arg(f.size()));
+        return QByteArray();
+    }
+    return chekSlToBa(QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
 }

@@ -151,6 +151,18 @@ int JrnSmen::rdRec(QByteArray *rec, int pos)
         rdBuf.resize(block);
         const qint64 got = rd->seek(rdAt) ? rd->read(rdBuf.data(), block) : -1;
         rdBuf.resize(int(qMax<qint64>(0, got)));
+        if (got < 0) {
+            // A read that fails is no end of the file: what follows is
+            // unknown, so the walk stops with an error, not with a journal
+            // that seems to end here.
+            rec->clear();
+            SysLog::logErrT(tr("Ошибка чтения файла %1: %2, номер записи %3, позиция %4, длина записи %5.")
+                                .arg(rd->fileName(), rd->errorString())
+                                .arg(pos)
+                                .arg(rdAt)
+                                .arg(len));
+            return 2;
+        }
     }
     const int n = int(qMin<qint64>(len, rdBufAt + rdBuf.size() - rdAt));
     if (n <= 0) {
@@ -618,6 +630,14 @@ QByteArray JrnSmen::nextRec(int *pos, int *err)
     if (!seq->seek(qint64(*pos) * len))
         return QByteArray();
     const QByteArray r = seq->read(len);
+    // A read that fails is no end of the journal (the seek has cleared the
+    // file's error).
+    if (r.isEmpty() && seq->error() != QFileDevice::NoError) {
+        SysLog::logErrT(
+            tr("Ошибка чтения файла %1: %2, номер записи %3.").arg(seq->fileName(), seq->errorString()).arg(*pos));
+        *err = 2;
+        return QByteArray();
+    }
     if (r.isEmpty())
         return r;
     if (r.size() < len) {
@@ -832,7 +852,16 @@ QByteArray *JrnSmen::readJrnPath(const QString &path)
     }
     if (!f.open(QIODevice::ReadOnly))
         return nullptr;
-    return new QByteArray(f.readAll());
+    // Only the whole journal: a read that fails part-way gives none.
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError || all.size() != f.size()) {
+        SysLog::logErrT(tr("Ошибка чтения файла %1: %2, прочитано %3 байт из %4.")
+                            .arg(path, f.errorString())
+                            .arg(all.size())
+                            .arg(f.size()));
+        return nullptr;
+    }
+    return new QByteArray(all);
 }
 
 QByteArray *JrnSmen::readJrn(const ParaZI &zi, const QString &kk)

@@ -429,6 +429,14 @@ int Jrn::tovrptFileToTxtFile(const QString &rptFile, const QString &txtFile, cha
         ts << tovrptToReadable(&r, sep) << "\r\n";
     }
     ts.flush();
+    // The text is done only when all of it reached the file.
+    const bool written = ts.status() == QTextStream::Ok && out.flush() && out.error() == QFileDevice::NoError;
+    const QString why = out.errorString();
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError) {
+        qDebug() << "Jrn::tovrptFileToTxtFile write error:" << txtFile << why;
+        return 2;
+    }
     qDebug() << "Jrn::tovrptFileToTxtFile/:" << 0;
     return 0;
 }

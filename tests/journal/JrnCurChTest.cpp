@@ -579,6 +579,17 @@ TEST_F(JrnCurChScan, FilesRoundTripAndSafeWrite)
     ASSERT_TRUE(chek.load(path));
     EXPECT_EQ(chek.getChek(), image);
     EXPECT_FALSE(chek.load(work.path() + QStringLiteral("/dat/nope.jrn")));
+    // A file that fails to read part-way (inside a record or after one) is
+    // not loaded as the receipt, nor cut to what was read.
+    const int l = m.model.recLen;
+    for (const int readable : {l / 2, l, l + l / 2}) {
+        {
+            FileReadFails bad(path, quint64(readable));
+            ASSERT_TRUE(bad.ready());
+            EXPECT_FALSE(chek.load(path)) << readable;
+        }
+        EXPECT_EQ(readBytes(path), image) << readable;
+    }
     // curchek.jrn: a write that fails part-way leaves the old file.
     const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
     ASSERT_TRUE(chek.toFile());

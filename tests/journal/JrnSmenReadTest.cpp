@@ -7,12 +7,15 @@
 #include "journal/FrTypeSmenaItogi.h"
 #include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmnRpt.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -187,6 +190,57 @@ TEST_F(JrnRead, AReceiptCutShortAtTheEndIsNotFound)
         EXPECT_EQ(sale.count, 2);
         EXPECT_EQ(sale.total, 160);
     }
+}
+
+// A journal that cannot be read past its first receipt (a bad sector) is
+// not taken for a journal that ends there: the look-up of a later receipt
+// and the shift totals fail with 2 instead of answering "not found" and the
+// first receipt's totals as if they were the shift's; the sequential reader
+// answers error 2 where the read fails, and the whole journal is not read.
+TEST_F(JrnRead, AJournalReadCutByAFailureIsNoEnd)
+{
+    const int l = m.model.recLen;
+    const QByteArray first = rcpt(1, 2, 100, 0);
+    const QByteArray all = first + rcpt(2, 2, 200, 0) + rcpt(3, 2, 300, 0);
+    journal(all);
+    const QString closed = QStringLiteral("01000004.jrn");
+    journal(all, closed);
+    for (const int readable : {0, int(first.size()), int(first.size()) + l / 2}) {
+        SCOPED_TRACE(readable);
+        {
+            FileReadFails bad(dat(QStringLiteral("pkm.jrn")), quint64(readable));
+            ASSERT_TRUE(bad.ready());
+            EXPECT_EQ(js.getChek(3, 2, true), 2);
+        }
+        {
+            FileReadFails bad(dat(QStringLiteral("pkm.jrn")), quint64(readable));
+            ASSERT_TRUE(bad.ready());
+            EXPECT_EQ(js.getSmenaItogi(2, true).rc, 2);
+        }
+        {
+            FileReadFails bad(dat(closed), quint64(readable));
+            ASSERT_TRUE(bad.ready());
+            ASSERT_TRUE(js.begRdJrn(closed));
+            int pos = 0;
+            int err = 0;
+            while (!js.nextRec(&pos, &err).isEmpty()) {
+            }
+            js.endRdJrn();
+            EXPECT_EQ(err, 2);
+            EXPECT_EQ(pos, readable / l);
+        }
+        {
+            FileReadFails bad(dat(closed), quint64(readable));
+            ASSERT_TRUE(bad.ready());
+            std::unique_ptr<QByteArray> whole(js.readJrn(closed));
+            EXPECT_EQ(whole.get(), nullptr);
+        }
+    }
+    EXPECT_EQ(js.getChek(3, 2, true), 0);
+    EXPECT_EQ(js.getSmenaItogi(2, true).total, 600);
+    std::unique_ptr<QByteArray> whole(js.readJrn(closed));
+    ASSERT_NE(whole.get(), nullptr);
+    EXPECT_EQ(*whole, all);
 }
 
 TEST_F(JrnRead, SequentialAndMemoryReaders)

@@ -381,6 +381,16 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     const QString prot = QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log"))));
     EXPECT_EQ(prot, first + QStringLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n") + second);
     EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("lastchek1.jrn.log")))), second);
+    {
+        // The register's copy back as records; read part-way (its last line
+        // not read), it gives none instead of the receipt without its end.
+        const QString copy = dat(QStringLiteral("lastchek1.jrn.log"));
+        EXPECT_EQ(js.chekFileToBa(copy), chek.getChek());
+        const QByteArray bytes = second.toUtf8();
+        FileReadFails bad(copy, quint64(bytes.lastIndexOf("\r\n", bytes.size() - 3) + 2));
+        ASSERT_TRUE(bad.ready());
+        EXPECT_TRUE(js.chekFileToBa(copy).isEmpty());
+    }
     // The last receipt, open: kind 3 of the additional register.
     QStringList lines = js.chekFromLog(&kind, &fr);
     EXPECT_EQ(kind, 3);
@@ -396,6 +406,18 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     EXPECT_TRUE(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек записан;\r\n")));
     EXPECT_EQ(js.chekFromLog(&kind, &fr).size(), 3);
     EXPECT_EQ(kind, 0);
+    {
+        // A protocol that fails to read before the end line is unreadable:
+        // its last receipt is not given as one without an end line.
+        const QString path = dat(QStringLiteral("pkm.jrn.log"));
+        const QByteArray end = QByteArrayLiteral("---;Чек записан;\r\n");
+        FileReadFails bad(path, quint64(readBytes(path).size() - end.size()));
+        ASSERT_TRUE(bad.ready());
+        kind = fr = -1;
+        EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
+        EXPECT_EQ(kind, -1);
+        EXPECT_EQ(fr, -1);
+    }
     EXPECT_TRUE(js.chekEndLog(1, QStringLiteral("ошибка ФР")));
     EXPECT_TRUE(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек незаписан;ошибка ФР;\r\n")));
     // A protocol cut after the start of a receipt gives nothing.

@@ -1,6 +1,7 @@
 // Readable lines of records and their parsing, operation lines.
 
 #include "JrnModelTestUtil.h"
+#include "support/FailingFs.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,10 @@ TEST_F(JrnText, OperationLines)
     EXPECT_EQ(readText(txtFile), one + one + one);
     EXPECT_EQ(j.tovrptFileToTxtFile(m.dir.path() + QStringLiteral("/none.prd"), m.dir.path() + QStringLiteral("/n.txt"), ','), 1);
     EXPECT_FALSE(QFile::exists(m.dir.path() + QStringLiteral("/n.txt")));
+    // A text file that does not open or does not take the text is not done.
+    for (const FsFailure how : {FsFailure::FolderInPlace, FsFailure::DiskFull, FsFailure::FlushFails}) {
+        FailingPath bad(txtFile, how);
+        ASSERT_TRUE(bad.ready()) << fsFailureName(how);
+        EXPECT_EQ(j.tovrptFileToTxtFile(rptFile, txtFile, ','), 2) << fsFailureName(how);
+    }
 }
