@@ -792,6 +792,13 @@ std::optional<QByteArray> baFromFileOpt(const QString& file)
     return b;
 }
 
+bool readWhole(QFile* file, QByteArray* bytes)
+{
+    const qint64 size = file->size();
+    *bytes = file->readAll();
+    return file->error() == QFileDevice::NoError && bytes->size() >= size;
+}
+
 bool openForRead(QFile* file, const QString& path)
 {
     if (onForeignGround(path))

@@ -106,6 +106,10 @@ QString saveTempName(const QString& file);
 // dangling or not, and nothing is reached through a link on the way.
 [[nodiscard]] bool entryExists(const QString& path);
 QByteArray baFromFile(const QString& file, bool* ok);
+// Reads an open file whole into bytes: false when the read fails or stops
+// short of what the file held as it began (bytes added meanwhile are no
+// fault); the file's error string then says why.
+[[nodiscard]] bool readWhole(QFile* file, QByteArray* bytes);
 // The whole file; none when it cannot be opened, is no plain file (a device,
 // a pipe) or is read short.
 std::optional<QByteArray> baFromFileOpt(const QString& file);

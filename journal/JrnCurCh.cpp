@@ -245,10 +245,10 @@ bool JrnCurCh::load(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QByteArray image = f.readAll();
+    QByteArray image;
     // A read that stops part-way is no cut last record: the file is neither
     // taken for the receipt nor cut to what was read.
-    if (f.error() != QFileDevice::NoError || image.size() != f.size()) {
+    if (!readWhole(&f, &image)) {
         TabLog::logErrT(QStringLiteral("JrnCurCh::load: %1: %2, read %3 of %4 bytes")
                             .arg(path, f.errorString())
                             .arg(image.size())

@@ -86,8 +86,8 @@ QStringList JrnSmen::chekFromLog(int *kind, int *fr)
     // Read whole first: a protocol that fails to read part-way is
     // unreadable, its last receipt unknown (the end line may be in the part
     // not read).
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError || bytes.size() != f.size()) {
+    QByteArray bytes;
+    if (!readWhole(&f, &bytes)) {
         SysLog::logErrT(tr("Протокол чеков %1 не прочитан: %2, прочитано %3 байт из %4.")
                             .arg(f.fileName(), f.errorString())
                             .arg(bytes.size())
@@ -155,8 +155,8 @@ QByteArray JrnSmen::chekFileToBa(const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     // A copy read part-way is no receipt: its lines not read are missing.
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError || bytes.size() != f.size()) {
+    QByteArray bytes;
+    if (!readWhole(&f, &bytes)) {
         SysLog::logErrT(tr("Копия чека %1 не прочитана: %2, прочитано %3 байт из %4.")
                             .arg(file, f.errorString())
                             .arg(bytes.size())

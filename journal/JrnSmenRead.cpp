@@ -3,6 +3,7 @@
 
 #include "journal/JrnSmen.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -853,8 +854,8 @@ QByteArray *JrnSmen::readJrnPath(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return nullptr;
     // Only the whole journal: a read that fails part-way gives none.
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError || all.size() != f.size()) {
+    QByteArray all;
+    if (!readWhole(&f, &all)) {
         SysLog::logErrT(tr("Ошибка чтения файла %1: %2, прочитано %3 байт из %4.")
                             .arg(path, f.errorString())
                             .arg(all.size())
