@@ -194,9 +194,13 @@ void MDownloadFunction::reqFinished()
         return;
     }
     const QUrl next = url.resolved(target);
-    // the eleventh redirection, and one from HTTPS to plain HTTP, are refused
-    const bool downgrade = url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
-    if (!fFollowRedirects || downgrade || redirects >= maxRedirects) {
+    // the eleventh redirection, one from HTTPS to plain HTTP, and one off the
+    // web (a local file, FTP ...) are refused: the server does not choose
+    // what is read on this side
+    const QString scheme = next.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    const bool downgrade = url.scheme() == QLatin1String("https") && scheme != QLatin1String("https");
+    if (!fFollowRedirects || !web || downgrade || redirects >= maxRedirects) {
         failed(-6, QStringLiteral("Redirect disabled: %1 (code: %2)."));
         return;
     }

@@ -102,8 +102,10 @@ bool MUSBFunction::intSetUSBPower(bool on, const QString &port)
 {
     QFile f(MDeviceFiles::path(on ? QStringLiteral("/sys/bus/usb/drivers/usb/bind")
                                   : QStringLiteral("/sys/bus/usb/drivers/usb/unbind")));
-    // the driver's files exist; a missing one is not made
-    if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+    // the driver's files exist; a missing one is not made. Unbuffered: the
+    // driver answers the write itself, and a refused port id (an unknown or
+    // already unbound port) is seen here, not lost in the flush at close.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray id = port.toLocal8Bit();
     return f.write(id) == id.size();

@@ -28,7 +28,8 @@ public:
     // once. False when a write failed (logged) or a cycle is running.
     [[nodiscard]] bool overrideResetUSBPower();
     // Writes the port id to the driver's "bind" (true) or "unbind" file;
-    // false when the file does not open or takes fewer bytes.
+    // false when the file does not open or the driver does not take the
+    // whole id.
     [[nodiscard]] static bool intSetUSBPower(bool on, const QString &port);
     // Waits in a local event loop: other slots keep running meanwhile.
     static void delayMs(int ms);

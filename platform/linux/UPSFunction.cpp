@@ -133,7 +133,12 @@ void UPSFunction::readUpsRecord()
 {
     unsigned char rec[44];
     std::memset(rec, 0, sizeof rec);
-    MDevFile::current()->read(upsHandle, reinterpret_cast<char *>(rec), qint64(sizeof rec));
+    // a failed or short read leaves zeros, and zeros pass the check sum: only
+    // a whole record is a reading
+    if (MDevFile::current()->read(upsHandle, reinterpret_cast<char *>(rec), qint64(sizeof rec)) != qint64(sizeof rec)) {
+        emit sendMessage(QStringLiteral("UPS: Error read UPS state."));
+        return;
+    }
     unsigned sum = 0;
     for (int i = 12; i <= 16; ++i)
         sum += rec[i];

@@ -163,13 +163,20 @@ TEST_F(Download, FailuresLeaveTheOldFileAndNoTemporaryOne)
         {"/missing.bin", true, -5, "(code: 404)."},
         {"/moved.bin", false, -6, "(code: 302)."},
         {"/dir/", true, -6, "Bad file name in URL"},
+        // a redirection off the web: the server does not choose a local file
+        {"/local.bin", true, -6, "(code: 302)."},
         {"/r0", true, -6, "(code: 302)."}, // the eleventh redirection
     };
-    peer.handler = [](QTcpSocket *s, const Request &r) {
+    const QString secret = dir.path() + "/secret.txt";
+    ASSERT_TRUE(z7test::writeBytes(secret, "NOT FOR THE SERVER"));
+    peer.handler = [secret](QTcpSocket *s, const Request &r) {
         if (r.path == "/missing.bin") {
             HttpPeer::reply(s, HttpPeer::answer(404, "Not Found", "nothing here"));
         } else if (r.path == "/moved.bin") {
             HttpPeer::reply(s, HttpPeer::answer(302, "Found", "", "Location: /update.bin\r\n"));
+        } else if (r.path == "/local.bin") {
+            HttpPeer::reply(s, HttpPeer::answer(302, "Found", "",
+                                                "Location: " + QUrl::fromLocalFile(secret).toEncoded() + "\r\n"));
         } else if (r.path.startsWith("/r")) {
             const int n = r.path.mid(2).toInt();
             HttpPeer::reply(s, HttpPeer::answer(302, "Found", "", "Location: /r" + QByteArray::number(n + 1) + "\r\n"));
@@ -183,7 +190,7 @@ TEST_F(Download, FailuresLeaveTheOldFileAndNoTemporaryOne)
         EXPECT_EQ(d.resultCode, c.code);
         EXPECT_TRUE(d.resultText.endsWith(c.text)) << qPrintable(d.resultText);
         EXPECT_EQ(z7test::readBytes(target()), QByteArray("GOOD OLD FILE"));
-        EXPECT_EQ(files(), QStringList{"update.bin"});
+        EXPECT_EQ(files(), (QStringList{"secret.txt", "update.bin"}));
     }
     EXPECT_EQ(peer.requests.size(), 11);
 

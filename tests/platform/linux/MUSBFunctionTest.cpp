@@ -3,6 +3,7 @@
 #include "support/DeviceRoot.h"
 #include "MUSBFunction.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -28,17 +29,41 @@ struct Cycle
         usb.powerOffMs = 60;
         usb.powerOnMs = 20;
         QObject::connect(&usb, &MUSBFunction::onUSBPowerReset, [this] { order << "reset"; });
-        QObject::connect(&usb, &MUSBFunction::onUSBPowerOff, [this] { order << "off:" + this->root.read(kUnbind); });
-        QObject::connect(&usb, &MUSBFunction::onUSBPowerOn, [this] { order << "on:" + this->root.read(kBind); });
+        QObject::connect(&usb, &MUSBFunction::onUSBPowerOff, [this] { order << "off:" + head(kUnbind); });
+        QObject::connect(&usb, &MUSBFunction::onUSBPowerOn, [this] { order << "on:" + head(kBind); });
         QObject::connect(&usb, &MUSBFunction::needWriteScaleError,
                          [this](int code, const QString &text, const QString &source, int level, const QString &comment) {
                              order << QStringLiteral("error:%1|%2|%3|%4|%5").arg(code).arg(text, source).arg(level).arg(comment);
                          });
     }
+    // The start of a driver file (one standing for a refusing driver reads
+    // without end).
+    QByteArray head(const QString &file) const
+    {
+        QFile f(root.path(file));
+        return f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+    }
     z7test::DeviceRoot &root;
     MUSBFunction usb;
     QStringList order;
 };
+
+// How a driver file of the tree stands: missing, a plain file that takes what
+// is written, or a file whose every write fails as a driver's refusal does.
+enum class DriverFile { Missing, Takes, Refuses };
+
+bool makeDriverFile(z7test::DeviceRoot &root, const QString &file, DriverFile kind)
+{
+    switch (kind) {
+    case DriverFile::Missing:
+        return true;
+    case DriverFile::Takes:
+        return root.write(file, "");
+    case DriverFile::Refuses:
+        return root.link(file, QStringLiteral("/dev/full"));
+    }
+    return false;
+}
 
 } // namespace
 
@@ -100,28 +125,28 @@ TEST(MUSBFunctionTest, AnExpiryDuringACycleStartsNoSecondOne)
     EXPECT_EQ(c.order.size() % 4, 0);
 }
 
-// A write the driver did not take: the power signals stop at the last step
-// that happened, the cycle answers false and the report says it failed.
+// A write the driver did not take (its file missing, or the write itself
+// refused): the power signals stop at the last step that happened, the cycle
+// answers false and the report says it failed.
 TEST(MUSBFunctionTest, ACycleThatDidNotHappenIsNotAnnounced)
 {
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
     const QString failed = QStringLiteral("error:-1|WiFi not restarted|MUSBFunction|5|The USB power cycle failed.");
     const struct {
         const char *name;
-        bool unbind, bind;
+        DriverFile unbind, bind;
         QStringList order;
     } cases[] = {
-        {"unbind refused", false, true, {"reset", failed}},
-        {"bind refused", true, false, {"reset", "off:1-1", failed}},
+        {"no unbind file", DriverFile::Missing, DriverFile::Takes, {"reset", failed}},
+        {"unbind refused", DriverFile::Refuses, DriverFile::Takes, {"reset", failed}},
+        {"no bind file", DriverFile::Takes, DriverFile::Missing, {"reset", "off:1-1", failed}},
+        {"bind refused", DriverFile::Takes, DriverFile::Refuses, {"reset", "off:1-1", failed}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
         z7test::DeviceRoot root;
-        if (k.unbind) {
-            ASSERT_TRUE(root.write(kUnbind, ""));
-        }
-        if (k.bind) {
-            ASSERT_TRUE(root.write(kBind, ""));
-        }
+        ASSERT_TRUE(makeDriverFile(root, kUnbind, k.unbind));
+        ASSERT_TRUE(makeDriverFile(root, kBind, k.bind));
         Cycle c(root);
         EXPECT_FALSE(c.usb.overrideResetUSBPower());
         EXPECT_EQ(c.order, k.order.mid(0, k.order.size() - 1));
@@ -129,7 +154,10 @@ TEST(MUSBFunctionTest, ACycleThatDidNotHappenIsNotAnnounced)
         c.usb.setEnResetWiFi(true);
         c.usb.resetUSBPower();
         EXPECT_EQ(c.order, k.order);
-        EXPECT_FALSE(root.exists(k.unbind ? kBind : kUnbind)) << "a missing driver file is not made";
+        if (k.unbind == DriverFile::Missing || k.bind == DriverFile::Missing) {
+            EXPECT_FALSE(root.exists(k.unbind == DriverFile::Missing ? kUnbind : kBind))
+                << "a missing driver file is not made";
+        }
     }
 }
 

@@ -169,6 +169,24 @@ TEST(UPSFunctionTest, UpsRecordWhenThereIsNoBatteryFile)
     EXPECT_EQ(ups.capacity, 98);
     EXPECT_TRUE(ups.acOnline);
 
+    // a record the device did not give whole changes nothing either: the
+    // zeros where bytes are missing are no reading (a cut record of mains
+    // off, raw 300, even passes its check sum)
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cut[] = {{"nothing read", QByteArray()}, {"cut record", record(1, 0, 300).left(16)}};
+    for (const auto &c : cut) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(root.write(kUps, c.bytes));
+        ups.work();
+        EXPECT_EQ(t.take(), (QStringList{"UPS: Analyse UPS state.", "UPS: Error read UPS state.", "refresh"}));
+        EXPECT_EQ(ups.capacity, 98);
+        EXPECT_NEAR(ups.voltage, 8.2765, 0.0001);
+        EXPECT_TRUE(ups.acOnline);
+        EXPECT_EQ(ups.status, QStringLiteral("Discharging"));
+    }
+
     // mains off, charging
     ASSERT_TRUE(root.write(kUps, record(1, 0, 600)));
     ups.work();
