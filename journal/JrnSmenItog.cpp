@@ -541,12 +541,13 @@ void JrnSmen::addChekToSmnRpt(FrTypeSmnRpt *rpt, JrnCurCh *w, bool otm)
     const int skd = w->skdTov + w->skdPiTov;
     const int nbk = w->nbkTov + w->nbkPiTov;
     int strCnt = 0;
-    int strSum = 0;
+    // a receipt's storno lines add up past an int
+    qint64 strSum = 0;
     for (int i = 0; i < w->getRecCount(); ++i) {
         QByteArray r = w->getRec(i);
         if (j.kopSTRTOV != 0 && j.getOper(&r) == j.kopSTRTOV) {
             ++strCnt;
-            strSum += static_cast<int>(TabDsr::int64FromRec(&r, j.tovSumma));
+            strSum += TabDsr::int64FromRec(&r, j.tovSumma);
         }
     }
     computeRegs(w);
