@@ -1142,6 +1142,9 @@ bool TabDsr::lt(QByteArray *a, QByteArray *b, BinFldDsr *fld)
         return false;
     if (isNumber(fld->type) || fld->type == BinFldDsr::ENUM)
         return fieldIntBA(a, fld) < fieldIntBA(b, fld);
+    // A wide amount orders by its whole value.
+    if (fld->type == BinFldDsr::BIGSUMMA)
+        return int64FromRec(a, fld) < int64FromRec(b, fld);
     if (isByteOrdered(fld->type))
         return cmpBytes(a, b, fld) < 0;
     return true;

@@ -12,8 +12,10 @@
 #include "ui/PoiskWin.h"
 #include "ui/TabWidFileDlg.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace z7test;
@@ -217,4 +219,41 @@ TEST_F(KasAdmRptSmen, ANameBeyondTheTenGoesToTheDiscountsThenToKorvex)
     // A row of the ten runs its code.
     ra.slSmnRptExec(0);
     EXPECT_EQ(ra.runs.last(), QStringLiteral("TOVRPT 0/0"));
+}
+
+// A shift past what an int holds is a row of its whole revenue beside the
+// others, and the revenue column sorts by the amounts, that shift last.
+TEST_F(KasAdmRptSmen, AShiftAboveTheIntRangeIsARowAndSortsByItsRevenue)
+{
+    const int big = 999999999;
+    journal(rcpt(1, 2, big, 0) + rcpt(2, 2, big, 0) + rcpt(3, 2, big, 0));
+    journal(rcpt(1, 2, 4200, 0) + rcpt(2, 2, 1800, 0), QStringLiteral("01000003.jrn"));
+    journal(rcpt(1, 2, 700, 0), QStringLiteral("01000004.jrn"));
+    QStringList sorted;
+    bool pressed = false, shown = false;
+    answerModal([&](QWidget *w) {
+        for (QTableWidget *t : w->findChildren<QTableWidget *>()) {
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    shown = shown || (t->item(r, c) && t->item(r, c)->text().trimmed() == QStringLiteral("29999999.97"));
+            QHeaderView *h = t->horizontalHeader();
+            for (int c = 0; c < t->columnCount(); ++c) {
+                const QTableWidgetItem *item = t->horizontalHeaderItem(c);
+                if (!pressed && item && item->text() == QStringLiteral("Выручка")) {
+                    const QPoint at(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
+                    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                    pressed = true;
+                }
+            }
+        }
+        sorted = rows();
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(ra.smenOtch(QStringLiteral("КА: Отчёты по сменам"), nullptr), 0) << ra.getLastMsg().toStdString();
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sorted, (QStringList{"4 0 7.00 7.00/0.00 0.00/0.00", "3 0 60.00 60.00/0.00 0.00/0.00",
+                                   "0 0 29999999.97 29999999.97/0.00 0.00/0.00"}))
+        << sorted.join('|').toStdString();
 }
