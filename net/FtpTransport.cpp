@@ -285,16 +285,25 @@ bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
     }
     sOper = QStringLiteral("RENAME");
     nErr = ftp->rename(part, name);
+    bool aside = false;
+    const QString old = name + QStringLiteral(".old");
     if (nErr != 0 && nErr != 8) {
-        // a server that will not rename over the old file: the rename that
-        // follows tells whether the way is free
-        static_cast<void>(ftp->remove(name)); // the rename that follows tells whether the way is free
+        // A server that will not rename over the old file: the old one steps
+        // aside and goes only once the new one has its name, so that the
+        // server never stays without either. Without an old file (or one
+        // that cannot move) the rename is simply tried again.
+        static_cast<void>(ftp->remove(old)); // a leftover of an earlier attempt; the rename tells whether the way is free
+        aside = ftp->rename(name, old) == 0;
         nErr = ftp->rename(part, name);
     }
     flErr = nErr != 0;
     if (flErr) {
         errorLine(tr("Переименование"));
+        if (aside)
+            static_cast<void>(ftp->rename(old, name)); // the old file back; failing, it is still on the server as ".old"
         static_cast<void>(ftp->remove(part)); // a leftover ".part" is never read as the file
+    } else if (aside) {
+        static_cast<void>(ftp->remove(old)); // the new file is in place; a leftover ".old" is never read as the file
     }
     return !flErr;
 }

@@ -35,8 +35,10 @@ public:
     [[nodiscard]] bool ftpClose();
     // Sends a local file whole: stored under the name + ".part" and renamed
     // to the name only after the transfer ended well (a server that will
-    // not rename over the old file has it deleted first); a failed transfer
-    // deletes the ".part". A missing local file is a failure.
+    // not rename over the old file has it moved aside to the name + ".old"
+    // first, deleted once the new file has the name and moved back when it
+    // could not); a failed transfer deletes the ".part". A missing local file
+    // is a failure.
     [[nodiscard]] bool ftpPutRename(const QString &name, const QString &localPath);
     QString user() const { return sUser; }
 

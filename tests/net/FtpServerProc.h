@@ -4,7 +4,8 @@
 // before start, is the code that refuses LIST of a missing name; quitReply
 // the code that answers QUIT (a refused close); rate the bytes per second
 // the server sends data at (a slow server), readRate those it takes an
-// upload at (a slow line), 0 for no limit.
+// upload at (a slow line), 0 for no limit; rnto the renames it refuses
+// ("over": onto a name that is there; "part" too: of a ".part" file).
 #pragma once
 
 #include "NetTestUtil.h"
@@ -38,6 +39,8 @@ struct FtpServerProc {
             env.insert("Z7_FTP_RATE", QString::number(rate));
         if (readRate > 0)
             env.insert("Z7_FTP_READ_RATE", QString::number(readRate));
+        if (!rnto.isEmpty())
+            env.insert("Z7_FTP_RNTO", rnto);
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::SeparateChannels);
         proc.start();
@@ -64,6 +67,7 @@ struct FtpServerProc {
     QString quitReply;
     int rate = 0;
     int readRate = 0;
+    QString rnto;
 };
 
 } // namespace nettest

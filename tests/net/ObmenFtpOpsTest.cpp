@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -289,6 +290,44 @@ TEST_F(ObmenFtpOps, UploadOverASlowLineEndsWithTheServersReply)
             EXPECT_TRUE(z7test::readBytes(root + "/in/up.bin") == data) << "the server has the file whole";
         else
             EXPECT_LT(clock.elapsed(), 10000) << "a line that carries nothing ends the wait";
+    }
+}
+
+// An upload over a file the back office has: the server has the old file
+// until the new one is in place under its name, whatever the server lets a
+// rename do, and no ".part" or ".old" is left behind.
+TEST_F(ObmenFtpOps, UploadRenameKeepsTheOldFileUntilTheNewOneIsInPlace)
+{
+    struct Case {
+        const char *server;
+        QString perm;
+        QString rnto;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"renames over the old file", QString(), QString(), true},
+        {"refuses a rename over the old file", QString(), "over", true},
+        {"renames nothing", "elradmwMT", QString(), false},
+        {"refuses a rename over the old file and of the .part", QString(), "over,part", false},
+    };
+    z7test::writeBytes(local + "/rep.txt", "new");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.server);
+        server.kill();
+        server.rnto = c.rnto;
+        ASSERT_TRUE(server.start(root, "kassa", "pw-секрет-7", c.perm)) << server.error.toStdString();
+        configure("pw-секрет-7");
+        z7test::writeBytes(root + "/in/rep.txt", "old");
+        ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+        EXPECT_EQ(obm.ftpPutRename("rep.txt", local + "/rep.txt"), c.sent) << obm.getLastMsg().toStdString();
+        EXPECT_EQ(z7test::readBytes(root + "/in/rep.txt"), QByteArray(c.sent ? "new" : "old"));
+        EXPECT_FALSE(QFileInfo::exists(root + "/in/rep.txt.part"));
+        EXPECT_FALSE(QFileInfo::exists(root + "/in/rep.txt.old"));
+        if (!c.sent) {
+            EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕН. Переименование: ")) << obm.getLastMsg().toStdString();
+            EXPECT_TRUE(obm.getLastMsg().contains("550")) << "the server's reason";
+        }
+        ASSERT_TRUE(obm.ftpClose()) << obm.getLastMsg().toStdString();
     }
 }
 

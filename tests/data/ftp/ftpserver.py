@@ -8,7 +8,9 @@
 # second, the server sends listings and files no faster than that (a slow
 # line). With Z7_FTP_READ_RATE set to a number of bytes per second, the
 # server takes uploads no faster than that, through a small receive buffer,
-# so that the bytes wait at the sender as on a slow line.
+# so that the bytes wait at the sender as on a slow line. With Z7_FTP_RNTO
+# holding "over", a rename onto a name that is there is refused, as some
+# servers do; holding "part" too, so is any rename of a ".part" file.
 import os
 import socket
 import sys
@@ -27,6 +29,7 @@ list_missing = os.environ.get("Z7_FTP_LIST_MISSING")
 quit_reply = os.environ.get("Z7_FTP_QUIT_REPLY")
 rate = os.environ.get("Z7_FTP_RATE")
 read_rate = os.environ.get("Z7_FTP_READ_RATE")
+rnto = os.environ.get("Z7_FTP_RNTO", "")
 
 
 class Handler(FTPHandler):
@@ -42,6 +45,14 @@ class Handler(FTPHandler):
         self.respond("%s Closing refused." % quit_reply)
         self.close_when_done()
         return None
+
+    def ftp_RNTO(self, path):
+        src = self._rnfr or ""
+        if ("over" in rnto and self.fs.lexists(path)) or ("part" in rnto and src.endswith(".part")):
+            self._rnfr = None
+            self.respond("550 Rename refused.")
+            return None
+        return FTPHandler.ftp_RNTO(self, path)
 
 
 class SlowLine(ThrottledDTPHandler):
