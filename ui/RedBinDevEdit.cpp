@@ -126,6 +126,10 @@ void RedBinDev::slIzmenEnter()
     }
     if (!curFld || recCount <= 0)
         return;
+    if (!haveCurRec()) {
+        error(tr("Ряд %1 не прочитан.").arg(curRec + 1));
+        return;
+    }
     if (curFld->ro) {
         setRecNum(curRec);
         nextCol();

@@ -2,6 +2,7 @@
 #include "ui/RedBinDev.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,11 +12,13 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "TabEdTestUtil.h"
 #include "support/FailingFs.h"
 #include "tables/BinFldDsr.h"
+#include "tables/FileKeshIndex.h"
 #include "ui/ComboButton.h"
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
@@ -481,6 +484,42 @@ TEST_F(RedBinDevTest, ARefusedWriteIsToldAndTheRowStaysAsTheFileKeepsIt)
     });
     static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(w.bytes(kFile), before);
+}
+
+// Another program cuts a followed table (as the exchange replaces the
+// goods) while the editor is open: the row the operator moves to is not on
+// the page read, and an entry committed there does not write another row's
+// bytes in its place.
+TEST_F(RedBinDevTest, ARowThatDidNotReadIsNotWrittenWithAnotherRowsBytes)
+{
+    BinTabDsr *lay = w.layout(QStringLiteral("Тест/Список"));
+    w.file(kFile, lay, list(30));
+    w.cache.followFile(kFile);
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    QByteArray cut;
+    duringModal([&] {
+        touchKey(*ed, Qt::Key_Tab);
+        ASSERT_EQ(ed->getCurCol(), 1);
+        ASSERT_EQ(ed->entryLine()->text(), QStringLiteral("товар 1"));
+        {
+            QFile f(srabPath + kFile);
+            ASSERT_TRUE(f.resize(qint64(20) * lay->recLen));
+        }
+        QThread::msleep(FileKeshIndex::kNoticeMs + 1); // the cache reads the change notices
+        cut = w.bytes(kFile);
+        ASSERT_EQ(cut.size(), 20 * lay->recLen);
+        ed->recBar()->setValue(15);
+        ASSERT_EQ(ed->curRecord(), 15);
+        EXPECT_NE(ed->entryLine()->text(), QStringLiteral("товар 1")) << "row 16 shows row 1's name";
+        EXPECT_TRUE(message(*ed).contains(QStringLiteral("Ряд 16 не прочитан."))) << message(*ed).toStdString();
+        ed->entryLine()->setText(QStringLiteral("Хлеб"));
+        key(*ed, Qt::Key_Return);
+        ed->dialog()->reject();
+    });
+    static_cast<void>(ed->exec()); // the case reads what the file keeps
+    ASSERT_EQ(cut.size(), 20 * lay->recLen);
+    EXPECT_EQ(w.bytes(kFile), cut);
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 15, QStringLiteral("код"), QString()), QStringLiteral("16"));
 }
 
 // "Отмена" leaves the editor at the first touch, in every view, as "Выход"
