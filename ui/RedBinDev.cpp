@@ -702,7 +702,7 @@ void RedBinDev::outOneRow()
         if (!f || !w || !f->vis || f->type == BinFldDsr::UNDEF || f->type == BinFldDsr::PROG)
             continue;
         if (f->type == BinFldDsr::ENUM) {
-            const int n = TabDsr::intFromRec(&rec, f);
+            const int n = enumPos(f);
             if (auto *cb = qobject_cast<QComboBox *>(w))
                 cb->setCurrentIndex(n);
             else if (auto *eb = qobject_cast<EnumButton *>(w))
@@ -723,7 +723,7 @@ void RedBinDev::outCurFld()
     const bool was = suppressEnum;
     suppressEnum = true;
     if (f->type == BinFldDsr::ENUM) {
-        const int n = TabDsr::intFromRec(&rec, f);
+        const int n = enumPos(f);
         if (auto *cb = qobject_cast<QComboBox *>(w))
             cb->setCurrentIndex(n);
         else if (auto *eb = qobject_cast<EnumButton *>(w))

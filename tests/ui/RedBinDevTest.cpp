@@ -486,6 +486,68 @@ TEST_F(RedBinDevTest, ARefusedWriteIsToldAndTheRowStaysAsTheFileKeepsIt)
     EXPECT_EQ(w.bytes(kFile), before);
 }
 
+// A choice list whose items carry their own numbers (the goods record's
+// field configuration: 0 to 16, then 31 to 39): a row shows the item its
+// number names, a row commit stores the number of the item chosen, Escape
+// brings the stored item back and a search looks for the item's number.
+TEST_F(RedBinDevTest, NumberedChoiceItemsAreShownStoredAndSearchedByTheirNumbers)
+{
+    static const bool described = parseDescriptionFile(QStringLiteral(":/data/tab/kkst.xml"));
+    ASSERT_TRUE(described);
+    const QString table = QStringLiteral("Товары/Конфигурация полей");
+    BinTabDsr *lay = w.layout(table);
+    ASSERT_NE(lay, nullptr);
+    const QStringList row{QStringLiteral("доп_1"), QString(), QStringLiteral("5"), QStringLiteral("0"),
+                          QStringLiteral("0"), QStringLiteral("UNDEF"), QStringLiteral("UNDEF"), QString()};
+    w.file(kFile, lay, QList<QStringList>() << row << row);
+    ASSERT_EQ(w.cache.getIntFromFile(kFile, 0, QStringLiteral("название")), 31);
+    bool ok = false;
+    RedBinDev ed(kFile, lay, false, table, QStringLiteral("Тест"), nullptr, &ok,
+                 QStringLiteral("Редактор двоичного файла"), false);
+    ASSERT_TRUE(ok);
+    QString shown, shownAfter, restored, msg;
+    int found = -1;
+    duringModal([&] {
+        pk(ed, "TABROW");
+        ASSERT_EQ(ed.viewMode(), 1);
+        auto *name = qobject_cast<QComboBox *>(ed.fieldWidget(0));
+        auto *len = qobject_cast<QLineEdit *>(ed.fieldWidget(2));
+        ASSERT_TRUE(name && len);
+        shown = name->currentText();
+        len->setText(QStringLiteral("7"));
+        ed.slIzmenEnterR1();
+        msg = message(ed);
+        pk(ed, "VNIZ");
+        ASSERT_EQ(ed.curRecord(), 1);
+        name->setCurrentIndex(name->findText(QStringLiteral("доп_3")));
+        ed.slIzmenEnterR1();
+        pk(ed, "VVERH");
+        ASSERT_EQ(ed.curRecord(), 0);
+        shownAfter = name->currentText();
+        // the table view's choice button: Escape brings back the stored
+        // item, a search finds the row that holds the item looked for
+        pk(ed, "TABROW");
+        ASSERT_EQ(ed.viewMode(), 0);
+        ed.slSectionPressed(0);
+        ed.choiceButton()->setText(QStringLiteral("пропуск"));
+        ed.slEsc();
+        restored = ed.choiceButton()->text();
+        ed.choiceButton()->setText(QStringLiteral("доп_3"));
+        ed.slPoiskEnter();
+        found = ed.curRecord();
+        ed.dialog()->reject();
+    });
+    static_cast<void>(ed.exec()); // the case reads what the window showed and the file keeps
+    EXPECT_EQ(shown, QStringLiteral("доп_1"));
+    EXPECT_EQ(shownAfter, QStringLiteral("доп_1"));
+    EXPECT_EQ(restored, QStringLiteral("доп_1"));
+    EXPECT_EQ(found, 1);
+    EXPECT_FALSE(msg.contains(QStringLiteral("неверное значение"))) << msg.toStdString();
+    EXPECT_EQ(w.cache.getIntFromFile(kFile, 0, QStringLiteral("длина")), 7);
+    EXPECT_EQ(w.cache.getIntFromFile(kFile, 0, QStringLiteral("название")), 31);
+    EXPECT_EQ(w.cache.getIntFromFile(kFile, 1, QStringLiteral("название")), 33);
+}
+
 // Another program cuts a followed table (as the exchange replaces the
 // goods) while the editor is open: the row the operator moves to is not on
 // the page read, and an entry committed there does not write another row's
