@@ -661,6 +661,7 @@ void RedBinDev::outTabWid()
     const int len = layout->recLen;
     const int got = len > 0 ? recs.size() / len : 0;
     QStringList labels;
+    bool curRead = false;
     for (int i = 0; i < got; ++i) {
         QByteArray r = recs.mid(i * len, len);
         for (int c = 0; c < tab->columnCount(); ++c) {
@@ -669,8 +670,16 @@ void RedBinDev::outTabWid()
                 it->setText(f ? TabDsr::shownFromRec(&r, f) : QString());
         }
         labels << QString::number(i + topRec + 1);
-        if (i + topRec == curRec)
+        if (i + topRec == curRec) {
             rec = r;
+            curRead = true;
+        }
+    }
+    // A page that did not read (the file cut behind the editor) leaves no
+    // record of another row to be written back in the current one's place.
+    if (!curRead && curRec >= topRec && curRec < topRec + qMax(0, n)) {
+        rec.clear();
+        error(tr("Ряд %1 не прочитан.").arg(curRec + 1));
     }
     for (int i = got; i < tab->rowCount(); ++i) {
         for (int c = 0; c < tab->columnCount(); ++c)
@@ -693,7 +702,7 @@ void RedBinDev::outOneRow()
         if (!f || !w || !f->vis || f->type == BinFldDsr::UNDEF || f->type == BinFldDsr::PROG)
             continue;
         if (f->type == BinFldDsr::ENUM) {
-            const int n = TabDsr::intFromRec(&rec, f);
+            const int n = enumPos(f);
             if (auto *cb = qobject_cast<QComboBox *>(w))
                 cb->setCurrentIndex(n);
             else if (auto *eb = qobject_cast<EnumButton *>(w))
@@ -714,7 +723,7 @@ void RedBinDev::outCurFld()
     const bool was = suppressEnum;
     suppressEnum = true;
     if (f->type == BinFldDsr::ENUM) {
-        const int n = TabDsr::intFromRec(&rec, f);
+        const int n = enumPos(f);
         if (auto *cb = qobject_cast<QComboBox *>(w))
             cb->setCurrentIndex(n);
         else if (auto *eb = qobject_cast<EnumButton *>(w))
@@ -770,9 +779,7 @@ void RedBinDev::slValueChanged(int r)
         return;
     } else if (r >= topRec && r < topRec + pageRows) {
         curRec = r;
-        const QByteArray b = fileKesh->getRec(fileName, r);
-        if (b.size() == layout->recLen)
-            rec = b;
+        readCurRec();
         if (recCount > 0)
             setCurObraz();
     } else {

@@ -197,6 +197,9 @@ private:
     [[nodiscard]] bool dobavRecDflt(int n);
     void restoreEnumText();
     // Choice fields and search (RedBinDevPoisk.cpp)
+    // The place in f's choice list of the item the record buffer holds (-1:
+    // none): items numbered in their description are found by their number.
+    int enumPos(BinFldDsr *f);
     void selectEnumCol();
     void showEnumButton(const QString &titleFmt);
     void poiskHit(int r);

@@ -126,6 +126,10 @@ void RedBinDev::slIzmenEnter()
     }
     if (!curFld || recCount <= 0)
         return;
+    if (!haveCurRec()) {
+        error(tr("Ряд %1 не прочитан.").arg(curRec + 1));
+        return;
+    }
     if (curFld->ro) {
         setRecNum(curRec);
         nextCol();
@@ -177,7 +181,8 @@ bool RedBinDev::putOneRow()
                 n = cb->currentIndex();
             else if (auto *eb = qobject_cast<EnumButton *>(w))
                 n = eb->currentIndex();
-            value = TabDsr::reprFromEnum(n, f);
+            // the chosen item's text, whatever number the item stores
+            value = f->enumTexts ? f->enumTexts->value(n) : QString();
         } else if (auto *le = qobject_cast<QLineEdit *>(w)) {
             value = le->text();
         } else {

@@ -63,18 +63,24 @@ void RedBinDev::showEnumButton(const QString &titleFmt)
             tab->scrollToItem(it);
     }
     reactCells = was;
-    const int n = recCount > 0 ? TabDsr::intFromRec(&rec, curFld) : 0;
+    const int n = recCount > 0 ? enumPos(curFld) : 0;
     combo->setText(recCount > 0 ? TabDsr::shownFromRec(&rec, curFld) : enumItems.value(0));
     combo->setAltWinParams(titleFmt.arg(header(curCol)), enumItems, n);
     combo->setIcon(QIcon(srabPath + QStringLiteral("/icon/vniz_ser.png")));
     combo->setFocus();
 }
 
+int RedBinDev::enumPos(BinFldDsr *f)
+{
+    const int n = TabDsr::intFromRec(&rec, f);
+    return f && f->enumNums && !f->enumNums->isEmpty() ? f->enumNums->indexOf(n) : n;
+}
+
 void RedBinDev::restoreEnumText()
 {
     if (!curFld)
         return;
-    const int n = recCount > 0 ? TabDsr::intFromRec(&rec, curFld) : 0;
+    const int n = recCount > 0 ? enumPos(curFld) : 0;
     combo->setText(enumItems.value(n, enumItems.value(0)));
     combo->setAltWinParams(redTitle(header(curCol)), enumItems, n);
     combo->setFocus();
@@ -89,7 +95,7 @@ void RedBinDev::slEnumClicked()
     if (stdKlav && stdKlav->block.widget)
         stdKlav->block.widget->hide();
     notInChoice = false;
-    const int n = recCount > 0 ? TabDsr::intFromRec(&rec, curFld) : 0;
+    const int n = recCount > 0 ? enumPos(curFld) : 0;
     combo->setAltWinItems(redTitle(header(curCol)), enumItems, n);
 }
 
@@ -166,7 +172,9 @@ void RedBinDev::slPoiskEnter()
         fileKesh->findText(fileName, layout->recLen, pattern, curFld, &count, &row, poiskStart, rez_firstrec,
                            cmp_beg, case_insens);
     } else if (curType == BinFldDsr::ENUM) {
-        const QByteArray key = TabDsr::int64ToByteArray(enumItems.indexOf(pattern), curFld);
+        // The item's number: its place unless the description numbers it.
+        const int k = enumItems.indexOf(pattern);
+        const QByteArray key = TabDsr::int64ToByteArray(k >= 0 && k < enumNums.size() ? enumNums.at(k) : k, curFld);
         fileKesh->findBin(fileName, layout->recLen, key, curFld, &count, &row, poiskStart, rez_firstrec,
                           cmp_beg);
     } else {

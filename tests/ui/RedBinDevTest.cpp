@@ -2,6 +2,7 @@
 #include "ui/RedBinDev.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,11 +12,13 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "TabEdTestUtil.h"
 #include "support/FailingFs.h"
 #include "tables/BinFldDsr.h"
+#include "tables/FileKeshIndex.h"
 #include "ui/ComboButton.h"
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
@@ -481,6 +484,104 @@ TEST_F(RedBinDevTest, ARefusedWriteIsToldAndTheRowStaysAsTheFileKeepsIt)
     });
     static_cast<void>(ed->exec()); // the case reads what the window did
     EXPECT_EQ(w.bytes(kFile), before);
+}
+
+// A choice list whose items carry their own numbers (the goods record's
+// field configuration: 0 to 16, then 31 to 39): a row shows the item its
+// number names, a row commit stores the number of the item chosen, Escape
+// brings the stored item back and a search looks for the item's number.
+TEST_F(RedBinDevTest, NumberedChoiceItemsAreShownStoredAndSearchedByTheirNumbers)
+{
+    static const bool described = parseDescriptionFile(QStringLiteral(":/data/tab/kkst.xml"));
+    ASSERT_TRUE(described);
+    const QString table = QStringLiteral("Товары/Конфигурация полей");
+    BinTabDsr *lay = w.layout(table);
+    ASSERT_NE(lay, nullptr);
+    const QStringList row{QStringLiteral("доп_1"), QString(), QStringLiteral("5"), QStringLiteral("0"),
+                          QStringLiteral("0"), QStringLiteral("UNDEF"), QStringLiteral("UNDEF"), QString()};
+    w.file(kFile, lay, QList<QStringList>() << row << row);
+    ASSERT_EQ(w.cache.getIntFromFile(kFile, 0, QStringLiteral("название")), 31);
+    bool ok = false;
+    RedBinDev ed(kFile, lay, false, table, QStringLiteral("Тест"), nullptr, &ok,
+                 QStringLiteral("Редактор двоичного файла"), false);
+    ASSERT_TRUE(ok);
+    QString shown, shownAfter, restored, msg;
+    int found = -1;
+    duringModal([&] {
+        pk(ed, "TABROW");
+        ASSERT_EQ(ed.viewMode(), 1);
+        auto *name = qobject_cast<QComboBox *>(ed.fieldWidget(0));
+        auto *len = qobject_cast<QLineEdit *>(ed.fieldWidget(2));
+        ASSERT_TRUE(name && len);
+        shown = name->currentText();
+        len->setText(QStringLiteral("7"));
+        ed.slIzmenEnterR1();
+        msg = message(ed);
+        pk(ed, "VNIZ");
+        ASSERT_EQ(ed.curRecord(), 1);
+        name->setCurrentIndex(name->findText(QStringLiteral("доп_3")));
+        ed.slIzmenEnterR1();
+        pk(ed, "VVERH");
+        ASSERT_EQ(ed.curRecord(), 0);
+        shownAfter = name->currentText();
+        // the table view's choice button: Escape brings back the stored
+        // item, a search finds the row that holds the item looked for
+        pk(ed, "TABROW");
+        ASSERT_EQ(ed.viewMode(), 0);
+        ed.slSectionPressed(0);
+        ed.choiceButton()->setText(QStringLiteral("пропуск"));
+        ed.slEsc();
+        restored = ed.choiceButton()->text();
+        ed.choiceButton()->setText(QStringLiteral("доп_3"));
+        ed.slPoiskEnter();
+        found = ed.curRecord();
+        ed.dialog()->reject();
+    });
+    static_cast<void>(ed.exec()); // the case reads what the window showed and the file keeps
+    EXPECT_EQ(shown, QStringLiteral("доп_1"));
+    EXPECT_EQ(shownAfter, QStringLiteral("доп_1"));
+    EXPECT_EQ(restored, QStringLiteral("доп_1"));
+    EXPECT_EQ(found, 1);
+    EXPECT_FALSE(msg.contains(QStringLiteral("неверное значение"))) << msg.toStdString();
+    EXPECT_EQ(w.cache.getIntFromFile(kFile, 0, QStringLiteral("длина")), 7);
+    EXPECT_EQ(w.cache.getIntFromFile(kFile, 0, QStringLiteral("название")), 31);
+    EXPECT_EQ(w.cache.getIntFromFile(kFile, 1, QStringLiteral("название")), 33);
+}
+
+// Another program cuts a followed table (as the exchange replaces the
+// goods) while the editor is open: the row the operator moves to is not on
+// the page read, and an entry committed there does not write another row's
+// bytes in its place.
+TEST_F(RedBinDevTest, ARowThatDidNotReadIsNotWrittenWithAnotherRowsBytes)
+{
+    BinTabDsr *lay = w.layout(QStringLiteral("Тест/Список"));
+    w.file(kFile, lay, list(30));
+    w.cache.followFile(kFile);
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    QByteArray cut;
+    duringModal([&] {
+        touchKey(*ed, Qt::Key_Tab);
+        ASSERT_EQ(ed->getCurCol(), 1);
+        ASSERT_EQ(ed->entryLine()->text(), QStringLiteral("товар 1"));
+        {
+            QFile f(srabPath + kFile);
+            ASSERT_TRUE(f.resize(qint64(20) * lay->recLen));
+        }
+        QThread::msleep(FileKeshIndex::kNoticeMs + 1); // the cache reads the change notices
+        cut = w.bytes(kFile);
+        ASSERT_EQ(cut.size(), 20 * lay->recLen);
+        ed->recBar()->setValue(15);
+        ASSERT_EQ(ed->curRecord(), 15);
+        EXPECT_NE(ed->entryLine()->text(), QStringLiteral("товар 1")) << "row 16 shows row 1's name";
+        EXPECT_TRUE(message(*ed).contains(QStringLiteral("Ряд 16 не прочитан."))) << message(*ed).toStdString();
+        ed->entryLine()->setText(QStringLiteral("Хлеб"));
+        key(*ed, Qt::Key_Return);
+        ed->dialog()->reject();
+    });
+    static_cast<void>(ed->exec()); // the case reads what the file keeps
+    ASSERT_EQ(cut.size(), 20 * lay->recLen);
+    EXPECT_EQ(w.bytes(kFile), cut);
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 15, QStringLiteral("код"), QString()), QStringLiteral("16"));
 }
 
 // "Отмена" leaves the editor at the first touch, in every view, as "Выход"
