@@ -69,6 +69,18 @@ QList<NvLine> nvLines(FrSimRegs &r)
 
 const QString crlf = QStringLiteral("\r\n");
 
+// A text keeps its one line of the file: a line break or another control
+// character inside it (a cashier's name of the cashier directory, a
+// requisite) is written as a blank, so that the lines after it stay in
+// their places.
+QString oneLine(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    return text;
+}
+
 // A negative amount of an older file read back keeps only its lower 32
 // bits, unsigned.
 qint64 lower32(qint64 v)
@@ -101,8 +113,8 @@ int FrSimPrn::saveNVram()
             text += nIntToStr(key, *static_cast<qint64 *>(l.value), dpSum);
             break;
         case Text:
-            text += nStrToStr(key, l.value ? *static_cast<QString *>(l.value)
-                                           : key == QStringLiteral("frinn") ? inn : fnNumber);
+            text += nStrToStr(key, oneLine(l.value ? *static_cast<QString *>(l.value)
+                                                   : key == QStringLiteral("frinn") ? inn : fnNumber));
             break;
         case DateTime:
             text += nDatTimToStr(key, *static_cast<QDateTime *>(l.value));

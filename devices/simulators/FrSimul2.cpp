@@ -117,6 +117,12 @@ int FrSimul2::printDateTime()
     return printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
 }
 
+QString FrSimul2::shiftTapePath() const
+{
+    const QString shift = (QStringLiteral("000000") + QString::number(r.lastZ + 1)).right(6);
+    return srabPath + QStringLiteral("/dat/") + kkKKMnom() + shift + QStringLiteral(".cht");
+}
+
 int FrSimul2::init(TypeDopOborudFrParam param)
 {
     frParam = param;
@@ -125,6 +131,10 @@ int FrSimul2::init(TypeDopOborudFrParam param)
     const int rc = FrSimPrn::init(param);
     if (rc != 0 && rc != 1)
         return rc;
+    // A shift the last run left open prints on into its own tape file, not
+    // into the register's file.
+    if (r.smenaStat == 1)
+        setPrintFile(shiftTapePath());
     if (!tapeWin && tapeFactory)
         tapeWin = tapeFactory(tapeForm);
     if (tapeWin) {
@@ -172,8 +182,7 @@ int FrSimul2::smenaOtkr(int nom, QString name, bool flag)
         return FrSimPrn::smenaOtkr(nom, name, flag);
     // The tape of the shift being opened, a new file per shift; it is in
     // place before the opening, whose printout is the new tape's first.
-    const QString shift = (QStringLiteral("000000") + QString::number(r.lastZ + 1)).right(6);
-    const QString path = srabPath + QStringLiteral("/dat/") + kkKKMnom() + shift + QStringLiteral(".cht");
+    const QString path = shiftTapePath();
     const QString previous = tapePath();
     QFile::remove(path);
     setPrintFile(path);

@@ -64,6 +64,9 @@ protected:
     // The title and date lines of a reset: 0 or the first line not printed.
     [[nodiscard]] int printTehnTitle();
     [[nodiscard]] int printDateTime();
+    // The tape file of the shift after the last closed one: the desk's
+    // number, the shift's as six digits and ".cht" in "/dat/".
+    QString shiftTapePath() const;
     FrSimulTape *tapeWin = nullptr;
 };
 

@@ -122,3 +122,30 @@ TEST_F(FrSimMem, TheFiscalReportsLogNoSecrets)
     EXPECT_FALSE(all.contains(QStringLiteral("LOGIN13579")));
     EXPECT_FALSE(all.contains(QStringLiteral("PASS24680")));
 }
+
+// A text the register keeps (the cashier's name from the cashier directory,
+// the INN and the FN number of the requisites) with a line break inside
+// goes into its one line of the NVRAM file: after a restart the open shift
+// is there with its sale, not rebuilt by the emergency reset.
+TEST_F(FrSimMem, ALineBreakInsideAKeptTextLeavesTheFileWhole)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    MemFrSim fr;
+    ASSERT_EQ(start(&fr), 1);   // a new register
+    ASSERT_EQ(fr.smenaOtkr(5, QStringLiteral("Петрова") + crlf + QStringLiteral("Анна"), true), 0);
+    fr.inn = QStringLiteral("77000") + crlf + QStringLiteral("00000");
+    fr.fnNumber = QStringLiteral("9999") + crlf;
+    ASSERT_EQ(fr.itog(receipt(2, 70000, 70000, 70000)).rc, 0);
+    const QStringList lines = QString::fromUtf8(readBytes(fr.nvramPath())).split(crlf);
+    ASSERT_EQ(lines.size(), 57) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines.at(5), QStringLiteral("kasfio=Петрова  Анна"));
+
+    MemFrSim again;
+    ASSERT_EQ(start(&again), 0);
+    EXPECT_EQ(again.r.smenaStat, 1);
+    EXPECT_EQ(again.r.kolprd, 1);
+    EXPECT_EQ(again.r.sumprd, 70000);
+    EXPECT_EQ(again.r.sumkasnal, 70000);
+    EXPECT_EQ(again.r.kasfio, QStringLiteral("Петрова  Анна"));
+    EXPECT_EQ(again.tellorNom, 5);
+}

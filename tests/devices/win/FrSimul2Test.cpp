@@ -227,6 +227,29 @@ TEST_F(Simul23, EachShiftHasItsTapeFile)
     EXPECT_EQ(readBytes(path), now);
 }
 
+// A restart inside a shift: the shift's tape file goes on with the
+// receipts after it, and the file of an earlier shift stays as it is.
+TEST_F(Simul23, AShiftOpenOverARestartKeepsItsTapeFile)
+{
+    FrSimul2 *s = started(false);
+    s->r.lastZ = 6;
+    const QString path = dat(QStringLiteral("01000007.cht"));
+    const QString earlier = dat(QStringLiteral("01000006.cht"));
+    ASSERT_TRUE(writeBytes(earlier, "смена 6\r\n"));
+    ASSERT_EQ(s->smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    ASSERT_EQ(s->printLine(QStringLiteral("ЧЕК 1"), 1), 0);
+    const QByteArray first = readBytes(path);
+    ASSERT_TRUE(first.endsWith("pl0_32|ЧЕК 1|\r\n")) << first.toStdString();
+
+    FrSimul2 *again = make(false);
+    ASSERT_EQ(start(again), 0);
+    ASSERT_EQ(again->r.smenaStat, 1);
+    EXPECT_EQ(again->tapePath().toStdString(), path.toStdString());
+    ASSERT_EQ(again->printLine(QStringLiteral("ЧЕК 2"), 1), 0);
+    EXPECT_EQ(readBytes(path), first + QByteArray("pl0_32|ЧЕК 2|\r\n"));
+    EXPECT_EQ(readBytes(earlier), QByteArray("смена 6\r\n"));
+}
+
 TEST_F(Simul23, TechnologicalResetNotice)
 {
     FrSimul2 *s = started(false);
