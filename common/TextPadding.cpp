@@ -80,3 +80,11 @@ QString mtrailDpZ(const QString &text)
         s.chop(1);
     return s;
 }
+
+QString controlsAsBlanks(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    return text;
+}

@@ -27,6 +27,10 @@ QString alignString(const QString &text, int kind, int width);
 QString strViklVpravoStr(int width, const QString &left, const QString &right,
                          const QString &filler = QString());
 
+// The text on one line: a line break or another control character inside it
+// (a message of several lines, a name typed with a tab) becomes a blank.
+QString controlsAsBlanks(QString text);
+
 // Drops trailing zeros of a fraction and then a trailing point: "1.500" -> "1.5".
 QString mtrailDpZ(const QString &text);
 

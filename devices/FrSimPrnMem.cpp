@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/StateLines.h"
 #include "common/SysLog.h"
+#include "common/TextPadding.h"
 #include "tables/TabDsr.h"
 #include "tables/BinFldDsr.h"
 
@@ -69,18 +70,6 @@ QList<NvLine> nvLines(FrSimRegs &r)
 
 const QString crlf = QStringLiteral("\r\n");
 
-// A text keeps its one line of the file: a line break or another control
-// character inside it (a cashier's name of the cashier directory, a
-// requisite) is written as a blank, so that the lines after it stay in
-// their places.
-QString oneLine(QString text)
-{
-    for (QChar &c : text)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char(' ');
-    return text;
-}
-
 // A negative amount of an older file read back keeps only its lower 32
 // bits, unsigned.
 qint64 lower32(qint64 v)
@@ -113,8 +102,9 @@ int FrSimPrn::saveNVram()
             text += nIntToStr(key, *static_cast<qint64 *>(l.value), dpSum);
             break;
         case Text:
-            text += nStrToStr(key, oneLine(l.value ? *static_cast<QString *>(l.value)
-                                                   : key == QStringLiteral("frinn") ? inn : fnNumber));
+            // a line break inside a text would shift the lines after it
+            text += nStrToStr(key, controlsAsBlanks(l.value ? *static_cast<QString *>(l.value)
+                                                            : key == QStringLiteral("frinn") ? inn : fnNumber));
             break;
         case DateTime:
             text += nDatTimToStr(key, *static_cast<QDateTime *>(l.value));

@@ -8,6 +8,7 @@
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
 #include "common/LocalClock.h"
+#include "common/TextPadding.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
@@ -39,16 +40,6 @@ bool mayHoldMarks(const QByteArray &doc)
     return false;
 }
 
-// A field of the text form keeps its record on one line: a line break or
-// another control character inside it (a service's message of several lines)
-// is written as a blank.
-QString oneLine(QString field)
-{
-    for (QChar &c : field)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char(' ');
-    return field;
-}
 
 } // namespace
 
@@ -211,7 +202,8 @@ int KtnPrd::writeSmenMrk(ParaZI shift, const QString &ending, bool json, bool in
             else if (!json)
                 text += QStringLiteral("%1;%2;\"%3\";%4;%5;%6;%7;")
                             .arg(smnInvCode.at(i), smnInvInn.at(i), cis, smnInvKod.at(i), smnInvBarcode.at(i),
-                                 oneLine(smnInvText.at(i)), smnInvDate.at(i));
+                                 // a refusal text of several lines stays on its record's line
+                                 controlsAsBlanks(smnInvText.at(i)), smnInvDate.at(i));
             else
                 // The error text comes from outside (a register or a
                 // service): escaped so that the line stays JSON.
