@@ -10,6 +10,7 @@
 #include "tables/XmlTabDsr.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 SysAdm* sysAdm = nullptr;
 
@@ -28,6 +29,26 @@ Fld* findItem(XmlTabDsr* tab, const QString& item)
     return nullptr;
 }
 
+// The layout a table's file is registered with. A table whose older layout
+// is described beside it (under its name followed by "Старые") has its file
+// converted by its owner when that starts: a file still of whole records of
+// the older layout is registered with that layout, so that the registration
+// does not take its last record for a torn one of the new layout and cut it
+// off before the conversion could read it.
+BinTabDsr* layoutOfFile(const QString& tabName, BinTabDsr* dsr, const QString& fn, bool temp)
+{
+    if (temp || !dsr || dsr->recLen <= 0 || fileKesh->getFnNdx(fn) >= 0)
+        return dsr;
+    const qint64 size = QFileInfo(srabPath + fn).size();
+    if (size <= 0 || size % dsr->recLen == 0)
+        return dsr;
+    BinTabDsr* older = tabDsr->getBinTabDsr(tabName + QStringLiteral("Старые"));
+    if (!older || older->recLen <= 0 || size % older->recLen != 0)
+        return dsr;
+    SysLog::logText(SysAdm::tr("Файл таблицы <%1> в старом формате: %2").arg(tabName, fn));
+    return older;
+}
+
 void registerItems(XmlTabDsr* tab)
 {
     if (!tab || !tab->flds || !fileKesh || !tabDsr)
@@ -40,9 +61,10 @@ void registerItems(XmlTabDsr* tab)
         if (a.id.isEmpty() || a.ty != QLatin1String("BINFILE"))
             continue;
         const QString tabName = folder + f->n;
-        BinTabDsr* dsr = tabDsr->getBinTabDsr(tabName, false);
         bool existed = false;
         const QString fn = QLatin1Char('/') + a.subdir + QLatin1Char('/') + a.id;
+        BinTabDsr* dsr =
+            layoutOfFile(tabName, tabDsr->getBinTabDsr(tabName, false), fn, a.temp == QLatin1String("1"));
         // A table that is there but cannot be read is logged as an error;
         // it reads as none, but is not taken for missing (no default
         // content replaces it).

@@ -925,6 +925,13 @@ QString DusKorvex::sortSpravSkd(const QString &id, const QString &title, BinTabD
     const QString file = tabPath(tabFn);
     if (fileEmpty(file))
         return QString();
+    // A file not of whole records is still of an older layout (the discount
+    // cards, converted when the discount system starts): sorted as records of
+    // this one, it would be cut and shuffled.
+    if (layout && layout->recLen > 0 && QFileInfo(file).size() % layout->recLen != 0) {
+        *ok = false;
+        return QStringLiteral("%1: файл <%2> не из целых записей, не отсортирован.").arg(title, tabFn);
+    }
     bool good = true;
     const QString e = sortFile(file, layout, keysOf(layout, skdKeys(id)), &good);
     *ok = good;

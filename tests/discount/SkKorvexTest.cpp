@@ -69,6 +69,49 @@ TEST_F(SkKorvexSetup, OldCardFileIsConvertedOnce)
     EXPECT_FALSE(QFile::exists(dknPath() + QStringLiteral(".nov")));
 }
 
+// A card file of the older layout found when the program starts (the table
+// map registers the files, the link registers and sorts its directories, then
+// the discount system starts) reaches the conversion whole: every card is
+// kept, none is cut off as a torn record or shuffled by the sort.
+TEST_F(SkKorvexSetup, OldCardFileFoundAtStartUpKeepsEveryCard)
+{
+    const QByteArray old = cards("Диск. картыСтарые", {{"1003", "Третья", "Скидка 9%"},
+                                                       {"1001", "Первая", "Скидка 5%"},
+                                                       {"1002", "Вторая", "Скидка 7%"}});
+    BinTabDsr *cur = m.reg->getBinTabDsr(prefix() + QStringLiteral("Диск. карты"));
+    ASSERT_NE(cur, nullptr);
+    // Long enough for two records of the current layout: the sort would
+    // take them for records.
+    ASSERT_GE(old.size() / cur->recLen, 2);
+    ASSERT_NE(old.size() % cur->recLen, 0);
+    ASSERT_TRUE(z7test::writeBytes(dknPath(), old));
+    // The program starting again over the same work folder.
+    FileKesh fresh;
+    struct Restore {
+        ~Restore() { fileKesh = kept; }
+        FileKesh *kept;
+    } restore{fileKesh};
+    fileKesh = &fresh;
+    map.setKeshFileAttr();
+    ASSERT_TRUE(link.skdInit());
+    for (const char *id : {"skhem", "fix", "nak", "dop", "pdrk", "dkn", "bkn"}) {
+        DusKorvex::SkdDir *d = link.skdDir(QString::fromLatin1(id));
+        ASSERT_NE(d, nullptr) << id;
+        bool good = true;
+        // The start logs a failed sort and goes on.
+        static_cast<void>(link.sortSpravSkd(d->id, d->title, d->dsr, d->fn, &good));
+    }
+    const int rc = start();
+    const QString fn = fileOf("Диск. карты");
+    QStringList rows;
+    for (int r = 0; r < fresh.getRowsOfFile(fn, false); ++r)
+        for (const char *f : {"номер карты", "текст для чека"})
+            rows << fresh.getReprFromFile(fn, r, QString::fromUtf8(f), QStringLiteral("0,r, ")).trimmed();
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(z7test::readBytes(dknPath()).size(), 3 * cur->recLen);
+    EXPECT_EQ(rows, (QStringList{"1003", "Скидка 9%", "1001", "Скидка 5%", "1002", "Скидка 7%"}));
+}
+
 // A full disk during the conversion stops the start with its code and
 // leaves the old file as it was; the next start converts it.
 TEST_F(SkKorvexSetup, FullDiskLeavesTheOldCardFile)
