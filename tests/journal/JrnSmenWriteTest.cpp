@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QSemaphore>
 
+#include <optional>
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include "support/Steps.h"
@@ -329,6 +331,31 @@ TEST_F(JrnSmenWrite, TheTextJournalCatchesUpAtStart)
         ASSERT_TRUE(again.init());
         jrnsmen = &js;
         EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), full);
+    }
+    // A text journal that fails to read past its first line is left as it
+    // is, and the start says so: it is not cut to the lines read and written
+    // again (the disk that failed may fail the write too).
+    for (const bool diskStops : {false, true}) {
+        SCOPED_TRACE(diskStops ? "the write fails too" : "the write goes");
+        const QString text = dat(QStringLiteral("pkm.jrn.txt"));
+        writeBytes(text, full);
+        JrnSmen again;
+        {
+            FileReadFails bad(text, quint64(firstLine));
+            ASSERT_TRUE(bad.ready());
+            std::optional<DiskStopsMidWrite> stop;
+            if (diskStops) {
+                stop.emplace(text, 0);
+                ASSERT_TRUE(stop->ready());
+            }
+            jrnsmen = &again;
+            const bool started = again.init();
+            jrnsmen = &js;
+            ASSERT_TRUE(started);
+        }
+        EXPECT_EQ(readBytes(text), full);
+        EXPECT_TRUE(again.getLastMsg().contains(QStringLiteral("Текстовый журнал текущей смены не дополнен")))
+            << again.getLastMsg().toStdString();
     }
 }
 
