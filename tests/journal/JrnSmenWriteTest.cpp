@@ -453,6 +453,24 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     chek.remLastRec();
     ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
     EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
+    {
+        // A protocol that fails to read past its last end line does not
+        // tell how it ends: the next receipt is written after the supplied
+        // end line, and the failure is said.
+        const QString path = dat(QStringLiteral("pkm.jrn.log"));
+        const QByteArray before = readBytes(path);
+        const QByteArray cut = js.getSymChek(&chek).toUtf8();
+        ASSERT_TRUE(before.endsWith(QByteArrayLiteral("---;Чек незаписан;ошибка ФР;\r\n") + cut));
+        {
+            FileReadFails bad(path, quint64(before.size() - cut.size()));
+            ASSERT_TRUE(bad.ready());
+            ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
+        }
+        EXPECT_EQ(readBytes(path).toStdString(),
+                  (before + QByteArrayLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n") + cut).toStdString());
+        EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("Протокол чеков %1 не прочитан").arg(path)))
+            << js.getLastMsg().toStdString();
+    }
 }
 
 TEST_F(JrnSmenWrite, LastWriteSurvivesExit)
