@@ -5,6 +5,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
+#include "common/FileUtils.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -202,11 +203,22 @@ void Tellor::testChekPriOtkr(int fr)
     const QString copy = lastChekFn(fr) + QStringLiteral(".log");
     const bool main = fr == 0;
     const QString cur = srabPath + QStringLiteral("/dat/curchek.jrn");
+    // An open receipt's file that cannot be read whole is left as it is: it
+    // is never written again from a part of it (or from nothing).
     QByteArray curImage;
+    bool curRead = true;
     {
         QFile f(cur);
-        if (f.open(QIODevice::ReadOnly))
-            curImage = f.readAll();
+        if (f.exists() && (!f.open(QIODevice::ReadOnly) || !::readWhole(&f, &curImage))) {
+            SysLoad::logErrT(QStringLiteral("Tellor::testChekPriOtkr: файл открытого чека %1 не прочитан "
+                                            "(прочитано %2 из %3 байт): %4")
+                                 .arg(cur)
+                                 .arg(curImage.size())
+                                 .arg(f.size())
+                                 .arg(f.errorString()));
+            curImage.clear();
+            curRead = false;
+        }
     }
     QByteArray image = jrnsmen->chekFileToBa(copy);
     if (image.isEmpty()) {
@@ -269,6 +281,12 @@ void Tellor::testChekPriOtkr(int fr)
         }
     }
     pjcc->clear();
+    if (!curRead) {
+        // The copy is settled; what the file holds (marked in registration
+        // or not) is settled from it when it reads again.
+        QFile::remove(copy);
+        return;
+    }
     // The open receipt on the disk keeps exactly what no register took; the
     // copy goes only after that is on the disk, so a cut at any point
     // leaves the receipt to be recovered again.

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -31,12 +33,17 @@ bool appendToFile(const QString &path, const QString &text)
     });
 }
 
-QString lastLineOf(const QString &path)
+// The last line of a file; none when the file cannot be read whole (how it
+// ends is then not known), with the reason in error.
+std::optional<QString> lastLineOf(const QString &path, QString *error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QByteArray bytes;
+    if (!f.open(QIODevice::ReadOnly) || !readWhole(&f, &bytes)) {
+        *error = QStringLiteral("%1, прочитано %2 байт из %3.").arg(f.errorString()).arg(bytes.size()).arg(f.size());
+        return std::nullopt;
+    }
+    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last();
 }
 
@@ -49,8 +56,16 @@ bool JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
     const QString path = srabPath + protFn;
     QString prefix;
     QFile probe(path);
-    if (probe.exists() && probe.size() > 0 && !lastLineOf(path).startsWith(QStringLiteral("---")))
-        prefix = QStringLiteral("---%1Чек незаписан%2Нет информации о записи в журнал\r\n").arg(sep, sep);
+    if (probe.exists() && probe.size() > 0) {
+        // A protocol that does not read may end without its end line: the
+        // line is supplied, as for a receipt that had none.
+        QString error;
+        const std::optional<QString> last = lastLineOf(path, &error);
+        if (!last)
+            lastMsg(1, tr("Протокол чеков %1 не прочитан: %2").arg(path, error));
+        if (!last || !last->startsWith(QStringLiteral("---")))
+            prefix = QStringLiteral("---%1Чек незаписан%2Нет информации о записи в журнал\r\n").arg(sep, sep);
+    }
     if (!appendToFile(path, prefix + text))
         return false;
     if (kind == 2 && !lastChekPattern.isEmpty()) {

@@ -203,7 +203,13 @@ void JrnSmen::levelTextJournal()
     QFile t(path);
     if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return;
-    const QByteArray text = t.readAll();
+    // Lines that could not be read are no missing lines: the journal is not
+    // cut to what was read.
+    QByteArray text;
+    if (!readWhole(&t, &text)) {
+        lastMsg(1, tr("Текстовый журнал текущей смены не дополнен: %1").arg(t.errorString()));
+        return;
+    }
     const int lastEnd = text.lastIndexOf("\r\n");
     const qint64 whole = lastEnd < 0 ? 0 : lastEnd + 2;
     const int have = text.left(whole).count("\r\n");

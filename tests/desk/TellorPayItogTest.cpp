@@ -207,6 +207,53 @@ TEST_F(TellorPayItogTest, PowerCuts)
     }
 }
 
+// The open receipt's file fails to read at the opening after a cut with the
+// receipt in registration (the register did not take it): the register's
+// copy is settled, and the file is left as it was instead of being written
+// again from what was read; read again, it gives the receipt back whole.
+TEST_F(TellorPayItogTest, AnOpenReceiptThatFailsToReadIsLeftWhole)
+{
+    const int len = m.model.recLen;
+    for (const quint64 readable : {quint64(0), quint64(len + 14)}) {
+        SCOPED_TRACE(readable);
+        for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log"})
+            QFile::remove(dat(f));
+        osn.reset();
+        newDesk();
+        sale();
+        QByteArray copyAt, curAt;   // the disk as the register is called
+        osn.onItog = [&] {
+            copyAt = readFile(dat("lastchek0.jrn.log"));
+            curAt = readFile(dat("curchek.jrn"));
+        };
+        osn.itogRc = 12;
+        EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
+        osn.onItog = nullptr;
+        ASSERT_FALSE(copyAt.isEmpty());
+        ASSERT_GT(curAt.size(), int(readable));
+        writeFile(dat("lastchek0.jrn.log"), copyAt);
+        writeFile(dat("curchek.jrn"), curAt);
+        newDesk();
+        {
+            z7test::FileReadFails bad(dat("curchek.jrn"), readable);
+            ASSERT_TRUE(bad.ready());
+            desk->testChekPriOtkr(0);
+        }
+        EXPECT_EQ(readFile(dat("curchek.jrn")), curAt);
+        EXPECT_FALSE(QFile::exists(dat("lastchek0.jrn.log")));
+        EXPECT_EQ(osn.taken, 0);
+        // The next opening reads it: open at the desk, whole, and the next
+        // total registers it once.
+        reopen();
+        EXPECT_EQ(kinds(desk->pjcc).count(QStringLiteral("TOV")), 2);
+        EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("CHEKREGNACH")));
+        osn.itogRc = 0;
+        EXPECT_EQ(desk->koItog(QStringLiteral("again"), true, false), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.taken, 1);
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+    }
+}
+
 } // namespace
 
 namespace {

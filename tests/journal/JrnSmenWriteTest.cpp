@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QSemaphore>
 
+#include <optional>
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include "support/Steps.h"
@@ -330,6 +332,31 @@ TEST_F(JrnSmenWrite, TheTextJournalCatchesUpAtStart)
         jrnsmen = &js;
         EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), full);
     }
+    // A text journal that fails to read past its first line is left as it
+    // is, and the start says so: it is not cut to the lines read and written
+    // again (the disk that failed may fail the write too).
+    for (const bool diskStops : {false, true}) {
+        SCOPED_TRACE(diskStops ? "the write fails too" : "the write goes");
+        const QString text = dat(QStringLiteral("pkm.jrn.txt"));
+        writeBytes(text, full);
+        JrnSmen again;
+        {
+            FileReadFails bad(text, quint64(firstLine));
+            ASSERT_TRUE(bad.ready());
+            std::optional<DiskStopsMidWrite> stop;
+            if (diskStops) {
+                stop.emplace(text, 0);
+                ASSERT_TRUE(stop->ready());
+            }
+            jrnsmen = &again;
+            const bool started = again.init();
+            jrnsmen = &js;
+            ASSERT_TRUE(started);
+        }
+        EXPECT_EQ(readBytes(text), full);
+        EXPECT_TRUE(again.getLastMsg().contains(QStringLiteral("Текстовый журнал текущей смены не дополнен")))
+            << again.getLastMsg().toStdString();
+    }
 }
 
 TEST_F(JrnSmenWrite, NamesAndSettingAside)
@@ -426,6 +453,24 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     chek.remLastRec();
     ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
     EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
+    {
+        // A protocol that fails to read past its last end line does not
+        // tell how it ends: the next receipt is written after the supplied
+        // end line, and the failure is said.
+        const QString path = dat(QStringLiteral("pkm.jrn.log"));
+        const QByteArray before = readBytes(path);
+        const QByteArray cut = js.getSymChek(&chek).toUtf8();
+        ASSERT_TRUE(before.endsWith(QByteArrayLiteral("---;Чек незаписан;ошибка ФР;\r\n") + cut));
+        {
+            FileReadFails bad(path, quint64(before.size() - cut.size()));
+            ASSERT_TRUE(bad.ready());
+            ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
+        }
+        EXPECT_EQ(readBytes(path).toStdString(),
+                  (before + QByteArrayLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n") + cut).toStdString());
+        EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("Протокол чеков %1 не прочитан").arg(path)))
+            << js.getLastMsg().toStdString();
+    }
 }
 
 TEST_F(JrnSmenWrite, LastWriteSurvivesExit)
