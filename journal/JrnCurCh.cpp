@@ -253,6 +253,10 @@ bool JrnCurCh::load(const QString &path)
                             .arg(path, f.errorString())
                             .arg(image.size())
                             .arg(f.size()));
+        // the desk opens without the receipt: the cashier hears of it
+        operatorMessage(tr("Открытый чек"), tr("Файл открытого чека <%1> не прочитан: %2. Чек не восстановлен. "
+                                               "Проверьте по ФР, зарегистрирован ли чек.")
+                                                .arg(path, f.errorString()));
         return false;
     }
     // A cut last record (a power cut while the file was written) is dropped:

@@ -15,6 +15,7 @@
 #include "ui/PopupWins.h"
 
 #include "common/OperatorMessage.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -348,6 +349,33 @@ TEST_F(TellorOtkrTest, ATornSavedReceiptKeepsItsWholeRecords)
     EXPECT_EQ(shown.first(), QStringLiteral("Открытый чек: Файл открытого чека <%1> повреждён: неполная последняя "
                                             "запись (40 байт) отброшена, загружено записей: 2. Проверьте чек.")
                                  .arg(file));
+}
+
+// A saved receipt that cannot be read (a bad sector) does not come back:
+// the cashier hears of it, and the file is left as it is.
+TEST_F(TellorOtkrTest, AnUnreadableSavedReceiptIsToldToTheCashier)
+{
+    static QStringList shown;
+    shown.clear();
+    const OperatorMessageHook old = setOperatorMessageHook([](const QString &title, const QString &text) {
+        shown << title + QStringLiteral(": ") + text;
+    });
+    savedChek(false);
+    const QString file = dat(QStringLiteral("curchek.jrn"));
+    const QByteArray bytes = z7test::readBytes(file);
+    {
+        z7test::FileReadFails bad(file, quint64(m.model.recLen + 10));
+        ASSERT_TRUE(bad.ready());
+        ASSERT_TRUE(open()) << initError().toStdString();
+    }
+    setOperatorMessageHook(old);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(desk->chekStat, 0);
+    EXPECT_EQ(z7test::readBytes(file), bytes);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Открытый чек: Файл открытого чека <%1> не прочитан: ").arg(file)))
+        << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Чек не восстановлен. Проверьте по ФР, зарегистрирован ли чек.")));
 }
 
 TEST_F(TellorOtkrTest, ADrawerOnAnAbsentAdditionalRegisterIsReported)
