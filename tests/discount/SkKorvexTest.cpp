@@ -98,8 +98,7 @@ TEST_F(SkKorvexSetup, OldCardFileFoundAtStartUpKeepsEveryCard)
         DusKorvex::SkdDir *d = link.skdDir(QString::fromLatin1(id));
         ASSERT_NE(d, nullptr) << id;
         bool good = true;
-        // The start logs a failed sort and goes on.
-        static_cast<void>(link.sortSpravSkd(d->id, d->title, d->dsr, d->fn, &good));
+        static_cast<void>(link.sortSpravSkd(d->id, d->title, d->dsr, d->fn, &good)); // the start logs a failed sort and goes on
     }
     const int rc = start();
     const QString fn = fileOf("Диск. карты");
