@@ -166,7 +166,10 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
     if (testSpravTov())
         return 1;
     if (!spravtov->addKolTov(ttnSptFn, true)) {
-        lastMsg(1, QStringLiteral("Добавление файла товаров к справочнику товаров - ошибка добавления."));
+        // The directory's reason follows, for the operator to act on.
+        lastMsg(1, QStringLiteral("Добавление файла товаров к справочнику товаров - ошибка добавления. %1")
+                       .arg(spravtov->errorString())
+                       .trimmed());
         return 1;
     }
     lastMsg(0, QStringLiteral("Товары добавлены к справочнику товаров."));

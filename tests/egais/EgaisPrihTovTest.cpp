@@ -359,3 +359,23 @@ TEST_F(EgaisPrihSptTest, GoodsWithBarcodesJoinTheDirectory)
     got.sort();
     EXPECT_EQ(got, (QStringList{QStringLiteral("4600000000011|2.000"), QStringLiteral("4600000000028|6.000")}));
 }
+
+// A file the directory refuses tells the operator why.
+TEST_F(EgaisPrihSptTest, AGoodsFileTheDirectoryRefusesSaysWhy)
+{
+    sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+    // a directory of another layout, whose records are longer
+    sprav.recLen = sprav.tovDsr->recLen + 4;
+    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    eds.onEdit = [this] {
+        ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000028")));
+        ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("4600000000011")));
+    };
+    eds.lastKey = QStringLiteral("В справ.\\товаров");
+    press(QStringLiteral("KRAVSPT"));
+    // FIXED: the reason was in the log only.
+    EXPECT_EQ(eds.tableErrors,
+              QStringList{QStringLiteral("1|Добавление файла товаров к справочнику товаров - ошибка добавления. "
+                                         "Ошибка: Справочник товаров: Размер справочника не кратен длине записи")});
+    EXPECT_FALSE(QFileInfo::exists(srabPath + sprav.tovFn));
+}
