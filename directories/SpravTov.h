@@ -202,8 +202,11 @@ public:
         RdRplFailed = 21
     };
     static QString uprOprToName(int code);
+    // cut, when given, is set when the binary file could not be written
+    // whole: it holds a part of the goods and is never applied (it is
+    // emptied, or removed, where the disk still lets it).
     [[nodiscard]] bool redukcTov(const QString &txtFile, const QString &binFile, const QString &repFile, int codec,
-                   char sep, bool *run, int *oper, bool detailed, bool debug);
+                   char sep, bool *run, int *oper, bool detailed, bool debug, bool *cut = nullptr);
     [[nodiscard]] bool rplSprTov(const QString &file, bool log);
     [[nodiscard]] bool addKolTov(const QString &file, bool log);
     [[nodiscard]] bool rplKolTov(const QString &file, bool log);

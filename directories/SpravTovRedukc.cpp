@@ -90,13 +90,15 @@ QString SpravTov::uprOprToName(int code)
 // Reduction
 
 bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const QString &repFile,
-                         int codec, char sep, bool *run, int *oper, bool detailed, bool debug)
+                         int codec, char sep, bool *run, int *oper, bool detailed, bool debug, bool *cutOut)
 {
     if (debug)
         qDebug() << "SpravTov::redukcTov:" << txtFile << binFile << repFile << codec << sep
                  << detailed;
     if (oper)
         *oper = 0;
+    if (cutOut)
+        *cutOut = false;
     ErrToFile rep;
     // Without its file the report's lines go to the debug log.
     if (!rep.init(repFile))
@@ -247,13 +249,19 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
         ok = false;
     }
     // A binary file that could not be written whole (a full disk) holds no
-    // directory: it is left empty, so no caller applies a part of it.
+    // directory: it is left empty, or removed where it cannot be emptied,
+    // and the caller is told, so that no part of it is applied even where
+    // the disk keeps it as it is.
     const bool cut = !bin.flush() || writeFailed;
     bin.close();
     if (cut) {
         rep.putLine(tr("Ошибка записи файла dbt: %1").arg(binFile));
-        bin.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        const bool emptied = bin.open(QIODevice::WriteOnly | QIODevice::Truncate);
         bin.close();
+        if (!emptied && !QFile::remove(binFile))
+            TabLog::logText(tr("Файл dbt <%1> после ошибки записи не очищен и не удалён").arg(binFile));
+        if (cutOut)
+            *cutOut = true;
         ok = false;
     }
     txt.close();

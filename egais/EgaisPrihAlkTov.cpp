@@ -114,12 +114,19 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
         const int value = et ? (strong ? et->otdelKra : et->otdelPiv) : 0;
         const QTime from = et ? (strong ? et->kraOt : et->pivOt) : QTime();
         const QTime to = et ? (strong ? et->kraDo : et->pivDo) : QTime();
+        // A goods file not made whole is not left behind: the next time
+        // would take it as made, with no goods or a part of them.
+        const auto dropSpt = [this] {
+            static_cast<void>(fileKesh->removeFile(ttnSptFn)); // checked just below
+            if (QFileInfo::exists(ttnSptFn))
+                QFile::remove(ttnSptFn);
+        };
         if (fileKesh->dobavRecDflt(ttnSptFn, n) != 0) {
             lastMsg(1, QStringLiteral("Ошибка создания файла %1").arg(ttnSptFn));
+            dropSpt();
             return 1;
         }
-        // A value that does not fit is told and left to the editor; a
-        // record not written leaves no goods file, made anew next time.
+        // A value that does not fit is told and left to the editor.
         for (int r = 0; r < n; ++r) {
             QByteArray rec = fileKesh->getRec(ttnSptFn, r);
             const auto put = [&](BinFldDsr *f, const QString &text) {
@@ -134,9 +141,7 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
             static_cast<void>(copyPrhParmToSpt(r, &rec)); // a value that does not fit is told by it
             if (!fileKesh->setRec(ttnSptFn, r, rec)) {
                 lastMsg(1, EgaisGlob::wrErrText(ttnSptFn));
-                static_cast<void>(fileKesh->removeFile(ttnSptFn)); // checked just below
-                if (QFileInfo::exists(ttnSptFn))
-                    QFile::remove(ttnSptFn);
+                dropSpt();
                 return 1;
             }
         }
@@ -161,7 +166,10 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
     if (testSpravTov())
         return 1;
     if (!spravtov->addKolTov(ttnSptFn, true)) {
-        lastMsg(1, QStringLiteral("Добавление файла товаров к справочнику товаров - ошибка добавления."));
+        // The directory's reason follows, for the operator to act on.
+        lastMsg(1, QStringLiteral("Добавление файла товаров к справочнику товаров - ошибка добавления. %1")
+                       .arg(spravtov->errorString())
+                       .trimmed());
         return 1;
     }
     lastMsg(0, QStringLiteral("Товары добавлены к справочнику товаров."));

@@ -92,8 +92,9 @@ bool DusZelmar::redukcGoods(const QString &src, const QString &bin, const QStrin
         *rez = 1;
         return false;
     }
+    bool cut = false;
     const bool ok = spravtov->redukcTov(src, bin, ans, 1, razd.isEmpty() ? ',' : razd.at(0).toLatin1(), &flRabota,
-                                        oper, true, false);
+                                        oper, true, false, &cut);
     if (!flRabota) {
         lastMsg(5, tr("Прервано оператором"));
         *rez = 5;
@@ -102,6 +103,12 @@ bool DusZelmar::redukcGoods(const QString &src, const QString &bin, const QStrin
     if (!ok) {
         lastMsg(1, errText.arg(src));
         *rez = 1;
+    }
+    // A file the disk did not take whole holds a part of the goods (its
+    // answer names the write error): none of it is applied.
+    if (cut) {
+        QFile::remove(bin);
+        return false;
     }
     return !fileEmpty(bin);
 }

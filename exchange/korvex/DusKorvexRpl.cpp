@@ -196,9 +196,16 @@ bool DusKorvex::setSpravTov()
     progress(QStringLiteral("Справочник товаров: преобразование"), 0, 1);
     QFile::remove(bin);
     int oper = -1;
-    const bool conv = spravtov->redukcTov(txt, bin, err, 1, ';', &flRabota, &oper, true, isDbgProtokol());
+    bool cut = false;
+    const bool conv = spravtov->redukcTov(txt, bin, err, 1, ';', &flRabota, &oper, true, isDbgProtokol(), &cut);
     if (!convDone(conv, txt, bin, err, QStringLiteral("товаров")))
         return false;
+    // A file the disk did not take whole holds a part of the goods (the
+    // load's error file names the write error): none of it is applied.
+    if (cut) {
+        QFile::remove(bin);
+        return false;
+    }
     bool rez = conv;
     auto step = [&](bool ok, const QString &good, const QString &badText) {
         lastMsg(ok ? 0 : 1, ok ? good : badText);

@@ -134,3 +134,40 @@ TEST(FailingFs, AStoppedDiskTakesNothingMore)
     EXPECT_EQ(z7test::readBytes(file), QByteArray(4, 'o'));
     EXPECT_TRUE(QFile::rename(other, file + QStringLiteral(".r")));
 }
+
+// A file whose disk stops mid-write alone: the file made anew at the path is
+// the one watched; once stopped, it takes no write, cut, truncating open,
+// rename or removal (EIO), while another file is written, renamed and
+// removed as usual.
+TEST(FailingFs, AStoppedFileTakesNothingMoreOthersGoOn)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.filePath(QStringLiteral("j.bin")), other = tmp.filePath(QStringLiteral("o.bin"));
+    bool truncated = true, renamed = true, removed = true, otherRenamed = false, otherRemoved = false;
+    {
+        z7test::FileStopsMidWrite stop(file, 3);
+        ASSERT_TRUE(stop.ready());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        EXPECT_EQ(f.write("abcdef", 6), 3);
+        EXPECT_TRUE(stop.stopped());
+        EXPECT_EQ(f.write("x", 1), -1);
+        EXPECT_NE(::ftruncate(f.handle(), 0), 0);
+        f.close();
+        QFile again(file);
+        truncated = again.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        renamed = QFile::rename(file, file + QStringLiteral(".r"));
+        removed = QFile::remove(file);
+        EXPECT_TRUE(plainWrite(other, "more"));
+        otherRenamed = QFile::rename(other, other + QStringLiteral(".r"));
+        otherRemoved = QFile::remove(other + QStringLiteral(".r"));
+    }
+    EXPECT_FALSE(truncated);
+    EXPECT_FALSE(renamed);
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(otherRenamed);
+    EXPECT_TRUE(otherRemoved);
+    EXPECT_EQ(z7test::readBytes(file), QByteArray("abc"));
+    EXPECT_TRUE(QFile::remove(file));
+}

@@ -12,6 +12,8 @@
 
 #include <QTime>
 
+#include <optional>
+
 using namespace z7test;
 
 namespace {
@@ -222,13 +224,18 @@ protected:
         return fk.getReprFromFile(prih->ttnSptFn, row, QString::fromUtf8(field), QString::fromLatin1(fmtPlain))
             .trimmed();
     }
-    // The one-waybill window of the first waybill, its key pressed.
-    void press(const QString &key)
+    // The one-waybill window of the first waybill, its key pressed (on a
+    // disk that is full while the key works, when asked).
+    void press(const QString &key, bool diskFull = false)
     {
         eds.tableRc = 0;
-        eds.onTableExec = [this, key](EgaisServicesDouble::ScriptedTable *) {
-            if (eds.setups.last().startsWith(QStringLiteral("Перемещение алкоголя/ТТН")))
-                eds.tableKey(key, 0);
+        eds.onTableExec = [this, key, diskFull](EgaisServicesDouble::ScriptedTable *) {
+            if (!eds.setups.last().startsWith(QStringLiteral("Перемещение алкоголя/ТТН")))
+                return;
+            std::optional<FileSizeLimit> full;
+            if (diskFull)
+                full.emplace(16);
+            eds.tableKey(key, 0);
         };
         ASSERT_EQ(prih->showOneAkt(0, true, nullptr), 0);
     }
@@ -262,6 +269,22 @@ TEST_F(EgaisPrihSptTest, GoodsOfAWaybillForTheDirectory)
     press(QStringLiteral("PIVVSPT"));
     EXPECT_EQ(spt(0, "отдел"), QStringLiteral("5"));
     EXPECT_EQ(eds.tableErrors.last(), QStringLiteral("1|Нет штрихкода у товара № 2"));
+}
+
+TEST_F(EgaisPrihSptTest, AGoodsFileTheDiskDidNotTakeIsMadeAnew)
+{
+    press(QStringLiteral("KRAVSPT"), true);
+    EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("1|Ошибка создания файла ") + prih->ttnSptFn});
+    EXPECT_TRUE(eds.opened.isEmpty());
+    // FIXED: no empty goods file is left for the next time to take as made
+    // (the editor showed no goods, and adding them to the directory
+    // answered done with nothing added).
+    EXPECT_FALSE(QFileInfo::exists(prih->ttnSptFn));
+    eds.tableErrors.clear();
+    press(QStringLiteral("KRAVSPT"));
+    EXPECT_TRUE(eds.tableErrors.isEmpty());
+    EXPECT_EQ(fk.getRowsOfFile(prih->ttnSptFn, false), 2);
+    EXPECT_EQ(spt(1, "отдел"), QStringLiteral("5"));
 }
 
 TEST_F(EgaisPrihSptTest, WhereTheAlcoholSignGoes)
@@ -335,4 +358,24 @@ TEST_F(EgaisPrihSptTest, GoodsWithBarcodesJoinTheDirectory)
                    + fk.getReprFromFile(goods, r, QStringLiteral("план.остаток"), QString::fromLatin1(fmtPlain)).trimmed();
     got.sort();
     EXPECT_EQ(got, (QStringList{QStringLiteral("4600000000011|2.000"), QStringLiteral("4600000000028|6.000")}));
+}
+
+// A file the directory refuses tells the operator why.
+TEST_F(EgaisPrihSptTest, AGoodsFileTheDirectoryRefusesSaysWhy)
+{
+    sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+    // a directory of another layout, whose records are longer
+    sprav.recLen = sprav.tovDsr->recLen + 4;
+    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    eds.onEdit = [this] {
+        ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000028")));
+        ASSERT_TRUE(fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("4600000000011")));
+    };
+    eds.lastKey = QStringLiteral("В справ.\\товаров");
+    press(QStringLiteral("KRAVSPT"));
+    // FIXED: the reason was in the log only.
+    EXPECT_EQ(eds.tableErrors,
+              QStringList{QStringLiteral("1|Добавление файла товаров к справочнику товаров - ошибка добавления. "
+                                         "Ошибка: Справочник товаров: Размер справочника не кратен длине записи")});
+    EXPECT_FALSE(QFileInfo::exists(srabPath + sprav.tovFn));
 }

@@ -6,6 +6,7 @@
 //     Z7_KORVEX_CUT_TRIALS=200 build/tests/test_exchange --gtest_filter='KorvexCut.*'
 #include "KorvexEnv.h"
 
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 
 #include <QCryptographicHash>
@@ -102,6 +103,27 @@ TEST_F(KorvexCut, AFullDiskKeepsTheOldGoods)
     EXPECT_FALSE(ok);
     EXPECT_EQ(readBytes(fk.getFullName(st.tovFn)), goods);
     EXPECT_EQ(readBytes(fk.getFullName(dk.edIzmFn)), units2);
+}
+
+// A goods binary the disk stops taking part-way, and keeps as it is, is
+// never applied: the old goods directory stays whole.
+TEST_F(KorvexCut, GoodsTheDiskDidNotTakeWholeAreNotApplied)
+{
+    ASSERT_TRUE(loadText(load(1)));
+    const QByteArray goods = readBytes(fk.getFullName(st.tovFn));
+    ASSERT_GT(goods.size(), 2 * st.recLen);
+    bool ok = true;
+    {
+        FileStopsMidWrite stop(dk.workDir + QStringLiteral("/tmp.dbt"), quint64(st.recLen));
+        ASSERT_TRUE(stop.ready());
+        ok = loadText(load(2));
+        ASSERT_TRUE(stop.stopped());
+    }
+    EXPECT_FALSE(ok);
+    // FIXED: the one record the disk took replaced the whole directory.
+    EXPECT_EQ(readBytes(fk.getFullName(st.tovFn)), goods);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Ошибки преобразования справочника товаров.")))
+        << dk.getLastMsg().toStdString();
 }
 
 // The child of the kill test: loads the two files in turn until it is

@@ -8,6 +8,7 @@
 #include "journal/JrnNames.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKeshIndex.h"
+#include "support/FailingFs.h"
 #include "support/HostileFolder.h"
 #include "support/TestFiles.h"
 #include "common/ForeignGround.h"
@@ -386,6 +387,28 @@ TEST_F(ZelmarTest, GoodsAndGifts)
     EXPECT_EQ(link.extRptObrSpravPdr(dat("p.pdr"), dat("p_pdrk.bin"), dat("p.pdo")), 0);
     EXPECT_EQ(readBytes(wd.path(link.pdrFn)), tov("4", "Подарок", "0.00"));
     EXPECT_EQ(QString::fromUtf8(get("p.pdo")), QStringLiteral("Справочник подарков заменён.\r\n"));
+}
+
+// A goods file the disk stops taking part-way (a disk that keeps the file
+// as it is, cut) is never applied: the directory stays whole and the answer
+// names the write error.
+TEST_F(ZelmarTest, GoodsTheDiskDidNotTakeWholeAreNotApplied)
+{
+    const QByteArray old = tov("1", "Хлеб", "10.00") + tov("2", "Молоко", "20.00");
+    ASSERT_TRUE(writeBytes(goodsFile(), old));
+    ASSERT_TRUE(put("c.tvr", cp1251("$$$RPL\r\n9,Сахар,70.00,1,1,0\r\n8,Соль,5.00,1,1,0\r\n")));
+    int rez = -1;
+    {
+        FileStopsMidWrite stop(dat("c.dbt"), quint64(st.recLen));
+        ASSERT_TRUE(stop.ready());
+        rez = link.extRptObrSpravTov(dat("c.tvr"), dat("c.dbt"), dat("c.tvo"));
+        ASSERT_TRUE(stop.stopped());
+    }
+    EXPECT_EQ(rez, 1);
+    // FIXED: the first record, all the disk took, replaced the directory.
+    EXPECT_EQ(readBytes(goodsFile()), old);
+    EXPECT_TRUE(QString::fromUtf8(get("c.tvo")).startsWith(QStringLiteral("Ошибка записи файла dbt: ") + dat("c.dbt")))
+        << get("c.tvo").constData();
 }
 
 // The gifts table lies in the data folder as "skdzlm_pdrk.bin": a gifts

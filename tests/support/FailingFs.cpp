@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -88,6 +91,40 @@ DiskStopsMidWrite::~DiskStopsMidWrite()
 }
 
 bool DiskStopsMidWrite::stopped() const
+{
+    return midWriteStop.stopped;
+}
+
+FileStopsMidWrite::FileStopsMidWrite(const QString &file, quint64 bytes)
+{
+    MidWriteStop &s = midWriteStop;
+    s = MidWriteStop();
+    const QFileInfo fi(file);
+    const QByteArray dir = QFile::encodeName(fi.absolutePath());
+    char real[sizeof s.path];
+    if (!::realpath(dir.constData(), real))
+        return;
+    const QByteArray path = QByteArray(real) + '/' + QFile::encodeName(fi.fileName());
+    if (path.size() >= int(sizeof s.path))
+        return;
+    std::memcpy(s.path, path.constData(), size_t(path.size()) + 1);
+    struct stat st;
+    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+    }
+    s.after = bytes;
+    s.fileOnly = true;
+    s.on = true;
+    ok = true;
+}
+
+FileStopsMidWrite::~FileStopsMidWrite()
+{
+    midWriteStop = MidWriteStop();
+}
+
+bool FileStopsMidWrite::stopped() const
 {
     return midWriteStop.stopped;
 }

@@ -65,6 +65,28 @@ private:
     bool ok = false;
 };
 
+// A file on a disk of its own that stops in the middle of a write: once the
+// given bytes of the writes of this thread to the file at this path (made
+// anew by the code under test or already there) have gone, the write is cut
+// there and every later change of this thread to that file fails (EIO):
+// writes, cuts (also an open that truncates it), renames and removals of it.
+// Other files are untouched. Until the object goes.
+class FileStopsMidWrite
+{
+public:
+    FileStopsMidWrite(const QString &file, quint64 bytes);
+    ~FileStopsMidWrite();
+    FileStopsMidWrite(const FileStopsMidWrite &) = delete;
+    FileStopsMidWrite &operator=(const FileStopsMidWrite &) = delete;
+
+    bool ready() const { return ok; }
+    // Whether the file's disk has stopped.
+    bool stopped() const;
+
+private:
+    bool ok = false;
+};
+
 // A file that reads up to the given bytes; every later read of this thread
 // from it fails (EIO), as from a bad sector, until the object goes.
 class FileReadFails

@@ -3,7 +3,9 @@
 // a regular file (not the standard streams) may not grow past its size; once
 // a DiskStopsMidWrite has stopped the disk, nothing more of this thread
 // reaches a regular file (writes, cuts, allocations, copies and clones,
-// renames, removals: EIO); while a FileReadFails lives, reads of this thread
+// renames, removals: EIO), and once a FileStopsMidWrite has stopped its
+// file, nothing more of this thread reaches that file (the same, and an open
+// that truncates it); while a FileReadFails lives, reads of this thread
 // from its file fail (EIO) past its bytes. The
 // program's own definitions come before the C library's for the Qt libraries
 // too (the test programs export them); each forwards to the system call.
@@ -16,6 +18,8 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -47,11 +51,15 @@ bool stopAllows(int fd, size_t *n)
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return true;
+    const bool same =
+        static_cast<unsigned long long>(st.st_dev) == s.dev && static_cast<unsigned long long>(st.st_ino) == s.ino;
     if (s.stopped) {
+        if (s.fileOnly && !same)
+            return true;
         errno = EIO;
         return false;
     }
-    if (static_cast<unsigned long long>(st.st_dev) != s.dev || static_cast<unsigned long long>(st.st_ino) != s.ino)
+    if (!same)
         return true;
     if (*n > s.after) {
         *n = static_cast<size_t>(s.after);
@@ -76,20 +84,64 @@ bool stopLets(int fd)
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return true;
+    if (s.fileOnly
+        && (static_cast<unsigned long long>(st.st_dev) != s.dev || static_cast<unsigned long long>(st.st_ino) != s.ino))
+        return true;
     errno = EIO;
     return false;
 }
 
-// False (errno EIO) when the disk has stopped: a rename or a removal reaches
-// nothing.
-bool stopLetsPath()
+// Whether the name (relative to dir) is the stopped file alone.
+bool isStoppedFile(int dir, const char *path)
 {
     const z7test::MidWriteStop &s = z7test::midWriteStop;
-    if (s.on && s.stopped) {
-        errno = EIO;
-        return false;
+    struct stat st;
+    return path && ::fstatat(dir, path, &st, AT_SYMLINK_NOFOLLOW) == 0
+           && static_cast<unsigned long long>(st.st_dev) == s.dev && static_cast<unsigned long long>(st.st_ino) == s.ino;
+}
+
+// False (errno EIO) when the disk has stopped: a rename or a removal reaches
+// nothing (of the stopped file alone, where the stop is the file's).
+bool stopLetsPath(int dir = AT_FDCWD, const char *path = nullptr, int toDir = AT_FDCWD, const char *to = nullptr)
+{
+    const z7test::MidWriteStop &s = z7test::midWriteStop;
+    if (!s.on || !s.stopped)
+        return true;
+    if (s.fileOnly && !isStoppedFile(dir, path) && !isStoppedFile(toDir, to))
+        return true;
+    errno = EIO;
+    return false;
+}
+
+// An open of a file that stops alone: once stopped, an open that truncates
+// it fails (EIO); before, the file found at its path is the one watched.
+int stoppableOpen(int dir, const char *path, int flags, mode_t mode)
+{
+    z7test::MidWriteStop &s = z7test::midWriteStop;
+    if (s.on && s.fileOnly && s.stopped && (flags & O_TRUNC)) {
+        struct stat st;
+        if (::fstatat(dir, path, &st, 0) == 0 && S_ISREG(st.st_mode)
+            && static_cast<unsigned long long>(st.st_dev) == s.dev
+            && static_cast<unsigned long long>(st.st_ino) == s.ino) {
+            errno = EIO;
+            return -1;
+        }
     }
-    return true;
+    const int fd = static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
+    if (fd >= 0 && s.on && s.fileOnly && !s.stopped) {
+        char real[4096];
+        struct stat st;
+        if (dir == AT_FDCWD && ::realpath(path, real) && std::strcmp(real, s.path) == 0 && ::fstat(fd, &st) == 0) {
+            s.dev = static_cast<unsigned long long>(st.st_dev);
+            s.ino = static_cast<unsigned long long>(st.st_ino);
+        }
+    }
+    return fd;
+}
+
+mode_t openMode(int flags, va_list ap)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(ap, int)) : 0;
 }
 
 // The position a write to fd starts at, when the limit applies to it.
@@ -315,37 +367,57 @@ int ioctl(int fd, unsigned long request, ...) noexcept
 
 int rename(const char *from, const char *to) noexcept
 {
-    if (!stopLetsPath())
+    if (!stopLetsPath(AT_FDCWD, from, AT_FDCWD, to))
         return -1;
     return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0U));
 }
 
 int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
 {
-    if (!stopLetsPath())
+    if (!stopLetsPath(fromDir, from, toDir, to))
         return -1;
     return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, 0U));
 }
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags) noexcept
 {
-    if (!stopLetsPath())
+    if (!stopLetsPath(fromDir, from, toDir, to))
         return -1;
     return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
 
 int unlink(const char *path) noexcept
 {
-    if (!stopLetsPath())
+    if (!stopLetsPath(AT_FDCWD, path))
         return -1;
     return static_cast<int>(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 int unlinkat(int dir, const char *path, int flags) noexcept
 {
-    if (!stopLetsPath())
+    if (!stopLetsPath(dir, path))
         return -1;
     return static_cast<int>(syscall(SYS_unlinkat, dir, path, flags));
+}
+
+// Weak: a test program that counts the opens of its own (SyscallCounter)
+// keeps its entries, without the stop of a file's opens.
+__attribute__((weak)) int open(const char *path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = openMode(flags, ap);
+    va_end(ap);
+    return stoppableOpen(AT_FDCWD, path, flags, mode);
+}
+
+__attribute__((weak)) int open64(const char *path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = openMode(flags, ap);
+    va_end(ap);
+    return stoppableOpen(AT_FDCWD, path, flags, mode);
 }
 
 } // extern "C"

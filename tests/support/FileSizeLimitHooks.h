@@ -13,12 +13,16 @@ extern thread_local unsigned long long fsizeLimitBytes;
 // The disk that stops in the middle of a write (DiskStopsMidWrite,
 // FailingFs.h): the file (device and inode), the bytes of a write to it that
 // still go, and whether it has stopped.
+// With fileOnly (FileStopsMidWrite) the stop reaches that file alone, which
+// is the file that each open of path (its real path) finds there.
 struct MidWriteStop
 {
     bool on = false;
     unsigned long long dev = 0, ino = 0;
     unsigned long long after = 0;
     bool stopped = false;
+    bool fileOnly = false;
+    char path[4096] = {};
 };
 extern thread_local MidWriteStop midWriteStop;
 
