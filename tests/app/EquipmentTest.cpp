@@ -16,6 +16,7 @@
 #include "devices/McVstr.h"
 #include "devices/printer/FrVstrCP.h"
 #include "devices/mercury/FrMerkurFn12.h"
+#include "support/ClosedPort.h"
 #include "support/Ffd12Peer.h"
 #include <QDirIterator>
 #include "MDeviceFiles.h"
@@ -161,10 +162,9 @@ TEST_F(Equipment, PeripheralFactories)
     EXPECT_EQ(pinpad, nullptr);
     // A Sberbank terminal whose port refuses: the driver is ready, the
     // first operation checks the link again.
-    QTcpServer refused;
-    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
-    const QByteArray port = QByteArray::number(refused.serverPort());
-    refused.close();
+    const z7test::ClosedPort refused;
+    ASSERT_NE(refused.port(), 0);
+    const QByteArray port = QByteArray::number(refused.port());
     QFile sbOpt(QStringLiteral(":/data/tab/kppsberbank.xml"));
     ASSERT_EQ(tabDsr->xmlFileParser(&sbOpt), 0);
     sa.setKeshFileAttr();
@@ -513,10 +513,9 @@ TEST_F(Equipment, AdditionalRegisterAndTheRegisterChoice)
 TEST_F(Equipment, EftPosOnARefusedPort)
 {
     ASSERT_TRUE(loader.testDopObor());
-    QTcpServer refused;
-    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
-    const QByteArray port = QByteArray::number(refused.serverPort());
-    refused.close();
+    const z7test::ClosedPort refused;
+    ASSERT_NE(refused.port(), 0);
+    const QByteArray port = QByteArray::number(refused.port());
     ASSERT_TRUE(set("Пинпад", "название", "EFTPOS"));
     ASSERT_TRUE(set("Пинпад", "интерфейс", "ETHERNET"));
     ASSERT_TRUE(set("Пинпад", "IP адрес", "127.0.0.1"));

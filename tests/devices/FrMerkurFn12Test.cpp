@@ -3,6 +3,7 @@
 // trace shows, the escaping of texts, the status, receipts, shift and cash.
 #include "devices/mercury/FrMerkurFn12.h"
 
+#include "support/ClosedPort.h"
 #include "support/Ffd12Peer.h"
 #include "support/TestFiles.h"
 #include "common/Globals.h"
@@ -497,11 +498,10 @@ TEST_F(Ffd12Fx, InitChecksAsATable)
     p.interface = 1;
     EXPECT_EQ(fr.init(p), FrMerkurFn12::ErrInterface);
     // No register at the address.
-    QTcpServer gone;
-    gone.listen(QHostAddress::LocalHost, 0);
+    const z7test::ClosedPort gone;
+    ASSERT_NE(gone.port(), 0);
     p = record();
-    p.ipPort = gone.serverPort();
-    gone.close();
+    p.ipPort = gone.port();
     EXPECT_EQ(fr.init(p), FrMerkurFn12::ErrTcpOpen);
     // The additional register, twice (one transport).
     p = record();

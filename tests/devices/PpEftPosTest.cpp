@@ -8,6 +8,7 @@
 #include "journal/JrnModelTestUtil.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
+#include "support/ClosedPort.h"
 #include "support/GlobalsGuard.h"
 
 #include "common/Globals.h"
@@ -100,10 +101,9 @@ const QString Slip2 = QStringLiteral("\nОДОБРЕНО");
 TEST_F(PpEftPosTcp, ContractOfTheInterface)
 {
     // A refused port: init fails and the driver refuses work at once.
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    parm.ipPort = closed.serverPort();
-    closed.close();
+    const z7test::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    parm.ipPort = closed.port();
     pp.rptPrefix = QStringLiteral("Доп.");
     EXPECT_FALSE(pp.init(parm));
     EXPECT_TRUE(pp.flNoInit);

@@ -3,6 +3,7 @@
 // of unfinished operations.
 #include "SberFixture.h"
 
+#include "support/ClosedPort.h"
 #include "support/DebugLog.h"
 
 #include <QFileInfo>
@@ -27,11 +28,10 @@ TEST_F(SberFix, StartUp)
     EXPECT_TRUE(logged(QStringLiteral("Пинпад COM-интерфейс не поддерживается.")));
 
     // A refused port: ready all the same, "Нет связи." without prefix.
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
+    const z7test::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
     parm.interface = 0;
-    parm.ipPort = closed.serverPort();
-    closed.close();
+    parm.ipPort = closed.port();
     EXPECT_TRUE(pp.init(parm));
     EXPECT_FALSE(pp.flNoInit);
     EXPECT_FALSE(pp.linkUp);
@@ -341,10 +341,9 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
 // with the terminal down since start-up.
 TEST_F(SberFix, TheUnfinishedOperationsRemovalNeedsNoLink)
 {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    parm.ipPort = closed.serverPort();
-    closed.close();
+    const z7test::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    parm.ipPort = closed.port();
     ASSERT_TRUE(start());
     ASSERT_FALSE(pp.linkUp);
     fastWaits();

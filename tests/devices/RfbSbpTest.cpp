@@ -5,6 +5,7 @@
 #include "devices/MGenerateQRCode.h"
 #include "net/NetTestUtil.h"
 #include "common/SysLog.h"
+#include "support/ClosedPort.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
 
@@ -143,10 +144,9 @@ TEST_F(RfbSbpTest, RegistrationFailures)
     web.answer.clear();
     EXPECT_EQ(sbp.sbpOpl(QStringLiteral("12.34"), 1234), 4);
     EXPECT_EQ(sbp.getErrText(4), QStringLiteral("Нет связи с сервером. Проверьте настройки обмена."));
-    QTcpServer refused;
-    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
-    sbp.baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(refused.serverPort());
-    refused.close();
+    const z7test::ClosedPort refused;
+    ASSERT_NE(refused.port(), 0);
+    sbp.baseUrl = refused.url() + QStringLiteral("/");
     EXPECT_EQ(sbp.sbpOpl(QStringLiteral("12.34"), 1234), 4);
 }
 

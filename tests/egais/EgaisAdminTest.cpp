@@ -6,6 +6,7 @@
 #include "common/SysLog.h"
 #include "net/Http.h"
 
+#include "support/ClosedPort.h"
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -92,10 +93,9 @@ TEST_F(EgaisAdminTest, GetCarriesOnlyTheHost)
 TEST_F(EgaisAdminTest, RefusedPortAndHttpErrors)
 {
     {
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        adm.utmPort = QString::number(closed.serverPort());
-        closed.close();
+        const z7test::ClosedPort closed;
+        ASSERT_NE(closed.port(), 0);
+        adm.utmPort = QString::number(closed.port());
         EXPECT_FALSE(adm.getDocsUrl());
         EXPECT_EQ(adm.otvetId, 111);
         EXPECT_TRUE(adm.getLastMsg().endsWith(QStringLiteral("/opt/out: нет связи с УТМ-модулем.")));

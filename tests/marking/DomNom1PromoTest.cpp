@@ -3,6 +3,7 @@
 
 #include "PromoServer.h"
 
+#include "support/ClosedPort.h"
 #include "support/GlobalsGuard.h"
 
 #include "marking/DomNom1.h"
@@ -79,10 +80,9 @@ TEST(DomNom1Promo, ANoisyOrSilentServiceGivesNoCode)
     // No address: nobody is asked.
     EXPECT_EQ(dom.getPromo(QStringLiteral("1.00"), QStringLiteral("1"), QStringLiteral("01"), &promo), 1);
     // Nobody listening.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const z7test::ClosedPort probe;
+    ASSERT_NE(probe.port(), 0);
+    const quint16 port = probe.port();
     dom.url = QStringLiteral("http://127.0.0.1:%1/p").arg(port);
     dom.timeoutSec = 2;
     EXPECT_EQ(dom.getPromo(QStringLiteral("1.00"), QStringLiteral("1"), QStringLiteral("01"), &promo), 1);

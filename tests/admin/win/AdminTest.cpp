@@ -18,6 +18,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
+#include "support/ClosedPort.h"
 #include "support/TestFiles.h"
 #include "tables/FieldHelpers.h"
 #include "tables/XmlNamRel.h"
@@ -295,15 +296,14 @@ TEST_F(AdminMode, TheReportFieldOffersEveryKnownReportOnce)
 TEST_F(AdminMode, TheTerminalAndSbpReportsAreListedAndRun)
 {
     // A terminal on a port that refuses.
-    QTcpServer refused;
-    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
+    const z7test::ClosedPort refused;
+    ASSERT_NE(refused.port(), 0);
     TypePinpadParam parm;
     parm.name = QStringLiteral("EFTPOS");
     parm.ipAddress = QStringLiteral("127.0.0.1");
-    parm.ipPort = refused.serverPort();
+    parm.ipPort = refused.port();
     parm.connectTimeoutSec = 1;
     parm.isMain = true;
-    refused.close();
     PpEftPos eft;
     eft.ppName = QStringLiteral("Пинпад");
     ASSERT_FALSE(eft.init(parm));
