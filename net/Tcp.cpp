@@ -285,6 +285,22 @@ QByteArray Tcp::rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeo
     return QByteArray();
 }
 
+int Tcp::dropWaiting()
+{
+    // What the system holds for the socket comes in first, without a round
+    // of the event loop; what is already in the program's buffer goes too.
+    if (fSocket->state() == QAbstractSocket::ConnectedState)
+        while (fSocket->waitForReadyRead(0)) {
+        }
+    if (fSocket->bytesAvailable() > 0)
+        slReadBlk();
+    const int n = fBuf.size();
+    if (fDbg && n > 0)
+        qDebug() << "Tcp::dropWaiting id size:" << fName << n;
+    fBuf.clear();
+    return n;
+}
+
 void Tcp::termRcv()
 {
     fRcvStopped = true;

@@ -32,6 +32,10 @@ public:
     void term();
     // Bytes that arrive from now until the next init or snd are dropped.
     void termRcv();
+    // Reads and throws away what already waits on the connection, unread
+    // by the program (a late answer to an earlier request); returns the
+    // number of bytes dropped. For a caller whose peer sends nothing unasked.
+    int dropWaiting();
 
     QString getLastError() const { return fLastError; }
     QAbstractSocket::SocketState getState() const;

@@ -290,6 +290,10 @@ int FrEscPosCP::readstat(int n, int *out)
         char stale = 0;
         while (rs.rcvByte(&stale, 0) == 0) {
         }
+    } else if (frParam.interface == 0 && tcp) {
+        const int dropped = tcp->dropWaiting();
+        if (dropped > 0 && dbgMsg())
+            qDebug().noquote() << logName + QStringLiteral("::readstat dropped:") << dropped;
     }
     lastRc = printBuf(QByteArray("\x10\x04", 2) + char(n));
     if (lastRc != 0)

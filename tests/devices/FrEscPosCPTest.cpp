@@ -360,6 +360,19 @@ TEST_F(EscPosFx, NetworkPrinterAnswersAndTakesTheLines)
     EXPECT_EQ(fr.stat(QString()).rcBak, 14);
     net.status4 = 0x12;
     EXPECT_EQ(fr.stat(QString()).rcBak, 0);
+    // A "paper present" that comes after its request has timed out, and
+    // waits on the connection unread, is not taken for the answer of the
+    // next request.
+    net.status4 = -1;
+    ASSERT_EQ(fr.stat(QString()).rc, 37);
+    ASSERT_NE(net.sock, nullptr);
+    ASSERT_EQ(net.sock->write(QByteArray(1, '\x12')), 1);
+    ASSERT_TRUE(net.sock->waitForBytesWritten(1000));
+    QThread::msleep(50);
+    net.status4 = 0x72;
+    EXPECT_EQ(fr.stat(QString()).rcBak, 14);
+    net.status4 = 0x12;
+    EXPECT_EQ(fr.stat(QString()).rcBak, 0);
     net.settle();
     net.got.clear();
     ASSERT_EQ(fr.printLine(QStringLiteral("Сеть"), 1), 0);
