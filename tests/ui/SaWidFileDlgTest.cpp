@@ -159,3 +159,36 @@ TEST_F(SaWid, WrongRecordLengthAndExitKeys)
     EXPECT_EQ(fk.getReprFromFile(file, 0, "Название", ""), "Кафе");
     pwidScMc = nullptr;
 }
+
+TEST_F(SaWid, AFailedCommitLeavesNothingForALaterChoiceToSave)
+{
+    // The operator was told the commit failed: a combo choice made afterwards
+    // saves the record as the file had it, not the values typed before the failure.
+    for (const bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the write fails" : "a later field is wrong");
+        ASSERT_TRUE(z7test::writeBytes(file, dsr->dfltRec));
+        ASSERT_TRUE(fk.reload(file));
+        auto d = make(false);
+        ASSERT_TRUE(d->reOutSaWid());
+        d->dlg->show();
+        auto *cb = qobject_cast<QComboBox *>(d->viewDsr->columns->at(3)->widget);
+        ASSERT_TRUE(cb);
+        le(d.get(), 0)->setText("Бар");
+        {
+            std::unique_ptr<z7test::FailingPath> fail;
+            if (writeFails) {
+                fail = std::make_unique<z7test::FailingPath>(file, z7test::FsFailure::FolderInPlace);
+                ASSERT_TRUE(fail->ready());
+            } else {
+                le(d.get(), 1)->setText("1x");
+            }
+            EXPECT_FALSE(d->putOneRow());
+        }
+        errWinZakr(d->errWin);
+        d->slSectionPressedZ7(3);
+        cb->setCurrentIndex(2);
+        EXPECT_EQ(fk.getReprFromFile(file, 0, "Режим", ""), "обмен") << "the choice is saved";
+        EXPECT_EQ(fk.getReprFromFile(file, 0, "Название", ""), "Касса");
+        EXPECT_EQ(fk.getIntFromFile(file, 0, "Номер"), 7);
+    }
+}
