@@ -199,7 +199,7 @@ void SaWidFileDlg::outFld(int i)
             const QSignalBlocker block(cb);  // showing the record is no choice
             cb->setCurrentIndex(v);
         } else if (auto *eb = qobject_cast<EnumButton *>(w)) {
-            eb->setCurrentIndex(v);
+            eb->showStored(v);
         }
         return;
     }

@@ -1,5 +1,6 @@
 // The one-record editor: commits and refusals by field kind, read-only
-// fields, combo choices written at once, a record of the wrong length.
+// fields, combo choices written at once, stored values without an item,
+// a record of the wrong length.
 #include "ui/UiTestUtil.h"
 
 #include "support/FailingFs.h"
@@ -7,6 +8,7 @@
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "ui/EnumButton.h"
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskWin.h"
@@ -191,4 +193,31 @@ TEST_F(SaWid, AFailedCommitLeavesNothingForALaterChoiceToSave)
         EXPECT_EQ(fk.getReprFromFile(file, 0, "Название", ""), "Касса");
         EXPECT_EQ(fk.getIntFromFile(file, 0, "Номер"), 7);
     }
+}
+
+TEST_F(SaWid, AStoredValueWithoutAnItemIsNotCommittedAsTheItemShownBefore)
+{
+    auto d = make(false);
+    ASSERT_TRUE(fk.setIntToFile(file, 0, "Печать", 1));
+    ASSERT_TRUE(d->reOutSaWid());
+    auto *eb = qobject_cast<EnumButton *>(d->viewDsr->columns->at(5)->widget);
+    auto *cb = qobject_cast<QComboBox *>(d->viewDsr->columns->at(3)->widget);
+    ASSERT_TRUE(eb);
+    ASSERT_TRUE(cb);
+    EXPECT_EQ(eb->text(), "Да");
+
+    // The file now holds numbers that neither choice list has: both editors show
+    // no item, and a commit stores the first item for each, as for a combo box.
+    ASSERT_TRUE(fk.setIntToFile(file, 0, "Печать", 7));
+    ASSERT_TRUE(fk.setIntToFile(file, 0, "Режим", 7));
+    ASSERT_TRUE(d->reOutSaWid());
+    EXPECT_EQ(eb->text(), "");
+    EXPECT_EQ(eb->currentIndex(), -1);
+    EXPECT_EQ(cb->currentIndex(), -1);
+    d->dlg->show();
+    ASSERT_TRUE(d->putOneRow());
+    EXPECT_EQ(fk.getIntFromFile(file, 0, "Режим"), 0);
+    EXPECT_EQ(fk.getIntFromFile(file, 0, "Печать"), 0) << "not the item shown for the record before";
+    eb->click();
+    EXPECT_EQ(eb->text(), "Нет") << "a click from no item shows the first";
 }
