@@ -31,6 +31,16 @@ void EnumButton::setCurrentIndex(int i)
     setText(items.at(i));
 }
 
+void EnumButton::showStored(int i)
+{
+    if (i < 0 || i >= count) {
+        index = -1;
+        setText(QString());
+        return;
+    }
+    setCurrentIndex(i);
+}
+
 void EnumButton::keyPressEvent(QKeyEvent *ev)
 {
     if ((ev->key() == Qt::Key_Enter || ev->key() == Qt::Key_Return) && target) {

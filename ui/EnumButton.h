@@ -14,6 +14,10 @@ public:
 
     void addItems(const QStringList &items);
     void setCurrentIndex(int index);
+    // Shows a value read from a record: the item at index, or no item (index -1,
+    // no text) when the list has none there, as a combo box does, so a commit
+    // does not take the item shown before.
+    void showStored(int index);
     int currentIndex() const { return index; }
 
 signals:

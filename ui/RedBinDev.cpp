@@ -706,7 +706,7 @@ void RedBinDev::outOneRow()
             if (auto *cb = qobject_cast<QComboBox *>(w))
                 cb->setCurrentIndex(n);
             else if (auto *eb = qobject_cast<EnumButton *>(w))
-                eb->setCurrentIndex(n);
+                eb->showStored(n);
         } else if (auto *le = qobject_cast<QLineEdit *>(w)) {
             le->setText(TabDsr::shownFromRec(&rec, f));
         }
@@ -727,7 +727,7 @@ void RedBinDev::outCurFld()
         if (auto *cb = qobject_cast<QComboBox *>(w))
             cb->setCurrentIndex(n);
         else if (auto *eb = qobject_cast<EnumButton *>(w))
-            eb->setCurrentIndex(n);
+            eb->showStored(n);
     } else if (auto *le = qobject_cast<QLineEdit *>(w)) {
         le->setText(TabDsr::shownFromRec(&rec, f));
     }

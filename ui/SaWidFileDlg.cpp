@@ -199,7 +199,7 @@ void SaWidFileDlg::outFld(int i)
             const QSignalBlocker block(cb);  // showing the record is no choice
             cb->setCurrentIndex(v);
         } else if (auto *eb = qobject_cast<EnumButton *>(w)) {
-            eb->setCurrentIndex(v);
+            eb->showStored(v);
         }
         return;
     }
@@ -274,6 +274,9 @@ bool SaWidFileDlg::putOneRow()
 {
     if (fldCount == 0)
         return writeCurRec();
+    // The fields go into a copy: a commit that fails leaves rec as the file has it,
+    // so a later combo choice does not save what the operator was told was not saved.
+    QByteArray r = rec;
     for (int i = 0; i < fldCount; ++i) {
         BinFldDsr *f = fldList->at(i);
         QWidget *w = editorOf(i);
@@ -295,14 +298,19 @@ bool SaWidFileDlg::putOneRow()
         }
         if (f->ro || TabDsr::keptSecret(f, text))
             continue;
-        if (!TabDsr::reprToRec(text, &rec, f, false)) {
+        if (!TabDsr::reprToRec(text, &r, f, false)) {
             const QString caption = viewDsr->columns->at(i)->name;
             error({1, QStringLiteral("Колонка ") + caption + QStringLiteral(" - неверное значение.")});
             slSectionPressedZ7(i);
             return false;
         }
     }
-    return writeCurRec();
+    const QByteArray kept = rec;
+    rec = r;
+    if (writeCurRec())
+        return true;
+    rec = kept;
+    return false;
 }
 
 void SaWidFileDlg::slIzmenEnterZ7()

@@ -20,6 +20,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/FileKeshIndex.h"
 #include "ui/ComboButton.h"
+#include "ui/EnumButton.h"
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskWin.h"
@@ -613,4 +614,47 @@ TEST_F(RedBinDevTest, TheCancelKeyLeavesAtTheFirstTouch)
             EXPECT_TRUE(left) << "view " << views << (withMsg ? " after a message" : "");
         }
     }
+}
+
+// A record whose stored number has no item on the cycling button: the row view
+// shows no item rather than the previous record's, and a row commit is refused
+// instead of writing that item over the stored number.
+TEST_F(RedBinDevTest, ACyclingButtonDoesNotCarryTheItemOfThePreviousRecord)
+{
+    const QString table = QStringLiteral("Тест/Признаки");
+    BinTabDsr *lay = w.layout(table);
+    ASSERT_NE(lay, nullptr);
+    w.file(kFile, lay,
+           QList<QStringList>() << QStringList{QStringLiteral("первый"), QStringLiteral("да")}
+                                << QStringList{QStringLiteral("второй"), QStringLiteral("нет")});
+    ASSERT_TRUE(w.cache.setIntToFile(kFile, 1, QStringLiteral("печать"), 7));
+    bool ok = false;
+    RedBinDev ed(kFile, lay, false, table, QStringLiteral("Тест"), nullptr, &ok,
+                 QStringLiteral("Редактор двоичного файла"), false);
+    ASSERT_TRUE(ok);
+    QString first, second, msg;
+    int index = 0;
+    duringModal([&] {
+        pk(ed, "TABROW");
+        ASSERT_EQ(ed.viewMode(), 1);
+        auto *name = qobject_cast<QLineEdit *>(ed.fieldWidget(0));
+        auto *print = qobject_cast<EnumButton *>(ed.fieldWidget(1));
+        ASSERT_TRUE(name && print);
+        first = print->text();
+        pk(ed, "VNIZ");
+        ASSERT_EQ(ed.curRecord(), 1);
+        second = print->text();
+        index = print->currentIndex();
+        name->setText(QStringLiteral("третий"));
+        ed.slIzmenEnterR1();
+        msg = message(ed);
+        ed.dialog()->reject();
+    });
+    static_cast<void>(ed.exec()); // the case reads what the window showed and the file keeps
+    EXPECT_EQ(first, QStringLiteral("да"));
+    EXPECT_EQ(second, QString());
+    EXPECT_EQ(index, -1);
+    EXPECT_TRUE(msg.contains(QStringLiteral("неверное значение"))) << msg.toStdString();
+    EXPECT_EQ(w.cache.getIntFromFile(kFile, 1, QStringLiteral("печать")), 7);
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 1, QStringLiteral("название"), QString()), QStringLiteral("второй"));
 }

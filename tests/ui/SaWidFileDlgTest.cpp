@@ -1,5 +1,6 @@
 // The one-record editor: commits and refusals by field kind, read-only
-// fields, combo choices written at once, a record of the wrong length.
+// fields, combo choices written at once, stored values without an item,
+// a record of the wrong length.
 #include "ui/UiTestUtil.h"
 
 #include "support/FailingFs.h"
@@ -7,6 +8,7 @@
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "ui/EnumButton.h"
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskWin.h"
@@ -158,4 +160,64 @@ TEST_F(SaWid, WrongRecordLengthAndExitKeys)
     EXPECT_EQ(d->exec(0, TypeErrText_()), 1);
     EXPECT_EQ(fk.getReprFromFile(file, 0, "Название", ""), "Кафе");
     pwidScMc = nullptr;
+}
+
+TEST_F(SaWid, AFailedCommitLeavesNothingForALaterChoiceToSave)
+{
+    // The operator was told the commit failed: a combo choice made afterwards
+    // saves the record as the file had it, not the values typed before the failure.
+    for (const bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the write fails" : "a later field is wrong");
+        ASSERT_TRUE(z7test::writeBytes(file, dsr->dfltRec));
+        ASSERT_TRUE(fk.reload(file));
+        auto d = make(false);
+        ASSERT_TRUE(d->reOutSaWid());
+        d->dlg->show();
+        auto *cb = qobject_cast<QComboBox *>(d->viewDsr->columns->at(3)->widget);
+        ASSERT_TRUE(cb);
+        le(d.get(), 0)->setText("Бар");
+        {
+            std::unique_ptr<z7test::FailingPath> fail;
+            if (writeFails) {
+                fail = std::make_unique<z7test::FailingPath>(file, z7test::FsFailure::FolderInPlace);
+                ASSERT_TRUE(fail->ready());
+            } else {
+                le(d.get(), 1)->setText("1x");
+            }
+            EXPECT_FALSE(d->putOneRow());
+        }
+        errWinZakr(d->errWin);
+        d->slSectionPressedZ7(3);
+        cb->setCurrentIndex(2);
+        EXPECT_EQ(fk.getReprFromFile(file, 0, "Режим", ""), "обмен") << "the choice is saved";
+        EXPECT_EQ(fk.getReprFromFile(file, 0, "Название", ""), "Касса");
+        EXPECT_EQ(fk.getIntFromFile(file, 0, "Номер"), 7);
+    }
+}
+
+TEST_F(SaWid, AStoredValueWithoutAnItemIsNotCommittedAsTheItemShownBefore)
+{
+    auto d = make(false);
+    ASSERT_TRUE(fk.setIntToFile(file, 0, "Печать", 1));
+    ASSERT_TRUE(d->reOutSaWid());
+    auto *eb = qobject_cast<EnumButton *>(d->viewDsr->columns->at(5)->widget);
+    auto *cb = qobject_cast<QComboBox *>(d->viewDsr->columns->at(3)->widget);
+    ASSERT_TRUE(eb);
+    ASSERT_TRUE(cb);
+    EXPECT_EQ(eb->text(), "Да");
+
+    // The file now holds numbers that neither choice list has: both editors show
+    // no item, and a commit stores the first item for each, as for a combo box.
+    ASSERT_TRUE(fk.setIntToFile(file, 0, "Печать", 7));
+    ASSERT_TRUE(fk.setIntToFile(file, 0, "Режим", 7));
+    ASSERT_TRUE(d->reOutSaWid());
+    EXPECT_EQ(eb->text(), "");
+    EXPECT_EQ(eb->currentIndex(), -1);
+    EXPECT_EQ(cb->currentIndex(), -1);
+    d->dlg->show();
+    ASSERT_TRUE(d->putOneRow());
+    EXPECT_EQ(fk.getIntFromFile(file, 0, "Режим"), 0);
+    EXPECT_EQ(fk.getIntFromFile(file, 0, "Печать"), 0) << "not the item shown for the record before";
+    eb->click();
+    EXPECT_EQ(eb->text(), "Нет") << "a click from no item shows the first";
 }
