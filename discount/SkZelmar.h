@@ -265,6 +265,8 @@ public:
     // The service reports: the card directory file chosen in the
     // administrator's list as text in dat/krt.txt.
     [[nodiscard]] int servReport(const QString &name);
+    // 0 when the whole text replaced target; 1 when source is not read
+    // whole or target not written (target then keeps what it had).
     [[nodiscard]] int dknBinToTxt(const QString &source, const QString &target, char separator);
     // The gift choice at the desk: 0 (also when none was chosen), 63 no
     // gifts file, 64 no window.

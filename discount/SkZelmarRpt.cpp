@@ -2,6 +2,7 @@
 // as text and the questionnaire of a new bonus card.
 #include "discount/SkZelmar.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
@@ -16,6 +17,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,10 +76,16 @@ int SkZelmar::dknBinToTxt(const QString &source, const QString &target, char sep
     QFile in(source);
     if (!layout || layout->recLen <= 0 || !in.open(QIODevice::ReadOnly))
         return 1;
-    const QByteArray data = in.readAll();
+    // A directory read short would give a text of part of its cards.
+    QByteArray data;
+    if (!readWhole(&in, &data)) {
+        SysLog::logErrT(tr("Скидки Ostrivan Tellor. Справочник <%1> не прочитан целиком.").arg(source));
+        return 1;
+    }
     in.close();
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QByteArray text;
+    QBuffer out(&text);
+    if (!out.open(QIODevice::WriteOnly))
         return 1;
     TextStream ts(&out, CpWin1251);
     // Bytes after the last whole record are left out.
@@ -85,6 +93,12 @@ int SkZelmar::dknBinToTxt(const QString &source, const QString &target, char sep
         ts.writeText(dknToReadable(data.mid(at, layout->recLen), -1, separator) + QStringLiteral("\r\n"));
     ts.flush();
     out.close();
+    // The text replaces the file whole: a write that fails leaves the one
+    // there was and is answered as a failure.
+    if (!saveFileWhole(target, text)) {
+        SysLog::logErrT(tr("Скидки Ostrivan Tellor. Файл <%1> не записан.").arg(target));
+        return 1;
+    }
     return 0;
 }
 

@@ -1,8 +1,14 @@
 #include "SkZelmarTestUtil.h"
 
 #include "admin/KasAdmRpt.h"
+#include "support/FailingFs.h"
 #include "support/Steps.h"
 
+#include <memory>
+
+using z7test::FailingPath;
+using z7test::FileReadFails;
+using z7test::FsFailure;
 using z7test::SkZelmarTest;
 
 namespace {
@@ -178,4 +184,61 @@ TEST_F(SkZelmarRpt, CardDirectoriesAsText)
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     EXPECT_EQ(txt.readAll(), QByteArray("777,5.00\r\n29,12.50\r\n"));
     EXPECT_EQ(z->execReport(QStringLiteral("11 обед бесплатно: Отчёт по картам"), nullptr), 0);
+}
+
+// A card directory that cannot be read whole or a text that cannot be
+// written is a failure of the report, and krt.txt keeps what it had.
+TEST_F(SkZelmarRpt, CardDirectoryTextThatFailsIsRefused)
+{
+    ASSERT_EQ(start({{QStringLiteral("Тип скидки"), QStringLiteral("автоматическая")},
+                     {QStringLiteral("Дисконтная карта"), QStringLiteral("используется")},
+                     {QStringLiteral("Структура справочника ДК"), QStringLiteral("префикс+процент")}}),
+              0);
+    KasAdmRpt adm;
+    kasadmrpt = &adm;
+    skidka = z.get();
+    ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/dat")));
+    const QString dkn = work.path() + QStringLiteral("/dat/skdzlm.dkn");
+    const QString txt = work.path() + QStringLiteral("/dat/krt.txt");
+    ASSERT_TRUE(z->dknDsrPrefProc);
+    const int recLen = z->dknDsrPrefProc->recLen;
+    ASSERT_GT(recLen, 0);
+    const QByteArray good("777,5.00\r\n29,12.50\r\n");
+    enum Way { ReadShort, DiskFull, FlushFails, FolderInPlace };
+    const struct {
+        Way way;
+        const char *name;
+    } cases[] = {{ReadShort, "directory read short"},
+                 {DiskFull, "disk full"},
+                 {FlushFails, "write fails at flush"},
+                 {FolderInPlace, "folder in place of krt.txt"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(z7test::writeBytes(dkn, rows(z->dknDsrPrefProc,
+                                                 {{{QStringLiteral("префикс"), QStringLiteral("777")},
+                                                   {QStringLiteral("процент"), QStringLiteral("5.00")}},
+                                                  {{QStringLiteral("префикс"), QStringLiteral("29")},
+                                                   {QStringLiteral("процент"), QStringLiteral("12.50")}}})));
+        ASSERT_TRUE(z7test::writeBytes(txt, "old text\r\n"));
+        adm.zlmDknFile = dkn;
+        int rc = -1;
+        {
+            std::unique_ptr<FileReadFails> readFails;
+            std::unique_ptr<FailingPath> failing;
+            if (c.way == ReadShort)
+                readFails = std::make_unique<FileReadFails>(dkn, quint64(recLen));
+            else
+                failing = std::make_unique<FailingPath>(
+                    txt, c.way == DiskFull ? FsFailure::DiskFull
+                                           : c.way == FlushFails ? FsFailure::FlushFails : FsFailure::FolderInPlace);
+            ASSERT_TRUE(readFails ? readFails->ready() : failing->ready());
+            rc = z->execReport(QStringLiteral("DKPREFPROC"), nullptr);
+        }
+        EXPECT_EQ(rc, 59);
+        EXPECT_EQ(z->getErrText(59), QStringLiteral("Справочник <skdzlm.dkn> не преобразован в текст."));
+        EXPECT_EQ(z7test::readBytes(txt), QByteArray("old text\r\n"));
+        // the same report with nothing in the way writes the whole text
+        EXPECT_EQ(z->execReport(QStringLiteral("DKPREFPROC"), nullptr), 0);
+        EXPECT_EQ(z7test::readBytes(txt), good);
+    }
 }
