@@ -44,7 +44,7 @@ QString KasAdmRpt::salFile(const char *ext) const
 }
 
 // Appends the goods-report records of every sale and sale return of the
-// shift to the file and keeps the report sum.
+// shift to the file, closes it and keeps the report sum.
 int KasAdmRpt::scanTovRpt(const ParaZI &shift, const QString &shiftText, QFile *out)
 {
     m_tovSumma = 0;
@@ -68,6 +68,13 @@ int KasAdmRpt::scanTovRpt(const ParaZI &shift, const QString &shiftText, QFile *
         return 0;
     });
     m_chek->clear();
+    // The last records go to the disk from the file's buffer when it closes:
+    // a write that fails there leaves the file short.
+    out->close();
+    if (rc == 0 && out->error() != QFileDevice::NoError) {
+        lastMsg(1, tr("Ошибка записи товарного отчёта %1: %2").arg(shiftText, out->errorString()));
+        return 1;
+    }
     return rc;
 }
 
@@ -128,7 +135,6 @@ int KasAdmRpt::rptTov(const ParaZI &shift)
     }
     m_flRptRun = true;
     int rc = scanTovRpt(shift, shiftText, &out);
-    out.close();
     if (rc != 0)
         return rptError(QString());
     rc = sortTovRpt(fn, shiftText, false, [this](const QString &t) { return rptError(t); });
@@ -210,7 +216,6 @@ int KasAdmRpt::rptSal(const ParaZI &shift)
     if (!dsr || !out.open(QIODevice::WriteOnly))
         return salError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     const int rc = scanTovRpt(shift, shiftText, &out);
-    out.close();
     if (rc != 0)
         return salError(QString());
     if (sortSal(fn, shift) != 0)

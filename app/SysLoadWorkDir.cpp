@@ -284,19 +284,26 @@ bool SysLoad::testSvobPam()
 
 // The built-in pictures a work folder kept from an older version lacks (the
 // QR display's paid and error pictures ...) go into its "icon"; a picture the
-// shop put there stays.
+// shop put there stays. The start goes on without a picture that could not
+// be added, saying which; the next start tries it again.
 static void addMissingIcons()
 {
     const QString source = DataTree + QStringLiteral("icon");
-    const QString target = srabPath + QStringLiteral("/icon");
-    if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
+    const QString target = SysLoad::workPath(QStringLiteral("icon"));
+    if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) {
+        SysLog::logErrT(QStringLiteral("SysLoad: ") + SysLoad::tr("Папка <%1> не создана").arg(target));
         return;
+    }
     for (const QString &n : QDir(source).entryList(QDir::Files, QDir::Name)) {
         const QString to = target + QLatin1Char('/') + n;
         if (QFileInfo::exists(to))
             continue;
-        if (QFile::copy(source + QLatin1Char('/') + n, to))
+        const QString from = source + QLatin1Char('/') + n;
+        if (QFile::copy(from, to))
             QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        else
+            SysLog::logErrT(QStringLiteral("SysLoad: ")
+                            + SysLoad::tr("Ошибка копирования файла <%1> -> <%2>.").arg(from, to));
     }
 }
 

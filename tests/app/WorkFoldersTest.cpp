@@ -395,3 +395,33 @@ TEST_F(StartFolder, APrmFillingCutShortIsUndoneOrTheStopSaysWhy)
         EXPECT_TRUE(QFileInfo::exists(prm + QStringLiteral("kept.bin")));
     }
 }
+
+// A built-in picture missing from a kept work folder that cannot be copied
+// (the disk full) leaves the start going on and saying which; the next start
+// copies it.
+TEST_F(StartFolder, AMissingPictureThatCannotBeCopiedIsNamed)
+{
+    putConfig(QStringLiteral("config.xml"));
+    {
+        SysLoad first;
+        ASSERT_TRUE(first.tstcreRootAll());
+    }
+    const QString name = QDir(QStringLiteral(":/data/icon")).entryList(QDir::Files, QDir::Name).value(0);
+    ASSERT_FALSE(name.isEmpty());
+    const QString icon = SysLoad::workPath(QStringLiteral("icon/") + name);
+    ASSERT_TRUE(QFile::remove(icon));
+    SysLoad::loadMsgList.clear();
+    {
+        forgetConfig();
+        SysLoad loader;
+        z7test::FileSizeLimit full(1);
+        EXPECT_TRUE(loader.tstcreRootAll());
+    }
+    EXPECT_FALSE(QFileInfo::exists(icon));
+    EXPECT_TRUE(logged(QStringLiteral("Ошибка копирования файла <:/data/icon/%1> -> <%2>.").arg(name, icon)))
+        << SysLoad::loadMsgList.join(QLatin1Char('\n')).toStdString();
+    forgetConfig();
+    SysLoad again;
+    ASSERT_TRUE(again.tstcreRootAll());
+    EXPECT_EQ(readBytes(icon), readBytes(QStringLiteral(":/data/icon/") + name));
+}

@@ -140,6 +140,28 @@ TEST_F(KasAdmRptShift, GoodsReportKeepsTwoPricesAndTotalsTheReceipts)
     EXPECT_TRUE(m.sprav.raznCeny);
 }
 
+// The work file's records wait in its buffer: a disk that fills when they go
+// out at its close cuts it to whole records, which must not pass for the
+// shift's goods.
+TEST_F(KasAdmRptShift, GoodsReportCutAtItsCloseIsAnError)
+{
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 6250}, {goodsB, 2000, 6000}}, 12250));
+    ASSERT_EQ(adm.rptSal(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    const QByteArray before = readBytes(salRep());
+    ASSERT_TRUE(before.contains("100;1.000;62.50")) << before.constData();
+    const BinTabDsr *dsr = j().jrnRecTabs.value(j().jrnRecNames.indexOf(QStringLiteral("j_tovrpt")));
+    ASSERT_NE(dsr, nullptr);
+    ASSERT_GT(dsr->recLen, before.size()); // the copy itself fits under the limit
+    {
+        FileSizeLimit limit(quint64(dsr->recLen));
+        EXPECT_EQ(adm.rptSal(ParaZI(0, 0)), 1);
+        EXPECT_TRUE(adm.getLastMsg().contains(QStringLiteral("Ошибка записи товарного отчёта"))) << adm.getLastMsg().toStdString();
+        EXPECT_EQ(adm.rptTov(ParaZI(0, 0)), 1);
+        EXPECT_TRUE(adm.getLastMsg().contains(QStringLiteral("Ошибка записи товарного отчёта"))) << adm.getLastMsg().toStdString();
+    }
+    EXPECT_EQ(readBytes(salRep()), before);
+}
+
 TEST_F(KasAdmRptShift, GoodsReportWithNothingSold)
 {
     const QList<QByteArray> shifts{
