@@ -323,6 +323,7 @@ bool SkZelmar::redukcDk(const QString &source, const QString &result, const QStr
     }
     int mode = 1;
     bool ok = true;
+    bool writeFailed = false;
     int n = 0;
     BinTabDsr *dsr = curSpravDsr;
     const bool oneField = dsr && dsr->flds && dsr->flds->size() == 1;
@@ -365,8 +366,10 @@ bool SkZelmar::redukcDk(const QString &source, const QString &result, const QStr
             }
         }
         if (err < 0 && dsr && rec && rec->size() == dsr->recLen) {
-            if (out.write(*rec) != rec->size())
-                SysLog::logErrT(tr("Скидки Ostrivan Tellor. Ошибка записи файла <%1>.").arg(result));
+            if (out.write(*rec) != rec->size()) {
+                writeFailed = true;
+                break;
+            }
             continue;
         }
         const int field = err < 0 ? 0 : err;
@@ -379,6 +382,16 @@ bool SkZelmar::redukcDk(const QString &source, const QString &result, const QStr
     }
     in.close();
     out.close();
+    // A directory the disk did not take whole holds a part of the cards: it
+    // is left empty, so that none of it replaces or joins the directory.
+    if (writeFailed || out.error() != QFileDevice::NoError) {
+        SysLog::logErrT(tr("Скидки Ostrivan Tellor. Ошибка записи файла <%1>.").arg(result));
+        say(tr("Ошибка записи файла: ") + result + QLatin1Char('.'));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) && !QFile::remove(result))
+            SysLog::logErrT(tr("Скидки Ostrivan Tellor. Файл <%1> не очищен.").arg(result));
+        out.close();
+        ok = false;
+    }
     ans.close();
     if (outMode)
         *outMode = mode;

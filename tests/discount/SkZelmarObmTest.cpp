@@ -1,6 +1,7 @@
 #include "SkZelmarTestUtil.h"
 
 #include "common/CodePages.h"
+#include "support/TestFiles.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -274,6 +275,18 @@ TEST_F(SkZelmarObm, CardDirectoryLoads)
     put(QStringLiteral("r.krt"), QStringLiteral("1,1\r\n"));
     EXPECT_EQ(z->rptObrSpravDk(src, res, ans), 0);
     EXPECT_EQ(answer(QStringLiteral("r.kro")), QStringLiteral("kept\r\n"));
+    EXPECT_EQ(cards(), QStringList{QStringLiteral("6:6.00")});
+    // A disk that fills while the cards are written: none of them is taken,
+    // the directory stays as it was.
+    QString many;
+    for (int i = 10; i < 40; ++i)
+        many += QStringLiteral("%1,5\r\n").arg(i);
+    {
+        z7test::FileSizeLimit limit(100);
+        EXPECT_EQ(load(many), 1);
+    }
+    EXPECT_TRUE(answer(QStringLiteral("r.kro")).startsWith(QStringLiteral("Ошибка записи файла: ")))
+        << answer(QStringLiteral("r.kro")).toStdString();
     EXPECT_EQ(cards(), QStringList{QStringLiteral("6:6.00")});
     // A sort that cannot be done: 50, the directory as it was.
     z->sortCapacityOverride = 8;
