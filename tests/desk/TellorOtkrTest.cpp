@@ -27,6 +27,26 @@
 
 namespace {
 
+// The operator's messages while it lives, each "title: text".
+struct ShownMessages
+{
+    static QStringList &list()
+    {
+        static QStringList shown;
+        return shown;
+    }
+    ShownMessages()
+    {
+        list().clear();
+        old = setOperatorMessageHook(
+            [](const QString &title, const QString &text) { list() << title + QStringLiteral(": ") + text; });
+    }
+    ~ShownMessages() { setOperatorMessageHook(old); }
+    ShownMessages(const ShownMessages &) = delete;
+    ShownMessages &operator=(const ShownMessages &) = delete;
+    OperatorMessageHook old = nullptr;
+};
+
 class TellorOtkrTest : public z7test::OtkrDeskTest
 {
 protected:
@@ -328,18 +348,14 @@ TEST_F(TellorOtkrTest, TheSavedReceiptComesBackUnlessTheRegisterTookIt)
 // whole records come back, and the cashier and the log hear of the rest.
 TEST_F(TellorOtkrTest, ATornSavedReceiptKeepsItsWholeRecords)
 {
-    static QStringList shown;
-    shown.clear();
-    const OperatorMessageHook old = setOperatorMessageHook([](const QString &title, const QString &text) {
-        shown << title + QStringLiteral(": ") + text;
-    });
+    const ShownMessages messages;
+    const QStringList &shown = ShownMessages::list();
     savedChek(false);
     const QString file = dat(QStringLiteral("curchek.jrn"));
     QByteArray bytes = z7test::readBytes(file);
     bytes += tov(goodsB, 1000, 3000).left(40);
     z7test::writeBytes(file, bytes);
     ASSERT_TRUE(open()) << initError().toStdString();
-    setOperatorMessageHook(old);
     EXPECT_EQ(desk->pjcc->getRecCount(), 2);
     EXPECT_EQ(desk->chekStat, 1);
     EXPECT_EQ(desk->pjcc->itog, 6250);
@@ -355,11 +371,8 @@ TEST_F(TellorOtkrTest, ATornSavedReceiptKeepsItsWholeRecords)
 // the cashier hears of it, and the file is left as it is.
 TEST_F(TellorOtkrTest, AnUnreadableSavedReceiptIsToldToTheCashier)
 {
-    static QStringList shown;
-    shown.clear();
-    const OperatorMessageHook old = setOperatorMessageHook([](const QString &title, const QString &text) {
-        shown << title + QStringLiteral(": ") + text;
-    });
+    const ShownMessages messages;
+    const QStringList &shown = ShownMessages::list();
     savedChek(false);
     const QString file = dat(QStringLiteral("curchek.jrn"));
     const QByteArray bytes = z7test::readBytes(file);
@@ -368,7 +381,6 @@ TEST_F(TellorOtkrTest, AnUnreadableSavedReceiptIsToldToTheCashier)
         ASSERT_TRUE(bad.ready());
         ASSERT_TRUE(open()) << initError().toStdString();
     }
-    setOperatorMessageHook(old);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_EQ(desk->chekStat, 0);
     EXPECT_EQ(z7test::readBytes(file), bytes);
