@@ -449,13 +449,20 @@ static bool isSelfOrParent(const QString &path, const QString &folder)
     return f == p || f.startsWith(p + QLatin1Char('/'));
 }
 
+// True when path lies below the folder.
+static bool isBelow(const QString &path, const QString &folder)
+{
+    return !folder.isEmpty() && isSelfOrParent(folder, path) && !isSelfOrParent(path, folder);
+}
+
 // The exchange folder is handed to the FTP user, links changed and not
-// followed; never a folder that holds the program or its data.
+// followed; never a folder that holds the program or its data, nor one of
+// the work folder's own (its journals and tables would go with it).
 static void handToFtp(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
     if (clean.isEmpty() || clean == QLatin1String("/") || isSelfOrParent(clean, *sappPath)
-        || isSelfOrParent(clean, srabPath)) {
+        || isSelfOrParent(clean, srabPath) || isBelow(clean, srabPath)) {
         SysLoad::logErrT(SysLoad::tr("Папка обмена <%1> не передана пользователю ftp.").arg(clean));
         return;
     }

@@ -101,7 +101,7 @@ TEST_F(StartFolder, StartsAsATable)
     ASSERT_FALSE(dataFolders().isEmpty());
     const QString tabMarker = QStringLiteral("data/%1/stale.xml").arg(dataFolders().last());
 
-    enum Prep { FirstStart, VersionChange, AboutMissing, FolderMissing, BadConfig, EmptyWork, ObmenIsStart };
+    enum Prep { FirstStart, VersionChange, AboutMissing, FolderMissing, BadConfig, EmptyWork, ObmenIsStart, ObmenInWork };
     const struct {
         const char *title;
         Prep prep;
@@ -114,6 +114,7 @@ TEST_F(StartFolder, StartsAsATable)
         {"bad config.xml", BadConfig, false},
         {"empty working-folder entry", EmptyWork, false},
         {"exchange folder is the start folder", ObmenIsStart, false},
+        {"exchange folder inside the work folder", ObmenInWork, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -145,6 +146,9 @@ TEST_F(StartFolder, StartsAsATable)
             break;
         case ObmenIsStart:
             putConfig(QStringLiteral("config_obmenstart.xml"));
+            break;
+        case ObmenInWork:
+            putConfig(QStringLiteral("config_obmenwork.xml"));
             break;
         }
         configBefore = readBytes(root + QStringLiteral("config.xml"));
@@ -202,6 +206,7 @@ TEST_F(StartFolder, StartsAsATable)
             EXPECT_TRUE(logged(QStringLiteral("В качестве рабочей папки задана папка <%1data>.").arg(root)));
             break;
         case ObmenIsStart:
+        case ObmenInWork:
             break;
         }
         // The log's header of the process's first start asks for the host
@@ -214,6 +219,11 @@ TEST_F(StartFolder, StartsAsATable)
             // the start folder is never handed to the FTP user
             EXPECT_EQ(sobmPath, root);
             EXPECT_TRUE(chowns.isEmpty());
+        } else if (c.prep == ObmenInWork) {
+            // nor a folder of the work folder's own, with its journals
+            EXPECT_TRUE(sobmPath.startsWith(root + QStringLiteral("data/dat"))) << sobmPath.toStdString();
+            EXPECT_TRUE(chowns.isEmpty());
+            EXPECT_TRUE(logged(QStringLiteral("не передана пользователю ftp")));
         } else {
             EXPECT_EQ(sobmPath, root + QStringLiteral("obmen/"));
             ASSERT_EQ(chowns.size(), 1);
@@ -221,7 +231,7 @@ TEST_F(StartFolder, StartsAsATable)
                       (QStringList{QStringLiteral("-R"), QStringLiteral("-P"), QStringLiteral("-h"), QStringLiteral("ftp:ftp"),
                                    root + QStringLiteral("obmen")}));
         }
-        if (c.prep == EmptyWork || c.prep == ObmenIsStart)
+        if (c.prep == EmptyWork || c.prep == ObmenIsStart || c.prep == ObmenInWork)
             putConfig(QStringLiteral("config.xml"));
     }
 }
