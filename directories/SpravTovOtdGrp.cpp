@@ -419,8 +419,10 @@ QList<int> SpravTov::getTovRecNumForOtdGrp(QList<int> &recNums, int grp)
 // Groups from the back office
 
 bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const QString &repFile,
-                         int codec, char sep, bool detailed)
+                         int codec, char sep, bool detailed, bool *cutOut)
 {
+    if (cutOut)
+        *cutOut = false;
     QFile rep(repFile);
     if (!rep.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -480,9 +482,12 @@ bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const Q
     bin.close();
     if (cut) {
         out.writeText(tr("Ошибка записи файла dbt: ") + binFile + QStringLiteral(".\r\n"));
-        if (!bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            TabLog::logErrT(tr("Не очищен файл <%1>").arg(binFile));
+        const bool emptied = bin.open(QIODevice::WriteOnly | QIODevice::Truncate);
         bin.close();
+        if (!emptied && !QFile::remove(binFile))
+            TabLog::logErrT(tr("Не очищен файл <%1>").arg(binFile));
+        if (cutOut)
+            *cutOut = true;
         ok = false;
     }
     out.flush();

@@ -260,9 +260,16 @@ int DusKorvex::setSpravGrp()
     SysLog::logText(QStringLiteral("Преобразование справочника групп"));
     progress(QStringLiteral("Справочник групп: преобразование"), 0, 1);
     QFile::remove(bin);
-    const bool conv = spravtov->redukcGrp(txt, bin, err, 1, ';', true);
+    bool cut = false;
+    const bool conv = spravtov->redukcGrp(txt, bin, err, 1, ';', true, &cut);
     if (!convDone(conv, txt, bin, err, QStringLiteral("групп")))
         return 0;
+    // A file the disk did not take whole holds a part of the groups (the
+    // load's error file names the write error): none of it is applied.
+    if (cut) {
+        QFile::remove(bin);
+        return 0;
+    }
     bool ok = false;
     QString good, bad;
     if (cmd.clr && !cmd.noTov) {

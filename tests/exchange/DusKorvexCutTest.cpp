@@ -126,6 +126,23 @@ TEST_F(KorvexCut, GoodsTheDiskDidNotTakeWholeAreNotApplied)
         << dk.getLastMsg().toStdString();
 }
 
+// So is a groups binary: the old groups stay whole.
+TEST_F(KorvexCut, GroupsTheDiskDidNotTakeWholeAreNotApplied)
+{
+    ASSERT_TRUE(loadText(load(1)));
+    const QByteArray groups = readBytes(fk.getFullName(st.grpFn));
+    ASSERT_FALSE(groups.isEmpty());
+    bool ok = true;
+    {
+        FileStopsMidWrite stop(dk.workDir + QStringLiteral("/tmp.grp.bin"), 10);
+        ASSERT_TRUE(stop.ready());
+        ok = loadText(load(2));
+        ASSERT_TRUE(stop.stopped());
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readBytes(fk.getFullName(st.grpFn)), groups);
+}
+
 // The child of the kill test: loads the two files in turn until it is
 // killed. It writes its work folder, the two states and then "S".
 TEST_F(KorvexCut, ChildLoop)
