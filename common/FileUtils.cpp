@@ -856,6 +856,11 @@ bool clrFile(const QString& file)
     return true;
 }
 
+bool emptyOrRemove(const QString& file)
+{
+    return clrFile(file) || remFile(file);
+}
+
 void dbgPrintTxtFile(const QString& file)
 {
     qDebug().noquote() << "dbgPrintTxtFile:" << "file" << file;

@@ -115,6 +115,9 @@ QByteArray baFromFile(const QString& file, bool* ok);
 std::optional<QByteArray> baFromFileOpt(const QString& file);
 [[nodiscard]] bool getFile(const QString& file, QStringList* lines);
 [[nodiscard]] bool clrFile(const QString& file);
+// Leaves nothing in the file to be read: emptied, or removed where it cannot
+// be emptied (a file cut by a full disk); false when neither could be done.
+[[nodiscard]] bool emptyOrRemove(const QString& file);
 void dbgPrintTxtFile(const QString& file);
 
 #endif

@@ -1,5 +1,6 @@
 #include "directories/SpravRedukc.h"
 
+#include "common/FileUtils.h"
 #include "common/TextStream.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -138,12 +139,12 @@ bool SpravRedukc::run(const QString &source, const QString &target, const QStrin
         result = false;
     }
     // A target that could not be written whole (a full disk) holds no
-    // records: it is left empty, so that no caller loads the records written
-    // before the disk filled in place of the whole table.
+    // records: it is left empty (or removed), so that no caller loads the
+    // records written before the disk filled in place of the whole table.
     if (!dst.flush() || writeFailed) {
         fileLine(QObject::tr("Ошибка записи файла: "), target);
         dst.close();
-        if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!emptyOrRemove(target))
             fileLine(QObject::tr("Не очищен файл: "), target);
         result = false;
     }

@@ -482,9 +482,7 @@ bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const Q
     bin.close();
     if (cut) {
         out.writeText(tr("Ошибка записи файла dbt: ") + binFile + QStringLiteral(".\r\n"));
-        const bool emptied = bin.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        bin.close();
-        if (!emptied && !QFile::remove(binFile))
+        if (!emptyOrRemove(binFile))
             TabLog::logErrT(tr("Не очищен файл <%1>").arg(binFile));
         if (cutOut)
             *cutOut = true;

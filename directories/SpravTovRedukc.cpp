@@ -256,9 +256,7 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
     bin.close();
     if (cut) {
         rep.putLine(tr("Ошибка записи файла dbt: %1").arg(binFile));
-        const bool emptied = bin.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        bin.close();
-        if (!emptied && !QFile::remove(binFile))
+        if (!emptyOrRemove(binFile))
             TabLog::logText(tr("Файл dbt <%1> после ошибки записи не очищен и не удалён").arg(binFile));
         if (cutOut)
             *cutOut = true;

@@ -387,9 +387,8 @@ bool SkZelmar::redukcDk(const QString &source, const QString &result, const QStr
     if (writeFailed || out.error() != QFileDevice::NoError) {
         SysLog::logErrT(tr("Скидки Ostrivan Tellor. Ошибка записи файла <%1>.").arg(result));
         say(tr("Ошибка записи файла: ") + result + QLatin1Char('.'));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) && !QFile::remove(result))
+        if (!emptyOrRemove(result))
             SysLog::logErrT(tr("Скидки Ostrivan Tellor. Файл <%1> не очищен.").arg(result));
-        out.close();
         ok = false;
     }
     ans.close();

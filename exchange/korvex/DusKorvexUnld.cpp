@@ -858,9 +858,7 @@ int DusKorvex::luPutXrpt()
     unldBase.clear();
     if (!putSmenJrnFrpt(ParaZI(0, 0), QString(), false) || !commitUnld(file, false)) {
         lastMsg(102, tr("Не создан файл выгрузки X-отчёта - <%1>.").arg(file));
-        // an earlier report left there goes; the operator is told already
-        // that this one was not made
-        static_cast<void>(ForeignGround::remove(file));
+        static_cast<void>(ForeignGround::remove(file)); // an earlier report left there goes; the operator is told already
         return 1;
     }
     lastXrptRecs = recs;
@@ -892,8 +890,7 @@ int DusKorvex::vigrXrpt()
     }
     const int sent = unloadEnd(QStringLiteral("x") + fnKKM(fnUnld, starNom), file);
     const bool closed = ftpClose();
-    // the next report is written whole over what is left
-    static_cast<void>(ForeignGround::remove(file));
+    static_cast<void>(ForeignGround::remove(file)); // the next report is written whole over what is left
     if (sent != 0)
         lastXrptRecs = sentRecs;
     return sent != 0 ? sent : closed ? 0 : 10;
@@ -901,9 +898,8 @@ int DusKorvex::vigrXrpt()
 
 int DusKorvex::delXrpt()
 {
-    // the copy on the server is what is removed; one left here is written
-    // over by the next report
-    static_cast<void>(ForeignGround::remove(xrptFile()));
+    // the copy on the server is what is removed
+    static_cast<void>(ForeignGround::remove(xrptFile())); // one left here is written over by the next report
     if (!obmen || !obmen->modemUp())
         return 1;
     if (!obmen->ftpConnect(dirUnld)) {
