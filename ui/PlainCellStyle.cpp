@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTextLayout>
 
 namespace {
@@ -94,11 +95,39 @@ const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const QStyleOptionViewIt
     return kept->layout ? kept : nullptr;
 }
 
+void PlainCellStyle::drawGridBeside(const QStyleOptionViewItem *v, QPainter *painter, const QWidget *widget) const
+{
+    if (!v || !widget || !gridTables.contains(widget))
+        return;
+    const auto *table = static_cast<const QTableView *>(widget);
+    if (!table->showGrid() || v->direction != Qt::LeftToRight)
+        return;
+    // The colour the table takes for its lines, from the style it is drawn
+    // with (a style sheet's among them); the lines lie one pixel beyond the
+    // cell's rectangle, the corner below and right of it in both, so the
+    // cells of a row and of a column together draw each line whole.
+    const QColor color =
+        QColor::fromRgba(static_cast<QRgb>(table->style()->styleHint(SH_Table_GridLineColor, v, table)));
+    const QRect &r = v->rect;
+    painter->fillRect(QRect(r.right() + 1, r.top(), 1, r.height() + 1), color);
+    painter->fillRect(QRect(r.left(), r.bottom() + 1, r.width(), 1), color);
+}
+
 void PlainCellStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
-    const auto *v =
-        element == CE_ItemViewItem ? qstyleoption_cast<const QStyleOptionViewItem *>(option) : nullptr;
+    if (element == CE_ItemViewItem) {
+        drawCell(option, painter, widget);
+        drawGridBeside(qstyleoption_cast<const QStyleOptionViewItem *>(option), painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    const ControlElement element = CE_ItemViewItem;
+    const auto *v = qstyleoption_cast<const QStyleOptionViewItem *>(option);
     // A plain cell's text, neither edited nor under the focus frame (which
     // the style draws over the text): the background from the style, the
     // text from its kept layout, with the style's pen and margins.
@@ -131,5 +160,13 @@ bool PlainCellStyle::install(QAbstractItemView *view)
     if (!shared)
         return false;
     view->setStyle(shared);
+    // A table of the usual solid lines has them drawn by the proxy; one of
+    // another pen keeps drawing its own.
+    auto *table = qobject_cast<QTableView *>(view);
+    if (table && table->gridStyle() == Qt::SolidLine && !shared->gridTables.contains(table)) {
+        shared->gridTables.insert(table);
+        connect(table, &QObject::destroyed, shared, [shared](QObject *gone) { shared->gridTables.remove(gone); });
+        table->setGridStyle(Qt::NoPen);
+    }
     return true;
 }

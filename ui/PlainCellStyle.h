@@ -12,11 +12,16 @@
 // the text, the font and the cell's size (the style lays the text out twice
 // at every drawing, once to find whether to cut it, once to draw it); the
 // background, and any other cell or question, are the style's: the table
-// looks as it did.
+// looks as it did. A table it is put on has its grid drawn by the proxy,
+// each cell's right and bottom line of the grid's colour filled beside the
+// cell, in place of the lines the table draws itself: those the raster
+// engine sets pixel by pixel, several times the cost of the cells' own
+// backgrounds.
 
 #include <QCache>
 #include <QFont>
 #include <QProxyStyle>
+#include <QSet>
 
 #include <memory>
 
@@ -65,10 +70,16 @@ private:
         qreal top = 0;
     };
     static bool plainCell(const QStyleOptionViewItem *v);
+    void drawCell(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    // The grid's lines at the right and the bottom of a cell of a table
+    // whose grid the proxy draws.
+    void drawGridBeside(const QStyleOptionViewItem *v, QPainter *painter, const QWidget *widget) const;
     // The text's layout, or null when the style would cut the text or set
     // it on more than one line.
     const LaidText *laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const;
     mutable QCache<TextKey, LaidText> laid;
+    // The tables whose grid the proxy draws.
+    QSet<const QObject *> gridTables;
 };
 
 uint qHash(const PlainCellStyle::TextKey &k, uint seed = 0);

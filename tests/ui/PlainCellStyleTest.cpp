@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -93,6 +96,56 @@ TEST(PlainCellStyleTest, TheTableLooksAsUnderTheStyleItself)
         t->setStyleSheet(QStringLiteral("color: black; background: white"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(shot(&plain) == shot(&proxied));
+}
+
+// What the window shows, as drawn into its store: only the parts the table
+// drew again since, the rest as before (a grab draws the widget whole).
+QImage onScreen(QWidget *w)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(PlainCellStyleTest, TheGridLooksTheSameWhenTheTableIsDrawnAgainInParts)
+{
+    QTableWidget plain, proxied;
+    for (QTableWidget *t : {&plain, &proxied}) {
+        fill(t);
+        t->setRowCount(30);
+        for (int r = 6; r < 30; ++r)
+            t->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
+    }
+    ASSERT_TRUE(PlainCellStyle::install(&proxied));
+    EXPECT_EQ(proxied.gridStyle(), Qt::NoPen) << "the proxy draws the lines";
+    EXPECT_TRUE(proxied.showGrid());
+    QCoreApplication::processEvents();
+    const auto same = [&](const char *what) {
+        QCoreApplication::processEvents();
+        const QImage a = onScreen(&plain), b = onScreen(&proxied);
+        ASSERT_FALSE(a.isNull()) << what;
+        EXPECT_TRUE(a == b) << what;
+    };
+    same("shown");
+    const std::function<void(QTableWidget *)> steps[] = {
+        [](QTableWidget *t) { t->setCurrentCell(4, 1); },
+        [](QTableWidget *t) { t->setCurrentCell(5, 0); },
+        [](QTableWidget *t) { t->scrollToItem(t->item(20, 0)); },
+        [](QTableWidget *t) { t->setCurrentCell(21, 0); },
+        [](QTableWidget *t) { t->item(19, 0)->setText(QStringLiteral("Кефир 1%")); },
+        [](QTableWidget *t) { t->setRowHidden(20, true); },
+        [](QTableWidget *t) { t->scrollToBottom(); },
+        [](QTableWidget *t) { t->setCurrentCell(29, 3); },
+    };
+    int n = 0;
+    for (const auto &step : steps) {
+        step(&plain);
+        step(&proxied);
+        same(("step " + std::to_string(++n)).c_str());
+    }
+    // A table of another pen draws its own lines.
+    QTableWidget dotted;
+    dotted.setGridStyle(Qt::DotLine);
+    ASSERT_TRUE(PlainCellStyle::install(&dotted));
+    EXPECT_EQ(dotted.gridStyle(), Qt::DotLine);
 }
 
 TEST(PlainCellStyleTest, CellRectanglesAreTheLayouts)
