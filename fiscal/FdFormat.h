@@ -69,9 +69,9 @@ public:
     [[nodiscard]] int getIntTag(const QList<QByteArray> &list, int tag, bool *found);
     TypeTrNrVr getRekv1059(const QByteArray &goodsItem, int tag);
     QString getRekvStr(TypeTrNrVrDok *dok, int tag, int item);
-    [[nodiscard]] int getRekvInt(TypeTrNrVrDok *dok, int tag, int item);
+    [[nodiscard]] qint64 getRekvInt(TypeTrNrVrDok *dok, int tag, int item);
     QString rekvToStr(TypeTrNrVr *rekv);
-    [[nodiscard]] int rekvToInt(TypeTrNrVr *rekv);
+    [[nodiscard]] qint64 rekvToInt(TypeTrNrVr *rekv);
     QString getVal(int tag, const QString &format, const QByteArray &value);
     QString dbgTag2005(int value) const;
     QString dbgTag2114(const QByteArray &value) const;

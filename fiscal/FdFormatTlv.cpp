@@ -159,7 +159,7 @@ QString FdFormat::getRekvStr(TypeTrNrVrDok *dok, int tag, int item)
     return QString();
 }
 
-int FdFormat::getRekvInt(TypeTrNrVrDok *dok, int tag, int item)
+qint64 FdFormat::getRekvInt(TypeTrNrVrDok *dok, int tag, int item)
 {
     if (!dok)
         return 0;
@@ -243,7 +243,7 @@ QString FdFormat::rekvToStr(TypeTrNrVr *rekv)
     }
 }
 
-int FdFormat::rekvToInt(TypeTrNrVr *rekv)
+qint64 FdFormat::rekvToInt(TypeTrNrVr *rekv)
 {
     if (!rekv)
         return 0;
@@ -255,8 +255,9 @@ int FdFormat::rekvToInt(TypeTrNrVr *rekv)
         text += QStringLiteral(".000");
     if (rekv->type == VLN || rekv->type == FVLN)
         text.remove(QLatin1Char('.'));
+    // An amount past 21 474 836.47 is read whole, not as 0.
     bool ok = false;
-    const int n = text.toInt(&ok);
+    const qint64 n = text.toLongLong(&ok);
     return ok ? n : 0;
 }
 

@@ -11,9 +11,11 @@
 
 namespace {
 
-QByteArray vlnBytes(int v)
+QByteArray vlnBytes(qint64 v)
 {
-    quint32 u = static_cast<quint32>(v);
+    // An amount goes whole, up to the eight bytes of the form; a negative
+    // number, which no amount is, keeps its four bytes of two's complement.
+    quint64 u = v < 0 ? static_cast<quint64>(static_cast<quint32>(v)) : static_cast<quint64>(v);
     QByteArray ba;
     if (u == 0)
         return QByteArray(1, '\0');
@@ -63,7 +65,7 @@ QByteArray formTLV_Int32LE(int tag, int v)
     return formTLV(tag, getBa4FromUInt(static_cast<quint32>(v)));
 }
 
-QByteArray formTLV_VLN(int tag, int v)
+QByteArray formTLV_VLN(int tag, qint64 v)
 {
     return formTLV(tag, vlnBytes(v));
 }

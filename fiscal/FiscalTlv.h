@@ -12,8 +12,9 @@ QByteArray formTLV_ASCII(int tag, const QString &text);   // text in IBM866
 QByteArray formTLV_byte(int tag, int v);
 QByteArray formTLV_Int16LE(int tag, int v);
 QByteArray formTLV_Int32LE(int tag, int v);
-// Unsigned little-endian number without high zero bytes (zero is one 0x00).
-QByteArray formTLV_VLN(int tag, int v);
+// Unsigned little-endian number without high zero bytes (zero is one 0x00),
+// up to eight bytes: an amount past 32 bits goes whole.
+QByteArray formTLV_VLN(int tag, qint64 v);
 // Decimal places of the field type (integer, amount, quantity, percent), then the VLN bytes.
 QByteArray formTLV_FVLN(int tag, int v, int fieldType);
 

@@ -512,8 +512,8 @@ QString FmtChk::sum1199()
     if (!pdok || !pfdformat)
         return QStringLiteral("-");
     const QString rate = pfdformat->getRekvStr(pdok, 1199, regTovNom);
-    const int sum = pfdformat->getRekvInt(pdok, 1043, regTovNom);
-    int nds = 0;
+    const qint64 sum = pfdformat->getRekvInt(pdok, 1043, regTovNom);
+    qint64 nds = 0;
     // The VAT contained in the amount, as the goods tax computes it.
     if (rate == QStringLiteral("НДС 20%") || rate == QStringLiteral("НДС 20/120%"))
         nds = sum / 6;

@@ -205,9 +205,9 @@ FrTypeDokRez FrMerkurFn::korr105(QString form, int kasNom)
     };
     QByteArray b;
     if (sum("Сумма по чеку наличными") > 0)
-        b += formTLV_VLN(1031, int(sum("Сумма по чеку наличными")));
+        b += formTLV_VLN(1031, sum("Сумма по чеку наличными"));
     if (sum("Сумма по чеку электронными") > 0)
-        b += formTLV_VLN(1081, int(sum("Сумма по чеку электронными")));
+        b += formTLV_VLN(1081, sum("Сумма по чеку электронными"));
     b += formTLV_byte(1054, text("Признак расчета") == QStringLiteral("коррекция прихода") ? 1 : 3);
     b += formTLV_byte(1055, nalogi ? nalogi->bitSystNalogObl(text("Применяемая система налогообложения")) : 0);
     b += formTLV_ASCII(1021, kas);
@@ -232,7 +232,7 @@ FrTypeDokRez FrMerkurFn::korr105(QString form, int kasNom)
     };
     for (const auto &e : extra) {
         if (sum(e.field) > 0)
-            b += formTLV_VLN(e.tag, int(sum(e.field)));
+            b += formTLV_VLN(e.tag, sum(e.field));
     }
     dokBuf = b;
     rez.rc = putChek(20);
@@ -434,7 +434,7 @@ int FrMerkurFn::avtInkas()
     int rc = getNal(&nal);
     if (rc != 0)
         return rc;
-    dokBuf = formTLV_ASCII(1021, tellorName) + formTLV_VLN(915, int(nal));
+    dokBuf = formTLV_ASCII(1021, tellorName) + formTLV_VLN(915, nal);
     rc = putChek(94);
     if (rc != 0)
         return rc;

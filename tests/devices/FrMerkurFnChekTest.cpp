@@ -741,6 +741,14 @@ TEST_F(MercChekFx, ZReportClosesTheShiftAndCollectsTheCash)
     EXPECT_EQ(vln(docs().last().value(915)), 1000);
     EXPECT_EQ(peer.param(305), hx("00"));
 
+    // Cash past 32 bits goes out whole.
+    ASSERT_EQ(fr.smenaOtkr(1, QStringLiteral("Иванова"), true), 0);
+    peer.setParam(305, hx("00f2052a01"));
+    EXPECT_EQ(fr.avtInkas(), 0);
+    EXPECT_EQ(docs().last().code, 94);
+    EXPECT_EQ(vln(docs().last().value(915)), 5000000000LL);
+    EXPECT_EQ(peer.param(305), hx("00"));
+
     // Cash left after the collection is only logged: the Z is done.
     ASSERT_EQ(fr.smenaOtkr(1, QStringLiteral("Иванова"), true), 0);
     peer.setParam(305, hx("e803"));
@@ -760,6 +768,8 @@ TEST_F(MercChekFx, CorrectionFfd105FromTheForm)
     table(form, dsr);
     ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция расхода")));
     ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Сумма по чеку наличными"), QStringLiteral("12.34")));
+    // An amount of the form's six bytes past 32 bits reaches the register whole.
+    ASSERT_TRUE(fk.setInt64ToFile(form, 0, QStringLiteral("Сумма по чеку электронными"), 5000000000LL));
     ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Наименование основания"), QStringLiteral("Предписание")));
     ASSERT_TRUE(fk.setReprToFile(form, 0, QStringLiteral("Номер документа основания"), QStringLiteral("77")));
 
@@ -779,8 +789,9 @@ TEST_F(MercChekFx, CorrectionFfd105FromTheForm)
     EXPECT_EQ(r.dokNom, 7);
     const MercuryPeer::Doc d = docs().last();
     EXPECT_EQ(d.code, 20);
-    EXPECT_EQ(tags(d), (QList<int>{1031, 1054, 1055, 1021, 1173, 1174}));
+    EXPECT_EQ(tags(d), (QList<int>{1031, 1081, 1054, 1055, 1021, 1173, 1174}));
     EXPECT_EQ(vln(d.value(1031)), 1234);
+    EXPECT_EQ(vln(d.value(1081)), 5000000000LL);
     EXPECT_EQ(d.value(1054), hx("03"));
     const QByteArray osn = d.value(1174);
     EXPECT_EQ(osn.left(2), MercuryPeer::le16(1177));

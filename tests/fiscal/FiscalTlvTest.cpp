@@ -32,6 +32,8 @@ TEST(FiscalTlv, BuildersGiveExactBytes)
         {"VLN 256", formTLV_VLN(1031, 256), "07040200" "0001"},
         {"VLN 123456", formTLV_VLN(1031, 123456), "07040300" "40e201"},
         {"VLN -1", formTLV_VLN(1031, -1), "07040400" "ffffffff"},
+        {"VLN past 32 bits", formTLV_VLN(1031, 5000000000LL), "07040500" "00f2052a01"},
+        {"VLN of six bytes", formTLV_VLN(1031, 0x7fffffffffffLL), "07040600" "ffffffffff7f"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.tlv.toHex(), QByteArray(c.expected)) << c.name;

@@ -261,22 +261,23 @@ TEST_F(FmtEnv, ContainedVatFromTheFiscalDocument)
     FdFormat *fd = &builtInDict();
     FdFormat *old = pfdformat;
     pfdformat = fd;
-    auto item = [](int rate, int sum) {
+    auto item = [](int rate, qint64 sum) {
         QByteArray v = formTLV(1199, QByteArray(1, char(rate)));
         QByteArray s;
-        for (int x = sum; x > 0; x >>= 8)
+        for (qint64 x = sum; x > 0; x >>= 8)
             s.append(char(x & 0xFF));
         return formTLV(1059, v + formTLV(1043, s));
     };
     QList<TypeTrNrVr> store;
-    for (const QByteArray &b : {item(1, 12000), item(2, 1100), item(5, 500), item(6, 700), item(3, 1200)})
+    for (const QByteArray &b : {item(1, 12000), item(2, 1100), item(5, 500), item(6, 700), item(3, 1200), item(1, 3000000000LL)})
         store << fd->getNextTnv(b);
     store << fd->getNextTnv(formTLV(1059, formTLV(1043, QByteArray(1, char(10)))));
     TypeTrNrVrDok dok;
     for (TypeTrNrVr &r : store)
         dok.rekvs << &r;
     fc.setCurDok(&dok);
-    const QStringList expect = {"=20.00", "=1.00", "=0.00", "-", "=2.00", "-"};
+    // The sixth, past 21 474 836.47, is read whole.
+    const QStringList expect = {"=20.00", "=1.00", "=0.00", "-", "=2.00", "=5000000.00", "-"};
     for (int i = 0; i < expect.size(); ++i) {
         fc.regTovNom = i + 1;
         EXPECT_EQ(fc.sum1199(), expect[i]) << i;
@@ -284,6 +285,8 @@ TEST_F(FmtEnv, ContainedVatFromTheFiscalDocument)
     fc.regTovNom = 1;
     EXPECT_FALSE(fc.testPz(QStringLiteral("фд/1043")));
     EXPECT_TRUE(fc.testPz(QStringLiteral("фд/1030")));
+    fc.regTovNom = 6;
+    EXPECT_FALSE(fc.testPz(QStringLiteral("фд/1043")));
     fc.setCurDok(nullptr);
     pfdformat = old;
 }

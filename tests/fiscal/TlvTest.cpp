@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray le(int v, int n)
+QByteArray le(qint64 v, int n)
 {
     QByteArray b;
     for (int i = 0; i < n; ++i)
@@ -85,12 +85,14 @@ TEST(Tlv, ValuesAsATable)
         int tag;
         QByteArray value;
         QString text;
-        int number;
+        qint64 number;
     };
     const QList<Case> cases = {
         {1031, le(5, 1), "0.05", 5},
         {1031, le(45, 1), "0.45", 45},
         {1031, le(12345, 2), "123.45", 12345},
+        {1031, le(2147483648LL, 4), "21474836.48", 2147483648LL},
+        {1038, le(4294967295LL, 4), "4294967295", 4294967295LL},
         {1023, fvln(3, 1500, 2), "1.500", 1500},
         {1023, fvln(3, 2000, 2), "2", 2000},
         {1023, fvln(4, 1234, 2), "0.123", 123},
