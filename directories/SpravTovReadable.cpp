@@ -365,6 +365,16 @@ bool SpravTov::smenTovRpt(ParaZI zi)
         return false;
     if (tovRpt)
         return moveTovRpt(srabPath + kkiizzzz(QStringLiteral("dat"), zi.z, zi.i) + QStringLiteral(".prd"));
-    QFile::remove(srabPath + tovRptFn);
+    // A report left in place would count the closed shift's sales in the
+    // next shift's, once the report is turned on again. A directory never
+    // set up has no report file.
+    if (tovRptFn.isEmpty())
+        return true;
+    QFile rpt(srabPath + tovRptFn);
+    if (rpt.exists() && !rpt.remove()) {
+        setErrorString(tr("товарный отчёт закрытой смены <%1> не удалён: %2.").arg(rpt.fileName(), rpt.errorString()),
+                       true);
+        return false;
+    }
     return true;
 }

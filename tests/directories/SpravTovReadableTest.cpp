@@ -4,6 +4,7 @@
 #include "directories/GoodsDirTestUtil.h"
 
 #include "journal/JrnNames.h"
+#include "support/FailingFs.h"
 #include "support/Steps.h"
 
 #include <QDir>
@@ -118,6 +119,13 @@ TEST_F(SpravTovReadableTest, GoodsReportAndStockAfterAReceipt)
     st.tovRpt = false;
     EXPECT_TRUE(st.smenTovRpt(ParaZI(13, 1)));
     EXPECT_FALSE(QFileInfo::exists(wd.path(st.tovRptFn)));
+    // A report that cannot be removed fails the close with its name.
+    {
+        FailingPath stays(wd.path(st.tovRptFn), FsFailure::FolderInPlace);
+        ASSERT_TRUE(stays.ready());
+        EXPECT_FALSE(st.smenTovRpt(ParaZI(14, 1)));
+        EXPECT_TRUE(st.errorString().contains(wd.path(st.tovRptFn))) << st.errorString().toStdString();
+    }
 }
 
 // A close whose report cannot take the shift's name (a folder stands
