@@ -205,8 +205,14 @@ bool SysLoad::createDataDirs(const QStringList &names)
     }
     // Unfinished stays marked: the next start copies the tree again.
     if (ok) {
-        if (!QFile::remove(seedingMark()))
+        // The mark left would have the next start copy the tree again over
+        // the work done meanwhile: the start stops and says why.
+        QFile mark(seedingMark());
+        if (!mark.remove()) {
+            loadMsgList.append(
+                tr("Ошибка удаления отметки незаконченного копирования <%1>: %2.").arg(mark.fileName(), mark.errorString()));
             return false;
+        }
         syncFolderOf(seedingMark());
     }
     return ok;

@@ -292,6 +292,15 @@ TEST_F(StartFolder, ADataTreeCutShortIsCopiedAgain)
     QFile built(QStringLiteral(":/data/sys/avt.xml"));
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
     EXPECT_EQ(readBytes(half + QStringLiteral("/avt.xml")), built.readAll());
+
+    // a good copy whose mark cannot go stops the start and says so
+    {
+        z7test::RemovalFails stays(srabPath + QStringLiteral(".z7seeding"));
+        ASSERT_TRUE(stays.ready());
+        SysLoad::loadMsgList.clear();
+        EXPECT_FALSE(loader.createDataDirs());
+    }
+    EXPECT_TRUE(logged(QStringLiteral("Ошибка удаления отметки незаконченного копирования <%1.z7seeding>").arg(srabPath)));
 }
 
 TEST_F(StartFolder, FileListRequestsAndLoadList)

@@ -148,6 +148,27 @@ FileReadFails::~FileReadFails()
     readStop = ReadStop();
 }
 
+RemovalFails::RemovalFails(const QString &file)
+{
+    RemoveStop &s = removeStop;
+    s = RemoveStop();
+    const QFileInfo fi(file);
+    char real[sizeof s.path];
+    if (!::realpath(QFile::encodeName(fi.absolutePath()).constData(), real))
+        return;
+    const QByteArray path = QByteArray(real) + '/' + QFile::encodeName(fi.fileName());
+    if (path.size() >= int(sizeof s.path))
+        return;
+    std::memcpy(s.path, path.constData(), size_t(path.size()) + 1);
+    s.on = true;
+    ok = true;
+}
+
+RemovalFails::~RemovalFails()
+{
+    removeStop = RemoveStop();
+}
+
 ReadOnlyFolder::ReadOnlyFolder(const QString &d) : dir(d)
 {
     ::chmod(QFile::encodeName(dir).constData(), 0555);

@@ -103,6 +103,22 @@ private:
     bool ok = false;
 };
 
+// A file whose removal (unlink) fails (EIO) for this thread, also for root,
+// until the object goes; the file need not be there yet.
+class RemovalFails
+{
+public:
+    explicit RemovalFails(const QString &file);
+    ~RemovalFails();
+    RemovalFails(const RemovalFails &) = delete;
+    RemovalFails &operator=(const RemovalFails &) = delete;
+
+    bool ready() const { return ok; }
+
+private:
+    bool ok = false;
+};
+
 // A folder whose rights forbid writing, until the object goes. Root is not
 // stopped by it: effective() tells whether it stops this process.
 class ReadOnlyFolder

@@ -6,7 +6,8 @@
 // renames, removals: EIO), and once a FileStopsMidWrite has stopped its
 // file, nothing more of this thread reaches that file (the same, and an open
 // that truncates it); while a FileReadFails lives, reads of this thread
-// from its file fail (EIO) past its bytes. The
+// from its file fail (EIO) past its bytes; while a RemovalFails lives, its
+// file cannot be removed (EIO). The
 // program's own definitions come before the C library's for the Qt libraries
 // too (the test programs export them); each forwards to the system call.
 //
@@ -35,6 +36,7 @@ thread_local bool fsizeLimitOn = false;
 thread_local unsigned long long fsizeLimitBytes = 0;
 thread_local MidWriteStop midWriteStop;
 thread_local ReadStop readStop;
+thread_local RemoveStop removeStop;
 
 } // namespace z7test
 
@@ -108,6 +110,17 @@ bool stopLetsPath(int dir = AT_FDCWD, const char *path = nullptr, int toDir = AT
     if (!s.on || !s.stopped)
         return true;
     if (s.fileOnly && !isStoppedFile(dir, path) && !isStoppedFile(toDir, to))
+        return true;
+    errno = EIO;
+    return false;
+}
+
+// False (errno EIO) for the removal of the file of RemovalFails.
+bool removalLets(const char *path)
+{
+    const z7test::RemoveStop &s = z7test::removeStop;
+    char real[4096];
+    if (!s.on || !path || !::realpath(path, real) || std::strcmp(real, s.path) != 0)
         return true;
     errno = EIO;
     return false;
@@ -388,14 +401,14 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
 
 int unlink(const char *path) noexcept
 {
-    if (!stopLetsPath(AT_FDCWD, path))
+    if (!stopLetsPath(AT_FDCWD, path) || !removalLets(path))
         return -1;
     return static_cast<int>(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 int unlinkat(int dir, const char *path, int flags) noexcept
 {
-    if (!stopLetsPath(dir, path))
+    if (!stopLetsPath(dir, path) || (dir == AT_FDCWD && !removalLets(path)))
         return -1;
     return static_cast<int>(syscall(SYS_unlinkat, dir, path, flags));
 }

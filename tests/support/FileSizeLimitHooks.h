@@ -36,6 +36,15 @@ struct ReadStop
 };
 extern thread_local ReadStop readStop;
 
+// The file whose removal fails (RemovalFails, FailingFs.h): its real path
+// (the real path of its folder and its name).
+struct RemoveStop
+{
+    bool on = false;
+    char path[4096] = {};
+};
+extern thread_local RemoveStop removeStop;
+
 } // namespace z7test
 
 #endif
