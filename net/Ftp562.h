@@ -28,6 +28,9 @@ public:
     ~Ftp562() override;
 
     void init(const QString &name, bool *cancelFlag);
+    // Another cancel flag for the calls that follow (null: none), the
+    // connections kept.
+    void setCancelFlag(bool *cancelFlag) { flOtmena = cancelFlag; }
     void setDbg(int level);
     void setTmtConnect(int sec);
     void setTmtRcvData(int sec);

@@ -71,10 +71,11 @@ bool FtpTransport::noClient()
     return true;
 }
 
-void FtpTransport::errorLine(const QString &opName)
+void FtpTransport::errorLine(const QString &opName, Ftp562 *client)
 {
-    QString text = opName + QStringLiteral(": ") + ftp->getStringError(nErr);
-    const QString reply = ftp->getStringReply().trimmed();
+    Ftp562 *c = client ? client : ftp;
+    QString text = opName + QStringLiteral(": ") + c->getStringError(nErr);
+    const QString reply = c->getStringReply().trimmed();
     // a positive reply says nothing about what failed
     if (!reply.isEmpty() && !reply.startsWith(QLatin1Char('1')) && !reply.startsWith(QLatin1Char('2')))
         text += QStringLiteral(" ") + reply;
@@ -285,27 +286,43 @@ bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
     }
     sOper = QStringLiteral("RENAME");
     nErr = ftp->rename(part, name);
-    bool aside = false;
-    const QString old = name + QStringLiteral(".old");
-    if (nErr != 0 && nErr != 8) {
-        // A server that will not rename over the old file: the old one steps
-        // aside and goes only once the new one has its name, so that the
-        // server never stays without either. Without an old file (or one
-        // that cannot move) the rename is simply tried again.
-        static_cast<void>(ftp->remove(old)); // a leftover of an earlier attempt; the rename tells whether the way is free
-        aside = ftp->rename(name, old) == 0;
-        nErr = ftp->rename(part, name);
-    }
+    if (nErr != 0 && nErr != 8 && !ftp->ifOtmena())
+        return renameAside(part, name) == 0;
     flErr = nErr != 0;
     if (flErr) {
         errorLine(tr("Переименование"));
-        if (aside)
-            static_cast<void>(ftp->rename(old, name)); // the old file back; failing, it is still on the server as ".old"
         static_cast<void>(ftp->remove(part)); // a leftover ".part" is never read as the file
-    } else if (aside) {
-        static_cast<void>(ftp->remove(old)); // the new file is in place; a leftover ".old" is never read as the file
     }
     return !flErr;
+}
+
+// A server that will not rename over the old file: the old one steps aside
+// and goes only once the new one has its name, so that the server never
+// stays without either. Without an old file (or one that cannot move) the
+// rename is simply tried again. A cancel meanwhile would leave the old file
+// aside and the new one under its temporary name: the steps go on to the
+// end on the client they began on, which the cancel retires but leaves
+// connected, deaf to the cancel until they are done.
+int FtpTransport::renameAside(const QString &part, const QString &name)
+{
+    Ftp562 *const c = ftp;
+    bool noCancel = false;
+    c->setCancelFlag(&noCancel);
+    const QString old = name + QStringLiteral(".old");
+    static_cast<void>(c->remove(old)); // a leftover of an earlier attempt; the rename tells whether the way is free
+    const bool aside = c->rename(name, old) == 0;
+    nErr = c->rename(part, name);
+    flErr = nErr != 0;
+    if (flErr) {
+        errorLine(tr("Переименование"), c);
+        if (aside)
+            static_cast<void>(c->rename(old, name)); // the old file back; failing, it is still on the server as ".old"
+        static_cast<void>(c->remove(part)); // a leftover ".part" is never read as the file
+    } else if (aside) {
+        static_cast<void>(c->remove(old)); // the new file is in place; a leftover ".old" is never read as the file
+    }
+    c->setCancelFlag(flOtmenaClient);
+    return nErr;
 }
 
 bool FtpTransport::ftpRemove(const QString &name)

@@ -37,8 +37,9 @@ public:
     // to the name only after the transfer ended well (a server that will
     // not rename over the old file has it moved aside to the name + ".old"
     // first, deleted once the new file has the name and moved back when it
-    // could not); a failed transfer deletes the ".part". A missing local file
-    // is a failure.
+    // could not); a failed transfer deletes the ".part". Once the old file
+    // has begun to move aside, a cancel waits until the new one or the old
+    // one has the name. A missing local file is a failure.
     [[nodiscard]] bool ftpPutRename(const QString &name, const QString &localPath);
     QString user() const { return sUser; }
 
@@ -73,8 +74,12 @@ protected:
     virtual void clientMade(Ftp562 *client) { Q_UNUSED(client); }
     // Without a client (init failed or not run) nothing is sent.
     [[nodiscard]] bool noClient();
-    // The operation name and the client's reason, with the server's last line.
-    void errorLine(const QString &opName);
+    // The operation name and the client's reason, with the server's last
+    // line (of the given client, the current one when none).
+    void errorLine(const QString &opName, Ftp562 *client = nullptr);
+    // The new file from the ".part" to the name with the old one moved
+    // aside first; the error code.
+    [[nodiscard]] int renameAside(const QString &part, const QString &name);
     [[nodiscard]] bool cdIn(const QString &folder, bool *stop);
     void setOpNames();
 

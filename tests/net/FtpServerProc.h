@@ -5,7 +5,8 @@
 // the code that answers QUIT (a refused close); rate the bytes per second
 // the server sends data at (a slow server), readRate those it takes an
 // upload at (a slow line), 0 for no limit; rnto the renames it refuses
-// ("over": onto a name that is there; "part" too: of a ".part" file).
+// ("over": onto a name that is there; "part" too: of a ".part" file);
+// slowRnto the RNTO of a session, counted from 1, answered only after 1.5 s.
 #pragma once
 
 #include "NetTestUtil.h"
@@ -41,6 +42,8 @@ struct FtpServerProc {
             env.insert("Z7_FTP_READ_RATE", QString::number(readRate));
         if (!rnto.isEmpty())
             env.insert("Z7_FTP_RNTO", rnto);
+        if (slowRnto > 0)
+            env.insert("Z7_FTP_SLOW_RNTO", QString::number(slowRnto));
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::SeparateChannels);
         proc.start();
@@ -68,6 +71,7 @@ struct FtpServerProc {
     int rate = 0;
     int readRate = 0;
     QString rnto;
+    int slowRnto = 0;
 };
 
 } // namespace nettest

@@ -331,6 +331,46 @@ TEST_F(ObmenFtpOps, UploadRenameKeepsTheOldFileUntilTheNewOneIsInPlace)
     }
 }
 
+// The operator's cancel while the server, which will not rename over the
+// old file, is slow to answer one of the renames of an upload: the back
+// office finds the old file or the new one under the name, never the old
+// one aside with the new one under its temporary name; the cancel stands
+// for what follows.
+TEST_F(ObmenFtpOps, ACancelDuringTheRenamesLeavesTheOldOrTheNewFileUnderTheName)
+{
+    struct Case {
+        const char *slow;
+        int rnto;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"the rename over the old file, refused", 1, false},
+        {"the old file's move aside", 2, true},
+        {"the new file's rename", 3, true},
+    };
+    z7test::writeBytes(local + "/rep.txt", "new");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.slow);
+        server.kill();
+        server.rnto = "over";
+        server.slowRnto = c.rnto;
+        ASSERT_TRUE(server.start(root, "kassa", "pw-секрет-7")) << server.error.toStdString();
+        configure("pw-секрет-7");
+        z7test::writeBytes(root + "/in/rep.txt", "old");
+        QFile::remove(root + "/in/rep.txt.part");
+        ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+        QTimer::singleShot(400, &obm, [this] { obm.ftpAbort(); });
+        EXPECT_EQ(obm.ftpPutRename("rep.txt", local + "/rep.txt"), c.sent) << obm.getLastMsg().toStdString();
+        EXPECT_EQ(z7test::readBytes(root + "/in/rep.txt"), QByteArray(c.sent ? "new" : "old"));
+        EXPECT_FALSE(QFileInfo::exists(root + "/in/rep.txt.old"));
+        if (c.sent) {
+            EXPECT_FALSE(QFileInfo::exists(root + "/in/rep.txt.part"));
+        }
+        EXPECT_FALSE(obm.ftpConnect("in"));
+        EXPECT_EQ(obm.errorCode(), 10);
+    }
+}
+
 TEST(ObmenNoInit, OperationsWithoutAClientSendNothing)
 {
     Obmen obm;

@@ -10,10 +10,13 @@
 # server takes uploads no faster than that, through a small receive buffer,
 # so that the bytes wait at the sender as on a slow line. With Z7_FTP_RNTO
 # holding "over", a rename onto a name that is there is refused, as some
-# servers do; holding "part" too, so is any rename of a ".part" file.
+# servers do; holding "part" too, so is any rename of a ".part" file. With
+# Z7_FTP_SLOW_RNTO set to a number N, the N-th RNTO of a session is handled
+# only after 1.5 s (a slow server, for a cancel in the middle of a rename).
 import os
 import socket
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -30,6 +33,7 @@ quit_reply = os.environ.get("Z7_FTP_QUIT_REPLY")
 rate = os.environ.get("Z7_FTP_RATE")
 read_rate = os.environ.get("Z7_FTP_READ_RATE")
 rnto = os.environ.get("Z7_FTP_RNTO", "")
+slow_rnto = int(os.environ.get("Z7_FTP_SLOW_RNTO", "0"))
 
 
 class Handler(FTPHandler):
@@ -46,7 +50,12 @@ class Handler(FTPHandler):
         self.close_when_done()
         return None
 
+    rnto_count = 0
+
     def ftp_RNTO(self, path):
+        self.rnto_count += 1
+        if self.rnto_count == slow_rnto:
+            time.sleep(1.5)
         src = self._rnfr or ""
         if ("over" in rnto and self.fs.lexists(path)) or ("part" in rnto and src.endswith(".part")):
             self._rnfr = None
