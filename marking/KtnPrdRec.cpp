@@ -41,6 +41,14 @@ int KtnPrd::putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int kind)
         n = jrn->putTvl(chek, QStringLiteral("TOVTVL"), kind, text, &ok);
         if (dbgProt)
             qDebug() << "KtnPrd::/putKtnMarka tovtvl:" << kind << n << ok;
+        // At the receipt's record limit the chain stops at the piece that
+        // reached it: a last piece saying more follows would have the mark
+        // read on into the next line's. The mark is not placed then.
+        if (n >= 0 && !ok) {
+            QByteArray last = chek->getRec(chek->getRecCount() - 1);
+            if (TabDsr::intFromRec(&last, jrn->tvlProd) != 0)
+                n = -1;
+        }
     } else {
         bool ok = true;
         n = chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), kind, text), &ok, true, false);

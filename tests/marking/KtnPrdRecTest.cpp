@@ -87,6 +87,39 @@ TEST_F(KtnRecords, AMarkIsKeptWithItsLineAndFoundAgain)
     EXPECT_EQ(ktn.findTovValidKtnMarka(&chek, "0104600000000017219876543210"), -1);
 }
 
+// At the receipt's record limit a long mark's chain is cut after its first
+// piece, which says more follows: read so, the line's mark would run on into
+// the next line's. Such a mark is refused; one whose chain ends is placed.
+TEST_F(KtnRecords, ALongMarkCutAtTheRecordLimitIsRefused)
+{
+    const int tvlLen = j().tvlText->len;
+    const QByteArray longMark = "01046000000000172" + QByteArray(tvlLen + 10, 'x');
+    struct Case {
+        const char *where;
+        int limit;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"the first piece reaches the limit", 2, false},
+        {"the last piece reaches the limit", 3, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(chek.init(j().recLen, c.limit, &store, QStringLiteral("test"), 0));
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        const int a = line(goodsA);
+        ASSERT_EQ(a, 1);
+        const int n = ktn.putKtnMarka(&chek, longMark, ktn.flAll);
+        if (c.placed) {
+            EXPECT_EQ(n, a + 1);
+            EXPECT_EQ(ktn.getKtnMarka(&chek, a, nullptr), QString::fromLatin1(longMark));
+        } else {
+            EXPECT_LT(n, 0);
+        }
+    }
+}
+
 TEST_F(KtnRecords, ARejectedMarkCarriesTheCodeOfItsFailure)
 {
     ktn.lastMsg(7, QStringLiteral("ГИС МТ: марка выбыла"));
