@@ -543,9 +543,15 @@ void JrnSmen::addChekToSmnRpt(FrTypeSmnRpt *rpt, JrnCurCh *w, bool otm)
     int strCnt = 0;
     // a receipt's storno lines add up past an int
     qint64 strSum = 0;
+    // A storno at the desk leaves the line taken back as an information
+    // record (STRTOVINF) in the receipt; a storno record of its own counts
+    // as well.
+    const auto isStorno = [&j](int op) {
+        return op != 0 && (op == j.kopSTRTOV || op == j.kopSTRTOVINF);
+    };
     for (int i = 0; i < w->getRecCount(); ++i) {
         QByteArray r = w->getRec(i);
-        if (j.kopSTRTOV != 0 && j.getOper(&r) == j.kopSTRTOV) {
+        if (isStorno(j.getOper(&r))) {
             ++strCnt;
             strSum += TabDsr::int64FromRec(&r, j.tovSumma);
         }
