@@ -461,8 +461,9 @@ void JrnSmen::addFrOper(FrTypeOper *oper, JrnCurCh *chek)
         oper->opl3Total += chek->opl4;
         ++oper->opl3Count;
     }
+    // The cash part as the terminal's rounding of totals leaves it.
     if (nastrterm)
-        oper->okrTotal += nastrterm->rezOkr(chek->poluch - chek->sdacha);
+        oper->okrTotal += nastrterm->itogOkr(chek->poluch - chek->sdacha);
 }
 
 void JrnSmen::addFrReg(FrTypeReg *reg, qint64 amount)

@@ -216,6 +216,33 @@ TEST_F(KasAdmRptShift, FinancialCashAndNonCashReports)
     EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")).size(), 1);
 }
 
+// Cash rounded down to whole roubles: the cash revenue after rounding is
+// that of the receipts' cash parts rounded, in the financial and the cash
+// reports alike.
+TEST_F(KasAdmRptShift, TheCashAfterRoundingIsTheRoundedCashOfTheReceipts)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 18750}}, 18750) + doc(2, 2, QTime(9, 5), {{goodsB, 1000, 9250}}, 9250)
+            + doc(3, 3, QTime(9, 10), {{goodsB, 1000, 3000}}, 3000)
+            + doc(2, 4, QTime(9, 15), {{goodsA, 1000, 5050}}, 0, 5050));
+    const struct {
+        const char *name;
+        std::function<int()> run;
+    } reports[] = {{"financial", [this] { return adm.rptFin(ParaZI(0, 0)); }},
+                   {"cash", [this] { return adm.rptNalOkrugl(ParaZI(0, 0)); }}};
+    for (const auto &report : reports) {
+        SCOPED_TRACE(report.name);
+        sim.lines.clear();
+        ASSERT_EQ(report.run(), 0) << adm.getLastMsg().toStdString();
+        // 187.00 + 92.00 - 30.00; the cash itself 187.50 + 92.50 - 30.00.
+        EXPECT_EQ(matching(QStringLiteral("ОКРУГЛ")), QStringList{QStringLiteral("НАЛИЧНЫЕ С УЧЁТОМ ОКРУГЛ =249.00")})
+            << printed().toStdString();
+        EXPECT_TRUE(matching(QStringLiteral("НАЛИЧНЫЕ")).contains(QStringLiteral("НАЛИЧНЫЕ =250.00")))
+            << printed().toStdString();
+    }
+}
+
 // A fast payment (payment 4) prints under payment 4's name in the blocks of
 // the financial and the cashier reports, never as payment 3.
 TEST_F(KasAdmRptShift, FastPaymentsPrintUnderTheirOwnName)
