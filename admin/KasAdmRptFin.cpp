@@ -41,8 +41,10 @@ void KasAdmRpt::setOper(const FrTypeOper &o)
     m_regNal = o.nalTotal;
     m_regNalOkr = o.okrTotal;
     m_regOpl2 = o.opl2Total;
-    m_regOpl3 = o.opl3Total;
-    m_regOpl4 = o.dop1;
+    // The block's third pair holds the fast payments (payment 4); payment 3
+    // is not summed by the shift report.
+    m_regOpl3 = o.dop1;
+    m_regOpl4 = o.opl3Total;
 }
 
 int KasAdmRpt::rptFin(const ParaZI &shift)

@@ -431,10 +431,10 @@ int Tellor::koDeklChek(int summa, bool main)
             return r.rc;
         }
         nom = r.dokNom;
-    } else {
-        // Nothing printed: the movement alone is journalled.
-        return 0;
     }
+    // A cash in or out printed without its detail is journalled all the
+    // same, under number 0: the shift's reports and the back office count
+    // the documents.
     vvOtkr(summa, title);
     pjcc->replRec(0, creKasIdfRec(QStringLiteral("CHEKNACH"), nom, type, main));
     pjccAppend(creKasIdfRec(QStringLiteral("CHEKKON"), nom, type, main));

@@ -16,7 +16,7 @@ struct FrTypeOper
     qint64 opl2Total = 0;
     qint64 dop1 = 0;
     qint64 dop2 = 0;
-    int opl3Count = 0;   // payment 3
+    int opl3Count = 0;   // payment 4 (fast payments)
     qint64 opl3Total = 0;
     qint64 okrTotal = 0; // rounding
 };

@@ -461,8 +461,9 @@ void JrnSmen::addFrOper(FrTypeOper *oper, JrnCurCh *chek)
         oper->opl3Total += chek->opl4;
         ++oper->opl3Count;
     }
+    // The cash part as the terminal's rounding of totals leaves it.
     if (nastrterm)
-        oper->okrTotal += nastrterm->rezOkr(chek->poluch - chek->sdacha);
+        oper->okrTotal += nastrterm->itogOkr(chek->poluch - chek->sdacha);
 }
 
 void JrnSmen::addFrReg(FrTypeReg *reg, qint64 amount)
@@ -543,9 +544,15 @@ void JrnSmen::addChekToSmnRpt(FrTypeSmnRpt *rpt, JrnCurCh *w, bool otm)
     int strCnt = 0;
     // a receipt's storno lines add up past an int
     qint64 strSum = 0;
+    // A storno at the desk leaves the line taken back as an information
+    // record (STRTOVINF) in the receipt; a storno record of its own counts
+    // as well.
+    const auto isStorno = [&j](int op) {
+        return op != 0 && (op == j.kopSTRTOV || op == j.kopSTRTOVINF);
+    };
     for (int i = 0; i < w->getRecCount(); ++i) {
         QByteArray r = w->getRec(i);
-        if (j.kopSTRTOV != 0 && j.getOper(&r) == j.kopSTRTOV) {
+        if (isStorno(j.getOper(&r))) {
             ++strCnt;
             strSum += TabDsr::int64FromRec(&r, j.tovSumma);
         }

@@ -10,6 +10,7 @@
 
 #include "admin/Reports.h"
 #include "admin/win/RptList.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "journal/JrnSmen.h"
 #include "tables/TabDsr.h"
 
@@ -96,8 +97,11 @@ protected:
         int sign = 1;
         for (QByteArray x : journalRecs()) {
             const QString k = kind(x);
-            if (k == QLatin1String("CHEKNACH"))
-                sign = TabDsr::intFromRec(&x, j().kiChekType) == 3 ? -1 : 1;
+            if (k == QLatin1String("CHEKNACH")) {
+                // Sales and their returns; a cash in or out is no receipt.
+                const int type = TabDsr::intFromRec(&x, j().kiChekType);
+                sign = type == 3 ? -1 : type == 2 ? 1 : 0;
+            }
             else if (k == QLatin1String("ITOG"))
                 total += sign * TabDsr::int64FromRec(&x, j().s1Summa);
             else if (k == QLatin1String("NAL"))
@@ -1038,6 +1042,16 @@ TEST_F(TellorShiftMoneyTest, AShiftAddsUpByHandOnEveryCount)
     EXPECT_EQ(js.vnTotal, 100000);
     EXPECT_EQ(js.vpTotal, 20000);
     EXPECT_EQ(js.itgKasNal, 95750);
+    // The administrator's shift report of the same journal.
+    const FrTypeSmnRpt smn = js.getSmnRpt(ParaZI());
+    ASSERT_EQ(smn.rc, 0);
+    EXPECT_EQ(smn.oper[0].total, 35250);
+    EXPECT_EQ(smn.oper[1].total, 3000);
+    EXPECT_EQ(smn.reg[3].count, 1);
+    EXPECT_EQ(smn.reg[3].total, 100000);
+    EXPECT_EQ(smn.reg[4].count, 1);
+    EXPECT_EQ(smn.reg[4].total, 20000);
+    EXPECT_EQ(smn.dopInt[0], 32250);
     // The register.
     EXPECT_EQ(fr.r.sumprd, 35250);
     EXPECT_EQ(fr.r.kolprd, 4);

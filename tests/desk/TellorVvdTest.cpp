@@ -4,6 +4,8 @@
 
 #include "CashDeskTest.h"
 
+#include "journal/FrTypeSmnRpt.h"
+
 namespace {
 
 using Sums = QList<QPair<int, int>>;
@@ -65,12 +67,19 @@ TEST_F(TellorVvdTest, CashInDetailReceiptByOption)
         EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
         EXPECT_EQ(osn.vnesSums, QList<int>{50000});
         osn.vnesSums.clear();
-        EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")), (Sums{{50000, 0}}));
-        if (detail)
-            EXPECT_EQ(journal(), (QStringList{"RAZMEN", "CHEKNACH", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}));
-        else
-            EXPECT_EQ(journal(), QStringList{"RAZMEN"});
+        const QList<QByteArray> recs = journalRecs();
+        EXPECT_EQ(sums(recs, QStringLiteral("RAZMEN")), (Sums{{50000, 0}}));
+        // Printed or not, the document is journalled; unprinted it has no
+        // number.
+        EXPECT_EQ(journal(), (QStringList{"RAZMEN", "CHEKNACH", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}));
+        ASSERT_FALSE(recs.isEmpty());
+        EXPECT_EQ(field(recs.last(), j().kiChekNom), detail ? osn.st.lastFd : 0);
         EXPECT_EQ(osn.deklCalls, detail ? 1 : 0);
+        // The shift report counts it.
+        const FrTypeSmnRpt rpt = jrnsmen->getSmnRpt(ParaZI());
+        ASSERT_EQ(rpt.rc, 0);
+        EXPECT_EQ(rpt.reg[3].count, 1);
+        EXPECT_EQ(rpt.reg[3].total, 50000);
     }
 }
 

@@ -425,19 +425,24 @@ TEST_F(JrnRead, ShiftTotalsAboveTheIntRange)
     EXPECT_EQ(f.nal, 2 * big + 3000000000LL - 100);
 }
 
-// The storno lines of one receipt add up past what an int holds in the
-// shift report's storno counter.
+// The storno lines of one receipt in the shift report's storno counter, past
+// what an int holds: the information record a storno at the desk leaves in
+// place of the line, and a storno record of its own.
 TEST_F(JrnRead, StornoLinesPastTheIntRangeInTheShiftReport)
 {
     const int big = 999999999;   // 9,999,999.99, a line's largest
-    const QByteArray storno = j().creTovRec(QStringLiteral("STRTOV"), 1000, big, goodsA);
-    const QByteArray line = tov(goodsA, 1000, big);
-    journal(kas("CHEKNACH", 2, 1) + tov(goodsA, 1000, 100) + line + storno + line + storno + line + storno
-            + s1("ITOG", 100) + j().creSum2Rec(QStringLiteral("NAL"), 100, QString(), 0) + kas("CHEKKON", 2, 1));
-    const FrTypeSmnRpt rpt = js.getSmnRpt(ParaZI());
-    ASSERT_EQ(rpt.rc, 0);
-    EXPECT_EQ(rpt.reg[5].count, 3);
-    EXPECT_EQ(rpt.reg[5].total, 3LL * big);
+    for (const char *kind : {"STRTOVINF", "STRTOV"}) {
+        SCOPED_TRACE(kind);
+        const QByteArray storno = j().creTovRec(QString::fromLatin1(kind), 1000, big, goodsA);
+        const QByteArray line = QByteArray(kind) == "STRTOV" ? tov(goodsA, 1000, big) : QByteArray();
+        journal(kas("CHEKNACH", 2, 1) + tov(goodsA, 1000, 100) + line + storno + line + storno + line + storno
+                + s1("ITOG", 100) + j().creSum2Rec(QStringLiteral("NAL"), 100, QString(), 0) + kas("CHEKKON", 2, 1));
+        const FrTypeSmnRpt rpt = js.getSmnRpt(ParaZI());
+        ASSERT_EQ(rpt.rc, 0);
+        EXPECT_EQ(rpt.reg[5].count, 3);
+        EXPECT_EQ(rpt.reg[5].total, 3LL * big);
+        EXPECT_EQ(rpt.oper[0].total, 100);
+    }
 }
 
 TEST_F(JrnRead, ForcedClose)

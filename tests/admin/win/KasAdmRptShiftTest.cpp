@@ -45,9 +45,10 @@ protected:
         AdmRptTest::TearDown();
     }
     // A document of the kind at hh:mm by cashier kas with the lines
-    // (goods, quantity in thousandths, sum) and the payments.
+    // (goods, quantity in thousandths, sum) and the payments (cash, card,
+    // fast payment).
     QByteArray doc(int type, int nom, QTime t, QList<std::tuple<QByteArray, int, int>> lines, int cash, int card = 0,
-                   int kasNom = 3)
+                   int kasNom = 3, int sbp = 0)
     {
         const auto head = [&](const char *op) {
             return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), kasNom, nom, type, 0,
@@ -56,11 +57,13 @@ protected:
         QByteArray r = head("CHEKNACH");
         for (const auto &l : lines)
             r += tov(std::get<0>(l), std::get<1>(l), std::get<2>(l));
-        r += s1("ITOG", cash + card);
+        r += s1("ITOG", cash + card + sbp);
         if (cash)
             r += j().creSum2Rec(QStringLiteral("NAL"), cash, QString(), 0);
         if (card)
             r += s1("OPL2", card);
+        if (sbp)
+            r += s1("OPL4", sbp);
         return r + head("CHEKKON");
     }
     QByteArray sale(int nom, QTime t, int sum, int type = 2, int kasNom = 3)
@@ -211,6 +214,59 @@ TEST_F(KasAdmRptShift, FinancialCashAndNonCashReports)
     sim.lines.clear();
     EXPECT_EQ(adm.execReport(QStringLiteral("КА: Отчёт по наличным текущей смены"), nullptr), 0);
     EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")).size(), 1);
+}
+
+// Cash rounded down to whole roubles: the cash revenue after rounding is
+// that of the receipts' cash parts rounded, in the financial and the cash
+// reports alike.
+TEST_F(KasAdmRptShift, TheCashAfterRoundingIsTheRoundedCashOfTheReceipts)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 18750}}, 18750) + doc(2, 2, QTime(9, 5), {{goodsB, 1000, 9250}}, 9250)
+            + doc(3, 3, QTime(9, 10), {{goodsB, 1000, 3000}}, 3000)
+            + doc(2, 4, QTime(9, 15), {{goodsA, 1000, 5050}}, 0, 5050));
+    const struct {
+        const char *name;
+        std::function<int()> run;
+    } reports[] = {{"financial", [this] { return adm.rptFin(ParaZI(0, 0)); }},
+                   {"cash", [this] { return adm.rptNalOkrugl(ParaZI(0, 0)); }}};
+    for (const auto &report : reports) {
+        SCOPED_TRACE(report.name);
+        sim.lines.clear();
+        ASSERT_EQ(report.run(), 0) << adm.getLastMsg().toStdString();
+        // 187.00 + 92.00 - 30.00; the cash itself 187.50 + 92.50 - 30.00.
+        EXPECT_EQ(matching(QStringLiteral("ОКРУГЛ")), QStringList{QStringLiteral("НАЛИЧНЫЕ С УЧЁТОМ ОКРУГЛ =249.00")})
+            << printed().toStdString();
+        EXPECT_TRUE(matching(QStringLiteral("НАЛИЧНЫЕ")).contains(QStringLiteral("НАЛИЧНЫЕ =250.00")))
+            << printed().toStdString();
+    }
+}
+
+// A fast payment (payment 4) prints under payment 4's name in the blocks of
+// the financial and the cashier reports, never as payment 3.
+TEST_F(KasAdmRptShift, FastPaymentsPrintUnderTheirOwnName)
+{
+    sim.oplName3 = QStringLiteral("КРЕДИТ");
+    sim.oplName4 = QStringLiteral("СБП");
+    journal(signIn(3, QStringLiteral("Иванова"), 1)
+            + doc(2, 2, QTime(9, 0), {{goodsA, 1000, 10000}}, 6000, 0, 3, 4000)
+            + doc(3, 3, QTime(9, 5), {{goodsB, 1000, 1500}}, 0, 0, 3, 1500));
+    const struct {
+        const char *name;
+        std::function<int()> run;
+    } reports[] = {{"financial", [this] { return adm.rptFin(ParaZI(0, 0)); }},
+                   {"cashier", [this] { return adm.rptKas(ParaZI(0, 0)); }}};
+    for (const auto &report : reports) {
+        SCOPED_TRACE(report.name);
+        const auto &run = report.run;
+        sim.lines.clear();
+        ASSERT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+        EXPECT_EQ(matching(QStringLiteral("СБП")), (QStringList{QStringLiteral("СБП =40.00"), QStringLiteral("СБП =15.00")}))
+            << printed().toStdString();
+        EXPECT_TRUE(matching(QStringLiteral("КРЕДИТ")).isEmpty()) << printed().toStdString();
+        EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")), QStringList{QStringLiteral("ВЫРУЧКА =85.00")});
+    }
 }
 
 // A shift past what an int holds: the financial, hourly and cashier reports
