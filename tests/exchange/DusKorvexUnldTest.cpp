@@ -876,6 +876,39 @@ TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
     pdomnom1 = kept;
 }
 
+// The questionnaires' markers go below the exchange folder's root: an unload
+// folder planted as a link out of it loses no marker out there and sends
+// nothing from there; a marker planted as a link goes itself, its target
+// stays, and the questionnaire is sent again.
+TEST_F(KorvexUnld, QuestionnaireMarkersAreRemovedBelowTheRoot)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    const QString keptRoot = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outMarker = outside.path() + QStringLiteral("/anketa1.txo");
+    ASSERT_TRUE(writeBytes(outside.path() + QStringLiteral("/anketa1.txt"), "q1"));
+    ASSERT_TRUE(writeBytes(outMarker, ""));
+    ASSERT_TRUE(QFile::link(outside.path(), obm.path() + QStringLiteral("/out")));
+    EXPECT_EQ(dk.vigrAnketaVse(), 0) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outMarker));
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("anketa1.txt"))));
+
+    ASSERT_TRUE(QFile::remove(obm.path() + QStringLiteral("/out")));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("anketa2.txt")), "q2"));
+    ASSERT_TRUE(QFile::link(outMarker, out(QStringLiteral("anketa2.txo"))));
+    EXPECT_EQ(dk.vigrAnketaVse(), 0) << dk.getMsgText().toStdString();
+    ForeignGround::setExchangeFolder(keptRoot);
+    EXPECT_TRUE(QFileInfo::exists(outMarker));
+    EXPECT_EQ(readBytes(remote(QStringLiteral("anketa2.txt"))), QByteArray("q2"));
+    const QFileInfo marker(out(QStringLiteral("anketa2.txo")));
+    EXPECT_TRUE(marker.isFile() && !marker.isSymLink());
+}
+
 // The mark-check service's uploads: a failed upload of any mask is the
 // result (the first failing code, its reason kept); the other masks still go.
 TEST_F(KorvexUnld, MarkServiceUploadFailuresAreTheResult)
