@@ -3,6 +3,7 @@
 // reach) and the names and masks of the directory and shift mark files.
 #include "marking/DomNom1.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "settings/NastrTerm.h"
@@ -84,12 +85,14 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
         return 1;
     // The report tells the back office of this load alone.
     lastMsg.clear();
-    QFile rep(errPath);
+    // The report goes to the back office's unload folder, which others
+    // write: made anew below that folder's root, so a link planted there
+    // (at the name or as the folder) is never written through.
+    QFile rep;
     TextStream repOut;
     bool repOpen = false;
     if (!errPath.isEmpty()) {
-        QFile::remove(errPath);
-        repOpen = rep.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        repOpen = openForWrite(&rep, errPath);
         if (repOpen) {
             repOut.setDevice(&rep, 1);
             repOut.writeText(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy hh:mm:ss"))

@@ -540,6 +540,11 @@ public:
     // Copies the files to arhDir, then deletes from srcDir those whose name
     // holds none of keep; nothing is deleted when a copy failed.
     [[nodiscard]] int alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files, const QStringList &keep);
+    // Copies a file into an archive folder of the exchange folder, which
+    // others write: saved whole there below its root, so a link at the
+    // name is replaced and a folder planted as a link refused, never
+    // followed.
+    [[nodiscard]] static bool copyToArchive(const QString &from, const QString &to);
     [[nodiscard]] int alkVtMoveToArh(const QString &prefix);
     [[nodiscard]] int alkVtRenPref(const QString &oldPrefix, const QString &newPrefix);
     // ---- Write-off by parameters (a goods list of barcodes) ----

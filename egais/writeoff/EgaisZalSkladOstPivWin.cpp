@@ -3,6 +3,7 @@
 // correction of the hall directory's rests by a conducted act.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisGlob.h"
@@ -343,7 +344,7 @@ int EgaisZalSkladOst::alkPivVarh(const QStringList &files)
 {
     if (files.isEmpty())
         return 0;
-    QDir().mkpath(pivSmenArhDir);
+    static_cast<void>(ForeignGround::makePath(pivSmenArhDir)); // a folder not made fails each copy below, with its message
     return alkVarhiv(pivSmenArhDir, pivSmenDir, files, QStringList());
 }
 

@@ -3,6 +3,7 @@
 // the shortages written off by parameters, deletion and archive.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
@@ -209,7 +210,7 @@ int EgaisZalSkladOst::alkSpravInvVarhiv(int row)
     const QStringList files = QDir(invDir).entryList({name + QStringLiteral("_*.*")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         return 0;
-    QDir().mkpath(invArhDir);
+    static_cast<void>(ForeignGround::makePath(invArhDir)); // a folder not made fails each copy below, with its message
     return alkVarhiv(invArhDir, invDir, files, QStringList());
 }
 

@@ -3,6 +3,7 @@
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
@@ -124,6 +125,12 @@ void EgaisZalSkladOst::creListAkt()
     }
 }
 
+bool EgaisZalSkladOst::copyToArchive(const QString &from, const QString &to)
+{
+    const std::optional<QByteArray> bytes = baFromFileOpt(from);
+    return bytes && saveFileWhole(to, *bytes);
+}
+
 int EgaisZalSkladOst::alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files,
                                 const QStringList &keep)
 {
@@ -131,8 +138,7 @@ int EgaisZalSkladOst::alkVarhiv(const QString &arhDir, const QString &srcDir, co
         return 0;
     bool copied = true;
     for (const QString &f : files) {
-        QFile::remove(arhDir + f);
-        if (!QFile::copy(srcDir + f, arhDir + f)) {
+        if (!copyToArchive(srcDir + f, arhDir + f)) {
             lastMsg(1, QStringLiteral("Ошибка копирования в архив файла %1").arg(f));
             copied = false;
         }
@@ -167,7 +173,7 @@ int EgaisZalSkladOst::alkVtMoveToArh(const QString &prefix)
     const QStringList files = filesOf(vtDir, prefix + QStringLiteral("*.*"));
     if (files.isEmpty())
         return 0;
-    QDir().mkpath(vtArhDir);
+    static_cast<void>(ForeignGround::makePath(vtArhDir)); // a folder not made fails each copy below, with its message
     return alkVarhiv(vtArhDir, vtDir, files, {QStringLiteral(".lsn")});
 }
 

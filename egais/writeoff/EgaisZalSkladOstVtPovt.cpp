@@ -4,6 +4,7 @@
 // or conducted is never sent twice.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -71,7 +72,7 @@ int EgaisZalSkladOst::alkVtAktPovtSpis(const QString &prefix, int mode)
         lastMsg(1, QStringLiteral("Нет свободного номера для повторного списания акта %1.").arg(prefix));
         return 1;
     }
-    QDir().mkpath(vtErrDir);
+    static_cast<void>(ForeignGround::makePath(vtErrDir)); // a folder not made fails each copy below, with its message
     // The refused act's files are renamed only once their copies are safe in
     // the error folder, and the new act goes only when all of them moved.
     if (alkVarhiv(vtErrDir, vtDir, files, {QStringLiteral("bar"), QStringLiteral("mrk"), QStringLiteral(".lsn")}) != 0)

@@ -2,6 +2,7 @@
 // comment, check, repeat, archive, deletion, the check/repeat mode).
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
@@ -254,11 +255,10 @@ int EgaisZalSkladOst::alkVtAktToArhPref(const QString &prefix)
 {
     const QStringList files = actFiles(vtDir, prefix);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtAktToArhPref: %1 %2").arg(prefix, files.join(QLatin1Char(','))));
-    QDir().mkpath(vtArhDir);
+    static_cast<void>(ForeignGround::makePath(vtArhDir)); // a folder not made fails each copy below, with its message
     int rc = 0;
     for (const QString &f : files) {
-        QFile::remove(vtArhDir + f);
-        if (!QFile::copy(vtDir + f, vtArhDir + f)) {
+        if (!copyToArchive(vtDir + f, vtArhDir + f)) {
             lastMsg(1, QStringLiteral("Акт %1. Ошибка перемещения файла %2 в архив").arg(prefix, f));
             rc = 1;
             continue;

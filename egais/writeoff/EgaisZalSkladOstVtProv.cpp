@@ -2,6 +2,7 @@
 // window, and the repeat of a shift's write-off after EGAIS refused it.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -169,7 +170,7 @@ int EgaisZalSkladOst::alkVtPovtTakeOver()
         return 0;
     const QStringList files =
         QDir(vtDir).entryList({vtPovtSrcPref + QStringLiteral("*.*")}, QDir::Files, QDir::Name);
-    QDir().mkpath(vtErrDir);
+    static_cast<void>(ForeignGround::makePath(vtErrDir)); // a folder not made fails each copy below, with its message
     // Everything of the refused act is kept in the error folder; its goods
     // and marks become the new act's.
     if (alkVarhiv(vtErrDir, vtDir, files, {QStringLiteral("bar"), QStringLiteral("mrk"), QStringLiteral(".lsn")}) != 0)

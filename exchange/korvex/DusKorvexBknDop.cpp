@@ -3,6 +3,8 @@
 #include "exchange/korvex/DusKorvex.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
 #include "common/NetObmen.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
@@ -11,9 +13,8 @@
 #include "tables/TabDsr.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextCodec>
 
 namespace {
@@ -135,11 +136,12 @@ void DusKorvex::slBknDopNak(QString text)
 
 int DusKorvex::vigrAnketa()
 {
-    const QDir dir(localUnldDir);
+    // The unload folder lies in the exchange folder: its plain files are
+    // listed, and the markers looked at, below the folder's root only.
     QStringList names;
-    for (const QString& n : dir.entryList({QStringLiteral("anketa*.txt")}, QDir::Files, QDir::Name)) {
+    for (const QString& n : ForeignGround::plainFiles(localUnldDir, {QStringLiteral("anketa*.txt")})) {
         // A questionnaire with its marker was sent before.
-        if (!QFileInfo::exists(dir.filePath(n.left(n.size() - 4) + QStringLiteral(".txo"))))
+        if (!ForeignGround::hasEntry(localUnldDir + QLatin1Char('/') + n.left(n.size() - 4) + QStringLiteral(".txo")))
             names << n;
     }
     if (names.isEmpty())
@@ -149,10 +151,19 @@ int DusKorvex::vigrAnketa()
 
 int DusKorvex::vigrAnketaVse()
 {
-    QDir dir(localUnldDir);
-    for (const QString& n : dir.entryList({QStringLiteral("anketa*.txo")}, QDir::Files, QDir::Name))
-        if (!dir.remove(n))
-            qDebug() << "DusKorvex::vigrAnketaVse: маркер не удалён" << n;
+    // Every marker goes, a link too (never its target), below the folder's
+    // root: an unload folder planted as a link loses nothing out there.
+    QString rel;
+    ForeignRoot root = ForeignRoot::holding(localUnldDir, &rel);
+    const QRegularExpression marker(QRegularExpression::wildcardToRegularExpression(QStringLiteral("anketa*.txo")),
+                                    QRegularExpression::CaseInsensitiveOption);
+    const QString in = rel.isEmpty() ? QString() : rel + QLatin1Char('/');
+    for (const ForeignRoot::Entry& e : root.entries(rel).value_or(QList<ForeignRoot::Entry>())) {
+        if ((e.kind != ForeignRoot::Kind::File && e.kind != ForeignRoot::Kind::Link) || !marker.match(e.name).hasMatch())
+            continue;
+        if (!root.remove(in + e.name))
+            qDebug() << "DusKorvex::vigrAnketaVse: маркер не удалён" << e.name;
+    }
     return vigrAnketa();
 }
 
@@ -160,8 +171,7 @@ int DusKorvex::vigrBonus()
 {
     if (!isBon())
         return 0;
-    const QStringList names = QDir(localUnldDir).entryList({QStringLiteral("*.bon"), QStringLiteral("*.bnn")}, QDir::Files,
-                                                           QDir::Name);
+    const QStringList names = ForeignGround::plainFiles(localUnldDir, {QStringLiteral("*.bon"), QStringLiteral("*.bnn")});
     if (names.isEmpty())
         return 0;
     // Each bonus file goes from the folder once it is on the server.

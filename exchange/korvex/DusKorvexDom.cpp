@@ -3,6 +3,8 @@
 // its local marks directory fetched from there.
 #include "exchange/korvex/DusKorvex.h"
 
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
@@ -12,7 +14,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 
 int DusKorvex::getDomOptKtnErr() const
 {
@@ -82,10 +83,17 @@ int DusKorvex::ftpGetDomMrkSprav()
     int err = 0;
     if (zagrFn(name, local, true, false, &err))
         return err == 7 ? 0 : (err != 0 ? err : 1);
-    QDir().mkpath(localUnldDir);
-    const int rc = pdomnom1->getMrkSpravLoc(local, errFile);
+    // The unload folder lies in the exchange folder: made below its root,
+    // never through a link. Without it the directory still loads (its file
+    // has left the server), but the back office gets no report: said.
+    const bool folder = ForeignGround::makePath(localUnldDir);
+    const int rc = pdomnom1->getMrkSpravLoc(local, folder ? errFile : QString());
+    if (!folder) {
+        lastMsg(1, tr("Нет папки <%1> для выгрузки: файл ошибок справочника марок не записан.").arg(localUnldDir));
+        return rc != 0 ? rc : 1;
+    }
     // the service's error file tells the back office what the load refused
-    if (QFile::exists(errFile) && vigrListFn({errName}, QString(), QString()) != 0 && rc == 0)
+    if (entryExists(errFile) && vigrListFn({errName}, QString(), QString()) != 0 && rc == 0)
         return 1;
     return rc;
 }

@@ -3,7 +3,12 @@
 #include "egais/EgaisZsoEnv.h"
 #include "egais/QtPrint.h"
 
+#include "common/ForeignGround.h"
+
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
 
 using namespace z7test;
 
@@ -111,4 +116,41 @@ TEST_F(EgaisZsoVtNumTest, ArchiveMovesAndRenames)
 
     EXPECT_EQ(zso.alkVtRenPref(QStringLiteral("v0012_0002"), QStringLiteral("v0012_0005")), 0);
     EXPECT_EQ(files(zso.vtDir), (QStringList{QStringLiteral("v0012_0001.lsn"), QStringLiteral("v0012_0005_akt.bin")}));
+}
+
+// The tare archive lies in the exchange folder: planted there as a link out
+// of it, it takes no copy by either move, the file of that name out there
+// stays as it was and nothing leaves the tare folder.
+TEST_F(EgaisZsoVtNumTest, AnArchivePlantedAsALinkTakesNothing)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outFile = outside.path() + QStringLiteral("/v0012_0001_akt.bin");
+    ASSERT_TRUE(writeBytes(outFile, "keep"));
+    QString arh = zso.vtArhDir;
+    arh.chop(1);
+    ASSERT_TRUE(QDir(arh).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), arh));
+    const struct {
+        const char *name;
+        std::function<int()> move;
+        const char *text;
+    } cases[] = {
+        {"the archive move", [&] { return zso.alkVtMoveToArh(QStringLiteral("v0012_0001")); },
+         "Ошибки при копировании файлов в архив."},
+        {"the act's move", [&] { return zso.alkVtAktToArhPref(QStringLiteral("v0012_0001")); },
+         "Акт v0012_0001. Ошибка перемещения файла v0012_0001_akt.bin в архив"},
+    };
+    const QString keptRoot = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(sobmPath);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(zso.vtDir + QStringLiteral("v0012_0001_akt.bin"), "x"));
+        zso.lastMsgText.clear();
+        EXPECT_EQ(c.move(), 1);
+        EXPECT_TRUE(zso.lastMsgText.contains(QString::fromUtf8(c.text))) << zso.lastMsgText.toStdString();
+        EXPECT_EQ(readBytes(outFile), QByteArray("keep"));
+        EXPECT_EQ(readBytes(zso.vtDir + QStringLiteral("v0012_0001_akt.bin")), QByteArray("x"));
+    }
+    ForeignGround::setExchangeFolder(keptRoot);
 }

@@ -876,6 +876,39 @@ TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
     pdomnom1 = kept;
 }
 
+// The questionnaires' markers go below the exchange folder's root: an unload
+// folder planted as a link out of it loses no marker out there and sends
+// nothing from there; a marker planted as a link goes itself, its target
+// stays, and the questionnaire is sent again.
+TEST_F(KorvexUnld, QuestionnaireMarkersAreRemovedBelowTheRoot)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    const QString keptRoot = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outMarker = outside.path() + QStringLiteral("/anketa1.txo");
+    ASSERT_TRUE(writeBytes(outside.path() + QStringLiteral("/anketa1.txt"), "q1"));
+    ASSERT_TRUE(writeBytes(outMarker, ""));
+    ASSERT_TRUE(QFile::link(outside.path(), obm.path() + QStringLiteral("/out")));
+    EXPECT_EQ(dk.vigrAnketaVse(), 0) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outMarker));
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("anketa1.txt"))));
+
+    ASSERT_TRUE(QFile::remove(obm.path() + QStringLiteral("/out")));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("anketa2.txt")), "q2"));
+    ASSERT_TRUE(QFile::link(outMarker, out(QStringLiteral("anketa2.txo"))));
+    EXPECT_EQ(dk.vigrAnketaVse(), 0) << dk.getMsgText().toStdString();
+    ForeignGround::setExchangeFolder(keptRoot);
+    EXPECT_TRUE(QFileInfo::exists(outMarker));
+    EXPECT_EQ(readBytes(remote(QStringLiteral("anketa2.txt"))), QByteArray("q2"));
+    const QFileInfo marker(out(QStringLiteral("anketa2.txo")));
+    EXPECT_TRUE(marker.isFile() && !marker.isSymLink());
+}
+
 // The mark-check service's uploads: a failed upload of any mask is the
 // result (the first failing code, its reason kept); the other masks still go.
 TEST_F(KorvexUnld, MarkServiceUploadFailuresAreTheResult)
@@ -930,6 +963,22 @@ TEST_F(KorvexUnld, MarkServiceUploadFailuresAreTheResult)
     pdomnom1 = kept;
 }
 
+// The service's marks directory: what it loaded, its report written by name.
+class MarksSprav : public DomNom1
+{
+public:
+    QStringList loaded;
+    QString getMrkServName() const override { return QStringLiteral("mrkchk01.txt"); }
+    QString getMrkServErrName() const override { return QStringLiteral("mrkchk01.err"); }
+    int getMrkSpravLoc(const QString &path, const QString &err) override
+    {
+        loaded << QString::fromLatin1(readBytes(path));
+        if (!err.isEmpty())
+            static_cast<void>(writeBytes(err, "bad line")); // the report's presence is what the cases look at
+        return 0;
+    }
+};
+
 // The service's marks directory: none on the server is no error; one is
 // fetched, deleted there, loaded, and its error file sent back.
 TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
@@ -937,20 +986,7 @@ TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
     startFtp();
     if (HasFatalFailure())
         return;
-    class Sprav : public DomNom1
-    {
-    public:
-        QStringList loaded;
-        QString getMrkServName() const override { return QStringLiteral("mrkchk01.txt"); }
-        QString getMrkServErrName() const override { return QStringLiteral("mrkchk01.err"); }
-        int getMrkSpravLoc(const QString &path, const QString &err) override
-        {
-            loaded << QString::fromLatin1(readBytes(path));
-            writeBytes(err, "bad line");
-            return 0;
-        }
-    };
-    Sprav dom;
+    MarksSprav dom;
     DomNom1 *kept = pdomnom1;
     pdomnom1 = &dom;
     EXPECT_EQ(dk.ftpGetDomMrkSprav(), 0);
@@ -965,6 +1001,36 @@ TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
     EXPECT_NE(dk.execReport(QStringLiteral("Vrx: FTP. Загрузить."), nullptr, nullptr), 0);
     EXPECT_FALSE(ftpNetObmenFl);
     pdomnom1 = kept;
+}
+
+// The unload folder planted as a link out of the exchange folder: the marks
+// directory fetched still loads, but no report is written out there (the
+// file of its name there stays as it was) and the run says so.
+TEST_F(KorvexUnld, AMarksReportFolderPlantedAsALinkLeadsNowhere)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    const QString keptRoot = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outErr = outside.path() + QStringLiteral("/mrkchk01.err");
+    ASSERT_TRUE(writeBytes(outErr, "keep"));
+    ASSERT_TRUE(QFile::link(outside.path(), obm.path() + QStringLiteral("/out")));
+    ASSERT_TRUE(writeBytes(ftp->root.path() + QStringLiteral("/mrkchk01.txt"), "m1"));
+    MarksSprav dom;
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    EXPECT_EQ(dk.ftpGetDomMrkSprav(), 1);
+    pdomnom1 = kept;
+    ForeignGround::setExchangeFolder(keptRoot);
+    EXPECT_EQ(dom.loaded, QStringList{QStringLiteral("m1")});
+    EXPECT_TRUE(dk.getMsgText().contains(
+        QStringLiteral("Нет папки <%1/out> для выгрузки: файл ошибок справочника марок не записан.").arg(obm.path())))
+        << dk.getMsgText().toStdString();
+    EXPECT_EQ(readBytes(outErr), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("mrkchk01.err"))));
 }
 
 // The watcher's folder job of the journals: the request flag in the

@@ -5,6 +5,7 @@
 #include "CdnEnv.h"
 #include "KtnEnv.h"
 
+#include "common/ForeignGround.h"
 #include "common/TextFiles.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "net/Obmen.h"
@@ -12,6 +13,7 @@
 #include "marking/DomNom1.h"
 #include "settings/NastrTerm.h"
 #include "support/KillChild.h"
+#include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
 
 #include <QDir>
@@ -234,6 +236,47 @@ TEST_F(Dom1, AFailedStartRefusesEverything)
     EXPECT_EQ(d.getPromo(QStringLiteral("1.00"), QStringLiteral("1"), QStringLiteral("05"), &promo), 1);
     EXPECT_EQ(d.getMrkSpravLoc(writeFile(QStringLiteral("x.txt"), "7700000001\r\n"), QString()), 1);
     EXPECT_TRUE(srv.requests.isEmpty());
+}
+
+// The report in the exchange folder is made anew below its root: a link
+// planted as its folder gets nothing (the file of its name out there stays
+// as it was) and one planted at its name is replaced, its target untouched;
+// the load goes on either way.
+TEST_F(Dom1, AReportOnForeignGroundIsNeverWrittenThroughALink)
+{
+    start();
+    QTemporaryDir obm, outside;
+    ASSERT_TRUE(obm.isValid() && outside.isValid());
+    const QString outFile = outside.path() + QStringLiteral("/mrkchk05.err");
+    const struct {
+        const char *name;
+        const char *plant;    // the entry of the exchange folder made a link to outside
+        const char *target;   // what the link points at, below outside
+        bool written;         // the report is in the exchange folder afterwards
+    } cases[] = {
+        {"the folder a link", "out", "", false},
+        {"the report's name a link", "out/mrkchk05.err", "/mrkchk05.err", true},
+    };
+    const QString keptRoot = ForeignGround::exchangeFolder();
+    ForeignGround::setExchangeFolder(obm.path());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(obm.path()).removeRecursively() && QDir().mkpath(obm.path()));
+        if (QString::fromLatin1(c.plant).contains(QLatin1Char('/'))) {
+            ASSERT_TRUE(QDir().mkpath(obm.path() + QStringLiteral("/out")));
+        }
+        ASSERT_TRUE(z7test::writeBytes(outFile, "keep"));
+        ASSERT_TRUE(QFile::link(outside.path() + QString::fromLatin1(c.target),
+                                obm.path() + QLatin1Char('/') + QString::fromLatin1(c.plant)));
+        const QString rep = obm.path() + QStringLiteral("/out/mrkchk05.err");
+        EXPECT_EQ(d.getMrkSpravLoc(writeFile(QStringLiteral("mrkchk05.txt"), cp1251(kInn + "\r\nA\r\n")), rep), 0);
+        EXPECT_EQ(fk.getRowsOfFile(d.spravFn), 1);
+        EXPECT_EQ(z7test::readBytes(outFile), QByteArray("keep"));
+        const QFileInfo made(rep);
+        EXPECT_EQ(made.isFile() && !made.isSymLink() && readAllFile(rep, 1).endsWith(QStringLiteral("OK\r\n")),
+                  c.written);
+    }
+    ForeignGround::setExchangeFolder(keptRoot);
 }
 
 TEST_F(Dom1, LoadingTheDirectoryAndItsReport)
