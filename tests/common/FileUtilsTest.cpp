@@ -2,7 +2,7 @@
 #include "common/ForeignGround.h"
 
 #include "support/FailingFs.h"
-#include "FsyncLog.h"
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

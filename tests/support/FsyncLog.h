@@ -1,5 +1,5 @@
-#ifndef Z7_TESTS_COMMON_FSYNCLOG_H
-#define Z7_TESTS_COMMON_FSYNCLOG_H
+#ifndef Z7_TESTS_SUPPORT_FSYNCLOG_H
+#define Z7_TESTS_SUPPORT_FSYNCLOG_H
 
 // The files and folders the thread that made it syncs (fsync) while the
 // object lives, by their paths, in order: this test program stands in for
