@@ -562,6 +562,21 @@ bool addFile(const QString& target, const QString& source)
 
 bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write)
 {
+    if (!(file->openMode() & QIODevice::Unbuffered)) {
+        // A buffered file keeps in its buffer what the disk did not take and
+        // will not be cut while it does (and writes it after the cut when
+        // closed): the append goes through an unbuffered file on the same
+        // descriptor, which leaves nothing behind.
+        if (!file->flush())
+            return false;
+        QFile raw;
+        if (!raw.open(file->handle(), file->openMode() | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            return false;
+        const bool ok = appendOrCutBack(&raw, write);
+        raw.close();
+        // the file goes on from where the descriptor now stands
+        return file->seek(file->size()) && ok;
+    }
     const qint64 oldSize = file->size();
     const bool ok = file->seek(oldSize) && write(file);
     if (!ok)

@@ -3,6 +3,7 @@
 // reports summed from it.
 #include "devices/FrSimPrn.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/StateLines.h"
 #include "common/SysLog.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -116,20 +116,10 @@ int FrSimPrn::saveNVram()
         text += crlf;
     }
     text += formatLine + crlf;
-    // Written beside the old file and renamed over it: a failure or a power
-    // cut leaves the old state or the new one, never none.
-    const QByteArray bytes = text.toUtf8();
-    const QString tmp = nvramFn + QStringLiteral(".new");
-    QFile f(tmp);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-#ifdef Q_OS_UNIX
-    ok = ok && ::fsync(f.handle()) == 0;
-#endif
-    f.close();
-    ok = ok && QFileInfo(tmp).size() == bytes.size()
-         && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(nvramFn).constData()) == 0;
-    if (!ok) {
-        QFile::remove(tmp);
+    // Written beside the old file, synced, renamed over it and its folder
+    // synced: a failure or a power cut leaves the old state or the new one,
+    // never none, and a state saved stays saved.
+    if (!saveFileWhole(nvramFn, text.toUtf8())) {
         SysLog::logErrT(getErrText(6));
         return 6;
     }

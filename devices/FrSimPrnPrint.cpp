@@ -3,6 +3,7 @@
 // service operations.
 #include "devices/FrSimPrn.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
@@ -33,9 +34,11 @@ int FrSimPrn::printToFile(const QString &line)
         return 32;
     tapeOpen = true;
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
-    const bool ok = tape->seek(tape->size()) && tape->write(bytes) == bytes.size() && tape->flush();
     // A line that did not reach the file is not printed: nothing is
-    // registered on it. The file is opened afresh for the next line.
+    // registered on it, and what part of it the disk took is cut off, so
+    // that the next line does not follow half a line. The file is opened
+    // afresh for the next line.
+    const bool ok = appendOrCutBack(tape, [&bytes](QFile *f) { return f->write(bytes) == bytes.size() && f->flush(); });
     if (!ok)
         tapeFile.close();
     return ok ? 0 : 15;

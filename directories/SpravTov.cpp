@@ -373,11 +373,18 @@ int SpravTov::sizeRec()
 bool SpravTov::replaceWith(const QString &newFile, const QString &target)
 {
     // The new file is renamed over the old one, so the old file stays whole
-    // until the new one is in place.
+    // until the new one is in place; the new file's bytes are on the disk
+    // before it takes the name, and the name before the replacement is
+    // reported, so that a power cut leaves the one directory or the other
+    // whole, never an empty one.
     if (!QFileInfo::exists(newFile))
         return false;
-    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) == 0)
+    if (!syncFilesTogether(QStringList{newFile}))
+        return false;
+    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) == 0) {
+        syncFolderOf(target);
         return true;
+    }
     const std::optional<QByteArray> bytes = baFromFileOpt(newFile);
     if (!bytes || !saveFileWhole(target, *bytes))
         return false;

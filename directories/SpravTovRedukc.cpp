@@ -339,7 +339,11 @@ bool SpravTov::mergeIntoSprTov(const QString &file, int mode, const QString &fie
         QFile::remove(tmp);
         return false;
     }
+    // Written whole and synced by the merge; its name on the disk too
+    // before the merge is reported.
     ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(goods).constData()) == 0;
+    if (ok)
+        syncFolderOf(goods);
     if (log)
         qDebug() << "SpravTov::" << opName << file << ok;
     if (!ok) {

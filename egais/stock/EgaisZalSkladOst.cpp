@@ -569,9 +569,10 @@ bool EgaisZalSkladOst::fetchActTickets(const QString &kvit, const QString &prefi
             QFile::remove(part);
             return false;
         }
-        // The ticket leaves the module only once it is stored here.
+        // The ticket leaves the module only once it is stored here, its
+        // name on the disk too.
         QFile::remove(ffn);
-        if (!QFile::rename(part, ffn)) {
+        if (!renameDurably(part, ffn)) {
             QFile::remove(part);
             pegaisadm->clearLastMsg();
             pegaisadm->lastMsg(1, EgaisGlob::wrErrText(ffn));

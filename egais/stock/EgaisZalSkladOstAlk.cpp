@@ -290,7 +290,7 @@ int EgaisZalSkladOst::alkGetOstXml(const QString &kvit, QWidget *parent)
         return done(2);
     }
     // The document lands under its name only once it is whole, and only
-    // then is it deleted in the module.
+    // once the name is on the disk is it deleted in the module.
     const QString target = ticket ? alkOstDir + QStringLiteral("zo") + name + QStringLiteral(".xml") : xmlFfn;
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
@@ -300,7 +300,7 @@ int EgaisZalSkladOst::alkGetOstXml(const QString &kvit, QWidget *parent)
         return done(1);
     }
     QFile::remove(target);
-    if (!QFile::rename(part, target)) {
+    if (!renameDurably(part, target)) {
         QFile::remove(part);
         lastMsg(1, QStringLiteral("Не записан файл %1.").arg(target));
         return done(1);

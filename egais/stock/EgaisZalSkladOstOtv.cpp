@@ -4,6 +4,7 @@
 // act folders; the rests view.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -99,7 +100,7 @@ bool EgaisZalSkladOst::downloadReply(const QString &kvit, const QString &xmlFfn)
         return false;
     }
     // The reply lands as "ost.xml" only once it is whole on disk; only
-    // then is it deleted in the module.
+    // once the name is on the disk too is it deleted in the module.
     const QString part = xmlFfn + QStringLiteral(".part");
     QFile::remove(part);
     if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение остатков"), true)) {
@@ -108,7 +109,7 @@ bool EgaisZalSkladOst::downloadReply(const QString &kvit, const QString &xmlFfn)
         return false;
     }
     QFile::remove(xmlFfn);
-    if (!QFile::rename(part, xmlFfn)) {
+    if (!renameDurably(part, xmlFfn)) {
         QFile::remove(part);
         lastMsg(1, QStringLiteral("Не записан файл %1.").arg(xmlFfn));
         return false;

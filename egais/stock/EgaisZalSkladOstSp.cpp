@@ -277,7 +277,7 @@ int EgaisZalSkladOst::spTestSpiski()
                                                           : QStringLiteral("Чтение реквизитов организации для ИНН %1"))
                                                    .arg(startInn),
                                                true)
-                             && QFile::rename(part, xml);
+                             && renameDurably(part, xml);
             if (!got) {
                 QFile::remove(part);
                 lastMsg(1, (flagSpPrd ? QStringLiteral("Ошибка чтения списка продукции для ИНН %1. %2")

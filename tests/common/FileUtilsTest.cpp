@@ -2,7 +2,7 @@
 #include "common/ForeignGround.h"
 
 #include "support/FailingFs.h"
-#include "FsyncLog.h"
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +124,34 @@ TEST_F(FileHelpersTest, FailedAppendsAreTakenBack)
     EXPECT_FALSE(whole);
     EXPECT_EQ(readBytes(p("/t.bin")), old);
     EXPECT_EQ(readBytes(p("/whole.bin")), old);
+}
+
+// A file opened buffered, as for a line of the receipt protocol, keeps no
+// part of a failed append either, nor writes it when closed; the next
+// append follows the old bytes.
+TEST_F(FileHelpersTest, AFailedAppendToABufferedFileIsTakenBack)
+{
+    const QByteArray old(4000, 'o');
+    const QIODevice::OpenMode modes[] = {QIODevice::ReadWrite, QIODevice::ReadWrite | QIODevice::Append,
+                                         QIODevice::WriteOnly | QIODevice::Append};
+    for (const QIODevice::OpenMode mode : modes) {
+        SCOPED_TRACE(int(mode));
+        ASSERT_TRUE(writeBytes(p("/t.txt"), old));
+        QFile f(p("/t.txt"));
+        ASSERT_TRUE(f.open(mode));
+        const auto add = [&f](const QByteArray &bytes) {
+            return appendOrCutBack(&f, [&bytes](QFile *t) { return t->write(bytes) == bytes.size() && t->flush(); });
+        };
+        {
+            z7test::FileSizeLimit limit(4096);
+            EXPECT_FALSE(add(QByteArray(500, 'n')));
+        }
+        EXPECT_EQ(readBytes(p("/t.txt")).mid(old.size() - 1).toStdString(), "o");
+        EXPECT_TRUE(add("line\n"));
+        f.close();
+        EXPECT_EQ(readBytes(p("/t.txt")).mid(old.size() - 1).toStdString(), "oline\n");
+        EXPECT_TRUE(readBytes(p("/t.txt")).startsWith(old));
+    }
 }
 
 TEST_F(FileHelpersTest, WholeFilesAndAppends)

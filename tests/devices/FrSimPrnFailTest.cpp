@@ -126,22 +126,32 @@ TEST_F(FrSimFail, SimulatorHookAnswersAfterRegistration)
     EXPECT_TRUE(readBytes(sim.nvramPath()).startsWith("lastChek=2\r\n"));
 }
 
+// A line the disk takes none or a part of is not printed: the tape keeps
+// none of it, and the next line starts a line of its own.
 TEST_F(FrSimFail, LineThatMissesThePrintFileRegistersNothing)
 {
-    FileFrSim file;
-    ASSERT_LE(start(&file), 1);
-    writeBytes(file.tapePath(), QByteArray(300, ' '));
-    file.askRetry = [](const QString &, const QString &) { return false; };
-    const QByteArray before = readBytes(file.nvramPath());
-    {
-        FileSizeLimit limit(300);
-        EXPECT_EQ(file.printLine(QStringLiteral("СТРОКА"), 1), 15);
-        EXPECT_EQ(file.itog(receipt(2, 100, 100, 100)).rc, 15);
+    for (const qint64 room : {300, 303}) {
+        SCOPED_TRACE(room);
+        FileFrSim file;
+        ASSERT_LE(start(&file), 1);
+        ASSERT_TRUE(writeBytes(file.tapePath(), QByteArray(300, ' ')));
+        file.askRetry = [](const QString &, const QString &) { return false; };
+        const QByteArray before = readBytes(file.nvramPath());
+        {
+            FileSizeLimit limit(room);
+            EXPECT_EQ(file.printLine(QStringLiteral("СТРОКА"), 1), 15);
+            EXPECT_EQ(file.itog(receipt(2, 100, 100, 100)).rc, 15);
+        }
+        EXPECT_EQ(file.r.kolprd, 0);
+        EXPECT_EQ(file.r.lastChek, 0);
+        EXPECT_EQ(readBytes(file.nvramPath()), before);
+        const QByteArray kept(300, ' ');
+        EXPECT_TRUE(readBytes(file.tapePath()).startsWith(kept));
+        EXPECT_EQ(readBytes(file.tapePath()).mid(300).toStdString(), "");
+        ASSERT_EQ(file.printLine(QStringLiteral("СТРОКА"), 1), 0);
+        EXPECT_TRUE(readBytes(file.tapePath()).startsWith(kept));
+        EXPECT_EQ(readBytes(file.tapePath()).mid(300).toStdString(), "pl0_32|СТРОКА|\r\n");
     }
-    EXPECT_EQ(file.r.kolprd, 0);
-    EXPECT_EQ(file.r.lastChek, 0);
-    EXPECT_EQ(readBytes(file.nvramPath()), before);
-    EXPECT_EQ(readBytes(file.tapePath()).size(), 300);
 }
 
 // A cancellation is saved like any document, and a restart with the shift

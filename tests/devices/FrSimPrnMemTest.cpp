@@ -2,6 +2,10 @@
 // it, by older versions and damaged ones, and the shift totals it reports.
 #include "FrSimTestUtil.h"
 
+#include "support/FsyncLog.h"
+
+#include <QFileInfo>
+
 using namespace z7test;
 
 namespace {
@@ -72,6 +76,31 @@ TEST_F(FrSimMem, WrittenFileReadsBack)
     EXPECT_EQ(other.r.tekVpok, 3);
     EXPECT_EQ(other.r.sumkasnal, 150000);
     EXPECT_EQ(other.inn, QStringLiteral("7700000000"));
+}
+
+// A saved state outlives a power cut: the new file is on the disk before it
+// takes the name, and the name is on the disk before the save returns.
+TEST_F(FrSimMem, SavedStateIsOnTheDiskWithItsName)
+{
+    MemFrSim fr;
+    ASSERT_EQ(loadFixture(fr, "good.nvr"), 0);
+    fr.r.sumkasnal += 100;
+    const QString folder = QFileInfo(QFileInfo(fr.nvramPath()).path()).canonicalFilePath();
+    ASSERT_FALSE(folder.isEmpty());
+    QStringList synced;
+    {
+        FsyncLog log;
+        ASSERT_EQ(fr.saveNVram(), 0);
+        synced = log.synced();
+    }
+    const QString all = synced.join(QLatin1Char(' '));
+    ASSERT_GE(synced.size(), 2) << all.toStdString();
+    EXPECT_TRUE(synced.at(synced.size() - 2).startsWith(folder + QLatin1Char('/'))) << all.toStdString();
+    EXPECT_EQ(synced.last(), folder) << all.toStdString();
+    MemFrSim other;
+    start(&other);
+    ASSERT_EQ(other.loadNVram(), 0);
+    EXPECT_EQ(other.r.sumkasnal, 150100);
 }
 
 TEST_F(FrSimMem, ShiftTotalsByKind)

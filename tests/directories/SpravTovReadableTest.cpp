@@ -5,6 +5,7 @@
 
 #include "journal/JrnNames.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/Steps.h"
 
 #include <QDir>
@@ -244,6 +245,37 @@ TEST_F(SpravTovReadableTest, GroupsCutByAFullDiskAreNotApplied)
     // With room the same file converts whole.
     EXPECT_TRUE(st.redukcGrp(txt, bin, rep, 3, ';', true));
     EXPECT_EQ(readBytes(bin).size(), 20 * 48);
+}
+
+// Groups reduced from the back office's text replace the directory so that a
+// power cut leaves the old groups or the new ones whole: the new file's bytes
+// on the disk before it takes the name, the name before the replacement ends.
+TEST_F(SpravTovReadableTest, ReducedGroupsReachTheDiskBeforeAndAfterTakingTheName)
+{
+    ASSERT_TRUE(st.init());
+    const QString txt = wd.path(QStringLiteral("/dat/grp.txt"));
+    const QString bin = wd.path(QStringLiteral("/dat/grp.new"));
+    const QString rep = wd.path(QStringLiteral("/dat/grp.rep"));
+    ASSERT_TRUE(writeBytes(txt, QByteArrayLiteral("10;Напитки;разрешена;НДС 20%;Общая\n")));
+    ASSERT_TRUE(st.redukcGrp(txt, bin, rep, 3, ';', true));
+    const QString binReal = QFileInfo(bin).canonicalFilePath();
+    ASSERT_FALSE(binReal.isEmpty());
+    QStringList steps;
+    {
+        FsyncLog log;
+        st.rplSprGrp(bin);
+        steps = log.steps();
+    }
+    ASSERT_EQ(st.getGrpSize(), 1) << st.errorString().toStdString();
+    const QString grp = QFileInfo(wd.path(st.grpFn)).canonicalFilePath();
+    const QString all = steps.join(QLatin1Char('\n'));
+    const QString syncBin = QStringLiteral("sync ") + binReal;
+    const QString syncFolder = QStringLiteral("sync ") + QFileInfo(grp).path();
+    const int renamed = steps.lastIndexOf(QStringLiteral("rename ") + grp);
+    ASSERT_GE(renamed, 0) << all.toStdString();
+    EXPECT_GE(steps.indexOf(syncBin), 0) << all.toStdString();
+    EXPECT_LT(steps.indexOf(syncBin), renamed) << all.toStdString();
+    EXPECT_GT(steps.lastIndexOf(syncFolder), renamed) << all.toStdString();
 }
 
 } // namespace

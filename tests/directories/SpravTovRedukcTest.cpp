@@ -4,6 +4,7 @@
 
 #include "directories/GoodsDirTestUtil.h"
 
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -169,6 +170,37 @@ TEST_F(SpravTovRedukcTest, EachOperationMergesAndKeepsThePreviousDirectoryAsBak)
     ASSERT_TRUE(text("new.dbt", rec(9, "нет")));
     EXPECT_TRUE(st.delTovTov(dat("new.dbt"), false));
     EXPECT_EQ(dir(), before);
+}
+
+// Each way of applying a goods file leaves the new directory's name on the
+// disk before it reports the directory changed: a power cut after a load
+// does not bring back the goods of before it.
+TEST_F(SpravTovRedukcTest, EachOperationSyncsTheFolderAfterTheNewDirectoryTakesItsName)
+{
+    const char *const ops[] = {"rplSprTov", "addKolTov", "rplRekvTov", "delTovTov"};
+    for (const char *c : ops) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(writeBytes(goodsFile(), rec(1, "один", "1") + rec(2, "два", "2")));
+        ASSERT_TRUE(text("new.dbt", rec(3, "три-нов", "7") + rec(2, "два-нов", "5")));
+        const QString op = QString::fromLatin1(c);
+        bool ok = false;
+        QStringList steps;
+        {
+            FsyncLog log;
+            ok = op == "rplSprTov"    ? st.rplSprTov(dat("new.dbt"), false)
+                 : op == "addKolTov"  ? st.addKolTov(dat("new.dbt"), false)
+                 : op == "rplRekvTov" ? st.rplRekvTov(dat("new.dbt"), false)
+                                      : st.delTovTov(dat("new.dbt"), false);
+            steps = log.steps();
+        }
+        ASSERT_TRUE(ok) << st.errorString().toStdString();
+        const QString goods = QFileInfo(goodsFile()).canonicalFilePath();
+        const QString all = steps.join(QLatin1Char('\n'));
+        const int renamed = steps.lastIndexOf(QStringLiteral("rename ") + goods);
+        ASSERT_GE(renamed, 0) << all.toStdString();
+        const QString syncFolder = QStringLiteral("sync ") + QFileInfo(goods).path();
+        EXPECT_GT(steps.lastIndexOf(syncFolder), renamed) << all.toStdString();
+    }
 }
 
 TEST_F(SpravTovRedukcTest, AddingToAnEmptyDirectorySortsAndFolds)

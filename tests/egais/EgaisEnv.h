@@ -12,6 +12,7 @@
 #include "egais/UtmPeer.h"
 #include "settings/NastrTerm.h"
 #include "settings/XmlParser.h"
+#include "support/FsyncLog.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 #include "tables/FileKesh.h"
@@ -22,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
@@ -130,6 +132,44 @@ protected:
     UtmPeer peer;
     EgaisGlob glob;
     EgaisAdmin adm;
+};
+
+// While it lives, notes the syncs and renames of this thread until the
+// module is asked to delete a document: a document taken from the module
+// must be kept here, under its name, on the disk by then.
+class KeptBeforeDelete
+{
+public:
+    explicit KeptBeforeDelete(UtmPeer *p) : peer(p)
+    {
+        peer->onRequest = [this](const UtmRequest &r) {
+            if (r.method == "DELETE" && !asked) {
+                asked = true;
+                atDelete = log.steps();
+            }
+        };
+    }
+    ~KeptBeforeDelete() { peer->onRequest = nullptr; }
+    KeptBeforeDelete(const KeptBeforeDelete &) = delete;
+    KeptBeforeDelete &operator=(const KeptBeforeDelete &) = delete;
+
+    // Whether the file took its name, and its folder was synced after, before
+    // the first deletion was asked for (what was done then, if not).
+    ::testing::AssertionResult named(const QString &file) const
+    {
+        const QString real = QFileInfo(file).canonicalFilePath();
+        const int renamed = real.isEmpty() ? -1 : atDelete.lastIndexOf(QStringLiteral("rename ") + real);
+        if (asked && renamed >= 0 && atDelete.indexOf(QStringLiteral("sync ") + QFileInfo(real).path(), renamed) > renamed)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << file.toStdString() << (asked ? "" : ", no deletion asked") << ":\n"
+                                             << atDelete.join(QLatin1Char('\n')).toStdString();
+    }
+
+private:
+    UtmPeer *peer;
+    FsyncLog log;
+    bool asked = false;
+    QStringList atDelete;
 };
 
 } // namespace z7test

@@ -104,7 +104,11 @@ TEST_F(EgaisZsoAlkTest, TicketsInsteadOfTheRests)
         const QString path = QStringLiteral("/opt/out/Ticket/%1").arg(++n);
         offer(QStringLiteral("kv-1"), path, ticket(c.docType, c.conclusion, "плохо"));
         peer.requests.clear();
-        EXPECT_EQ(zso.alkProvZaprOst(QStringLiteral("Зал"), nullptr), 1);
+        {
+            KeptBeforeDelete kept(&peer);
+            EXPECT_EQ(zso.alkProvZaprOst(QStringLiteral("Зал"), nullptr), 1);
+            EXPECT_TRUE(kept.named(zso.alkOstDir + QStringLiteral("zoTicket%1.xml").arg(n)));
+        }
         EXPECT_EQ(zso.getLastMsg(), QString::fromUtf8(c.msg));
         EXPECT_TRUE(QFileInfo::exists(zso.alkOstDir + QStringLiteral("zoTicket%1.xml").arg(n)));
         EXPECT_TRUE(peer.lines().contains("DELETE " + path.toUtf8()));

@@ -130,7 +130,11 @@ TEST_F(EgaisZsoInvTest, TheActGoesOnceAndItsAnswersSetItsState)
     // Refused with a comment.
     offer({{QStringLiteral("/opt/out/Ticket/41"),
             "<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>нет остатков</tc:Comments></tc:Result>"}});
-    EXPECT_EQ(zso.alkProvSpis(), 3);
+    {
+        KeptBeforeDelete kept(&peer);
+        EXPECT_EQ(zso.alkProvSpis(), 3);
+        EXPECT_TRUE(kept.named(zso.alkOstDir + QStringLiteral("tzinvTicket41.xml")));
+    }
     EXPECT_EQ(act("состояние"), QStringLiteral("акт не принят"));
     EXPECT_EQ(act("комент.Ответа"), QStringLiteral("нет остатков"));
 

@@ -82,7 +82,12 @@ TEST_F(EgaisZsoSpTest, OneRequestAnInnTheProductsNumberedFromOne)
     r.body = products();
     peer.on("GET", path.toUtf8(), r);
     peer.on("DELETE", path.toUtf8(), QByteArray());
-    EXPECT_EQ(getFor(QStringLiteral("7700000001")), 0) << table.errors.join(QLatin1Char('|')).toStdString();
+    {
+        KeptBeforeDelete kept(&peer);
+        EXPECT_EQ(getFor(QStringLiteral("7700000001")), 0) << table.errors.join(QLatin1Char('|')).toStdString();
+        zso.innCur = QStringLiteral("7700000001");
+        EXPECT_TRUE(kept.named(zso.getInnFfn(QStringLiteral("pos.xml"))));
+    }
     ASSERT_FALSE(peer.requests.isEmpty());
     const UtmRequest post = peer.requests.first();
     EXPECT_TRUE(post.body.contains("filename=\"QueryAPSingle.xml\""));

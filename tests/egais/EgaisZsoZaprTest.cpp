@@ -155,7 +155,11 @@ TEST_F(EgaisZsoZaprTest, ReplyIsTakenWholeThenDeletedAndConverted)
     offerReply(QStringLiteral("k1"), reply);
     peer.requests.clear();
     zso.lastMsgText.clear();
-    ASSERT_EQ(zso.zsProvZaprOstCur(nullptr), 0) << zso.getLastMsg().toStdString();
+    {
+        KeptBeforeDelete kept(&peer);
+        ASSERT_EQ(zso.zsProvZaprOstCur(nullptr), 0) << zso.getLastMsg().toStdString();
+        EXPECT_TRUE(kept.named(actFile(1, QStringLiteral("ost.xml"))));
+    }
     EXPECT_EQ(peer.lines(), (QList<QByteArray>{"GET /opt/out", "GET " + path.toUtf8(), "DELETE " + path.toUtf8()}));
     EXPECT_EQ(readBytes(actFile(1, QStringLiteral("ost.xml"))), reply);
     for (const char *f : {"akt.txt", "ost.txt", "ost.bin"})

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 
 namespace z7test {
 
@@ -83,6 +84,8 @@ public:
                         r.path = first.value(1);
                         buf->remove(0, head + 4 + len);
                         requests << r;
+                        if (onRequest)
+                            onRequest(r);
                         answer(s, r);
                     }
                 });
@@ -113,6 +116,8 @@ public:
 
     QList<UtmRequest> requests;
     QHash<QByteArray, UtmReply> routes;
+    // Told of each request as it arrives, before it is answered.
+    std::function<void(const UtmRequest &)> onRequest;
 
 private:
     static int lengthOf(const QByteArray &head)

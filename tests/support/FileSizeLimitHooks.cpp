@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -37,6 +38,7 @@ thread_local unsigned long long fsizeLimitBytes = 0;
 thread_local MidWriteStop midWriteStop;
 thread_local ReadStop readStop;
 thread_local RemoveStop removeStop;
+thread_local void (*renameNoted)(const char *) = nullptr;
 
 } // namespace z7test
 
@@ -113,6 +115,26 @@ bool stopLetsPath(int dir = AT_FDCWD, const char *path = nullptr, int toDir = AT
         return true;
     errno = EIO;
     return false;
+}
+
+// Tells renameNoted the real path of the file renamed to the name.
+void noteRenamed(int toDir, const char *to)
+{
+    char name[4096];
+    char real[4096];
+    if (to[0] == '/' || toDir == AT_FDCWD) {
+        std::snprintf(name, sizeof name, "%s", to);
+    } else {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", toDir);
+        const ssize_t n = ::readlink(link, real, sizeof real - 1);
+        if (n <= 0)
+            return;
+        real[n] = 0;
+        std::snprintf(name, sizeof name, "%s/%s", real, to);
+    }
+    if (::realpath(name, real))
+        z7test::renameNoted(real);
 }
 
 // False (errno EIO) for the removal of the file of RemovalFails.
@@ -378,25 +400,24 @@ int ioctl(int fd, unsigned long request, ...) noexcept
     return static_cast<int>(syscall(SYS_ioctl, fd, request, arg));
 }
 
-int rename(const char *from, const char *to) noexcept
-{
-    if (!stopLetsPath(AT_FDCWD, from, AT_FDCWD, to))
-        return -1;
-    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0U));
-}
-
-int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
-{
-    if (!stopLetsPath(fromDir, from, toDir, to))
-        return -1;
-    return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, 0U));
-}
-
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags) noexcept
 {
     if (!stopLetsPath(fromDir, from, toDir, to))
         return -1;
-    return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+    const int rc = static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+    if (rc == 0 && z7test::renameNoted)
+        noteRenamed(toDir, to);
+    return rc;
+}
+
+int rename(const char *from, const char *to) noexcept
+{
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, 0U);
+}
+
+int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
+{
+    return renameat2(fromDir, from, toDir, to, 0U);
 }
 
 int unlink(const char *path) noexcept

@@ -45,6 +45,10 @@ struct RemoveStop
 };
 extern thread_local RemoveStop removeStop;
 
+// Told of every rename of this thread that went through while it is set
+// (FsyncLog, FsyncLog.h), with the real path the file then has.
+extern thread_local void (*renameNoted)(const char *realPath);
+
 } // namespace z7test
 
 #endif
