@@ -14,6 +14,7 @@
 #include "support/KillChild.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -503,3 +504,51 @@ TEST_F(CashDlg, DocumentFromTheAdditionalRegister)
 }
 
 } // namespace
+
+// The three dialogs are drawn for a tall 600x800 screen; on each screen size
+// of the till every caption of their key blocks stands whole on its key, in
+// width and in height.
+TEST_F(CashDlg, EveryKeyCaptionStandsWholeOnEveryScreen)
+{
+    cash(100000, 20000);
+    const auto cut = [](OperDlg &d) {
+        QStringList out;
+        QWidget *block = d.window()->findChild<QWidget *>(QStringLiteral("OsnKlav"));
+        if (!block)
+            return std::string("no key block");
+        for (const QPushButton *pb : block->findChildren<QPushButton *>()) {
+            if (pb->isHidden() || pb->text().isEmpty())
+                continue;
+            const QFontMetrics fm(pb->font());
+            const QStringList lines = pb->text().split(QLatin1Char('\n'));
+            int wide = 0;
+            for (const QString &l : lines)
+                wide = qMax(wide, fm.horizontalAdvance(l));
+            const int high = lines.size() * fm.height() + (lines.size() - 1) * fm.leading();
+            if (wide > pb->contentsRect().width() || high > pb->contentsRect().height())
+                out << QStringLiteral("%1 %2x%3 on %4x%5")
+                           .arg(QString(pb->text()).replace(QLatin1Char('\n'), QLatin1Char('\\')))
+                           .arg(wide)
+                           .arg(high)
+                           .arg(pb->contentsRect().width())
+                           .arg(pb->contentsRect().height());
+        }
+        return out.join(QStringLiteral("; ")).toStdString();
+    };
+    for (const QSize s : {QSize(600, 800), QSize(800, 600), QSize(1024, 768), QSize(1280, 1024), QSize(1366, 768),
+                          QSize(1920, 1080)}) {
+        ScreenSize screen(s.width(), s.height());
+        const std::string at = std::to_string(s.width()) + "x" + std::to_string(s.height());
+        bool ok = false;
+        Viplata vipl(&ok, &chek, nullptr);
+        ASSERT_TRUE(ok) << at;
+        NalRpt nal(&ok, &chek, nullptr);
+        ASSERT_TRUE(ok) << at;
+        DocFromFN doc(&ok, nullptr);
+        ASSERT_TRUE(ok) << at;
+        EXPECT_EQ(cut(vipl), "") << at;
+        EXPECT_EQ(cut(nal), "") << at;
+        EXPECT_EQ(cut(doc), "") << at;
+        shootWidget(vipl.window(), QStringLiteral("viplata-") + QString::fromStdString(at));
+    }
+}
