@@ -193,7 +193,11 @@ void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll)
     if (!view->family.isEmpty() && view->pointSize != 0) {
         const QFont f(view->family, view->pointSize, view->bold ? 75 : 50);
         table->setFont(f);
+        // The titles are drawn on the header's viewport, which under a style
+        // sheet takes the application's font rather than the header's: the
+        // header would be measured in one font and drawn in another.
         table->horizontalHeader()->setFont(f);
+        table->horizontalHeader()->viewport()->setFont(f);
     }
     table->setColumnCount(view->columns->size());
     QStringList labels;

@@ -12,6 +12,7 @@
 #include "ui/PoiskWin.h"
 #include "ui/TabWidFileDlg.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -237,6 +238,9 @@ TEST_F(KasAdmRptSmen, AShiftAboveTheIntRangeIsARowAndSortsByItsRevenue)
                 for (int c = 0; c < t->columnCount(); ++c)
                     shown = shown || (t->item(r, c) && t->item(r, c)->text().trimmed() == QStringLiteral("29999999.97"));
             QHeaderView *h = t->horizontalHeader();
+            printf("header class %s vp pt%d bold%d\n", h->metaObject()->className(), h->viewport()->font().pointSize(), h->viewport()->font().bold());
+            for (QWidget *p = t; p; p = p->parentWidget()) printf("  anc %s %s ss='%s'\n", p->metaObject()->className(), qPrintable(p->objectName()), qPrintable(p->styleSheet()));
+            printf("app ss='%s'\n", qPrintable(qApp->styleSheet()));
             for (int c = 0; c < t->columnCount(); ++c) {
                 const QTableWidgetItem *item = t->horizontalHeaderItem(c);
                 if (!pressed && item && item->text() == QStringLiteral("Выручка")) {
@@ -256,4 +260,43 @@ TEST_F(KasAdmRptSmen, AShiftAboveTheIntRangeIsARowAndSortsByItsRevenue)
     EXPECT_EQ(sorted, (QStringList{"4 0 7.00 7.00/0.00 0.00/0.00", "3 0 60.00 60.00/0.00 0.00/0.00",
                                    "0 0 29999999.97 29999999.97/0.00 0.00/0.00"}))
         << sorted.join('|').toStdString();
+}
+
+// The column titles are drawn on the header's viewport in the font the
+// header is measured in: on each screen size each title, bold as a column
+// of the current row draws it, stands whole in its column and in the
+// header's height.
+TEST_F(KasAdmRptSmen, EveryColumnTitleStandsWholeOnEveryScreen)
+{
+    journals();
+    for (const QSize s : {QSize(800, 600), QSize(1024, 768), QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080)}) {
+        ScreenSize screen(s.width(), s.height());
+        const std::string at = std::to_string(s.width()) + "x" + std::to_string(s.height());
+        QStringList cut;
+        int tables = 0;
+        answerModal([&](QWidget *w) {
+            shoot(w, QStringLiteral("smenotch-") + QString::fromStdString(at));
+            for (QTableWidget *t : w->findChildren<QTableWidget *>()) {
+                ++tables;
+                const QHeaderView *h = t->horizontalHeader();
+                QFont drawn = h->viewport()->font();
+                drawn.setBold(true);
+                const QFontMetrics fm(drawn);
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QString title = t->horizontalHeaderItem(c) ? t->horizontalHeaderItem(c)->text() : QString();
+                    if (fm.horizontalAdvance(title) > h->sectionSize(c) || fm.height() > h->height())
+                        cut << QStringLiteral("%1 %2x%3 in %4x%5")
+                                   .arg(title)
+                                   .arg(fm.horizontalAdvance(title))
+                                   .arg(fm.height())
+                                   .arg(h->sectionSize(c))
+                                   .arg(h->height());
+                }
+            }
+            QTest::keyClick(w, Qt::Key_F10);
+        });
+        ASSERT_EQ(ra.smenOtch(QStringLiteral("КА: Отчёты по сменам"), nullptr), 0) << at;
+        EXPECT_EQ(tables, 1) << at;
+        EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "") << at;
+    }
 }
