@@ -175,6 +175,11 @@ bool KbdProg::setBut(const ParaXY &pos, const ParaXY &span, const ParaXY &sp, co
             f.setPointSize(fontSize);
             pb->setFont(f);
         }
+        // As the desk shows the key: a caption wider than it takes a
+        // smaller font, down to 6 points.
+        const QFont whole = fontToFit(pb->font(), pb->text().split(QLatin1Char('\n')), pb->width() - 6, 6);
+        if (whole != pb->font())
+            pb->setFont(whole);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "ui/KbdProg.h"
 #include "ui/KbdWin.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -110,4 +111,26 @@ TEST_F(KbdProgT, CaptionsAndStyleTexts)
     const WidStyle one = KbdProg::styleOfText("color: red");
     EXPECT_TRUE(one.color.isEmpty() && one.background.isEmpty()) << "one part gives no colours";
     EXPECT_FALSE(KbdProg::styleOfText("BELnaSER").background.isEmpty()) << "a style of the store";
+}
+
+// A hot key of a small screen with the captions and the point size the
+// settings give it: each line stands whole on its key, as the desk shows it,
+// and a caption that fits keeps that size.
+TEST_F(KbdProgT, ACaptionWiderThanItsKeyTakesASmallerFont)
+{
+    ASSERT_TRUE(kp.paintKbd("Функции", {8, 1}, {0, 100}, {83, 60}, {4, 4}, &win));
+    struct Case { ParaXY at; const char *caption; bool shrinks; };
+    for (const Case &c : {Case{{1, 1}, "Внесение", true}, Case{{2, 1}, "Отложить\\чек", true},
+                          Case{{3, 1}, "Денежный\\ящик", true}, Case{{4, 1}, "СБП", false}}) {
+        ASSERT_TRUE(kp.setBut(c.at, {1, 1}, {4, 4}, c.caption, QString(), 20, QString(), false)) << c.caption;
+        QPushButton *pb = key(100, c.at.x, c.at.y);
+        ASSERT_TRUE(pb) << c.caption;
+        const QFontMetrics fm(pb->font());
+        for (const QString &line : pb->text().split('\n'))
+            EXPECT_LE(fm.horizontalAdvance(line), pb->width()) << "cut: " << line.toStdString();
+        EXPECT_EQ(pb->font().pointSize() < 20, c.shrinks) << c.caption << " at " << pb->font().pointSize();
+    }
+    win.resize(800, 600);
+    win.show();
+    shootWidget(&win, "kbdprog-small");
 }
