@@ -312,8 +312,10 @@ void lstWinOtkr(const QString &header, LstWin &lw)
 {
     setWidVisible(lw.mainWin);
     setWidVisible(lw.vibWin);
+    // A heading wider than its label (a menu's path on a small screen)
+    // shows whole in a smaller font.
     if (lw.zagolovok)
-        lw.zagolovok->setText(header);
+        setFittedText(lw.zagolovok, header);
     lw.curRow = 0;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/LetDigKbd.h"
 #include "ui/MLabel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -244,4 +245,36 @@ TEST(RptListNoDescription, IsNotBuilt)
     l.setLstWinItems(QStringLiteral("Список"), rows(2), 0);
     l.pkHandle(QStringLiteral("VIBOR"));
     l.lstError(1, QStringLiteral("x"));
+}
+
+// On the smallest screen a system administrator's menu path stands whole as
+// the heading, in a smaller font; a short heading then has the label's size
+// back.
+TEST(RptListSmall, TheHeadingShowsWhole)
+{
+    z7test::GlobalsGuard g;
+    dk_type = QStringLiteral("dk14");
+    dk_width = 800;
+    dk_height = 600;
+    QWidget top;
+    top.resize(800, 600);
+    top.show();
+    OwnRegistry reg({QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
+                     QStringLiteral(":/data/sys/rptlist.xml")});
+    ASSERT_TRUE(reg.ok);
+    IconDir icons;
+    bool ok = false;
+    RptList l(&top, &ok, 800, QStringLiteral("CENTER"));
+    ASSERT_TRUE(ok);
+    ASSERT_NE(l.lbTitle, nullptr);
+    l.setLstWinItems(QStringLiteral("Отчёты кассира"), {QStringLiteral("Внесение")}, 0);
+    const int full = l.lbTitle->font().pointSize();
+    const QString path = QStringLiteral("Системный администратор/Функциональные клавиши");
+    l.setLstWinItems(path, {QStringLiteral("Функции")}, 0);
+    EXPECT_EQ(l.lbTitle->text(), path);
+    EXPECT_LE(QFontMetrics(l.lbTitle->font()).horizontalAdvance(path), l.lbTitle->contentsRect().width())
+        << "cut at " << l.lbTitle->font().pointSize();
+    shootWidget(&l, QStringLiteral("rptlist-800x600"));
+    l.setLstWinItems(QStringLiteral("Отчёты кассира"), {QStringLiteral("Внесение")}, 0);
+    EXPECT_EQ(l.lbTitle->font().pointSize(), full);
 }
