@@ -115,6 +115,10 @@ void KbdWid::setKey(const ParaXY &cell, int kbd, const ParaXY &span, const WidSt
         if (flFit && lines.size() <= 2)
             setWidgetPointSizePoStr(pb, lines.at(0), lines.value(1), false);
         pb->setText(text);
+        // Grown to the key's width, a caption may stand taller than a key
+        // lower than it is wide.
+        if (flFit && lines.size() <= 2)
+            fitCaptionToHeight(pb);
     }
     if (flatText == QLatin1String("1")) {
         pb->setFlat(true);

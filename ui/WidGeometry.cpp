@@ -583,22 +583,18 @@ QFont fontToFit(QFont from, const QStringList &lines, int room, int smallestPoin
     return from;
 }
 
-void fitKeyCaptionsToHeight(QWidget *block)
+void fitCaptionToHeight(QPushButton *pb)
 {
-    if (!block)
+    if (!pb || pb->text().isEmpty())
         return;
-    for (QPushButton *pb : block->findChildren<QPushButton *>()) {
-        if (pb->text().isEmpty())
-            continue;
-        const int lines = pb->text().count(QLatin1Char('\n')) + 1;
-        const auto high = [lines](const QFont &font) {
-            const QFontMetrics fm(font);
-            return lines * fm.height() + (lines - 1) * fm.leading();
-        };
-        QFont f = pb->font();
-        while (f.pointSize() > 6 && high(f) > pb->contentsRect().height())
-            f.setPointSize(f.pointSize() - 1);
-        if (f != pb->font())
-            pb->setFont(f);
-    }
+    const int lines = pb->text().count(QLatin1Char('\n')) + 1;
+    const auto high = [lines](const QFont &font) {
+        const QFontMetrics fm(font);
+        return lines * fm.height() + (lines - 1) * fm.leading();
+    };
+    QFont f = pb->font();
+    while (f.pointSize() > 6 && high(f) > pb->contentsRect().height())
+        f.setPointSize(f.pointSize() - 1);
+    if (f != pb->font())
+        pb->setFont(f);
 }

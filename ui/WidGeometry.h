@@ -14,6 +14,7 @@
 
 class QFont;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QTextEdit;
 class QVBoxLayout;
@@ -52,11 +53,11 @@ void setFittedText(QLabel *lb, const QString &text, int gap = 0);
 // smallestPixels; with 0 it is kept as it is.
 [[nodiscard]] QFont fontToFit(QFont from, const QStringList &lines, int room, int smallestPoints,
                               int smallestPixels = 0);
-// Every key of the block whose caption stands taller than the key takes a
-// smaller font, a point at a time down to 6 points, until its lines stand
-// within the key's height: a caption fitted to the key's width alone grows
-// past the top and bottom of a key drawn for a taller screen.
-void fitKeyCaptionsToHeight(QWidget *block);
+// A key whose caption stands taller than the key takes a smaller font, a
+// point at a time down to 6 points, until its lines stand within the key's
+// height: a caption fitted to the key's width alone grows past the top and
+// bottom of a key lower than it is wide.
+void fitCaptionToHeight(QPushButton *pb);
 void setWidgetPointSize(QWidget *w, int size);
 // Gives the point size to the window's plain push buttons (not to the keys
 // of on-screen key blocks, whose captions are fitted to their keys).

@@ -56,9 +56,6 @@ bool OperDlg::build(const Screen &s, QWidget *parent)
         return false;
     }
     kbd = new LetDigKbd(kbdWid, &pbKeys, kbName, QString(), win);
-    // The keys are drawn for a tall screen: on a wide one they are lower than
-    // the captions fitted to their width.
-    fitKeyCaptionsToHeight(kbdWid.widget);
     lbZagolovok = win->findChild<QLabel *>(QStringLiteral("Zagolovok"));
     lbValue1 = win->findChild<QLabel *>(s.values.value(0));
     lbValue2 = win->findChild<QLabel *>(s.values.value(1));

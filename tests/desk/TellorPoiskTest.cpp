@@ -121,14 +121,21 @@ TEST_F(TellorPoiskTest, PartOfANameTypedChosenAndSold)
         for (int r = 0; r < d->rowCount; ++r)
             names << d->tabWid->item(r, 2)->text().trimmed();
         shoot(d->win, QStringLiteral("poisktov"));
-        // Every key lies whole inside the window, its caption inside the key.
+        // Every key lies whole inside the window, its caption inside the key,
+        // in width and in height.
         for (QPushButton *pb : d->win->findChildren<QPushButton *>()) {
             if (!pb->isVisibleTo(d->win) || pb->size().isEmpty())
                 continue;
             EXPECT_TRUE(d->win->rect().contains(QRect(pb->mapTo(d->win, QPoint(0, 0)), pb->size())))
                 << pb->text().toStdString();
-            for (const QString &line : pb->text().split(QLatin1Char('\n')))
-                EXPECT_LE(QFontMetrics(pb->font()).horizontalAdvance(line), pb->width()) << line.toStdString();
+            const QFontMetrics fm(pb->font());
+            const QStringList lines = pb->text().split(QLatin1Char('\n'));
+            for (const QString &line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), pb->width()) << line.toStdString();
+            if (!pb->text().isEmpty()) {
+                EXPECT_LE(lines.size() * fm.height() + (lines.size() - 1) * fm.leading(), pb->height())
+                    << pb->text().toStdString() << " at " << pb->font().pointSize();
+            }
         }
         press(d->tabWid, Qt::Key_Return);  // choose
     });
