@@ -45,6 +45,15 @@ struct RemoveStop
 };
 extern thread_local RemoveStop removeStop;
 
+// The name no file may take (RenameOntoFails, FailingFs.h): its real path
+// (the real path of its folder and its name).
+struct RenameStop
+{
+    bool on = false;
+    char path[4096] = {};
+};
+extern thread_local RenameStop renameStop;
+
 } // namespace z7test
 
 #endif
