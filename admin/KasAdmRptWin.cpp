@@ -57,14 +57,12 @@ int KasAdmRpt::rptNalRpt(const QString &name, QWidget *parent)
     if (!built)
         return rptError(tr(initErr));
     SysLog::logText(QStringLiteral("KasAdmRpt::rptNalRpt rc: %1").arg(r.rc));
-    if (r.rc != 0)
-        return r.rc;
-    if (r.entered && !chekRptNal(r.nal))
-        lastMsg(1, tr("Отчёт по наличным не записан в журнал."));
-    if (nastrterm && nastrterm->getBoolOption(QStringLiteral("выплата на сумму наличных при отчёте по наличным"))) {
-        // The window has made the payouts and journalled each "INKASS":
-        // here their receipts, without a further register operation.
+    // The window has made the payouts and journalled each "INKASS": here
+    // their receipts, without a further register operation.
+    const auto payouts = [this, &r]() {
         int rc = 0;
+        if (!nastrterm || !nastrterm->getBoolOption(QStringLiteral("выплата на сумму наличных при отчёте по наличным")))
+            return rc;
         if (r.nal0 > 0)
             rc = chekViplNalProc(r.nal0, true, -1, false);
         if (r.nal1 > 0) {
@@ -72,10 +70,17 @@ int KasAdmRpt::rptNalRpt(const QString &name, QWidget *parent)
             if (rc == 0)
                 rc = rc1;
         }
-        if (rc != 0)
-            return rc;
+        return rc;
+    };
+    if (r.rc != 0) {
+        // A window left after a payout (the other register refused its
+        // part): the register has paid, so the shift keeps its receipt.
+        static_cast<void>(payouts()); // a receipt not journalled is in the last message; the window's result stays
+        return r.rc;
     }
-    return 0;
+    if (r.entered && !chekRptNal(r.nal))
+        lastMsg(1, tr("Отчёт по наличным не записан в журнал."));
+    return payouts();
 }
 
 int KasAdmRpt::rptRegSotr(const QString &name, QWidget *parent)

@@ -369,7 +369,17 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
             return;
         }
     }
-    if (agent && pagtprd->putAgtRekv(pjcc, &agtRekv) == -1)
+    const int agtRc = agent ? pagtprd->putAgtRekv(pjcc, &agtRekv) : 0;
+    if (agtRc == AgtPrd::rekvCut) {
+        // A line with a part of its agent's name never goes to the register.
+        chekReplace(pjcc, before, true);
+        pjcc->outCurChek(-1);
+        lastRecNum = lastBefore;
+        dpRec = dpBefore;
+        outError(1, QStringLiteral("Товар с агентом"), QStringLiteral("Реквизиты агента не записаны в чек"));
+        return;
+    }
+    if (agtRc == -1)
         outError(1, QStringLiteral("Товар с агентом"), QStringLiteral("Продажа товара с агентом не поддерживается."));
     if (!tovSaveOrUndo(before)) {
         lastRecNum = lastBefore;

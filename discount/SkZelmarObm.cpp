@@ -37,10 +37,29 @@ void removeFile(const QString &path)
         QFile::remove(path);
 }
 
+// A directory D that a failed install could not put back is there only as
+// D.bak: it takes its name D again before anything reads, replaces or
+// removes D.bak. False when it cannot (D.bak then stays as it is).
+bool putBackupBack(const QString &dir)
+{
+    const QString bak = dir + QStringLiteral(".bak");
+    if (QFile::exists(dir) || !QFile::exists(bak))
+        return true;
+    if (!QFile::rename(bak, dir)) {
+        SysLog::logErrT(QStringLiteral("Скидки Ostrivan Tellor. Справочник <%1> не восстановлен из <%2>.").arg(dir, bak));
+        return false;
+    }
+    SysLog::logText(QStringLiteral("Скидки Ostrivan Tellor. Справочник <%1> восстановлен из <%2>.").arg(dir, bak));
+    return true;
+}
+
 // Moves the directory D aside as D.bak and the new file into its place;
-// false when the new file could not take it (D is then put back).
+// false when the new file could not take it (D is then put back, or, when
+// even that fails, left as D.bak for the next load to put back).
 bool installNew(const QString &newFile, const QString &dir)
 {
+    if (!putBackupBack(dir))
+        return false;
     const QString bak = dir + QStringLiteral(".bak");
     QFile::remove(bak);
     const bool hadOld = QFile::exists(dir);
@@ -48,8 +67,9 @@ bool installNew(const QString &newFile, const QString &dir)
         return false;
     if (QFile::rename(newFile, dir))
         return true;
-    if (hadOld)
-        QFile::rename(bak, dir);
+    if (hadOld && !QFile::rename(bak, dir))
+        SysLog::logErrT(QStringLiteral("Скидки Ostrivan Tellor. Справочник <%1> не возвращён на место, он сохранён в <%2>.")
+                            .arg(dir, bak));
     return false;
 }
 
@@ -281,6 +301,15 @@ int SkZelmar::rptObrSpravDk(const QString &source, const QString &result, const 
     if (QFileInfo(target).size() <= 0) {
         removeFile(target);
         return rc;
+    }
+    // The directory a failed load left as its ".bak" copy is added to or
+    // merged with, and kept as the copy, not an empty one in its place.
+    if (!curSpravFn.isEmpty() && !putBackupBack(own)) {
+        QFile ans(answer);
+        errToFile(ans, tr("Ошибка замены справочника"));
+        if (intoOwn)
+            removeFile(target);
+        return 1;
     }
     int step = 0;
     if (mode == 0)
@@ -635,7 +664,9 @@ int SkZelmar::rptObrSprav(int kind, const QString &source, const QString &result
     const QString table = srabPath + fn;
     SysLog::logText(tr("Скидки Ostrivan Tellor. Файл <%1> заменяет <%2>.").arg(result, table));
     if (!installNew(result, table)) {
-        QFile::remove(table + QStringLiteral(".bak"));
+        // A table that could not take its name back is only its copy.
+        if (QFile::exists(table))
+            QFile::remove(table + QStringLiteral(".bak"));
         msg(1, tr("Ошибка переименования."));
         return finish(1);
     }

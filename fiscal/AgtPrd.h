@@ -41,7 +41,10 @@ public:
     [[nodiscard]] bool testTovAGT(JrnCurCh *chek, bool agentItem);
     // Writes the agent name and the "AGTREKV" record of the line into the
     // receipt; the index after the name records, -1 without the link or when
-    // a record was not placed (logged).
+    // a record was not placed (logged), rekvCut when the receipt's record
+    // limit cut the name short: nothing more is placed, and the caller takes
+    // the line back with the piece of the name placed.
+    static constexpr int rekvCut = -2;
     [[nodiscard]] int putAgtRekv(JrnCurCh *chek, QByteArray *agent);
 
     // Tags from the line's agent name and "AGTREKV" record.

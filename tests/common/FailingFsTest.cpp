@@ -171,3 +171,32 @@ TEST(FailingFs, AStoppedFileTakesNothingMoreOthersGoOn)
     EXPECT_EQ(z7test::readBytes(file), QByteArray("abc"));
     EXPECT_TRUE(QFile::remove(file));
 }
+
+// No file takes the name by a rename (nor by QFile's copy after it), a link
+// or a creating open; the file there goes away and other names take files.
+TEST(FailingFs, ANameThatTakesNoFile)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString name = tmp.filePath(QStringLiteral("d.bin")), other = tmp.filePath(QStringLiteral("n.bin"));
+    ASSERT_TRUE(plainWrite(name, "old"));
+    ASSERT_TRUE(plainWrite(other, "new"));
+    bool movedAway = false, renamed = true, linked = true, made = true, otherMade = false;
+    {
+        z7test::RenameOntoFails refused(name);
+        ASSERT_TRUE(refused.ready());
+        movedAway = QFile::rename(name, name + QStringLiteral(".bak"));
+        renamed = QFile::rename(other, name);
+        linked = ::link(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()) == 0;
+        made = plainWrite(name, "x");
+        otherMade = plainWrite(tmp.filePath(QStringLiteral("o.bin")), "o");
+    }
+    EXPECT_TRUE(movedAway);
+    EXPECT_FALSE(renamed);
+    EXPECT_FALSE(linked);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(otherMade);
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_EQ(z7test::readBytes(other), QByteArray("new"));
+    EXPECT_TRUE(QFile::rename(other, name));
+}

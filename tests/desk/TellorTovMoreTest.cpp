@@ -10,6 +10,7 @@
 #include "admin/win/VneshChek.h"
 #include "discount/SkNo.h"
 #include "app/ProgramGlobals.h"
+#include "exchange/DusZelmar.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "settings/SfpBar.h"
@@ -382,6 +383,55 @@ TEST_F(TellorTovMoreTest, RefusedSellerShowsTheLinksMessage)
     EXPECT_EQ(link.chekAsks, 1);
     EXPECT_EQ(err().toStdString(), "Доп. действия на чек / Нет списка продавцов.");
     pduskorvex = nullptr;
+}
+
+// An agent line whose principal's name the receipt's record limit would cut
+// is taken back whole: the receipt stays as it was and the cashier is told,
+// instead of a part of the name reaching the register.
+TEST_F(TellorTovMoreTest, AnAgentLineTheRecordLimitWouldCutIsTakenBack)
+{
+    setGoods({{"100", "4600000001000", "Сок", "10.00", "1", "9"}});
+    sfp(QStringLiteral("подчек"), QStringLiteral("+"));
+    // Goods 100 an agent's in the agents table of the Ostrivan Tellor link,
+    // its principal's name longer than one record holds.
+    QFile x(QStringLiteral(":/data/tab/kduszelmar.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+    DusZelmar zelmar;
+    struct Unlink {
+        ~Unlink() { pduszelmar = nullptr; }
+    } unlink;
+    zelmar.agtDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Ostrivan Tellor/Агенты"));
+    ASSERT_NE(zelmar.agtDsr, nullptr);
+    zelmar.agtFn = QStringLiteral("/dat/duszlm_agt.bin");
+    zelmar.priznKomiss = 0;
+    zelmar.priznAgent = 1;
+    const QString name = QStringLiteral("ООО ") + QString(j().tvlText->len + 10, QLatin1Char('x'));
+    QByteArray row = zelmar.agtDsr->dfltRec;
+    for (const auto &f : QList<QPair<QString, QString>>{{QStringLiteral("код"), QStringLiteral("100")},
+                                                       {QStringLiteral("признак агента"), QStringLiteral("агент")},
+                                                       {QStringLiteral("наименование принципала (комитента)"), name},
+                                                       {QStringLiteral("ИНН"), QStringLiteral("7701234567")}})
+        ASSERT_TRUE(TabDsr::reprToRec(f.second, &row, zelmar.agtDsr, f.first));
+    ASSERT_GE(fk.setFileAttr(zelmar.agtFn, zelmar.agtDsr, true, true), 0);
+    ASSERT_TRUE(fk.setFile(zelmar.agtFn, row));
+    pduszelmar = &zelmar;
+
+    newReceipt();
+    type(QStringLiteral("100 TOVAR"));
+    ASSERT_EQ(err().toStdString(), "");
+    ASSERT_EQ(lines_().size(), 1);
+    desk->pjcc->examineLine(1);
+    ASSERT_EQ(desk->pjcc->getAGTNAIM(), name);
+    // The receipt filled with copies of the line past its 5000 records.
+    const int len = desk->pjcc->getRecLen();
+    const QByteArray line = desk->pjcc->getChek().mid(len);
+    ASSERT_EQ(line.size(), 4 * len);
+    while (desk->pjcc->getRecCount() < 5000)
+        desk->pjcc->putChek(line, true);
+    const QByteArray full = desk->pjcc->getChek();
+    type(QStringLiteral("100 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "Товар с агентом / Реквизиты агента не записаны в чек");
+    EXPECT_TRUE(desk->pjcc->getChek() == full);
 }
 
 TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)

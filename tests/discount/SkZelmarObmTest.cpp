@@ -1,6 +1,7 @@
 #include "SkZelmarTestUtil.h"
 
 #include "common/CodePages.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
@@ -321,6 +322,73 @@ TEST_F(SkZelmarObm, RequestNamedAfterTheDirectoryKeepsItUntilAGoodText)
     EXPECT_EQ(answer(QStringLiteral("skdzlm.kro")), QStringLiteral("Выполнен успешно.\r\n"));
     EXPECT_EQ(cards(), (QStringList{QStringLiteral("2:3.00"), QStringLiteral("9:1.00")}));
     EXPECT_EQ(FileKesh::readAll(own + QStringLiteral(".bak"), true).value_or(QByteArray()), before);
+}
+
+// A load whose new directory cannot take the directory's name, nor the old
+// one its name back, leaves the shop's directory only as its ".bak" copy:
+// that copy is not removed, and the next load puts it back under its name
+// before it replaces it (the copy is again the ".bak") or adds to it.
+TEST_F(SkZelmarObm, ADirectoryLeftAsItsBackupIsPutBackByTheNextLoad)
+{
+    begin();
+    const QString own = work.path() + z->dknFn;
+    const QString bak = own + QStringLiteral(".bak");
+    const auto load = [&](const QString &text) {
+        put(QStringLiteral("r.krt"), text);
+        QFile::remove(dat(QStringLiteral("r.kro")));
+        z->setCurSpravDk();
+        const int rc = z->rptObrSpravDk(dat(QStringLiteral("r.krt")), dat(QStringLiteral("r.dkn")), dat(QStringLiteral("r.kro")));
+        QFile::remove(dat(QStringLiteral("r.dkn")));
+        return rc;
+    };
+    struct Case {
+        const char *text;
+        QStringList cards;
+    };
+    const Case cases[] = {
+        {"7,7\r\n", {QStringLiteral("7:7.00")}},
+        {"$$$ADD\r\n7,7\r\n", {QStringLiteral("4:4.00"), QStringLiteral("7:7.00")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        setCards(QStringLiteral("4,4\r\n"));
+        {
+            z7test::RenameOntoFails refused(own);
+            ASSERT_TRUE(refused.ready());
+            EXPECT_EQ(load(QStringLiteral("9,9\r\n")), 1);
+        }
+        EXPECT_EQ(answer(QStringLiteral("r.kro")), QStringLiteral("Ошибка замены справочника\r\n"));
+        ASSERT_FALSE(QFile::exists(own));
+        ASSERT_TRUE(QFile::exists(bak));
+        EXPECT_EQ(load(QString::fromUtf8(c.text)), 0);
+        EXPECT_EQ(answer(QStringLiteral("r.kro")), QStringLiteral("Выполнен успешно.\r\n"));
+        EXPECT_EQ(cards(), c.cards);
+        EXPECT_EQ(recs(z->dknDsr, z->dknFn + QStringLiteral(".bak"), "процент"), QStringList{QStringLiteral("4:4.00")});
+    }
+
+    // The actions: the failed load keeps the copy, the next one puts it back.
+    const QString table = work.path() + z->akcFn;
+    const auto akc = [&](const QString &text) {
+        put(QStringLiteral("s.txt"), text);
+        QFile::remove(dat(QStringLiteral("s.ans")));
+        return z->rptObrSprav(SkZelmar::SpravAkc, dat(QStringLiteral("s.txt")), dat(QStringLiteral("s.bin")),
+                              dat(QStringLiteral("s.ans")));
+    };
+    ASSERT_EQ(akc(QStringLiteral("1,Акция один\r\n")), 0);
+    const QByteArray actions = z7test::readBytes(table);
+    ASSERT_FALSE(actions.isEmpty());
+    {
+        z7test::RenameOntoFails refused(table);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_EQ(akc(QStringLiteral("2,Акция два\r\n")), 1);
+    }
+    EXPECT_EQ(answer(QStringLiteral("s.ans")), QStringLiteral("Ошибка переименования.\r\n"));
+    ASSERT_FALSE(QFile::exists(table));
+    EXPECT_EQ(z7test::readBytes(table + QStringLiteral(".bak")), actions);
+    EXPECT_EQ(akc(QStringLiteral("3,Акция три\r\n")), 0);
+    EXPECT_EQ(fk.getRowsOfFile(z->akcFn, false), 1);
+    EXPECT_NE(z7test::readBytes(table), actions);
+    EXPECT_FALSE(QFile::exists(table + QStringLiteral(".bak")));
 }
 
 // "$$$NAKRPL" on the eleventh-lunch cards merges by number.

@@ -142,6 +142,45 @@ TEST_F(AgtEnv, AgentAndPlainGoodsNeverShareAReceipt)
     EXPECT_TRUE(agt.testTovAGT(&chek, false));
 }
 
+// At the receipt's record limit a long agent name's chain is cut after the
+// piece that reached it, which says more follows: read so, the name would
+// run on into the next agent line's. Such requisites are refused; a name
+// whose chain ends at the limit is placed whole.
+TEST_F(AgtEnv, ALongAgentNameCutAtTheRecordLimitIsRefused)
+{
+    const int tvlLen = j().tvlText->len;
+    const QString longName = QStringLiteral("ООО ") + QString(tvlLen + 10, QLatin1Char('x'));
+    ASSERT_LE(longName.size(), 128);
+    ASSERT_TRUE(fk.setFile(zelmar.agtFn, agentRow(QStringLiteral("100"), QStringLiteral("агент"), longName)));
+    QByteArray agent;
+    ASSERT_TRUE(agt.ifTovAGT(&goodsA, &agent));
+    struct Case {
+        const char *where;
+        int limit;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"the first piece reaches the limit", 2, false},
+        {"the last piece reaches the limit", 3, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(chek.init(j().recLen, c.limit, &store, QStringLiteral("test"), 0));
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        const int line = chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+        ASSERT_EQ(line, 1);
+        const int n = agt.putAgtRekv(&chek, &agent);
+        if (c.placed) {
+            EXPECT_EQ(n, line + 2);
+            chek.examineLine(line);
+            EXPECT_EQ(chek.getAGTNAIM(), longName);
+        } else {
+            EXPECT_EQ(n, AgtPrd::rekvCut);
+        }
+    }
+}
+
 // The check remembers the receipt between scans: whatever changed since, the
 // answers are those of a walk over every line, with the other kind's line
 // early or late, grown by its own records, or taken out of the middle.

@@ -148,25 +148,47 @@ FileReadFails::~FileReadFails()
     readStop = ReadStop();
 }
 
+namespace {
+
+// The real path of the file's folder and the file's name, into a buffer of
+// 4096 bytes; false when the folder is not there or the path does not fit.
+bool realName(const QString &file, char *out)
+{
+    const QFileInfo fi(file);
+    char real[4096];
+    if (!::realpath(QFile::encodeName(fi.absolutePath()).constData(), real))
+        return false;
+    const QByteArray path = QByteArray(real) + '/' + QFile::encodeName(fi.fileName());
+    if (path.size() >= int(sizeof real))
+        return false;
+    std::memcpy(out, path.constData(), size_t(path.size()) + 1);
+    return true;
+}
+
+} // namespace
+
 RemovalFails::RemovalFails(const QString &file)
 {
     RemoveStop &s = removeStop;
     s = RemoveStop();
-    const QFileInfo fi(file);
-    char real[sizeof s.path];
-    if (!::realpath(QFile::encodeName(fi.absolutePath()).constData(), real))
-        return;
-    const QByteArray path = QByteArray(real) + '/' + QFile::encodeName(fi.fileName());
-    if (path.size() >= int(sizeof s.path))
-        return;
-    std::memcpy(s.path, path.constData(), size_t(path.size()) + 1);
-    s.on = true;
-    ok = true;
+    s.on = ok = realName(file, s.path);
 }
 
 RemovalFails::~RemovalFails()
 {
     removeStop = RemoveStop();
+}
+
+RenameOntoFails::RenameOntoFails(const QString &file)
+{
+    RenameStop &s = renameStop;
+    s = RenameStop();
+    s.on = ok = realName(file, s.path);
+}
+
+RenameOntoFails::~RenameOntoFails()
+{
+    renameStop = RenameStop();
 }
 
 ReadOnlyFolder::ReadOnlyFolder(const QString &d) : dir(d)

@@ -119,6 +119,24 @@ private:
     bool ok = false;
 };
 
+// A name no file can take for this thread, also for root, until the object
+// goes: a rename or a link onto it, and an open that would make the file
+// there, fail (EIO). A file already there is read as ever; the name need not
+// be there yet.
+class RenameOntoFails
+{
+public:
+    explicit RenameOntoFails(const QString &file);
+    ~RenameOntoFails();
+    RenameOntoFails(const RenameOntoFails &) = delete;
+    RenameOntoFails &operator=(const RenameOntoFails &) = delete;
+
+    bool ready() const { return ok; }
+
+private:
+    bool ok = false;
+};
+
 // A folder whose rights forbid writing, until the object goes. Root is not
 // stopped by it: effective() tells whether it stops this process.
 class ReadOnlyFolder

@@ -7,7 +7,8 @@
 // file, nothing more of this thread reaches that file (the same, and an open
 // that truncates it); while a FileReadFails lives, reads of this thread
 // from its file fail (EIO) past its bytes; while a RemovalFails lives, its
-// file cannot be removed (EIO). The
+// file cannot be removed (EIO); while a RenameOntoFails lives, no file can
+// take its name by a rename, a link or an open that makes it (EIO). The
 // program's own definitions come before the C library's for the Qt libraries
 // too (the test programs export them); each forwards to the system call.
 //
@@ -39,6 +40,7 @@ thread_local MidWriteStop midWriteStop;
 thread_local ReadStop readStop;
 thread_local RemoveStop removeStop;
 thread_local void (*renameNoted)(const char *) = nullptr;
+thread_local RenameStop renameStop;
 
 } // namespace z7test
 
@@ -148,6 +150,55 @@ bool removalLets(const char *path)
     return false;
 }
 
+// Whether the path (which need not be there) names the file of want: the
+// real path of its folder and its name.
+bool namesFile(const char *path, const char *want)
+{
+    if (!path)
+        return false;
+    const char *slash = std::strrchr(path, '/');
+    char folder[4096];
+    if (!slash) {
+        std::strcpy(folder, ".");
+    } else if (slash == path) {
+        std::strcpy(folder, "/");
+    } else {
+        const size_t len = size_t(slash - path);
+        if (len >= sizeof folder)
+            return false;
+        std::memcpy(folder, path, len);
+        folder[len] = '\0';
+    }
+    char real[4096];
+    if (!::realpath(folder, real))
+        return false;
+    const size_t rl = std::strlen(real);
+    const char *name = slash ? slash + 1 : path;
+    const char *rest = want + rl;
+    return std::strncmp(want, real, rl) == 0 && (rl == 1 || *rest++ == '/') && std::strcmp(rest, name) == 0;
+}
+
+// False (errno EIO) for a rename or a link onto the name of RenameOntoFails.
+bool renameLets(int toDir, const char *to)
+{
+    const z7test::RenameStop &s = z7test::renameStop;
+    if (!s.on || toDir != AT_FDCWD || !namesFile(to, s.path))
+        return true;
+    errno = EIO;
+    return false;
+}
+
+// False (errno EIO) for an open that would make the file of RenameOntoFails.
+bool makingLets(int dir, const char *path, int flags)
+{
+    const z7test::RenameStop &s = z7test::renameStop;
+    struct stat st;
+    if (!s.on || !(flags & O_CREAT) || dir != AT_FDCWD || ::lstat(path, &st) == 0 || !namesFile(path, s.path))
+        return true;
+    errno = EIO;
+    return false;
+}
+
 // An open of a file that stops alone: once stopped, an open that truncates
 // it fails (EIO); before, the file found at its path is the one watched.
 int stoppableOpen(int dir, const char *path, int flags, mode_t mode)
@@ -162,6 +213,8 @@ int stoppableOpen(int dir, const char *path, int flags, mode_t mode)
             return -1;
         }
     }
+    if (!makingLets(dir, path, flags))
+        return -1;
     const int fd = static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
     if (fd >= 0 && s.on && s.fileOnly && !s.stopped) {
         char real[4096];
@@ -402,7 +455,7 @@ int ioctl(int fd, unsigned long request, ...) noexcept
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags) noexcept
 {
-    if (!stopLetsPath(fromDir, from, toDir, to))
+    if (!stopLetsPath(fromDir, from, toDir, to) || !renameLets(toDir, to))
         return -1;
     const int rc = static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
     if (rc == 0 && z7test::renameNoted)
@@ -418,6 +471,20 @@ int rename(const char *from, const char *to) noexcept
 int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
 {
     return renameat2(fromDir, from, toDir, to, 0U);
+}
+
+int link(const char *from, const char *to) noexcept
+{
+    if (!renameLets(AT_FDCWD, to))
+        return -1;
+    return static_cast<int>(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+int linkat(int fromDir, const char *from, int toDir, const char *to, int flags) noexcept
+{
+    if (!renameLets(toDir, to))
+        return -1;
+    return static_cast<int>(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
 }
 
 int unlink(const char *path) noexcept

@@ -49,6 +49,15 @@ extern thread_local RemoveStop removeStop;
 // (FsyncLog, FsyncLog.h), with the real path the file then has.
 extern thread_local void (*renameNoted)(const char *realPath);
 
+// The name no file may take (RenameOntoFails, FailingFs.h): its real path
+// (the real path of its folder and its name).
+struct RenameStop
+{
+    bool on = false;
+    char path[4096] = {};
+};
+extern thread_local RenameStop renameStop;
+
 } // namespace z7test
 
 #endif

@@ -452,6 +452,47 @@ TEST_F(CashDlg, TheCashReportEntryJournalsReceiptsOfThePayoutsWithoutPayingAgain
     EXPECT_EQ(recs.count(QStringLiteral("CHEKNACH")), 3);
 }
 
+// The dialog closed after the main register paid and the additional one
+// refused: the entry gives the dialog's result and journals the receipt of
+// the payout made, so that the shift's reports count it; no cash report.
+TEST_F(CashDlg, ACashReportLeftAfterAPayoutJournalsItsReceipt)
+{
+    cash(30000, 20000);
+    dopSim.viplRc = 12;
+    NalRpt::install();
+    auto *t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t]() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QStringLiteral("NalRptWin") || !w->isVisible())
+                continue;
+            t->stop();
+            t->deleteLater();
+            for (const char *c : {"4", "5", "0", "НАЛИЧНЫЕ", "ДАЛЕЕ"})
+                for (QPushButton *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QString::fromUtf8(c)) {
+                        b->click();
+                        break;
+                    }
+            w->close();
+            return;
+        }
+    });
+    t->start(5);
+    const int before = ReportsTest::journal().size();
+    EXPECT_EQ(adm.rptNalRpt(QStringLiteral("Отчёт по наличным"), nullptr), -1);
+    KasAdmRpt::nalRptWin = nullptr;
+    EXPECT_EQ(osnSim.paid, QList<int>{30000});
+    EXPECT_TRUE(dopSim.paid.isEmpty());
+    EXPECT_EQ(inkass(), QStringList{QStringLiteral("30000/0")});
+    const QStringList recs = ReportsTest::journal().mid(before);
+    EXPECT_EQ(recs.count(QStringLiteral("RPTNAL")), 0);
+    EXPECT_EQ(recs.count(QStringLiteral("CHEKNACH")), 1);
+    const QList<QByteArray> lines = journalRecs(QStringLiteral("KUPNOM"));
+    ASSERT_FALSE(lines.isEmpty());
+    QByteArray line = lines.last();
+    EXPECT_EQ(TabDsr::int64FromRec(&line, j().kupSumma), 30000);
+}
+
 TEST_F(CashDlg, DocumentFromTheFiscalStorage)
 {
     bool ok = false;
