@@ -146,12 +146,9 @@ int AgtPrd::putAgtRekv(JrnCurCh *chek, QByteArray *agent)
     // At the receipt's record limit the name's chain stops at the piece that
     // reached it: a last piece saying more follows would have the name read
     // on into the next agent line's.
-    if (n >= 0 && !ok) {
-        QByteArray last = chek->getRec(chek->getRecCount() - 1);
-        if (TabDsr::intFromRec(&last, jrn->tvlProd) != 0) {
-            TabLog::logErrT(QStringLiteral("AgtPrd::putAgtRekv: the receipt's record limit cut the agent's name"));
-            return rekvCut;
-        }
+    if (n >= 0 && !ok && jrn->tvlCutShort(chek)) {
+        TabLog::logErrT(QStringLiteral("AgtPrd::putAgtRekv: the receipt's record limit cut the agent's name"));
+        return rekvCut;
     }
     if (n < 0 || chek->putNewRec(jrn->creAGTREKV(QStringLiteral("AGTREKV"), value, tel, inn), &ok, true, false) < 0) {
         TabLog::logErrT(QStringLiteral("AgtPrd::putAgtRekv: the agent's records are not placed"));

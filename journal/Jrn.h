@@ -173,6 +173,10 @@ public:
     // placed before it stay). ok false also when the receipt went beyond
     // its capacity (the placing then stops).
     [[nodiscard]] int putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &text, bool *ok);
+    // Whether the receipt's last record is a text piece saying more follows:
+    // at the receipt's record limit putTvl stops the chain at the piece that
+    // reached it, and read so the text would run on into the next line's.
+    [[nodiscard]] bool tvlCutShort(JrnCurCh *chek) const;
     QByteArray creSKDACT(const QString &oper, const QString &barcode, const QString &nazv);
     QByteArray creREKVORG(const QString &oper, const QString &inn, const QString &kpp);
 

@@ -107,6 +107,14 @@ int Jrn::putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &te
     return first;
 }
 
+bool Jrn::tvlCutShort(JrnCurCh *chek) const
+{
+    if (!chek || chek->getRecCount() == 0 || !tvlProd)
+        return false;
+    QByteArray last = chek->getRec(chek->getRecCount() - 1);
+    return TabDsr::intFromRec(&last, tvlProd) != 0;
+}
+
 QByteArray Jrn::creSKDACT(const QString &oper, const QString &barcode, const QString &nazv)
 {
     qDebug() << "Jrn::creSKDACT:" << oper << barcode << nazv;

@@ -44,11 +44,8 @@ int KtnPrd::putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int kind)
         // At the receipt's record limit the chain stops at the piece that
         // reached it: a last piece saying more follows would have the mark
         // read on into the next line's. The mark is not placed then.
-        if (n >= 0 && !ok) {
-            QByteArray last = chek->getRec(chek->getRecCount() - 1);
-            if (TabDsr::intFromRec(&last, jrn->tvlProd) != 0)
-                n = -1;
-        }
+        if (n >= 0 && !ok && jrn->tvlCutShort(chek))
+            n = -1;
     } else {
         bool ok = true;
         n = chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), kind, text), &ok, true, false);
