@@ -56,6 +56,7 @@ void DayDesk::SetUp()
 
 void DayDesk::TearDown()
 {
+    adm.reset();
     cashiers.reset();
     tearDownReceipt();
     z7test::SimSaleDeskTest::TearDown();
@@ -84,6 +85,7 @@ void DayDesk::reopen()
     desk->chekStat = 0;
     desk->testChekPriOtkr(0);
     desk->pjcc->clear();
+    ASSERT_NO_FATAL_FAILURE(journalSignIn());
     if (desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))) && desk->pjcc->getRecCount() > 0) {
         desk->chekStat = 1;
         desk->chekType = desk->chekTip = desk->pjcc->chekType;
@@ -95,9 +97,18 @@ void DayDesk::signIn()
 {
     desk->kasRegim = 1;
     desk->kasActive = true;
-    desk->kasNom = desk->lastKasNom = 3;
+    desk->kasNom = desk->lastKasNom = cashierNom;
     desk->kasFio = QStringLiteral("Иванова");
     lastFrStat = fr.stat(QStringLiteral("test"));
+}
+
+// The sign-in's record, which the cashier report takes the receipts after it
+// by: under the register's last receipt, after the receipts left in
+// registration are settled, as a sign-in writes it.
+void DayDesk::journalSignIn()
+{
+    desk->setFrParmForChek(true);
+    ASSERT_TRUE(js.putRec(desk->creKasIdfRec(QStringLiteral("KASREG"), desk->chekNomFr, 6, true)));
 }
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
@@ -221,6 +232,7 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
 
 QString DayDesk::sale(const Step &s)
 {
+    stornosOpen = LedgerCount();
     std::vector<LedgerLine> lines;
     QString e = enterLines(s.lines, &lines);
     if (e.isEmpty() && faults.isEmpty() && s.kind != Kind::Sale && !lines.empty())
@@ -326,6 +338,10 @@ QString DayDesk::cancel(const Step &s)
         return QStringLiteral("the cancel is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt is still open after its cancel");
+    Money t = 0;
+    for (const LedgerLine &l : lines)
+        t += l.amount();
+    L.cancelled.add(t);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
@@ -467,6 +483,7 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
             typeKeys(QStringLiteral("OTMCHEK"));
             if (desk->pjcc->getRecCount() != 0)
                 return QStringLiteral("the refused return cannot be cancelled: ") + err();
+            L.cancelled.add(r);
             desk->koCancel(QStringLiteral("test"));
             clearError();
             return QString();
@@ -595,8 +612,11 @@ QString DayDesk::report(bool z)
     if (L.payoutCount)
         plain("ВЫПЛАЧЕНО", Ledger::money(L.payouts));
     plain("НАЛИЧНЫХ В КАССЕ", Ledger::money(L.drawer));
+    if (!z)
+        checkReports(QStringLiteral("the X"), ParaZI(0, 0));
     if (z) {
         const int closed = fr.r.lastZ;
+        checkReports(QStringLiteral("the Z"), ParaZI(closed, 0));
         same(&faults, QStringLiteral("the shifts closed on the register"), closed, L.shifts + 1);
         if (fr.fiscRptSmen(QString(), closed, closed, false) != 0)
             faults << QStringLiteral("the fiscal report of the shift fails");
@@ -607,6 +627,7 @@ QString DayDesk::report(bool z)
         same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
         L.closeShift();
         signIn();
+        journalSignIn();
     }
     desk->koCancel(QStringLiteral("test"));
     clearError();
@@ -718,6 +739,9 @@ void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines
                        Money okr)
 {
     L.book(lastNom(2), lines, total, paid, okr);
+    L.stornos.count += stornosOpen.count;
+    L.stornos.total += stornosOpen.total;
+    stornosOpen = LedgerCount();
     checkVat(what, lines, okr, &L.prd);
 }
 

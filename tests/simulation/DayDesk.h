@@ -5,13 +5,15 @@
 // software register of a private work folder, the cashier's report menu,
 // the shop's goods. `play` keys a day's steps in as the cashier types them
 // and, after each, sets what the screen, the tape, the journal and the
-// register show against the simulator's own ledger.
+// register show, and after an X or a Z the administrator's shift and cashier
+// reports, against the simulator's own ledger.
 
 #include "../desk/SimSaleDeskTest.h"
 
 #include "DayLedger.h"
 #include "DayStep.h"
 
+#include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
 #include "directories/SpravKas.h"
 #include "discount/SkZelmar.h"
@@ -58,7 +60,10 @@ public:
     QStringList keys;
 
 private:
+    // The cashier signed in all day.
+    static constexpr int cashierNom = 3;
     void signIn();
+    void journalSignIn();
     void typeKeys(const QString &k);
     [[nodiscard]] QString sale(const Step &s);
     [[nodiscard]] QString cancel(const Step &s);
@@ -82,6 +87,12 @@ private:
     // The register, the journal and the desk made again from the folder, as
     // a start after a power cut makes them; what failed, or empty.
     [[nodiscard]] QString restart();
+
+    // The administrator's reports of the shift (DayDeskReports.cpp): the
+    // shift report's totals and the cashier report's.
+    void checkReports(const QString &what, const ParaZI &shift);
+    std::unique_ptr<KasAdmRpt> adm;
+    LedgerCount stornosOpen;  // the stornos of the receipt being keyed in
 
     // fault steps (DayDeskFaults.cpp)
     [[nodiscard]] QString cardTerm(const Step &s);

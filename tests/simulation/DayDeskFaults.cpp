@@ -147,6 +147,7 @@ QString DayDesk::cardTerm(const Step &s)
         typeKeys(QStringLiteral("OTMCHEK"));
         if (desk->pjcc->getRecCount() != 0)
             return QStringLiteral("the receipt refused by the terminal cannot be cancelled: ") + err();
+        L.cancelled.add(total);
         desk->koCancel(QStringLiteral("test"));
         clearError();
         return QString();
@@ -468,6 +469,7 @@ QString DayDesk::cutAndRestart(const Step &s)
         L.grand += L.takings();
         L.closeShift();
         signIn();
+        journalSignIn();
         checkFiscalMemory(QStringLiteral("the Z closed by the cut"));
         return QString();
     }

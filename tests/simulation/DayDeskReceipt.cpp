@@ -292,10 +292,12 @@ QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
         typeKeys(QStringLiteral("STORNO STORNO"));
         if (!err().isEmpty())
             return QStringLiteral("the storno of the line is refused: ") + err();
-        if (l.discount)
+        if (l.discount) {
             l.discount = 0;
-        else
+        } else {
+            stornosOpen.add(l.amountOf(l.qty));
             lines->erase(lines->begin() + long(li));
+        }
         return QString();
     }
     long long q = 0;
@@ -310,6 +312,7 @@ QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
              + QStringLiteral(" TOVAR"));
     if (!err().isEmpty())
         return QStringLiteral("the storno of a part of the line is refused: ") + err();
+    stornosOpen.add(l.amountOf(q));
     if (q == l.qty) {
         lines->erase(lines->begin() + long(li));
     } else {
@@ -386,6 +389,8 @@ QString DayDesk::freeReturn(const Step &s)
         typeKeys(QStringLiteral("OTMCHEK"));
         if (desk->pjcc->getRecCount() != 0)
             return QStringLiteral("the refused return cannot be cancelled: ") + err();
+        // Cancelled at its total as the payment left it, rounded.
+        L.cancelled.add(r);
         desk->koCancel(QStringLiteral("test"));
         clearError();
         return QString();

@@ -69,12 +69,29 @@ struct LedgerGroup {
     Money rounding = 0;
     ByKind kinds{};
     ByRate vat{};
+    std::array<int, 4> kindCount{};  // the documents each kind paid a part of
+    Money cashRoubles = 0;           // the cash parts each in whole roubles, the kopecks left out
     void add(Money t, const ByKind &k)
     {
         ++count;
         total += t;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             kinds[i] += k[i];
+            if (k[i] > 0)
+                ++kindCount[size_t(i)];
+        }
+        cashRoubles += k[0] / 100 * 100;
+    }
+};
+
+// A register of the shift report: documents or lines counted, and summed.
+struct LedgerCount {
+    int count = 0;
+    Money total = 0;
+    void add(Money t)
+    {
+        ++count;
+        total += t;
     }
 };
 
@@ -93,6 +110,8 @@ struct Ledger {
     LedgerGroup outside;
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
+    LedgerCount cancelled;  // the receipts cancelled, at their totals
+    LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
     Money drawer = 0;
     static constexpr Money receiptMax = 999999999;  // the most a receipt may come to
     Money drawerAtOpen = 0;  // the drawer when the shift opened: the journal counts from there
@@ -150,6 +169,8 @@ struct Ledger {
         outside = LedgerGroup();
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
+        cancelled = LedgerCount();
+        stornos = LedgerCount();
         ++shifts;
         drawerAtOpen = drawer;
     }
