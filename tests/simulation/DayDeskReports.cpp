@@ -12,11 +12,12 @@ namespace sim {
 namespace {
 
 // A block of documents: counted, summed, then by kind the documents and
-// their sum: cash, payment 2, and the fast payments (payment 4), which the
-// block's third pair holds.
+// their sum: cash (and the cash as the rounding of totals leaves it),
+// payment 2, and the fast payments (payment 4), which the block's third pair
+// holds.
 QString operText(const FrTypeOper &o)
 {
-    return QStringLiteral("%1 %2, cash %3 %4, kind 2 %5 %6, kind 4 %7 %8")
+    return QStringLiteral("%1 %2, cash %3 %4 rounded %9, kind 2 %5 %6, kind 4 %7 %8")
         .arg(o.count)
         .arg(Ledger::money(o.total))
         .arg(o.nalCount)
@@ -24,10 +25,13 @@ QString operText(const FrTypeOper &o)
         .arg(o.opl2Count)
         .arg(Ledger::money(o.opl2Total))
         .arg(o.opl3Count)
-        .arg(Ledger::money(o.opl3Total));
+        .arg(Ledger::money(o.opl3Total))
+        .arg(Ledger::money(o.okrTotal));
 }
 
-QString groupText(const LedgerGroup &g)
+// The ledger's block; with the cash rounding to roubles on each cash part
+// counts in whole roubles.
+QString groupText(const LedgerGroup &g, bool rounded)
 {
     FrTypeOper o;
     o.count = g.count;
@@ -38,6 +42,7 @@ QString groupText(const LedgerGroup &g)
     o.opl2Total = g.kinds[1];
     o.opl3Count = g.kindCount[3];
     o.opl3Total = g.kinds[3];
+    o.okrTotal = rounded ? g.cashRoubles : g.kinds[0];
     return operText(o);
 }
 
@@ -69,11 +74,15 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     // carry no net totals of their own.
     const auto check = [&](const QString &rpt, const FrTypeSmnRpt &r) {
         const QString w = what + QStringLiteral(": ") + rpt;
-        same(&faults, w + QStringLiteral("'s sales"), operText(r.oper[0]), groupText(L.prd));
-        same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(L.vprd));
+        same(&faults, w + QStringLiteral("'s sales"), operText(r.oper[0]), groupText(L.prd, rounding));
+        same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(L.vprd, rounding));
         same(&faults, w + QStringLiteral("'s purchases and their returns"),
              operText(r.oper[2]) + QStringLiteral(" / ") + operText(r.oper[3]),
-             groupText(LedgerGroup()) + QStringLiteral(" / ") + groupText(LedgerGroup()));
+             groupText(LedgerGroup(), false) + QStringLiteral(" / ") + groupText(LedgerGroup(), false));
+        same(&faults, w + QStringLiteral("'s discounts"), regText(r.reg[0].count, r.reg[0].total),
+             regText(L.discounts.count, L.discounts.total));
+        same(&faults, w + QStringLiteral("'s surcharges"), regText(r.reg[1].count, r.reg[1].total),
+             regText(L.surcharges.count, L.surcharges.total));
         same(&faults, w + QStringLiteral("'s cancelled receipts"), regText(r.reg[2].count, r.reg[2].total),
              regText(L.cancelled.count, L.cancelled.total));
         same(&faults, w + QStringLiteral("'s cash in"), regText(r.reg[3].count, r.reg[3].total),

@@ -112,6 +112,9 @@ struct Ledger {
     int cashInCount = 0, payoutCount = 0;
     LedgerCount cancelled;  // the receipts cancelled, at their totals
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
+    // The sales with discounts, and with surcharges, on their lines: each
+    // counted once, at the sum of its lines' discounts (surcharges).
+    LedgerCount discounts, surcharges;
     Money drawer = 0;
     static constexpr Money receiptMax = 999999999;  // the most a receipt may come to
     Money drawerAtOpen = 0;  // the drawer when the shift opened: the journal counts from there
@@ -145,6 +148,13 @@ struct Ledger {
         sales.push_back(sl);
         prd.add(total, paid);
         prd.rounding += okr;
+        Money off = 0, on = 0;
+        for (const LedgerLine &l : lines)
+            (l.discount > 0 ? off : on) += l.discount > 0 ? l.discount : -l.discount;
+        if (off)
+            discounts.add(off);
+        if (on)
+            surcharges.add(on);
         drawer += paid[0];
     }
     // The open shift's sales as the register counts them.
@@ -171,6 +181,8 @@ struct Ledger {
         cashInCount = payoutCount = 0;
         cancelled = LedgerCount();
         stornos = LedgerCount();
+        discounts = LedgerCount();
+        surcharges = LedgerCount();
         ++shifts;
         drawerAtOpen = drawer;
     }
