@@ -1,11 +1,15 @@
 // The administrator's reports of a shift against the ledger, as the report
-// code makes their figures (read in process, not off the printed layout):
-// the shift report's totals, which the financial, cash and non-cash reports
-// print, and the cashier report's, over one cashier signed in all day.
+// code makes their figures: the shift report's totals, read in process, and
+// the financial and cashier reports' registers as they set them for the
+// print, printed through templates of the figures alone (not the reports'
+// own layout), over one cashier signed in all day.
 
 #include "DayDesk.h"
 
 #include "journal/FrTypeSmnRpt.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
 
 namespace sim {
 
@@ -51,13 +55,48 @@ QString regText(int count, Money total)
     return QStringLiteral("%1 %2").arg(count).arg(Ledger::money(total));
 }
 
-// Detaches the register for the report's print: the figures are made, the
-// print is refused before anything reaches the tape.
-struct NoRegister {
-    FiscReg *kept = fiscReg;
-    NoRegister() { fiscReg = nullptr; }
-    ~NoRegister() { fiscReg = kept; }
-};
+// Templates of the financial report and of the cashier report that print
+// their figures alone: each register a line, "name=value", the other
+// sections a dash.
+QByteArray figuresTemplate()
+{
+    const auto regs = [](std::initializer_list<const char *> names) {
+        QByteArray x;
+        for (const char *r : names)
+            x += QByteArray("<str n=\"RECORD\"><ti>") + r + "=</ti><pi>регистр/" + r + "</pi></str>";
+        return x;
+    };
+    const QByteArray dash = "<str n=\"RECORD\"><ti>-</ti></str>";
+    const QByteArray block = regs({"опер.количество", "опер.сумма", "наличные", "наличныеокругл", "оплата2", "оплата3",
+                                   "оплата4"});
+    const QByteArray counter = regs({"рег.количество", "рег.сумма"});
+    const QList<std::pair<int, QByteArray>> fin{{1, dash}, {12, block}, {11, dash}, {13, counter},
+                                                {14, regs({"выручка"})}, {15, regs({"выр.наличными"})},
+                                                {16, regs({"выр.наличнымиокругл"})}, {2, dash}};
+    const QList<std::pair<int, QByteArray>> kas{{1, dash},  {10, regs({"номер"})}, {12, block}, {11, dash},
+                                                {13, counter}, {14, regs({"выручка"})}, {15, regs({"выр.наличными"})},
+                                                {2, dash}};
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n";
+    for (const auto &t : {std::make_pair(QByteArray("финансовый отчёт"), fin), std::make_pair(QByteArray("отчёт по кассирам"), kas)})
+        for (const auto &sec : t.second)
+            x += "<chd n=\"" + t.first + "/" + QByteArray::number(sec.first) + "/формат\">" + sec.second + "</chd>\n";
+    return x + "</docs>\n";
+}
+
+// The printed figures against the ledger's: the first that differs, with
+// the block it stands in.
+void sameFigures(QStringList *faults, const QString &what, const QStringList &got, const QStringList &want)
+{
+    for (int i = 0; i < qMax(got.size(), want.size()); ++i)
+        if (got.value(i) != want.value(i)) {
+            *faults << QStringLiteral("%1: figure %2 of %3 is \"%4\", the ledger \"%5\" (printed: %6)")
+                           .arg(what)
+                           .arg(i + 1)
+                           .arg(want.size())
+                           .arg(got.value(i), want.value(i), got.mid(qMax(0, i - 3), 7).join(QStringLiteral(", ")));
+            return;
+        }
+}
 
 } // namespace
 
@@ -69,11 +108,22 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
             faults << QStringLiteral("the administrator's reports do not start");
             return;
         }
+        // The financial and cashier reports print through templates of
+        // their figures alone, one "name=value" line each.
+        const QString fn = dat(QStringLiteral("figures.xml"));
+        QFile f(fn);
+        if (!z7test::writeBytes(fn, figuresTemplate()) || m.reg->xmlFileParser(&f) != 0) {
+            faults << QStringLiteral("the reports' figures template is not taken: ") + m.reg->getErrText();
+            return;
+        }
     }
-    // The figures of a shift report against the ledger's; the cashier's
-    // carry no net totals of their own.
-    const auto check = [&](const QString &rpt, const FrTypeSmnRpt &r) {
-        const QString w = what + QStringLiteral(": ") + rpt;
+    if (!adm->getSmnRpt(shift)) {
+        faults << what + QStringLiteral(": the shift report fails: ") + adm->getLastMsg();
+        return;
+    }
+    {
+        const FrTypeSmnRpt &r = adm->smnRpt();
+        const QString w = what + QStringLiteral(": the shift report");
         same(&faults, w + QStringLiteral("'s sales"), operText(r.oper[0]), groupText(L.prd, rounding));
         same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(L.vprd, rounding));
         same(&faults, w + QStringLiteral("'s purchases and their returns"),
@@ -91,45 +141,70 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
              regText(L.payoutCount, L.payouts));
         same(&faults, w + QStringLiteral("'s stornos"), regText(r.reg[5].count, r.reg[5].total),
              regText(L.stornos.count, L.stornos.total));
-    };
-    if (!adm->getSmnRpt(shift)) {
-        faults << what + QStringLiteral(": the shift report fails: ") + adm->getLastMsg();
-        return;
+        // The revenue, its cash, the cash as the rounding of totals leaves
+        // each receipt's (none while the rounding is off), its card part and
+        // the documents paid by card.
+        const QString net = QStringLiteral("%1, cash %2, rounded %3, card %4 in %5");
+        same(&faults, w + QStringLiteral("'s revenue"),
+             net.arg(Ledger::money(r.dopInt[0]), Ledger::money(r.dopInt[1]), Ledger::money(r.dopInt[2]),
+                     Ledger::money(r.dopInt[3]))
+                 .arg(r.dopInt[4]),
+             net.arg(Ledger::money(qMax(Money(0), L.prd.total - L.vprd.total)),
+                     Ledger::money(L.prd.kinds[0] - L.vprd.kinds[0]),
+                     Ledger::money(rounding ? L.prd.cashRoubles - L.vprd.cashRoubles : 0),
+                     Ledger::money(L.prd.kinds[1] - L.vprd.kinds[1]))
+                 .arg(L.prd.kindCount[1] + L.vprd.kindCount[1]));
     }
-    const FrTypeSmnRpt &r = adm->smnRpt();
-    check(QStringLiteral("the shift report"), r);
-    // The revenue, its cash, the cash as the rounding of totals leaves each
-    // receipt's (none while the rounding is off), its card part and the
-    // documents paid by card.
-    const QString net = QStringLiteral("%1, cash %2, rounded %3, card %4 in %5");
-    same(&faults, what + QStringLiteral(": the shift report's revenue"),
-         net.arg(Ledger::money(r.dopInt[0]), Ledger::money(r.dopInt[1]), Ledger::money(r.dopInt[2]),
-                 Ledger::money(r.dopInt[3]))
-             .arg(r.dopInt[4]),
-         net.arg(Ledger::money(qMax(Money(0), L.prd.total - L.vprd.total)),
-                 Ledger::money(L.prd.kinds[0] - L.vprd.kinds[0]),
-                 Ledger::money(rounding ? L.prd.cashRoubles - L.vprd.cashRoubles : 0),
-                 Ledger::money(L.prd.kinds[1] - L.vprd.kinds[1]))
-             .arg(L.prd.kindCount[1] + L.vprd.kindCount[1]));
 
-    {
-        const NoRegister off;
-        static_cast<void>(adm->rptKas(shift));  // its print is refused without the register; its figures are read below
-    }
-    const QList<KasAdmRpt::KasEntry> &kas = adm->kasList();
-    if (kas.size() != 1 || kas.at(0).key != cashierNom) {
-        faults << what + QStringLiteral(": the cashier report has %1 cashiers, the first %2 (%3)")
-                              .arg(kas.size())
-                              .arg(kas.value(0).key)
-                              .arg(adm->getLastMsg());
-        return;
-    }
-    const KasAdmRpt::KasEntry &e = kas.at(0);
-    check(QStringLiteral("the cashier report"), e.rpt);
-    same(&faults, what + QStringLiteral(": the cashier report's revenue"),
-         Ledger::money(e.vir) + QStringLiteral(", cash ") + Ledger::money(e.virNal),
-         Ledger::money(L.prd.total - L.vprd.total) + QStringLiteral(", cash ")
-             + Ledger::money(L.prd.kinds[0] - L.vprd.kinds[0]));
+    // The financial and cashier reports as they set their figures for the
+    // print: each block's, each counter's, the revenue's.
+    const auto block = [&](const LedgerGroup &g) {
+        return QStringList{
+            QStringLiteral("опер.количество=%1").arg(g.count),
+            QStringLiteral("опер.сумма=") + Ledger::money(g.total),
+            QStringLiteral("наличные=") + Ledger::money(g.kinds[0]),
+            QStringLiteral("наличныеокругл=") + Ledger::money(rounding ? g.cashRoubles : g.kinds[0]),
+            QStringLiteral("оплата2=") + Ledger::money(g.kinds[1]),
+            // payment 3 is not summed by the shift report
+            QStringLiteral("оплата3=0.00"),
+            QStringLiteral("оплата4=") + Ledger::money(g.kinds[3]),
+        };
+    };
+    const auto counter = [](int count, Money total) {
+        return QStringList{QStringLiteral("рег.количество=%1").arg(count), QStringLiteral("рег.сумма=") + Ledger::money(total)};
+    };
+    const QStringList blocks = block(L.prd) + block(L.vprd) + block(LedgerGroup()) + block(LedgerGroup());
+    const Money vir = L.prd.total - L.vprd.total, virNal = L.prd.kinds[0] - L.vprd.kinds[0];
+    const auto printed = [&](const QString &rpt, int rc) {
+        const QStringList t = z7test::readText(fr.tapePath()).split(QLatin1Char('\n'));
+        QFile::remove(fr.tapePath());
+        if (rc != 0) {
+            faults << what + QStringLiteral(": the %1 fails: ").arg(rpt) + adm->getLastMsg();
+            return QStringList();
+        }
+        QStringList got;
+        for (const QString &l : t)
+            if (l.contains(QLatin1Char('=')))
+                got << l.section(QLatin1Char('|'), 1, 1).trimmed();
+        return got;
+    };
+    QFile::remove(fr.tapePath());
+    const QStringList fin = printed(QStringLiteral("financial report"), adm->rptFin(shift));
+    sameFigures(&faults, what + QStringLiteral(": the financial report"), fin,
+                blocks + counter(L.cancelled.count, L.cancelled.total) + counter(L.cashInCount, L.cashIn)
+                    + counter(L.payoutCount, L.payouts)
+                    + QStringList{QStringLiteral("выручка=") + Ledger::money(qMax(Money(0), vir)),
+                                  QStringLiteral("выр.наличными=") + Ledger::money(virNal),
+                                  QStringLiteral("выр.наличнымиокругл=")
+                                      + Ledger::money(rounding ? L.prd.cashRoubles - L.vprd.cashRoubles : 0)});
+    const QStringList kas = printed(QStringLiteral("cashier report"), adm->rptKas(shift));
+    sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
+                QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + blocks
+                    + counter(L.discounts.count, L.discounts.total) + counter(L.surcharges.count, L.surcharges.total)
+                    + counter(L.cancelled.count, L.cancelled.total) + counter(L.cashInCount, L.cashIn)
+                    + counter(L.payoutCount, L.payouts) + counter(L.stornos.count, L.stornos.total)
+                    + QStringList{QStringLiteral("выручка=") + Ledger::money(vir),
+                                  QStringLiteral("выр.наличными=") + Ledger::money(virNal)});
 }
 
 } // namespace sim
