@@ -214,7 +214,9 @@ int SkKorvex::bonChekRpt(bool recovering)
     if (localNakop && !chekState.steps.contains(QStringLiteral("balance"))) {
         const int balance = curChek->dkDop1 + curChek->dkDop2 - paid;
         TabDsr::int64ToRec(balance, &cardRec, fldBknSum);
-        if (!fileKesh->setRec(bonKrtFn, row, cardRec))
+        // On the disk before the step says so: a cut after it finds the new
+        // balance, never the old one under a step taken as done.
+        if (!fileKesh->setRecDurably(bonKrtFn, row, cardRec))
             return 17;
         chekStep(QStringLiteral("balance"));
     }

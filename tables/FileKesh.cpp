@@ -1090,6 +1090,23 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
     return true;
 }
 
+bool FileKesh::setRecDurably(const QString& name, int row, const QByteArray& rec)
+{
+    if (!setRec(name, row, rec))
+        return false;
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || files.at(ndx).temp)
+        return ndx >= 0;
+    const QString path = getFullName(ndx);
+    // On foreign ground the record went in a whole new file, saved so.
+    if (onForeignGround(path))
+        return true;
+    if (!syncFilesTogether(QStringList{path}))
+        return false;
+    syncFolderOf(path);
+    return true;
+}
+
 bool FileKesh::setRecIfNotEq(const QString& name, int row, const QByteArray& rec)
 {
     const int ndx = findNdx(fnToStdFn(name));

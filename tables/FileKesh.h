@@ -155,6 +155,11 @@ public:
     // write cut short (a full disk) or interrupted leaves the old record,
     // put back at once or at the next registration or record write.
     [[nodiscard]] bool setRec(const QString& name, int row, const QByteArray& rec);
+    // The same, the record then on the disk and its undo gone from the
+    // folder before the answer: for a record another file's step records
+    // as written (a power cut would otherwise leave the old record, or its
+    // undo putting it back, under a step taken as done).
+    [[nodiscard]] bool setRecDurably(const QString& name, int row, const QByteArray& rec);
     // The file that holds a record's old bytes while setRec replaces it.
     static QString undoName(const QString& path);
     // Puts back the record an interrupted setRec left in undoName(path); true

@@ -6,9 +6,11 @@
 
 #include "common/Globals.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -46,6 +48,39 @@ TEST_F(SkKorvexChek, LocalCardAtTheEndOfAReceipt)
     ASSERT_EQ(k->chekRpt(&chek), 0);
     EXPECT_EQ(balance(), 10000);
     EXPECT_EQ(bnn(), QString::fromUtf8(WantLines));
+}
+
+// The card's new balance and the removal of its undo are on the disk when
+// the receipt's state records the balance step: a power cut after it finds
+// the new balance, not the old one (nor the undo putting it back) under a
+// step taken as done.
+TEST_F(SkKorvexChek, TheBalanceIsOnTheDiskWhenItsStepIsRecorded)
+{
+    sale(30, 5000);
+    const QString card = QLatin1Char('/') + QFileInfo(fileOf("Бонус. карты")).fileName();
+    QStringList atStep;
+    bool stepSeen = false;
+    {
+        z7test::FsyncLog log;
+        SkKorvex::chekStepHook = [&](const QString &s) {
+            if (s == QLatin1String("balance")) {
+                atStep = log.synced();
+                stepSeen = true;
+            }
+        };
+        const int rc = k->chekRpt(&chek);
+        SkKorvex::chekStepHook = nullptr;
+        ASSERT_EQ(rc, 0);
+    }
+    ASSERT_TRUE(stepSeen);
+    EXPECT_EQ(balance(), 12000 + 3000 - 5000);
+    int cardAt = -1;
+    for (int i = 0; i < atStep.size() && cardAt < 0; ++i)
+        if (atStep.at(i).endsWith(card))
+            cardAt = i;
+    ASSERT_GE(cardAt, 0) << atStep.join(QLatin1Char('\n')).toStdString();
+    const QString folder = atStep.at(cardAt).left(atStep.at(cardAt).size() - card.size());
+    EXPECT_TRUE(atStep.mid(cardAt + 1).contains(folder)) << atStep.join(QLatin1Char('\n')).toStdString();
 }
 
 // The steps done but their record not kept: the receipt's end says so,
