@@ -224,6 +224,17 @@ void syncFolderOf(const QString& file)
 #endif
 }
 
+bool syncedToDisk(QFile* file)
+{
+    if (!file || !file->isOpen())
+        return false;
+#ifdef Q_OS_UNIX
+    return file->handle() >= 0 && ::fsync(file->handle()) == 0;
+#else
+    return true;
+#endif
+}
+
 bool syncFilesTogether(const QStringList& files)
 {
 #ifdef Q_OS_UNIX

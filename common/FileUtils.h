@@ -34,6 +34,9 @@ void syncFolderOf(const QString& file);
 // waits for the disk overlap, and nothing but these files is written out:
 // false when one could not be opened or synced.
 [[nodiscard]] bool syncFilesTogether(const QStringList& files);
+// Brings the bytes of the open file (its buffer flushed before) to the disk
+// through its descriptor; false when the disk did not take them.
+[[nodiscard]] bool syncedToDisk(QFile* file);
 // A rename made durable in both folders: true when renamed (false when the
 // target exists or the rename fails; from then stays). The folders' sync
 // after it is the disk's part and is not reported.

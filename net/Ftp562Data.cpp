@@ -329,8 +329,11 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
         emit snFileSize(int(file.size()));
         QCoreApplication::processEvents();
     }
-    // the last bytes wait in the file's buffer: a full disk shows only there
-    if (!writeErr && !lost && !cancelledRead && !file.flush())
+    // the last bytes wait in the file's buffer: a full disk shows only there;
+    // and the file is on the disk before the transfer ends well, so that a
+    // caller that then deletes the server's copy never leaves the file in
+    // neither place after a power cut
+    if (!writeErr && !lost && !cancelledRead && (!file.flush() || !syncedToDisk(&file)))
         writeErr = true;
     file.close();
     if (cancelledRead) {

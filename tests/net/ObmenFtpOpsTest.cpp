@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DebugLog.h"
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 #include "net/FtpScript.h"
 #include "net/FtpServerProc.h"
@@ -184,6 +185,23 @@ TEST_F(ObmenFtpOps, DownloadOnAFullDiskIsNoFile)
     EXPECT_FALSE(QFile::exists(local + "/load.txt")) << "no file cut short";
     ASSERT_TRUE(obm.ftpGet("load.txt", local + "/load.txt")) << obm.getLastMsg().toStdString();
     EXPECT_EQ(z7test::readBytes(local + "/load.txt"), data);
+    ASSERT_TRUE(obm.ftpClose());
+}
+
+// A file loaded is on the disk when the load ends well: the caller deletes
+// the server's copy next, and a power cut then must not leave the file in
+// neither place.
+TEST_F(ObmenFtpOps, ALoadedFileIsOnTheDiskWhenTheLoadEnds)
+{
+    z7test::writeBytes(root + "/in/load.txt", QByteArray(3000, 'y'));
+    ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+    QStringList synced;
+    {
+        z7test::FsyncLog log;
+        ASSERT_TRUE(obm.ftpGet("load.txt", local + "/load.txt")) << obm.getLastMsg().toStdString();
+        synced = log.synced();
+    }
+    EXPECT_TRUE(synced.contains(QFileInfo(local + "/load.txt").canonicalFilePath())) << synced.join(' ').toStdString();
     ASSERT_TRUE(obm.ftpClose());
 }
 
