@@ -1,5 +1,6 @@
 #include "common/TextStream.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFileDevice>
 #include <QIODevice>
@@ -33,6 +34,16 @@ TextStream::TextStream(QString *string, int codePage)
 void TextStream::setDevice(QIODevice *device, int codePage)
 {
     fStream.flush();
+    // What the old device did not take stays in the stream's buffer and
+    // would go to the next device at its first flush: it is let go.
+    if (fStream.status() == QTextStream::WriteFailed) {
+        QBuffer dropped;
+        if (dropped.open(QIODevice::WriteOnly)) {
+            fStream.setDevice(&dropped);
+            fStream.flush();
+            fStream.setDevice(nullptr);
+        }
+    }
     fDevice = device;
     fString = nullptr;
     fStream.setDevice(device);

@@ -49,13 +49,19 @@ int XmlReduc::rdcXML(const QString &def, const QString &xmlFile, const QString &
     m_xml.setDevice(&m_inFile);
 
     const bool ok = rdcDoc();
-    m_out.flush();
+    // The lines the disk did not take whole (a full disk shows at the flush
+    // or the close): a text cut short is no reduction of the document.
+    const bool written = m_out.status() == QTextStream::Ok;
     m_out.setDevice(nullptr, 3);
     m_outFile.close();
+    const bool closed = written && m_outFile.error() == QFileDevice::NoError;
     m_inFile.close();
     if (!ok) {
         m_code = rcReadErr;
         m_msg = tr_("Ошибка редукции файла %1: %2").arg(xmlFile, m_xml.errorString());
+    } else if (!closed) {
+        m_code = rcWriteErr;
+        m_msg = tr_("Ошибка записи файла %1: %2").arg(textFile, m_outFile.errorString());
     }
     m_xml.setDevice(nullptr);
     return m_code;

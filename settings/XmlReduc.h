@@ -30,7 +30,7 @@ class XmlReduc : public QObject
 {
     Q_OBJECT
 public:
-    enum { rcOk = 0, rcNoFile = 21, rcReadErr = 22 };
+    enum { rcOk = 0, rcNoFile = 21, rcReadErr = 22, rcWriteErr = 23 };
 
     XmlReduc();
 

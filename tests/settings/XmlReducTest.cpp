@@ -106,6 +106,30 @@ TEST(XmlReduc, TruncatedDocumentKeepsTheLinesBeforeTheError)
     EXPECT_EQ(readBytes(out), QByteArray("@5;\r\n"));
 }
 
+// A text the disk does not take whole is no reduction: the code says so,
+// never success over half the records.
+TEST(XmlReduc, ATextTheDiskDoesNotTakeWholeIsAFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath("in.xml");
+    const QString out = dir.filePath("out.txt");
+    QByteArray doc = "<r>";
+    for (int i = 0; i < 2000; ++i)
+        doc += "<Pos><A>" + QByteArray::number(i) + "</A></Pos>";
+    doc += "</r>";
+    ASSERT_TRUE(writeBytes(in, doc));
+    XmlReduc r;
+    {
+        z7test::FileSizeLimit full(1000);
+        EXPECT_EQ(r.rdcXML("Pos:@:A", in, out), XmlReduc::rcWriteErr);
+    }
+    EXPECT_TRUE(r.msgReduc().startsWith(QString("Ошибка записи файла %1: ").arg(out))) << r.msgReduc().toStdString();
+    // with room, the same document reduces whole
+    EXPECT_EQ(r.rdcXML("Pos:@:A", in, out), XmlReduc::rcOk);
+    EXPECT_EQ(readBytes(out).count("\r\n"), 2000);
+}
+
 TEST(XmlReduc, FilesThatCannotBeOpened)
 {
     QTemporaryDir dir;
