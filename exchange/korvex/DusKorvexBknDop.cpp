@@ -4,7 +4,6 @@
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
-#include "common/ForeignRoot.h"
 #include "common/NetObmen.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
@@ -14,7 +13,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextCodec>
 
 namespace {
@@ -153,17 +151,8 @@ int DusKorvex::vigrAnketaVse()
 {
     // Every marker goes, a link too (never its target), below the folder's
     // root: an unload folder planted as a link loses nothing out there.
-    QString rel;
-    ForeignRoot root = ForeignRoot::holding(localUnldDir, &rel);
-    const QRegularExpression marker(QRegularExpression::wildcardToRegularExpression(QStringLiteral("anketa*.txo")),
-                                    QRegularExpression::CaseInsensitiveOption);
-    const QString in = rel.isEmpty() ? QString() : rel + QLatin1Char('/');
-    for (const ForeignRoot::Entry& e : root.entries(rel).value_or(QList<ForeignRoot::Entry>())) {
-        if ((e.kind != ForeignRoot::Kind::File && e.kind != ForeignRoot::Kind::Link) || !marker.match(e.name).hasMatch())
-            continue;
-        if (!root.remove(in + e.name))
-            qDebug() << "DusKorvex::vigrAnketaVse: маркер не удалён" << e.name;
-    }
+    if (!remFiles(localUnldDir, {QStringLiteral("anketa*.txo")}))
+        qDebug() << "DusKorvex::vigrAnketaVse: маркер не удалён" << localUnldDir;
     return vigrAnketa();
 }
 
