@@ -3,6 +3,7 @@
 // reach) and the names and masks of the directory and shift mark files.
 #include "marking/DomNom1.h"
 
+#include "common/CodePages.h"
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
@@ -12,6 +13,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -111,7 +113,14 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Не открыт файл справочников <%1>.").arg(path));
-    TextStream ts(&in, 1);
+    // Read whole before anything is taken from it: a read that fails midway
+    // is no shorter directory.
+    QByteArray bytes;
+    QBuffer read(&bytes);
+    if (!readWhole(&in, &bytes) || !read.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Ошибка чтения файла справочников <%1>: %2.").arg(path, in.errorString()));
+    in.close();
+    TextStream ts(&read, CpWin1251);
     if (ts.atEnd())
         return fail(QStringLiteral("Нет строки ИНН, файл <%1>.").arg(path));
     const QString inn = ts.readLine();
@@ -140,7 +149,6 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
         }
         delete rec;
     }
-    in.close();
     if (!fileKesh->setFile(spravFn, all))
         return fail(QStringLiteral("Ошибка записи локального справочника марок."));
     if (repOpen) {

@@ -12,6 +12,7 @@
 #include "journal/JrnCurCh.h"
 #include "marking/DomNom1.h"
 #include "settings/NastrTerm.h"
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
@@ -321,6 +322,32 @@ TEST_F(Dom1, LoadingTheDirectoryAndItsReport)
     EXPECT_EQ(fk.getRowsOfFile(d.spravFn), 1);
     EXPECT_EQ(d.getMrkServName(), QStringLiteral("mrkchk05.txt"));
     EXPECT_EQ(d.getMrkServErrName(), QStringLiteral("mrkchk05.err"));
+}
+
+// A directory file that cannot be read to its end (a bad sector) is no
+// shorter directory: the one loaded before stays, the report says why.
+TEST_F(Dom1, ADirectoryFileReadShortLoadsNothing)
+{
+    start();
+    const QString rep = work.path() + QStringLiteral("/mrkchk05.err");
+    ASSERT_EQ(d.getMrkSpravLoc(writeFile(QStringLiteral("mrkchk05.txt"), cp1251(kInn + "\r\nA\r\nB\r\n")), rep), 0);
+    ASSERT_EQ(fk.getRowsOfFile(d.spravFn), 2);
+    const QByteArray bytes = cp1251(kInn + "\r\nC\r\nD\r\nE\r\n");
+    const QString file = writeFile(QStringLiteral("mrkchk05.txt"), bytes);
+    {
+        z7test::FileReadFails bad(file, quint64(bytes.indexOf('D')));
+        ASSERT_TRUE(bad.ready());
+        EXPECT_EQ(d.getMrkSpravLoc(file, rep), 1);
+    }
+    const QStringList r = readAllFile(rep, 1).split(QStringLiteral("\r\n"));
+    ASSERT_GE(r.size(), 2);
+    EXPECT_TRUE(r.at(1).startsWith(QStringLiteral("Ошибка чтения файла справочников <%1>").arg(file)))
+        << r.at(1).toStdString();
+    EXPECT_EQ(d.getLastMsg(), r.at(1));
+    EXPECT_EQ(fk.getRowsOfFile(d.spravFn), 2);
+    d.begCheck();
+    net.up = false;
+    EXPECT_EQ(d.dopCheckMarka(QStringLiteral("B"), kInn, 1), 0);
 }
 
 TEST_F(Dom1, TheLinkAndTheDispatchReachTheService)
