@@ -143,8 +143,9 @@ int CdnOnlTest::checkOflMarka(const QString &marka)
     return 0;
 }
 
-// An answer that is not JSON or has no element in "results" or in its
-// "codes" says nothing about the mark: false.
+// An answer that is not JSON, has no element in "results" or in its
+// "codes", a first "codes" element that is no object or a "code" that is
+// no whole number says nothing about the mark: false.
 bool CdnOnlTest::getOflRplRekv(const QString &reply)
 {
     bool ok = false;
@@ -154,14 +155,18 @@ bool CdnOnlTest::getOflRplRekv(const QString &reply)
         return false;
     const QVariantMap r = results.first().toMap();
     const QVariantList codes = jsonGetListRpl(r, QStringLiteral("codes"));
-    if (codes.isEmpty())
+    if (codes.isEmpty() || codes.first().type() != QVariant::Map)
+        return false;
+    bool num = true;
+    const int code = r.contains(QStringLiteral("code")) ? r.value(QStringLiteral("code")).toString().toInt(&num) : 0;
+    if (!num)
         return false;
     reqId = jsonGetStrRpl(r, QStringLiteral("reqId"));
     reqTs = jsonGetStrRpl(r, QStringLiteral("reqTimestamp"));
     oflVersion = jsonGetStrRpl(r, QStringLiteral("version"));
     oflInst = jsonGetStrRpl(r, QStringLiteral("inst"));
     oflDescr = jsonGetStrRpl(r, QStringLiteral("description"));
-    oflCode = jsonGetIntRpl(r, QStringLiteral("code"));
+    oflCode = code;
     const QVariantMap c = codes.first().toMap();
     oflBlocked = jsonGetBoolRpl(c, QStringLiteral("isBlocked"));
     oflCis = jsonGetStrRpl(c, QStringLiteral("cis"));

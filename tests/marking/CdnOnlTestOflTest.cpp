@@ -56,6 +56,12 @@ TEST_F(CdnOffline, TheModuleIsAskedWithBasicAuthAndTheDriveNumberOfTheLastOnline
         {"{\"results\":[{\"code\":0,\"codes\":[]}]}", 1, "Offline. 6 Ответ сервера не распознан."},
         {"{\"status\":\"ok\"}", 1, "Offline. 7 Ответ сервера не распознан."},
         {"не JSON", 1, "Offline. 8 Ответ сервера не распознан."},
+        // a malformed verdict is no "good"
+        {"{\"results\":[{\"code\":0,\"codes\":[\"x\"]}]}", 1, "Offline. 9 Ответ сервера не распознан."},
+        {"{\"results\":[{\"code\":\"сбой\",\"codes\":[{\"cis\":\"x\",\"isBlocked\":false}]}]}", 1,
+         "Offline. 10 Ответ сервера не распознан."},
+        {"{\"results\":[{\"code\":0.5,\"codes\":[{\"cis\":\"x\",\"isBlocked\":false}]}]}", 1,
+         "Offline. 11 Ответ сервера не распознан."},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.reply.toStdString());
