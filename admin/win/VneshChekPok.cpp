@@ -4,6 +4,7 @@
 
 #include "admin/win/VneshChek.h"
 
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "desk/Tellor.h"
@@ -51,8 +52,8 @@ int VneshChek::getInnNamPok()
         strInn = getIntParm(QStringLiteral("номер строки ИНН покупателя"));
         strNam = getIntParm(QStringLiteral("номер строки названия покупателя"));
     }
-    QFile f(fileChek);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!ForeignGround::openRead(&f, fileChek))
         return 3;
     TextStream in(&f, kodStr);
     int lineNo = 0;

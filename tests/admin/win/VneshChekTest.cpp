@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace z7test;
 
 namespace {
@@ -216,6 +218,34 @@ TEST_F(VchTest, OneFileAPollWhileItsReceiptIsOpen)
     EXPECT_EQ(lines(), QStringList{QStringLiteral("Молоко/1000/62.50/1")});
     EXPECT_FALSE(kept(QStringLiteral("2.vch")));
     EXPECT_TRUE(kept(QStringLiteral("note.txt")));
+}
+
+// What another program plants in the folder under a receipt's name: only a
+// plain file of one name is sold; the file a link or a second name leads to
+// is neither read into the receipt nor removed.
+TEST_F(VchTest, OnlyAPlainFileOfTheFolderIsSold)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.path() + QStringLiteral("/private.txt");
+    const QByteArray text = QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral("Секрет;1;99.00;1\r\n"));
+    ASSERT_TRUE(writeBytes(target, text));
+    ASSERT_TRUE(QFile::link(target, file(QStringLiteral("link.vch"))));
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(file(QStringLiteral("second.vch"))).constData()), 0);
+    put(QStringLiteral(".hidden.vch"), QStringLiteral("Сыр;1;100.00;2\r\n"));
+    for (const char *name : {"link.vch", "second.vch"})
+        EXPECT_EQ(vch.regChek(file(QString::fromLatin1(name))), 3) << name;
+    vch.testChangeDir();
+    EXPECT_TRUE(lines().isEmpty()) << lines().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(readBytes(target), text);
+    EXPECT_TRUE(QFileInfo(file(QStringLiteral("link.vch"))).isSymLink());
+    EXPECT_TRUE(kept(QStringLiteral("second.vch")));
+    EXPECT_TRUE(kept(QStringLiteral(".hidden.vch")));
+    // A plain file beside them is sold and removed.
+    put(QStringLiteral("plain.vch"), QStringLiteral("Хлеб;1;25.50;1\r\n"));
+    vch.testChangeDir();
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Хлеб/1000/25.50/1")});
+    EXPECT_FALSE(kept(QStringLiteral("plain.vch")));
 }
 
 TEST_F(VchTest, AFileAtTheLoginWindowWaits)
