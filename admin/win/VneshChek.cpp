@@ -19,8 +19,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 VneshChek *vneshchek = nullptr;
 
@@ -134,18 +136,39 @@ void VneshChek::testChangeDir()
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString &n) { return n.startsWith(QLatin1Char('.')); }),
                 names.end());
+    QSet<QString> seen;
     for (const QString &name : names) {
+        // A file done with that the folder did not let go is never taken
+        // again as it stands; a file put anew under its name is.
+        const std::optional<ForeignRoot::Entry> e = root.stat(name);
+        const QString stamp =
+            e ? QStringLiteral("%1 %2 %3").arg(name).arg(e->size).arg(e->modified.toMSecsSinceEpoch()) : name;
+        seen.insert(stamp);
+        if (notRemoved.contains(stamp))
+            continue;
         const QString path = root.pathOf(name);
+        shownError.clear();
         const int rc = regChek(path);
         SysLog::logText(QStringLiteral("VneshChek::testChangeDir fne rc: \"%1\" %2").arg(name).arg(rc));
         // Sold, or refused for what it holds: the sender's file is done
         // with. Refused before its lines were read: it waits for the next
         // poll, the sender was never told.
         if (rc == 0 || rc == 5 || rc == 6 || rc == 8) {
-            if (!root.remove(name))
-                SysLog::logErrT(tr("Внешний чек. Файл %1 не удалён.").arg(name));
+            if (!root.remove(name)) {
+                notRemoved.insert(stamp);
+                const QString text =
+                    tr("Файл %1 не удалён из папки %2 и больше не будет взят. Удалите его, иначе после "
+                       "перезапуска программы он будет продан снова.")
+                        .arg(name, root.path());
+                SysLog::logErrT(tr("Внешний чек. ") + text);
+                if (Tellor *d = desk())
+                    d->outError(1, tr("Внешний чек"),
+                                shownError.isEmpty() ? text : shownError + QStringLiteral("\r\n") + text, QString());
+            }
         }
     }
+    // What is gone from the folder is forgotten.
+    notRemoved.intersect(seen);
     polling = false;
 }
 
@@ -228,6 +251,7 @@ int VneshChek::regChek(const QString &path)
     if (rc != 0) {
         const QString text = lineError(lineNo, badField + 1, line, rc);
         SysLog::logText(QStringLiteral("VneshChek::regChek chek err: %1 \"%2\"").arg(rc).arg(text));
+        shownError = text;
         d->outError(rc, tr("Внешний чек"), text, QString());
         return rc;
     }

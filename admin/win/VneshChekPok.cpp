@@ -105,13 +105,16 @@ int VneshChek::applyInnNam(int lineNo, int field, const QString &line)
             innPok = zeros;
         const int rc = d->koInnPokOper(innPok) != 0 || d->koNamPokOper(namPok) != 0 ? 1 : 0;
         SysLog::logText(QStringLiteral("VneshChek::regChek %1 inn: %2 %3 %4").arg(QString::fromLatin1(where), innPok, namPok).arg(rc));
-        if (rc != 0)
-            d->outError(rc, tr("Внешний чек"), tr("Реквизиты покупателя не записаны в чек."), QString());
+        if (rc != 0) {
+            shownError = tr("Реквизиты покупателя не записаны в чек.");
+            d->outError(rc, tr("Внешний чек"), shownError, QString());
+        }
         return rc;
     };
     auto fail = [&](const char *where) {
         const QString text = lineError(lineNo, field, line, 8);
         SysLog::logText(QStringLiteral("VneshChek::regChek %1 err: 8 \"%2\"").arg(QString::fromLatin1(where), text));
+        shownError = text;
         d->outError(8, tr("Внешний чек"), text, QString());
         return 8;
     };
