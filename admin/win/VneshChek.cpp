@@ -2,6 +2,8 @@
 
 #include "app/AvtMain.h"
 #include "app/SysLoad.h"
+#include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
@@ -15,9 +17,12 @@
 #include "tables/TabDsr.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
 
 VneshChek *vneshchek = nullptr;
 
@@ -121,21 +126,49 @@ void VneshChek::testChangeDir()
     if (polling)
         return;
     polling = true;
+    // Another program writes the folder: only its plain files are taken,
+    // never a link, a second name of a file or a pipe planted there. The
+    // folder itself is the program's own, reached as the set-up made it.
     const QString dir = srabPath + QStringLiteral("/dat");
-    const QStringList names =
-        QDir(dir).entryList(filtr, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    ForeignRoot root(QFileInfo(dir).canonicalFilePath());
+    QStringList names = root.isOpen() ? root.plainFiles(QString(), filtr) : QStringList();
+    // A file being written under a hidden name is not the sender's yet.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const QString &n) { return n.startsWith(QLatin1Char('.')); }),
+                names.end());
+    QSet<QString> seen;
     for (const QString &name : names) {
-        const QString path = dir + QLatin1Char('/') + name;
+        // A file done with that the folder did not let go is never taken
+        // again as it stands; a file put anew under its name is.
+        const std::optional<ForeignRoot::Entry> e = root.stat(name);
+        const QString stamp =
+            e ? QStringLiteral("%1 %2 %3").arg(name).arg(e->size).arg(e->modified.toMSecsSinceEpoch()) : name;
+        seen.insert(stamp);
+        if (notRemoved.contains(stamp))
+            continue;
+        const QString path = root.pathOf(name);
+        shownError.clear();
         const int rc = regChek(path);
         SysLog::logText(QStringLiteral("VneshChek::testChangeDir fne rc: \"%1\" %2").arg(name).arg(rc));
         // Sold, or refused for what it holds: the sender's file is done
         // with. Refused before its lines were read: it waits for the next
         // poll, the sender was never told.
         if (rc == 0 || rc == 5 || rc == 6 || rc == 8) {
-            if (!QFile::remove(path))
-                SysLog::logErrT(tr("Внешний чек. Файл %1 не удалён.").arg(name));
+            if (!root.remove(name)) {
+                notRemoved.insert(stamp);
+                const QString text =
+                    tr("Файл %1 не удалён из папки %2 и больше не будет взят. Удалите его, иначе после "
+                       "перезапуска программы он будет продан снова.")
+                        .arg(name, root.path());
+                SysLog::logErrT(tr("Внешний чек. ") + text);
+                if (Tellor *d = desk())
+                    d->outError(1, tr("Внешний чек"),
+                                shownError.isEmpty() ? text : shownError + QStringLiteral("\r\n") + text, QString());
+            }
         }
     }
+    // What is gone from the folder is forgotten.
+    notRemoved.intersect(seen);
     polling = false;
 }
 
@@ -167,12 +200,12 @@ int VneshChek::regChek(const QString &path)
     rc = getInnNamPok();
     if (rc != 0)
         return rc;
-    if (!QFileInfo::exists(fileChek))
+    if (!ForeignGround::isPlainFile(fileChek))
         return 3;
     if (d->getChekStat() != 0)
         return 4;
-    QFile f(fileChek);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!ForeignGround::openRead(&f, fileChek))
         return 3;
     const QString sep = getStrParm(QStringLiteral("разделитель товарной строки"));
     if (!sep.isEmpty())
@@ -218,6 +251,7 @@ int VneshChek::regChek(const QString &path)
     if (rc != 0) {
         const QString text = lineError(lineNo, badField + 1, line, rc);
         SysLog::logText(QStringLiteral("VneshChek::regChek chek err: %1 \"%2\"").arg(rc).arg(text));
+        shownError = text;
         d->outError(rc, tr("Внешний чек"), text, QString());
         return rc;
     }

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +93,11 @@ private:
     [[nodiscard]] int applyInnNam(int lineNo, int field, const QString &line);
     QString lineError(int lineNo, int field, const QString &line, int code) const;
     bool polling = false;
+    // The files done with that could not be removed (name, size and time of
+    // change), left out of the polls while they stand as they were.
+    QSet<QString> notRemoved;
+    // The error the last registration showed at the desk.
+    QString shownError;
     Tellor *deskSet = nullptr;
     AvtMain *avtSet = nullptr;
 };

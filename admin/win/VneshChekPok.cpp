@@ -4,6 +4,7 @@
 
 #include "admin/win/VneshChek.h"
 
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "desk/Tellor.h"
@@ -51,8 +52,8 @@ int VneshChek::getInnNamPok()
         strInn = getIntParm(QStringLiteral("номер строки ИНН покупателя"));
         strNam = getIntParm(QStringLiteral("номер строки названия покупателя"));
     }
-    QFile f(fileChek);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!ForeignGround::openRead(&f, fileChek))
         return 3;
     TextStream in(&f, kodStr);
     int lineNo = 0;
@@ -104,13 +105,16 @@ int VneshChek::applyInnNam(int lineNo, int field, const QString &line)
             innPok = zeros;
         const int rc = d->koInnPokOper(innPok) != 0 || d->koNamPokOper(namPok) != 0 ? 1 : 0;
         SysLog::logText(QStringLiteral("VneshChek::regChek %1 inn: %2 %3 %4").arg(QString::fromLatin1(where), innPok, namPok).arg(rc));
-        if (rc != 0)
-            d->outError(rc, tr("Внешний чек"), tr("Реквизиты покупателя не записаны в чек."), QString());
+        if (rc != 0) {
+            shownError = tr("Реквизиты покупателя не записаны в чек.");
+            d->outError(rc, tr("Внешний чек"), shownError, QString());
+        }
         return rc;
     };
     auto fail = [&](const char *where) {
         const QString text = lineError(lineNo, field, line, 8);
         SysLog::logText(QStringLiteral("VneshChek::regChek %1 err: 8 \"%2\"").arg(QString::fromLatin1(where), text));
+        shownError = text;
         d->outError(8, tr("Внешний чек"), text, QString());
         return 8;
     };

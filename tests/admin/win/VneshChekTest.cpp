@@ -11,6 +11,7 @@
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 #include "ui/PopupWins.h"
 
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace z7test;
 
@@ -216,6 +219,80 @@ TEST_F(VchTest, OneFileAPollWhileItsReceiptIsOpen)
     EXPECT_EQ(lines(), QStringList{QStringLiteral("Молоко/1000/62.50/1")});
     EXPECT_FALSE(kept(QStringLiteral("2.vch")));
     EXPECT_TRUE(kept(QStringLiteral("note.txt")));
+}
+
+// What another program plants in the folder under a receipt's name: only a
+// plain file of one name is sold; the file a link or a second name leads to
+// is neither read into the receipt nor removed.
+TEST_F(VchTest, OnlyAPlainFileOfTheFolderIsSold)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.path() + QStringLiteral("/private.txt");
+    const QByteArray text = QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral("Секрет;1;99.00;1\r\n"));
+    ASSERT_TRUE(writeBytes(target, text));
+    ASSERT_TRUE(QFile::link(target, file(QStringLiteral("link.vch"))));
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(file(QStringLiteral("second.vch"))).constData()), 0);
+    put(QStringLiteral(".hidden.vch"), QStringLiteral("Сыр;1;100.00;2\r\n"));
+    for (const char *name : {"link.vch", "second.vch"})
+        EXPECT_EQ(vch.regChek(file(QString::fromLatin1(name))), 3) << name;
+    vch.testChangeDir();
+    EXPECT_TRUE(lines().isEmpty()) << lines().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(readBytes(target), text);
+    EXPECT_TRUE(QFileInfo(file(QStringLiteral("link.vch"))).isSymLink());
+    EXPECT_TRUE(kept(QStringLiteral("second.vch")));
+    EXPECT_TRUE(kept(QStringLiteral(".hidden.vch")));
+    // A plain file beside them is sold and removed.
+    put(QStringLiteral("plain.vch"), QStringLiteral("Хлеб;1;25.50;1\r\n"));
+    vch.testChangeDir();
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Хлеб/1000/25.50/1")});
+    EXPECT_FALSE(kept(QStringLiteral("plain.vch")));
+}
+
+// A file sold, or refused for a line, that the folder does not let go: it is
+// not sold again at the next polls, and the desk says that it stays there.
+TEST_F(VchTest, AFileThatCannotBeRemovedIsNotSoldAgain)
+{
+    struct Case {
+        const char *text;
+        QStringList sold;
+        const char *err;
+    } cases[] = {
+        {"Хлеб;1;25.50;1\r\n", {"Хлеб/1000/25.50/1"}, ""},
+        {"Хлеб;1;25.50;1\r\nМолоко;1\r\n", {"Хлеб/1000/25.50/1"}, "Строка 2, поле 3\r\nМолоко;1\r\n"},
+    };
+    const QString name = QStringLiteral("s.vch");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        put(name, QString::fromUtf8(c.text));
+        {
+            // The file's disk stops: its removal fails from now on.
+            FileStopsMidWrite stop(file(name), 0);
+            ASSERT_TRUE(stop.ready());
+            QFile f(file(name));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            static_cast<void>(f.write("x")); // only stops the disk: the write itself fails
+            f.close();
+            ASSERT_TRUE(stop.stopped());
+            vch.testChangeDir();
+            EXPECT_EQ(lines(), c.sold);
+            EXPECT_TRUE(kept(name));
+            EXPECT_TRUE(err().contains(QString::fromUtf8(c.err))) << err().toStdString();
+            EXPECT_TRUE(err().contains(QStringLiteral("Файл s.vch не удалён"))) << err().toStdString();
+            cancelReceipt();
+            vch.testChangeDir();
+            vch.testChangeDir();
+            EXPECT_TRUE(lines().isEmpty()) << lines().join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(err(), QString());
+        }
+        // Taken away, a file of that name is a receipt of its own again.
+        ASSERT_TRUE(QFile::remove(file(name)));
+        put(name, QStringLiteral("Сыр;1;99.00;2\r\n"));
+        vch.testChangeDir();
+        EXPECT_EQ(lines(), QStringList{QStringLiteral("Сыр/1000/99.00/1")});
+        EXPECT_FALSE(kept(name));
+        cancelReceipt();
+    }
 }
 
 TEST_F(VchTest, AFileAtTheLoginWindowWaits)
