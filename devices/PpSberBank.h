@@ -110,7 +110,9 @@ public:
     [[nodiscard]] int exchange(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
 
     // ---- Unfinished transactions ----
-    void putErn();
+    // Replaces the marker files by the one of the operation under way; false
+    // (logged) when the disk did not take it.
+    [[nodiscard]] bool putErn();
     void delErn();
     [[nodiscard]] bool getErn();
     void moveErn();

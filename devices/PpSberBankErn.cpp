@@ -73,7 +73,7 @@ bool PpSberBank::archiveErn(const QString &fileName)
     return true;
 }
 
-void PpSberBank::putErn()
+bool PpSberBank::putErn()
 {
     // A marker left by an operation nobody confirmed keeps its trace.
     for (const QString &f : ernFiles())
@@ -89,6 +89,7 @@ void PpSberBank::putErn()
         SysLog::logErrT(logPrefix + QStringLiteral(" Не создан файл неоконченной операции %1.").arg(name));
     if (dbgObm)
         qDebug() << logPrefix + QStringLiteral("ppSberBank::putErn:") << name << ok;
+    return ok;
 }
 
 void PpSberBank::delErn()

@@ -189,7 +189,7 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
         lastMsg(2, QStringLiteral("%1. Несовпадение сумм. Требуется %2. Оплачено %3.").arg(t, money(req), money(paid)));
         sumOper = int(paid);
         delErn();
-        putErn();
+        static_cast<void>(putErn()); // logs its failure; the desk cancels a 3 at once, by the last operation
         return 3;
     };
     for (;;) {

@@ -131,8 +131,14 @@ int PpSberBank::ttkChekStd()
     ++ernCounter;
     ern = ernCounter;
     haveErn = true;
-    // The marker is on disk before the terminal can charge anybody.
-    putErn();
+    // The marker is on disk before the terminal can charge anybody: without
+    // it an operation left unanswered would never be cancelled before the
+    // next one, so the request is not sent.
+    if (!putErn()) {
+        closeOperLink();
+        lastMsg(1, QStringLiteral("%1. Не создан файл неоконченной операции. Операция не выполнена.").arg(title));
+        return 1;
+    }
     rqErn.set(QByteArray::number(ern));
     rqAmount.set(QByteArray::number(sumOper));
     rqMsgId.set(curCh && curCh->chekType == 2 ? QByteArray("PUR") : QByteArray("REF"));

@@ -253,7 +253,7 @@ TEST_F(SberFix, Reports)
     // The removal of an unfinished operation: no traffic, the file archived.
     pp.ern = 17091718;
     pp.sumOper = 100;
-    pp.putErn();
+    ASSERT_TRUE(pp.putErn());
     const QString f = files(QStringLiteral("dat")).value(0);
     EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Аварийная отмена неоконченной операции"), nullptr, nullptr), 0);
     EXPECT_EQ(peer.requests.size(), 2);

@@ -5,6 +5,7 @@
 
 #include "support/ClosedPort.h"
 #include "support/DebugLog.h"
+#include "support/FailingFs.h"
 
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -327,7 +328,7 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     // One million roubles reads back exactly.
     pp.ern = 17091719;
     pp.sumOper = 100000000;
-    pp.putErn();
+    ASSERT_TRUE(pp.putErn());
     pp.sumOper = 0;
     ASSERT_TRUE(pp.getErn());
     EXPECT_EQ(pp.sumOper, 100000000);
@@ -335,6 +336,41 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
     EXPECT_TRUE(files(QStringLiteral("ern")).contains(QStringLiteral("17091700000000000100.ern.bin")));
     pp.delErn();
+}
+
+// A marker the disk does not take stops the payment before its request: an
+// answer lost after it could not be cancelled before the next operation.
+TEST_F(SberFix, NoPaymentWithoutItsMarker)
+{
+    ASSERT_TRUE(start());
+    // The payment's marker: its ERN, amount and Request ID (wire order).
+    const quint32 reqId = quint32(pp.reqCounter + 1);
+    QByteArray idBytes;
+    for (int i = 0; i < 4; ++i)
+        idBytes.append(char((reqId >> (8 * i)) & 0xFF));
+    const QString name = QStringLiteral("%1%2%3.ern.bin")
+                             .arg(pp.ernCounter + 1, 8, 10, QLatin1Char('0'))
+                             .arg(58999, 12, 10, QLatin1Char('0'))
+                             .arg(QString::fromLatin1(idBytes.toHex()));
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    JrnCurCh *ch = rcpt(2);
+    {
+        const RenameOntoFails refused(g.path(QStringLiteral("dat/") + name));
+        ASSERT_TRUE(refused.ready());
+        EXPECT_EQ(pp.opl(58999, ch, true, nullptr), 1);
+    }
+    EXPECT_TRUE(peer.requests.isEmpty());
+    EXPECT_TRUE(pp.getLastMsg().contains(
+        QStringLiteral("Пинпад. Продажа. Не создан файл неоконченной операции. Операция не выполнена.")))
+        << pp.getLastMsg().toStdString();
+    EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+
+    // With the disk back the payment goes as ever.
+    EXPECT_EQ(pp.opl(58999, ch, true, nullptr), 0);
+    ASSERT_EQ(peer.requests.size(), 1);
+    EXPECT_EQ(msgId(peer.requests.at(0)), QByteArray("PUR"));
+    EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
 }
 
 // The removal of an unfinished operation's marker sends nothing: it runs
@@ -349,7 +385,7 @@ TEST_F(SberFix, TheUnfinishedOperationsRemovalNeedsNoLink)
     fastWaits();
     pp.ern = 17091719;
     pp.sumOper = 1000;
-    pp.putErn();
+    ASSERT_TRUE(pp.putErn());
     const QStringList marker = files(QStringLiteral("dat"));
     ASSERT_EQ(marker.size(), 1);
     EXPECT_EQ(pp.execReport(QStringLiteral("SB: Аварийная отмена неоконченной операции"), nullptr, nullptr), 0)
