@@ -82,9 +82,14 @@ bool PpSberBank::putErn()
     const QString name = digits(ern, 8) + digits(sumOper, 12)
                          + (rqReqId.length > 0 ? QString::fromLatin1(rqReqId.value.toHex()) : QString())
                          + QStringLiteral(".ern.bin");
-    QFile f(QDir(datDir()).filePath(name));
+    const QString path = QDir(datDir()).filePath(name);
+    QFile f(path);
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.close();
+    // The name is all the marker holds: it is on the disk, not only in the
+    // system's cache, before the request can charge the card.
+    if (ok)
+        syncFolderOf(path);
     if (!ok)
         SysLog::logErrT(logPrefix + QStringLiteral(" Не создан файл неоконченной операции %1.").arg(name));
     if (dbgObm)

@@ -6,6 +6,7 @@
 #include "support/ClosedPort.h"
 #include "support/DebugLog.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -371,6 +372,22 @@ TEST_F(SberFix, NoPaymentWithoutItsMarker)
     ASSERT_EQ(peer.requests.size(), 1);
     EXPECT_EQ(msgId(peer.requests.at(0)), QByteArray("PUR"));
     EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
+}
+
+// The marker's name is on the disk, its folder synced, when the terminal
+// gets the payment: a power cut after the charge leaves it to the archive.
+TEST_F(SberFix, TheMarkerIsOnTheDiskBeforeThePayment)
+{
+    ASSERT_TRUE(start());
+    const QString dat = QFileInfo(g.path(QStringLiteral("dat"))).canonicalFilePath();
+    ASSERT_FALSE(dat.isEmpty());
+    const FsyncLog log;
+    QStringList atRequest;
+    peer.onRequest = [&](const QByteArray &) { atRequest = log.synced(); };
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 0);
+    ASSERT_EQ(peer.requests.size(), 1);
+    EXPECT_TRUE(atRequest.contains(dat)) << atRequest.join(' ').toStdString();
 }
 
 // The removal of an unfinished operation's marker sends nothing: it runs
