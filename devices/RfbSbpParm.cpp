@@ -94,16 +94,18 @@ QString RfbSbpParm::lastFile() const
 
 // The registered code goes to the disk before the buyer can see it: a till
 // restarted during the wait still knows which payment to ask about.
-void RfbSbpParm::saveLast()
+bool RfbSbpParm::saveLast()
 {
     if (srabPath.isEmpty())
-        return;
+        return true;
     QDir().mkpath(srabPath + QStringLiteral("/dat"));
     const QByteArray text = (rfbSbp->qrId + QLatin1Char('\n') + rfbSbp->order + QLatin1Char('\n')
                              + QString::number(rfbSbp->sumKop) + QLatin1Char('\n'))
                                 .toUtf8();
-    if (!saveFileWhole(lastFile(), text))
-        SysLog::logErrT(QStringLiteral("RfbSbpParm. Не записан файл %1.").arg(lastFile()));
+    if (saveFileWhole(lastFile(), text))
+        return true;
+    SysLog::logErrT(QStringLiteral("RfbSbpParm. Не записан файл %1.").arg(lastFile()));
+    return false;
 }
 
 void RfbSbpParm::loadLast()
@@ -135,7 +137,10 @@ int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent)
     const int reg = rfbSbp->sbpOpl(sumText, summa);
     if (reg != 0)
         return reg + offset;
-    saveLast();
+    // A code the disk does not know is never shown: after a restart the
+    // report would ask about the one before it, paid for another receipt.
+    if (!saveLast())
+        return 14;
     if (dbg)
         qDebug() << "RfbSbpParm::sbpOpl qrUrl:" << rfbSbp->getQrUrl();
     if (dqrPok)
@@ -230,6 +235,8 @@ QString RfbSbpParm::getErrText(int code)
         return QStringLiteral("Операция отменена оператором");
     case 13:
         return QStringLiteral("В журнале нет операции JSON_SBPRPL");
+    case 14:
+        return QStringLiteral("Не записан файл последней оплаты по СБП. Оплата не начата.");
     default:
         return QStringLiteral("Неизвестная ошибка %1").arg(code);
     }

@@ -19,8 +19,9 @@ class RfbSbp;
 // made, declined or cancelled or the wait runs out, and writes the bank slip
 // ("BANKCHEK") and the bank's payment reply (the "SBPRPL" chain) into the
 // receipt. Results: 0 paid; 10, 11, 13 the set-up failed; 12 cancelled by
-// the operator; 100 plus a code of the client otherwise (109: not paid in
-// time).
+// the operator; 14 the registered code could not be kept on the disk (the
+// buyer is not shown it); 100 plus a code of the client otherwise (109: not
+// paid in time).
 //
 // The last registered QR code is kept in "dat/rfbsbp.last" of the work
 // folder, so the report "СБП: Проверка последней оплаты" asks about it after
@@ -83,7 +84,8 @@ public slots:
 
 private:
     QString lastFile() const;
-    void saveLast();
+    // False (logged) when the disk did not take the file.
+    [[nodiscard]] bool saveLast();
     void loadLast();
 
     BinTabDsr *dsr = nullptr;

@@ -10,6 +10,7 @@
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "support/DebugLog.h"
+#include "support/FailingFs.h"
 #include "support/GlobalsGuard.h"
 
 #include "common/OperationProgress.h"
@@ -384,4 +385,28 @@ TEST_F(RfbSbpParmTest, TwoPaymentsAndTheReportAfterARestart)
     web.answer = payReply("NOT_STARTED", "2", QByteArray(), "QRSECOND");
     EXPECT_EQ(again.execReport(RfbSbpParm::RptName, nullptr, nullptr), 109);
     EXPECT_EQ(again.getLastMsg(), QStringLiteral("Статус NOT_STARTED."));
+}
+
+// A registered code the disk does not keep is never shown to the buyer: after
+// a restart the report would ask about the code before it, paid for another
+// receipt.
+TEST_F(RfbSbpParmTest, ACodeTheDiskDoesNotKeepIsNotShown)
+{
+    RfbSbpParm p;
+    ASSERT_EQ(start(p), 0);
+    web.queue = {qrReply("QRFIRST"), payReply("SUCCESS", "1", QByteArray(), "QRFIRST"), qrReply("QRSECOND")};
+    web.answer = payReply("SUCCESS", "2", QByteArray(), "QRSECOND");
+    ASSERT_EQ(p.sbpOpl(100, rcpt(), nullptr), 0);
+    dqr.shown.clear();
+    web.requests.clear();
+    JrnCurCh *ch = rcpt();
+    {
+        const RenameOntoFails refused(g.path(QStringLiteral("dat/rfbsbp.last")));
+        ASSERT_TRUE(refused.ready());
+        EXPECT_EQ(p.sbpOpl(200, ch, nullptr), 14);
+    }
+    EXPECT_EQ(p.getErrText(14), QStringLiteral("Не записан файл последней оплаты по СБП. Оплата не начата."));
+    EXPECT_TRUE(dqr.shown.isEmpty());
+    EXPECT_EQ(gets(), 0);
+    EXPECT_EQ(ch->getRecCount(), 0);
 }
