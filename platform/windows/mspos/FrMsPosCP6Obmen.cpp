@@ -36,7 +36,12 @@ int FrMsPosCP6::appendLine(const QString &file, const QString &line)
     f.seek(f.size());
     QTextStream out(&f);
     out.setCodec(QTextCodec::codecForName("Windows-1251"));
-    out << line << QStringLiteral("\r\n");
+    // One call is one line of the file: a line break inside its text (a goods
+    // name, a slip line) would start a line the print service reads as a
+    // command of its own, a document opening the drawer or a bold line.
+    QString one = line;
+    one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    out << one << QStringLiteral("\r\n");
     out.flush();
     const bool ok = out.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
     f.close();

@@ -11,6 +11,7 @@
 #include "tables/BinTabDsr.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTimer>
@@ -350,6 +351,24 @@ TEST_F(MsPos, FirstLinesLineWidthsAndFeed)
         EXPECT_EQ(lines().size(), n == 3 ? 3 : 1) << n;
         EXPECT_EQ(lines().value(0), QStringLiteral("   "));
     }
+}
+
+// FIXED: a line break inside a printed text (a goods name, a slip line)
+// started a line of its own in the command file, which the print service
+// took for a command: a document that opens the drawer, a bold line.
+TEST_F(MsPos, ALineBreakInsideATextStartsNoLineOfTheCommand)
+{
+    PrintService svc(folder);
+    svc.answerDocuments(QStringLiteral("0;"));
+    ASSERT_EQ(fr->ocPrintStr(0, 0), 0);
+    ASSERT_EQ(fr->printLine(QStringLiteral("ХЛЕБ\r\n$$$PRN;1;DJA;LNK;"), 1), 0);
+    ASSERT_EQ(fr->printBold(QStringLiteral("a\r$$$BOLD;b"), 1), 0);
+    ASSERT_EQ(fr->printLine(QStringLiteral("c\n$$$LNK;"), 1), 0);
+    ASSERT_EQ(fr->waitEndPech(), 0);
+    ASSERT_EQ(svc.commands.size(), 1);
+    EXPECT_EQ(svc.commands.at(0).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("$$$PRN;1;;LNK;"), QStringLiteral("ХЛЕБ  $$$PRN;1;DJA;LNK;"),
+                           QStringLiteral("$$$BOLD;a $$$BOLD;b"), QStringLiteral("c $$$LNK;")}));
 }
 
 TEST_F(MsPos, StatusTablesAndTheAdditionalPrinter)
