@@ -5,6 +5,7 @@
 #include "SmartSaleEnv.h"
 
 #include "support/DebugCapture.h"
+#include "support/FailingFs.h"
 #include "support/FakeRunner.h"
 
 #include "journal/FrTypeBankChek.h"
@@ -236,6 +237,41 @@ TEST_F(ConsFix, AnswerAndReceiptFiles)
     };
     EXPECT_EQ(pp.opl(100, env.rcpt(2), true, nullptr), 2);
     EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Не совпадает идентификатор транзакции"));
+}
+
+// FIXED: an answer or a slip file of the operation before that could not be
+// removed was read as this operation's: an approval the terminal never gave,
+// or another payment's slip and reference recorded in the receipt
+TEST_F(ConsFix, AFormerAnswerThatStaysStopsTheRun)
+{
+    // The transaction number is not compared: the former approval would pass.
+    ASSERT_NO_FATAL_FAILURE(env.opt(QStringLiteral("SmartSaleCons"), QStringLiteral("проверять номер транзакции(поле 26)"),
+                                    QStringLiteral("-")));
+    ASSERT_TRUE(start());
+    struct Case {
+        const char *stays;
+        bool answers;   // the program writes an approval of its own, without a slip
+    } cases[] = {{"result.txt", false}, {"receipt.txt", true}};
+    for (const Case &c : cases) {
+        approve(Slip);
+        ASSERT_EQ(pp.opl(100, env.rcpt(2), true, nullptr), 0) << c.stays;
+        const QString kept = app.filePath(QString::fromLatin1(c.stays));
+        z7test::RemovalFails stays(kept);
+        ASSERT_TRUE(stays.ready());
+        runner.calls.clear();
+        runner.respond = [this, c](const FakeRunner::Call &) {
+            if (c.answers)
+                write(QStringLiteral("result.txt"), ansLine(25, QStringLiteral("01")) + QStringLiteral("\r\n")
+                                                        + ansLine(39, QStringLiteral("1")) + QStringLiteral("\r\n"));
+            return 0;
+        };
+        JrnCurCh *ch = env.rcpt(2);
+        EXPECT_EQ(pp.opl(100, ch, true, nullptr), 1) << c.stays;
+        EXPECT_TRUE(runner.calls.isEmpty()) << c.stays;
+        EXPECT_TRUE(env.kinds(ch).isEmpty()) << c.stays;
+        EXPECT_EQ(pp.getLastMsg(),
+                  QStringLiteral("Не удаётся удалить файл %1 прежней операции: операция не проводилась.").arg(kept));
+    }
 }
 
 TEST_F(ConsFix, AProgramThatDoesNotEndIsStopped)
