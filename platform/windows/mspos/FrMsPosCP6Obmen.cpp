@@ -19,6 +19,15 @@ void remove(const QString &f) { QFile::remove(f); }
 
 } // namespace
 
+int FrMsPosCP6::removeOld(const QString &file)
+{
+    if (QFile::remove(file) || !exists(file))
+        return 0;
+    m_lasterr = tr("Не удаётся удалить файл %1").arg(file);
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::removeOld:") << m_lasterr;
+    return 65;
+}
+
 void FrMsPosCP6::pause(int checks) const
 {
     for (int i = 0; i < checks; ++i) {
@@ -56,8 +65,11 @@ int FrMsPosCP6::ocPrintStr(int dja, int kind)
 {
     qDebug().noquote() << QStringLiteral("FrMsPosCP6::ocPrintStr:") << dja << kind;
     remove(curFile);
-    remove(rezFile);
-    remove(tmpFile);
+    // A result or lines left from the document before would stand for this
+    // one's: its "done", its lines printed ahead of these.
+    for (const QString &f : {rezFile, tmpFile})
+        if (const int rc = removeOld(f))
+            return rc;
     return contDoc(QStringLiteral("$$$PRN;1;%1LNK;").arg(dja == 1 ? QStringLiteral("DJA;") : QStringLiteral(";")));
 }
 
@@ -70,7 +82,10 @@ int FrMsPosCP6::waitEndPech()
     // A confirmation or a copy left from an earlier document must not stand
     // for this one.
     remove(curFile);
-    remove(savFile);
+    // The saved copy is what a recovery sends again: an earlier document's
+    // would be printed in this one's place.
+    if (const int rc = removeOld(savFile))
+        return rc;
     remove(combFile);
     QFile::copy(tmpFile, savFile);
     QFile::rename(tmpFile, curFile);
@@ -187,8 +202,11 @@ int FrMsPosCP6::testCombPrintChek()
     rc = testRestart(3);
     if (rc != 0)
         return rc;
-    // The saved copy goes again, not whatever the link tests left.
+    // The saved copy goes again, not whatever the link tests left, and the
+    // link test's answer does not stand for the document's.
     remove(curFile);
+    if ((rc = removeOld(rezFile)) != 0)
+        return rc;
     QFile::copy(savFile, tmpFile);
     QFile::rename(tmpFile, curFile);
     return 0;

@@ -8,6 +8,7 @@
 #include "devices/FrSimTestUtil.h"
 #include "common/Globals.h"
 #include "common/TextPadding.h"
+#include "support/FailingFs.h"
 #include "tables/BinTabDsr.h"
 
 #include <QElapsedTimer>
@@ -239,6 +240,50 @@ TEST_F(MsPos, RecoveryResubmitsTheSavedCopy)
     EXPECT_EQ(document(), 0);
     ASSERT_FALSE(svc.combAtSight.isEmpty());
     EXPECT_FALSE(svc.combAtSight.at(0));
+}
+
+// FIXED: a file of an earlier document that could not be removed stood for
+// this one's: its "done" answered the document at once, its lines were
+// printed ahead of this document's, its saved copy was sent again in this
+// one's place, a link test's "done" answered the document sent again
+TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
+{
+    struct Case {
+        const char *stays;
+        const char *left;    // what stands there first; null: nothing
+        bool atStart;        // the document's start fails, else its hand-over
+        int commands;        // what the service has read by then
+    } cases[] = {
+        {"rezchek.txt", "0;", true, 0},
+        {"tmpchek.txt", "$$$PRN;1;;LNK;\r\nПРЕЖНИЙ ЧЕК\r\n", true, 0},
+        {"savchek.txt", "$$$PRN;1;;LNK;\r\nПРЕЖНИЙ ЧЕК\r\n", false, 0},
+        {"rezchek.txt", nullptr, false, 2},
+    };
+    for (const Case &c : cases) {
+        const QString path = file(QString::fromLatin1(c.stays));
+        if (c.left) {
+            ASSERT_TRUE(writeBytes(path, QTextCodec::codecForName("Windows-1251")->fromUnicode(QString::fromUtf8(c.left))));
+        }
+        PrintService svc(folder);
+        // The document goes unanswered; the link test is answered "done".
+        svc.answer = [&](const QString &cmd, int) {
+            if (cmd.startsWith(QStringLiteral("$$$LNK;")))
+                svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
+        };
+        z7test::RemovalFails stays(path);
+        ASSERT_TRUE(stays.ready());
+        const int start = fr->openNfcChek(1);
+        int rc = start;
+        if (start == 0) {
+            ASSERT_EQ(fr->printLine(QStringLiteral("Сумма 100.00"), 1), 0);
+            rc = fr->waitEndPech();
+        }
+        EXPECT_EQ(start != 0, c.atStart) << c.stays;
+        EXPECT_EQ(rc, 65) << c.stays;
+        EXPECT_EQ(fr->getErrText(65), QStringLiteral("Ошибка 65. Не удаётся удалить файл %1").arg(path)) << c.stays;
+        EXPECT_EQ(svc.commands.size(), c.commands) << c.stays;
+        EXPECT_EQ(svc.commands.filter(QStringLiteral("ПРЕЖНИЙ")), QStringList()) << c.stays;
+    }
 }
 
 TEST_F(MsPos, OutsideThePrintModeNothingIsSubmitted)
