@@ -124,7 +124,7 @@ public:
                               int skdSumma, const QString &text);
     QByteArray creStp(const QString &oper, const QString &skdType, int proc, int skdSumma, int bonus);
     QByteArray creTxtAlt(const QString &oper, QStringList *lines);
-    QByteArray crePsr(const QString &oper, int sposob, int summa);
+    QByteArray crePsr(const QString &oper, int sposob, qint64 summa);
     QByteArray creSum2Rec(const QString &oper, int summa, const QString &type2, int summa2);
     QByteArray creSum1Rec(const QString &oper, int summa, int fr);
     // The receipt's cash rounding (NALOKRRM) with the way it is spread over

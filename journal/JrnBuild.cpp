@@ -139,7 +139,7 @@ QByteArray Jrn::creTxtAlt(const QString &oper, QStringList *lines)
     return rec;
 }
 
-QByteArray Jrn::crePsr(const QString &oper, int sposob, int summa)
+QByteArray Jrn::crePsr(const QString &oper, int sposob, qint64 summa)
 {
     QByteArray rec = newRec(oper);
     TabDsr::intToRec(sposob, &rec, psrSposob);

@@ -13,7 +13,8 @@
 // folder's "dat" and every document counts as done.
 //
 // Codes: 15 a line could not be written, 33 the document file could not be
-// opened, 65 the service's failure (or a start-up failure, the text in
+// opened, 65 the service's failure (or a start-up failure, or a file of an
+// earlier document or link test that cannot be removed; the text in
 // m_lasterr), 66 no answer in time, 73 no link after three restart passes,
 // 77 the service is not connected, 78 "Доп.параметры" could not be written.
 
@@ -46,7 +47,8 @@ public:
     [[nodiscard]] int specOper(QString name, QString *rez) override;
 
     // ---- The exchange with the print service (FrMsPosCP6Obmen.cpp) ----
-    // Starts a document's command file; 0, or 15 when it was not written.
+    // Starts a document's command file; 0, 65 when a file of the document
+    // before stays, or 15 or 33 when it was not written.
     [[nodiscard]] int ocPrintStr(int dja, int kind);
     [[nodiscard]] int contDoc(const QString &line);
     [[nodiscard]] int contLnkTest(const QString &line);
@@ -83,6 +85,9 @@ private:
     int searchTmt() const { return frParam.searchTimeoutMs > 0 ? frParam.searchTimeoutMs : 3000; }
     int commandTmt() const { return frParam.commandTimeoutMs > 0 ? frParam.commandTimeoutMs : 10000; }
     void pause(int checks) const;
+    // Removes a file left from an earlier document: 0 when it is gone, else
+    // 65 with its name in m_lasterr.
+    [[nodiscard]] int removeOld(const QString &file);
     [[nodiscard]] int appendLine(const QString &file, const QString &line);
 };
 

@@ -19,6 +19,15 @@ void remove(const QString &f) { QFile::remove(f); }
 
 } // namespace
 
+int FrMsPosCP6::removeOld(const QString &file)
+{
+    if (QFile::remove(file) || !exists(file))
+        return 0;
+    m_lasterr = tr("Не удаётся удалить файл %1").arg(file);
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::removeOld:") << m_lasterr;
+    return 65;
+}
+
 void FrMsPosCP6::pause(int checks) const
 {
     for (int i = 0; i < checks; ++i) {
@@ -36,7 +45,12 @@ int FrMsPosCP6::appendLine(const QString &file, const QString &line)
     f.seek(f.size());
     QTextStream out(&f);
     out.setCodec(QTextCodec::codecForName("Windows-1251"));
-    out << line << QStringLiteral("\r\n");
+    // One call is one line of the file: a line break inside its text (a goods
+    // name, a slip line) would start a line the print service reads as a
+    // command of its own, a document opening the drawer or a bold line.
+    QString one = line;
+    one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    out << one << QStringLiteral("\r\n");
     out.flush();
     const bool ok = out.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
     f.close();
@@ -51,8 +65,11 @@ int FrMsPosCP6::ocPrintStr(int dja, int kind)
 {
     qDebug().noquote() << QStringLiteral("FrMsPosCP6::ocPrintStr:") << dja << kind;
     remove(curFile);
-    remove(rezFile);
-    remove(tmpFile);
+    // A result or lines left from the document before would stand for this
+    // one's: its "done", its lines printed ahead of these.
+    for (const QString &f : {rezFile, tmpFile})
+        if (const int rc = removeOld(f))
+            return rc;
     return contDoc(QStringLiteral("$$$PRN;1;%1LNK;").arg(dja == 1 ? QStringLiteral("DJA;") : QStringLiteral(";")));
 }
 
@@ -65,7 +82,10 @@ int FrMsPosCP6::waitEndPech()
     // A confirmation or a copy left from an earlier document must not stand
     // for this one.
     remove(curFile);
-    remove(savFile);
+    // The saved copy is what a recovery sends again: an earlier document's
+    // would be printed in this one's place.
+    if (const int rc = removeOld(savFile))
+        return rc;
     remove(combFile);
     QFile::copy(tmpFile, savFile);
     QFile::rename(tmpFile, curFile);
@@ -182,8 +202,11 @@ int FrMsPosCP6::testCombPrintChek()
     rc = testRestart(3);
     if (rc != 0)
         return rc;
-    // The saved copy goes again, not whatever the link tests left.
+    // The saved copy goes again, not whatever the link tests left, and the
+    // link test's answer does not stand for the document's.
     remove(curFile);
+    if ((rc = removeOld(rezFile)) != 0)
+        return rc;
     QFile::copy(savFile, tmpFile);
     QFile::rename(tmpFile, curFile);
     return 0;

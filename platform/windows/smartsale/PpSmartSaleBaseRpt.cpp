@@ -69,7 +69,7 @@ int PpSmartSaleBase::sverka()
         rptSverkaSlip(slipLines);
         kept = curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("SS: Сверка")), nullptr, true, false) >= 0;
         kept = chkToJrn(QStringLiteral("BANKCHEK")) && kept;
-        kept = curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaKol, int(sverkaSum)), nullptr, true,
+        kept = curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaKol, sverkaSum), nullptr, true,
                                 false)
                    >= 0
                && kept;

@@ -102,8 +102,15 @@ int PpSmartSaleCons::obmenCom(bool testTrans, bool user, bool testStatus)
     dopLines.clear();
     ansFlds.clear();
     rc = 0;
-    QFile::remove(resultPath);
-    QFile::remove(receiptPath);
+    // An answer or a slip left by the operation before would be read as this
+    // one's: an approval the terminal never gave, another payment's slip and
+    // reference in the receipt. The program runs only without them.
+    for (const QString &f : {resultPath, receiptPath})
+        if (!QFile::remove(f) && QFile::exists(f)) {
+            rc = 1;
+            lastMsg(1, QStringLiteral("Не удаётся удалить файл %1 прежней операции: операция не проводилась.").arg(f));
+            return 1;
+        }
     consText.clear();
     resultText.clear();
     receiptText.clear();

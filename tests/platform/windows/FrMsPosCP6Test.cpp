@@ -8,9 +8,11 @@
 #include "devices/FrSimTestUtil.h"
 #include "common/Globals.h"
 #include "common/TextPadding.h"
+#include "support/FailingFs.h"
 #include "tables/BinTabDsr.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTimer>
@@ -240,6 +242,50 @@ TEST_F(MsPos, RecoveryResubmitsTheSavedCopy)
     EXPECT_FALSE(svc.combAtSight.at(0));
 }
 
+// FIXED: a file of an earlier document that could not be removed stood for
+// this one's: its "done" answered the document at once, its lines were
+// printed ahead of this document's, its saved copy was sent again in this
+// one's place, a link test's "done" answered the document sent again
+TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
+{
+    struct Case {
+        const char *stays;
+        const char *left;    // what stands there first; null: nothing
+        bool atStart;        // the document's start fails, else its hand-over
+        int commands;        // what the service has read by then
+    } cases[] = {
+        {"rezchek.txt", "0;", true, 0},
+        {"tmpchek.txt", "$$$PRN;1;;LNK;\r\nПРЕЖНИЙ ЧЕК\r\n", true, 0},
+        {"savchek.txt", "$$$PRN;1;;LNK;\r\nПРЕЖНИЙ ЧЕК\r\n", false, 0},
+        {"rezchek.txt", nullptr, false, 2},
+    };
+    for (const Case &c : cases) {
+        const QString path = file(QString::fromLatin1(c.stays));
+        if (c.left) {
+            ASSERT_TRUE(writeBytes(path, QTextCodec::codecForName("Windows-1251")->fromUnicode(QString::fromUtf8(c.left))));
+        }
+        PrintService svc(folder);
+        // The document goes unanswered; the link test is answered "done".
+        svc.answer = [&](const QString &cmd, int) {
+            if (cmd.startsWith(QStringLiteral("$$$LNK;")))
+                svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
+        };
+        z7test::RemovalFails stays(path);
+        ASSERT_TRUE(stays.ready());
+        const int start = fr->openNfcChek(1);
+        int rc = start;
+        if (start == 0) {
+            ASSERT_EQ(fr->printLine(QStringLiteral("Сумма 100.00"), 1), 0);
+            rc = fr->waitEndPech();
+        }
+        EXPECT_EQ(start != 0, c.atStart) << c.stays;
+        EXPECT_EQ(rc, 65) << c.stays;
+        EXPECT_EQ(fr->getErrText(65), QStringLiteral("Ошибка 65. Не удаётся удалить файл %1").arg(path)) << c.stays;
+        EXPECT_EQ(svc.commands.size(), c.commands) << c.stays;
+        EXPECT_EQ(svc.commands.filter(QStringLiteral("ПРЕЖНИЙ")), QStringList()) << c.stays;
+    }
+}
+
 TEST_F(MsPos, OutsideThePrintModeNothingIsSubmitted)
 {
     live(false);
@@ -350,6 +396,24 @@ TEST_F(MsPos, FirstLinesLineWidthsAndFeed)
         EXPECT_EQ(lines().size(), n == 3 ? 3 : 1) << n;
         EXPECT_EQ(lines().value(0), QStringLiteral("   "));
     }
+}
+
+// FIXED: a line break inside a printed text (a goods name, a slip line)
+// started a line of its own in the command file, which the print service
+// took for a command: a document that opens the drawer, a bold line.
+TEST_F(MsPos, ALineBreakInsideATextStartsNoLineOfTheCommand)
+{
+    PrintService svc(folder);
+    svc.answerDocuments(QStringLiteral("0;"));
+    ASSERT_EQ(fr->ocPrintStr(0, 0), 0);
+    ASSERT_EQ(fr->printLine(QStringLiteral("ХЛЕБ\r\n$$$PRN;1;DJA;LNK;"), 1), 0);
+    ASSERT_EQ(fr->printBold(QStringLiteral("a\r$$$BOLD;b"), 1), 0);
+    ASSERT_EQ(fr->printLine(QStringLiteral("c\n$$$LNK;"), 1), 0);
+    ASSERT_EQ(fr->waitEndPech(), 0);
+    ASSERT_EQ(svc.commands.size(), 1);
+    EXPECT_EQ(svc.commands.at(0).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("$$$PRN;1;;LNK;"), QStringLiteral("ХЛЕБ  $$$PRN;1;DJA;LNK;"),
+                           QStringLiteral("$$$BOLD;a $$$BOLD;b"), QStringLiteral("c $$$LNK;")}));
 }
 
 TEST_F(MsPos, StatusTablesAndTheAdditionalPrinter)

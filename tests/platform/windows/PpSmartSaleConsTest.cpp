@@ -5,6 +5,7 @@
 #include "SmartSaleEnv.h"
 
 #include "support/DebugCapture.h"
+#include "support/FailingFs.h"
 #include "support/FakeRunner.h"
 
 #include "journal/FrTypeBankChek.h"
@@ -238,6 +239,41 @@ TEST_F(ConsFix, AnswerAndReceiptFiles)
     EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Не совпадает идентификатор транзакции"));
 }
 
+// FIXED: an answer or a slip file of the operation before that could not be
+// removed was read as this operation's: an approval the terminal never gave,
+// or another payment's slip and reference recorded in the receipt
+TEST_F(ConsFix, AFormerAnswerThatStaysStopsTheRun)
+{
+    // The transaction number is not compared: the former approval would pass.
+    ASSERT_NO_FATAL_FAILURE(env.opt(QStringLiteral("SmartSaleCons"), QStringLiteral("проверять номер транзакции(поле 26)"),
+                                    QStringLiteral("-")));
+    ASSERT_TRUE(start());
+    struct Case {
+        const char *stays;
+        bool answers;   // the program writes an approval of its own, without a slip
+    } cases[] = {{"result.txt", false}, {"receipt.txt", true}};
+    for (const Case &c : cases) {
+        approve(Slip);
+        ASSERT_EQ(pp.opl(100, env.rcpt(2), true, nullptr), 0) << c.stays;
+        const QString kept = app.filePath(QString::fromLatin1(c.stays));
+        z7test::RemovalFails stays(kept);
+        ASSERT_TRUE(stays.ready());
+        runner.calls.clear();
+        runner.respond = [this, c](const FakeRunner::Call &) {
+            if (c.answers)
+                write(QStringLiteral("result.txt"), ansLine(25, QStringLiteral("01")) + QStringLiteral("\r\n")
+                                                        + ansLine(39, QStringLiteral("1")) + QStringLiteral("\r\n"));
+            return 0;
+        };
+        JrnCurCh *ch = env.rcpt(2);
+        EXPECT_EQ(pp.opl(100, ch, true, nullptr), 1) << c.stays;
+        EXPECT_TRUE(runner.calls.isEmpty()) << c.stays;
+        EXPECT_TRUE(env.kinds(ch).isEmpty()) << c.stays;
+        EXPECT_EQ(pp.getLastMsg(),
+                  QStringLiteral("Не удаётся удалить файл %1 прежней операции: операция не проводилась.").arg(kept));
+    }
+}
+
 TEST_F(ConsFix, AProgramThatDoesNotEndIsStopped)
 {
     ASSERT_TRUE(start());
@@ -260,25 +296,35 @@ TEST_F(ConsFix, AProgramThatDoesNotEndIsStopped)
 TEST_F(ConsFix, ReconciliationAndReports)
 {
     ASSERT_TRUE(start());
-    const QStringList slip{QStringLiteral("ОБЩИЙ ИТОГ: 1'234.56 RUB"), QStringLiteral("Оплата              7")};
-    approve(slip);
-    JrnCurCh *ch = env.rcpt(1);
-    ASSERT_EQ(pp.execReport(QStringLiteral("SSC: Сверка"), ch, nullptr), 0);
-    // A link test first, then the reconciliation.
-    ASSERT_EQ(runner.calls.size(), 2);
-    EXPECT_EQ(args(1), head() + QStringList({"-21f20261219101112", "-25f59", "-26f" + QString::number(pp.numTrans),
-                                             "-z12345678"}));
-    QByteArray psr;
-    for (int i = 0; i < ch->getRecCount(); ++i) {
-        QByteArray r = ch->getRec(i);
-        if (jrn->getStrKop(jrn->getOper(&r)) == QLatin1String("BANKSMNZAKR"))
-            psr = r;
+    // FIXED: a total past what an int holds was recorded cut to an int
+    const struct {
+        const char *total;
+        qint64 kop;
+    } totals[] = {{"1'234.56 RUB", 123456}, {"25'000'000.00 RUB", Q_INT64_C(2500000000)}};
+    for (const auto &t : totals) {
+        const QStringList slip{QStringLiteral("ОБЩИЙ ИТОГ: ") + QString::fromUtf8(t.total),
+                               QStringLiteral("Оплата              7")};
+        approve(slip);
+        runner.calls.clear();
+        env.slipFr.printed.clear();
+        JrnCurCh *ch = env.rcpt(1);
+        ASSERT_EQ(pp.execReport(QStringLiteral("SSC: Сверка"), ch, nullptr), 0) << t.total;
+        // A link test first, then the reconciliation.
+        ASSERT_EQ(runner.calls.size(), 2);
+        EXPECT_EQ(args(1), head() + QStringList({"-21f20261219101112", "-25f59", "-26f" + QString::number(pp.numTrans),
+                                                 "-z12345678"}));
+        QByteArray psr;
+        for (int i = 0; i < ch->getRecCount(); ++i) {
+            QByteArray r = ch->getRec(i);
+            if (jrn->getStrKop(jrn->getOper(&r)) == QLatin1String("BANKSMNZAKR"))
+                psr = r;
+        }
+        ASSERT_FALSE(psr.isEmpty()) << t.total;
+        EXPECT_EQ(TabDsr::intFromRec(&psr, jrn->psrSposob), 7);
+        EXPECT_EQ(TabDsr::int64FromRec(&psr, jrn->psrSumma), t.kop) << t.total;
+        EXPECT_EQ(env.slipFr.printed, QStringList{"open 6"} + slip + QStringList{"close"});
+        EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Дождитесь на пинпаде сообщения 'Ожидание команды от ККМ'"));
     }
-    ASSERT_FALSE(psr.isEmpty());
-    EXPECT_EQ(TabDsr::intFromRec(&psr, jrn->psrSposob), 7);
-    EXPECT_EQ(TabDsr::int64FromRec(&psr, jrn->psrSumma), 123456);
-    EXPECT_EQ(env.slipFr.printed, QStringList{"open 6"} + slip + QStringList{"close"});
-    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Дождитесь на пинпаде сообщения 'Ожидание команды от ККМ'"));
     approve({QStringLiteral("СВЕРКА")});
     ASSERT_EQ(pp.execReport(QStringLiteral("SSC: Сверка"), env.rcpt(1), nullptr), 0);
     EXPECT_EQ(pp.sverkaSum, 0);
