@@ -1,5 +1,7 @@
 #include "common/SaveFileCommit.h"
 
+#include "common/FileUtils.h"
+
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -26,5 +28,10 @@ bool commitWhole(QSaveFile &file)
         static_cast<void>(file.commit()); // cancelled: removes the new file, keeps the old one
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    // The new name, too, outlasts a power cut: a caller goes on (removes a
+    // source, sends what the file queues) on the file being there.
+    syncFolderOf(file.fileName());
+    return true;
 }

@@ -27,8 +27,17 @@ bool ppReady()
     return pinpad && !pinpad->flNoInit;
 }
 
-// An amount typed as roubles with up to two digits of kopecks; -1 when it
-// does not read as one.
+bool plainDigits(const QString &s)
+{
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// An amount typed as roubles with up to two digits of kopecks, digits alone
+// (a sign or a blank in either part is no amount); -1 when it does not read
+// as one.
 int readMoney(const QString &text)
 {
     const QString t = text.trimmed();
@@ -37,7 +46,7 @@ int readMoney(const QString &text)
     QString kop = dot < 0 ? QString() : t.mid(dot + 1);
     if (rub.isEmpty() && kop.isEmpty())
         return -1;
-    if (kop.size() > 2)
+    if (kop.size() > 2 || !plainDigits(rub) || !plainDigits(kop))
         return -1;
     while (kop.size() < 2)
         kop += QLatin1Char('0');
@@ -68,8 +77,9 @@ bool Tellor::vzvPrompt(const QString &caption)
 
 bool Tellor::vzvKrtSumma()
 {
+    QString caption = QStringLiteral("ВОЗВРАТ НА КАРТУ: ВВЕДИТЕ СУММУ");
     for (;;) {
-        if (!vzvPrompt(QStringLiteral("ВОЗВРАТ НА КАРТУ: ВВЕДИТЕ СУММУ")))
+        if (!vzvPrompt(caption))
             return false;
         const int s = readMoney(anyText);
         if (s > 0) {
@@ -77,6 +87,8 @@ bool Tellor::vzvKrtSumma()
             vvSumma = s;
             return true;
         }
+        // Asked again, the prompt says why.
+        caption = QStringLiteral("ВОЗВРАТ НА КАРТУ: СУММА НЕ ПРИНЯТА, ВВЕДИТЕ СУММУ В РУБЛЯХ");
     }
 }
 

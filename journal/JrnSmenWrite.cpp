@@ -292,7 +292,9 @@ bool JrnSmen::setNextOtmChekNom(int n)
 {
     if (optFn.isEmpty() || !fileKesh)
         return false;
-    if (fileKesh->setIntToFile(optFn, 0, QStringLiteral("номер следующего отменённого чека в смене"), n))
+    // On the disk before the number goes on a receipt: a power cut after
+    // the journal took that receipt never gives the number out again.
+    if (fileKesh->setIntToFileDurably(optFn, 0, QStringLiteral("номер следующего отменённого чека в смене"), n))
         return true;
     lastMsg(1, tr("Номер следующего отменённого чека (%1) не записан в %2").arg(n).arg(optFn));
     return false;

@@ -1493,10 +1493,10 @@ bool FileKesh::readFld(const QString& name, int row, const QString& field, QByte
 }
 
 // Reads the row's whole record, lets conv change the field in it and stores
-// the record with setRec; false when the file has no layout, the row is
-// missing or conv refuses.
+// the record with setRec (setRecDurably when durably); false when the file
+// has no layout, the row is missing or conv refuses.
 bool FileKesh::changeFld(const QString& name, int row, BinFldDsr* fld,
-                         const std::function<bool(QByteArray*)>& conv)
+                         const std::function<bool(QByteArray*)>& conv, bool durably)
 {
     const int ndx = findNdx(fnToStdFn(name));
     BinTabDsr* dsr = getNdxDsr(ndx);
@@ -1507,7 +1507,7 @@ bool FileKesh::changeFld(const QString& name, int row, BinFldDsr* fld,
         return false;
     if (!conv(&rec))
         return false;
-    return setRec(name, row, rec);
+    return durably ? setRecDurably(name, row, rec) : setRec(name, row, rec);
 }
 
 int FileKesh::getIntFromFile(const QString& name, int row, const QString& field)
@@ -1575,6 +1575,17 @@ bool FileKesh::setIntToFile(const QString& name, int row, const QString& field, 
     if (!fld)
         return false;
     return setIntToFile(name, row, fld, value);
+}
+
+bool FileKesh::setIntToFileDurably(const QString& name, int row, const QString& field, int value)
+{
+    BinFldDsr* fld = fldByName(findNdx(fnToStdFn(name)), field);
+    if (!fld)
+        return false;
+    return changeFld(name, row, fld, [&](QByteArray* rec) {
+        TabDsr::intToRec(value, rec, fld);
+        return true;
+    }, true);
 }
 
 bool FileKesh::setInt64ToFile(const QString& name, int row, const QString& field, qint64 value)

@@ -216,6 +216,10 @@ public:
     [[nodiscard]] bool setReprToFile(const QString& name, int row, BinFldDsr* fld, const QString& text);
     [[nodiscard]] bool setIntToFile(const QString& name, int row, const QString& field, int value);
     [[nodiscard]] bool setIntToFile(const QString& name, int row, BinFldDsr* fld, int value);
+    // The same, the record written as setRecDurably writes it: for a number
+    // handed out, which a power cut must not give back to be handed out
+    // again.
+    [[nodiscard]] bool setIntToFileDurably(const QString& name, int row, const QString& field, int value);
     [[nodiscard]] bool setInt64ToFile(const QString& name, int row, const QString& field, qint64 value);
     [[nodiscard]] bool setReprToFileIfNotEq(const QString& name, int row, const QString& field, const QString& text);
     [[nodiscard]] bool setReprToFileIfNotEq(const QString& name, int row, int index, const QString& text);
@@ -267,7 +271,7 @@ private:
     BinFldDsr* fldByName(int ndx, const QString& field) const;
     [[nodiscard]] bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);
     [[nodiscard]] bool changeFld(const QString& name, int row, BinFldDsr* fld,
-                   const std::function<bool(QByteArray*)>& conv);
+                   const std::function<bool(QByteArray*)>& conv, bool durably = false);
     [[nodiscard]] bool changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change);
     QString bakDiskPath(const QString& name, int ndx) const;
     static QString attrLine(const TypeFileAttr& fa);

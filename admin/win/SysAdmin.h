@@ -10,6 +10,7 @@
 // change that needs it raises the restart flag. Leaving the mode tells the
 // login window whether the program must be restarted.
 
+#include "common/ParaXY.h"
 #include "common/TypeErrText.h"
 #include "tables/SysAdmAttr.h"
 #include "ui/Keys.h"
@@ -200,6 +201,7 @@ private:
     bool kkOsn = true;
     int kbdCols = 8;
     int kbdRows = 1;
+    ParaXY kbdKsp;   // the spacing of the cashier's keys as the pass draws them
     TypeKXY lastKxy;
     QString kbdNote;
     int lastErr = 0;

@@ -35,6 +35,36 @@ ParaXY xy(int x, int y)
     return p;
 }
 
+ParaXY scaled(const ParaXY &p, float kx, float ky)
+{
+    return xy(int(p.x * kx), int(p.y * ky));
+}
+
+// The cashier's keyboard as the desk draws it on this screen (its scale),
+// and smaller still where the grid would pass the right or the bottom edge
+// of the key window's area (below the heading, which takes the grid's top
+// 100 points): every key in sight, to be touched. lvu's y only tells whether
+// the grid goes under the heading and stays as it is.
+void fitKkGrid(const QString &keyboard, int cols, int rows, const QSize &area, ParaXY *lvu, ParaXY *kwh,
+               ParaXY *ksp)
+{
+    float kx = 1.0f, ky = 1.0f;
+    if (!getResizeKoef(keyboard, &kx, &ky) || kx <= 0 || ky <= 0)
+        kx = ky = 1.0f;
+    lvu->x = int(lvu->x * kx);
+    const int top = lvu->y < 1 ? 0 : 100;
+    const int gridW = cols * (int(kwh->x * kx) + int(ksp->x * kx));
+    const int gridH = rows * (int(kwh->y * ky) + int(ksp->y * ky));
+    const int roomW = area.width() - lvu->x;
+    const int roomH = area.height() - top;
+    if (gridW > roomW && gridW > 0 && roomW > 0)
+        kx *= float(roomW) / float(gridW);
+    if (gridH > roomH && gridH > 0 && roomH > 0)
+        ky *= float(roomH) / float(gridH);
+    *kwh = scaled(*kwh, kx, ky);
+    *ksp = scaled(*ksp, kx, ky);
+}
+
 } // namespace
 
 KbdWin *SysAdmin::keyWindow() const
@@ -173,9 +203,14 @@ TypeErrText_ SysAdmin::progKKProg()
     kbdWin->show();
     TypeErrText_ rez;
     const QString caption = kbdNote.isEmpty() ? tr("Функции") : kbdNote;
-    const ParaXY lvu = nastrterm ? nastrterm->kkStdLvu : ParaXY();
-    const ParaXY kwh = nastrterm ? nastrterm->kkStdKwh : ParaXY();
-    const ParaXY ksp = nastrterm ? nastrterm->kkStdKsp : ParaXY();
+    ParaXY lvu = nastrterm ? nastrterm->kkStdLvu : ParaXY();
+    ParaXY kwh = nastrterm ? nastrterm->kkStdKwh : ParaXY();
+    ParaXY ksp = nastrterm ? nastrterm->kkStdKsp : ParaXY();
+    // The window reaches 20 points past its menu on either side, as the exit
+    // key's place keeps.
+    const QString keyboard = nastrterm && nastrterm->kbKkStd ? nastrterm->kbKkStd->n : QString();
+    fitKkGrid(keyboard, kbdCols, kbdRows, kbdWin->size() - QSize(20, 20), &lvu, &kwh, &ksp);
+    kbdKsp = ksp;
     if (!kbdProg->paintKbd(caption, xy(kbdCols, kbdRows), lvu, kwh, ksp, kbdWin))
         rez = TypeErrText_(1, tr("Таблица <Осн. и Доп. клавиатуры кассира/Функции>: ошибка построения"));
     setKk();
@@ -236,7 +271,7 @@ bool SysAdmin::setKkKbd(int x, int y)
         fs = nastrterm->kkCurFs;
     if (fs == 0)
         fs = nastrterm->kkPointSizeDflt;
-    const ParaXY sp = nastrterm->kkStdKsp;
+    const ParaXY sp = kbdKsp;
     if (style == QStringLiteral("Неустановлен")) {
         QString ct = nastrterm->getKkCt(p, kkOsn);
         QString bg = nastrterm->getKkBg(p, kkOsn);

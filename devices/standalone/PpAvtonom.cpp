@@ -16,6 +16,7 @@
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
@@ -114,8 +115,21 @@ bool PpAvtonom::putNak()
 {
     if (!fileKesh || nakFile.isEmpty())
         return true;
-    return fileKesh->setIntToFile(nakFile, 0, kKolOpl, kolOpl) && fileKesh->setIntToFile(nakFile, 0, kSumOpl, sumOpl)
-           && fileKesh->setIntToFile(nakFile, 0, kKolVzv, kolVzv) && fileKesh->setIntToFile(nakFile, 0, kSumVzv, sumVzv);
+    // The four totals change together, in one record on the disk before the
+    // answer: a power cut after a payment or after the day's close (its
+    // totals journalled) never brings back the totals of before.
+    BinTabDsr *dsr = fileKesh->getFileDsr(nakFile);
+    QByteArray rec = fileKesh->getRec(nakFile, 0);
+    if (!dsr || rec.size() != dsr->recLen)
+        return false;
+    const QList<QPair<QString, int>> totals{{kKolOpl, kolOpl}, {kSumOpl, sumOpl}, {kKolVzv, kolVzv}, {kSumVzv, sumVzv}};
+    for (const QPair<QString, int> &t : totals) {
+        BinFldDsr *fld = TabDsr::getTabFld(dsr, t.first);
+        if (!fld)
+            return false;
+        TabDsr::intToRec(t.second, &rec, fld);
+    }
+    return fileKesh->setRecDurably(nakFile, 0, rec);
 }
 
 void PpAvtonom::term()

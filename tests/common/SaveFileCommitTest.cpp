@@ -3,11 +3,13 @@
 // goes out at the end.
 #include "common/SaveFileCommit.h"
 
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -52,13 +54,25 @@ TEST(SaveFileCommit, AFullDiskKeepsTheOldFile)
     }
 }
 
+// A whole write takes the name, and the name is on the disk (the folder
+// synced after the rename) when the commit answers.
 TEST(SaveFileCommit, AWholeWriteIsPutInPlace)
 {
     QTemporaryDir tmp;
     const QString path = tmp.filePath(QStringLiteral("t.bin"));
     ASSERT_TRUE(z7test::writeBytes(path, "old"));
-    EXPECT_TRUE(save(path, 100, 1 << 20));
+    QStringList steps;
+    {
+        z7test::FsyncLog log;
+        EXPECT_TRUE(save(path, 100, 1 << 20));
+        steps = log.steps();
+    }
     EXPECT_EQ(z7test::readBytes(path), QByteArray(100, 'n'));
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const int renamed = steps.indexOf(QStringLiteral("rename ") + real);
+    ASSERT_GE(renamed, 0) << steps.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(steps.mid(renamed + 1).contains(QStringLiteral("sync ") + QFileInfo(real).path()))
+        << steps.join(QLatin1Char(' ')).toStdString();
     QSaveFile closed(path);
     EXPECT_FALSE(commitWhole(closed));
 }

@@ -54,6 +54,32 @@ TEST_F(TellorVzvKrtTest, ARefundNeedsTheMainTerminalInitialised)
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt begun";
 }
 
+// An amount typed with a sign, in the roubles or in the kopecks, is no
+// amount: the prompt asks again, saying so, and the next amount typed is
+// the refund's.
+TEST_F(TellorVzvKrtTest, AnAmountWithASignIsAskedAgain)
+{
+    for (const char *typed : {"-5", "-0.50", "1.-1", "0.-5"}) {
+        SCOPED_TRACE(typed);
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        newDesk();
+        QStringList captions;
+        QObject::connect(&feeder, &QTimer::timeout, desk.get(), [this, &captions] {
+            if (desk->avtAdmLbl && (captions.isEmpty() || captions.last() != desk->avtAdmLbl->text()))
+                captions << desk->avtAdmLbl->text();
+        });
+        script = QStringList{QString::fromLatin1(typed) + QStringLiteral(" ITOG"), "10 ITOG", "42 ITOG"};
+        ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+        QObject::disconnect(&feeder, nullptr, desk.get(), nullptr);
+        EXPECT_TRUE(script.isEmpty()) << "every entry was asked for";
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->opl2, 1000);
+        EXPECT_TRUE(captions.contains(QStringLiteral("ВОЗВРАТ НА КАРТУ: СУММА НЕ ПРИНЯТА, ВВЕДИТЕ СУММУ В РУБЛЯХ")))
+            << captions.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(TellorVzvKrtTest, TheNumberCancelledAfterTheAmount)
 {
     script = QStringList{"500 ITOG", "SBROS"};

@@ -7,6 +7,7 @@
 #include "RecSlipFr.h"
 #include "SettingsTables.h"
 #include "journal/JrnModelTestUtil.h"
+#include "support/FsyncLog.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 
@@ -23,9 +24,11 @@
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace z7test;
@@ -318,6 +321,41 @@ TEST_F(AvtFix, DayClose)
     EXPECT_EQ(p->rptCheks(&rpt), 0);
     EXPECT_EQ(rpt.int6, 0);
     EXPECT_EQ(rpt.int7, 0);
+}
+
+// The totals kept after a payment and after the day's close are on the
+// disk, the table and then its folder synced, its undo gone: a power cut
+// after a close whose totals the receipt took never brings those totals
+// back to be closed again, nor a payment's back to the totals before it.
+TEST_F(AvtFix, TheTotalsAreOnTheDiskWhenKept)
+{
+    auto p = make();
+    ASSERT_TRUE(p->init(parm));
+    const QString file = QFileInfo(fk.getFullName(nakFile())).canonicalFilePath();
+    ASSERT_FALSE(file.isEmpty());
+    const std::function<void()> steps[] = {
+        [&] {
+            ASSERT_EQ(pay(*p, 1000, 2, {"VVOD"}), 0);
+            p->oplTerm();
+        },
+        [&] { ASSERT_EQ(p->execReport(QStringLiteral("PA: Сверка"), rcpt(1), nullptr), 0); },
+    };
+    const int wanted[][2] = {{1, 1000}, {0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "payment" : "day close");
+        QStringList synced;
+        {
+            z7test::FsyncLog log;
+            steps[i]();
+            synced = log.synced();
+        }
+        EXPECT_EQ(nak("количество оплат"), wanted[i][0]);
+        EXPECT_EQ(nak("сумма оплат"), wanted[i][1]);
+        const int at = synced.indexOf(file);
+        ASSERT_GE(at, 0) << synced.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(synced.mid(at + 1).contains(QFileInfo(file).path())) << synced.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(file)));
+    }
 }
 
 // A day of many figures (1,999,999.98): the slip's sum line stays within its

@@ -11,6 +11,7 @@
 #include "exchange/JrnRezCpyHttp.h"
 #include "journal/JrnHttpCopy.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/HostileFolder.h"
 #include "common/ForeignGround.h"
 #include "exchange/ThJrnRezCpyHttp.h"
@@ -380,6 +381,28 @@ TEST_F(JrnSmenWrite, NamesAndSettingAside)
     EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.bak"))));
     EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.txt.bak"))));
     EXPECT_FALSE(js.smenaOpened());
+}
+
+// The next cancelled receipt's number is on the disk, the option file and
+// then its folder synced, when it is kept: the desk numbers the receipt and
+// journals it after that, and a power cut then never gives the number out
+// again.
+TEST_F(JrnSmenWrite, TheNextCancelledNumberIsOnTheDiskWhenKept)
+{
+    ASSERT_TRUE(js.setNextOtmChekNom(3));
+    const QString opt = QFileInfo(fk.getFullName(js.optFn)).canonicalFilePath();
+    ASSERT_FALSE(opt.isEmpty());
+    QStringList synced;
+    {
+        z7test::FsyncLog log;
+        ASSERT_TRUE(js.setNextOtmChekNom(4));
+        synced = log.synced();
+    }
+    EXPECT_EQ(js.getNextOtmChekNom(), 4);
+    const int optAt = synced.indexOf(opt);
+    ASSERT_GE(optAt, 0) << synced.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(synced.mid(optAt + 1).contains(QFileInfo(opt).path())) << synced.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(opt)));
 }
 
 TEST_F(JrnSmenWrite, ReceiptProtocol)

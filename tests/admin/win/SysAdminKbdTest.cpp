@@ -8,6 +8,7 @@
 #include "app/SysLoad.h"
 #include "settings/NastrTerm.h"
 #include "support/TestFiles.h"
+#include "tables/XmlNamRel.h"
 #include "ui/KbdWin.h"
 
 #include <QPushButton>
@@ -40,6 +41,8 @@ struct Pass {
 struct Shown {
     QMap<QString, QString> keys; // button name → caption of every visible key
     QMap<QString, QRect> places;
+    QMap<QString, QRect> inMenu;   // the key's rectangle in the menu window
+    QRect menu;                    // the menu window's own
     QMap<QString, QString> sheets;
     QString caption;
     bool takesScanner = false;
@@ -61,7 +64,7 @@ protected:
         sa.setKeshFileAttr();
         nastrterm = &nt;
         ASSERT_TRUE(nt.initFkDsr() && nt.initFkFn() && nt.dopInitFk());
-        top.resize(1280, 800);
+        top.resize(screen);
         top.show();
         ASSERT_TRUE(menu.init(&top));
         menu.otkr(1);
@@ -92,8 +95,12 @@ protected:
                 if (pb->isVisibleTo(k)) {
                     s.keys.insert(pb->objectName(), pb->text());
                     s.places.insert(pb->objectName(), pb->geometry());
+                    if (QWidget *m = k->parentWidget())
+                        s.inMenu.insert(pb->objectName(), QRect(pb->mapTo(m, QPoint()), pb->size()));
                     s.sheets.insert(pb->objectName(), pb->styleSheet());
                 }
+            if (QWidget *m = k->parentWidget())
+                s.menu = m->rect();
             if (auto *z = k->findChild<QLabel *>(QStringLiteral("KbdZagWid")))
                 s.caption = z->text();
             s.takesScanner = pwidScMc == k;
@@ -133,6 +140,7 @@ protected:
 
     OwnRegistry reg{kbdDescriptions()};
     TabEdWorld w;
+    QSize screen{1280, 800};
     SysAdm sa;
     NastrTerm nt;
     QWidget top;
@@ -248,6 +256,58 @@ TEST_F(SysAdminKbdTest, TheCashierKeyboardMapsItsGridOntoTheTable)
     EXPECT_EQ(shown[2].caption, QStringLiteral("Клавиша 2 ряда 4 не программируется: в таблице 16 строк."));
     EXPECT_EQ(shown[0].places.value(key(2, 1)).x() - shown[0].places.value(key(1, 1)).x(), 100);
 }
+
+// The cashier's keyboard of a touch desk drawn for 1280x800 (4x7 keys of
+// 136x100 from x 706) on the screens the desk scales it to: the keys are
+// drawn as the desk scales them, and smaller where they would still pass
+// the window, every key inside the menu window to be touched.
+class SysAdminKbdScreen : public SysAdminKbdTest, public ::testing::WithParamInterface<QSize>
+{
+protected:
+    void SetUp() override
+    {
+        w.guard.keep(dk_width);
+        w.guard.keep(dk_height);
+        screen = GetParam();
+        dk_width = screen.width();
+        dk_height = screen.height();
+        SysAdminKbdTest::SetUp();
+    }
+};
+
+TEST_P(SysAdminKbdScreen, TheCashierKeyboardStaysInsideTheWindow)
+{
+    auto *scale = new XmlNamRel(QStringLiteral("Кассир/Параметры"));
+    scale->kind = XmlObj::KindNamRel;
+    scale->rel->append(RelItem(QStringLiteral("масштаб"), QStringLiteral("1280,800,*,*")));
+    tabDsr->xmlObjs->append(scale);
+    nt.kkStdKbf = ParaXY{4, 7};
+    nt.kkStdLvu = ParaXY{706, 4};
+    nt.kkStdKwh = ParaXY{136, 100};
+    nt.kkStdKsp = ParaXY{6, 6};
+    ASSERT_EQ(nt.creKasPoStd(true).code, 0);
+    const TypeErrText_ r = program(QStringLiteral("Осн. клавиатура кассира"), {});
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_FALSE(shown[0].menu.isEmpty());
+    int keys = 0;
+    for (auto it = shown[0].inMenu.cbegin(); it != shown[0].inMenu.cend(); ++it) {
+        if (!it.key().startsWith(QStringLiteral("pbK100")))
+            continue;
+        ++keys;
+        EXPECT_TRUE(shown[0].menu.contains(it.value()))
+            << it.key().toStdString() << " at " << it.value().x() << "," << it.value().y() << " "
+            << it.value().width() << "x" << it.value().height() << " in " << shown[0].menu.width() << "x"
+            << shown[0].menu.height();
+    }
+    EXPECT_EQ(keys, 28);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SysAdminKbdScreen,
+                         ::testing::Values(QSize(800, 600), QSize(1024, 768), QSize(1280, 800)),
+                         [](const ::testing::TestParamInfo<QSize> &i) {
+                             return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
 
 // A table read and written directly is not programmed: the run ends at once.
 TEST_F(SysAdminKbdTest, ATableWithoutTheCacheEndsAtOnce)
