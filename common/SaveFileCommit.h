@@ -8,9 +8,10 @@ class QSaveFile;
 // Puts the new content of an open QSaveFile in place of the old file only
 // when all of it is on the disk: the buffer flushed without an error, the
 // new file as long as what was written, synced, then renamed over the old
-// one, and its folder synced after the rename. QSaveFile::commit alone answers true after a flush that failed (a
-// disk full when the buffer goes out) and ignores a failed sync. False,
-// with the old file kept and the new one removed, otherwise.
+// one, and its folder synced after the rename. QSaveFile::commit alone
+// answers true after a flush that failed (a disk full when the buffer goes
+// out) and ignores a failed sync. False, with the old file kept and the new
+// one removed, otherwise.
 [[nodiscard]] bool commitWhole(QSaveFile &file);
 
 #endif
