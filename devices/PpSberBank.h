@@ -170,7 +170,8 @@ public:
     static QString rptSumma(const QStringList &lines);
     static QString rptKarta(const QStringList &lines);
     void rptDatTimChek(const QStringList &lines);
-    [[nodiscard]] static int summa(const QString &text);
+    // Kopecks from a slip's text, whole (a day's total passes an int).
+    [[nodiscard]] static qint64 summa(const QString &text);
 
     // ---- Emulation ----
     // The canned answer blocks to the request just built.
@@ -237,7 +238,7 @@ public:
     QString slipDatTim;
     QString slipNom;
     int sverkaCount = 0;
-    int sverkaSum = 0;
+    qint64 sverkaSum = 0;
     // The register's code of the last slip line chkToFr could not print, and
     // of the report slip of the last ttkServ (0 printed or nothing to print).
     int slipRc = 0;

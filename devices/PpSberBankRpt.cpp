@@ -125,13 +125,13 @@ int PpSberBank::ttkServ(char code, qint64 ernValue)
     return rc;
 }
 
-int PpSberBank::summa(const QString &text)
+qint64 PpSberBank::summa(const QString &text)
 {
     QString d;
     for (const QChar c : text.trimmed())
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             d += c;
-    return d.isEmpty() ? 0 : int(d.toLongLong());
+    return d.isEmpty() ? 0 : d.toLongLong();
 }
 
 void PpSberBank::rptSverkaSlip()
@@ -209,7 +209,8 @@ int PpSberBank::rptCheks(FrTypeSmnBeznalRpt *rpt)
     for (int i = 0; i < rpt->cheks.size(); ++i) {
         FrTypeBankChek &c = rpt->cheks[i];
         odobreno = rptOdobreno(c.lines);
-        const int amount = summa(rptSumma(c.lines));
+        // One cheque is one payment, asked in an int; the report's fields are ints.
+        const int amount = int(summa(rptSumma(c.lines)));
         const QString karta = rptKarta(c.lines);
         rptDatTimChek(c.lines);
         bool ok = false;

@@ -216,37 +216,49 @@ TEST_F(SberFix, Reports)
     opt(QStringLiteral("удалять второй чек"), QStringLiteral("-"), QStringLiteral("Доп. пинпад"));
     ASSERT_TRUE(start());
     slipFr.chekNom = 42;
-    const QString sverka = QStringLiteral("СВЕРКА ИТОГОВ\r\nВсего операций: 12\r\nна сумму: 1 500.00");
-    peer.answer([&](const QByteArray &r) { return sberOk(r, sverka, "000000000042"); });
-    JrnCurCh *ch = rcpt(1);
-    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Сверка"), ch, nullptr), 0);
-    const QByteArray srv = peer.requests.at(0);
-    EXPECT_EQ(msgId(srv), QByteArray("SRV"));
-    EXPECT_EQ(sberVal(srv, "03"), QByteArray("42"));
-    EXPECT_EQ(sberVal(srv, "1a"), QByteArray("2"));
-    EXPECT_EQ(sberTags(srv), QByteArray("01 02 03 1a 5f0a"));
-    QStringList kinds;
-    for (int i = 0; i < ch->getRecCount(); ++i) {
-        QByteArray r = ch->getRec(i);
-        for (const char *k : {"REPORT", "BANKCHEK", "RRN", "BANKSMNZAKR", "RPTRC"})
-            if (jrn->getOper(&r) == jrn->getKop(QString::fromLatin1(k)))
-                kinds << QString::fromLatin1(k);
-        if (jrn->getOper(&r) == jrn->getKop(QStringLiteral("BANKSMNZAKR"))) {
-            EXPECT_EQ(TabDsr::intFromRec(&r, jrn->psrSposob), 12);
-            EXPECT_EQ(TabDsr::int64FromRec(&r, jrn->psrSumma), 150000);
+    // The day's total reaches the record whole, past what an int holds too.
+    const struct {
+        const char *text;
+        qint64 kop;
+    } totals[] = {{"1 500.00", 150000}, {"25 000 000.00", 2500000000LL}};
+    JrnCurCh *ch = nullptr;
+    for (const auto &t : totals) {
+        const QString line = QStringLiteral("на сумму: ") + QString::fromUtf8(t.text);
+        const QString sverka = QStringLiteral("СВЕРКА ИТОГОВ\r\nВсего операций: 12\r\n") + line;
+        peer.answer([&](const QByteArray &r) { return sberOk(r, sverka, "000000000042"); });
+        slipFr.printed.clear();
+        const int sent = peer.requests.size();
+        ch = rcpt(1);
+        EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Сверка"), ch, nullptr), 0) << t.text;
+        ASSERT_EQ(peer.requests.size(), sent + 1) << t.text;
+        const QByteArray srv = peer.requests.last();
+        EXPECT_EQ(msgId(srv), QByteArray("SRV"));
+        EXPECT_EQ(sberVal(srv, "03"), QByteArray("42"));
+        EXPECT_EQ(sberVal(srv, "1a"), QByteArray("2"));
+        EXPECT_EQ(sberTags(srv), QByteArray("01 02 03 1a 5f0a"));
+        QStringList kinds;
+        for (int i = 0; i < ch->getRecCount(); ++i) {
+            QByteArray r = ch->getRec(i);
+            for (const char *k : {"REPORT", "BANKCHEK", "RRN", "BANKSMNZAKR", "RPTRC"})
+                if (jrn->getOper(&r) == jrn->getKop(QString::fromLatin1(k)))
+                    kinds << QString::fromLatin1(k);
+            if (jrn->getOper(&r) == jrn->getKop(QStringLiteral("BANKSMNZAKR"))) {
+                EXPECT_EQ(TabDsr::intFromRec(&r, jrn->psrSposob), 12);
+                EXPECT_EQ(TabDsr::int64FromRec(&r, jrn->psrSumma), t.kop) << t.text;
+            }
         }
+        EXPECT_EQ(kinds, (QStringList{"REPORT", "BANKCHEK", "BANKCHEK", "BANKCHEK", "RRN", "BANKSMNZAKR", "RPTRC"}));
+        EXPECT_EQ(recs(ch, QStringLiteral("REPORT")), QStringList{"SS: Сверка"});
+        EXPECT_EQ(slipFr.printed, (QStringList{"open 6", "СВЕРКА ИТОГОВ", "Всего операций: 12", line, "close"}));
     }
-    EXPECT_EQ(kinds, (QStringList{"REPORT", "BANKCHEK", "BANKCHEK", "BANKCHEK", "RRN", "BANKSMNZAKR", "RPTRC"}));
-    EXPECT_EQ(recs(ch, QStringLiteral("REPORT")), QStringList{"SS: Сверка"});
-    EXPECT_EQ(slipFr.printed,
-              (QStringList{"open 6", "СВЕРКА ИТОГОВ", "Всего операций: 12", "на сумму: 1 500.00", "close"}));
 
     // The short report: the slip printed, no record.
     slipFr.printed.clear();
     peer.answer([](const QByteArray &r) { return sberOk(r, QStringLiteral("КРАТКИЙ ОТЧЁТ")); });
     JrnCurCh *ch2 = rcpt(1);
     EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Краткий отчёт"), ch2, nullptr), 0);
-    EXPECT_EQ(sberVal(peer.requests.at(1), "1a"), QByteArray("6"));
+    ASSERT_EQ(peer.requests.size(), 3);
+    EXPECT_EQ(sberVal(peer.requests.last(), "1a"), QByteArray("6"));
     EXPECT_EQ(ch2->getRecCount(), 0);
     EXPECT_EQ(slipFr.printed, (QStringList{"open 6", "КРАТКИЙ ОТЧЁТ", "close"}));
 
@@ -256,7 +268,7 @@ TEST_F(SberFix, Reports)
     ASSERT_TRUE(pp.putErn());
     const QString f = files(QStringLiteral("dat")).value(0);
     EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Аварийная отмена неоконченной операции"), nullptr, nullptr), 0);
-    EXPECT_EQ(peer.requests.size(), 2);
+    EXPECT_EQ(peer.requests.size(), 3);
     EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
     EXPECT_EQ(files(QStringLiteral("ern")), QStringList{f});
     EXPECT_EQ(pp.execReport(QStringLiteral("SB: Сверка"), ch, nullptr), 4);
