@@ -154,7 +154,11 @@ void VneshChek::testChangeDir()
         // with. Refused before its lines were read: it waits for the next
         // poll, the sender was never told.
         if (rc == 0 || rc == 5 || rc == 6 || rc == 8) {
-            if (!root.remove(name)) {
+            // The removal is made durable: a power cut must not bring the
+            // file back to be sold a second time after the restart.
+            if (root.remove(name)) {
+                root.syncFolder();
+            } else {
                 notRemoved.insert(stamp);
                 const QString text =
                     tr("Файл %1 не удалён из папки %2 и больше не будет взят. Удалите его, иначе после "

@@ -12,6 +12,7 @@
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/KillChild.h"
 #include "ui/PopupWins.h"
 
@@ -247,6 +248,30 @@ TEST_F(VchTest, OnlyAPlainFileOfTheFolderIsSold)
     vch.testChangeDir();
     EXPECT_EQ(lines(), QStringList{QStringLiteral("Хлеб/1000/25.50/1")});
     EXPECT_FALSE(kept(QStringLiteral("plain.vch")));
+}
+
+// The removal of a file done with is on the disk before the poll ends: a
+// power cut after it cannot bring the file back to be sold again at the
+// restart. A file refused at its first line writes nothing else.
+TEST_F(VchTest, TheRemovalOfAFileDoneWithIsOnTheDisk)
+{
+    const QString dat = QFileInfo(srabPath + QStringLiteral("/dat")).canonicalFilePath();
+    ASSERT_FALSE(dat.isEmpty());
+    const struct {
+        const char *text;
+        QStringList sold;
+    } cases[] = {{"Хлеб;1;25.50;1\r\n", {"Хлеб/1000/25.50/1"}}, {"Хлеб;1\r\n", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        put(QStringLiteral("1.vch"), QString::fromUtf8(c.text));
+        const FsyncLog log;
+        vch.testChangeDir();
+        EXPECT_EQ(lines(), c.sold);
+        EXPECT_FALSE(kept(QStringLiteral("1.vch")));
+        ASSERT_FALSE(log.synced().isEmpty());
+        EXPECT_EQ(log.synced().last(), dat) << log.steps().join(' ').toStdString();
+        cancelReceipt();
+    }
 }
 
 // A file sold, or refused for a line, that the folder does not let go: it is
