@@ -112,12 +112,17 @@ int SkZelmar::setTabDk11obed()
     if (!k11bDsr)
         return 54;
     // A directory whose size is no whole number of records goes aside
-    // before the cache reads it; an empty one takes its place.
+    // before the cache reads it; an empty one takes its place. One that
+    // cannot go aside is the only copy: it stays as it is, unread.
     const QString path = srabPath + k11bFn;
     QFile f(path);
     if (f.exists() && k11bDsr->recLen > 0 && f.size() % k11bDsr->recLen != 0) {
-        QFile::remove(path + QStringLiteral(".bak"));
-        QFile::rename(path, path + QStringLiteral(".bak"));
+        const QString bak = path + QStringLiteral(".bak");
+        static_cast<void>(QFile::remove(bak)); // a copy left there makes the rename below fail, which is told
+        if (!renameDurably(path, bak))
+            return failText(tr("11 обед бесплатно: справочник карт <%1> не кратен длине записи и не перенесён в "
+                               "<%2>; он оставлен как есть.")
+                                .arg(path, bak));
         SysLog::logErrT(QStringLiteral("SkZelmar: файл %1 не кратен длине записи, сохранён в %1.bak").arg(path));
     }
     if (!QFile::exists(path)) {

@@ -1,6 +1,13 @@
 #include "SkZelmarTestUtil.h"
 
+#include "support/FailingFs.h"
+#include "support/TestFiles.h"
+
+#include <memory>
+
+using z7test::readBytes;
 using z7test::SkZelmarTest;
+using z7test::writeBytes;
 
 namespace {
 
@@ -108,15 +115,34 @@ TEST_F(SkZelmar11, CardAndDirectory)
     w.barcode = "990123456";
     EXPECT_EQ(z->testDK(w, nullptr, nullptr).value1, 25);
 
-    // 100 bytes of 8-byte records: set aside, an empty directory
-    QFile f(work.path() + z->k11bFn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(100, '\1'));
-    f.close();
-    z.reset(new SkZelmar);
-    ASSERT_EQ(z->init(), 0);
-    EXPECT_TRUE(QFile::exists(work.path() + z->k11bFn + QStringLiteral(".bak")));
-    EXPECT_EQ(QFileInfo(work.path() + z->k11bFn).size(), 0);
+    // 100 bytes of 8-byte records: set aside, an empty directory; one that
+    // cannot go aside stays as it is, and the scheme says so.
+    const QString path = work.path() + z->k11bFn;
+    const QString bak = path + QStringLiteral(".bak");
+    const QByteArray torn(100, '\1');
+    for (const bool renameFails : {false, true}) {
+        SCOPED_TRACE(renameFails);
+        ASSERT_TRUE(!QFile::exists(bak) || QFile::remove(bak));
+        ASSERT_TRUE(writeBytes(path, torn));
+        z.reset(new SkZelmar);
+        std::unique_ptr<z7test::RenameOntoFails> stop;
+        if (renameFails) {
+            stop = std::make_unique<z7test::RenameOntoFails>(bak);
+            ASSERT_TRUE(stop->ready());
+        }
+        const int rc = z->init();
+        stop.reset();
+        if (!renameFails) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(readBytes(bak), torn);
+            EXPECT_EQ(QFileInfo(path).size(), 0);
+            continue;
+        }
+        EXPECT_NE(rc, 0);
+        EXPECT_TRUE(z->getErrText(rc).contains(QStringLiteral("не перенесён"))) << z->getErrText(rc).toStdString();
+        EXPECT_FALSE(QFile::exists(bak));
+        EXPECT_EQ(readBytes(path), torn);
+    }
 }
 
 // The scheme's exchange folder cannot be made (a file stands in the way):
