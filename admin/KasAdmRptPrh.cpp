@@ -192,6 +192,11 @@ void KasAdmRpt::slPrhDobavRec(int row)
     if (!m_docEd || !m_prihod)
         return;
     const QString name = m_prihod->getNextPrhFn();
+    // No name: the number could not be kept, which the last message says.
+    if (name.isEmpty()) {
+        m_docEd->setOtvet(false, m_prihod->getLastMsg().section(QStringLiteral("\r\n"), -1));
+        return;
+    }
     const QString path = m_prhDir + name;
     if (QFileInfo::exists(path)) {
         m_docEd->setOtvet(false, tr("Файл <%1> уже есть.").arg(name));

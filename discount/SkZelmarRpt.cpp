@@ -234,7 +234,8 @@ int SkZelmar::anketaPokRpt(QObject *window)
     errArg = tr("ФИО: %1, тел.: %2").arg(name, phone);
     int err = -1, errType = 0;
     std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(bonKrtDsr, list, &err, true, &errType, false));
-    if (!rec || err >= 0 || rec->size() != bonKrtDsr->recLen || !fileKesh->dobRec(bonKrtFn, *rec))
+    // The card is on the disk before the journal announces it.
+    if (!rec || err >= 0 || rec->size() != bonKrtDsr->recLen || !fileKesh->dobRecDurably(bonKrtFn, *rec))
         return 73;
     // The shift journal carries the new card to the back office.
     if (jrnsmen && jrn && !jrnsmen->putRec(jrn->creTXT(QStringLiteral("BONNOVKRT"), list.join(QLatin1Char(',')))))

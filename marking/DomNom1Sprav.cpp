@@ -5,6 +5,7 @@
 
 #include "common/CodePages.h"
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 #include "settings/NastrTerm.h"
@@ -88,26 +89,37 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
     // The report tells the back office of this load alone.
     lastMsg.clear();
     // The report goes to the back office's unload folder, which others
-    // write: made anew below that folder's root, so a link planted there
-    // (at the name or as the folder) is never written through.
-    QFile rep;
+    // write and read: it is made in memory and saved whole at the end
+    // (beside its name and renamed, below that folder's root, so a link
+    // planted there is never written through). A report the disk does not
+    // take is not left there in part, nor an earlier load's in its place.
+    QByteArray repBytes;
+    QBuffer rep(&repBytes);
     TextStream repOut;
-    bool repOpen = false;
-    if (!errPath.isEmpty()) {
-        repOpen = openForWrite(&rep, errPath);
-        if (repOpen) {
-            repOut.setDevice(&rep, 1);
-            repOut.writeText(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy hh:mm:ss"))
-                             + QStringLiteral("\r\n"));
-        }
+    const bool repOpen = !errPath.isEmpty() && rep.open(QIODevice::WriteOnly);
+    if (repOpen) {
+        repOut.setDevice(&rep, 1);
+        repOut.writeText(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy hh:mm:ss"))
+                         + QStringLiteral("\r\n"));
     }
+    const auto saveReport = [&]() {
+        if (!repOpen)
+            return;
+        const bool whole = repOut.status() == QTextStream::Ok;
+        rep.close();
+        if (whole && saveFileWhole(errPath, repBytes))
+            return;
+        const bool gone = ForeignGround::isForeign(errPath) ? ForeignGround::remove(errPath)
+                                                            : QFile::remove(errPath) || !QFile::exists(errPath);
+        addMsg(1, gone ? QStringLiteral("Файл ошибок справочника марок <%1> не записан.").arg(errPath)
+                       : QStringLiteral("Файл ошибок справочника марок <%1> не записан, и прежний не удалён.")
+                             .arg(errPath));
+    };
     const auto fail = [&](const QString &msg) {
         addMsg(1, msg);
-        if (repOpen) {
+        if (repOpen)
             repOut.writeText(lastMsg + QStringLiteral("\r\n"));
-            repOut.flush();
-            rep.close();
-        }
+        saveReport();
         return 1;
     };
     QFile in(path);
@@ -151,11 +163,9 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
     }
     if (!fileKesh->setFile(spravFn, all))
         return fail(QStringLiteral("Ошибка записи локального справочника марок."));
-    if (repOpen) {
+    if (repOpen)
         repOut.writeText(QStringLiteral("OK\r\n"));
-        repOut.flush();
-        rep.close();
-    }
+    saveReport();
     return 0;
 }
 

@@ -1168,6 +1168,24 @@ bool FileKesh::dobRec(const QString& name, const QByteArray& rec)
     return dobRecs(name, rec);
 }
 
+bool FileKesh::dobRecDurably(const QString& name, const QByteArray& rec)
+{
+    if (!dobRec(name, rec))
+        return false;
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || files.at(ndx).temp)
+        return ndx >= 0;
+    const QString path = getFullName(ndx);
+    // A table of the exchange folder is not named again to be synced: its
+    // record went in through the folder's root.
+    if (onForeignGround(path))
+        return true;
+    if (!syncFilesTogether(QStringList{path}))
+        return false;
+    syncFolderOf(path);
+    return true;
+}
+
 bool FileKesh::dobRecs(const QString& name, const QString& sourcePath, bool flFfn)
 {
     std::optional<QByteArray> b = readAll(sourcePath, flFfn);

@@ -167,6 +167,10 @@ public:
     [[nodiscard]] static bool undoRecWrite(const QString& path);
     [[nodiscard]] bool setRecIfNotEq(const QString& name, int row, const QByteArray& rec);
     [[nodiscard]] bool dobRec(const QString& name, const QByteArray& rec);
+    // The same, the record then on the disk and the file's name in its
+    // folder before the answer: for a record a later durable step (a journal
+    // record) states as there.
+    [[nodiscard]] bool dobRecDurably(const QString& name, const QByteArray& rec);
     [[nodiscard]] bool dobRecs(const QString& name, const QByteArray& recs);
     [[nodiscard]] bool dobRecs(const QString& name, const QString& sourcePath, bool flFfn);
     [[nodiscard]] bool udalRec(const QString& name, int row);

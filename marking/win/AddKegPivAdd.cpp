@@ -311,7 +311,8 @@ bool AddKegPiv::addKegpiv()
     SysLog::logText(QStringLiteral("AddKegPiv::addKegpiv sl: %1").arg(QStringList(sl).replaceInStrings(QChar(0x1D), QStringLiteral("<GS>")).join(QLatin1Char('|'))));
     int err = 0, errType = 0;
     QByteArray *rec = TabDsr::strListToRec(pduskorvex->kegDsr, sl, &err, true, &errType, false);
-    const bool ok = rec && err < 0 && fileKesh->dobRec(pduskorvex->kegFn, *rec);
+    // The keg is on the disk before the journal records its connection.
+    const bool ok = rec && err < 0 && fileKesh->dobRecDurably(pduskorvex->kegFn, *rec);
     delete rec;
     SysLog::logText(QStringLiteral("AddKegPiv::addKegpiv ok: %1 %2 %3 %4").arg(ok).arg(kegOst).arg(err).arg(errType));
     if (!ok)

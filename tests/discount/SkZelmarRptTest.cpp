@@ -2,7 +2,10 @@
 
 #include "admin/KasAdmRpt.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/Steps.h"
+
+#include <QFileInfo>
 
 #include <memory>
 
@@ -124,6 +127,38 @@ TEST_F(SkZelmarRpt, NewBonusCardQuestionnaire)
     TypeWDrez w;
     w.barcode = "9160000000";
     EXPECT_EQ(z->poiskBonKrt(w).code, 0);
+}
+
+// The new card is on the disk before the shift journal, synced itself,
+// carries it to the back office: a power cut after the questionnaire never
+// leaves a card the journal announced and the directory has not.
+TEST_F(SkZelmarRpt, TheNewCardIsOnTheDiskBeforeTheJournalRecord)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_TRUE(fk.setFile(z->bonKrtFn, QByteArray()));
+    ASSERT_TRUE(jrnsmen);
+    operatorTypes(QStringLiteral("9160000000"), QStringLiteral("Петров П.П."));
+    QStringList synced;
+    {
+        z7test::FsyncLog log;
+        ASSERT_EQ(z->anketaPokRpt(nullptr), 0);
+        synced = log.synced();
+    }
+    ASSERT_EQ(cards(), 1);
+    ASSERT_EQ(newCardRecs(), 1);
+    const QString card = QFileInfo(z->bonKrtFn).fileName();
+    const QString journal = QFileInfo(jrnsmen->jrnFileName()).fileName();
+    int cardAt = -1, journalAt = -1;
+    for (int i = 0; i < synced.size(); ++i) {
+        const QString name = QFileInfo(synced.at(i)).fileName();
+        if (name == card && cardAt < 0)
+            cardAt = i;
+        if (name == journal && journalAt < 0)
+            journalAt = i;
+    }
+    ASSERT_GE(journalAt, 0) << synced.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(cardAt, 0) << synced.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(cardAt, journalAt) << synced.join(QLatin1Char('\n')).toStdString();
 }
 
 // The card directories as text: none → the message; the file and the

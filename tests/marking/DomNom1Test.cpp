@@ -324,6 +324,37 @@ TEST_F(Dom1, LoadingTheDirectoryAndItsReport)
     EXPECT_EQ(d.getMrkServErrName(), QStringLiteral("mrkchk05.err"));
 }
 
+// The report to be sent is whole or not there: it is never written at its
+// own name, where a disk stopping midway would leave a part to be sent as
+// whole, and a report the folder refuses leaves neither it nor an earlier
+// load's; the load says so and keeps its own result.
+TEST_F(Dom1, TheReportIsWholeOrNotThere)
+{
+    start();
+    const QString rep = work.path() + QStringLiteral("/mrkchk05.err");
+    {
+        const QString dir = writeFile(QStringLiteral("mrkchk05.txt"), cp1251(kInn + "\r\nA\r\n"));
+        z7test::FileStopsMidWrite stops(rep, 10);
+        ASSERT_TRUE(stops.ready());
+        ASSERT_EQ(d.getMrkSpravLoc(dir, rep), 0);
+        EXPECT_EQ(d.getLastMsg(), QString());
+    }
+    const QStringList r = readAllFile(rep, 1).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(r.size(), 3) << r.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(r.at(1), QStringLiteral("OK"));
+    {
+        // a line refused this time: a report other than the one there
+        const QString dir = writeFile(QStringLiteral("mrkchk05.txt"),
+                                      cp1251(kInn + "\r\n" + QString(65, QLatin1Char('X')) + "\r\nB\r\nC\r\n"));
+        z7test::RenameOntoFails refused(rep);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_EQ(d.getMrkSpravLoc(dir, rep), 0);
+    }
+    EXPECT_EQ(d.getLastMsg(), QStringLiteral("Файл ошибок справочника марок <%1> не записан.").arg(rep));
+    EXPECT_FALSE(QFileInfo::exists(rep));
+    EXPECT_EQ(fk.getRowsOfFile(d.spravFn), 2);
+}
+
 // A directory file that cannot be read to its end (a bad sector) is no
 // shorter directory: the one loaded before stays, the report says why.
 TEST_F(Dom1, ADirectoryFileReadShortLoadsNothing)

@@ -14,9 +14,10 @@
 //
 // Codes: 15 a line could not be written, 33 the document file could not be
 // opened, 65 the service's failure (or a start-up failure, or a file of an
-// earlier document or link test that cannot be removed; the text in
-// m_lasterr), 66 no answer in time, 73 no link after three restart passes,
-// 77 the service is not connected, 78 "Доп.параметры" could not be written.
+// earlier document or link test that cannot be removed, or a document the
+// folder does not let be handed over; the text in m_lasterr), 66 no answer
+// in time, 73 no link after three restart passes, 77 the service is not
+// connected, 78 "Доп.параметры" could not be written.
 
 #include "devices/FrSimPrn.h"
 
@@ -89,6 +90,11 @@ private:
     // 65 with its name in m_lasterr.
     [[nodiscard]] int removeOld(const QString &file);
     [[nodiscard]] int appendLine(const QString &file, const QString &line);
+    // Hands the document over to the service: the assembled one, copied to
+    // savFile first, or (again) the saved copy, copied to tmpFile; then
+    // tmpFile renamed to curFile. 0, or 65 with the file not written in
+    // m_lasterr.
+    [[nodiscard]] int handOver(bool again);
 };
 
 #endif

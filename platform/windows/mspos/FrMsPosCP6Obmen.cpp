@@ -28,6 +28,24 @@ int FrMsPosCP6::removeOld(const QString &file)
     return 65;
 }
 
+int FrMsPosCP6::handOver(bool again)
+{
+    // A copy or a rename the folder refuses leaves the service nothing to
+    // print: that is the document's failure now, not after the recovery's
+    // passes waiting for the answer to a command never given.
+    const QString copyTo = again ? tmpFile : savFile;
+    QString failed;
+    if (!QFile::copy(again ? savFile : tmpFile, copyTo))
+        failed = copyTo;
+    else if (!QFile::rename(tmpFile, curFile))
+        failed = curFile;
+    if (failed.isEmpty())
+        return 0;
+    m_lasterr = tr("Ошибка записи файла %1").arg(failed);
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::handOver:") << m_lasterr;
+    return 65;
+}
+
 void FrMsPosCP6::pause(int checks) const
 {
     for (int i = 0; i < checks; ++i) {
@@ -87,9 +105,9 @@ int FrMsPosCP6::waitEndPech()
     if (const int rc = removeOld(savFile))
         return rc;
     remove(combFile);
-    QFile::copy(tmpFile, savFile);
-    QFile::rename(tmpFile, curFile);
-    int rc = testCombPrintChek();
+    int rc = handOver(false);
+    if (rc == 0)
+        rc = testCombPrintChek();
     if (rc == 0)
         rc = testAndrPrintError(commandTmt(), QStringLiteral("WEP"));
     qDebug().noquote() << QStringLiteral("FrMsPosCP6::waitEndPech rc:") << rc << m_lasterr;
@@ -207,9 +225,7 @@ int FrMsPosCP6::testCombPrintChek()
     remove(curFile);
     if ((rc = removeOld(rezFile)) != 0)
         return rc;
-    QFile::copy(savFile, tmpFile);
-    QFile::rename(tmpFile, curFile);
-    return 0;
+    return handOver(true);
 }
 
 int FrMsPosCP6::restartPrintChek()

@@ -7,6 +7,7 @@
 #include "AdmRptTestUtil.h"
 
 #include "admin/DocListEditor.h"
+#include "support/FailingFs.h"
 #include "support/KillChild.h"
 #include "admin/Invent.h"
 #include "admin/win/DocListWin.h"
@@ -404,6 +405,27 @@ TEST_F(KasAdmRptInvTest, AcceptanceActs)
     EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
     EXPECT_EQ(received, QStringList{act + QStringLiteral("|Приём товара. Акт № A-7 от 16-12-26")});
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty()) << QDir(dir).entryList(QDir::Files).join(' ').toStdString();
+}
+
+// An act whose number the options file does not keep is not added, and the
+// list says why instead of naming an act of no name as already there.
+TEST_F(KasAdmRptInvTest, AnActWhoseNumberIsNotKeptIsRefusedWithTheWriteError)
+{
+    Prihod *p = adm.resPrihod();
+    ASSERT_NE(p, nullptr);
+    const int before = p->getLastDocNum();
+    bool added = true;
+    {
+        FailingPath options(fk.getFullName(p->optFn), FsFailure::FolderInPlace);
+        ASSERT_TRUE(options.ready());
+        steps << ScriptEditor::Step{[&](ScriptEditor &e) { added = e.add(); }, -1, QString()};
+        EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
+    }
+    EXPECT_FALSE(added);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Ошибка записи номера документа в файл опций - <%1>.").arg(p->optFn)});
+    EXPECT_EQ(fk.getRowsOfFile(p->aktiFn, false), 0);
+    EXPECT_TRUE(QDir(adm.getPrhDir()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(p->getLastDocNum(), before);
 }
 
 // "размер" of an act is its number of records: filled when the list is

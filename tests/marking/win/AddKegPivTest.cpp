@@ -7,6 +7,7 @@
 
 #include "marking/CdnOnlTest.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/KillChild.h"
 #include "tables/FileKeshTestUtil.h"
 
@@ -16,6 +17,7 @@
 #include "ui/UiTestUtil.h"
 #include "ui/PoiskWin.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -170,6 +172,37 @@ TEST_F(KegDlg, ConnectingANewKegFromItsScan)
     EXPECT_EQ(j().getOper(&op), j().getKop(QStringLiteral("KEGOPRADD")));
     EXPECT_EQ(d.getMarka(), kt.insGStoMarka(QString::fromLatin1(kMark1)));
     EXPECT_EQ(d.getErr(), qMakePair(0, QString()));
+}
+
+// A connected keg is on the disk, its directory's name in its folder, when
+// the dialog answers, before the shift journal records the connection: a
+// power cut after it never leaves a connection the journal sent on for a
+// keg the directory lost.
+TEST_F(KegDlg, AConnectedKegIsOnTheDiskWhenTheDialogAnswers)
+{
+    kv.kegpivLoad();
+    kv.kegpiv.clear();
+    ASSERT_TRUE(kv.kegpivSave());
+    const QString file = fk.getFullName(kv.kegFn);
+    bool ok = false;
+    AddKegPiv d(&ok, false, true, nullptr);
+    ASSERT_TRUE(ok);
+    QStringList synced;
+    {
+        z7test::FsyncLog log;
+        run(d, [&]() {
+            scan(kMark1);
+            type(d, QStringLiteral("31.12.2030"));
+            touch(d, QStringLiteral("СРОК\\ГОДНОСТИ"));
+            touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));
+        });
+        synced = log.synced();
+    }
+    ASSERT_EQ(d.getRez().first, 0) << d.getRez().second.toStdString();
+    ASSERT_EQ(rows(), QStringList{QStringLiteral("500/%1/30000/30000").arg(QString::fromLatin1(kMark1))});
+    const int at = synced.indexOf(file);
+    ASSERT_GE(at, 0) << synced.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(synced.mid(at + 1).contains(QFileInfo(file).absolutePath())) << synced.join(QLatin1Char('\n')).toStdString();
 }
 
 // Refusals of the lookup, the scanner emulation and the keys that type.

@@ -286,6 +286,46 @@ TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
     }
 }
 
+// A document the folder does not let be copied aside or renamed to the
+// command file, first or when sent again after a silent service, fails at
+// once with the file named, instead of waiting out the recovery's passes
+// for the answer to a command never given.
+TEST_F(MsPos, ADocumentNotHandedOverIsAFailureAtOnce)
+{
+    struct Case {
+        const char *refused;
+        bool again;    // refused only once the service is silent and the link test answered
+        int commands;  // what the service has read by then
+    } cases[] = {
+        {"savchek.txt", false, 0},
+        {"curchek.txt", false, 0},
+        {"tmpchek.txt", true, 2},
+    };
+    for (const Case &c : cases) {
+        const QString path = file(QString::fromLatin1(c.refused));
+        PrintService svc(folder);
+        std::unique_ptr<z7test::RenameOntoFails> refused;
+        // The document goes unanswered; the link test is answered "done".
+        svc.answer = [&](const QString &cmd, int) {
+            if (!cmd.startsWith(QStringLiteral("$$$LNK;")))
+                return;
+            svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
+            if (c.again && !refused)
+                refused = std::make_unique<z7test::RenameOntoFails>(path);
+        };
+        if (!c.again)
+            refused = std::make_unique<z7test::RenameOntoFails>(path);
+        ASSERT_EQ(fr->openNfcChek(1), 0) << c.refused;
+        ASSERT_EQ(fr->printLine(QStringLiteral("Сумма 100.00"), 1), 0) << c.refused;
+        const int rc = fr->waitEndPech();
+        ASSERT_TRUE(refused && refused->ready()) << c.refused;
+        EXPECT_EQ(rc, 65) << c.refused;
+        EXPECT_EQ(fr->getErrText(65), QStringLiteral("Ошибка 65. Ошибка записи файла %1").arg(path)) << c.refused;
+        EXPECT_EQ(svc.commands.size(), c.commands) << svc.commands.join(QStringLiteral("|")).toStdString();
+        refused.reset();
+    }
+}
+
 TEST_F(MsPos, OutsideThePrintModeNothingIsSubmitted)
 {
     live(false);
