@@ -157,6 +157,7 @@ FileKesh::FileKesh(QObject* parent)
 void FileKesh::init()
 {
     files.clear();
+    ndxOf.clear();
     index.clear();
 }
 
@@ -177,13 +178,29 @@ int FileKesh::findNdx(const QString& stdName) const
     // The same file is mostly asked for again (look-ups in a row).
     if (lastNdx >= 0 && lastNdx < files.size() && files.at(lastNdx).fn == stdName)
         return lastNdx;
-    for (int i = 0; i < files.size(); ++i) {
-        if (files.at(i).fn == stdName) {
-            lastNdx = i;
-            return i;
-        }
+    // Otherwise by its name, not by a walk over the hundred or so tables
+    // held: the desk asks for a table's field or version some thirty times a
+    // scan.
+    const auto it = ndxOf.constFind(stdName);
+    if (it == ndxOf.constEnd())
+        return -1;
+    if (it.value() < files.size() && files.at(it.value()).fn == stdName) {
+        lastNdx = it.value();
+        return lastNdx;
     }
-    return -1;
+    // Not where it was noted: the entries are noted again.
+    reindex();
+    const int i = ndxOf.value(stdName, -1);
+    if (i >= 0)
+        lastNdx = i;
+    return i;
+}
+
+void FileKesh::reindex() const
+{
+    ndxOf.clear();
+    for (int i = files.size() - 1; i >= 0; --i)
+        ndxOf.insert(files.at(i).fn, i);  // the first of one name, as a walk finds it
 }
 
 int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool kesh, bool flFfn,
@@ -229,6 +246,7 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
             }
         }
         files.append(fa);
+        ndxOf.insert(fa.fn, files.size() - 1);
         if (existed)
             *existed = false;
         if (!dsr)
@@ -410,6 +428,7 @@ bool FileKesh::removeFile(const QString& name)
     index.drop(fn);
     while (ndx >= 0) {
         files.removeAt(ndx);
+        reindex();
         ndx = findNdx(fn);
     }
     return true;
@@ -1403,6 +1422,7 @@ bool FileKesh::fileRestore(const QString& name)
     if (!files.at(ndx).temp)
         index.noteDisk(files.at(ndx).fn, getFullName(ndx));
     files.removeAt(bndx);
+    reindex();
     return true;
 }
 

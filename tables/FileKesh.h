@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -282,6 +283,10 @@ private:
 
     QList<TypeFileAttr> files;
     mutable int lastNdx = -1;  // the entry found last by findNdx
+    // The entries by name, kept with every entry added and made anew when
+    // one is taken out.
+    mutable QHash<QString, int> ndxOf;
+    void reindex() const;
     FileKeshIndex index;
     QVector<int> foundRows;    // rows of the last indexed look-up, kept for its capacity
 };

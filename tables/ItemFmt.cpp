@@ -16,14 +16,24 @@ ItemFmt toItemFmt(const QString &text)
     ItemFmt fmt;
     if (text.isEmpty())
         return fmt;
-    const QStringList parts = text.split(QLatin1Char(','));
+    // The parts between the commas are read in place: a format is parsed at
+    // every value shown or printed.
+    const int c1 = text.indexOf(QLatin1Char(','));
     bool ok = false;
-    const int w = parts.at(0).toInt(&ok);
+    const int w = text.leftRef(c1).toInt(&ok);
     fmt.width = ok ? w : 0;
-    if (parts.size() >= 2 && !parts.at(1).isEmpty())
-        fmt.align = static_cast<unsigned char>(parts.at(1).toLocal8Bit().at(0));
-    if (parts.size() >= 3)
-        fmt.mod = parts.at(2);
+    if (c1 < 0)
+        return fmt;
+    const int c2 = text.indexOf(QLatin1Char(','), c1 + 1);
+    const QStringRef align = text.midRef(c1 + 1, c2 < 0 ? -1 : c2 - c1 - 1);
+    if (!align.isEmpty()) {
+        const ushort a = align.at(0).unicode();
+        fmt.align = a < 0x80 ? a : static_cast<unsigned char>(align.toLocal8Bit().at(0));
+    }
+    if (c2 < 0)
+        return fmt;
+    const int c3 = text.indexOf(QLatin1Char(','), c2 + 1);
+    fmt.mod = text.mid(c2 + 1, c3 < 0 ? -1 : c3 - c2 - 1);
     return fmt;
 }
 

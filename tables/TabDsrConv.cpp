@@ -211,6 +211,14 @@ int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
 {
     if (!rec || !fld)
         return 0;
+    // A two-byte integer the record holds whole (every record's operation
+    // code, read at each record of every walk over a receipt) is read in
+    // place, as readInt reads it.
+    if (fld->len == 2 && fld->offset >= 0 && fld->offset <= rec->size() - 2 && fld->type != BinFldDsr::BCDR0
+        && fld->type != BinFldDsr::BCDLF && isIntegerHeld(fld->type)) {
+        const auto *b = reinterpret_cast<const uchar *>(rec->constData()) + fld->offset;
+        return isBigEndian(fld) ? int(qint16(quint16(b[0] << 8 | b[1]))) : int(qint16(quint16(b[1] << 8 | b[0])));
+    }
     qint64 d;
     if (digitsNumber(rec, fld, &d))
         return d >= INT_MIN && d <= INT_MAX ? int(d) : -1;

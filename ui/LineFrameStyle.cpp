@@ -3,19 +3,125 @@
 #include "ui/AppStyleCopy.h"
 
 #include <QLineEdit>
-#include <QPainter>
+#include <QPaintEngine>
 #include <QStyleOption>
 
+#include <cstring>
+
+namespace {
+// Panels kept: the oldest goes first.
+constexpr size_t kKept = 4;
+
+// The frame's own widths and features, the part of a line's look beyond the
+// option's state, palette and direction.
+void setKey(const QStyleOption *option, int *lineWidth, int *midLineWidth, int *features)
+{
+    const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    *lineWidth = frame ? frame->lineWidth : -1;
+    *midLineWidth = frame ? frame->midLineWidth : -1;
+    *features = frame ? int(frame->features) : -1;
+}
+
+// The image holds at at the pixels of under.
+bool samePixels(const QImage &image, const QRect &at, const QImage &under)
+{
+    if (under.size() != at.size() || under.format() != image.format())
+        return false;
+    const size_t row = size_t(at.width()) * 4;
+    for (int y = 0; y < at.height(); ++y)
+        if (std::memcmp(image.constScanLine(at.y() + y) + size_t(at.x()) * 4, under.constScanLine(y), row) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
 LineFrameStyle::LineFrameStyle(QStyle *base) : QProxyStyle(base) {}
+
+QImage *LineFrameStyle::windowImage(const QStyleOption *option, QPainter *painter, QRect *at)
+{
+    // A widget's painter paints on the window's image through its engine.
+    QPaintDevice *device = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        || image->devicePixelRatio() != 1.0)
+        return nullptr;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy()))
+        return nullptr;
+    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    *at = option->rect.translated(qRound(t.dx()), qRound(t.dy()));
+    if (at->isEmpty() || !image->rect().contains(*at))
+        return nullptr;
+    // Drawn whole: neither the painter's clip nor the window's part being
+    // drawn leaves out a pixel of it.
+    if (painter->hasClipping() && !(QRegion(option->rect) - painter->clipRegion()).isEmpty())
+        return nullptr;
+    const QRegion system = painter->paintEngine()->systemClip();
+    if (!system.isEmpty() && !(QRegion(*at) - system).isEmpty())
+        return nullptr;
+    return image;
+}
+
+const LineFrameStyle::Kept *LineFrameStyle::keptFor(const QStyleOption *option, QPainter *painter,
+                                                    const QWidget *widget, const QImage &image,
+                                                    const QRect &at) const
+{
+    int lineWidth = 0, midLineWidth = 0, features = 0;
+    setKey(option, &lineWidth, &midLineWidth, &features);
+    for (const Kept &k : kept) {
+        if (k.widget && k.widget == widget && k.at == at && k.state == int(option->state)
+            && k.direction == int(option->direction) && k.lineWidth == lineWidth && k.midLineWidth == midLineWidth
+            && k.features == features && k.palette == option->palette
+            && k.hints == int(painter->renderHints()) && samePixels(image, at, k.under))
+            return &k;
+    }
+    return nullptr;
+}
+
+void LineFrameStyle::drawClipped(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    painter->save();
+    painter->setClipRect(option->rect, Qt::IntersectClip);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    painter->restore();
+}
 
 void LineFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                    const QWidget *widget) const
 {
+    if (element == PE_PanelLineEdit && option && painter && widget) {
+        QRect at;
+        if (QImage *image = windowImage(option, painter, &at)) {
+            if (const Kept *k = keptFor(option, painter, widget, *image, at)) {
+                painter->save();
+                painter->setCompositionMode(QPainter::CompositionMode_Source);
+                painter->drawImage(option->rect.topLeft(), k->drawn);
+                painter->restore();
+                return;
+            }
+            Kept k;
+            k.widget = widget;
+            k.at = at;
+            k.state = int(option->state);
+            k.direction = int(option->direction);
+            setKey(option, &k.lineWidth, &k.midLineWidth, &k.features);
+            k.palette = option->palette;
+            k.hints = int(painter->renderHints());
+            k.under = image->copy(at);
+            drawClipped(element, option, painter, widget);
+            k.drawn = image->copy(at);
+            if (kept.size() >= kKept)
+                kept.erase(kept.begin());
+            kept.push_back(std::move(k));
+            return;
+        }
+    }
     if ((element == PE_PanelLineEdit || element == PE_FrameLineEdit) && option && painter) {
-        painter->save();
-        painter->setClipRect(option->rect, Qt::IntersectClip);
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        painter->restore();
+        drawClipped(element, option, painter, widget);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);

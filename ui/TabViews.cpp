@@ -343,7 +343,15 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
     prepareRows(table, from, have, view);
     {
         const QSignalBlocker quiet(table->verticalHeader());
-        for (int r = 0; r < have; ++r) {
+        // Rows are hidden here alone, those after the rows shown: when as
+        // many are hidden as there are after the rows shown, and the rows on
+        // either side of that border are as they should be, every row is,
+        // and they are not looked at one by one (the desk shows the receipt
+        // several times after each command).
+        const bool asWanted = table->verticalHeader()->hiddenSectionCount() == have - rows
+                              && (rows == 0 || !table->isRowHidden(rows - 1))
+                              && (rows >= have || table->isRowHidden(rows));
+        for (int r = 0; r < have && !asWanted; ++r) {
             const bool hide = r >= rows;
             if (table->isRowHidden(r) != hide) {
                 table->setRowHidden(r, hide);

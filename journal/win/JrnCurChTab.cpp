@@ -190,7 +190,19 @@ bool JrnCurChTab::makeCurrent(int row)
     if (row >= 0 && table->currentRow() == row && table->currentColumn() == 0 && table->selectionModel()
         && table->selectionModel()->isRowSelected(row, QModelIndex()))
         return false;
+    const int was = table->currentRow();
     table->setCurrentCell(row, row >= 0 ? 0 : -1);
+    // The row left and the row made current are drawn again each on its
+    // own, the line of the grid between two neighbours left out: the table
+    // would be drawn clipped to two rectangles, and the raster engine fills
+    // and blends under such a clip a pixel line at a time. With the line
+    // between them the two rows are one rectangle.
+    if (was >= 0 && row >= 0 && qAbs(was - row) == 1 && !table->isRowHidden(was) && !table->isRowHidden(row)) {
+        QWidget *vp = table->viewport();
+        const int top = table->rowViewportPosition(qMin(was, row));
+        const int lower = qMax(was, row);
+        vp->update(QRect(0, top, vp->width(), table->rowViewportPosition(lower) + table->rowHeight(lower) - top));
+    }
     return true;
 }
 

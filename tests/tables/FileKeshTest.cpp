@@ -534,6 +534,29 @@ TEST_F(FileKeshTest, RemoveFileAnswersWhetherTheFileIsGone)
     EXPECT_TRUE(QFileInfo::exists(wd.path(QStringLiteral("/dat/stray.dbt"))));
 }
 
+// Tables registered after one that is removed move up in the cache's list:
+// each is still found by its name with its own records, the removed one is
+// not, and registered again it is found once more.
+TEST_F(FileKeshTest, TablesAfterOneRemovedAreFoundByTheirNames)
+{
+    const QStringList names{QStringLiteral("/dat/a.dbt"), QStringLiteral("/dat/b.dbt"), QStringLiteral("/dat/c.dbt"),
+                            QStringLiteral("/dat/d.dbt")};
+    for (int i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(writeBytes(wd.path(names[i]), recs(i + 1)));
+        ASSERT_GE(fk.setFileAttr(names[i], dsr), 0);
+    }
+    for (const QString &n : names)
+        ASSERT_GE(fk.getFnNdx(n), 0) << n.toStdString();
+    ASSERT_TRUE(fk.removeFile(names[1]));
+    EXPECT_EQ(fk.getFnNdx(names[1]), -1);
+    for (int i : {0, 2, 3})
+        EXPECT_EQ(fk.getFile(names[i]).value_or(QByteArray("none")), recs(i + 1)) << i;
+    ASSERT_TRUE(writeBytes(wd.path(names[1]), recs(5)));
+    ASSERT_GE(fk.setFileAttr(names[1], dsr), 0);
+    EXPECT_EQ(fk.getFile(names[1]).value_or(QByteArray("none")), recs(5));
+    EXPECT_EQ(fk.getFile(names[3]).value_or(QByteArray("none")), recs(4));
+}
+
 // Every writing operation of the cache, on each way a file system refuses a
 // write (a folder in the file's place, a disk that fills, a write that fails
 // when flushed): the operation answers the failure, and the cached copy and

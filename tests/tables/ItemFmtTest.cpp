@@ -32,6 +32,10 @@ TEST(ItemFmtParse, TextFormsGiveTheirRecords)
         {"abc,l", 0, 'l', " "},
         {"5,right", 5, 'r', " "},
         {"0,r,прописью", 0, 'r', "прописью"},
+        {" 7 ,l", 7, 'l', " "},
+        {"7,,", 7, 'r', ""},
+        {",", 0, 'r', " "},
+        {"3,пр,m", 3, 0xD0, "m"},
     };
     for (const FmtCase &c : cases) {
         const ItemFmt f = toItemFmt(QString::fromUtf8(c.text));

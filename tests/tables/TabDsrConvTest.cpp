@@ -201,6 +201,13 @@ TEST_F(TabDsrConv, IntegerReaders)
     EXPECT_EQ(TabDsr::intFromRec(&rec, &i2), -2);
     EXPECT_EQ(TabDsr::intFromBA(rec, &i2), 65534);
     EXPECT_EQ(TabDsr::int64FromRec(&rec, &i2), -2);
+    BinFldDsr l2 = makeFld(F::INTEGER, 2);
+    rec = hex("feff");
+    EXPECT_EQ(TabDsr::intFromRec(&rec, &l2), -2);
+    rec = hex("ff7f");
+    EXPECT_EQ(TabDsr::intFromRec(&rec, &l2), 32767);
+    EXPECT_EQ(TabDsr::intFromRec(&rec, &i2), -129);
+    rec = hex("fffe");
     QByteArray one = hex("0001");
     EXPECT_TRUE(TabDsr::lt(&one, &rec, &i2));
     EXPECT_FALSE(TabDsr::lt(&rec, &one, &i2));

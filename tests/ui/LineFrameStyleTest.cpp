@@ -8,6 +8,7 @@
 #include "ui/LineFrameStyle.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -130,6 +131,100 @@ TEST(LineFrameStyleTest, TheFrameIsDrawnClippedToTheLine)
         EXPECT_TRUE(seen->rects.at(i).contains(seen->clips.at(i))) << i;
     }
     line.setStyle(nullptr);
+}
+
+// A line's panel drawn again over the same pixels of its window is put there
+// as it was drawn: the window's pixels, after the line's text is typed and
+// cleared, after its window's background changes under it and after the
+// line takes the focus, are those of a fresh drawing of the window; the
+// style under the proxy draws the panel again only for another look or
+// other pixels beneath.
+TEST(LineFrameStyleTest, APanelDrawnAgainOverTheSamePixelsIsThePanelDrawnBefore)
+{
+    struct Counting : QProxyStyle {
+        Counting() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+        void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p, const QWidget *w) const override
+        {
+            panels += e == PE_PanelLineEdit;
+            QProxyStyle::drawPrimitive(e, o, p, w);
+        }
+        mutable int panels = 0;
+    };
+    // A window of a colour of its own, not its palette's.
+    struct Window : QWidget {
+        QColor shade{200, 210, 220};
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), shade); }
+    };
+    // The desk's line, its own background under a sheet, and one whose
+    // panel lets the window's colour through.
+    for (const char *sheet : {"color: rgb(047,046,046); background: rgb(255,255,255)", ""}) {
+        auto *counting = new Counting;
+        LineFrameStyle style(counting);
+        Window window;
+        window.resize(700, 200);
+        QPushButton other(QStringLiteral("ok"), &window);
+        other.move(0, 120);
+        QLineEdit line(&window);
+        QFont f = line.font();
+        f.setPointSize(24);
+        line.setFont(f);
+        line.setGeometry(20, 30, 600, 60);
+        line.setStyleSheet(QString::fromLatin1(sheet));
+        if (!*sheet) {
+            QPalette p = line.palette();
+            p.setColor(QPalette::Base, QColor(255, 255, 255, 120));
+            line.setPalette(p);
+        }
+        line.setStyle(&style);
+        window.show();
+        other.setFocus();
+        QApplication::processEvents();
+        // The line on the screen against the window drawn into an image of a
+        // format the kept panels are not put on (the line holds no text
+        // then: its frame and panel alone).
+        const auto asFresh = [&window, &line] {
+            QApplication::processEvents();
+            QPaintDevice *store = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
+            if (!store || store->devType() != QInternal::Image || !line.text().isEmpty())
+                return false;
+            const QImage screen =
+                static_cast<QImage *>(store)->copy(line.geometry()).convertToFormat(QImage::Format_RGB32);
+            QImage fresh(window.size(), QImage::Format_RGB888);
+            window.render(&fresh);
+            return screen == fresh.copy(line.geometry()).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto typeAndClear = [&line] {
+            for (const char *t : {"4", "46", "4600000000015", ""}) {
+                line.setText(QString::fromLatin1(t));
+                QApplication::processEvents();
+            }
+        };
+        ASSERT_TRUE(asFresh()) << sheet;
+        counting->panels = 0;
+        typeAndClear();
+        EXPECT_TRUE(asFresh()) << sheet;
+        EXPECT_LE(counting->panels, 1) << sheet << ": the panel drawn again at every character";
+        const struct {
+            const char *what;
+            std::function<void()> change;
+        } steps[] = {
+            {"another colour beneath",
+             [&window] {
+                 window.shade = QColor(90, 30, 30);
+                 window.update();
+             }},
+            {"the focus", [&line] { line.setFocus(); }},
+            {"the focus gone", [&other] { other.setFocus(); }},
+            {"disabled", [&line] { line.setEnabled(false); }},
+        };
+        for (const auto &step : steps) {
+            step.change();
+            QApplication::processEvents();
+            typeAndClear();
+            EXPECT_TRUE(asFresh()) << sheet << ": " << step.what;
+        }
+        line.setStyle(nullptr);
+    }
 }
 
 } // namespace

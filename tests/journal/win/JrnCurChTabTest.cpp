@@ -356,10 +356,13 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
     ASSERT_NO_FATAL_FAILURE(deskLookTable());
     struct Spy : QObject {
         QRegion painted;
+        int rects = 0;  // the most rectangles one drawing was clipped to
         bool eventFilter(QObject *, QEvent *e) override
         {
-            if (e->type() == QEvent::Paint)
+            if (e->type() == QEvent::Paint) {
                 painted += static_cast<QPaintEvent *>(e)->region();
+                rects = qMax(rects, static_cast<QPaintEvent *>(e)->region().rectCount());
+            }
             return false;
         }
     } spy, titles;
@@ -377,6 +380,7 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
     for (int i = 0; i < 120; ++i) {
         QCoreApplication::processEvents();
         spy.painted = QRegion();
+        spy.rects = 0;
         titles.painted = QRegion();
         ASSERT_GE(chek.putRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i)), 0);
         chek.outCurChek(-1);
@@ -387,9 +391,10 @@ TEST_F(JrnCurChTabTest, LongReceiptDrawsOnlyTheNewLine)
         // also where rows are added to the table and at the hundredth line:
         // the numbers' column keeps its width.
         // The column titles stay as they were drawn: another row selected
-        // changes none of them.
+        // changes none of them. The rows are drawn as one rectangle.
         if (i > 0) {
             EXPECT_LE(area(spy.painted), table.viewport()->width() * (2 * rowH + 8)) << "line " << i + 1;
+            EXPECT_EQ(spy.rects, 1) << "line " << i + 1;
             EXPECT_EQ(area(titles.painted), 0) << "line " << i + 1;
         }
         EXPECT_EQ(table.verticalHeader()->width(), numbersWidth) << "line " << i + 1;
