@@ -14,10 +14,10 @@
 //
 // Codes: 15 a line could not be written, 33 the document file could not be
 // opened, 65 the service's failure (or a start-up failure, or a file of an
-// earlier document or link test that cannot be removed, or a document the
-// folder does not let be handed over; the text in m_lasterr), 66 no answer
-// in time, 73 no link after three restart passes, 77 the service is not
-// connected, 78 "Доп.параметры" could not be written.
+// earlier document or link test that cannot be removed, or a document or
+// link test the folder does not let be handed over; the text in m_lasterr),
+// 66 no answer in time, 73 no link after three restart passes, 77 the
+// service is not connected, 78 "Доп.параметры" could not be written.
 
 #include "devices/FrSimPrn.h"
 
@@ -95,6 +95,9 @@ private:
     // tmpFile renamed to curFile. 0, or 65 with the file not written in
     // m_lasterr.
     [[nodiscard]] int handOver(bool again);
+    // The separate link test; *handedOver false when the folder did not let
+    // its command be renamed to curFile (then 65, the file in m_lasterr).
+    [[nodiscard]] int sepLink(bool *handedOver);
 };
 
 #endif

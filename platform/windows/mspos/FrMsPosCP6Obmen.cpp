@@ -101,10 +101,12 @@ int FrMsPosCP6::waitEndPech()
     // for this one.
     remove(curFile);
     // The saved copy is what a recovery sends again: an earlier document's
-    // would be printed in this one's place.
-    if (const int rc = removeOld(savFile))
-        return rc;
-    remove(combFile);
+    // would be printed in this one's place. Its link confirmation would
+    // stand for this one's and skip the recovery of a service that never
+    // read it.
+    for (const QString &f : {savFile, combFile})
+        if (const int rc = removeOld(f))
+            return rc;
     int rc = handOver(false);
     if (rc == 0)
         rc = testCombPrintChek();
@@ -177,6 +179,13 @@ int FrMsPosCP6::testCombAndrPrintError(int timeoutMs, const QString &tag)
 
 int FrMsPosCP6::testSepLink()
 {
+    bool handedOver = true;
+    return sepLink(&handedOver);
+}
+
+int FrMsPosCP6::sepLink(bool *handedOver)
+{
+    *handedOver = true;
     remove(curFile);
     remove(lnkFile);
     remove(rezFile);
@@ -184,7 +193,14 @@ int FrMsPosCP6::testSepLink()
     if (rc != 0) {
         m_lasterr = tr("Ошибка записи файла %1").arg(lnkFile);
     } else if (liveMode) {
-        QFile::rename(lnkFile, curFile);
+        if (!QFile::rename(lnkFile, curFile)) {
+            // The folder, not the service, failed: no command was given,
+            // and waiting for its answer would end as a lost link.
+            *handedOver = false;
+            m_lasterr = tr("Ошибка записи файла %1").arg(curFile);
+            qDebug().noquote() << QStringLiteral("FrMsPosCP6::testSepLink:") << m_lasterr;
+            return 65;
+        }
         rc = testAndrPrintError(searchTmt(), QStringLiteral("TSL"));
     }
     remove(rezFile);
@@ -204,8 +220,13 @@ int FrMsPosCP6::testRestart(int passes)
 {
     for (int i = 0; i < passes; ++i) {
         pause(restartMs / 500);
-        if (testSepLink() == 0)
+        bool handedOver = true;
+        const int rc = sepLink(&handedOver);
+        if (rc == 0)
             return 0;
+        // Another pass would meet the same folder.
+        if (!handedOver)
+            return rc;
     }
     return passes < 1 ? 0 : 73;
 }

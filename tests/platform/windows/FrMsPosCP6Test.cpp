@@ -245,7 +245,8 @@ TEST_F(MsPos, RecoveryResubmitsTheSavedCopy)
 // FIXED: a file of an earlier document that could not be removed stood for
 // this one's: its "done" answered the document at once, its lines were
 // printed ahead of this document's, its saved copy was sent again in this
-// one's place, a link test's "done" answered the document sent again
+// one's place, a link test's "done" answered the document sent again, its
+// link confirmation skipped the recovery of a service that never read it
 TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
 {
     struct Case {
@@ -258,6 +259,7 @@ TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
         {"tmpchek.txt", "$$$PRN;1;;LNK;\r\nПРЕЖНИЙ ЧЕК\r\n", true, 0},
         {"savchek.txt", "$$$PRN;1;;LNK;\r\nПРЕЖНИЙ ЧЕК\r\n", false, 0},
         {"rezchek.txt", nullptr, false, 2},
+        {"lnkcomb.txt", "", false, 0},
     };
     for (const Case &c : cases) {
         const QString path = file(QString::fromLatin1(c.stays));
@@ -286,20 +288,21 @@ TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
     }
 }
 
-// A document the folder does not let be copied aside or renamed to the
-// command file, first or when sent again after a silent service, fails at
-// once with the file named, instead of waiting out the recovery's passes
-// for the answer to a command never given.
+// A document or link test the folder does not let be copied aside or
+// renamed to the command file, first or when sent again after a silent
+// service, fails at once with the file named, instead of waiting out the
+// recovery's passes for the answer to a command never given.
 TEST_F(MsPos, ADocumentNotHandedOverIsAFailureAtOnce)
 {
     struct Case {
         const char *refused;
-        bool again;    // refused only once the service is silent and the link test answered
-        int commands;  // what the service has read by then
+        const char *after;  // refused once the service has read this command; null: from the start
+        int commands;       // what the service has read by then
     } cases[] = {
-        {"savchek.txt", false, 0},
-        {"curchek.txt", false, 0},
-        {"tmpchek.txt", true, 2},
+        {"savchek.txt", nullptr, 0},
+        {"curchek.txt", nullptr, 0},
+        {"tmpchek.txt", "$$$LNK;", 2},
+        {"curchek.txt", "$$$PRN", 1},
     };
     for (const Case &c : cases) {
         const QString path = file(QString::fromLatin1(c.refused));
@@ -307,13 +310,12 @@ TEST_F(MsPos, ADocumentNotHandedOverIsAFailureAtOnce)
         std::unique_ptr<z7test::RenameOntoFails> refused;
         // The document goes unanswered; the link test is answered "done".
         svc.answer = [&](const QString &cmd, int) {
-            if (!cmd.startsWith(QStringLiteral("$$$LNK;")))
-                return;
-            svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
-            if (c.again && !refused)
+            if (c.after && cmd.startsWith(QString::fromLatin1(c.after)) && !refused)
                 refused = std::make_unique<z7test::RenameOntoFails>(path);
+            if (cmd.startsWith(QStringLiteral("$$$LNK;")))
+                svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
         };
-        if (!c.again)
+        if (!c.after)
             refused = std::make_unique<z7test::RenameOntoFails>(path);
         ASSERT_EQ(fr->openNfcChek(1), 0) << c.refused;
         ASSERT_EQ(fr->printLine(QStringLiteral("Сумма 100.00"), 1), 0) << c.refused;
