@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 GetMeBack::OtchMaker GetMeBack::otchMaker;
 GetMeBack::ProsmMaker GetMeBack::prosmMaker;
@@ -343,7 +344,8 @@ int GetMeBack::userSearch(bool que, const QString &key, bool byCard)
     const QJsonArray users = obj.value(QStringLiteral("users")).toArray();
     if (users.isEmpty())
         return 48;
-    userFromVar(users.at(0).toVariant(), &u);
+    if (!userFromVar(users.at(0).toVariant(), &u))
+        return 54;
     if (dbgProt)
         dbgPrintUser(u, que ? QStringLiteral("GetMeBack::getUserForQue:") : QStringLiteral("GetMeBack::getUserForKrt:"), true);
     return 0;
@@ -371,12 +373,20 @@ int GetMeBack::getPhone(const QString &key, QString *phone)
     return rc;
 }
 
-void GetMeBack::userFromVar(const QVariant &v, dezUser *u)
+bool GetMeBack::userFromVar(const QVariant &v, dezUser *u)
 {
+    *u = dezUser();
     const QVariantMap m = v.toMap();
+    // The balance in kopecks: a number of the service that is no amount a
+    // card can hold (past the int, below zero, not finite, not a number)
+    // would wrap into some other balance to be paid from.
+    const QVariant b = m.value(QStringLiteral("balance"));
+    bool isNumber = true;
+    const double kop = b.isNull() ? 0.0 : b.toDouble(&isNumber) * 100.0;
+    if (!isNumber || !std::isfinite(kop) || kop <= -0.5 || kop >= std::numeric_limits<int>::max() + 0.5)
+        return false;
     auto num = [&](const char *k) { return m.value(QString::fromLatin1(k)).toInt(); };
     auto txt = [&](const char *k) { return m.value(QString::fromLatin1(k)).toString(); };
-    *u = dezUser();
     u->id_client = num("id_client");
     u->id_ext = txt("id_ext");
     u->card_num = txt("card_num");
@@ -387,8 +397,9 @@ void GetMeBack::userFromVar(const QVariant &v, dezUser *u)
     u->bonus_k = num("bonus_k");
     u->maxPayBonusK = num("maxPayBonusK");
     u->is_blocked = m.value(QStringLiteral("is_blocked")).toBool();
-    u->balance = static_cast<int>(std::llround(m.value(QStringLiteral("balance")).toDouble() * 100.0));
+    u->balance = static_cast<int>(std::llround(kop));
     u->balance_delayed = num("balance_delayed");
+    return true;
 }
 
 int GetMeBack::getGift(const QString &code, JrnCurCh *chek, bool fromFile)

@@ -73,7 +73,9 @@ public:
     [[nodiscard]] int getPhone(const QString &key, QString *phone);
     [[nodiscard]] static bool testDkPh(const QString &key);
     [[nodiscard]] int getGift(const QString &code, JrnCurCh *chek, bool fromFile);
-    static void userFromVar(const QVariant &v, dezUser *u);
+    // Fills the client from one element of the service's "users"; false,
+    // the client left empty, when its balance is no amount of kopecks.
+    [[nodiscard]] static bool userFromVar(const QVariant &v, dezUser *u);
     QString getErrText(int code);
     [[nodiscard]] static bool testRcObmenErr(int code);
     [[nodiscard]] static bool testRcSaveErrBonus(int code);

@@ -73,9 +73,14 @@ int GetMeBack::getUsers(QWidget *parent)
             QByteArray page;
             for (const QJsonValue &v : users) {
                 dezUser u;
-                userFromVar(v.toVariant(), &u);
+                if (!userFromVar(v.toVariant(), &u)) {
+                    rc = 54;
+                    break;
+                }
                 page += getPrintUserUser(u).toUtf8() + "\r\n";
             }
+            if (rc != 0)
+                break;
             if (f.write(page) != page.size() || !f.flush()) {
                 rc = 66;
                 break;

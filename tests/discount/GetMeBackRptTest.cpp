@@ -63,6 +63,10 @@ TEST_F(GetMeBackRpt, TheClientsListIsReadPageByPage)
     peer.queue = {page(0, 100), httpOk("<html/>")};
     EXPECT_EQ(k->getDezUsers(nullptr), 154);
     EXPECT_EQ(readAll(path).count(QStringLiteral("\r\n")), 101);
+    // so does a page with a balance no int of kopecks holds
+    peer.queue = {page(0, 100), usersAnswer({userJson(100, "100000100", "7900000100", "Клиент100", "1e12")}, 250)};
+    EXPECT_EQ(k->getDezUsers(nullptr), 154);
+    EXPECT_EQ(readAll(path).count(QStringLiteral("\r\n")), 101);
 }
 
 // The report window as its keys drive it: a window that runs the keys of

@@ -67,6 +67,7 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
         int rc;
     };
     const QByteArray none = usersAnswer({}, 0);
+    const auto balance = [](const char *b) { return usersAnswer({userJson(1, "123456789", "7900", "A", b)}, 1); };
     const QList<Case> cases{
         {"card, total 0", usersAnswer({userJson(1, "123456789", "7900", "A", "1")}, 0), false, true, 48},
         {"telephone, no users", usersAnswer({}, 3), false, false, 48},
@@ -81,6 +82,11 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
         {"HTTP ERROR 503 in a 200, queue", httpOk("<html>HTTP ERROR 503</html>"), true, true, 77},
         {"not JSON", httpOk("<html>hello</html>"), false, true, 54},
         {"not JSON, queue", httpOk("garbage"), true, true, 54},
+        // a balance that is no amount of kopecks a card holds
+        {"balance past the int", balance("21474836.48"), false, true, 54},
+        {"balance far past the int, queue", balance("1e300"), true, true, 54},
+        {"balance below zero", balance("-1"), false, true, 54},
+        {"balance not a number, queue", balance("\"много\""), true, true, 54},
     };
     for (const Case &c : cases) {
         peer.answer = c.answer;
@@ -95,6 +101,10 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
         EXPECT_EQ((c.que ? dez().userQue : dez().userKrt).id_client, -1) << c.what;
     }
     EXPECT_EQ(dez().getErrText(409), QStringLiteral("GetMeBack: Неизвестная ошибка 409"));
+    // the greatest balance an int holds comes whole
+    peer.answer = balance("21474836.47");
+    ASSERT_EQ(dez().getUserForKrt(QStringLiteral("123456789"), true), 0);
+    EXPECT_EQ(dez().userKrt.balance, 2147483647);
     // a key that is neither a card nor a telephone number is not sent
     const int n = peer.requests.size();
     for (const char *bad : {"12345678", "12345678901", "12345678x", "\" , \"id"})
