@@ -88,6 +88,12 @@ int DusKorvex::ftpGetDomMrkSprav()
     // has left the server), but the back office gets no report: said.
     const bool folder = ForeignGround::makePath(localUnldDir);
     const int rc = pdomnom1->getMrkSpravLoc(local, folder ? errFile : QString());
+    // What the service's load says (why it refused, a report it did not
+    // write) is for whoever ran the load, not for its log alone; the load's
+    // result stays its own.
+    const QString said = pdomnom1->getLastMsg();
+    if (!said.isEmpty())
+        lastMsg(1, said);
     if (!folder) {
         lastMsg(1, tr("Нет папки <%1> для выгрузки: файл ошибок справочника марок не записан.").arg(localUnldDir));
         return rc != 0 ? rc : 1;

@@ -13,6 +13,7 @@
 #include "marking/DomNom1.h"
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
+#include "support/FailingFs.h"
 #include "support/HostileFolder.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
@@ -1030,6 +1031,43 @@ TEST_F(KorvexUnld, AMarksReportFolderPlantedAsALinkLeadsNowhere)
         QStringLiteral("Нет папки <%1/out> для выгрузки: файл ошибок справочника марок не записан.").arg(obm.path())))
         << dk.getMsgText().toStdString();
     EXPECT_EQ(readBytes(outErr), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("mrkchk01.err"))));
+}
+
+// FIXED: what the service's own load said (a report the unload folder
+// did not take) went to the log alone: the one who ran the load now reads
+// it, the load still counting as done.
+TEST_F(KorvexUnld, AMarksReportNotWrittenIsSaidToWhoeverRanTheLoad)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    for (const char *res : {":/data/tab/kdomnom1.xml", ":/data/sys/sysadm_dusvrx.xml"}) {
+        QFile f(QString::fromUtf8(res));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+    }
+    sa.setKeshFileAttr();
+    struct Named : DomNom1 {
+        QString getMrkServName() const override { return QStringLiteral("mrkchk01.txt"); }
+        QString getMrkServErrName() const override { return QStringLiteral("mrkchk01.err"); }
+    } dom;
+    ASSERT_TRUE(dom.init());
+    ASSERT_TRUE(writeBytes(ftp->root.path() + QStringLiteral("/mrkchk01.txt"), "7700000000\r\nA\r\n"));
+    const QString rep = out(QStringLiteral("mrkchk01.err"));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    int rc = -1;
+    {
+        RenameOntoFails refused(rep);
+        ASSERT_TRUE(refused.ready());
+        rc = dk.ftpGetDomMrkSprav();
+    }
+    pdomnom1 = kept;
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(fk.getRowsOfFile(dom.spravFn), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Файл ошибок справочника марок <%1> не записан.").arg(rep)))
+        << dk.getLastMsg().toStdString();
     EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("mrkchk01.err"))));
 }
 
