@@ -125,10 +125,18 @@ public:
     QString datDir() const;
     QString ernDir() const;
     QStringList ernFiles() const;
+    // The markers of "dat" but those the archive did not take (ernKept).
+    QStringList liveErnFiles() const;
     // Copies the marker file into the archive folder and removes it from
     // "dat"; false when the archive folder cannot be made (the file is then
-    // only removed).
+    // only removed) or the copy failed (the file then stays in "dat").
     [[nodiscard]] bool archiveErn(const QString &fileName);
+    // Markers that stay in "dat" only because the archive did not take them
+    // (or took them and they could not be removed): the trace of an
+    // operation that may have been charged. The cancellations and deletions
+    // of the operations that follow leave them alone; each later archiving
+    // tries them again.
+    QStringList ernKept;
     // ERN and amount of a marker file name, "?" for a part that is no number.
     static QString ernOfName(const QString &fileName);
     static QString sumOfName(const QString &fileName);

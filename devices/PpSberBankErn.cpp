@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
@@ -37,6 +38,14 @@ QStringList PpSberBank::ernFiles() const
     return QDir(datDir()).entryList({ErnPattern}, QDir::Files, QDir::Name);
 }
 
+QStringList PpSberBank::liveErnFiles() const
+{
+    QStringList files = ernFiles();
+    for (const QString &f : ernKept)
+        files.removeAll(f);
+    return files;
+}
+
 QString PpSberBank::ernOfName(const QString &fileName)
 {
     bool ok = false;
@@ -63,13 +72,28 @@ bool PpSberBank::archiveErn(const QString &fileName)
         return false;
     }
     const QString to = QDir(ernDir()).filePath(fileName);
-    // A copy of that name already in the archive stays as it is.
+    // A copy of that name already in the archive stays as it is: the name is
+    // all a marker holds, so that file is its copy.
     const bool copied = QFile::copy(from, to);
     if (dbgObm)
         qDebug() << logPrefix + QStringLiteral(" PpSberBank::moveErn copy:") << from << to << copied;
-    QFile::remove(from);
-    SysLog::logErrT(logPrefix + QStringLiteral(" Неоконченная операция ERN %1 на сумму %2: файл %3 в архиве ern.")
-                                    .arg(ernOfName(fileName), sumOfName(fileName), fileName));
+    if (!copied && !QFileInfo(to).isFile()) {
+        // The marker may be the only trace of a charged card: it stays.
+        if (!ernKept.contains(fileName))
+            ernKept << fileName;
+        SysLog::logErrT(logPrefix + QStringLiteral(" Неоконченная операция ERN %1 на сумму %2: файл %3 не скопирован в "
+                                                   "архив ern и оставлен в папке dat.")
+                                        .arg(ernOfName(fileName), sumOfName(fileName), fileName));
+        return false;
+    }
+    const bool removed = QFile::remove(from);
+    if (removed)
+        ernKept.removeAll(fileName);
+    else if (!ernKept.contains(fileName))
+        ernKept << fileName;
+    SysLog::logErrT(logPrefix + QStringLiteral(" Неоконченная операция ERN %1 на сумму %2: файл %3 в архиве ern%4.")
+                                    .arg(ernOfName(fileName), sumOfName(fileName), fileName,
+                                         removed ? QString() : QStringLiteral(", но не удалён из папки dat")));
     return true;
 }
 
@@ -83,6 +107,8 @@ bool PpSberBank::putErn()
                          + (rqReqId.length > 0 ? QString::fromLatin1(rqReqId.value.toHex()) : QString())
                          + QStringLiteral(".ern.bin");
     const QString path = QDir(datDir()).filePath(name);
+    // The operation's own marker, even of a name the archive once left here.
+    ernKept.removeAll(name);
     QFile f(path);
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.close();
@@ -99,7 +125,7 @@ bool PpSberBank::putErn()
 
 void PpSberBank::delErn()
 {
-    for (const QString &f : ernFiles()) {
+    for (const QString &f : liveErnFiles()) {
         const bool ok = QFile::remove(QDir(datDir()).filePath(f));
         if (dbgObm)
             qDebug() << logPrefix + QStringLiteral(" PpSberBank::delErn:") << f << ok;
@@ -108,7 +134,7 @@ void PpSberBank::delErn()
 
 bool PpSberBank::getErn()
 {
-    const QStringList files = ernFiles();
+    const QStringList files = liveErnFiles();
     if (files.isEmpty())
         return false;
     if (files.size() > 1)
@@ -194,7 +220,7 @@ int PpSberBank::otmZombi()
     }
     const QString t = QStringLiteral("Отмена неоконченной транзакции");
     setWinTitle(t);
-    const QString file = ernFiles().value(0);
+    const QString file = liveErnFiles().value(0);
     const int rc = otmOper(t);
     zombiRc = rc;
     if (rc == 0) {

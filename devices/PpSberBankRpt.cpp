@@ -209,8 +209,8 @@ int PpSberBank::rptCheks(FrTypeSmnBeznalRpt *rpt)
     for (int i = 0; i < rpt->cheks.size(); ++i) {
         FrTypeBankChek &c = rpt->cheks[i];
         odobreno = rptOdobreno(c.lines);
-        // One cheque is one payment, asked in an int; the report's fields are ints.
-        const int amount = int(summa(rptSumma(c.lines)));
+        // The slip's amount as printed; the shift's total is summed in 64 bits.
+        const qint64 amount = summa(rptSumma(c.lines));
         const QString karta = rptKarta(c.lines);
         rptDatTimChek(c.lines);
         bool ok = false;

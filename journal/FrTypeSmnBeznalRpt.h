@@ -26,8 +26,8 @@ struct FrTypeSmnBeznalRpt
     qint64 int4 = 0;    // the shift's non-cash total, kopecks
     int int5 = 0;
     QList<FrTypeBankChek> cheks;
-    int int6 = 0;
-    int int7 = 0;
+    qint64 int6 = 0;   // the terminal's total of the shift's cheques, kopecks
+    int int7 = 0;      // the cheques with an amount
     QStringList messages;   // printed under "Сообщения"
 };
 

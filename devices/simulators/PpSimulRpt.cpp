@@ -175,7 +175,7 @@ int PpSimul::rptCheks(FrTypeSmnBeznalRpt *rpt)
     rpt->int6 = 0;
     rpt->int7 = 0;
     qDebug() << logPrefix + QStringLiteral("PpSimul::rptCheks for ss:") << rpt->cheks.size() << rpt->int4 << rpt->int5;
-    int itog = 0;
+    qint64 itog = 0;
     for (int i = 0; i < rpt->cheks.size(); ++i) {
         FrTypeBankChek &c = rpt->cheks[i];
         bool found = false;

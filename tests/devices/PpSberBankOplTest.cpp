@@ -339,6 +339,35 @@ TEST(PpSberBankSlips, ReadersOfTheShiftSlips)
     EXPECT_EQ(PpSberBank::summa(QStringLiteral("—")), 0);
 }
 
+// A shift whose card slips add up past four bytes: every slip's amount and
+// the terminal's total to the kopeck.
+TEST(PpSberBankSlips, ShiftTotalPastFourBytes)
+{
+    const struct
+    {
+        const char *nom, *sum;
+        qint64 kop;
+    } cases[] = {{"0001", "9 999 999.99", 999999999},
+                 {"0002", "9 999 999.99", 999999999},
+                 {"0003", "0.00", 0},
+                 {"0004", "1 474 836.50", 147483650}};
+    FrTypeSmnBeznalRpt rpt;
+    for (const auto &c : cases) {
+        FrTypeBankChek b;
+        b.lines = QStringList{"ПАО СБЕРБАНК", "31.12.26 23:59 ЧЕК " + QString::fromLatin1(c.nom), "VISA", "Карта:",
+                              "Сумма (Руб):", QString::fromLatin1(c.sum), "ОДОБРЕНО"};
+        rpt.cheks << b;
+    }
+    PpSberBank pp;
+    ASSERT_EQ(pp.rptCheks(&rpt), 0);
+    ASSERT_EQ(rpt.cheks.size(), int(std::size(cases)));
+    for (int i = 0; i < rpt.cheks.size(); ++i)
+        EXPECT_EQ(rpt.cheks.at(i).int2, cases[i].kop) << cases[i].sum;
+    EXPECT_EQ(rpt.int6, Q_INT64_C(2147483648));
+    EXPECT_EQ(rpt.int7, 3);
+    EXPECT_TRUE(rpt.messages.isEmpty()) << rpt.messages.join(QLatin1Char('|')).toStdString();
+}
+
 // Run by PowerCutLeavesATrace in a child: pays over and over against the
 // parent's terminal in the parent's work folder, confirming and "closing"
 // each receipt as the desk does, until it is killed.

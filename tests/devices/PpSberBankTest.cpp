@@ -504,6 +504,72 @@ TEST_F(SberFix, StartUpArchivesLeftovers)
     EXPECT_TRUE(logged(QStringLiteral("Неоконченная операция ERN 17091719 на сумму 10.00: папка архива не создаётся")));
 }
 
+// A leftover the archive does not take stays in "dat", the trace of a card
+// that may have been charged: the payments that follow neither cancel it
+// nor delete it nor take it for their own, and an archiving once the disk
+// is back takes it.
+TEST_F(SberFix, ALeftoverTheArchiveDoesNotTakeStays)
+{
+    const QString m = QStringLiteral("17091718000000058999aabbccdd.ern.bin");
+    const struct
+    {
+        const char *name;
+        bool copyFails;   // else its removal from "dat" fails
+        const char *log;
+        int removalRc;    // of the report that removes the marker
+    } cases[] = {{"the copy fails", true, "файл %1 не скопирован в архив ern и оставлен в папке dat.", 1},
+                 {"the removal fails", false, "файл %1 в архиве ern, но не удалён из папки dat.", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(g.path(QStringLiteral("ern"))).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(g.path(QStringLiteral("ern"))));
+        ASSERT_TRUE(QDir().mkpath(g.path(QStringLiteral("dat"))));
+        QFile marker(g.path(QStringLiteral("dat/") + m));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        peer.requests.clear();
+        SysLog::loadMsgList.clear();
+        {
+            std::unique_ptr<RenameOntoFails> noCopy;
+            std::unique_ptr<RemovalFails> noRemoval;
+            if (c.copyFails) {
+                noCopy = std::make_unique<RenameOntoFails>(g.path(QStringLiteral("ern/") + m));
+                ASSERT_TRUE(noCopy->ready());
+            } else {
+                noRemoval = std::make_unique<RemovalFails>(g.path(QStringLiteral("dat/") + m));
+                ASSERT_TRUE(noRemoval->ready());
+            }
+            ASSERT_TRUE(start());
+            EXPECT_EQ(files(QStringLiteral("dat")), QStringList{m});
+            EXPECT_EQ(files(QStringLiteral("ern")).contains(m), !c.copyFails);
+            EXPECT_TRUE(logged(QStringLiteral("Неоконченная операция ERN 17091718 на сумму 589.99: ")
+                               + QString::fromUtf8(c.log).arg(m)));
+
+            peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+            EXPECT_EQ(pp.opl(1000, rcpt(2), true, nullptr), 0);
+            ASSERT_EQ(peer.requests.size(), 1);
+            const QByteArray pur = peer.requests.at(0);
+            EXPECT_EQ(msgId(pur), QByteArray("PUR"));
+            EXPECT_EQ(files(QStringLiteral("dat")).size(), 2);
+            ASSERT_TRUE(pp.getErn());
+            EXPECT_EQ(QByteArray::number(pp.ern), sberVal(pur, "03"));
+            EXPECT_EQ(pp.sumOper, 1000);
+            pp.oplTerm();
+            EXPECT_EQ(files(QStringLiteral("dat")), QStringList{m});
+            EXPECT_EQ(pp.execReport(QStringLiteral("SB: Аварийная отмена неоконченной операции"), nullptr, nullptr),
+                      c.removalRc);
+            EXPECT_EQ(files(QStringLiteral("dat")), QStringList{m});
+        }
+        peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+        EXPECT_EQ(pp.opl(2000, rcpt(2), true, nullptr), 0);
+        ASSERT_EQ(peer.requests.size(), 2);
+        EXPECT_EQ(msgId(peer.requests.at(1)), QByteArray("PUR"));
+        pp.oplTerm();
+        EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+        EXPECT_EQ(files(QStringLiteral("ern")), QStringList{m});
+    }
+}
+
 // The canned terminal of a till in test mode; outside it the level only
 // traces and the real terminal is asked.
 TEST_F(SberFix, EmulationOnlyInTestMode)

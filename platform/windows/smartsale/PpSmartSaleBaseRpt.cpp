@@ -166,7 +166,7 @@ int PpSmartSaleBase::rptCheks(FrTypeSmnBeznalRpt *rpt)
             prevNom = nom;
             first = false;
         }
-        c.int2 = int(amount);
+        c.int2 = amount;
         total += amount;
         qDebug().noquote() << head + QStringLiteral("::rptCheks bank i:") << i + 1 << date << amount << total << card
                            << prevNom;
