@@ -96,7 +96,8 @@ private:
     // m_lasterr.
     [[nodiscard]] int handOver(bool again);
     // The separate link test; *handedOver false when the folder did not let
-    // its command be renamed to curFile (then 65, the file in m_lasterr).
+    // an earlier test's file be removed or its command be written or renamed
+    // to curFile (then 65, the file in m_lasterr).
     [[nodiscard]] int sepLink(bool *handedOver);
 };
 

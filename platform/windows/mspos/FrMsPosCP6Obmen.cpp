@@ -187,12 +187,23 @@ int FrMsPosCP6::sepLink(bool *handedOver)
 {
     *handedOver = true;
     remove(curFile);
-    remove(lnkFile);
-    remove(rezFile);
-    int rc = contLnkTest(QStringLiteral("$$$LNK;"));
+    // Lines left from an earlier link test would go ahead of this one's
+    // command, and a test the folder does not let be written is no command
+    // given: either is the folder's failure now, not a lost link after the
+    // restart passes.
+    int rc = removeOld(lnkFile);
     if (rc != 0) {
+        *handedOver = false;
+        return rc;
+    }
+    remove(rezFile);
+    if (contLnkTest(QStringLiteral("$$$LNK;")) != 0) {
+        *handedOver = false;
         m_lasterr = tr("Ошибка записи файла %1").arg(lnkFile);
-    } else if (liveMode) {
+        qDebug().noquote() << QStringLiteral("FrMsPosCP6::testSepLink:") << m_lasterr;
+        return 65;
+    }
+    if (liveMode) {
         if (!QFile::rename(lnkFile, curFile)) {
             // The folder, not the service, failed: no command was given,
             // and waiting for its answer would end as a lost link.

@@ -246,7 +246,8 @@ TEST_F(MsPos, RecoveryResubmitsTheSavedCopy)
 // this one's: its "done" answered the document at once, its lines were
 // printed ahead of this document's, its saved copy was sent again in this
 // one's place, a link test's "done" answered the document sent again, its
-// link confirmation skipped the recovery of a service that never read it
+// link confirmation skipped the recovery of a service that never read it,
+// an earlier link test's lines went ahead of the next one's command
 TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
 {
     struct Case {
@@ -260,6 +261,7 @@ TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
         {"savchek.txt", "$$$PRN;1;;LNK;\r\nПРЕЖНИЙ ЧЕК\r\n", false, 0},
         {"rezchek.txt", nullptr, false, 2},
         {"lnkcomb.txt", "", false, 0},
+        {"lnktest.txt", "ПРЕЖНИЙ ТЕСТ\r\n", false, 1},
     };
     for (const Case &c : cases) {
         const QString path = file(QString::fromLatin1(c.stays));
@@ -288,8 +290,8 @@ TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
     }
 }
 
-// A document or link test the folder does not let be copied aside or
-// renamed to the command file, first or when sent again after a silent
+// A document or link test the folder does not let be copied aside, written
+// or renamed to the command file, first or when sent again after a silent
 // service, fails at once with the file named, instead of waiting out the
 // recovery's passes for the answer to a command never given.
 TEST_F(MsPos, ADocumentNotHandedOverIsAFailureAtOnce)
@@ -303,6 +305,7 @@ TEST_F(MsPos, ADocumentNotHandedOverIsAFailureAtOnce)
         {"curchek.txt", nullptr, 0},
         {"tmpchek.txt", "$$$LNK;", 2},
         {"curchek.txt", "$$$PRN", 1},
+        {"lnktest.txt", nullptr, 1},
     };
     for (const Case &c : cases) {
         const QString path = file(QString::fromLatin1(c.refused));
