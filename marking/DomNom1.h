@@ -80,6 +80,9 @@ public:
     // Loads the directory file into the table, the report into errPath
     // (none when empty): 0 loaded, 1 not.
     [[nodiscard]] virtual int getMrkSpravLoc(const QString &path, const QString &errPath);
+    // The last load saved its report whole: a report file found at its name
+    // otherwise (one the folder did not let go) is an earlier load's.
+    bool spravReportSaved() const { return reportSaved; }
     // Looks the mark up; the verdict is left as the reply text. Always 0.
     [[nodiscard]] int poiskMarkaInn(const QString &marka, const QString &inn);
     // "mrkchk" + desk number + ".txt" / ".err"
@@ -110,6 +113,10 @@ public:
 
 public slots:
     void term() {}
+
+protected:
+    // Set by getMrkSpravLoc when its report is saved.
+    bool reportSaved = false;
 
 private slots:
     void slOtvetHttp(int code);

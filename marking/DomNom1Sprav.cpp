@@ -84,6 +84,7 @@ QStringList DomNom1::fileListForUdal()
 int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
 {
     qDebug() << "DomNom1::getMrkSpravLoc:" << path << errPath;
+    reportSaved = false;
     if (refused())
         return 1;
     // The report tells the back office of this load alone.
@@ -107,8 +108,10 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
             return;
         const bool whole = repOut.status() == QTextStream::Ok;
         rep.close();
-        if (whole && saveFileWhole(errPath, repBytes))
+        if (whole && saveFileWhole(errPath, repBytes)) {
+            reportSaved = true;
             return;
+        }
         const bool gone = ForeignGround::isForeign(errPath) ? ForeignGround::remove(errPath)
                                                             : QFile::remove(errPath) || !QFile::exists(errPath);
         addMsg(1, gone ? QStringLiteral("Файл ошибок справочника марок <%1> не записан.").arg(errPath)

@@ -98,8 +98,11 @@ int DusKorvex::ftpGetDomMrkSprav()
         lastMsg(1, tr("Нет папки <%1> для выгрузки: файл ошибок справочника марок не записан.").arg(localUnldDir));
         return rc != 0 ? rc : 1;
     }
-    // the service's error file tells the back office what the load refused
-    if (entryExists(errFile) && vigrListFn({errName}, QString(), QString()) != 0 && rc == 0)
+    // The service's error file tells the back office what this load refused:
+    // one the load did not save (an earlier load's, the folder not letting
+    // it go) is not sent in its place.
+    if (pdomnom1->spravReportSaved() && entryExists(errFile) && vigrListFn({errName}, QString(), QString()) != 0
+        && rc == 0)
         return 1;
     return rc;
 }

@@ -975,7 +975,7 @@ public:
     {
         loaded << QString::fromLatin1(readBytes(path));
         if (!err.isEmpty())
-            static_cast<void>(writeBytes(err, "bad line")); // the report's presence is what the cases look at
+            reportSaved = writeBytes(err, "bad line");
         return 0;
     }
 };
@@ -1036,7 +1036,8 @@ TEST_F(KorvexUnld, AMarksReportFolderPlantedAsALinkLeadsNowhere)
 
 // FIXED: what the service's own load said (a report the unload folder
 // did not take) went to the log alone: the one who ran the load now reads
-// it, the load still counting as done.
+// it, the load still counting as done. FIXED: an earlier load's report the
+// folder did not let go was sent to the back office as this load's.
 TEST_F(KorvexUnld, AMarksReportNotWrittenIsSaidToWhoeverRanTheLoad)
 {
     startFtp();
@@ -1052,23 +1053,38 @@ TEST_F(KorvexUnld, AMarksReportNotWrittenIsSaidToWhoeverRanTheLoad)
         QString getMrkServErrName() const override { return QStringLiteral("mrkchk01.err"); }
     } dom;
     ASSERT_TRUE(dom.init());
-    ASSERT_TRUE(writeBytes(ftp->root.path() + QStringLiteral("/mrkchk01.txt"), "7700000000\r\nA\r\n"));
     const QString rep = out(QStringLiteral("mrkchk01.err"));
     ASSERT_TRUE(QDir().mkpath(out(QString())));
-    DomNom1 *kept = pdomnom1;
-    pdomnom1 = &dom;
-    int rc = -1;
-    {
-        RenameOntoFails refused(rep);
-        ASSERT_TRUE(refused.ready());
-        rc = dk.ftpGetDomMrkSprav();
+    struct Case {
+        bool earlierStays;  // an earlier load's report is there and cannot be removed
+        const char *said;
+    } cases[] = {
+        {false, "Файл ошибок справочника марок <%1> не записан."},
+        {true, "Файл ошибок справочника марок <%1> не записан, и прежний не удалён."},
+    };
+    for (const Case &c : cases) {
+        if (c.earlierStays) {
+            ASSERT_TRUE(writeBytes(rep, "01-01-27 00:00:00\r\nOK\r\n"));
+        }
+        ASSERT_TRUE(writeBytes(ftp->root.path() + QStringLiteral("/mrkchk01.txt"), "7700000000\r\nA\r\n"));
+        int rc = -1;
+        {
+            RenameOntoFails refused(rep);
+            ASSERT_TRUE(refused.ready());
+            std::unique_ptr<RemovalFails> stays;
+            if (c.earlierStays)
+                stays = std::make_unique<RemovalFails>(rep);
+            ASSERT_TRUE(!stays || stays->ready());
+            DomNom1 *kept = pdomnom1;
+            pdomnom1 = &dom;
+            rc = dk.ftpGetDomMrkSprav();
+            pdomnom1 = kept;
+        }
+        EXPECT_EQ(rc, 0) << c.earlierStays;
+        EXPECT_EQ(fk.getRowsOfFile(dom.spravFn), 1) << c.earlierStays;
+        EXPECT_TRUE(dk.getLastMsg().contains(QString::fromUtf8(c.said).arg(rep))) << dk.getLastMsg().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("mrkchk01.err")))) << c.earlierStays;
     }
-    pdomnom1 = kept;
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(fk.getRowsOfFile(dom.spravFn), 1);
-    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Файл ошибок справочника марок <%1> не записан.").arg(rep)))
-        << dk.getLastMsg().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("mrkchk01.err"))));
 }
 
 // The watcher's folder job of the journals: the request flag in the
