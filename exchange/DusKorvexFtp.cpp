@@ -406,7 +406,10 @@ void DusKorvexFtp::loadDomMrkSprav(const QString &folder)
         qDebug() << "DusKorvex::loadDomMrkSprav rc:" << rc;
     if (rc == 0) {
         const int t = pdomnom1->getMrkSpravLoc(local, localErr);
-        const int v = pobmftp->vigrFn(folder, errName, localErr, QString(), true);
+        // Only a report this load saved goes back: a file left at its name
+        // (an earlier load's, or one the folder did not let be removed) is
+        // not this load's.
+        const int v = pdomnom1->spravReportSaved() ? pobmftp->vigrFn(folder, errName, localErr, QString(), true) : 0;
         if (flDbgFtp)
             qDebug() << "DusKorvex::loadDomMrkSprav rcs rcv:" << t << v;
         if (v != 0)

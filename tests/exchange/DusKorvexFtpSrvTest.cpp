@@ -13,6 +13,7 @@
 #include "exchange/korvex/DusKorvexRep.h"
 #include "net/ObmenFtp.h"
 #include "journal/JrnSmen.h"
+#include "marking/DomNom1.h"
 #include "exchange/DusKorvexFtp.h"
 #include "net/Ftp562.h"
 
@@ -66,6 +67,23 @@ public:
     QString big;
     QString xbig;
     int xerr = 0; // the error of building the X report: only its header comes
+};
+
+// The mark-check service's directory load: its report saved, or not saved
+// with a file of its name left in the folder.
+class MarksDouble : public DomNom1
+{
+public:
+    QString getMrkServName() const override { return "mrkchk01.txt"; }
+    QString getMrkServErrName() const override { return "mrkchk01.err"; }
+    int getMrkSpravLoc(const QString &path, const QString &err) override
+    {
+        loaded << QString::fromUtf8(readBytes(path));
+        reportSaved = saves && writeBytes(err, "this load");
+        return 0;
+    }
+    QStringList loaded;
+    bool saves = true;
 };
 
 class WorkerSrv : public ::testing::Test
@@ -307,4 +325,27 @@ TEST_F(WorkerSrv, RefusedLoginLoadsAndUnloadsNothing)
     EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Установка соединения: нет связи. Установка соединения: 4"))
         << obm.getLastMsg();
     EXPECT_TRUE(obm.getLastMsg().contains("530"));
+}
+
+// FIXED: a report of the marks directory load the service did not save
+// (an earlier load's left at its name) went to the server as this load's.
+TEST_F(WorkerSrv, OnlyAMarksReportThisLoadSavedGoesBack)
+{
+    MarksDouble dom;
+    struct Kept {
+        DomNom1 *was = pdomnom1;
+        ~Kept() { pdomnom1 = was; }
+    } kept;
+    pdomnom1 = &dom;
+    for (const bool saves : {false, true}) {
+        dom.saves = saves;
+        ASSERT_TRUE(writeBytes(getTmpDir() + "/mrkchk01.err", "an earlier load"));
+        ASSERT_TRUE(writeBytes(root + "/in/mrkchk01.txt", "m1"));
+        ASSERT_EQ(obm.begFtp("in"), 0) << obm.getLastMsg();
+        w.loadDomMrkSprav("..");
+        ASSERT_EQ(obm.endFtp(), 0);
+        EXPECT_EQ(dom.loaded.size(), saves ? 2 : 1);
+        EXPECT_EQ(QFile::exists(root + "/in/mrkchk01.err"), saves);
+        EXPECT_EQ(readBytes(root + "/in/mrkchk01.err"), saves ? QByteArray("this load") : QByteArray()) << saves;
+    }
 }
