@@ -466,12 +466,27 @@ void JrnCurChTab::fitFont(QTableWidgetItem *it, int col)
     // A text wider than its column is shown whole in a smaller font, never
     // wrapped into a second line the row cuts off.
     const int room = table->columnWidth(col) - 8;
-    const QFont f = room > 0 ? fontToFit(table->font(), {it->text()}, room, 8) : table->font();
+    const QString text = it->text();
+    const QFont f = room > 0 && widthInTableFont(text) > room ? fontToFit(table->font(), {text}, room, 8)
+                                                              : table->font();
     if (it->font() == f)
         return;
     ownText = true;
     it->setFont(f);
     ownText = false;
+}
+
+int JrnCurChTab::widthInTableFont(const QString &text)
+{
+    const QFont &font = table->font();
+    if (widths.size() >= 4096 || !(font == widthsFont)) {
+        widths.clear();
+        widthsFont = font;
+    }
+    auto it = widths.constFind(text);
+    if (it == widths.constEnd())
+        it = widths.insert(text, QFontMetrics(font).horizontalAdvance(text));
+    return it.value();
 }
 
 QString JrnCurChTab::cellText(ColViewToFld *c, QByteArray &rec, bool line2)

@@ -12,6 +12,7 @@
 #include "ui/TabWidView.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -95,6 +96,9 @@ private:
     int widestColumn() const;
     // A text wider than its column in a smaller font.
     void fitFont(QTableWidgetItem *it, int col);
+    // The width of text in the table's own font, measured once: a goods,
+    // a quantity or an amount seen before is not laid out again.
+    int widthInTableFont(const QString &text);
 
     QVector<DrawnRow> drawn;
     // The rows each record of the receipt takes, with the bytes (and the
@@ -113,6 +117,9 @@ private:
     bool ownText = false;
     bool ownRows = false;
     QHash<TabWidView::KopToTabView *, bool> recordOnly;
+    // The texts measured in widthsFont (the table's font when they were).
+    QFont widthsFont;
+    QHash<QString, int> widths;
     // What the last redraw read the records with and what it gave. When
     // every row it drew is one a redraw would leave as it is (drawn from
     // its record alone), a redraw of the same records, for the same record

@@ -211,6 +211,37 @@ TEST_F(JrnCurChTabTest, RowNumbersMeasuredOncePerDigitCount)
     EXPECT_LE(style.measures, 600);
 }
 
+// A goods name is fitted to its column in the font the table has when the
+// name is drawn: one that fitted before the table's font grew takes a smaller
+// font in its next line, and one that fits keeps the table's.
+TEST_F(JrnCurChTabTest, ANameIsFittedInTheTablesFontOfTheMoment)
+{
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    QFont small = table.font();
+    small.setPointSize(10);
+    table.setFont(small);
+    chek.putChek(header() + tov(goodsA, 1000, 3000), true);
+    ASSERT_EQ(cell(0, 0), QStringLiteral("Молоко"));
+    EXPECT_EQ(table.item(0, 0)->font(), small);
+
+    QFont large = small;
+    large.setPointSize(120);
+    const int room = table.columnWidth(0) - 8;
+    ASSERT_GT(QFontMetrics(large).horizontalAdvance(cell(0, 0)), room);
+    table.setFont(large);
+    ASSERT_GE(chek.putRec(tov(goodsA, 2000, 6000)), 0);
+    chek.outCurChek(-1);
+    ASSERT_EQ(cell(1, 0), QStringLiteral("Молоко"));
+    EXPECT_LT(table.item(1, 0)->font().pointSize(), 120);
+    EXPECT_LE(QFontMetrics(table.item(1, 0)->font()).horizontalAdvance(cell(1, 0)), room);
+
+    table.setFont(small);
+    ASSERT_GE(chek.putRec(tov(goodsA, 3000, 9000)), 0);
+    chek.outCurChek(-1);
+    ASSERT_EQ(cell(2, 0), QStringLiteral("Молоко"));
+    EXPECT_EQ(table.item(2, 0)->font(), small);
+}
+
 TEST_F(JrnCurChTabTest, RowNumbersKeepRoomForThreeDigitsAndTheColumnsFit)
 {
     // The section's own font and padding, as a shop's style may set them.
