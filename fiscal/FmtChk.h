@@ -10,6 +10,7 @@
 #include "fiscal/TypeFrDpStr.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -241,7 +242,7 @@ private:
     // Parameter contexts of the operation under the cursor.
     bool isKop(int kop) const;
     QString tovStr(const QString &name, const QString &fmt, bool *done);
-    QString generalStr(const QString &name, const QString &fmt);
+    QString generalStr(const QString &name, const QString &fmt, const QStringList &parts);
     [[nodiscard]] int tovInt(const QString &name);
     [[nodiscard]] int generalInt(const QString &name);
     [[nodiscard]] int recInt(const QString &field);
@@ -258,6 +259,16 @@ private:
     void wrapWords(const QString &l, int w);
     TypeReg findReg(const QString &name, bool withFileRegs) const;
     static QString splitFormat(const QString &param, QString *fmt);
+    // A template's parameter read apart: its name, its format (after '%')
+    // and the name's parts between '/'. The same parameter's text gives the
+    // same parts, so each text is read once and kept.
+    struct PiParts {
+        QString name;
+        QString fmt;
+        QStringList parts;
+    };
+    PiParts piParts(const QString &param);
+    QHash<QString, PiParts> piPartsKept;
 
     FiscReg *pfr = nullptr;
     JrnCurCh *pchek = nullptr;

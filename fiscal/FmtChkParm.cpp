@@ -178,9 +178,8 @@ QString FmtChk::tovStr(const QString &name, const QString &fmt, bool *done)
     return QString();
 }
 
-QString FmtChk::generalStr(const QString &name, const QString &fmt)
+QString FmtChk::generalStr(const QString &name, const QString &fmt, const QStringList &parts)
 {
-    const QStringList parts = name.split(QLatin1Char('/'));
     if (parts.size() >= 2) {
         const QString &p0 = parts.at(0);
         const QString &p1 = parts.at(1);
@@ -251,17 +250,34 @@ QString FmtChk::generalStr(const QString &name, const QString &fmt)
     return jrn->reprFromRec(curRec, name, fmt);
 }
 
+FmtChk::PiParts FmtChk::piParts(const QString &param)
+{
+    auto it = piPartsKept.constFind(param);
+    if (it != piPartsKept.constEnd())
+        return it.value();
+    // Templates hold a few hundred parameters; any other text is not kept
+    // past a thousand.
+    if (piPartsKept.size() >= 1024)
+        piPartsKept.clear();
+    PiParts p;
+    p.name = splitFormat(param, &p.fmt);
+    p.parts = p.name.split(QLatin1Char('/'));
+    piPartsKept.insert(param, p);
+    return p;
+}
+
 QString FmtChk::piToStr(const QString &param)
 {
-    QString fmt;
-    const QString name = splitFormat(param, &fmt);
+    const PiParts pp = piParts(param);
+    const QString &name = pp.name;
+    const QString &fmt = pp.fmt;
+    const QStringList &parts = pp.parts;
     if (jrn && curKop >= 0) {
         if (jrn->isTovKop(curKop)) {
             bool done = false;
             const QString v = tovStr(name, fmt, &done);
             if (done)
                 return v;
-            const QStringList parts = name.split(QLatin1Char('/'));
             const QString p0 = parts.size() >= 2 ? parts.at(0) : QString();
             if (p0 == QStringLiteral("регистр"))
                 return reprFromReg(findReg(parts.at(1), true), fmt);
@@ -270,7 +286,7 @@ QString FmtChk::piToStr(const QString &param)
             // The receipt's and the register's values are no fields of a
             // goods record (a display shows the total under each line).
             if (p0 == QStringLiteral("чек") || p0 == QStringLiteral("фр") || p0 == QStringLiteral("налоги"))
-                return generalStr(name, fmt);
+                return generalStr(name, fmt, parts);
             return jrn->reprFromRec(curRec, name, fmt);
         }
         if (curKop == jrn->kopBK && name == QStringLiteral("доп1"))
@@ -278,7 +294,7 @@ QString FmtChk::piToStr(const QString &param)
         if (jrn->isTextKop(curKop))
             return jrn->reprFromRec(curRec, name, fmt);
     }
-    return generalStr(name, fmt);
+    return generalStr(name, fmt, parts);
 }
 
 int FmtChk::tovInt(const QString &name)
