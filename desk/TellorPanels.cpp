@@ -23,6 +23,14 @@ QString summaText(qint64 v)
 {
     return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString());
 }
+// A quantity or a percent on the current-goods panel: to the left, its
+// fraction's trailing zeros dropped. Read once: the panel is filled at every
+// goods line made current.
+const ItemFmt &panelFmt()
+{
+    static const ItemFmt fmt = toItemFmt(QStringLiteral("0,l,m"));
+    return fmt;
+}
 int edinica()
 {
     return nastrterm ? nastrterm->kolvoMnog : 1000;
@@ -142,7 +150,7 @@ void Tellor::resetInputX()
 
 void Tellor::outTovParm(int kolvo, int cena, int summa, const QString &name)
 {
-    const QString k = intToFmt(kolvo, BinFldDsr::KOLICH, toItemFmt(QStringLiteral("0,l,m")));
+    const QString k = intToFmt(kolvo, BinFldDsr::KOLICH, panelFmt());
     if (lblTekTovar)
         lblTekTovar->setText(name + QStringLiteral(" %1*%2=%3").arg(summaText(cena), k, summaText(summa)));
 }
@@ -155,7 +163,7 @@ void Tellor::outDkBkParm(int procent, const QString &name)
         lblTekTovar->setText(name);
     else
         lblTekTovar->setText(
-            name + QStringLiteral(" %1%").arg(intToFmt(procent, BinFldDsr::PROCENT, toItemFmt(QStringLiteral("0,l,m")))));
+            name + QStringLiteral(" %1%").arg(intToFmt(procent, BinFldDsr::PROCENT, panelFmt())));
 }
 
 void Tellor::outTovSumma(int summa)
