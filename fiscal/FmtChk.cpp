@@ -392,6 +392,9 @@ bool FmtChk::testAttrStr(QList<RelItem> *items)
     lineKop = -1;
     flLoop = false;
     for (const RelItem &it : *items) {
+        // A value or a text is no attribute of the line.
+        if (it.n == QLatin1String("pi") || it.n == QLatin1String("ti"))
+            continue;
         if (it.n == QLatin1String("ml")) {
             bool ok = false;
             int v = it.v.trimmed().toInt(&ok);
@@ -480,26 +483,27 @@ void FmtChk::formItems(QList<RelItem> *items, int from)
     while (i < items->size()) {
         const RelItem &it = items->at(i);
         ++i;
-        if (it.n == QLatin1String("cz")) {
+        // The values and texts, most of a template's items, come first.
+        if (it.n == QLatin1String("pi")) {
+            append(piToStr(it.v));
+        } else if (it.n == QLatin1String("ti")) {
+            append(it.v);
+        } else if (it.n == QLatin1String("right")) {
+            flRight = true;
+        } else if (it.n == QLatin1String("blank")) {
+            append(QStringLiteral(" "));
+        } else if (it.n == QLatin1String("cz")) {
             cz = it.v;
         } else if (it.n == QLatin1String("bold")) {
             flBold = true;
         } else if (it.n == QLatin1String("centr")) {
             if (ml == 0)
                 flCentr = true;
-        } else if (it.n == QLatin1String("right")) {
-            flRight = true;
-        } else if (it.n == QLatin1String("blank")) {
-            append(QStringLiteral(" "));
         } else if (it.n == QLatin1String("tab")) {
             bool ok = false;
             const int n = it.v.trimmed().toInt(&ok);
             if (ok && !flRight && left.size() < n)
                 left = left.leftJustified(n, QLatin1Char(' '));
-        } else if (it.n == QLatin1String("ti")) {
-            append(it.v);
-        } else if (it.n == QLatin1String("pi")) {
-            append(piToStr(it.v));
         } else if (it.n == QLatin1String("ei")) {
             append(eiToStr(it.v));
         } else if (it.n == QLatin1String("if")) {
