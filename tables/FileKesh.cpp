@@ -1111,13 +1111,18 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
 
 bool FileKesh::setRecDurably(const QString& name, int row, const QByteArray& rec)
 {
-    if (!setRec(name, row, rec))
-        return false;
+    return setRec(name, row, rec) && writtenToDisk(name);
+}
+
+bool FileKesh::writtenToDisk(const QString& name)
+{
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0 || files.at(ndx).temp)
         return ndx >= 0;
     const QString path = getFullName(ndx);
-    // On foreign ground the record went in a whole new file, saved so.
+    // On foreign ground a record goes in through the folder's root, a
+    // replaced one in a whole new file saved so: the file is not named
+    // again to be synced.
     if (onForeignGround(path))
         return true;
     if (!syncFilesTogether(QStringList{path}))
@@ -1189,20 +1194,7 @@ bool FileKesh::dobRec(const QString& name, const QByteArray& rec)
 
 bool FileKesh::dobRecDurably(const QString& name, const QByteArray& rec)
 {
-    if (!dobRec(name, rec))
-        return false;
-    const int ndx = findNdx(fnToStdFn(name));
-    if (ndx < 0 || files.at(ndx).temp)
-        return ndx >= 0;
-    const QString path = getFullName(ndx);
-    // A table of the exchange folder is not named again to be synced: its
-    // record went in through the folder's root.
-    if (onForeignGround(path))
-        return true;
-    if (!syncFilesTogether(QStringList{path}))
-        return false;
-    syncFolderOf(path);
-    return true;
+    return dobRec(name, rec) && writtenToDisk(name);
 }
 
 bool FileKesh::dobRecs(const QString& name, const QString& sourcePath, bool flFfn)

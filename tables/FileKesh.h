@@ -278,6 +278,9 @@ private:
     [[nodiscard]] bool changeFld(const QString& name, int row, BinFldDsr* fld,
                    const std::function<bool(QByteArray*)>& conv, bool durably = false);
     [[nodiscard]] bool changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change);
+    // After a record was written through the cache: the file, and its name
+    // in its folder, on the disk (nothing more for a temporary table).
+    [[nodiscard]] bool writtenToDisk(const QString& name);
     QString bakDiskPath(const QString& name, int ndx) const;
     static QString attrLine(const TypeFileAttr& fa);
 
