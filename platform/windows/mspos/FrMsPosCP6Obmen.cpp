@@ -188,15 +188,17 @@ int FrMsPosCP6::sepLink(bool *handedOver)
     *handedOver = true;
     remove(curFile);
     // Lines left from an earlier link test would go ahead of this one's
-    // command, and a test the folder does not let be written is no command
-    // given: either is the folder's failure now, not a lost link after the
-    // restart passes.
+    // command, a result left from before would answer it for a service that
+    // never read it, and a test the folder does not let be written is no
+    // command given: each is the folder's failure now, not a lost link after
+    // the restart passes.
     int rc = removeOld(lnkFile);
+    if (rc == 0)
+        rc = removeOld(rezFile);
     if (rc != 0) {
         *handedOver = false;
         return rc;
     }
-    remove(rezFile);
     if (contLnkTest(QStringLiteral("$$$LNK;")) != 0) {
         *handedOver = false;
         m_lasterr = tr("Ошибка записи файла %1").arg(lnkFile);

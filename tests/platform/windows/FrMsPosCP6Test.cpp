@@ -290,6 +290,21 @@ TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
     }
 }
 
+// FIXED: a result left from before that could not be removed answered the
+// next link test at once, a working link for a service that never read it
+TEST_F(MsPos, AResultThatStaysFailsTheLinkTest)
+{
+    const QString rez = file(QStringLiteral("rezchek.txt"));
+    ASSERT_TRUE(writeBytes(rez, "0;"));
+    z7test::RemovalFails stays(rez);
+    ASSERT_TRUE(stays.ready());
+    PrintService svc(folder);
+    EXPECT_EQ(fr->testSepLink(), 65);
+    EXPECT_EQ(fr->getErrText(65), QStringLiteral("Ошибка 65. Не удаётся удалить файл %1").arg(rez));
+    EXPECT_EQ(svc.commands, QStringList());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("curchek.txt"))));
+}
+
 // A document or link test the folder does not let be copied aside, written
 // or renamed to the command file, first or when sent again after a silent
 // service, fails at once with the file named, instead of waiting out the
