@@ -17,6 +17,10 @@ namespace {
 bool exists(const QString &f) { return QFile::exists(f); }
 void remove(const QString &f) { QFile::remove(f); }
 
+// The result line is the service's: its first field decides and the rest is
+// a message for the cashier, so a line longer than this is cut here.
+constexpr qint64 ResultLineMax = 1024;
+
 } // namespace
 
 int FrMsPosCP6::removeOld(const QString &file)
@@ -143,7 +147,7 @@ int FrMsPosCP6::testAndrPrintError(int timeoutMs, const QString &tag)
     if (f.open(QIODevice::ReadOnly)) {
         QTextStream in(&f);
         in.setCodec("UTF-8");
-        line = in.readLine().trimmed();
+        line = in.readLine(ResultLineMax).trimmed();
     }
     // The first field decides, exactly.
     const QString code = line.section(QLatin1Char(';'), 0, 0);

@@ -156,6 +156,11 @@ TEST_F(MsPos, ResultsOfThePrintService)
     }
     // The saved copy is the document.
     EXPECT_EQ(content(file(QStringLiteral("savchek.txt"))), svc.commands.at(0));
+    // FIXED: a line of any length was read whole into the message.
+    svc.answerDocuments(QStringLiteral("5;Нет бумаги ") + QString(1 << 20, QLatin1Char('x')));
+    EXPECT_EQ(document(), 65);
+    EXPECT_TRUE(fr->m_lasterr.startsWith(QStringLiteral("5;Нет бумаги xxx")));
+    EXPECT_EQ(fr->m_lasterr.size(), 1024);
 }
 
 TEST_F(MsPos, AResultFileIsReadOnlyOnceItsLineIsWritten)
