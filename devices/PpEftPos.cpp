@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QDebug>
 
+#include <algorithm>
+#include <cctype>
+
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
@@ -358,8 +361,12 @@ int PpEftPos::rcvPktAns(int tmt)
     for (;;) {
         int need = 14;
         if (rest.size() >= 14) {
-            bool ok = false;
-            const int len = rest.mid(12, 2).toInt(&ok, 16);
+            // Two hexadecimal digits, nothing else: a sign or a blank would
+            // take a length the terminal never sent, and the messages after
+            // it would be read out of step.
+            const QByteArray field = rest.mid(12, 2);
+            bool ok = std::all_of(field.begin(), field.end(), [](char c) { return std::isxdigit(uchar(c)) != 0; });
+            const int len = ok ? field.toInt(&ok, 16) : 0;
             if (!ok) {
                 rcvBlock.clear();
                 rcvPos = 0;

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QThread>
 
+#include <limits>
+
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
 #include "net/Tcp.h"
@@ -17,6 +19,20 @@ namespace {
 QString money(qint64 kop)
 {
     return TabDsr::int64ToStr(kop, BinFldDsr::SUMMA, QString());
+}
+
+// The amount an answer approved, in kopecks: decimal digits only, within what
+// an operation's amount holds.
+bool approvedAmount(const QByteArray &value, qint64 *kop)
+{
+    if (value.isEmpty())
+        return false;
+    for (const char c : value)
+        if (c < '0' || c > '9')
+            return false;
+    bool ok = false;
+    *kop = value.toLongLong(&ok);
+    return ok && *kop <= std::numeric_limits<int>::max();
 }
 
 } // namespace
@@ -185,7 +201,14 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
     };
     const auto mismatch = [&]() {
         const qint64 req = QString::fromLatin1(rqAmount.value).toLongLong();
-        const qint64 paid = QString::fromLatin1(anAmount.value).toLongLong();
+        qint64 paid = 0;
+        if (!approvedAmount(anAmount.value, &paid)) {
+            // Approved, but for what the answer does not say: the marker keeps
+            // the amount asked, the one the cancellation can name.
+            lastMsg(2, QStringLiteral("%1. Несовпадение сумм. Требуется %2. Оплачено '%3' - сумма не прочитана.")
+                           .arg(t, money(req), QString::fromLatin1(anAmount.value.left(24))));
+            return 3;
+        }
         lastMsg(2, QStringLiteral("%1. Несовпадение сумм. Требуется %2. Оплачено %3.").arg(t, money(req), money(paid)));
         sumOper = int(paid);
         delErn();

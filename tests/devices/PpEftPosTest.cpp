@@ -160,13 +160,17 @@ TEST_F(PpEftPosTcp, AnswerStream)
     ASSERT_EQ(pp.getAns(), 0);
     EXPECT_EQ(pp.pktAns, whole);
 
-    // A length that is not hexadecimal: 30, and the next receive reads anew.
-    peer.reply(QList<EftChunk>{{QByteArray("600012345678ZZ0000"), 0}, {eftMsg("54"), 300}});
-    ASSERT_EQ(pp.putCmd(QStringLiteral("21"), QString()), 0);
-    EXPECT_EQ(pp.getAns(), 30);
-    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка преобразования длины")));
-    ASSERT_EQ(pp.getAns(), 0);
-    EXPECT_EQ(pp.pktAns, eftMsg("54"));
+    // A length that is not two hexadecimal digits: 30, and the next receive
+    // reads anew. FIXED: a sign or a blank took a length never sent.
+    for (const char *len : {"ZZ", "-1", " F", "+F", "F "}) {
+        pp.lastMsgText.clear();
+        peer.reply(QList<EftChunk>{{QByteArray("600012345678") + len + "0000", 0}, {eftMsg("54"), 300}});
+        ASSERT_EQ(pp.putCmd(QStringLiteral("21"), QString()), 0) << len;
+        EXPECT_EQ(pp.getAns(), 30) << len;
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка преобразования длины"))) << len;
+        ASSERT_EQ(pp.getAns(), 0) << len;
+        EXPECT_EQ(pp.pktAns, eftMsg("54")) << len;
+    }
 
     // 13 bytes, then silence: 24 after the answer time.
     pp.tmtAnsMs = 500;

@@ -209,6 +209,54 @@ TEST_F(SberFix, EmergencyCancellation)
     EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("23456"));
 }
 
+// FIXED: an approved amount that was no number, below zero or past an int
+// became 0 or wrapped, and the cancellation asked for that amount
+TEST_F(SberFix, AnApprovedAmountNotReadIsCancelledForTheAmountAsked)
+{
+    struct Case {
+        const char *approved;
+        const char *cancelled;  // the cancellation's amount
+        const char *msg;        // what the last message says was paid
+    } cases[] = {
+        {"2147483647", "2147483647", "Оплачено 21474836.47."},
+        {"abc", "58999", "Оплачено 'abc' - сумма не прочитана."},
+        {"-500", "58999", "Оплачено '-500' - сумма не прочитана."},
+        {"2147483648", "58999", "Оплачено '2147483648' - сумма не прочитана."},
+        {"99999999999999999999", "58999", "Оплачено '99999999999999999999' - сумма не прочитана."},
+        {"5 00", "58999", "Оплачено '5 00' - сумма не прочитана."},
+    };
+    ASSERT_TRUE(start());
+    for (const Case &c : cases) {
+        const QByteArray approved(c.approved);
+        const auto approval = [approved](const QByteArray &r) {
+            return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(Slip)), approved);
+        };
+        peer.answer(approval);
+        JrnCurCh *ch = rcpt(2);
+        ASSERT_EQ(pp.opl(58999, ch, true, nullptr), 3) << c.approved;
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Несовпадение сумм. Требуется 589.99. ")
+                                             + QString::fromUtf8(c.msg)))
+            << c.approved << " " << pp.getLastMsg().toStdString();
+        const QString marker = files(QStringLiteral("dat")).value(0);
+        EXPECT_EQ(marker.mid(8, 12), QString::fromLatin1(c.cancelled).rightJustified(12, QLatin1Char('0')))
+            << c.approved;
+        // Cancelled by the marker, and once more approved, by the operation
+        // the desk confirmed before it failed.
+        for (const bool confirmed : {false, true}) {
+            if (confirmed) {
+                peer.answer(approval);
+                ASSERT_EQ(pp.opl(58999, ch, true, nullptr), 3) << c.approved;
+                pp.oplTerm();
+            }
+            peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+            EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 1) << c.approved << confirmed;
+            EXPECT_EQ(msgId(peer.requests.last()), QByteArray("VOI")) << c.approved << confirmed;
+            EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray(c.cancelled)) << c.approved << confirmed;
+        }
+        EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty()) << c.approved;
+    }
+}
+
 TEST_F(SberFix, Reports)
 {
     pp.ppName = QStringLiteral("Доп. пинпад");

@@ -17,6 +17,10 @@ namespace {
 bool exists(const QString &f) { return QFile::exists(f); }
 void remove(const QString &f) { QFile::remove(f); }
 
+// The result line is the service's: its first field decides and the rest is
+// a message for the cashier, so a line longer than this is cut here.
+constexpr qint64 ResultLineMax = 1024;
+
 } // namespace
 
 int FrMsPosCP6::removeOld(const QString &file)
@@ -143,7 +147,7 @@ int FrMsPosCP6::testAndrPrintError(int timeoutMs, const QString &tag)
     if (f.open(QIODevice::ReadOnly)) {
         QTextStream in(&f);
         in.setCodec("UTF-8");
-        line = in.readLine().trimmed();
+        line = in.readLine(ResultLineMax).trimmed();
     }
     // The first field decides, exactly.
     const QString code = line.section(QLatin1Char(';'), 0, 0);
@@ -188,15 +192,17 @@ int FrMsPosCP6::sepLink(bool *handedOver)
     *handedOver = true;
     remove(curFile);
     // Lines left from an earlier link test would go ahead of this one's
-    // command, and a test the folder does not let be written is no command
-    // given: either is the folder's failure now, not a lost link after the
-    // restart passes.
+    // command, a result left from before would answer it for a service that
+    // never read it, and a test the folder does not let be written is no
+    // command given: each is the folder's failure now, not a lost link after
+    // the restart passes.
     int rc = removeOld(lnkFile);
+    if (rc == 0)
+        rc = removeOld(rezFile);
     if (rc != 0) {
         *handedOver = false;
         return rc;
     }
-    remove(rezFile);
     if (contLnkTest(QStringLiteral("$$$LNK;")) != 0) {
         *handedOver = false;
         m_lasterr = tr("Ошибка записи файла %1").arg(lnkFile);

@@ -156,6 +156,11 @@ TEST_F(MsPos, ResultsOfThePrintService)
     }
     // The saved copy is the document.
     EXPECT_EQ(content(file(QStringLiteral("savchek.txt"))), svc.commands.at(0));
+    // FIXED: a line of any length was read whole into the message.
+    svc.answerDocuments(QStringLiteral("5;Нет бумаги ") + QString(1 << 20, QLatin1Char('x')));
+    EXPECT_EQ(document(), 65);
+    EXPECT_TRUE(fr->m_lasterr.startsWith(QStringLiteral("5;Нет бумаги xxx")));
+    EXPECT_EQ(fr->m_lasterr.size(), 1024);
 }
 
 TEST_F(MsPos, AResultFileIsReadOnlyOnceItsLineIsWritten)
@@ -288,6 +293,21 @@ TEST_F(MsPos, AFileOfAnEarlierDocumentThatStaysIsAFailure)
         EXPECT_EQ(svc.commands.size(), c.commands) << c.stays;
         EXPECT_EQ(svc.commands.filter(QStringLiteral("ПРЕЖНИЙ")), QStringList()) << c.stays;
     }
+}
+
+// FIXED: a result left from before that could not be removed answered the
+// next link test at once, a working link for a service that never read it
+TEST_F(MsPos, AResultThatStaysFailsTheLinkTest)
+{
+    const QString rez = file(QStringLiteral("rezchek.txt"));
+    ASSERT_TRUE(writeBytes(rez, "0;"));
+    z7test::RemovalFails stays(rez);
+    ASSERT_TRUE(stays.ready());
+    PrintService svc(folder);
+    EXPECT_EQ(fr->testSepLink(), 65);
+    EXPECT_EQ(fr->getErrText(65), QStringLiteral("Ошибка 65. Не удаётся удалить файл %1").arg(rez));
+    EXPECT_EQ(svc.commands, QStringList());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("curchek.txt"))));
 }
 
 // A document or link test the folder does not let be copied aside, written
