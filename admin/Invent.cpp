@@ -136,7 +136,9 @@ bool Invent::setDocNum(int n)
         return false;
     if (!fileKesh->isFileExists(m_optFn) && fileKesh->creFileDflt(m_optFn) != 0)
         return false;
-    return fileKesh->setReprToFile(m_optFn, 0, QStringLiteral("номер документа"), QString::number(n));
+    // On the disk before its document is made: a power cut after that never
+    // gives the number out again.
+    return fileKesh->setIntToFileDurably(m_optFn, 0, QStringLiteral("номер документа"), n);
 }
 
 QByteArray Invent::docGoods(const QByteArray &goods) const

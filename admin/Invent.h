@@ -35,7 +35,8 @@ public:
     QString getOption(const QString &field, const QString &dflt) const;
     // The number of the last document made (0 when not a number).
     int getDocNum() const;
-    // Keeps the number of the last document made; false when not written.
+    // Keeps the number of the last document made, on the disk before the
+    // answer; false when not written.
     [[nodiscard]] bool setDocNum(int n);
 
     // A goods record of the directory as the documents hold it: its name

@@ -169,7 +169,9 @@ int Prihod::getLastDocNum()
 
 bool Prihod::setLastDocNum(int n)
 {
-    return fileKesh->setIntToFile(optFn, 0, QStringLiteral("номер документа"), n);
+    // On the disk before its act is made: a power cut after that never gives
+    // the number out again.
+    return fileKesh->setIntToFileDurably(optFn, 0, QStringLiteral("номер документа"), n);
 }
 
 QString Prihod::prhFnFromNomDoc(int n)

@@ -25,7 +25,8 @@ public:
 
     QString getOption(const QString &name, const QString &dflt);
     [[nodiscard]] int getLastDocNum();
-    // Keeps the last act number in the options: false when not written.
+    // Keeps the last act number in the options, on the disk before the
+    // answer: false when not written.
     [[nodiscard]] bool setLastDocNum(int n);
     // The file name of the next act, its number kept; empty (with the last
     // message) when the number could not be kept.

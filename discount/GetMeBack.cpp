@@ -385,20 +385,40 @@ bool GetMeBack::userFromVar(const QVariant &v, dezUser *u)
     const double kop = b.isNull() ? 0.0 : b.toDouble(&isNumber) * 100.0;
     if (!isNumber || !std::isfinite(kop) || kop <= -0.5 || kop >= std::numeric_limits<int>::max() + 0.5)
         return false;
-    auto num = [&](const char *k) { return m.value(QString::fromLatin1(k)).toInt(); };
+    // A number of the service as an int, missing or null being 0: one that
+    // is no number or past the int would wrap into some other value (the
+    // client's number into another client's, who would then get the
+    // bonuses); whole, a fraction is none either.
+    auto readNum = [&](const char *k, bool whole, int *out) {
+        const QVariant x = m.value(QString::fromLatin1(k));
+        *out = 0;
+        if (x.isNull())
+            return true;
+        bool ok = false;
+        const double d = x.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || d <= std::numeric_limits<int>::min() - 0.5
+            || d >= std::numeric_limits<int>::max() + 0.5 || (whole && d != std::trunc(d)))
+            return false;
+        *out = static_cast<int>(std::llround(d));
+        return true;
+    };
+    int idClient = 0, bonusK = 0, maxPay = 0, delayed = 0;
+    if (!readNum("id_client", true, &idClient) || !readNum("bonus_k", false, &bonusK)
+        || !readNum("maxPayBonusK", false, &maxPay) || !readNum("balance_delayed", false, &delayed))
+        return false;
     auto txt = [&](const char *k) { return m.value(QString::fromLatin1(k)).toString(); };
-    u->id_client = num("id_client");
+    u->id_client = idClient;
     u->id_ext = txt("id_ext");
     u->card_num = txt("card_num");
     u->phone = txt("phone");
     u->name = txt("name");
     u->gender = txt("gender");
     u->group = txt("group");
-    u->bonus_k = num("bonus_k");
-    u->maxPayBonusK = num("maxPayBonusK");
+    u->bonus_k = bonusK;
+    u->maxPayBonusK = maxPay;
     u->is_blocked = m.value(QStringLiteral("is_blocked")).toBool();
     u->balance = static_cast<int>(std::llround(kop));
-    u->balance_delayed = num("balance_delayed");
+    u->balance_delayed = delayed;
     return true;
 }
 

@@ -74,7 +74,8 @@ public:
     [[nodiscard]] static bool testDkPh(const QString &key);
     [[nodiscard]] int getGift(const QString &code, JrnCurCh *chek, bool fromFile);
     // Fills the client from one element of the service's "users"; false,
-    // the client left empty, when its balance is no amount of kopecks.
+    // the client left empty, when its balance is no amount of kopecks or
+    // one of its numbers no int (the client's number a whole one).
     [[nodiscard]] static bool userFromVar(const QVariant &v, dezUser *u);
     QString getErrText(int code);
     [[nodiscard]] static bool testRcObmenErr(int code);

@@ -83,7 +83,8 @@ public:
     // The last load saved its report whole: a report file found at its name
     // otherwise (one the folder did not let go) is an earlier load's.
     bool spravReportSaved() const { return reportSaved; }
-    // Looks the mark up; the verdict is left as the reply text. Always 0.
+    // Looks the mark up; the verdict, or the directory's read error, is left
+    // as the reply text. Always 0.
     [[nodiscard]] int poiskMarkaInn(const QString &marka, const QString &inn);
     // "mrkchk" + desk number + ".txt" / ".err"
     virtual QString getMrkServName() const;

@@ -180,7 +180,13 @@ int DomNom1::poiskMarkaInn(const QString &marka, const QString &inn)
     BinFldDsr *fText = TabDsr::getTabFld(spravDsr, QStringLiteral("текст"));
     BinFldDsr *fInn = TabDsr::getTabFld(spravDsr, QStringLiteral("ИНН"));
     const std::optional<QByteArray> all = fileKesh->getFile(spravFn);
-    if (!all || !fText || !fInn)
+    // A directory that cannot be read says nothing of the mark: its verdict
+    // is the read error, not "not found".
+    if (!all) {
+        otvText = QStringLiteral("ПЧЗ. Ошибка чтения локального справочника марок <%1>").arg(spravFn);
+        return 0;
+    }
+    if (!fText || !fInn)
         return 0;
     const int len = spravDsr->recLen;
     int count = 0;

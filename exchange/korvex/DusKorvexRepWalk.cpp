@@ -84,9 +84,11 @@ void DusKorvexRep::storeReportNo(int reportNo)
     if (!pduskorvex)
         return;
     pduskorvex->reportNo = reportNo;
-    // kept in memory for this run; the next start reads the old number
+    // On the disk before the number heads a report: a power cut after that
+    // never gives it to another one. Not written, it is kept in memory for
+    // this run; the next start reads the old number.
     if (fileKesh && !pduskorvex->obmFn.isEmpty()
-        && !fileKesh->setIntToFile(pduskorvex->obmFn, 0, QStringLiteral("номер отчёта"), reportNo))
+        && !fileKesh->setIntToFileDurably(pduskorvex->obmFn, 0, QStringLiteral("номер отчёта"), reportNo))
         pduskorvex->lastMsg(1, QStringLiteral("Не записан номер отчёта в <%1>.").arg(pduskorvex->obmFn));
 }
 

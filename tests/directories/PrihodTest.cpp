@@ -5,6 +5,7 @@
 
 #include "directories/Prihod.h"
 #include "journal/JrnNames.h"
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -43,7 +44,20 @@ TEST_F(PrihodTest, NumbersAndFileNamesOfActs)
     EXPECT_EQ(first, kkiizzzz(QString(), 0, 0).left(2) + "000002.prh.bin");
     EXPECT_EQ(Prihod::nomdocFromPrhFn(first), 2);
     EXPECT_EQ(p.getLastDocNum(), 2);
-    EXPECT_TRUE(p.getNextPrhFn().endsWith("000003.prh.bin"));
+    // The number is on the disk, the options and then their folder synced,
+    // before the act is named: a power cut never gives it out again.
+    const QString opt = QFileInfo(fk.getFullName(p.optFn)).canonicalFilePath();
+    ASSERT_FALSE(opt.isEmpty());
+    QStringList synced;
+    {
+        FsyncLog log;
+        EXPECT_TRUE(p.getNextPrhFn().endsWith("000003.prh.bin"));
+        synced = log.synced();
+    }
+    const int optAt = synced.indexOf(opt);
+    ASSERT_GE(optAt, 0) << synced.join(' ').toStdString();
+    EXPECT_TRUE(synced.mid(optAt + 1).contains(QFileInfo(opt).path())) << synced.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(opt)));
 
     const QString big = Prihod::prhFnFromNomDoc(10000);
     EXPECT_TRUE(big.endsWith("000000.prh.bin")) << big.toStdString();

@@ -68,6 +68,13 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
     };
     const QByteArray none = usersAnswer({}, 0);
     const auto balance = [](const char *b) { return usersAnswer({userJson(1, "123456789", "7900", "A", b)}, 1); };
+    // The client with some of its numbers ("name":value) given instead.
+    const auto with = [](const QList<QPair<const char *, const char *>> &numbers) {
+        QByteArray u = userJson(1, "123456789", "7900", "A", "1");
+        for (const auto &n : numbers)
+            u.replace(n.first, n.second);
+        return usersAnswer({u}, 1);
+    };
     const QList<Case> cases{
         {"card, total 0", usersAnswer({userJson(1, "123456789", "7900", "A", "1")}, 0), false, true, 48},
         {"telephone, no users", usersAnswer({}, 3), false, false, 48},
@@ -87,6 +94,14 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
         {"balance far past the int, queue", balance("1e300"), true, true, 54},
         {"balance below zero", balance("-1"), false, true, 54},
         {"balance not a number, queue", balance("\"много\""), true, true, 54},
+        // a number of the client that is no int: never wrapped into another
+        {"client's number past the int", with({{"\"id_client\":1", "\"id_client\":4294967297"}}), false, true, 54},
+        {"client's number a fraction, queue", with({{"\"id_client\":1", "\"id_client\":1.5"}}), true, true, 54},
+        {"client's number not a number", with({{"\"id_client\":1", "\"id_client\":\"x\""}}), false, true, 54},
+        {"bonus rate past the int, queue", with({{"\"bonus_k\":1", "\"bonus_k\":1e12"}}), true, true, 54},
+        {"bonus share not a number", with({{"\"maxPayBonusK\":50", "\"maxPayBonusK\":\"много\""}}), false, true, 54},
+        {"delayed balance below the int", with({{"\"balance_delayed\":0", "\"balance_delayed\":-2147483649"}}), false,
+         true, 54},
     };
     for (const Case &c : cases) {
         peer.answer = c.answer;
@@ -105,6 +120,15 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
     peer.answer = balance("21474836.47");
     ASSERT_EQ(dez().getUserForKrt(QStringLiteral("123456789"), true), 0);
     EXPECT_EQ(dez().userKrt.balance, 2147483647);
+    // the ends of the int come whole, a number in a text too, null is 0
+    peer.answer = with({{"\"id_client\":1", "\"id_client\":\"2147483647\""}, {"\"bonus_k\":1", "\"bonus_k\":null"},
+                        {"\"maxPayBonusK\":50", "\"maxPayBonusK\":12.6"},
+                        {"\"balance_delayed\":0", "\"balance_delayed\":-2147483648"}});
+    ASSERT_EQ(dez().getUserForQue(QStringLiteral("123456789"), true), 0);
+    EXPECT_EQ(dez().userQue.id_client, 2147483647);
+    EXPECT_EQ(dez().userQue.bonus_k, 0);
+    EXPECT_EQ(dez().userQue.maxPayBonusK, 13);
+    EXPECT_EQ(dez().userQue.balance_delayed, -2147483648LL);
     // a key that is neither a card nor a telephone number is not sent
     const int n = peer.requests.size();
     for (const char *bad : {"12345678", "12345678901", "12345678x", "\" , \"id"})

@@ -4,7 +4,11 @@
 
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexRep.h"
+#include "support/FsyncLog.h"
+#include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+
+#include <QFileInfo>
 
 using namespace z7test;
 
@@ -114,6 +118,33 @@ TEST_F(KorvexRep, HeaderAndReportNumber)
     EXPECT_EQ(DusKorvexRep::header(5), QStringLiteral("#\r\n1\r\n5\r\n"));
     EXPECT_EQ(DusKorvexRep::nextReportNo(41), 42);
     EXPECT_EQ(DusKorvexRep::nextReportNo(32767), 1);
+
+    // The number stored is on the disk, the table and then its folder
+    // synced, before it heads a report: a power cut never gives it to
+    // another one.
+    QFile f(QStringLiteral(":/data/tab/kdusvrx.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    DusKorvex dk;
+    dk.obmFn = QStringLiteral("/prm/dusvrx_obm.bin");
+    BinTabDsr *dsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Обмен"));
+    ASSERT_NE(dsr, nullptr);
+    ASSERT_GE(fk.setFileAttr(dk.obmFn, dsr), 0);
+    ASSERT_TRUE(fk.setFile(dk.obmFn, dsr->dfltRec));
+    const QString obm = QFileInfo(fk.getFullName(dk.obmFn)).canonicalFilePath();
+    ASSERT_FALSE(obm.isEmpty());
+    pduskorvex = &dk;
+    QStringList synced;
+    {
+        FsyncLog log;
+        DusKorvexRep::storeReportNo(42);
+        synced = log.synced();
+    }
+    EXPECT_EQ(fk.getIntFromFile(dk.obmFn, 0, QStringLiteral("номер отчёта")), 42);
+    EXPECT_TRUE(dk.getLastMsg().isEmpty()) << dk.getLastMsg().toStdString();
+    const int at = synced.indexOf(obm);
+    ASSERT_GE(at, 0) << synced.join(' ').toStdString();
+    EXPECT_TRUE(synced.mid(at + 1).contains(QFileInfo(obm).path())) << synced.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(obm)));
 }
 
 // A sale of two goods paid in cash: each goods line, then the payment, then

@@ -379,6 +379,15 @@ TEST_F(Dom1, ADirectoryFileReadShortLoadsNothing)
     d.begCheck();
     net.up = false;
     EXPECT_EQ(d.dopCheckMarka(QStringLiteral("B"), kInn, 1), 0);
+
+    // The directory itself unreadable, as it is read at the start: the
+    // check tells the read error, not that the mark is not there.
+    z7test::FileReadFails bad(fk.getFullName(d.spravFn), 0);
+    ASSERT_TRUE(bad.ready());
+    ASSERT_LT(fk.setFileAttr(d.spravFn, fk.getFileDsr(d.spravFn)), 0);
+    EXPECT_EQ(d.dopCheckMarka(QStringLiteral("B"), kInn, 1), 1);
+    EXPECT_EQ(d.getErrText(1), QStringLiteral("ПЧЗ. Ошибка чтения локального справочника марок <%1>").arg(d.spravFn));
+    EXPECT_EQ(d.getLastErrCode(), 7);
 }
 
 TEST_F(Dom1, TheLinkAndTheDispatchReachTheService)

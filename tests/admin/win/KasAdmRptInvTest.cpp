@@ -8,6 +8,7 @@
 
 #include "admin/DocListEditor.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/KillChild.h"
 #include "admin/Invent.h"
 #include "admin/win/DocListWin.h"
@@ -175,7 +176,21 @@ TEST_F(KasAdmRptInvTest, OptionsAndTheDocumentLayout)
     EXPECT_EQ(TabDsr::int64FromRec(&r, res->summaFld), 12500);
     EXPECT_EQ(TabDsr::reprFromRec(&r, res->kodFld, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("100"));
     EXPECT_EQ(TabDsr::reprFromRec(&r, res->nameFld, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("Молоко"));
-    EXPECT_TRUE(res->setDocNum(17));
+    // The number is on the disk, the options and then their folder synced,
+    // before its document is made: a power cut never gives it out again.
+    EXPECT_TRUE(res->setDocNum(16));
+    const QString optPath = QFileInfo(fk.getFullName(res->optFile())).canonicalFilePath();
+    ASSERT_FALSE(optPath.isEmpty());
+    QStringList synced;
+    {
+        FsyncLog log;
+        EXPECT_TRUE(res->setDocNum(17));
+        synced = log.synced();
+    }
+    const int optAt = synced.indexOf(optPath);
+    ASSERT_GE(optAt, 0) << synced.join(' ').toStdString();
+    EXPECT_TRUE(synced.mid(optAt + 1).contains(QFileInfo(optPath).path())) << synced.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(optPath)));
     EXPECT_EQ(res->getDocNum(), 17);
     EXPECT_EQ(adm.getInvOption(QStringLiteral("номер документа"), QString()), QStringLiteral("17"));
 
