@@ -231,12 +231,13 @@ int EgaisZalSkladOst::formPostNaBal(int row)
 
 int EgaisZalSkladOst::postDokPostNaBal(QWidget *parent, int row)
 {
+    // The document goes only as it was kept: one read short would go cut.
     QFile f(zsGetFfn(QStringLiteral("aco.xml")));
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!f.open(QIODevice::ReadOnly) || !readWhole(&f, &bytes)) {
         lastMsg(1, QStringLiteral("Ошибка чтения файла <%1>").arg(f.fileName()));
         return 1;
     }
-    const QByteArray bytes = f.readAll();
     f.close();
     const QString title = QStringLiteral("Акт постановки на баланс № %1 от %2.")
                               .arg(fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("номер Акта"), QString()).trimmed(),

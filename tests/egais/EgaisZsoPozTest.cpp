@@ -460,6 +460,30 @@ TEST_F(EgaisZsoPozTest, PuttingOnBalanceNotWrittenWholeIsToldAndNeverSent)
     EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
 }
 
+// The kept document that reads short is told and stays where it is: a cut
+// one never goes to the module.
+TEST_F(EgaisZsoPozTest, PuttingOnBalanceThatReadsShortIsNotPosted)
+{
+    pnbAct({{1, 12}, {2, 3}});
+    peer.on("POST", "/opt/in/ActChargeOnShop_v2", QByteArray("<A><url>kv-b</url><sign/><ver/></A>"));
+    ASSERT_EQ(zso.formPostNaBal(0), 0) << zso.getLastMsg().toStdString();
+    const QString acoFfn = zso.zsGetFfn(QStringLiteral("aco.xml"));
+    const QByteArray whole = readBytes(acoFfn);
+    ASSERT_GT(whole.size(), 200);
+    int rc = 0;
+    {
+        FileReadFails bad(acoFfn, 100);
+        ASSERT_TRUE(bad.ready());
+        zso.lastMsgText.clear();
+        rc = zso.otpravPostNaBal(nullptr, 0);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Ошибка чтения файла <%1>").arg(acoFfn));
+    EXPECT_TRUE(peer.requests.isEmpty());
+    EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("состояние")), QStringList{QStringLiteral("в работе")});
+    EXPECT_EQ(readBytes(acoFfn), whole);
+}
+
 TEST_F(EgaisZsoPozTest, AnActIsPostedWhileNotTakenAndAlwaysAsTheEditorShowsIt)
 {
     pnbAct({{1, 12}});
