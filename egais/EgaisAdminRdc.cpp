@@ -2,6 +2,8 @@
 // element searches of the document lists.
 #include "egais/EgaisAdmin.h"
 
+#include "common/FileUtils.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -39,7 +41,10 @@ bool EgaisAdmin::rdcXML(const QString &sectionList, const QString &xmlBase, cons
     xml.setDevice(nullptr);
     out = nullptr;
     ts.flush();
-    const bool written = outFile.error() == QFileDevice::NoError;
+    // On the disk before it takes its name: the intake takes a reduction
+    // that is there for the document's own, and an empty one after a power
+    // cut would refuse the waybill.
+    const bool written = outFile.error() == QFileDevice::NoError && outFile.flush() && syncedToDisk(&outFile);
     outFile.close();
     in.close();
     if (broken || !written) {
@@ -49,7 +54,7 @@ bool EgaisAdmin::rdcXML(const QString &sectionList, const QString &xmlBase, cons
         return false;
     }
     QFile::remove(target);
-    if (!QFile::rename(tmp, target)) {
+    if (!renameDurably(tmp, target)) {
         QFile::remove(tmp);
         lastMsg(1, QStringLiteral("Не записан файл %1").arg(QFileInfo(txtName).fileName()));
         return false;

@@ -205,12 +205,15 @@ bool EgaisGlob::testKeyFile(const QString &name)
     ts.setCodec("UTF-8");
     QStringList lines;
     bool whole = true;
-    while (!ts.atEnd()) {
+    // A read that fails ends the walk: the list is not rewritten from a part.
+    while (!ts.atEnd() && in.error() == QFileDevice::NoError) {
         const QString line = ts.readLine().trimmed();
         lines << line;
         if (line.isEmpty() || !(line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('@'))))
             whole = false;
     }
+    if (in.error() != QFileDevice::NoError)
+        return true;
     in.close();
     if (whole)
         return false;

@@ -34,8 +34,15 @@ bool readRdcLines(const QString &path, const QString &shown, QStringList *lines)
     }
     QTextStream in(&f);
     in.setCodec("UTF-8");
-    while (!in.atEnd())
+    // A read that fails ends the walk (the stream would go on giving empty
+    // lines where it stopped) and leaves no document: a part of one is none.
+    while (!in.atEnd() && f.error() == QFileDevice::NoError)
         lines->append(in.readLine());
+    if (f.error() != QFileDevice::NoError) {
+        SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(shown));
+        lines->clear();
+        return false;
+    }
     if (f.size() == 0) {
         SysLog::logErrT(QStringLiteral("Файл пустой %1").arg(shown));
         return false;

@@ -290,8 +290,14 @@ bool EgaisPrihAlk::readLines(const QString &path, QStringList *lines) const
         return false;
     QTextStream in(&f);
     in.setCodec("UTF-8");
-    while (!in.atEnd())
+    // A read that fails ends the walk and gives no lines: a part is none.
+    while (!in.atEnd() && f.error() == QFileDevice::NoError)
         lines->append(in.readLine());
+    if (f.error() != QFileDevice::NoError) {
+        SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(path));
+        lines->clear();
+        return false;
+    }
     return !lines->isEmpty();
 }
 

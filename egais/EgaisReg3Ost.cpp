@@ -1,5 +1,6 @@
 #include "egais/EgaisReg3Ost.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
@@ -11,18 +12,6 @@
 
 #include <QFile>
 #include <memory>
-
-namespace {
-
-QString readUtf8(const QString &fn)
-{
-    QFile f(fn);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
-} // namespace
 
 EgaisReg3Ost::EgaisReg3Ost(bool *ok)
 {
@@ -63,7 +52,19 @@ QString EgaisReg3Ost::fb2Of(const QString &file, int row) const
 
 void EgaisReg3Ost::readFb2Reg3()
 {
-    slFb2Reg3 = readUtf8(fb2Reg3TxtFfn).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    slFb2Reg3.clear();
+    // A missing list is none; one that reads short is none either, and is
+    // told: the numbers past the cut would have their marks dropped from the
+    // directories as gone from register 3.
+    QFile f(fb2Reg3TxtFfn);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes;
+    if (!readWhole(&f, &bytes)) {
+        lastMsg(1, QStringLiteral("Не прочитан файл %1").arg(fb2Reg3TxtFfn));
+        return;
+    }
+    slFb2Reg3 = QString::fromUtf8(bytes).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString &s : slFb2Reg3)
         s = s.trimmed();
     slFb2Reg3.removeAll(QString());

@@ -400,7 +400,9 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
     // at the end: cut midway, the old directory stays.
     QByteArray restored;
     int lineNo = 0, failed = 0;
-    while (!ts.atEnd() && !flagOtmena) {
+    // A read that fails ends the walk: the stream would go on giving empty
+    // lines at the place it stopped.
+    while (!ts.atEnd() && !flagOtmena && f.error() == QFileDevice::NoError) {
         const QString line = ts.readLine().trimmed();
         ++lineNo;
         if (line.isEmpty())
@@ -443,8 +445,15 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
             ++failed;
         }
     }
+    const bool readWhole = f.error() == QFileDevice::NoError;
     f.close();
     delRptExecWin();
+    if (!readWhole) {
+        // What follows the place it stopped is unknown: a restore keeps the
+        // directory it had, an import says it took only a part.
+        lastMsg(1, QStringLiteral("Не прочитан файл %1 %2").arg(ffn, word));
+        return 1;
+    }
     if (!imp && flagOtmena) {
         // A restore stopped midway keeps the directory it had.
         lastMsg(1, QStringLiteral("Восстановление справочника отменено."));

@@ -484,19 +484,36 @@ int EgaisTellor::putEgaisText(JrnCurCh *chek, const QString &oper, const QString
     const int len = markFieldLen();
     if (!chek || !jrn || len <= 0)
         return -1;
-    if (text.size() <= len)
-        return chek->putNewRec(jrn->creEGAIST(oper, TXT_WHOLE, text));
-    const int first = chek->putNewRec(jrn->creEGAIST(oper, TXT_FIRST, text.left(len)));
-    bool all = first >= 0;
-    QString rest = text.mid(len);
-    while (rest.size() > len) {
-        if (chek->putNewRec(jrn->creEGAIST(oper, TXT_MID, rest.left(len))) < 0)
-            all = false;
-        rest = rest.mid(len);
+    QList<QPair<int, QString>> pieces;
+    if (text.size() <= len) {
+        pieces << qMakePair(int(TXT_WHOLE), text);
+    } else {
+        pieces << qMakePair(int(TXT_FIRST), text.left(len));
+        QString rest = text.mid(len);
+        while (rest.size() > len) {
+            pieces << qMakePair(int(TXT_MID), rest.left(len));
+            rest = rest.mid(len);
+        }
+        pieces << qMakePair(int(TXT_LAST), rest);
     }
-    if (chek->putNewRec(jrn->creEGAIST(oper, TXT_LAST, rest)) < 0)
-        all = false;
-    return all ? first : -1;
+    // A piece the receipt has no room for is not placed: the pieces placed
+    // go again, so that no text stands cut (a url cut short prints as
+    // another one on the slip) and the receipt keeps within its records.
+    QList<int> placed;
+    for (const auto &p : qAsConst(pieces)) {
+        bool ok = false;
+        const int n = chek->putNewRec(jrn->creEGAIST(oper, p.first, p.second), &ok);
+        if (n >= 0)
+            placed << n;
+        if (n < 0 || !ok) {
+            SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisText: запись %1 не добавлена").arg(oper));
+            for (int i = placed.size() - 1; i >= 0; --i)
+                if (chek->remRec(placed.at(i)).isEmpty())
+                    SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisText: часть записи %1 не убрана из чека").arg(oper));
+            return -1;
+        }
+    }
+    return placed.first();
 }
 
 // ---------------------------------------------------------------------------

@@ -35,10 +35,18 @@ QStringList markedLines(const QString &ffn, bool *ok, bool *empty)
     *empty = f.size() == 0;
     QTextStream ts(&f);
     ts.setCodec("UTF-8");
-    while (!ts.atEnd()) {
+    // A read that fails ends the walk (the stream would go on giving empty
+    // lines where it stopped) and counts as a file that does not open: a
+    // part of a reply is none.
+    while (!ts.atEnd() && f.error() == QFileDevice::NoError) {
         const QString line = ts.readLine().trimmed();
         if (!line.isEmpty())
             lines << line.mid(1).trimmed();
+    }
+    if (f.error() != QFileDevice::NoError) {
+        SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(ffn));
+        *ok = false;
+        return QStringList();
     }
     return lines;
 }

@@ -3,6 +3,7 @@
 // the act folder and read again at every check.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
@@ -218,11 +219,11 @@ int EgaisZalSkladOst::formPostNaBal(int row)
                        .arg(QStringLiteral("zal_balans_akt.txt")));
         return 1;
     }
-    QFile f(zsGetFfn(QStringLiteral("aco.xml")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(doc.toUtf8()) != doc.toUtf8().size()) {
-        f.close();
-        QFile::remove(f.fileName());
-        lastMsg(1, QStringLiteral("Ошибка записи файла <%1>").arg(f.fileName()));
+    // Every later send takes this copy as it stands: it goes in whole and
+    // synced, or the old one stays.
+    const QString aco = zsGetFfn(QStringLiteral("aco.xml"));
+    if (!baToFile(aco, doc.toUtf8())) {
+        lastMsg(1, QStringLiteral("Ошибка записи файла <%1>").arg(aco));
         return 1;
     }
     return 0;
@@ -230,12 +231,13 @@ int EgaisZalSkladOst::formPostNaBal(int row)
 
 int EgaisZalSkladOst::postDokPostNaBal(QWidget *parent, int row)
 {
+    // The document goes only as it was kept: one read short would go cut.
     QFile f(zsGetFfn(QStringLiteral("aco.xml")));
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!f.open(QIODevice::ReadOnly) || !readWhole(&f, &bytes)) {
         lastMsg(1, QStringLiteral("Ошибка чтения файла <%1>").arg(f.fileName()));
         return 1;
     }
-    const QByteArray bytes = f.readAll();
     f.close();
     const QString title = QStringLiteral("Акт постановки на баланс № %1 от %2.")
                               .arg(fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("номер Акта"), QString()).trimmed(),

@@ -2,6 +2,7 @@
 // the check of every act of the tare folder with its summary.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -10,8 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -34,8 +37,15 @@ int EgaisZalSkladOst::alkVskrTariOtprSpisPref(QWidget *parent, const QString &pr
     spisParmText1 = getPrefVtFfn(prefix, QStringLiteral("akt.bin"));
     spisParmText3 = getPrefVtFfn(prefix, QStringLiteral("aco.xml"));
     spisParmText4 = getPrefVtFfn(prefix, QStringLiteral("kv.xml"));
-    bool ok = false;
-    spisParmText2 = pegaisglob ? pegaisglob->fileToString(spisParmText3, &ok, true) : QString();
+    // The document kept for the repeat goes again only whole: a read that
+    // stops short would be posted cut and written over the copy kept.
+    const std::optional<QByteArray> kept =
+        QFileInfo::exists(spisParmText3) ? baFromFileOpt(spisParmText3) : std::optional<QByteArray>(QByteArray());
+    if (!kept) {
+        lastMsg(1, QStringLiteral("Не прочитан документ акта %1.").arg(prefix));
+        return 1;
+    }
+    spisParmText2 = QString::fromUtf8(*kept);
     if (spisParmText2.trimmed().isEmpty()) {
         // An empty document is never posted: EGAIS would refuse it and the
         // act would look sent.

@@ -37,6 +37,31 @@ TEST_F(EgaisRdcTest, WaybillHeaderAndPositions)
               fixture(QStringLiteral("egais_rdc"), QStringLiteral("wb.txt")));
 }
 
+// The reduction is what the intake reads the waybill from: a power cut
+// after it got its name must not leave the name on an empty file.
+TEST_F(EgaisRdcTest, AReductionIsOnTheDiskBeforeItTakesItsName)
+{
+    adm.prhDir = QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/');
+    put(QStringLiteral("wb.xml"), QStringLiteral("WayBill_v41.xml"));
+    const QString txt = adm.prhDir + QStringLiteral("WayBill_v41.txt");
+    QStringList steps;
+    {
+        FsyncLog log;
+        ASSERT_TRUE(adm.rdcXML(wbSpec, QStringLiteral("WayBill_v41"), QStringLiteral("WayBill_v41")))
+            << adm.getLastMsg().toStdString();
+        steps = log.steps();
+    }
+    const QString all = steps.join(QLatin1Char(' '));
+    const int named = steps.indexOf(QStringLiteral("rename ") + txt);
+    ASSERT_GE(named, 0) << all.toStdString();
+    bool dataSynced = false;
+    for (int i = 0; i < named; ++i)
+        dataSynced = dataSynced || steps.at(i).startsWith(QStringLiteral("sync ") + txt);
+    EXPECT_TRUE(dataSynced) << all.toStdString();
+    EXPECT_TRUE(steps.mid(named + 1).contains(QStringLiteral("sync ") + QFileInfo(txt).path())) << all.toStdString();
+    EXPECT_EQ(readBytes(txt), fixture(QStringLiteral("egais_rdc"), QStringLiteral("wb.txt")));
+}
+
 TEST_F(EgaisRdcTest, PlainPathsMatchByTextEndingAndEmptyRecords)
 {
     put(QStringLiteral("small.xml"), QStringLiteral("s.xml"));

@@ -5,6 +5,7 @@
 #include "egais/QtPrint.h"
 
 #include "egais/EgaisReg3Ost.h"
+#include "support/FailingFs.h"
 #include "tables/BinTabDsr.h"
 
 using namespace z7test;
@@ -126,6 +127,19 @@ TEST_F(EgaisReg3Test, TheRefreshFollowsTheWarehouseRests)
     EXPECT_EQ(reg3->getFb2PoMrk(QStringLiteral("M9")), QString());
     EXPECT_TRUE(reg3->isFb2InMrk(QStringLiteral("FB-2")));
     EXPECT_FALSE(reg3->isFb2InMrk(QStringLiteral("FB-1")));
+
+    // A list that reads short is no list: its form B numbers past the cut
+    // keep their marks.
+    {
+        FileReadFails bad(fb2Reg3TxtFfn, 4);
+        ASSERT_TRUE(bad.ready());
+        reg3->formSlFb2FromMrk();
+        EXPECT_FALSE(reg3->isFb2InFb2Reg3(QStringLiteral("FB-1")));
+    }
+    EXPECT_EQ(markRows(), QStringList{QStringLiteral("FB-2|M2")});
+    EXPECT_EQ(alkRows().size(), 2);
+    EXPECT_TRUE(reg3->getLastMsg().startsWith(QStringLiteral("Не прочитан файл %1").arg(fb2Reg3TxtFfn)))
+        << reg3->getLastMsg().toStdString();
 
     // An empty list leaves the directories as they are.
     fb2reg3("");

@@ -185,6 +185,38 @@ TEST_F(EgaisSpravTest, SaveThenRestoreGivesTheSameDirectoryAndAMissingFileChange
     EXPECT_EQ(*fk.getFile(sp.spravFfn), before);
 }
 
+// A saved file that reads short is no whole directory: the restore keeps
+// the directory it had, the import says it took only a part.
+TEST_F(EgaisSpravTest, AFileThatReadsShortRestoresNothingAndIsTold)
+{
+    fill({{QStringLiteral("Пиво 1"), QStringLiteral("4601"), QStringLiteral("5")},
+          {QStringLiteral("Пиво 2"), QStringLiteral("4602"), QStringLiteral("2.5")},
+          {QStringLiteral("Пиво 3"), QStringLiteral("4603"), QStringLiteral("1")}});
+    ASSERT_EQ(sp.alkSpravExport(false), 0);
+    const QByteArray text = readBytes(sp.spravTxtFfn(false));
+    const int cut = text.indexOf("\r\n") + 2;
+    ASSERT_GT(cut, 2);
+    ASSERT_TRUE(writeBytes(sp.spravTxtFfn(true), text));
+    for (bool imp : {false, true}) {
+        SCOPED_TRACE(imp ? "import" : "restore");
+        fill({{QStringLiteral("Другое"), QStringLiteral("1")}});
+        const QByteArray before = *fk.getFile(sp.spravFfn);
+        sp.lastMsgText.clear();
+        int rc = 0;
+        {
+            FileReadFails bad(sp.spravTxtFfn(imp), quint64(cut));
+            ASSERT_TRUE(bad.ready());
+            rc = sp.alkSpravImport(imp, nullptr);
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_TRUE(sp.getLastMsg().contains(QStringLiteral("Не прочитан файл %1").arg(sp.spravTxtFfn(imp))))
+            << sp.getLastMsg().toStdString();
+        if (!imp) {
+            EXPECT_EQ(*fk.getFile(sp.spravFfn), before);
+        }
+    }
+}
+
 namespace {
 
 const char *const kCutDir = "Z7_SPRAV_CUT_DIR";

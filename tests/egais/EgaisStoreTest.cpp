@@ -1,6 +1,9 @@
 // The waybill store: the tables of a sub-folder from its reduced waybill and
 // form B, the act states from tickets, the common and archive tables.
 #include "egais/EgaisPrihEnv.h"
+#include "support/FailingFs.h"
+
+#include <functional>
 
 using namespace z7test;
 
@@ -91,6 +94,38 @@ TEST_F(EgaisStoreTest, AWaybillWithoutADateIsRefused)
     static_cast<void>(prih->prihAkti()); // its answer is not under test here
     EXPECT_TRUE(QDir(glob.prhDir).entryList({QStringLiteral("ttn*")}, QDir::Dirs).isEmpty());
     EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 0);
+}
+
+// A reduced text that fails to read midway is no document, and the walk
+// over it ends: the stream would go on giving empty lines where it stopped.
+TEST_F(EgaisStoreTest, AReducedTextThatReadsShortIsNone)
+{
+    const QByteArray text = "#Н-1;2019-03-15;a;b;\n@1;Водка;\n@2;Коньяк;\n@3;Ром;\n";
+    const QString name = QStringLiteral("WAYBILL_v499.txt");
+    const struct {
+        const char *what;
+        std::function<bool()> none;  // true: the reader gave nothing
+    } cases[] = {
+        {"the waybill's folder", [&] { return glob.getSubDirForWb(QStringLiteral("WAYBILL_v499")).isEmpty(); }},
+        {"the waybill's positions", [&] { return prih->getTtnPoss(QLatin1Char('@'), name).isEmpty(); }},
+        {"the list repair", [&] { return EgaisGlob::testKeyFile(prh(name)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(prh(name), text));
+        SysLog::loadMsgList.clear();
+        bool none = false;
+        {
+            FileReadFails bad(prh(name), 30);
+            ASSERT_TRUE(bad.ready());
+            none = c.none();
+        }
+        EXPECT_TRUE(none);
+        EXPECT_EQ(readBytes(prh(name)), text);
+    }
+    // Read whole, the same text gives its folder and positions.
+    EXPECT_EQ(glob.getSubDirForWb(QStringLiteral("WAYBILL_v499")), QStringLiteral("ttn2019031599"));
+    EXPECT_EQ(prih->getTtnPoss(QLatin1Char('@'), name), (QList<int>{1, 2, 3}));
 }
 
 TEST_F(EgaisStoreTest, FormBWithoutPositions)

@@ -287,6 +287,33 @@ TEST_F(EgaisTellorTest, AMarkWhosePieceIsNotPlacedLeavesNoneOfItInTheReceipt)
     }
 }
 
+// The module's url goes into the receipt whole or not at all: a cut one
+// would print as another url in the slip's QR code.
+TEST_F(EgaisTellorTest, AReplyTextWhosePieceIsNotPlacedLeavesNoneOfItInTheReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(saleSetUp());
+    const int L = markLen();
+    const QString url = QStringLiteral("https://example.invalid/") + QString(2 * L, QLatin1Char('u'));
+    for (int room = 0; room <= 3; ++room) {
+        SCOPED_TRACE(room);
+        JCCRepr small;
+        JrnCurCh c;
+        ASSERT_TRUE(c.init(m.model.recLen, 2 + room, &small, QStringLiteral("small"), 0));
+        ASSERT_EQ(c.putRec(header(2)), 0);
+        ASSERT_EQ(c.putRec(tov(vodka, 1000, 45000)), 1);
+        const int at = eg.putEgaisText(&c, QStringLiteral("EGAISURL"), url);
+        int pieces = 0;
+        for (int i = 0; i < c.getRecCount(); ++i) {
+            QByteArray r = c.getRec(i);
+            pieces += j().getStrKop(j().getOper(&r)) == QStringLiteral("EGAISURL");
+        }
+        EXPECT_EQ(at, room == 3 ? 2 : -1);
+        EXPECT_EQ(pieces, room == 3 ? 3 : 0);
+        EXPECT_EQ(c.getRecCount(), room == 3 ? 5 : 2);
+        EXPECT_EQ(eg.getEgaisText(&c, QStringLiteral("EGAISURL")), room == 3 ? url : QString());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The cheque
 // ---------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 // transport module only while EGAIS has not taken the act.
 #include "egais/EgaisZsoEnv.h"
 
+#include "common/FileUtils.h"
 #include "egais/TypeKfxDescr.h"
+#include "support/FailingFs.h"
 #include "support/Steps.h"
 
 #include <QXmlStreamReader>
@@ -427,6 +429,59 @@ TEST_F(EgaisZsoPozTest, PuttingOnBalanceIsFormedAsTheProductLinesSay)
         EXPECT_EQ(zso.formPostNaBal(0), 1);
         EXPECT_EQ(zso.getLastMsg(), QString::fromUtf8(b.msg));
     }
+}
+
+// The document kept for every later send goes on the disk whole or not at
+// all: a full disk is told and leaves nothing that a send would take for
+// formed.
+TEST_F(EgaisZsoPozTest, PuttingOnBalanceNotWrittenWholeIsToldAndNeverSent)
+{
+    pnbAct({{1, 12}, {2, 3}});
+    peer.on("POST", "/opt/in/ActChargeOnShop_v2", QByteArray("<A><url>kv-b</url><sign/><ver/></A>"));
+    const QString acoFfn = zso.zsGetFfn(QStringLiteral("aco.xml"));
+    int rc = 0;
+    {
+        FailingPath full(acoFfn, FsFailure::DiskFull);
+        ASSERT_TRUE(full.ready());
+        rc = zso.formPostNaBal(0);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Ошибка записи файла <%1>").arg(acoFfn));
+    EXPECT_FALSE(QFileInfo::exists(acoFfn) && QFileInfo(acoFfn).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(saveTempName(acoFfn)));
+
+    // The next send forms the document anew and posts it whole.
+    ASSERT_EQ(zso.otpravPostNaBal(nullptr, 0), 0) << zso.getLastMsg().toStdString();
+    ASSERT_EQ(peer.requests.size(), 1);
+    EXPECT_TRUE(peer.requests.first().body.contains("<ainp:Quantity>3</ainp:Quantity>"));
+    QXmlStreamReader x(aco());
+    while (!x.atEnd())
+        x.readNext();
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+}
+
+// The kept document that reads short is told and stays where it is: a cut
+// one never goes to the module.
+TEST_F(EgaisZsoPozTest, PuttingOnBalanceThatReadsShortIsNotPosted)
+{
+    pnbAct({{1, 12}, {2, 3}});
+    peer.on("POST", "/opt/in/ActChargeOnShop_v2", QByteArray("<A><url>kv-b</url><sign/><ver/></A>"));
+    ASSERT_EQ(zso.formPostNaBal(0), 0) << zso.getLastMsg().toStdString();
+    const QString acoFfn = zso.zsGetFfn(QStringLiteral("aco.xml"));
+    const QByteArray whole = readBytes(acoFfn);
+    ASSERT_GT(whole.size(), 200);
+    int rc = 0;
+    {
+        FileReadFails bad(acoFfn, 100);
+        ASSERT_TRUE(bad.ready());
+        zso.lastMsgText.clear();
+        rc = zso.otpravPostNaBal(nullptr, 0);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Ошибка чтения файла <%1>").arg(acoFfn));
+    EXPECT_TRUE(peer.requests.isEmpty());
+    EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("состояние")), QStringList{QStringLiteral("в работе")});
+    EXPECT_EQ(readBytes(acoFfn), whole);
 }
 
 TEST_F(EgaisZsoPozTest, AnActIsPostedWhileNotTakenAndAlwaysAsTheEditorShowsIt)

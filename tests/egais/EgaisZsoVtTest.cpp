@@ -432,7 +432,7 @@ TEST_F(EgaisZsoVtTest, ARepeatKeepsTheRefusedActUntilItsCopyIsSafe)
 TEST_F(EgaisZsoVtTest, TheCheckOfAllActsNamesTheActThatFailed)
 {
     utmUp();
-    enum class Fail { NoDocument, ModuleRefuses, TicketUnwritable };
+    enum class Fail { NoDocument, DocumentReadsShort, ModuleRefuses, TicketUnwritable };
     const struct {
         const char *what;
         Fail fail;
@@ -441,6 +441,8 @@ TEST_F(EgaisZsoVtTest, TheCheckOfAllActsNamesTheActThatFailed)
         const char *state;
     } cases[] = {
         {"the act has no document", Fail::NoDocument, 0, "Нет документа акта v0012_0001.", "ошибка при передаче"},
+        {"the act's document reads short", Fail::DocumentReadsShort, 0, "Не прочитан документ акта v0012_0001.",
+         "ошибка при передаче"},
         {"the module refuses the post", Fail::ModuleRefuses, 1, "Выгрузка Акт списания № v0012_0001", "ошибка при передаче"},
         {"the ticket is not kept after the post", Fail::TicketUnwritable, 1,
          "Акт списания отправлен, но его квитанция kv-9 не записана.", "ошибка при передаче"},
@@ -459,8 +461,16 @@ TEST_F(EgaisZsoVtTest, TheCheckOfAllActsNamesTheActThatFailed)
         for (const char *path : {"/opt/in/ActWriteOff_v3", "/opt/in/ActWriteOffShop_v2"})
             peer.on("POST", path, reply);
         act(pref, "ошибка при передаче");
-        if (c.fail != Fail::NoDocument)
-            writeBytes(zso.vtDir + pref + QStringLiteral("_aco.xml"), "<doc/>");
+        const QString aco = zso.vtDir + pref + QStringLiteral("_aco.xml");
+        const QByteArray doc = "<Documents><Position>1</Position><Position>2</Position></Documents>";
+        if (c.fail != Fail::NoDocument) {
+            ASSERT_TRUE(writeBytes(aco, doc));
+        }
+        std::unique_ptr<FileReadFails> unreadable;
+        if (c.fail == Fail::DocumentReadsShort) {
+            unreadable.reset(new FileReadFails(aco, 12));
+            ASSERT_TRUE(unreadable->ready());
+        }
         act(QStringLiteral("v0012_0002"), "акт проведён", "kv-2");
         // The act's file breaks once the module has the post.
         std::unique_ptr<FailingPath> broken;
@@ -473,6 +483,10 @@ TEST_F(EgaisZsoVtTest, TheCheckOfAllActsNamesTheActThatFailed)
         poll.start();
         EXPECT_EQ(zso.alkVtProvAllDat(true), 1);
         poll.stop();
+        unreadable.reset();
+        if (c.fail != Fail::NoDocument) {
+            EXPECT_EQ(readBytes(aco), doc) << "the document kept for the next send";
+        }
         const QString msg = zso.getLastMsg();
         QString line;
         for (const QString &l : msg.split(QStringLiteral("\r\n")))

@@ -228,6 +228,15 @@ TEST_F(EgaisZsoZaprTest, RestsLinesConvertFieldByField)
     EXPECT_FALSE(zso.creNewZaprOstOstParm(txt, pZoOstatkiKfx, akti));
     EXPECT_TRUE(zso.getLastMsg().contains(QStringLiteral("поле <кол-во> не прочитано <много>"))) << zso.getLastMsg().toStdString();
     EXPECT_EQ(column(bin, QStringLiteral("название")), QStringList{QStringLiteral("Пиво")});
+    // A reply that fails to read midway is refused too, the table as it was.
+    writeBytes(txt, "@UL;Сидр;2;0002\n@UL;Вино;3;0003\n@UL;Ром;4;0004\n");
+    zso.lastMsgText.clear();
+    {
+        FileReadFails bad(txt, 20);
+        ASSERT_TRUE(bad.ready());
+        EXPECT_FALSE(zso.creNewZaprOstOstParm(txt, pZoOstatkiKfx, akti));
+    }
+    EXPECT_EQ(column(bin, QStringLiteral("название")), QStringList{QStringLiteral("Пиво")});
     writeBytes(txt, QByteArray());
     zso.lastMsgText.clear();
     EXPECT_TRUE(zso.creNewZaprOstOstParm(txt, pZoOstatkiKfx, akti));
