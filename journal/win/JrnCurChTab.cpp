@@ -286,14 +286,15 @@ void JrnCurChTab::outCurChek(int sel)
     // The goods line's own lines are read beside it.
     JrnRecords subs(recs.all(), len);
     const int cnt = recs.count();
-    const bool repeat = lastRedraw.repeatable && !rowsChanged && !widthChanged && lastRedraw.sel == sel
-                        && lastRedraw.journal == jrn && lastRedraw.rows == rows
+    const bool repeat = lastRedraw.repeatable && !rowsChanged && !widthChanged && lastRedraw.journal == jrn && lastRedraw.rows == rows
                         && lastRedraw.tableRows == table->rowCount() && lastRedraw.cols == table->columnCount()
                         && lastRedraw.image == recs.all();
     int r = 0;
     if (repeat) {
         chek->rowToRec = lastRedraw.rowToRec;
-        chek->curRow = lastRedraw.curRow;
+        // The walk makes current the first row of the record asked for
+        // (none for a record without a row).
+        chek->curRow = sel >= 0 ? chek->rowToRec.indexOf(sel) : -1;
         chek->setLineMarks(lastRedraw.kra, lastRedraw.ktn, lastRedraw.ktnInv, 0, 0);
         r = lastRedraw.end;
     } else {
@@ -390,14 +391,12 @@ void JrnCurChTab::outCurChek(int sel)
     if (!repeat) {
         lastRedraw.repeatable = repeatable;
         lastRedraw.image = recs.all();
-        lastRedraw.sel = sel;
         lastRedraw.journal = jrn;
         lastRedraw.rows = rows;
         lastRedraw.tableRows = table->rowCount();
         lastRedraw.cols = cols;
         lastRedraw.end = r;
         lastRedraw.rowToRec = chek->rowToRec;
-        lastRedraw.curRow = chek->curRow;
         lastRedraw.kra = kra;
         lastRedraw.ktn = ktn;
         lastRedraw.ktnInv = ktnInv;
