@@ -264,7 +264,15 @@ void JrnCurChTab::outCurChek(int sel)
     // the end of a long receipt scrolls the view once, not once for the rows
     // and again for the row.
     bool rowsChanged = true;
+    const int rowsBefore = table->rowCount();
+    const int hiddenBefore = table->verticalHeader()->hiddenSectionCount();
     prepared = tabViewShowRows(table, rows, &tabView->view(), prepared, true, &rowsChanged);
+    // Rows of a set height added, or shown or hidden, none taken away: the
+    // scroll range has followed them already.
+    const int rowsAfter = table->rowCount();
+    const bool rangeFollowed = tabView->view().rowHeight != 0 && rowsAfter >= rowsBefore
+                               && (rowsAfter > rowsBefore
+                                   || table->verticalHeader()->hiddenSectionCount() != hiddenBefore);
     ownRows = false;
     shown = rows;
     // Beside the numbers of the rows now shown.
@@ -403,7 +411,13 @@ void JrnCurChTab::outCurChek(int sel)
     }
     // A redraw that changed no row, no column and not the current row leaves
     // the view where the last one put it: its place is not laid out again.
-    if (makeCurrent(chek->curRow) || rowsChanged || widthChanged)
+    // Nor is it when the row made current scrolled the view after the range
+    // followed the rows, the columns as they were: the scroll put the rows
+    // where the range puts them.
+    const int value = table->verticalScrollBar()->value();
+    const bool moved = makeCurrent(chek->curRow);
+    const bool placed = rangeFollowed && !widthChanged && table->verticalScrollBar()->value() != value;
+    if ((moved || rowsChanged || widthChanged) && !placed)
         tabViewFollowRange(table);
     if (chek->protocol > 0)
         qDebug() << "JrnCurCh::outCurChek rowToRec currow:" << chek->rowToRec << chek->curRow;
