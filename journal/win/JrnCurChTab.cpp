@@ -99,7 +99,12 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
 int JrnCurChTab::calcViewLines()
 {
     const int len = chek->getRecLen();
-    JrnRecords recs(chek->getChek(), len);
+    const QByteArray image = chek->getChek();
+    // The same bytes as at the last count take the rows they took.
+    if (countedJournal == jrn && !countedImage.isNull() && countedImage.size() == image.size()
+        && counted.size() == (len > 0 ? image.size() / len : 0) && countedImage == image)
+        return countedRows;
+    JrnRecords recs(image, len);
     const int cnt = recs.count();
     counted.resize(cnt);
     int n = 0;
@@ -118,6 +123,9 @@ int JrnCurChTab::calcViewLines()
         }
         n += c.rows;
     }
+    countedImage = image;
+    countedJournal = jrn;
+    countedRows = n;
     return n;
 }
 

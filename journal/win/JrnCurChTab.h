@@ -109,6 +109,10 @@ private:
         int rows = 0;
     };
     QVector<CountedLine> counted;
+    // The receipt's bytes the lines were last counted over, and their rows.
+    QByteArray countedImage;
+    const Jrn *countedJournal = nullptr;
+    int countedRows = 0;
     // The rows before it have their items, alignment and set height.
     int prepared = 0;
     // The rows shown at the last redraw (those after them are hidden).
