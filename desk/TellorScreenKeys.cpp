@@ -15,9 +15,22 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QTableWidget>
 
 namespace {
+
+// The table's cursor on the row, column 0, the row selected: a row already
+// so is left as it is (the desk puts the cursor on the current line several
+// times after each command).
+void putCursor(QTableWidget *table, int row)
+{
+    const QItemSelectionModel *sel = table->selectionModel();
+    if (table->currentRow() == row && table->currentColumn() == 0 && sel && sel->isRowSelected(row, QModelIndex())
+        && table->selectionMode() == QAbstractItemView::SingleSelection)
+        return;
+    table->setCurrentCell(row, 0);
+}
 
 void show(const Widget &w)
 {
@@ -209,7 +222,7 @@ void Tellor::setCurChekRow(int row)
     if (r < 0)
         return;
     if (tabChek)
-        tabChek->setCurrentCell(r, 0);
+        putCursor(tabChek, r);
     curTovToLastReg();
 }
 
@@ -224,7 +237,7 @@ void Tellor::slCurChek(int row, int column)
         return;
     curRow = c->setCurRow(row);
     if (tabChek && curRow >= 0)
-        tabChek->setCurrentCell(curRow, 0);
+        putCursor(tabChek, curRow);
     curTovToLastReg();
 }
 

@@ -212,11 +212,11 @@ void JrnCurCh::remAllKop(int op)
 
 int JrnCurCh::findRecKop(int op, QByteArray *buf)
 {
-    const int cnt = countOf(buf);
-    for (int i = 0; i < cnt; ++i) {
-        QByteArray r = recAt(i, buf);
-        if (jrn->getOper(&r) == op) {
-            curRec = r;
+    // The operations are read in place: only the record found is copied.
+    JrnRecords recs(buf ? *buf : getChek(), recLen);
+    for (int i = 0; i < recs.count(); ++i) {
+        if (jrn->getOper(recs.at(i)) == op) {
+            curRec = QByteArray(recs.bytes(i), recLen);
             return i;
         }
     }

@@ -99,7 +99,12 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
 int JrnCurChTab::calcViewLines()
 {
     const int len = chek->getRecLen();
-    JrnRecords recs(chek->getChek(), len);
+    const QByteArray image = chek->getChek();
+    // The same bytes as at the last count take the rows they took.
+    if (countedJournal == jrn && !countedImage.isNull() && countedImage.size() == image.size()
+        && counted.size() == (len > 0 ? image.size() / len : 0) && countedImage == image)
+        return countedRows;
+    JrnRecords recs(image, len);
     const int cnt = recs.count();
     counted.resize(cnt);
     int n = 0;
@@ -118,6 +123,9 @@ int JrnCurChTab::calcViewLines()
         }
         n += c.rows;
     }
+    countedImage = image;
+    countedJournal = jrn;
+    countedRows = n;
     return n;
 }
 
@@ -264,7 +272,15 @@ void JrnCurChTab::outCurChek(int sel)
     // the end of a long receipt scrolls the view once, not once for the rows
     // and again for the row.
     bool rowsChanged = true;
+    const int rowsBefore = table->rowCount();
+    const int hiddenBefore = table->verticalHeader()->hiddenSectionCount();
     prepared = tabViewShowRows(table, rows, &tabView->view(), prepared, true, &rowsChanged);
+    // Rows of a set height added, or shown or hidden, none taken away: the
+    // scroll range has followed them already.
+    const int rowsAfter = table->rowCount();
+    const bool rangeFollowed = tabView->view().rowHeight != 0 && rowsAfter >= rowsBefore
+                               && (rowsAfter > rowsBefore
+                                   || table->verticalHeader()->hiddenSectionCount() != hiddenBefore);
     ownRows = false;
     shown = rows;
     // Beside the numbers of the rows now shown.
@@ -286,14 +302,15 @@ void JrnCurChTab::outCurChek(int sel)
     // The goods line's own lines are read beside it.
     JrnRecords subs(recs.all(), len);
     const int cnt = recs.count();
-    const bool repeat = lastRedraw.repeatable && !rowsChanged && !widthChanged && lastRedraw.sel == sel
-                        && lastRedraw.journal == jrn && lastRedraw.rows == rows
+    const bool repeat = lastRedraw.repeatable && !rowsChanged && !widthChanged && lastRedraw.journal == jrn && lastRedraw.rows == rows
                         && lastRedraw.tableRows == table->rowCount() && lastRedraw.cols == table->columnCount()
                         && lastRedraw.image == recs.all();
     int r = 0;
     if (repeat) {
         chek->rowToRec = lastRedraw.rowToRec;
-        chek->curRow = lastRedraw.curRow;
+        // The walk makes current the first row of the record asked for
+        // (none for a record without a row).
+        chek->curRow = sel >= 0 ? chek->rowToRec.indexOf(sel) : -1;
         chek->setLineMarks(lastRedraw.kra, lastRedraw.ktn, lastRedraw.ktnInv, 0, 0);
         r = lastRedraw.end;
     } else {
@@ -390,21 +407,25 @@ void JrnCurChTab::outCurChek(int sel)
     if (!repeat) {
         lastRedraw.repeatable = repeatable;
         lastRedraw.image = recs.all();
-        lastRedraw.sel = sel;
         lastRedraw.journal = jrn;
         lastRedraw.rows = rows;
         lastRedraw.tableRows = table->rowCount();
         lastRedraw.cols = cols;
         lastRedraw.end = r;
         lastRedraw.rowToRec = chek->rowToRec;
-        lastRedraw.curRow = chek->curRow;
         lastRedraw.kra = kra;
         lastRedraw.ktn = ktn;
         lastRedraw.ktnInv = ktnInv;
     }
     // A redraw that changed no row, no column and not the current row leaves
     // the view where the last one put it: its place is not laid out again.
-    if (makeCurrent(chek->curRow) || rowsChanged || widthChanged)
+    // Nor is it when the row made current scrolled the view after the range
+    // followed the rows, the columns as they were: the scroll put the rows
+    // where the range puts them.
+    const int value = table->verticalScrollBar()->value();
+    const bool moved = makeCurrent(chek->curRow);
+    const bool placed = rangeFollowed && !widthChanged && table->verticalScrollBar()->value() != value;
+    if ((moved || rowsChanged || widthChanged) && !placed)
         tabViewFollowRange(table);
     if (chek->protocol > 0)
         qDebug() << "JrnCurCh::outCurChek rowToRec currow:" << chek->rowToRec << chek->curRow;

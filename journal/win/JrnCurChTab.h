@@ -109,6 +109,10 @@ private:
         int rows = 0;
     };
     QVector<CountedLine> counted;
+    // The receipt's bytes the lines were last counted over, and their rows.
+    QByteArray countedImage;
+    const Jrn *countedJournal = nullptr;
+    int countedRows = 0;
     // The rows before it have their items, alignment and set height.
     int prepared = 0;
     // The rows shown at the last redraw (those after them are hidden).
@@ -122,23 +126,22 @@ private:
     QHash<QString, int> widths;
     // What the last redraw read the records with and what it gave. When
     // every row it drew is one a redraw would leave as it is (drawn from
-    // its record alone), a redraw of the same records, for the same record
-    // made current, in a table laid out as it was and written into by
-    // nobody else since, leaves every row as it is: it gives the rows'
-    // records, the current row and the marks of the last goods line as the
-    // last one did, without reading the records again (the desk redraws an
-    // unchanged receipt several times after each command).
+    // its record alone), a redraw of the same records, in a table laid out
+    // as it was and written into by nobody else since, leaves every row as
+    // it is: it gives the rows' records and the marks of the last goods line
+    // as the last one did, without reading the records again, and its
+    // current row is told from the rows' records (the desk redraws an
+    // unchanged receipt several times after each command, making the last
+    // row current or the record of the line it works on).
     struct LastRedraw {
         bool repeatable = false;
         QByteArray image;
-        int sel = 0;
         const Jrn *journal = nullptr;
         int rows = 0;
         int tableRows = 0;
         int cols = 0;
         int end = 0;
         QList<int> rowToRec;
-        int curRow = -1;
         bool kra = false;
         int ktn = 0;
         int ktnInv = 0;

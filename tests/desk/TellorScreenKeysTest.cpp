@@ -7,6 +7,7 @@
 #include "ui/KasWin.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QTableWidget>
 
 using namespace z7test;
@@ -113,6 +114,17 @@ TEST_F(TellorScreenKeysTest, CursorStaysAtTheEndsAndTheReturnViewMovesItsOwn)
     d.slCurChekHome();
     EXPECT_TRUE(d.lblTekTovar->text().contains(QStringLiteral("Молоко"))) << d.lblTekTovar->text().toStdString();
     d.slCurChekDown();
+    // The cursor comes back to the first column of its row, the row
+    // selected, from a cell of another column and after the selection is
+    // taken away.
+    ASSERT_GE(d.tabChek->columnCount(), 2);
+    d.tabChek->setCurrentCell(1, 1);
+    d.slCurChek(1, 1);
+    EXPECT_EQ(d.tabChek->currentRow(), 1);
+    EXPECT_EQ(d.tabChek->currentColumn(), 0);
+    d.tabChek->clearSelection();
+    d.setCurChekRow(1);
+    EXPECT_TRUE(d.tabChek->selectionModel()->isRowSelected(1, QModelIndex()));
 
     // A touched row in a return by receipt moves the return view's cursor only.
     d.pvcjcc = d.pjcc;

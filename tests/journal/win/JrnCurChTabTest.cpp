@@ -654,6 +654,8 @@ TEST_F(JrnCurChTabTest, ARedrawOfAnUnchangedReceiptGivesWhatAWholeRedrawGives)
          QStringLiteral("Молоко")},
         {"another record asked for", [] {}, 13, 13, {}, false, QStringLiteral("Молоко")},
         {"the same record asked for, others meddling", meddle, 13, 13, {}, false, QStringLiteral("Молоко")},
+        {"the first of a two-row line's rows asked for", [] {}, 11, 10, {}, false, QStringLiteral("Молоко")},
+        {"a record without a row asked for", [] {}, 0, -1, {}, false, QStringLiteral("Молоко")},
         {"a cell written over", [this] { table.item(5, 0)->setText(QStringLiteral("чужое")); }, 13, 13, {5}, false,
          QStringLiteral("Молоко")},
         {"the same bytes put again (the receipt redraws itself)", [this] { chek.replRec(6, chek.getRec(6)); }, 13, 13,
