@@ -19,9 +19,35 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <optional>
+
 namespace {
 const QChar esc(0x1B);
+
+// A new file of the source's bytes at dst, synced with its name and its
+// folder's; false, with nothing at dst made, when a step failed or dst is
+// taken.
+bool copyDurably(const QString &src, const QString &dst)
+{
+    const std::optional<QByteArray> bytes = baFromFileOpt(src);
+    if (!bytes)
+        return false;
+    const QString temp = saveTempName(dst);
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = out.write(*bytes) == bytes->size() && out.flush() && syncedToDisk(&out);
+    out.close();
+    // the rename takes no name that is there: a copy already in the
+    // sub-folder stays as it is
+    if (!written || !renameDurably(temp, dst)) {
+        QFile::remove(temp);
+        return false;
+    }
+    syncFolderOf(QFileInfo(dst).absolutePath());
+    return true;
 }
+} // namespace
 
 QString EgaisGlob::getSubDirForAkti(int row)
 {
@@ -81,7 +107,10 @@ bool EgaisGlob::moveFile(const QString &sub, const QString &name, bool ifNotExis
         return true;
     if (!QFileInfo::exists(src))
         return true;
-    if (!QFile::copy(src, dst)) {
+    // The copy is on the disk, its bytes, its name in the sub-folder and the
+    // sub-folder's name, before the source goes: a power cut leaves the file
+    // in one place or in both, never in none nor an empty copy in its place.
+    if (!copyDurably(src, dst)) {
         SysLog::logErrT(QStringLiteral("Не скопирован файл %1").arg(name));
         return false;
     }
@@ -89,6 +118,7 @@ bool EgaisGlob::moveFile(const QString &sub, const QString &name, bool ifNotExis
         SysLog::logErrT(QStringLiteral("Не удалён файл %1").arg(name));
         return false;
     }
+    syncFolderOf(src);
     return true;
 }
 

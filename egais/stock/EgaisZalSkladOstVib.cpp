@@ -3,6 +3,7 @@
 // excise marks of a write-off position, one marks file a position.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
@@ -45,8 +46,15 @@ QList<QStringList> EgaisZalSkladOst::spReadProducts(const QString &txtFfn) const
     QFile f(txtFfn);
     if (!prdPozKfx || !prdPozKfx->xmlPolya || !f.open(QIODevice::ReadOnly))
         return products;
+    // A list read short is none, as one that does not open: its product at
+    // the cut would go into a document with its last value cut.
+    QByteArray bytes;
+    if (!readWhole(&f, &bytes)) {
+        SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(txtFfn));
+        return products;
+    }
     const int regionAt = prdPozKfx->xmlPolya->indexOf(QStringLiteral("Producer/address/RegionCode"));
-    QTextStream ts(&f);
+    QTextStream ts(bytes);
     ts.setCodec("UTF-8");
     for (QString line : ts.readAll().split(QLatin1Char('\n'))) {
         line = line.trimmed();

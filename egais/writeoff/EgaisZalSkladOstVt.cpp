@@ -2,6 +2,7 @@
 // document written anew for a repeat, and the barcode and mark read back.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisDocums.h"
@@ -19,16 +20,9 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-bool writeUtf8(const QString &ffn, const QString &text)
-{
-    QFile f(ffn);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    const bool ok = f.write(bytes) == bytes.size();
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
-}
+// Whole and on the disk, as the act's header is: a later send of the act
+// builds its document from the barcode and the mark read back.
+bool writeUtf8(const QString &ffn, const QString &text) { return saveFileWhole(ffn, text.toUtf8()); }
 
 QString firstLine(const QString &ffn)
 {

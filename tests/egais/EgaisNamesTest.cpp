@@ -3,6 +3,7 @@
 #include "egais/QtPrint.h"
 
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 
@@ -104,6 +105,57 @@ TEST(EgaisNames, FilesAndSubFolders)
     EXPECT_FALSE(QFileInfo::exists(list + QStringLiteral(".bak")));
     EXPECT_FALSE(EgaisGlob::testKeyFile(list));
     EXPECT_TRUE(EgaisGlob::testKeyFile(g.prhDir + QStringLiteral("none.txt")));
+}
+
+// A move into the waybill's sub-folder: the copy's bytes, its name and the
+// sub-folder's name are on the disk before the source goes, and a copy or a
+// removal that fails keeps the source.
+TEST(EgaisNames, AMovedFileIsOnTheDiskBeforeItsSourceGoes)
+{
+    GlobalsGuard guard;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EgaisGlob g;
+    g.prhDir = QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/');
+    const QString sub = QStringLiteral("ttn7");
+    const QString folder = g.prhDir + sub;
+    const QByteArray doc("<wb:WayBill/>");
+    const auto src = [&g](const char *n) { return g.prhDir + QLatin1String(n); };
+    const auto dst = [&folder](const char *n) { return folder + QLatin1Char('/') + QLatin1String(n); };
+    ASSERT_TRUE(g.mkPathSubDir(sub));
+
+    // a copy that cannot take its name: nothing in the sub-folder, the source stays
+    ASSERT_TRUE(writeBytes(src("W7.xml"), doc));
+    {
+        RenameOntoFails refused(dst("W7.xml"));
+        ASSERT_TRUE(refused.ready());
+        EXPECT_FALSE(g.moveToSubDirFile(sub, QStringLiteral("W7.xml")));
+    }
+    EXPECT_EQ(readBytes(src("W7.xml")), doc);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // a source that cannot be removed: the copy is whole and synced already
+    QStringList steps;
+    {
+        RemovalFails stays(src("W7.xml"));
+        ASSERT_TRUE(stays.ready());
+        FsyncLog log;
+        EXPECT_FALSE(g.moveToSubDirFile(sub, QStringLiteral("W7.xml")));
+        steps = log.steps();
+    }
+    const QString all = steps.join(QLatin1Char(' '));
+    EXPECT_EQ(readBytes(src("W7.xml")), doc);
+    EXPECT_EQ(readBytes(dst("W7.xml")), doc);
+    const int named = steps.indexOf(QStringLiteral("rename ") + dst("W7.xml"));
+    ASSERT_GE(named, 0) << all.toStdString();
+    bool dataSynced = false;
+    for (int i = 0; i < named; ++i)
+        dataSynced = dataSynced || steps.at(i).startsWith(QStringLiteral("sync ") + dst("W7.xml"));
+    EXPECT_TRUE(dataSynced) << all.toStdString();
+    const QStringList after = steps.mid(named + 1);
+    EXPECT_TRUE(after.contains(QStringLiteral("sync ") + folder)) << all.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("sync ") + QFileInfo(folder).path())) << all.toStdString();
+
 }
 
 TEST(EgaisNames, WholeTextsReadAndReplaced)

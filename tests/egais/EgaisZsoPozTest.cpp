@@ -431,6 +431,27 @@ TEST_F(EgaisZsoPozTest, PuttingOnBalanceIsFormedAsTheProductLinesSay)
     }
 }
 
+// A product list that reads short is none: its product at the cut never goes
+// into the document with its last value cut.
+TEST_F(EgaisZsoPozTest, PuttingOnBalanceFromAListThatReadsShortIsNotFormed)
+{
+    pnbAct({{1, 12}});
+    const QString list = zso.getInnFfn(QStringLiteral("pos.txt"));
+    const QByteArray text = readBytes(list);
+    const int cut = text.indexOf(QString::fromUtf8(";Москва;").toUtf8());
+    ASSERT_GT(cut, 0);
+    int rc = 0;
+    {
+        FileReadFails bad(list, quint64(cut) + 5);  // within "Москва", after "Мо"
+        ASSERT_TRUE(bad.ready());
+        rc = zso.formPostNaBal(0);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(QFileInfo::exists(zso.zsGetFfn(QStringLiteral("aco.xml")))) << aco().toStdString();
+    ASSERT_EQ(zso.formPostNaBal(0), 0) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(aco().contains(QString::fromUtf8("<oref:description>Москва</oref:description>")));
+}
+
 // The document kept for every later send goes on the disk whole or not at
 // all: a full disk is told and leaves nothing that a send would take for
 // formed.

@@ -6,6 +6,7 @@
 #include "egais/EgaisZsoEnv.h"
 #include "egais/QtPrint.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -173,6 +174,36 @@ TEST_F(EgaisZsoVtTest, AFailedSendingKeepsTheActForTheNextCheck)
     EXPECT_EQ(head(pref, "состояние"), u("квитанция получена"));
     EXPECT_EQ(head(pref, "квитанция"), QStringLiteral("kv-3"));
     EXPECT_EQ(zso.getLastMsg(), u("Всего актов 1. Из них: ошибочных 0, незавершённых 1."));
+}
+
+// A later send of the act builds its document from the barcode and the mark
+// read back: both are on the disk before they take their names.
+TEST_F(EgaisZsoVtTest, TheBottlesBarcodeAndMarkAreOnTheDisk)
+{
+    utmUp();
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("boom"), 500);
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    QString kvit, pref;
+    QStringList steps;
+    {
+        FsyncLog log;
+        ASSERT_EQ(open("4600000000011", "MARK-R3", &kvit, &pref), 1);
+        steps = log.steps();
+    }
+    ASSERT_EQ(pref, QStringLiteral("v0012_0001"));
+    const QString dir = QFileInfo(zso.vtDir).canonicalFilePath() + QLatin1Char('/');
+    const QString all = steps.join(QLatin1Char(' '));
+    for (const QString &name : {QStringLiteral("v0012_0001_bar.bin"), QStringLiteral("v0012_0001_mrk_4600000000011.bin")}) {
+        SCOPED_TRACE(name.toStdString());
+        const int named = steps.indexOf(QStringLiteral("rename ") + dir + name);
+        ASSERT_GE(named, 0) << all.toStdString();
+        bool dataSynced = false;
+        for (int i = 0; i < named; ++i)
+            dataSynced = dataSynced || steps.at(i).startsWith(QStringLiteral("sync ") + dir + name);
+        EXPECT_TRUE(dataSynced) << all.toStdString();
+        EXPECT_TRUE(steps.mid(named + 1).contains(QStringLiteral("sync ") + dir.chopped(1))) << all.toStdString();
+    }
+    EXPECT_EQ(zso.alkVtGetMarka(pref), QStringLiteral("MARK-R3"));
 }
 
 TEST_F(EgaisZsoVtTest, TheTicketsOfAnAct)
