@@ -11,6 +11,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "common/ForeignRoot.h"
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
@@ -199,4 +200,40 @@ TEST(FailingFs, ANameThatTakesNoFile)
     EXPECT_FALSE(QFile::exists(name));
     EXPECT_EQ(z7test::readBytes(other), QByteArray("new"));
     EXPECT_TRUE(QFile::rename(other, name));
+}
+
+// The same names hold for what is reached from a folder's descriptor, as the
+// roots of foreign ground reach their files: the file stays, the name takes
+// no file by a rename or a creating open, and other names go on.
+TEST(FailingFs, TheNamesHoldBelowAFolderDescriptor)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ForeignRoot root(tmp.path());
+    ASSERT_TRUE(root.isOpen());
+    ASSERT_TRUE(root.createNew(QStringLiteral("kept.bin"), "k"));
+    ASSERT_TRUE(root.createNew(QStringLiteral("n.bin"), "new"));
+    bool removed = true, renamed = true, made = true, appended = true, otherMade = false, otherRemoved = false;
+    {
+        z7test::RemovalFails stays(tmp.filePath(QStringLiteral("kept.bin")));
+        z7test::RenameOntoFails refused(tmp.filePath(QStringLiteral("d.bin")));
+        ASSERT_TRUE(stays.ready());
+        ASSERT_TRUE(refused.ready());
+        removed = root.remove(QStringLiteral("kept.bin"));
+        renamed = root.rename(QStringLiteral("n.bin"), QStringLiteral("d.bin"));
+        made = root.createNew(QStringLiteral("d.bin"), "x");
+        appended = root.append(QStringLiteral("d.bin"), "x");
+        otherMade = root.createNew(QStringLiteral("o.bin"), "o");
+        otherRemoved = root.remove(QStringLiteral("o.bin"));
+    }
+    EXPECT_FALSE(removed);
+    EXPECT_FALSE(renamed);
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(appended);
+    EXPECT_TRUE(otherMade);
+    EXPECT_TRUE(otherRemoved);
+    EXPECT_EQ(z7test::readBytes(tmp.filePath(QStringLiteral("kept.bin"))), QByteArray("k"));
+    EXPECT_FALSE(root.hasEntry(QStringLiteral("d.bin")));
+    EXPECT_TRUE(root.rename(QStringLiteral("n.bin"), QStringLiteral("d.bin")));
+    EXPECT_TRUE(root.remove(QStringLiteral("kept.bin")));
 }

@@ -139,6 +139,17 @@ void noteRenamed(int toDir, const char *to)
         z7test::renameNoted(real);
 }
 
+// The name as a path of its own: a name relative to a folder descriptor
+// goes by that descriptor's entry in /proc, which the kernel resolves to the
+// folder itself.
+const char *atPath(int dir, const char *path, char *out, size_t size)
+{
+    if (!path || dir == AT_FDCWD || path[0] == '/')
+        return path;
+    std::snprintf(out, size, "/proc/self/fd/%d/%s", dir, path);
+    return out;
+}
+
 // False (errno EIO) for the removal of the file of RemovalFails.
 bool removalLets(const char *path)
 {
@@ -182,7 +193,8 @@ bool namesFile(const char *path, const char *want)
 bool renameLets(int toDir, const char *to)
 {
     const z7test::RenameStop &s = z7test::renameStop;
-    if (!s.on || toDir != AT_FDCWD || !namesFile(to, s.path))
+    char at[4096];
+    if (!s.on || !namesFile(atPath(toDir, to, at, sizeof at), s.path))
         return true;
     errno = EIO;
     return false;
@@ -193,7 +205,9 @@ bool makingLets(int dir, const char *path, int flags)
 {
     const z7test::RenameStop &s = z7test::renameStop;
     struct stat st;
-    if (!s.on || !(flags & O_CREAT) || dir != AT_FDCWD || ::lstat(path, &st) == 0 || !namesFile(path, s.path))
+    char at[4096];
+    if (!s.on || !(flags & O_CREAT) || ::fstatat(dir, path, &st, AT_SYMLINK_NOFOLLOW) == 0
+        || !namesFile(atPath(dir, path, at, sizeof at), s.path))
         return true;
     errno = EIO;
     return false;
@@ -496,7 +510,8 @@ int unlink(const char *path) noexcept
 
 int unlinkat(int dir, const char *path, int flags) noexcept
 {
-    if (!stopLetsPath(dir, path) || (dir == AT_FDCWD && !removalLets(path)))
+    char at[4096];
+    if (!stopLetsPath(dir, path) || !removalLets(atPath(dir, path, at, sizeof at)))
         return -1;
     return static_cast<int>(syscall(SYS_unlinkat, dir, path, flags));
 }
@@ -519,6 +534,30 @@ __attribute__((weak)) int open64(const char *path, int flags, ...)
     const mode_t mode = openMode(flags, ap);
     va_end(ap);
     return stoppableOpen(AT_FDCWD, path, flags, mode);
+}
+
+// Weak as open: an open below a folder's descriptor (the roots of foreign
+// ground) makes no file under the name of RenameOntoFails either.
+__attribute__((weak)) int openat(int dir, const char *path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = openMode(flags, ap);
+    va_end(ap);
+    if (!makingLets(dir, path, flags))
+        return -1;
+    return static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
+}
+
+__attribute__((weak)) int openat64(int dir, const char *path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = openMode(flags, ap);
+    va_end(ap);
+    if (!makingLets(dir, path, flags))
+        return -1;
+    return static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
 }
 
 } // extern "C"

@@ -4,6 +4,7 @@
 #include "platform/windows/mspos/FrMsPosCP6.h"
 
 #include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
@@ -18,7 +19,6 @@
 #include "tables/TabDsr.h"
 
 #include <QDebug>
-#include <QFile>
 
 #include <memory>
 
@@ -82,9 +82,10 @@ int FrMsPosCP6::init(TypeDopOborudFrParam param)
         m_lasterr = tr("Ошибка создания папки %1 для обмена с внешней системой").arg(printchekPath);
         return 65;
     }
-    // The files of a document an earlier run left unfinished.
+    // The files of a document an earlier run left unfinished; a link among
+    // them goes itself, never its target.
     for (const QString &f : {tmpFile, lnkFile, curFile, rezFile})
-        QFile::remove(f);
+        static_cast<void>(ForeignGround::remove(f)); // one that stays is removed, or told, before it is used
     setRekvLog();
     // The table only shows the terminal's versions.
     if (getAVSN() != 0)

@@ -3,19 +3,55 @@
 // tests and the recovery after a silent service.
 #include "platform/windows/mspos/FrMsPosCP6.h"
 
+#include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
 #include "common/WaitNoLoop.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <optional>
+
+// The exchange folder is the print service's as much as the till's: every
+// file of it is reached from the folder's opened root, so a link or a second
+// name of another file planted under one of its names is never followed,
+// read or written through; a link is removed itself, never its target.
+
 namespace {
 
-bool exists(const QString &f) { return QFile::exists(f); }
-void remove(const QString &f) { QFile::remove(f); }
+// An answer of the service (its result or its link confirmation): a plain
+// file of one name. A link or a second name of some other file under the
+// name answers nothing.
+bool isAnswer(const QString &f, qint64 *size = nullptr)
+{
+    QString rel;
+    const std::optional<ForeignRoot::Entry> e = ForeignRoot::holding(f, &rel).stat(rel);
+    if (!e || e->kind != ForeignRoot::Kind::File || e->links != 1)
+        return false;
+    if (size)
+        *size = e->size;
+    return true;
+}
+
+// The command file of before goes; one that stays makes the rename of the
+// next command onto it fail, which the hand-over tells.
+void dropCommand(const QString &cur)
+{
+    static_cast<void>(ForeignGround::remove(cur)); // one that stays is refused as the next command's name
+}
+
+// Renames within the folder, never over a name taken.
+bool renameInFolder(const QString &from, const QString &to)
+{
+    QString fromRel;
+    QString toRel;
+    ForeignRoot root = ForeignRoot::holding(from, &fromRel);
+    const ForeignRoot other = ForeignRoot::holding(to, &toRel);
+    return root.isOpen() && root.path() == other.path() && root.rename(fromRel, toRel, true);
+}
 
 // The result line is the service's: its first field decides and the rest is
 // a message for the cashier, so a line longer than this is cut here.
@@ -25,7 +61,7 @@ constexpr qint64 ResultLineMax = 1024;
 
 int FrMsPosCP6::removeOld(const QString &file)
 {
-    if (QFile::remove(file) || !exists(file))
+    if (ForeignGround::remove(file))
         return 0;
     m_lasterr = tr("Не удаётся удалить файл %1").arg(file);
     qDebug().noquote() << QStringLiteral("FrMsPosCP6::removeOld:") << m_lasterr;
@@ -38,10 +74,11 @@ int FrMsPosCP6::handOver(bool again)
     // print: that is the document's failure now, not after the recovery's
     // passes waiting for the answer to a command never given.
     const QString copyTo = again ? tmpFile : savFile;
+    const std::optional<QByteArray> bytes = ForeignGround::readFile(again ? savFile : tmpFile);
     QString failed;
-    if (!QFile::copy(again ? savFile : tmpFile, copyTo))
+    if (!bytes || !ForeignGround::createNew(copyTo, *bytes))
         failed = copyTo;
-    else if (!QFile::rename(tmpFile, curFile))
+    else if (!renameInFolder(tmpFile, curFile))
         failed = curFile;
     if (failed.isEmpty())
         return 0;
@@ -61,22 +98,20 @@ void FrMsPosCP6::pause(int checks) const
 
 int FrMsPosCP6::appendLine(const QString &file, const QString &line)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
+    QString rel;
+    ForeignRoot root = ForeignRoot::holding(file, &rel);
+    // A folder or a link under the name is no file to open.
+    const ForeignRoot::Kind kind = root.kind(rel);
+    if (!root.isOpen() || kind == ForeignRoot::Kind::Folder || kind == ForeignRoot::Kind::Link)
         return 33;
-    f.seek(f.size());
-    QTextStream out(&f);
-    out.setCodec(QTextCodec::codecForName("Windows-1251"));
     // One call is one line of the file: a line break inside its text (a goods
     // name, a slip line) would start a line the print service reads as a
     // command of its own, a document opening the drawer or a bold line.
     QString one = line;
     one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    out << one << QStringLiteral("\r\n");
-    out.flush();
-    const bool ok = out.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
-    f.close();
-    return ok ? 0 : 15;
+    const QByteArray bytes =
+        QTextCodec::codecForName("Windows-1251")->fromUnicode(one + QStringLiteral("\r\n"));
+    return root.append(rel, bytes) ? 0 : 15;
 }
 
 int FrMsPosCP6::contDoc(const QString &line) { return appendLine(tmpFile, line); }
@@ -86,7 +121,7 @@ int FrMsPosCP6::contLnkTest(const QString &line) { return appendLine(lnkFile, li
 int FrMsPosCP6::ocPrintStr(int dja, int kind)
 {
     qDebug().noquote() << QStringLiteral("FrMsPosCP6::ocPrintStr:") << dja << kind;
-    remove(curFile);
+    dropCommand(curFile);
     // A result or lines left from the document before would stand for this
     // one's: its "done", its lines printed ahead of these.
     for (const QString &f : {rezFile, tmpFile})
@@ -97,13 +132,13 @@ int FrMsPosCP6::ocPrintStr(int dja, int kind)
 
 int FrMsPosCP6::waitEndPech()
 {
-    if (!exists(tmpFile))
+    if (!ForeignGround::hasEntry(tmpFile))
         return 0;
     if (!liveMode)
         return 0;
     // A confirmation or a copy left from an earlier document must not stand
     // for this one.
-    remove(curFile);
+    dropCommand(curFile);
     // The saved copy is what a recovery sends again: an earlier document's
     // would be printed in this one's place. Its link confirmation would
     // stand for this one's and skip the recovery of a service that never
@@ -128,23 +163,24 @@ int FrMsPosCP6::testAndrPrintError(int timeoutMs, const QString &tag)
     bool found = false;
     bool seenEmpty = false;
     for (int i = 0; i < n; ++i) {
-        if (exists(rezFile)) {
-            if ((found = QFileInfo(rezFile).size() > 0))
+        qint64 size = 0;
+        if (isAnswer(rezFile, &size)) {
+            if ((found = size > 0))
                 break;
             seenEmpty = true;
         }
         pause(1);
     }
-    found = found || (seenEmpty && exists(rezFile));
+    found = found || (seenEmpty && isAnswer(rezFile));
     m_lasterr.clear();
     if (!found) {
         m_lasterr = tr("Таймаут");
         qDebug().noquote() << QStringLiteral("FrMsPosCP6::testAndrPrintError err rc:") << tag << 66 << m_lasterr;
         return 66;
     }
-    QFile f(rezFile);
+    QFile f;
     QString line;
-    if (f.open(QIODevice::ReadOnly)) {
+    if (ForeignGround::openRead(&f, rezFile)) {
         QTextStream in(&f);
         in.setCodec("UTF-8");
         line = in.readLine(ResultLineMax).trimmed();
@@ -170,7 +206,7 @@ int FrMsPosCP6::testCombAndrPrintError(int timeoutMs, const QString &tag)
     const int n = timeoutMs / 500;
     bool found = false;
     for (int i = 0; i < n; ++i) {
-        if ((found = exists(combFile) || exists(rezFile)))
+        if ((found = isAnswer(combFile) || isAnswer(rezFile)))
             break;
         pause(1);
     }
@@ -190,7 +226,7 @@ int FrMsPosCP6::testSepLink()
 int FrMsPosCP6::sepLink(bool *handedOver)
 {
     *handedOver = true;
-    remove(curFile);
+    dropCommand(curFile);
     // Lines left from an earlier link test would go ahead of this one's
     // command, a result left from before would answer it for a service that
     // never read it, and a test the folder does not let be written is no
@@ -210,7 +246,7 @@ int FrMsPosCP6::sepLink(bool *handedOver)
         return 65;
     }
     if (liveMode) {
-        if (!QFile::rename(lnkFile, curFile)) {
+        if (!renameInFolder(lnkFile, curFile)) {
             // The folder, not the service, failed: no command was given,
             // and waiting for its answer would end as a lost link.
             *handedOver = false;
@@ -220,7 +256,7 @@ int FrMsPosCP6::sepLink(bool *handedOver)
         }
         rc = testAndrPrintError(searchTmt(), QStringLiteral("TSL"));
     }
-    remove(rezFile);
+    static_cast<void>(ForeignGround::remove(rezFile)); // one that stays is removed, or told, before the next wait
     // only a "done" answer is a working link; a failure line keeps its code
     // and its text in m_lasterr
     if (rc == 66) {
@@ -260,7 +296,7 @@ int FrMsPosCP6::testCombPrintChek()
         return rc;
     // The saved copy goes again, not whatever the link tests left, and the
     // link test's answer does not stand for the document's.
-    remove(curFile);
+    dropCommand(curFile);
     if ((rc = removeOld(rezFile)) != 0)
         return rc;
     return handOver(true);

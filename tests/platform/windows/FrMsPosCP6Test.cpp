@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace z7test;
 
 namespace {
@@ -348,6 +350,67 @@ TEST_F(MsPos, ADocumentNotHandedOverIsAFailureAtOnce)
         EXPECT_EQ(fr->getErrText(65), QStringLiteral("Ошибка 65. Ошибка записи файла %1").arg(path)) << c.refused;
         EXPECT_EQ(svc.commands.size(), c.commands) << svc.commands.join(QStringLiteral("|")).toStdString();
         refused.reset();
+    }
+}
+
+// FIXED: the folder's files were reached by their paths, so a link or a
+// second name of another file planted in the folder was followed: the
+// document's lines were written into the file it led to, that file's "0;"
+// answered a document never printed, and it was sent again in place of the
+// saved copy
+TEST_F(MsPos, ALinkOrASecondNameInTheFolderIsNeitherReadNorWrittenThrough)
+{
+    enum Where { Result, Document, SavedCopy };
+    struct Case {
+        Where where;
+        bool second;         // a second name (hard link), else a symbolic link
+        int lineRc;          // what printing a line gives after the plant
+        int rc;
+        const char *failed;  // the file named in the failure; null: a time-out
+    } cases[] = {
+        {Result, false, 0, 66, nullptr},         {Result, true, 0, 66, nullptr},
+        {Document, false, 33, 65, "savchek.txt"}, {Document, true, 15, 65, "savchek.txt"},
+        {SavedCopy, false, 0, 65, "tmpchek.txt"}, {SavedCopy, true, 0, 65, "tmpchek.txt"},
+    };
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString secret = outside.path() + QStringLiteral("/secret.txt");
+    const QByteArray secretBytes("0;\r\nSECRET\r\n");
+    ASSERT_TRUE(writeBytes(secret, secretBytes));
+    for (const Case &c : cases) {
+        const char *name = c.where == Result ? "rezchek.txt" : c.where == Document ? "tmpchek.txt" : "savchek.txt";
+        SCOPED_TRACE(std::string(name) + (c.second ? " second name" : " link"));
+        const QString path = file(QString::fromLatin1(name));
+        bool planted = false;
+        auto plant = [&] {
+            QFile::remove(path);
+            planted = c.second ? ::link(QFile::encodeName(secret).constData(), QFile::encodeName(path).constData()) == 0
+                               : QFile::link(secret, path);
+        };
+        PrintService svc(folder);
+        // The result is planted for the document, which is confirmed; else
+        // the document goes unanswered and the link test is answered "done",
+        // the saved copy planted before it is sent again.
+        svc.answer = [&](const QString &cmd, int) {
+            if (cmd.startsWith(QStringLiteral("$$$PRN")) && c.where == Result) {
+                svc.write(QStringLiteral("lnkcomb.txt"), QString());
+                plant();
+            } else if (cmd.startsWith(QStringLiteral("$$$LNK;"))) {
+                svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
+                if (c.where == SavedCopy && !planted)
+                    plant();
+            }
+        };
+        ASSERT_EQ(fr->openNfcChek(1), 0);
+        if (c.where == Document)
+            plant();
+        EXPECT_EQ(fr->printLine(QStringLiteral("Сумма 100.00"), 1), c.lineRc);
+        EXPECT_EQ(fr->waitEndPech(), c.rc);
+        ASSERT_TRUE(planted);
+        EXPECT_EQ(fr->m_lasterr, c.failed ? QStringLiteral("Ошибка записи файла %1").arg(file(QString::fromLatin1(c.failed)))
+                                          : QStringLiteral("Таймаут"));
+        EXPECT_EQ(readBytes(secret), secretBytes);
+        EXPECT_EQ(svc.commands.filter(QStringLiteral("SECRET")), QStringList());
     }
 }
 
