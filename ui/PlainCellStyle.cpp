@@ -19,7 +19,11 @@ uint qHash(const PlainCellStyle::TextKey &k, uint seed)
            ^ uint(k.wrap);
 }
 
-PlainCellStyle::PlainCellStyle(QStyle *base) : QProxyStyle(base), laid(kLaidTexts) {}
+PlainCellStyle::PlainCellStyle(QStyle *base)
+    : QProxyStyle(base), laid(kLaidTexts),
+      commonPanels(base && qstrcmp(base->metaObject()->className(), "QFusionStyle") == 0)
+{
+}
 
 PlainCellStyle::~PlainCellStyle() = default;
 
@@ -113,6 +117,44 @@ void PlainCellStyle::drawGridBeside(const QStyleOptionViewItem *v, QPainter *pai
     painter->fillRect(QRect(r.left(), r.bottom() + 1, r.width(), 1), color);
 }
 
+bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewItem *v, QPainter *painter,
+                               const QWidget *widget) const
+{
+    if (!commonPanels || !plainCell(v))
+        return false;
+    QPalette::ColorGroup cg =
+        (widget ? widget->isEnabled() : (v->state & State_Enabled)) ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(v->state & State_Active))
+        cg = QPalette::Inactive;
+    if (v->state & State_Selected) {
+        // The cell's selection fills the cell, and the text's rectangle in
+        // it again: of one opaque colour, the cell once.
+        const QBrush &selection = v->palette.brush(cg, QPalette::Highlight);
+        if (selection.style() != Qt::SolidPattern || !selection.isOpaque()
+            || !proxy()->styleHint(SH_ItemView_ShowDecorationSelected, v, widget))
+            return false;
+        painter->fillRect(v->rect, selection);
+    } else if (element == PE_PanelItemViewRow) {
+        if (v->features & QStyleOptionViewItem::Alternate)
+            painter->fillRect(v->rect, v->palette.brush(cg, QPalette::AlternateBase));
+    } else if (v->backgroundBrush.style() != Qt::NoBrush) {
+        const QPoint origin = painter->brushOrigin();
+        painter->setBrushOrigin(v->rect.topLeft());
+        painter->fillRect(v->rect, v->backgroundBrush);
+        painter->setBrushOrigin(origin);
+    }
+    return true;
+}
+
+void PlainCellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    if ((element == PE_PanelItemViewItem || element == PE_PanelItemViewRow)
+        && drawPanel(element, qstyleoption_cast<const QStyleOptionViewItem *>(option), painter, widget))
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
 void PlainCellStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
@@ -135,9 +177,13 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
         const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = v->rect.adjusted(margin, 0, -margin, 0);
         if (const LaidText *t = laidOut(v, textRect)) {
-            QStyleOptionViewItem bare(*v);
-            bare.text.clear();
-            QProxyStyle::drawControl(element, &bare, painter, widget);
+            // The background: all the style draws of such a cell without
+            // its text.
+            if (!drawPanel(PE_PanelItemViewItem, v, painter, widget)) {
+                QStyleOptionViewItem bare(*v);
+                bare.text.clear();
+                QProxyStyle::drawControl(element, &bare, painter, widget);
+            }
             QPalette::ColorGroup cg = v->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
             if (cg == QPalette::Normal && !(v->state & State_Active))
                 cg = QPalette::Inactive;

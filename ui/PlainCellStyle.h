@@ -10,9 +10,11 @@
 // would, without shaping. It draws such a cell's text, when the text stands
 // whole on one line, from a layout it keeps, its shaped glyphs with it, for
 // the text, the font and the cell's size (the style lays the text out twice
-// at every drawing, once to find whether to cut it, once to draw it); the
-// background, and any other cell or question, are the style's: the table
-// looks as it did. A table it is put on has its grid drawn by the proxy,
+// at every drawing, once to find whether to cut it, once to draw it). Such
+// a cell's background, and its row's, under Fusion, are filled as the
+// common style under it fills them (Fusion works out the colours of all
+// its frames at every piece it is asked to draw, a cell's among them); any
+// other cell or question is the style's: the table looks as it did. A table it is put on has its grid drawn by the proxy,
 // each cell's right and bottom line of the grid's colour filled beside the
 // cell, in place of the lines the table draws itself: those the raster
 // engine sets pixel by pixel, several times the cost of the cells' own
@@ -42,6 +44,8 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override;
 
     // Puts the shared proxy on the view; false (the view left as it is)
     // when the application's style is none the factory makes.
@@ -71,6 +75,14 @@ private:
     };
     static bool plainCell(const QStyleOptionViewItem *v);
     void drawCell(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    // A plain cell's or its row's background as the common style draws it
+    // for Fusion (the selection's colour over the cell, the item's own
+    // brush, the row's alternate colour), without Fusion working out the
+    // colours of its frames at every piece; false when it is left to the
+    // style (another style under the proxy, a selection not over the whole
+    // cell or not of one opaque colour).
+    bool drawPanel(PrimitiveElement element, const QStyleOptionViewItem *v, QPainter *painter,
+                   const QWidget *widget) const;
     // The grid's lines at the right and the bottom of a cell of a table
     // whose grid the proxy draws.
     void drawGridBeside(const QStyleOptionViewItem *v, QPainter *painter, const QWidget *widget) const;
@@ -80,6 +92,9 @@ private:
     mutable QCache<TextKey, LaidText> laid;
     // The tables whose grid the proxy draws.
     QSet<const QObject *> gridTables;
+    // The style under the proxy leaves the cells' backgrounds to the common
+    // style's drawing.
+    bool commonPanels = false;
 };
 
 uint qHash(const PlainCellStyle::TextKey &k, uint seed = 0);

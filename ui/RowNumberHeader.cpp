@@ -2,9 +2,16 @@
 
 #include "ui/TabViews.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
+
+#include <cstring>
 
 namespace {
 
@@ -14,6 +21,22 @@ int digitsOf(int n)
     for (; n >= 10; n /= 10)
         ++d;
     return n <= 0 ? 0 : d;
+}
+
+// The sections kept: the numbers of a long receipt in both their looks;
+// the oldest quarter goes first.
+constexpr std::size_t kKeptSections = 256;
+
+// The image holds at at the pixels of under.
+bool samePixels(const QImage &image, const QRect &at, const QImage &under)
+{
+    if (under.size() != at.size() || under.format() != image.format())
+        return false;
+    const size_t row = size_t(at.width()) * 4;
+    for (int y = 0; y < at.height(); ++y)
+        if (std::memcmp(image.constScanLine(at.y() + y) + size_t(at.x()) * 4, under.constScanLine(y), row) != 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -79,4 +102,155 @@ void RowNumberHeader::install(QTableView *table, int reservedDigits)
     auto *h = new RowNumberHeader(table);
     h->reservedDigits = digits;
     tabViewReplaceHeader(table, h);
+}
+
+bool RowNumberHeader::Look::operator==(const Look &o) const
+{
+    return section == o.section && size == o.size && state == o.state && alignment == o.alignment
+        && position == o.position && selectedPosition == o.selectedPosition && elide == o.elide
+        && direction == o.direction && paletteKey == o.paletteKey && hints == o.hints
+        && brushOrigin == o.brushOrigin && text == o.text && font == o.font && pen == o.pen && brush == o.brush;
+}
+
+QImage *RowNumberHeader::windowImage(const QPainter *painter, const QRect &rect, QRect *at)
+{
+    // The section drawn whole on the window's own pixels, moved by whole
+    // pixels, neither scaled nor blended, nor clipped.
+    QPaintEngine *engine = painter->paintEngine();
+    QPaintDevice *dev = engine ? engine->paintDevice() : nullptr;
+    if (!dev || engine->type() != QPaintEngine::Raster || dev->devType() != QInternal::Image
+        || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto *image = static_cast<QImage *>(dev);
+    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        || image->devicePixelRatio() != 1.0)
+        return nullptr;
+    const QTransform &tf = painter->deviceTransform();
+    if (tf.type() > QTransform::TxTranslate || tf.dx() != qRound(tf.dx()) || tf.dy() != qRound(tf.dy()))
+        return nullptr;
+    *at = rect.translated(qRound(tf.dx()), qRound(tf.dy()));
+    if (at->isEmpty() || !image->rect().contains(*at))
+        return nullptr;
+    if (painter->hasClipping() && !(QRegion(rect) - painter->clipRegion()).isEmpty())
+        return nullptr;
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty() && !(QRegion(*at) - system).isEmpty())
+        return nullptr;
+    return image;
+}
+
+bool RowNumberHeader::lookOf(const QPainter *painter, const QRect &rect, int section, Look *look) const
+{
+    QAbstractItemModel *m = model();
+    if (!m || isSortIndicatorShown() || underMouse() || viewport()->underMouse() || QGuiApplication::mouseButtons())
+        return false;
+    const Qt::Orientation o = orientation();
+    if (m->headerData(section, o, Qt::DecorationRole).isValid()
+        || m->headerData(section, o, Qt::ForegroundRole).isValid()
+        || m->headerData(section, o, Qt::BackgroundRole).isValid())
+        return false;
+
+    // The option QHeaderView::paintSection gives the style.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    QStyle::State state = opt.state;
+    if (isEnabled())
+        state |= QStyle::State_Enabled;
+    if (window()->isActiveWindow())
+        state |= QStyle::State_Active;
+    if (hasFocus())
+        state |= QStyle::State_HasFocus;
+    QItemSelectionModel *sel = selectionModel();
+    const QModelIndex root = rootIndex();
+    const auto selected = [&](int logical) {
+        if (!sel || logical < 0)
+            return false;
+        return o == Qt::Horizontal ? sel->isColumnSelected(logical, root) : sel->isRowSelected(logical, root);
+    };
+    // Qt marks the selection on clickable sections alone; told apart here
+    // whenever the header shows it.
+    if (highlightSections()) {
+        if (sel && (o == Qt::Horizontal ? sel->columnIntersectsSelection(section, root)
+                                        : sel->rowIntersectsSelection(section, root)))
+            state |= QStyle::State_On;
+        if (selected(section))
+            state |= QStyle::State_Sunken;
+    }
+    const QVariant align = m->headerData(section, o, Qt::TextAlignmentRole);
+    const int visual = visualIndex(section);
+    if (visual < 0)
+        return false;
+    int firstShown = 0;
+    while (firstShown < count() && isSectionHidden(logicalIndex(firstShown)))
+        ++firstShown;
+    int lastShown = count() - 1;
+    while (lastShown >= 0 && isSectionHidden(logicalIndex(lastShown)))
+        --lastShown;
+    const bool first = visual == firstShown, last = visual == lastShown;
+    const bool reverse = o == Qt::Horizontal && isRightToLeft();
+    const bool prev = visual > 0 && selected(logicalIndex(visual - 1));
+    const bool next = visual + 1 < count() && selected(logicalIndex(visual + 1));
+
+    look->text = m->headerData(section, o, Qt::DisplayRole).toString();
+    look->size = rect.size();
+    look->section = section;
+    look->state = state;
+    look->alignment = align.isValid() ? align.toInt() : int(defaultAlignment());
+    look->position = first && last ? QStyleOptionHeader::OnlyOneSection
+                   : first         ? (reverse ? QStyleOptionHeader::End : QStyleOptionHeader::Beginning)
+                   : last          ? (reverse ? QStyleOptionHeader::Beginning : QStyleOptionHeader::End)
+                                   : QStyleOptionHeader::Middle;
+    look->selectedPosition = prev && next ? QStyleOptionHeader::NextAndPreviousAreSelected
+                           : prev         ? QStyleOptionHeader::PreviousIsSelected
+                           : next         ? QStyleOptionHeader::NextIsSelected
+                                          : QStyleOptionHeader::NotAdjacent;
+    look->elide = int(textElideMode());
+    look->direction = int(opt.direction);
+    look->paletteKey = opt.palette.cacheKey();
+    look->font = painter->font();
+    look->pen = painter->pen();
+    look->brush = painter->brush();
+    look->brushOrigin = painter->brushOrigin() - rect.topLeft();
+    look->hints = int(painter->renderHints());
+    return true;
+}
+
+void RowNumberHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    Look look;
+    QRect at;
+    QImage *image = rect.isValid() ? windowImage(painter, rect, &at) : nullptr;
+    if (!image || !lookOf(painter, rect, logicalIndex, &look)) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    for (const Kept &k : kept)
+        if (k.at == at && k.look == look && samePixels(*image, at, k.under)) {
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->drawImage(rect.topLeft(), k.pixels);
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            return;
+        }
+    Kept k{std::move(look), at, image->copy(at), QImage()};
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    k.pixels = image->copy(at);
+    if (kept.size() >= kKeptSections)
+        kept.erase(kept.begin(), kept.begin() + kKeptSections / 4);
+    kept.push_back(std::move(k));
+}
+
+bool RowNumberHeader::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::Polish:
+        kept.clear();
+        break;
+    default:
+        break;
+    }
+    return MeasuredHeader::event(e);
 }

@@ -12,8 +12,21 @@
 // then as wide from the start as Qt draws it for the first number of that
 // many digits, and the columns stay where they are (and the table is not
 // drawn again whole) when the rows reach it.
+// A section drawn whole on the window's own pixels is kept with the pixels
+// it was drawn over: a section of the same label, size, look and place
+// drawn again over the same pixels is the same pixels, and is put there as
+// they were (the receipt's numbers at each new line and each new receipt
+// come at the same places), until the header's style, sheet, palette or
+// font change.
 
 #include "ui/MeasuredHeader.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QStyleOptionHeader>
+
+#include <vector>
 
 class QTableView;
 
@@ -33,6 +46,8 @@ public:
     static void install(QTableView *table, int reservedDigits = 0);
 
 protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    bool event(QEvent *e) override;
     void forget() const override
     {
         for (QSize &m : measured)
@@ -44,6 +59,43 @@ private:
     // The label of the first number of reservedDigits digits, measured as
     // Qt measures the label of a row.
     QSize reservedSize() const;
+
+    // What a section's pixels are drawn from, besides the header's style and
+    // its sheet (the kept pixels go with them).
+    struct Look
+    {
+        QString text;
+        QSize size;
+        int section = -1;
+        QStyle::State state;
+        int alignment = 0;
+        int position = 0;
+        int selectedPosition = 0;
+        int elide = 0;
+        int direction = 0;
+        qint64 paletteKey = 0;
+        QFont font;
+        QPen pen;
+        QBrush brush;
+        QPoint brushOrigin;
+        int hints = 0;
+        bool operator==(const Look &o) const;
+    };
+    struct Kept
+    {
+        Look look;
+        QRect at;  // in the window's pixels
+        QImage under;
+        QImage pixels;
+    };
+    // False when the section is to be drawn by the style alone: a look the
+    // header cannot tell whole from here (an icon, brushes or a sort mark
+    // of its own, the mouse over it or pressed).
+    bool lookOf(const QPainter *painter, const QRect &rect, int section, Look *look) const;
+    // The window's image the section lands on whole, and where; null when
+    // the painter draws anywhere else or otherwise.
+    static QImage *windowImage(const QPainter *painter, const QRect &rect, QRect *at);
+    mutable std::vector<Kept> kept;
 
     int reservedDigits = 0;
     mutable QSize reserved;

@@ -4,8 +4,10 @@
 // style sheet of solid colours as the desk's, texts of every alignment, an
 // empty cell, a text too long for its cell, a text of two lines in a row
 // of two heights, a smaller font, the current row selected and moved (the
-// texts then drawn from the layouts the proxy kept); a cell with an icon
-// or a check box is left to the style.
+// texts then drawn from the layouts the proxy kept, the backgrounds by the
+// proxy), the rows' alternate colours, an item's own background, a
+// selection seen through, the table disabled; a cell with an icon or a
+// check box is left to the style.
 
 #include "ui/PlainCellStyle.h"
 
@@ -91,11 +93,31 @@ TEST(PlainCellStyleTest, TheTableLooksAsUnderTheStyleItself)
         t->setCurrentCell(1, 2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shot(&plain) == shot(&proxied));
-    // A style sheet put on the table afterwards keeps the look the same.
-    for (QTableWidget *t : {&plain, &proxied})
-        t->setStyleSheet(QStringLiteral("color: black; background: white"));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(shot(&plain) == shot(&proxied));
+    // A style sheet put on the table afterwards keeps the look the same, as
+    // do the rows' alternate colours, an item's own background, the
+    // selection of a colour seen through, the table disabled.
+    const std::function<void(QTableWidget *)> steps[] = {
+        [](QTableWidget *t) { t->setStyleSheet(QStringLiteral("color: black; background: white")); },
+        [](QTableWidget *t) { t->setAlternatingRowColors(true); },
+        [](QTableWidget *t) {
+            t->item(0, 1)->setBackground(QColor(250, 220, 120));
+            t->item(4, 2)->setBackground(QBrush(QColor(40, 90, 160), Qt::Dense4Pattern));
+        },
+        [](QTableWidget *t) { t->setCurrentCell(4, 0); },
+        [](QTableWidget *t) {
+            t->setStyleSheet(QStringLiteral("color: black; background: white; "
+                                            "selection-background-color: rgba(0, 0, 200, 90)"));
+        },
+        [](QTableWidget *t) { t->setEnabled(false); },
+    };
+    int n = 0;
+    for (const auto &step : steps) {
+        ++n;
+        step(&plain);
+        step(&proxied);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shot(&plain) == shot(&proxied)) << "step " << n;
+    }
 }
 
 // What the window shows, as drawn into its store: only the parts the table
