@@ -14,11 +14,11 @@
 // a cell's background, and its row's, under Fusion, are filled as the
 // common style under it fills them (Fusion works out the colours of all
 // its frames at every piece it is asked to draw, a cell's among them); any
-// other cell or question is the style's: the table looks as it did. A table it is put on has its grid drawn by the proxy,
-// each cell's right and bottom line of the grid's colour filled beside the
-// cell, in place of the lines the table draws itself: those the raster
-// engine sets pixel by pixel, several times the cost of the cells' own
-// backgrounds.
+// other cell or question is the style's: the table looks as it did. A
+// table it is put on has its grid drawn by the proxy, each cell's right and
+// bottom line of the grid's colour filled beside the cell, in place of the
+// lines the table draws itself: those the raster engine sets pixel by
+// pixel, several times the cost of the cells' own backgrounds.
 
 #include <QCache>
 #include <QFont>
