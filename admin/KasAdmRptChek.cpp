@@ -53,8 +53,9 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
     BinTabDsr *dsr = chekDsr();
     QFile::remove(fn);
     QFile out(fn);
+    const QString notWritten = tr("Отчёт по чекам %1. Не открыт рабочий файл для записи - <%2>.").arg(wording, fn);
     if (!dsr || !m_chek || !jrnsmen || !out.open(QIODevice::WriteOnly))
-        return rptError(tr("Отчёт по чекам %1. Не открыт рабочий файл для записи - <%2>.").arg(wording, fn));
+        return rptError(notWritten);
     // A current shift with nothing written yet has no journal: no receipts.
     if (shift.isCurrent() && !QFile::exists(srabPath + jrnsmen->jrnFileName()))
         return 0;
@@ -105,7 +106,8 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
                                 sumText(c.opl2 != 0 ? c.opl2 : c.opl4), card ? QStringLiteral("+") : QStringLiteral("-"),
                                 QString::number(fr + 1), QString::number(pos - recs)};
         if (!put(texts)) {
-            rc = rptError(tr("Отчёт по чекам %1. Ошибка преобразования.").arg(wording));
+            rc = rptError(out.error() != QFileDevice::NoError ? notWritten
+                                                              : tr("Отчёт по чекам %1. Ошибка преобразования.").arg(wording));
             break;
         }
         Itog &t = itog[fr];
@@ -125,9 +127,14 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
                                 sumText(t.nal + t.bn + t.opl3), sumText(t.nal), sumText(t.bn + t.opl3),
                                 QStringLiteral("-"), QString::number(fr + 1), QStringLiteral("-1")};
         if (!put(texts))
-            rc = rptError(tr("Отчёт по чекам %1. Ошибка преобразования.").arg(wording));
+            rc = rptError(out.error() != QFileDevice::NoError ? notWritten
+                                                              : tr("Отчёт по чекам %1. Ошибка преобразования.").arg(wording));
     }
+    // The rows of a short shift are all in the file's buffer until it
+    // closes: a write that fails there leaves a table without them.
     out.close();
+    if (rc == 0 && out.error() != QFileDevice::NoError)
+        return rptError(notWritten);
     return rc;
 }
 

@@ -102,6 +102,10 @@ int KasAdmRpt::smenOtch(const QString &name, QWidget *parent)
         if (out.write(rec) != rec.size())
             return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     }
+    // The rows go to the disk here: a table cut at the close would leave
+    // shifts out, and a file the disk took nothing of is no "Нет журналов".
+    if (!out.flush())
+        return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     const bool empty = out.size() == 0;
     out.close();
     if (empty)

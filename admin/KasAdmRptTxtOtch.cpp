@@ -48,6 +48,10 @@ int KasAdmRpt::nameTable(const QString &name, QWidget *parent, const QStringList
         if (out.write(rec) != rec.size())
             return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     }
+    // The names go to the disk here: a table cut at the close would leave
+    // names out, and a file the disk took nothing of is no empty list.
+    if (!out.flush())
+        return rptError(tr("Не открыт рабочий файл для записи - <%1>.").arg(fn));
     const bool isEmpty = out.size() == 0;
     out.close();
     if (isEmpty)

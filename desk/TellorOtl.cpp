@@ -307,8 +307,12 @@ int Tellor::koMenuProdChek()
         }
     }
     if (table) {
+        // The rows go to the disk from the file's buffer when it closes: a
+        // table cut there would hide receipts, the list shows them all.
         tab.close();
-        return rptOtlChekRpt(kasWin);
+        if (tab.error() == QFileDevice::NoError)
+            return rptOtlChekRpt(kasWin);
+        SysLoad::logErrT(QStringLiteral("Tellor::koMenuProdChek: таблица не записана %1").arg(otlogChekFn));
     }
     lstOpen(6, QStringLiteral("Отложенные чеки"), lines);
     return 0;

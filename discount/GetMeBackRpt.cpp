@@ -159,7 +159,9 @@ int GetMeBack::creAllDezBonus()
             all += *r;
     }
     SysLog::logText(QStringLiteral("GetMeBack::creAllDezBonus all: %1").arg(otchList.join(QLatin1Char(' '))));
-    const bool ok = otchFile.write(all) == all.size();
+    // To the disk here, not at the close: a list cut there would show fewer
+    // transactions than are waiting.
+    const bool ok = otchFile.write(all) == all.size() && otchFile.flush();
     otchFile.close();
     if (!ok)
         return 61;
@@ -265,7 +267,7 @@ bool GetMeBack::linesFromFile(const QString &path, const QString &tabFile, int)
         if (r)
             all += *r;
     }
-    return out.write(all) == all.size();
+    return out.write(all) == all.size() && out.flush();
 }
 
 int GetMeBack::prosmotr(QWidget *parent)

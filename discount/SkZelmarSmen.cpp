@@ -42,7 +42,9 @@ bool writeLines(const QString &file, const QStringList &lines)
     QByteArray all;
     for (const QString &l : lines)
         all += (l + QStringLiteral("\r\n")).toUtf8();
-    const bool ok = f.write(all) == all.size();
+    // To the disk here, not at the close: a report or a card list cut there
+    // would be printed or handed to the back office as the shift's whole.
+    const bool ok = f.write(all) == all.size() && f.flush();
     f.close();
     return ok;
 }

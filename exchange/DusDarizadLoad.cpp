@@ -56,7 +56,9 @@ int DusDarizad::rptLoad()
         return 1;
     }
     const QByteArray bytes = otvText.toUtf8();
-    const bool written = f.write(bytes) == bytes.size();
+    // The reply goes to the disk here, not at the close: a cut one is the
+    // disk's failure, not the server's.
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
     f.close();
     if (!written) {
         lastMsg(1, QStringLiteral("Не открыт файл для записи справочников - %1.").arg(path));

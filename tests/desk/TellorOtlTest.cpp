@@ -6,6 +6,7 @@
 #include "SupDeskTest.h"
 
 #include "common/OperatorMessage.h"
+#include "support/FailingFs.h"
 
 #include "ui/LineEdit.h"
 #include "ui/TabWidFileDlg.h"
@@ -229,6 +230,33 @@ TEST_F(TellorOtlTest, TheMenuListsTheCashiersReceiptsOfTheOrder)
     EXPECT_EQ(k.count(QStringLiteral("TOV")), 3);
     EXPECT_EQ(k.count(QStringLiteral("CHEKNACH")), 1);
     EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), desk->pjcc->getChek());
+}
+
+// A table the disk does not take whole would hide receipts: the list
+// shows every one instead.
+TEST_F(TellorOtlTest, ATableTheDiskCutsGivesWayToTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(tableWindow());
+    for (const int nom : {3, 12, 20})
+        postpone(7, nom);
+    desk->kasNom = 7;
+    bool windowShown = false;
+    QObject untilTheEnd; // the window's closer does not outlive the case
+    QTimer::singleShot(0, &untilTheEnd, [&]() {
+        if (!desk->otlDlg)
+            return;
+        windowShown = true;
+        desk->otlDlg->sendPk(QStringLiteral("VIHOD"));
+    });
+    {
+        // room for the first row only
+        z7test::FileSizeLimit full(quint64(desk->otlogChekDsr->recLen));
+        EXPECT_EQ(desk->koMenuProdChek(), 0);
+    }
+    EXPECT_FALSE(windowShown);
+    EXPECT_EQ(desk->kasRegim, 6);
+    EXPECT_EQ(desk->lstLines, (QStringList{QStringLiteral("Чек 3 Сумма 30.00"), QStringLiteral("Чек 12 Сумма 30.00"),
+                                           QStringLiteral("Чек 20 Сумма 30.00")}));
 }
 
 TEST_F(TellorOtlTest, TheTableWindowSearchesByNumberAndByTime)

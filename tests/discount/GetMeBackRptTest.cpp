@@ -1,6 +1,7 @@
 // The GetMeBack reports: the clients list read page by page, and the report
 // window's keys over the queue (the window itself in tests/discount/win).
 #include "GetMeBackTestUtil.h"
+#include "support/FailingFs.h"
 
 #include <QFileInfo>
 
@@ -167,6 +168,49 @@ TEST_F(GetMeBackRpt, TheReportWindowsKeys)
     EXPECT_EQ(k->allDezBonus(false, nullptr), 81);
     EXPECT_FALSE(made);
     GetMeBack::otchMaker = nullptr;
+}
+
+// A list or a view the disk does not take whole is refused: no window
+// shows fewer transactions than are waiting, nor a transaction cut.
+TEST_F(GetMeBackRpt, AListTheDiskCutsIsRefused)
+{
+    for (int i = 1; i <= 3; ++i)
+        stored(qdir(), QStringLiteral("00000%1.prd.txt").arg(i), {saleBody.arg(i), QStringLiteral("123456789 16.12.26 10:05")});
+    bool made = false;
+    GetMeBack::otchMaker = [&](BinTabDsr *, const QString &, const QString &, const QString &, QWidget *,
+                               std::function<void(QString, int)>, int *) -> GetMeBack::OtchWin * {
+        made = true;
+        return nullptr;
+    };
+    {
+        z7test::FileSizeLimit full(quint64(dez().otchDsr->recLen));
+        EXPECT_EQ(dez().allDezBonus(true, nullptr), 61);
+    }
+    EXPECT_FALSE(made);
+
+    QStringList shown;
+    bool viewed = false;
+    GetMeBack::otchMaker = [&](BinTabDsr *dsr, const QString &, const QString &, const QString &, QWidget *,
+                               std::function<void(QString, int)> onKey, int *rc) -> GetMeBack::OtchWin * {
+        auto *win = new ScriptedOtch;
+        win->recLen = dsr->recLen;
+        win->script = [&, win, onKey]() {
+            z7test::FileSizeLimit full(4);
+            onKey(QStringLiteral("PROSM"), 0);
+            shown = win->shown;
+        };
+        *rc = 0;
+        return win;
+    };
+    GetMeBack::prosmMaker = [&](const QString &, const QString &, QWidget *) {
+        viewed = true;
+        return 0;
+    };
+    EXPECT_EQ(k->allDezBonus(true, nullptr), 0);
+    GetMeBack::otchMaker = nullptr;
+    GetMeBack::prosmMaker = nullptr;
+    EXPECT_FALSE(viewed);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("67 GetMeBack: Ошибка при чтении файла.")});
 }
 
 // A file of the error list that cannot be removed is named as one of the

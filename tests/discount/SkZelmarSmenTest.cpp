@@ -1,4 +1,5 @@
 #include "common/ForeignGround.h"
+#include "support/FailingFs.h"
 #include "support/HostileFolder.h"
 #include "SkZelmarTestUtil.h"
 
@@ -158,6 +159,17 @@ TEST_F(SkZelmarSmen, LunchReportsOfAShift)
     EXPECT_EQ(shown.at(0), QStringLiteral("11 обед бесплатно: Отчёт по бесплатным обедам|Смена 0.\r\n"
                                           "11 обед бесплатно.\r\nОтчёт по бесплатным обедам.\r\n"
                                           "Бесплатных обедов 2\r\n   на сумму 250.00.\r\n"));
+}
+
+// A report or a card list the disk does not take whole is refused, not
+// printed or handed to the back office cut.
+TEST_F(SkZelmarSmen, AReportTheDiskCutsIsRefused)
+{
+    QByteArray none;
+    QByteArray cards = lunchCard("1000000123", 3, 1);
+    z7test::FileSizeLimit full(4);
+    EXPECT_EQ(z->jrndkToTxt(none, dat(QStringLiteral("report.txt"))), 49);
+    EXPECT_EQ(z->smndkToTxt(cards, dat(QStringLiteral("cards.txt"))), 49);
 }
 
 // The shift close hands the directory and the card list to the back office

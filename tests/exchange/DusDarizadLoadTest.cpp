@@ -2,8 +2,11 @@
 // tests/data/darizad_goods to the line file and the goods records.
 
 #include "DarizadTestUtil.h"
+#include "support/FailingFs.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -118,20 +121,29 @@ TEST_F(DarizadLoadTest, AFailedDownloadChangesNothing)
         int cancelAt;
         int rc;
         const char *msg;
+        int diskStopsAt; // bytes of the reply the disk takes; -1 all
     };
     const Case cases[] = {
-        {"status 5", "status5.xml", true, -1, 5, "Zovarad. Загрузка справочников: сервер ответил кодом 5: Неверный пароль."},
-        {"cut", "cut.xml", true, -1, 1, "Zovarad. Ошибка чтения ответа сервера: "},
-        {"no response", "noresponse.xml", true, -1, 1, "Zovarad. Нет тега <response> в ответе сервера."},
-        {"cancel", "full.xml", true, 0, 1, "Zovarad. Формирование справочников, отменено оператором."},
+        {"status 5", "status5.xml", true, -1, 5, "Zovarad. Загрузка справочников: сервер ответил кодом 5: Неверный пароль.", -1},
+        {"cut", "cut.xml", true, -1, 1, "Zovarad. Ошибка чтения ответа сервера: ", -1},
+        {"no response", "noresponse.xml", true, -1, 1, "Zovarad. Нет тега <response> в ответе сервера.", -1},
+        {"cancel", "full.xml", true, 0, 1, "Zovarad. Формирование справочников, отменено оператором.", -1},
+        // A whole reply the disk cuts is the disk's failure, not the server's.
+        {"disk stops", "full.xml", true, -1, 1, "Zovarad. Не открыт файл для записи справочников - ", 300},
         // A real mark is no number for "доп_1" without EGAIS.
-        {"bad value", "full.xml", false, -1, 1, "Zovarad. Строка @4600000000015;11;Водка Пшеничная;"},
+        {"bad value", "full.xml", false, -1, 1, "Zovarad. Строка @4600000000015;11;Водка Пшеничная;", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         pegaiskas = c.egais ? &eg : nullptr;
         progress.cancelAtState = c.cancelAt;
+        std::unique_ptr<FileStopsMidWrite> stop;
+        if (c.diskStopsAt >= 0) {
+            stop = std::make_unique<FileStopsMidWrite>(link.tmpDir + QStringLiteral("/spravglm.xml"), quint64(c.diskStopsAt));
+            ASSERT_TRUE(stop->ready());
+        }
         EXPECT_EQ(load(c.file), c.rc);
+        stop.reset();
         EXPECT_TRUE(link.getLastMsg().startsWith(QString::fromUtf8(c.msg))) << link.getLastMsg().toStdString();
         EXPECT_EQ(readBytes(goodsFile()), goodsBefore);
         EXPECT_EQ(readBytes(razmPath()), unitsBefore);

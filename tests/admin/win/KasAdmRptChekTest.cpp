@@ -3,6 +3,7 @@
 // and the window itself offscreen.
 
 #include "AdmRptTestUtil.h"
+#include "support/FailingFs.h"
 
 #include "admin/RptTable.h"
 #include "tables/BinTabDsr.h"
@@ -126,6 +127,30 @@ TEST_F(KasAdmRptChek, RowsAndATotalsRowPerRegister)
             + rcpt(4, 2, 999999999, 0));
     EXPECT_NE(adm.creChekFile(ParaZI(0, 0)), 0) << rows().join('|').toStdString();
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отчёт по чекам текущей смены. Ошибка преобразования."));
+}
+
+// A table the disk does not take whole is no report: a shift read as fewer
+// receipts, or as none, and totals missing are never shown as the shift's.
+TEST_F(KasAdmRptChek, ATableTheDiskCutsIsRefused)
+{
+    journal(rcpt(1, 2, 10000, 5000, 0, 30) + rcpt(2, 3, 3000, 0, 0, 31) + rcpt(3, 4, 700, 0, 1, 32));
+    const QString fn = adm.workFile(QStringLiteral("Отчёт по чекам"));
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Отчёт по чекам"));
+    ASSERT_NE(dsr, nullptr);
+    for (const quint64 taken : {quint64(0), quint64(dsr->recLen) * 2}) {
+        SCOPED_TRACE(taken);
+        {
+            FileStopsMidWrite stop(fn, taken);
+            ASSERT_TRUE(stop.ready());
+            EXPECT_EQ(adm.creChekFile(ParaZI(0, 0)), 1) << rows().join('|').toStdString();
+            EXPECT_TRUE(stop.stopped());
+        }
+        EXPECT_EQ(adm.getLastMsg().split(QStringLiteral("\r\n")).last().toStdString(),
+                  QStringLiteral("Отчёт по чекам текущей смены. Не открыт рабочий файл для записи - <%1>.").arg(fn).toStdString());
+    }
+    // The disk whole again: all of it.
+    ASSERT_EQ(adm.creChekFile(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(rows().size(), 5);
 }
 
 TEST_F(KasAdmRptChek, SearchByColumnAndTheViewOfAReceipt)

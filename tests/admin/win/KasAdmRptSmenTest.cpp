@@ -4,6 +4,7 @@
 // the shift wording of the reports.
 
 #include "AdmRptTestUtil.h"
+#include "support/FailingFs.h"
 
 #include "admin/win/RptTableWin.h"
 #include "discount/SkNo.h"
@@ -156,6 +157,34 @@ TEST_F(KasAdmRptSmen, OneRowPerJournalAndADamagedOneStillARow)
     EXPECT_EQ(adm.smenOtch(QStringLiteral("КА: Отчёты по сменам"), nullptr), 1);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки открытия окна"));
     EXPECT_EQ(rows().value(0), QStringLiteral("0 0 0.00 0.00/0.00 0.00/0.00"));
+}
+
+// A table the disk does not take whole is told as such: never shown with
+// shifts missing, nor answered "Нет журналов" while there are journals.
+TEST_F(KasAdmRptSmen, ATableTheDiskCutsIsAWriteError)
+{
+    bool shown = false;
+    RptTable::maker = [&](QWidget *, const RptTable::Setup &, std::function<void(const QString &, int)>,
+                          std::function<void(const QString &, int)>, int *result) -> RptTable * {
+        shown = true;
+        *result = 1;
+        return nullptr;
+    };
+    journals();
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Отчёты по сменам"));
+    ASSERT_NE(dsr, nullptr);
+    for (const quint64 room : {quint64(0), quint64(dsr->recLen)}) {
+        SCOPED_TRACE(room);
+        {
+            FileSizeLimit full(room);
+            EXPECT_EQ(adm.smenOtch(QStringLiteral("КА: Отчёты по сменам"), nullptr), 1);
+        }
+        EXPECT_EQ(adm.getLastMsg().section(QStringLiteral("\r\n"), -1).toStdString(),
+                  QStringLiteral("Не открыт рабочий файл для записи - <%1>.")
+                      .arg(adm.workFile(QStringLiteral("Отчёты по сменам")))
+                      .toStdString());
+        EXPECT_FALSE(shown);
+    }
 }
 
 TEST_F(KasAdmRptSmen, TheTablesKeysRunTheirReportsAndExitEnds)

@@ -578,6 +578,36 @@ TEST_F(KasAdmRptTxtTest, GoodsOfDepartmentThree)
               QStringLiteral("4600000000017 Товар;сумма=1;отдел=3;штрихкод=4600000000017\r\n"));
 }
 
+// A list of files the disk does not take whole is told as such: never
+// shown with files left out, nor answered "Нет требуемых файлов".
+TEST_F(KasAdmRptTxtTest, AListTheDiskCutsIsAWriteError)
+{
+    int made = 0;
+    const RptTable::Maker savedMaker = RptTable::maker;
+    RptTable::maker = [&](QWidget *, const RptTable::Setup &, std::function<void(const QString &, int)>,
+                          std::function<void(const QString &, int)>, int *rc) -> RptTable * {
+        ++made;
+        *rc = 1;
+        return nullptr;
+    };
+    for (const char *f : {"01050003.jrn.txt", "z7.log", "rep7.txt"})
+        ASSERT_TRUE(writeBytes(dat(QString::fromLatin1(f)), "Конф.журнала\r\n"));
+    const QString table = QStringLiteral("Преобразование журналов смен");
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(table);
+    ASSERT_NE(dsr, nullptr);
+    for (const quint64 room : {quint64(0), quint64(dsr->recLen)}) {
+        SCOPED_TRACE(room);
+        {
+            FileSizeLimit full(room);
+            EXPECT_EQ(adm.execReport(QStringLiteral("КА: Преобразование журналов смен"), nullptr), 1);
+        }
+        EXPECT_EQ(adm.getLastMsg().section(QStringLiteral("\r\n"), -1).toStdString(),
+                  QStringLiteral("Не открыт рабочий файл для записи - <%1>.").arg(adm.workFile(table)).toStdString());
+    }
+    EXPECT_EQ(made, 0);
+    RptTable::maker = savedMaker;
+}
+
 TEST_F(KasAdmRptTxtTest, TheWindowListsTheFilesAndItsKeysRunTheConversions)
 {
     const QString name = QStringLiteral("КА: Преобразование журналов смен");
