@@ -2,13 +2,19 @@
 
 #include "common/TextFiles.h"
 #include "common/TextStream.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+#include <string>
 
 namespace {
 
+using z7test::FileReadFails;
 using z7test::readBytes;
 using z7test::writeBytes;
 
@@ -68,6 +74,58 @@ TEST_F(TextFilesTest, LastLine)
     readLastLine(path("missing.txt"), last, ok);
     EXPECT_EQ(last, 0);
     EXPECT_FALSE(ok);
+}
+
+// A walk over a file that fails to read midway ends there, and the stream
+// tells it from the file's end; read whole, the same walk ends without it.
+TEST_F(TextFilesTest, AWalkEndsAtAReadThatFailsAndSaysSo)
+{
+    const QByteArray text = "first\nsecond\nthird\n";
+    ASSERT_TRUE(writeBytes(path("t.txt"), text));
+    // Up to 100 lines: a walk that would not end stops there.
+    const auto ownWalk = [](QFile *f, int *lines) {
+        TextStream ts(f, 3);
+        for (*lines = 0; !ts.atEnd() && *lines < 100; ++*lines)
+            static_cast<void>(ts.readLine()); // the count of lines is what is looked at
+        return ts.readFailed();
+    };
+    const auto bareWalk = [](QFile *f, int *lines) {
+        QTextStream ts(f);
+        for (*lines = 0; !textAtEnd(ts) && *lines < 100; ++*lines)
+            static_cast<void>(ts.readLine()); // the count of lines is what is looked at
+        return textReadFailed(ts);
+    };
+    const auto ownAll = [](QFile *f, int *lines) {
+        TextStream ts(f, 3);
+        *lines = ts.readAll().count(QLatin1Char('\n'));
+        return ts.readFailed() && ts.atEnd();
+    };
+    const struct {
+        const char *what;
+        std::function<bool(QFile *, int *)> walk;
+    } walks[] = {{"TextStream", ownWalk}, {"QTextStream", bareWalk}, {"readAll", ownAll}};
+    for (const auto &w : walks) {
+        for (const quint64 cut : {quint64(0), quint64(6), quint64(9)}) {
+            SCOPED_TRACE(std::string(w.what) + " cut at " + std::to_string(cut));
+            QFile f(path("t.txt"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            int lines = -1;
+            bool failed = false;
+            {
+                FileReadFails bad(path("t.txt"), cut);
+                ASSERT_TRUE(bad.ready());
+                failed = w.walk(&f, &lines);
+            }
+            EXPECT_TRUE(failed);
+            EXPECT_LE(lines, 2);
+        }
+        SCOPED_TRACE(std::string(w.what) + " read whole");
+        QFile f(path("t.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        int lines = -1;
+        EXPECT_FALSE(w.walk(&f, &lines));
+        EXPECT_EQ(lines, 3);
+    }
 }
 
 TEST_F(TextFilesTest, WritersInCodePages)
