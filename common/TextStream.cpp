@@ -6,11 +6,21 @@
 #include <QIODevice>
 #include <QTextCodec>
 
-bool textReadFailed(const QTextStream &stream)
+bool textReadFailed(const QIODevice &device)
 {
     // A file that failed a read keeps the error until its next read.
-    const auto *file = qobject_cast<const QFileDevice *>(stream.device());
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
     return file && file->error() != QFileDevice::NoError;
+}
+
+bool textAtEnd(const QIODevice &device)
+{
+    return textReadFailed(device) || device.atEnd();
+}
+
+bool textReadFailed(const QTextStream &stream)
+{
+    return stream.device() && textReadFailed(*stream.device());
 }
 
 bool textAtEnd(const QTextStream &stream)

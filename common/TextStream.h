@@ -12,9 +12,12 @@ class QIODevice;
 // The end of a walk over a text stream: its text's end, or a read of the
 // file under it that failed (the stream would go on giving empty lines at
 // the place it stopped). textReadFailed tells the two apart: after it, the
-// lines read are a part of the file, the last one maybe cut.
+// lines read are a part of the file, the last one maybe cut. The same for
+// lines or records read from the file itself (QIODevice::readLine, read).
 bool textAtEnd(const QTextStream &stream);
 [[nodiscard]] bool textReadFailed(const QTextStream &stream);
+bool textAtEnd(const QIODevice &device);
+[[nodiscard]] bool textReadFailed(const QIODevice &device);
 
 // Text stream in one of the program's code pages (1 to 4; anything else is
 // UTF-8) over a device that the caller opens and closes, or over a string.

@@ -7,6 +7,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "exchange/DusEgais.h"
 #include "tables/BinFldDsr.h"
@@ -374,7 +375,7 @@ bool DusDarizad::spravTxtToBin()
     QByteArray goods;
     QByteArray units;
     int n = 0;
-    while (!f.atEnd()) {
+    while (!textAtEnd(f)) {
         if (!flCont) {
             lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
             return true;

@@ -95,6 +95,11 @@ TEST_F(TextFilesTest, AWalkEndsAtAReadThatFailsAndSaysSo)
             static_cast<void>(ts.readLine()); // the count of lines is what is looked at
         return textReadFailed(ts);
     };
+    const auto fileWalk = [](QFile *f, int *lines) {
+        for (*lines = 0; !textAtEnd(*f) && *lines < 100; ++*lines)
+            static_cast<void>(f->readLine()); // the count of lines is what is looked at
+        return textReadFailed(*f);
+    };
     const auto ownAll = [](QFile *f, int *lines) {
         TextStream ts(f, 3);
         *lines = ts.readAll().count(QLatin1Char('\n'));
@@ -103,7 +108,7 @@ TEST_F(TextFilesTest, AWalkEndsAtAReadThatFailsAndSaysSo)
     const struct {
         const char *what;
         std::function<bool(QFile *, int *)> walk;
-    } walks[] = {{"TextStream", ownWalk}, {"QTextStream", bareWalk}, {"readAll", ownAll}};
+    } walks[] = {{"TextStream", ownWalk}, {"QTextStream", bareWalk}, {"QFile", fileWalk}, {"readAll", ownAll}};
     for (const auto &w : walks) {
         for (const quint64 cut : {quint64(0), quint64(6), quint64(9)}) {
             SCOPED_TRACE(std::string(w.what) + " cut at " + std::to_string(cut));
