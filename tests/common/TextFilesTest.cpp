@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/FileUtils.h"
 #include "common/TextFiles.h"
 #include "common/TextStream.h"
 #include "support/FailingFs.h"
@@ -130,6 +131,47 @@ TEST_F(TextFilesTest, AWalkEndsAtAReadThatFailsAndSaysSo)
         int lines = -1;
         EXPECT_FALSE(w.walk(&f, &lines));
         EXPECT_EQ(lines, 3);
+    }
+}
+
+// A file that fails to read midway gives its readers no part for the whole:
+// each answers as for a file it could not read.
+TEST_F(TextFilesTest, ReadersOfAFileThatReadsShortGiveNothing)
+{
+    const QByteArray text = "first\nsecond\nthird\n";
+    ASSERT_TRUE(writeBytes(path("t.txt"), text));
+    const QString name = path("t.txt");
+    const struct {
+        const char *what;
+        std::function<bool()> gives;  // true: the reader gave some text
+    } cases[] = {
+        {"readAllFile", [&] { return !readAllFile(name).isEmpty(); }},
+        {"readLineNum", [&] {
+             bool ok = false;
+             const QString line = readLineNum(name, 1, &ok);
+             return ok || !line.isEmpty();
+         }},
+        {"readLastLine", [&] {
+             int last = -1;
+             bool ok = false;
+             const QString line = readLastLine(name, last, ok);
+             return ok || !line.isEmpty();
+         }},
+        {"getFile", [&] {
+             QStringList lines{QStringLiteral("old")};
+             return getFile(name, &lines) || !lines.isEmpty();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.gives());
+        bool gives = true;
+        {
+            FileReadFails bad(name, 9);
+            ASSERT_TRUE(bad.ready());
+            gives = c.gives();
+        }
+        EXPECT_FALSE(gives);
     }
 }
 
