@@ -410,6 +410,12 @@ bool DusDarizad::spravTxtToBin()
             goods += rec;
         }
     }
+    // A line file that failed to read midway gave a part of the goods: the
+    // directories stay as they are.
+    if (textReadFailed(f)) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла справочников <%1>: %2.").arg(txtFn, f.errorString()));
+        return true;
+    }
     f.close();
     bool rc = false;
     if (!goods.isEmpty() && !changeSpravTov(&goods)) {
