@@ -193,6 +193,7 @@ TEST_F(KasAdmRptTxtTest, ASourceThatReadsShortGivesNoFile)
         {"t.jrn.txt", "t.tov.txt", 100, [&] { return adm.rptJrnToTovOtd(QStringLiteral("t.jrn.txt")); }},
         {"prog.log", "prog.tov.txt", 60, [&] { return adm.rptLogToTovOtd(QStringLiteral("prog.log")) != 0; }},
         {"prog.log", "prog.mrk.txt", 60, [&] { return adm.rptLogToMrk(QStringLiteral("prog.log")); }},
+        {"t.jrn.txt", "t.sum.txt", 100, [&] { return adm.rptBankTst(QStringLiteral("t.jrn.txt")) != 0; }},
         {"t.jrn.txt", "t.jrn", 100, [&] { return adm.rptTextToBin(QStringLiteral("t.jrn.txt")); }},
     };
     for (const auto &c : cases) {
