@@ -340,6 +340,12 @@ int KasAdmRpt::rptTextToSup(const QString &fileName)
     for (;;) {
         int nom = 0;
         const QByteArray recs = getNextSup(in, &nom);
+        // A journal that failed to read midway: the receipt given may end on
+        // a line cut where the read stopped, and those after it are not read.
+        if (in.readFailed()) {
+            rc = rptError(tr("Ошибка чтения журнала %1: %2").arg(rel, f.errorString()));
+            break;
+        }
         if (recs.isEmpty())
             break;
         const QString name = supFileName(nom);

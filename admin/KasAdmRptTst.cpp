@@ -215,6 +215,9 @@ int KasAdmRpt::rptBankTst(const QString &name)
             parts = 0;
         }
     });
+    // A journal that failed to read midway gives no check of the whole.
+    if (ts.readFailed())
+        return convFail(tr("Ошибка чтения журнала %1: %2").arg(QStringLiteral("/dat/") + name, in.errorString())) ? 1 : 0;
     out[sch0].writeTextCrLf(money(slipTot[0]));
     out[sch1].writeTextCrLf(money(slipTot[1]));
     if (!out.commit())
@@ -439,6 +442,9 @@ int KasAdmRpt::rptTextTst(const QString &name)
             }
         }
     });
+    // A journal that failed to read midway gives no check of the whole.
+    if (ts.readFailed())
+        return convFail(tr("Ошибка чтения журнала %1: %2").arg(QStringLiteral("/dat/") + name, in.errorString())) ? 1 : 0;
     // The end summary of the register of the last receipt or Z report.
     const int last = ri(cur);
     const RegState &lr = regs[last];

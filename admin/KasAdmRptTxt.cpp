@@ -125,6 +125,11 @@ bool KasAdmRpt::rptTextToBin(const QString &name)
             return convFail(tr("Ошибка записи журнала %1, строка %2").arg(txtRel).arg(line));
         }
     }
+    // A text that failed to read midway is no journal: the one there stays.
+    if (ts.readFailed()) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения журнала %1, строка %2: %3").arg(txtRel).arg(line).arg(in.errorString()));
+    }
     if (!out.flush() || out.error() != QFileDevice::NoError) {
         out.cancelWriting();
         return convFail(tr("Ошибка записи журнала %1, строка %2").arg(txtRel).arg(line));
@@ -179,6 +184,11 @@ bool KasAdmRpt::rptBinToTxt(const QString &name)
         if (n % 500 == 0)
             progress(name, in.pos(), in.size());
     }
+    // A journal that failed to read midway gives no file for the whole.
+    if (textReadFailed(in)) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения журнала %1: %2").arg(binRel, in.errorString()));
+    }
     if (ts.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи журнала %1").arg(txtRel));
     convEnd();
@@ -208,6 +218,11 @@ bool KasAdmRpt::rptBinToOpr(const QString &name)
         ts.writeText(jrn->recToOpr(rec));
         if (n % 500 == 0)
             progress(name, in.pos(), in.size());
+    }
+    // A journal that failed to read midway gives no file for the whole.
+    if (textReadFailed(in)) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения журнала %1: %2").arg(binRel, in.errorString()));
     }
     if (ts.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи журнала %1").arg(oprRel));
@@ -247,6 +262,11 @@ int KasAdmRpt::rptLogToTxt(const QString &name)
         if (line % 500 == 0)
             progress(name, in.pos(), in.size());
     }
+    // A source that failed to read midway gives no file for the whole.
+    if (src.readFailed()) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения файла %1: %2.").arg(name, in.errorString())) ? 1 : 0;
+    }
     if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.jrn.txt.").arg(base)) ? 1 : 0;
     convEnd();
@@ -284,6 +304,11 @@ bool KasAdmRpt::rptJrnLogToTxt(const QString &name)
         dst.writeTextCrLf(text);
         if (line % 500 == 0)
             progress(name, in.pos(), in.size());
+    }
+    // A source that failed to read midway gives no file for the whole.
+    if (src.readFailed()) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения файла %1: %2.").arg(name, in.errorString()));
     }
     if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.jrn.txt.").arg(jrnName));
@@ -344,6 +369,11 @@ bool KasAdmRpt::rptJrnToTovOtd(const QString &name)
         if (line.contains(QStringLiteral("Товар;сумма=")) && ofDepartment3(line))
             dst.writeTextCrLf(tovWithBarcode(line));
     }
+    // A source that failed to read midway gives no file for the whole.
+    if (src.readFailed()) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения файла %1: %2.").arg(name, in.errorString()));
+    }
     if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.tov.txt.").arg(base));
     convEnd();
@@ -381,6 +411,11 @@ int KasAdmRpt::rptLogToTovOtd(const QString &name)
         if (ofDepartment3(goods))
             dst.writeTextCrLf(tovWithBarcode(goods));
     }
+    // A source that failed to read midway gives no file for the whole.
+    if (src.readFailed()) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения файла %1: %2.").arg(name, in.errorString())) ? 1 : 0;
+    }
     if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.tov.txt.").arg(base)) ? 1 : 0;
     convEnd();
@@ -410,6 +445,11 @@ bool KasAdmRpt::rptLogToMrk(const QString &name)
         const int at = line.indexOf(marker);
         if (at >= 0)
             dst.writeTextCrLf(line.mid(at + marker.size()));
+    }
+    // A source that failed to read midway gives no file for the whole.
+    if (src.readFailed()) {
+        out.cancelWriting();
+        return convFail(tr("Ошибка чтения файла %1: %2.").arg(name, in.errorString()));
     }
     if (dst.status() != QTextStream::Ok || !commitWhole(out))
         return convFail(tr("Ошибка записи файла %1.mrk.txt.").arg(base));

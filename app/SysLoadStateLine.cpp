@@ -4,6 +4,7 @@
 
 #include "app/SysLoadWin.h"
 #include "app/TermState.h"
+#include "common/TextStream.h"
 #include "ui/ErrLoadWin.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
@@ -133,7 +134,7 @@ void SysLoad::errLoadToWin()
         return;
     QTextStream ts(&f);
     ts.setCodec("UTF-8");
-    while (!ts.atEnd())
+    while (!textAtEnd(ts))
         errLoadWin->teErrors->append(ts.readLine().trimmed());
 }
 

@@ -3,6 +3,7 @@
 // requests of the exchange folder.
 #include "app/SysLoad.h"
 
+#include "common/TextStream.h"
 #include "exchange/DusZelmar.h"
 
 #include "app/ProgramGlobals.h"
@@ -535,7 +536,7 @@ void SysLoad::getLoadList()
         return;
     QTextStream ts(&f);
     ts.setCodec("UTF-8");
-    while (!ts.atEnd()) {
+    while (!textAtEnd(ts)) {
         const QString line = ts.readLine().trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1String("//")))
             continue;

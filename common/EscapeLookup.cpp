@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/ParaStrok.h"
+#include "common/TextStream.h"
 
 #include <QDebug>
 #include <QFile>
@@ -359,7 +360,7 @@ QString getKeyParm(const QString &fileName, const QString &key, int n)
     in.setCodec("UTF-8");
     QString value;
     int count = 0;
-    while (!in.atEnd()) {
+    while (!textAtEnd(in)) {
         const QString line = in.readLine().trimmed();
         const int pos = line.indexOf(key);
         if (pos < 0)

@@ -866,6 +866,11 @@ bool getFile(const QString& file, QStringList* lines)
         TextStream ts(&f, 3);
         while (!ts.atEnd())
             lines->append(ts.readLine());
+        // A part of the file is no file's lines.
+        if (ts.readFailed()) {
+            lines->clear();
+            return false;
+        }
     }
     f.close();
     return true;

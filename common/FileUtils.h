@@ -116,6 +116,8 @@ QByteArray baFromFile(const QString& file, bool* ok);
 // The whole file; none when it cannot be opened, is no plain file (a device,
 // a pipe) or is read short.
 std::optional<QByteArray> baFromFileOpt(const QString& file);
+// The file's lines; false, and no lines, when it cannot be opened or fails
+// to read midway.
 [[nodiscard]] bool getFile(const QString& file, QStringList* lines);
 [[nodiscard]] bool clrFile(const QString& file);
 // Leaves nothing in the file to be read: emptied, or removed where it cannot

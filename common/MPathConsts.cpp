@@ -1,6 +1,7 @@
 #include "common/MPathConsts.h"
 
 #include "MRunFunction.h"
+#include "common/TextStream.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -113,7 +114,7 @@ QString MPathConsts::getSystemBackupFS()
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream ts(&file);
         const QRegularExpression re(QStringLiteral("^BACKUP_FS=.*"));
-        while (!ts.atEnd()) {
+        while (!textAtEnd(ts)) {
             const QString line = ts.readLine();
             if (re.match(line).hasMatch()) {
                 QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1);

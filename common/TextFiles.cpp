@@ -44,6 +44,9 @@ QString readAllFile(QFile *file, int codePage)
     {
         TextStream ts(file, codePage);
         text = ts.readAll();
+        // A part of the file is not its text.
+        if (ts.readFailed())
+            text = QString();
     }
     file->close();
     return text;
@@ -74,6 +77,9 @@ QString readLineNum(const QString &name, int n, bool *ok, int codePage)
     int i = 0;
     while (!ts.atEnd()) {
         const QString line = ts.readLine();
+        // The line may be cut where the read failed.
+        if (ts.readFailed())
+            return QString();
         if (i == n) {
             if (ok)
                 *ok = true;
@@ -101,6 +107,9 @@ QString readLastLine(const QString &name, int &lastIndex, bool &ok, int codePage
         last = ts.readLine();
         ++count;
     }
+    // Where the read failed is not the file's last line.
+    if (ts.readFailed())
+        return QString();
     lastIndex = count - 1;
     ok = true;
     return last.trimmed();

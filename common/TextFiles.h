@@ -9,7 +9,8 @@ class QFile;
 class QIODevice;
 
 // Whole text files in a code page (1 to 4; anything else is UTF-8).
-// Line readers drop the line ends and trim every line.
+// Line readers drop the line ends and trim every line. A file that cannot
+// be opened or fails to read midway gives no text (ok false), never a part.
 QString readAllFile(const QString &name, int codePage = 3);
 QString readAllFile(QFile *file, int codePage = 3);
 QString readPervStr(const QString &name, int codePage = 3);

@@ -6,6 +6,28 @@
 #include <QIODevice>
 #include <QTextCodec>
 
+bool textReadFailed(const QIODevice &device)
+{
+    // A file that failed a read keeps the error until its next read.
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    return file && file->error() != QFileDevice::NoError;
+}
+
+bool textAtEnd(const QIODevice &device)
+{
+    return textReadFailed(device) || device.atEnd();
+}
+
+bool textReadFailed(const QTextStream &stream)
+{
+    return stream.device() && textReadFailed(*stream.device());
+}
+
+bool textAtEnd(const QTextStream &stream)
+{
+    return textReadFailed(stream) || stream.atEnd();
+}
+
 TextStream::TextStream()
     : fDevice(nullptr), fString(nullptr), fCodePage(CpUtf8)
 {
@@ -46,6 +68,7 @@ void TextStream::setDevice(QIODevice *device, int codePage)
     }
     fDevice = device;
     fString = nullptr;
+    fReadFailed = false;
     fStream.setDevice(device);
     setCodec(codePage);
 }
@@ -54,6 +77,28 @@ void TextStream::setCodec(int codePage)
 {
     fCodePage = testCodec(codePage);
     fStream.setCodec(intToCodec(fCodePage));
+}
+
+bool TextStream::seek(qint64 position)
+{
+    if (!fStream.seek(position))
+        return false;
+    fReadFailed = false;
+    return true;
+}
+
+QString TextStream::readLine()
+{
+    const QString line = fStream.readLine();
+    fReadFailed = readFailed();
+    return line;
+}
+
+QString TextStream::readAll()
+{
+    const QString text = fStream.readAll();
+    fReadFailed = readFailed();
+    return text;
 }
 
 int TextStream::status()

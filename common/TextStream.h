@@ -9,6 +9,16 @@
 
 class QIODevice;
 
+// The end of a walk over a text stream: its text's end, or a read of the
+// file under it that failed (the stream would go on giving empty lines at
+// the place it stopped). textReadFailed tells the two apart: after it, the
+// lines read are a part of the file, the last one maybe cut. The same for
+// lines or records read from the file itself (QIODevice::readLine, read).
+bool textAtEnd(const QTextStream &stream);
+[[nodiscard]] bool textReadFailed(const QTextStream &stream);
+bool textAtEnd(const QIODevice &device);
+[[nodiscard]] bool textReadFailed(const QIODevice &device);
+
 // Text stream in one of the program's code pages (1 to 4; anything else is
 // UTF-8) over a device that the caller opens and closes, or over a string.
 class TextStream : public QObject
@@ -29,11 +39,14 @@ public:
     // What the stream holds is first passed to the device.
     [[nodiscard]] int status();
     void flush() { fStream.flush(); }
-    bool atEnd() const { return fStream.atEnd(); }
-    [[nodiscard]] bool seek(qint64 position) { return fStream.seek(position); }
+    // The text's end, or a read of the file under it that failed (see
+    // textAtEnd); readFailed() tells which.
+    bool atEnd() const { return readFailed() || fStream.atEnd(); }
+    [[nodiscard]] bool readFailed() const { return fReadFailed || textReadFailed(fStream); }
+    [[nodiscard]] bool seek(qint64 position);
 
-    QString readLine() { return fStream.readLine(); }
-    QString readAll() { return fStream.readAll(); }
+    QString readLine();
+    QString readAll();
 
     // Writes the text unchanged; returns its length in UTF-16 code units.
     qint64 writeText(const QString &text);
@@ -48,6 +61,8 @@ private:
     QIODevice *fDevice;
     QString *fString;
     int fCodePage;
+    // A read failed since the device was set or the stream sought.
+    bool fReadFailed = false;
 };
 
 #endif

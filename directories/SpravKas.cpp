@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
+#include "common/TextStream.h"
 #include "tables/TabFileUtils.h"
 #include "directories/SpravRedukc.h"
 #include "tables/BinFldDsr.h"
@@ -510,8 +511,14 @@ int SpravKas::initCode(const QString &role)
     QTextStream in(&f);
     in.setCodec("UTF-8");
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    while (!in.atEnd()) {
+    while (!textAtEnd(in)) {
         const QString line = in.readLine().trimmed();
+        // A line cut where the read failed would give a shorter code: the
+        // file read short sets none.
+        if (textReadFailed(in)) {
+            TabLog::logErrT(tr("Ошибка чтения файла <%1>: %2.").arg(f.fileName(), f.errorString()));
+            return 0;
+        }
         const int eq = line.indexOf(QLatin1Char('='));
         if (line.startsWith(QLatin1Char('#')) || eq < 0 || line.left(eq).trimmed() != role)
             continue;

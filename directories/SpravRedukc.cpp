@@ -138,11 +138,17 @@ bool SpravRedukc::run(const QString &source, const QString &target, const QStrin
         out.flush();
         result = false;
     }
-    // A target that could not be written whole (a full disk) holds no
-    // records: it is left empty (or removed), so that no caller loads the
-    // records written before the disk filled in place of the whole table.
-    if (!dst.flush() || writeFailed) {
+    // A source that failed to read midway gave a part of the table, its
+    // last line maybe cut; a target that could not be written whole (a full
+    // disk) holds no records either: it is left empty (or removed), so that
+    // no caller loads the records of a part in place of the whole table.
+    const bool readFailed = in.readFailed();
+    if (readFailed)
+        fileLine(QObject::tr("Ошибка чтения файла: "), source);
+    const bool writeCut = !dst.flush() || writeFailed;
+    if (writeCut)
         fileLine(QObject::tr("Ошибка записи файла: "), target);
+    if (writeCut || readFailed) {
         dst.close();
         if (!emptyOrRemove(target))
             fileLine(QObject::tr("Не очищен файл: "), target);

@@ -161,8 +161,9 @@ public:
     QList<int> getTovRecNumForOtdGrp(QList<int> &recNums, int grp);
 
     // cut, when given, is set when the binary file could not be written
-    // whole: it holds a part of the groups and is never applied (it is
-    // emptied, or removed, where the disk still lets it).
+    // whole, or the text failed to read midway: it holds a part of the groups
+    // and is never applied (it is emptied, or removed, where the disk still
+    // lets it).
     [[nodiscard]] bool redukcGrp(const QString &txtFile, const QString &binFile, const QString &repFile,
                    int codec, char sep, bool detailed, bool *cut = nullptr);
     [[nodiscard]] bool addSprGrp(const QString &file);
@@ -206,8 +207,9 @@ public:
     };
     static QString uprOprToName(int code);
     // cut, when given, is set when the binary file could not be written
-    // whole: it holds a part of the goods and is never applied (it is
-    // emptied, or removed, where the disk still lets it).
+    // whole, or the text failed to read midway: it holds a part of the goods
+    // and is never applied (it is emptied, or removed, where the disk still
+    // lets it).
     [[nodiscard]] bool redukcTov(const QString &txtFile, const QString &binFile, const QString &repFile, int codec,
                    char sep, bool *run, int *oper, bool detailed, bool debug, bool *cut = nullptr);
     [[nodiscard]] bool rplSprTov(const QString &file, bool log);

@@ -475,13 +475,21 @@ bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const Q
         }
         delete rec;
     }
+    // A text that failed to read midway gave a part of the groups, the last
+    // line maybe cut: its binary file is no directory either.
+    const bool readFailed = in.readFailed();
+    if (readFailed)
+        out.writeText(tr("Ошибка чтения файла grp: ") + txtFile + QStringLiteral(": ") + txt.errorString()
+                      + QStringLiteral(".\r\n"));
     // A binary file that could not be written whole (a full disk) holds no
     // groups: it is left empty, so no caller applies a part of it, or a part
     // of a record that would shift every group after it.
-    const bool cut = !bin.flush() || writeFailed;
+    const bool writeCut = !bin.flush() || writeFailed;
+    const bool cut = writeCut || readFailed;
     bin.close();
     if (cut) {
-        out.writeText(tr("Ошибка записи файла dbt: ") + binFile + QStringLiteral(".\r\n"));
+        if (writeCut)
+            out.writeText(tr("Ошибка записи файла dbt: ") + binFile + QStringLiteral(".\r\n"));
         if (!emptyOrRemove(binFile))
             TabLog::logErrT(tr("Не очищен файл <%1>").arg(binFile));
         if (cutOut)

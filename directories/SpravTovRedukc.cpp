@@ -164,7 +164,7 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
     int dataLines = 0;
     bool writeFailed = false;
     QByteArray lineBuf;
-    while (!txt.atEnd()) {
+    while (!textAtEnd(txt)) {
         QByteArray bytes = readRawLine(&txt, &lineBuf);
         if (bytes.endsWith('\n'))
             bytes.chop(1);
@@ -248,14 +248,21 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
             rep.putLine(tr("Ошибка редукции, поле %1: ").arg(bad + 1));
         ok = false;
     }
+    // A text that failed to read midway gave a part of the goods, the last
+    // line maybe cut: its binary file is no directory either.
+    const bool readFailed = textReadFailed(txt);
+    if (readFailed)
+        rep.putLine(tr("Ошибка чтения файла tvr: %1: %2").arg(txtFile, txt.errorString()));
     // A binary file that could not be written whole (a full disk) holds no
     // directory: it is left empty, or removed where it cannot be emptied,
     // and the caller is told, so that no part of it is applied even where
     // the disk keeps it as it is.
-    const bool cut = !bin.flush() || writeFailed;
+    const bool writeCut = !bin.flush() || writeFailed;
+    const bool cut = writeCut || readFailed;
     bin.close();
     if (cut) {
-        rep.putLine(tr("Ошибка записи файла dbt: %1").arg(binFile));
+        if (writeCut)
+            rep.putLine(tr("Ошибка записи файла dbt: %1").arg(binFile));
         if (!emptyOrRemove(binFile))
             TabLog::logText(tr("Файл dbt <%1> после ошибки записи не очищен и не удалён").arg(binFile));
         if (cutOut)

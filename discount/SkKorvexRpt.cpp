@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
+#include "common/TextStream.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
@@ -224,7 +225,7 @@ int SkKorvex::printBonRpt()
     int rc = fr->openNfcChek(6);
     if (rc == 0)
         rc = fr->printBold(tr("Отчёт по бонусам"), 1);
-    while (rc == 0 && !f.atEnd()) {
+    while (rc == 0 && !textAtEnd(f)) {
         const QString line = QString::fromUtf8(f.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         rc = fr->printLine(line, 1);
     }

@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
 #include "discount/SkNo.h"
@@ -209,7 +210,7 @@ void SkZelmar::setErrList()
     QTextStream in(&f);
     in.setCodec("UTF-8");
     errList.clear();
-    while (!in.atEnd())
+    while (!textAtEnd(in))
         errList << in.readLine();
 }
 

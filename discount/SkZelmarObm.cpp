@@ -409,13 +409,23 @@ bool SkZelmar::redukcDk(const QString &source, const QString &result, const QStr
             say(tr("Ошибка редукции поле %1: ").arg(field + 1));
         ok = false;
     }
+    // A source that failed to read midway gave a part of the cards, the
+    // last line maybe cut: no directory either.
+    const bool readFailed = ts.readFailed();
+    if (readFailed) {
+        SysLog::logErrT(tr("Скидки Ostrivan Tellor. Ошибка чтения файла <%1>: %2.").arg(source, in.errorString()));
+        say(tr("Ошибка чтения файла: ") + source + QLatin1Char('.'));
+    }
     in.close();
     out.close();
     // A directory the disk did not take whole holds a part of the cards: it
     // is left empty, so that none of it replaces or joins the directory.
-    if (writeFailed || out.error() != QFileDevice::NoError) {
+    const bool writeCut = writeFailed || out.error() != QFileDevice::NoError;
+    if (writeCut) {
         SysLog::logErrT(tr("Скидки Ostrivan Tellor. Ошибка записи файла <%1>.").arg(result));
         say(tr("Ошибка записи файла: ") + result + QLatin1Char('.'));
+    }
+    if (writeCut || readFailed) {
         if (!emptyOrRemove(result))
             SysLog::logErrT(tr("Скидки Ostrivan Tellor. Файл <%1> не очищен.").arg(result));
         ok = false;

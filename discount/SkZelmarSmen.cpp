@@ -7,6 +7,7 @@
 #include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "common/TypeErrText.h"
 #include "discount/SkAdmRpt.h"
 #include "fiscal/FiscReg.h"
@@ -282,7 +283,7 @@ int SkZelmar::printTxt(const QString &file)
     // The report stops at the first line the register refuses; that
     // refusal is the answer, the document is closed all the same.
     int printed = 0;
-    while (!ts.atEnd() && printed == 0)
+    while (!textAtEnd(ts) && printed == 0)
         printed = fiscReg->printLine(ts.readLine(), 1);
     f.close();
     if (printed != 0)

@@ -236,13 +236,13 @@ bool EgaisGlob::testKeyFile(const QString &name)
     QStringList lines;
     bool whole = true;
     // A read that fails ends the walk: the list is not rewritten from a part.
-    while (!ts.atEnd() && in.error() == QFileDevice::NoError) {
+    while (!textAtEnd(ts)) {
         const QString line = ts.readLine().trimmed();
         lines << line;
         if (line.isEmpty() || !(line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('@'))))
             whole = false;
     }
-    if (in.error() != QFileDevice::NoError)
+    if (textReadFailed(ts))
         return true;
     in.close();
     if (whole)

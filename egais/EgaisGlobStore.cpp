@@ -5,6 +5,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisPrihAlk.h"
 #include "tables/BinFldDsr.h"
@@ -36,9 +37,9 @@ bool readRdcLines(const QString &path, const QString &shown, QStringList *lines)
     in.setCodec("UTF-8");
     // A read that fails ends the walk (the stream would go on giving empty
     // lines where it stopped) and leaves no document: a part of one is none.
-    while (!in.atEnd() && f.error() == QFileDevice::NoError)
+    while (!textAtEnd(in))
         lines->append(in.readLine());
-    if (f.error() != QFileDevice::NoError) {
+    if (textReadFailed(in)) {
         SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(shown));
         lines->clear();
         return false;

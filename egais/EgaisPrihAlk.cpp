@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -291,9 +292,9 @@ bool EgaisPrihAlk::readLines(const QString &path, QStringList *lines) const
     QTextStream in(&f);
     in.setCodec("UTF-8");
     // A read that fails ends the walk and gives no lines: a part is none.
-    while (!in.atEnd() && f.error() == QFileDevice::NoError)
+    while (!textAtEnd(in))
         lines->append(in.readLine());
-    if (f.error() != QFileDevice::NoError) {
+    if (textReadFailed(in)) {
         SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(path));
         lines->clear();
         return false;

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -402,7 +403,7 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
     int lineNo = 0, failed = 0;
     // A read that fails ends the walk: the stream would go on giving empty
     // lines at the place it stopped.
-    while (!ts.atEnd() && !flagOtmena && f.error() == QFileDevice::NoError) {
+    while (!textAtEnd(ts) && !flagOtmena) {
         const QString line = ts.readLine().trimmed();
         ++lineNo;
         if (line.isEmpty())
@@ -445,7 +446,7 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
             ++failed;
         }
     }
-    const bool readWhole = f.error() == QFileDevice::NoError;
+    const bool readWhole = !textReadFailed(ts);
     f.close();
     delRptExecWin();
     if (!readWhole) {

@@ -7,6 +7,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "exchange/DusEgais.h"
 #include "tables/BinFldDsr.h"
@@ -376,7 +377,7 @@ bool DusDarizad::spravTxtToBin()
     QByteArray goods;
     QByteArray units;
     int n = 0;
-    while (!f.atEnd()) {
+    while (!textAtEnd(f)) {
         if (!flCont) {
             lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
             return true;
@@ -410,6 +411,12 @@ bool DusDarizad::spravTxtToBin()
             }
             goods += rec;
         }
+    }
+    // A line file that failed to read midway gave a part of the goods: the
+    // directories stay as they are.
+    if (textReadFailed(f)) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла справочников <%1>: %2.").arg(txtFn, f.errorString()));
+        return true;
     }
     f.close();
     bool rc = false;

@@ -20,7 +20,8 @@ QStringList splitBlanks(const QString &text)
 }
 
 // Reads a dictionary file line by line: each non-empty trimmed line is given
-// as its first character and the trimmed rest.
+// as its first character and the trimmed rest. False when the file does not
+// open, or fails to read midway (its last line given maybe cut).
 template <typename F> bool readLines(const QString &path, F onLine)
 {
     QFile file(path);
@@ -32,6 +33,10 @@ template <typename F> bool readLines(const QString &path, F onLine)
         if (line.isEmpty())
             continue;
         onLine(line.at(0), line.mid(1).trimmed());
+    }
+    if (ts.readFailed()) {
+        TabLog::logErrT(QObject::tr("Ошибка чтения файла <%1>: %2.").arg(path, file.errorString()));
+        return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "common/Globals.h"
 #include "common/TextFiles.h"
+#include "common/TextStream.h"
 
 #include <QDebug>
 #include <QTextStream>
@@ -29,7 +30,7 @@ bool CdnOnlTest::koEmlGetRpl(bool online)
     in.setCodec("UTF-8");
     const QString key = QStringLiteral("!!") + markaNoGs;
     bool found = false;
-    while (!in.atEnd()) {
+    while (!textAtEnd(in)) {
         const QString line = in.readLine().trimmed();
         if (line.left(key.size()) == key && !markaNoGs.isEmpty()) {
             found = true;
@@ -40,7 +41,7 @@ bool CdnOnlTest::koEmlGetRpl(bool online)
         koEmlSetRpl(online, 111, QString(), false);
         return false;
     }
-    if (in.atEnd()) {
+    if (textAtEnd(in)) {
         s.eml.close();
         return false;
     }
@@ -53,7 +54,7 @@ bool CdnOnlTest::koEmlGetRpl(bool online)
     }
     QString text;
     bool complete = false;
-    while (!in.atEnd()) {
+    while (!textAtEnd(in)) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QStringLiteral("--"))) {
             complete = true;

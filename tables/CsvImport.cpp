@@ -1,6 +1,7 @@
 #include "tables/CsvImport.h"
 
 #include "common/CodePages.h"
+#include "common/FileUtils.h"
 #include "common/SaveFileCommit.h"
 #include "common/TextStream.h"
 #include "tables/BinFldDsr.h"
@@ -174,8 +175,10 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
     const QByteArray head = txtFile.peek(3);
     const bool bom = head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
     const bool fromBytes = !oneField && sep.unicode() < 0x80 && codePage >= 1 && codePage <= 4 && !bom;
+    bool readFailed = false;
     if (fromBytes) {
-        const QByteArray all = txtFile.readAll();
+        QByteArray all;
+        readFailed = !readWhole(&txtFile, &all);
         const char sepByte = char(sep.unicode());
         const char *p = all.constData();
         const char *end = p + all.size();
@@ -230,8 +233,15 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
         }
     }
 
+    // A text that failed to read midway gave a part of the table: the old
+    // table stays, as after a failed write.
+    readFailed = readFailed || textReadFailed(txtFile);
+    if (readFailed) {
+        prot.message(QObject::tr("Ошибка чтения файла txt: "), txtName);
+        result = false;
+    }
     txtFile.close();
-    if (writeFailed) {
+    if (writeFailed || readFailed) {
         binFile.cancelWriting();
         binFile.commit();
     } else if (!commitWhole(binFile)) {

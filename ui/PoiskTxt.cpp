@@ -223,7 +223,7 @@ bool PoiskTxt::setPos()
     index.clear();
     QByteArray longest;
     int n = 0;
-    while (!file.atEnd()) {
+    while (!textAtEnd(file)) {
         index.append(qint32(file.pos()));
         const QByteArray line = file.readLine();
         if (line.size() > longest.size())

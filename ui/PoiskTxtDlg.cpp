@@ -12,6 +12,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "common/TextHelpers.h"
+#include "common/TextStream.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 #include "ui/HelpKlav.h"
@@ -250,7 +251,7 @@ bool PoiskTxtDlg::setFile()
     lineOffsets.clear();
     QByteArray longest;
     bool cancelled = false;
-    while (!file.atEnd()) {
+    while (!textAtEnd(file)) {
         lineOffsets.append(int(file.pos()));
         const QByteArray line = file.readLine();
         if (line.size() > longest.size())
@@ -408,7 +409,7 @@ void PoiskTxtDlg::poisk()
     flGoOn = true;
     bool found = false, cancelled = false;
     int done = 0;
-    while (!file.atEnd()) {
+    while (!textAtEnd(file)) {
         if (lineText(file.readLine()).contains(pattern, Qt::CaseInsensitive)) {
             found = true;
             break;

@@ -119,7 +119,7 @@ int RedTxtDev::getRecs()
     offsets.clear();
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    while (!file.atEnd()) {
+    while (!textAtEnd(file)) {
         offsets.append(int(file.pos()));
         file.readLine(1025);
     }

@@ -1,4 +1,5 @@
 #include "devices/shtrih/ShtrihCmdList.h"
+#include "common/TextStream.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -12,7 +13,7 @@ void ShtrihCmdList::load(const QString &workDir)
         return;
     QTextStream in(&f);
     in.setCodec("UTF-8");
-    while (!in.atEnd())
+    while (!textAtEnd(in))
         lines << in.readLine().trimmed();
     if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
         lines.first().remove(0, 1);

@@ -1,5 +1,6 @@
 #include "devices/shtrih/ShtrihErrList.h"
 
+#include "common/TextStream.h"
 #include "fiscal/FrTexts.h"
 
 #include <QDebug>
@@ -23,7 +24,7 @@ void ShtrihErrList::loadFile(const QString &path)
     }
     QTextStream in(&f);
     in.setCodec("UTF-8");
-    while (!in.atEnd())
+    while (!textAtEnd(in))
         lines << in.readLine();
 }
 

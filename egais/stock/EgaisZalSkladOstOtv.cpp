@@ -7,6 +7,7 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "egais/TypeKfxDescr.h"
@@ -38,12 +39,12 @@ QStringList markedLines(const QString &ffn, bool *ok, bool *empty)
     // A read that fails ends the walk (the stream would go on giving empty
     // lines where it stopped) and counts as a file that does not open: a
     // part of a reply is none.
-    while (!ts.atEnd() && f.error() == QFileDevice::NoError) {
+    while (!textAtEnd(ts)) {
         const QString line = ts.readLine().trimmed();
         if (!line.isEmpty())
             lines << line.mid(1).trimmed();
     }
-    if (f.error() != QFileDevice::NoError) {
+    if (textReadFailed(ts)) {
         SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(ffn));
         *ok = false;
         return QStringList();

@@ -7,6 +7,7 @@
 #include "common/NetObmen.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "net/Obmen.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
@@ -98,7 +99,7 @@ bool DusKorvex::bknDopToNak(const QString &card, int *sum)
     QTextCodec *cp1251 = QTextCodec::codecForName("Windows-1251");
     const QString key = card.trimmed();
     int no = 0;
-    while (!f.atEnd()) {
+    while (!textAtEnd(f)) {
         const QByteArray raw = f.readLine();
         ++no;
         const QString line = (cp1251 ? cp1251->toUnicode(raw) : QString::fromLatin1(raw)).trimmed();

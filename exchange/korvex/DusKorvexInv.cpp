@@ -5,6 +5,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "exchange/DusAdmRpt.h"
 #include "net/Obmen.h"
 #include "fiscal/FiscReg.h"
@@ -353,7 +354,7 @@ int DusKorvex::ostToBin()
     const qint64 size = in.size();
     QByteArray recs;
     int n = 0;
-    while (!in.atEnd()) {
+    while (!textAtEnd(in)) {
         const QString line = cp->toUnicode(in.readLine()).trimmed();
         if (++n % 101 == 0 && isRptExecWin() && size > 0) {
             progressText = tr("Справочники: формирование ") + QString::number((in.pos() * 100 + size / 2) / size)
@@ -372,6 +373,11 @@ int DusKorvex::ostToBin()
         if (bad >= 0 || !rec || rec->size() != ostDsr->recLen)
             continue;
         recs += *rec;
+    }
+    // Rests read short are no rests: the table stays as it was.
+    if (textReadFailed(in)) {
+        lastMsg(102, tr("Ошибка чтения файла остатков <%1>: %2.").arg(ostCsvFn, in.errorString()));
+        return 1;
     }
     in.close();
     // the new table whole beside the old one, then put in its place

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "common/FileUtils.h"
 #include "common/TextFiles.h"
 #include "common/TextStream.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+#include <string>
 
 namespace {
 
+using z7test::FileReadFails;
 using z7test::readBytes;
 using z7test::writeBytes;
 
@@ -68,6 +75,104 @@ TEST_F(TextFilesTest, LastLine)
     readLastLine(path("missing.txt"), last, ok);
     EXPECT_EQ(last, 0);
     EXPECT_FALSE(ok);
+}
+
+// A walk over a file that fails to read midway ends there, and the stream
+// tells it from the file's end; read whole, the same walk ends without it.
+TEST_F(TextFilesTest, AWalkEndsAtAReadThatFailsAndSaysSo)
+{
+    const QByteArray text = "first\nsecond\nthird\n";
+    ASSERT_TRUE(writeBytes(path("t.txt"), text));
+    // Up to 100 lines: a walk that would not end stops there.
+    const auto ownWalk = [](QFile *f, int *lines) {
+        TextStream ts(f, 3);
+        for (*lines = 0; !ts.atEnd() && *lines < 100; ++*lines)
+            static_cast<void>(ts.readLine()); // the count of lines is what is looked at
+        return ts.readFailed();
+    };
+    const auto bareWalk = [](QFile *f, int *lines) {
+        QTextStream ts(f);
+        for (*lines = 0; !textAtEnd(ts) && *lines < 100; ++*lines)
+            static_cast<void>(ts.readLine()); // the count of lines is what is looked at
+        return textReadFailed(ts);
+    };
+    const auto fileWalk = [](QFile *f, int *lines) {
+        for (*lines = 0; !textAtEnd(*f) && *lines < 100; ++*lines)
+            static_cast<void>(f->readLine()); // the count of lines is what is looked at
+        return textReadFailed(*f);
+    };
+    const auto ownAll = [](QFile *f, int *lines) {
+        TextStream ts(f, 3);
+        *lines = ts.readAll().count(QLatin1Char('\n'));
+        return ts.readFailed() && ts.atEnd();
+    };
+    const struct {
+        const char *what;
+        std::function<bool(QFile *, int *)> walk;
+    } walks[] = {{"TextStream", ownWalk}, {"QTextStream", bareWalk}, {"QFile", fileWalk}, {"readAll", ownAll}};
+    for (const auto &w : walks) {
+        for (const quint64 cut : {quint64(0), quint64(6), quint64(9)}) {
+            SCOPED_TRACE(std::string(w.what) + " cut at " + std::to_string(cut));
+            QFile f(path("t.txt"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            int lines = -1;
+            bool failed = false;
+            {
+                FileReadFails bad(path("t.txt"), cut);
+                ASSERT_TRUE(bad.ready());
+                failed = w.walk(&f, &lines);
+            }
+            EXPECT_TRUE(failed);
+            EXPECT_LE(lines, 2);
+        }
+        SCOPED_TRACE(std::string(w.what) + " read whole");
+        QFile f(path("t.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        int lines = -1;
+        EXPECT_FALSE(w.walk(&f, &lines));
+        EXPECT_EQ(lines, 3);
+    }
+}
+
+// A file that fails to read midway gives its readers no part for the whole:
+// each answers as for a file it could not read.
+TEST_F(TextFilesTest, ReadersOfAFileThatReadsShortGiveNothing)
+{
+    const QByteArray text = "first\nsecond\nthird\n";
+    ASSERT_TRUE(writeBytes(path("t.txt"), text));
+    const QString name = path("t.txt");
+    const struct {
+        const char *what;
+        std::function<bool()> gives;  // true: the reader gave some text
+    } cases[] = {
+        {"readAllFile", [&] { return !readAllFile(name).isEmpty(); }},
+        {"readLineNum", [&] {
+             bool ok = false;
+             const QString line = readLineNum(name, 1, &ok);
+             return ok || !line.isEmpty();
+         }},
+        {"readLastLine", [&] {
+             int last = -1;
+             bool ok = false;
+             const QString line = readLastLine(name, last, ok);
+             return ok || !line.isEmpty();
+         }},
+        {"getFile", [&] {
+             QStringList lines{QStringLiteral("old")};
+             return getFile(name, &lines) || !lines.isEmpty();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.gives());
+        bool gives = true;
+        {
+            FileReadFails bad(name, 9);
+            ASSERT_TRUE(bad.ready());
+            gives = c.gives();
+        }
+        EXPECT_FALSE(gives);
+    }
 }
 
 TEST_F(TextFilesTest, WritersInCodePages)

@@ -1,6 +1,7 @@
 // Cashier and requisites files from the back office: reduction with its
 // report, replacing and appending, and the cashier-file command.
 #include "SpravKasTestUtil.h"
+#include "support/FailingFs.h"
 
 using namespace z7test;
 
@@ -185,10 +186,10 @@ TEST_F(SpravKasRedukTest, ACashierFileNamedLikeTheUsersTableIsReducedApart)
     EXPECT_EQ(sk.findTellor(9999), 3);
 }
 
-// A disk that fills while the records are written: the reduction fails with
-// the write in its report and leaves nothing to load, not the whole records
-// that were written before the disk filled.
-TEST_F(SpravKasRedukTest, AReductionCutByAFullDiskLeavesNoRecords)
+// A disk that fills while the records are written, or a source that fails to
+// read midway: the reduction fails with the write or the read in its report
+// and leaves nothing to load, not the records of the part done.
+TEST_F(SpravKasRedukTest, AReductionCutByAFullDiskOrAShortReadLeavesNoRecords)
 {
     QByteArray text = "1;Admin;9999;3\r\n";
     for (int i = 2; i <= 200; ++i)
@@ -208,6 +209,22 @@ TEST_F(SpravKasRedukTest, AReductionCutByAFullDiskLeavesNoRecords)
     EXPECT_EQ(QString::fromUtf8(readBytes(rep)), QStringLiteral("Ошибка записи файла: %1.\r\n").arg(out));
     EXPECT_EQ(sk.newSprKas(out), 1);
     EXPECT_EQ(usersNow(), users0);
+
+    for (const int at : {1600, 1605}) {
+        SCOPED_TRACE(at);
+        {
+            FileReadFails bad(src, quint64(at));
+            ASSERT_TRUE(bad.ready());
+            ok = sk.redukKas(src, out, rep, 1, ';');
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(readBytes(out).size(), 0);
+        // A line cut within is reported as a bad line besides.
+        EXPECT_TRUE(QString::fromUtf8(readBytes(rep)).endsWith(QStringLiteral("Ошибка чтения файла: %1.\r\n").arg(src)))
+            << readBytes(rep).toStdString();
+        EXPECT_EQ(sk.newSprKas(out), 1);
+        EXPECT_EQ(usersNow(), users0);
+    }
 
     // With room the file is taken whole.
     EXPECT_TRUE(sk.redukKas(src, out, rep, 1, ';'));

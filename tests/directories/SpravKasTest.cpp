@@ -4,6 +4,7 @@
 #include "tables/TabLog.h"
 
 #include "settings/SettingsTestUtil.h"
+#include "support/FailingFs.h"
 #include "support/Steps.h"
 
 using namespace z7test;
@@ -96,6 +97,25 @@ TEST_F(SpravKasTest, WithTheCodesUnsetNoUserHoldsOneAndTheSettingIsNamed)
     EXPECT_TRUE(logged(QStringLiteral("СисАдмин=")));
     EXPECT_TRUE(logged(SpravKas::initCodesFile()));
     EXPECT_EQ(sk.findTellor(0), 0);
+}
+
+// A codes file that fails to read within a code sets no user that code, nor
+// the part of it read: the user is written without one, the failure logged.
+TEST_F(SpravKasTest, ACodesFileThatReadsShortSetsNoCodeCut)
+{
+    setCodes({QStringLiteral("Кассир=1111"), QStringLiteral("СисАдмин=9999")});
+    const QString codes = wd.path(QStringLiteral("/") + SpravKas::initCodesFile());
+    // The first read stops within the cashier's code; every later one fails.
+    const int cut = readBytes(codes).indexOf("1111") + 2;
+    ASSERT_GT(cut, 2);
+    {
+        FileReadFails bad(codes, quint64(cut));
+        ASSERT_TRUE(bad.ready());
+        EXPECT_FALSE(sk.init());
+    }
+    EXPECT_EQ(users(), (QStringList{QStringLiteral("1 0 Кассир"), QStringLiteral("2 0 Админ")}));
+    EXPECT_EQ(sk.findTellor(11), 0);
+    EXPECT_TRUE(logged(QStringLiteral("Ошибка чтения файла <%1>").arg(codes)));
 }
 
 TEST_F(SpravKasTest, AnEmptyUsersFileGetsOnlyTheSystemAdministrator)

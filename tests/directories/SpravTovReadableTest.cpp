@@ -221,9 +221,10 @@ TEST_F(SpravTovReadableTest, ReadableGoodsAndGroupsFromText)
     EXPECT_EQ(st.getGrpSize(), 0);
 }
 
-// A disk that fills while the groups are written: the reduction fails and
-// leaves no part of a record, nor a part of the groups, to be applied.
-TEST_F(SpravTovReadableTest, GroupsCutByAFullDiskAreNotApplied)
+// A disk that fills while the groups are written, or a text that fails to
+// read midway: the reduction fails and leaves no part of a record, nor a part
+// of the groups, to be applied.
+TEST_F(SpravTovReadableTest, GroupsCutByAFullDiskOrAShortReadAreNotApplied)
 {
     ASSERT_TRUE(st.init());
     QString text;
@@ -241,6 +242,19 @@ TEST_F(SpravTovReadableTest, GroupsCutByAFullDiskAreNotApplied)
     EXPECT_FALSE(ok);
     EXPECT_EQ(readBytes(bin).size(), 0);
     EXPECT_EQ(QString::fromUtf8(readBytes(rep)), QStringLiteral("Ошибка записи файла dbt: %1.\r\n").arg(bin));
+
+    // A text that fails to read midway leaves none of its groups either.
+    bool cut = false;
+    {
+        FileReadFails bad(txt, 300);
+        ASSERT_TRUE(bad.ready());
+        ok = st.redukcGrp(txt, bin, rep, 3, ';', true, &cut);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(readBytes(bin).size(), 0);
+    EXPECT_TRUE(QString::fromUtf8(readBytes(rep)).contains(QStringLiteral("Ошибка чтения файла grp: %1: ").arg(txt)))
+        << readBytes(rep).toStdString();
 
     // With room the same file converts whole.
     EXPECT_TRUE(st.redukcGrp(txt, bin, rep, 3, ';', true));

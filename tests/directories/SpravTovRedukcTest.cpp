@@ -4,6 +4,7 @@
 
 #include "directories/GoodsDirTestUtil.h"
 
+#include "support/FailingFs.h"
 #include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
@@ -106,6 +107,32 @@ TEST_F(SpravTovRedukcTest, BadLinesAreReportedAndTheGoodOnesConverted)
         EXPECT_FALSE(st.redukcTov(c.src, c.dst, dat("x.rep"), 3, ',', nullptr, &oper, true, false));
         const QString name = QString::fromUtf8(c.text).startsWith("Не создан") ? c.dst : c.src;
         EXPECT_EQ(readText(dat("x.rep")), QString::fromUtf8(c.text) + name + ".\r\n");
+    }
+}
+
+// A goods text that fails to read midway gives no binary file to apply,
+// wherever it stops: at a line's end or within one.
+TEST_F(SpravTovRedukcTest, ATextThatReadsShortIsNoDirectory)
+{
+    const QByteArray tvr = fixture("goods_reduction", "del.tvr");
+    const int lineEnd = tvr.indexOf("\r\n", 8) + 2;
+    ASSERT_GT(lineEnd, 8);
+    ASSERT_TRUE(text(QStringLiteral("short.tvr"), tvr));
+    for (const int at : {lineEnd, lineEnd + 5}) {
+        SCOPED_TRACE(at);
+        int oper = -1;
+        bool cut = false, ok = true;
+        {
+            FileReadFails bad(dat("short.tvr"), quint64(at));
+            ASSERT_TRUE(bad.ready());
+            ok = st.redukcTov(dat("short.tvr"), dat("short.dbt"), dat("short.rep"), 3, ',', nullptr, &oper, true,
+                              false, &cut);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(cut);
+        EXPECT_TRUE(readBytes(dat("short.dbt")).isEmpty());
+        EXPECT_TRUE(readText(dat("short.rep")).contains(QStringLiteral("Ошибка чтения файла tvr: ") + dat("short.tvr")))
+            << readText(dat("short.rep")).toStdString();
     }
 }
 

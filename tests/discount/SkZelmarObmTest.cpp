@@ -289,6 +289,20 @@ TEST_F(SkZelmarObm, CardDirectoryLoads)
     EXPECT_TRUE(answer(QStringLiteral("r.kro")).startsWith(QStringLiteral("Ошибка записи файла: ")))
         << answer(QStringLiteral("r.kro")).toStdString();
     EXPECT_EQ(cards(), QStringList{QStringLiteral("6:6.00")});
+    // A text that fails to read midway: none of its cards either.
+    put(QStringLiteral("r.krt"), many);
+    QFile::remove(ans);
+    z->setCurSpravDk();
+    int rc = 0;
+    {
+        z7test::FileReadFails bad(src, 40);
+        ASSERT_TRUE(bad.ready());
+        rc = z->rptObrSpravDk(src, res, ans);
+    }
+    QFile::remove(res);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(answer(QStringLiteral("r.kro")), QStringLiteral("Ошибка чтения файла: %1.\r\n").arg(src));
+    EXPECT_EQ(cards(), QStringList{QStringLiteral("6:6.00")});
     // A sort that cannot be done: 50, the directory as it was.
     z->sortCapacityOverride = 8;
     EXPECT_EQ(load(QStringLiteral("9,1\r\n3,2\r\n")), 50);

@@ -160,6 +160,35 @@ TEST_F(DarizadLoadTest, AFailedDownloadChangesNothing)
     EXPECT_EQ(readBytes(razmPath()), units);
 }
 
+// The line file of a download that fails to read midway changes neither the
+// goods nor the units: a part of the goods is not the download's directory.
+TEST_F(DarizadLoadTest, ALineFileThatReadsShortChangesNothing)
+{
+    pegaiskas = nullptr;
+    ASSERT_EQ(load("full.xml"), 0) << link.getLastMsg().toStdString();
+    const QByteArray goodsBefore = readBytes(goodsFile());
+    const QByteArray unitsBefore = readBytes(razmPath());
+    const QString lines = link.tmpDir + QStringLiteral("/spravglm.txt");
+    const QByteArray text = lineFile();
+    const int cut = text.indexOf('\n', text.indexOf('@')) + 1;
+    ASSERT_GT(cut, 0) << text.toStdString();
+    ASSERT_LT(cut, text.size()) << text.toStdString();
+    link.flCont = true;  // as within the download
+    bool failed = false;
+    {
+        FileReadFails bad(lines, quint64(cut));
+        ASSERT_TRUE(bad.ready());
+        failed = link.spravTxtToBin();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("Ошибка чтения файла справочников <"))) << link.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(goodsFile()), goodsBefore);
+    EXPECT_EQ(readBytes(razmPath()), unitsBefore);
+    // Read whole, the same file gives the goods of the download again.
+    EXPECT_FALSE(link.spravTxtToBin()) << link.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(goodsFile()), goodsBefore);
+}
+
 TEST_F(DarizadLoadTest, OnlyNonAlcoholicGoodsAreReplaced)
 {
     ASSERT_EQ(konf(QStringLiteral("Zovarad_Алкоголь")).first, 0);

@@ -8,6 +8,7 @@
 #include "fiscal/FiscReg.h"
 #include "marking/KtnPrd.h"
 #include "net/FtpServerProc.h"
+#include "support/FailingFs.h"
 
 #include <QSignalSpy>
 
@@ -284,6 +285,19 @@ TEST_F(KorvexRpt, StockRestsConvertedAndAFailedReadKeepsThem)
     ASSERT_TRUE(QFile::remove(dk.ostCsvFn));
     EXPECT_EQ(dk.ostToBin(), 1);
     // a file failure: the operator sees its kind
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+    EXPECT_EQ(rowList(dk.ostBinFn), rest) << "the previous table stays";
+
+    // Rests that fail to read midway are no rests: the table stays too.
+    const QByteArray csv = cp1251Of(QStringLiteral("7;Хлеб;3\r\n8;Соль;4\r\n9;Сыр;5\r\n"));
+    ASSERT_TRUE(writeBytes(dk.ostCsvFn, csv));
+    int rc = 0;
+    {
+        FileReadFails bad(dk.ostCsvFn, quint64(csv.indexOf("\r\n") + 4));
+        ASSERT_TRUE(bad.ready());
+        rc = dk.ostToBin();
+    }
+    EXPECT_EQ(rc, 1);
     EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
     EXPECT_EQ(rowList(dk.ostBinFn), rest) << "the previous table stays";
 }

@@ -3,6 +3,8 @@
 
 #include "fiscal/FdFormat.h"
 #include "tables/FileKeshTestUtil.h"
+#include "support/FailingFs.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -102,6 +104,25 @@ TEST_F(FdFormatEnv, AMissingFileStopsTheLoading)
     EXPECT_TRUE(fd.rekvTags119f.tags.isEmpty());
     EXPECT_TRUE(fd.rekvs.isEmpty());
     EXPECT_TRUE(fd.doks.isEmpty());
+}
+
+// A dictionary that fails to read midway stops the loading as a missing one
+// does: a part of the tags is no dictionary.
+TEST_F(FdFormatEnv, AFileThatReadsShortStopsTheLoading)
+{
+    copyCrafted();
+    const QString tags = wd.path(QStringLiteral("/ofd/rekvtags.txt"));
+    const QByteArray text = z7test::readBytes(tags);
+    ASSERT_GT(text.size(), 60);
+    int rc = 0;
+    {
+        z7test::FileReadFails bad(tags, quint64(text.size() / 2));
+        ASSERT_TRUE(bad.ready());
+        rc = fd.init();
+    }
+    EXPECT_EQ(rc, FdFormat::errNoFile);
+    EXPECT_TRUE(fd.rekvs.isEmpty());
+    EXPECT_EQ(fd.init(), 0);
 }
 
 TEST_F(FdFormatEnv, BuiltInFilesLoad)

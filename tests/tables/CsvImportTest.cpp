@@ -4,6 +4,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabDsrTestUtil.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -184,6 +185,33 @@ TEST_F(CsvImport, FailedWriteKeepsTheOldTableAndIsReported)
     EXPECT_FALSE(ok);
     EXPECT_EQ(binBytes(), QByteArray("OLD TABLE"));
     EXPECT_TRUE(protocol().contains(QString::fromUtf8("Ошибка записи"))) << protocol().toStdString();
+}
+
+// A text that fails to read midway, read from its bytes or through the text
+// stream, keeps the old table and is reported, as a failed write is.
+TEST_F(CsvImport, AShortReadKeepsTheOldTableAndIsReported)
+{
+    QString text;
+    for (int i = 1; i <= 3000; ++i)
+        text += QStringLiteral("%1;name%1;0;1;-\r\n").arg(i);
+    writeTxt(text);
+    for (const int codePage : {1, 0}) {
+        SCOPED_TRACE(codePage);
+        {
+            QFile old(bin);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("OLD TABLE");
+        }
+        bool ok = true;
+        {
+            z7test::FileReadFails bad(txt, 20000);
+            ASSERT_TRUE(bad.ready());
+            ok = redukcTxtToBin("test", layout, txt, bin, prot, codePage, ';', nullptr, true);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(binBytes(), QByteArray("OLD TABLE"));
+        EXPECT_EQ(protocol(), QString::fromUtf8("Ошибка чтения файла txt: %1.\r\n").arg(txt));
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "fiscal/FrTexts.h"
 
 #include <QDebug>
@@ -52,7 +53,7 @@ void FrPOScenterUF::setErrList()
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&f);
         in.setCodec("UTF-8");
-        while (!in.atEnd())
+        while (!textAtEnd(in))
             errLines << in.readLine();
         noErrTable = false;
     } else {

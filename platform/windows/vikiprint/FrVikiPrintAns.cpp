@@ -6,6 +6,7 @@
 #include "common/CodePages.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
 #include "fiscal/FrTexts.h"
 
 #include <QDebug>
@@ -135,7 +136,7 @@ void FrVikiPrint::setErrList()
     QTextStream in(&f);
     in.setCodec("UTF-8");
     in.setAutoDetectUnicode(true);
-    while (!in.atEnd()) {
+    while (!textAtEnd(in)) {
         const QString line = in.readLine();
         if (line.startsWith(QStringLiteral("--- END ---")))
             break;

@@ -94,6 +94,23 @@ TEST_F(KasAdmRptSup, ATextJournalRebuildsTheDesksDeferredReceipts)
     EXPECT_TRUE(QDir(dir).entryList(QStringList{QStringLiteral("*.sup.bin*")}, QDir::Files).isEmpty())
         << QDir(dir).entryList(QStringList{QStringLiteral("*.sup.bin*")}, QDir::Files).join(' ').toStdString() << " "
         << QFileInfo(supPath(7)).size() << " " << j().recLen;
+    // A journal that fails to read within receipt 9: refused with the read
+    // error, receipt 7 before it made, nothing of receipt 9.
+    const QByteArray nine = sup(9, 1000);
+    textJournal(seven + nine);
+    const QByteArray text = readBytes(dat(QStringLiteral("s.jrn.txt")));
+    const int cut = text.lastIndexOf("\r\n", text.size() - 3) + 10;
+    ASSERT_GT(cut, 10);
+    {
+        FileReadFails bad(dat(QStringLiteral("s.jrn.txt")), quint64(cut));
+        ASSERT_TRUE(bad.ready());
+        rc = adm.rptTextToSup(QStringLiteral("s.jrn.txt"));
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(adm.getLastMsg().startsWith(QStringLiteral("Ошибка чтения журнала /dat/s.jrn.txt: ")))
+        << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(supPath(7)), seven);
+    EXPECT_FALSE(QFileInfo::exists(supPath(9)));
     // Names and the reverse conversion.
     EXPECT_EQ(adm.rptTextToSup(QStringLiteral("s.jrn")), 1);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Файл не текстовый журнал - s.jrn"));

@@ -20,6 +20,9 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <functional>
+#include <string>
+
 
 namespace z7test {
 namespace {
@@ -161,6 +164,56 @@ TEST_F(KasAdmRptTxtTest, FullDiskLeavesTheOldJournalAndTheOpenJournalIsRefused)
     EXPECT_TRUE(adm.rptTextToBin(QStringLiteral("pkm.jrn.txt")));
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Журнал текущей смены не заменяется - /dat/pkm.jrn"));
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), old);
+}
+
+// A journal or a log that fails to read midway is converted into no file:
+// the conversion fails with the read error and what its file held stays.
+TEST_F(KasAdmRptTxtTest, ASourceThatReadsShortGivesNoFile)
+{
+    const QByteArray bin = shift();
+    journal(bin, QStringLiteral("01050005.jrn"));
+    ASSERT_FALSE(adm.rptBinToTxt(QStringLiteral("01050005.jrn"))) << adm.getLastMsg().toStdString();
+    ASSERT_TRUE(QFile::copy(dat(QStringLiteral("01050005.jrn.txt")), dat(QStringLiteral("t.jrn.txt"))));
+    const QByteArray log = "12:00:01 JrnSmen: 01050005:Товар;сумма=1\n"
+                           "12:00:02 KtnPrd::markaToBarCode: 0104600000000017\n"
+                           "12:00:03 JrnSmen: 01050005:Товар;сумма=2;отдел=3\n"
+                           "12:00:04 JrnSmen: 01050005:Итог;сумма=1\n";
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("prog.log")), log));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("X.jrn.log")), log));
+    const int rec = j().recLen;
+    const struct {
+        const char *source, *target;
+        quint64 cut;
+        std::function<bool()> failed;
+    } cases[] = {
+        {"01050005.jrn", "01050005.jrn.txt", quint64(rec * 2 + 5), [&] { return adm.rptBinToTxt(QStringLiteral("01050005.jrn")); }},
+        {"01050005.jrn", "01050005.opr", quint64(rec * 2 + 5), [&] { return adm.rptBinToOpr(QStringLiteral("01050005.jrn")); }},
+        {"prog.log", "prog.jrn.txt", 60, [&] { return adm.rptLogToTxt(QStringLiteral("prog.log")) != 0; }},
+        {"X.jrn.log", "X.jrn.txt", 60, [&] { return adm.rptLogToTxt(QStringLiteral("X.jrn.log")) != 0; }},
+        {"t.jrn.txt", "t.tov.txt", 100, [&] { return adm.rptJrnToTovOtd(QStringLiteral("t.jrn.txt")); }},
+        {"prog.log", "prog.tov.txt", 60, [&] { return adm.rptLogToTovOtd(QStringLiteral("prog.log")) != 0; }},
+        {"prog.log", "prog.mrk.txt", 60, [&] { return adm.rptLogToMrk(QStringLiteral("prog.log")); }},
+        {"t.jrn.txt", "t.sum.txt", 100, [&] { return adm.rptBankTst(QStringLiteral("t.jrn.txt")) != 0; }},
+        {"t.jrn.txt", "t.jrn", 100, [&] { return adm.rptTextToBin(QStringLiteral("t.jrn.txt")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+        ASSERT_TRUE(writeBytes(dat(QString::fromLatin1(c.target)), "prev"));
+        bool failed = false;
+        {
+            FileReadFails bad(dat(QString::fromLatin1(c.source)), c.cut);
+            ASSERT_TRUE(bad.ready());
+            failed = c.failed();
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(adm.getLastMsg().startsWith(QStringLiteral("Ошибка чтения "))) << adm.getLastMsg().toStdString();
+        // The text journal made from a journal's log sets the earlier one aside first.
+        const QString target = dat(QString::fromLatin1(c.target));
+        if (QString::fromLatin1(c.source).endsWith(QStringLiteral(".jrn.log")))
+            EXPECT_FALSE(QFileInfo::exists(target));
+        else
+            EXPECT_EQ(readBytes(target), QByteArray("prev"));
+    }
 }
 
 TEST_F(KasAdmRptTxtTest, OprIsWindows1251WithCrLfAndNoConfigurationLine)
