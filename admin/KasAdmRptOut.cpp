@@ -191,6 +191,8 @@ int KasAdmRpt::printFrpt(const QString &tmpl, const QString &title)
     int line = 0;
     while (!ts.atEnd()) {
         const QString text = ts.readLine();
+        if (ts.readFailed())
+            break; // the line may be cut
         if (line % 101 == 100) {
             progress(tr("Печать"), line + 1, m_lineCount);
             QCoreApplication::processEvents();
@@ -204,8 +206,12 @@ int KasAdmRpt::printFrpt(const QString &tmpl, const QString &title)
         if (rc != 0)
             break;
     }
+    // A file that fails to read midway stops the print: its part is no report.
+    QString cut;
+    if (rc == 0 && ts.readFailed())
+        cut = tr("Ошибка чтения рабочего файла <%1>: %2.").arg(in.fileName(), in.errorString());
     in.close();
-    const int rc2 = printLines(QByteArray(), 2);
+    const int rc2 = cut.isEmpty() ? printLines(QByteArray(), 2) : 0;
     if (rc == 0)
         rc = rc2;
     if (m_fmt)
@@ -213,6 +219,8 @@ int KasAdmRpt::printFrpt(const QString &tmpl, const QString &title)
     rc = endNfc(rc);
     if (rc != 0)
         return rptError(fiscReg->getErrText(rc));
+    if (!cut.isEmpty())
+        return rptError(cut);
     delRptExecWin();
     if (m_flRptRun) {
         m_flRptRun = false;

@@ -227,10 +227,22 @@ int SkKorvex::printBonRpt()
         rc = fr->printBold(tr("Отчёт по бонусам"), 1);
     while (rc == 0 && !textAtEnd(f)) {
         const QString line = QString::fromUtf8(f.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        if (textReadFailed(f))
+            break; // the line may be cut
         rc = fr->printLine(line, 1);
     }
+    // A file that fails to read midway stops the report: its part is no report.
+    const bool cut = rc == 0 && textReadFailed(f);
+    if (cut)
+        msgArg28 = tr("Ошибка чтения файла отчёта по бонусам <%1>: %2.").arg(f.fileName(), f.errorString());
     f.close();
     const int closeRc = fr->closeNfcChek();
+    if (cut) {
+        if (closeRc != 0)
+            logFr(closeRc);
+        SysLog::logErrT(msgArg28);
+        return 28;
+    }
     if (rc == 0)
         rc = closeRc;
     if (rc != 0) {

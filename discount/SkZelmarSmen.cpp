@@ -281,17 +281,27 @@ int SkZelmar::printTxt(const QString &file)
     QTextStream ts(&f);
     ts.setCodec("UTF-8");
     // The report stops at the first line the register refuses; that
-    // refusal is the answer, the document is closed all the same.
+    // refusal is the answer, the document is closed all the same. A file
+    // that fails to read midway stops the report too: its part is no report.
     int printed = 0;
-    while (!textAtEnd(ts) && printed == 0)
-        printed = fiscReg->printLine(ts.readLine(), 1);
+    while (!textAtEnd(ts) && printed == 0) {
+        const QString line = ts.readLine();
+        if (textReadFailed(ts))
+            break; // the line may be cut
+        printed = fiscReg->printLine(line, 1);
+    }
+    const bool cut = printed == 0 && textReadFailed(ts);
+    if (cut)
+        SysLog::logErrT(tr("Ошибка чтения файла <%1>: %2.").arg(file, f.errorString()));
     f.close();
     if (printed != 0)
         SysLog::logErrT(fiscReg->getErrText(printed));
     rc = fiscReg->closeNfcChek();
     if (rc != 0)
         SysLog::logErrT(fiscReg->getErrText(rc));
-    return printed != 0 ? printed : rc;
+    if (printed != 0)
+        return printed;
+    return cut ? 51 : rc;
 }
 
 int SkZelmar::smenRptBon(ParaZI shift, bool clean)

@@ -120,8 +120,9 @@ bool DusKorvex::putTable(const QString &fn, const QByteArray &recs, const QStrin
 }
 
 bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, QByteArray *recs, const QString &title,
-                          qint64 total, bool withType)
+                          qint64 total, bool withType, QString *readErr)
 {
+    readErr->clear();
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         return false;
@@ -130,6 +131,8 @@ bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, Q
     int n = 0;
     while (!ts.atEnd()) {
         const QString line = ts.readLine();
+        if (ts.readFailed())
+            break; // the line may be cut
         ++n;
         if (n % 100 == 0) {
             progress(title + QStringLiteral(": преобразование"), n, total);
@@ -155,6 +158,11 @@ bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, Q
             continue;
         }
         recs->append(*rec);
+    }
+    if (ts.readFailed()) {
+        *readErr = QStringLiteral("Ошибка чтения файла <%1>: %2").arg(src, in.errorString());
+        recs->clear();
+        return false;
     }
     return good;
 }
@@ -307,7 +315,13 @@ int DusKorvex::redukcPdc(const QString &src, const QString &dst, const QString &
         return 0;
     }
     QByteArray recs;
-    const bool conv = txtToRecs(src, pdcDsr, &es, &recs, QStringLiteral("Справочник продавцов"), cntPdc, false);
+    QString readErr;
+    const bool conv = txtToRecs(src, pdcDsr, &es, &recs, QStringLiteral("Справочник продавцов"), cntPdc, false, &readErr);
+    // No records: the old directory stays, as for a file that does not open.
+    if (!readErr.isEmpty()) {
+        es.writeText(readErr + Dot);
+        lastMsg(1, QStringLiteral("Справочник продавцов: ") + readErr + QLatin1Char('.'));
+    }
     if (!saveFileWhole(dst, recs)) {
         es.writeText(QStringLiteral("Не создан файл продавцов: ") + dst + Dot);
         return 0;
@@ -565,7 +579,14 @@ int DusKorvex::setSpravUpk()
         return 0;
     };
     QByteArray recs;
-    const bool conv = txtToRecs(txt, edIzmDsr, &es, &recs, QStringLiteral("Справочник единиц измерения"), cntUpk, false);
+    QString readErr;
+    const bool conv =
+        txtToRecs(txt, edIzmDsr, &es, &recs, QStringLiteral("Справочник единиц измерения"), cntUpk, false, &readErr);
+    if (!readErr.isEmpty()) {
+        const QString m = QStringLiteral("Справочник единиц измерения: ") + readErr;
+        lastMsg(1, m + QLatin1Char('.'));
+        return fail(m);
+    }
     if (conv) {
         QFile::remove(txt);
     } else {
@@ -674,7 +695,10 @@ int DusKorvex::setSpravSkd(const QString &id, const QString &title, BinTabDsr *l
     if (!probe.open(QIODevice::ReadOnly))
         return failNow(QStringLiteral("Не открыт файл txt: %1.").arg(txt), 102);
     probe.close();
-    const bool conv = txtToRecs(txt, layout, &es, &recs, title, 0, true);
+    QString readErr;
+    const bool conv = txtToRecs(txt, layout, &es, &recs, title, 0, true, &readErr);
+    if (!readErr.isEmpty())
+        return failNow(QStringLiteral("%1: %2.").arg(title, readErr), 1);
     if (conv) {
         QFile::remove(txt);
     } else {
@@ -749,7 +773,18 @@ int DusKorvex::setSpravAlk(bool zpa)
         return 0;
     TextStream es(&ef, 3);
     QByteArray recs;
-    const bool conv = txtToRecs(txt, dsr, &es, &recs, QStringLiteral("Справочник единиц алкоголя"), zpa ? cntZpa : cntAttr, false);
+    QString readErr;
+    const bool conv =
+        txtToRecs(txt, dsr, &es, &recs, QStringLiteral("Справочник единиц алкоголя"), zpa ? cntZpa : cntAttr, false, &readErr);
+    if (!readErr.isEmpty()) {
+        const QString m = what + QStringLiteral(": ") + readErr;
+        lastMsg(1, m + QLatin1Char('.'));
+        es.writeText(m + Dot);
+        es.flush();
+        ef.close();
+        errFileToLoad(err, title);
+        return 0;
+    }
     if (conv)
         QFile::remove(txt);
     else

@@ -222,6 +222,14 @@ TEST_F(SkZelmarSmen, TextReportAnswersTheRegister)
     }
     fr.failAt = -1;
     fr.closeRc = 0;
+
+    // A file that fails to read after its first line: that line printed,
+    // the document closed, 51 for the report, not 0 for a whole one.
+    fr.lines.clear();
+    z7test::FileReadFails cut(file, 4);
+    ASSERT_TRUE(cut.ready());
+    EXPECT_EQ(z->printTxt(file), 51);
+    EXPECT_EQ(fr.lines, (QStringList{QStringLiteral("<6>"), QStringLiteral("one"), QStringLiteral("</>")}));
 }
 
 // The receipt hook raises a card's accumulation only upwards.

@@ -2,6 +2,8 @@
 // applied to every directory.
 #include "KorvexEnv.h"
 
+#include "support/FailingFs.h"
+
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/BinFldDsr.h"
@@ -323,6 +325,47 @@ TEST_F(KorvexRpl, SellersOnlyWithProd)
     EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец"));
     EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV PROD\n#\n")));
     EXPECT_EQ(rows(dk.pdcFn), QString());
+}
+
+// A work file that fails to read after its first line: the directory keeps
+// what it had, and the same file read whole replaces it.
+TEST_F(KorvexRpl, AWorkFileReadShortLeavesTheDirectory)
+{
+    DusKorvex::SkdDir *cards = dk.skdDir(QStringLiteral("dkn"));
+    ASSERT_TRUE(cards);
+    const struct {
+        const char *id;
+        QString fn;
+        QString lines;
+        std::function<int()> apply;
+    } cases[] = {
+        {"pdc", dk.pdcFn, QStringLiteral("6;Петрова;Продавец 2|7;Сидорова;Продавец 3"), [&] { return dk.setSpravPdc(); }},
+        {"upk", dk.edIzmFn, QStringLiteral("4600000000042;12;Пакет;5.00;1.000|4600000000059;13;Кулёк;2.00;1.000"),
+         [&] { return dk.setSpravUpk(); }},
+        {"dkn", cards->fn, QStringLiteral("778;Вторая;Чек;0.00;1;0;0|779;Третья;Чек;0.00;1;0;0"),
+         [&] { return dk.setSpravSkd(cards->id, cards->title, cards->dsr, cards->fn, true); }},
+    };
+    dk.cmd.clr = dk.cmd.prod = dk.cmd.disC = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString txt = dk.workPath(QString::fromLatin1(c.id));
+        const QStringList lines = c.lines.split(QLatin1Char('|'));
+        const QByteArray bytes = cp1251Of(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        const QString before = rows(c.fn);
+        {
+            ASSERT_TRUE(writeBytes(txt, bytes));
+            FileReadFails cut(txt, cp1251Of(lines.at(0) + QStringLiteral("\r\n")).size());
+            ASSERT_TRUE(cut.ready());
+            dk.lastMsgClear();
+            EXPECT_EQ(c.apply(), 0);
+            EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Ошибка чтения файла <%1>: ").arg(txt)))
+                << dk.getLastMsg().toStdString();
+            EXPECT_EQ(rows(c.fn), before);
+        }
+        ASSERT_TRUE(writeBytes(txt, bytes));
+        EXPECT_EQ(c.apply(), 1) << dk.getLastMsg().toStdString();
+        EXPECT_EQ(rows(c.fn), c.lines);
+    }
 }
 
 TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)

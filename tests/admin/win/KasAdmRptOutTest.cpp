@@ -7,6 +7,7 @@
 
 #include "admin/RptViewer.h"
 #include "admin/win/RptViewerWin.h"
+#include "support/FailingFs.h"
 #include "ui/PoiskTxt.h"
 
 #include <QRegularExpression>
@@ -105,6 +106,20 @@ TEST_F(KasAdmRptOut, PaperOutStopsWithTheRegistersTextAndClosesTheDocument)
     EXPECT_FALSE(adm.getLastMsg().isEmpty());
     EXPECT_EQ(sim.closes, 1);
     EXPECT_LE(fileLines().size(), 10);
+
+    // A file that fails to read after its second line: the document closed
+    // without the trailer, 1 and the reason, not 0 for a whole report.
+    sim.lines.clear();
+    sim.failAt = -1;
+    {
+        FileReadFails cut(adm.rptFileName(), 40);
+        ASSERT_TRUE(cut.ready());
+        EXPECT_EQ(adm.printFrpt(QString(), QStringLiteral("Отчёт")), 1);
+        EXPECT_TRUE(adm.getLastMsg().startsWith(QStringLiteral("Ошибка чтения рабочего файла <%1>: ").arg(adm.rptFileName())))
+            << adm.getLastMsg().toStdString();
+        EXPECT_EQ(fileLines(), (QStringList{QStringLiteral("строка 1"), QStringLiteral("строка 2")}));
+        EXPECT_EQ(sim.closes, 2);
+    }
 
     // A file that is not there.
     EXPECT_NE(adm.toDkPrint(textFile(1), QStringLiteral("Отчёт"), nullptr), 0) << "no file to print";

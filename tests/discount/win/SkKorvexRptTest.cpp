@@ -5,6 +5,7 @@
 
 #include "../../devices/FrSimTestUtil.h"
 #include "common/TextPadding.h"
+#include "support/FailingFs.h"
 
 #include <QDate>
 
@@ -169,6 +170,18 @@ TEST_F(SkKorvexRpt, BonusFileReportAndShiftClose)
     sim.failAt = sim.lines.size() + 2;
     EXPECT_EQ(k->printBonRpt(), 214);
     sim.failAt = -1;
+    // the file fails to read after its first line: the document closed, 28
+    // and the reason, not 0 for a whole report
+    {
+        z7test::FileReadFails cut(SkKorvex::bonFileName(), 28);
+        ASSERT_TRUE(cut.ready());
+        const int printed = sim.lines.size();
+        EXPECT_EQ(k->printBonRpt(), 28);
+        EXPECT_TRUE(k->getErrText(28).startsWith(
+            QStringLiteral("Ошибка чтения файла отчёта по бонусам <%1>: ").arg(SkKorvex::bonFileName())))
+            << k->getErrText(28).toStdString();
+        EXPECT_FALSE(sim.lines.mid(printed).contains(QStringLiteral("10;;5550001;-50.00;-50.00;")));
+    }
 
     // shift close: the file goes whole into the unload folder, then away
     ASSERT_EQ(start({{"Опции бонусных скидок", "печать отчета по бонусам при закрытии смены", "-"}}), 0);
