@@ -1,12 +1,11 @@
 #include "ui/LineFrameStyle.h"
 
 #include "ui/AppStyleCopy.h"
+#include "ui/WindowPixels.h"
 
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QStyleOption>
-
-#include <cstring>
 
 namespace {
 // Panels kept: the oldest goes first.
@@ -22,17 +21,6 @@ void setKey(const QStyleOption *option, int *lineWidth, int *midLineWidth, int *
     *features = frame ? int(frame->features) : -1;
 }
 
-// The image holds at at the pixels of under.
-bool samePixels(const QImage &image, const QRect &at, const QImage &under)
-{
-    if (under.size() != at.size() || under.format() != image.format())
-        return false;
-    const size_t row = size_t(at.width()) * 4;
-    for (int y = 0; y < at.height(); ++y)
-        if (std::memcmp(image.constScanLine(at.y() + y) + size_t(at.x()) * 4, under.constScanLine(y), row) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 LineFrameStyle::LineFrameStyle(QStyle *base) : QProxyStyle(base) {}

@@ -1,6 +1,7 @@
 #include "ui/RowNumberHeader.h"
 
 #include "ui/TabViews.h"
+#include "ui/WindowPixels.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,8 +11,6 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
-
-#include <cstring>
 
 namespace {
 
@@ -26,18 +25,6 @@ int digitsOf(int n)
 // The sections kept: the numbers of a long receipt in both their looks;
 // the oldest quarter goes first.
 constexpr std::size_t kKeptSections = 256;
-
-// The image holds at at the pixels of under.
-bool samePixels(const QImage &image, const QRect &at, const QImage &under)
-{
-    if (under.size() != at.size() || under.format() != image.format())
-        return false;
-    const size_t row = size_t(at.width()) * 4;
-    for (int y = 0; y < at.height(); ++y)
-        if (std::memcmp(image.constScanLine(at.y() + y) + size_t(at.x()) * 4, under.constScanLine(y), row) != 0)
-            return false;
-    return true;
-}
 
 } // namespace
 

@@ -538,15 +538,24 @@ __attribute__((weak)) int open64(const char *path, int flags, ...)
 
 // Weak as open: an open below a folder's descriptor (the roots of foreign
 // ground) makes no file under the name of RenameOntoFails either.
+namespace {
+
+int hookedOpenAt(int dir, const char *path, int flags, mode_t mode)
+{
+    if (!makingLets(dir, path, flags))
+        return -1;
+    return static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
+}
+
+} // namespace
+
 __attribute__((weak)) int openat(int dir, const char *path, int flags, ...)
 {
     va_list ap;
     va_start(ap, flags);
     const mode_t mode = openMode(flags, ap);
     va_end(ap);
-    if (!makingLets(dir, path, flags))
-        return -1;
-    return static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
+    return hookedOpenAt(dir, path, flags, mode);
 }
 
 __attribute__((weak)) int openat64(int dir, const char *path, int flags, ...)
@@ -555,9 +564,7 @@ __attribute__((weak)) int openat64(int dir, const char *path, int flags, ...)
     va_start(ap, flags);
     const mode_t mode = openMode(flags, ap);
     va_end(ap);
-    if (!makingLets(dir, path, flags))
-        return -1;
-    return static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
+    return hookedOpenAt(dir, path, flags, mode);
 }
 
 } // extern "C"
