@@ -442,6 +442,25 @@ int EgaisTellor::markFieldLen() const
     return jrn && jrn->egmText ? jrn->egmText->len : 0;
 }
 
+int EgaisTellor::putWhole(JrnCurCh *chek, const QList<QByteArray> &recs, const QString &what)
+{
+    QList<int> placed;
+    for (const QByteArray &rec : recs) {
+        bool ok = false;
+        const int n = chek->putNewRec(rec, &ok);
+        if (n >= 0)
+            placed << n;
+        if (n < 0 || !ok) {
+            SysLog::logErrT(QStringLiteral("EgaisTellor::putWhole: запись %1 не добавлена").arg(what));
+            for (int i = placed.size() - 1; i >= 0; --i)
+                if (chek->remRec(placed.at(i)).isEmpty())
+                    SysLog::logErrT(QStringLiteral("EgaisTellor::putWhole: часть записи %1 не убрана из чека").arg(what));
+            return -1;
+        }
+    }
+    return placed.isEmpty() ? -1 : placed.first();
+}
+
 int EgaisTellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec)
 {
     if (!chek || !jrn || markFieldLen() <= 0)
@@ -451,23 +470,12 @@ int EgaisTellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovR
     if (dbgMode)
         text = QStringLiteral("22N00000XOPBNNQAW3A4SOJ90000000000000000000000000000000000000000000000").left(68);
     const int len = markFieldLen();
-    const char *names[] = {"EGAISM1", "EGAISM2", "EGAISM3"};
-    QList<int> placed;
-    for (int k = 0; k < 3; ++k) {
-        bool ok = false;
-        const int n = chek->putNewRec(jrn->creEGAIST(QString::fromLatin1(names[k]), 0, text.mid(k * len, len)), &ok);
-        if (n >= 0)
-            placed << n;
-        if (n < 0 || !ok) {
-            // A cut mark would go to the regulator: the pieces placed go again.
-            SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisMarka: запись %1 не добавлена").arg(QLatin1String(names[k])));
-            for (int i = placed.size() - 1; i >= 0; --i)
-                if (chek->remRec(placed.at(i)).isEmpty())
-                    SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisMarka: часть марки не убрана из чека"));
-            return -1;
-        }
-    }
-    const int first = placed.first();
+    QList<QByteArray> recs;
+    for (int k = 0; k < 3; ++k)
+        recs << jrn->creEGAIST(QStringLiteral("EGAISM%1").arg(k + 1), 0, text.mid(k * len, len));
+    const int first = putWhole(chek, recs, QStringLiteral("марки"));
+    if (first < 0)
+        return -1;
     if (tovRec != -1 && !putAlkParm(chek, tovRec))
         SysLog::logText(QStringLiteral("EgaisTellor::putEgaisMarka: параметры алкоголя не записаны"));
     return first;

@@ -210,6 +210,10 @@ public slots:
     void slOtvet(int rc);
 
 private:
+    // Records put at the receipt's end whole or not at all (a cut mark or
+    // url would go to the regulator or print as another): the index of the
+    // first, or -1 when one was not placed, the ones placed taken back.
+    [[nodiscard]] static int putWhole(JrnCurCh *chek, const QList<QByteArray> &recs, const QString &what);
     // The common start of a report: the checks, the window, the document;
     // false with *early the answer when nothing is to be sent.
     [[nodiscard]] bool beginReport(JrnCurCh *chek, bool otmena, QWidget *parent, const QString &title, TypeAlkChekRez *early,

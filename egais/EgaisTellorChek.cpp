@@ -484,36 +484,22 @@ int EgaisTellor::putEgaisText(JrnCurCh *chek, const QString &oper, const QString
     const int len = markFieldLen();
     if (!chek || !jrn || len <= 0)
         return -1;
-    QList<QPair<int, QString>> pieces;
+    QList<QByteArray> pieces;
     if (text.size() <= len) {
-        pieces << qMakePair(int(TXT_WHOLE), text);
+        pieces << jrn->creEGAIST(oper, TXT_WHOLE, text);
     } else {
-        pieces << qMakePair(int(TXT_FIRST), text.left(len));
+        pieces << jrn->creEGAIST(oper, TXT_FIRST, text.left(len));
         QString rest = text.mid(len);
         while (rest.size() > len) {
-            pieces << qMakePair(int(TXT_MID), rest.left(len));
+            pieces << jrn->creEGAIST(oper, TXT_MID, rest.left(len));
             rest = rest.mid(len);
         }
-        pieces << qMakePair(int(TXT_LAST), rest);
+        pieces << jrn->creEGAIST(oper, TXT_LAST, rest);
     }
-    // A piece the receipt has no room for is not placed: the pieces placed
-    // go again, so that no text stands cut (a url cut short prints as
-    // another one on the slip) and the receipt keeps within its records.
-    QList<int> placed;
-    for (const auto &p : qAsConst(pieces)) {
-        bool ok = false;
-        const int n = chek->putNewRec(jrn->creEGAIST(oper, p.first, p.second), &ok);
-        if (n >= 0)
-            placed << n;
-        if (n < 0 || !ok) {
-            SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisText: запись %1 не добавлена").arg(oper));
-            for (int i = placed.size() - 1; i >= 0; --i)
-                if (chek->remRec(placed.at(i)).isEmpty())
-                    SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisText: часть записи %1 не убрана из чека").arg(oper));
-            return -1;
-        }
-    }
-    return placed.first();
+    // A piece the receipt has no room for is not placed: no text stands cut
+    // (a url cut short prints as another one on the slip) and the receipt
+    // keeps within its records.
+    return putWhole(chek, pieces, oper);
 }
 
 // ---------------------------------------------------------------------------

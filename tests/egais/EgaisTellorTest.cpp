@@ -14,12 +14,39 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using namespace z7test;
 
 class EgaisTellorTest : public EgaisTellorEnv
 {
+protected:
+    // A receipt of the header and a goods line with room for `room` more
+    // records, for room 0 to 3, and how many of its records' operations
+    // start with the prefix.
+    void inSmallReceipts(const std::function<void(JrnCurCh *c, int room)> &run)
+    {
+        for (int room = 0; room <= 3; ++room) {
+            SCOPED_TRACE(room);
+            JCCRepr small;
+            JrnCurCh c;
+            ASSERT_TRUE(c.init(m.model.recLen, 2 + room, &small, QStringLiteral("small"), 0));
+            ASSERT_EQ(c.putRec(header(2)), 0);
+            ASSERT_EQ(c.putRec(tov(vodka, 1000, 45000)), 1);
+            run(&c, room);
+        }
+    }
+    int records(JrnCurCh *c, const QString &prefix)
+    {
+        int n = 0;
+        for (int i = 0; i < c->getRecCount(); ++i) {
+            QByteArray r = c->getRec(i);
+            n += j().getStrKop(j().getOper(&r)).startsWith(prefix);
+        }
+        return n;
+    }
 };
 
 const QByteArray reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A><url>https://example.invalid/?id=1</url>"
@@ -267,24 +294,12 @@ TEST_F(EgaisTellorTest, MarksInTheReceipt)
 TEST_F(EgaisTellorTest, AMarkWhosePieceIsNotPlacedLeavesNoneOfItInTheReceipt)
 {
     ASSERT_NO_FATAL_FAILURE(saleSetUp());
-    // The header and the goods line, then room for `room` pieces.
-    for (int room = 0; room <= 3; ++room) {
-        SCOPED_TRACE(room);
-        JCCRepr small;
-        JrnCurCh c;
-        ASSERT_TRUE(c.init(m.model.recLen, 2 + room, &small, QStringLiteral("small"), 0));
-        ASSERT_EQ(c.putRec(header(2)), 0);
-        ASSERT_EQ(c.putRec(tov(vodka, 1000, 45000)), 1);
-        const int at = eg.putEgaisMarka(&c, mark('M'), -1);
-        int pieces = 0;
-        for (int i = 0; i < c.getRecCount(); ++i) {
-            QByteArray r = c.getRec(i);
-            pieces += j().getStrKop(j().getOper(&r)).startsWith(QStringLiteral("EGAISM"));
-        }
+    inSmallReceipts([&](JrnCurCh *c, int room) {
+        const int at = eg.putEgaisMarka(c, mark('M'), -1);
         EXPECT_EQ(at, room == 3 ? 2 : -1);
-        EXPECT_EQ(pieces, room == 3 ? 3 : 0);
-        EXPECT_EQ(c.getRecCount(), room == 3 ? 5 : 2);
-    }
+        EXPECT_EQ(records(c, QStringLiteral("EGAISM")), room == 3 ? 3 : 0);
+        EXPECT_EQ(c->getRecCount(), room == 3 ? 5 : 2);
+    });
 }
 
 // The module's url goes into the receipt whole or not at all: a cut one
@@ -294,24 +309,13 @@ TEST_F(EgaisTellorTest, AReplyTextWhosePieceIsNotPlacedLeavesNoneOfItInTheReceip
     ASSERT_NO_FATAL_FAILURE(saleSetUp());
     const int L = markLen();
     const QString url = QStringLiteral("https://example.invalid/") + QString(2 * L, QLatin1Char('u'));
-    for (int room = 0; room <= 3; ++room) {
-        SCOPED_TRACE(room);
-        JCCRepr small;
-        JrnCurCh c;
-        ASSERT_TRUE(c.init(m.model.recLen, 2 + room, &small, QStringLiteral("small"), 0));
-        ASSERT_EQ(c.putRec(header(2)), 0);
-        ASSERT_EQ(c.putRec(tov(vodka, 1000, 45000)), 1);
-        const int at = eg.putEgaisText(&c, QStringLiteral("EGAISURL"), url);
-        int pieces = 0;
-        for (int i = 0; i < c.getRecCount(); ++i) {
-            QByteArray r = c.getRec(i);
-            pieces += j().getStrKop(j().getOper(&r)) == QStringLiteral("EGAISURL");
-        }
+    inSmallReceipts([&](JrnCurCh *c, int room) {
+        const int at = eg.putEgaisText(c, QStringLiteral("EGAISURL"), url);
         EXPECT_EQ(at, room == 3 ? 2 : -1);
-        EXPECT_EQ(pieces, room == 3 ? 3 : 0);
-        EXPECT_EQ(c.getRecCount(), room == 3 ? 5 : 2);
-        EXPECT_EQ(eg.getEgaisText(&c, QStringLiteral("EGAISURL")), room == 3 ? url : QString());
-    }
+        EXPECT_EQ(records(c, QStringLiteral("EGAISURL")), room == 3 ? 3 : 0);
+        EXPECT_EQ(c->getRecCount(), room == 3 ? 5 : 2);
+        EXPECT_EQ(eg.getEgaisText(c, QStringLiteral("EGAISURL")), room == 3 ? url : QString());
+    });
 }
 
 // ---------------------------------------------------------------------------
