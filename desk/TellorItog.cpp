@@ -400,8 +400,13 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (egaisKasOk && pegaiskas && reg && pegaiskas->testEgaisKvitTov(pjcctmp)) {
         const int rc = reg->printEgaisKvit(pjcctmp);
-        if (rc != 0)
+        if (rc != 0) {
+            // The receipt stays registered; the cashier hands the buyer the
+            // slip from a duplicate. No error record: the open receipt is
+            // already empty.
             SysLoad::logErrT(QStringLiteral("Tellor::afterItog1: квитанция ЕГАИС не напечатана, код %1").arg(rc));
+            outError(rc, QStringLiteral("ЕГАИС: печать квитанции."), reg->getErrText(rc));
+        }
     }
     // The further bank slips of the registered receipt.
     uslCurBankChek1(pjcctmp, main);

@@ -143,7 +143,9 @@ bool PpSberBank::getErn()
     bool okErn = false, okSum = false;
     const qint64 e = f.left(8).toLongLong(&okErn);
     const qint64 s = f.mid(8, 12).toLongLong(&okSum);
-    if (!okErn || !okSum || s > 0x7FFFFFFF) {
+    // A signed number is none the marker names: a cancellation would ask
+    // the terminal a negative amount.
+    if (!okErn || !okSum || e < 0 || s < 0 || s > 0x7FFFFFFF) {
         SysLog::logErrT(logPrefix + QStringLiteral(" ERN или сумма не число - %1 %2 %3").arg(f.left(8), f.mid(8, 12), f));
         return false;
     }

@@ -506,6 +506,12 @@ void PoiskFile::search(bool substring)
         error(tr("Поле данного типа не поддерживается."));
         return;
     }
+    // A result file the disk cut holds a part of the hits: it is no result.
+    if (out.error() != QFileDevice::NoError) {
+        QFile::remove(rezPath);
+        error(tr("Ошибка записи файла результата поиска <%1>.").arg(rezPath));
+        return;
+    }
     if (count <= 0) {
         QFile::remove(rezPath);
         error(tr("Нет такого товара."));

@@ -27,10 +27,11 @@ public:
         return 0;
     }
     int kvit = 0;
+    int kvitRc = 0;
     int printEgaisKvit(JrnCurCh *) override
     {
         ++kvit;
-        return 0;
+        return kvitRc;
     }
 };
 
@@ -210,6 +211,18 @@ TEST_F(TellorItogLinksTest, ARegisteredReceiptGoesToTheDiscountReportsAndItsEgai
     ASSERT_NO_FATAL_FAILURE(paidBottle());
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0);
     EXPECT_EQ(err().toStdString(), "Скидка. Отчёт по чеку. / Нет скидок и дисконтных карт");
+    // the slip the register refuses is told with its text, the receipt
+    // registered and gone from the desk
+    desk->lastErrTitle.clear();
+    desk->lastErrText.clear();
+    rs.rc = 0;
+    eg.kontrKra = true;
+    fr.kvitRc = 14;
+    ASSERT_NO_FATAL_FAILURE(paidBottle());
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0);
+    EXPECT_EQ(err().toStdString(), "ЕГАИС: печать квитанции. / ошибка 14");
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(journal().last(), QStringLiteral("CHEKKON"));
     skidka = savedSkidka;
     fiscReg = &osn;
 }

@@ -339,6 +339,37 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     pp.delErn();
 }
 
+// A marker whose ERN or amount is no usable number is not cancelled: the
+// next payment goes alone, the marker to the archive.
+TEST_F(SberFix, AMarkerOfNoUsableNumbersAsksNoCancellation)
+{
+    ASSERT_TRUE(start());
+    const char *const names[] = {
+        "1709171x000000001000",  // the ERN no number
+        "17091719000000001x00",  // the amount no number
+        "17091719-00000001000",  // a negative amount
+        "-1709171000000001000",  // a negative ERN
+        "17091719002147483648",  // an amount past 32 bits
+    };
+    for (const char *n : names) {
+        SCOPED_TRACE(n);
+        const QString name = QLatin1String(n) + QStringLiteral(".ern.bin");
+        QFile marker(g.path(QStringLiteral("dat/") + name));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        SysLog::loadMsgList.clear();
+        peer.requests.clear();
+        peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+        EXPECT_EQ(pp.opl(2000, rcpt(2), true, nullptr), 0) << pp.getLastMsg().toStdString();
+        ASSERT_EQ(peer.requests.size(), 1);
+        EXPECT_EQ(msgId(peer.requests.at(0)), QByteArray("PUR"));
+        EXPECT_TRUE(logged(QStringLiteral("ERN или сумма не число - %1 %2 %3").arg(name.left(8), name.mid(8, 12), name)));
+        EXPECT_TRUE(files(QStringLiteral("ern")).contains(name));
+        pp.oplTerm();
+        EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+    }
+}
+
 // A marker the disk does not take stops the payment before its request: an
 // answer lost after it could not be cancelled before the next operation.
 TEST_F(SberFix, NoPaymentWithoutItsMarker)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TabEdTestUtil.h"
+#include "support/TestFiles.h"
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
 
@@ -105,4 +106,21 @@ TEST_F(PoiskFileTest, BadPatternsAndFieldsAreRefused)
     QObject::connect(&pf, &PoiskFile::enter, [&](int r) { chosen = r; });
     pk(pf, "VIBOR");
     EXPECT_EQ(chosen, pf.currentRow());
+}
+
+TEST_F(PoiskFileTest, AResultTheDiskCutsIsAnError)
+{
+    bool ok = false;
+    PoiskFile pf(lay, nullptr, &ok, QString(), true, 600, QStringLiteral("CENTER"));
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pf.openWin(kFile, QStringLiteral("Товары"), 1));
+    pf.patternLine()->setText(QStringLiteral("ab"));
+    {
+        z7test::FileSizeLimit limit(quint64(lay->recLen) + 4); // room for one of the three hits
+        pk(pf, "POISKNACH");
+    }
+    EXPECT_TRUE(message(pf).startsWith(QStringLiteral("Ошибка записи файла результата поиска"))) << message(pf).toStdString();
+    EXPECT_EQ(pf.shownFile(), kFile);
+    EXPECT_EQ(pf.fileRows(), 5);
+    EXPECT_EQ(w.bytes(kFile), before);
 }
