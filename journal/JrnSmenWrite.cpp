@@ -501,6 +501,7 @@ JrnSmenRez JrnSmen::closeSmen(int z)
         return rez;
     }
     const auto n = [&](int i) { return srabPath + kkiizzzz(m_subdir, z, i); };
+    QString markLeft;
     if (QFile::exists(n(0) + QStringLiteral(".jrn"))) {
         int w = 0;
         for (int i = 1; i <= 99; ++i)
@@ -508,8 +509,17 @@ JrnSmenRez JrnSmen::closeSmen(int z)
                 w = i;
         const int to = w + 1;
         if (QFile::rename(n(0) + QStringLiteral(".jrn"), n(to) + QStringLiteral(".jrn"))) {
-            for (const char *ext : {".jro", ".jrn.log", ".jrn.txt"})
-                QFile::rename(n(0) + QLatin1String(ext), n(to) + QLatin1String(ext));
+            for (const char *ext : {".jrn.log", ".jrn.txt"})
+                static_cast<void>(QFile::rename(n(0) + QLatin1String(ext), n(to) + QLatin1String(ext))); // not moved, the new shift's takes its name below
+            // The old journal's unloaded mark must not stay under the new
+            // journal's name, or the new shift counts as sent and never goes
+            // to the back office. Not moved, it goes: the old journal is then
+            // sent once more, as an unload of every journal would send it.
+            const QString jro = n(0) + QStringLiteral(".jro");
+            if (!QFile::rename(jro, n(to) + QStringLiteral(".jro")) && QFile::exists(jro) && !QFile::remove(jro))
+                markLeft = tr("Отметка выгрузки <%1> старого журнала смены осталась у нового журнала: новый журнал "
+                              "не будет выгружен, пока её не удалят.")
+                               .arg(jro);
         } else {
             rez.text = tr("Ошибка переименования старого журнала текущей смены. Журнал удалён.");
         }
@@ -543,6 +553,8 @@ JrnSmenRez JrnSmen::closeSmen(int z)
             rez.text = rez.text.isEmpty() ? t : rez.text + QStringLiteral("\r\n") + t;
         }
     }
+    if (!markLeft.isEmpty())
+        rez.text = rez.text.isEmpty() ? markLeft : rez.text + QStringLiteral("\r\n") + markLeft;
     if (udalDays != 0)
         avtUdalJrn();
     else

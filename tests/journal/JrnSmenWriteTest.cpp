@@ -258,6 +258,41 @@ TEST_F(JrnSmenWrite, ClosingShifts)
     EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000001.jrn.log"))));
 }
 
+// A journal of the same Z set aside whose unloaded mark cannot follow it:
+// the mark never stays under the new journal's name unseen, or the new shift
+// would count as sent to the back office.
+TEST_F(JrnSmenWrite, AnOldJournalsUnloadedMarkThatCannotMoveLeavesNoNewJournalUnsent)
+{
+    ASSERT_TRUE(js.putRec(rec(1)));
+    ASSERT_EQ(js.closeSmen(15).code, 0);
+    touch(QStringLiteral("01000015.jro"));
+    ASSERT_TRUE(js.putRec(rec(2)));
+    JrnSmenRez r;
+    {
+        RenameOntoFails stuck(dat(QStringLiteral("01010015.jro")));
+        ASSERT_TRUE(stuck.ready());
+        r = js.closeSmen(15);
+    }
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, QString());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01010015.jrn"))), rec(1));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000015.jrn"))), rec(2));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000015.jro"))));
+    // Neither moved nor removed: the close says so.
+    touch(QStringLiteral("01000015.jro"));
+    ASSERT_TRUE(js.putRec(rec(3)));
+    {
+        RenameOntoFails stuck(dat(QStringLiteral("01020015.jro")));
+        RemovalFails kept(dat(QStringLiteral("01000015.jro")));
+        ASSERT_TRUE(stuck.ready());
+        ASSERT_TRUE(kept.ready());
+        r = js.closeSmen(15);
+    }
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("01000015.jro"))) << r.text.toStdString();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000015.jrn"))), rec(3));
+}
+
 // The close on a full disk or with the closed names taken: the text journal
 // and the protocol go whole to their closed names or stay where they were,
 // and the close says so.
