@@ -195,6 +195,16 @@ int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key)
     return map[key].toInt();
 }
 
+int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key, bool *ok)
+{
+    *ok = true;
+    if (!map.contains(key))
+        return 0;
+    // the parsed reply holds a number as its digits
+    const int v = map.value(key).toString().toInt(ok);
+    return *ok ? v : 0;
+}
+
 qint64 jsonGetInt64Rpl(QMap<QString, QVariant> map, const QString &key)
 {
     return map[key].toLongLong();

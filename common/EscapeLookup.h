@@ -50,6 +50,10 @@ QList<QVariant> jsonGetListRpl(QMap<QString, QVariant> map, const QString &key);
 QString jsonGetStrRpl(QMap<QString, QVariant> map, const QString &key);
 [[nodiscard]] bool jsonGetBoolRpl(QMap<QString, QVariant> map, const QString &key);
 [[nodiscard]] int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key);
+// The same for a code of the peer, 0 when absent: ok is false, and the value
+// 0, when the key is there but holds no int (a text, a fraction, a number
+// past the int, null), which read as 0 would pass for the peer's success.
+[[nodiscard]] int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key, bool *ok);
 // An amount, whole, in 64 bits (an int would wrap past 21 474 836.47).
 [[nodiscard]] qint64 jsonGetInt64Rpl(QMap<QString, QVariant> map, const QString &key);
 

@@ -41,6 +41,24 @@ int toKop(const QJsonValue &v)
     return static_cast<int>(std::llround(v.toDouble() * 100.0));
 }
 
+// A number of the service as an int, missing or null being 0: one that is
+// no number or past the int would wrap into some other value (the client's
+// number into another client's, who would then get the bonuses); whole, a
+// fraction is none either.
+[[nodiscard]] bool serviceInt(const QVariant &x, bool whole, int *out)
+{
+    *out = 0;
+    if (x.isNull())
+        return true;
+    bool ok = false;
+    const double d = x.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d <= std::numeric_limits<int>::min() - 0.5
+        || d >= std::numeric_limits<int>::max() + 0.5 || (whole && d != std::trunc(d)))
+        return false;
+    *out = static_cast<int>(std::llround(d));
+    return true;
+}
+
 } // namespace
 
 GetMeBack::GetMeBack()
@@ -339,8 +357,15 @@ int GetMeBack::userSearch(bool que, const QString &key, bool byCard)
     if (dbgProt)
         qDebug() << "GetMeBack::getUser meta:" << meta.value(QStringLiteral("limit")).toVariant()
                  << meta.value(QStringLiteral("offset")).toVariant() << meta.value(QStringLiteral("total")).toVariant();
-    if (byCard && meta.contains(QStringLiteral("total")) && meta.value(QStringLiteral("total")).toVariant().toInt() == 0)
-        return 48;
+    if (byCard && meta.contains(QStringLiteral("total"))) {
+        // a count that is no whole int (past it, a fraction, no number)
+        // would read as 0 and tell a card the service holds as not found
+        int total = 0;
+        if (!serviceInt(meta.value(QStringLiteral("total")).toVariant(), true, &total))
+            return 54;
+        if (total == 0)
+            return 48;
+    }
     const QJsonArray users = obj.value(QStringLiteral("users")).toArray();
     if (users.isEmpty())
         return 48;
@@ -385,22 +410,8 @@ bool GetMeBack::userFromVar(const QVariant &v, dezUser *u)
     const double kop = b.isNull() ? 0.0 : b.toDouble(&isNumber) * 100.0;
     if (!isNumber || !std::isfinite(kop) || kop <= -0.5 || kop >= std::numeric_limits<int>::max() + 0.5)
         return false;
-    // A number of the service as an int, missing or null being 0: one that
-    // is no number or past the int would wrap into some other value (the
-    // client's number into another client's, who would then get the
-    // bonuses); whole, a fraction is none either.
     auto readNum = [&](const char *k, bool whole, int *out) {
-        const QVariant x = m.value(QString::fromLatin1(k));
-        *out = 0;
-        if (x.isNull())
-            return true;
-        bool ok = false;
-        const double d = x.toDouble(&ok);
-        if (!ok || !std::isfinite(d) || d <= std::numeric_limits<int>::min() - 0.5
-            || d >= std::numeric_limits<int>::max() + 0.5 || (whole && d != std::trunc(d)))
-            return false;
-        *out = static_cast<int>(std::llround(d));
-        return true;
+        return serviceInt(m.value(QString::fromLatin1(k)), whole, out);
     };
     int idClient = 0, bonusK = 0, maxPay = 0, delayed = 0;
     if (!readNum("id_client", true, &idClient) || !readNum("bonus_k", false, &bonusK)

@@ -208,6 +208,7 @@ private:
     QString rCode, rDescr, reqId, reqTs, rCis, rErrorCode, rExpire, rMrp, rSmp;
     int rCodeInt = 0, rErrInt = 0;
     bool rNoVerdict = false;   // the reply's first element has no numeric "errorCode"
+    bool rCodeBad = false;     // the reply's "code" is there but no int (its text in rCode)
     bool rBlocked = true;
     QDateTime expire;
     QString oflVersion, oflInst;

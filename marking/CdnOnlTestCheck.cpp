@@ -108,8 +108,11 @@ int CdnOnlTest::checkCdnMarkaProc(const QString &body)
         flOnlTest = false;
         return 213;
     }
-    if (rCodeInt != 0) {
-        det211 = QStringLiteral("Ошибка сервера при проверке марки. %1: %2").arg(rCodeInt).arg(rDescr);
+    // A code that is no int (a text, a fraction, past the int) is no 0
+    // either: read as 0 it would confirm the mark.
+    if (rCodeBad || rCodeInt != 0) {
+        det211 = QStringLiteral("Ошибка сервера при проверке марки. %1: %2")
+                     .arg(rCodeBad ? rCode : QString::number(rCodeInt), rDescr);
         lastMsg(211, det211);
         return 211;
     }
@@ -137,7 +140,10 @@ void CdnOnlTest::getCdnRplRekv(const QString &reply)
     bool ok = false;
     const QVariantMap m = QtJson::parse(reply, ok);
     rBlocked = true;
-    rCodeInt = jsonGetIntRpl(m, QStringLiteral("code"));
+    bool codeOk = true;
+    rCodeInt = jsonGetIntRpl(m, QStringLiteral("code"), &codeOk);
+    rCodeBad = !codeOk;
+    rCode = jsonGetStrRpl(m, QStringLiteral("code"));
     rDescr = jsonGetStrRpl(m, QStringLiteral("description"));
     reqId = jsonGetStrRpl(m, QStringLiteral("reqId"));
     reqTs = jsonGetStrRpl(m, QStringLiteral("reqTimestamp"));

@@ -180,10 +180,15 @@ int CdnOnlTest::getNovCdnHealthList()
     }
     bool ok = false;
     const QVariantMap m = QtJson::parse(onl.text, ok);
-    const int code = jsonGetIntRpl(m, QStringLiteral("code"));
-    if (!ok || code != 0) {
+    // a code that is no int is the server's error, never the 0 of a list
+    bool codeOk = true;
+    const int code = jsonGetIntRpl(m, QStringLiteral("code"), &codeOk);
+    if (!ok || !codeOk || code != 0) {
+        const QString shown = !ok      ? QStringLiteral("-")
+                              : codeOk ? QString::number(code)
+                                       : jsonGetStrRpl(m, QStringLiteral("code"));
         det303 = QStringLiteral("Ошибка сервера при получении списка CDN-площадок. %1: %2")
-                     .arg(ok ? QString::number(code) : QStringLiteral("-"), jsonGetStrRpl(m, QStringLiteral("description")));
+                     .arg(shown, jsonGetStrRpl(m, QStringLiteral("description")));
         return 303;
     }
     QStringList got;

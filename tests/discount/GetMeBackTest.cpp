@@ -75,8 +75,17 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
             u.replace(n.first, n.second);
         return usersAnswer({u}, 1);
     };
+    // The card's client found, with the count of the search given instead.
+    const auto total = [](const char *t) {
+        return httpOk(QByteArray("{\"meta\":{\"limit\":1,\"offset\":0,\"total\":") + t + "},\"users\":["
+                      + userJson(1, "123456789", "7900", "A", "1") + "]}");
+    };
     const QList<Case> cases{
         {"card, total 0", usersAnswer({userJson(1, "123456789", "7900", "A", "1")}, 0), false, true, 48},
+        // a count that is no whole int: never wrapped into 0, "not found"
+        {"card, total past the int", total("4294967296"), false, true, 54},
+        {"card, total a fraction, queue", total("0.4"), true, true, 54},
+        {"card, total not a number", total("\"много\""), false, true, 54},
         {"telephone, no users", usersAnswer({}, 3), false, false, 48},
         {"telephone, no users, queue", none, true, false, 48},
         {"status 409", nettest::httpAnswer(409, "Conflict", "{}"), false, true, 409},

@@ -170,6 +170,11 @@ TEST_F(CdnCheck, BadPeersNeverConfirmAMark)
         {"not json", jsonAnswer("<html>ok</html>")},
         {"cut body", "HTTP/1.1 200 OK\r\nContent-Length: 400\r\nConnection: close\r\n\r\n{\"code\":0,\"codes\":[{\"cis\""},
         {"silence", QByteArray()},
+        // a code that is no int: never read as the 0 of a good reply
+        {"code past the int", jsonAnswer(QByteArray(kGood).replace("\"code\":0", "\"code\":4294967296"))},
+        {"code a fraction", jsonAnswer(QByteArray(kGood).replace("\"code\":0", "\"code\":0.5"))},
+        {"code a text", jsonAnswer(QByteArray(kGood).replace("\"code\":0", "\"code\":\"ok\""))},
+        {"code null", jsonAnswer(QByteArray(kGood).replace("\"code\":0", "\"code\":null"))},
     };
     z7test::DebugLog log;
     for (const auto &k : cases) {
@@ -181,7 +186,14 @@ TEST_F(CdnCheck, BadPeersNeverConfirmAMark)
         EXPECT_GE(rc, 20);
         EXPECT_FALSE(c->getLastMsg().isEmpty());
         EXPECT_FALSE(c->cdnCheckErrToStr(rc).isEmpty());
+        EXPECT_TRUE(c->getFlOnlTest());
     }
+    // the code as the server gave it tells the error
+    hostRows(*c, {{base(h1), 100}});
+    ASSERT_EQ(c->getCdnHealthMinFromFile(), 0);
+    h1.answer = jsonAnswer("{\"code\":\"E7\",\"description\":\"сбой\",\"codes\":[{\"cis\":\"x\",\"errorCode\":0}]}");
+    EXPECT_EQ(check(), 201);
+    EXPECT_EQ(c->getLastText(), QStringLiteral("Ошибка сервера при проверке марки. E7: сбой"));
     // Three attempts without an end.
     hostRows(*c, {{base(h1), 100}, {base(h2), 200}});
     ASSERT_EQ(c->getCdnHealthMinFromFile(), 0);

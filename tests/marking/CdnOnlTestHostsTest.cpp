@@ -277,11 +277,20 @@ TEST_F(CdnHosts, AListThatCannotBeUsedGives303WithItsReason)
     onlTable(0, onlSettings(base(r)));
     auto c = make(0);
     ASSERT_EQ(c->initCdn(), 0);
+    // A list of a host the check takes, under the code given.
+    const auto list = [&r](const char *code) {
+        return z7test::jsonAnswer("{\"code\":" + QByteArray(code) + ",\"description\":\"сбой\",\"hosts\":[{\"host\":\""
+                                  + base(r).toLatin1() + "\"}]}");
+    };
     const struct {
         QByteArray answer;
         const char *detail;
     } cases[] = {
         {z7test::jsonAnswer("{\"code\":0,\"hosts\":[]}"), "Получен пустой список CDN-площадок"},
+        // a code that is no int: never the 0 of a good list
+        {list("4294967296"), "Ошибка сервера при получении списка CDN-площадок. 4294967296: сбой"},
+        {list("\"E7\""), "Ошибка сервера при получении списка CDN-площадок. E7: сбой"},
+        {list("null"), "Ошибка сервера при получении списка CDN-площадок. : сбой"},
         {z7test::jsonAnswer("{\"code\":7,\"description\":\"нет\"}"),
          "Ошибка сервера при получении списка CDN-площадок. 7: нет"},
         {z7test::jsonAnswer("{}", 503, "Busy"), "Осн.пров.Ошибка HTTP при получении списка CDN-площадок"},
