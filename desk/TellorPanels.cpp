@@ -271,7 +271,16 @@ void Tellor::outFrError(int code, bool mainFr)
     outError(code, title, text);
     if (!jrn || !pjcc)
         return;
-    chekPut(pjcc, jrn->creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1 %2 %3").arg(code).arg(title, text)));
+    const QByteArray rec =
+        jrn->creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1 %2 %3").arg(code).arg(title, text));
+    // Outside a receipt (a slip or copy after the receipt was journalled, a
+    // report, the drawer) the error goes to the shift journal at once: left
+    // in the empty open receipt it would pass for an open receipt and head
+    // the next one. One the journal refuses waits there for the cashier's
+    // leaving, which journals it.
+    if (pjcc->getRecCount() == 0 && pjcc->unloadRec(rec))
+        return;
+    chekPut(pjcc, rec);
 }
 
 void Tellor::outDkvError(int code, const QString &title)

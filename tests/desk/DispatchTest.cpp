@@ -6,6 +6,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -245,14 +246,27 @@ TEST_F(DispatchTest, GoodsLineAndRegisterError)
     FrNo fr;
     FiscReg *saved = fiscReg;
     fiscReg = &fr;
-    const int before = desk->pjcc->getRecCount();
-    desk->outFrError(5, true);
-    fiscReg = saved;
-    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ФР Отсутствует."));
-    EXPECT_EQ(desk->lastErrText, QStringLiteral("ФР отсутствует."));
-    ASSERT_EQ(desk->pjcc->getRecCount(), before + 1);
-    QByteArray rec = desk->pjcc->getRec(before);
-    EXPECT_EQ(j().getOper(&rec), j().getKop(QStringLiteral("FRERR")));
+    const auto back = qScopeGuard([saved] { fiscReg = saved; });
+    // The error belongs to the receipt being built; outside one it goes to
+    // the shift journal, the open receipt left empty.
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "a receipt open" : "no receipt");
+        desk->pjcc->clear();
+        if (open) {
+            ASSERT_GE(desk->pjcc->putRec(j().creKopRec(QStringLiteral("CHEKNACH"))), 0);
+        }
+        const int before = desk->pjcc->getRecCount();
+        const QStringList logged = journal();
+        desk->outFrError(5, true);
+        EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ФР Отсутствует."));
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("ФР отсутствует."));
+        ASSERT_EQ(desk->pjcc->getRecCount(), open ? before + 1 : 0);
+        EXPECT_EQ(journal(), open ? logged : logged + QStringList{"FRERR"});
+        if (open) {
+            QByteArray rec = desk->pjcc->getRec(before);
+            EXPECT_EQ(j().getOper(&rec), j().kopFRERR);
+        }
+    }
 }
 
 } // namespace

@@ -111,6 +111,38 @@ TEST_F(TellorBankChekTest, APrintErrorRepeatsUntilGivenUpAndThePaymentStands)
     EXPECT_TRUE(journal().contains(QStringLiteral("OPL2")));
 }
 
+// A copy the register refuses once the receipt is registered is told to the
+// cashier, and its error goes to the shift journal after the receipt: the
+// open receipt stays empty, so the next sale opens with its own start.
+TEST_F(TellorBankChekTest, ACopyRefusedAfterTheReceiptLeavesNoReceiptOpen)
+{
+    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
+    krt(QStringLiteral("количество банковских чеков"), QStringLiteral("2"));
+    int prints = 0;
+    prn.onPrint = [&] {
+        if (++prints == 2)
+            prn.printFails = 1;
+    };
+    sale(100000);
+    ASSERT_EQ(desk->koBezNal(2), 0);
+    ASSERT_EQ(prn.itogCalls, 1);
+    EXPECT_EQ(slips(), 1) << "the first copy, with the payment";
+    EXPECT_EQ(desk->lastErrCode, 5);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ФР Дубль"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(desk->chekStat, 0) << "no receipt shown open";
+    const QStringList logged = journal();
+    ASSERT_GE(logged.size(), 2);
+    EXPECT_EQ(logged.mid(logged.size() - 2), (QStringList{"CHEKKON", "FRERR"}));
+    desk->koCancel(QString());
+    EXPECT_EQ(desk->jrnChekZakr(QStringLiteral("Закрытие смены")), 1) << desk->lastErrText.toStdString();
+    // The next first line opens its receipt.
+    ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(kinds(desk->pjcc).first(), QStringLiteral("CHEKNACH"));
+    EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), -1);
+}
+
 TEST_F(TellorBankChekTest, TheCommandsOutsideTheReceiptView)
 {
     const struct {

@@ -1,7 +1,8 @@
 // The duplicate of a receipt whose alcohol EGAIS acknowledged prints the EGAIS
 // slip again on the same register; a goods receipt, a receipt without the
 // acknowledgement or a desk without EGAIS sale prints none. The open receipt
-// the slip borrows is empty again afterwards.
+// the slip borrows is empty again afterwards, a slip the register refuses
+// included.
 
 #include "KegDeskTest.h"
 
@@ -14,12 +15,12 @@ class KvitFr : public ScriptFr
 {
 public:
     int kvit = 0, povt = 0;
-    int kvitRecs = 0;
+    int kvitRecs = 0, kvitRc = 0;
     int printEgaisKvit(JrnCurCh *chek) override
     {
         ++kvit;
         kvitRecs = chek ? chek->getRecCount() : 0;
-        return 0;
+        return kvitRc;
     }
     QPair<int, int> povtChek(JrnCurCh *) override
     {
@@ -88,6 +89,28 @@ TEST_F(TellorPovtKvitTest, TheDuplicateOfAnAcknowledgedReceiptPrintsItsSlipAgain
         EXPECT_EQ(journal().size(), journalSize + 1);
         EXPECT_EQ(journal().last(), QStringLiteral("NFSKCHEK"));
     }
+}
+
+// The slip the register refuses is the register's error on the screen and in
+// the shift journal; the receipt it borrowed leaves nothing open behind it.
+TEST_F(TellorPovtKvitTest, ASlipTheRegisterRefusesLeavesNoReceiptOpen)
+{
+    eg.kontrKra = true;
+    soldBottle();
+    fr.kvit = 0;
+    fr.kvitRc = 5;
+    ASSERT_EQ(desk->koHandle(QStringLiteral("LASTPOVTCHEK")), 0);
+    EXPECT_EQ(fr.kvit, 1);
+    EXPECT_EQ(desk->lastErrCode, 5);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    const QStringList logged = journal();
+    ASSERT_GE(logged.size(), 2);
+    EXPECT_EQ(logged.mid(logged.size() - 2), (QStringList{"FRERR", "NFSKCHEK"}));
+    desk->koCancel(QString());
+    fr.kvitRc = 0;
+    ASSERT_NO_FATAL_FAILURE(bottle());
+    EXPECT_EQ(kinds(desk->pjcc).first(), QStringLiteral("CHEKNACH"));
+    EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), -1);
 }
 
 } // namespace
