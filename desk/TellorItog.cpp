@@ -401,9 +401,8 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     if (egaisKasOk && pegaiskas && reg && pegaiskas->testEgaisKvitTov(pjcctmp)) {
         const int rc = reg->printEgaisKvit(pjcctmp);
         if (rc != 0) {
-            // The receipt stays registered; the cashier hands the buyer the
-            // slip from a duplicate. No error record: the open receipt is
-            // already empty.
+            // The receipt stays registered; its slip can be printed again
+            // from the receipt's duplicate.
             SysLoad::logErrT(QStringLiteral("Tellor::afterItog1: квитанция ЕГАИС не напечатана, код %1").arg(rc));
             outError(rc, QStringLiteral("ЕГАИС: печать квитанции."), reg->getErrText(rc));
         }
