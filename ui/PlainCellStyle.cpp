@@ -3,6 +3,7 @@
 #include "ui/AppStyleCopy.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -60,20 +61,27 @@ QRect PlainCellStyle::subElementRect(SubElement element, const QStyleOption *opt
 const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const
 {
     const bool wrap = v->features & QStyleOptionViewItem::WrapText;
-    const Qt::Alignment align = QStyle::visualAlignment(v->direction, v->displayAlignment);
-    TextKey key{v->text, v->font, textRect.width(), textRect.height(), int(v->displayAlignment), wrap};
+    return laidOut(TextKey{v->text, v->font, textRect.width(), textRect.height(), int(v->displayAlignment), wrap},
+                   v->direction);
+}
+
+const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const TextKey &key, Qt::LayoutDirection direction) const
+{
     if (const LaidText *known = laid.object(key))
         return known->layout ? known : nullptr;
+    const Qt::Alignment displayAlignment(key.alignment);
+    const Qt::Alignment align = QStyle::visualAlignment(direction, displayAlignment);
+    const QRect textRect(0, 0, key.width, key.height);
     // The style's own layout of a cell's text: lines of the text's width,
     // one under the other, the whole set aligned in the rectangle.
     auto entry = std::make_unique<LaidText>();
-    auto layout = std::make_unique<QTextLayout>(v->text, v->font);
+    auto layout = std::make_unique<QTextLayout>(key.text, key.font);
     // Its glyphs kept with it: a layout lets them go when it is laid out,
     // and shapes its text again at every drawing.
     layout->setCacheEnabled(true);
     QTextOption to;
-    to.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    to.setTextDirection(v->direction);
+    to.setWrapMode(key.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    to.setTextDirection(direction);
     to.setAlignment(align);
     layout->setTextOption(to);
     layout->beginLayout();
@@ -88,7 +96,7 @@ const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const QStyleOptionViewIt
     // Whole on one line: the style draws the text as it is; otherwise it
     // may cut it, which is left to it.
     if (one && !more && line.naturalTextWidth() <= textRect.width()) {
-        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, v->displayAlignment,
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, displayAlignment,
                                                  layout->boundingRect().size().toSize(), textRect);
         entry->top = placed.top() - textRect.top();
         entry->layout = std::move(layout);
@@ -197,6 +205,26 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
         }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+int PlainCellStyle::cellTextWidth(const QTableView *table, const QModelIndex &index, const QString &text,
+                                  const QFont &font) const
+{
+    // The cell as its drawing lays it out (see drawCell): the view's
+    // rectangle of the cell less the margins, the item's alignment or the
+    // view's, the view's wrapping, left to right.
+    const QRect cell = table->visualRect(index);
+    const QVariant a = index.data(Qt::TextAlignmentRole);
+    const int alignment = a.isValid() && !a.isNull() ? a.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+    const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, table) + 1;
+    if (table->layoutDirection() == Qt::LeftToRight && !cell.isEmpty() && !text.isEmpty()) {
+        const TextKey key{text, font, cell.width() - 2 * margin, cell.height(), alignment, table->wordWrap()};
+        // A text on one line of the cell has its line's advance for its
+        // width; one cut or on more lines is measured on its own.
+        if (const LaidText *t = laidOut(key, Qt::LeftToRight))
+            return qRound(t->layout->lineAt(0).horizontalAdvance());
+    }
+    return QFontMetrics(font).horizontalAdvance(text);
 }
 
 bool PlainCellStyle::install(QAbstractItemView *view)

@@ -18,7 +18,10 @@
 // table it is put on has its grid drawn by the proxy, each cell's right and
 // bottom line of the grid's colour filled beside the cell, in place of the
 // lines the table draws itself: those the raster engine sets pixel by
-// pixel, several times the cost of the cells' own backgrounds.
+// pixel, several times the cost of the cells' own backgrounds. A cell's
+// text measured through the proxy before it is drawn (the receipt
+// measures each new text to fit its font to its column) is laid out for
+// the cell then, and drawn from that layout: shaped once.
 
 #include <QCache>
 #include <QFont>
@@ -28,6 +31,8 @@
 #include <memory>
 
 class QAbstractItemView;
+class QModelIndex;
+class QTableView;
 class QStyleOptionViewItem;
 class QTextLayout;
 
@@ -50,6 +55,12 @@ public:
     // Puts the shared proxy on the view; false (the view left as it is)
     // when the application's style is none the factory makes.
     [[nodiscard]] static bool install(QAbstractItemView *view);
+
+    // The width of text in font, as QFontMetrics::horizontalAdvance gives
+    // it, for the cell of the table at index: the text is laid out as the
+    // cell draws it, and kept for the drawing.
+    int cellTextWidth(const QTableView *table, const QModelIndex &index, const QString &text,
+                      const QFont &font) const;
 
     // What a cell's text is laid out for.
     struct TextKey {
@@ -89,6 +100,7 @@ private:
     // The text's layout, or null when the style would cut the text or set
     // it on more than one line.
     const LaidText *laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const;
+    const LaidText *laidOut(const TextKey &key, Qt::LayoutDirection direction) const;
     mutable QCache<TextKey, LaidText> laid;
     // The tables whose grid the proxy draws.
     QSet<const QObject *> gridTables;

@@ -7,7 +7,10 @@
 // is drawn first and the widget over that. Kept solid, a widget whose
 // background is one opaque colour says so to Qt, which then draws it alone;
 // it looks as before. A style sheet of any other form, or a background
-// that shows through, leaves it as Qt has it.
+// that shows through, leaves it as Qt has it. A solid label of one line of
+// plain text has its text drawn by the keeper, in its palette's colours,
+// as the label draws it: the label would ask the style sheet for its
+// palette and draw its frame (none) through the style at every drawing.
 
 class QWidget;
 

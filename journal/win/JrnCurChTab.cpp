@@ -10,6 +10,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
+#include "ui/AppStyleCopy.h"
 #include "ui/PlainCellStyle.h"
 #include "ui/RowNumberHeader.h"
 #include "ui/TabViews.h"
@@ -42,7 +43,7 @@ bool JrnCurChTab::eventFilter(QObject *watched, QEvent *e)
         const int col = widestColumn();
         for (int r = 0; r < table->rowCount() && col >= 0; ++r)
             if (QTableWidgetItem *it = table->item(r, col))
-                fitFont(it, col);
+                fitFont(it, r, col);
     }
     return QObject::eventFilter(watched, e);
 }
@@ -74,7 +75,9 @@ JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QStri
     RowNumberHeader::install(table, 3);
     // Its cells hold text only: laid out without a shaping of their text of
     // their own (under a style the factory does not make, as they were).
-    static_cast<void>(PlainCellStyle::install(table)); // without the proxy the table keeps the style itself and looks the same
+    // Without the proxy the table keeps the style itself and looks the same.
+    if (PlainCellStyle::install(table))
+        v->cellStyle = sharedProxyStyle<PlainCellStyle>();
     // What others write into the table is drawn again at the next redraw.
     QAbstractItemModel *m = table->model();
     connect(m, &QAbstractItemModel::dataChanged, v,
@@ -479,17 +482,18 @@ void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
         return;
     writeCell(row, col, shown);
     if (QTableWidgetItem *it = table ? table->item(row, col) : nullptr)
-        fitFont(it, col);
+        fitFont(it, row, col);
 }
 
-void JrnCurChTab::fitFont(QTableWidgetItem *it, int col)
+void JrnCurChTab::fitFont(QTableWidgetItem *it, int row, int col)
 {
     // A text wider than its column is shown whole in a smaller font, never
     // wrapped into a second line the row cuts off.
     const int room = table->columnWidth(col) - 8;
     const QString text = it->text();
-    const QFont f = room > 0 && widthInTableFont(text) > room ? fontToFit(table->font(), {text}, room, 8)
-                                                              : table->font();
+    const QFont f = room > 0 && widthInTableFont(text, row, col) > room
+                        ? fontToFit(table->font(), {text}, room, 8)
+                        : table->font();
     if (it->font() == f)
         return;
     ownText = true;
@@ -497,7 +501,7 @@ void JrnCurChTab::fitFont(QTableWidgetItem *it, int col)
     ownText = false;
 }
 
-int JrnCurChTab::widthInTableFont(const QString &text)
+int JrnCurChTab::widthInTableFont(const QString &text, int row, int col)
 {
     const QFont &font = table->font();
     if (widths.size() >= 4096 || !(font == widthsFont)) {
@@ -506,7 +510,8 @@ int JrnCurChTab::widthInTableFont(const QString &text)
     }
     auto it = widths.constFind(text);
     if (it == widths.constEnd())
-        it = widths.insert(text, QFontMetrics(font).horizontalAdvance(text));
+        it = widths.insert(text, cellStyle ? cellStyle->cellTextWidth(table, table->model()->index(row, col), text, font)
+                                           : QFontMetrics(font).horizontalAdvance(text));
     return it.value();
 }
 

@@ -22,6 +22,7 @@
 
 class Jrn;
 class JrnCurCh;
+class PlainCellStyle;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -95,10 +96,12 @@ private:
     bool fitColumns();
     int widestColumn() const;
     // A text wider than its column in a smaller font.
-    void fitFont(QTableWidgetItem *it, int col);
+    void fitFont(QTableWidgetItem *it, int row, int col);
     // The width of text in the table's own font, measured once: a goods,
-    // a quantity or an amount seen before is not laid out again.
-    int widthInTableFont(const QString &text);
+    // a quantity or an amount seen before is not laid out again. A text
+    // measured for its cell (row, col) is laid out by the cells' style
+    // as the cell draws it.
+    int widthInTableFont(const QString &text, int row, int col);
 
     QVector<DrawnRow> drawn;
     // The rows each record of the receipt takes, with the bytes (and the
@@ -124,6 +127,8 @@ private:
     // The texts measured in widthsFont (the table's font when they were).
     QFont widthsFont;
     QHash<QString, int> widths;
+    // The proxy of the table's cells, when the table has it.
+    QPointer<PlainCellStyle> cellStyle;
     // What the last redraw read the records with and what it gave. When
     // every row it drew is one a redraw would leave as it is (drawn from
     // its record alone), a redraw of the same records, in a table laid out

@@ -7,11 +7,19 @@
 // texts then drawn from the layouts the proxy kept, the backgrounds by the
 // proxy), the rows' alternate colours, an item's own background, a
 // selection seen through, the table disabled; a cell with an icon or a
-// check box is left to the style.
+// check box is left to the style. A cell's text measured through the
+// proxy has the metrics' width (texts of the receipt, kerned pairs,
+// ligatures, spaces at either end, a tab, a soft hyphen, a new line,
+// combining marks, right to left, in cells wide and narrow, wrapped or
+// not, in two fonts), and the table whose texts were measured before they
+// were drawn looks the same.
 
 #include "ui/PlainCellStyle.h"
 
+#include "ui/AppStyleCopy.h"
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QScreen>
@@ -87,6 +95,18 @@ TEST(PlainCellStyleTest, TheTableLooksAsUnderTheStyleItself)
     fill(&plain);
     fill(&proxied);
     ASSERT_TRUE(PlainCellStyle::install(&proxied));
+    // Half the rows' texts measured before they are first drawn, as the
+    // receipt measures its new texts.
+    PlainCellStyle *proxy = sharedProxyStyle<PlainCellStyle>();
+    ASSERT_NE(proxy, nullptr);
+    for (int r = 0; r < proxied.rowCount(); r += 2)
+        for (int c = 0; c < proxied.columnCount(); ++c) {
+            const QTableWidgetItem *it = proxied.item(r, c);
+            const QFont f = it->data(Qt::FontRole).isValid() ? it->font() : proxied.font();
+            EXPECT_EQ(proxy->cellTextWidth(&proxied, proxied.model()->index(r, c), it->text(), f),
+                      QFontMetrics(f).horizontalAdvance(it->text()))
+                << r << " " << c;
+        }
     QCoreApplication::processEvents();
     EXPECT_TRUE(shot(&plain) == shot(&proxied));
     for (QTableWidget *t : {&plain, &proxied})
@@ -168,6 +188,43 @@ TEST(PlainCellStyleTest, TheGridLooksTheSameWhenTheTableIsDrawnAgainInParts)
     dotted.setGridStyle(Qt::DotLine);
     ASSERT_TRUE(PlainCellStyle::install(&dotted));
     EXPECT_EQ(dotted.gridStyle(), Qt::DotLine);
+}
+
+TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)
+{
+    QTableWidget t;
+    t.setColumnCount(2);
+    t.setRowCount(1);
+    t.setColumnWidth(0, 400);
+    t.setColumnWidth(1, 40);
+    t.resize(500, 200);
+    PlainCellStyle *proxy = PlainCellStyle::install(&t) ? sharedProxyStyle<PlainCellStyle>() : nullptr;
+    ASSERT_NE(proxy, nullptr);
+    const char *texts[] = {"AVAVA Wo To", "office fi ffl", "Молоко 3,2% 1 л", "1 234 567,89", "Чек № 12",
+                           "  ведущие", "хвост  ", "a\tb", "пере\u00adнос", "две\nстроки", "e\u0301e\u0301",
+                           "\u05e9\u05dc\u05d5\u05dd", "abc \u05d0\u05d1 def", "x", " "};
+    QFont big = t.font();
+    big.setPointSize(18);
+    big.setBold(true);
+    const int alignments[] = {int(Qt::AlignLeft | Qt::AlignVCenter), int(Qt::AlignRight | Qt::AlignVCenter),
+                              int(Qt::AlignCenter)};
+    for (const bool wrap : {true, false}) {
+        t.setWordWrap(wrap);
+        for (const QFont &f : {t.font(), big})
+            for (const int a : alignments)
+                for (int c = 0; c < 2; ++c)
+                    for (const char *text : texts) {
+                        const QString s = QString::fromUtf8(text);
+                        auto *it = new QTableWidgetItem(s);
+                        it->setTextAlignment(a);
+                        t.setItem(0, c, it);
+                        // Twice: laid out anew and kept.
+                        for (int k = 0; k < 2; ++k)
+                            EXPECT_EQ(proxy->cellTextWidth(&t, t.model()->index(0, c), s, f),
+                                      QFontMetrics(f).horizontalAdvance(s))
+                                << text << " wrap " << wrap << " alignment " << a << " column " << c;
+                    }
+    }
 }
 
 TEST(PlainCellStyleTest, CellRectanglesAreTheLayouts)

@@ -1,15 +1,23 @@
 // A label of a screen description's colours kept solid: drawn alone when its
 // text changes (not over its window drawn first), looking as a twin left to
 // Qt; a background that shows through or a style sheet of another form
-// leaves it to Qt, and a solid one put back makes it solid again.
+// leaves it to Qt, and a solid one put back makes it solid again. Its text,
+// drawn by the keeper for a plain label of one line, looks as the label's
+// own in every alignment, font and state, within its contents' margins,
+// right to left and empty; a label
+// of rich text, a margin, an indent, a frame, wrapped lines or a picture
+// draws itself.
 
 #include "ui/SolidBackground.h"
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -70,6 +78,66 @@ TEST(SolidBackgroundTest, ASolidLabelIsDrawnAloneAndLooksTheSame)
         const bool solid = sheet == sheets[3];
         EXPECT_EQ(kept.label->autoFillBackground(), solid) << sheet;
         EXPECT_TRUE(kept.shot() == plain.shot()) << sheet;
+    }
+}
+
+TEST(SolidBackgroundTest, ASolidLabelsTextLooksAsTheLabelsOwn)
+{
+    Screen kept(true), plain(false);
+    ASSERT_TRUE(kept.label->autoFillBackground());
+    const std::function<void(QLabel *)> steps[] = {
+        [](QLabel *l) { l->setText(QStringLiteral("Молоко 3,2% 1 л 86.50*2=173.00")); },
+        [](QLabel *l) { l->setAlignment(Qt::AlignRight | Qt::AlignVCenter); },
+        [](QLabel *l) { l->setContentsMargins(6, 4, 12, 8); },
+        [](QLabel *l) { l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom); },
+        [](QLabel *l) {
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            l->setContentsMargins(0, 0, 0, 0);
+        },
+        [](QLabel *l) {
+            QFont f = l->font();
+            f.setPointSize(22);
+            f.setBold(true);
+            l->setFont(f);
+            l->setText(QStringLiteral("1 234 567.89"));
+        },
+        [](QLabel *l) { l->setText(QStringLiteral("Сыр Российский весовой, название длиннее метки")); },
+        [](QLabel *l) { l->setText(QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 12")); },
+        [](QLabel *l) { l->setText(QStringLiteral("a\tb &Итог")); },
+        [](QLabel *l) { l->clear(); },
+        [](QLabel *l) { l->setText(QStringLiteral("<b>Итог</b> 12.50")); },
+        [](QLabel *l) { l->setText(QStringLiteral("Итог 12.50")); },
+        [](QLabel *l) { l->setEnabled(false); },
+        [](QLabel *l) { l->setEnabled(true); },
+        [](QLabel *l) { l->setMargin(5); },
+        [](QLabel *l) {
+            l->setMargin(0);
+            l->setIndent(12);
+        },
+        [](QLabel *l) {
+            l->setIndent(-1);
+            l->setFrameShape(QFrame::Box);
+        },
+        [](QLabel *l) {
+            l->setFrameShape(QFrame::NoFrame);
+            l->setWordWrap(true);
+            l->setText(QStringLiteral("Сыр Российский весовой, название длиннее метки"));
+        },
+        [](QLabel *l) {
+            l->setWordWrap(false);
+            QPixmap p(30, 20);
+            p.fill(Qt::red);
+            l->setPixmap(p);
+        },
+        [](QLabel *l) { l->setText(QStringLiteral("137.80")); },
+    };
+    int n = 0;
+    for (const auto &step : steps) {
+        ++n;
+        step(kept.label);
+        step(plain.label);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(kept.shot() == plain.shot()) << "step " << n;
     }
 }
 
