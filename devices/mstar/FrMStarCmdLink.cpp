@@ -346,8 +346,11 @@ int FrMStarCmd::getLastFdParm(FrTypeFdRekv *rekv)
     if (rc != 0)
         return rc;
     const int nom = cmdIntFromAns().second;
-    bool found = false;
-    const quint32 sign = cmdNextFromAns(&found).trimmed().toUInt();
+    // An unreadable sign is no sign: the one of before stays.
+    const QPair<int, quint32> s = cmdSignFromAns();
+    if (s.first != 0)
+        return s.first;
+    const quint32 sign = s.second;
     lastFiscalSign = sign;
     if (rekv) {
         rekv->fnNumber = QString::number(nom);

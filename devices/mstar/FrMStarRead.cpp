@@ -78,8 +78,10 @@ int FrMStar::sostRasch()
     if (rc != 0)
         return rc;
     const int a = cmd.cmdIntFromAns().second;
-    bool found = false;
-    const quint32 sign = cmd.cmdNextFromAns(&found).trimmed().toUInt();
+    const QPair<int, quint32> s = cmd.cmdSignFromAns();
+    if (s.first != 0)
+        return s.first;
+    const quint32 sign = s.second;
     // The report's fiscal sign is the register's last one.
     cmd.lastFiscalSign = sign;
     const int c = cmd.cmdIntFromAns().second;

@@ -310,6 +310,14 @@ TEST_F(MStarFx, Queries)
     EXPECT_EQ(fr.getLastFdParm(&rekv), 0);
     EXPECT_EQ(rekv.fiscalSign, 3000000000LL);
     EXPECT_EQ(fr.lastFiscalSign, 3000000000ULL);
+    // A sign that is not one is an unreadable answer; the sign of before stays.
+    for (const QList<QByteArray> &bad :
+         {QList<QByteArray>{"414", "3b00"}, QList<QByteArray>{"414", "4294967296"}, QList<QByteArray>{"414"}}) {
+        peer.setAnswer(0xC1, bad);
+        FrTypeFdRekv r;
+        EXPECT_EQ(fr.getLastFdParm(&r), int(FrMStarCmd::ErrNumber)) << bad.value(1).constData();
+        EXPECT_EQ(fr.lastFiscalSign, 3000000000ULL) << bad.value(1).constData();
+    }
     peer.setAnswer(0xB2, {"3", "1", "2", "410", "010224", "090000"});
     EXPECT_EQ(fr.getStatInfObm(), 0);
     EXPECT_EQ(fr.obmCount, 2);
