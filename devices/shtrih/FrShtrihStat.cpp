@@ -82,7 +82,7 @@ FrTypeStat FrShtrih::stat(QString caller)
                            << QString::number(submode, 16);
     if (waiting) {
         frStat.rc = waiting;
-        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat OgdPech:");
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat OgdPech:") << waiting;
         return frStat;
     }
     docNom = ds.docNom;
