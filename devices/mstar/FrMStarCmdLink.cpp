@@ -299,7 +299,11 @@ int FrMStarCmd::getStatFn(FrTypeFdRekv *rekv)
     const QTime t = cmdTimeFromAns();
     lastDocDt = QDateTime(d, t);
     fnNumber = cmdStringFromAns();
-    lastFdNumber = cmdIntFromAns().second;
+    // An unreadable number is no document number: the one of before stays.
+    const QPair<int, int> fd = cmdIntFromAns();
+    if (fd.first != 0)
+        return ErrNumber;
+    lastFdNumber = fd.second;
     fnVer = cmdStringFromAns();
     fnSwType = cmdIntFromAns().second;
     fnSwText = fnSwType != 0 ? QStringLiteral("серийная") : QStringLiteral("отладочная");

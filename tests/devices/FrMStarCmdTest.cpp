@@ -306,6 +306,17 @@ TEST_F(MStarFx, Queries)
     EXPECT_EQ(fr.lastDocDt, QDateTime(QDate(2024, 2, 1), QTime(10, 11, 12)));
     EXPECT_EQ(fr.fnSwText, QStringLiteral("серийная"));
     EXPECT_EQ(fr.regParam, 9);
+    // A last document number that is not one fails the reading; the number
+    // of before stays.
+    for (const QByteArray &bad : {QByteArray("41x"), QByteArray("99999999999")}) {
+        peer.setAnswer(0xB0, {"3", "0", "1", "1", "2", "010224", "101112", "9999078900001234", bad, "fn 2.0", "1",
+                              "010124", "0", "9"});
+        FrTypeFdRekv r;
+        r.fdNumber = -5;
+        EXPECT_EQ(fr.getStatFn(&r), int(FrMStarCmd::ErrNumber)) << bad.constData();
+        EXPECT_EQ(r.fdNumber, -5) << bad.constData();
+        EXPECT_EQ(fr.lastFdNumber, 412) << bad.constData();
+    }
     peer.setAnswer(0xC1, {"413", "3000000000"});
     EXPECT_EQ(fr.getLastFdParm(&rekv), 0);
     EXPECT_EQ(rekv.fiscalSign, 3000000000LL);
