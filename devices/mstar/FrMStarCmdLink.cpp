@@ -224,8 +224,14 @@ int FrMStarCmd::getFlagStat()
     const int rc = execCmd(true);
     if (rc != 0)
         return rc;
-    const int flags = cmdIntFromAns().second;
-    const int doc = cmdIntFromAns().second;
+    // Unreadable flags are no state: read as 0 they would be a register
+    // without FN and with no document open.
+    const QPair<int, int> f = cmdIntFromAns();
+    const QPair<int, int> d = cmdIntFromAns();
+    if (f.first != 0 || d.first != 0)
+        return ErrNumber;
+    const int flags = f.second;
+    const int doc = d.second;
     st.shiftState = 0;
     if ((flags & 0x08) && fnFlag) {
         st.shiftState = 2;

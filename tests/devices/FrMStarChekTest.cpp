@@ -428,6 +428,14 @@ TEST_F(MStarChekFx, LinesCancelAndClose)
     peer.setAnswer(0x05, {"20", "18"});
     EXPECT_EQ(fr.otmena(&chek), 0);
     EXPECT_EQ(peer.count(0x32), 1);
+    // Flags that are no number are no state: the cancel is not skipped as
+    // for no document open, and the register is not taken as one without FN.
+    for (const QList<QByteArray> &bad : {QList<QByteArray>{"2O", "18"}, QList<QByteArray>{"20", "1B"}}) {
+        peer.setAnswer(0x05, bad);
+        EXPECT_EQ(fr.otmena(&chek), int(FrMStarCmd::ErrNumber)) << bad.at(0).constData() << bad.at(1).constData();
+        EXPECT_EQ(fr.cmd.getFlagStat(), int(FrMStarCmd::ErrNumber)) << bad.at(0).constData();
+    }
+    EXPECT_EQ(peer.count(0x32), 1);
     peer.setAnswer(0x05, {"20", "0"});
 }
 
