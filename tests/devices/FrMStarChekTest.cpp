@@ -628,6 +628,23 @@ TEST_F(MStarChekFx, ShiftTotalsAndReadings)
     EXPECT_EQ(fr.curSmena, 41);
     EXPECT_EQ(fr.lastSmena, 42);
     EXPECT_EQ(fr.getErr24chasa(), 108);
+
+    // A shift or receipt number that is no number fails the reading and
+    // keeps the numbers of before.
+    ASSERT_EQ(fr.getNextChekNom(), 0);
+    ASSERT_EQ(fr.chekNom, 7);
+    for (const QByteArray &bad : {QByteArray("4l"), QByteArray("99999999999")}) {
+        peer.setReg(1, {"1", bad});
+        peer.setReg(2, {"2", bad});
+        EXPECT_EQ(fr.getCurZNom(), int(FrMStarCmd::ErrNumber)) << bad.constData();
+        EXPECT_EQ(fr.getNextChekNom(), int(FrMStarCmd::ErrNumber)) << bad.constData();
+        EXPECT_EQ(fr.curSmena, 41) << bad.constData();
+        EXPECT_EQ(fr.lastSmena, 42) << bad.constData();
+        EXPECT_EQ(fr.chekNom, 7) << bad.constData();
+        EXPECT_EQ(fr.lastChekNom, 6) << bad.constData();
+    }
+    peer.setReg(1, {"1", "41"});
+    peer.setReg(2, {"2", "7"});
 }
 
 // Each operation that talks to the register, refused by it with its texts
