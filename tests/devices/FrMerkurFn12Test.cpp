@@ -222,6 +222,23 @@ TEST_F(Ffd12Fx, ChannelFaultsAsATable)
     }
 }
 
+// A result that is no int is no answer, never the register's success.
+TEST_F(Ffd12Fx, AResultThatIsNoIntIsNoAnswer)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    QString parm;
+    FrMerkurFn12::appJsonIntPos(&parm, QStringLiteral("cash"), 100);
+    for (const QVariant &bad : {QVariant(QStringLiteral("E1")), QVariant(1.5), QVariant(3000000000.0)}) {
+        peer.extra(QStringLiteral("BringMoney"), {{QStringLiteral("result"), bad}});
+        EXPECT_EQ(fr.cmdWithParm(QStringLiteral("BringMoney"), parm), FrMerkurFn12::ErrAnswer)
+            << bad.toString().toStdString();
+    }
+    peer.extra(QStringLiteral("BringMoney"), {});
+    EXPECT_EQ(fr.cmdWithParm(QStringLiteral("BringMoney"), parm), 0);
+    static_cast<void>(fr.closeSession(QStringLiteral("t"))); // the case is over; the fixture ends the link
+}
+
 TEST_F(Ffd12Fx, RegisterErrorIsFinalAndSilenceDependsOnTheSocket)
 {
     ASSERT_EQ(start(), 0);
