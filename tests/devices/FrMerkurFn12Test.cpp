@@ -463,6 +463,29 @@ TEST_F(Ffd12Fx, StatusAsATable)
         EXPECT_EQ(st.chekType, c.chekType);
         peer.chekStatus = 0;
     }
+    // A number there but no int is no status: it fails and the numbers of
+    // before stay.
+    peer.shiftOpen = true;
+    ASSERT_EQ(fr.stat(QStringLiteral("t")).rc, 0);
+    const int lastChek = fr.frStat.lastChek, lastFd = fr.frStat.lastFd, cur = fr.curSmena;
+    const QVariantMap fnInfo{{QStringLiteral("status"), 3},
+                             {QStringLiteral("lastDoc"), QVariantMap{{QStringLiteral("num"), QStringLiteral("15x")}}}};
+    struct Bad { const char *key; QVariant value; } bads[] = {
+        {"shiftInfo", QVariantMap{{QStringLiteral("isOpen"), true}, {QStringLiteral("num"), 1.5}}},
+        {"checkInfo", QVariantMap{{QStringLiteral("num"), 3000000000.0}, {QStringLiteral("status"), 0}}},
+        {"checkInfo", QVariantMap{{QStringLiteral("num"), 7}, {QStringLiteral("status"), QStringLiteral("open")}}},
+        {"fnInfo", fnInfo},
+    };
+    for (const Bad &b : bads) {
+        peer.extra(QStringLiteral("GetStatus"), {{QString::fromLatin1(b.key), b.value}});
+        const FrTypeStat st = fr.stat(QStringLiteral("t"));
+        EXPECT_EQ(st.rc, FrMerkurFn12::ErrAnswer) << b.key;
+        EXPECT_EQ(st.lastChek, lastChek) << b.key;
+        EXPECT_EQ(st.lastFd, lastFd) << b.key;
+        EXPECT_EQ(fr.curSmena, cur) << b.key;
+    }
+    peer.extra(QStringLiteral("GetStatus"), {});
+
     // The login and the desk show the text of the shift over 24 hours.
     EXPECT_EQ(fr.getErr24chasa(), FrMerkurFn12::Err24);
     EXPECT_EQ(fr.getErrText(fr.getErr24chasa()), QStringLiteral("Смена превысила 24 часа"));
