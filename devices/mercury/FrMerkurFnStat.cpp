@@ -95,6 +95,10 @@ int FrMerkurFn::getStatFN()
     getStatRpl();
     if (rc != 0)
         return rc;
+    // A state cut before its last document number is no state: the missing
+    // bytes would read as a smaller number.
+    if (v.size() < 29)
+        return FrMerk119FnCmd::ErrParamLen;
     fnPhase = int(le(v, 0, 1));
     fnDoc = int(le(v, 1, 1));
     fnDocData = int(le(v, 2, 1));

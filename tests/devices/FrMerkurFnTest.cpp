@@ -138,6 +138,13 @@ TEST_F(MercDrvFx, StatusRecord)
     EXPECT_EQ(rekv.rc, 0);
     EXPECT_EQ(rekv.fdNumber, 55);
     EXPECT_EQ(rekv.fnNumber, QStringLiteral("9999078900001234"));
+    // A state cut inside the last document number gives no requisites.
+    peer.setParam(200, fnState(3, 0, 0, 0x01020304).left(27));
+    FrTypeFdRekv cut;
+    EXPECT_EQ(fr.getLastFdRekv(&cut), 1);
+    EXPECT_EQ(cut.rc, int(FrMerk119FnCmd::ErrParamLen));
+    EXPECT_EQ(fr.fnLastFd, 55u);
+    peer.setParam(200, fnState(3, 0, 0, 55));
 }
 
 TEST_F(MercDrvFx, StateReport)
