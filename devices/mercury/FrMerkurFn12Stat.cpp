@@ -191,7 +191,8 @@ int FrMerkurFn12::getLastFdRekv(FrTypeFdRekv *rekv)
         return 0;
     const FrTypeStat st = stat(QStringLiteral("getLastFdRekv"));
     if (rekv) {
-        rekv->rc = st.rc;
+        // The document stands, but with its sign unread no sign 0 is given for it.
+        rekv->rc = st.rc == 0 && !fiscalSignRead ? int(ErrAnswer) : st.rc;
         rekv->fdNumber = st.lastFd;
         rekv->date = st.date;
         rekv->time = st.time;

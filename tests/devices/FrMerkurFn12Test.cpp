@@ -897,6 +897,30 @@ TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
     EXPECT_LT(chek.findRecKop(j().kopNALOKRRM), 0);
 }
 
+// The receipt's sign that came as no number gives no requisites with sign
+// 0 or a wrapped one; the receipt stands.
+TEST_F(Ffd12Fx, AReceiptSignThatIsNoNumberGivesNoRequisites)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
+    struct Case { const char *sign; int rc; quint32 fp; } cases[] = {
+        {"30000000x0", FrMerkurFn12::ErrAnswer, 0},
+        {"4294967296", FrMerkurFn12::ErrAnswer, 0},
+        {"4294967295", 0, 4294967295u},
+    };
+    for (const Case &c : cases) {
+        peer.extra(QStringLiteral("CloseCheck"), {{QStringLiteral("fiscalSign"), QString::fromLatin1(c.sign)}});
+        sale(2, 1000, 1000);
+        chek.nal = 1000;
+        ASSERT_EQ(fr.itog(&chek).rc, 0) << c.sign;
+        FrTypeFdRekv rekv;
+        EXPECT_EQ(fr.getLastFdRekv(&rekv), 1) << c.sign;
+        EXPECT_EQ(rekv.rc, c.rc) << c.sign;
+        EXPECT_EQ(rekv.fiscalSign, qint64(c.fp)) << c.sign;
+    }
+    peer.extra(QStringLiteral("CloseCheck"), {});
+}
+
 // The closing has no rounding: a receipt whose cash rounding lowered its
 // total (92.50 taken as 92.00) is refused before anything is sent, where it
 // was paid 92.50 in cash; paid in full it goes.
