@@ -41,7 +41,7 @@ void parseRes(const char *res)
 }
 
 // The register's answers the receipt waits on: a status with an open
-// shift and paper, and the fiscal storage's status.
+// shift and paper, the fiscal storage's status and the subtotal.
 QByteArray answer(const QByteArray &cmd)
 {
     const uchar c = uchar(cmd.at(0));
@@ -62,6 +62,13 @@ QByteArray answer(const QByteArray &cmd)
         QByteArray s = QByteArray::fromHex("ff01000300010000") + QByteArray::fromHex("1a0c120a14");
         s += QByteArray("9999078900012345");
         s += QByteArray::fromHex("59010000");
+        return s;
+    }
+    // The subtotal: every line at 100.00.
+    if (c == 0x89) {
+        QByteArray s = QByteArray::fromHex("890001");
+        for (int i = 0; i < 5; ++i)
+            s += char((qint64(kLines) * 10000 >> (8 * i)) & 0xFF);
         return s;
     }
     return QByteArray();

@@ -284,6 +284,8 @@ public:
     // Status (the register's answers into the status record and the base).
     void getStatRpl();
     [[nodiscard]] int getStatFN();
+    // Parameter 206, the shift state, whole up to the last receipt number.
+    [[nodiscard]] int readShiftState(QByteArray *v);
     [[nodiscard]] int getVerFN();
     [[nodiscard]] int getStatInfObm();
     void getVerFfd();

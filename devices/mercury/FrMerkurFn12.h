@@ -353,6 +353,7 @@ public:
     int bankChek = 0;     // the bank slip was printed inside the last receipt
     int chekStat = 0;     // open-document state of the register
     bool smenaOpen = false;
+    bool fiscalSignRead = true; // false: the last receipt's answer held a sign that is no number
     int fnPhase = 0;
     int fnFlags = 0;
     bool fmtOk = false;

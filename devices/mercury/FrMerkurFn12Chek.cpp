@@ -243,7 +243,13 @@ int FrMerkurFn12::closeChek()
     if (rc == 0) {
         chekNom = getIntRpl(QStringLiteral("checkNum"));
         sdacha = getIntRpl(QStringLiteral("changeSum"));
-        fiscalSign = quint32(getStrRpl(QStringLiteral("fiscalSign")).trimmed().toULongLong());
+        // A sign there but no number up to 4 294 967 295 is not known; none
+        // at all reads as 0.
+        const QString sign = getStrRpl(QStringLiteral("fiscalSign")).trimmed();
+        bool signOk = sign.isEmpty();
+        const qulonglong v = signOk ? 0 : sign.toULongLong(&signOk);
+        fiscalSignRead = signOk && v <= 0xFFFFFFFFu;
+        fiscalSign = fiscalSignRead ? quint32(v) : 0;
     }
     return rc;
 }

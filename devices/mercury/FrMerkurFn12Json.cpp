@@ -202,7 +202,14 @@ int FrMerkurFn12::execTcpCmdOne(const QString &request, const QString &id, int t
     }
     bool isObj = false;
     rplObj = QtJson::parse(rplText, isObj);
-    rplRc = getIntRpl(QStringLiteral("result"));
+    // A result that is there but no int is no answer: read as 0 it would be
+    // the register's success.
+    bool resultOk = false;
+    rplRc = jsonGetIntRpl(rplObj, QStringLiteral("result"), &resultOk);
+    if (!resultOk) {
+        trace(QStringLiteral("execTcpCmdOne errrpl:"), rplText);
+        return ErrAnswer;
+    }
     rplDescr = getStrRpl(QStringLiteral("description"));
     if (dbgRplShort)
         trace(QStringLiteral("execTcpCmdOne res descr:"), QStringLiteral("%1 %2 %3").arg(id).arg(rplRc).arg(rplDescr));

@@ -52,6 +52,24 @@ int FrMerkurFn12::getStatus(const QString &id)
     if (dbgStatOn)
         trace(QStringLiteral("getStatus:"), id + QLatin1Char(' ') + rplText);
     FrTypeStat &st = frStat;
+    // Numbers that are there but no int are no status: read as 0 they would
+    // be shift 0, receipt 0, no receipt open and document 0.
+    const QVariantMap sh = rplObj.value(QStringLiteral("shiftInfo")).toMap();
+    const QVariantMap ci = rplObj.value(QStringLiteral("checkInfo")).toMap();
+    const QVariantMap fn = rplObj.value(QStringLiteral("fnInfo")).toMap();
+    const QVariantMap ld = fn.value(QStringLiteral("lastDoc")).toMap();
+    const auto isInt = [](const QVariantMap &m, const char *key) {
+        bool ok = false;
+        static_cast<void>(jsonGetIntRpl(m, QString::fromLatin1(key), &ok)); // only whether it reads counts here
+        return ok;
+    };
+    if (!isInt(sh, "num") || !isInt(ci, "num") || !isInt(ci, "status") || !isInt(ci, "checkType")
+        || !isInt(fn, "status") || !isInt(ld, "num")) {
+        trace(QStringLiteral("getStatus errrpl:"), rplText);
+        st.rc = ErrAnswer;
+        setDbgParm(dbgLevel);
+        return ErrAnswer;
+    }
     st.rc = 0;
     st.rcBak = 0;
     st.errFlags = 0;
@@ -67,7 +85,6 @@ int FrMerkurFn12::getStatus(const QString &id)
         st.rcBak = ErrCover;
         st.errFlags += 1;
     }
-    const QVariantMap sh = rplObj.value(QStringLiteral("shiftInfo")).toMap();
     smenaOpen = jsonGetBoolRpl(sh, QStringLiteral("isOpen"));
     st.shiftState = smenaOpen ? 1 : 0;
     if (smenaOpen && jsonGetBoolRpl(sh, QStringLiteral("is24Expired"))) {
@@ -96,7 +113,6 @@ int FrMerkurFn12::getStatus(const QString &id)
         grpQty[g] = jsonGetIntRpl(c, QStringLiteral("qty"));
         grp[g][0] = grp[g][1] + grp[g][2];
     }
-    const QVariantMap ci = rplObj.value(QStringLiteral("checkInfo")).toMap();
     st.lastChek = jsonGetIntRpl(ci, QStringLiteral("num"));
     chekStat = jsonGetIntRpl(ci, QStringLiteral("status"));
     st.chekState = chekStat == 0 ? 0 : 1;
@@ -105,11 +121,9 @@ int FrMerkurFn12::getStatus(const QString &id)
         st.chekType = t >= 0 && t < chekTypes.size() ? chekTypes.at(t) : 2;
         chekNom = st.lastChek;
     }
-    const QVariantMap fn = rplObj.value(QStringLiteral("fnInfo")).toMap();
     fnPhase = jsonGetIntRpl(fn, QStringLiteral("status"));
     st.fnPresent = fnPhase == 3 ? 1 : 0;
     fnFlags = jsonGetIntRpl(fn, QStringLiteral("flags"));
-    const QVariantMap ld = fn.value(QStringLiteral("lastDoc")).toMap();
     st.lastFd = jsonGetIntRpl(ld, QStringLiteral("num"));
     lastFd = st.lastFd;
     lastFdInt = st.lastFd;
@@ -177,7 +191,8 @@ int FrMerkurFn12::getLastFdRekv(FrTypeFdRekv *rekv)
         return 0;
     const FrTypeStat st = stat(QStringLiteral("getLastFdRekv"));
     if (rekv) {
-        rekv->rc = st.rc;
+        // The document stands, but with its sign unread no sign 0 is given for it.
+        rekv->rc = st.rc == 0 && !fiscalSignRead ? int(ErrAnswer) : st.rc;
         rekv->fdNumber = st.lastFd;
         rekv->date = st.date;
         rekv->time = st.time;

@@ -373,8 +373,7 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
         return rez;
     };
     QByteArray v;
-    rc = cmd.getParamKKT(206, &v);
-    getStatRpl();
+    rc = readShiftState(&v);
     if (rc != 0)
         return readFailed(rc);
     int nomChek = le16At(v, 3);

@@ -66,8 +66,7 @@ long long FrMerkurFn::regInt(const QString &name)
 int FrMerkurFn::readSmenaNom(int *nom)
 {
     QByteArray v;
-    const int rc = cmd.getParamKKT(206, &v);
-    getStatRpl();
+    const int rc = readShiftState(&v);
     if (rc == 0)
         *nom = le16At(v, 3);
     return rc;

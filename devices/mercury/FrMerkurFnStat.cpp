@@ -95,6 +95,10 @@ int FrMerkurFn::getStatFN()
     getStatRpl();
     if (rc != 0)
         return rc;
+    // A state cut before its last document number is no state: the missing
+    // bytes would read as a smaller number.
+    if (v.size() < 29)
+        return FrMerk119FnCmd::ErrParamLen;
     fnPhase = int(le(v, 0, 1));
     fnDoc = int(le(v, 1, 1));
     fnDocData = int(le(v, 2, 1));
@@ -138,6 +142,22 @@ int FrMerkurFn::getStatInfObm()
     return 0;
 }
 
+int FrMerkurFn::readShiftState(QByteArray *v)
+{
+    const int rc = cmd.getParamKKT(206, v);
+    getStatRpl();
+    if (rc != 0)
+        return rc;
+    // A state cut before the last receipt number is no state: the missing
+    // bytes would read as a closed shift, shift 0 or receipt 0.
+    if (v->size() < 5) {
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::stat paramteksmen err:")
+                           << QStringLiteral("\"%1\"").arg(QString::fromLatin1(v->toHex()));
+        return FrMerk119FnCmd::ErrParamLen;
+    }
+    return 0;
+}
+
 FrTypeStat FrMerkurFn::stat(QString caller)
 {
     qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::stat:") << caller;
@@ -155,11 +175,7 @@ FrTypeStat FrMerkurFn::stat(QString caller)
     st.time = frTime;
 
     QByteArray v;
-    rc = cmd.getParamKKT(206, &v);
-    if (rc == 0 && v.size() <= 4)
-        qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::stat paramteksmen err:")
-                           << QStringLiteral("\"%1\"").arg(QString::fromLatin1(v.toHex()));
-    getStatRpl();
+    rc = readShiftState(&v);
     if (rc != 0) {
         st.rc = rc;
         return st;

@@ -387,6 +387,23 @@ QPair<int, int> FrMStarCmd::cmdIntFromAns()
     return ok ? qMakePair(0, v) : qMakePair(int(ErrNumber), 0);
 }
 
+QPair<int, quint32> FrMStarCmd::cmdSignFromAns()
+{
+    bool found = false;
+    QByteArray f = cmdNextFromAns(&found);
+    if (!found)
+        return qMakePair(int(ErrNumber), quint32(0));
+    const int nul = f.indexOf('\0');
+    if (nul >= 0)
+        f.truncate(nul);
+    f = f.trimmed();
+    if (f.isEmpty())
+        return qMakePair(0, quint32(0));
+    bool ok = false;
+    const quint32 v = f.toUInt(&ok, 10);
+    return ok ? qMakePair(0, v) : qMakePair(int(ErrNumber), quint32(0));
+}
+
 QString FrMStarCmd::cmdStringFromAns()
 {
     bool found = false;

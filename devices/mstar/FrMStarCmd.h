@@ -97,6 +97,8 @@ public:
     [[nodiscard]] int execCmd(bool report);
     QByteArray cmdNextFromAns(bool *found);
     QPair<int, int> cmdIntFromAns();
+    // A fiscal sign: up to 4 294 967 295, an empty field 0.
+    QPair<int, quint32> cmdSignFromAns();
     QString cmdStringFromAns();
     // An amount in kopecks, in 64 bits: a shift's takings and the drawer
     // pass an int's 21 474 836.47.

@@ -224,8 +224,14 @@ int FrMStarCmd::getFlagStat()
     const int rc = execCmd(true);
     if (rc != 0)
         return rc;
-    const int flags = cmdIntFromAns().second;
-    const int doc = cmdIntFromAns().second;
+    // Unreadable flags are no state: read as 0 they would be a register
+    // without FN and with no document open.
+    const QPair<int, int> f = cmdIntFromAns();
+    const QPair<int, int> d = cmdIntFromAns();
+    if (f.first != 0 || d.first != 0)
+        return ErrNumber;
+    const int flags = f.second;
+    const int doc = d.second;
     st.shiftState = 0;
     if ((flags & 0x08) && fnFlag) {
         st.shiftState = 2;
@@ -299,7 +305,11 @@ int FrMStarCmd::getStatFn(FrTypeFdRekv *rekv)
     const QTime t = cmdTimeFromAns();
     lastDocDt = QDateTime(d, t);
     fnNumber = cmdStringFromAns();
-    lastFdNumber = cmdIntFromAns().second;
+    // An unreadable number is no document number: the one of before stays.
+    const QPair<int, int> fd = cmdIntFromAns();
+    if (fd.first != 0)
+        return ErrNumber;
+    lastFdNumber = fd.second;
     fnVer = cmdStringFromAns();
     fnSwType = cmdIntFromAns().second;
     fnSwText = fnSwType != 0 ? QStringLiteral("серийная") : QStringLiteral("отладочная");
@@ -346,8 +356,11 @@ int FrMStarCmd::getLastFdParm(FrTypeFdRekv *rekv)
     if (rc != 0)
         return rc;
     const int nom = cmdIntFromAns().second;
-    bool found = false;
-    const quint32 sign = cmdNextFromAns(&found).trimmed().toUInt();
+    // An unreadable sign is no sign: the one of before stays.
+    const QPair<int, quint32> s = cmdSignFromAns();
+    if (s.first != 0)
+        return s.first;
+    const quint32 sign = s.second;
     lastFiscalSign = sign;
     if (rekv) {
         rekv->fnNumber = QString::number(nom);

@@ -11,7 +11,11 @@ int FrMStar::getCurZNom()
     if (rc != 0)
         return rc;
     cmd.cmdIntFromAns();
-    const int v = cmd.cmdIntFromAns().second;
+    // An unreadable number is no shift: the numbers of before stay.
+    const QPair<int, int> n = cmd.cmdIntFromAns();
+    if (n.first != 0)
+        return n.first;
+    const int v = n.second;
     curSmena = v;
     lastSmena = v + 1;
     cmd.st.lastShift = v + 1;
@@ -24,7 +28,11 @@ int FrMStar::getNextChekNom()
     if (rc != 0)
         return rc;
     cmd.cmdIntFromAns();
-    const int v = cmd.cmdIntFromAns().second;
+    // An unreadable number is no receipt: the numbers of before stay.
+    const QPair<int, int> n = cmd.cmdIntFromAns();
+    if (n.first != 0)
+        return n.first;
+    const int v = n.second;
     chekNom = v;
     lastChekNom = v - 1;
     cmd.st.lastChek = v - 1;
@@ -78,8 +86,10 @@ int FrMStar::sostRasch()
     if (rc != 0)
         return rc;
     const int a = cmd.cmdIntFromAns().second;
-    bool found = false;
-    const quint32 sign = cmd.cmdNextFromAns(&found).trimmed().toUInt();
+    const QPair<int, quint32> s = cmd.cmdSignFromAns();
+    if (s.first != 0)
+        return s.first;
+    const quint32 sign = s.second;
     // The report's fiscal sign is the register's last one.
     cmd.lastFiscalSign = sign;
     const int c = cmd.cmdIntFromAns().second;

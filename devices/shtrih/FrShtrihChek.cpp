@@ -165,7 +165,10 @@ QPair<int, int> FrShtrih::poditog(JrnCurCh *chek)
 QPair<int, long long> FrShtrih::poditogFN()
 {
     cmdprlToBuf(char(0x89));
-    const int rc = execCmd(cmdTmt, false, false);
+    int rc = execCmd(cmdTmt, false, false);
+    // The subtotal's 5 bytes whole: a cut one would cap the payments.
+    if (rc == 0 && ansBuf.size() < 8)
+        rc = 284;
     const long long s = rc == 0 ? cmdInt64FromAns(3, 5) : 0;
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::poditogFN:") << rc << s;

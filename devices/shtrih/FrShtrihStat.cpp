@@ -82,7 +82,7 @@ FrTypeStat FrShtrih::stat(QString caller)
                            << QString::number(submode, 16);
     if (waiting) {
         frStat.rc = waiting;
-        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat OgdPech:");
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat OgdPech:") << waiting;
         return frStat;
     }
     docNom = ds.docNom;
@@ -288,8 +288,13 @@ QPair<int, qint64> FrShtrih::getDenReg(int n)
     cmdprlToBuf(0x1A);
     cmdIntToBuf(n, 1);
     const int rc = execCmd(cmdTmt, false, false);
-    // The register's 6 bytes whole: a shift's money passes what 32 bits hold.
-    return qMakePair(rc, rc == 0 ? qint64(cmdInt64FromAns(3, 6)) : qint64(0));
+    if (rc != 0)
+        return qMakePair(rc, qint64(0));
+    // The register's 6 bytes whole: a shift's money passes what 32 bits hold;
+    // an answer cut short is no amount.
+    if (ansBuf.size() < 9)
+        return qMakePair(284, qint64(0));
+    return qMakePair(0, qint64(cmdInt64FromAns(3, 6)));
 }
 
 QPair<int, int> FrShtrih::getOprReg(int n)
@@ -297,7 +302,11 @@ QPair<int, int> FrShtrih::getOprReg(int n)
     cmdprlToBuf(0x1B);
     cmdIntToBuf(n, 1);
     const int rc = execCmd(cmdTmt, false, false);
-    return qMakePair(rc, rc == 0 ? cmdIntFromAns(3, 2) : 0);
+    if (rc != 0)
+        return qMakePair(rc, 0);
+    if (ansBuf.size() < 5)
+        return qMakePair(284, 0);
+    return qMakePair(0, cmdIntFromAns(3, 2));
 }
 
 int FrShtrih::getNal(long long *nal)

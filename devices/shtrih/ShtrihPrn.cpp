@@ -24,6 +24,10 @@ ShtrihPrn::Model ShtrihPrn::readModel(ShtrihLink &link)
 
 int ShtrihPrn::decodeStat(const ShtrihLink &link, FrTypeStat *st, State *s)
 {
+    // A status cut before its last field read is no status: its missing
+    // bytes would read as no receipt open and document 0.
+    if (link.ansBuf.size() < 40)
+        return 284;
     s->mode = link.cmdIntFromAns(15, 1);
     s->submode = link.cmdIntFromAns(16, 1);
     if (s->submode == 3)

@@ -41,7 +41,8 @@ public:
     // shift state, receipt flag and type, document and shift numbers, date,
     // time, drawer, FN field, the mode flags (mode 3: 78 in rcBak and 32,
     // mode 5: 2). Answers 88 (nothing filled) when the register waits for
-    // the command to continue printing, else 0.
+    // the command to continue printing, 284 (nothing filled) for an answer
+    // cut before its FN field, else 0.
     [[nodiscard]] static int decodeStat(const ShtrihLink &link, FrTypeStat *st, State *s);
     // The paper code of a flags word (107, 108, 249, 248) or 0.
     [[nodiscard]] static int tapeCode(quint16 flags, int model, bool kontrLenta, bool mstar, int submode);

@@ -428,6 +428,14 @@ TEST_F(MStarChekFx, LinesCancelAndClose)
     peer.setAnswer(0x05, {"20", "18"});
     EXPECT_EQ(fr.otmena(&chek), 0);
     EXPECT_EQ(peer.count(0x32), 1);
+    // Flags that are no number are no state: the cancel is not skipped as
+    // for no document open, and the register is not taken as one without FN.
+    for (const QList<QByteArray> &bad : {QList<QByteArray>{"2O", "18"}, QList<QByteArray>{"20", "1B"}}) {
+        peer.setAnswer(0x05, bad);
+        EXPECT_EQ(fr.otmena(&chek), int(FrMStarCmd::ErrNumber)) << bad.at(0).constData() << bad.at(1).constData();
+        EXPECT_EQ(fr.cmd.getFlagStat(), int(FrMStarCmd::ErrNumber)) << bad.at(0).constData();
+    }
+    EXPECT_EQ(peer.count(0x32), 1);
     peer.setAnswer(0x05, {"20", "0"});
 }
 
@@ -620,6 +628,23 @@ TEST_F(MStarChekFx, ShiftTotalsAndReadings)
     EXPECT_EQ(fr.curSmena, 41);
     EXPECT_EQ(fr.lastSmena, 42);
     EXPECT_EQ(fr.getErr24chasa(), 108);
+
+    // A shift or receipt number that is no number fails the reading and
+    // keeps the numbers of before.
+    ASSERT_EQ(fr.getNextChekNom(), 0);
+    ASSERT_EQ(fr.chekNom, 7);
+    for (const QByteArray &bad : {QByteArray("4l"), QByteArray("99999999999")}) {
+        peer.setReg(1, {"1", bad});
+        peer.setReg(2, {"2", bad});
+        EXPECT_EQ(fr.getCurZNom(), int(FrMStarCmd::ErrNumber)) << bad.constData();
+        EXPECT_EQ(fr.getNextChekNom(), int(FrMStarCmd::ErrNumber)) << bad.constData();
+        EXPECT_EQ(fr.curSmena, 41) << bad.constData();
+        EXPECT_EQ(fr.lastSmena, 42) << bad.constData();
+        EXPECT_EQ(fr.chekNom, 7) << bad.constData();
+        EXPECT_EQ(fr.lastChekNom, 6) << bad.constData();
+    }
+    peer.setReg(1, {"1", "41"});
+    peer.setReg(2, {"2", "7"});
 }
 
 // Each operation that talks to the register, refused by it with its texts

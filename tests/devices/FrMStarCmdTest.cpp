@@ -306,10 +306,29 @@ TEST_F(MStarFx, Queries)
     EXPECT_EQ(fr.lastDocDt, QDateTime(QDate(2024, 2, 1), QTime(10, 11, 12)));
     EXPECT_EQ(fr.fnSwText, QStringLiteral("серийная"));
     EXPECT_EQ(fr.regParam, 9);
+    // A last document number that is not one fails the reading; the number
+    // of before stays.
+    for (const QByteArray &bad : {QByteArray("41x"), QByteArray("99999999999")}) {
+        peer.setAnswer(0xB0, {"3", "0", "1", "1", "2", "010224", "101112", "9999078900001234", bad, "fn 2.0", "1",
+                              "010124", "0", "9"});
+        FrTypeFdRekv r;
+        r.fdNumber = -5;
+        EXPECT_EQ(fr.getStatFn(&r), int(FrMStarCmd::ErrNumber)) << bad.constData();
+        EXPECT_EQ(r.fdNumber, -5) << bad.constData();
+        EXPECT_EQ(fr.lastFdNumber, 412) << bad.constData();
+    }
     peer.setAnswer(0xC1, {"413", "3000000000"});
     EXPECT_EQ(fr.getLastFdParm(&rekv), 0);
     EXPECT_EQ(rekv.fiscalSign, 3000000000LL);
     EXPECT_EQ(fr.lastFiscalSign, 3000000000ULL);
+    // A sign that is not one is an unreadable answer; the sign of before stays.
+    for (const QList<QByteArray> &bad :
+         {QList<QByteArray>{"414", "3b00"}, QList<QByteArray>{"414", "4294967296"}, QList<QByteArray>{"414"}}) {
+        peer.setAnswer(0xC1, bad);
+        FrTypeFdRekv r;
+        EXPECT_EQ(fr.getLastFdParm(&r), int(FrMStarCmd::ErrNumber)) << bad.value(1).constData();
+        EXPECT_EQ(fr.lastFiscalSign, 3000000000ULL) << bad.value(1).constData();
+    }
     peer.setAnswer(0xB2, {"3", "1", "2", "410", "010224", "090000"});
     EXPECT_EQ(fr.getStatInfObm(), 0);
     EXPECT_EQ(fr.obmCount, 2);

@@ -426,6 +426,9 @@ TEST_F(MStarTabFx, StateProgrammeShowsTheReport)
     peer.setAnswer(0xBA, {"1", "3735928559", "0", "050324"});
     EXPECT_EQ(fr.tabProg(QStringLiteral("sostRasch"), nullptr).first, 0);
     EXPECT_EQ(fr.cmd.lastFiscalSign, 3735928559u);
+    peer.setAnswer(0xBA, {"1", "37359285590", "0", "050324"});
+    EXPECT_EQ(fr.tabProg(QStringLiteral("sostRasch"), nullptr).first, int(FrMStarCmd::ErrNumber));
+    EXPECT_EQ(fr.cmd.lastFiscalSign, 3735928559u);
     EXPECT_EQ(fr.tabProg(QStringLiteral("smnOtkr"), nullptr), qMakePair(0, QStringLiteral("Открытие смены выполнено")));
     ASSERT_EQ(peer.count(0x54), 1);
     EXPECT_EQ(peer.requests().last().fields.value(0), QByteArray("\x91\xA8\xE1\xA0\xA4\xAC\xA8\xAD"));

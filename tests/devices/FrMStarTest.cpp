@@ -116,6 +116,7 @@ TEST_F(FrMStarFx, StatusOfARegisterWithoutFn)
     peer.setAnswer(0x05, {"4", "0"});
     peer.setAnswer(0x13, {"050324", "123001"});
     peer.setAnswer(0x04, {"0"});
+    peer.setReg(2, {"2", "1"});
     const FrTypeStat st = fr.stat(QStringLiteral("test"));
     EXPECT_EQ(st.rc, 0);
     EXPECT_EQ(st.lastShift, 1);

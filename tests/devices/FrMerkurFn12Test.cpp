@@ -222,6 +222,23 @@ TEST_F(Ffd12Fx, ChannelFaultsAsATable)
     }
 }
 
+// A result that is no int is no answer, never the register's success.
+TEST_F(Ffd12Fx, AResultThatIsNoIntIsNoAnswer)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    QString parm;
+    FrMerkurFn12::appJsonIntPos(&parm, QStringLiteral("cash"), 100);
+    for (const QVariant &bad : {QVariant(QStringLiteral("E1")), QVariant(1.5), QVariant(3000000000.0)}) {
+        peer.extra(QStringLiteral("BringMoney"), {{QStringLiteral("result"), bad}});
+        EXPECT_EQ(fr.cmdWithParm(QStringLiteral("BringMoney"), parm), FrMerkurFn12::ErrAnswer)
+            << bad.toString().toStdString();
+    }
+    peer.extra(QStringLiteral("BringMoney"), {});
+    EXPECT_EQ(fr.cmdWithParm(QStringLiteral("BringMoney"), parm), 0);
+    static_cast<void>(fr.closeSession(QStringLiteral("t"))); // the case is over; the fixture ends the link
+}
+
 TEST_F(Ffd12Fx, RegisterErrorIsFinalAndSilenceDependsOnTheSocket)
 {
     ASSERT_EQ(start(), 0);
@@ -446,6 +463,29 @@ TEST_F(Ffd12Fx, StatusAsATable)
         EXPECT_EQ(st.chekType, c.chekType);
         peer.chekStatus = 0;
     }
+    // A number there but no int is no status: it fails and the numbers of
+    // before stay.
+    peer.shiftOpen = true;
+    ASSERT_EQ(fr.stat(QStringLiteral("t")).rc, 0);
+    const int lastChek = fr.frStat.lastChek, lastFd = fr.frStat.lastFd, cur = fr.curSmena;
+    const QVariantMap fnInfo{{QStringLiteral("status"), 3},
+                             {QStringLiteral("lastDoc"), QVariantMap{{QStringLiteral("num"), QStringLiteral("15x")}}}};
+    struct Bad { const char *key; QVariant value; } bads[] = {
+        {"shiftInfo", QVariantMap{{QStringLiteral("isOpen"), true}, {QStringLiteral("num"), 1.5}}},
+        {"checkInfo", QVariantMap{{QStringLiteral("num"), 3000000000.0}, {QStringLiteral("status"), 0}}},
+        {"checkInfo", QVariantMap{{QStringLiteral("num"), 7}, {QStringLiteral("status"), QStringLiteral("open")}}},
+        {"fnInfo", fnInfo},
+    };
+    for (const Bad &b : bads) {
+        peer.extra(QStringLiteral("GetStatus"), {{QString::fromLatin1(b.key), b.value}});
+        const FrTypeStat st = fr.stat(QStringLiteral("t"));
+        EXPECT_EQ(st.rc, FrMerkurFn12::ErrAnswer) << b.key;
+        EXPECT_EQ(st.lastChek, lastChek) << b.key;
+        EXPECT_EQ(st.lastFd, lastFd) << b.key;
+        EXPECT_EQ(fr.curSmena, cur) << b.key;
+    }
+    peer.extra(QStringLiteral("GetStatus"), {});
+
     // The login and the desk show the text of the shift over 24 hours.
     EXPECT_EQ(fr.getErr24chasa(), FrMerkurFn12::Err24);
     EXPECT_EQ(fr.getErrText(fr.getErr24chasa()), QStringLiteral("Смена превысила 24 часа"));
@@ -855,6 +895,30 @@ TEST_F(Ffd12Fx, TheLinesExactAmountReachesTheRegister)
     const QVariantMap pay = peer.last(QStringLiteral("CloseCheck")).obj.value(QStringLiteral("payment")).toMap();
     EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt(), 2999);
     EXPECT_LT(chek.findRecKop(j().kopNALOKRRM), 0);
+}
+
+// The receipt's sign that came as no number gives no requisites with sign
+// 0 or a wrapped one; the receipt stands.
+TEST_F(Ffd12Fx, AReceiptSignThatIsNoNumberGivesNoRequisites)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
+    struct Case { const char *sign; int rc; quint32 fp; } cases[] = {
+        {"30000000x0", FrMerkurFn12::ErrAnswer, 0},
+        {"4294967296", FrMerkurFn12::ErrAnswer, 0},
+        {"4294967295", 0, 4294967295u},
+    };
+    for (const Case &c : cases) {
+        peer.extra(QStringLiteral("CloseCheck"), {{QStringLiteral("fiscalSign"), QString::fromLatin1(c.sign)}});
+        sale(2, 1000, 1000);
+        chek.nal = 1000;
+        ASSERT_EQ(fr.itog(&chek).rc, 0) << c.sign;
+        FrTypeFdRekv rekv;
+        EXPECT_EQ(fr.getLastFdRekv(&rekv), 1) << c.sign;
+        EXPECT_EQ(rekv.rc, c.rc) << c.sign;
+        EXPECT_EQ(rekv.fiscalSign, qint64(c.fp)) << c.sign;
+    }
+    peer.extra(QStringLiteral("CloseCheck"), {});
 }
 
 // The closing has no rounding: a receipt whose cash rounding lowered its

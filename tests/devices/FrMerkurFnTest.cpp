@@ -138,6 +138,22 @@ TEST_F(MercDrvFx, StatusRecord)
     EXPECT_EQ(rekv.rc, 0);
     EXPECT_EQ(rekv.fdNumber, 55);
     EXPECT_EQ(rekv.fnNumber, QStringLiteral("9999078900001234"));
+    // A state cut inside the last document number gives no requisites.
+    peer.setParam(200, fnState(3, 0, 0, 0x01020304).left(27));
+    FrTypeFdRekv cut;
+    EXPECT_EQ(fr.getLastFdRekv(&cut), 1);
+    EXPECT_EQ(cut.rc, int(FrMerk119FnCmd::ErrParamLen));
+    EXPECT_EQ(fr.fnLastFd, 55u);
+    peer.setParam(200, fnState(3, 0, 0, 55));
+    // So is a shift state cut inside the last receipt number: no closed
+    // shift 0, no receipt 0.
+    const int cur = fr.curSmena;
+    peer.setParam(206, hx("010c0007"));
+    EXPECT_EQ(fr.stat(QStringLiteral("test")).rc, int(FrMerk119FnCmd::ErrParamLen));
+    EXPECT_EQ(fr.curSmena, cur);
+    int nom = -1;
+    EXPECT_EQ(fr.readSmenaNom(&nom), int(FrMerk119FnCmd::ErrParamLen));
+    EXPECT_EQ(nom, -1);
 }
 
 TEST_F(MercDrvFx, StateReport)

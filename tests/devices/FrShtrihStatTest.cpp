@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using z7test::GlobalsGuard;
 using z7test::ShtrihRegister;
 
@@ -153,6 +155,27 @@ TEST_F(StatFx, Counters)
     EXPECT_EQ(it.count, 2);
     EXPECT_EQ(it.total, 5000);
     EXPECT_EQ(it.sums[0], 5000);
+}
+
+// An answer cut before its value is no value: the status, the drawer's
+// cash, the payout check, a shift's count and the subtotal fail with 284,
+// never read as the bytes that came.
+TEST_F(StatFx, AnswersCutShortAreNoAnswer)
+{
+    const QByteArray status = reg.status().left(39);
+    reg.peer.respond = nullptr;
+    struct Case { const char *code; QByteArray answer; std::function<int()> read; } cases[] = {
+        {"11", status, [&] { return fr.stat(QString()).rc; }},
+        {"1a", QByteArray::fromHex("1a001e05040302"),
+         [&] { long long nal = -1; const int rc = fr.getNal(&nal); return nal == -1 ? rc : -2; }},
+        {"1a", QByteArray::fromHex("1a001e0504030201"), [&] { return fr.testVipl(100); }},
+        {"1b", QByteArray::fromHex("1b001e03"), [&] { return fr.getSmenaItogi(3, nullptr).rc; }},
+        {"89", QByteArray::fromHex("89000105040302"), [&] { return fr.poditogFN().first; }},
+    };
+    for (const Case &c : cases) {
+        reg.peer.script(QByteArray::fromHex(c.code), {c.answer});
+        EXPECT_EQ(c.read(), 284) << c.answer.toHex().constData();
+    }
 }
 
 // Money registers above what 32 bits hold are read whole and summed in 64

@@ -151,6 +151,8 @@ public:
     [[nodiscard]] int printBoldRekv(const QString &text, int align);
     [[nodiscard]] int vnesvipl(int type, int summa, FrTypeDokRez *rez);
     [[nodiscard]] int getLastCheck();
+    // The fiscal sign of the answer's field k; 0 and not read when no number.
+    void takeChekSign(int k);
 
     // --- goods positions (FrVikiPrintTov.cpp)
     [[nodiscard]] int regTovar(int line, int pos, bool alk, int ktnKind, const QString &ktn);
@@ -240,6 +242,7 @@ public:
     int chekSno = 0;            // taxation-system bit of the open receipt
     bool dopPrn = false;        // started as the desk's additional printer
     qint64 lastChekSign = 0;
+    bool lastChekSignRead = true; // false: the register's last answer held no number for it
     QDate lastChekDate;
     QTime lastChekTime;
     QString lastChekFn;

@@ -83,7 +83,13 @@ int FrVikiPrint::getLastFdNom(int *nom)
     const int rc = getMData(lib()->libGetInfoFromECT(3, 0, 0), QStringLiteral("libGetInfoFromECT FRVP_GIFECT_FDNOM"));
     if (rc != 0)
         return rc;
-    const int n = fieldInt(1);
+    // A number that is not one is no number: the one of before stays.
+    bool ok = false;
+    const int n = field(1).trimmed().toInt(&ok);
+    if (!ok) {
+        errText = tr("Номер последнего ФД не прочитан из ФР: '%1'").arg(toUnicode(2, field(1).left(24)));
+        return RcText;
+    }
     if (nom)
         *nom = n;
     lastFd = n;

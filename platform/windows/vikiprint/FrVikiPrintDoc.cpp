@@ -95,7 +95,7 @@ int FrVikiPrint::closeChek()
         return 0;
     }
     lastFdNom = fieldInt(3);
-    lastChekSign = field(4).trimmed().toLongLong();
+    takeChekSign(4);
     lastChekNom = fieldInt(6);
     lastChekDate = toDateDDMMYY(QString::fromLatin1(field(7)));
     lastChekTime = QTime::fromString(QString::fromLatin1(field(8)), QStringLiteral("hhmmss"));
@@ -143,10 +143,18 @@ int FrVikiPrint::getLastCheck()
     if (rc != 0)
         return rc;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getLastCheck:") << fields;
-    lastChekSign = field(8).trimmed().toLongLong();
+    takeChekSign(8);
     lastFdNom = fieldInt(9);
     lastChekFn = fnNumber;
     return 0;
+}
+
+void FrVikiPrint::takeChekSign(int k)
+{
+    bool ok = false;
+    const qint64 sign = field(k).trimmed().toLongLong(&ok);
+    lastChekSign = ok ? sign : 0;
+    lastChekSignRead = ok;
 }
 
 int FrVikiPrint::getLastFdRekv(FrTypeFdRekv *rekv)
@@ -168,6 +176,11 @@ int FrVikiPrint::getLastFdRekv(FrTypeFdRekv *rekv)
         const int rc = rcDt != 0 ? rcDt : setError(getLastFdNom(nullptr), QStringLiteral("FrVikiPrint::getLastFdRekv:"));
         if (rc != 0) {
             r.rc = rc;
+            res = 0;
+        } else if (!lastChekSignRead) {
+            // The document stands, but its sign is not known: no sign 0 for it.
+            errText = tr("Фискальный признак последнего документа не прочитан из ФР");
+            r.rc = RcText;
             res = 0;
         } else {
             r.fdNumber = lastFdNom;

@@ -69,6 +69,17 @@ TEST_F(VikiAns, TheLastDocumentNumberGoesToTheDriverAndTheBase)
     lib.answers[QStringLiteral("libGetInfoFromECT:3")] = PiritDouble::failed(1008);
     EXPECT_EQ(fr.getLastFdNom(&nom), 1008);
     EXPECT_EQ(fr.lastFdNom, 15);
+    // An answer without a number is no number, told with what came.
+    for (const char *bad : {"", "1S", "99999999999"}) {
+        lib.answers[QStringLiteral("libGetInfoFromECT:3")] = PiritDouble::Answer{0, PiritDouble::frame({"3", bad})};
+        nom = -1;
+        EXPECT_EQ(fr.getLastFdNom(&nom), int(FrVikiPrint::RcText)) << bad;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText),
+                  QStringLiteral("Номер последнего ФД не прочитан из ФР: '%1'").arg(QLatin1String(bad)));
+        EXPECT_EQ(nom, -1) << bad;
+        EXPECT_EQ(fr.lastFdNom, 15) << bad;
+        EXPECT_EQ(fr.lastFd, 15) << bad;
+    }
 }
 
 TEST_F(VikiAns, ErrorTextsOfTheBuiltInTable)

@@ -194,6 +194,29 @@ TEST_F(VikiDoc, LastFiscalDocumentRequisites)
     lib.answers[QStringLiteral("libGetInfoFromECT:3")] = PiritDouble::failed(1009);
     EXPECT_EQ(fr.getLastFdRekv(&r), 0);
     EXPECT_EQ(r.rc, 201);
+    env.answer(QStringLiteral("libGetInfoFromECT:3"), {QStringLiteral("3"), QStringLiteral("15")});
+
+    // A sign that is no number is no sign: the requisites are not given
+    // with sign 0, until an answer brings one.
+    QStringList badSign = closeFields();
+    badSign[4] = QStringLiteral("34567890l2");
+    env.answer(QStringLiteral("libCloseDocument"), badSign);
+    ASSERT_EQ(fr.closeChek(), 0);
+    EXPECT_EQ(fr.getLastFdRekv(&r), 0);
+    EXPECT_EQ(r.rc, int(FrVikiPrint::RcText));
+    EXPECT_EQ(fr.getErrText(r.rc), QStringLiteral("Фискальный признак последнего документа не прочитан из ФР"));
+    QStringList last = closeFields();
+    last << QStringLiteral("59");
+    env.answer(QStringLiteral("libGetReceiptData:2"), last);
+    ASSERT_EQ(fr.getLastCheck(), 0);
+    EXPECT_EQ(fr.getLastFdRekv(&r), 1);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.fiscalSign, 103105);
+    last[8] = QString();
+    env.answer(QStringLiteral("libGetReceiptData:2"), last);
+    ASSERT_EQ(fr.getLastCheck(), 0);
+    EXPECT_EQ(fr.getLastFdRekv(&r), 0);
+    EXPECT_EQ(r.rc, int(FrVikiPrint::RcText));
 }
 
 TEST(VikiEgais, TheSlipFollowsTheQrOption)
