@@ -227,6 +227,9 @@ public:
     // the journal holds them. Enough to tell two lines of the same goods
     // apart without re-encoding their names.
     QByteArray getTovKeysFromRec(const QByteArray &rec) const;
+    // True when getTovKeysFromRec gives any record's goods as the record
+    // holds them (no key text in another code page): they may be read in place.
+    bool tovKeysAsHeld() const;
     int getOtdel(QByteArray *rec) const;
     int getNalog(QByteArray *rec) const;
     void putPlanOstToRec(int ost, QByteArray *rec) const;

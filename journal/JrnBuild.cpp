@@ -587,6 +587,26 @@ void Jrn::jrnTxtToTovRpt(QByteArray *tov) const
     recodeGoodsTexts(tov, rptTovar, false);
 }
 
+bool Jrn::tovKeysAsHeld() const
+{
+    if (!tovTovar)
+        return false;
+    // The fields recodeGoodsTexts would recode for the keys, whatever the
+    // record's size.
+    if (!spravtov || !spravtov->tovDsr || !spravtov->tovDsr->flds)
+        return true;
+    const bool keysOnly = spravtov->barcodeFld && spravtov->kodFld && spravtov->cenaFld;
+    for (int ndx : spravtov->textFldNdx) {
+        BinFldDsr *f = spravtov->tovDsr->flds->value(ndx);
+        if (!f || f->codec == tovTovar->codec)
+            continue;
+        if (keysOnly && f != spravtov->barcodeFld && f != spravtov->kodFld && f != spravtov->cenaFld)
+            continue;
+        return false;
+    }
+    return true;
+}
+
 QByteArray Jrn::getTovKeysFromRec(const QByteArray &rec) const
 {
     if (!tovTovar)

@@ -325,13 +325,18 @@ int JrnCurCh::findRecUa(QByteArray rec, bool *ok, bool isGoods)
     // The lines' goods are compared by the fields the key reads: their names
     // are not re-encoded for every line of the receipt.
     QByteArray goods = isGoods ? rec : jrn->getTovKeysFromRec(rec);
-    // The lines are read in place: only the goods lines' keys are copied.
+    // The lines are read in place, and so are their goods' keys unless a
+    // key's text is to be recoded.
+    const bool asHeld = jrn->tovKeysAsHeld();
+    const int at = jrn->tovTovar ? jrn->tovTovar->offset : 0;
     JrnRecords recs(getChek(), recLen);
     for (int i = getLastSubChekBeg(); i < recs.count(); ++i) {
         QByteArray &r = *recs.at(i);
         if (!isTovLine(r))
             continue;
-        QByteArray g = jrn->getTovKeysFromRec(r);
+        QByteArray g = !asHeld        ? jrn->getTovKeysFromRec(r)
+                       : r.size() > at ? QByteArray::fromRawData(r.constData() + at, r.size() - at)
+                                       : QByteArray();
         if (spravtov->eqUchetAttr(&goods, &g)) {
             setBoolFlag(ok, true);
             return i;

@@ -336,7 +336,19 @@ void NastrTerm::getReports(QStringList *list) const
 
 QString NastrTerm::getOption(const QString &fld) const
 {
-    return readRepr(fnOpt, 0, fld);
+    // A text is read again once the table holds other bytes or has another
+    // layout (its copy another number), or has no copy to number.
+    const quint64 v = optionsVersion();
+    if (v == 0)
+        return readRepr(fnOpt, 0, fld);
+    if (v != optsVersion) {
+        opts.clear();
+        optsVersion = v;
+    }
+    auto it = opts.constFind(fld);
+    if (it == opts.constEnd())
+        it = opts.insert(fld, readRepr(fnOpt, 0, fld));
+    return it.value();
 }
 
 bool NastrTerm::getBoolOption(const QString &fld) const

@@ -10,6 +10,7 @@
 #include "common/ParaXY.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QByteArray>
@@ -308,6 +309,11 @@ private:
     // -1 when there is none.
     int fkRow(const QString &key) const;
     int kkRow(const ParaXY &xy) const;
+
+    // The texts of "Опции" read since its copy got the number optsVersion:
+    // the desk asks for some seven of them at each scan.
+    mutable QHash<QString, QString> opts;
+    mutable quint64 optsVersion = 0;
 };
 
 extern NastrTerm *nastrterm;

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -279,7 +280,10 @@ void followRange(QTableWidget *table, int first, bool hold)
     const QRect place = numbers->geometry();
     if (quiet)
         numbers->setAttribute(Qt::WA_UpdatesDisabled, true);
-    static_cast<void>(QMetaObject::invokeMethod(table, "updateGeometries", Qt::DirectConnection)); // a slot of every item view: always there
+    // A slot of every item view (its index the same in each), found once.
+    static const QMetaMethod updateGeometries = QAbstractItemView::staticMetaObject.method(
+        QAbstractItemView::staticMetaObject.indexOfSlot("updateGeometries()"));
+    static_cast<void>(updateGeometries.invoke(table, Qt::DirectConnection)); // a slot of every item view: always there
     // A value the range cut has scrolled the view already, pixels and all.
     const bool scrolled = table->verticalScrollBar()->value() != value;
     if (quiet) {

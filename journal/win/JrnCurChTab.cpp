@@ -26,6 +26,9 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cstring>
 
 JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullptr), chek(chek_), table(table_), tableObject(table_)
@@ -154,6 +157,23 @@ void JrnCurChTab::clrRow(int row)
         return;
     for (int c = 0; c < table->columnCount(); ++c)
         writeCell(row, c, QString());
+}
+
+void JrnCurChTab::clrRowBut(int row, const QList<ColViewToFld *> &next)
+{
+    if (!table)
+        return;
+    const int cols = table->columnCount();
+    QVarLengthArray<bool, 16> written(cols);
+    std::fill(written.begin(), written.end(), false);
+    for (ColViewToFld *c : next) {
+        const int col = tabView->colFromH(c->col);
+        if (col >= 0 && col < cols)
+            written[col] = true;
+    }
+    for (int c = 0; c < cols; ++c)
+        if (!written[c])
+            writeCell(row, c, QString());
 }
 
 void JrnCurChTab::writeCell(int row, int col, const QString &text)
@@ -585,13 +605,13 @@ int JrnCurChTab::outRow(int row, QByteArray rec, TabWidView::KopToTabView *kv)
 {
     if (!table || !kv)
         return 1;
-    clrRow(row);
+    clrRowBut(row, *kv->colflds);
     for (ColViewToFld *c : *kv->colflds)
         putCell(row, c, cellText(c, rec, false));
     QList<ColViewToFld *> *second = secondLine(rec, kv);
     if (!second)
         return 1;
-    clrRow(row + 1);
+    clrRowBut(row + 1, *second);
     for (ColViewToFld *c : *second)
         putCell(row + 1, c, cellText(c, rec, true));
     return 2;

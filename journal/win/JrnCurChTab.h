@@ -47,6 +47,9 @@ public:
     // The rows the receipt takes in the table.
     [[nodiscard]] int calcViewLines();
     void clrRow(int row);
+    // clrRow but for the columns the cells given are written to next (each
+    // cell given its text once, not cleared first).
+    void clrRowBut(int row, const QList<ColViewToFld *> &next);
     TabWidView *getTabView() const { return tabView; }
 
 public slots:

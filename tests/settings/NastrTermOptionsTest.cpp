@@ -120,6 +120,26 @@ TEST_F(NastrTermOptionsTest, EditIsSeenAtNextReadWithoutResetTab)
     EXPECT_FALSE(nt.regTovPoKol());
 }
 
+// An option already read is read anew once its table was written, and the
+// others with it.
+TEST_F(NastrTermOptionsTest, OptionReadBeforeAnEditFollowsIt)
+{
+    NastrTerm nt;
+    ASSERT_TRUE(nt.init());
+    const QString search = QStringLiteral("поиск товара");
+    ASSERT_EQ(nt.poiskTov(), nt.poiskKod);
+    ASSERT_TRUE(nt.regTovPoKol());
+    ASSERT_TRUE(setOpt("поиск товара", nt.poiskShtrihkodKod));
+    EXPECT_EQ(nt.poiskTov(), nt.poiskShtrihkodKod);
+    EXPECT_TRUE(nt.regTovPoKol());
+    ASSERT_TRUE(setOpt("регистрация товара", QStringLiteral("по операции")));
+    EXPECT_FALSE(nt.regTovPoKol());
+    EXPECT_EQ(nt.getOption(search), nt.poiskShtrihkodKod);
+    ASSERT_TRUE(setOpt("поиск товара", nt.poiskKod));
+    EXPECT_EQ(nt.poiskTov(), nt.poiskKod);
+    EXPECT_FALSE(nt.regTovPoKol());
+}
+
 TEST_F(NastrTermOptionsTest, TemporaryRegisterChoiceOverridesTheField)
 {
     NastrTerm nt;

@@ -589,16 +589,23 @@ TEST_F(JrnCurChTabTest, ALineChangedInPlaceTakesTheRowsItsNewRecordNeeds)
     table.resize(700, 584);
     ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
     ASSERT_NO_FATAL_FAILURE(thirtyLines());
+    // The second row's cells are all the discount's: a column it leaves
+    // blank holds nothing of the goods line drawn there before.
     struct Case {
         const char *what;
         QByteArray rec;
         int rows;
         QString second, after;
+        QStringList secondRow;
     };
+    const QStringList goodsRow{QStringLiteral("Молоко"), QStringLiteral("1.011"), QStringLiteral("30.11"),
+                               QStringLiteral(" ")};
+    const QStringList discountRow{QStringLiteral("   скидка"), QStringLiteral("5%"), QStringLiteral("1.50"), QString()};
     const Case cases[] = {
-        {"a discount given", discounted(500, 150), 31, QStringLiteral("   скидка"), QStringLiteral("Молоко")},
-        {"the same again", discounted(500, 150), 31, QStringLiteral("   скидка"), QStringLiteral("Молоко")},
-        {"the discount taken off", tov(goodsB, 1000, 3000), 30, QStringLiteral("Молоко"), QStringLiteral("Хлеб")},
+        {"a discount given", discounted(500, 150), 31, QStringLiteral("   скидка"), QStringLiteral("Молоко"), discountRow},
+        {"the same again", discounted(500, 150), 31, QStringLiteral("   скидка"), QStringLiteral("Молоко"), discountRow},
+        {"the discount taken off", tov(goodsB, 1000, 3000), 30, QStringLiteral("Молоко"), QStringLiteral("Хлеб"),
+         goodsRow},
     };
     for (const Case &c : cases) {
         chek.replRec(11, c.rec);
@@ -607,6 +614,9 @@ TEST_F(JrnCurChTabTest, ALineChangedInPlaceTakesTheRowsItsNewRecordNeeds)
         EXPECT_EQ(cell(10, 0).toStdString(), "Хлеб") << c.what;
         EXPECT_EQ(cell(11, 0).toStdString(), c.second.toStdString()) << c.what;
         EXPECT_EQ(cell(12, 0).toStdString(), c.after.toStdString()) << c.what;
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(cell(11, col).toStdString(), c.secondRow.value(col).toStdString())
+                << c.what << ", column " << col;
         EXPECT_EQ(table.currentRow(), c.rows - 1) << c.what;
     }
 }
