@@ -58,6 +58,7 @@ void DayDesk::TearDown()
 {
     adm.reset();
     cashiers.reset();
+    bank.reset();
     tearDownReceipt();
     z7test::SimSaleDeskTest::TearDown();
     reports = savedReports;
@@ -163,6 +164,7 @@ QString DayDesk::play(const Day &day)
         case Kind::Outside: e = outsideSale(s); break;
         case Kind::CashierTable: e = cashierTable(s); break;
         case Kind::ReturnViewed: e = returnWhole(s, true); break;
+        case Kind::Sbp: e = sbpSale(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())

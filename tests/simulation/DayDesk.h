@@ -148,6 +148,13 @@ private:
     [[nodiscard]] QString cashierTable(const Step &s);
     std::unique_ptr<SpravKas> cashiers;  // the users table, made at the first table
 
+    // the SBP payment (DayDeskSbp.cpp)
+    [[nodiscard]] QString sbpSale(const Step &s);
+    [[nodiscard]] QString sbpUp();
+    [[nodiscard]] QString sbpRow(bool on);
+    std::shared_ptr<struct SbpBank> bank;  // the loopback bank, made at the first SBP step
+    int sbpPayments = 0;
+
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;

@@ -74,6 +74,9 @@ enum class Kind {
     Outside,     // a cash sale made at the register's own keys, which the desk never saw; then the lines
     CashierTable, // the back office's cashier table reduced (broken when b is odd), then the lines sold
     ReturnViewed, // as ReturnWhole, from the receipt viewer's menu
+    Sbp,         // lines paid by SBP at the bank's QR API: paid (b % 5 == 0), declined (1), paid a kopeck more (2)
+                 // or unanswered (3), told and paid again; or paid and the close refused by the register (4), told
+                 // and closed again (after a power cut when (a / 12) is odd); a % 3 polls answer "not paid yet" first
     Count
 };
 
