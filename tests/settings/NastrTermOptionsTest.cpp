@@ -1,7 +1,7 @@
 // Typed getters of the terminal settings: their defaults without tables, the
-// built-in defaults, edits seen at the next read, the two-register choices,
-// the stock and 18+ options over a goods layout, and the registration variant
-// of the total rounding.
+// built-in defaults, edits seen at the next read (another program's saves
+// too), the two-register choices, the stock and 18+ options over a goods
+// layout, and the registration variant of the total rounding.
 #include "NastrTermTestUtil.h"
 
 #include "directories/SpravTov.h"
@@ -138,6 +138,53 @@ TEST_F(NastrTermOptionsTest, OptionReadBeforeAnEditFollowsIt)
     ASSERT_TRUE(setOpt("поиск товара", nt.poiskKod));
     EXPECT_EQ(nt.poiskTov(), nt.poiskKod);
     EXPECT_FALSE(nt.regTovPoKol());
+}
+
+// Options already read follow "Опции" saved by another program behind the
+// cache: a new file renamed over it, or its record rewritten in place (as a
+// copy from a USB stick writes it) of the same size and time, so that only
+// the content tells. Each case saves the file twice.
+TEST_F(NastrTermOptionsTest, KeptOptionsFollowTheFileSavedByAnotherProgram)
+{
+    const struct {
+        const char *what;
+        bool (*save)(const QString &, const QByteArray &);
+    } cases[] = {{"a new file renamed over it", renameNewOver}, {"rewritten in place", rewriteInPlace}};
+    const QString fn = nastrFile(QStringLiteral("Опции"));
+    BinTabDsr *dsr = nastrDsr(QStringLiteral("Опции"));
+    ASSERT_NE(dsr, nullptr);
+    const QString path = srabPath + fn;
+    const time_t ahead = time(nullptr) + 100;  // held over every save
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NastrTerm nt;
+        ASSERT_TRUE(nt.init());
+        ASSERT_TRUE(setOpt("поиск товара", nt.poiskKod));
+        ASSERT_TRUE(setOpt("регистрация товара", QStringLiteral("по количеству")));
+        ASSERT_TRUE(setFileTime(path, ahead));
+        afterNotices();
+        ASSERT_TRUE(fk.getFile(fn));  // the file taken again with its new time
+        ASSERT_EQ(nt.poiskTov(), nt.poiskKod);
+        ASSERT_TRUE(nt.regTovPoKol());
+        const struct {
+            QString search;
+            const char *registration;
+            bool byCount;
+        } saves[] = {{nt.poiskShtrihkodKod, "по операции", false}, {nt.poiskKod, "по количеству", true}};
+        for (const auto &s : saves) {
+            // read past the cache, so that the options kept stay its last look
+            QByteArray rec = readBytes(path);
+            ASSERT_EQ(rec.size(), dsr->recLen);
+            ASSERT_TRUE(TabDsr::reprToRec(s.search, &rec, dsr, QStringLiteral("поиск товара")));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromUtf8(s.registration), &rec, dsr,
+                                          QStringLiteral("регистрация товара")));
+            ASSERT_TRUE(c.save(path, rec));
+            ASSERT_TRUE(setFileTime(path, ahead));
+            afterNotices();
+            EXPECT_EQ(nt.poiskTov(), s.search) << s.registration;
+            EXPECT_EQ(nt.regTovPoKol(), s.byCount) << s.registration;
+        }
+    }
 }
 
 TEST_F(NastrTermOptionsTest, TemporaryRegisterChoiceOverridesTheField)

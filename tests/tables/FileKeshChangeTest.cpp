@@ -19,10 +19,6 @@
 
 #include <functional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-
 using namespace z7test;
 
 namespace {
@@ -44,21 +40,9 @@ struct Change {
     std::function<bool(const QString& path, const QByteArray& bytes)> make;
 };
 
-bool inPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size() && f.flush();
-}
-
 const Change kChanges[] = {
-    {"rewritten in place, same size", inPlace},
-    {"a new file renamed over it",
-     [](const QString& path, const QByteArray& bytes) {
-         return writeBytes(path + QStringLiteral(".new"), bytes)
-                && ::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
-                            QFile::encodeName(path).constData())
-                       == 0;
-     }},
+    {"rewritten in place, same size", rewriteInPlace},
+    {"a new file renamed over it", renameNewOver},
     {"removed and made again",
      [](const QString& path, const QByteArray& bytes) { return QFile::remove(path) && writeBytes(path, bytes); }},
     {"its folder renamed, a new folder in its place",
@@ -130,8 +114,7 @@ protected:
     {
         if (wholeSeconds())
             return;
-        timespec t[2] = {{pinned, 0}, {pinned, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, 0), 0);
+        ASSERT_TRUE(setFileTime(path, pinned));
     }
 
     GlobalsGuard guard;
@@ -162,7 +145,7 @@ TEST_P(FileKeshChangeTest, ASettingsTableReadsEveryChange)
         afterNotices();
         EXPECT_EQ(fk.getIntFromFile(name, 0, fld), 2);
         // and a change after it, where the file is now
-        ASSERT_TRUE(inPlace(path, rec(3)));
+        ASSERT_TRUE(rewriteInPlace(path, rec(3)));
         pin(path);
         afterNotices();
         EXPECT_EQ(fk.getIntFromFile(name, 0, fld), 3);
@@ -193,7 +176,7 @@ TEST_P(FileKeshChangeTest, TheGoodsFileAnswersEveryChangeFromItsIndex)
         afterNotices();
         EXPECT_EQ(found(11), -1);
         EXPECT_EQ(found(12), 1);
-        ASSERT_TRUE(inPlace(path, rec(13) + rec(12)));
+        ASSERT_TRUE(rewriteInPlace(path, rec(13) + rec(12)));
         pin(path);
         afterNotices();
         EXPECT_EQ(found(10), -1);
@@ -217,7 +200,7 @@ TEST_P(FileKeshChangeTest, TheOpenReceiptIsSavedWholeAfterEveryChange)
         ASSERT_TRUE(c.make(path, rec(7) + rec(8)));
         ASSERT_TRUE(saver.save(path, rec(1) + rec(2) + rec(3)));
         EXPECT_EQ(readBytes(path).toHex(), (rec(1) + rec(2) + rec(3)).toHex());
-        ASSERT_TRUE(inPlace(path, rec(4) + rec(5) + rec(6)));
+        ASSERT_TRUE(rewriteInPlace(path, rec(4) + rec(5) + rec(6)));
         ASSERT_TRUE(saver.save(path, rec(1) + rec(2) + rec(3) + rec(9)));
         EXPECT_EQ(readBytes(path).toHex(), (rec(1) + rec(2) + rec(3) + rec(9)).toHex());
     }

@@ -22,6 +22,11 @@
 #include <QThread>
 #include <QTextStream>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace z7test {
 
@@ -90,6 +95,31 @@ struct WorkDir : GlobalsGuard {
 inline void afterNotices()
 {
     QThread::msleep(FileKeshIndex::kNoticeMs + 1);
+}
+
+// Another program's save of a followed file: the bytes written over the
+// file's own (the same inode; a copy from a USB stick does the same) ...
+inline bool rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// ... or a whole new file renamed over it.
+inline bool renameNewOver(const QString& path, const QByteArray& bytes)
+{
+    const QString fresh = path + QStringLiteral(".new");
+    return writeBytes(fresh, bytes)
+           && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Sets the file's times to at (seconds since the epoch). A time ahead of the
+// clock, set again after every change, keeps the file's stamp equal wherever
+// its size and inode are: only the content then tells a change.
+inline bool setFileTime(const QString& path, time_t at)
+{
+    const timespec t[2] = {{at, 0}, {at, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, 0) == 0;
 }
 
 } // namespace z7test
