@@ -26,6 +26,7 @@
 #include "tables/FileKeshTestUtil.h"
 #include "tables/TabDsr.h"
 #include "ui/ErrLoadWin.h"
+#include "ui/Keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,12 @@ protected:
         // as objects the start made may point into it.
         g.keep(tabDsr);
         g.keep(xmlParser);
+        // The keyboard in the Latin layout without Caps Lock, as the program
+        // starts, whatever layout a test before switched to.
+        g.keep(rusReg);
+        g.keep(capsLock);
+        rusReg = false;
+        capsLock = false;
         tabDsr = new TabDsr();
         xmlParser = new XmlParser();
         ensureSysadmVocabulary();

@@ -237,6 +237,8 @@ TEST_F(StdWinTest, AKeyTheLineDoesNotTakeReachesItsWindow)
 TEST_F(StdWinTest, LineEditAndTouchLabel)
 {
     const bool savedRus = rusReg;
+    const bool savedCaps = capsLock;
+    capsLock = false;
     qRegisterMetaType<QKeyEvent *>("QKeyEvent*");
     LineEdit le;
     QSignalSpy help(&le, &LineEdit::sgHelp);
@@ -251,6 +253,7 @@ TEST_F(StdWinTest, LineEditAndTouchLabel)
     rusReg = true;
     QTest::keyClick(&le, Qt::Key_Q, Qt::NoModifier);
     rusReg = savedRus;
+    capsLock = savedCaps;
     EXPECT_EQ(le.text(), QStringLiteral("й"));
 
     MLabel lb;
