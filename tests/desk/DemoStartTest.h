@@ -25,9 +25,11 @@
 #include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/TabDsr.h"
+#include "ui/DeviceWindows.h"
 #include "ui/ErrLoadWin.h"
 #include "ui/Keys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -69,6 +71,11 @@ protected:
         g.keep(capsLock);
         rusReg = false;
         capsLock = false;
+        // The simulators' windows of the registers other tests kept to the
+        // program's end are put away: the panel holds this start's alone.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (DeviceWindows::isMarked(w) && DeviceWindows::isShown(w))
+                DeviceWindows::hide(w);
         tabDsr = new TabDsr();
         xmlParser = new XmlParser();
         ensureSysadmVocabulary();
