@@ -22,6 +22,11 @@ void LineEdit::keyPressEvent(QKeyEvent *ev)
     if (!c.isEmpty()) {
         QKeyEvent typed(QEvent::KeyPress, ev->key(), Qt::NoModifier, c);
         QLineEdit::keyPressEvent(&typed);
+        // A key the line does not take (a line only shown, as the payout's
+        // sum the window types itself) goes on to the window, as the key
+        // passed unchanged below does: under the Russian layout the digits
+        // are given too.
+        ev->setAccepted(typed.isAccepted());
         return;
     }
     QLineEdit::keyPressEvent(ev);

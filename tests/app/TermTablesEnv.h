@@ -12,6 +12,7 @@
 #include "tables/SysAdm.h"
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
+#include "ui/DeviceWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,16 @@ protected:
         sa.setKeshFileAttr();
         SysLoad::flLoadMsg = true;
         SysLoad::loadMsgList.clear();
+        // The simulators' panel open, as the program starts, whatever login
+        // or desk window of a test before closed it.
+        panelWasOpen = DeviceWindows::isOpen();
+        if (!panelWasOpen)
+            DeviceWindows::setOpen(true);
     }
     void TearDown() override
     {
+        if (DeviceWindows::isOpen() != panelWasOpen)
+            DeviceWindows::setOpen(panelWasOpen);
         SysLoad::flLoadMsg = false;
         SysLoad::loadMsgList.clear();
         fileKesh = oldKesh;
@@ -103,6 +111,7 @@ protected:
     SysAdm sa;
     FileKesh *oldKesh = nullptr;
     SysAdm *oldSysAdm = nullptr;
+    bool panelWasOpen = true;
 };
 
 #endif

@@ -25,8 +25,11 @@
 #include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/TabDsr.h"
+#include "ui/DeviceWindows.h"
 #include "ui/ErrLoadWin.h"
+#include "ui/Keys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -62,6 +65,17 @@ protected:
         // as objects the start made may point into it.
         g.keep(tabDsr);
         g.keep(xmlParser);
+        // The keyboard in the Latin layout without Caps Lock, as the program
+        // starts, whatever layout a test before switched to.
+        g.keep(rusReg);
+        g.keep(capsLock);
+        rusReg = false;
+        capsLock = false;
+        // The simulators' windows of the registers other tests kept to the
+        // program's end are put away: the panel holds this start's alone.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (DeviceWindows::isMarked(w) && DeviceWindows::isShown(w))
+                DeviceWindows::hide(w);
         tabDsr = new TabDsr();
         xmlParser = new XmlParser();
         ensureSysadmVocabulary();

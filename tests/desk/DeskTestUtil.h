@@ -25,6 +25,7 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
+#include "ui/Keys.h"
 #include "ui/MLabel.h"
 
 #include <QFile>
@@ -119,6 +120,12 @@ protected:
                 sink()->append(SysLog::lastLogText);
         };
         flKeyDbg = true;
+        // The keyboard in the Latin layout without Caps Lock, as the program
+        // starts, whatever layout a test before switched to.
+        guard.keep(rusReg);
+        guard.keep(capsLock);
+        rusReg = false;
+        capsLock = false;
         savedVesi = vesi;
         vesi = &scale;
         dk_width = 1280;  // the screen the built-in descriptions are drawn for

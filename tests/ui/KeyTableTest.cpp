@@ -93,6 +93,11 @@ protected:
     }
     void TearDown() override
     {
+        // Qt holds the modifiers of the last key event as the keyboard's,
+        // and QTest releases Shift with Shift among them: a key let go with
+        // none leaves no modifier held for the next test's selections.
+        QWidget any;
+        QTest::keyRelease(&any, Qt::Key_Shift);
         sysload = savedSysload;
         rusReg = savedRus;
         capsLock = savedCaps;

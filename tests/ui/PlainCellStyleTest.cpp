@@ -28,6 +28,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "UiTestUtil.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +60,11 @@ struct OptionDelegate : QStyledItemDelegate {
 
 void fill(QTableWidget *t)
 {
-    t->setStyleSheet(QStringLiteral("color: rgb(047,046,046); background: rgb(243,239,239)"));
+    setOwnStyleSheet(t, QStringLiteral("color: rgb(047,046,046); background: rgb(243,239,239)"));
+    // Drawn without the focus whichever window the tests before left
+    // active: the one of the two tables to get it would draw its current
+    // cell otherwise.
+    t->setFocusPolicy(Qt::NoFocus);
     t->setColumnCount(4);
     t->setRowCount(6);
     t->resize(420, 300);

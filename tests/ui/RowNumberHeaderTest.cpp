@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "UiTestUtil.h"
+
 #include <functional>
 #include <string>
 
@@ -27,7 +29,7 @@ namespace {
 
 void fill(QTableWidget *t, int rows)
 {
-    t->setStyleSheet(QStringLiteral("color: rgb(047,046,046); background: rgb(243,239,239)"));
+    setOwnStyleSheet(t, QStringLiteral("color: rgb(047,046,046); background: rgb(243,239,239)"));
     t->setColumnCount(2);
     t->setRowCount(rows);
     t->resize(300, 260);

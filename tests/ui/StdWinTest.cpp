@@ -200,9 +200,45 @@ TEST_F(StdWinTest, DeletedInputWindowIsForgotten)
     EXPECT_TRUE(pwidScMc.isNull());
 }
 
+// A key a line does not take goes on to its window under either layout; a
+// line that takes it types it.
+TEST_F(StdWinTest, AKeyTheLineDoesNotTakeReachesItsWindow)
+{
+    struct Window : QWidget {
+        QList<int> got;
+        void keyPressEvent(QKeyEvent *ev) override { got.append(ev->key()); }
+    };
+    struct Case {
+        bool rus;
+        Qt::Key key;
+        bool readOnly;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {false, Qt::Key_1, true, ""}, {true, Qt::Key_1, true, ""}, {true, Qt::Key_Q, true, ""},
+        {false, Qt::Key_Q, true, ""}, {true, Qt::Key_1, false, "1"},
+    };
+    const bool savedRus = rusReg, savedCaps = capsLock;
+    capsLock = false;
+    for (const Case &c : cases) {
+        Window win;
+        auto *le = new LineEdit(&win);
+        le->setReadOnly(c.readOnly);
+        rusReg = c.rus;
+        QTest::keyClick(le, c.key);
+        const QList<int> reached = c.readOnly ? QList<int>{c.key} : QList<int>{};
+        EXPECT_EQ(win.got, reached) << (c.rus ? "Russian " : "Latin ") << c.key;
+        EXPECT_EQ(le->text(), QString::fromLatin1(c.typed)) << (c.rus ? "Russian " : "Latin ") << c.key;
+    }
+    rusReg = savedRus;
+    capsLock = savedCaps;
+}
+
 TEST_F(StdWinTest, LineEditAndTouchLabel)
 {
     const bool savedRus = rusReg;
+    const bool savedCaps = capsLock;
+    capsLock = false;
     qRegisterMetaType<QKeyEvent *>("QKeyEvent*");
     LineEdit le;
     QSignalSpy help(&le, &LineEdit::sgHelp);
@@ -217,6 +253,7 @@ TEST_F(StdWinTest, LineEditAndTouchLabel)
     rusReg = true;
     QTest::keyClick(&le, Qt::Key_Q, Qt::NoModifier);
     rusReg = savedRus;
+    capsLock = savedCaps;
     EXPECT_EQ(le.text(), QStringLiteral("й"));
 
     MLabel lb;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -63,8 +64,11 @@ TEST(TitleHeaderTest, ATitleIsDrawnWholeInItsColumn)
         table.resize(c.width + 200, 200);
         auto *style = new TitlesSeen;
         table.horizontalHeader()->setStyle(style);
+        // Selected through the model: selectRow would follow the modifiers
+        // the last key event left held (Shift extends the selection).
         if (c.selected)
-            table.selectRow(1);
+            table.selectionModel()->select(table.model()->index(1, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         table.show();
         QApplication::processEvents();
         style->seen.clear();

@@ -61,6 +61,19 @@ inline bool loadUiDescriptions()
     return ok;
 }
 
+// Gives a widget not yet shown its style sheet as read from the text. Qt
+// keeps the sheet it read for a widget under the widget's address, and a
+// window with a sheet that went before it was ever polished (a child of it
+// was) leaves its sheet there for the next widget made at that address,
+// which a test before may have done; a sheet set on a widget once polished
+// is read again.
+inline void setOwnStyleSheet(QWidget *w, const QString &sheet)
+{
+    w->setStyleSheet(sheet);
+    w->ensurePolished();
+    w->setStyleSheet(sheet);
+}
+
 // With Z7_SHOT_DIR set (run under xvfb-run) saves the window there as a PNG
 // to look at; nothing is kept.
 inline void shootWidget(QWidget *w, const QString &name)
