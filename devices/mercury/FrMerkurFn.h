@@ -246,6 +246,8 @@ public:
     [[nodiscard]] bool ofdTick(bool direct);
     // The number of a saved or read message (its first four bytes).
     static quint32 dokNom(const QByteArray &dok);
+    // The little-endian 16-bit number at pos of an answer; 0 past its end.
+    [[nodiscard]] static int le16At(const QByteArray &b, int pos);
     // The progress window of the service programs (none without a window
     // floor); its cancel reaches slOtmena.
     void setRptExecWin(QWidget *parent);

@@ -259,7 +259,14 @@ int FrMerkurFn12::getRegistrationInfo()
     static const int kBits[] = {1, 2, 4, 8, 16, 32};
     quint16 ts = 0;
     for (const QVariant &v : rplObj.value(QStringLiteral("taxSystem")).toList()) {
-        const int i = v.toInt();
+        // An entry that is no index is no registration: read as 0 it would
+        // be ОСН, a system the register may not be registered with.
+        bool ok = false;
+        const int i = v.toString().toInt(&ok);
+        if (!ok) {
+            trace(QStringLiteral("getRegistrationInfo errrpl:"), rplText);
+            return ErrAnswer;
+        }
         if (i >= 0 && i < 6)
             ts |= quint16(kBits[i]);
     }

@@ -24,11 +24,6 @@
 
 namespace {
 
-int le16At(const QByteArray &b, int pos)
-{
-    return pos + 1 < b.size() ? int(uchar(b.at(pos)) | (uchar(b.at(pos + 1)) << 8)) : 0;
-}
-
 QString recText(QByteArray &rec, int kop)
 {
     return TabDsr::stringFromRec(&rec, jrn->jrnOprFld(kop, QStringLiteral("текст")), QString());

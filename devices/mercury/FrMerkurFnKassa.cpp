@@ -24,11 +24,6 @@
 
 namespace {
 
-int le16At(const QByteArray &b, int pos)
-{
-    return pos + 1 < b.size() ? int(uchar(b.at(pos)) | (uchar(b.at(pos + 1)) << 8)) : 0;
-}
-
 qint64 vlnValue(const QByteArray &b)
 {
     qint64 v = 0;

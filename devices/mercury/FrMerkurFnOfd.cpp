@@ -26,6 +26,11 @@ quint32 FrMerkurFn::dokNom(const QByteArray &dok)
     return dok.size() >= 4 ? quint32(getUIntFromBa(&dok, 0)) : 0;
 }
 
+int FrMerkurFn::le16At(const QByteArray &b, int pos)
+{
+    return pos + 1 < b.size() ? int(uchar(b.at(pos)) | (uchar(b.at(pos + 1)) << 8)) : 0;
+}
+
 // ---- timer, start and stop ----
 
 void FrMerkurFn::tmrOfdMake()

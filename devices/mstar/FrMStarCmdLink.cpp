@@ -336,11 +336,19 @@ int FrMStarCmd::getStatInfObm()
     const int rc = execCmd(true);
     if (rc != 0)
         return rc;
-    obmStatus = cmdIntFromAns().second;
+    // An unreadable status or count is no exchange state: read as 0 it
+    // would show nothing waiting for the OFD. The numbers of before stay.
+    const QPair<int, int> status = cmdIntFromAns();
     cmdIntFromAns();
+    const QPair<int, int> count = cmdIntFromAns();
+    const QPair<int, int> first = cmdIntFromAns();
+    for (const QPair<int, int> &n : {status, count, first})
+        if (n.first != 0)
+            return n.first;
+    obmStatus = status.second;
     obmRead = 0;
-    obmCount = cmdIntFromAns().second;
-    obmFirst = cmdIntFromAns().second;
+    obmCount = count.second;
+    obmFirst = first.second;
     const QDate d = cmdDateFromAns();
     obmFirstDt = QDateTime(d, cmdTimeFromAns());
     dbg(dbgMsg, QStringLiteral("FrMStar::/getStatInfObm: u cnt ofd:"),

@@ -53,7 +53,12 @@ int FrMStar::getItogiRegLoc()
     inn = cmd.inn;
     cmd.regNom = cmd.cmdStringFromAns();
     regNumber = cmd.regNom;
-    cmd.taxBits = cmd.cmdIntFromAns().second & 0xFFFF;
+    // Unreadable tax bits are no registration: read as 0 they would be no
+    // system registered and refuse every receipt. The bits of before stay.
+    const QPair<int, int> tax = cmd.cmdIntFromAns();
+    if (tax.first != 0)
+        return tax.first;
+    cmd.taxBits = tax.second & 0xFFFF;
     taxSystems = quint16(cmd.taxBits);
     cmd.modeBits = cmd.cmdIntFromAns().second;
     const int kno = cmd.cmdIntFromAns().second;

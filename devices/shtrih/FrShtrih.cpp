@@ -191,6 +191,10 @@ ShtrihTabStruct FrShtrih::getTabStruct(int tab)
     cmdIntToBuf(tab, 1);
     ShtrihTabStruct r;
     r.rc = execCmd(cmdTmt, false, false);
+    // The structure whole: one cut short would be a table of 0 rows or
+    // fields.
+    if (r.rc == 0 && ansBuf.size() < 45)
+        r.rc = 284;
     if (r.rc == 0) {
         r.name = cmdStringFromAns(2, 40);
         r.n1 = cmdIntFromAns(42, 2);
@@ -206,6 +210,9 @@ ShtrihTabStruct FrShtrih::getFldStruct(int tab, int fld)
     cmdIntToBuf(fld, 1);
     ShtrihTabStruct r;
     r.rc = execCmd(cmdTmt, false, false);
+    // The structure whole: one cut short would be a number field of 0 bytes.
+    if (r.rc == 0 && ansBuf.size() < 44)
+        r.rc = 284;
     if (r.rc == 0) {
         r.name = cmdStringFromAns(2, 40);
         r.n1 = cmdIntFromAns(42, 1);

@@ -333,6 +333,18 @@ TEST_F(MStarFx, Queries)
     EXPECT_EQ(fr.getStatInfObm(), 0);
     EXPECT_EQ(fr.obmCount, 2);
     EXPECT_EQ(fr.obmFirstDt, QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
+    // An exchange state whose status, count or first document is no number
+    // fails and keeps the numbers of before, not showing nothing to send.
+    for (const QList<QByteArray> &bad : {QList<QByteArray>{"3x", "1", "5", "411", "010224", "090000"},
+                                         QList<QByteArray>{"3", "1", "5x", "411", "010224", "090000"},
+                                         QList<QByteArray>{"3", "1", "5", "4l1", "010224", "090000"},
+                                         QList<QByteArray>{"3", "1"}}) {
+        peer.setAnswer(0xB2, bad);
+        EXPECT_EQ(fr.getStatInfObm(), int(FrMStarCmd::ErrNumber)) << bad.join(' ').constData();
+        EXPECT_EQ(fr.obmStatus, 3) << bad.join(' ').constData();
+        EXPECT_EQ(fr.obmCount, 2) << bad.join(' ').constData();
+        EXPECT_EQ(fr.obmFirst, 410) << bad.join(' ').constData();
+    }
 
     // Date and time both ways.
     EXPECT_EQ(fr.setDatTim(QDateTime(QDate(2024, 3, 5), QTime(12, 30, 0))), 0);

@@ -170,6 +170,16 @@ TEST_F(MStarTabFx, StartUpWithoutTableFilesAndWithAFailingQuery)
     EXPECT_EQ(fr.init(param()), 1);
     EXPECT_TRUE(QFileInfo::exists(guard.path("prm/frmstar.upr")));
     EXPECT_EQ(fr.charPerLine(), 42);
+
+    // Tax bits that are no number, or missing, fail the start with 120 and
+    // keep the systems of before.
+    ASSERT_EQ(fr.taxSystems, 1);
+    for (const QList<QByteArray> &bad : {QList<QByteArray>{"010124", "0900", "7701234567", "0000000001012345", "2x", "12"},
+                                         QList<QByteArray>{"010124", "0900", "7701234567", "0000000001012345"}}) {
+        peer.setAnswer(0xB6, bad);
+        EXPECT_EQ(fr.init(param()), int(FrMStarCmd::ErrNumber)) << bad.size();
+        EXPECT_EQ(fr.taxSystems, 1) << bad.size();
+    }
 }
 
 TEST_F(MStarTabFx, StatusReadsShiftAndReceiptNumbers)

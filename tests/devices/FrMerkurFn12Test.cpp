@@ -555,6 +555,17 @@ TEST_F(Ffd12Fx, InitChecksAsATable)
     EXPECT_EQ(fr.filePrefix, QStringLiteral("dopfrmerkurfn12"));
     EXPECT_EQ(fr.serialNumber, QStringLiteral("00112233"));
     EXPECT_EQ(fr.taxSystems, 1);
+    // A tax system entry that is no index fails the start and keeps the
+    // systems of before, not read as ОСН.
+    peer.taxSystem = {1};
+    ASSERT_EQ(fr.init(record()), 0);
+    ASSERT_EQ(fr.taxSystems, 2);
+    for (const QVariant &bad : {QVariant(QStringLiteral("УСН")), QVariant(1.5), QVariant()}) {
+        peer.extra(QStringLiteral("GetRegistrationInfo"), {{QStringLiteral("taxSystem"), QVariantList{1, bad}}});
+        EXPECT_EQ(fr.init(record()), FrMerkurFn12::ErrAnswer) << bad.toString().toStdString();
+        EXPECT_EQ(fr.taxSystems, 2) << bad.toString().toStdString();
+    }
+    peer.extra(QStringLiteral("GetRegistrationInfo"), {});
 }
 
 TEST_F(Ffd12Fx, InitRefusalsAndWhatTheyLeave)

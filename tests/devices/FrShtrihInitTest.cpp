@@ -200,6 +200,12 @@ TEST(FrShtrihInit, CutFieldLinkLineAndContinuation)
 {
     Start s;
     s.reg.peer.script(QByteArray::fromHex("fc"), {devType(252, QStringLiteral("ШТРИХ-ЛАЙТ"))});
+    // Table 1's fields whole, none of them named for the cut.
+    const QByteArray unnamed = QByteArray::fromHex("2e00") + QByteArray(40, '\0') + QByteArray::fromHex("0001");
+    QList<QByteArray> fields;
+    for (int f = 1; f <= 9; ++f)
+        fields << unnamed;
+    s.reg.peer.script(QByteArray::fromHex("2e"), fields);
     s.reg.submode = 3;
     QStringList asked;
     frErrCaseHook = [&](const QString &title, const QString &, const QString &first, const QString &, QWidget *) {

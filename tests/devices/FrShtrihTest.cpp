@@ -196,6 +196,17 @@ TEST(FrShtrihObject, TableAndServiceCommands)
     EXPECT_FALSE(all.contains(QStringLiteral("0D 0C 0B 0A")));
     EXPECT_FALSE(all.contains(QStringLiteral("0D0C0B0A")));
     EXPECT_TRUE(all.contains(QStringLiteral("EXECCMD: FE ** ** ** **")));
+
+    // A structure cut short fails with 284, not read as 0 rows, fields or
+    // bytes.
+    peer.script(QByteArray::fromHex("2d"), {QByteArray::fromHex("2d00") + name + QByteArray::fromHex("0100"),
+                                            QByteArray::fromHex("2d00") + name.left(4)});
+    peer.script(QByteArray::fromHex("2e"), {QByteArray::fromHex("2e00") + name + QByteArray::fromHex("01"),
+                                            QByteArray::fromHex("2e00")});
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(fr.getTabStruct(1).rc, 284) << i;
+        EXPECT_EQ(fr.getFldStruct(2, 2).rc, 284) << i;
+    }
     fr.rs.close();
     ShtrihLink::setWaitScale(1.0);
 }
