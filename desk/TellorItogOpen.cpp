@@ -162,6 +162,10 @@ int Tellor::begPrdChek(int kind)
         if (st.shiftState == 2)
             return frRefusal(reg ? reg->getErr24chasa() : st.rcBak, main);
     }
+    // Register errors waiting alone go to the journal before the start
+    // record, which heads the receipt.
+    if (!frErrorsToJournal(QStringLiteral("Открытие чека")))
+        return 0;
     // The terminal's own receipt type needs the cashier's right here; the
     // other type was chosen by its key, which asked for it already.
     if (dflt && !avtOper(name, nameUp))
