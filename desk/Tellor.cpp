@@ -340,7 +340,7 @@ int Tellor::getStat(const QString &what, const QString &title)
 void Tellor::getJccStat()
 {
     if (regChekaItogom && pjcc) {
-        const bool has = pjcc->getRecCount() > 0;
+        const bool has = holdsReceipt(pjcc);
         chekStat = has ? 1 : 0;
         chekTip = has ? pjcc->chekType : 0;
     }

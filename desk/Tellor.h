@@ -139,6 +139,12 @@ public:
     void outVonError(int code, const QString &title);
     void errInput(const QString &tag = QString());
     void outFrError(int code, bool mainFr);
+    // Register errors the journal refused wait alone in the open receipt
+    // (outFrError) and are no receipt: whether the receipt holds anything else.
+    [[nodiscard]] bool holdsReceipt(JrnCurCh *chek);
+    // The register errors waiting alone in the open receipt go to the shift
+    // journal; false, told to the cashier under the title, when it refuses them.
+    [[nodiscard]] bool frErrorsToJournal(const QString &title);
     void outDkvError(int code, const QString &title);
 
     // ---- Input pipeline ----

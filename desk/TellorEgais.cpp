@@ -258,6 +258,9 @@ int Tellor::koVskrTari()
         outVonError(1, QStringLiteral("Чек открыт."));
         return 0;
     }
+    // The act takes the open receipt: register errors waiting there go first.
+    if (!frErrorsToJournal(title))
+        return 0;
     if (!egaisTovEan(title))
         return 0;
     vibTovNdx = nTovSprav = nTovKolvo = 0;

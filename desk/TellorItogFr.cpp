@@ -128,6 +128,8 @@ int Tellor::jrnChekZakr(const QString &title)
         outError(1, title, QStringLiteral("Ошибка текущего чека.\nВыполнение операции невозможно"));
         return 0;
     }
+    if (!frErrorsToJournal(title))
+        return 0;
     if (pjcc && pjcc->getRecCount() > 0) {
         outError(1, title, QStringLiteral("Чек открыт.\nВыполнение операции невозможно"));
         return 0;

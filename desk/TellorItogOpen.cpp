@@ -128,13 +128,10 @@ int Tellor::begPrdChek(int kind)
     // An open drawer stops the sale unless the cashier may work with it open.
     if (!testDJa(QStringLiteral("Открытие чека")))
         return 0;
-    // A register error met here is journalled at once: the receipt stays unopened.
+    // A register error met here leaves the receipt unopened; outFrError
+    // journals it (or keeps it, refused, for the next receipt or leaving).
     const auto frRefusal = [this](int rc, bool main) {
-        const bool empty = pjcc->getRecCount() == 0;
         outFrError(rc, main);
-        // Without a shift journal the error log keeps the text.
-        if (empty && !pjcc->unload())
-            pjcc->clear();
         return 0;
     };
     const bool dopInUse = dopfiscReg && nastrterm && nastrterm->viborFr() != 0;
@@ -162,6 +159,10 @@ int Tellor::begPrdChek(int kind)
         if (st.shiftState == 2)
             return frRefusal(reg ? reg->getErr24chasa() : st.rcBak, main);
     }
+    // Register errors waiting alone go to the journal before the start
+    // record, which heads the receipt.
+    if (!frErrorsToJournal(QStringLiteral("Открытие чека")))
+        return 0;
     // The terminal's own receipt type needs the cashier's right here; the
     // other type was chosen by its key, which asked for it already.
     if (dflt && !avtOper(name, nameUp))

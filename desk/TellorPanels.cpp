@@ -276,11 +276,33 @@ void Tellor::outFrError(int code, bool mainFr)
     // Outside a receipt (a slip or copy after the receipt was journalled, a
     // report, the drawer) the error goes to the shift journal at once: left
     // in the empty open receipt it would pass for an open receipt and head
-    // the next one. One the journal refuses waits there for the cashier's
-    // leaving, which journals it.
+    // the next one. One the journal refuses waits there, no receipt, for the
+    // next receipt, shift close or the cashier's leaving, which journal it.
     if (pjcc->getRecCount() == 0 && pjcc->unloadRec(rec))
         return;
     chekPut(pjcc, rec);
+}
+
+bool Tellor::holdsReceipt(JrnCurCh *chek)
+{
+    const int n = chek ? chek->getRecCount() : 0;
+    if (!jrn)
+        return n > 0;
+    for (int i = 0; i < n; ++i) {
+        QByteArray rec = chek->getRec(i);
+        if (jrn->getOper(&rec) != jrn->kopFRERR)
+            return true;
+    }
+    return false;
+}
+
+bool Tellor::frErrorsToJournal(const QString &title)
+{
+    if (!pjcc || pjcc->getRecCount() == 0 || holdsReceipt(pjcc) || pjcc->unload())
+        return true;
+    SysLoad::logErrT(QStringLiteral("%1: ошибки ФР не записаны в журнал смены.").arg(title));
+    outError(1, title, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+    return false;
 }
 
 void Tellor::outDkvError(int code, const QString &title)

@@ -153,14 +153,7 @@ int Tellor::kasLeave(bool pereriv)
     // A receipt open at the desk keeps the cashier there whatever the
     // register answered: leaving would journal half a receipt. The register
     // errors just noted in the current receipt are no receipt.
-    bool deskChek = false;
-    const int n = pjcc ? pjcc->getRecCount() : 0;
-    for (int i = 0; i < n && jrn; ++i) {
-        QByteArray rec = pjcc->getRec(i);
-        if (jrn->getOper(&rec) != jrn->kopFRERR)
-            deskChek = true;
-    }
-    if (deskChek || (rc == 0 && chekStat == 1)) {
+    if (holdsReceipt(pjcc) || (rc == 0 && chekStat == 1)) {
         outError(1, title, QStringLiteral("Чек открыт.\nВыполнение операции невозможно"));
         return 1;
     }
@@ -169,11 +162,8 @@ int Tellor::kasLeave(bool pereriv)
     // The register errors go to the journal as they stand; the leaving
     // record follows alone, through a scratch receipt. Errors the journal
     // refuses keep the cashier at the desk with them, for the next try.
-    if (n > 0 && !pjcc->unload()) {
-        SysLoad::logErrT(QStringLiteral("%1: ошибки ФР не записаны в журнал смены.").arg(title));
-        outError(1, title, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+    if (!frErrorsToJournal(title))
         return 1;
-    }
     setFrParmForChek(true);
     JrnCurCh *c = pjcctmp ? pjcctmp : pjcc;
     if (c && jrn) {

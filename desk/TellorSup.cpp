@@ -196,7 +196,8 @@ bool Tellor::testFrChekSUP()
 // journal refuses the copy the file is taken back.
 int Tellor::saveSupChek()
 {
-    if (!pjcc || pjcc->getRecCount() == 0)
+    // Register errors waiting alone are no receipt to defer.
+    if (!holdsReceipt(pjcc))
         return 0;
     Jrn &j = *jrn;
     const QByteArray before = pjcc->getChek();

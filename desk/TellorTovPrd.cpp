@@ -54,7 +54,7 @@ bool Tellor::tovBegChek(int rej)
 {
     if (chekStat == 1)
         return true;
-    if (!begChekDT.isValid() || pjcc->getRecCount() == 0)
+    if (!begChekDT.isValid() || !holdsReceipt(pjcc))
         begChekDT = tovClock();
     // The first line opens the receipt as every receipt opens: the register's
     // status, the shift's 24 hours, the totals, the taxation system and the

@@ -575,15 +575,9 @@ int Tellor::koKorrSumItog(int type)
     pbarZakr();
     SysLoad::logText(QStringLiteral("Tellor::koKorrSumItog: %1 %2 %3 %4").arg(type).arg(summa).arg(r.rc).arg(r.dokNom));
     if (r.rc != 0) {
-        // The register's error must not leave a receipt open at the desk.
-        // Its record goes to the shift journal alone.
-        const int before = pjcc->getRecCount();
+        // Nothing of the correction is written; its error goes as any
+        // register error outside a receipt (outFrError).
         outFrError(r.rc, main);
-        while (pjcc->getRecCount() > before) {
-            if (!pjcc->unloadRec(pjcc->getRec(before)))
-                SysLoad::logErrT(QStringLiteral("Tellor::koKorrSumItog: запись ошибки ФР не записана в журнал"));
-            pjcc->remRec(before);
-        }
         return r.rc;
     }
     pjccAppend(nach);

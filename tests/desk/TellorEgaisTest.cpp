@@ -213,6 +213,16 @@ TEST_F(TellorEgaisTest, OpeningOfTare)
     EXPECT_EQ(err(), QStringLiteral("Вскрытие тары / Товар <999> не найден"));
     EXPECT_EQ(desk->lastErrCode, 2);
     reset();
+    // A register error the journal refused before, waiting in the open
+    // receipt, is journalled ahead of the act, not dropped with it.
+    ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+    desk->getJccStat();
+    open("500", QByteArray());
+    EXPECT_EQ(err(), QString());
+    jr = journal();
+    ASSERT_GE(jr.size(), 4);
+    EXPECT_EQ(jr.mid(jr.size() - 4), (QStringList{"FRERR", "VSKTNACH", "TOV", "VSKTKON"})) << jr.join(' ').toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     // Not while a receipt is open.
     ASSERT_TRUE(desk->tovBegChek(0));
     ASSERT_EQ(desk->koVskrTari(), 0);

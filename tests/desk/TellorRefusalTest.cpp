@@ -102,6 +102,50 @@ TEST_F(TellorRefusalTest, WhatTheJournalRefusesIsNotPassedOver)
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
+// A register error at a receipt's opening or at a correction that the
+// journal refuses waits in the open receipt as any register error does,
+// showing no receipt open, and goes to the journal before the next receipt.
+TEST_F(TellorRefusalTest, ARegisterErrorTheJournalRefusedWaitsForTheNextReceipt)
+{
+    struct Case {
+        const char *name;
+        int *rc;                     // the register's answer
+        std::function<void()> meet;  // what meets it
+    };
+    const Case cases[] = {
+        {"a receipt left open on the register not cancelled", &osn.otmenaRc,
+         [this] {
+             osn.st.chekState = 1;
+             lastFrStat = osn.st;
+             EXPECT_EQ(desk->begPrdChek(0), 0);
+         }},
+        {"a correction", &osn.korrRc, [this] { type(QStringLiteral("100.00 KORRPRIH")); }},
+    };
+    ASSERT_NO_FATAL_FAILURE(vibor(QStringLiteral("только основной")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearError();
+        *c.rc = 5;
+        {
+            z7test::FailingPath fail(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(fail.ready());
+            c.meet();
+        }
+        *c.rc = 0;
+        EXPECT_EQ(err(), QStringLiteral("ФР Дубль / ошибка 5"));
+        EXPECT_EQ(kinds(desk->pjcc), QStringList{QStringLiteral("FRERR")}) << "the error waits for the journal";
+        desk->koCancel(QString());
+        EXPECT_EQ(desk->chekStat, 0) << "no receipt shown open";
+        const int logged = journal().count(QStringLiteral("FRERR"));
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(journal().count(QStringLiteral("FRERR")), logged + 1);
+        EXPECT_EQ(kinds(desk->pjcc).value(0), QStringLiteral("CHEKNACH"));
+        EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), -1);
+        desk->pjcc->clear();
+        desk->getJccStat();
+    }
+}
+
 // A declaration whose cancellation the journal refused stays open as it was,
 // and the next cancel journals it once.
 TEST_F(TellorRefusalTest, ACancelledDocumentTheJournalRefusedStaysOpen)

@@ -311,6 +311,55 @@ TEST_F(TellorRptTest, RegisterErrorsTheJournalRefusedKeepTheCashier)
     }
 }
 
+// Register errors the journal refused wait in the open receipt, and are no
+// receipt: the desk shows none open, and the next sale or shift close
+// journals them first; while the journal still refuses them, it is refused.
+TEST_F(TellorRptTest, RegisterErrorsTheJournalRefusedAreJournalledFirstByTheNextReceiptOrClose)
+{
+    for (const bool close : {false, true}) {
+        for (const bool journalBack : {true, false}) {
+            SCOPED_TRACE(std::string(close ? "shift close" : "sale") + (journalBack ? ", journal back" : ", journal refusing"));
+            fresh();
+            desk->pjcc->clear();
+            reg.st.rc = 5;
+            {
+                z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+                ASSERT_TRUE(refused.ready());
+                ASSERT_EQ(desk->koKasZakr(), 1);
+            }
+            ASSERT_EQ(desk->pjcc->findRecKop(j().kopFRERR), 0);
+            const int kept = desk->pjcc->getRecCount();
+            reg.st.rc = 0;
+            lastFrStat = reg.st;
+            desk->koCancel(QString());
+            EXPECT_EQ(desk->chekStat, 0) << "no receipt shown open";
+            std::unique_ptr<z7test::FailingPath> still;
+            if (!journalBack) {
+                still.reset(new z7test::FailingPath(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace));
+                ASSERT_TRUE(still->ready());
+            }
+            const bool done = close ? desk->jrnChekZakr(QStringLiteral("Закрытие смены")) == 1 : desk->tovBegChek(0);
+            still.reset();
+            const QStringList all = z7test::jrnFileKinds(dat(QStringLiteral("pkm.jrn")), j());
+            if (!journalBack) {
+                EXPECT_FALSE(done);
+                EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+                EXPECT_EQ(desk->pjcc->getRecCount(), kept) << "the errors wait on";
+                EXPECT_EQ(desk->pjcc->findRecKop(j().kopCHEKNACH), -1);
+                EXPECT_EQ(all.count(QStringLiteral("FRERR")), 0);
+                continue;
+            }
+            EXPECT_TRUE(done) << desk->lastErrText.toStdString();
+            EXPECT_EQ(all.count(QStringLiteral("FRERR")), kept);
+            if (close)
+                EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+            else
+                EXPECT_EQ(kinds(desk->pjcc).value(0), QStringLiteral("CHEKNACH"));
+            EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), -1);
+        }
+    }
+}
+
 // The leaving or break record the journal refuses keeps the cashier at the
 // desk; the next try journals it and leaves.
 TEST_F(TellorRptTest, ALeavingTheJournalRefusedKeepsTheCashier)

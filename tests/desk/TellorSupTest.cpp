@@ -157,6 +157,19 @@ TEST_F(TellorSupTest, ASaveThatCannotBeWrittenLeavesTheReceiptAtTheDesk)
     EXPECT_EQ(supFiles(), QStringList{QStringLiteral("000001.sup.bin")});
 }
 
+// Register errors the journal refused, waiting alone in the open receipt,
+// are no receipt to defer: nothing is saved and they wait on as they were.
+TEST_F(TellorSupTest, RegisterErrorsWaitingAloneAreNoReceiptToDefer)
+{
+    ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+    const QByteArray waiting = desk->pjcc->getChek();
+    const QStringList jrnBefore = jrnKinds();
+    EXPECT_EQ(desk->saveSupChek(), 0);
+    EXPECT_TRUE(supFiles().isEmpty());
+    EXPECT_EQ(desk->pjcc->getChek(), waiting);
+    EXPECT_EQ(jrnKinds(), jrnBefore);
+}
+
 TEST_F(TellorSupTest, ARoundTripKeepsTheFlagAndTakesTheNextRegisterNumber)
 {
     // Nothing to register yet.
