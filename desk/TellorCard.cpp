@@ -382,6 +382,9 @@ int Tellor::oplBonKrt(int kind, int summa)
     if (rc == 0) {
         pjcc->tovReport();
         pjcc->outCurChek(-1);
+        // A payment stays on the disk: after a power cut the receipt comes
+        // back with the bonuses and their shares, not at its whole total.
+        saveChekOrTell(QStringLiteral("Оплата бонусом"));
         outPoditog();
         return 0;
     }

@@ -269,4 +269,10 @@ TEST_F(TellorZelmarTest, BonusPaymentAtTheDesk)
     // FIXED: a discount of a sum shows no percent (it was "0.00" in the quantity column).
     EXPECT_TRUE(shown().contains(QStringLiteral("СКИДКА НА ЧЕК||30.00"))) << shown().toStdString();
     shootWidget(desk->kasWin, QStringLiteral("zelmar-bonus-payment"));
+    // The payment is on the disk: a power cut brings the receipt back with
+    // it and its shares, not at its whole total.
+    ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->oplBon, 3000);
+    EXPECT_EQ(desk->pjcc->itog, 7000);
 }

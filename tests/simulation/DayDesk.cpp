@@ -158,7 +158,8 @@ QString DayDesk::play(const Day &day)
         // receipt steps
         case Kind::Discount:
         case Kind::Storno:
-        case Kind::Postpone: e = receiptSale(s); break;
+        case Kind::Postpone:
+        case Kind::Bonus: e = receiptSale(s); break;
         case Kind::FreeReturn: e = freeReturn(s); break;
         case Kind::TermClose: e = termClose(s); break;
         case Kind::Outside: e = outsideSale(s); break;
@@ -825,6 +826,8 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's sales by kind"),
              byKinds({js.itgPrd.nal, js.itgPrd.opl2, js.itgPrd.opl3, js.itgPrd.opl4}), byKinds(L.prd.kinds));
         same(&faults, QStringLiteral("the journal's rounding"), js.itgPrd.okr, L.prd.rounding);
+        same(&faults, QStringLiteral("the journal's bonus payments"), js.bonTotal, L.bonus.total);
+        same(&faults, QStringLiteral("the journal's count of bonus payments"), js.bonCnt, L.bonus.count);
         same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
         same(&faults, QStringLiteral("the journal's returns by kind"),
              byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));

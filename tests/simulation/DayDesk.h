@@ -151,9 +151,16 @@ private:
     // the SBP payment (DayDeskSbp.cpp)
     [[nodiscard]] QString sbpSale(const Step &s);
     [[nodiscard]] QString sbpUp();
-    [[nodiscard]] QString sbpRow(bool on);
+    [[nodiscard]] bool payTable(const QString &table, const QString &fn, BinTabDsr **dsr, QString *file);
+    [[nodiscard]] QString payRow(const QString &fn, const BinTabDsr *dsr, int kind, bool on);
     std::shared_ptr<struct SbpBank> bank;  // the loopback bank, made at the first SBP step
     int sbpPayments = 0;
+
+    // the bonus payment (DayDeskBonus.cpp)
+    [[nodiscard]] QString bonusUp();
+    [[nodiscard]] QString bonusPay(const Step &s, std::vector<LedgerLine> *lines);
+    bool bonusReady = false;  // the bonus cards and options made, at the first bonus step
+    Money bonusOpen = 0;      // the bonus payment of the receipt being paid
 
     Ledger L;
     Reports rpt;

@@ -15,18 +15,6 @@ namespace sim {
 
 namespace {
 
-// A percent (hundredths) of an amount, half up.
-Money pct(Money s, long long p)
-{
-    return (s * p + 5000) / 10000;
-}
-
-// a × b / c, half up.
-Money share(Money a, Money b, Money c)
-{
-    return c > 0 ? (a * b + c / 2) / c : 0;
-}
-
 // The percent typed at the desk: whole percents.
 QString percentKeys(long long p)
 {
@@ -102,8 +90,29 @@ QString DayDesk::receiptSale(const Step &s)
     const int mode = s.b % 5;
     if (s.kind == Kind::Discount || s.kind == Kind::Storno)
         skidka = mode == 4 ? static_cast<Skidka *>(zelAvt.get()) : static_cast<Skidka *>(zelRuch.get());
+    bonusOpen = 0;
     const QString e = sale(s);
     skidka = nullptr;
+    if (s.kind == Kind::Bonus && e.isEmpty() && faults.isEmpty()) {
+        // The journal keeps the sale's bonus payment, and the shift counts it.
+        const QList<Money> got = lastOf(QStringLiteral("OPLBON"));
+        same(&faults, QStringLiteral("the journal's bonus payment of the sale"), Ledger::money(got.value(0, 0)),
+             Ledger::money(bonusOpen));
+        same(&faults, QStringLiteral("the journal's bonus payment records of the sale"), int(got.size()),
+             bonusOpen ? 1 : 0);
+        // Its discount on the receipt is the bonus payment.
+        Money onReceipt = 0;
+        for (QByteArray x : journalRecs()) {
+            if (kind(x) == QLatin1String("CHEKNACH"))
+                onReceipt = 0;
+            else if (kind(x) == QLatin1String("SKDPI"))
+                onReceipt += TabDsr::int64FromRec(&x, j().piSkdSumma);
+        }
+        same(&faults, QStringLiteral("the journal's discount on the receipt of the sale"), Ledger::money(onReceipt),
+             Ledger::money(bonusOpen));
+        if (bonusOpen)
+            L.bonus.add(bonusOpen);
+    }
     return e;
 }
 
@@ -170,12 +179,14 @@ QString DayDesk::beforePay(const Step &s, std::vector<LedgerLine> *lines)
             e = receiptDiscount(s, lines);
     } else if (s.kind == Kind::Postpone) {
         e = postpone(s, *lines);
+    } else if (s.kind == Kind::Bonus) {
+        e = bonusPay(s, lines);
     }
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     // The card's discount is given at the total: the receipt is checked
     // when it is registered.
-    if (s.kind != Kind::Postpone && s.b % 5 == 4)
+    if ((s.kind == Kind::Discount || s.kind == Kind::Storno) && s.b % 5 == 4)
         return QString();
     desk->pjcc->tovReport();
     Money t = 0;

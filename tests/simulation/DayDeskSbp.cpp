@@ -83,23 +83,31 @@ QString DayDesk::sbpUp()
     // well within that under the sanitizers too), a poll comes every 20 ms.
     b->parm.rfbSbp->replySteps = 30;
     b->parm.stepMs = 20;
-    nt.dsrSbp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по СБП"));
-    nt.fnSbp = QStringLiteral("/prm/nastr.sbp");
-    if (!nt.dsrSbp || fk.setFileAttr(nt.fnSbp, nt.dsrSbp, true, true) < 0 || !fk.setFile(nt.fnSbp, QByteArray()))
+    if (!payTable(QStringLiteral("Оплата по СБП"), QStringLiteral("/prm/nastr.sbp"), &nt.dsrSbp, &nt.fnSbp))
         return QStringLiteral("the SBP settings table cannot be made");
     bank = b;
     return QString();
 }
 
-// The SBP row of the settings in place (`on`) or gone: only this step's
-// receipts pay by SBP, the other steps' kind 4 stays a plain payment.
-QString DayDesk::sbpRow(bool on)
+// A payment kind's settings table of the register's settings, made empty
+// in the file; false when it cannot be.
+bool DayDesk::payTable(const QString &table, const QString &fn, BinTabDsr **dsr, QString *file)
 {
-    if (!fk.setFile(nt.fnSbp, on ? nt.dsrSbp->dfltRec : QByteArray())
+    *dsr = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/") + table);
+    *file = fn;
+    return *dsr && fk.setFileAttr(fn, *dsr, true, true) >= 0 && fk.setFile(fn, QByteArray());
+}
+
+// A payment kind's row of the settings table in place (`on`) or gone: only
+// the step's receipts pay that way, the other steps' kind stays a plain
+// payment.
+QString DayDesk::payRow(const QString &fn, const BinTabDsr *dsr, int kind, bool on)
+{
+    if (!fk.setFile(fn, on ? dsr->dfltRec : QByteArray())
         || (on
-            && (!fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой"))
-                || !fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QString::number(kSbpKind)))))
-        return QStringLiteral("the SBP settings row cannot be written");
+            && (!fk.setReprToFile(fn, 0, QStringLiteral("тип чека"), QStringLiteral("любой"))
+                || !fk.setReprToFile(fn, 0, QStringLiteral("номер оплаты"), QString::number(kind)))))
+        return QStringLiteral("the settings row of payment %1 cannot be written").arg(kind);
     nt.tipChekKrt.clear();
     nt.nomOplKrt.clear();
     nt.beznalOpl.clear();
@@ -118,7 +126,7 @@ QString DayDesk::sbpSale(const Step &s)
         if (!e.isEmpty())
             return e;
     }
-    e = sbpRow(true);
+    e = payRow(nt.fnSbp, nt.dsrSbp, kSbpKind, true);
     if (!e.isEmpty())
         return e;
     SbpAvt *const keptAvt = psbpavt;
@@ -162,7 +170,7 @@ QString DayDesk::sbpSale(const Step &s)
         psbpavt = keptAvt;
         prfbsbpparm = keptParm;
         dqrPok = keptDqr;
-        const QString off = sbpRow(false);
+        const QString off = payRow(nt.fnSbp, nt.dsrSbp, kSbpKind, false);
         return r.isEmpty() ? off : r;
     };
     const int word = s.b % 5;

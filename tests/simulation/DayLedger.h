@@ -15,6 +15,18 @@ namespace sim {
 
 using Money = long long;
 
+// A percent (hundredths) of an amount, half up.
+inline Money pct(Money s, long long p)
+{
+    return (s * p + 5000) / 10000;
+}
+
+// a × b / c, half up: a part of an amount in proportion.
+inline Money share(Money a, Money b, Money c)
+{
+    return c > 0 ? (a * b + c / 2) / c : 0;
+}
+
 // Cash, then the payment kinds 2, 3 and 4.
 using ByKind = std::array<Money, 4>;
 // The VAT of the tax numbers 1 to 4.
@@ -115,6 +127,7 @@ struct Ledger {
     // The sales with discounts, and with surcharges, on their lines: each
     // counted once, at the sum of its lines' discounts (surcharges).
     LedgerCount discounts, surcharges;
+    LedgerCount bonus;  // the sales paid in part by bonuses, at their bonus payments
     Money drawer = 0;
     static constexpr Money receiptMax = 999999999;  // the most a receipt may come to
     Money drawerAtOpen = 0;  // the drawer when the shift opened: the journal counts from there
@@ -183,6 +196,7 @@ struct Ledger {
         stornos = LedgerCount();
         discounts = LedgerCount();
         surcharges = LedgerCount();
+        bonus = LedgerCount();
         ++shifts;
         drawerAtOpen = drawer;
     }

@@ -77,13 +77,16 @@ enum class Kind {
     Sbp,         // lines paid by SBP at the bank's QR API: paid (b % 5 == 0), declined (1), paid a kopeck more (2)
                  // or unanswered (3), told and paid again; or paid and the close refused by the register (4), told
                  // and closed again (after a power cut when (a / 12) is odd); a % 3 polls answer "not paid yet" first
+    Bonus,       // lines, a bonus card of the built-in discount system (b % 3 chooses its balance), part of the
+                 // receipt paid by its bonuses (a chooses the amount asked, asked twice when (b / 3) is odd),
+                 // then the rest paid by `pay` (after a power cut when (b / 6) is odd)
     Count
 };
 
 // The kinds whose receipt is paid as a sale is, by `pay`.
 inline bool paidAsSale(Kind k)
 {
-    return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone;
+    return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone || k == Kind::Bonus;
 }
 
 struct Step {
