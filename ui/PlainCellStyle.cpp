@@ -195,11 +195,25 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
             QPalette::ColorGroup cg = v->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
             if (cg == QPalette::Normal && !(v->state & State_Active))
                 cg = QPalette::Inactive;
+            const QPointF origin(textRect.x(), textRect.top() + t->top);
+            const QColor pen = v->palette.color(cg, v->state & State_Selected ? QPalette::HighlightedText
+                                                                              : QPalette::Text);
+            // Clipped to the cell, as the style clips it. A painter that
+            // clips nothing else is given its pen back and its clip taken
+            // off again, not its whole state saved and put back.
+            if (!painter->hasClipping()) {
+                const QPen was = painter->pen();
+                painter->setClipRect(v->rect);
+                painter->setPen(pen);
+                t->layout->draw(painter, origin);
+                painter->setClipping(false);
+                painter->setPen(was);
+                return;
+            }
             painter->save();
             painter->setClipRect(v->rect);
-            painter->setPen(v->palette.color(cg, v->state & State_Selected ? QPalette::HighlightedText
-                                                                            : QPalette::Text));
-            t->layout->draw(painter, QPointF(textRect.x(), textRect.top() + t->top));
+            painter->setPen(pen);
+            t->layout->draw(painter, origin);
             painter->restore();
             return;
         }

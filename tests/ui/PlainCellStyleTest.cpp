@@ -5,9 +5,10 @@
 // empty cell, a text too long for its cell, a text of two lines in a row
 // of two heights, a smaller font, the current row selected and moved (the
 // texts then drawn from the layouts the proxy kept, the backgrounds by the
-// proxy), the rows' alternate colours, an item's own background, a
-// selection seen through, the table disabled; a cell with an icon or a
-// check box is left to the style. A cell's text measured through the
+// proxy), texts whose glyphs leave their cells (a font taller than its
+// row, an italic past its cell's edge), the rows' alternate colours, an
+// item's own background, a selection seen through, the table disabled; a
+// cell with an icon or a check box is left to the style. A cell's text measured through the
 // proxy has the metrics' width (texts of the receipt, kerned pairs,
 // ligatures, spaces at either end, a tab, a soft hyphen, a new line,
 // combining marks, right to left, in cells wide and narrow, wrapped or
@@ -130,6 +131,20 @@ TEST(PlainCellStyleTest, TheTableLooksAsUnderTheStyleItself)
             t->item(4, 2)->setBackground(QBrush(QColor(40, 90, 160), Qt::Dense4Pattern));
         },
         [](QTableWidget *t) { t->setCurrentCell(4, 0); },
+        // Texts that fit their cells' width yet whose glyphs leave the cell:
+        // a font taller than the row, an italic overhanging its right edge.
+        [](QTableWidget *t) {
+            QFont f = t->font();
+            f.setPixelSize(t->rowHeight(1) + 12);
+            t->item(1, 1)->setText(QStringLiteral("Ж"));
+            t->item(1, 1)->setFont(f);
+            QFont i = t->font();
+            i.setItalic(true);
+            i.setPixelSize(20);
+            t->item(3, 2)->setText(QStringLiteral("ƒƒƒ"));
+            t->item(3, 2)->setFont(i);
+        },
+        [](QTableWidget *t) { t->setCurrentCell(1, 0); },
         [](QTableWidget *t) {
             t->setStyleSheet(QStringLiteral("color: black; background: white; "
                                             "selection-background-color: rgba(0, 0, 200, 90)"));
