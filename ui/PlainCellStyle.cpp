@@ -12,6 +12,8 @@
 namespace {
 // Laid-out texts kept: the cells a receipt's screen shows several times over.
 constexpr int kLaidTexts = 512;
+// Grid colours kept for a table: its cells' states and places in a row.
+constexpr int kGridColours = 32;
 } // namespace
 
 uint qHash(const PlainCellStyle::TextKey &k, uint seed)
@@ -118,11 +120,52 @@ void PlainCellStyle::drawGridBeside(const QStyleOptionViewItem *v, QPainter *pai
     // with (a style sheet's among them); the lines lie one pixel beyond the
     // cell's rectangle, the corner below and right of it in both, so the
     // cells of a row and of a column together draw each line whole.
-    const QColor color =
-        QColor::fromRgba(static_cast<QRgb>(table->style()->styleHint(SH_Table_GridLineColor, v, table)));
+    const QColor color = QColor::fromRgba(gridColour(table, v));
     const QRect &r = v->rect;
     painter->fillRect(QRect(r.right() + 1, r.top(), 1, r.height() + 1), color);
     painter->fillRect(QRect(r.left(), r.bottom() + 1, r.width(), 1), color);
+}
+
+QRgb PlainCellStyle::gridColour(const QTableView *table, const QStyleOptionViewItem *v) const
+{
+    // What the style's answer goes with: the style (a style sheet's rules
+    // for the table, kept by it until the table is polished again), the
+    // cell's state, alternate colour and place in its row, the table's
+    // frame of no line, and the palette.
+    const GridColour key{table->style(),      int(v->state), int(v->features), int(v->viewItemPosition),
+                         table->lineWidth() == 0, v->palette.cacheKey(), 0};
+    QVector<GridColour> &asked = gridTables[table];
+    for (const GridColour &g : asked)
+        if (g.style == key.style && g.state == key.state && g.features == key.features && g.position == key.position
+            && g.frameless == key.frameless && g.palette == key.palette)
+            return g.rgb;
+    GridColour g = key;
+    g.rgb = static_cast<QRgb>(table->style()->styleHint(SH_Table_GridLineColor, v, table));
+    if (asked.size() >= kGridColours)
+        asked.clear();
+    asked.append(g);
+    return g.rgb;
+}
+
+bool PlainCellStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::ParentChange:
+    case QEvent::LayoutDirectionChange: {
+        const auto it = gridTables.find(watched);
+        if (it != gridTables.end())
+            it->clear();
+        break;
+    }
+    default:
+        break;
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewItem *v, QPainter *painter,
@@ -195,11 +238,25 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
             QPalette::ColorGroup cg = v->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
             if (cg == QPalette::Normal && !(v->state & State_Active))
                 cg = QPalette::Inactive;
+            const QPointF origin(textRect.x(), textRect.top() + t->top);
+            const QColor pen = v->palette.color(cg, v->state & State_Selected ? QPalette::HighlightedText
+                                                                              : QPalette::Text);
+            // Clipped to the cell, as the style clips it. A painter that
+            // clips nothing else is given its pen back and its clip taken
+            // off again, not its whole state saved and put back.
+            if (!painter->hasClipping()) {
+                const QPen was = painter->pen();
+                painter->setClipRect(v->rect);
+                painter->setPen(pen);
+                t->layout->draw(painter, origin);
+                painter->setClipping(false);
+                painter->setPen(was);
+                return;
+            }
             painter->save();
             painter->setClipRect(v->rect);
-            painter->setPen(v->palette.color(cg, v->state & State_Selected ? QPalette::HighlightedText
-                                                                            : QPalette::Text));
-            t->layout->draw(painter, QPointF(textRect.x(), textRect.top() + t->top));
+            painter->setPen(pen);
+            t->layout->draw(painter, origin);
             painter->restore();
             return;
         }
@@ -238,7 +295,8 @@ bool PlainCellStyle::install(QAbstractItemView *view)
     // another pen keeps drawing its own.
     auto *table = qobject_cast<QTableView *>(view);
     if (table && table->gridStyle() == Qt::SolidLine && !shared->gridTables.contains(table)) {
-        shared->gridTables.insert(table);
+        shared->gridTables.insert(table, {});
+        table->installEventFilter(shared);
         connect(table, &QObject::destroyed, shared, [shared](QObject *gone) { shared->gridTables.remove(gone); });
         table->setGridStyle(Qt::NoPen);
     }

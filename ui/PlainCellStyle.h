@@ -18,15 +18,21 @@
 // table it is put on has its grid drawn by the proxy, each cell's right and
 // bottom line of the grid's colour filled beside the cell, in place of the
 // lines the table draws itself: those the raster engine sets pixel by
-// pixel, several times the cost of the cells' own backgrounds. A cell's
+// pixel, several times the cost of the cells' own backgrounds. The lines'
+// colour is asked of the table's style once for each state of a cell,
+// place in its row and palette, until the table is polished again (as
+// the style sheet keeps its rules for it) or its palette or properties
+// change. A cell's
 // text measured through the proxy before it is drawn (the receipt
 // measures each new text to fit its font to its column) is laid out for
 // the cell then, and drawn from that layout: shaped once.
 
 #include <QCache>
 #include <QFont>
+#include <QHash>
 #include <QProxyStyle>
-#include <QSet>
+#include <QRgb>
+#include <QVector>
 
 #include <memory>
 
@@ -51,6 +57,9 @@ public:
                      const QWidget *widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override;
+
+    // Forgets the grid's colours of a table whose look changes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Puts the shared proxy on the view; false (the view left as it is)
     // when the application's style is none the factory makes.
@@ -102,8 +111,21 @@ private:
     const LaidText *laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const;
     const LaidText *laidOut(const TextKey &key, Qt::LayoutDirection direction) const;
     mutable QCache<TextKey, LaidText> laid;
-    // The tables whose grid the proxy draws.
-    QSet<const QObject *> gridTables;
+    // The colour the table's style gives its grid beside a cell of the
+    // option's state, place in its row and palette; asked of the style once
+    // for each, until the table's style, sheet, palette or properties change.
+    QRgb gridColour(const QTableView *table, const QStyleOptionViewItem *v) const;
+    struct GridColour {
+        const QStyle *style = nullptr;
+        int state = 0;
+        int features = 0;
+        int position = 0;
+        bool frameless = false;
+        qint64 palette = 0;
+        QRgb rgb = 0;
+    };
+    // The tables whose grid the proxy draws, with the colours asked.
+    mutable QHash<const QObject *, QVector<GridColour>> gridTables;
     // The style under the proxy leaves the cells' backgrounds to the common
     // style's drawing.
     bool commonPanels = false;

@@ -1,12 +1,15 @@
 #include "ui/SolidBackground.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
@@ -24,13 +27,23 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && watched == widget && filled)
-            return drawLabel();
+        if (e->type() == QEvent::Paint && watched == widget && filled) {
+            QPainter p(widget);
+            if (ownBackground)
+                paintBackground(&p, static_cast<QPaintEvent *>(e)->region());
+            return drawLabel(&p);
+        }
         // The style sheet's style turns the widget's own filling off when
         // it polishes it, after it set the palette: looked at again once
-        // the polish is over.
-        if (watched == widget && !pending
-            && (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange)) {
+        // the polish is over. Till then Qt draws the background again.
+        const bool restyled = watched == widget
+                              && (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange
+                                  || e->type() == QEvent::PaletteChange);
+        if (restyled) {
+            sheetLook = SheetLook();
+            drawBackground(false);
+        }
+        if (restyled && !pending) {
             pending = true;
             QTimer::singleShot(0, this, [this] {
                 pending = false;
@@ -46,7 +59,7 @@ private:
     // colour its style sheet gave its palette, without the label's frame
     // (none) and palette asked of the style sheet again at every drawing.
     // False (the label draws itself) for any other label.
-    bool drawLabel() const
+    bool drawLabel(QPainter *p) const
     {
         auto *label = qobject_cast<QLabel *>(widget);
         if (!label || label->frameShape() != QFrame::NoFrame || label->frameWidth() != 0 || label->margin() != 0
@@ -64,10 +77,69 @@ private:
         // A label expands its tabs.
         const int flags = int(QStyle::visualAlignment(dir, label->alignment())) | Qt::TextExpandTabs
                           | (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-        QPainter p(label);
-        label->style()->drawItemText(&p, label->contentsRect(), flags, label->palette(), label->isEnabled(), text,
+        label->style()->drawItemText(p, label->contentsRect(), flags, label->palette(), label->isEnabled(), text,
                                      label->foregroundRole());
         return true;
+    }
+
+    // Tells Qt the keeper draws the widget's background (Qt then draws
+    // neither it nor the window beneath), or no longer does. A widget that
+    // said so itself is left as it is.
+    void drawBackground(bool own)
+    {
+        if (own && !ownBackground && !widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
+            widget->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            ownBackground = true;
+        } else if (!own && ownBackground) {
+            widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            ownBackground = false;
+        }
+    }
+
+    // The background Qt draws under a widget of a filled background: the
+    // palette's brush, then the style's own
+    // background of the widget, which for a style sheet of one opaque
+    // colour is the same colour again. When the style's background, drawn
+    // for the widget's present state, size and palette, is found to be the
+    // palette's colour over the whole widget, that is drawn once.
+    void paintBackground(QPainter *p, const QRegion &region)
+    {
+        const QBrush &brush = widget->palette().brush(widget->backgroundRole());
+        for (const QRect &r : region)
+            p->fillRect(r, brush);
+        if (!widget->testAttribute(Qt::WA_StyledBackground))
+            return;
+        QStyleOption opt;
+        opt.initFrom(widget);
+        if (sheetIsPalette(opt, brush))
+            return;
+        p->setClipRegion(region);
+        widget->style()->drawPrimitive(QStyle::PE_Widget, &opt, p, widget);
+        p->setClipping(false);
+    }
+
+    bool sheetIsPalette(const QStyleOption &opt, const QBrush &brush)
+    {
+        SheetLook look{widget->style(), opt.state, opt.rect.size(), opt.palette.cacheKey(), false, true};
+        if (sheetLook.known && look == sheetLook)
+            return sheetLook.palette;
+        // The style's background drawn over other pixels than the colour.
+        const QRgb colour = brush.color().rgba();
+        QImage probe(opt.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        probe.fill(colour ^ 0x00ffffffU);
+        {
+            QPainter q(&probe);
+            widget->style()->drawPrimitive(QStyle::PE_Widget, &opt, &q, widget);
+        }
+        bool same = !probe.isNull() && qAlpha(colour) == 255;
+        for (int y = 0; y < probe.height() && same; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+            for (int x = 0; x < probe.width() && same; ++x)
+                same = line[x] == colour;
+        }
+        look.palette = same;
+        sheetLook = look;
+        return same;
     }
 
     void check()
@@ -79,8 +151,10 @@ private:
         if (solid) {
             if (!widget->autoFillBackground())
                 widget->setAutoFillBackground(true);
+            drawBackground(true);
             filled = true;
         } else if (filled) {
+            drawBackground(false);
             widget->setAutoFillBackground(false);
             filled = false;
         }
@@ -89,7 +163,24 @@ private:
     QWidget *widget;
     // The filling is this keeper's.
     bool filled = false;
+    // So is the drawing of the background.
+    bool ownBackground = false;
     bool pending = false;
+    // Whether the style's background of the widget, for that style, state,
+    // size and palette, is the palette's colour whole.
+    struct SheetLook {
+        const QStyle *style = nullptr;
+        QStyle::State state;
+        QSize size;
+        qint64 paletteKey = 0;
+        bool palette = false;
+        bool known = false;
+        bool operator==(const SheetLook &o) const
+        {
+            return style == o.style && state == o.state && size == o.size && paletteKey == o.paletteKey;
+        }
+    };
+    SheetLook sheetLook;
 };
 
 } // namespace

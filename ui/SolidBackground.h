@@ -11,6 +11,10 @@
 // plain text has its text drawn by the keeper, in its palette's colours,
 // as the label draws it: the label would ask the style sheet for its
 // palette and draw its frame (none) through the style at every drawing.
+// The keeper draws a solid widget's background itself, as Qt draws it (the
+// palette's colour, then the style sheet's background over it), the
+// colour once where the sheet's background, drawn for the widget's state,
+// size and palette, is found to be that colour whole.
 
 class QWidget;
 

@@ -5,10 +5,13 @@
 // empty cell, a text too long for its cell, a text of two lines in a row
 // of two heights, a smaller font, the current row selected and moved (the
 // texts then drawn from the layouts the proxy kept, the backgrounds by the
-// proxy), the rows' alternate colours, an item's own background, a
-// selection seen through, the table disabled; a cell with an icon or a
-// check box is left to the style. A cell's text measured through the
-// proxy has the metrics' width (texts of the receipt, kerned pairs,
+// proxy), texts whose glyphs leave their cells (a font taller than its
+// row, an italic past its cell's edge), the rows' alternate colours, an
+// item's own background, a selection seen through, the table disabled; a
+// cell with an icon or a check box is left to the style. The grid drawn
+// again in parts looks the same, in the colour of the table's sheet, of
+// the table disabled and of its window's sheet, changed between drawings.
+// A cell's text measured through the proxy has the metrics' width (texts of the receipt, kerned pairs,
 // ligatures, spaces at either end, a tab, a soft hyphen, a new line,
 // combining marks, right to left, in cells wide and narrow, wrapped or
 // not, in two fonts), and the table whose texts were measured before they
@@ -130,6 +133,20 @@ TEST(PlainCellStyleTest, TheTableLooksAsUnderTheStyleItself)
             t->item(4, 2)->setBackground(QBrush(QColor(40, 90, 160), Qt::Dense4Pattern));
         },
         [](QTableWidget *t) { t->setCurrentCell(4, 0); },
+        // Texts that fit their cells' width yet whose glyphs leave the cell:
+        // a font taller than the row, an italic overhanging its right edge.
+        [](QTableWidget *t) {
+            QFont f = t->font();
+            f.setPixelSize(t->rowHeight(1) + 12);
+            t->item(1, 1)->setText(QStringLiteral("Ж"));
+            t->item(1, 1)->setFont(f);
+            QFont i = t->font();
+            i.setItalic(true);
+            i.setPixelSize(20);
+            t->item(3, 2)->setText(QStringLiteral("ƒƒƒ"));
+            t->item(3, 2)->setFont(i);
+        },
+        [](QTableWidget *t) { t->setCurrentCell(1, 0); },
         [](QTableWidget *t) {
             t->setStyleSheet(QStringLiteral("color: black; background: white; "
                                             "selection-background-color: rgba(0, 0, 200, 90)"));
@@ -182,6 +199,21 @@ TEST(PlainCellStyleTest, TheGridLooksTheSameWhenTheTableIsDrawnAgainInParts)
         [](QTableWidget *t) { t->setRowHidden(20, true); },
         [](QTableWidget *t) { t->scrollToBottom(); },
         [](QTableWidget *t) { t->setCurrentCell(29, 3); },
+        // The grid's colour of the sheet changed between two drawings, one
+        // of a state of the table, and one of the window the table is in.
+        [](QTableWidget *t) {
+            setOwnStyleSheet(t, QStringLiteral("color: rgb(047,046,046); background: rgb(243,239,239); "
+                                               "gridline-color: rgb(200,40,40)"));
+        },
+        [](QTableWidget *t) { t->setCurrentCell(27, 0); },
+        [](QTableWidget *t) {
+            setOwnStyleSheet(t, QStringLiteral("QTableView { color: rgb(047,046,046); background: rgb(243,239,239); "
+                                               "gridline-color: rgb(30,120,30) } "
+                                               "QTableView:disabled { gridline-color: rgb(20,20,160) }"));
+        },
+        [](QTableWidget *t) { t->item(28, 0)->setText(QStringLiteral("Хлеб")); },
+        [](QTableWidget *t) { t->setEnabled(false); },
+        [](QTableWidget *t) { t->setEnabled(true); },
     };
     int n = 0;
     for (const auto &step : steps) {
@@ -194,6 +226,33 @@ TEST(PlainCellStyleTest, TheGridLooksTheSameWhenTheTableIsDrawnAgainInParts)
     dotted.setGridStyle(Qt::DotLine);
     ASSERT_TRUE(PlainCellStyle::install(&dotted));
     EXPECT_EQ(dotted.gridStyle(), Qt::DotLine);
+}
+
+TEST(PlainCellStyleTest, TheGridFollowsTheSheetOfItsWindow)
+{
+    // Side by side in one window whose sheet gives the grid's colour, each
+    // table with its own sheet of solid colours.
+    QWidget window;
+    window.resize(850, 310);
+    QTableWidget plain(&window), proxied(&window);
+    fill(&plain);
+    fill(&proxied);
+    proxied.move(430, 0);
+    ASSERT_TRUE(PlainCellStyle::install(&proxied));
+    window.show();
+    const auto same = [&](const char *what) {
+        QCoreApplication::processEvents();
+        const QImage shown = onScreen(&window);
+        ASSERT_FALSE(shown.isNull()) << what;
+        EXPECT_TRUE(shown.copy(plain.geometry()) == shown.copy(proxied.geometry())) << what;
+    };
+    same("shown");
+    for (const char *grid : {"rgb(200,40,40)", "rgb(30,120,30)"}) {
+        window.setStyleSheet(QStringLiteral("QTableView { gridline-color: %1 }").arg(QLatin1String(grid)));
+        for (QTableWidget *t : {&plain, &proxied})
+            t->viewport()->update();
+        same(grid);
+    }
 }
 
 TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)

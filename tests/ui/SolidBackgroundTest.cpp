@@ -1,7 +1,10 @@
 // A label of a screen description's colours kept solid: drawn alone when its
 // text changes (not over its window drawn first), looking as a twin left to
 // Qt; a background that shows through or a style sheet of another form
-// leaves it to Qt, and a solid one put back makes it solid again. Its text,
+// leaves it to Qt, and a solid one put back makes it solid again; its
+// background, drawn by the keeper, looks as Qt's where the window's sheet
+// adds a border in one state of the label and under a palette given after
+// the label's sheet. Its text,
 // drawn by the keeper for a plain label of one line, looks as the label's
 // own in every alignment, font and state, within its contents' margins,
 // right to left and empty; a label
@@ -78,6 +81,33 @@ TEST(SolidBackgroundTest, ASolidLabelIsDrawnAloneAndLooksTheSame)
         const bool solid = sheet == sheets[3];
         EXPECT_EQ(kept.label->autoFillBackground(), solid) << sheet;
         EXPECT_TRUE(kept.shot() == plain.shot()) << sheet;
+    }
+
+    // What the style draws besides the colour in one state of the label
+    // (a border of the window's sheet when it is disabled), and a palette
+    // given after the sheet's, under which the sheet's colour still shows.
+    const std::function<void(Screen *)> looks[] = {
+        [](Screen *s) {
+            s->win.setStyleSheet(QStringLiteral("* { color: rgb(047,046,046); background: rgb(204,204,204) } "
+                                                "QLabel:disabled { border-top: 5px solid rgb(200,30,30) }"));
+        },
+        [](Screen *s) { s->label->setEnabled(false); },
+        [](Screen *s) { s->label->setEnabled(true); },
+        [](Screen *s) {
+            QPalette p = s->label->palette();
+            p.setColor(s->label->backgroundRole(), QColor(20, 160, 60));
+            s->label->setPalette(p);
+        },
+        [](Screen *s) { s->label->setText(QStringLiteral("12.50")); },
+    };
+    int n = 0;
+    for (const auto &look : looks) {
+        ++n;
+        for (Screen *s : {&kept, &plain})
+            look(s);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(kept.shot() == plain.shot()) << "look " << n;
     }
 }
 
