@@ -501,6 +501,14 @@ public:
     QLineEdit *curInpLine = nullptr;
     QString inpShown, kolvoShown;
     QString chekParmText, smenaText, kasParmText;
+    // The goods line's text of the current-goods panel and the values it
+    // was formed from: the panel is given the same line several times a
+    // scan (the line made, then made current again and again).
+    struct TovParmText {
+        bool formed = false;
+        int kolvo = 0, cena = 0, summa = 0;
+        QString name, text;
+    } tovParmText;
     // ---- Goods lookup and entry, goods lines, quantity, price and department (TellorTov*.cpp) ----
 public:
     QByteArray koFindAllTovCode(int *ost, int *cnt);
