@@ -339,6 +339,8 @@ bool Jrn::init()
     rptTovar = fld(QStringLiteral("j_tovrpt"), QStringLiteral("товар"));
     makeTovRptCopies();
     fldKop = fld(QStringLiteral("j_tovar"), QStringLiteral("коп"));
+    kopInPlace = TabDsr::int16InPlace(fldKop, &kopBigEndian) ? fldKop : nullptr;
+    kopOffset = fldKop ? fldKop->offset : 0;
     tovSumma = fld(QStringLiteral("j_tovar"), QStringLiteral("сумма"));
     tovKolvo = fld(QStringLiteral("j_tovar"), QStringLiteral("количество"));
     tovSkdTip = fld(QStringLiteral("j_tovar"), QStringLiteral("тип_скидки"));

@@ -214,7 +214,17 @@ public:
     QString rdbName(int code) const;
 
     // ---- Field access (JrnBuild.cpp) ----
-    int getOper(QByteArray *rec) const;
+    // The record's operation code. A code the journal holds as a two-byte
+    // integer is read in place, as TabDsr::intFromRec reads it: the desk
+    // reads some seven hundred a scan in its walks over the receipt.
+    int getOper(QByteArray *rec) const
+    {
+        if (rec && fldKop && fldKop == kopInPlace && rec->size() >= kopOffset + 2) {
+            const auto *b = reinterpret_cast<const uchar *>(rec->constData()) + kopOffset;
+            return kopBigEndian ? int(qint16(quint16(b[0] << 8 | b[1]))) : int(qint16(quint16(b[1] << 8 | b[0])));
+        }
+        return getOperRead(rec);
+    }
     void putOper(int code, QByteArray *rec) const;
     int getChekType(QByteArray rec) const;
     int getChekNom(QByteArray rec) const;
@@ -280,6 +290,11 @@ public:
     int kopsIndexedSize = -1;
     void indexKops();
     bool kopsIndexHolds() const;
+    // fldKop when it is read in place (see getOper), its place and order.
+    const BinFldDsr *kopInPlace = nullptr;
+    int kopOffset = 0;
+    bool kopBigEndian = false;
+    int getOperRead(QByteArray *rec) const;
     XmlNamRel *relRdbOpr = nullptr;
     XmlNamRel *relRdbCht = nullptr;
     int recLen = 0;

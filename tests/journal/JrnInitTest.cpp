@@ -6,6 +6,7 @@
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "tables/RelItem.h"
+#include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
 #include <QRegularExpression>
@@ -291,6 +292,24 @@ TEST_F(JrnLookup, CodesAndNamesAsTheListHoldsThem)
     items.removeLast();
     EXPECT_EQ(j.getKop(QStringLiteral("NOVAJA")), 0);
     EXPECT_EQ(j.getStrKop(777), QStringLiteral("UNDEF"));
+}
+
+// A record's operation reads as the field reader reads the code's field: a
+// code with its high bit set, one in either byte, a record too short for it.
+TEST_F(JrnLookup, OperationCodeOfAnyRecord)
+{
+    Jrn &j = m.model;
+    ASSERT_NE(j.fldKop, nullptr);
+    const QByteArray codes[] = {QByteArray("\x00\x03", 2), QByteArray("\x03\x00", 2), QByteArray("\x01\x00", 2),
+                                QByteArray("\xff\xfe", 2), QByteArray("\x80\x00", 2), QByteArray("\x7f\xff", 2)};
+    for (const QByteArray &code : codes)
+        for (const int size : {0, 1, j.fldKop->offset + 1, j.fldKop->offset + 2, j.recLen}) {
+            QByteArray r = j.creKopRec(QStringLiteral("TOV"));
+            r.replace(j.fldKop->offset, 2, code);
+            r.resize(size);
+            EXPECT_EQ(j.getOper(&r), TabDsr::intFromRec(&r, j.fldKop)) << code.toHex().constData() << ' ' << size;
+        }
+    EXPECT_EQ(j.getOper(nullptr), 0);
 }
 
 TEST_F(JrnLookup, MarkingLetters)
