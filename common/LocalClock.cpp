@@ -1,5 +1,7 @@
 #include "common/LocalClock.h"
 
+#include "common/TextHelpers.h"
+
 #include <cstdio>
 
 namespace {
@@ -31,6 +33,27 @@ QString LocalClock::stamp()
     const QDateTime at = now();
     const QDate d = at.date();
     const QTime t = at.time();
+    // A valid moment of a year from 0 on, its every part in the range of
+    // its digits, is written digit by digit; any other as printf writes it.
+    if (d.isValid() && t.isValid() && d.year() >= 0) {
+        char text[24];
+        char *p = text;
+        putZeroPadded(&p, d.day(), 2);
+        *p++ = '/';
+        putZeroPadded(&p, d.month(), 2);
+        *p++ = '/';
+        putZeroPadded(&p, d.year() % 100, 2);
+        *p++ = ' ';
+        putZeroPadded(&p, t.hour(), 2);
+        *p++ = ':';
+        putZeroPadded(&p, t.minute(), 2);
+        *p++ = ':';
+        putZeroPadded(&p, t.second(), 2);
+        *p++ = '.';
+        putZeroPadded(&p, t.msec(), 3);
+        *p++ = ' ';
+        return QString::fromLatin1(text, int(p - text));
+    }
     char text[32];
     const int n = std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d.%03d ", d.day(), d.month(),
                                 d.year() % 100, t.hour(), t.minute(), t.second(), t.msec());

@@ -5,6 +5,7 @@
 #include "common/LocalClock.h"
 #include "common/MLogWriterRunnable.h"
 #include "common/SysLog.h"
+#include "common/TextHelpers.h"
 #include "MLinuxFunction.h"
 
 #include <QCoreApplication>
@@ -327,8 +328,15 @@ QString clockText(const QTime &t)
     if (!t.isValid())
         return QString();
     char text[16];
-    const int n = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(), t.msec());
-    return QString::fromLatin1(text, n > 0 && n < int(sizeof text) ? n : 0);
+    char *p = text;
+    putZeroPadded(&p, t.hour(), 2);
+    *p++ = ':';
+    putZeroPadded(&p, t.minute(), 2);
+    *p++ = ':';
+    putZeroPadded(&p, t.second(), 2);
+    *p++ = '.';
+    putZeroPadded(&p, t.msec(), 3);
+    return QString::fromLatin1(text, int(p - text));
 }
 
 QString dateText(const QDate &d)
@@ -336,8 +344,13 @@ QString dateText(const QDate &d)
     if (!d.isValid() || d.year() < 1 || d.year() > 9999)
         return d.toString(QStringLiteral("dd.MM.yyyy"));
     char text[16];
-    const int n = std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day(), d.month(), d.year());
-    return QString::fromLatin1(text, n > 0 && n < int(sizeof text) ? n : 0);
+    char *p = text;
+    putZeroPadded(&p, d.day(), 2);
+    *p++ = '.';
+    putZeroPadded(&p, d.month(), 2);
+    *p++ = '.';
+    putZeroPadded(&p, d.year(), 4);
+    return QString::fromLatin1(text, int(p - text));
 }
 
 } // namespace
@@ -350,8 +363,18 @@ QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &t
             continue;
         switch (c.toLatin1()) {
         case '#':
-            if (fOptions.contains(loLogNr))
-                out += QStringLiteral("%1: ").arg(fRecordNo, 6, 10, QLatin1Char('0'));
+            if (fOptions.contains(loLogNr)) {
+                if (fRecordNo >= 0 && fRecordNo <= 999999) {
+                    char text[8];
+                    char *p = text;
+                    putZeroPadded(&p, int(fRecordNo), 6);
+                    *p++ = ':';
+                    *p++ = ' ';
+                    out += QLatin1String(text, int(p - text));
+                } else {
+                    out += QStringLiteral("%1: ").arg(fRecordNo, 6, 10, QLatin1Char('0'));
+                }
+            }
             break;
         case 'e':
             out += QStringLiteral("{%1} ").arg(level);

@@ -37,6 +37,16 @@ void setBoolFlag(bool *flag, bool value)
         *flag = value;
 }
 
+void putZeroPadded(char **at, int value, int width)
+{
+    char *p = *at;
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    *at = p + width;
+}
+
 bool isStrContSl(const QString &text, const QStringList &list)
 {
     if (text.isEmpty())

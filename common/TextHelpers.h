@@ -13,6 +13,10 @@ QString getStrPoFlag(bool flag, const QString &a, const QString &b);
 QString toBigLit(bool flag, const QString &text);
 // Stores the value when the flag pointer is given: the way out-flags are set.
 void setBoolFlag(bool *flag, bool value);
+// The value (0 to 10^width - 1) as width decimal digits, zeros in front,
+// written at *at, which then points past them: the digits printf writes for
+// "%0<width>d", without a format read.
+void putZeroPadded(char **at, int value, int width);
 
 // True when the text contains any element of the list, ignoring case.
 [[nodiscard]] bool isStrContSl(const QString &text, const QStringList &list);

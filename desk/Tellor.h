@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 #include "common/TypeErrText.h"
 #include "discount/ActionRekv.h"
 #include "discount/SkdDesk.h"
@@ -507,6 +509,27 @@ public:
     QLineEdit *curInpLine = nullptr;
     QString inpShown, kolvoShown;
     QString chekParmText, smenaText, kasParmText;
+    // The goods line's text of the current-goods panel and the values it
+    // was formed from: the panel is given the same line several times a
+    // scan (the line made, then made current again and again).
+    struct TovParmText {
+        bool formed = false;
+        int kolvo = 0, cena = 0, summa = 0;
+        QString name, text;
+    } tovParmText;
+    // The goods' name and price of the goods line put on the panel last,
+    // with the line's bytes and the layouts they were read through: the
+    // same line is made current several times a scan.
+    struct GoodsOfLine {
+        bool read = false;
+        QByteArray rec;
+        const void *journal = nullptr, *goods = nullptr, *layout = nullptr;
+        const void *tovar = nullptr, *nameFld = nullptr, *cenaFld = nullptr;
+        std::array<int, 15> fields{};
+        QString name;
+        int cena = 0;
+    } goodsOfLine;
+    const GoodsOfLine &goodsOfLineRec(const QByteArray &rec);
     // ---- Goods lookup and entry, goods lines, quantity, price and department (TellorTov*.cpp) ----
 public:
     QByteArray koFindAllTovCode(int *ost, int *cnt);

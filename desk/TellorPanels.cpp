@@ -150,9 +150,18 @@ void Tellor::resetInputX()
 
 void Tellor::outTovParm(int kolvo, int cena, int summa, const QString &name)
 {
-    const QString k = intToFmt(kolvo, BinFldDsr::KOLICH, panelFmt());
+    TovParmText &t = tovParmText;
+    if (!t.formed || t.kolvo != kolvo || t.cena != cena || t.summa != summa || t.name != name) {
+        const QString k = intToFmt(kolvo, BinFldDsr::KOLICH, panelFmt());
+        t.text = name + QStringLiteral(" %1*%2=%3").arg(summaText(cena), k, summaText(summa));
+        t.kolvo = kolvo;
+        t.cena = cena;
+        t.summa = summa;
+        t.name = name;
+        t.formed = true;
+    }
     if (lblTekTovar)
-        lblTekTovar->setText(name + QStringLiteral(" %1*%2=%3").arg(summaText(cena), k, summaText(summa)));
+        lblTekTovar->setText(t.text);
 }
 
 void Tellor::outDkBkParm(int procent, const QString &name)

@@ -9,6 +9,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/SfpBar.h"
+#include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/WidGeometry.h"
@@ -319,6 +320,38 @@ void Tellor::slFocusChanged(QWidget *old, QWidget *now)
     focusGuard = true;
 }
 
+const Tellor::GoodsOfLine &Tellor::goodsOfLineRec(const QByteArray &rec)
+{
+    // The name and the price are the goods record's fields inside the line,
+    // read through the journal's goods field and the directory's layout.
+    const BinFldDsr *tovar = jrn ? jrn->tovTovar : nullptr;
+    const BinFldDsr *name = spravtov ? spravtov->nameFld : nullptr;
+    const BinFldDsr *cena = spravtov ? spravtov->cenaFld : nullptr;
+    std::array<int, 15> fields;
+    int at = 0;
+    for (const BinFldDsr *f : {tovar, name, cena})
+        for (const int v : {f ? f->offset : -1, f ? f->len : -1, f ? f->type : -1, f ? f->codec : -1, f ? f->ord : -1})
+            fields[size_t(at++)] = v;
+    GoodsOfLine &g = goodsOfLine;
+    if (g.read && g.rec == rec && g.journal == jrn && g.goods == spravtov
+        && g.layout == (spravtov ? spravtov->tovDsr : nullptr) && g.tovar == tovar && g.nameFld == name
+        && g.cenaFld == cena && g.fields == fields)
+        return g;
+    const QByteArray tov = jrn ? jrn->getTovFromRec(rec) : QByteArray();
+    g.cena = spravtov ? spravtov->cenaFromRecord(tov) : 0;
+    g.name = spravtov ? spravtov->nameFromRecord(tov) : QString();
+    g.rec = rec;
+    g.journal = jrn;
+    g.goods = spravtov;
+    g.layout = spravtov ? spravtov->tovDsr : nullptr;
+    g.tovar = tovar;
+    g.nameFld = name;
+    g.cenaFld = cena;
+    g.fields = fields;
+    g.read = true;
+    return g;
+}
+
 // The goods line under the cursor goes to the current-goods panel; any other
 // line clears it.
 void Tellor::curTovToLastReg()
@@ -330,11 +363,10 @@ void Tellor::curTovToLastReg()
     if (recNum >= 0)
         rec = c->getRec(recNum, &ok);
     if (ok && jrn && jrn->getOper(&rec) == jrn->getKop(QStringLiteral("TOV"))) {
-        const QByteArray tov = jrn->getTovFromRec(rec);
         const int kolvo = static_cast<int>(TabDsr::int64FromRec(&rec, jrn->tovKolvo));
         const int summa = static_cast<int>(TabDsr::int64FromRec(&rec, jrn->tovSumma));
-        outTovParm(kolvo, spravtov ? spravtov->cenaFromRecord(tov) : 0, summa,
-                   spravtov ? spravtov->nameFromRecord(tov) : QString());
+        const GoodsOfLine &g = goodsOfLineRec(rec);
+        outTovParm(kolvo, g.cena, summa, g.name);
         if (dplPok)
             dplPok->chekPosReg(rec, pjcc, recNum);
         avtOtkaz = false;

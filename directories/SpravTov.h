@@ -105,6 +105,9 @@ public:
     // criterion. Fields compare as raw bytes; without a barcode field every
     // barcode counts as equal.
     bool eqUchetAttr(QByteArray *a, QByteArray *b) const;
+    // The bytes a record holds for every field the key reads (eqUchetAttr
+    // takes no shorter one); -1 for a mode that has no key.
+    int uchetAttrLength() const;
     bool ltUchetAttr(const char *a, const char *b) const;
     int cmpUchetAttr(const char *a, const char *b) const;
     QByteArray findUchetAttr(QByteArray *tovRec, int *count, int mode, const QString &file,

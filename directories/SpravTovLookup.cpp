@@ -355,16 +355,22 @@ bool SpravTov::ltUchetAttr(const char *a, const char *b) const
     return cmpUchetAttr(a, b) < 0;
 }
 
-bool SpravTov::eqUchetAttr(QByteArray *a, QByteArray *b) const
+int SpravTov::uchetAttrLength() const
 {
-    if (!a || !b || uchetAttrMode < 0 || uchetAttrMode > 3)
-        return false;
-    // Both records must hold every field the key reads.
+    if (uchetAttrMode < 0 || uchetAttrMode > 3)
+        return -1;
     int need = 0;
     for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код"), tovFld(cenaFld, "цена")})
         if (f)
             need = qMax(need, f->offset + f->len);
-    if (a->size() < need || b->size() < need)
+    return need;
+}
+
+bool SpravTov::eqUchetAttr(QByteArray *a, QByteArray *b) const
+{
+    // Both records must hold every field the key reads.
+    const int need = uchetAttrLength();
+    if (!a || !b || need < 0 || a->size() < need || b->size() < need)
         return false;
     return cmpUchetAttr(a->constData(), b->constData()) == 0;
 }

@@ -113,6 +113,8 @@ int FmtChk::init(FiscReg *fr, const QString &prefix, bool)
 bool FmtChk::initDp(int width, bool dbgFlag)
 {
     dbg = dbgFlag;
+    dpPlans.clear();
+    dpFormed = DpFormed();
     freeFormat(&fmtDp);
     XmlTabDsr *tab = findTemplate(QStringLiteral("дисплей покупателя/формат"));
     creFormat(&fmtDp, tab, nullptr);

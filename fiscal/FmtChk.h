@@ -269,6 +269,36 @@ private:
     };
     PiParts piParts(const QString &param);
     QHash<QString, PiParts> piPartsKept;
+    // What a display section's lines are formed from for a record of an
+    // operation: when every value it shows is a field of the record or a
+    // register of the receipt (none of the register's, the document's, the
+    // taxes', none behind a condition or a loop), the same record, register
+    // texts and width form the same lines. receiptParams: the parameters of
+    // the receipt's registers.
+    struct DpPlan {
+        int kop = -1;
+        bool keep = false;
+        QStringList receiptParams;
+    };
+    DpPlan dpPlan(FmtRazdel *section);
+    bool dpKeepsParam(const QString &param, QStringList *receiptParams);
+    QHash<FmtRazdel *, DpPlan> dpPlans;
+    // The display's lines formed last from a section that keeps them, with
+    // what they were formed from (the desk shows the same line several
+    // times a scan).
+    struct DpFormed {
+        FmtRazdel *section = nullptr;
+        int kop = -1;
+        int cpl = 0;
+        int cpb = 0;
+        const JrnCurCh *chek = nullptr;
+        const void *journal = nullptr;
+        const void *goods = nullptr;
+        QByteArray rec;
+        QStringList receiptValues;
+        QList<TypeFrDpStr> lines;
+    };
+    DpFormed dpFormed;
 
     FiscReg *pfr = nullptr;
     JrnCurCh *pchek = nullptr;

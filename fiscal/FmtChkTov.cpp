@@ -9,6 +9,8 @@
 #include "fiscal/FmtKorvexLink.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "tables/Fld.h"
+#include "tables/RelItem.h"
 
 #include <QDebug>
 
@@ -361,14 +363,101 @@ QList<TypeFrDpStr> *FmtChk::formDpRazdel(const QByteArray &rec, JrnCurCh *chek, 
     for (FmtRazdel *r : fmtDp) {
         if (r->name != name || name.isEmpty())
             continue;
+        // The texts of the receipt's registers the section shows are read
+        // as the lines would read them; the rest comes from the record.
+        const DpPlan &plan = dbg || fileDsr ? DpPlan() : dpPlan(r);
+        QStringList values;
+        if (plan.keep) {
+            flDp = true;
+            for (const QString &p : plan.receiptParams)
+                values << piToStr(p);
+            flDp = false;
+            const DpFormed &f = dpFormed;
+            if (f.section == r && f.kop == curKop && f.cpl == cpl && f.cpb == cpb && f.chek == chek
+                && f.journal == jrn && f.goods == spravtov && f.rec == rec && f.receiptValues == values) {
+                outList = nullptr;
+                return new QList<TypeFrDpStr>(f.lines);
+            }
+        }
         flDp = true;
         QList<TypeFrDpStr> *lines = formRazdel(r, false, dbg);
         flDp = false;
         if (outList == lines)
             outList = nullptr;
+        if (plan.keep) {
+            dpFormed.section = r;
+            dpFormed.kop = curKop;
+            dpFormed.cpl = cpl;
+            dpFormed.cpb = cpb;
+            dpFormed.chek = chek;
+            dpFormed.journal = jrn;
+            dpFormed.goods = spravtov;
+            dpFormed.rec = rec;
+            dpFormed.receiptValues = values;
+            dpFormed.lines = *lines;
+        }
         return lines;
     }
     return new QList<TypeFrDpStr>;
+}
+
+FmtChk::DpPlan FmtChk::dpPlan(FmtRazdel *section)
+{
+    auto it = dpPlans.find(section);
+    if (it != dpPlans.end() && it->kop == curKop)
+        return *it;
+    DpPlan plan;
+    plan.kop = curKop;
+    plan.keep = jrn != nullptr;
+    // Items that read more than the record and the receipt's registers, or
+    // choose the lines by them.
+    static const char *const reading[] = {"kop", "loop", "pnz", "pz", "ifp", "beg", "ei", "if", "exit"};
+    for (int l = 0; l < section->flds.size() && plan.keep; ++l) {
+        const QList<RelItem> *items = section->flds.at(l)->rel;
+        for (int i = 0; items && i < items->size() && plan.keep; ++i) {
+            const RelItem &item = items->at(i);
+            if (item.n == QLatin1String("pi")) {
+                plan.keep = dpKeepsParam(item.v, &plan.receiptParams);
+                continue;
+            }
+            for (const char *n : reading)
+                if (item.n == QLatin1String(n))
+                    plan.keep = false;
+        }
+    }
+    dpPlans.insert(section, plan);
+    return plan;
+}
+
+bool FmtChk::dpKeepsParam(const QString &param, QStringList *receiptParams)
+{
+    const PiParts pp = piParts(param);
+    const QString &name = pp.name;
+    const QString p0 = pp.parts.size() >= 2 ? pp.parts.at(0) : QString();
+    const QString p1 = pp.parts.size() >= 2 ? pp.parts.at(1) : QString();
+    if (curKop >= 0 && jrn->isTovKop(curKop)) {
+        // A goods line's discount, taxes and settlement kind read more than
+        // the line (see tovStr).
+        static const char *const more[] = {"процент_скидки", "сумма_скидки_тов", "сумма_бонуса",
+                                           "сумма_продажи_бб", "цена_со_скидкой_бб", "1199_сумма",
+                                           "налог_сумма", "налог_название", "признак_способа_расчёта"};
+        for (const char *n : more)
+            if (name == QString::fromUtf8(n))
+                return false;
+    } else if (curKop >= 0 && (curKop == jrn->kopBK || jrn->isTextKop(curKop))) {
+        if (!(curKop == jrn->kopBK && name == QLatin1String("доп1")) && !jrn->isTextKop(curKop))
+            return false;
+        return true;
+    }
+    if (p0 == QStringLiteral("чек")) {
+        // The goods line's number counts the lines printed.
+        if (p1 == QStringLiteral("товном"))
+            return false;
+        receiptParams->append(param);
+        return true;
+    }
+    return !(p0 == QStringLiteral("регистр") || p0 == QStringLiteral("фд") || p0 == QStringLiteral("фр")
+             || p0 == QStringLiteral("налоги") || p0 == QStringLiteral("товотч"));
 }
 
 QList<TypeFrDpStr> *FmtChk::bufferToLines()

@@ -201,6 +201,7 @@ bool Jrn::init()
         return false;
     }
     relNums = tabDsr->findNRelation(QStringLiteral("jrnnums"));
+    indexKops();
     if (!relNums) {
         SysLog::logErrTP(tr("Нет таблицы "), QStringLiteral("jrnnums"));
         return false;
@@ -338,6 +339,8 @@ bool Jrn::init()
     rptTovar = fld(QStringLiteral("j_tovrpt"), QStringLiteral("товар"));
     makeTovRptCopies();
     fldKop = fld(QStringLiteral("j_tovar"), QStringLiteral("коп"));
+    kopInPlace = TabDsr::int16InPlace(fldKop, &kopBigEndian) ? fldKop : nullptr;
+    kopOffset = fldKop ? fldKop->offset : 0;
     tovSumma = fld(QStringLiteral("j_tovar"), QStringLiteral("сумма"));
     tovKolvo = fld(QStringLiteral("j_tovar"), QStringLiteral("количество"));
     tovSkdTip = fld(QStringLiteral("j_tovar"), QStringLiteral("тип_скидки"));
@@ -606,10 +609,35 @@ void Jrn::setLenFldText(BinFldDsr *f)
 
 // ---- Look-ups ----
 
+void Jrn::indexKops()
+{
+    kopByName.clear();
+    nameByKop.clear();
+    kopsIndexed = relNums ? relNums->rel : nullptr;
+    kopsIndexedSize = kopsIndexed ? kopsIndexed->size() : -1;
+    if (!kopsIndexed)
+        return;
+    for (const RelItem &item : *kopsIndexed) {
+        bool ok = false;
+        const int v = item.v.toInt(&ok, 10);
+        if (!kopByName.contains(item.n))
+            kopByName.insert(item.n, ok ? v : 0);
+        if (ok && !nameByKop.contains(v))
+            nameByKop.insert(v, item.n);
+    }
+}
+
+bool Jrn::kopsIndexHolds() const
+{
+    return kopsIndexed && relNums && relNums->rel == kopsIndexed && kopsIndexed->size() == kopsIndexedSize;
+}
+
 int Jrn::getKop(const QString &name) const
 {
     if (!relNums || !relNums->rel)
         return 0;
+    if (kopsIndexHolds())
+        return kopByName.value(name, 0);
     for (const RelItem &item : *relNums->rel)
         if (item.n == name) {
             bool ok = false;
@@ -621,6 +649,10 @@ int Jrn::getKop(const QString &name) const
 
 QString Jrn::getStrKop(int code) const
 {
+    if (kopsIndexHolds()) {
+        const auto it = nameByKop.constFind(code);
+        return it != nameByKop.constEnd() ? it.value() : QStringLiteral("UNDEF");
+    }
     if (relNums && relNums->rel)
         for (const RelItem &item : *relNums->rel) {
             bool ok = false;

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,6 +27,7 @@ class JCCRepr;
 class JrnCurCh;
 class XmlNamRel;
 struct FrTypeSmenaItogi;
+struct RelItem;
 
 // The six integers of a j_sum4 record; the four sums whole (6-byte fields).
 struct TypeSum4
@@ -82,7 +84,7 @@ public:
     // Loads and checks the journal descriptions; true when the model is usable.
     [[nodiscard]] bool init();
 
-    // ---- Look-ups (linear scans in list order, the first match wins) ----
+    // ---- Look-ups (in list order, the first match wins) ----
     int getKop(const QString &name) const;
     QString getStrKop(int code) const;
     int getTextmTip(const QString &name) const;
@@ -212,7 +214,17 @@ public:
     QString rdbName(int code) const;
 
     // ---- Field access (JrnBuild.cpp) ----
-    int getOper(QByteArray *rec) const;
+    // The record's operation code. A code the journal holds as a two-byte
+    // integer is read in place, as TabDsr::intFromRec reads it: the desk
+    // reads some seven hundred a scan in its walks over the receipt.
+    int getOper(QByteArray *rec) const
+    {
+        if (rec && fldKop && fldKop == kopInPlace && rec->size() >= kopOffset + 2) {
+            const auto *b = reinterpret_cast<const uchar *>(rec->constData()) + kopOffset;
+            return kopBigEndian ? int(qint16(quint16(b[0] << 8 | b[1]))) : int(qint16(quint16(b[1] << 8 | b[0])));
+        }
+        return getOperRead(rec);
+    }
     void putOper(int code, QByteArray *rec) const;
     int getChekType(QByteArray rec) const;
     int getChekNom(QByteArray rec) const;
@@ -268,6 +280,21 @@ public:
     QList<BinTabDsr *> jrnRecTabs;
     QList<JrnOper> jrnOpers;
     XmlNamRel *relNums = nullptr;
+    // The operations' codes by their names and their names by the codes, as
+    // relNums held them when it was read, the first of each name and each
+    // code; asked some twenty times a scan. Used while relNums holds the
+    // same list of as many items, else the list is walked.
+    QHash<QString, int> kopByName;
+    QHash<int, QString> nameByKop;
+    const QList<RelItem> *kopsIndexed = nullptr;
+    int kopsIndexedSize = -1;
+    void indexKops();
+    bool kopsIndexHolds() const;
+    // fldKop when it is read in place (see getOper), its place and order.
+    const BinFldDsr *kopInPlace = nullptr;
+    int kopOffset = 0;
+    bool kopBigEndian = false;
+    int getOperRead(QByteArray *rec) const;
     XmlNamRel *relRdbOpr = nullptr;
     XmlNamRel *relRdbCht = nullptr;
     int recLen = 0;

@@ -444,7 +444,7 @@ QByteArray Jrn::creDokNom(const QString &oper, int nomer)
 
 // ---- Field access ----
 
-int Jrn::getOper(QByteArray *rec) const
+int Jrn::getOperRead(QByteArray *rec) const
 {
     return TabDsr::intFromRec(rec, fldKop);
 }

@@ -329,14 +329,24 @@ int JrnCurCh::findRecUa(QByteArray rec, bool *ok, bool isGoods)
     // key's text is to be recoded.
     const bool asHeld = jrn->tovKeysAsHeld();
     const int at = jrn->tovTovar ? jrn->tovTovar->offset : 0;
+    // A key read in place is compared where the line holds it, as
+    // eqUchetAttr compares two records long enough for it.
+    const int need = spravtov->uchetAttrLength();
+    const bool goodsHoldsKey = need >= 0 && goods.size() >= need;
     JrnRecords recs(getChek(), recLen);
     for (int i = getLastSubChekBeg(); i < recs.count(); ++i) {
         QByteArray &r = *recs.at(i);
         if (!isTovLine(r))
             continue;
-        QByteArray g = !asHeld        ? jrn->getTovKeysFromRec(r)
-                       : r.size() > at ? QByteArray::fromRawData(r.constData() + at, r.size() - at)
-                                       : QByteArray();
+        if (asHeld && r.size() > at) {
+            if (goodsHoldsKey && r.size() - at >= need
+                && spravtov->cmpUchetAttr(goods.constData(), r.constData() + at) == 0) {
+                setBoolFlag(ok, true);
+                return i;
+            }
+            continue;
+        }
+        QByteArray g = !asHeld ? jrn->getTovKeysFromRec(r) : QByteArray();
         if (spravtov->eqUchetAttr(&goods, &g)) {
             setBoolFlag(ok, true);
             return i;

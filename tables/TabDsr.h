@@ -189,6 +189,9 @@ public:
     [[nodiscard]] static bool keptSecret(BinFldDsr *fld, const QString &typed);
     static const QString SecretMask;
     [[nodiscard]] static int intFromRec(QByteArray *rec, BinFldDsr *fld);
+    // True when intFromRec reads the field as a two-byte integer in place,
+    // in a record that holds it whole; *bigEndian tells its byte order.
+    [[nodiscard]] static bool int16InPlace(const BinFldDsr *fld, bool *bigEndian);
     static qint64 int64FromRec(QByteArray *rec, BinFldDsr *fld);
     [[nodiscard]] static int intFromBA(const QByteArray &bytes, BinFldDsr *fld);
     static KoefOpl koefoplFromRec(QByteArray *rec, BinFldDsr *fld);

@@ -227,6 +227,15 @@ int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
     return readInt(fieldView(rec, fld), fld->len, isBigEndian(fld), false);
 }
 
+bool TabDsr::int16InPlace(const BinFldDsr *fld, bool *bigEndian)
+{
+    const bool in = fld && fld->len == 2 && fld->offset >= 0 && fld->type != BinFldDsr::BCDR0
+                    && fld->type != BinFldDsr::BCDLF && isIntegerHeld(fld->type);
+    if (bigEndian)
+        *bigEndian = in && isBigEndian(fld);
+    return in;
+}
+
 qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
 {
     if (!rec || !fld)

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cstdio>
+
 TEST(TextHelpers, JoiningAndFlags)
 {
     EXPECT_EQ(strPlusNl("", "b"), "b");
@@ -18,6 +20,27 @@ TEST(TextHelpers, JoiningAndFlags)
     setBoolFlag(&flag, true);
     EXPECT_TRUE(flag);
     setBoolFlag(nullptr, true);  // no flag to set: nothing happens
+}
+
+// The digits written are those of printf's "%0<width>d", in place of the
+// ones before them and not past their width.
+TEST(TextHelpers, ZeroPaddedDigits)
+{
+    const struct {
+        int value, width;
+    } cases[] = {{0, 2}, {5, 2}, {9, 2}, {10, 2}, {59, 2}, {99, 2}, {0, 3}, {7, 3}, {999, 3},
+                 {1, 4}, {2027, 4}, {9999, 4}, {0, 6}, {42, 6}, {999999, 6}};
+    for (const auto &c : cases) {
+        char want[16];
+        const int n = std::snprintf(want, sizeof want, "%0*d", c.width, c.value);
+        char got[16];
+        std::fill(std::begin(got), std::end(got), '#');
+        got[0] = '>';
+        char *at = got + 1;
+        putZeroPadded(&at, c.value, c.width);
+        EXPECT_EQ(at - got, c.width + 1) << c.value;
+        EXPECT_EQ(std::string(got, size_t(c.width + 2)), '>' + std::string(want, size_t(n)) + '#') << c.value;
+    }
 }
 
 TEST(TextHelpers, ListSearches)

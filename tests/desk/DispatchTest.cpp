@@ -236,6 +236,35 @@ TEST_F(MarkEntryTest, AnythingElseAbandonsTheMark)
     EXPECT_EQ(desk->lastErrCode, 0);
 }
 
+// The panel given the same line again shows it, and a line that differs
+// in any one value shows that value, whatever the panel showed between.
+TEST_F(DispatchTest, GoodsPanelFollowsEachValue)
+{
+    struct Step {
+        int kolvo, cena, summa;
+        const char *name;
+        bool clearedBefore;
+        const char *shown;
+    };
+    const Step steps[] = {
+        {1500, 10000, 15000, "Молоко", false, "Молоко 100.00*1.5=150.00"},
+        {1500, 10000, 15000, "Молоко", false, "Молоко 100.00*1.5=150.00"},
+        {1500, 10000, 15000, "Молоко", true, "Молоко 100.00*1.5=150.00"},
+        {2000, 10000, 15000, "Молоко", false, "Молоко 100.00*2=150.00"},
+        {2000, 9900, 15000, "Молоко", false, "Молоко 99.00*2=150.00"},
+        {2000, 9900, 19800, "Молоко", false, "Молоко 99.00*2=198.00"},
+        {2000, 9900, 19800, "Кефир", false, "Кефир 99.00*2=198.00"},
+        {2000, 9900, 19800, "", false, " 99.00*2=198.00"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.shown);
+        if (s.clearedBefore)
+            desk->lblTekTovar->clear();
+        desk->outTovParm(s.kolvo, s.cena, s.summa, QString::fromUtf8(s.name));
+        EXPECT_EQ(label("TekTovar"), QString::fromUtf8(s.shown));
+    }
+}
+
 TEST_F(DispatchTest, GoodsLineAndRegisterError)
 {
     desk->outTovParm(1500, 10000, 15000, QStringLiteral("Молоко"));

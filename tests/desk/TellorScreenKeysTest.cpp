@@ -4,6 +4,8 @@
 
 #include "DeskTestUtil.h"
 
+#include "directories/SpravTov.h"
+#include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 
 #include <QApplication>
@@ -93,6 +95,32 @@ TEST_F(TellorScreenKeysTest, KeyboardVisibilityFollowsTheLayoutAndSettings)
     d.gorKlavSep = true;
     d.gorKlav();
     EXPECT_FALSE(vis(d.gorKlavWid));
+}
+
+// The panel shows the goods of the line under the cursor, the same line made
+// current again as before, and a line of other goods bytes (another name,
+// another price) with those.
+TEST_F(TellorScreenKeysTest, GoodsPanelShowsTheGoodsOfTheLine)
+{
+    Tellor &d = *desk;
+    ASSERT_NE(spravtov, nullptr);
+    ASSERT_NE(spravtov->nameFld, nullptr);
+    QByteArray kefir = goodsA;
+    TabDsr::stringToRec(QStringLiteral("Кефир"), &kefir, spravtov->nameFld);
+    QByteArray dearer = goodsA;
+    spravtov->cenaToRecord(&dearer, 7000);
+    d.pjcc->putChek(header() + tov(goodsA, 2000, 12500) + tov(goodsB, 1000, 3000) + tov(kefir, 1000, 6250)
+                        + tov(dearer, 1000, 7000),
+                    true);
+    const struct {
+        int row;
+        const char *shown;
+    } steps[] = {{0, "Молоко 62.50*2=125.00"}, {0, "Молоко 62.50*2=125.00"}, {1, "Хлеб 30.00*1=30.00"},
+                 {2, "Кефир 62.50*1=62.50"},   {3, "Молоко 70.00*1=70.00"},  {0, "Молоко 62.50*2=125.00"}};
+    for (const auto &s : steps) {
+        d.setCurChekRow(s.row);
+        EXPECT_EQ(d.lblTekTovar->text(), QString::fromUtf8(s.shown)) << s.row;
+    }
 }
 
 TEST_F(TellorScreenKeysTest, CursorStaysAtTheEndsAndTheReturnViewMovesItsOwn)

@@ -6,6 +6,7 @@
 #include "RecFr.h"
 
 #include "fiscal/FmtChk.h"
+#include "support/TestFiles.h"
 
 #include <functional>
 #include "settings/XmlParser.h"
@@ -440,6 +441,58 @@ TEST_F(FmtReceipt, TwoLineDisplayShowsAmountsAtTheRight)
     EXPECT_EQ(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("ADRPOK")), &chek, 20)).value(0),
               QStringLiteral("Адр./Тел. покупателя"));
     EXPECT_TRUE(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("SVERKA")), &chek, 20)).isEmpty());
+}
+
+// The same record shown again shows the same lines, and one that differs in
+// anything the lines show (the record, the receipt's total, the width, the
+// template) shows that; a value of the register is read anew at each line
+// shown.
+TEST_F(FmtReceipt, DisplayLinesFollowWhatTheyShow)
+{
+    twoItems();
+    FmtChk dp;
+    ASSERT_TRUE(dp.initDp(20, false));
+    const QByteArray milk = chek.getRec(1);
+    const QStringList shown = lines(dp.formDpRazdel(milk, &chek, 20));
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown.at(3), QStringLiteral("Подитог") + QString(7, ' ') + QStringLiteral("155.00"));
+    EXPECT_EQ(lines(dp.formDpRazdel(milk, &chek, 20)), shown);
+
+    // another quantity of the same goods
+    QByteArray three = milk;
+    TabDsr::intToRec(3000, &three, j().tovKolvo);
+    EXPECT_EQ(lines(dp.formDpRazdel(three, &chek, 20)).value(1).left(7), QStringLiteral("3*62.50"));
+    // the receipt's total grown under the same line
+    ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
+    EXPECT_EQ(lines(dp.formDpRazdel(milk, &chek, 20)).value(3),
+              QStringLiteral("Подитог") + QString(7, ' ') + QStringLiteral("185.00"));
+    // a wider display
+    EXPECT_EQ(lines(dp.formDpRazdel(milk, &chek, 24)).value(3),
+              QStringLiteral("Подитог") + QString(11, ' ') + QStringLiteral("185.00"));
+
+    // A template of the register's value.
+    delete m.reg->removeXmlObj(QStringLiteral("дисплей покупателя/формат"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dp.xml"));
+    ASSERT_TRUE(z7test::writeBytes(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                                        "<chd n=\"дисплей покупателя/формат\">\n"
+                                                        "  <str n=\"TOV\"><ti>Смена</ti><right/><pi>фр/тек.смена</pi></str>\n"
+                                                        "</chd>\n</docs>\n")
+                                             .toUtf8()));
+    QFile tpl(path);
+    ASSERT_EQ(m.reg->xmlFileParser(&tpl), 0) << m.reg->getErrText().toStdString();
+    FmtChk fromFr;
+    ASSERT_EQ(fromFr.init(&fr, QStringLiteral("термопринтер")), 1);
+    ASSERT_TRUE(fromFr.initDp(20, false));
+    for (const int smena : {5, 5, 6, 0}) {
+        fr.smena = smena;
+        EXPECT_EQ(lines(fromFr.formDpRazdel(milk, &chek, 20)),
+                  QStringList{"Смена" + QString(14, ' ') + QString::number(smena)});
+    }
+    // the template read again (no register here: the value is empty)
+    ASSERT_TRUE(dp.initDp(20, false));
+    EXPECT_EQ(lines(dp.formDpRazdel(milk, &chek, 20)), QStringList{"Смена" + QString(15, ' ')});
 }
 
 // A goods name that leaves no room for its amount on the 20-column line is

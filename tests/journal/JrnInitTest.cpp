@@ -5,6 +5,9 @@
 
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
+#include "tables/RelItem.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlNamRel.h"
 
 #include <QRegularExpression>
 
@@ -252,6 +255,61 @@ TEST_F(JrnLookup, CodesAndNames)
     EXPECT_EQ(j.korrKops, (QList<int>{166, 167, 168, 169}));
     EXPECT_EQ(Jrn::getEqNdx({QStringLiteral("a=1"), QStringLiteral("x шк_мин=8")}, QStringLiteral("шк_мин")), 1);
     EXPECT_EQ(Jrn::getEqNdx({QStringLiteral("шк_мин 8")}, QStringLiteral("шк_мин")), -1);
+}
+
+// Every name reads the code of its first item and every code the name of its
+// first item, as the list reads; an item added to the list later is found.
+TEST_F(JrnLookup, CodesAndNamesAsTheListHoldsThem)
+{
+    Jrn &j = m.model;
+    QList<RelItem> &items = *j.relNums->rel;
+    ASSERT_GT(items.size(), 100);
+    for (int i = 0; i < items.size(); ++i) {
+        const RelItem &it = items.at(i);
+        int first = 0;
+        while (items.at(first).n != it.n)
+            ++first;
+        bool ok = false;
+        const int code = items.at(first).v.toInt(&ok, 10);
+        EXPECT_EQ(j.getKop(it.n), ok ? code : 0) << it.n.toStdString();
+        bool numbered = false;
+        const int own = it.v.toInt(&numbered, 10);
+        if (!numbered)
+            continue;
+        QString name;
+        for (int k = 0; k <= i && name.isEmpty(); ++k)
+            if (items.at(k).v.toInt(&ok, 10) == own && ok)
+                name = items.at(k).n;
+        EXPECT_EQ(j.getStrKop(own), name) << own;
+    }
+    items.append(RelItem(QStringLiteral("NOVAJA"), QStringLiteral("777")));
+    items.append(RelItem(QStringLiteral("TOV"), QStringLiteral("778")));
+    EXPECT_EQ(j.getKop(QStringLiteral("NOVAJA")), 777);
+    EXPECT_EQ(j.getStrKop(777), QStringLiteral("NOVAJA"));
+    EXPECT_EQ(j.getKop(QStringLiteral("TOV")), 3);
+    EXPECT_EQ(j.getStrKop(778), QStringLiteral("TOV"));
+    items.removeLast();
+    items.removeLast();
+    EXPECT_EQ(j.getKop(QStringLiteral("NOVAJA")), 0);
+    EXPECT_EQ(j.getStrKop(777), QStringLiteral("UNDEF"));
+}
+
+// A record's operation reads as the field reader reads the code's field: a
+// code with its high bit set, one in either byte, a record too short for it.
+TEST_F(JrnLookup, OperationCodeOfAnyRecord)
+{
+    Jrn &j = m.model;
+    ASSERT_NE(j.fldKop, nullptr);
+    const QByteArray codes[] = {QByteArray("\x00\x03", 2), QByteArray("\x03\x00", 2), QByteArray("\x01\x00", 2),
+                                QByteArray("\xff\xfe", 2), QByteArray("\x80\x00", 2), QByteArray("\x7f\xff", 2)};
+    for (const QByteArray &code : codes)
+        for (const int size : {0, 1, j.fldKop->offset + 1, j.fldKop->offset + 2, j.recLen}) {
+            QByteArray r = j.creKopRec(QStringLiteral("TOV"));
+            r.replace(j.fldKop->offset, 2, code);
+            r.resize(size);
+            EXPECT_EQ(j.getOper(&r), TabDsr::intFromRec(&r, j.fldKop)) << code.toHex().constData() << ' ' << size;
+        }
+    EXPECT_EQ(j.getOper(nullptr), 0);
 }
 
 TEST_F(JrnLookup, MarkingLetters)
