@@ -148,9 +148,15 @@ int FrVikiPrint::getRegNlg()
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getRegNlg:") << fields;
     if (fields.size() < 3)
         return 1;
-    taxSystems = quint16(fieldInt(1));
-    kktModes = quint16(fieldInt(2));
-    kktModesExt = fields.size() > 3 ? quint16(fieldInt(3)) : 0;
+    // A mask that is no number is no mask: read as 0 it would be a register
+    // with no taxation system; the masks of before stay.
+    int masks[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 3; ++k)
+        if (k < fields.size() && !fieldNumber(k, &masks[k]))
+            return unreadField(tr("Системы налогообложения и режимы работы ККТ не прочитаны из ФР"), k);
+    taxSystems = quint16(masks[1]);
+    kktModes = quint16(masks[2]);
+    kktModesExt = quint16(masks[3]);
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getRegNlg bin kno rr:")
                        << QString::number(taxSystems, 16) << QString::number(kktModes, 16)
                        << QString::number(kktModesExt, 16);

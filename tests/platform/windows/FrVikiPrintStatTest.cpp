@@ -157,6 +157,21 @@ TEST_F(VikiStat, TaxationAndModeMasks)
                                                      QStringLiteral("16")});
     EXPECT_EQ(fr.getRegNlg(), 0);
     EXPECT_EQ(int(fr.kktModesExt), 16);
+    // A mask that is no number fails with what came and keeps the masks.
+    const struct {
+        QStringList fields;
+        const char *shown;
+    } bads[] = {{{"23", "1S", "2"}, "1S"}, {{"23", "4", "x"}, "x"}, {{"23", "4", "2", "99999999999"}, "99999999999"}};
+    for (const auto &b : bads) {
+        env.answer(QStringLiteral("libGetKKTInfo:23"), b.fields);
+        EXPECT_EQ(fr.getRegNlg(), int(FrVikiPrint::RcText)) << b.shown;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText),
+                  QStringLiteral("Системы налогообложения и режимы работы ККТ не прочитаны из ФР: '%1'")
+                      .arg(QLatin1String(b.shown)));
+        EXPECT_EQ(int(fr.taxSystems), 1) << b.shown;
+        EXPECT_EQ(int(fr.kktModes), 2) << b.shown;
+        EXPECT_EQ(int(fr.kktModesExt), 16) << b.shown;
+    }
 }
 
 TEST_F(VikiStat, FiscalStorageFormat)
