@@ -206,9 +206,15 @@ int FrVikiPrint::getStatInfObm()
     if (rc != 0)
         return rc;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getStatInfObm anslist:") << fields;
-    ofdStatus = fieldInt(1);
-    ofdCount = fieldInt(2);
-    ofdFirst = fieldInt(3);
+    // A count that is no number is no count: read as 0 it would tell that
+    // nothing waits for the operator; the state of before stays.
+    int v[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 3; ++k)
+        if (!fieldNumber(k, &v[k]))
+            return unreadField(tr("Состояние обмена с ОФД не прочитано из ФР"), k);
+    ofdStatus = v[1];
+    ofdCount = v[2];
+    ofdFirst = v[3];
     ofdDateTime = QDateTime(toDateDDMMYY(QString::fromLatin1(field(4))),
                             QTime::fromString(QString::fromLatin1(field(5)), QStringLiteral("hhmmss")));
     return 0;

@@ -174,6 +174,29 @@ TEST_F(VikiStat, TaxationAndModeMasks)
     }
 }
 
+TEST_F(VikiStat, ExchangeStateFieldsThatAreNoNumber)
+{
+    env.answer(QStringLiteral("libGetInfoFromECT:7"), {"7", "5", "2", "40", "181226", "120500"});
+    ASSERT_EQ(fr.getStatInfObm(), 0);
+    EXPECT_EQ(fr.ofdCount, 2);
+    EXPECT_EQ(fr.ofdFirst, 40);
+    // Read as 0 the count would tell that nothing waits for the operator:
+    // the reading fails with what came and the state of before stays.
+    const struct {
+        QStringList fields;
+        const char *shown;
+    } bads[] = {{{"7", "?", "2", "40"}, "?"}, {{"7", "5", "2x", "40"}, "2x"}, {{"7", "5", "2", "4O"}, "4O"}};
+    for (const auto &b : bads) {
+        env.answer(QStringLiteral("libGetInfoFromECT:7"), b.fields);
+        EXPECT_EQ(fr.getStatInfObm(), int(FrVikiPrint::RcText)) << b.shown;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText),
+                  QStringLiteral("Состояние обмена с ОФД не прочитано из ФР: '%1'").arg(QLatin1String(b.shown)));
+        EXPECT_EQ(fr.ofdStatus, 5) << b.shown;
+        EXPECT_EQ(fr.ofdCount, 2) << b.shown;
+        EXPECT_EQ(fr.ofdFirst, 40) << b.shown;
+    }
+}
+
 TEST_F(VikiStat, FiscalStorageFormat)
 {
     struct Case {
