@@ -81,6 +81,23 @@ TEST_F(VikiStat, StatusReadsNumbersClockAndPrinter)
     lib.answers[QStringLiteral("libGetCountersAndRegisters:1")] = PiritDouble::failed(1008);
     EXPECT_EQ(fr.stat(QString()).rc, 1008);
     EXPECT_EQ(fr.frStat.lastFd, -1);
+    // A counter that is no number ends the status with what came; the
+    // numbers of before stay.
+    lib.answers[QStringLiteral("libGetCountersAndRegisters:1")] = PiritDouble::ok({"1", "7"});
+    const struct {
+        const char *key, *value, *text;
+    } bads[] = {{"libGetCountersAndRegisters:2", "5B", "Номер чека не прочитан из ФР: '5B'"},
+                {"libGetCountersAndRegisters:2", "", "Номер чека не прочитан из ФР: ''"},
+                {"libGetCountersAndRegisters:1", "?", "Номер смены не прочитан из ФР: '?'"}};
+    for (const auto &b : bads) {
+        env.answer(QStringLiteral("libGetCountersAndRegisters:2"), {"2", "58"});
+        lib.answers[QString::fromLatin1(b.key)] = PiritDouble::ok({QString::fromLatin1(b.key).right(1), b.value});
+        EXPECT_EQ(fr.stat(QString()).rc, int(FrVikiPrint::RcText)) << b.text;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText), QString::fromUtf8(b.text));
+        EXPECT_EQ(fr.nextChekNom, 58) << b.text;
+        EXPECT_EQ(fr.curSmena, 7) << b.text;
+        lib.answers[QStringLiteral("libGetCountersAndRegisters:1")] = PiritDouble::ok({"1", "7"});
+    }
 }
 
 TEST_F(VikiStat, ReceiptsNumberedByFiscalDocuments)
