@@ -241,7 +241,11 @@ int FrVikiPrint::getPrnStat()
     const int rc = getMData(lib()->libGetPrinterStatus(), QStringLiteral("libGetPrinterStatus"));
     if (rc != 0)
         return rc;
-    const int flags = fieldInt(1);
+    // Flags that are no number tell nothing of the printer: read as 0 they
+    // would be a printer without trouble.
+    int flags = 0;
+    if (!fieldNumber(1, &flags))
+        return unreadField(tr("Состояние принтера не прочитано из ФР"), 1);
     if (flags == 0) {
         if (dbgProt)
             qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getPrnStat err:") << 0 << 0;

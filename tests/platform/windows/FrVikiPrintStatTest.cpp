@@ -125,6 +125,12 @@ TEST_F(VikiStat, PrinterFlags)
     }
     env.answer(QStringLiteral("libGetPrinterStatus"), {QStringLiteral("0"), QStringLiteral("4")});
     EXPECT_EQ(fr.stat(QString()).rc, 224);
+    // Flags that are no number are no printer without trouble.
+    env.answer(QStringLiteral("libGetPrinterStatus"), {"0", "4?"});
+    EXPECT_EQ(fr.getPrnStat(), int(FrVikiPrint::RcText));
+    EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText), QStringLiteral("Состояние принтера не прочитано из ФР: '4?'"));
+    EXPECT_EQ(fr.prnCode, 0);
+    EXPECT_EQ(fr.stat(QString()).rc, int(FrVikiPrint::RcText));
 }
 
 TEST_F(VikiStat, ModelAndFirmware)
