@@ -171,7 +171,9 @@ int FrMerkurFn12::execTcpCmdOne(const QString &request, const QString &id, int t
             if (dbgExch)
                 qDebug().noquote() << "FrMerkurFn12::execTcpCmdOne len:" << len << ba.size();
         }
-        if (len >= 0 && ba.size() == len + 4)
+        // The prefix is counted against what came after it: a length near
+        // the int's top plus the prefix's 4 bytes would pass the int.
+        if (len >= 0 && ba.size() - 4 == len)
             break;
         const QByteArray more = tcp->rcv(tmt, &ok, false, true, nullptr, false);
         if (!ok)

@@ -191,6 +191,7 @@ TEST_F(Ffd12Fx, ChannelFaultsAsATable)
     } cases[] = {
         {"GetStatus", Ffd12Peer::Split, 1, 0, 1},
         {"GetStatus", Ffd12Peer::NegLen, 1, 0, 2},       // -3, then the second attempt
+        {"GetStatus", Ffd12Peer::TopLen, 1, 0, 2},       // never whole: as NegLen
         {"GetStatus", Ffd12Peer::Longer, 1, 0, 2},
         {"GetStatus", Ffd12Peer::Garble, 3, FrMerkurFn12::ErrExchange, 3},
         {"AddGoods", Ffd12Peer::Garble, 3, FrMerkurFn12::ErrAnswer, 1},

@@ -131,7 +131,7 @@ void Ffd12Peer::handle(QTcpSocket *s, const QByteArray &body)
                       : f == NotObject ? QByteArray("[0]")
                                        : QJsonDocument(QJsonObject::fromVariantMap(ans)).toJson(QJsonDocument::Compact);
     QByteArray frame;
-    const quint32 n = f == NegLen ? 0xFFFFFFF0u : quint32(json.size());
+    const quint32 n = f == NegLen ? 0xFFFFFFF0u : f == TopLen ? 0x7FFFFFFFu : quint32(json.size());
     frame.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
     frame += json;
     if (f == Longer)

@@ -30,6 +30,7 @@ public:
         Silent,    // no answer at all
         Close,     // the command is executed, the connection closed, no answer
         NegLen,    // a negative length prefix
+        TopLen,    // a length prefix of the int's top (7FFFFFFFh)
         Longer,    // more bytes than the prefix announces
         NoResult,  // an answer without "result"
         NotObject, // valid JSON that is no object ("[0]")

@@ -186,6 +186,12 @@ public:
     // Field k of the last answer; empty beyond its last field.
     QByteArray field(int k) const;
     int fieldInt(int k) const;
+    // Field k as a number into *value: an empty field reads as 0, a text
+    // that is no number gives false and leaves *value as it was.
+    [[nodiscard]] bool fieldNumber(int k, int *value) const;
+    // An answer field that could not be read: the error text is the given
+    // one with what came in the field; RcText.
+    [[nodiscard]] int unreadField(const QString &text, int k);
 
     // --- status and device information (FrVikiPrintStat.cpp)
     [[nodiscard]] int getKKTinf(int request);

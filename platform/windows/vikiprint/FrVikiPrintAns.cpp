@@ -77,6 +77,26 @@ int FrVikiPrint::fieldInt(int k) const
     return field(k).trimmed().toInt();
 }
 
+bool FrVikiPrint::fieldNumber(int k, int *value) const
+{
+    const QByteArray f = field(k).trimmed();
+    if (f.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    const int v = f.toInt(&ok);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+int FrVikiPrint::unreadField(const QString &text, int k)
+{
+    errText = QStringLiteral("%1: '%2'").arg(text, toUnicode(2, field(k).left(24)));
+    return RcText;
+}
+
 int FrVikiPrint::getLastFdNom(int *nom)
 {
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getLastFdNom:");
@@ -86,10 +106,8 @@ int FrVikiPrint::getLastFdNom(int *nom)
     // A number that is not one is no number: the one of before stays.
     bool ok = false;
     const int n = field(1).trimmed().toInt(&ok);
-    if (!ok) {
-        errText = tr("Номер последнего ФД не прочитан из ФР: '%1'").arg(toUnicode(2, field(1).left(24)));
-        return RcText;
-    }
+    if (!ok)
+        return unreadField(tr("Номер последнего ФД не прочитан из ФР"), 1);
     if (nom)
         *nom = n;
     lastFd = n;

@@ -130,7 +130,12 @@ int FrVikiPrint::getCurZNom()
         return rc;
     if (fields.size() < 2)
         return 1;
-    curSmena = fieldInt(1);
+    // A counter that is no number is none: read as 0 it would be shift 1;
+    // the numbers of before stay.
+    int n = 0;
+    if (field(1).trimmed().isEmpty() || !fieldNumber(1, &n))
+        return unreadField(tr("Номер смены не прочитан из ФР"), 1);
+    curSmena = n;
     lastSmena = curSmena + 1;
     frStat.lastShift = curSmena + 1;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getCurZNom:") << curSmena;
@@ -144,7 +149,10 @@ int FrVikiPrint::NextChekNom()
         return rc;
     if (fields.size() < 2)
         return 1;
-    nextChekNom = fieldInt(1);
+    int n = 0;
+    if (field(1).trimmed().isEmpty() || !fieldNumber(1, &n))
+        return unreadField(tr("Номер чека не прочитан из ФР"), 1);
+    nextChekNom = n;
     lastChekNom = nextChekNom - 1;
     frStat.lastChek = nextChekNom - 1;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::NextChekNom:") << nextChekNom;

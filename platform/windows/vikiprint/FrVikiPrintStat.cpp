@@ -148,9 +148,15 @@ int FrVikiPrint::getRegNlg()
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getRegNlg:") << fields;
     if (fields.size() < 3)
         return 1;
-    taxSystems = quint16(fieldInt(1));
-    kktModes = quint16(fieldInt(2));
-    kktModesExt = fields.size() > 3 ? quint16(fieldInt(3)) : 0;
+    // A mask that is no number is no mask: read as 0 it would be a register
+    // with no taxation system; the masks of before stay.
+    int masks[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 3; ++k)
+        if (k < fields.size() && !fieldNumber(k, &masks[k]))
+            return unreadField(tr("Системы налогообложения и режимы работы ККТ не прочитаны из ФР"), k);
+    taxSystems = quint16(masks[1]);
+    kktModes = quint16(masks[2]);
+    kktModesExt = quint16(masks[3]);
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getRegNlg bin kno rr:")
                        << QString::number(taxSystems, 16) << QString::number(kktModes, 16)
                        << QString::number(kktModesExt, 16);
@@ -200,9 +206,15 @@ int FrVikiPrint::getStatInfObm()
     if (rc != 0)
         return rc;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getStatInfObm anslist:") << fields;
-    ofdStatus = fieldInt(1);
-    ofdCount = fieldInt(2);
-    ofdFirst = fieldInt(3);
+    // A count that is no number is no count: read as 0 it would tell that
+    // nothing waits for the operator; the state of before stays.
+    int v[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 3; ++k)
+        if (!fieldNumber(k, &v[k]))
+            return unreadField(tr("Состояние обмена с ОФД не прочитано из ФР"), k);
+    ofdStatus = v[1];
+    ofdCount = v[2];
+    ofdFirst = v[3];
     ofdDateTime = QDateTime(toDateDDMMYY(QString::fromLatin1(field(4))),
                             QTime::fromString(QString::fromLatin1(field(5)), QStringLiteral("hhmmss")));
     return 0;
@@ -229,7 +241,11 @@ int FrVikiPrint::getPrnStat()
     const int rc = getMData(lib()->libGetPrinterStatus(), QStringLiteral("libGetPrinterStatus"));
     if (rc != 0)
         return rc;
-    const int flags = fieldInt(1);
+    // Flags that are no number tell nothing of the printer: read as 0 they
+    // would be a printer without trouble.
+    int flags = 0;
+    if (!fieldNumber(1, &flags))
+        return unreadField(tr("Состояние принтера не прочитано из ФР"), 1);
     if (flags == 0) {
         if (dbgProt)
             qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getPrnStat err:") << 0 << 0;

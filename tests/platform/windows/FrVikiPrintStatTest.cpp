@@ -81,6 +81,23 @@ TEST_F(VikiStat, StatusReadsNumbersClockAndPrinter)
     lib.answers[QStringLiteral("libGetCountersAndRegisters:1")] = PiritDouble::failed(1008);
     EXPECT_EQ(fr.stat(QString()).rc, 1008);
     EXPECT_EQ(fr.frStat.lastFd, -1);
+    // A counter that is no number ends the status with what came; the
+    // numbers of before stay.
+    lib.answers[QStringLiteral("libGetCountersAndRegisters:1")] = PiritDouble::ok({"1", "7"});
+    const struct {
+        const char *key, *value, *text;
+    } bads[] = {{"libGetCountersAndRegisters:2", "5B", "Номер чека не прочитан из ФР: '5B'"},
+                {"libGetCountersAndRegisters:2", "", "Номер чека не прочитан из ФР: ''"},
+                {"libGetCountersAndRegisters:1", "?", "Номер смены не прочитан из ФР: '?'"}};
+    for (const auto &b : bads) {
+        env.answer(QStringLiteral("libGetCountersAndRegisters:2"), {"2", "58"});
+        lib.answers[QString::fromLatin1(b.key)] = PiritDouble::ok({QString::fromLatin1(b.key).right(1), b.value});
+        EXPECT_EQ(fr.stat(QString()).rc, int(FrVikiPrint::RcText)) << b.text;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText), QString::fromUtf8(b.text));
+        EXPECT_EQ(fr.nextChekNom, 58) << b.text;
+        EXPECT_EQ(fr.curSmena, 7) << b.text;
+        lib.answers[QStringLiteral("libGetCountersAndRegisters:1")] = PiritDouble::ok({"1", "7"});
+    }
 }
 
 TEST_F(VikiStat, ReceiptsNumberedByFiscalDocuments)
@@ -108,6 +125,12 @@ TEST_F(VikiStat, PrinterFlags)
     }
     env.answer(QStringLiteral("libGetPrinterStatus"), {QStringLiteral("0"), QStringLiteral("4")});
     EXPECT_EQ(fr.stat(QString()).rc, 224);
+    // Flags that are no number are no printer without trouble.
+    env.answer(QStringLiteral("libGetPrinterStatus"), {"0", "4?"});
+    EXPECT_EQ(fr.getPrnStat(), int(FrVikiPrint::RcText));
+    EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText), QStringLiteral("Состояние принтера не прочитано из ФР: '4?'"));
+    EXPECT_EQ(fr.prnCode, 0);
+    EXPECT_EQ(fr.stat(QString()).rc, int(FrVikiPrint::RcText));
 }
 
 TEST_F(VikiStat, ModelAndFirmware)
@@ -157,6 +180,44 @@ TEST_F(VikiStat, TaxationAndModeMasks)
                                                      QStringLiteral("16")});
     EXPECT_EQ(fr.getRegNlg(), 0);
     EXPECT_EQ(int(fr.kktModesExt), 16);
+    // A mask that is no number fails with what came and keeps the masks.
+    const struct {
+        QStringList fields;
+        const char *shown;
+    } bads[] = {{{"23", "1S", "2"}, "1S"}, {{"23", "4", "x"}, "x"}, {{"23", "4", "2", "99999999999"}, "99999999999"}};
+    for (const auto &b : bads) {
+        env.answer(QStringLiteral("libGetKKTInfo:23"), b.fields);
+        EXPECT_EQ(fr.getRegNlg(), int(FrVikiPrint::RcText)) << b.shown;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText),
+                  QStringLiteral("Системы налогообложения и режимы работы ККТ не прочитаны из ФР: '%1'")
+                      .arg(QLatin1String(b.shown)));
+        EXPECT_EQ(int(fr.taxSystems), 1) << b.shown;
+        EXPECT_EQ(int(fr.kktModes), 2) << b.shown;
+        EXPECT_EQ(int(fr.kktModesExt), 16) << b.shown;
+    }
+}
+
+TEST_F(VikiStat, ExchangeStateFieldsThatAreNoNumber)
+{
+    env.answer(QStringLiteral("libGetInfoFromECT:7"), {"7", "5", "2", "40", "181226", "120500"});
+    ASSERT_EQ(fr.getStatInfObm(), 0);
+    EXPECT_EQ(fr.ofdCount, 2);
+    EXPECT_EQ(fr.ofdFirst, 40);
+    // Read as 0 the count would tell that nothing waits for the operator:
+    // the reading fails with what came and the state of before stays.
+    const struct {
+        QStringList fields;
+        const char *shown;
+    } bads[] = {{{"7", "?", "2", "40"}, "?"}, {{"7", "5", "2x", "40"}, "2x"}, {{"7", "5", "2", "4O"}, "4O"}};
+    for (const auto &b : bads) {
+        env.answer(QStringLiteral("libGetInfoFromECT:7"), b.fields);
+        EXPECT_EQ(fr.getStatInfObm(), int(FrVikiPrint::RcText)) << b.shown;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText),
+                  QStringLiteral("Состояние обмена с ОФД не прочитано из ФР: '%1'").arg(QLatin1String(b.shown)));
+        EXPECT_EQ(fr.ofdStatus, 5) << b.shown;
+        EXPECT_EQ(fr.ofdCount, 2) << b.shown;
+        EXPECT_EQ(fr.ofdFirst, 40) << b.shown;
+    }
 }
 
 TEST_F(VikiStat, FiscalStorageFormat)
