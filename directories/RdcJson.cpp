@@ -71,6 +71,7 @@ void RdcJson::resetState()
     atEnd = false;
     section.clear();
     rest.clear();
+    restAt = 0;
     lineNo = 0;
     fieldNo = 0;
     colCount = 0;
@@ -140,6 +141,7 @@ int RdcJson::razborFileJson()
                    + QStringLiteral("\r\n\r\n"));
     lineNo = 0;
     rest.clear();
+    restAt = 0;
     state = 0;
     want = QLatin1Char('[');
     int rc = 0;
@@ -150,25 +152,39 @@ int RdcJson::razborFileJson()
     return itemRez != 0 ? itemRez : rc;
 }
 
+void RdcJson::restFrom(int from)
+{
+    restAt = from;
+    while (restAt < rest.size() && rest.at(restAt).isSpace())
+        ++restAt;
+}
+
+void RdcJson::restFromLine()
+{
+    rest = in->readLine().trimmed();
+    restAt = 0;
+    ++lineNo;
+}
+
 void RdcJson::nextSection(QChar c)
 {
     section.clear();
     found = false;
     for (;;) {
-        const int i = rest.indexOf(c);
+        const int i = rest.indexOf(c, restAt);
         if (i >= 0) {
-            section += rest.left(i);
-            rest = rest.mid(i + 1).trimmed();
+            section += rest.midRef(restAt, i - restAt);
+            restFrom(i + 1);
             found = true;
             break;
         }
-        section += rest;
+        section += rest.midRef(restAt);
         rest.clear();
+        restAt = 0;
         atEnd = in->atEnd();
         if (atEnd)
             break;
-        rest = in->readLine().trimmed();
-        ++lineNo;
+        restFromLine();
     }
     section = section.trimmed();
 }
@@ -230,22 +246,21 @@ int RdcJson::nextStepRdc(QChar c)
         const int r = razborItem();
         if (r != 0 && itemRez == 0)
             itemRez = r;
-        while (rest.isEmpty()) {
+        while (restEmpty()) {
             if (in->atEnd()) {
                 outErrJson(8, item);
                 return 8;
             }
-            rest = in->readLine().trimmed();
-            ++lineNo;
+            restFromLine();
         }
-        if (rest.at(0) == QLatin1Char(',')) {
+        if (rest.at(restAt) == QLatin1Char(',')) {
             // The next item may follow on the same line.
-            rest = rest.mid(1).trimmed();
+            restFrom(restAt + 1);
             state = 4;
             want = QLatin1Char('[');
             return 0;
         }
-        if (rest.at(0) == QLatin1Char(']')) {
+        if (rest.at(restAt) == QLatin1Char(']')) {
             state = kDone;
             return 0;
         }

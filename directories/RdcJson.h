@@ -43,6 +43,11 @@ public:
 
 private:
     void resetState();
+    // The rest begins at restAt of rest, past the blanks after from: a line
+    // of many items is read through once, not copied after every item.
+    void restFrom(int from);
+    bool restEmpty() const { return restAt >= rest.size(); }
+    void restFromLine();
     [[nodiscard]] static bool isQuoted(const QString &text);
     static QString unquote(const QString &text);
 
@@ -59,6 +64,7 @@ private:
     bool atEnd = false;
     QString section;
     QString rest;
+    int restAt = 0;
     int lineNo = 0;
     int fieldNo = 0;
     int colCount = 0;

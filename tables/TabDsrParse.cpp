@@ -45,6 +45,26 @@ const int kMaxExpandedText = 4 * 1024 * 1024;
 
 const QString kUndef = QStringLiteral("undef");
 
+// Frees an object xmlTagParser built that goes nowhere (its element refused
+// part-way, or of another kind than the reader asked for), with what was
+// parsed into it.
+void deleteParsed(void *parsed, int kind)
+{
+    switch (kind) {
+    case XmlObj::KindFld:
+        delete static_cast<Fld *>(parsed);
+        return;
+    case XmlObj::KindNArray:
+        delete static_cast<NArray *>(parsed);
+        return;
+    default: {
+        TabDsr::DocObjs one{qMakePair(static_cast<XmlObj *>(parsed), kind)};
+        TabDsr::deleteDocObjs(&one, 0);
+        return;
+    }
+    }
+}
+
 } // namespace
 
 // ===========================================================================
@@ -542,6 +562,8 @@ int TabDsr::xmlTagParser(DefTag *tag, const QDomNode &node)
         }
         if (rc != 0) {
             restore();
+            deleteParsed(obj, tag->kind);
+            lastParsed = nullptr;
             return -1;
         }
     }
@@ -698,8 +720,13 @@ XmlObj *TabDsr::parseOfKind(const QDomElement &element, const QString &noTag, in
         errText = noTag.arg(errFile, element.tagName());
         return nullptr;
     }
-    if (xmlTagParser(defTags->at(ti), element) != 0 || lastParsedKind != kind)
+    if (xmlTagParser(defTags->at(ti), element) != 0)
         return nullptr;
+    if (lastParsedKind != kind) {
+        deleteParsed(lastParsed, lastParsedKind);
+        lastParsed = nullptr;
+        return nullptr;
+    }
     XmlObj *obj = static_cast<XmlObj *>(lastParsed);
     obj->kind = kind;
     return obj;

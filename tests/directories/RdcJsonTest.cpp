@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace z7test;
@@ -80,6 +81,32 @@ TEST(RdcJsonTest, AnOutputNotWrittenFailsTheRun)
     EXPECT_EQ(rdc.rdcFileJson("good", dir, "\"X\",name,code,\"\""), 19);
     EXPECT_TRUE(readText(dir + "good.err").endsWith(" 0       0    Ошибка записи файла результата редукции '" + dir
                                                      + "good'\r\n"));
+}
+
+// A file of many items on one line (as a program that writes JSON without
+// line breaks gives it) reads as fast as the same items one per line, into
+// the same rows.
+TEST(RdcJsonTest, ManyItemsOnOneLineReadInLinearTime)
+{
+    GlobalsGuard g;
+    const QString dir = g.workDir() + "/";
+    const QByteArray head = "[{\"name\":\"code string\", \"w\":\"10\"},{\"name\":\"name\"}]";
+    QByteArrayList items;
+    for (int i = 0; i < 60000; ++i)
+        items << "[\"" + QByteArray::number(i) + "\",\"Товар " + QByteArray::number(i) + "\"]";
+    ASSERT_TRUE(writeBytes(dir + "one.json", "[" + head + "," + items.join(",") + "]"));
+    ASSERT_TRUE(writeBytes(dir + "lines.json", "[\n" + head + ",\n" + items.join(",\n") + "\n]\n"));
+    RdcJson rdc;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(rdc.rdcFileJson("lines", dir, "code,name"), 0);
+    const qint64 linesMs = t.restart();
+    ASSERT_EQ(rdc.rdcFileJson("one", dir, "code,name"), 0);
+    const qint64 oneMs = t.elapsed();
+    EXPECT_LT(oneMs, 3 * linesMs + 1000) << "one line " << oneMs << " ms, one item a line " << linesMs << " ms";
+    const QByteArray rows = readBytes(dir + "lines");
+    EXPECT_TRUE(rows.startsWith("0,Товар 0\r\n1,Товар 1\r\n")) << rows.left(40).toStdString();
+    EXPECT_EQ(readBytes(dir + "one"), rows);
 }
 
 } // namespace

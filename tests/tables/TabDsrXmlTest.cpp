@@ -14,6 +14,21 @@
 #include <memory>
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define Z7_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Z7_TEST_ASAN 1
+#endif
+#endif
+#ifdef Z7_TEST_ASAN
+// The sanitizer's count of the bytes its allocator has handed out and not
+// taken back (freed ones waiting in its quarantine not among them).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
 // A work folder with "/prm" and a cache of its own; "P" is a one-record
@@ -81,6 +96,16 @@ protected:
 };
 
 const char *const decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+// The bytes the program holds from the heap now.
+qint64 heapInUse()
+{
+#ifdef Z7_TEST_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
+}
 
 } // namespace
 
@@ -410,5 +435,25 @@ TEST_F(TabDsrXml, ASecretFieldIsMaskedAndItsCopyOwnerOnly)
         ASSERT_EQ(::stat(QFile::encodeName(xmlPath("s.bin.xml")).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_TRUE(readText(xmlPath("s.bin.xml")).contains(QStringLiteral("v=\"k-42\"")));
+    }
+}
+
+// A copy the reader refuses (a row without its name; a table description
+// where a copy belongs) leaves nothing of what was parsed behind: read again
+// and again, as the parameter store reads a changed copy, it takes no memory.
+TEST_F(TabDsrXml, ARefusedCopyKeepsNoMemory)
+{
+    ASSERT_TRUE(QDir().mkpath(work.path("/prmxml")));
+    for (const char *name : {"no_name.xml", "description.xml"}) {
+        SCOPED_TRACE(name);
+        const QByteArray copy = z7test::fixture("xml_copy_refused", QString::fromLatin1(name));
+        ASSERT_FALSE(copy.isEmpty());
+        ASSERT_TRUE(z7test::writeBytes(xmlPath("m.bin.xml"), copy));
+        ASSERT_FALSE(reg.fileFromXmlFile("m.bin", "prm", false, false));
+        ASSERT_EQ(reg.getErrText(), QStringLiteral("Ошибки в xml-файле <%1>").arg(xmlPath("m.bin.xml")));
+        const qint64 before = heapInUse();
+        for (int i = 0; i < 500; ++i)
+            ASSERT_FALSE(reg.fileFromXmlFile("m.bin", "prm", false, false));
+        EXPECT_LT(heapInUse() - before, 16 * 1024);
     }
 }
