@@ -5,6 +5,7 @@
 #include "support/GlobalsGuard.h"
 #include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
+#include "../ui/PanelOpen.h"
 
 #include "admin/win/RptList.h"
 #include "admin/win/SysAdmin.h"
@@ -32,6 +33,7 @@
 TEST(SysLoadInitTest, EmptyStartFolderStopsWithTheTwoMessages)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
     const QString savedApp = *sappPath;
     *sappPath = QString();
     SysLoad loader;
@@ -134,6 +136,7 @@ void endStart(SysLoad &loader)
 TEST(SysLoadInitTest, ABrokenDescriptionIsIgnoredAtTheOperatorsWord)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
@@ -181,6 +184,7 @@ TEST(SysLoadInitTest, ABrokenDescriptionIsIgnoredAtTheOperatorsWord)
 TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
@@ -239,6 +243,7 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
 TEST(SysLoadInitTest, AFailingDisplayStillOpensTheLoginWindow)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
