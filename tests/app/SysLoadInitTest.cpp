@@ -14,6 +14,7 @@
 #include "app/SysLoad.h"
 #include "app/ProgramGlobals.h"
 #include "app/SysLoadWin.h"
+#include "app/TermProc.h"
 #include "devices/display/DpNo.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
@@ -30,10 +31,32 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The terminal's services a start-up makes when it finds none: a test's
+// start makes its own, and they go with the test, so no later test finds
+// them in place.
+struct OwnTermProc
+{
+    OwnTermProc() { termProc = nullptr; }
+    ~OwnTermProc()
+    {
+        if (termProc != saved)
+            delete termProc;
+        termProc = saved;
+    }
+    OwnTermProc(const OwnTermProc &) = delete;
+    OwnTermProc &operator=(const OwnTermProc &) = delete;
+    TermProc *const saved = termProc;
+};
+
+} // namespace
+
 TEST(SysLoadInitTest, EmptyStartFolderStopsWithTheTwoMessages)
 {
     z7test::GlobalsGuard g;
     z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     const QString savedApp = *sappPath;
     *sappPath = QString();
     SysLoad loader;
@@ -137,6 +160,7 @@ TEST(SysLoadInitTest, ABrokenDescriptionIsIgnoredAtTheOperatorsWord)
 {
     z7test::GlobalsGuard g;
     z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
@@ -185,6 +209,7 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
 {
     z7test::GlobalsGuard g;
     z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
@@ -244,6 +269,7 @@ TEST(SysLoadInitTest, AFailingDisplayStillOpensTheLoginWindow)
 {
     z7test::GlobalsGuard g;
     z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
