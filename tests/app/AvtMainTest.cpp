@@ -303,6 +303,7 @@ protected:
     SpravWgtBar wb;
     SpravKas *savedKas = nullptr;
     SpravWgtBar *savedWb = nullptr;
+    z7test::PanelOpen panel;
 };
 
 TEST_F(AvtCardTest, ACardLogsInWithItsDecodedCode)

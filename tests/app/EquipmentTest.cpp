@@ -536,11 +536,24 @@ TEST_F(Equipment, EftPosOnARefusedPort)
     pinpad = nullptr;
 }
 
+namespace {
+
+// The simulators' descriptions are missing, then read, in a registry of the
+// test's own: what a start of a test before read stays out.
+class OwnDescrEquipment : public Equipment
+{
+protected:
+    OwnTermDescr descr;
+};
+
+} // namespace
+
 // The bank terminal simulator as the main and the additional terminal:
 // without its table descriptions the start-up reports the driver's failed
 // start; with them both start with their own report names.
-TEST_F(Equipment, SimulatorTerminals)
+TEST_F(OwnDescrEquipment, SimulatorTerminals)
 {
+    ASSERT_TRUE(descr.ok());
     ASSERT_TRUE(loader.testDopObor());
     ASSERT_TRUE(set("Пинпад", "название", "Симулятор"));
     ASSERT_TRUE(set("Пинпад", "таймаут установки связи", "00:00:00"));

@@ -12,6 +12,7 @@
 #include "common/SysLog.h"
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
+#include "../ui/PanelOpen.h"
 
 #include <QFile>
 #include <QStringList>
@@ -108,6 +109,7 @@ protected:
     QStringList lines;
     void (*savedHook)() = nullptr;
     bool savedLoadMsg = false;
+    PanelOpen panel;
     FakeFr fr;
     FrRegsGuard regs;
     std::unique_ptr<AvtMain> avt;

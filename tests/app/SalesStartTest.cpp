@@ -6,7 +6,9 @@
 #include "LaunchFolder.h"
 
 #include "app/AvtWin.h"
+#include "app/TermProc.h"
 #include "desk/ThreadTestKey.h"
+#include "support/FakeRunner.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 
@@ -65,14 +67,22 @@ TEST_F(SalesStartLogin, TheLoginWindowTakesOverWithTheMessage)
     SysLoad *saved = sysload;
     sysload = &loader;
     loader.setTermModes();
-    // a start-up that did not get through restarts instead
+    // a start-up that did not get through restarts instead: the terminal's
+    // services start the launcher and the program ends
     z7test::LaunchFolder launch({QStringLiteral("launchz7tellor")});
+    z7test::FakeRunner runner;
+    TermProc tp;
+    TermProc *savedTp = termProc;
+    termProc = &tp;
     loader.flStartUp = true;
     QSignalSpy ended(&loader, &SysLoad::snVihod);
     loader.avtMain = avt.get();
     loader.slProd();
+    termProc = savedTp;
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(avt->window()->isVisible());
+    EXPECT_EQ(runner.programs(), QStringList{launch.path(QStringLiteral("launchz7tellor"))});
+    EXPECT_TRUE(!runner.calls.isEmpty() && runner.calls.last().detached);
 
     loader.flStartUp = false;
     const bool savedDopOk = flDopFrOk;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "AppTestUtil.h"
+
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 
@@ -9,6 +11,8 @@
 
 TEST(ScreenKindsTest, KindsBySizeDefectAndGivenWord)
 {
+    z7test::GlobalsGuard g;
+    keepScreen(g);
     struct Case
     {
         QList<QRect> screens;
@@ -60,6 +64,8 @@ TEST(ScreenKindsTest, KindsBySizeDefectAndGivenWord)
 
 TEST(ScreenKindsTest, SecondScreenGivesTheCustomerDisplayKind)
 {
+    z7test::GlobalsGuard g;
+    keepScreen(g);
     struct Case
     {
         QRect second;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "AppTestUtil.h"
+
 #include "tables/FileKeshTestUtil.h"
 
 #include "app/ProgramGlobals.h"
@@ -38,6 +40,8 @@ bool loadEntries(const QList<QPair<const char *, const char *>> &entries)
 
 TEST(ScreenModeSettingsTest, ScreenEntries)
 {
+    z7test::GlobalsGuard g;
+    keepScreen(g);
     z7test::ensureSysadmVocabulary();
     const struct {
         const char *title;
@@ -79,6 +83,7 @@ TEST(ScreenModeSettingsTest, ScreenEntries)
 
 TEST(ScreenModeSettingsTest, OperatingModeAndLogLevels)
 {
+    z7test::GlobalsGuard g;
     z7test::ensureSysadmVocabulary();
     const struct {
         const char *title;

@@ -186,6 +186,7 @@ TEST_F(StateLine, LayoutByScreenWidth)
         EXPECT_EQ(geo(loader, "TimeM").x() + geo(loader, "TimeM").width(), c.width);
         EXPECT_FALSE(SysLoad::flLoadWinErr);
         delete loader.loadTermState;
+        delete loader.stateWin;  // a window of its own without the load window
     }
 }
 
@@ -218,6 +219,7 @@ TEST_F(StateLine, UnusableRowsGiveTheDefaults)
         EXPECT_EQ(geo(loader, "Date"), QRect(0, 0, 120, 20));
         EXPECT_EQ(geo(loader, "KlavReg"), QRect(800 - 158, 0, 40, 20));
         delete loader.loadTermState;
+        delete loader.stateWin;  // a window of its own without the load window
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/GlobalsGuard.h"
 #include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
+#include "../ui/PanelOpen.h"
 
 #include "admin/win/RptList.h"
 #include "admin/win/SysAdmin.h"
@@ -13,6 +14,7 @@
 #include "app/SysLoad.h"
 #include "app/ProgramGlobals.h"
 #include "app/SysLoadWin.h"
+#include "app/TermProc.h"
 #include "devices/display/DpNo.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
@@ -29,9 +31,32 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The terminal's services a start-up makes when it finds none: a test's
+// start makes its own, and they go with the test, so no later test finds
+// them in place.
+struct OwnTermProc
+{
+    OwnTermProc() { termProc = nullptr; }
+    ~OwnTermProc()
+    {
+        if (termProc != saved)
+            delete termProc;
+        termProc = saved;
+    }
+    OwnTermProc(const OwnTermProc &) = delete;
+    OwnTermProc &operator=(const OwnTermProc &) = delete;
+    TermProc *const saved = termProc;
+};
+
+} // namespace
+
 TEST(SysLoadInitTest, EmptyStartFolderStopsWithTheTwoMessages)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     const QString savedApp = *sappPath;
     *sappPath = QString();
     SysLoad loader;
@@ -134,6 +159,8 @@ void endStart(SysLoad &loader)
 TEST(SysLoadInitTest, ABrokenDescriptionIsIgnoredAtTheOperatorsWord)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
@@ -181,6 +208,8 @@ TEST(SysLoadInitTest, ABrokenDescriptionIsIgnoredAtTheOperatorsWord)
 TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());
@@ -239,6 +268,8 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
 TEST(SysLoadInitTest, AFailingDisplayStillOpensTheLoginWindow)
 {
     z7test::GlobalsGuard g;
+    z7test::PanelOpen panel;  // the login window of the start closes it
+    OwnTermProc services;
     z7test::ensureSysadmVocabulary();
     QTemporaryDir start;
     ASSERT_TRUE(start.isValid());

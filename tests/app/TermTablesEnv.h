@@ -12,7 +12,7 @@
 #include "tables/SysAdm.h"
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
-#include "ui/DeviceWindows.h"
+#include "../ui/PanelOpen.h"
 
 #include <gtest/gtest.h>
 
@@ -86,16 +86,9 @@ protected:
         sa.setKeshFileAttr();
         SysLoad::flLoadMsg = true;
         SysLoad::loadMsgList.clear();
-        // The simulators' panel open, as the program starts, whatever login
-        // or desk window of a test before closed it.
-        panelWasOpen = DeviceWindows::isOpen();
-        if (!panelWasOpen)
-            DeviceWindows::setOpen(true);
     }
     void TearDown() override
     {
-        if (DeviceWindows::isOpen() != panelWasOpen)
-            DeviceWindows::setOpen(panelWasOpen);
         SysLoad::flLoadMsg = false;
         SysLoad::loadMsgList.clear();
         fileKesh = oldKesh;
@@ -111,7 +104,7 @@ protected:
     SysAdm sa;
     FileKesh *oldKesh = nullptr;
     SysAdm *oldSysAdm = nullptr;
-    bool panelWasOpen = true;
+    z7test::PanelOpen panel;
 };
 
 #endif

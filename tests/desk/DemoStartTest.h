@@ -11,6 +11,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "app/SysLoadWin.h"
+#include "app/TermProc.h"
 #include "devices/win/ChekTapeWin.h"
 #include "devices/win/DqrSimulWin.h"
 #include "desk/Tellor.h"
@@ -28,6 +29,7 @@
 #include "ui/DeviceWindows.h"
 #include "ui/ErrLoadWin.h"
 #include "ui/Keys.h"
+#include "../ui/PanelOpen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,6 +67,10 @@ protected:
         // as objects the start made may point into it.
         g.keep(tabDsr);
         g.keep(xmlParser);
+        // The terminal's services the start makes, as the program's start
+        // finds none; kept to the program's end as well.
+        g.keep(termProc);
+        termProc = nullptr;
         // The keyboard in the Latin layout without Caps Lock, as the program
         // starts, whatever layout a test before switched to.
         g.keep(rusReg);
@@ -226,6 +232,7 @@ protected:
     }
 
     GlobalsGuard g;
+    PanelOpen panel;  // the start's login window closes it
     QString startRoot;  // set before SetUp: the start folder to use
     // set before SetUp: false leaves the login window's modes to be built
     // from the event loop (or by the first input), as in the program
