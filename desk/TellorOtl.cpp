@@ -197,7 +197,7 @@ int Tellor::koDokOtlogChek()
 int Tellor::koNomProdChek()
 {
     const int n = vvNomer;
-    if (pjcc->getRecCount() > 0) {
+    if (holdsReceipt(pjcc)) {
         outVonError(1, QStringLiteral("Чек открыт."));
         return 1;
     }
@@ -211,6 +211,10 @@ int Tellor::koNomProdChek()
         return 1;
     }
     const QString title = QStringLiteral("Продолжение отложенного чека %1.").arg(n);
+    // Register errors waiting alone in the open receipt go to the journal
+    // first: the receipt taken back takes their place.
+    if (!frErrorsToJournal(title))
+        return 1;
     QByteArray image;
     if (!readWhole(fn, &image)) {
         outError(1, title, QStringLiteral("Чек не прочитан."));

@@ -123,6 +123,40 @@ TEST_F(TellorOtlTest, PostponingAndTakingBack)
     EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000014.ogc.bin"))));
 }
 
+// Register errors the journal refused, waiting alone in the open receipt,
+// are no receipt open: a postponed receipt is taken back once they are
+// journalled, and stays postponed while the journal still refuses them.
+TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeAReceiptComesBack)
+{
+    settings(false, false);
+    postpone(7, 12);
+    ASSERT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
+    pOsn.st.lastChek = 20;
+    lastFrStat = pOsn.st;
+    for (const bool journalBack : {false, true}) {
+        SCOPED_TRACE(journalBack ? "journal back" : "journal refusing");
+        desk->pjcc->clear();
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+        const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+        desk->vvNomer = 12;
+        if (!journalBack) {
+            z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(refused.ready());
+            EXPECT_EQ(desk->koNomProdChek(), 1);
+            EXPECT_EQ(desk->lastErrText,
+                      QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+            EXPECT_EQ(desk->pjcc->getRecCount(), 1) << "the error waits on";
+            EXPECT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
+            continue;
+        }
+        EXPECT_EQ(desk->koNomProdChek(), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(jrnKinds().count(QStringLiteral("FRERR")), logged + 1);
+        EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), -1);
+        EXPECT_EQ(intOf(desk->pjcc->getRec(0), j().kiChekNom), 21);
+        EXPECT_TRUE(ogcFiles().isEmpty());
+    }
+}
+
 // A receipt whose registration began is finished or cancelled at the desk,
 // never put aside: the desk would take it for registered when it came back.
 TEST_F(TellorOtlTest, AReceiptInRegistrationIsNotPostponed)
