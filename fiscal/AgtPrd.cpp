@@ -90,6 +90,8 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
         // The first record that differs from the receipt seen last time.
         const int common = std::min(n, seen.count);
         int d = 0;
+        if (common > 0 && std::memcmp(buf.constData(), seen.buf.constData(), size_t(common) * size_t(len)) == 0)
+            d = common;
         while (d < common && std::memcmp(buf.constData() + d * len, seen.buf.constData() + d * len, size_t(len)) == 0)
             ++d;
         // A line keeps its kind while its records and the record that ends
