@@ -1,5 +1,6 @@
 #include "fiscal/AgtPrd.h"
 
+#include "common/TextHelpers.h"
 #include "common/TextPadding.h"
 #include "directories/SpravTov.h"
 #include "fiscal/AgtZelmarLink.h"
@@ -65,7 +66,10 @@ bool AgtPrd::ifTovAGT(QByteArray *goods, QByteArray *agent)
     const QString code = spravtov && goods ? spravtov->kodFromRecord(*goods) : QString();
     if (agent)
         agent->clear();
-    qDebug() << "AgtPrd::ifTovAGT:" << code;
+    if (debugQuotesAsIs(code))
+        qDebug("AgtPrd::ifTovAGT: \"%s\"", code.toLatin1().constData());
+    else
+        qDebug() << "AgtPrd::ifTovAGT:" << code;
     AgtZelmarLink *link = AgtZelmarLink::current();
     if (!link)
         return false;
@@ -128,7 +132,7 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
         }
     }
     const auto b = [](bool v) { return v ? "true" : "false"; };
-    qDebug() << "AgtPrd::testTovAGT:" << b(agentItem) << b(plainSeen) << b(agentSeen);
+    qDebug("AgtPrd::testTovAGT: %s %s %s", b(agentItem), b(plainSeen), b(agentSeen));
     return agentItem ? !plainSeen : !agentSeen;
 }
 
