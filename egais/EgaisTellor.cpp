@@ -590,7 +590,7 @@ bool EgaisTellor::testEgais(JrnCurCh *chek, int *vseOtpr)
     // then no line has a mark and none is waiting to be reported.
     bool markRecs = false;
     for (int i = 0; i < recs.count() && !markRecs; ++i)
-        markRecs = isEgaismKop(jrn->getOper(recs.at(i)));
+        markRecs = isEgaismKop(jrn->getOperOf(recs.bytes(i), recs.recordLen()));
     if (!markRecs)
         return false;
     for (int i = 0; i < recs.count(); ++i) {

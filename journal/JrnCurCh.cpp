@@ -387,7 +387,7 @@ QList<QByteArray> JrnCurCh::delDK()
     {
         JrnRecords recs(getChek(), recLen);
         for (int i = getLastSubChekBeg(); i < recs.count(); ++i) {
-            const int op = jrn->getOper(recs.at(i));
+            const int op = jrn->getOperOf(recs.bytes(i), recs.recordLen());
             if (op == jrn->kopDK || op == jrn->kopBK || op == jrn->kopBCO || op == jrn->kopK11B)
                 found.append(i);
         }
