@@ -323,34 +323,44 @@ namespace {
 
 // The clock's parts of a line, as QDateTime::toString writes them with
 // "hh:mm:ss.zzz" and "dd.MM.yyyy", without its format parsed at every line.
-QString clockText(const QTime &t)
+
+// "[" + the clock's hh:mm:ss.zzz + "] " (only the brackets for a time that
+// is not valid), written at *at, which then points past it.
+void putClockTag(char **at, const QTime &t)
 {
-    if (!t.isValid())
-        return QString();
-    char text[16];
-    char *p = text;
-    putZeroPadded(&p, t.hour(), 2);
-    *p++ = ':';
-    putZeroPadded(&p, t.minute(), 2);
-    *p++ = ':';
-    putZeroPadded(&p, t.second(), 2);
-    *p++ = '.';
-    putZeroPadded(&p, t.msec(), 3);
-    return QString::fromLatin1(text, int(p - text));
+    char *p = *at;
+    *p++ = '[';
+    if (t.isValid()) {
+        putZeroPadded(&p, t.hour(), 2);
+        *p++ = ':';
+        putZeroPadded(&p, t.minute(), 2);
+        *p++ = ':';
+        putZeroPadded(&p, t.second(), 2);
+        *p++ = '.';
+        putZeroPadded(&p, t.msec(), 3);
+    }
+    *p++ = ']';
+    *p++ = ' ';
+    *at = p;
 }
 
-QString dateText(const QDate &d)
+// "[" + the date's dd.MM.yyyy + "] " for a date of years 1 to 9999, written
+// at *at, which then points past it; false, nothing written, for another.
+bool putDateTag(char **at, const QDate &d)
 {
     if (!d.isValid() || d.year() < 1 || d.year() > 9999)
-        return d.toString(QStringLiteral("dd.MM.yyyy"));
-    char text[16];
-    char *p = text;
+        return false;
+    char *p = *at;
+    *p++ = '[';
     putZeroPadded(&p, d.day(), 2);
     *p++ = '.';
     putZeroPadded(&p, d.month(), 2);
     *p++ = '.';
     putZeroPadded(&p, d.year(), 4);
-    return QString::fromLatin1(text, int(p - text));
+    *p++ = ']';
+    *p++ = ' ';
+    *at = p;
+    return true;
 }
 
 } // namespace
@@ -358,6 +368,8 @@ QString dateText(const QDate &d)
 QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &time)
 {
     QString out;
+    // the number, the level, the moment and the date take under 48 characters
+    out.reserve(text.size() + 48);
     for (const QChar c : qAsConst(fLineFormat)) {
         if (c.unicode() > 0xFF)
             continue;
@@ -377,20 +389,35 @@ QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &t
             }
             break;
         case 'e':
-            out += QStringLiteral("{%1} ").arg(level);
+            if (level >= 0 && level <= 9) {
+                const char tag[4] = {'{', char('0' + level), '}', ' '};
+                out += QLatin1String(tag, 4);
+            } else {
+                out += QStringLiteral("{%1} ").arg(level);
+            }
             break;
         case 't':
             if (fOptions.contains(loTime)) {
-                if (fUseWallClock)
-                    out += QLatin1Char('[') + clockText(time.time()) + QLatin1String("] ");
-                else
+                if (fUseWallClock) {
+                    char tag[20];
+                    char *p = tag;
+                    putClockTag(&p, time.time());
+                    out += QLatin1String(tag, int(p - tag));
+                } else {
                     out += QStringLiteral("[%1] ").arg(fRunTimer.isValid() ? fRunTimer.elapsed() : qint64(0), 6, 10,
                                                        QLatin1Char('0'));
+                }
             }
             break;
         case 'd':
-            if (fOptions.contains(loDate) && fUseWallClock)
-                out += QLatin1Char('[') + dateText(time.date()) + QLatin1String("] ");
+            if (fOptions.contains(loDate) && fUseWallClock) {
+                char tag[20];
+                char *p = tag;
+                if (putDateTag(&p, time.date()))
+                    out += QLatin1String(tag, int(p - tag));
+                else
+                    out += QLatin1Char('[') + time.date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1String("] ");
+            }
             break;
         case 'l':
             out += text;

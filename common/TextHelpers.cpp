@@ -37,6 +37,16 @@ void setBoolFlag(bool *flag, bool value)
         *flag = value;
 }
 
+bool debugQuotesAsIs(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u > 0x7e || u == '"' || u == '\\')
+            return false;
+    }
+    return true;
+}
+
 void putZeroPadded(char **at, int value, int width)
 {
     char *p = *at;

@@ -17,6 +17,10 @@ void setBoolFlag(bool *flag, bool value);
 // written at *at, which then points past them: the digits printf writes for
 // "%0<width>d", without a format read.
 void putZeroPadded(char **at, int value, int width);
+// True when qDebug() << text writes the text between quotes as it stands
+// (printable ASCII, no quote or backslash), so that a trace line may write
+// it so without a debug stream.
+[[nodiscard]] bool debugQuotesAsIs(const QString &text);
 
 // True when the text contains any element of the list, ignoring case.
 [[nodiscard]] bool isStrContSl(const QString &text, const QStringList &list);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -163,7 +164,7 @@ public:
     // ---- Matching ----
     [[nodiscard]] int compOper(QStringList *pattern);
     [[nodiscard]] int semHandle(const QString &word, const QByteArray &data, const QString &text);
-    bool isSem(const QString &word) const { return semWords.contains(word); }
+    bool isSem(const QString &word) const;
     bool semPoCene() const;
     void semKolvo();
     void semSprDk();
@@ -448,6 +449,11 @@ public:
 
     // ---- Keyboard-program words ----
     QStringList semWords, payWords, parolWords, otlogWords, skdSuffixes, navWords;
+    // The semantic words as a set, asked at every word of the keyboard
+    // program's sequences tried for a key; made again when semWords is no
+    // longer the list it was made from.
+    mutable QSet<QString> semWordSet;
+    mutable QStringList semWordSetFrom;
     QList<ObrPsKey> obrPsKeys;
     QList<InPsKey> pkQueue;
     QList<NArray *> *curOpers = nullptr;

@@ -42,6 +42,15 @@ bool esnMark(QByteArray *data)
 }
 }
 
+bool Tellor::isSem(const QString &word) const
+{
+    if (!semWordSetFrom.isSharedWith(semWords)) {
+        semWordSet = QSet<QString>(semWords.cbegin(), semWords.cend());
+        semWordSetFrom = semWords;
+    }
+    return semWordSet.contains(word);
+}
+
 int Tellor::compOper(QStringList *pattern)
 {
     const int n = obrPsKeys.size();

@@ -69,7 +69,7 @@ int SpravWgtBar::find(QByteArray *code)
 {
     // A card read at the login window is a login code: traces show the
     // code's length, never the code.
-    qDebug() << "find" << (code ? code->size() : 0);
+    qDebug("find %d", code ? int(code->size()) : 0);
     if (!code || !fileKesh || !wtbDsr || wtbDsr->recLen <= 0 || !fldDlina || !fldPref)
         return -1;
     const std::optional<QByteArray> all = fileKesh->getFile(wtbFn);
@@ -200,18 +200,18 @@ void SpravWgtBar::walkLayout(const QByteArray &code, const QString &layout, Type
 
 TypeWDrez SpravWgtBar::typeDiscWgt(QByteArray code, int source, bool goodsOnly)
 {
-    qDebug() << "SpravWgtBar::typeDiscWgt:" << code.size() << source << (goodsOnly ? "true" : "false");
+    qDebug("SpravWgtBar::typeDiscWgt: %d %d %s", int(code.size()), source, goodsOnly ? "true" : "false");
     TypeWDrez rez;
     rez.type = tr("товар");
     const int row = find(&code);
-    qDebug() << "SpravWgtBar::typeDiscWgt row:" << row;
+    qDebug("SpravWgtBar::typeDiscWgt row: %d", row);
     if (row < 0)
         return rez;
     QByteArray rec = fileKesh->getRec(wtbFn, row);
     QString layout = TabDsr::reprFromRec(&rec, fldRaskl, QString()).toUpper();
     BinFldDsr *srcFld = source == 1 ? fldKart : source == 2 ? fldScan : source == 3 ? fldKlav : nullptr;
     const int allowed = srcFld ? TabDsr::intFromRec(&rec, srcFld) : -1;
-    qDebug() << "SpravWgtBar::typeDiscWgt ok:" << allowed << plusNdx;
+    qDebug("SpravWgtBar::typeDiscWgt ok: %d %d", allowed, plusNdx);
     if (!srcFld || plusNdx < 0 || allowed != plusNdx) {
         rez.rc = 3;
         return rez;

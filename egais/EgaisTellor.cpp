@@ -586,6 +586,13 @@ bool EgaisTellor::testEgais(JrnCurCh *chek, int *vseOtpr)
         return false;
     bool any = false;
     JrnRecords recs(chek->getChek(), chek->getRecLen());
+    // Asked at every scan; most receipts hold no mark record at all, and
+    // then no line has a mark and none is waiting to be reported.
+    bool markRecs = false;
+    for (int i = 0; i < recs.count() && !markRecs; ++i)
+        markRecs = isEgaismKop(jrn->getOperOf(recs.bytes(i), recs.recordLen()));
+    if (!markRecs)
+        return false;
     for (int i = 0; i < recs.count(); ++i) {
         if (jrn->getOper(recs.at(i)) != jrn->kopTOV)
             continue;

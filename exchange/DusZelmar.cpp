@@ -273,7 +273,10 @@ bool DusZelmar::initAgt()
 
 QByteArray DusZelmar::findAgt(const QString &code, bool *found)
 {
-    qDebug() << "DusZelmar::findAgt:" << code;
+    if (debugQuotesAsIs(code))
+        qDebug("DusZelmar::findAgt: \"%s\"", code.toLatin1().constData());
+    else
+        qDebug() << "DusZelmar::findAgt:" << code;
     if (found)
         *found = false;
     BinFldDsr *fld = agtDsr ? TabDsr::getBinFldDsr(QStringLiteral("код"), agtDsr->flds) : nullptr;
@@ -288,7 +291,7 @@ QByteArray DusZelmar::findAgt(const QString &code, bool *found)
     const bool ok = count > 0 && rec.size() == agtDsr->recLen;
     if (found)
         *found = ok;
-    qDebug() << "DusZelmar::findAgt rez:" << ok;
+    qDebug("DusZelmar::findAgt rez: %s", ok ? "true" : "false");
     return ok ? rec : QByteArray();
 }
 

@@ -1,5 +1,6 @@
 #include "fiscal/AgtPrd.h"
 
+#include "common/TextHelpers.h"
 #include "common/TextPadding.h"
 #include "directories/SpravTov.h"
 #include "fiscal/AgtZelmarLink.h"
@@ -65,7 +66,10 @@ bool AgtPrd::ifTovAGT(QByteArray *goods, QByteArray *agent)
     const QString code = spravtov && goods ? spravtov->kodFromRecord(*goods) : QString();
     if (agent)
         agent->clear();
-    qDebug() << "AgtPrd::ifTovAGT:" << code;
+    if (debugQuotesAsIs(code))
+        qDebug("AgtPrd::ifTovAGT: \"%s\"", code.toLatin1().constData());
+    else
+        qDebug() << "AgtPrd::ifTovAGT:" << code;
     AgtZelmarLink *link = AgtZelmarLink::current();
     if (!link)
         return false;
@@ -90,6 +94,8 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
         // The first record that differs from the receipt seen last time.
         const int common = std::min(n, seen.count);
         int d = 0;
+        if (common > 0 && std::memcmp(buf.constData(), seen.buf.constData(), size_t(common) * size_t(len)) == 0)
+            d = common;
         while (d < common && std::memcmp(buf.constData() + d * len, seen.buf.constData() + d * len, size_t(len)) == 0)
             ++d;
         // A line keeps its kind while its records and the record that ends
@@ -126,7 +132,7 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
         }
     }
     const auto b = [](bool v) { return v ? "true" : "false"; };
-    qDebug() << "AgtPrd::testTovAGT:" << b(agentItem) << b(plainSeen) << b(agentSeen);
+    qDebug("AgtPrd::testTovAGT: %s %s %s", b(agentItem), b(plainSeen), b(agentSeen));
     return agentItem ? !plainSeen : !agentSeen;
 }
 

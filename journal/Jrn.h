@@ -219,11 +219,18 @@ public:
     // reads some seven hundred a scan in its walks over the receipt.
     int getOper(QByteArray *rec) const
     {
-        if (rec && fldKop && fldKop == kopInPlace && rec->size() >= kopOffset + 2) {
-            const auto *b = reinterpret_cast<const uchar *>(rec->constData()) + kopOffset;
-            return kopBigEndian ? int(qint16(quint16(b[0] << 8 | b[1]))) : int(qint16(quint16(b[1] << 8 | b[0])));
-        }
+        if (rec && fldKop && fldKop == kopInPlace && rec->size() >= kopOffset + 2)
+            return kopHeldAt(rec->constData());
         return getOperRead(rec);
+    }
+    // The code of the record of len bytes at bytes, as getOper reads it: the
+    // walks over a receipt's records read it so, with no record made.
+    int getOperOf(const char *bytes, int len) const
+    {
+        if (fldKop && fldKop == kopInPlace && len >= kopOffset + 2)
+            return kopHeldAt(bytes);
+        QByteArray rec = QByteArray::fromRawData(bytes, len);
+        return getOperRead(&rec);
     }
     void putOper(int code, QByteArray *rec) const;
     int getChekType(QByteArray rec) const;
@@ -295,6 +302,11 @@ public:
     int kopOffset = 0;
     bool kopBigEndian = false;
     int getOperRead(QByteArray *rec) const;
+    int kopHeldAt(const char *rec) const
+    {
+        const auto *b = reinterpret_cast<const uchar *>(rec) + kopOffset;
+        return kopBigEndian ? int(qint16(quint16(b[0] << 8 | b[1]))) : int(qint16(quint16(b[1] << 8 | b[0])));
+    }
     XmlNamRel *relRdbOpr = nullptr;
     XmlNamRel *relRdbCht = nullptr;
     int recLen = 0;

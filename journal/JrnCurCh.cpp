@@ -387,7 +387,7 @@ QList<QByteArray> JrnCurCh::delDK()
     {
         JrnRecords recs(getChek(), recLen);
         for (int i = getLastSubChekBeg(); i < recs.count(); ++i) {
-            const int op = jrn->getOper(recs.at(i));
+            const int op = jrn->getOperOf(recs.bytes(i), recs.recordLen());
             if (op == jrn->kopDK || op == jrn->kopBK || op == jrn->kopBCO || op == jrn->kopK11B)
                 found.append(i);
         }
@@ -410,14 +410,14 @@ int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
     const QByteArray goods = jrn->getTovFromRec(rec);
     const bool cena = spravtov && spravtov->isCena(goods);
     const bool poKol = nastrterm && nastrterm->regTovPoKol();
-    qDebug() << "JrnCurCh::putNewRecTov newRec 1:" << cena << poKol;
+    qDebug("JrnCurCh::putNewRecTov newRec 1: %s %s", cena ? "true" : "false", poKol ? "true" : "false");
     int res;
     if (cena || !poKol) {
         res = store->putRecord(rec, ok);
     } else {
         const int f = byCode ? findRecTovCodeBin(rec) : findRecUa(rec);
         const int q = TabDsr::intFromRec(&rec, jrn->tovKolvo);
-        qDebug() << "JrnCurCh::putNewRecTov newRec:" << f << q;
+        qDebug("JrnCurCh::putNewRecTov newRec: %d %d", f, q);
         QByteArray line = f >= 0 ? store->getRecord(f) : QByteArray();
         // Summed in 64 bits: the merged quantity is refused beyond what the
         // line's field holds, not wrapped round to a negative one.

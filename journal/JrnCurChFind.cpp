@@ -215,7 +215,7 @@ int JrnCurCh::findRecKop(int op, QByteArray *buf)
     // The operations are read in place: only the record found is copied.
     JrnRecords recs(buf ? *buf : getChek(), recLen);
     for (int i = 0; i < recs.count(); ++i) {
-        if (jrn->getOper(recs.at(i)) == op) {
+        if (jrn->getOperOf(recs.bytes(i), recs.recordLen()) == op) {
             curRec = QByteArray(recs.bytes(i), recLen);
             return i;
         }
@@ -228,7 +228,7 @@ int JrnCurCh::findLastRecKop(int op, QByteArray *buf)
     // Only the operations are read, in place: no record is copied.
     JrnRecords recs(buf ? *buf : getChek(), recLen);
     for (int i = recs.count() - 1; i >= 0; --i) {
-        if (jrn->getOper(recs.at(i)) == op)
+        if (jrn->getOperOf(recs.bytes(i), recs.recordLen()) == op)
             return i;
     }
     return -1;

@@ -11,6 +11,7 @@ class JrnRecords
 public:
     JrnRecords(const QByteArray &chekImage, int recordLen) : image(chekImage), len(recordLen) {}
     int count() const { return len > 0 ? image.size() / len : 0; }
+    int recordLen() const { return len; }
     // The bytes of record i.
     const char *bytes(int i) const { return image.constData() + i * len; }
     // Record i over the image's bytes, valid until the next call.

@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -20,6 +21,26 @@ TEST(TextHelpers, JoiningAndFlags)
     setBoolFlag(&flag, true);
     EXPECT_TRUE(flag);
     setBoolFlag(nullptr, true);  // no flag to set: nothing happens
+}
+
+// A text told to be written as it stands between quotes is what the debug
+// stream writes for it; the others are left to the stream.
+TEST(TextHelpers, TextsTheDebugStreamQuotesAsTheyStand)
+{
+    const struct {
+        const char *text;
+        bool asIs;
+    } cases[] = {{"", true},        {"4600000000015", true}, {" a~b ", true},   {"a\"b", false},
+                 {"a\\b", false},  {"a\tb", false},         {"a\x7f", false}, {"код", false}};
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(debugQuotesAsIs(text), c.asIs) << c.text;
+        QString streamed;
+        QDebug(&streamed).nospace() << text;
+        if (c.asIs) {
+            EXPECT_EQ(streamed, QLatin1Char('"') + text + QLatin1Char('"')) << c.text;
+        }
+    }
 }
 
 // The digits written are those of printf's "%0<width>d", in place of the

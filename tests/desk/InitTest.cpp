@@ -25,6 +25,19 @@ TEST_F(InitTest, ReceiptsListsAndDefaults)
     EXPECT_EQ(desk->psjcc, nullptr);
     EXPECT_EQ(desk->pjcc->name, QStringLiteral("Tellor pjcc"));
     EXPECT_EQ(desk->semWords.size(), 24);
+    // The semantic words are told by the list as it is.
+    for (const QString &w : desk->semWords)
+        EXPECT_TRUE(desk->isSem(w)) << w.toStdString();
+    EXPECT_FALSE(desk->isSem(QStringLiteral("NUMBER")));
+    EXPECT_FALSE(desk->isSem(QStringLiteral("summa")));
+    const QStringList words = desk->semWords;
+    desk->semWords.removeAll(QStringLiteral("SUMMA"));
+    desk->semWords << QStringLiteral("NUMBER");
+    EXPECT_FALSE(desk->isSem(QStringLiteral("SUMMA")));
+    EXPECT_TRUE(desk->isSem(QStringLiteral("NUMBER")));
+    desk->semWords = words;
+    EXPECT_TRUE(desk->isSem(QStringLiteral("SUMMA")));
+    EXPECT_FALSE(desk->isSem(QStringLiteral("NUMBER")));
     EXPECT_EQ(desk->payWords.size(), 20);
     EXPECT_EQ(desk->navWords.size(), 23);
     EXPECT_EQ(desk->curOpers, kasprdopers);

@@ -4,6 +4,7 @@
 // goods scanned again add to their own line wherever it stands.
 
 #include "DemoStartTest.h"
+#include "support/DebugLog.h"
 
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -71,6 +72,51 @@ TEST_F(TellorDemoScanRowTest, GoodsScannedAgainAddToTheirOwnLine)
             kolvo << TabDsr::intFromRec(&rec, jrn->tovKolvo);
     }
     EXPECT_EQ(kolvo, (QList<int>{2000, 3000, 1000}));
+}
+
+// The trace lines a scan writes, word for word: the lines of the
+// weighted-barcode table, the agents' check and the journal's append.
+TEST_F(TellorDemoScanRowTest, AScanWritesItsTraceLines)
+{
+    ASSERT_NO_FATAL_FAILURE(openDesk(1111));
+    desk->kasWin->show();
+    const auto scan = [this](const char *code) {
+        z7test::DebugLog log;
+        for (const char *c = code; *c; ++c)
+            QTest::keyClick(desk->kasWin, *c);
+        QTest::keyClick(desk->kasWin, Qt::Key_F35);
+        QCoreApplication::processEvents();
+        QStringList traced;
+        for (const QString &l : log.lines())
+            for (const char *from : {"find ", "SpravWgtBar::typeDiscWgt", "AgtPrd::", "DusZelmar::findAgt",
+                                     "JrnCurCh::putNewRecTov"})
+                if (l.startsWith(QLatin1String(from)))
+                    traced << l;
+        return traced;
+    };
+    const QStringList head = {
+        QStringLiteral("SpravWgtBar::typeDiscWgt: 13 2 true"),
+        QStringLiteral("find 13"),
+        QStringLiteral("SpravWgtBar::typeDiscWgt row: -1"),
+        QStringLiteral("AgtPrd::ifTovAGT: \"1\""),
+        QStringLiteral("DusZelmar::findAgt: \"1\""),
+        QStringLiteral("DusZelmar::findAgt rez: false"),
+    };
+    // The receipt's first line: no receipt to check the agents against.
+    const QStringList first = scan(kGoods[0]);
+    ASSERT_EQ(desk->lastErrText, QString());
+    EXPECT_EQ(first.join(QLatin1Char('\n')),
+              (head + QStringList{QStringLiteral("JrnCurCh::putNewRecTov newRec 1: false true"),
+                                  QStringLiteral("JrnCurCh::putNewRecTov newRec: -1 1000")})
+                  .join(QLatin1Char('\n')));
+    // The same goods again: found at its line.
+    const QStringList again = scan(kGoods[0]);
+    ASSERT_EQ(desk->lastErrText, QString());
+    EXPECT_EQ(again.join(QLatin1Char('\n')),
+              (head + QStringList{QStringLiteral("AgtPrd::testTovAGT: false true false"),
+                                  QStringLiteral("JrnCurCh::putNewRecTov newRec 1: false true"),
+                                  QStringLiteral("JrnCurCh::putNewRecTov newRec: 1 1000")})
+                  .join(QLatin1Char('\n')));
 }
 
 } // namespace

@@ -277,6 +277,20 @@ TEST_F(EgaisTellorTest, MarksInTheReceipt)
     EXPECT_TRUE(eg.testEgaisMarkaTov(&chek));
     EXPECT_FALSE(eg.testEgaisKvitTov(&chek));
 
+    // No mark record in the receipt: no line has a mark and none waits; a
+    // mark on a later line is found past the lines without one.
+    receipt(2, {{vodka, {}}, {vodka, {}}});
+    int allSent = 0;
+    EXPECT_FALSE(eg.testEgais(&chek, &allSent));
+    EXPECT_EQ(allSent, 1);
+    EXPECT_FALSE(eg.testEgaisMarkaTov(&chek));
+    EXPECT_FALSE(eg.testEgaisKvitTov(&chek));
+    receipt(2, {{vodka, {}}, {vodka, {}}, {vodka, {mark('C')}}});
+    EXPECT_TRUE(eg.testEgais(&chek, &allSent));
+    EXPECT_EQ(allSent, 0);
+    EXPECT_TRUE(eg.testEgaisMarkaTov(&chek));
+    EXPECT_FALSE(eg.testEgaisKvitTov(&chek));
+
     // Alcohol parameters: with beer control off nothing is written; once
     // per line.
     receipt(2, {{vodka, {}}});

@@ -294,8 +294,9 @@ TEST_F(JrnLookup, CodesAndNamesAsTheListHoldsThem)
     EXPECT_EQ(j.getStrKop(777), QStringLiteral("UNDEF"));
 }
 
-// A record's operation reads as the field reader reads the code's field: a
-// code with its high bit set, one in either byte, a record too short for it.
+// A record's operation reads as the field reader reads the code's field,
+// from the record or from its bytes: a code with its high bit set, one in
+// either byte, a record too short for it.
 TEST_F(JrnLookup, OperationCodeOfAnyRecord)
 {
     Jrn &j = m.model;
@@ -308,6 +309,8 @@ TEST_F(JrnLookup, OperationCodeOfAnyRecord)
             r.replace(j.fldKop->offset, 2, code);
             r.resize(size);
             EXPECT_EQ(j.getOper(&r), TabDsr::intFromRec(&r, j.fldKop)) << code.toHex().constData() << ' ' << size;
+            EXPECT_EQ(j.getOperOf(r.constData(), r.size()), TabDsr::intFromRec(&r, j.fldKop))
+                << code.toHex().constData() << ' ' << size;
         }
     EXPECT_EQ(j.getOper(nullptr), 0);
 }
