@@ -35,11 +35,21 @@ RowNumberHeader::RowNumberHeader(QWidget *parent) : MeasuredHeader(Qt::Vertical,
 QSize RowNumberHeader::sizeHint() const
 {
     // Qt leaves hidden rows out of the measure: the widest number is that of
-    // the last row shown.
-    int last = count() - 1;
-    while (last >= 0 && isSectionHidden(logicalIndex(last)))
-        --last;
-    const int digits = last < 0 ? 0 : digitsOf(logicalIndex(last) + 1);
+    // the last row shown. Rows in their own order, as many shown as are not
+    // hidden, the last one shown is numbered from that many to the count:
+    // when both have as many digits, so has it, and the rows hidden after
+    // it (the desk keeps up to a block of them) are not looked at one by one.
+    const int n = count();
+    const int shownRows = n - hiddenSectionCount();
+    int digits = 0;
+    if (shownRows > 0 && !sectionsMoved() && digitsOf(shownRows) == digitsOf(n)) {
+        digits = digitsOf(n);
+    } else {
+        int last = n - 1;
+        while (last >= 0 && isSectionHidden(logicalIndex(last)))
+            --last;
+        digits = last < 0 ? 0 : digitsOf(logicalIndex(last) + 1);
+    }
     if (digits >= int(sizeof measured / sizeof measured[0]))
         return QHeaderView::sizeHint();
     QSize &m = measured[digits];
