@@ -27,6 +27,7 @@
 #include "tables/XmlTabDsr.h"
 #include "ui/EnumButton.h"
 #include "ui/LineEdit.h"
+#include "ui/SolidBackground.h"
 #include "ui/WidGeometry.h"
 
 QStringList *pVstrDp = nullptr;
@@ -503,8 +504,11 @@ void tabViewKeepOpaque(QAbstractScrollArea *area)
         || !vp->style()->inherits("QStyleSheetStyle"))
         return;
     const QBrush b = vp->palette().brush(vp->backgroundRole());
-    if (b.style() == Qt::SolidPattern && b.isOpaque())
+    if (b.style() == Qt::SolidPattern && b.isOpaque()) {
         vp->setAutoFillBackground(true);
+        // Filled once, not by Qt and again by the sheet.
+        SolidBackground::keepViewport(vp);
+    }
 }
 
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text)
