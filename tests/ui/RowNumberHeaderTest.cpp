@@ -3,10 +3,10 @@
 // pixels: the table with it is drawn pixel for pixel as with Qt's own
 // header, on the window and whole, while rows are added and made current
 // one by one and the view scrolls (the same sections then drawn again at
-// other places), under style sheets of solid colours (the desk's), of a
-// gradient, of a section not filled, with a font, a label brush and font of
-// its own and the table disabled; a section drawn again unchanged does not
-// reach the style.
+// other places) and drawn again in parts, under style sheets of solid
+// colours (the desk's), of a gradient, of a section not filled, with a
+// font, a label brush and font of its own and the table disabled; a section
+// drawn again unchanged does not reach the style.
 
 #include "ui/RowNumberHeader.h"
 
@@ -104,6 +104,12 @@ TEST(RowNumberHeaderTest, TheSectionsLookAsQtDrawsThem)
         addRows,
         addRows,  // the same numbers at the same places, in the looks kept
         [](QTableWidget *t) { t->scrollToTop(); },
+        // Parts of sections drawn again: inside one, the same part again
+        // (put back), across two, the one below the last shown whole.
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(QRect(3, 50, 20, 25)); },
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(QRect(3, 50, 20, 25)); },
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(QRect(0, 30, 40, 30)); },
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(); },
         [](QTableWidget *t) { t->setCurrentCell(4, 0); },
         [](QTableWidget *t) { t->setRowHidden(5, true); },
         [](QTableWidget *t) { t->setRowCount(8); },  // the last section, then
