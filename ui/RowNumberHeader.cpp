@@ -35,11 +35,21 @@ RowNumberHeader::RowNumberHeader(QWidget *parent) : MeasuredHeader(Qt::Vertical,
 QSize RowNumberHeader::sizeHint() const
 {
     // Qt leaves hidden rows out of the measure: the widest number is that of
-    // the last row shown.
-    int last = count() - 1;
-    while (last >= 0 && isSectionHidden(logicalIndex(last)))
-        --last;
-    const int digits = last < 0 ? 0 : digitsOf(logicalIndex(last) + 1);
+    // the last row shown. Rows in their own order, as many shown as are not
+    // hidden, the last one shown is numbered from that many to the count:
+    // when both have as many digits, so has it, and the rows hidden after
+    // it (the desk keeps up to a block of them) are not looked at one by one.
+    const int n = count();
+    const int shownRows = n - hiddenSectionCount();
+    int digits = 0;
+    if (shownRows > 0 && !sectionsMoved() && digitsOf(shownRows) == digitsOf(n)) {
+        digits = digitsOf(n);
+    } else {
+        int last = n - 1;
+        while (last >= 0 && isSectionHidden(logicalIndex(last)))
+            --last;
+        digits = last < 0 ? 0 : digitsOf(logicalIndex(last) + 1);
+    }
     if (digits >= int(sizeof measured / sizeof measured[0]))
         return QHeaderView::sizeHint();
     QSize &m = measured[digits];
@@ -99,10 +109,12 @@ bool RowNumberHeader::Look::operator==(const Look &o) const
         && brushOrigin == o.brushOrigin && text == o.text && font == o.font && pen == o.pen && brush == o.brush;
 }
 
-QImage *RowNumberHeader::windowImage(const QPainter *painter, const QRect &rect, QRect *at)
+QImage *RowNumberHeader::windowImage(const QPainter *painter, const QRect &rect, QRect *at, QRect *shown)
 {
-    // The section drawn whole on the window's own pixels, moved by whole
-    // pixels, neither scaled nor blended, nor clipped.
+    // The section drawn on the window's own pixels, moved by whole pixels,
+    // neither scaled nor blended, nor clipped but to one rectangle of the
+    // window (the header's edge cuts the section below its last one shown
+    // whole): the part of it drawn is that rectangle's.
     QPaintEngine *engine = painter->paintEngine();
     QPaintDevice *dev = engine ? engine->paintDevice() : nullptr;
     if (!dev || engine->type() != QPaintEngine::Raster || dev->devType() != QInternal::Image
@@ -120,9 +132,14 @@ QImage *RowNumberHeader::windowImage(const QPainter *painter, const QRect &rect,
         return nullptr;
     if (painter->hasClipping() && !(QRegion(rect) - painter->clipRegion()).isEmpty())
         return nullptr;
+    *shown = *at;
     const QRegion system = engine->systemClip();
-    if (!system.isEmpty() && !(QRegion(*at) - system).isEmpty())
-        return nullptr;
+    if (!system.isEmpty() && !(QRegion(*at) - system).isEmpty()) {
+        const QRegion part = system & *at;
+        if (part.rectCount() != 1)
+            return nullptr;
+        *shown = part.boundingRect();
+    }
     return image;
 }
 
@@ -205,22 +222,22 @@ bool RowNumberHeader::lookOf(const QPainter *painter, const QRect &rect, int sec
 void RowNumberHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     Look look;
-    QRect at;
-    QImage *image = rect.isValid() ? windowImage(painter, rect, &at) : nullptr;
+    QRect at, shown;
+    QImage *image = rect.isValid() ? windowImage(painter, rect, &at, &shown) : nullptr;
     if (!image || !lookOf(painter, rect, logicalIndex, &look)) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
     for (const Kept &k : kept)
-        if (k.at == at && k.look == look && samePixels(*image, at, k.under)) {
+        if (k.at == at && k.shown == shown && k.look == look && samePixels(*image, shown, k.under)) {
             painter->setCompositionMode(QPainter::CompositionMode_Source);
-            painter->drawImage(rect.topLeft(), k.pixels);
+            painter->drawImage(rect.topLeft() + (shown.topLeft() - at.topLeft()), k.pixels);
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
             return;
         }
-    Kept k{std::move(look), at, image->copy(at), QImage()};
+    Kept k{std::move(look), at, shown, image->copy(shown), QImage()};
     QHeaderView::paintSection(painter, rect, logicalIndex);
-    k.pixels = image->copy(at);
+    k.pixels = image->copy(shown);
     if (kept.size() >= kKeptSections)
         kept.erase(kept.begin(), kept.begin() + kKeptSections / 4);
     kept.push_back(std::move(k));

@@ -12,10 +12,10 @@
 // then as wide from the start as Qt draws it for the first number of that
 // many digits, and the columns stay where they are (and the table is not
 // drawn again whole) when the rows reach it.
-// A section drawn whole on the window's own pixels is kept with the pixels
-// it was drawn over: a section of the same label, size, look and place
-// drawn again over the same pixels is the same pixels, and is put there as
-// they were (the receipt's numbers at each new line and each new receipt
+// A section drawn on the window's own pixels, whole or cut to one
+// rectangle, is kept with the pixels it was drawn over: a section of the
+// same label, size, look, place and cut drawn again over the same pixels
+// is the same pixels, and is put there as they were (the receipt's numbers at each new line and each new receipt
 // come at the same places), until the header's style, sheet, palette or
 // font change.
 
@@ -84,7 +84,8 @@ private:
     struct Kept
     {
         Look look;
-        QRect at;  // in the window's pixels
+        QRect at;     // in the window's pixels
+        QRect shown;  // the part of it drawn
         QImage under;
         QImage pixels;
     };
@@ -92,9 +93,10 @@ private:
     // header cannot tell whole from here (an icon, brushes or a sort mark
     // of its own, the mouse over it or pressed).
     bool lookOf(const QPainter *painter, const QRect &rect, int section, Look *look) const;
-    // The window's image the section lands on whole, and where; null when
-    // the painter draws anywhere else or otherwise.
-    static QImage *windowImage(const QPainter *painter, const QRect &rect, QRect *at);
+    // The window's image the section lands on, where, and the part of it
+    // drawn (the whole, or the one rectangle the drawing is cut to); null
+    // when the painter draws anywhere else or otherwise.
+    static QImage *windowImage(const QPainter *painter, const QRect &rect, QRect *at, QRect *shown);
     mutable std::vector<Kept> kept;
 
     int reservedDigits = 0;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
@@ -19,7 +20,9 @@ namespace {
 class Keeper : public QObject
 {
 public:
-    explicit Keeper(QWidget *w) : QObject(w), widget(w)
+    // A viewport's keeper goes with its scroll area (the viewport's own
+    // children are its contents).
+    Keeper(QWidget *w, bool viewport_) : QObject(viewport_ ? w->parentWidget() : w), widget(w), viewport(viewport_)
     {
         setObjectName(QStringLiteral("solidBackground"));
         check();
@@ -28,6 +31,14 @@ public:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (e->type() == QEvent::Paint && watched == widget && filled) {
+            // A viewport's contents are drawn by its scroll area after it.
+            if (viewport) {
+                if (ownBackground) {
+                    QPainter p(widget);
+                    paintBackground(&p, static_cast<QPaintEvent *>(e)->region());
+                }
+                return false;
+            }
             QPainter p(widget);
             if (ownBackground)
                 paintBackground(&p, static_cast<QPaintEvent *>(e)->region());
@@ -52,6 +63,9 @@ public:
         }
         return false;
     }
+
+    bool watches(const QWidget *w) const { return widget == w; }
+    void recheck() { check(); }
 
 private:
     // A label of one line of plain text, no frame, margin, indent, picture,
@@ -123,10 +137,13 @@ private:
         SheetLook look{widget->style(), opt.state, opt.rect.size(), opt.palette.cacheKey(), false, true};
         if (sheetLook.known && look == sheetLook)
             return sheetLook.palette;
-        // The style's background drawn over other pixels than the colour.
+        // The style's background drawn over other pixels than the colour:
+        // each one the colour or left as it was (a viewport's sheet draws
+        // nothing of its own over the filling).
         const QRgb colour = brush.color().rgba();
+        const QRgb other = colour ^ 0x00ffffffU;
         QImage probe(opt.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        probe.fill(colour ^ 0x00ffffffU);
+        probe.fill(other);
         {
             QPainter q(&probe);
             widget->style()->drawPrimitive(QStyle::PE_Widget, &opt, &q, widget);
@@ -135,7 +152,7 @@ private:
         for (int y = 0; y < probe.height() && same; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
             for (int x = 0; x < probe.width() && same; ++x)
-                same = line[x] == colour;
+                same = line[x] == colour || line[x] == other;
         }
         look.palette = same;
         sheetLook = look;
@@ -144,6 +161,19 @@ private:
 
     void check()
     {
+        if (!widget)
+            return;
+        if (viewport) {
+            // Filled by the viewport's own palette under a style sheet, as
+            // the scroll area's keeping opaque has it; left filled after.
+            const QBrush &b = widget->palette().brush(widget->backgroundRole());
+            const bool solid = widget->autoFillBackground() && widget->testAttribute(Qt::WA_StyledBackground)
+                               && widget->style()->inherits("QStyleSheetStyle") && b.style() == Qt::SolidPattern
+                               && b.isOpaque();
+            drawBackground(solid);
+            filled = solid;
+            return;
+        }
         static const QRegularExpression plain(QStringLiteral("^\\s*color:[^;:{}]*;\\s*background:[^;:{}]*;?\\s*$"));
         const QBrush &b = widget->palette().brush(widget->backgroundRole());
         const bool solid = widget->testAttribute(Qt::WA_StyledBackground) && plain.match(widget->styleSheet()).hasMatch()
@@ -160,7 +190,8 @@ private:
         }
     }
 
-    QWidget *widget;
+    QPointer<QWidget> widget;
+    const bool viewport = false;
     // The filling is this keeper's.
     bool filled = false;
     // So is the drawing of the background.
@@ -189,5 +220,21 @@ void SolidBackground::keep(QWidget *w)
 {
     if (!w || w->findChild<QObject *>(QStringLiteral("solidBackground"), Qt::FindDirectChildrenOnly))
         return;
-    w->installEventFilter(new Keeper(w));
+    w->installEventFilter(new Keeper(w, false));
+}
+
+void SolidBackground::keepViewport(QWidget *viewport)
+{
+    QWidget *area = viewport ? viewport->parentWidget() : nullptr;
+    if (!area)
+        return;
+    for (QObject *o : area->children()) {
+        auto *k = o->objectName() == QLatin1String("solidBackground") ? dynamic_cast<Keeper *>(o) : nullptr;
+        if (k && k->watches(viewport)) {
+            // Filled again after a style of its own turned the filling off.
+            k->recheck();
+            return;
+        }
+    }
+    viewport->installEventFilter(new Keeper(viewport, true));
 }

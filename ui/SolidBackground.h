@@ -21,6 +21,10 @@ class QWidget;
 namespace SolidBackground {
 // Watches the widget's style from now on.
 void keep(QWidget *w);
+// The same for a scroll area's viewport filled with its palette's colour
+// under a style sheet (tabViewKeepOpaque): its background drawn once, as
+// Qt draws it, under what the area draws in it.
+void keepViewport(QWidget *viewport);
 }
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "directories/SpravTov.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDebug>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 #include "tables/XmlTabDsr.h"
 #include "ui/EnumButton.h"
 #include "ui/LineEdit.h"
+#include "ui/SolidBackground.h"
 #include "ui/WidGeometry.h"
 
 QStringList *pVstrDp = nullptr;
@@ -260,6 +262,94 @@ void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view, int 
 
 namespace {
 
+// What QTableView::updateGeometries does to a table whose rows alone
+// changed since it last laid the table out: it sets the headers, the
+// viewport and the corner where they are already (every such setting has
+// Qt work out again, at the next drawing, which widgets of the window are
+// opaque) and measures the scroll bars for it, then gives the rows' scroll
+// bar its range and the row numbers their offset. When the headers' sizes
+// and places, the corner's and the columns' range are what it would give
+// them, only the rows' range and offset are set here, as it sets them, and
+// true. False, with nothing done, for anything else (a header hidden or
+// given another size, the columns' range to change, a scroll bar of the
+// rows shown as its range needs, a scroll by pixels, a view that adjusts
+// its size to its contents): the table is laid out whole. Only the
+// receipt's tables come here: they edit nothing and their model, a table
+// widget's own, holds all its rows, so the editors' places and the rows
+// fetched that the whole layout sees to are none of theirs.
+bool rowsRangeAlone(QTableView *table)
+{
+    if (table->verticalScrollMode() != QAbstractItemView::ScrollPerItem
+        || table->horizontalScrollMode() != QAbstractItemView::ScrollPerItem
+        || table->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+        || table->sizeAdjustPolicy() != QAbstractScrollArea::AdjustIgnored)
+        return false;
+    QHeaderView *rows = table->verticalHeader();
+    QHeaderView *cols = table->horizontalHeader();
+    if (rows->isHidden() || cols->isHidden())
+        return false;
+    const int width = qMin(qMax(rows->minimumWidth(), rows->sizeHint().width()), rows->maximumWidth());
+    const int height = qMin(qMax(cols->minimumHeight(), cols->sizeHint().height()), cols->maximumHeight());
+    const bool reverse = table->isRightToLeft();
+    const QRect vg = table->viewport()->geometry();
+    const int left = reverse ? vg.right() + 1 : vg.left() - width;
+    const int top = vg.top() - height;
+    // The headers where the viewport's margins of their sizes put them: the
+    // margins are those sizes.
+    if (rows->geometry() != QRect(left, vg.top(), width, vg.height())
+        || cols->geometry() != QRect(vg.left(), top, vg.width(), height))
+        return false;
+    const QAbstractButton *corner = table->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!corner || corner->isHidden() || corner->geometry() != QRect(left, top, width, height))
+        return false;
+    // The room the scroll bars measure their pages in.
+    QSize room = table->viewport()->size();
+    QSize most;
+    if (table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+        || table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) {
+        most = table->maximumViewportSize();
+    } else {
+        const int frame = 2 * table->frameWidth();
+        most = table->size() - QSize(frame + width, frame + height);
+    }
+    if (most.width() >= cols->length() && most.height() >= rows->length())
+        room = most;
+    // As many as fit whole from the last one (one at least).
+    const auto inView = [](const QHeaderView *h, int length) {
+        int n = 0;
+        for (int sum = 0, v = h->count() - 1; v >= 0; --v) {
+            const int logical = h->logicalIndex(v);
+            if (!h->isSectionHidden(logical)) {
+                sum += h->sectionSize(logical);
+                if (sum > length)
+                    break;
+                ++n;
+            }
+        }
+        return qMax(n, 1);
+    };
+    const int colsInView = inView(cols, room.width());
+    const int colsShown = cols->count() - cols->hiddenSectionCount();
+    const QScrollBar *across = table->horizontalScrollBar();
+    if (across->minimum() != 0 || across->maximum() != qMax(0, colsShown - colsInView)
+        || across->pageStep() != colsInView || across->singleStep() != 1
+        || (colsInView >= colsShown && cols->offset() != 0))
+        return false;
+    const int rowsInView = inView(rows, room.height());
+    const int rowsShown = rows->count() - rows->hiddenSectionCount();
+    QScrollBar *bar = table->verticalScrollBar();
+    bar->setRange(0, rowsShown - rowsInView);
+    bar->setPageStep(rowsInView);
+    if (rowsInView >= rowsShown)
+        rows->setOffset(0);
+    bar->setSingleStep(1);
+    if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        rows->setOffsetToLastSection();
+    else
+        rows->setOffsetToSectionPosition(bar->value());
+    return true;
+}
+
 // The scroll range follows the rows; the rows from first down (first < 0:
 // none) are drawn again. The range may move the rows under the view (a view
 // at its end keeps the last row at its bottom): the pixels drawn move with
@@ -280,10 +370,12 @@ void followRange(QTableWidget *table, int first, bool hold)
     const QRect place = numbers->geometry();
     if (quiet)
         numbers->setAttribute(Qt::WA_UpdatesDisabled, true);
-    // A slot of every item view (its index the same in each), found once.
-    static const QMetaMethod updateGeometries = QAbstractItemView::staticMetaObject.method(
-        QAbstractItemView::staticMetaObject.indexOfSlot("updateGeometries()"));
-    static_cast<void>(updateGeometries.invoke(table, Qt::DirectConnection)); // a slot of every item view: always there
+    if (!rowsRangeAlone(table)) {
+        // A slot of every item view (its index the same in each), found once.
+        static const QMetaMethod updateGeometries = QAbstractItemView::staticMetaObject.method(
+            QAbstractItemView::staticMetaObject.indexOfSlot("updateGeometries()"));
+        static_cast<void>(updateGeometries.invoke(table, Qt::DirectConnection)); // a slot of every item view: always there
+    }
     // A value the range cut has scrolled the view already, pixels and all.
     const bool scrolled = table->verticalScrollBar()->value() != value;
     if (quiet) {
@@ -412,8 +504,11 @@ void tabViewKeepOpaque(QAbstractScrollArea *area)
         || !vp->style()->inherits("QStyleSheetStyle"))
         return;
     const QBrush b = vp->palette().brush(vp->backgroundRole());
-    if (b.style() == Qt::SolidPattern && b.isOpaque())
+    if (b.style() == Qt::SolidPattern && b.isOpaque()) {
         vp->setAutoFillBackground(true);
+        // Filled once, not by Qt and again by the sheet.
+        SolidBackground::keepViewport(vp);
+    }
 }
 
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text)

@@ -3,10 +3,10 @@
 // pixels: the table with it is drawn pixel for pixel as with Qt's own
 // header, on the window and whole, while rows are added and made current
 // one by one and the view scrolls (the same sections then drawn again at
-// other places), under style sheets of solid colours (the desk's), of a
-// gradient, of a section not filled, with a font, a label brush and font of
-// its own and the table disabled; a section drawn again unchanged does not
-// reach the style.
+// other places) and drawn again in parts, under style sheets of solid
+// colours (the desk's), of a gradient, of a section not filled, with a
+// font, a label brush and font of its own and the table disabled; a section
+// drawn again unchanged does not reach the style.
 
 #include "ui/RowNumberHeader.h"
 
@@ -104,6 +104,12 @@ TEST(RowNumberHeaderTest, TheSectionsLookAsQtDrawsThem)
         addRows,
         addRows,  // the same numbers at the same places, in the looks kept
         [](QTableWidget *t) { t->scrollToTop(); },
+        // Parts of sections drawn again: inside one, the same part again
+        // (put back), across two, the one below the last shown whole.
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(QRect(3, 50, 20, 25)); },
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(QRect(3, 50, 20, 25)); },
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(QRect(0, 30, 40, 30)); },
+        [](QTableWidget *t) { t->verticalHeader()->viewport()->update(); },
         [](QTableWidget *t) { t->setCurrentCell(4, 0); },
         [](QTableWidget *t) { t->setRowHidden(5, true); },
         [](QTableWidget *t) { t->setRowCount(8); },  // the last section, then
@@ -148,6 +154,48 @@ TEST(RowNumberHeaderTest, TheSectionsLookAsQtDrawsThem)
         step(&plain);
         step(&numbered);
         same("step " + std::to_string(++n));
+    }
+}
+
+// The header is as wide as Qt's own for the rows shown, whichever are
+// hidden: those after the last one shown, before it, all of them, and with
+// the rows moved; measured before with all of them shown.
+TEST(RowNumberHeaderTest, AsWideAsQtsWhateverRowsAreHidden)
+{
+    const AppFont font;
+    struct Case {
+        const char *name;
+        int rows;
+        int hideFrom, hideTo;  // hidden, from to before to
+        int moveFrom, moveTo;  // a row moved (-1: none)
+    };
+    const Case cases[] = {
+        {"none hidden", 32, 0, 0, -1, -1},
+        {"nine shown of 32", 32, 9, 32, -1, -1},
+        {"ten shown of 32", 32, 10, 32, -1, -1},
+        {"the first ones hidden", 32, 0, 23, -1, -1},
+        {"nine shown of 12", 12, 9, 12, -1, -1},
+        {"99 shown of 128", 128, 99, 128, -1, -1},
+        {"100 shown of 128", 128, 100, 128, -1, -1},
+        {"rows hidden before 100", 128, 60, 100, -1, -1},
+        {"all hidden", 12, 0, 12, -1, -1},
+        {"the 120th moved first, the rows after 9 hidden", 128, 9, 128, 119, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTableWidget plain, numbered;
+        RowNumberHeader::install(&numbered);
+        for (QTableWidget *t : {&plain, &numbered}) {
+            t->setColumnCount(1);
+            t->setRowCount(c.rows);
+            // Measured first with every row shown.
+            ASSERT_GT(t->verticalHeader()->sizeHint().width(), 0);
+            if (c.moveFrom >= 0)
+                t->verticalHeader()->moveSection(c.moveFrom, c.moveTo);
+            for (int v = c.hideFrom; v < c.hideTo; ++v)
+                t->setRowHidden(t->verticalHeader()->logicalIndex(v), true);
+        }
+        EXPECT_EQ(numbered.verticalHeader()->sizeHint().width(), plain.verticalHeader()->sizeHint().width());
     }
 }
 

@@ -9,11 +9,19 @@
 // own in every alignment, font and state, within its contents' margins,
 // right to left and empty; a label
 // of rich text, a margin, an indent, a frame, wrapped lines or a picture
-// draws itself.
+// draws itself. A table's viewport kept opaque under a sheet of one colour
+// looks as one Qt fills, whatever its sheet, state and scroll.
 
 #include "ui/SolidBackground.h"
 
+#include "ui/TabViews.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QTableWidget>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QTest>
@@ -168,6 +176,89 @@ TEST(SolidBackgroundTest, ASolidLabelsTextLooksAsTheLabelsOwn)
         step(plain.label);
         QCoreApplication::processEvents();
         EXPECT_TRUE(kept.shot() == plain.shot()) << "step " << n;
+    }
+}
+
+// A table's viewport kept opaque under its sheet of one colour has its
+// background drawn once by its keeper: the table looks as one whose viewport
+// Qt fills (and its sheet after), on the window and drawn whole, while rows
+// are made current and the view scrolls, the table disabled, under sheets of
+// other colours, a gradient, the cells' own background and a viewport's
+// rule, and with no sheet.
+TEST(SolidBackgroundTest, AViewportKeptOpaqueLooksAsQtFillsIt)
+{
+    QWidget window;
+    window.resize(520, 240);
+    QTableWidget kept(&window), plain(&window);
+    plain.move(260, 0);
+    const auto keepOpaque = [&] {
+        tabViewKeepOpaque(&kept);
+        tabViewKeepOpaque(kept.verticalHeader());
+        // Qt's own filling, as the viewport was kept before its keeper.
+        for (QAbstractScrollArea *a : {static_cast<QAbstractScrollArea *>(&plain),
+                                       static_cast<QAbstractScrollArea *>(plain.verticalHeader())}) {
+            QWidget *vp = a->viewport();
+            const QBrush b = vp->palette().brush(vp->backgroundRole());
+            if (!vp->autoFillBackground() && vp->testAttribute(Qt::WA_StyledBackground)
+                && vp->style()->inherits("QStyleSheetStyle") && b.style() == Qt::SolidPattern && b.isOpaque())
+                vp->setAutoFillBackground(true);
+        }
+    };
+    for (QTableWidget *t : {&kept, &plain}) {
+        t->resize(250, 240);
+        t->setColumnCount(2);
+        t->setRowCount(30);
+        for (int r = 0; r < 30; r += 2)
+            t->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Товар %1").arg(r)));
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setFocusPolicy(Qt::NoFocus);
+        t->setStyleSheet(QStringLiteral("color: black; background: white"));
+    }
+    window.show();
+    QCoreApplication::processEvents();
+    keepOpaque();
+    const auto same = [&](int step) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QImage shown =
+            QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown.copy(kept.geometry()) == shown.copy(plain.geometry())) << "step " << step << ", on the window";
+        EXPECT_TRUE(kept.grab().toImage() == plain.grab().toImage()) << "step " << step << ", drawn whole";
+    };
+    const auto sheet = [](const char *text) {
+        return [text](QTableWidget *t) { t->setStyleSheet(QString::fromUtf8(text)); };
+    };
+    const std::function<void(QTableWidget *)> steps[] = {
+        [](QTableWidget *t) { t->setCurrentCell(3, 0); },
+        [](QTableWidget *t) { t->setCurrentCell(4, 0); },
+        [](QTableWidget *t) { t->setCurrentCell(20, 0); },
+        [](QTableWidget *t) { t->scrollToTop(); },
+        [](QTableWidget *t) { t->setEnabled(false); },
+        [](QTableWidget *t) { t->setEnabled(true); },
+        sheet("color: navy; background: rgb(243,239,239)"),
+        [](QTableWidget *t) { t->setCurrentCell(25, 0); },
+        sheet("QTableView { background: white } QTableView:disabled { background: rgb(200,200,200) }"),
+        [](QTableWidget *t) { t->setEnabled(false); },
+        [](QTableWidget *t) { t->setEnabled(true); },
+        sheet("QTableView { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 navy) }"),
+        [](QTableWidget *t) { t->setCurrentCell(5, 0); },
+        sheet("QTableView { background: white } QTableView::item { background: rgb(220,240,220) }"),
+        [](QTableWidget *t) { t->setCurrentCell(6, 0); },
+        sheet("QTableView { background: white } QWidget#qt_scrollarea_viewport { background: rgb(240,220,220) }"),
+        [](QTableWidget *t) { t->setCurrentCell(28, 0); },
+        sheet(""),
+        [](QTableWidget *t) { t->setCurrentCell(2, 0); },
+        sheet("color: black; background: white"),
+        [](QTableWidget *t) { t->setCurrentCell(27, 0); },
+    };
+    int n = 0;
+    for (const auto &step : steps) {
+        step(&kept);
+        step(&plain);
+        QCoreApplication::processEvents();
+        keepOpaque();
+        same(++n);
     }
 }
 

@@ -1,7 +1,11 @@
 #include "ui/TabViews.h"
 
+#include <QAbstractButton>
+#include <QBackingStore>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -120,6 +124,111 @@ TEST_F(TabViewsTest, ScrollViewRows)
         rows << c->row;
     EXPECT_EQ(rows, (QList<int>{0, 2, 3, 5}));
     freeView(v);
+}
+
+namespace {
+
+// Where the table's parts are and what its scroll bars say.
+QString layoutOf(QTableWidget &t)
+{
+    const auto bar = [](const QScrollBar *b) {
+        return QStringLiteral("%1-%2 page %3 step %4 at %5 ")
+            .arg(b->minimum()).arg(b->maximum()).arg(b->pageStep()).arg(b->singleStep()).arg(b->value());
+    };
+    const auto place = [](const QWidget *w) {
+        const QRect r = w->geometry();
+        return QStringLiteral("%1,%2 %3x%4%5 ").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            .arg(w->isHidden() ? QStringLiteral(" hidden") : QString());
+    };
+    const QWidget *corner = t.findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    return QStringLiteral("rows ") + bar(t.verticalScrollBar()) + QStringLiteral("columns ")
+           + bar(t.horizontalScrollBar()) + QStringLiteral("offsets %1 %2 ").arg(t.verticalHeader()->offset())
+           .arg(t.horizontalHeader()->offset()) + QStringLiteral("viewport ") + place(t.viewport())
+           + QStringLiteral("numbers ") + place(t.verticalHeader()) + QStringLiteral("titles ")
+           + place(t.horizontalHeader()) + QStringLiteral("corner ") + (corner ? place(corner) : QString());
+}
+
+struct ShownRowsCase
+{
+    const char *name;
+    Qt::LayoutDirection direction;
+    int columnWidth;  // three columns
+    bool numbers, titles;
+    Qt::ScrollBarPolicy rowsBar;
+    const char *sheet;
+};
+
+} // namespace
+
+// Rows shown one by one, the last one current, some taken away again: the
+// table is left where Qt's own layout of it puts its parts, its scroll
+// bars and its headers' offsets (laid out again by Qt, nothing moves), and
+// its screen is a fresh drawing of it.
+TEST_F(TabViewsTest, ShownRowsLeaveTheTableAsItsOwnLayoutWould)
+{
+    const ShownRowsCase cases[] = {
+        {"the desk's look", Qt::LeftToRight, 100, true, true, Qt::ScrollBarAlwaysOff, "color: black; background: white"},
+        {"no sheet", Qt::LeftToRight, 100, true, true, Qt::ScrollBarAlwaysOff, ""},
+        {"right to left", Qt::RightToLeft, 100, true, true, Qt::ScrollBarAlwaysOff, "color: black; background: white"},
+        {"the rows' bar as needed", Qt::LeftToRight, 100, true, true, Qt::ScrollBarAsNeeded, ""},
+        {"the rows' bar always", Qt::LeftToRight, 100, true, true, Qt::ScrollBarAlwaysOn, ""},
+        {"columns wider than the table", Qt::LeftToRight, 200, true, true, Qt::ScrollBarAlwaysOff, ""},
+        {"no row numbers", Qt::LeftToRight, 100, false, true, Qt::ScrollBarAlwaysOff, ""},
+        {"no titles", Qt::LeftToRight, 100, true, false, Qt::ScrollBarAlwaysOff, ""},
+    };
+    for (const ShownRowsCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TabSaViewDsr view;
+        QList<ColWidViewDsr *> columns;
+        ColWidViewDsr col[3];
+        for (ColWidViewDsr &k : col) {
+            k.width = c.columnWidth;
+            columns.append(&k);
+        }
+        view.columns = &columns;
+        view.rowHeight = 30;
+        QTableWidget t;
+        t.setLayoutDirection(c.direction);
+        t.setStyleSheet(QString::fromLatin1(c.sheet));
+        t.setVerticalScrollBarPolicy(c.rowsBar);
+        t.setColumnCount(3);
+        for (int k = 0; k < 3; ++k)
+            t.setColumnWidth(k, c.columnWidth);
+        t.verticalHeader()->setVisible(c.numbers);
+        t.horizontalHeader()->setVisible(c.titles);
+        t.resize(420, 300);
+        t.show();
+        QCoreApplication::processEvents();
+        int from = 0;
+        const int steps[] = {1, 2, 3, 5, 8, 9, 10, 11, 12, 20, 31, 32, 33, 34, 40, 64, 65, 66, 99, 100, 101, 102,
+                             70, 69, 30, 12, 3, 0, 4};
+        for (const int n : steps) {
+            SCOPED_TRACE(n);
+            from = tabViewShowRows(&t, n, &view, from, true);
+            for (int r = 0; r < n; ++r)
+                t.item(r, 1)->setText(QString::number(r + 1));
+            if (n > 0)
+                t.setCurrentCell(n - 1, 0);
+            tabViewFollowRange(&t);
+            QCoreApplication::processEvents();
+            const QString mine = layoutOf(t);
+            ASSERT_TRUE(QMetaObject::invokeMethod(&t, "updateGeometries", Qt::DirectConnection));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(mine, layoutOf(t));
+            if (n > 0) {
+                const QRect last = t.visualRect(t.model()->index(n - 1, 0));
+                EXPECT_TRUE(t.viewport()->rect().contains(last)) << last.y();
+            }
+            // (A table drawn right to left whole by grab() is not its screen's
+            // pixels to the last, whatever the rows.)
+            if (c.direction != Qt::LeftToRight)
+                continue;
+            QPaintDevice *store = t.backingStore() ? t.backingStore()->paintDevice() : nullptr;
+            ASSERT_TRUE(store && store->devType() == QInternal::Image);
+            const QImage screen = static_cast<QImage *>(store)->copy(t.rect()).convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(screen == t.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
 }
 
 TEST_F(TabViewsTest, EnumItems)
