@@ -91,9 +91,13 @@ QString DayDesk::receiptSale(const Step &s)
     if (s.kind == Kind::Discount || s.kind == Kind::Storno)
         skidka = mode == 4 ? static_cast<Skidka *>(zelAvt.get()) : static_cast<Skidka *>(zelRuch.get());
     bonusOpen = 0;
+    const auto receiptsBefore = fr.r.lastChek;
     const QString e = sale(s);
     skidka = nullptr;
-    if (s.kind == Kind::Bonus && e.isEmpty() && faults.isEmpty()) {
+    // Every line refused (past the receipt's maximum) makes no receipt: the
+    // journal's last receipt is an earlier one, nothing of this step.
+    const bool registered = fr.r.lastChek != receiptsBefore;
+    if (s.kind == Kind::Bonus && registered && e.isEmpty() && faults.isEmpty()) {
         // The journal keeps the sale's bonus payment, and the shift counts it.
         const QList<Money> got = lastOf(QStringLiteral("OPLBON"));
         same(&faults, QStringLiteral("the journal's bonus payment of the sale"), Ledger::money(got.value(0, 0)),
