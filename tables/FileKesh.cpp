@@ -161,9 +161,21 @@ void FileKesh::init()
 
 QString FileKesh::fnToStdFn(const QString& name)
 {
-    QString s = name;
-    while (s.contains(QLatin1String("//")))
-        s.replace(QLatin1String("//"), QLatin1String("/"));
+    // Each run of slashes becomes one. A name without a doubled slash (the
+    // names the program asks for some forty times a scan) is given back as
+    // it is, shared, with no text made.
+    const QChar* const b = name.constData();
+    const int n = name.size();
+    int i = 1;
+    while (i < n && !(b[i] == QLatin1Char('/') && b[i - 1] == QLatin1Char('/')))
+        ++i;
+    if (i >= n)
+        return name;
+    QString s = name.left(i);
+    for (; i < n; ++i) {
+        if (!(b[i] == QLatin1Char('/') && b[i - 1] == QLatin1Char('/')))
+            s.append(b[i]);
+    }
     return s;
 }
 

@@ -110,6 +110,14 @@ TEST_F(FileKeshTest, RegistrationStandardisesNamesAndKeepsFirstFlagsAndLayout)
     EXPECT_EQ(fk.getFnNdx(QStringLiteral("/prm/a.bin")), 0);
     EXPECT_EQ(fk.getFnNdx(QStringLiteral("/PRM/a.bin")), -1);
     EXPECT_EQ(fk.getFullName(QStringLiteral("/prm/a.bin")), wd.path(QStringLiteral("/prm/a.bin")));
+    // each run of slashes is one, wherever it is
+    const struct { const char* name; const char* std; } names[] = {
+        {"", ""}, {"/", "/"}, {"//", "/"}, {"a", "a"}, {"/prm/a.bin", "/prm/a.bin"},
+        {"/prm//a.bin", "/prm/a.bin"}, {"///prm////a.bin//", "/prm/a.bin/"}, {"a//b/c//d", "a/b/c/d"},
+        {"a/b//", "a/b/"}, {"/о//п/", "/о/п/"},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(FileKesh::fnToStdFn(QString::fromUtf8(c.name)), QString::fromUtf8(c.std)) << c.name;
 
     bool found = true;
     EXPECT_EQ(fk.getFullName(QStringLiteral("/prm/x.bin"), &found), QStringLiteral("/prm/x.bin"));
