@@ -377,12 +377,12 @@ QString MLogSystem::buildLine(const QString &text, int level, const QDateTime &t
         case '#':
             if (fOptions.contains(loLogNr)) {
                 if (fRecordNo >= 0 && fRecordNo <= 999999) {
-                    char text[8];
-                    char *p = text;
+                    char number[8];
+                    char *p = number;
                     putZeroPadded(&p, int(fRecordNo), 6);
                     *p++ = ':';
                     *p++ = ' ';
-                    out += QLatin1String(text, int(p - text));
+                    out += QLatin1String(number, int(p - number));
                 } else {
                     out += QStringLiteral("%1: ").arg(fRecordNo, 6, 10, QLatin1Char('0'));
                 }
