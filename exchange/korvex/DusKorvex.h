@@ -709,11 +709,12 @@ public:
     // leaves the table as it was.
     [[nodiscard]] bool putTable(const QString& fn, const QByteArray& recs, const QString& backup);
     // Records of a layout from a work file; bad lines reported into err.
-    // False when a line failed or the operator cancelled. A file that fails
-    // to read midway gives no records and its reason in readErr (else
-    // emptied): the lines read are a part of the directory.
+    // False when a line failed or the operator cancelled. A file that does
+    // not open ("Не открыт файл <kind>: <path>") or fails to read midway
+    // gives no records and its reason in readErr (else emptied): the lines
+    // read are a part of the directory, none read is no directory at all.
     [[nodiscard]] bool txtToRecs(const QString& src, BinTabDsr* dsr, TextStream* err, QByteArray* recs, const QString& title,
-                   qint64 total, bool withType, QString* readErr);
+                   qint64 total, bool withType, const QString& kind, QString* readErr);
     // After a directory's conversion: the work and error files go when it
     // converted, else the error file goes into the log and the load's error
     // file; true when the binary file has something to apply.

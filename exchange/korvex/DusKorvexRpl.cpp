@@ -120,12 +120,15 @@ bool DusKorvex::putTable(const QString &fn, const QByteArray &recs, const QStrin
 }
 
 bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, QByteArray *recs, const QString &title,
-                          qint64 total, bool withType, QString *readErr)
+                          qint64 total, bool withType, const QString &kind, QString *readErr)
 {
     readErr->clear();
     QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        // not "nothing to load": a directory made of no lines would clear it
+        *readErr = QStringLiteral("Не открыт файл %1: %2").arg(kind, src);
         return false;
+    }
     TextStream ts(&in, 1);
     bool good = true;
     int n = 0;
@@ -316,7 +319,8 @@ int DusKorvex::redukcPdc(const QString &src, const QString &dst, const QString &
     }
     QByteArray recs;
     QString readErr;
-    const bool conv = txtToRecs(src, pdcDsr, &es, &recs, QStringLiteral("Справочник продавцов"), cntPdc, false, &readErr);
+    const bool conv =
+        txtToRecs(src, pdcDsr, &es, &recs, QStringLiteral("Справочник продавцов"), cntPdc, false, QStringLiteral("pdc"), &readErr);
     // No records: the old directory stays, as for a file that does not open.
     if (!readErr.isEmpty()) {
         es.writeText(readErr + Dot);
@@ -581,7 +585,8 @@ int DusKorvex::setSpravUpk()
     QByteArray recs;
     QString readErr;
     const bool conv =
-        txtToRecs(txt, edIzmDsr, &es, &recs, QStringLiteral("Справочник единиц измерения"), cntUpk, false, &readErr);
+        txtToRecs(txt, edIzmDsr, &es, &recs, QStringLiteral("Справочник единиц измерения"), cntUpk, false,
+                  QStringLiteral("upk"), &readErr);
     if (!readErr.isEmpty()) {
         const QString m = QStringLiteral("Справочник единиц измерения: ") + readErr;
         lastMsg(1, m + QLatin1Char('.'));
@@ -696,7 +701,7 @@ int DusKorvex::setSpravSkd(const QString &id, const QString &title, BinTabDsr *l
         return failNow(QStringLiteral("Не открыт файл txt: %1.").arg(txt), 102);
     probe.close();
     QString readErr;
-    const bool conv = txtToRecs(txt, layout, &es, &recs, title, 0, true, &readErr);
+    const bool conv = txtToRecs(txt, layout, &es, &recs, title, 0, true, QStringLiteral("txt"), &readErr);
     if (!readErr.isEmpty())
         return failNow(QStringLiteral("%1: %2.").arg(title, readErr), 1);
     if (conv) {
@@ -775,7 +780,7 @@ int DusKorvex::setSpravAlk(bool zpa)
     QByteArray recs;
     QString readErr;
     const bool conv =
-        txtToRecs(txt, dsr, &es, &recs, QStringLiteral("Справочник единиц алкоголя"), zpa ? cntZpa : cntAttr, false, &readErr);
+        txtToRecs(txt, dsr, &es, &recs, QStringLiteral("Справочник единиц алкоголя"), zpa ? cntZpa : cntAttr, false, id, &readErr);
     if (!readErr.isEmpty()) {
         const QString m = what + QStringLiteral(": ") + readErr;
         lastMsg(1, m + QLatin1Char('.'));

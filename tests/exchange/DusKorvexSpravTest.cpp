@@ -368,6 +368,43 @@ TEST_F(KorvexRpl, AWorkFileReadShortLeavesTheDirectory)
     }
 }
 
+// A work file that does not open (a folder stands in its place) is no
+// directory of no lines: a load replacing them whole keeps what each had.
+TEST_F(KorvexRpl, AWorkFileThatDoesNotOpenLeavesTheDirectory)
+{
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n<goods_attr id=\"11\" attr_id=\"22\">200</goods_attr>\n"
+                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n")))
+        << dk.getLastMsg().toStdString() << errText().toStdString();
+    DusKorvex::SkdDir *cards = dk.skdDir(QStringLiteral("dkn"));
+    ASSERT_TRUE(cards);
+    const struct {
+        const char *id;
+        QString fn;
+        std::function<int()> apply;
+    } cases[] = {
+        {"pdc", dk.pdcFn, [&] { return dk.setSpravPdc(); }},
+        {"upk", dk.edIzmFn, [&] { return dk.setSpravUpk(); }},
+        {"attr", dk.alkFn, [&] { return dk.setSpravAttr(); }},
+        {"zpa", dk.zpaFn, [&] { return dk.setSpravZpa(); }},
+        {"dkn", cards->fn, [&] { return dk.setSpravSkd(cards->id, cards->title, cards->dsr, cards->fn, true); }},
+    };
+    dk.cmd.clr = dk.cmd.prod = dk.cmd.disC = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString txt = dk.workPath(QString::fromLatin1(c.id));
+        const QString before = rows(c.fn);
+        ASSERT_FALSE(before.isEmpty());
+        FailingPath folder(txt, FsFailure::FolderInPlace);
+        ASSERT_TRUE(folder.ready());
+        // a folder with an entry has a size: the directory is not taken as sent empty
+        ASSERT_GT(QFileInfo(txt).size(), 0);
+        dk.lastMsgClear();
+        EXPECT_EQ(c.apply(), 0);
+        EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("Не открыт файл"))) << dk.getMsgText().toStdString();
+        EXPECT_EQ(rows(c.fn), before);
+    }
+}
+
 TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)
 {
     const QByteArray before = readBytes(fk.getFullName(kas.kasFn));
