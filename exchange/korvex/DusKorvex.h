@@ -715,6 +715,10 @@ public:
     // read are a part of the directory, none read is no directory at all.
     [[nodiscard]] bool txtToRecs(const QString& src, BinTabDsr* dsr, TextStream* err, QByteArray* recs, const QString& title,
                    qint64 total, bool withType, const QString& kind, QString* readErr);
+    // True, with the message in the load's error file, when the operator
+    // has cancelled the load: a directory replaced whole takes its records
+    // only from a work file read to its end, so the old one stays.
+    [[nodiscard]] bool wholeCancelled(const QString& title);
     // After a directory's conversion: the work and error files go when it
     // converted, else the error file goes into the log and the load's error
     // file; true when the binary file has something to apply.

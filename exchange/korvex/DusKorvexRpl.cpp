@@ -170,6 +170,16 @@ bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, Q
     return good;
 }
 
+bool DusKorvex::wholeCancelled(const QString &title)
+{
+    if (flRabota)
+        return false;
+    const QString m = QStringLiteral("%1: замена отменена оператором, справочник не изменён.").arg(title);
+    lastMsg(1, m);
+    copyMsgToErrFile(m);
+    return true;
+}
+
 bool DusKorvex::convDone(bool conv, const QString &txt, const QString &bin, const QString &err, const QString &what)
 {
     if (conv) {
@@ -225,6 +235,10 @@ bool DusKorvex::setSpravTov()
         rez = ok && conv;
     };
     if (cmd.clr && !cmd.noTov) {
+        if (wholeCancelled(QStringLiteral("Справочник товаров"))) {
+            QFile::remove(bin);
+            return false;
+        }
         SysLog::logText(QStringLiteral("Замена справочника товаров"));
         step(spravtov->rplSprTov(bin, true), QStringLiteral("Справочник товаров заменён."),
              QStringLiteral("Справочник товаров, ошибка замены."));
@@ -379,6 +393,10 @@ int DusKorvex::setSpravPdc()
     if (!(cmd.clr && cmd.prod)) {
         lastMsg(1, QStringLiteral("Справочник продавцов, добавление не поддерживается."));
         copyMsgToErrFile(QStringLiteral("Справочник продавцов, добавление не поддерживается."));
+        QFile::remove(bin);
+        return 0;
+    }
+    if (wholeCancelled(QStringLiteral("Справочник продавцов"))) {
         QFile::remove(bin);
         return 0;
     }
@@ -608,6 +626,13 @@ int DusKorvex::setSpravUpk()
     QString good;
     QString badText;
     if (cmd.clr && !cmd.noTov) {
+        if (wholeCancelled(QStringLiteral("Справочник единиц измерения"))) {
+            QFile::remove(bin);
+            es.flush();
+            ef.close();
+            errFileToLoad(err, title);
+            return 0;
+        }
         SysLog::logText(QStringLiteral("Замена справочника единиц измерения"));
         ok = putTable(edIzmFn, recs, bak);
         if (!ok) {
@@ -717,6 +742,12 @@ int DusKorvex::setSpravSkd(const QString &id, const QString &title, BinTabDsr *l
     if (!QFileInfo::exists(tabPath(tabFn)))
         return failNow(QStringLiteral("%1: ошибка добавления.").arg(title), 1);
     if (whole) {
+        if (wholeCancelled(title)) {
+            es.flush();
+            ef.close();
+            errFileToLoad(err, title);
+            return 0;
+        }
         if (!putTable(tabFn, recs, bak))
             return failNow(QStringLiteral("%1: ошибка добавления.").arg(title), 1);
     } else {
@@ -801,9 +832,13 @@ int DusKorvex::setSpravAlk(bool zpa)
         badText += QStringLiteral(" Справочник <%1>").arg(fn);
         ok = false;
     } else if (cmd.clr && !cmd.noTov) {
-        ok = putTable(fn, recs, bak);
-        if (!ok)
-            badText = QStringLiteral("Справочник алкоголя: ошибка замены.");
+        if (wholeCancelled(what)) {
+            ok = false;
+        } else {
+            ok = putTable(fn, recs, bak);
+            if (!ok)
+                badText = QStringLiteral("Справочник алкоголя: ошибка замены.");
+        }
     } else if (!recs.isEmpty()) {
         if (!zpa) {
             if (cmd.add || cmd.rpl) {

@@ -477,4 +477,45 @@ TEST_F(KorvexRpl, ACancelOrAnAlreadyLoadedFileChangesNothing)
         EXPECT_EQ(readBytes(fk.getFullName(it.key())), it.value()) << it.key().toStdString();
 }
 
+// The operator cancels while the directories are replaced: the conversion
+// stops with a part of its lines, and a directory replaced whole keeps what
+// it had instead of taking that part.
+TEST_F(KorvexRpl, ACancelWhileTheDirectoriesAreReplacedKeepsTheWholeOnes)
+{
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n<goods_attr id=\"11\" attr_id=\"22\">200</goods_attr>\n"
+                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n")))
+        << dk.getLastMsg().toStdString() << errText().toStdString();
+    QString text = QStringLiteral("##@@&&$$$CLR PROD DIS_C\n#\n");
+    for (int i = 0; i < 150; ++i) {
+        const QString n = QString::number(100 + i);
+        text += tov(n.toLatin1().constData(), "", "Товар", "1.00") + QStringLiteral("\n");
+        text += QStringLiteral("#%1;46000000%1;;Пакет;1.00;;;;;1\n[%1;Продавец;Продавец %1\n%%1;Карта;Чек;1;1;0;;;;;;;;\n"
+                               "<goods_attr id=\"%1\" attr_id=\"22\">200</goods_attr>\n`b%1;Ночь;1;0;999;;;23.00;08.00;0;\n")
+                    .arg(n);
+    }
+    const QStringList whole{st.tovFn, dk.pdcFn, dk.edIzmFn, dk.alkFn, dk.zpaFn, skdFn("dkn")};
+    QMap<QString, QString> before;
+    for (const QString &fn : whole) {
+        before.insert(fn, rows(fn));
+        ASSERT_FALSE(before.value(fn).isEmpty()) << fn.toStdString();
+    }
+    // the cancel reaches the first conversion: the load file is read whole
+    bool cancelled = false;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!cancelled && !dk.progressText.startsWith(QStringLiteral("Справочники: формирование"))) {
+            cancelled = true;
+            dk.slOtmena();
+        }
+    });
+    tick.start();
+    EXPECT_FALSE(loadText(text));
+    tick.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("замена отменена оператором"))) << dk.getLastMsg().toStdString();
+    for (const QString &fn : whole)
+        EXPECT_EQ(rows(fn), before.value(fn)) << fn.toStdString();
+}
+
 } // namespace
