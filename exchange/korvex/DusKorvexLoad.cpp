@@ -339,13 +339,17 @@ bool DusKorvex::getSpravLoc()
     int lineNo = 2;
     int counter = 0;
     const QByteArray servBytes = cp->fromUnicode(servSet);
-    while (valid && !in.atEnd()) {
+    // A read that fails ends the walk: the file would go on giving empty
+    // lines at the place it stopped.
+    while (valid && !textAtEnd(in)) {
         if (!flRabota) {
             lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
             valid = false;
             break;
         }
         const QByteArray raw = trimmedCp1251(readRaw());
+        if (textReadFailed(in))
+            break; // the line may be cut
         ++lineNo;
         rpfPut(raw.constData(), raw.size());
         rpfPut("\r\n", 2);
@@ -362,6 +366,14 @@ bool DusKorvex::getSpravLoc()
             tovGrpBytes(raw, lineNo);
         else
             dispatchLine(cp->toUnicode(raw), lineNo);
+    }
+    // The lines read are a part of the load: no directory is formed of them.
+    if (textReadFailed(in)) {
+        const QString m = QStringLiteral("Ошибка чтения файла справочников <%1>: %2.").arg(localLoadFile, in.errorString());
+        lastMsg(102, m);
+        errs.writeText(m + QStringLiteral("\r\n"));
+        valid = false;
+        result = false;
     }
     errs.flush();
     if (!rpf.flush() || rpfCut) {

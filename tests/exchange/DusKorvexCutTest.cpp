@@ -188,6 +188,41 @@ TEST_F(KorvexCut, AFileOfTheLoadMissingLinesFailsTheLoad)
     }
 }
 
+// A load file that cannot be read past some point (a bad sector of a
+// stick): the load stops there with the reason, instead of walking on over
+// empty lines, and no table changes.
+TEST_F(KorvexCut, ALoadFileThatFailsToReadMidwayFailsTheLoad)
+{
+    ASSERT_TRUE(loadText(load(1)));
+    const QStringList before = state();
+    QString text = load(2);
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    dk.localLoadFile = tmp.path() + QStringLiteral("/spr.txt");
+    ASSERT_TRUE(writeBytes(dk.localLoadFile, cp1251Of(text)));
+    // a guard: the operator would cancel a walk that does not end
+    int points = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++points == 50)
+            dk.slOtmena();
+    });
+    bool ok = true;
+    {
+        FileReadFails cut(dk.localLoadFile, 20000);
+        ASSERT_TRUE(cut.ready());
+        tick.start();
+        ok = dk.getSpravLoc();
+        tick.stop();
+    }
+    EXPECT_FALSE(ok);
+    const QString m = QStringLiteral("Ошибка чтения файла справочников <%1>: ").arg(dk.localLoadFile);
+    EXPECT_TRUE(dk.getMsgText().contains(m)) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(errText().contains(m)) << errText().toStdString();
+    EXPECT_FALSE(QFile::exists(dk.workDir + QStringLiteral("/tmp_rpf.txt")));
+    EXPECT_EQ(state(), before);
+}
+
 // The child of the kill test: loads the two files in turn until it is
 // killed. It writes its work folder, the two states and then "S".
 TEST_F(KorvexCut, ChildLoop)
