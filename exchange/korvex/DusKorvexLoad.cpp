@@ -367,6 +367,12 @@ bool DusKorvex::getSpravLoc()
         else
             dispatchLine(cp->toUnicode(raw), lineNo);
     }
+    // A cancel at the progress point of the last line comes after the
+    // walk's own check: it stops the load the same.
+    if (valid && !flRabota) {
+        lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
+        valid = false;
+    }
     // The lines read are a part of the load: no directory is formed of them.
     if (textReadFailed(in)) {
         const QString m = QStringLiteral("Ошибка чтения файла справочников <%1>: %2.").arg(localLoadFile, in.errorString());

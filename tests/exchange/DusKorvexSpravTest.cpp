@@ -477,6 +477,31 @@ TEST_F(KorvexRpl, ACancelOrAnAlreadyLoadedFileChangesNothing)
         EXPECT_EQ(readBytes(fk.getFullName(it.key())), it.value()) << it.key().toStdString();
 }
 
+// A cancel at the progress point of the load file's last line stops the
+// load as one before it does.
+TEST_F(KorvexRpl, ACancelAtTheLastLineStopsTheLoad)
+{
+    QString text = QStringLiteral("##@@&&$$$CLR PROD\n#\n");
+    for (int i = 0; i < 101; ++i)
+        text += tov(QByteArray::number(100 + i).constData(), "", "Товар", "1.00") + QStringLiteral("\n");
+    const QByteArray goods = readBytes(fk.getFullName(st.tovFn));
+    int points = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++points == 1)
+            dk.slOtmena();
+    });
+    tick.start();
+    EXPECT_FALSE(loadText(text));
+    tick.stop();
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Формирование справочников, отменено оператором.")))
+        << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(dk.workDir + QStringLiteral("/tmp_rpf.txt")));
+    EXPECT_EQ(readBytes(fk.getFullName(st.tovFn)), goods);
+    EXPECT_EQ(units, rows(dk.edIzmFn));
+}
+
 // The operator cancels while the directories are replaced: the conversion
 // stops with a part of its lines, and a directory replaced whole keeps what
 // it had instead of taking that part.
