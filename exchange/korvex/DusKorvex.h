@@ -1245,6 +1245,9 @@ private:
     bool msgFileErr = false;    // a message of code 102 came
     bool msgDusName = true;     // messages carry "Tellor Korvex. "
     QHash<QString, QFile*> workFiles;     // the open work files of a load
+    // A line written straight to a work file that the file did not take:
+    // a later write that goes clears the file's error, not this.
+    bool workWriteCut = false;
     // Buffered: a load writes a line per record, flushed when it closes.
     QHash<QString, QTextStream*> workTs;
     TextStream* errTs = nullptr;          // the load's error file while loading

@@ -160,7 +160,7 @@ TEST_F(KorvexCut, AFileOfTheLoadMissingLinesFailsTheLoad)
     const struct {
         const char *file;
         const char *msg;
-    } cases[] = {{"/tmp_rpf.txt", "Не записан файл замены <%1>."}};
+    } cases[] = {{"/tmp_rpf.txt", "Не записан файл замены <%1>."}, {"/tmp_tvr.txt", "Не записан файл справочника <%1>."}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = dk.workDir + QString::fromLatin1(c.file);
