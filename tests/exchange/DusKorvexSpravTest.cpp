@@ -179,6 +179,24 @@ TEST_F(KorvexSprav, InitFailsOnEveryRequiredLayout)
     SysLog::loadMsgList.clear();
 }
 
+// A start whose goods directory has no field the units take from it fails
+// there, and the units layout of the registry stays the one there was.
+TEST_F(KorvexSprav, InitFailsOnAGoodsFieldTheUnitsLack)
+{
+    const QString units = QStringLiteral("Доп. учётная система/Tellor Korvex/Единицы измерения");
+    BinTabDsr *kept = tabDsr->getBinTabDsr(units);
+    ASSERT_TRUE(kept);
+    for (BinFldDsr **fld : {&st.kodFld, &st.nameFld}) {
+        BinFldDsr *had = *fld;
+        *fld = nullptr;
+        DusKorvex other;
+        other.workDir = tmp.path();
+        EXPECT_FALSE(other.init(wd.workDir()));
+        *fld = had;
+        EXPECT_EQ(tabDsr->getBinTabDsr(units), kept);
+    }
+}
+
 // init stops at a required table without a file name, logs why, and goes
 // on past an optional one.
 TEST_F(KorvexSprav, InitFailsOnEveryRequiredFileName)
