@@ -219,11 +219,17 @@ int SkKorvex::bonOpl(int nom, int sum)
 
 void SkKorvex::bonTestOpl()
 {
-    const int at = curChek->findRecKop(jrn->kopOPLBON);
-    if (at < 0)
+    if (curChek->findRecKop(jrn->kopOPLBON) < 0)
         return;
     const int paid = bonPaid();
-    remOne(at);
+    // The payment's shares of an earlier run go first: the total is the one
+    // the payment is taken from, and the payment is spread anew over lines
+    // without them (a line keeps a share it has), so the payment and the
+    // discounts it gives stay equal.
+    udalBonItg(false);
+    const int at = curChek->findRecKop(jrn->kopOPLBON);
+    if (at >= 0)
+        remOne(at);
     curChek->tovReport();
     const int total = curChek->itog;
     const int limit = procOfSum(total, payLimit());

@@ -709,11 +709,16 @@ public:
     // leaves the table as it was.
     [[nodiscard]] bool putTable(const QString& fn, const QByteArray& recs, const QString& backup);
     // Records of a layout from a work file; bad lines reported into err.
-    // False when a line failed or the operator cancelled. A file that fails
-    // to read midway gives no records and its reason in readErr (else
-    // emptied): the lines read are a part of the directory.
+    // False when a line failed or the operator cancelled. A file that does
+    // not open ("Не открыт файл <kind>: <path>") or fails to read midway
+    // gives no records and its reason in readErr (else emptied): the lines
+    // read are a part of the directory, none read is no directory at all.
     [[nodiscard]] bool txtToRecs(const QString& src, BinTabDsr* dsr, TextStream* err, QByteArray* recs, const QString& title,
-                   qint64 total, bool withType, QString* readErr);
+                   qint64 total, bool withType, const QString& kind, QString* readErr);
+    // True, with the message in the load's error file, when the operator
+    // has cancelled the load: a directory replaced whole takes its records
+    // only from a work file read to its end, so the old one stays.
+    [[nodiscard]] bool wholeCancelled(const QString& title);
     // After a directory's conversion: the work and error files go when it
     // converted, else the error file goes into the log and the load's error
     // file; true when the binary file has something to apply.
@@ -1240,6 +1245,9 @@ private:
     bool msgFileErr = false;    // a message of code 102 came
     bool msgDusName = true;     // messages carry "Tellor Korvex. "
     QHash<QString, QFile*> workFiles;     // the open work files of a load
+    // A line written straight to a work file that the file did not take:
+    // a later write that goes clears the file's error, not this.
+    bool workWriteCut = false;
     // Buffered: a load writes a line per record, flushed when it closes.
     QHash<QString, QTextStream*> workTs;
     TextStream* errTs = nullptr;          // the load's error file while loading

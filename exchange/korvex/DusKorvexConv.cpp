@@ -104,7 +104,10 @@ void DusKorvex::workLine(const QString &id, const QString &line)
 
 bool DusKorvex::closeWorkFiles()
 {
-    bool ok = true;
+    bool ok = !workWriteCut;
+    if (workWriteCut)
+        lastMsg(102, QStringLiteral("Не записан файл справочника <%1>.").arg(workPath(QStringLiteral("tvr"))));
+    workWriteCut = false;
     for (auto it = workTs.cbegin(); it != workTs.cend(); ++it) {
         it.value()->flush();
         if (it.value()->status() != QTextStream::Ok)
@@ -199,8 +202,8 @@ void DusKorvex::tovGrpBytes(const QByteArray &line, int n)
         }
     }
     out += "\r\n";
-    if (QFile *f = workFiles.value(QStringLiteral("tvr")))
-        f->write(out);
+    if (QFile *f = workFiles.value(QStringLiteral("tvr")); f && f->write(out) != out.size())
+        workWriteCut = true;
     ++cntTov;
 }
 

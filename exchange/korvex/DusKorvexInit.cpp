@@ -76,13 +76,25 @@ BinTabDsr *withFields(BinTabDsr *src, const QList<QPair<QString, BinFldDsr *>> &
     t->flds = new QList<BinFldDsr *>;
     for (BinFldDsr *f : *src->flds)
         t->flds->append(new BinFldDsr(*f));
+    // A copy not made whole belongs to no one: it goes with its fields (the
+    // texts of their lists stay, shared with the layout copied).
+    const auto drop = [t]() -> BinTabDsr * {
+        qDeleteAll(*t->flds);
+        delete t->flds;
+        delete t;
+        return nullptr;
+    };
     for (const auto &r : repl) {
-        if (!r.second)
-            return nullptr;
+        BinFldDsr *old = r.second ? TabDsr::getBinFldDsr(r.first, t->flds) : nullptr;
+        if (!old)
+            return drop();
         auto *f = new BinFldDsr(*r.second);
         f->name = r.first;
-        if (!TabDsr::setBinFldDsr(r.first, t->flds, f))
-            return nullptr;
+        if (!TabDsr::setBinFldDsr(r.first, t->flds, f)) {
+            delete f;
+            return drop();
+        }
+        delete old;
     }
     int off = 0;
     for (BinFldDsr *f : *t->flds) {
@@ -92,7 +104,7 @@ BinTabDsr *withFields(BinTabDsr *src, const QList<QPair<QString, BinFldDsr *>> &
     t->recLen = off + (off & 1);
     t->dfltRec = QByteArray(t->recLen, '\0');
     if (!TabDsr::setDfltTab(t))
-        return nullptr;
+        return drop();
     tabDsr->putBinTabDsr(t);
     return t;
 }

@@ -267,6 +267,14 @@ bool DusKorvex::getSpravLoc()
             b.chop(1);
         return b;
     };
+    // A line the marked copy does not take is lost even when the disk takes
+    // the later ones (each write clears the file's error): the copy would
+    // replace the load file with it missing.
+    bool rpfCut = false;
+    auto rpfPut = [&rpf, &rpfCut](const char *data, qint64 len) {
+        if (rpf.write(data, len) != len)
+            rpfCut = true;
+    };
     const QString head = QStringLiteral("Дата загрузки %1\r\n").arg(loadClock().toString(QStringLiteral("dd-MM-yy HH:mm")));
     errs.writeText(head);
     errTs = &errs;
@@ -310,7 +318,8 @@ bool DusKorvex::getSpravLoc()
     if (!any || !line1.startsWith(Header)) {
         structErr(1);
     } else {
-        rpf.write(raw1 + "\r\n");
+        rpfPut(raw1.constData(), raw1.size());
+        rpfPut("\r\n", 2);
         if (line1.contains(QStringLiteral("$$$")))
             servCmd(line1);
         const bool has2 = !in.atEnd();
@@ -319,7 +328,7 @@ bool DusKorvex::getSpravLoc()
             lastMsg(1, QStringLiteral("Файл справочников <%1> уже обработан.").arg(fnLoad));
             result = true;
         } else if (has2 && line2.startsWith(QLatin1Char('#'))) {
-            rpf.write("@\r\n");
+            rpfPut("@\r\n", 3);
             valid = true;
         } else {
             structErr(2);
@@ -330,16 +339,20 @@ bool DusKorvex::getSpravLoc()
     int lineNo = 2;
     int counter = 0;
     const QByteArray servBytes = cp->fromUnicode(servSet);
-    while (valid && !in.atEnd()) {
+    // A read that fails ends the walk: the file would go on giving empty
+    // lines at the place it stopped.
+    while (valid && !textAtEnd(in)) {
         if (!flRabota) {
             lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
             valid = false;
             break;
         }
         const QByteArray raw = trimmedCp1251(readRaw());
+        if (textReadFailed(in))
+            break; // the line may be cut
         ++lineNo;
-        rpf.write(raw);
-        rpf.write("\r\n", 2);
+        rpfPut(raw.constData(), raw.size());
+        rpfPut("\r\n", 2);
         if (++counter > 100) {
             counter = 0;
             progress(QStringLiteral("Справочники: формирование"), in.pos(), size);
@@ -354,9 +367,26 @@ bool DusKorvex::getSpravLoc()
         else
             dispatchLine(cp->toUnicode(raw), lineNo);
     }
-    errs.flush();
-    if (!rpf.flush())
+    // A cancel at the progress point of the last line comes after the
+    // walk's own check: it stops the load the same.
+    if (valid && !flRabota) {
+        lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
         valid = false;
+    }
+    // The lines read are a part of the load: no directory is formed of them.
+    if (textReadFailed(in)) {
+        const QString m = QStringLiteral("Ошибка чтения файла справочников <%1>: %2.").arg(localLoadFile, in.errorString());
+        lastMsg(102, m);
+        errs.writeText(m + QStringLiteral("\r\n"));
+        valid = false;
+        result = false;
+    }
+    errs.flush();
+    if (!rpf.flush() || rpfCut) {
+        if (valid)
+            lastMsg(102, QStringLiteral("Не записан файл замены <%1>.").arg(rpfPath));
+        valid = false;
+    }
     // A work file cut short (a full disk) would load a part of its
     // directory: the whole load stops then.
     if (!closeWorkFiles() && valid) {

@@ -120,12 +120,15 @@ bool DusKorvex::putTable(const QString &fn, const QByteArray &recs, const QStrin
 }
 
 bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, QByteArray *recs, const QString &title,
-                          qint64 total, bool withType, QString *readErr)
+                          qint64 total, bool withType, const QString &kind, QString *readErr)
 {
     readErr->clear();
     QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        // not "nothing to load": a directory made of no lines would clear it
+        *readErr = QStringLiteral("Не открыт файл %1: %2").arg(kind, src);
         return false;
+    }
     TextStream ts(&in, 1);
     bool good = true;
     int n = 0;
@@ -165,6 +168,16 @@ bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, Q
         return false;
     }
     return good;
+}
+
+bool DusKorvex::wholeCancelled(const QString &title)
+{
+    if (flRabota)
+        return false;
+    const QString m = QStringLiteral("%1: замена отменена оператором, справочник не изменён.").arg(title);
+    lastMsg(1, m);
+    copyMsgToErrFile(m);
+    return true;
 }
 
 bool DusKorvex::convDone(bool conv, const QString &txt, const QString &bin, const QString &err, const QString &what)
@@ -222,6 +235,10 @@ bool DusKorvex::setSpravTov()
         rez = ok && conv;
     };
     if (cmd.clr && !cmd.noTov) {
+        if (wholeCancelled(QStringLiteral("Справочник товаров"))) {
+            QFile::remove(bin);
+            return false;
+        }
         SysLog::logText(QStringLiteral("Замена справочника товаров"));
         step(spravtov->rplSprTov(bin, true), QStringLiteral("Справочник товаров заменён."),
              QStringLiteral("Справочник товаров, ошибка замены."));
@@ -316,7 +333,8 @@ int DusKorvex::redukcPdc(const QString &src, const QString &dst, const QString &
     }
     QByteArray recs;
     QString readErr;
-    const bool conv = txtToRecs(src, pdcDsr, &es, &recs, QStringLiteral("Справочник продавцов"), cntPdc, false, &readErr);
+    const bool conv =
+        txtToRecs(src, pdcDsr, &es, &recs, QStringLiteral("Справочник продавцов"), cntPdc, false, QStringLiteral("pdc"), &readErr);
     // No records: the old directory stays, as for a file that does not open.
     if (!readErr.isEmpty()) {
         es.writeText(readErr + Dot);
@@ -375,6 +393,10 @@ int DusKorvex::setSpravPdc()
     if (!(cmd.clr && cmd.prod)) {
         lastMsg(1, QStringLiteral("Справочник продавцов, добавление не поддерживается."));
         copyMsgToErrFile(QStringLiteral("Справочник продавцов, добавление не поддерживается."));
+        QFile::remove(bin);
+        return 0;
+    }
+    if (wholeCancelled(QStringLiteral("Справочник продавцов"))) {
         QFile::remove(bin);
         return 0;
     }
@@ -581,7 +603,8 @@ int DusKorvex::setSpravUpk()
     QByteArray recs;
     QString readErr;
     const bool conv =
-        txtToRecs(txt, edIzmDsr, &es, &recs, QStringLiteral("Справочник единиц измерения"), cntUpk, false, &readErr);
+        txtToRecs(txt, edIzmDsr, &es, &recs, QStringLiteral("Справочник единиц измерения"), cntUpk, false,
+                  QStringLiteral("upk"), &readErr);
     if (!readErr.isEmpty()) {
         const QString m = QStringLiteral("Справочник единиц измерения: ") + readErr;
         lastMsg(1, m + QLatin1Char('.'));
@@ -603,6 +626,13 @@ int DusKorvex::setSpravUpk()
     QString good;
     QString badText;
     if (cmd.clr && !cmd.noTov) {
+        if (wholeCancelled(QStringLiteral("Справочник единиц измерения"))) {
+            QFile::remove(bin);
+            es.flush();
+            ef.close();
+            errFileToLoad(err, title);
+            return 0;
+        }
         SysLog::logText(QStringLiteral("Замена справочника единиц измерения"));
         ok = putTable(edIzmFn, recs, bak);
         if (!ok) {
@@ -696,7 +726,7 @@ int DusKorvex::setSpravSkd(const QString &id, const QString &title, BinTabDsr *l
         return failNow(QStringLiteral("Не открыт файл txt: %1.").arg(txt), 102);
     probe.close();
     QString readErr;
-    const bool conv = txtToRecs(txt, layout, &es, &recs, title, 0, true, &readErr);
+    const bool conv = txtToRecs(txt, layout, &es, &recs, title, 0, true, QStringLiteral("txt"), &readErr);
     if (!readErr.isEmpty())
         return failNow(QStringLiteral("%1: %2.").arg(title, readErr), 1);
     if (conv) {
@@ -712,6 +742,12 @@ int DusKorvex::setSpravSkd(const QString &id, const QString &title, BinTabDsr *l
     if (!QFileInfo::exists(tabPath(tabFn)))
         return failNow(QStringLiteral("%1: ошибка добавления.").arg(title), 1);
     if (whole) {
+        if (wholeCancelled(title)) {
+            es.flush();
+            ef.close();
+            errFileToLoad(err, title);
+            return 0;
+        }
         if (!putTable(tabFn, recs, bak))
             return failNow(QStringLiteral("%1: ошибка добавления.").arg(title), 1);
     } else {
@@ -775,7 +811,7 @@ int DusKorvex::setSpravAlk(bool zpa)
     QByteArray recs;
     QString readErr;
     const bool conv =
-        txtToRecs(txt, dsr, &es, &recs, QStringLiteral("Справочник единиц алкоголя"), zpa ? cntZpa : cntAttr, false, &readErr);
+        txtToRecs(txt, dsr, &es, &recs, QStringLiteral("Справочник единиц алкоголя"), zpa ? cntZpa : cntAttr, false, id, &readErr);
     if (!readErr.isEmpty()) {
         const QString m = what + QStringLiteral(": ") + readErr;
         lastMsg(1, m + QLatin1Char('.'));
@@ -796,9 +832,13 @@ int DusKorvex::setSpravAlk(bool zpa)
         badText += QStringLiteral(" Справочник <%1>").arg(fn);
         ok = false;
     } else if (cmd.clr && !cmd.noTov) {
-        ok = putTable(fn, recs, bak);
-        if (!ok)
-            badText = QStringLiteral("Справочник алкоголя: ошибка замены.");
+        if (wholeCancelled(what)) {
+            ok = false;
+        } else {
+            ok = putTable(fn, recs, bak);
+            if (!ok)
+                badText = QStringLiteral("Справочник алкоголя: ошибка замены.");
+        }
     } else if (!recs.isEmpty()) {
         if (!zpa) {
             if (cmd.add || cmd.rpl) {

@@ -108,6 +108,31 @@ TEST_F(SkKorvexBon, RoundedPaymentStaysWithinTheBalance)
     }
 }
 
+// The bonus part recomputed alone (the desk's run while the receipt is
+// entered, discounts going by the subtotal) over a receipt paid with
+// bonuses: the payment stays within the total it was taken from and equal
+// to the shares it gives the lines, also after a line more.
+TEST_F(SkKorvexBon, APaymentRecomputedAloneStaysEqualToItsShares)
+{
+    fresh();
+    line(item("1", "1000.00"));
+    ASSERT_EQ(pay(100000), 0);
+    ASSERT_EQ(paid(), 99900);
+    ASSERT_EQ(bonusShare(0), 99900);
+    ASSERT_EQ(chek.itog, 100);
+    ASSERT_EQ(k->vichAvtSkd(&chek, &desk, true), 0);
+    EXPECT_EQ(paid(), 99900);
+    EXPECT_EQ(bonusShare(0), 99900);
+    EXPECT_EQ(count("SKDTOVPARM"), 1);
+    EXPECT_EQ(chek.itog, 100);
+    line(item("2", "500.00"));
+    ASSERT_EQ(k->vichAvtSkd(&chek, &desk, true), 0);
+    EXPECT_EQ(paid(), 99900);
+    EXPECT_EQ(bonusShare(0) + bonusShare(1), paid());
+    EXPECT_EQ(count("SKDTOVPARM"), 2);
+    EXPECT_EQ(chek.itog, 150000 - paid());
+}
+
 TEST_F(SkKorvexBon, RefusedPayments)
 {
     fresh(3);

@@ -12,8 +12,10 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <csignal>
+#include <memory>
 
 using namespace z7test;
 
@@ -141,6 +143,84 @@ TEST_F(KorvexCut, GroupsTheDiskDidNotTakeWholeAreNotApplied)
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(readBytes(fk.getFullName(st.grpFn)), groups);
+}
+
+// A file of the load the disk stops taking for a while and then takes
+// again: the marked copy would go over the load file with the lines it
+// missed, and the goods work file would make a directory without them, so
+// the load fails and no table changes.
+TEST_F(KorvexCut, AFileOfTheLoadMissingLinesFailsTheLoad)
+{
+    ASSERT_TRUE(loadText(load(1)));
+    const QStringList before = state();
+    // goods enough for the work file to be written out during the walk
+    QString text = load(2);
+    for (int i = 0; i < 700; ++i)
+        text += QStringLiteral("%1;;x;Ещё;1.00;1;0;2;0;0;1;0;0;0;0;7;1\n").arg(5000 + i);
+    const struct {
+        const char *file;
+        const char *msg;
+    } cases[] = {{"/tmp_rpf.txt", "Не записан файл замены <%1>."}, {"/tmp_tvr.txt", "Не записан файл справочника <%1>."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dk.workDir + QString::fromLatin1(c.file);
+        auto stop = std::make_unique<FileStopsMidWrite>(path, 100);
+        ASSERT_TRUE(stop->ready());
+        // the disk comes back at the first progress point after it stopped
+        bool recovered = false;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (stop && stop->stopped()) {
+                stop.reset();
+                recovered = true;
+            }
+        });
+        tick.start();
+        const bool ok = loadText(text);
+        tick.stop();
+        stop.reset();
+        ASSERT_TRUE(recovered) << "the file stopped before the last progress point";
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(dk.getMsgText().contains(QString::fromUtf8(c.msg).arg(path))) << dk.getMsgText().toStdString();
+        EXPECT_FALSE(QFile::exists(dk.workDir + QStringLiteral("/tmp_rpf.txt")));
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// A load file that cannot be read past some point (a bad sector of a
+// stick): the load stops there with the reason, instead of walking on over
+// empty lines, and no table changes.
+TEST_F(KorvexCut, ALoadFileThatFailsToReadMidwayFailsTheLoad)
+{
+    ASSERT_TRUE(loadText(load(1)));
+    const QStringList before = state();
+    QString text = load(2);
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    dk.localLoadFile = tmp.path() + QStringLiteral("/spr.txt");
+    ASSERT_TRUE(writeBytes(dk.localLoadFile, cp1251Of(text)));
+    // a guard: the operator would cancel a walk that does not end
+    int points = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++points == 50)
+            dk.slOtmena();
+    });
+    bool ok = true;
+    {
+        FileReadFails cut(dk.localLoadFile, 20000);
+        ASSERT_TRUE(cut.ready());
+        tick.start();
+        ok = dk.getSpravLoc();
+        tick.stop();
+    }
+    EXPECT_FALSE(ok);
+    const QString m = QStringLiteral("Ошибка чтения файла справочников <%1>: ").arg(dk.localLoadFile);
+    EXPECT_TRUE(dk.getMsgText().contains(m)) << dk.getMsgText().toStdString();
+    EXPECT_TRUE(errText().contains(m)) << errText().toStdString();
+    EXPECT_FALSE(QFile::exists(dk.workDir + QStringLiteral("/tmp_rpf.txt")));
+    EXPECT_EQ(state(), before);
 }
 
 // The child of the kill test: loads the two files in turn until it is

@@ -179,6 +179,24 @@ TEST_F(KorvexSprav, InitFailsOnEveryRequiredLayout)
     SysLog::loadMsgList.clear();
 }
 
+// A start whose goods directory has no field the units take from it fails
+// there, and the units layout of the registry stays the one there was.
+TEST_F(KorvexSprav, InitFailsOnAGoodsFieldTheUnitsLack)
+{
+    const QString units = QStringLiteral("Доп. учётная система/Tellor Korvex/Единицы измерения");
+    BinTabDsr *kept = tabDsr->getBinTabDsr(units);
+    ASSERT_TRUE(kept);
+    for (BinFldDsr **fld : {&st.kodFld, &st.nameFld}) {
+        BinFldDsr *had = *fld;
+        *fld = nullptr;
+        DusKorvex other;
+        other.workDir = tmp.path();
+        EXPECT_FALSE(other.init(wd.workDir()));
+        *fld = had;
+        EXPECT_EQ(tabDsr->getBinTabDsr(units), kept);
+    }
+}
+
 // init stops at a required table without a file name, logs why, and goes
 // on past an optional one.
 TEST_F(KorvexSprav, InitFailsOnEveryRequiredFileName)
@@ -368,6 +386,43 @@ TEST_F(KorvexRpl, AWorkFileReadShortLeavesTheDirectory)
     }
 }
 
+// A work file that does not open (a folder stands in its place) is no
+// directory of no lines: a load replacing them whole keeps what each had.
+TEST_F(KorvexRpl, AWorkFileThatDoesNotOpenLeavesTheDirectory)
+{
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n<goods_attr id=\"11\" attr_id=\"22\">200</goods_attr>\n"
+                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n")))
+        << dk.getLastMsg().toStdString() << errText().toStdString();
+    DusKorvex::SkdDir *cards = dk.skdDir(QStringLiteral("dkn"));
+    ASSERT_TRUE(cards);
+    const struct {
+        const char *id;
+        QString fn;
+        std::function<int()> apply;
+    } cases[] = {
+        {"pdc", dk.pdcFn, [&] { return dk.setSpravPdc(); }},
+        {"upk", dk.edIzmFn, [&] { return dk.setSpravUpk(); }},
+        {"attr", dk.alkFn, [&] { return dk.setSpravAttr(); }},
+        {"zpa", dk.zpaFn, [&] { return dk.setSpravZpa(); }},
+        {"dkn", cards->fn, [&] { return dk.setSpravSkd(cards->id, cards->title, cards->dsr, cards->fn, true); }},
+    };
+    dk.cmd.clr = dk.cmd.prod = dk.cmd.disC = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString txt = dk.workPath(QString::fromLatin1(c.id));
+        const QString before = rows(c.fn);
+        ASSERT_FALSE(before.isEmpty());
+        FailingPath folder(txt, FsFailure::FolderInPlace);
+        ASSERT_TRUE(folder.ready());
+        // a folder with an entry has a size: the directory is not taken as sent empty
+        ASSERT_GT(QFileInfo(txt).size(), 0);
+        dk.lastMsgClear();
+        EXPECT_EQ(c.apply(), 0);
+        EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("Не открыт файл"))) << dk.getMsgText().toStdString();
+        EXPECT_EQ(rows(c.fn), before);
+    }
+}
+
 TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)
 {
     const QByteArray before = readBytes(fk.getFullName(kas.kasFn));
@@ -438,6 +493,72 @@ TEST_F(KorvexRpl, ACancelOrAnAlreadyLoadedFileChangesNothing)
     EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\n"));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(readBytes(fk.getFullName(it.key())), it.value()) << it.key().toStdString();
+}
+
+// A cancel at the progress point of the load file's last line stops the
+// load as one before it does.
+TEST_F(KorvexRpl, ACancelAtTheLastLineStopsTheLoad)
+{
+    QString text = QStringLiteral("##@@&&$$$CLR PROD\n#\n");
+    for (int i = 0; i < 101; ++i)
+        text += tov(QByteArray::number(100 + i).constData(), "", "Товар", "1.00") + QStringLiteral("\n");
+    const QByteArray goods = readBytes(fk.getFullName(st.tovFn));
+    int points = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++points == 1)
+            dk.slOtmena();
+    });
+    tick.start();
+    EXPECT_FALSE(loadText(text));
+    tick.stop();
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Формирование справочников, отменено оператором.")))
+        << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(dk.workDir + QStringLiteral("/tmp_rpf.txt")));
+    EXPECT_EQ(readBytes(fk.getFullName(st.tovFn)), goods);
+    EXPECT_EQ(units, rows(dk.edIzmFn));
+}
+
+// The operator cancels while the directories are replaced: the conversion
+// stops with a part of its lines, and a directory replaced whole keeps what
+// it had instead of taking that part.
+TEST_F(KorvexRpl, ACancelWhileTheDirectoriesAreReplacedKeepsTheWholeOnes)
+{
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n<goods_attr id=\"11\" attr_id=\"22\">200</goods_attr>\n"
+                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n")))
+        << dk.getLastMsg().toStdString() << errText().toStdString();
+    QString text = QStringLiteral("##@@&&$$$CLR PROD DIS_C\n#\n");
+    for (int i = 0; i < 150; ++i) {
+        const QString n = QString::number(100 + i);
+        text += tov(n.toLatin1().constData(), "", "Товар", "1.00") + QStringLiteral("\n");
+        text += QStringLiteral("#%1;46000000%1;;Пакет;1.00;;;;;1\n[%1;Продавец;Продавец %1\n%%1;Карта;Чек;1;1;0;;;;;;;;\n"
+                               "<goods_attr id=\"%1\" attr_id=\"22\">200</goods_attr>\n`b%1;Ночь;1;0;999;;;23.00;08.00;0;\n")
+                    .arg(n);
+    }
+    const QStringList whole{st.tovFn, dk.pdcFn, dk.edIzmFn, dk.alkFn, dk.zpaFn, skdFn("dkn")};
+    QMap<QString, QString> before;
+    for (const QString &fn : whole) {
+        before.insert(fn, rows(fn));
+        ASSERT_FALSE(before.value(fn).isEmpty()) << fn.toStdString();
+    }
+    // the cancel reaches the first conversion: the load file is read whole
+    bool cancelled = false;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!cancelled && !dk.progressText.startsWith(QStringLiteral("Справочники: формирование"))) {
+            cancelled = true;
+            dk.slOtmena();
+        }
+    });
+    tick.start();
+    EXPECT_FALSE(loadText(text));
+    tick.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("замена отменена оператором"))) << dk.getLastMsg().toStdString();
+    for (const QString &fn : whole)
+        EXPECT_EQ(rows(fn), before.value(fn)) << fn.toStdString();
 }
 
 } // namespace
