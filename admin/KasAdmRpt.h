@@ -108,6 +108,10 @@ public:
     void slPrhIzmenPol(const QString &oldText, const QString &newText, BinFldDsr *fld);
     void slPrhDobavRec(int row);
     void slPrhUdalRec(int row);
+    // The editor's deletion of a document: the document's mark (an unload
+    // mark, a companion) goes first, then the document; a missing document
+    // answers yes. A removal that fails answers no with the file's name.
+    void udalDocWithMark(const QString &path, const QString &mark);
     // Counting (then sorting) one inventory and receiving into one act.
     [[nodiscard]] int invent(const QString &file);
     [[nodiscard]] int prihod(int row);

@@ -6,6 +6,7 @@
 #include "admin/KasAdmRpt.h"
 
 #include "admin/Invent.h"
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "fiscal/FiscReg.h"
@@ -348,12 +349,31 @@ void KasAdmRpt::slInvUdalRec(int row)
     SysLog::logText(QStringLiteral("KasAdmRpt::slInvUdalRec: %1").arg(path));
     if (!m_docEd)
         return;
-    if (!name.isEmpty() && bareInvName(name) && QFileInfo::exists(path)) {
+    if (name.isEmpty() || !bareInvName(name)) {
+        m_docEd->setOtvet(true, QString());
+        return;
+    }
+    udalDocWithMark(path, getInvDir() + inoOf(name));
+}
+
+void KasAdmRpt::udalDocWithMark(const QString &path, const QString &mark)
+{
+    if (QFileInfo::exists(path)) {
+        // A mark left behind would stand for a later document of the name:
+        // counted as unloaded, that one would never go to the back office.
+        // Gone first (and for good), it leaves at worst a document that is
+        // sent again.
+        if (QFileInfo::exists(mark)) {
+            if (!remFile(mark)) {
+                m_docEd->setOtvet(false, tr("Не удалён файл <%1>.").arg(mark));
+                return;
+            }
+            syncFolderOf(mark);
+        }
         if (!QFile::remove(path)) {
             m_docEd->setOtvet(false, tr("Не удалён файл <%1>.").arg(path));
             return;
         }
-        QFile::remove(getInvDir() + inoOf(name));
     }
     m_docEd->setOtvet(true, QString());
 }

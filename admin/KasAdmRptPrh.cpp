@@ -229,12 +229,5 @@ void KasAdmRpt::slPrhUdalRec(int row)
         return;
     const QString path = m_prhDir + m_prihod->getPrhFn(row);
     SysLog::logText(QStringLiteral("KasAdmRpt::slPrhUdalRec: %1").arg(path));
-    if (QFileInfo::exists(path)) {
-        if (!QFile::remove(path)) {
-            m_docEd->setOtvet(false, tr("Не удалён файл <%1>.").arg(path));
-            return;
-        }
-        QFile::remove(companionOf(path));
-    }
-    m_docEd->setOtvet(true, QString());
+    udalDocWithMark(path, companionOf(path));
 }

@@ -239,13 +239,16 @@ int KasAdmRpt::textSal(const QString &binFile, const QString &txtFile)
     QList<BinFldDsr *> flds;
     BinFldDsr *kod = jrn ? jrn->jrnTovRptFld(QStringLiteral("код")) : nullptr;
     flds << kod << (jrn ? jrn->rptKolvo : nullptr) << (jrn ? jrn->rptSumma : nullptr);
-    // Written beside the old copy and put over it only when whole: the back
-    // office never finds a torn file.
+    // Written beside the old copy and put over it only when whole and on the
+    // disk: the back office never finds a torn file, nor an empty one after
+    // a power cut.
     const QString tmp = txtFile + QStringLiteral(".new");
     QFile::remove(tmp);
     int rc = binFileToTextFile(binFile, dsr, &flds, tmp, ';', QStringLiteral("$$$BEG"), QStringLiteral("$$$END"));
     delete kod;
-    if (rc == 0 && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(txtFile).constData()) != 0)
+    if (rc == 0
+        && (!syncFilesTogether({tmp})
+            || std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(txtFile).constData()) != 0))
         rc = 1;
     if (rc == 0)
         syncFolderOf(txtFile);

@@ -21,16 +21,14 @@ bool EgaisAdmin::rdcXML(const QString &sectionList, const QString &xmlBase, cons
         lastMsg(1, QStringLiteral("Не открыт файл %1").arg(QFileInfo(xmlName).fileName()));
         return false;
     }
-    // The lines go to a file of their own first: a document that breaks off
-    // leaves no partial reduction behind, nor spoils an earlier one.
-    const QString target = inPrh(txtName, fullPath);
-    const QString tmp = target + QStringLiteral(".z7rdc");
-    QFile outFile(tmp);
-    if (!outFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg(1, QStringLiteral("Не открыт файл %1").arg(QFileInfo(txtName).fileName()));
-        return false;
-    }
-    QTextStream ts(&outFile);
+    // The lines are gathered first: a document that breaks off leaves no
+    // partial reduction behind, nor spoils an earlier one. The reduction is
+    // on the disk before it takes its name, in one rename over the earlier
+    // one: the intake takes a reduction that is there for the document's
+    // own, and an empty one (or none) after a power cut would refuse the
+    // waybill.
+    QByteArray text;
+    QTextStream ts(&text, QIODevice::WriteOnly);
     ts.setCodec("UTF-8");
     out = &ts;
     recSpec = sectionList;
@@ -41,21 +39,10 @@ bool EgaisAdmin::rdcXML(const QString &sectionList, const QString &xmlBase, cons
     xml.setDevice(nullptr);
     out = nullptr;
     ts.flush();
-    // On the disk before it takes its name: the intake takes a reduction
-    // that is there for the document's own, and an empty one after a power
-    // cut would refuse the waybill.
-    const bool written = outFile.error() == QFileDevice::NoError && outFile.flush() && syncedToDisk(&outFile);
-    outFile.close();
     in.close();
-    if (broken || !written) {
-        if (!broken)
-            lastMsg(1, QStringLiteral("Не записан файл %1").arg(QFileInfo(txtName).fileName()));
-        QFile::remove(tmp);
+    if (broken)
         return false;
-    }
-    QFile::remove(target);
-    if (!renameDurably(tmp, target)) {
-        QFile::remove(tmp);
+    if (!saveFileWhole(inPrh(txtName, fullPath), text)) {
         lastMsg(1, QStringLiteral("Не записан файл %1").arg(QFileInfo(txtName).fileName()));
         return false;
     }

@@ -71,6 +71,10 @@ public:
                                        Qt::SplitBehavior b = Qt::KeepEmptyParts);
     static QString getPre(const QString &text);
     static QString readXmlObr(const QString &name, bool *ok);
+    // Joins the lines of a list that broke off a record ("#" or "@" lines)
+    // to the record before them and puts the list back whole; false when
+    // the list is empty, whole or repaired, true when it could not be read
+    // or replaced (the old list then stays as it was).
     [[nodiscard]] static bool testKeyFile(const QString &name);
 
     // ---- Versions and document kinds ----

@@ -247,33 +247,24 @@ bool EgaisGlob::testKeyFile(const QString &name)
     in.close();
     if (whole)
         return false;
-    QFile bak(name + QStringLiteral(".bak"));
-    if (!bak.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return true;
-    QTextStream os(&bak);
-    os.setCodec("UTF-8");
+    QString text;
     QString rec;
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('@'))) {
             if (!rec.isEmpty())
-                os << rec << "\r\n";
+                text += rec + QStringLiteral("\r\n");
             rec = line;
         } else {
             rec += QLatin1Char(' ') + line;
         }
     }
     if (!rec.isEmpty())
-        os << rec << "\r\n";
-    os.flush();
-    const bool written = bak.error() == QFileDevice::NoError;
-    bak.close();
-    if (!written) {
-        QFile::remove(bak.fileName());
-        return true;
-    }
-    return !(QFile::remove(name) && QFile::rename(bak.fileName(), name));
+        text += rec + QStringLiteral("\r\n");
+    // The repaired list takes the old one's place in one rename, on the disk
+    // before it: a power cut leaves the one list or the other, never none.
+    return !saveFileWhole(name, text.toUtf8());
 }
 
 bool EgaisGlob::isWayBillAct(const QString &type) const

@@ -16,8 +16,8 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -201,25 +201,26 @@ int VneshChek::regChek(const QString &path)
     int rc = getSlFlds();
     if (rc != 0)
         return rc;
-    rc = getInnNamPok();
+    // The file is read whole before any of it goes into the receipt: a file
+    // read in part would sell its part, and the rest would be lost with it.
+    const std::optional<QStringList> fileLines = readChekLines();
+    if (!fileLines) {
+        SysLog::logText(QStringLiteral("VneshChek::regChek not read: \"%1\"").arg(fileChek));
+        return 3;
+    }
+    rc = innNamPokOf(&*fileLines);
     if (rc != 0)
         return rc;
-    if (!ForeignGround::isPlainFile(fileChek))
-        return 3;
     if (d->getChekStat() != 0)
         return 4;
-    QFile f;
-    if (!ForeignGround::openRead(&f, fileChek))
-        return 3;
     const QString sep = getStrParm(QStringLiteral("разделитель товарной строки"));
     if (!sep.isEmpty())
         razd = sep;
-    TextStream in(&f, kodStr);
     int lineNo = 0, badField = 0;
     QString line;
     rc = 0;
-    while (!in.atEnd()) {
-        line = in.readLine();
+    for (const QString &text : *fileLines) {
+        line = text;
         ++lineNo;
         if (isSkipLine(lineNo, line))
             continue;
@@ -251,7 +252,6 @@ int VneshChek::regChek(const QString &path)
         }
         QCoreApplication::processEvents();
     }
-    f.close();
     if (rc != 0) {
         const QString text = lineError(lineNo, badField + 1, line, rc);
         SysLog::logText(QStringLiteral("VneshChek::regChek chek err: %1 \"%2\"").arg(rc).arg(text));
@@ -260,6 +260,21 @@ int VneshChek::regChek(const QString &path)
         return rc;
     }
     return applyInnNam(lineNo, badField + 1, line);
+}
+
+std::optional<QStringList> VneshChek::readChekLines() const
+{
+    std::optional<QByteArray> bytes = ForeignGround::readFile(fileChek);
+    if (!bytes)
+        return std::nullopt;
+    QBuffer buf(&*bytes);
+    if (!buf.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    TextStream in(&buf, kodStr);
+    QStringList lines;
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
 }
 
 QByteArray VneshChek::slToTov(const QStringList &fields, int lineNo, int *badField, bool *ok)

@@ -6,8 +6,9 @@
 // buyer's INN and name where the settings say), and this module sells it
 // through the desk when the cashier is at the desk with no receipt open.
 // The folder is polled every few seconds; a file sold, or refused for what
-// it holds, is deleted, any other file stays for a later poll. Its settings
-// are row 0 of the table "Внешний чек".
+// it holds, is deleted, any other file stays for a later poll. A file is read
+// whole before any of its lines goes into the receipt: one that reads short
+// sells nothing and waits. Its settings are row 0 of the table "Внешний чек".
 //
 // Members by file: VneshChek.cpp (settings, poll, registration),
 // VneshChekPok.cpp (buyer requisites and the receipt-close question).
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class AvtMain;
 class BinTabDsr;
@@ -54,7 +57,8 @@ public:
 
     // ---- Buyer requisites (VneshChekPok.cpp) ----
     void getTipInnNam();
-    // Reads the buyer's INN and name from fileChek; 0, or 3 without the file.
+    // Reads the buyer's INN and name from fileChek; 0, or 3 without the file
+    // or when it reads short.
     [[nodiscard]] int getInnNamPok();
     // Whether a line of the file carries a buyer requisite.
     [[nodiscard]] bool isSkipLine(int lineNo, const QString &line);
@@ -88,6 +92,12 @@ public:
 private:
     Tellor *desk() const;
     AvtMain *avt() const;
+    // The lines of fileChek in its code page, the file read whole; none when
+    // it cannot be opened or reads short (a read that fails, a file that
+    // grows while it is read).
+    std::optional<QStringList> readChekLines() const;
+    // getInnNamPok over the lines of the file when given, else over the file.
+    [[nodiscard]] int innNamPokOf(const QStringList *lines);
     // Writes the requisites read into the open receipt and shows the
     // subtotal; 0, or 8 when they do not satisfy the settings.
     [[nodiscard]] int applyInnNam(int lineNo, int field, const QString &line);

@@ -4,15 +4,11 @@
 
 #include "admin/win/VneshChek.h"
 
-#include "common/ForeignGround.h"
 #include "common/SysLog.h"
-#include "common/TextStream.h"
 #include "desk/Tellor.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "ui/PopupWins.h"
-
-#include <QFile>
 
 void VneshChek::getTipInnNam()
 {
@@ -38,6 +34,11 @@ static bool marked(const QString &line, const QString &marker)
 
 int VneshChek::getInnNamPok()
 {
+    return innNamPokOf(nullptr);
+}
+
+int VneshChek::innNamPokOf(const QStringList *lines)
+{
     vidInn.clear();
     vidNam.clear();
     innPok.clear();
@@ -52,13 +53,16 @@ int VneshChek::getInnNamPok()
         strInn = getIntParm(QStringLiteral("номер строки ИНН покупателя"));
         strNam = getIntParm(QStringLiteral("номер строки названия покупателя"));
     }
-    QFile f;
-    if (!ForeignGround::openRead(&f, fileChek))
-        return 3;
-    TextStream in(&f, kodStr);
+    // A file read in part would give the requisites of its part.
+    std::optional<QStringList> read;
+    if (!lines) {
+        read = readChekLines();
+        if (!read)
+            return 3;
+        lines = &*read;
+    }
     int lineNo = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    for (const QString &line : *lines) {
         ++lineNo;
         if (raspInnNam == 1) {
             if (marked(line, vidInn)) {

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <functional>
 
 class BinFldDsr;
@@ -232,8 +234,9 @@ public:
     [[nodiscard]] int zsViborINN(QWidget *parent, const QString &errText);
     [[nodiscard]] int vvodMarok(QWidget *parent, int row);
     // The products of a list's text file, as the positions table numbers
-    // them (line n of the list is product n).
-    QList<QStringList> spReadProducts(const QString &txtFfn) const;
+    // them (line n of the list is product n); none when the file cannot be
+    // opened or reads short.
+    std::optional<QList<QStringList>> spReadProducts(const QString &txtFfn) const;
 
     // ---- Transfer of the warehouse rests into the hall ----
     // Rows of the warehouse rests whose form B id is not excluded; -1 (the

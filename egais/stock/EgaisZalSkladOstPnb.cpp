@@ -174,8 +174,16 @@ int EgaisZalSkladOst::formPostNaBal(int row)
     for (int j = 0; j < n; ++j) {
         innCur = fileKesh->getReprFromFile(zsPozFfn, j, QStringLiteral("ИНН"), QString()).trimmed();
         const int line = fileKesh->getReprFromFile(zsPozFfn, j, QStringLiteral("позиция"), QString()).trimmed().toInt();
-        if (!lists.contains(innCur))
-            lists.insert(innCur, spReadProducts(getInnFfn(QStringLiteral("pos.txt"))));
+        if (!lists.contains(innCur)) {
+            const QString txt = getInnFfn(QStringLiteral("pos.txt"));
+            const std::optional<QList<QStringList>> read = spReadProducts(txt);
+            if (!read) {
+                flagSpPrd = keepSp;
+                lastMsg(1, QStringLiteral("Не прочитан файл %1").arg(txt));
+                return 1;
+            }
+            lists.insert(innCur, *read);
+        }
         const QList<QStringList> &products = lists[innCur];
         if (line < 1 || line > products.size())
             SysLog::logErrT(QStringLiteral("EgaisZalSkladOst::formPostNaBal: нет строки %1 списка ИНН %2")

@@ -334,7 +334,14 @@ int EgaisZalSkladOst::spCreNewSpisok()
     }
     // Product n of the list is the n-th product line of the text: putting
     // on balance reads it back by that number.
-    const QList<QStringList> products = spReadProducts(txt);
+    // A list that does not read is no list without products: the table and
+    // its count stay as they were.
+    const std::optional<QList<QStringList>> read = spReadProducts(txt);
+    if (!read) {
+        lastMsg(1, QStringLiteral("Не прочитан файл %1").arg(txt));
+        return 1;
+    }
+    const QList<QStringList> &products = *read;
     if (!setFld(inni, 0, QStringLiteral("позиций"), QString::number(products.size())))
         return 1;
     if (products.isEmpty()) {

@@ -40,19 +40,18 @@ bool copyFld(BinTabDsr *from, QByteArray rec, BinTabDsr *to, QByteArray *out, co
 
 } // namespace
 
-QList<QStringList> EgaisZalSkladOst::spReadProducts(const QString &txtFfn) const
+std::optional<QList<QStringList>> EgaisZalSkladOst::spReadProducts(const QString &txtFfn) const
 {
     QList<QStringList> products;
-    QFile f(txtFfn);
-    if (!prdPozKfx || !prdPozKfx->xmlPolya || !f.open(QIODevice::ReadOnly))
+    if (!prdPozKfx || !prdPozKfx->xmlPolya)
         return products;
     // A list read short is none, as one that does not open: its product at
-    // the cut would go into a document with its last value cut.
+    // the cut would go into a document with its last value cut, and the
+    // products after it would be taken for none.
+    QFile f(txtFfn);
     QByteArray bytes;
-    if (!readWhole(&f, &bytes)) {
-        SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(txtFfn));
-        return products;
-    }
+    if (!f.open(QIODevice::ReadOnly) || !readWhole(&f, &bytes))
+        return std::nullopt;
     const int regionAt = prdPozKfx->xmlPolya->indexOf(QStringLiteral("Producer/address/RegionCode"));
     QTextStream ts(bytes);
     ts.setCodec("UTF-8");

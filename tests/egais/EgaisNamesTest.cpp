@@ -158,6 +158,38 @@ TEST(EgaisNames, AMovedFileIsOnTheDiskBeforeItsSourceGoes)
 
 }
 
+// A repaired list takes the old one's place in one rename, its bytes on the
+// disk before and the folder's names after it; a rename that fails keeps
+// the old list whole, with nothing beside it.
+TEST(EgaisNames, ARepairedListReplacesTheOldInOneRename)
+{
+    GlobalsGuard guard;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString list = folder + QStringLiteral("/pos.txt");
+    const QByteArray broken("#a;b\r\nc;d\r\n@e;\r\n");
+    ASSERT_TRUE(writeBytes(list, broken));
+    {
+        RenameOntoFails refused(list);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_TRUE(EgaisGlob::testKeyFile(list));
+    }
+    EXPECT_EQ(readBytes(list), broken);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pos.txt")});
+
+    QStringList steps;
+    {
+        FsyncLog log;
+        EXPECT_FALSE(EgaisGlob::testKeyFile(list));
+        steps = log.steps();
+    }
+    const QString all = steps.join(QLatin1Char(' '));
+    EXPECT_EQ(readBytes(list), QByteArray("#a;b c;d\r\n@e;\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pos.txt")});
+    EXPECT_TRUE(FsyncLog::replacedDurably(steps, list)) << all.toStdString();
+}
+
 TEST(EgaisNames, WholeTextsReadAndReplaced)
 {
     GlobalsGuard guard;

@@ -1,6 +1,8 @@
 // The reduction of XML documents into text files and the marks walk.
 #include "egais/EgaisEnv.h"
 
+#include "support/FailingFs.h"
+
 #include <QFileInfo>
 
 using namespace z7test;
@@ -60,6 +62,19 @@ TEST_F(EgaisRdcTest, AReductionIsOnTheDiskBeforeItTakesItsName)
     EXPECT_TRUE(dataSynced) << all.toStdString();
     EXPECT_TRUE(steps.mid(named + 1).contains(QStringLiteral("sync ") + QFileInfo(txt).path())) << all.toStdString();
     EXPECT_EQ(readBytes(txt), fixture(QStringLiteral("egais_rdc"), QStringLiteral("wb.txt")));
+
+    // A new reduction replaces the earlier one in that one rename: one that
+    // cannot take the name leaves the earlier one whole.
+    put(QStringLiteral("small.xml"), QStringLiteral("WayBill_v41.xml"));
+    {
+        RenameOntoFails refused(txt);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_FALSE(adm.rdcXML(wbSpec, QStringLiteral("WayBill_v41"), QStringLiteral("WayBill_v41")));
+    }
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("ЕГАИС. Не записан файл WayBill_v41.txt"));
+    EXPECT_EQ(readBytes(txt), fixture(QStringLiteral("egais_rdc"), QStringLiteral("wb.txt")));
+    EXPECT_EQ(QDir(adm.prhDir).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("WayBill_v41.txt"), QStringLiteral("WayBill_v41.xml")}));
 }
 
 TEST_F(EgaisRdcTest, PlainPathsMatchByTextEndingAndEmptyRecords)

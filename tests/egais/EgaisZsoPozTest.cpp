@@ -447,9 +447,37 @@ TEST_F(EgaisZsoPozTest, PuttingOnBalanceFromAListThatReadsShortIsNotFormed)
         rc = zso.formPostNaBal(0);
     }
     EXPECT_EQ(rc, 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Не прочитан файл %1").arg(list));
     EXPECT_FALSE(QFileInfo::exists(zso.zsGetFfn(QStringLiteral("aco.xml")))) << aco().toStdString();
     ASSERT_EQ(zso.formPostNaBal(0), 0) << zso.getLastMsg().toStdString();
     EXPECT_TRUE(aco().contains(QString::fromUtf8("<oref:description>Москва</oref:description>")));
+}
+
+// A product list that reads whole for its check and short for its products
+// is no list without products: the products table and its count stay as
+// they were, and the message says the list was not read.
+TEST_F(EgaisZsoPozTest, AProductListThatReadsShortKeepsItsTable)
+{
+    productList();
+    const QString list = zso.getInnFfn(QStringLiteral("pos.txt"));
+    const QString bin = zso.getInnFfn(QStringLiteral("pos.bin"));
+    const QString inni = zso.getInnFfn(QStringLiteral("inni.bin"));
+    const QByteArray table = readBytes(bin);
+    ASSERT_EQ(fk.getRowsOfFile(bin, false), 2);
+    ASSERT_EQ(fk.getReprFromFile(inni, 0, QStringLiteral("позиций"), QString()).trimmed(), QStringLiteral("2"));
+    zso.lastMsgText.clear();
+    int rc = 0;
+    {
+        // the check reads the whole list; the products' read stops 5 bytes in
+        FileReadFails bad(list, quint64(QFileInfo(list).size()) + 5);
+        ASSERT_TRUE(bad.ready());
+        rc = zso.spCreNewSpisok();
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Не прочитан файл %1").arg(list));
+    EXPECT_EQ(fk.getRowsOfFile(bin, false), 2);
+    EXPECT_EQ(readBytes(bin), table);
+    EXPECT_EQ(fk.getReprFromFile(inni, 0, QStringLiteral("позиций"), QString()).trimmed(), QStringLiteral("2"));
 }
 
 // The document kept for every later send goes on the disk whole or not at

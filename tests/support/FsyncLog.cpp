@@ -77,4 +77,16 @@ QStringList FsyncLog::steps() const
     return out;
 }
 
+bool FsyncLog::replacedDurably(const QStringList &steps, const QString &file)
+{
+    const int named = steps.indexOf(QString::fromLatin1(kRename) + file);
+    if (named < 0)
+        return false;
+    bool dataSynced = false;
+    for (int i = 0; i < named; ++i)
+        dataSynced = dataSynced || steps.at(i).startsWith(QString::fromLatin1(kSync) + file);
+    const QString folder = file.left(file.lastIndexOf(QLatin1Char('/')));
+    return dataSynced && steps.mid(named + 1).contains(QString::fromLatin1(kSync) + folder);
+}
+
 } // namespace z7test

@@ -25,6 +25,10 @@ public:
     QStringList synced() const;
     // The syncs as "sync <path>" and the renames as "rename <new path>".
     QStringList steps() const;
+    // Whether the steps put a new file in the place of file durably: a file
+    // whose name begins with file's synced before the rename onto file, and
+    // file's folder synced after it.
+    static bool replacedDurably(const QStringList &steps, const QString &file);
 
 private:
     std::vector<std::string> seen;

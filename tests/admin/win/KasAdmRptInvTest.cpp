@@ -29,6 +29,8 @@
 #include <QTest>
 #include "support/Steps.h"
 
+#include <memory>
+
 using namespace z7test;
 
 namespace {
@@ -292,6 +294,53 @@ TEST_F(KasAdmRptInvTest, TheListAddsRenamesAndDeletesDocuments)
     EXPECT_FALSE(QFileInfo::exists(inv(second)));
     EXPECT_FALSE(QFileInfo::exists(inv(QStringLiteral("01000002.ino"))));
     EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("new.inv"))));
+}
+
+// A document of either list goes only after its mark (the unload mark of an
+// inventory, an act's companion): a mark that cannot be removed keeps the
+// document with it, and a document that cannot be removed after its mark went
+// stays without one, to go to the back office again. A mark never outlives
+// its document to stand for a later one of the name.
+TEST_F(KasAdmRptInvTest, ADocumentIsDeletedOnlyAfterItsMark)
+{
+    Prihod *p = adm.resPrihod();
+    ASSERT_NE(p, nullptr);
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) { EXPECT_TRUE(e.add()); }, -1, QString()};
+    ASSERT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
+    ASSERT_EQ(fk.getRowsOfFile(p->aktiFn, false), 1);
+    const QString act = adm.getPrhDir() + p->getPrhFn(0);
+    const struct {
+        const char *report;
+        QString doc, mark;
+    } lists[] = {
+        {"КА: Инвентаризация", inv(QStringLiteral("01000001.inv")), inv(QStringLiteral("01000001.ino"))},
+        {"КА: Приём товара", act, QString(act).replace(QStringLiteral(".prh.bin"), QStringLiteral(".pro.bin"))},
+    };
+    enum Fails { Mark, Document, Nothing };
+    for (const auto &l : lists) {
+        for (const Fails fails : {Mark, Document, Nothing}) {
+            SCOPED_TRACE(std::string(l.report) + " fails " + std::to_string(int(fails)));
+            ASSERT_TRUE(writeBytes(l.doc, "doc"));
+            ASSERT_TRUE(writeBytes(l.mark, "x"));
+            bool removed = false;
+            seen.clear();
+            {
+                std::unique_ptr<RemovalFails> stop;
+                if (fails != Nothing) {
+                    stop = std::make_unique<RemovalFails>(fails == Mark ? l.mark : l.doc);
+                    ASSERT_TRUE(stop->ready());
+                }
+                steps << ScriptEditor::Step{[&](ScriptEditor &e) { removed = e.remove(0); }, -1, QString()};
+                EXPECT_EQ(adm.execReport(QString::fromUtf8(l.report), nullptr), 0) << adm.getLastMsg().toStdString();
+            }
+            EXPECT_EQ(removed, fails == Nothing);
+            EXPECT_EQ(seen, fails == Nothing ? QStringList()
+                                             : QStringList{QStringLiteral("Не удалён файл <%1>.")
+                                                               .arg(fails == Mark ? l.mark : l.doc)});
+            EXPECT_EQ(QFileInfo::exists(l.doc), fails != Nothing);
+            EXPECT_EQ(QFileInfo::exists(l.mark), fails == Mark);
+        }
+    }
 }
 
 // A name longer than the list's field is not cut into the name of a file

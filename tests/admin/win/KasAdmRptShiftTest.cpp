@@ -11,6 +11,7 @@
 #include "admin/RptNi.h"
 
 #include "admin/win/RptTableWin.h"
+#include "support/FsyncLog.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -117,7 +118,14 @@ TEST_F(KasAdmRptShift, GoodsReportKeepsTwoPricesAndTotalsTheReceipts)
 
     // The sales file: one line for the code over both prices, the returned
     // goods gone, UTF-8 with CR LF; the directory's attribute as it was.
-    ASSERT_EQ(adm.rptSal(ParaZI(0, 0)), 0);
+    QStringList steps;
+    {
+        FsyncLog log;
+        ASSERT_EQ(adm.rptSal(ParaZI(0, 0)), 0);
+        steps = log.steps();
+    }
+    // on the disk before it takes the name of the copy it replaces
+    EXPECT_TRUE(FsyncLog::replacedDurably(steps, salRep())) << steps.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(readBytes(salRep()), QByteArray("$$$BEG\r\n100;2.000;132.50\r\n$$$END\r\n"));
     EXPECT_TRUE(m.sprav.raznCeny);
     EXPECT_EQ(m.sprav.uchetAttrMode, attr);

@@ -320,6 +320,47 @@ TEST_F(VchTest, AFileThatCannotBeRemovedIsNotSoldAgain)
     }
 }
 
+// A file that reads short (at a line's end, inside a line, among the buyer's
+// lines) sells nothing and is not removed: read whole at a later poll, it is
+// sold as a whole.
+TEST_F(VchTest, AFileThatReadsShortSellsNothingAndWaits)
+{
+    const struct {
+        const char *kind, *text;
+        quint64 cut;
+        QStringList sold;
+    } cases[] = {
+        {"отсутствуют", "Хлеб;2;25.50;1\r\nМолоко;1;62.50;2\r\n", 0, {"Хлеб/2000/25.50/1", "Молоко/1000/62.50/2"}},
+        {"отсутствуют", "Хлеб;2;25.50;1\r\nМолоко;1;62.50;2\r\n", 16, {"Хлеб/2000/25.50/1", "Молоко/1000/62.50/2"}},
+        {"отсутствуют", "Хлеб;2;25.50;1\r\nМолоко;1;62.50;2\r\n", 20, {"Хлеб/2000/25.50/1", "Молоко/1000/62.50/2"}},
+        {"необязательны", "7700000000\r\nООО Ромашка\r\nХлеб;2;25.50;1\r\n", 12, {"Хлеб/2000/25.50/3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " cut at " + std::to_string(c.cut));
+        set(QStringLiteral("ИНН и название покупателя"), QString::fromUtf8(c.kind));
+        set(QStringLiteral("расположение ИНН и название покупателя в файле чека"),
+            QStringLiteral("фиксированное расположение"));
+        set(QStringLiteral("номер строки ИНН покупателя"), QStringLiteral("1"));
+        set(QStringLiteral("номер строки названия покупателя"), QStringLiteral("2"));
+        const QString name = QStringLiteral("r.vch");
+        put(name, QString::fromUtf8(c.text));
+        {
+            FileReadFails bad(file(name), c.cut);
+            ASSERT_TRUE(bad.ready());
+            EXPECT_EQ(vch.regChek(file(name)), 3);
+            vch.testChangeDir();
+        }
+        EXPECT_TRUE(lines().isEmpty()) << lines().join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(kindsOpen().contains(QStringLiteral("INNPOK")));
+        EXPECT_TRUE(kept(name));
+        EXPECT_EQ(err(), QString());
+        vch.testChangeDir();
+        EXPECT_EQ(lines(), c.sold);
+        EXPECT_FALSE(kept(name));
+        cancelReceipt();
+    }
+}
+
 TEST_F(VchTest, AFileAtTheLoginWindowWaits)
 {
     for (const char *res : {":/data/sys/helpklav.xml", ":/data/sys/avt.xml"}) {
