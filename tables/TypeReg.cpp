@@ -72,6 +72,15 @@ TypeReg creRegEnum(const QString &name, int *value, QStringList *items)
     return makeReg(name, value, kindEnum, items);
 }
 
+TypeReg unreadReg(const QString &name, bool *flag)
+{
+    if (flag)
+        *flag = false;
+    TypeReg r;
+    r.name = name;
+    return r;
+}
+
 TypeReg getRegFrom(const QList<TypeReg> *list, const QString &name)
 {
     if (list) {

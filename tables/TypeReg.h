@@ -27,6 +27,9 @@ TypeReg creRegEnum(const QString &name, int *value, QStringList *items);
 
 // The first register of that name; an empty register reading 0 when none.
 TypeReg getRegFrom(const QList<TypeReg> *list, const QString &name);
+// A register the device could not read: its name and no value, so that no
+// one takes it for a zero; *flag (where given) is cleared.
+TypeReg unreadReg(const QString &name, bool *flag);
 // The register's value as text in the given format ("0,r, " the bare value).
 QString reprFromReg(const TypeReg &reg, const QString &fmt);
 // One debug line with the register's name and value.

@@ -480,10 +480,14 @@ int FrMStar::specOper(QString, QString *rez)
     return 0;
 }
 
-TypeReg FrMStar::getReg(QString name, bool *)
+TypeReg FrMStar::getReg(QString name, bool *flag)
 {
-    if (name == QStringLiteral("наличных в кассе"))
-        nalInKassa = cmd.getNalInKassa();
+    if (name == QStringLiteral("наличных в кассе")) {
+        long long nal = 0;
+        if (getNal(&nal) != 0)
+            return unreadReg(name, flag); // not an empty drawer
+        nalInKassa = nal;
+    }
     return getRegFrom(regs, name);
 }
 

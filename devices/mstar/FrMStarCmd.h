@@ -159,8 +159,6 @@ public:
     [[nodiscard]] int getZavNom();
     [[nodiscard]] int getVerPO();
     [[nodiscard]] int getVerFfd();
-    // The cash in the drawer (02h, 7); 0 on failure.
-    long long getNalInKassa();
 
     // ---- status report ----
     // The report of a register with FN and of one without.

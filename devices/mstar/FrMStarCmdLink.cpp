@@ -422,15 +422,6 @@ int FrMStarCmd::getVerFfd()
     return 0;
 }
 
-long long FrMStarCmd::getNalInKassa()
-{
-    if (getKKTinf(7) != 0)
-        return 0;
-    cmdIntFromAns();
-    const QPair<int, qint64> s = cmdSumFromAns();
-    return s.first == 0 ? s.second : 0;
-}
-
 // ---- register tables ----
 
 int FrMStarCmd::getTable(int table, int row)

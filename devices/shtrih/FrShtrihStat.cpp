@@ -325,11 +325,13 @@ int FrShtrih::testVipl(int summa)
     return r.second < summa ? 46 : 0;
 }
 
-TypeReg FrShtrih::getReg(QString name, bool *)
+TypeReg FrShtrih::getReg(QString name, bool *flag)
 {
     if (name == QStringLiteral("наличных в кассе")) {
         const QPair<int, qint64> r = getDenReg(241);
-        nalVal = r.first == 0 ? r.second : 0;
+        if (r.first != 0)
+            return unreadReg(name, flag); // not an empty drawer
+        nalVal = r.second;
     }
     return getRegFrom(&regs, name);
 }

@@ -529,6 +529,13 @@ TEST_F(MStarChekFx, CashInOutAndThePayoutCheck)
     EXPECT_EQ(nal, 3000000000LL);
     peer.setInfo(7, {"7", "x"});
     EXPECT_EQ(fr.testVipl(1), 120);
+    // A drawer that does not read is no amount: the reconciliation writes
+    // no cash for it rather than an empty drawer.
+    bool flag = true;
+    const TypeReg unread = fr.getReg(QStringLiteral("наличных в кассе"), &flag);
+    EXPECT_EQ(unread.name, QStringLiteral("наличных в кассе"));
+    EXPECT_EQ(unread.value, nullptr);
+    EXPECT_FALSE(flag);
 
     // The drawer: 80h.
     peer.fail(0x80, 3, {});

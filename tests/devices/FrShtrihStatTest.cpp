@@ -192,6 +192,17 @@ TEST_F(StatFx, LargeMoneyRegisters)
     ASSERT_EQ(cash.kind, int(BinFldDsr::BIGSUMMA));
     EXPECT_EQ(*static_cast<qint64 *>(cash.value), 3000000000LL);
 
+    // A drawer that does not read is no amount: the reconciliation writes
+    // no cash for it rather than an empty drawer.
+    reg.peer.respond = nullptr;
+    reg.peer.script(QByteArray::fromHex("1a"), {QByteArray::fromHex("1a33")});
+    bool flag = true;
+    const TypeReg unread = fr.getReg(QStringLiteral("наличных в кассе"), &flag);
+    EXPECT_EQ(unread.name, QStringLiteral("наличных в кассе"));
+    EXPECT_EQ(unread.value, nullptr);
+    EXPECT_FALSE(flag);
+    reg.peer.respond = [this](const QByteArray &cmd) { return reg.answer(cmd); };
+
     struct Case { int type; qint64 regs[4]; } cases[] = {
         {2, {117901063, 2122188808, 0, 0}},
         {5, {5000000000LL, 1, 2, 3}},
