@@ -1013,10 +1013,15 @@ bool FileKesh::undoRecWrite(const QString& path)
     QByteArray old;
     // Not whole: it was cut short before the record was touched.
     if (parseUndo(*b, &offset, &old)) {
+        // No table (removed since), nothing to put back: the undo makes none.
+        if (!diskEntryThere(path)) {
+            SysLog::logText(QStringLiteral("FileKesh: файла %1 нет, %2 удалён.").arg(path, undo));
+            return QFile::remove(undo);
+        }
         // The record must lie inside the table; the offset is not under the
         // check sum, and one damaged near 2^63 would wrap offset + length.
         QFile f(path);
-        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly)
             || offset > f.size() - old.size() || !writeAt(&f, offset, old)) {
             SysLog::logErrT(QStringLiteral("FileKesh: запись файла %1 не восстановлена из %2.").arg(path, undo));
             return false;

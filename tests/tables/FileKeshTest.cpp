@@ -971,6 +971,27 @@ TEST_F(FileKeshTest, AnUndoFileReachingOutsideItsTableIsRefused)
     EXPECT_FALSE(QFileInfo::exists(undo));
 }
 
+// An undo file left beside a table removed since puts nothing back and makes
+// no table: it goes, the table reads as missing (so that its default records
+// are made, not an empty table taken), and the table made anew keeps them.
+TEST_F(FileKeshTest, AnUndoFileOfARemovedTableMakesNoTable)
+{
+    const QString name = QStringLiteral("/prm/gone.opt");
+    const QString table = wd.path(name);
+    const QString undo = FileKesh::undoName(table);
+    ASSERT_TRUE(writeBytes(undo, undoFile(0, rec(QStringLiteral("old"), 42))));
+    ASSERT_FALSE(QFileInfo::exists(table));
+    EXPECT_GE(fk.setFileAttr(name, dsr), 0);
+    EXPECT_FALSE(QFileInfo::exists(table));
+    EXPECT_FALSE(QFileInfo::exists(undo));
+    EXPECT_FALSE(fk.getFile(name).has_value());
+    ASSERT_EQ(fk.creFileDflt(name), 0);
+    const QByteArray made = readBytes(table);
+    ASSERT_EQ(made.size(), 3 * recLen);
+    EXPECT_TRUE(fk.setRec(name, 1, rec(QStringLiteral("x"), 1)));
+    EXPECT_EQ(readBytes(table), made.left(recLen) + rec(QStringLiteral("x"), 1) + made.mid(2 * recLen));
+}
+
 // A table kept in the exchange folder (as the EGAIS archive list is), made
 // hostile: a record changed, records and default records added never write
 // through a link, a pipe or a hard link planted there, and the plain case
