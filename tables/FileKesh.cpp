@@ -976,7 +976,8 @@ bool parseUndo(const QByteArray& b, qint64* offset, QByteArray* old)
     qint32 len = 0;
     memcpy(offset, b.constData() + sizeof kUndoMagic, sizeof(qint64));
     memcpy(&len, b.constData() + sizeof kUndoMagic + sizeof(qint64), sizeof len);
-    if (len <= 0 || *offset < 0 || b.size() != head + len + int(sizeof(quint16)))
+    // in 64 bits: a damaged length near 2^31 does not wrap the sum
+    if (len <= 0 || *offset < 0 || qint64(b.size()) != qint64(head) + len + qint64(sizeof(quint16)))
         return false;
     *old = b.mid(head, len);
     quint16 sum = 0;
@@ -1012,9 +1013,16 @@ bool FileKesh::undoRecWrite(const QString& path)
     QByteArray old;
     // Not whole: it was cut short before the record was touched.
     if (parseUndo(*b, &offset, &old)) {
+        // No table (removed since), nothing to put back: the undo makes none.
+        if (!diskEntryThere(path)) {
+            SysLog::logText(QStringLiteral("FileKesh: файла %1 нет, %2 удалён.").arg(path, undo));
+            return QFile::remove(undo);
+        }
+        // The record must lie inside the table; the offset is not under the
+        // check sum, and one damaged near 2^63 would wrap offset + length.
         QFile f(path);
-        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || f.size() < offset + old.size()
-            || !writeAt(&f, offset, old)) {
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly)
+            || offset > f.size() - old.size() || !writeAt(&f, offset, old)) {
             SysLog::logErrT(QStringLiteral("FileKesh: запись файла %1 не восстановлена из %2.").arg(path, undo));
             return false;
         }

@@ -562,12 +562,15 @@ FileKeshIndex::Disk FileKeshIndex::onDisk(const QString& fn)
     auto it = files.find(fn);
     if (it == files.end() || !it->stamped)
         return Disk::Same;
+    // A notice about the file or its folder, the watch holding.
+    bool told = false;
     if (it->watched) {
         if (monotonicNs() - noticesReadNs >= kNoticeMs * 1000000LL)
             readNotices();
         // Nothing happened to the file or its folder since it was noted.
         if (it->watched && !it->noticed)
             return Disk::Same;
+        told = it->watched;
     }
     // A watch that ended is placed again before the stamp is read: a change
     // after this point leaves a notice.
@@ -579,7 +582,11 @@ FileKeshIndex::Disk FileKeshIndex::onDisk(const QString& fn)
     const DiskStamp s = FileStamp::of(it->path.constData());
     if (s != it->stamp)
         return Disk::Changed;
-    if (it->racy)
+    // Told of a change that kept size, time and inode: a rewrite in place
+    // that set the file's old time again (a copy or an archive keeping the
+    // times of its source, which on FAT or in a zip are whole even seconds)
+    // is told only by the content.
+    if (it->racy || told)
         return Disk::Compare;
     it->noticed = !it->watched;
     return Disk::Same;

@@ -30,12 +30,13 @@
 // notice period (kNoticeMs), so a look-up makes no system call at all while
 // nothing changed, and a change is seen by every answer given a notice
 // period after it. A notice sends the next answer to the disk: the stamp,
-// and where the stamp cannot tell (the file's time not older than the moment
-// it was noted by the file system's time resolution, FileStamp::racy) the
-// content. A folder renamed or removed ends its watch: the file is looked at
-// on disk and watched again where it is now. Where no notices can be had (a
-// network file system, a link), every look-up compares the stamp and, while
-// it is racy, the content.
+// and where it did not move, the content (a rewrite in place may set the
+// file's old time again, as a copy keeping its source's times does). A
+// folder renamed or removed ends its watch: the file is looked at on disk
+// and watched again where it is now. Where no notices can be had (a network
+// file system, a link), every look-up compares the stamp and, where the
+// stamp cannot tell (the file's time not older than the moment it was noted
+// by the file system's time resolution, FileStamp::racy), the content.
 //
 // Each index is an open-addressing hash table of 32-bit slots (the row and
 // the hash's top bits in one word), at most half full, so a look-up costs

@@ -100,9 +100,16 @@ protected:
     // within one second; on the usual one the file's time is put ahead of
     // the clock, and every change keeps it there, so that the file's stamp
     // stays equal wherever the file is the same size and inode (the rewrite
-    // in place, and a file made again on a freed inode).
+    // in place, and a file made again on a freed inode). With oldTime, on
+    // either, the file keeps a time an hour old, as a copy that keeps its
+    // source's times leaves it: its stamp is long past the clock's tick.
     void startCase(const QString& path)
     {
+        if (oldTime) {
+            pinned = time(nullptr) - 3600;
+            pin(path);
+            return;
+        }
         if (wholeSeconds()) {
             waitForNewSecond();
             return;
@@ -112,10 +119,13 @@ protected:
     }
     void pin(const QString& path)
     {
-        if (wholeSeconds())
+        if (wholeSeconds() && !oldTime)
             return;
         ASSERT_TRUE(setFileTime(path, pinned));
     }
+
+    void settingsTableCase();
+    void goodsFileCase();
 
     GlobalsGuard guard;
     std::unique_ptr<WholeSecondsFs> fs;
@@ -125,9 +135,10 @@ protected:
     BinFldDsr* fld = nullptr;
     int recLen = 0;
     time_t pinned = 0;
+    bool oldTime = false;
 };
 
-TEST_P(FileKeshChangeTest, ASettingsTableReadsEveryChange)
+void FileKeshChangeTest::settingsTableCase()
 {
     const QString name = QStringLiteral("/prm/nastr.ost");
     for (const Change& c : kChanges) {
@@ -152,7 +163,7 @@ TEST_P(FileKeshChangeTest, ASettingsTableReadsEveryChange)
     }
 }
 
-TEST_P(FileKeshChangeTest, TheGoodsFileAnswersEveryChangeFromItsIndex)
+void FileKeshChangeTest::goodsFileCase()
 {
     const QString name = QStringLiteral("/dat/pkm.dbt");
     auto found = [&](int code) {
@@ -182,6 +193,31 @@ TEST_P(FileKeshChangeTest, TheGoodsFileAnswersEveryChangeFromItsIndex)
         EXPECT_EQ(found(10), -1);
         EXPECT_EQ(found(13), 0);
     }
+}
+
+TEST_P(FileKeshChangeTest, ASettingsTableReadsEveryChange)
+{
+    settingsTableCase();
+}
+
+TEST_P(FileKeshChangeTest, TheGoodsFileAnswersEveryChangeFromItsIndex)
+{
+    goodsFileCase();
+}
+
+// A change that leaves the file its old time again (a copy keeping its
+// source's times, an archive of fixed times) keeps size, time and inode of
+// a rewrite in place: its notice has the content compared all the same.
+TEST_P(FileKeshChangeTest, ASettingsTableReadsEveryChangeThatKeepsAnOldTime)
+{
+    oldTime = true;
+    settingsTableCase();
+}
+
+TEST_P(FileKeshChangeTest, TheGoodsFileAnswersEveryChangeThatKeepsAnOldTime)
+{
+    oldTime = true;
+    goodsFileCase();
 }
 
 // The saver appends the next record only onto the bytes it saved itself:

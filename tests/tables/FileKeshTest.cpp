@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <functional>
+#include <limits>
 #include <vector>
 #include <QFileInfo>
 
@@ -916,6 +917,79 @@ TEST_F(FileKeshTest, ARecordWriteCutMidRecordLeavesTheOldOrTheNewRecord)
         EXPECT_TRUE(fk.setRec(name, 1, nw));
         EXPECT_EQ(readBytes(wd.path(name)), old.left(recLen) + nw + old.mid(2 * recLen));
     }
+}
+
+// The undo file setRec keeps beside a table while it replaces the record at
+// offset, whose old bytes are old: whole, its check sum right.
+static QByteArray undoFile(qint64 offset, const QByteArray& old)
+{
+    QByteArray u("Z7UNDO1\n", 8);
+    const qint32 len = old.size();
+    const quint16 sum = qChecksum(old.constData(), uint(old.size()));
+    u.append(reinterpret_cast<const char*>(&offset), sizeof offset);
+    u.append(reinterpret_cast<const char*>(&len), sizeof len);
+    u.append(old);
+    u.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    return u;
+}
+
+// An undo file whose record does not lie inside its table (damaged in its
+// offset, which the check sum does not cover: near 2^63, where offset and
+// length would wrap, or past the table's end) is refused at registration and
+// when applied again: logged, the undo kept, the table as it was. The record
+// that ends the table is put back.
+TEST_F(FileKeshTest, AnUndoFileReachingOutsideItsTableIsRefused)
+{
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 offsets[] = {top - 1, top - recLen + 1, 2 * qint64(recLen) + 1, 3 * qint64(recLen)};
+    const QByteArray table0 = recs(3);
+    const QByteArray old = rec(QStringLiteral("old"), 42);
+    const QString name = QStringLiteral("/dat/u.dbt");
+    const QString table = wd.path(name);
+    const QString undo = FileKesh::undoName(table);
+    for (qint64 offset : offsets) {
+        SCOPED_TRACE(offset);
+        ASSERT_TRUE(writeBytes(table, table0));
+        ASSERT_TRUE(writeBytes(undo, undoFile(offset, old)));
+        SysLog::flLoadMsg = true;
+        SysLog::loadMsgList.clear();
+        EXPECT_FALSE(FileKesh::undoRecWrite(table));
+        ASSERT_EQ(QFileInfo(table).size(), table0.size());
+        EXPECT_EQ(readBytes(table), table0);
+        EXPECT_TRUE(QFileInfo::exists(undo));
+        EXPECT_EQ(SysLog::loadMsgList.filter(QStringLiteral("не восстановлена")).size(), 1)
+            << SysLog::loadMsgList.join('|').toStdString();
+        fk.init();
+        EXPECT_GE(fk.setFileAttr(name, dsr), 0);
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")), table0);
+        EXPECT_EQ(readBytes(table), table0);
+        ASSERT_TRUE(QFile::remove(undo));
+    }
+    ASSERT_TRUE(writeBytes(undo, undoFile(2 * qint64(recLen), old)));
+    EXPECT_TRUE(FileKesh::undoRecWrite(table));
+    EXPECT_EQ(readBytes(table), table0.left(2 * recLen) + old);
+    EXPECT_FALSE(QFileInfo::exists(undo));
+}
+
+// An undo file left beside a table removed since puts nothing back and makes
+// no table: it goes, the table reads as missing (so that its default records
+// are made, not an empty table taken), and the table made anew keeps them.
+TEST_F(FileKeshTest, AnUndoFileOfARemovedTableMakesNoTable)
+{
+    const QString name = QStringLiteral("/prm/gone.opt");
+    const QString table = wd.path(name);
+    const QString undo = FileKesh::undoName(table);
+    ASSERT_TRUE(writeBytes(undo, undoFile(0, rec(QStringLiteral("old"), 42))));
+    ASSERT_FALSE(QFileInfo::exists(table));
+    EXPECT_GE(fk.setFileAttr(name, dsr), 0);
+    EXPECT_FALSE(QFileInfo::exists(table));
+    EXPECT_FALSE(QFileInfo::exists(undo));
+    EXPECT_FALSE(fk.getFile(name).has_value());
+    ASSERT_EQ(fk.creFileDflt(name), 0);
+    const QByteArray made = readBytes(table);
+    ASSERT_EQ(made.size(), 3 * recLen);
+    EXPECT_TRUE(fk.setRec(name, 1, rec(QStringLiteral("x"), 1)));
+    EXPECT_EQ(readBytes(table), made.left(recLen) + rec(QStringLiteral("x"), 1) + made.mid(2 * recLen));
 }
 
 // A table kept in the exchange folder (as the EGAIS archive list is), made
