@@ -182,8 +182,11 @@ public:
     static QStringList test21(const QString &text);
     [[nodiscard]] int getPPR(QByteArray *tov, bool alk) override;
     QByteArray tlv1260(const QString &tag1265) override;
-    // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text.
+    // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text;
+    // empty when the text is too long for its TLV.
     static QByteArray tlv1260Value(const QString &tag1265);
+    // The TLV 1260 of that value; empty for an empty value or one too long.
+    static QByteArray tlv1260Of(const QByteArray &value);
     bool getTag1260() const override { return tag1260; }
 
     // ---- Check dispatch (KtnPrdCheck.cpp) ----

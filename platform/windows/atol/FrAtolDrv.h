@@ -265,7 +265,8 @@ public:
     [[nodiscard]] int testMrk(int k);
     [[nodiscard]] int novRegTovar(int i, bool kra, bool ktn, const QString &marka);
     [[nodiscard]] int novRegTovar12(int i, bool kra, bool ktn, const QString &marka);
-    void dop1260();
+    // The TLV 1260 of the line's mark; RcMarks when it forms none.
+    [[nodiscard]] int dop1260();
     [[nodiscard]] int testRegTovar(int cena);
 
     // --- printing outside the receipt body (FrAtolDrvPrint.cpp)
