@@ -208,7 +208,10 @@ public:
     [[nodiscard]] virtual bool ifKtnOfl(QByteArray *tov, int *mode);
     // The check of a mark for the desk: online first, the offline check
     // after a failure of the online one.
+    // A confirmation whose tag 1265 (getTag1265) forms no TLV 1260, or does
+    // not fit the journal's record of it, is none: code 214.
     virtual TypeKtnRez testKtnMarka(const QByteArray &marka, const QByteArray &tov);
+    TypeKtnRez withTag1265(const TypeKtnRez &rez) const;
     TypeKtnRez testCdnMarka(const QByteArray &marka, const QByteArray &tov);
     [[nodiscard]] int checkCdnMarka(const QString &marka, const QString &fn);
     TypeKtnRez testOflMarka(const QByteArray &marka, const QByteArray &tov);
