@@ -61,7 +61,8 @@ public:
     [[nodiscard]] virtual bool markaToTLV1162(const QString &marka, QByteArray *out) = 0;
     // The goods code a register takes for a mark.
     virtual QString markaToKodTovara(const QString &marka, bool insGs, bool delTail) = 0;
-    // The TLV 1260 with tag 1265 = the text.
+    // The TLV 1260 with tag 1265 = the text; empty when the text is too
+    // long for it (the line is then refused, never sent without it).
     virtual QByteArray tlv1260(const QString &tag1265) = 0;
 
     // ---- Mark records of a receipt ----

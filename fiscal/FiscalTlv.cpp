@@ -4,6 +4,7 @@
 #include "common/Checksums.h"
 #include "common/CodePages.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextPadding.h"
 #include "tables/BinFldDsr.h"
 
@@ -39,6 +40,14 @@ quint32 leNumber(const QByteArray &value, int from, int maxBytes)
 
 QByteArray formTLV(int tag, const QByteArray &value)
 {
+    // The length has two bytes: a longer value would wrap it and the register
+    // would read a TLV of other bounds. None is formed.
+    if (value.size() > kTlvMaxValue) {
+        SysLog::logErrT(QStringLiteral("formTLV: значение реквизита %1 длиной %2 байт не помещается в TLV")
+                            .arg(tag)
+                            .arg(value.size()));
+        return QByteArray();
+    }
     QByteArray ba = getBa2FromUShort(static_cast<quint16>(tag));
     ba.append(getBa2FromUShort(static_cast<quint16>(value.size())));
     ba.append(value);

@@ -7,6 +7,13 @@
 // Tag-length-value structures of the fiscal data formats: tag and length
 // two bytes each, little-endian, then the value bytes (at most 65535).
 
+// The most value bytes a TLV carries.
+constexpr int kTlvMaxValue = 0xFFFF;
+
+// A value over kTlvMaxValue bytes forms no TLV: the result is empty (a
+// formed one has at least its four head bytes) and the error log names the
+// tag. So do the builders below, and a structure holding such a TLV is to be
+// refused by its builder, never sent without it.
 QByteArray formTLV(int tag, const QByteArray &value);
 QByteArray formTLV_ASCII(int tag, const QString &text);   // text in IBM866
 QByteArray formTLV_byte(int tag, int v);

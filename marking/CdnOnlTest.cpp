@@ -148,6 +148,7 @@ QString CdnOnlTest::cdnCheckErrToStr(int code) const
     case 211: t = det211; break;
     case 212: t = QStringLiteral("При проверке марки нет марки в ответе "); break;
     case 213: t = det213; break;
+    case 214: t = QStringLiteral("Реквизит 1265 из ответа не помещается в чек"); break;
     case 221: t = QStringLiteral("Неверный аутентификационный токен"); break;
     case 301: t = QStringLiteral("Нет проверки по CDN-площадкам"); break;
     case 302: t = QStringLiteral("Нет файла площадок"); break;

@@ -206,5 +206,5 @@ QDateTime CdnOnlTest::getExpireDate(bool *valid) const
 
 QByteArray CdnOnlTest::tlv1260(const QString &tag1265) const
 {
-    return formTLV(1260, KtnPrd::tlv1260Value(tag1265));
+    return KtnPrd::tlv1260Of(KtnPrd::tlv1260Value(tag1265));
 }

@@ -182,8 +182,11 @@ public:
     static QStringList test21(const QString &text);
     [[nodiscard]] int getPPR(QByteArray *tov, bool alk) override;
     QByteArray tlv1260(const QString &tag1265) override;
-    // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text.
+    // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text;
+    // empty when the text is too long for its TLV.
     static QByteArray tlv1260Value(const QString &tag1265);
+    // The TLV 1260 of that value; empty for an empty value or one too long.
+    static QByteArray tlv1260Of(const QByteArray &value);
     bool getTag1260() const override { return tag1260; }
 
     // ---- Check dispatch (KtnPrdCheck.cpp) ----
@@ -205,7 +208,10 @@ public:
     [[nodiscard]] virtual bool ifKtnOfl(QByteArray *tov, int *mode);
     // The check of a mark for the desk: online first, the offline check
     // after a failure of the online one.
+    // A confirmation whose tag 1265 (getTag1265) forms no TLV 1260, or does
+    // not fit the journal's record of it, is none: code 214.
     virtual TypeKtnRez testKtnMarka(const QByteArray &marka, const QByteArray &tov);
+    TypeKtnRez withTag1265(const TypeKtnRez &rez) const;
     TypeKtnRez testCdnMarka(const QByteArray &marka, const QByteArray &tov);
     [[nodiscard]] int checkCdnMarka(const QString &marka, const QString &fn);
     TypeKtnRez testOflMarka(const QByteArray &marka, const QByteArray &tov);

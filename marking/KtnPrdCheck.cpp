@@ -3,13 +3,16 @@
 // administrator operations on the channels and their start-up.
 #include "marking/KtnPrd.h"
 
+#include "common/CodePages.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
+#include "journal/Jrn.h"
 #include "marking/CdnOnlTest.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnKorvexLink.h"
+#include "tables/BinFldDsr.h"
 
 #include <QDebug>
 
@@ -116,15 +119,34 @@ TypeKtnRez KtnPrd::testKtnMarka(const QByteArray &marka, const QByteArray &tov)
             return rez;
         }
         if (rez.code == 0)
-            return rez;
+            return withTag1265(rez);
     }
     if (offline)
-        return testOflMarka(marka, tov);
+        return withTag1265(testOflMarka(marka, tov));
     // No check applied: never a confirmation.
     if (!online)
         rez.code = 301;
     rez.text = QStringLiteral("Ошибка при проверке марки. %1").arg(rez.text);
     return rez;
+}
+
+TypeKtnRez KtnPrd::withTag1265(const TypeKtnRez &rez) const
+{
+    // The sold position carries tag 1265 of its check whole or not at all,
+    // in its journal record (TOVKTN1265) and in the TLV 1260 to the
+    // register: a text of the reply too long for either confirms nothing.
+    const QString tag = getTag1265();
+    if (rez.code != 0 || tag.isEmpty())
+        return rez;
+    const BinFldDsr *kept = jrn ? jrn->txtText : nullptr;
+    const bool recordHolds = !kept || fromUnicode(kept->codec, tag).size() <= kept->len;
+    if (recordHolds && !tlv1260Of(tlv1260Value(tag)).isEmpty())
+        return rez;
+    TypeKtnRez r;
+    r.code = 214;
+    r.text = QStringLiteral("Ошибка при проверке марки. %1").arg(cdnCheckErrToStr(r.code));
+    SysLog::logErrT(QStringLiteral("KtnPrd::testKtnMarka: %1 %2").arg(r.code).arg(r.text));
+    return r;
 }
 
 TypeKtnRez KtnPrd::testCdnMarka(const QByteArray &marka, const QByteArray &tov)

@@ -175,12 +175,21 @@ int KtnPrd::getPPR(QByteArray *tov, bool alk)
 
 QByteArray KtnPrd::tlv1260Value(const QString &tag1265)
 {
+    // A text too long for its TLV is no requisite: never one without it.
+    const QByteArray t1265 = formTLV_ASCII(1265, tag1265);
+    if (t1265.isEmpty())
+        return QByteArray();
     return formTLV_ASCII(1262, QString::fromLatin1(ind1262)) + formTLV_ASCII(1263, QString::fromLatin1(ind1263))
-           + formTLV_ASCII(1264, QString::fromLatin1(ind1264)) + formTLV_ASCII(1265, tag1265);
+           + formTLV_ASCII(1264, QString::fromLatin1(ind1264)) + t1265;
+}
+
+QByteArray KtnPrd::tlv1260Of(const QByteArray &value)
+{
+    return value.isEmpty() ? QByteArray() : formTLV(1260, value);
 }
 
 QByteArray KtnPrd::tlv1260(const QString &tag1265)
 {
     tag1260Val = tlv1260Value(tag1265);
-    return formTLV(1260, tag1260Val);
+    return tlv1260Of(tag1260Val);
 }

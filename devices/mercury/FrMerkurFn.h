@@ -147,6 +147,7 @@ public:
         ErrNoPpr = 0x1025,
         ErrJrnSmen = 0x1016,
         ErrNoMoney = 0x1018,
+        ErrChekFmt = 0x1017,   // a document part past what one TLV carries
         ErrDateFmt = 0x100D,
         ErrZNotClosed = 0x1020,
         ErrAvtInkas = 0x1028,
@@ -155,7 +156,8 @@ public:
     static constexpr int kDokTmt = 40000;
     static constexpr int kPrnTmt = 10000;
     // Sends the pending buffer as one part with this code (0 when empty);
-    // the buffer is emptied before the send, so a part never goes twice.
+    // the buffer is emptied before the send, so a part never goes twice. A
+    // buffer too long for one TLV goes not at all: ErrChekFmt.
     [[nodiscard]] int putChek(int code);
     [[nodiscard]] int novRegTovar(int n, bool kra, int ktn, const QString &marka);
     void regAdrPok(const QString &adr);

@@ -198,6 +198,9 @@ public:
     [[nodiscard]] int cmdWithParm(const QString &command, const QString &pairs);
     [[nodiscard]] int cmdWithParmClo(const QString &command, const QString &pairs);
     int getIntRpl(const QString &key) const;
+    // A number the answer must give: false, with value as it was and the
+    // text and what came in the error log, when the key is absent or no number.
+    [[nodiscard]] bool intRplRead(const QString &key, const QString &text, int *value) const;
     bool getBoolRpl(const QString &key) const;
     QString getStrRpl(const QString &key) const;
     QDateTime getDateTimeRpl(const QString &key) const;
@@ -315,6 +318,8 @@ public:
     // Register state.
     JrnCurCh *curChek = nullptr;
     int chekNom = 0;
+    // The closing answer gave no number: the next status read gives it.
+    bool chekNomUnread = false;
     int chekCnt = 0;
     QList<int> chekTypes;
     int lastSmena = 0;

@@ -206,9 +206,13 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
          {QStringLiteral("sum"), QString::number(jrn->novSumma(&rec, curChek->getSumSKDBONTOV()))},
          {QStringLiteral("dopparam"), dopParam}});
     const int rc = execTcpCmd(req, QStringLiteral("regTovar"));
-    if (rc == 0)
-        chekSum = getIntRpl(QStringLiteral("checkSum"));
-    return rc;
+    if (rc != 0)
+        return rc;
+    // The running sum is what the closing holds the receipt's total to: one
+    // that is no number is an answer not read, never a sum of 0.
+    if (!intRplRead(QStringLiteral("checkSum"), tr("Сумма чека не прочитана из ответа ФР"), &chekSum))
+        return ErrAnswer;
+    return 0;
 }
 
 int FrMerkurFn12::closeChek()
@@ -241,8 +245,12 @@ int FrMerkurFn12::closeChek()
     const int rc = execTcpCmd(req, QStringLiteral("closeChek"));
     sessionOpen = false;
     if (rc == 0) {
-        chekNom = getIntRpl(QStringLiteral("checkNum"));
-        sdacha = getIntRpl(QStringLiteral("changeSum"));
+        // The register has closed the receipt: it stands whatever the answer
+        // reads. A number or change that is no number is told in the error
+        // log, never taken as 0; the number comes with the next status read.
+        chekNomUnread = !intRplRead(QStringLiteral("checkNum"), tr("Номер закрытого чека не прочитан из ответа ФР"), &chekNom);
+        if (!intRplRead(QStringLiteral("changeSum"), tr("Сдача закрытого чека не прочитана из ответа ФР"), &sdacha))
+            sdacha = 0;
         // A sign there but no number up to 4 294 967 295 is not known; none
         // at all reads as 0.
         const QString sign = getStrRpl(QStringLiteral("fiscalSign")).trimmed();

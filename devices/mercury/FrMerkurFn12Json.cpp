@@ -447,6 +447,18 @@ int FrMerkurFn12::getIntRpl(const QString &key) const
     return jsonGetIntRpl(rplObj, key);
 }
 
+bool FrMerkurFn12::intRplRead(const QString &key, const QString &text, int *value) const
+{
+    bool ok = false;
+    const int v = jsonGetIntRpl(rplObj, key, &ok);
+    if (ok && rplObj.contains(key)) {
+        *value = v;
+        return true;
+    }
+    SysLog::logErrTP(frNameText, QStringLiteral("%1: '%2'").arg(text, rplObj.value(key).toString().left(24)));
+    return false;
+}
+
 bool FrMerkurFn12::getBoolRpl(const QString &key) const
 {
     return jsonGetBoolRpl(rplObj, key);

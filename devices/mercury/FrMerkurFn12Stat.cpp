@@ -120,7 +120,11 @@ int FrMerkurFn12::getStatus(const QString &id)
         const int t = jsonGetIntRpl(ci, QStringLiteral("checkType"));
         st.chekType = t >= 0 && t < chekTypes.size() ? chekTypes.at(t) : 2;
         chekNom = st.lastChek;
+    } else if (chekNomUnread) {
+        // The receipt the closing answer gave no number for is the last one.
+        chekNom = st.lastChek;
     }
+    chekNomUnread = false;
     fnPhase = jsonGetIntRpl(fn, QStringLiteral("status"));
     st.fnPresent = fnPhase == 3 ? 1 : 0;
     fnFlags = jsonGetIntRpl(fn, QStringLiteral("flags"));

@@ -37,6 +37,8 @@ int FrMerkurFn::putChek(int code)
         return 0;
     const QByteArray part = formTLV(code, dokBuf);
     dokBuf.clear();
+    if (part.isEmpty())
+        return ErrChekFmt;
     return cmd.dokument(part, kDokTmt);
 }
 

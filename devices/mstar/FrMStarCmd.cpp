@@ -9,6 +9,8 @@
 
 #include <QDebug>
 
+#include <cctype>
+
 namespace {
 
 const int kIbm866 = 2;
@@ -26,11 +28,13 @@ QByteArray hex2(int v)
     return QByteArray::number(v & 0xFF, 16).toUpper().rightJustified(2, '0');
 }
 
+// The two hexadecimal characters at p as a number; -1 when they are not two
+// hexadecimal characters (or lie beyond the answer).
 int hexAt(const QByteArray &b, int p)
 {
-    bool ok = false;
-    const int v = b.mid(p, 2).toInt(&ok, 16);
-    return ok ? v : 0;
+    if (p < 0 || p + 2 > b.size() || !isxdigit(uchar(b.at(p))) || !isxdigit(uchar(b.at(p + 1))))
+        return -1;
+    return b.mid(p, 2).toInt(nullptr, 16);
 }
 
 // A text in the register's code page for a field. The protocol's own bytes
@@ -287,10 +291,15 @@ QPair<int, QByteArray> FrMStarCmd::command()
         dbg(dbgDet, QStringLiteral("FrMStar::command: id cmd err:"),
             QStringLiteral("%1 %2 %3 %4").arg(reqId).arg(ansId).arg(reqCmd).arg(ansCmd));
         rc = ErrIdCmd;
+    } else if (ansErr < 0) {
+        // An error field that cannot be read tells nothing of what became of
+        // the command: never "executed", and not sent again.
+        dbg(dbgDet, QStringLiteral("FrMStar::command: err field:"), QString::fromLatin1(a.mid(4, 2).toHex(' ').toUpper()));
+        rc = ErrAnswer;
     }
     ans = a;
     pos = 6;
-    if (ansErr != 0) {
+    if (ansErr > 0) {
         bool found = true;
         for (int n = 1;; ++n) {
             const QByteArray f = cmdNextFromAns(&found);

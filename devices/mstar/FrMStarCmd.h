@@ -61,7 +61,8 @@ public:
         ErrShiftClosed = 131,
         ErrOism = 133,
         ErrNotSupported = 134,
-        ErrNoOkr = 135
+        ErrNoOkr = 135,
+        ErrAnswer = 136   // the answer's error field is no two hexadecimal characters
     };
     static constexpr char STX = 0x02;
     static constexpr char ETX = 0x03;

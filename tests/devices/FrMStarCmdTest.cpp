@@ -153,6 +153,19 @@ TEST_F(MStarFx, ExchangeFailures)
         EXPECT_EQ(peer.count(0x04), before + 1) << c.name;
         EXPECT_EQ(fr.getPrnStat(), 0) << c.name;
     }
+    // An error field that is no two hex characters, under a right checksum:
+    // what became of the command is not known. Never taken as executed, nor
+    // sent again.
+    for (const char *chars : {"0G", " 0", "+1", "\x1C\x1C"}) {
+        const int before = peer.count(0x04);
+        peer.setAnswer(0x04, {"0"});
+        peer.badErrChars = chars;
+        peer.fault(0x04, MStarPeer::BadErrField);
+        EXPECT_EQ(fr.getPrnStat(), FrMStarCmd::ErrAnswer) << chars;
+        EXPECT_EQ(peer.count(0x04), before + 1) << chars;
+        EXPECT_EQ(fr.getPrnStat(), 0) << chars;
+    }
+    EXPECT_TRUE(dbg.has(QStringLiteral("136 Ошибка протокола. Код ошибки в ответе не прочитан")));
     // A wrong link password is refused by the register.
     fr.setLinkPassword(QStringLiteral("ABCD"));
     EXPECT_EQ(fr.getPrnStat(), 6);
@@ -363,10 +376,10 @@ TEST_F(MStarFx, ErrorTableAndTexts)
     ASSERT_TRUE(res.open(QIODevice::ReadOnly));
     const QByteArray bytes = res.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "000 Команда выполнена без ошибок\r\n"));
-    EXPECT_TRUE(bytes.endsWith("134 Операция не поддерживается ФР\r\n"
-                               "135 ФР не регистрирует округление чека: отмените чек и примите оплату без округления"));
-    EXPECT_EQ(bytes.count("\r\n"), 54);
-    EXPECT_EQ(bytes.count("\n"), 54);
+    EXPECT_TRUE(bytes.endsWith("135 ФР не регистрирует округление чека: отмените чек и примите оплату без округления\r\n"
+                               "136 Ошибка протокола. Код ошибки в ответе не прочитан"));
+    EXPECT_EQ(bytes.count("\r\n"), 55);
+    EXPECT_EQ(bytes.count("\n"), 55);
     EXPECT_TRUE(bytes.contains("\r\n104  Регистрация не итогом\r\n"));
     EXPECT_TRUE(bytes.contains("\r\n107 Несовпадение ид или кода команды \r\n"));
     EXPECT_EQ(bytes.count("120 Нет или неправильный результат число\r\n"), 2);

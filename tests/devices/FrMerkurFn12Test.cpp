@@ -10,6 +10,7 @@
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"
 #include "common/OperatorMessage.h"
+#include "common/SysLog.h"
 #include "journal/FrTypeSmenaItogi.h"
 #include "journal/FrTypeSmnRpt.h"
 #include "journal/ReceiptTestUtil.h"
@@ -931,6 +932,52 @@ TEST_F(Ffd12Fx, AReceiptSignThatIsNoNumberGivesNoRequisites)
         EXPECT_EQ(rekv.fiscalSign, qint64(c.fp)) << c.sign;
     }
     peer.extra(QStringLiteral("CloseCheck"), {});
+}
+
+// FIXED: the closing's number and change and the running sum of a line
+// that came as no number read as 0. The closed receipt stands, the error
+// log names what came and the receipt's number comes with the next status;
+// a running sum not read fails the line before the receipt closes.
+TEST_F(Ffd12Fx, NumbersOfTheReceiptThatAreNoNumber)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.setTellor(1, QStringLiteral("Иванова"), false), 0);
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР")));
+    SysLog::flLoadMsg = true;
+    const struct {
+        const char *cmd, *key;
+        QVariant value;
+        int rc;
+        const char *logged;
+    } cases[] = {
+        {"CloseCheck", "checkNum", QStringLiteral("12x"), 0, "Номер закрытого чека не прочитан из ответа ФР: '12x'"},
+        {"CloseCheck", "checkNum", QVariant(), 0, "Номер закрытого чека не прочитан из ответа ФР: ''"},
+        {"CloseCheck", "changeSum", QStringLiteral("5.5"), 0, "Сдача закрытого чека не прочитана из ответа ФР: '5.5'"},
+        {"AddGoods", "checkSum", QStringLiteral("1000?"), FrMerkurFn12::ErrAnswer,
+         "Сумма чека не прочитана из ответа ФР: '1000?'"},
+    };
+    for (const auto &c : cases) {
+        SysLog::loadMsgList.clear();
+        peer.extra(QString::fromLatin1(c.cmd), {{QString::fromLatin1(c.key), c.value}});
+        sale(2, 1000, 1000);
+        chek.nal = 1500;
+        const int before = peer.chekNum;
+        const FrTypeItogRez r = fr.itog(&chek);
+        peer.extra(QString::fromLatin1(c.cmd), {});
+        EXPECT_EQ(r.rc, c.rc) << c.key;
+        EXPECT_TRUE(SysLog::loadMsgList.join(QLatin1Char('\n')).contains(QString::fromUtf8(c.logged)))
+            << c.key << SysLog::loadMsgList.join(QLatin1Char('\n')).toStdString();
+        if (c.rc != 0) {
+            EXPECT_EQ(peer.chekNum, before) << c.key;
+            ASSERT_EQ(fr.otmena(&chek), 0);
+            continue;
+        }
+        EXPECT_EQ(peer.chekNum, before + 1) << c.key;
+        EXPECT_EQ(fr.stat(QStringLiteral("test")).rc, 0) << c.key;
+        EXPECT_EQ(fr.chekNom, peer.chekNum) << c.key;
+    }
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
 }
 
 // The closing has no rounding: a receipt whose cash rounding lowered its

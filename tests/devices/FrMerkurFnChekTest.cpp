@@ -521,6 +521,14 @@ TEST_F(MercChekFx, PrintMessagesAsBytes)
     EXPECT_EQ(fr.printLine(QStringLiteral("z"), 1), 0x0101);
     EXPECT_EQ(peer.count(0xA2), a2);
     EXPECT_TRUE(fr.dokBuf.isEmpty());
+    // FIXED: a buffer past what one TLV carries went with its length wrapped;
+    // now it goes not at all, and nothing is printed after it.
+    fr.dokBuf = QByteArray(0x10000, '\x01');
+    const int parts = peer.count(0x53);
+    EXPECT_EQ(fr.printLine(QStringLiteral("z"), 1), int(FrMerkurFn::ErrChekFmt));
+    EXPECT_EQ(peer.count(0x53), parts);
+    EXPECT_EQ(peer.count(0xA2), a2);
+    EXPECT_TRUE(fr.dokBuf.isEmpty());
 
     // The cut always cuts.
     ASSERT_EQ(fr.otrezka(false), 0);

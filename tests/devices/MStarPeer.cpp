@@ -321,6 +321,13 @@ QByteArray MStarPeer::feed(QByteArray &in)
         case Silence: a.clear(); break;
         case CutBody: a = a.left(a.size() - 4); break;
         case BadCrc: a[a.size() - 1] = a.at(a.size() - 1) == '0' ? '1' : '0'; break;
+        case BadErrField: {
+            // The error characters replaced, the checksum made anew: only the
+            // field is wrong.
+            QByteArray b = a.left(4) + badErrChars + a.mid(6, a.size() - 8);
+            a = b + hex2(uchar(xorOf(b, 1)));
+            break;
+        }
         }
         out += a;
     }

@@ -8,8 +8,8 @@
 // fields set for the command (02h and 01h by their number), keeping the
 // register tables in memory (11h reads, 12h writes a table row; table 20
 // row 0 is the link password). On demand it answers with another id, an error code with
-// its texts, silence, a body cut before ETX or a wrong
-// checksum.
+// its texts, silence, a body cut before ETX, a wrong
+// checksum or an error field that is no hex.
 
 #include "devices/DeviceParams.h"
 #include "support/PtyPeer.h"
@@ -40,7 +40,9 @@ public:
         QList<QByteArray> fields;
         QByteArray raw;
     };
-    enum Fault { None, OtherId, Silence, CutBody, BadCrc };
+    enum Fault { None, OtherId, Silence, CutBody, BadCrc, BadErrField };
+    // The two error characters a BadErrField answer carries.
+    QByteArray badErrChars = "0G";
 
     void setSpeed(int speed);                     // 0 answers at any speed
     // Above 0: the line's time at this speed passes for every byte of a

@@ -39,6 +39,19 @@ TEST(FiscalTlv, BuildersGiveExactBytes)
         EXPECT_EQ(c.tlv.toHex(), QByteArray(c.expected)) << c.name;
 }
 
+// FIXED: a value past the two length bytes wrapped its length, and the
+// register read a TLV of other bounds.
+TEST(FiscalTlv, AValueTooLongFormsNoTlv)
+{
+    const QByteArray most(kTlvMaxValue, 'x');
+    const QByteArray tlv = formTLV(1265, most);
+    ASSERT_EQ(tlv.size(), kTlvMaxValue + 4);
+    EXPECT_EQ(tlv.left(4).toHex(), QByteArray("f104ffff"));
+    EXPECT_TRUE(formTLV(1265, most + 'x').isEmpty());
+    EXPECT_TRUE(formTLV_ASCII(1265, QString(kTlvMaxValue + 1, QLatin1Char('a'))).isEmpty());
+    EXPECT_TRUE(formTLV_1162(QByteArray(), QStringLiteral("4600000000015"), QString(kTlvMaxValue, QLatin1Char('s'))).isEmpty());
+}
+
 TEST(FiscalTlv, ReadersTurnValuesIntoText)
 {
     EXPECT_EQ(getInt8(hex("ff")), "255");

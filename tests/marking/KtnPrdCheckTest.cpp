@@ -6,9 +6,11 @@
 #include "KtnEnv.h"
 
 #include "common/SysLog.h"
+#include "journal/Jrn.h"
 #include "marking/CdnOnlTest.h"
 #include "marking/TcpiotTest.h"
 #include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -124,6 +126,39 @@ TEST_F(KtnCheck, OnlineVerdictsFailuresAndTheOfflineFallback)
     r = k.testKtnMarka(kMarka, marked);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(k.getTag1265(), QStringLiteral("UUID=a1&Time=17"));
+
+    // FIXED: a reply whose identifiers make tag 1265 too long for the
+    // journal's record of it (cut there, the register got the cut text) or
+    // for its TLV (the length wrapped, a corrupt TLV 1260 went to the
+    // register) confirms nothing; the longest that fits still confirms.
+    // "UUID=" and "&Time=17" are 13 bytes; the TLV 1265 carries 65535, the
+    // TLV 1260 65535 with the 1262 to 1264 TLVs (29 bytes) and the 1265's
+    // head. The TLV rows go without a journal.
+    ASSERT_NE(jrn, nullptr);
+    ASSERT_NE(jrn->txtText, nullptr);
+    const int kept = jrn->txtText->len;
+    Jrn *const journal = jrn;
+    const struct {
+        bool journal;
+        int idLen;
+        int code;
+    } sizes[] = {{true, kept - 13, 0},
+                 {true, kept - 13 + 1, 214},
+                 {false, 65535 - 13 - 33, 0},
+                 {false, 65535 - 13 - 33 + 1, 214},
+                 {false, 65535 - 13 + 1, 214}};
+    for (const auto &z : sizes) {
+        jrn = z.journal ? journal : nullptr;
+        host.answer = jsonAnswer(QByteArray(kGood).replace("\"a1\"", "\"" + QByteArray(z.idLen, 'a') + "\""));
+        r = k.testKtnMarka(kMarka, marked);
+        jrn = journal;
+        EXPECT_EQ(r.code, z.code) << z.idLen;
+        if (z.code != 0)
+            EXPECT_EQ(r.text, QStringLiteral("Ошибка при проверке марки. Осн.пров.Реквизит 1265 из ответа не помещается в чек"));
+        else
+            EXPECT_EQ(k.getTag1265().size(), z.idLen + 13);
+    }
+    EXPECT_EQ(KtnPrd::tlv1260Of(KtnPrd::tlv1260Value(QString(65535 - 13 - 33 + 13, QLatin1Char('a')))).size(), 65535 + 4);
 
     // 310: the offline pair, unwrapped
     host.queue = {jsonAnswer("{\"code\":5000}", 503, "E"), jsonAnswer("{\"code\":5000}", 503, "E")};

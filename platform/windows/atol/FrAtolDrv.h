@@ -57,6 +57,7 @@ public:
         RcDrvVersion = 1220,    // the library version is not one this driver works with
         RcNoLibrary = 1221,     // fptr10 could not be loaded
         RcNotSupported = 1222,  // an operation this driver does not provide
+        RcNoDocNumber = 1223,   // a JSON answer that names no fiscal document
         RcNoDsr = 1501,         // a table description is missing
         RcNoFile = 1503,        // a table has no file
         Rc24Hours = 68          // the shift is open longer than 24 hours
@@ -190,6 +191,8 @@ public:
     void getDocNumber(int nom);
     void getLastDocDbg();
     void getDocRekvMap(int nom, const QDateTime &dt, QMap<QString, QString> *map);
+    // The requisites of the document a JSON task's answer names; RcNoDocNumber
+    // (map untouched) when it names none.
     [[nodiscard]] int execJsonRekvMap(const QString &task, QMap<QString, QString> *map);
     [[nodiscard]] int getLastDocLines();
     [[nodiscard]] int getDocNumberDbg();
@@ -265,7 +268,8 @@ public:
     [[nodiscard]] int testMrk(int k);
     [[nodiscard]] int novRegTovar(int i, bool kra, bool ktn, const QString &marka);
     [[nodiscard]] int novRegTovar12(int i, bool kra, bool ktn, const QString &marka);
-    void dop1260();
+    // The TLV 1260 of the line's mark; RcMarks when it forms none.
+    [[nodiscard]] int dop1260();
     [[nodiscard]] int testRegTovar(int cena);
 
     // --- printing outside the receipt body (FrAtolDrvPrint.cpp)

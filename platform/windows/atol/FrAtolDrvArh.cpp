@@ -4,6 +4,7 @@
 // registration requisites by their library names.
 #include "platform/windows/atol/FrAtolDrv.h"
 
+#include "common/EscapeLookup.h"
 #include "common/QtJson.h"
 #include "fiscal/FdFormat.h"
 #include "fiscal/TypeTrNrVrDok.h"
@@ -120,7 +121,13 @@ int FrAtolDrv::execJsonRekvMap(const QString &task, QMap<QString, QString> *map)
     bool ok = false;
     const QVariantMap answer = QtJson::parse(lastJson, ok);
     const QVariantMap params = answer.value(QStringLiteral("fiscalParams")).toMap();
-    const int nom = params.value(QStringLiteral("fiscalDocumentNumber")).toInt();
+    // An answer that names no document (not read, no number, or one that is
+    // no number) gives no requisites: never those of document 0.
+    bool numOk = false;
+    const int nom = jsonGetIntRpl(params, QStringLiteral("fiscalDocumentNumber"), &numOk);
+    if (!ok || !numOk || nom <= 0)
+        return setError2(QStringLiteral("FrAtolDrv::execJsonRekvMap:"), RcNoDocNumber,
+                         tr("В ответе ФР нет номера фискального документа"));
     const QDateTime dt = QDateTime::fromString(params.value(QStringLiteral("fiscalDocumentDateTime")).toString(),
                                                Qt::ISODate);
     getDocRekvMap(nom, dt, map);

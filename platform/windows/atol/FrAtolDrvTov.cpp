@@ -207,8 +207,9 @@ int FrAtolDrv::novRegTovar(int i, bool kra, bool ktn, const QString &marka)
         if (marks && !marks->markaTo1162((codecW1251 ? codecW1251->fromUnicode(marka) : marka.toLatin1()), &code))
             return setError2(QStringLiteral("FrAtolDrv::novRegTovar:"), RcMarks, tr("Ошибка в массиве марок"));
         setBytes(lib(), handle, 1162, code);
-        if (opt1260)
-            dop1260();
+        const int rc1260 = opt1260 ? dop1260() : 0;
+        if (rc1260 != 0)
+            return rc1260;
     }
     tovAgent();
     return setError(QStringLiteral("FrAtolDrv::novRegTovar rez:"), lib()->libfptr_registration(handle));
@@ -242,23 +243,31 @@ int FrAtolDrv::novRegTovar12(int i, bool kra, bool ktn, const QString &)
         lib()->libfptr_set_param_int(handle, 65846, 1);
         lib()->libfptr_set_param_int(handle, 65852, 0);
         lib()->libfptr_set_param_int(handle, 2106, unsigned(mrkRez.at(k)));
-        if (opt1260)
-            dop1260();
+        const int rc1260 = opt1260 ? dop1260() : 0;
+        if (rc1260 != 0)
+            return rc1260;
     }
     tovAgent();
     return setError(QStringLiteral("FrAtolDrv::novRegTovar12:"), lib()->libfptr_registration(handle));
 }
 
-void FrAtolDrv::dop1260()
+int FrAtolDrv::dop1260()
 {
     const QString text = curChek ? curChek->getKTN1265() : QString();
     KtnMarks *marks = KtnMarks::current();
     if (text.isEmpty() || !marks)
-        return;
-    setBytes(lib(), handle, 1260, marks->tlv1260(text));
+        return 0;
+    // A text too long for its TLV: the line never goes without its
+    // requisite, nor with one the register would read otherwise.
+    const QByteArray tlv = marks->tlv1260(text);
+    if (tlv.isEmpty())
+        return setError2(QStringLiteral("FrAtolDrv::dop1260:"), RcMarks,
+                         tr("Отраслевой реквизит 1260 марки не помещается в чек"));
+    setBytes(lib(), handle, 1260, tlv);
     if (optDbg1260)
         dumpLastDoc = true;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::dop1260_1:") << text;
+    return 0;
 }
 
 int FrAtolDrv::testRegTovar(int cena)

@@ -192,6 +192,12 @@ public:
     // An answer field that could not be read: the error text is the given
     // one with what came in the field; RcText.
     [[nodiscard]] int unreadField(const QString &text, int k);
+    // A number of a document the register has closed, from what came in
+    // its answer: one that is empty or no number is asked of the register
+    // anew by reread (which stores it in *value) and the error log names
+    // it; the document stands whatever comes, and a number not had either
+    // way stays as it was.
+    void closedNumber(const QByteArray &came, int *value, const QString &text, const std::function<int()> &reread);
 
     // --- status and device information (FrVikiPrintStat.cpp)
     [[nodiscard]] int getKKTinf(int request);

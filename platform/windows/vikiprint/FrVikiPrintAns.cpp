@@ -97,6 +97,22 @@ int FrVikiPrint::unreadField(const QString &text, int k)
     return RcText;
 }
 
+void FrVikiPrint::closedNumber(const QByteArray &came, int *value, const QString &text,
+                               const std::function<int()> &reread)
+{
+    bool ok = false;
+    const int v = came.trimmed().toInt(&ok);
+    if (ok && !came.trimmed().isEmpty()) {
+        *value = v;
+        return;
+    }
+    const int rc = reread();
+    SysLog::logErrT(QStringLiteral("%1%2: %3: '%4'. %5")
+                        .arg(tabPrefix, drvName(), text, toUnicode(2, came.left(24)),
+                             rc == 0 ? tr("Взят из ФР: %1.").arg(*value)
+                                     : tr("Запрос к ФР не выполнен: %1").arg(getErrText(rc))));
+}
+
 int FrVikiPrint::getLastFdNom(int *nom)
 {
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getLastFdNom:");

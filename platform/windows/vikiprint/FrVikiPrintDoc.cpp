@@ -90,16 +90,23 @@ int FrVikiPrint::closeChek()
         return rc;
     chekOpen = false;
     fiscDoc = false;
+    // The register has closed the document: its numbers that are no number
+    // are asked of it anew, never taken as 0. The rereads answer in the same
+    // buffer: every field is taken first.
+    const auto chekNomAnew = [this] { return NextChekNom(); };
+    const QString chekNomText = tr("Номер закрытого чека не прочитан из ответа ФР");
     if (fields.size() < 7) {
-        lastChekNom = fieldInt(0);
+        closedNumber(field(0), &lastChekNom, chekNomText, chekNomAnew);
         return 0;
     }
-    lastFdNom = fieldInt(3);
+    const QByteArray fdCame = field(3), nomCame = field(6);
     takeChekSign(4);
-    lastChekNom = fieldInt(6);
     lastChekDate = toDateDDMMYY(QString::fromLatin1(field(7)));
     lastChekTime = QTime::fromString(QString::fromLatin1(field(8)), QStringLiteral("hhmmss"));
     lastChekFn = fnNumber;
+    closedNumber(fdCame, &lastFdNom, tr("Номер ФД закрытого чека не прочитан из ответа ФР"),
+                 [this] { return getLastFdNom(nullptr); });
+    closedNumber(nomCame, &lastChekNom, chekNomText, chekNomAnew);
     return 0;
 }
 
@@ -144,8 +151,9 @@ int FrVikiPrint::getLastCheck()
         return rc;
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getLastCheck:") << fields;
     takeChekSign(8);
-    lastFdNom = fieldInt(9);
     lastChekFn = fnNumber;
+    closedNumber(field(9), &lastFdNom, tr("Номер ФД последнего чека не прочитан из ответа ФР"),
+                 [this] { return getLastFdNom(nullptr); });
     return 0;
 }
 

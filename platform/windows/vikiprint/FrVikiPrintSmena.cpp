@@ -164,21 +164,30 @@ int FrVikiPrint::getNal(long long *nal)
     const int rc = getKKTinf(7);
     if (rc != 0)
         return rc;
-    bool ok = false;
     const QString text = QString::fromLatin1(field(1));
-    if (nal)
-        *nal = TabDsr::strToInt64(text, 4, &ok);
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getNal:") << text;
+    // A sum that is no number is none: read as 0 it would refuse every
+    // payout as more than the drawer holds.
+    bool ok = false;
+    const qint64 v = TabDsr::strToInt64(text, 4, &ok);
+    if (!ok || text.trimmed().isEmpty())
+        return unreadField(tr("Сумма наличных в кассе не прочитана из ФР"), 1);
+    if (nal)
+        *nal = v;
     return 0;
 }
 
-TypeReg FrVikiPrint::getReg(QString name, bool *)
+TypeReg FrVikiPrint::getReg(QString name, bool *flag)
 {
     if (name == QStringLiteral("наличных в кассе")) {
         long long nal = 0;
         const int rc = setError(getNal(&nal), QStringLiteral("FrVikiPrint::getReg:"));
         cashAmount = rc == 0 ? nal : 0;
-        return creRegBigSumma(name, &cashAmount);
+        // An unread amount is no amount: the empty entry, the error kept in
+        // the driver's text, never a drawer of 0.
+        if (flag)
+            *flag = rc == 0;
+        return rc == 0 ? creRegBigSumma(name, &cashAmount) : TypeReg();
     }
     return getRegFrom(&regs, name);
 }

@@ -126,7 +126,11 @@ int FrVikiPrint::getVerPO()
     int rc = getKKTinf(21);
     if (rc != 0)
         return rc;
-    const int id = fieldInt(1);
+    // An identifier that is no number names no model: read as 0 it would go
+    // into the model table and the information report as one.
+    int id = 0;
+    if (field(1).trimmed().isEmpty() || !fieldNumber(1, &id))
+        return unreadField(tr("Модель ККТ не прочитана из ФР"), 1);
     rc = getKKTinf(70);
     if (rc != 0)
         return rc;

@@ -149,6 +149,22 @@ TEST_F(AtolDok, TheReceiptQrTextAndTheRequisitesByName)
     EXPECT_EQ(fr.execJsonRekvMap(QStringLiteral("{\"type\": \"getLastReceipt\"}"), &map), 0);
     EXPECT_TRUE(lib.callLog().contains(QStringLiteral("begin_read_records [65598=321 65668=1]")));
     EXPECT_EQ(map.value(QStringLiteral("Дата, время")), QStringLiteral("06.03.24 09:15"));
+
+    // FIXED: an answer naming no document gave the requisites of document 0
+    // as those asked for; now it gives none and says so.
+    for (const char *answer : {"{\"fiscalParams\": {\"fiscalDocumentDateTime\": \"2024-03-06T09:15:00+03:00\"}}",
+                               "{\"fiscalParams\": {\"fiscalDocumentNumber\": \"32l\"}}",
+                               "{\"fiscalParams\": {\"fiscalDocumentNumber\": 0}}", "{\"fiscalParams\": {"}) {
+        receiptRecords();
+        lib.answers[QStringLiteral("process_json")] = {{65645, QString::fromLatin1(answer)}};
+        map.clear();
+        lib.calls.clear();
+        EXPECT_EQ(fr.execJsonRekvMap(QStringLiteral("{\"type\": \"getLastReceipt\"}"), &map),
+                  int(FrAtolDrv::RcNoDocNumber)) << answer;
+        EXPECT_TRUE(map.isEmpty()) << answer;
+        EXPECT_FALSE(lib.callLog().contains(QStringLiteral("begin_read_records"))) << answer;
+        EXPECT_EQ(fr.getErrText(FrAtolDrv::RcNoDocNumber), QStringLiteral("В ответе ФР нет номера фискального документа"));
+    }
 }
 
 class AtolKorr : public AtolDok

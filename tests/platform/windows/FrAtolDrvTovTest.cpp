@@ -224,6 +224,22 @@ TEST_F(AtolTov, AgentLinesAndThe1260RequisiteCarryTheirBytes)
     EXPECT_FALSE(lib.lastSet.value(1260).toByteArray().isEmpty());
     for (int tag : {1222, 1224, 1226})
         EXPECT_TRUE(lib.lastSet.contains(tag)) << tag;
+
+    // FIXED: a text too long for its TLV (no TLV 1260 formed) was sent as
+    // an empty requisite and the line registered; now the line is refused.
+    struct TooLong : KtnPrd
+    {
+        QByteArray tlv1260(const QString &) override { return QByteArray(); }
+    };
+    static TooLong tooLong;
+    const KtnMarks::Source before = KtnMarks::install([]() -> KtnMarks * { return &tooLong; });
+    lib.lastSet.clear();
+    lib.calls.clear();
+    EXPECT_EQ(fr.novRegTovar12(1, false, true, QString()), int(FrAtolDrv::RcMarks));
+    EXPECT_EQ(fr.getErrText(FrAtolDrv::RcMarks), QStringLiteral("Отраслевой реквизит 1260 марки не помещается в чек"));
+    EXPECT_FALSE(lib.lastSet.contains(1260));
+    EXPECT_FALSE(lib.callLog().contains(QStringLiteral("registration")));
+    KtnMarks::install(before);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // close answers and the additional printer's table name.
 #include "VikiEnv.h"
 
+#include "common/SysLog.h"
+
 #include <gtest/gtest.h>
 
 using namespace z7test;
@@ -154,6 +156,52 @@ TEST_F(VikiDoc, CloseAnswersAndCancelling)
     EXPECT_EQ(fr.lastChekNom, 12);
     EXPECT_EQ(fr.lastChekDate, QDate(2026, 12, 19));
     EXPECT_EQ(fr.lastChekTime, QTime(10, 31, 5));
+
+    // FIXED: a closed receipt's number or FD number that was no number was
+    // 0 (and the FD numbering's receipt 0). The receipt stands; the number
+    // is asked of the register anew (FD 15, next receipt 58) and the error
+    // log names what came; one the register does not give either stays.
+    SysLog::flLoadMsg = true;
+    const struct {
+        int k;
+        const char *bad;
+        bool lost;
+        int fd, nom;
+        const char *logged;
+    } bads[] = {
+        {3, "5x", false, 15, 12, "Номер ФД закрытого чека не прочитан из ответа ФР: '5x'. Взят из ФР: 15."},
+        {6, "", false, 58, 57, "Номер закрытого чека не прочитан из ответа ФР: ''. Взят из ФР: 57."},
+        {6, "1 2", true, 58, 12, "Номер закрытого чека не прочитан из ответа ФР: '1 2'. Запрос к ФР не выполнен: "},
+        {0, "x", false, 56, 57, "Номер закрытого чека не прочитан из ответа ФР: 'x'. Взят из ФР: 57."},
+    };
+    for (const auto &b : bads) {
+        SysLog::loadMsgList.clear();
+        QStringList answer = b.k == 0 ? QStringList{QString(), QStringLiteral("0"), QStringLiteral("0")} : closeFields();
+        answer[b.k] = QString::fromLatin1(b.bad);
+        env.answer(QStringLiteral("libCloseDocument"), answer);
+        if (b.lost)
+            lib.answers[QStringLiteral("libGetCountersAndRegisters:2")] = PiritDouble::failed(1008);
+        fr.lastFdNom = 56;
+        fr.lastChekNom = 12;
+        fr.chekOpen = true;
+        EXPECT_EQ(fr.closeChek(), 0) << b.bad;
+        EXPECT_FALSE(fr.chekOpen) << b.bad;
+        EXPECT_EQ(fr.lastFdNom, b.fd) << b.bad;
+        EXPECT_EQ(fr.lastChekNom, b.nom) << b.bad;
+        EXPECT_TRUE(SysLog::loadMsgList.join(QLatin1Char('\n')).contains(QString::fromUtf8(b.logged)))
+            << b.bad << SysLog::loadMsgList.join(QLatin1Char('\n')).toStdString();
+        env.answer(QStringLiteral("libGetCountersAndRegisters:2"), {QStringLiteral("2"), QStringLiteral("58")});
+    }
+    // The last receipt's FD number that is no number: asked anew.
+    QStringList last = closeFields();
+    last << QStringLiteral("59?");
+    env.answer(QStringLiteral("libGetReceiptData:2"), last);
+    fr.lastFdNom = 58;
+    ASSERT_EQ(fr.getLastCheck(), 0);
+    EXPECT_EQ(fr.lastFdNom, 15);
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
+    env.answer(QStringLiteral("libCloseDocument"), closeFields());
 
     // Cancelling: a lost link is "no link", and the driver's document is
     // closed once the register has none open.

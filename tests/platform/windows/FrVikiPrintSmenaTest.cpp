@@ -233,7 +233,24 @@ TEST_F(VikiSmena, CashInTheDrawer)
     EXPECT_EQ(fr.testVipl(1), 1008);
     reg = fr.getReg(QStringLiteral("наличных в кассе"), &flag);
     EXPECT_EQ(fr.cashAmount, 0);
+    // FIXED: the failed read was a drawer of 0 to the shift's reconciliation.
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(reg.value, nullptr);
     EXPECT_TRUE(fr.getReg(QStringLiteral("нет такого"), &flag).name.isEmpty());
+    // FIXED: a cash field that is no sum read as 0, and every payout was
+    // refused as more than the drawer holds.
+    for (const char *bad : {"12a.00", "", "  ", "1.2.3"}) {
+        env.answer(QStringLiteral("libGetKKTInfo:7"), {QStringLiteral("7"), QString::fromLatin1(bad)});
+        nal = 77;
+        EXPECT_EQ(fr.getNal(&nal), int(FrVikiPrint::RcText)) << bad;
+        EXPECT_EQ(nal, 77) << bad;
+        EXPECT_EQ(fr.testVipl(1), int(FrVikiPrint::RcText)) << bad;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText),
+                  QStringLiteral("Сумма наличных в кассе не прочитана из ФР: '%1'").arg(QLatin1String(bad)));
+        flag = true;
+        EXPECT_EQ(fr.getReg(QStringLiteral("наличных в кассе"), &flag).value, nullptr) << bad;
+        EXPECT_FALSE(flag) << bad;
+    }
 }
 
 TEST_F(VikiSmena, DrawerCashierAndOperationsNotProvided)

@@ -146,6 +146,16 @@ TEST_F(VikiStat, ModelAndFirmware)
     EXPECT_EQ(fr.getVerPO(), 3);
     EXPECT_EQ(fr.modelId, 7);
     EXPECT_EQ(fr.modelName, QStringLiteral("Viki Undef"));
+    // FIXED: an identifier that is no number was model 0 in the model table
+    // and the report; now it fails with what came and stores nothing.
+    for (const char *bad : {"3x", "", "99999999999"}) {
+        env.answer(QStringLiteral("libGetKKTInfo:21"), {QStringLiteral("21"), QString::fromLatin1(bad)});
+        EXPECT_EQ(fr.getVerPO(), int(FrVikiPrint::RcText)) << bad;
+        EXPECT_EQ(fr.getErrText(FrVikiPrint::RcText),
+                  QStringLiteral("Модель ККТ не прочитана из ФР: '%1'").arg(QLatin1String(bad)));
+        EXPECT_EQ(fr.modelId, 7) << bad;
+        EXPECT_EQ(fr.modelName, QStringLiteral("Viki Undef")) << bad;
+    }
 }
 
 TEST_F(VikiStat, TaxationAndModeMasks)
