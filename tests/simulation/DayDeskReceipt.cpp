@@ -223,12 +223,9 @@ QString DayDesk::beforePay(const Step &s, std::vector<LedgerLine> *lines)
         checkLines(QStringLiteral("the receipt after the cashier's discounts"), *lines);
         if (!faults.isEmpty())
             return QString();
-        keys.last() += QStringLiteral(" [power cut]");
-        e = restart();
+        e = cutWithReceipt(QStringLiteral("the receipt with the cashier's discounts"));
         if (!e.isEmpty())
             return e;
-        if (desk->pjcc->getRecCount() == 0)
-            return QStringLiteral("the receipt with the cashier's discounts is gone after the cut");
         what = QStringLiteral("the receipt with the cashier's discounts after the cut");
         totalWhat = what + QStringLiteral(": its total");
     }
