@@ -78,6 +78,9 @@ static int ruchSkd(Tellor &d, int which)
         d.outError(1, QStringLiteral("Ручная скидка"), skidka->getErrText(rc));
     d.pjcc->outCurChek(rec);
     d.outPoditog();
+    // The receipt as the discount system left it stays on the disk: after a
+    // power cut it comes back with the discount the screen shows.
+    d.saveChekOrTell(QStringLiteral("Ручная скидка"));
     return 0;
 }
 

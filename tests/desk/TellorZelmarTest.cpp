@@ -122,6 +122,33 @@ TEST_F(TellorZelmarTest, ManualDiscountKeysGiveThePercentOnTheReceipt)
     EXPECT_EQ(desk->pjcc->itog, 9000);
 }
 
+// The cashier's discounts stay on the disk with the open receipt: after a
+// power cut the receipt comes back with the discount the screen showed, not
+// at its whole total.
+TEST_F(TellorZelmarTest, ManualDiscountIsSavedWithTheOpenReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(zelmar(QStringLiteral("ручная")));
+    const struct {
+        const char *keys;
+        int itog;
+    } cases[] = {{"10 -%", 9625}, {"1.50 -$", 9850}, {"SBROS 10 -%", 9000}, {"SBROS 5 -$", 9500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        newReceipt();
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->itog, 10000);
+        // the line under the cursor is the one just scanned (37.50)
+        type(QString::fromUtf8(c.keys));
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->itog, c.itog);
+        ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, c.itog);
+    }
+}
+
 TEST_F(TellorZelmarTest, AutomaticModeRefusesManualDiscounts)
 {
     ASSERT_NO_FATAL_FAILURE(zelmar(QStringLiteral("автоматическая")));

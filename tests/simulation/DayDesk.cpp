@@ -159,7 +159,8 @@ QString DayDesk::play(const Day &day)
         case Kind::Discount:
         case Kind::Storno:
         case Kind::Postpone:
-        case Kind::Bonus: e = receiptSale(s); break;
+        case Kind::Bonus:
+        case Kind::DiscountCut: e = receiptSale(s); break;
         case Kind::FreeReturn: e = freeReturn(s); break;
         case Kind::TermClose: e = termClose(s); break;
         case Kind::Outside: e = outsideSale(s); break;

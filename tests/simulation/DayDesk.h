@@ -87,6 +87,9 @@ private:
     // The register, the journal and the desk made again from the folder, as
     // a start after a power cut makes them; what failed, or empty.
     [[nodiscard]] QString restart();
+    // The power cut with a receipt open and the till made again: what
+    // failed, that the receipt (named) is gone, or empty.
+    [[nodiscard]] QString cutWithReceipt(const QString &receipt);
 
     // The administrator's reports of the shift (DayDeskReports.cpp): the
     // shift report's totals and the cashier report's.

@@ -132,12 +132,9 @@ QString DayDesk::bonusPay(const Step &s, std::vector<LedgerLine> *lines)
         return e.isEmpty() ? off : e;
     // The power goes before the rest is paid: the receipt comes back with
     // its card, its bonus payment and its lines' shares.
-    keys.last() += QStringLiteral(" [power cut]");
-    e = restart();
+    e = cutWithReceipt(QStringLiteral("the receipt paid in part by bonuses"));
     if (!e.isEmpty())
         return e;
-    if (desk->pjcc->getRecCount() == 0)
-        return QStringLiteral("the receipt paid in part by bonuses is gone after the cut");
     desk->pjcc->tovReport();
     const QString what = QStringLiteral("the receipt paid in part by bonuses after the cut");
     same(&faults, what + QStringLiteral(": its bonus payment"), Ledger::money(desk->pjcc->oplBon), Ledger::money(paid));

@@ -60,6 +60,17 @@ QString DayDesk::restart()
     return QString();
 }
 
+QString DayDesk::cutWithReceipt(const QString &receipt)
+{
+    keys.last() += QStringLiteral(" [power cut]");
+    const QString e = restart();
+    if (!e.isEmpty())
+        return e;
+    if (desk->pjcc->getRecCount() == 0)
+        return receipt + QStringLiteral(" is gone after the cut");
+    return QString();
+}
+
 // ---- The bank terminal ----
 
 // The terminal simulator of the work folder, its pinpad keyed by the step.

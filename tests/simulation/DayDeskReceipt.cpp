@@ -1,7 +1,8 @@
 // The receipt steps of a simulated day: discounts, surcharges and a
-// discount card of the built-in discount system, storno of a line or of a
-// part of it, a receipt postponed and taken back, a return without a
-// receipt; and the VAT of every receipt by rate.
+// discount card of the built-in discount system, the cashier's discounts
+// with a power cut right after them, storno of a line or of a part of it, a
+// receipt postponed and taken back, a return without a receipt; and the VAT
+// of every receipt by rate.
 
 #include "DayDesk.h"
 
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 namespace sim {
 
@@ -23,6 +25,19 @@ QString percentKeys(long long p)
 
 const char *const cardNumber = "777001";
 constexpr long long cardPercent = 500;
+
+// The discounts of a discount step: 0 and 1 the lines' (chosen by a), 2 a
+// percent of the receipt, 3 a sum off it, 4 the discount card's percent;
+// the step that cuts the power after them takes only the cashier's.
+int discountMode(const Step &s)
+{
+    return s.kind == Kind::DiscountCut ? s.b % 4 : s.b % 5;
+}
+
+bool withDiscounts(Kind k)
+{
+    return k == Kind::Discount || k == Kind::Storno || k == Kind::DiscountCut;
+}
 
 } // namespace
 
@@ -87,8 +102,8 @@ void DayDesk::tearDownReceipt()
 // serves it, and none after it.
 QString DayDesk::receiptSale(const Step &s)
 {
-    const int mode = s.b % 5;
-    if (s.kind == Kind::Discount || s.kind == Kind::Storno)
+    const int mode = discountMode(s);
+    if (withDiscounts(s.kind))
         skidka = mode == 4 ? static_cast<Skidka *>(zelAvt.get()) : static_cast<Skidka *>(zelRuch.get());
     bonusOpen = 0;
     const auto receiptsBefore = fr.r.lastChek;
@@ -173,8 +188,8 @@ void DayDesk::checkLines(const QString &what, const std::vector<LedgerLine> &lin
 QString DayDesk::beforePay(const Step &s, std::vector<LedgerLine> *lines)
 {
     QString e;
-    if (s.kind == Kind::Discount || s.kind == Kind::Storno) {
-        const int mode = s.b % 5;
+    if (withDiscounts(s.kind)) {
+        const int mode = discountMode(s);
         if (mode < 2)
             e = lineDiscounts(s, lines);
         if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Storno)
@@ -190,14 +205,33 @@ QString DayDesk::beforePay(const Step &s, std::vector<LedgerLine> *lines)
         return e;
     // The card's discount is given at the total: the receipt is checked
     // when it is registered.
-    if ((s.kind == Kind::Discount || s.kind == Kind::Storno) && s.b % 5 == 4)
+    if (withDiscounts(s.kind) && discountMode(s) == 4)
         return QString();
-    desk->pjcc->tovReport();
     Money t = 0;
     for (const LedgerLine &l : *lines)
         t += l.amount();
-    same(&faults, QStringLiteral("the receipt's total before the payment"), qint64(desk->pjcc->itog), t);
-    checkLines(QStringLiteral("the receipt before the payment"), *lines);
+    QString what = QStringLiteral("the receipt before the payment");
+    QString totalWhat = QStringLiteral("the receipt's total before the payment");
+    if (s.kind == Kind::DiscountCut) {
+        // The screen shows the subtotal with the discounts; the power goes
+        // right after the last of them, and the receipt comes back with them.
+        desk->pjcc->tovReport();
+        same(&faults, QStringLiteral("the receipt's total after the cashier's discounts"), qint64(desk->pjcc->itog), t);
+        same(&faults, QStringLiteral("the subtotal shown after the cashier's discounts"),
+             desk->lblPoditog ? desk->lblPoditog->text().trimmed() : QStringLiteral("(no subtotal panel)"),
+             Ledger::money(t));
+        checkLines(QStringLiteral("the receipt after the cashier's discounts"), *lines);
+        if (!faults.isEmpty())
+            return QString();
+        e = cutWithReceipt(QStringLiteral("the receipt with the cashier's discounts"));
+        if (!e.isEmpty())
+            return e;
+        what = QStringLiteral("the receipt with the cashier's discounts after the cut");
+        totalWhat = what + QStringLiteral(": its total");
+    }
+    desk->pjcc->tovReport();
+    same(&faults, totalWhat, qint64(desk->pjcc->itog), t);
+    checkLines(what, *lines);
     return QString();
 }
 
@@ -259,7 +293,7 @@ QString DayDesk::lineDiscounts(const Step &s, std::vector<LedgerLine> *lines)
 // the discount card.
 QString DayDesk::receiptDiscount(const Step &s, std::vector<LedgerLine> *lines)
 {
-    const int mode = s.b % 5;
+    const int mode = discountMode(s);
     Money base = 0;
     for (const LedgerLine &l : *lines)
         base += l.amountOf(l.qty);

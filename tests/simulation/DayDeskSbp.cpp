@@ -219,12 +219,9 @@ QString DayDesk::sbpSale(const Step &s)
             if ((s.a / 12) % 2) {
                 // The power goes before the receipt is closed again: the
                 // payment the bank took comes back with the receipt.
-                keys.last() += QStringLiteral(" [power cut]");
-                const QString r = restart();
+                const QString r = cutWithReceipt(QStringLiteral("the receipt the bank paid"));
                 if (!r.isEmpty())
                     return done(r);
-                if (desk->pjcc->getRecCount() == 0)
-                    return done(QStringLiteral("the receipt the bank paid is gone after the cut"));
                 same(&faults, QStringLiteral("the payments in the receipt after the cut"), inReceipt(), byKinds(held));
                 if (!faults.isEmpty())
                     return done(QString());

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -58,25 +59,84 @@ struct Found {
     QString fault;
 };
 
-// The failing day cut down: each shorter or simpler form that still fails
-// is taken, until none of its own shrinks fails. Bounded by `budget` runs.
-Found shrink(rc::Shrinkable<sim::Day> s, QString fault, int budget)
+// Whether `c` is `day` with one run of its steps cut out: the run's length
+// and its first step.
+bool cutOf(const sim::Day &day, const sim::Day &c, size_t *len, size_t *at)
 {
-    bool progress = true;
-    while (progress && budget > 0) {
-        progress = false;
+    if (c.size() >= day.size())
+        return false;
+    const size_t k = day.size() - c.size();
+    size_t p = 0;
+    while (p < c.size() && c[p] == day[p])
+        ++p;
+    for (size_t i = p; i < c.size(); ++i)
+        if (!(c[i] == day[i + k]))
+            return false;
+    *len = k;
+    *at = p;
+    return true;
+}
+
+// The failing day cut down, bounded by `budget` runs. Runs of steps go
+// first: halves of the day, then quarters and so on down to single steps,
+// each at a place of its own length, the same length tried again after a
+// run went. RapidCheck's own order tries every run from the longest down,
+// at every place: the long runs keep only the day's first and last steps,
+// so a fault in a step far from both ends spent the budget before a run
+// could go and left days of ninety steps. When no step can go, each
+// simpler form of a step RapidCheck offers is tried, and the runs again
+// after one is taken. `run` plays a day: the fault it found, or empty.
+Found shrink(rc::Shrinkable<sim::Day> s, QString fault, int budget,
+             const std::function<QString(const sim::Day &)> &run = runDay)
+{
+    const auto takes = [&](const rc::Shrinkable<sim::Day> &c) {
+        --budget;
+        const QString f = run(c.value());
+        if (f.isEmpty() || faultKind(f) != faultKind(fault))
+            return false;
+        s = c;
+        fault = f;
+        return true;
+    };
+    size_t piece = 0;  // the length of the runs cut out; 0 for half the day
+    while (budget > 0) {
+        const sim::Day day = s.value();
+        const size_t n = day.size();
+        if (piece == 0 || piece > (n + 1) / 2)
+            piece = (n + 1) / 2;
+        bool took = false;
         auto seq = s.shrinks();
-        while (auto next = seq.next()) {
-            if (--budget <= 0)
+        bool cuts = false;
+        while (!took && budget > 0) {
+            auto next = seq.next();
+            if (!next)
                 break;
-            const QString f = runDay(next->value());
-            if (!f.isEmpty() && faultKind(f) == faultKind(fault)) {
-                s = *next;
-                fault = f;
-                progress = true;
-                break;
-            }
+            size_t len = 0, at = 0;
+            const bool cut = cutOf(day, next->value(), &len, &at);
+            if ((cuts && !cut) || (cut && len < piece))
+                break;  // the shorter runs, and the simpler steps, come after
+            cuts = cuts || cut;
+            if (cut && len == piece && (at % piece == 0 || at + piece == n))
+                took = takes(*next);
         }
+        if (took)
+            continue;
+        if (piece > 1) {
+            piece = (piece + 1) / 2;
+            continue;
+        }
+        seq = s.shrinks();
+        while (!took && budget > 0) {
+            auto next = seq.next();
+            if (!next)
+                break;
+            size_t len = 0, at = 0;
+            if (!cutOf(day, next->value(), &len, &at))
+                took = takes(*next);
+        }
+        if (!took)
+            break;
+        piece = 0;
     }
     return {s.value(), fault};
 }
@@ -163,6 +223,31 @@ TEST(DaySimulator, StepsReadBackAsWritten)
             ASSERT_TRUE(sim::Step::parse(s.text(), &back)) << s.text().toStdString();
             EXPECT_TRUE(back == s) << s.text().toStdString() << " / " << back.text().toStdString();
         }
+}
+
+// A fault of one step far from both ends of a long day is cut down to that
+// step within a small budget: trying the longest runs first kept the day
+// whole. The fault is played by a stand-in for the till.
+TEST(DaySimulator, ShrinkCutsALongDayDownToItsFailingStep)
+{
+    unsigned long long seed = 1;
+    while (dayOf(seed).value().size() < 80)
+        ++seed;
+    const rc::Shrinkable<sim::Day> s = dayOf(seed);
+    const sim::Step failing = s.value()[s.value().size() / 2];
+    int runs = 0;
+    const auto run = [&](const sim::Day &day) {
+        ++runs;
+        for (const sim::Step &x : day)
+            if (x == failing)
+                return QStringLiteral("step 1 (%1), keys: -\n  the receipt's total: 1, the ledger 2").arg(x.text());
+        return QString();
+    };
+    const Found f = shrink(s, run(s.value()), 40, run);
+    EXPECT_LE(runs, 41);
+    ASSERT_EQ(f.day.size(), 1u) << "seed " << seed << ", " << s.value().size() << " steps:\n"
+                                << sim::dayText(f.day).toStdString();
+    EXPECT_TRUE(f.day[0] == failing) << f.day[0].text().toStdString();
 }
 
 // Long runs by hand or by scripts/simulate: Z7_SIM_DAYS days from

@@ -25,7 +25,7 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   "card-term", "fr-refuse", "disk-full", "cut-inside",
                                   // receipt steps
                                   "discount", "storno", "postpone", "free-return", "term-close",
-                                  "outside", "cashier-table", "return-viewed", "sbp", "bonus"};
+                                  "outside", "cashier-table", "return-viewed", "sbp", "bonus", "discount-cut"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -174,6 +174,7 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::ReturnViewed, false)},
         {4, genKind(Kind::Sbp, true)},
         {4, genKind(Kind::Bonus, true)},
+        {4, genKind(Kind::DiscountCut, true)},
     });
 }
 

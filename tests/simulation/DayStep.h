@@ -80,13 +80,16 @@ enum class Kind {
     Bonus,       // lines, a bonus card of the built-in discount system (b % 3 chooses its balance), part of the
                  // receipt paid by its bonuses (a chooses the amount asked, asked twice when (b / 3) is odd),
                  // then the rest paid by `pay` (after a power cut when (b / 6) is odd)
+    DiscountCut, // lines with the cashier's own discounts as a discount step keys them (b % 4: the lines' by a, the
+                 // receipt's percent, the receipt's sum), the power cut right after the last of them, then paid
     Count
 };
 
 // The kinds whose receipt is paid as a sale is, by `pay`.
 inline bool paidAsSale(Kind k)
 {
-    return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone || k == Kind::Bonus;
+    return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone || k == Kind::Bonus
+           || k == Kind::DiscountCut;
 }
 
 struct Step {
