@@ -297,12 +297,28 @@ bool Tellor::holdsReceipt(JrnCurCh *chek)
     const int n = chek ? chek->getRecCount() : 0;
     if (!jrn)
         return n > 0;
+    int vremProdErr = -1;
     for (int i = 0; i < n; ++i) {
         QByteArray rec = chek->getRec(i);
-        if (jrn->getOper(&rec) != jrn->kopFRERR)
+        const int op = jrn->getOper(&rec);
+        if (op == jrn->kopFRERR || op == jrn->kopVIBORFR)
+            continue;
+        if (vremProdErr < 0)
+            vremProdErr = jrn->getKop(QStringLiteral("VREMPRODERR"));
+        if (op != vremProdErr || op == 0)
             return true;
     }
     return false;
+}
+
+void Tellor::journalOutsideReceipt(const QByteArray &rec, const QString &what)
+{
+    if (!pjcc)
+        return;
+    const bool alone = !holdsReceipt(pjcc);
+    chekPut(pjcc, rec);
+    if (alone && !pjcc->unload())
+        SysLoad::logErrT(QStringLiteral("%1 не записана в журнал смены: ожидает в открытом чеке").arg(what));
 }
 
 bool Tellor::frErrorsToJournal(const QString &title)
