@@ -155,6 +155,8 @@ public:
     // The register errors waiting alone in the open receipt go to the shift
     // journal; false, told to the cashier under the title, when it refuses them.
     [[nodiscard]] bool frErrorsToJournal(const QString &title);
+    // The same untold: false, the errors waiting on, when the journal refuses them.
+    [[nodiscard]] bool waitingToJournal();
     void outDkvError(int code, const QString &title);
 
     // ---- Input pipeline ----

@@ -473,6 +473,12 @@ TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
     QStringList left;   // the receipts not cancelled, by file name
     QStringList stale;  // cancelled, their files still there
     bool curLeft = false;
+    // Each receipt is cancelled through the open receipt: register errors
+    // waiting alone there go to the journal first. While the journal
+    // refuses them every receipt stays.
+    const bool errLeft = !names.isEmpty() && !waitingToJournal();
+    if (errLeft)
+        SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: ошибки ФР не записаны в журнал смены"));
     for (const QString &name : names) {
         const QString fn = srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name;
         QByteArray image;
@@ -522,6 +528,8 @@ TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
     if (!left.isEmpty() || !stale.isEmpty() || curLeft) {
         rez.code = 1;
         QStringList parts;
+        if (errLeft)
+            parts << QStringLiteral("Ошибки ФР не записаны в журнал смены.");
         if (!left.isEmpty())
             parts << QStringLiteral("Не отменены отложенные чеки: %1.").arg(left.join(QStringLiteral(", ")));
         if (!stale.isEmpty())

@@ -321,9 +321,14 @@ void Tellor::journalOutsideReceipt(const QByteArray &rec, const QString &what)
         SysLoad::logErrT(QStringLiteral("%1 не записана в журнал смены: ожидает в открытом чеке").arg(what));
 }
 
+bool Tellor::waitingToJournal()
+{
+    return !pjcc || pjcc->getRecCount() == 0 || holdsReceipt(pjcc) || pjcc->unload();
+}
+
 bool Tellor::frErrorsToJournal(const QString &title)
 {
-    if (!pjcc || pjcc->getRecCount() == 0 || holdsReceipt(pjcc) || pjcc->unload())
+    if (waitingToJournal())
         return true;
     SysLoad::logErrT(QStringLiteral("%1: ошибки ФР не записаны в журнал смены.").arg(title));
     outError(1, title, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));

@@ -390,6 +390,37 @@ TEST_F(TellorOtlTest, TheSortedTableWindowTakesBackTheReceiptOnTheRowChosen)
     }
 }
 
+// Register errors the journal refused, waiting alone in the open receipt,
+// are no receipt at the desk to the cancellation of all postponed receipts:
+// they are journalled first and the receipts cancelled; while the journal
+// still refuses them the close hears so and every receipt stays.
+TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeAllAreCancelled)
+{
+    settings(false, false);
+    postpone(7, 12);
+    ASSERT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
+    desk->pjcc->clear();
+    ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+    const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        const TypeErrRpt r = desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.text, QStringLiteral("Ошибки ФР не записаны в журнал смены. "
+                                         "Не отменены отложенные чеки: 07000012.ogc.bin."));
+    }
+    EXPECT_EQ(desk->pjcc->getRecCount(), 1) << "the error waits on";
+    EXPECT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
+    const TypeErrRpt r = desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_TRUE(ogcFiles().isEmpty());
+    const QStringList jr = jrnKinds();
+    EXPECT_EQ(jr.count(QStringLiteral("FRERR")), logged + 1);
+    EXPECT_TRUE(jr.contains(QStringLiteral("OTMKON")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
 TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
 {
     settings(false, false);
