@@ -223,7 +223,7 @@ void Tellor::putChekPrint(bool print)
 int Tellor::koChekPrint(bool print)
 {
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outVonError(1, QStringLiteral("Чек закрыт."));
         return 0;
     }
@@ -241,7 +241,7 @@ void Tellor::testChekPrint()
     const int rc = errCase(QStringLiteral("Запрос печати чека"), QStringLiteral("Печатать чек?"), QStringLiteral("Да"),
                            QStringLiteral("Нет"), false, kasWin);
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outVonError(1, QStringLiteral("Чек закрыт."));
         return;
     }

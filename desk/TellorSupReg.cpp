@@ -77,7 +77,7 @@ int Tellor::printNextSupChek()
 
 bool Tellor::testProdChekOtkr()
 {
-    if (pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outVonError(1, QStringLiteral("Чек закрыт."));
         return false;
     }

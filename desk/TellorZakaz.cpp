@@ -161,7 +161,7 @@ int Tellor::koChekCheks()
 
 int Tellor::koDokNomChek()
 {
-    if (pjcc->getRecCount() > 0) {
+    if (holdsReceipt(pjcc)) {
         chekHeader(pjcc);
         if (pjcc->dokNom != -1) {
             outVonError(1, QStringLiteral("Номер документа уже есть."));
@@ -185,7 +185,7 @@ int Tellor::koDokNomChek()
 
 int Tellor::koDostavkaChek()
 {
-    if (pjcc->getRecCount() > 0) {
+    if (holdsReceipt(pjcc)) {
         chekHeader(pjcc);
         if (pjcc->dostNom != -1)
             return 0;
