@@ -157,6 +157,11 @@ public:
     [[nodiscard]] bool frErrorsToJournal(const QString &title);
     // The same untold: false, the errors waiting on, when the journal refuses them.
     [[nodiscard]] bool waitingToJournal();
+    // An operation that takes the open receipt (a copy, a view, a receipt
+    // brought back) needs none open; the register errors waiting alone there
+    // go to the journal first. False, told to the cashier, when a receipt is
+    // open or the journal refuses them.
+    [[nodiscard]] bool openReceiptFree(const QString &title);
     void outDkvError(int code, const QString &title);
 
     // ---- Input pipeline ----

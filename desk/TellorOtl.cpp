@@ -258,10 +258,8 @@ int Tellor::koNomProdChek()
 int Tellor::koMenuProdChek()
 {
     const QString title = QStringLiteral("Выбор отложенного чека.");
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(title))
         return 1;
-    }
     if (otlZakazy && otlZakazNom < 0) {
         outVonError(1, QStringLiteral("Не установлен номер заказа."));
         return 1;
@@ -369,7 +367,7 @@ int Tellor::rptOtlChekRpt(QWidget *parent)
         // window sorts its file, so a row is no place in the list of files.
         const int nom = otlRow >= 0 && fileKesh ? fileKesh->getIntFromFile(otlogChekFn, otlRow, QStringLiteral("номер"))
                                                 : -1;
-        if (pjcc->getRecCount() > 0) {
+        if (holdsReceipt(pjcc)) {
             outVonError(1, QStringLiteral("Чек открыт."));
         } else if (nom >= 0 && otlNoms.contains(nom)) {
             vvNomer = nom;

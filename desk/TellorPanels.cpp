@@ -326,6 +326,15 @@ bool Tellor::waitingToJournal()
     return !pjcc || pjcc->getRecCount() == 0 || holdsReceipt(pjcc) || pjcc->unload();
 }
 
+bool Tellor::openReceiptFree(const QString &title)
+{
+    if (holdsReceipt(pjcc)) {
+        outVonError(1, QStringLiteral("Чек открыт."));
+        return false;
+    }
+    return frErrorsToJournal(title);
+}
+
 bool Tellor::frErrorsToJournal(const QString &title)
 {
     if (waitingToJournal())

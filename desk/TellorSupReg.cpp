@@ -316,11 +316,9 @@ int Tellor::rptRegSledChekSUP()
     const QString name = minSupChekFn(-1);
     const bool parm = pegaiskas && pegaiskas->getParmSUP();
     SysLoad::logText(QStringLiteral("Tellor::rptRegSledChekSUP: %1 %2").arg(name).arg(parm));
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
-        return 1;
-    }
     const QString title = QStringLiteral("Отложенный чек.");
+    if (!openReceiptFree(title))
+        return 1;
     if (name.isEmpty()) {
         outError(0, title, QStringLiteral("Нет чеков"));
         return 1;
@@ -350,10 +348,8 @@ int Tellor::rptRegSledChekSUP()
 int Tellor::rptVibChekSUP()
 {
     SysLoad::logText(QStringLiteral("Tellor::rptVibChekSUP:"));
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Отложенный чек.")))
         return 1;
-    }
     supNames = supList();
     if (supNames.isEmpty()) {
         outError(1, QStringLiteral("Отложенный чек."), QStringLiteral("Нет отложенных чеков"));
@@ -407,10 +403,8 @@ bool Tellor::lstChoice(int pos, int size)
 
 int Tellor::koNomChekSUP()
 {
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Отложенный чек.")))
         return 1;
-    }
     const int pos = vvNomer;
     const int rc = printSupChek(supNames.value(pos));
     const QString title = QStringLiteral("Отложенный чек.");

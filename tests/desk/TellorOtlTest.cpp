@@ -421,6 +421,23 @@ TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeAllAreCancel
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
+// The list of postponed receipts is no receipt open either: the errors go
+// to the journal and the list is offered.
+TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneDoNotStopTheListOfPostponedReceipts)
+{
+    settings(false, false);
+    postpone(7, 12);
+    desk->kasNom = 7;
+    desk->pjcc->clear();
+    ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+    const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+    EXPECT_EQ(desk->koMenuProdChek(), 0) << desk->lastErrTitle.toStdString();
+    EXPECT_EQ(desk->kasRegim, 6);
+    EXPECT_EQ(desk->lstLines, QStringList{QStringLiteral("Чек 12 Сумма 30.00")});
+    EXPECT_EQ(jrnKinds().count(QStringLiteral("FRERR")), logged + 1);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
 TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
 {
     settings(false, false);
