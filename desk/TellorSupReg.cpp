@@ -26,6 +26,12 @@ int Tellor::printSupChek(const QString &name)
 {
     if (name.isEmpty())
         return 1;
+    // Register errors waiting alone go to the journal first: the receipt
+    // brought back takes their place.
+    if (!waitingToJournal()) {
+        SysLoad::logErrT(QStringLiteral("Tellor::printSupChek: ошибки ФР не записаны в журнал смены, %1 не восстановлен").arg(name));
+        return 1;
+    }
     if (pjcc->getRecCount() > 0) {
         SysLoad::logErrT(QStringLiteral("Tellor::printSupChek: чек открыт, %1 не восстановлен").arg(name));
         return 1;
