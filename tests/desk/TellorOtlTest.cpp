@@ -135,9 +135,8 @@ TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeAReceiptCome
     lastFrStat = pOsn.st;
     for (const bool journalBack : {false, true}) {
         SCOPED_TRACE(journalBack ? "journal back" : "journal refusing");
-        desk->pjcc->clear();
-        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
-        const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+        int logged = 0;
+        ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
         desk->vvNomer = 12;
         if (!journalBack) {
             z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
@@ -399,9 +398,8 @@ TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeAllAreCancel
     settings(false, false);
     postpone(7, 12);
     ASSERT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
-    desk->pjcc->clear();
-    ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
-    const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+    int logged = 0;
+    ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
     {
         z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
         ASSERT_TRUE(refused.ready());
@@ -428,9 +426,8 @@ TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneDoNotStopTheListOfPostponedRecei
     settings(false, false);
     postpone(7, 12);
     desk->kasNom = 7;
-    desk->pjcc->clear();
-    ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
-    const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+    int logged = 0;
+    ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
     EXPECT_EQ(desk->koMenuProdChek(), 0) << desk->lastErrTitle.toStdString();
     EXPECT_EQ(desk->kasRegim, 6);
     EXPECT_EQ(desk->lstLines, QStringList{QStringLiteral("Чек 12 Сумма 30.00")});

@@ -183,9 +183,8 @@ TEST_F(TellorSupTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeADeferredRec
     lastFrStat = pOsn.st;
     for (const bool journalBack : {false, true}) {
         SCOPED_TRACE(journalBack ? "journal back" : "journal refusing");
-        desk->pjcc->clear();
-        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
-        const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+        int logged = 0;
+        ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
         if (!journalBack) {
             z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
             ASSERT_TRUE(refused.ready());
