@@ -143,11 +143,25 @@ public:
     void errInput(const QString &tag = QString());
     void outFrError(int code, bool mainFr);
     // Register errors the journal refused wait alone in the open receipt
-    // (outFrError) and are no receipt: whether the receipt holds anything else.
+    // (outFrError), as do a refused sale by time and a register choice made
+    // outside a receipt (journalOutsideReceipt): they are no receipt. Whether
+    // the receipt holds anything else.
     [[nodiscard]] bool holdsReceipt(JrnCurCh *chek);
+    // A record made outside a receipt goes to the shift journal at once,
+    // behind the records waiting there; one the journal refuses waits with
+    // them in the open receipt, no receipt, for the next receipt, shift close
+    // or leaving, which journal them. In an open receipt it joins the receipt.
+    void journalOutsideReceipt(const QByteArray &rec, const QString &what);
     // The register errors waiting alone in the open receipt go to the shift
     // journal; false, told to the cashier under the title, when it refuses them.
     [[nodiscard]] bool frErrorsToJournal(const QString &title);
+    // The same untold: false, the errors waiting on, when the journal refuses them.
+    [[nodiscard]] bool waitingToJournal();
+    // An operation that takes the open receipt (a copy, a view, a receipt
+    // brought back) needs none open; the register errors waiting alone there
+    // go to the journal first. False, told to the cashier, when a receipt is
+    // open or the journal refuses them.
+    [[nodiscard]] bool openReceiptFree(const QString &title);
     void outDkvError(int code, const QString &title);
 
     // ---- Input pipeline ----
@@ -1413,7 +1427,8 @@ public:
     // and no return ahead); the receipt start is fixed now when none is open.
     [[nodiscard]] bool vremProdStart();
     // Records a sale refused by a time rule ("VREMPRODERR": the receipt
-    // start and the attempt as hhmm), written out at once without a receipt.
+    // start and the attempt as hhmm), written out at once without a receipt
+    // (journalOutsideReceipt).
     void putVremProdErr(const QByteArray &rec, const QTime &start);
     [[nodiscard]] int testEgaisMarkaTov(JrnCurCh *chek, bool postpone);
     [[nodiscard]] int testPivTov(JrnCurCh *chek, bool postpone);

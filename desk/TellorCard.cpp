@@ -90,7 +90,7 @@ int Tellor::koBezNal(int nom)
         outError(1, QStringLiteral("Оплата по СБП."), QStringLiteral("Оплата по СБП не настроена."));
         return 1;
     }
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
         return 1;
     }
@@ -154,7 +154,7 @@ int Tellor::koSumBezNal(int nom)
     sprZakr();
     getJccStat();
     const int summa = vvSumma;
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
         return 1;
     }
@@ -234,7 +234,7 @@ int Tellor::sumBezNal(int kind, int summa, int *itog)
 int Tellor::koBezNal_1(int kind)
 {
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
         return 1;
     }
@@ -265,7 +265,7 @@ int Tellor::koBezNal_1(int kind)
 int Tellor::koCoreBezNal(int kind)
 {
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
         return 1;
     }

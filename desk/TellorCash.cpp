@@ -100,7 +100,7 @@ bool Tellor::avtPsr(int method)
 bool Tellor::payChekOtkr()
 {
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outError(1, QString(), QStringLiteral("Чек закрыт."));
         return false;
     }

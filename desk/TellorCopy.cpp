@@ -67,10 +67,8 @@ bool Tellor::findViewChek(int nomOsn, int nomDop, bool *main, bool mainFirst, in
 int Tellor::koTovPovtChek(int nomOsn, int nomDop, bool tov, bool mainFirst)
 {
     getJccStat();
-    if (pjcc && pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Печать повторного/товарного чека")))
         return 0;
-    }
     bool main = true;
     bool found = findViewChek(nomOsn, nomDop, &main, mainFirst, 2, 2);
     if (!found && !tov)
@@ -100,10 +98,8 @@ int Tellor::koLastTovPovtChek(bool tov, bool both)
         return rc;
     }
     getJccStat();
-    if (pjcc && pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Печать повторного/товарного чека")))
         return 0;
-    }
     QStringList errs;
     for (int fr = both ? 0 : 1; fr < 2; ++fr) {
         const QString fn = lastChekFn(fr);
@@ -170,10 +166,8 @@ void Tellor::showViewChek()
 int Tellor::koLastProsmChek(bool mainFirst)
 {
     getJccStat();
-    if (pjcc && pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Просмотр чека")))
         return 0;
-    }
     const int nomOsn = lastFrStat.lastChek;
     const int nomDop = dopfiscReg ? doplastFrStat.lastChek : -1;
     if (dopfiscReg && nastrterm && nastrterm->viborFr() == 2) {
@@ -201,10 +195,8 @@ int Tellor::koLastProsmChek(bool mainFirst)
 int Tellor::koNomProsmChek(bool mainFirst)
 {
     getJccStat();
-    if (pjcc && pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Просмотр чека")))
         return 0;
-    }
     if (!findViewChek(vvNomer, vvNomer, nullptr, mainFirst, -1, -1)) {
         outError(1, QString(), QStringLiteral("Чек не найден."));
         return 0;
@@ -223,7 +215,7 @@ void Tellor::putChekPrint(bool print)
 int Tellor::koChekPrint(bool print)
 {
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outVonError(1, QStringLiteral("Чек закрыт."));
         return 0;
     }
@@ -241,7 +233,7 @@ void Tellor::testChekPrint()
     const int rc = errCase(QStringLiteral("Запрос печати чека"), QStringLiteral("Печатать чек?"), QStringLiteral("Да"),
                            QStringLiteral("Нет"), false, kasWin);
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outVonError(1, QStringLiteral("Чек закрыт."));
         return;
     }

@@ -346,7 +346,7 @@ int Tellor::koVskrTari()
 int Tellor::vzvAlkCena0()
 {
     const QString title = QStringLiteral("Возврат непроданного алкоголя");
-    if (pjcc->getRecCount() == 0)
+    if (!holdsReceipt(pjcc))
         return 0;
     Jrn &j = *jrn;
     const int type = pjcc->chekType ? pjcc->chekType : chekTip;

@@ -120,7 +120,7 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
 int Tellor::koItogProc1()
 {
     getJccStat();
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек закрыт."));
         return 1;
     }

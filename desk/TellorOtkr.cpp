@@ -533,12 +533,14 @@ void Tellor::koKasReboot()
         SysLoad::logText(QStringLiteral("Tellor::koKasReboot:"));
     setFrParmForChek(true);
     const QByteArray rec = creKasIdfRec(QStringLiteral("KASZKR"), chekNomFr, kKasIdfKind, true);
-    if (pjcc->getRecCount() > 0) {
+    if (holdsReceipt(pjcc)) {
         // An open receipt stays on the disk for the next opening: the record
         // goes to the journal alone, never the unfinished receipt with it.
         if (!pjcc->unloadRec(rec))
             SysLoad::logErrT(QStringLiteral("Tellor::koKasReboot: запись KASZKR не записана в журнал смены"));
     } else {
+        // Register errors waiting alone are in memory only: they go to the
+        // journal ahead of the record (or, refused, to the log with it).
         otkrPut(rec);
         otkrUnload();
     }

@@ -258,10 +258,8 @@ int Tellor::koNomProdChek()
 int Tellor::koMenuProdChek()
 {
     const QString title = QStringLiteral("Выбор отложенного чека.");
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(title))
         return 1;
-    }
     if (otlZakazy && otlZakazNom < 0) {
         outVonError(1, QStringLiteral("Не установлен номер заказа."));
         return 1;
@@ -369,7 +367,7 @@ int Tellor::rptOtlChekRpt(QWidget *parent)
         // window sorts its file, so a row is no place in the list of files.
         const int nom = otlRow >= 0 && fileKesh ? fileKesh->getIntFromFile(otlogChekFn, otlRow, QStringLiteral("номер"))
                                                 : -1;
-        if (pjcc->getRecCount() > 0) {
+        if (holdsReceipt(pjcc)) {
             outVonError(1, QStringLiteral("Чек открыт."));
         } else if (nom >= 0 && otlNoms.contains(nom)) {
             vvNomer = nom;
@@ -473,6 +471,12 @@ TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
     QStringList left;   // the receipts not cancelled, by file name
     QStringList stale;  // cancelled, their files still there
     bool curLeft = false;
+    // Each receipt is cancelled through the open receipt: register errors
+    // waiting alone there go to the journal first. While the journal
+    // refuses them every receipt stays.
+    const bool errLeft = !names.isEmpty() && !waitingToJournal();
+    if (errLeft)
+        SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: ошибки ФР не записаны в журнал смены"));
     for (const QString &name : names) {
         const QString fn = srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name;
         QByteArray image;
@@ -522,6 +526,8 @@ TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
     if (!left.isEmpty() || !stale.isEmpty() || curLeft) {
         rez.code = 1;
         QStringList parts;
+        if (errLeft)
+            parts << QStringLiteral("Ошибки ФР не записаны в журнал смены.");
         if (!left.isEmpty())
             parts << QStringLiteral("Не отменены отложенные чеки: %1.").arg(left.join(QStringLiteral(", ")));
         if (!stale.isEmpty())

@@ -122,7 +122,7 @@ int Tellor::koOtmChek(bool avar)
 {
     SysLoad::logText(QStringLiteral("Tellor::koOtmChek: %1").arg(avar));
     flPi = false;
-    if (chekStat == 0 || !pjcc || pjcc->getRecCount() == 0) {
+    if (chekStat == 0 || !holdsReceipt(pjcc)) {
         if (vcMode)
             return koVcOtmena();
         outVonError(1, QStringLiteral("Чек закрыт."));
@@ -284,7 +284,8 @@ void Tellor::otmChek()
 
 bool Tellor::otmChekNoReg(int fr)
 {
-    if (!pjcc || !jrn || pjcc->getRecCount() == 0)
+    // Register errors waiting alone are no receipt to cancel.
+    if (!pjcc || !jrn || !holdsReceipt(pjcc))
         return true;
     Jrn &j = *jrn;
     flPi = false;
@@ -362,7 +363,7 @@ void Tellor::koOtmNulChek()
 {
     if (!pjcc || !jrn)
         return;
-    if (pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         flAsk18 = true;
         return;
     }

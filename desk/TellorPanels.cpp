@@ -297,17 +297,47 @@ bool Tellor::holdsReceipt(JrnCurCh *chek)
     const int n = chek ? chek->getRecCount() : 0;
     if (!jrn)
         return n > 0;
+    int vremProdErr = -1;
     for (int i = 0; i < n; ++i) {
         QByteArray rec = chek->getRec(i);
-        if (jrn->getOper(&rec) != jrn->kopFRERR)
+        const int op = jrn->getOper(&rec);
+        if (op == jrn->kopFRERR || op == jrn->kopVIBORFR)
+            continue;
+        if (vremProdErr < 0)
+            vremProdErr = jrn->getKop(QStringLiteral("VREMPRODERR"));
+        if (op != vremProdErr || op == 0)
             return true;
     }
     return false;
 }
 
+void Tellor::journalOutsideReceipt(const QByteArray &rec, const QString &what)
+{
+    if (!pjcc)
+        return;
+    const bool alone = !holdsReceipt(pjcc);
+    chekPut(pjcc, rec);
+    if (alone && !pjcc->unload())
+        SysLoad::logErrT(QStringLiteral("%1 не записана в журнал смены: ожидает в открытом чеке").arg(what));
+}
+
+bool Tellor::waitingToJournal()
+{
+    return !pjcc || pjcc->getRecCount() == 0 || holdsReceipt(pjcc) || pjcc->unload();
+}
+
+bool Tellor::openReceiptFree(const QString &title)
+{
+    if (holdsReceipt(pjcc)) {
+        outVonError(1, QStringLiteral("Чек открыт."));
+        return false;
+    }
+    return frErrorsToJournal(title);
+}
+
 bool Tellor::frErrorsToJournal(const QString &title)
 {
-    if (!pjcc || pjcc->getRecCount() == 0 || holdsReceipt(pjcc) || pjcc->unload())
+    if (waitingToJournal())
         return true;
     SysLoad::logErrT(QStringLiteral("%1: ошибки ФР не записаны в журнал смены.").arg(title));
     outError(1, title, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));

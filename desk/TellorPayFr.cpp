@@ -172,12 +172,8 @@ void Tellor::slSetFr(int setfrtype)
 {
     if (!kasActive || !pjcc || !jrn)
         return;
-    chekPut(pjcc, jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype));
-    // Outside a receipt the choice goes to the journal at once; a journal
-    // that refuses it is logged, the record never left as a receipt.
-    if (pjcc->getRecCount() == 1) {
-        if (!pjcc->unload())
-            SysLoad::logErrT(QStringLiteral("Tellor::slSetFr: выбор ФР %1 не записан в журнал смены").arg(setfrtype));
-        pjcc->clear();
-    }
+    // Outside a receipt the choice goes to the journal at once; one the
+    // journal refuses waits in the open receipt, no receipt.
+    journalOutsideReceipt(jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype),
+                          QStringLiteral("Tellor::slSetFr: запись выбора ФР %1").arg(setfrtype));
 }

@@ -209,10 +209,8 @@ void Tellor::koRegChekOpr()
 {
     if (regChekImage.isEmpty() || regChekOpr != QLatin1String("prosm"))
         return;
-    if (pjcc && pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Просмотр чека")))
         return;
-    }
     if (!pjcctmp)
         return;
     pvcjcc = pjcctmp;

@@ -121,7 +121,7 @@ bool Tellor::testVremProdChekSUP()
 // its start moment now.
 bool Tellor::supTimeFree()
 {
-    if (!pjcc || pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         if (flVzv)
             return true;
         setBegChekDT();

@@ -26,6 +26,12 @@ int Tellor::printSupChek(const QString &name)
 {
     if (name.isEmpty())
         return 1;
+    // Register errors waiting alone go to the journal first: the receipt
+    // brought back takes their place.
+    if (!waitingToJournal()) {
+        SysLoad::logErrT(QStringLiteral("Tellor::printSupChek: ошибки ФР не записаны в журнал смены, %1 не восстановлен").arg(name));
+        return 1;
+    }
     if (pjcc->getRecCount() > 0) {
         SysLoad::logErrT(QStringLiteral("Tellor::printSupChek: чек открыт, %1 не восстановлен").arg(name));
         return 1;
@@ -77,7 +83,7 @@ int Tellor::printNextSupChek()
 
 bool Tellor::testProdChekOtkr()
 {
-    if (pjcc->getRecCount() == 0) {
+    if (!holdsReceipt(pjcc)) {
         outVonError(1, QStringLiteral("Чек закрыт."));
         return false;
     }
@@ -316,11 +322,9 @@ int Tellor::rptRegSledChekSUP()
     const QString name = minSupChekFn(-1);
     const bool parm = pegaiskas && pegaiskas->getParmSUP();
     SysLoad::logText(QStringLiteral("Tellor::rptRegSledChekSUP: %1 %2").arg(name).arg(parm));
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
-        return 1;
-    }
     const QString title = QStringLiteral("Отложенный чек.");
+    if (!openReceiptFree(title))
+        return 1;
     if (name.isEmpty()) {
         outError(0, title, QStringLiteral("Нет чеков"));
         return 1;
@@ -350,10 +354,8 @@ int Tellor::rptRegSledChekSUP()
 int Tellor::rptVibChekSUP()
 {
     SysLoad::logText(QStringLiteral("Tellor::rptVibChekSUP:"));
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Отложенный чек.")))
         return 1;
-    }
     supNames = supList();
     if (supNames.isEmpty()) {
         outError(1, QStringLiteral("Отложенный чек."), QStringLiteral("Нет отложенных чеков"));
@@ -407,10 +409,8 @@ bool Tellor::lstChoice(int pos, int size)
 
 int Tellor::koNomChekSUP()
 {
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Отложенный чек.")))
         return 1;
-    }
     const int pos = vvNomer;
     const int rc = printSupChek(supNames.value(pos));
     const QString title = QStringLiteral("Отложенный чек.");

@@ -582,12 +582,10 @@ void Tellor::putVremProdErr(const QByteArray &rec, const QTime &start)
     const QTime now = tovClock().time();
     TabDsr::intToRec(start.hour() * 100 + start.minute(), &r, jrn->tovSkdTip);
     TabDsr::intToRec(now.hour() * 100 + now.minute(), &r, jrn->tovSkdProc);
-    chekPut(pjcc, r);
-    if (chekStat == 0) {
-        if (!pjcc->unload())
-            SysLoad::logErrT(QStringLiteral("Tellor::putVremProdErr: запись VREMPRODERR не записана в журнал смены"));
-        pjcc->clear();
-    }
+    if (chekStat == 0)
+        journalOutsideReceipt(r, QStringLiteral("Tellor::putVremProdErr: запись VREMPRODERR"));
+    else
+        chekPut(pjcc, r);
 }
 
 void Tellor::slTovEnd()

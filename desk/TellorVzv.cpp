@@ -878,7 +878,7 @@ int Tellor::koVcExit()
     vcMode = false;
     curOpers = prdOpers = kasprdopers;
     koCancel(QStringLiteral("koVcExit"));
-    if (!pjcc || pjcc->getRecCount() == 0)
+    if (!holdsReceipt(pjcc))
         return 0;
     putItog(-1);
     Jrn &j = *jrn;
@@ -924,7 +924,7 @@ int Tellor::koVcCancel()
         koPiChek();
         return 0;
     }
-    if (chekStat == 0 || !pjcc || pjcc->getRecCount() == 0)
+    if (chekStat == 0 || !holdsReceipt(pjcc))
         return koVcOtmena();
     return koVcExit();
 }

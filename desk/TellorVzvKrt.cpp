@@ -200,7 +200,7 @@ int Tellor::vzvVvodRrn()
         outError(1, title, QStringLiteral("Операции с кредитной картой запрещены."));
         return 1;
     }
-    if (!pjcc || pjcc->getRecCount() == 0)
+    if (!holdsReceipt(pjcc))
         return 0;
     pjcc->tovReport();
     if (pjcc->chekType != 3) {

@@ -30,10 +30,8 @@ int Tellor::koMenuZakaz()
         outVonError(1, QStringLiteral("Заказы не используются."));
         return 1;
     }
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    if (!openReceiptFree(QStringLiteral("Выбор заказа.")))
         return 1;
-    }
     const QStringList names = otlList(-1);
     if (names.isEmpty()) {
         outError(1, QStringLiteral("Выбор заказа."), QStringLiteral("Нет заказов."));
@@ -72,10 +70,9 @@ QStringList Tellor::getOtlogCheks()
         outVonError(1, QStringLiteral("Не установлен номер заказа."));
         return QStringList();
     }
-    if (pjcc->getRecCount() > 0) {
-        outVonError(1, QStringLiteral("Чек открыт."));
+    // A receipt made of them takes the open receipt.
+    if (!openReceiptFree(QStringLiteral("Счёт.")))
         return QStringList();
-    }
     const QStringList names = otlList(otlZakazy ? otlZakazNom : -1);
     if (names.isEmpty())
         outError(1, QStringLiteral("Счёт."), QStringLiteral("Нет отложенных чеков"));
@@ -161,7 +158,7 @@ int Tellor::koChekCheks()
 
 int Tellor::koDokNomChek()
 {
-    if (pjcc->getRecCount() > 0) {
+    if (holdsReceipt(pjcc)) {
         chekHeader(pjcc);
         if (pjcc->dokNom != -1) {
             outVonError(1, QStringLiteral("Номер документа уже есть."));
@@ -185,7 +182,7 @@ int Tellor::koDokNomChek()
 
 int Tellor::koDostavkaChek()
 {
-    if (pjcc->getRecCount() > 0) {
+    if (holdsReceipt(pjcc)) {
         chekHeader(pjcc);
         if (pjcc->dostNom != -1)
             return 0;

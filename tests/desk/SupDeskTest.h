@@ -133,6 +133,14 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(b);
     }
+    // A register error the journal refused, waiting alone in the open
+    // receipt; *logged: the register errors the shift journal holds so far.
+    void waitingError(int *logged)
+    {
+        desk->pjcc->clear();
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+        *logged = jrnKinds().count(QStringLiteral("FRERR"));
+    }
     // Records of the current shift journal by kind name.
     QStringList jrnKinds()
     {

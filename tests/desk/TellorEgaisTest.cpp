@@ -5,9 +5,13 @@
 
 #include "KegDeskTest.h"
 
+#include "support/FailingFs.h"
+
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
+
+#include <functional>
 
 namespace {
 
@@ -78,6 +82,46 @@ TEST_F(TellorEgaisTest, StrongAlcoholWindowsOnTheReceiptStartTime)
     eg.parmSUP = false;
     desk->egaisKasOk = false;
     EXPECT_TRUE(allowed());
+}
+
+// A record the desk writes outside a receipt (a sale refused by time, a
+// register choice) that the journal refuses waits in the open receipt with
+// the register errors waiting there, twice in a row too, showing no receipt
+// open; the next receipt journals them all ahead of its start.
+TEST_F(TellorEgaisTest, ARecordOutsideAReceiptTheJournalRefusedWaitsForTheNextReceipt)
+{
+    const struct {
+        const char *kind;
+        std::function<void()> meet;
+    } cases[] = {
+        {"VREMPRODERR", [this] { EXPECT_FALSE(allowed()); }},
+        {"VIBORFR", [this] { desk->slSetFr(1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = QString::fromLatin1(c.kind);
+        newDesk();
+        desk->egaisKasOk = true;
+        at(23, 0);
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+        const QStringList before = journal();
+        {
+            z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(refused.ready());
+            c.meet();
+            c.meet();
+        }
+        EXPECT_EQ(kinds(desk->pjcc), (QStringList{QStringLiteral("FRERR"), kind, kind}));
+        EXPECT_EQ(journal(), before);
+        desk->getJccStat();
+        EXPECT_EQ(desk->chekStat, 0) << "no receipt shown open";
+        at(12, 0);
+        ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
+        EXPECT_EQ(journal(), before + (QStringList{QStringLiteral("FRERR"), kind, kind}));
+        const QStringList open = kinds(desk->pjcc);
+        EXPECT_EQ(open.value(0), QStringLiteral("CHEKNACH"));
+        EXPECT_FALSE(open.contains(kind) || open.contains(QStringLiteral("FRERR"))) << open.join(' ').toStdString();
+    }
 }
 
 TEST_F(TellorEgaisTest, TheLinksTableDecidesFirst)

@@ -515,6 +515,23 @@ TEST_F(TellorOtkrTest, ARestartWaitsForTheOpenReceipt)
     EXPECT_EQ(reboot.size(), 2);
 }
 
+// Register errors the journal refused, waiting alone in the open receipt,
+// live in memory only: a restart journals them ahead of its record instead
+// of leaving them behind with the program.
+TEST_F(TellorOtkrTest, ARestartJournalsTheRegisterErrorsWaitingAlone)
+{
+    QSignalSpy reboot(desk.get(), &Tellor::snKasReboot);
+    ASSERT_TRUE(open()) << initError().toStdString();
+    desk->pjcc->clear();
+    ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+    desk->chekStat = 0;
+    const QStringList before = journal();
+    desk->slReboot(true, QStringLiteral("z7tellor"));
+    ASSERT_EQ(reboot.size(), 1);
+    EXPECT_EQ(journal(), before + (QStringList{QStringLiteral("FRERR"), QStringLiteral("KASZKR")}));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
 // A restart asked in the middle of a report, a list or a prompt waits for
 // it to end.
 TEST_F(TellorOtkrTest, ARestartWaitsForAReportOrPrompt)

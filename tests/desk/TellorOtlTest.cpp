@@ -135,9 +135,8 @@ TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeAReceiptCome
     lastFrStat = pOsn.st;
     for (const bool journalBack : {false, true}) {
         SCOPED_TRACE(journalBack ? "journal back" : "journal refusing");
-        desk->pjcc->clear();
-        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
-        const int logged = jrnKinds().count(QStringLiteral("FRERR"));
+        int logged = 0;
+        ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
         desk->vvNomer = 12;
         if (!journalBack) {
             z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
@@ -388,6 +387,52 @@ TEST_F(TellorOtlTest, TheSortedTableWindowTakesBackTheReceiptOnTheRowChosen)
         }
         EXPECT_EQ(ogcFiles(), left);
     }
+}
+
+// Register errors the journal refused, waiting alone in the open receipt,
+// are no receipt at the desk to the cancellation of all postponed receipts:
+// they are journalled first and the receipts cancelled; while the journal
+// still refuses them the close hears so and every receipt stays.
+TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeAllAreCancelled)
+{
+    settings(false, false);
+    postpone(7, 12);
+    ASSERT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
+    int logged = 0;
+    ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        const TypeErrRpt r = desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.text, QStringLiteral("Ошибки ФР не записаны в журнал смены. "
+                                         "Не отменены отложенные чеки: 07000012.ogc.bin."));
+    }
+    EXPECT_EQ(desk->pjcc->getRecCount(), 1) << "the error waits on";
+    EXPECT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
+    const TypeErrRpt r = desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_TRUE(ogcFiles().isEmpty());
+    const QStringList jr = jrnKinds();
+    EXPECT_EQ(jr.count(QStringLiteral("FRERR")), logged + 1);
+    EXPECT_TRUE(jr.contains(QStringLiteral("OTMKON")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+// The list of postponed receipts is no receipt open either: the errors go
+// to the journal and the list is offered.
+TEST_F(TellorOtlTest, RegisterErrorsWaitingAloneDoNotStopTheListOfPostponedReceipts)
+{
+    settings(false, false);
+    postpone(7, 12);
+    desk->kasNom = 7;
+    int logged = 0;
+    ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
+    EXPECT_EQ(desk->koMenuProdChek(), 0) << desk->lastErrTitle.toStdString();
+    EXPECT_EQ(desk->kasRegim, 6);
+    EXPECT_EQ(desk->lstLines, QStringList{QStringLiteral("Чек 12 Сумма 30.00")});
+    EXPECT_EQ(jrnKinds().count(QStringLiteral("FRERR")), logged + 1);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
 TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)

@@ -6,6 +6,8 @@
 
 #include "KegDeskTest.h"
 
+#include "support/FailingFs.h"
+
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 
@@ -111,6 +113,39 @@ TEST_F(TellorPovtKvitTest, ASlipTheRegisterRefusesLeavesNoReceiptOpen)
     ASSERT_NO_FATAL_FAILURE(bottle());
     EXPECT_EQ(kinds(desk->pjcc).first(), QStringLiteral("CHEKNACH"));
     EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), -1);
+}
+
+// The copies borrow the open receipt: register errors waiting alone there
+// are no receipt open to them. They go to the journal ahead of the copy;
+// while the journal refuses them the copy is refused and they wait on.
+TEST_F(TellorPovtKvitTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeTheCopy)
+{
+    eg.kontrKra = true;
+    soldBottle();
+    for (const bool journalBack : {false, true}) {
+        SCOPED_TRACE(journalBack ? "journal back" : "journal refusing");
+        desk->pjcc->clear();
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+        fr.kvit = fr.povt = 0;
+        desk->lastErrCode = 0;
+        const QStringList before = journal();
+        if (!journalBack) {
+            z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(refused.ready());
+            ASSERT_EQ(desk->koHandle(QStringLiteral("LASTPOVTCHEK")), 0);
+            EXPECT_EQ(desk->lastErrText,
+                      QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+            EXPECT_EQ(fr.povt, 0);
+            EXPECT_EQ(kinds(desk->pjcc), QStringList{QStringLiteral("FRERR")}) << "the error waits on";
+            continue;
+        }
+        ASSERT_EQ(desk->koHandle(QStringLiteral("LASTPOVTCHEK")), 0);
+        EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+        EXPECT_EQ(fr.povt, 1);
+        EXPECT_EQ(fr.kvit, 1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(journal(), before + (QStringList{QStringLiteral("FRERR"), QStringLiteral("NFSKCHEK")}));
+    }
 }
 
 } // namespace

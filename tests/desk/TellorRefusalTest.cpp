@@ -146,6 +146,57 @@ TEST_F(TellorRefusalTest, ARegisterErrorTheJournalRefusedWaitsForTheNextReceipt)
     }
 }
 
+// Register errors the journal refused, waiting alone in the open receipt,
+// are no receipt to pay, register, mark for print or cancel as empty: each
+// is told the receipt is closed (or does nothing), the register gets no
+// receipt and the errors wait as they were. A document number opens a
+// receipt of its own, the errors journalled ahead of it.
+TEST_F(TellorRefusalTest, RegisterErrorsWaitingAloneAreNoReceiptToPayOrRegister)
+{
+    const QByteArray frerr = j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"));
+    opt(QStringLiteral("авт. отмена нулевого чека"), QStringLiteral("+"));
+    // The commands as the self-service screen and the outside command
+    // interface hand them to the desk, past the keyboard's lists.
+    const struct {
+        const char *cmd;      // empty: the upkeep after a command
+        const char *refusal;  // the text told, empty: none
+    } cases[] = {
+        {"NAL", "Чек закрыт."},
+        {"OPL2", "Чек закрыт."},
+        {"SUMOPL2", "Чек закрыт."},
+        {"USTCHEKNPRINT", "Выполнение операции невозможно"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(*c.cmd ? c.cmd : "the cancellation of an empty receipt");
+        desk->pjcc->clear();
+        ASSERT_GE(desk->pjcc->putRec(frerr), 0);
+        desk->getJccStat();
+        clearError();
+        const QStringList logged = journal();
+        const int calls = osn.itogCalls;
+        desk->vvSumma = 10000;
+        if (*c.cmd)
+            static_cast<void>(desk->koHandle(QString::fromLatin1(c.cmd))); // what it did is read below
+        else
+            desk->koOtmNulChek();
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(osn.itogCalls, calls) << "no receipt registered";
+        EXPECT_EQ(kinds(desk->pjcc), QStringList{QStringLiteral("FRERR")}) << "the error waits as it was";
+        EXPECT_EQ(journal(), logged) << "nothing cancelled or registered";
+        EXPECT_EQ(desk->chekStat, 0);
+    }
+    clearError();
+    const int logged = journal().count(QStringLiteral("FRERR"));
+    desk->vvNomer = 5;
+    ASSERT_EQ(desk->koDokNomChek(), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(journal().count(QStringLiteral("FRERR")), logged + 1);
+    const QStringList open = kinds(desk->pjcc);
+    EXPECT_EQ(open.value(0), QStringLiteral("CHEKNACH"));
+    EXPECT_FALSE(open.contains(QStringLiteral("FRERR"))) << open.join(' ').toStdString();
+    EXPECT_TRUE(open.contains(QStringLiteral("DOKNOM"))) << open.join(' ').toStdString();
+}
+
 // A declaration whose cancellation the journal refused stays open as it was,
 // and the next cancel journals it once.
 TEST_F(TellorRefusalTest, ACancelledDocumentTheJournalRefusedStaysOpen)

@@ -7,6 +7,7 @@
 #include "SupDeskTest.h"
 
 #include "admin/KasAdmRpt.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
 
@@ -168,6 +169,37 @@ TEST_F(TellorSupTest, RegisterErrorsWaitingAloneAreNoReceiptToDefer)
     EXPECT_TRUE(supFiles().isEmpty());
     EXPECT_EQ(desk->pjcc->getChek(), waiting);
     EXPECT_EQ(jrnKinds(), jrnBefore);
+}
+
+// Register errors the journal refused, waiting alone in the open receipt,
+// are no receipt open to the registration of the next deferred receipt from
+// the reports: they go to the journal and the receipt comes back; while the
+// journal refuses them the receipt stays in the store and they wait on.
+TEST_F(TellorSupTest, RegisterErrorsWaitingAloneGoToTheJournalBeforeADeferredReceiptComesBack)
+{
+    saveOne();
+    ASSERT_EQ(supFiles().size(), 1);
+    pOsn.st.lastChek = 41;
+    lastFrStat = pOsn.st;
+    for (const bool journalBack : {false, true}) {
+        SCOPED_TRACE(journalBack ? "journal back" : "journal refusing");
+        int logged = 0;
+        ASSERT_NO_FATAL_FAILURE(waitingError(&logged));
+        if (!journalBack) {
+            z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(refused.ready());
+            EXPECT_EQ(desk->printNextSupChek(), 1);
+            EXPECT_EQ(kinds(desk->pjcc), QStringList{QStringLiteral("FRERR")}) << "the error waits on";
+            EXPECT_EQ(supFiles().size(), 1);
+            continue;
+        }
+        EXPECT_EQ(desk->printNextSupChek(), 0);
+        EXPECT_EQ(jrnKinds().count(QStringLiteral("FRERR")), logged + 1);
+        const QStringList k = kinds(desk->pjcc);
+        EXPECT_EQ(k.value(0), QStringLiteral("CHEKNACH"));
+        EXPECT_FALSE(k.contains(QStringLiteral("FRERR"))) << k.join(' ').toStdString();
+        EXPECT_TRUE(supFiles().isEmpty());
+    }
 }
 
 TEST_F(TellorSupTest, ARoundTripKeepsTheFlagAndTakesTheNextRegisterNumber)
