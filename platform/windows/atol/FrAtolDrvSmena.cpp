@@ -140,13 +140,10 @@ TypeReg FrAtolDrv::getReg(QString name, bool *flag)
     if (name == tr("наличных в кассе")) {
         lib()->libfptr_set_param_int(handle, 65587, 1);
         const int rc = setError(QStringLiteral("FrAtolDrv::getReg:"), lib()->libfptr_query_data(handle));
-        // an unanswered query is no amount: the empty entry, the error kept
-        // in the driver's text
-        if (rc != 0) {
-            if (flag)
-                *flag = false;
-            return TypeReg();
-        }
+        // an unanswered query is no amount (the error kept in the driver's
+        // text)
+        if (rc != 0)
+            return unreadReg(name, flag);
         nalVKasse = readSumAttr(65613);
     }
     const TypeReg r = getRegFrom(&regs, name);

@@ -183,11 +183,11 @@ TypeReg FrVikiPrint::getReg(QString name, bool *flag)
         long long nal = 0;
         const int rc = setError(getNal(&nal), QStringLiteral("FrVikiPrint::getReg:"));
         cashAmount = rc == 0 ? nal : 0;
-        // An unread amount is no amount: the empty entry, the error kept in
-        // the driver's text, never a drawer of 0.
-        if (flag)
-            *flag = rc == 0;
-        return rc == 0 ? creRegBigSumma(name, &cashAmount) : TypeReg();
+        // An unread amount is no amount (the error kept in the driver's
+        // text), never a drawer of 0.
+        if (rc != 0)
+            return unreadReg(name, flag);
+        return creRegBigSumma(name, &cashAmount);
     }
     return getRegFrom(&regs, name);
 }

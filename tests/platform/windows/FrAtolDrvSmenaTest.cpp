@@ -168,7 +168,7 @@ TEST_F(AtolSmena, CashInOutAndTheDrawer)
     found = true;
     const TypeReg unread = fr.getReg(QStringLiteral("наличных в кассе"), &found);
     EXPECT_FALSE(found);
-    EXPECT_TRUE(unread.name.isEmpty());
+    EXPECT_EQ(unread.name, QStringLiteral("наличных в кассе"));
     EXPECT_EQ(unread.value, nullptr);
     EXPECT_EQ(fr.lastErrText, QStringLiteral("Нет связи"));
 
