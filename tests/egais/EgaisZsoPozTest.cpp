@@ -11,6 +11,8 @@
 
 #include <QXmlStreamReader>
 
+#include <memory>
+
 using namespace z7test;
 
 namespace {
@@ -478,6 +480,53 @@ TEST_F(EgaisZsoPozTest, AProductListThatReadsShortKeepsItsTable)
     EXPECT_EQ(fk.getRowsOfFile(bin, false), 2);
     EXPECT_EQ(readBytes(bin), table);
     EXPECT_EQ(fk.getReprFromFile(inni, 0, QStringLiteral("позиций"), QString()).trimmed(), QStringLiteral("2"));
+}
+
+// The count of products changes only with the table: a list whose value
+// does not convert, or whose table cannot be written, leaves the table and
+// its count as they were, an empty list among them.
+TEST_F(EgaisZsoPozTest, TheProductCountChangesOnlyWithItsTable)
+{
+    productList();
+    const QString list = zso.getInnFfn(QStringLiteral("pos.txt"));
+    const QString bin = zso.getInnFfn(QStringLiteral("pos.bin"));
+    const QString inni = zso.getInnFfn(QStringLiteral("inni.bin"));
+    const QByteArray table = readBytes(bin);
+    const QByteArray good("@Пиво;0003;5;0.5;500;FSRAR3;;;Пивзавод;Пивзавод;643;;Тула;\n");
+    const struct {
+        const char *name;
+        QByteArray text;
+        bool refused;  // the table cannot take its name
+        QString msg;
+    } cases[] = {
+        {"a value that does not convert", good + "@Ром;0004;сорок;0.7;200;FSRAR4;;;Ромзавод;Ромзавод;643;;Тула;\n",
+         false, QStringLiteral("Список продукции %1 не преобразован: значений с ошибками 1.").arg(list)},
+        {"a table not written", good + good, true, QStringLiteral("Ошибки преобразования файла %1.").arg(list)},
+        {"an empty list not written", QByteArray(), true, QStringLiteral("Нет продукции.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(list, c.text));
+        zso.lastMsgText.clear();
+        int rc = 0;
+        {
+            std::unique_ptr<RenameOntoFails> refused;
+            if (c.refused) {
+                refused = std::make_unique<RenameOntoFails>(bin);
+                ASSERT_TRUE(refused->ready());
+            }
+            rc = zso.spCreNewSpisok();
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_TRUE(zso.getLastMsg().endsWith(c.msg)) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(readBytes(bin), table);
+        EXPECT_EQ(fk.getReprFromFile(inni, 0, QStringLiteral("позиций"), QString()).trimmed(), QStringLiteral("2"));
+    }
+    // A list that converts and is written brings its count with it.
+    ASSERT_TRUE(writeBytes(list, good));
+    ASSERT_EQ(zso.spCreNewSpisok(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(fk.getRowsOfFile(bin, false), 1);
+    EXPECT_EQ(fk.getReprFromFile(inni, 0, QStringLiteral("позиций"), QString()).trimmed(), QStringLiteral("1"));
 }
 
 // The document kept for every later send goes on the disk whole or not at
