@@ -3,6 +3,8 @@
 // sent only while EGAIS has not taken it, its answers, a new act started
 // clean, and the archive of the hall folder.
 #include "egais/EgaisZsoEnv.h"
+#include "support/FailingFs.h"
+#include "tables/BinTabDsr.h"
 
 #include <QXmlStreamReader>
 
@@ -113,6 +115,30 @@ TEST_F(EgaisZsoInvTest, OnlyShortagesBecomePositionsAndAnActWithoutThemIsNotSent
     EXPECT_TRUE(zso.creAlkSpAkt().isEmpty());
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нулевое количество продукции. Акт № SPISINV240315 от 2024-03-15, позиция 1"));
     EXPECT_TRUE(peer.requests.isEmpty());
+}
+
+// The shortages replace the act's positions in one step: a disk that stops
+// in the middle of the write leaves the old positions whole, as the act's
+// count still tells them, never part of the new ones to be sent.
+TEST_F(EgaisZsoInvTest, ShortagesReplaceThePositionsWholeOrNotAtAll)
+{
+    counted({QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2.5")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
+    const int recLen = pZoOstPoziciiDsr->recLen;
+    const QByteArray before = readBytes(zso.alkSpisPozFfn);
+    ASSERT_EQ(before.size(), recLen);
+    counted({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    {
+        // held open, the old file keeps its inode from the files made meanwhile
+        QFile old(zso.alkSpisPozFfn);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        FileStopsMidWrite cut(zso.alkSpisPozFfn, quint64(recLen) + 10);
+        ASSERT_TRUE(cut.ready());
+        static_cast<void>(zso.alkCreSpisInvPoz()); // what the disk kept is looked at below
+    }
+    const QByteArray after = readBytes(zso.alkSpisPozFfn);
+    EXPECT_TRUE(after == before || after.size() == 3 * recLen) << after.size();
+    EXPECT_EQ(act("позиций"), QString::number(after.size() / recLen));
 }
 
 TEST_F(EgaisZsoInvTest, TheActGoesOnceAndItsAnswersSetItsState)
