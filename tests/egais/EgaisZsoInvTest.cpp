@@ -3,8 +3,6 @@
 // sent only while EGAIS has not taken it, its answers, a new act started
 // clean, and the archive of the hall folder.
 #include "egais/EgaisZsoEnv.h"
-#include "support/FailingFs.h"
-#include "tables/BinTabDsr.h"
 
 #include <QXmlStreamReader>
 
@@ -124,21 +122,10 @@ TEST_F(EgaisZsoInvTest, ShortagesReplaceThePositionsWholeOrNotAtAll)
 {
     counted({QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2.5")});
     ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
-    const int recLen = pZoOstPoziciiDsr->recLen;
-    const QByteArray before = readBytes(zso.alkSpisPozFfn);
-    ASSERT_EQ(before.size(), recLen);
     counted({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
-    {
-        // held open, the old file keeps its inode from the files made meanwhile
-        QFile old(zso.alkSpisPozFfn);
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        FileStopsMidWrite cut(zso.alkSpisPozFfn, quint64(recLen) + 10);
-        ASSERT_TRUE(cut.ready());
-        static_cast<void>(zso.alkCreSpisInvPoz()); // what the disk kept is looked at below
-    }
-    const QByteArray after = readBytes(zso.alkSpisPozFfn);
-    EXPECT_TRUE(after == before || after.size() == 3 * recLen) << after.size();
-    EXPECT_EQ(act("позиций"), QString::number(after.size() / recLen));
+    positionsWholeAfterCut(zso.alkSpisPozFfn, zso.alkSpisAktiFfn, [this] {
+        static_cast<void>(zso.alkCreSpisInvPoz()); // what the disk kept is looked at after it
+    });
 }
 
 TEST_F(EgaisZsoInvTest, TheActGoesOnceAndItsAnswersSetItsState)

@@ -3,8 +3,6 @@
 // when the sheet closes.
 #include "egais/EgaisZsoEnv.h"
 #include "egais/QtPrint.h"
-#include "support/FailingFs.h"
-#include "tables/BinTabDsr.h"
 
 using namespace z7test;
 
@@ -100,21 +98,10 @@ TEST_F(EgaisZsoProdTest, ThePositionsSoldReplaceTheOldWholeOrNotAtAll)
 {
     typing({{0, "2"}});
     ASSERT_EQ(zso.alkCreProdPoz(), 0) << zso.getLastMsg().toStdString();
-    const int recLen = pZoOstPoziciiDsr->recLen;
-    const QByteArray before = readBytes(zso.pivoSpisProdFfn);
-    ASSERT_EQ(before.size(), recLen);
     typing({{1, "4"}, {2, "1"}});
-    {
-        // held open, the old file keeps its inode from the files made meanwhile
-        QFile old(zso.pivoSpisProdFfn);
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        FileStopsMidWrite cut(zso.pivoSpisProdFfn, quint64(recLen) + 10);
-        ASSERT_TRUE(cut.ready());
-        static_cast<void>(zso.alkProsmSpisProdPoz()); // what the disk kept is looked at below
-    }
-    const QByteArray after = readBytes(zso.pivoSpisProdFfn);
-    EXPECT_TRUE(after == before || after.size() == 3 * recLen) << after.size();
-    EXPECT_EQ(act("позиций"), QString::number(after.size() / recLen));
+    positionsWholeAfterCut(zso.pivoSpisProdFfn, zso.pivoSpisProdAktiFfn, [this] {
+        static_cast<void>(zso.alkProsmSpisProdPoz()); // what the disk kept is looked at after it
+    });
 }
 
 TEST_F(EgaisZsoProdTest, TheActWindowSendsTheSheetOnceAndKeepsASentAct)
