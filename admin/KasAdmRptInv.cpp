@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <optional>
 
 std::function<DocListEditor *(QWidget *, const DocListEditor::Setup &)> KasAdmRpt::docEditorMaker;
 std::function<int(const QString &, const QString &, QWidget *)> KasAdmRpt::inventWin;
@@ -319,15 +320,35 @@ void KasAdmRpt::slInvIzmenPol(const QString &oldText, const QString &newText, Bi
     }
     const QString oldPath = dir + oldName;
     if (!oldName.isEmpty() && bareInvName(oldName) && QFileInfo::exists(oldPath)) {
-        if (!QFile::rename(oldPath, newPath)) {
+        // The unload mark goes with the document: it is taken away first
+        // (its bytes kept) and made anew beside the renamed document. At no
+        // step does a mark stand where its document is not, to be taken for
+        // a later document of that name; a step that fails is undone, and
+        // an undo that fails leaves at worst a document without its mark,
+        // which is unloaded again.
+        const QString oldIno = dir + inoOf(oldName);
+        std::optional<QByteArray> mark;
+        if (QFileInfo::exists(oldIno)) {
+            mark = baFromFileOpt(oldIno);
+            if (!mark || !remFile(oldIno)) {
+                m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldIno, newIno));
+                return;
+            }
+            syncFolderOf(oldIno);
+        }
+        const auto markBack = [&] {
+            if (mark && !saveFileWhole(oldIno, *mark))
+                SysLog::logErrT(QStringLiteral("KasAdmRpt::slInvIzmenPol: не восстановлен файл ") + oldIno);
+        };
+        if (!renameDurably(oldPath, newPath)) {
+            markBack();
             m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldPath, newPath));
             return;
         }
-        // The unload mark goes with the document, else the document keeps
-        // its old name.
-        const QString oldIno = dir + inoOf(oldName);
-        if (QFileInfo::exists(oldIno) && !QFile::rename(oldIno, newIno)) {
-            const bool back = QFile::rename(newPath, oldPath);
+        if (mark && !saveFileWhole(newIno, *mark)) {
+            const bool back = renameDurably(newPath, oldPath);
+            if (back)
+                markBack();
             m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldIno, newIno)
                                          + (back ? QString() : tr(" Документ остался под именем <%1>.").arg(newPath)));
             return;

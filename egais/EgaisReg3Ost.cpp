@@ -11,7 +11,9 @@
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
+#include <optional>
 
 EgaisReg3Ost::EgaisReg3Ost(bool *ok)
 {
@@ -100,15 +102,33 @@ QString EgaisReg3Ost::getFb2PoMrk(const QString &mark)
     return QString();
 }
 
-bool EgaisReg3Ost::alkAddFb2Mrk(const QString &formB, const QString &mark)
+QByteArray EgaisReg3Ost::mrkRec(const QString &formB, const QString &mark) const
 {
-    if (!fileKesh || !pReg3MrkBinDsr)
-        return true;
+    if (!pReg3MrkBinDsr)
+        return QByteArray();
     QByteArray rec = pReg3MrkBinDsr->dfltRec;
     if (!TabDsr::reprToRec(formB, &rec, TabDsr::getTabFld(pReg3MrkBinDsr, QStringLiteral("справка Б")), false)
         || !TabDsr::reprToRec(mark, &rec, TabDsr::getTabFld(pReg3MrkBinDsr, QStringLiteral("марка")), false))
-        return true;
-    return !fileKesh->dobRec(kraReg3MrkBinFfn, rec);
+        return QByteArray();
+    return rec;
+}
+
+bool EgaisReg3Ost::alkAddFb2Mrk(const QString &formB, const QString &mark)
+{
+    const QByteArray rec = mrkRec(formB, mark);
+    return !fileKesh || rec.isEmpty() || !fileKesh->dobRec(kraReg3MrkBinFfn, rec);
+}
+
+bool EgaisReg3Ost::addMrkRecsWhole(const QByteArray &recs)
+{
+    if (!fileKesh)
+        return false;
+    // A directory that is there but does not read is never written over
+    // with the new records alone.
+    std::optional<QByteArray> now = fileKesh->getFile(kraReg3MrkBinFfn);
+    if (!now && QFileInfo::exists(kraReg3MrkBinFfn))
+        return false;
+    return fileKesh->setFile(kraReg3MrkBinFfn, now.value_or(QByteArray()) + recs);
 }
 
 bool EgaisReg3Ost::alkAddNamFb2Stat(const QString &name, const QString &formB)

@@ -106,6 +106,12 @@ public slots:
 
 private:
     QString fb2Of(const QString &file, int row) const;
+    // The marks directory record of the form B and the mark; empty when
+    // either does not fit its field.
+    QByteArray mrkRec(const QString &formB, const QString &mark) const;
+    // The records added to the marks directory in one replacement of the
+    // whole file: all of them or none, after a power cut too.
+    [[nodiscard]] bool addMrkRecsWhole(const QByteArray &recs);
     // Records of file whose form B is not in slFb2Reg3 deleted.
     void pruneByReg3(const QString &file);
     OperationProgress *rptWin = nullptr;

@@ -302,25 +302,26 @@ int EgaisReg3Ost::alkSetMrkForFb2(const QString &formB)
         lastMsg(1, QStringLiteral("Ответ на незапрошенную справку Б. Запрос %1, ответ %2.").arg(formB, got));
         return 1;
     }
-    QFile f(fb2MrkTxtFfn);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg(1, QStringLiteral("Не открыт файл %1").arg(fb2MrkTxtFfn));
-        return 1;
-    }
+    // The marks go into the directory all at once, and only then is their
+    // text (the sign that they came) written, whole: a reply stored halfway
+    // would leave its form B with some of its marks, never asked again, or
+    // taken for received with none.
+    QByteArray text, recs;
     for (const QString &m : marks) {
-        const QByteArray line = QStringLiteral("@%1;%2;\r\n").arg(formB, m).toUtf8();
-        if (f.write(line) != line.size()) {
-            lastMsg(1, EgaisGlob::wrErrText(fb2MrkTxtFfn));
-            return 1;
-        }
-        if (alkAddFb2Mrk(formB, m)) {
+        text += QStringLiteral("@%1;%2;\r\n").arg(formB, m).toUtf8();
+        const QByteArray rec = mrkRec(formB, m);
+        if (rec.isEmpty()) {
             lastMsg(1, QStringLiteral("Марка %1 не записана в справочник марок.").arg(m));
             return 1;
         }
+        recs += rec;
     }
-    f.close();
-    if (f.error() != QFileDevice::NoError) {
-        lastMsg(1, EgaisGlob::wrErrText(fb2MrkTxtFfn));
+    if (!recs.isEmpty() && !addMrkRecsWhole(recs)) {
+        lastMsg(1, QStringLiteral("Марки справки Б %1 не записаны в справочник марок.").arg(formB));
+        return 1;
+    }
+    if (!saveFileWhole(fb2MrkTxtFfn, text)) {
+        lastMsg(1, QStringLiteral("Не открыт файл %1").arg(fb2MrkTxtFfn));
         return 1;
     }
     return 0;

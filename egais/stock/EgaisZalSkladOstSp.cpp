@@ -342,11 +342,16 @@ int EgaisZalSkladOst::spCreNewSpisok()
         return 1;
     }
     const QList<QStringList> &products = *read;
-    if (!setFld(inni, 0, QStringLiteral("позиций"), QString::number(products.size())))
-        return 1;
+    // The count follows the rows only once they are on the disk: a table
+    // left as it was keeps the count that tells its rows.
+    const auto countWritten = [&] {
+        return setFld(inni, 0, QStringLiteral("позиций"), QString::number(products.size()));
+    };
     if (products.isEmpty()) {
         if (!fileKesh->setFile(bin, QByteArray()))
             lastMsg(1, EgaisGlob::wrErrText(bin));
+        else
+            static_cast<void>(countWritten()); // a count not written is told by setFld; the list fails either way
         lastMsg(1, QStringLiteral("Нет продукции."));
         return 1;
     }
@@ -378,7 +383,7 @@ int EgaisZalSkladOst::spCreNewSpisok()
         lastMsg(1, QStringLiteral("Список продукции %1 не преобразован: значений с ошибками %2.").arg(txt).arg(bad));
         return 1;
     }
-    if (!fileKesh->setFile(bin, recs)) {
+    if (!fileKesh->setFile(bin, recs) || !countWritten()) {
         lastMsg(1, QStringLiteral("Ошибки преобразования файла %1.").arg(txt));
         return 1;
     }

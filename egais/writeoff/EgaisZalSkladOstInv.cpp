@@ -301,10 +301,11 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
     bindFile(pivOstFfn, pZoOstPoziciiDsr);
     bindFile(pivoInvFfn, pZoOstPoziciiDsr);
     bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
-    if (!wrOk(fileKesh->setFile(alkSpisPozFfn, QByteArray()), alkSpisPozFfn))
-        return 1;
+    // The positions replace the act's old ones in one step: a write that
+    // fails leaves the old positions whole, as the act's count tells them.
     BinFldDsr *kol = TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во"));
     const int n = fileKesh->getRowsOfFile(pivOstFfn, false);
+    QByteArray recs;
     int added = 0;
     for (int i = 0; i < n; ++i) {
         const qint64 rest = fileKesh->getInt64FromFile(pivOstFfn, i, QStringLiteral("кол-во"));
@@ -312,13 +313,16 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
         if (rest - counted <= 0)
             continue;
         QByteArray rec = fileKesh->getRec(pivOstFfn, i);
-        TabDsr::int64ToRec(rest - counted, &rec, kol);
-        if (!fileKesh->dobRec(alkSpisPozFfn, rec)) {
+        if (rec.size() != pZoOstPoziciiDsr->recLen) {
             lastMsg(1, QStringLiteral("Ошибка создания файла списания. Позиция %1").arg(i + 1));
             return 1;
         }
+        TabDsr::int64ToRec(rest - counted, &rec, kol);
+        recs += rec;
         ++added;
     }
+    if (!wrOk(fileKesh->setFile(alkSpisPozFfn, recs), alkSpisPozFfn))
+        return 1;
     const QDateTime t = now();
     nomAkt = QStringLiteral("SPISINV") + t.toString(QStringLiteral("yyMMdd"));
     return setFlds(alkSpisAktiFfn, 0,

@@ -81,19 +81,25 @@ int EgaisZalSkladOst::alkCreSpisProdPoz()
         lastMsg(1, QStringLiteral("Ошибка описателя позиций файла списания."));
         return 1;
     }
-    if (!wrOk(fileKesh->setFile(pivoSpisProdFfn, QByteArray()), pivoSpisProdFfn))
-        return 1;
+    // The positions replace the act's old ones in one step: a write that
+    // fails leaves the old positions whole, as the act's count tells them.
     const int n = qMin(fileKesh->getRowsOfFile(pivOstFfn, false), fileKesh->getRowsOfFile(pivoProdFfn, false));
+    const int recLen = pZoOstPoziciiDsr ? pZoOstPoziciiDsr->recLen : 0;
+    QByteArray recs;
     int added = 0;
     for (int r = 0; r < n; ++r) {
         if (fileKesh->getInt64FromFile(pivoProdFfn, r, QStringLiteral("кол-во")) <= 0)
             continue;
-        if (!fileKesh->dobRec(pivoSpisProdFfn, fileKesh->getRec(pivoProdFfn, r))) {
+        const QByteArray rec = fileKesh->getRec(pivoProdFfn, r);
+        if (recLen <= 0 || rec.size() != recLen) {
             lastMsg(1, QStringLiteral("Ошибка создания файла списания. Позиция %1").arg(r + 1));
             return 1;
         }
+        recs += rec;
         ++added;
     }
+    if (!wrOk(fileKesh->setFile(pivoSpisProdFfn, recs), pivoSpisProdFfn))
+        return 1;
     return setAlkZalSpProdAkti(added);
 }
 

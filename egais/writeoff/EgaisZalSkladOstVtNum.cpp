@@ -43,14 +43,23 @@ void EgaisZalSkladOst::setNextVtZ(ParaZI zi)
         // their numbers: the next one comes after the highest of them.
         vtNom = getNextVtAkt(vtPrefix + z4 + QLatin1Char('_')) - 1;
     }
-    for (const QString &f : filesOf(vtDir, QStringLiteral("*.lsn")))
-        QFile::remove(vtDir + f);
     vtNomNext = vtNom + 1;
     vtLsnFfn = vtDir + QStringLiteral("%1%2_%3.lsn").arg(vtPrefix, z4, vtFour(vtNomNext));
+    // The new marker is on the disk before the old ones go: the numbering
+    // is never left without one, to start again below the acts already
+    // moved to the archive. One that cannot be made leaves the old ones,
+    // and the next numbering goes on from them.
     QFile marker(vtLsnFfn);
-    if (!marker.open(QIODevice::WriteOnly))
-        SysLog::logErrT(QStringLiteral("Ошибка создания файла %1").arg(vtLsnFfn));
+    const bool made = marker.open(QIODevice::WriteOnly);
     marker.close();
+    if (made) {
+        syncFolderOf(vtLsnFfn);
+        for (const QString &f : filesOf(vtDir, QStringLiteral("*.lsn")))
+            if (vtDir + f != vtLsnFfn)
+                QFile::remove(vtDir + f);
+    } else {
+        SysLog::logErrT(QStringLiteral("Ошибка создания файла %1").arg(vtLsnFfn));
+    }
     vtPrefLast = vtPrefix + z4 + QLatin1Char('_') + vtFour(vtNom);
     vtAktFfnLast = getPrefVtFfn(vtPrefLast, QStringLiteral("akt.bin"));
     vtKvFfnLast = getPrefVtFfn(vtPrefLast, QStringLiteral("kv.xml"));

@@ -6,6 +6,8 @@
 #include "egais/QtPrint.h"
 
 #include "egais/EgaisReg3Ost.h"
+#include "support/FailingFs.h"
+#include "tables/BinTabDsr.h"
 
 using namespace z7test;
 
@@ -90,6 +92,68 @@ TEST_F(EgaisReg3MrkTest, RequestPostedOnceThenTheMarksStored)
     EXPECT_EQ(reg3->getFb2PoMrk(QStringLiteral("M-2")), QStringLiteral("FB-0001"));
     EXPECT_TRUE(peer.lines().contains("DELETE /opt/out/ReplyRestBCode/5"));
     EXPECT_TRUE(reg3->isRplMrk(QStringLiteral("FB-0001")));
+}
+
+// The marks of a reply are stored all together or not at all: a marks
+// directory that cannot take them leaves the form B without marks and
+// without the sign that they came, in error, to be cleared and asked again;
+// a directory that stops in the middle of a write never holds part of them.
+TEST_F(EgaisReg3MrkTest, TheMarksOfAReplyAreStoredWholeOrNotAtAll)
+{
+    const QString fb = QStringLiteral("FB-0021");
+    posted(fb, "kv-21");
+    peer.on("GET", "/opt/out", list(QStringLiteral("kv-21"), QStringLiteral("/opt/out/ReplyRestBCode/21")));
+    peer.on("GET", "/opt/out/ReplyRestBCode/21", reply("FB-0021", {"M-1", "M-2", "M-3"}));
+    peer.on("DELETE", "/opt/out/ReplyRestBCode/21", QByteArray());
+    int rc = 0;
+    {
+        RenameOntoFails refused(kraReg3MrkBinFfn);
+        ASSERT_TRUE(refused.ready());
+        rc = reg3->alkRplMrkForFb2(fb, true, nullptr);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(state(), QStringLiteral("ошибка"));
+    EXPECT_EQ(comment(), QStringLiteral("Марки справки Б FB-0021 не записаны в справочник марок."));
+    EXPECT_FALSE(reg3->isFb2InMrk(fb));
+    EXPECT_FALSE(reg3->isRplMrk(fb));
+
+    // Another form B's marks stand in the directory; its disk stops in the
+    // second record of the next reply.
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-0022"), QStringLiteral("M-0")));
+    const QByteArray before = readBytes(kraReg3MrkBinFfn);
+    const int recLen = pReg3MrkBinDsr->recLen;
+    ASSERT_EQ(before.size() % recLen, 0);
+    reg3->removeFb2File(fb);
+    posted(fb, "kv-21b");
+    peer.on("GET", "/opt/out", list(QStringLiteral("kv-21b"), QStringLiteral("/opt/out/ReplyRestBCode/21")));
+    {
+        DiskStopsMidWrite cut(kraReg3MrkBinFfn, quint64(recLen) + 10);
+        ASSERT_TRUE(cut.ready());
+        static_cast<void>(reg3->alkRplMrkForFb2(fb, true, nullptr)); // what the disk kept is looked at below
+    }
+    const QByteArray after = readBytes(kraReg3MrkBinFfn);
+    EXPECT_TRUE(after.startsWith(before));
+    EXPECT_TRUE(after.size() == before.size() || after.size() == before.size() + 3 * recLen)
+        << before.size() << " " << after.size();
+
+    // Marks stored whose text cannot be written: they stay in the directory
+    // (the form B is not asked again), the request ends in error.
+    const QString fb3 = QStringLiteral("FB-0023");
+    posted(fb3, "kv-23");
+    peer.on("GET", "/opt/out", list(QStringLiteral("kv-23"), QStringLiteral("/opt/out/ReplyRestBCode/23")));
+    peer.on("GET", "/opt/out/ReplyRestBCode/23", reply("FB-0023", {"M-9"}));
+    peer.on("DELETE", "/opt/out/ReplyRestBCode/23", QByteArray());
+    const QString text = reg3->fb2MrkTxtFfn;
+    {
+        RenameOntoFails refused(text);
+        ASSERT_TRUE(refused.ready());
+        rc = reg3->alkRplMrkForFb2(fb3, true, nullptr);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(state(), QStringLiteral("ошибка"));
+    EXPECT_EQ(comment(), QStringLiteral("Не открыт файл %1").arg(text));
+    EXPECT_EQ(reg3->getFb2PoMrk(QStringLiteral("M-9")), fb3);
+    EXPECT_FALSE(reg3->isRplMrk(fb3));
 }
 
 TEST_F(EgaisReg3MrkTest, WhatEachReplyLeaves)

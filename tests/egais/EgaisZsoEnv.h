@@ -10,6 +10,7 @@
 #include "egais/EgaisWinDouble.h"
 #include "egais/stock/EgaisZalSkladOst.h"
 #include "journal/Jrn.h"
+#include "support/FailingFs.h"
 #include "tables/BinTabDsr.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,29 @@ protected:
         for (int i = 0; i < n; ++i)
             l << fk.getReprFromFile(file, i, field, QString()).trimmed();
         return l;
+    }
+
+    // A write-off act's positions file rewritten by run while the file
+    // stops a record and a bit into the write, with one record before: its
+    // bytes are the old record whole or the three new ones, and the act's
+    // count (field "позиций" of akti) tells them.
+    void positionsWholeAfterCut(const QString &file, const QString &akti, const std::function<void()> &run)
+    {
+        const int recLen = pZoOstPoziciiDsr->recLen;
+        const QByteArray before = readBytes(file);
+        ASSERT_EQ(before.size(), recLen);
+        {
+            // held open, the old file keeps its inode from the files made meanwhile
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            FileStopsMidWrite cut(file, quint64(recLen) + 10);
+            ASSERT_TRUE(cut.ready());
+            run();
+        }
+        const QByteArray after = readBytes(file);
+        EXPECT_TRUE(after == before || after.size() == 3 * recLen) << after.size();
+        EXPECT_EQ(fk.getReprFromFile(akti, 0, QStringLiteral("позиций"), QString()).trimmed(),
+                  QString::number(after.size() / recLen));
     }
 
     const QString fsrar = QStringLiteral("030000123456");

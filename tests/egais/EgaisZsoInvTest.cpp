@@ -115,6 +115,19 @@ TEST_F(EgaisZsoInvTest, OnlyShortagesBecomePositionsAndAnActWithoutThemIsNotSent
     EXPECT_TRUE(peer.requests.isEmpty());
 }
 
+// The shortages replace the act's positions in one step: a disk that stops
+// in the middle of the write leaves the old positions whole, as the act's
+// count still tells them, never part of the new ones to be sent.
+TEST_F(EgaisZsoInvTest, ShortagesReplaceThePositionsWholeOrNotAtAll)
+{
+    counted({QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2.5")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
+    counted({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    positionsWholeAfterCut(zso.alkSpisPozFfn, zso.alkSpisAktiFfn, [this] {
+        static_cast<void>(zso.alkCreSpisInvPoz()); // what the disk kept is looked at after it
+    });
+}
+
 TEST_F(EgaisZsoInvTest, TheActGoesOnceAndItsAnswersSetItsState)
 {
     counted({QStringLiteral("1")});

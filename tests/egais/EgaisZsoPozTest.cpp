@@ -11,6 +11,8 @@
 
 #include <QXmlStreamReader>
 
+#include <memory>
+
 using namespace z7test;
 
 namespace {
@@ -81,6 +83,20 @@ protected:
         ASSERT_TRUE(fk.setReprToFile(inni, 0, QStringLiteral("ИНН"), kInn));
         ASSERT_EQ(zso.spCreNewSpisok(), 0) << zso.getLastMsg().toStdString();
         ASSERT_EQ(zso.spCreInniForInns(), 0);
+    }
+    // The files of the INN's product list: its text, its table and the
+    // list's record with the count.
+    struct ProductFiles {
+        QString list, bin, inni;
+    };
+    ProductFiles productFiles()
+    {
+        return {zso.getInnFfn(QStringLiteral("pos.txt")), zso.getInnFfn(QStringLiteral("pos.bin")),
+                zso.getInnFfn(QStringLiteral("inni.bin"))};
+    }
+    QString productCount(const ProductFiles &f)
+    {
+        return fk.getReprFromFile(f.inni, 0, QStringLiteral("позиций"), QString()).trimmed();
     }
     // A putting-on-balance act 1 with the positions (list line, bottles).
     void pnbAct(const QList<QPair<int, int>> &pos, const QString &state = QStringLiteral("в работе"))
@@ -478,6 +494,51 @@ TEST_F(EgaisZsoPozTest, AProductListThatReadsShortKeepsItsTable)
     EXPECT_EQ(fk.getRowsOfFile(bin, false), 2);
     EXPECT_EQ(readBytes(bin), table);
     EXPECT_EQ(fk.getReprFromFile(inni, 0, QStringLiteral("позиций"), QString()).trimmed(), QStringLiteral("2"));
+}
+
+// The count of products changes only with the table: a list whose value
+// does not convert, or whose table cannot be written, leaves the table and
+// its count as they were, an empty list among them.
+TEST_F(EgaisZsoPozTest, TheProductCountChangesOnlyWithItsTable)
+{
+    productList();
+    const ProductFiles f = productFiles();
+    const QByteArray table = readBytes(f.bin);
+    const QByteArray good("@Пиво;0003;5;0.5;500;FSRAR3;;;Пивзавод;Пивзавод;643;;Тула;\n");
+    const struct {
+        const char *name;
+        QByteArray text;
+        bool refused;  // the table cannot take its name
+        QString msg;
+    } cases[] = {
+        {"a value that does not convert", good + "@Ром;0004;сорок;0.7;200;FSRAR4;;;Ромзавод;Ромзавод;643;;Тула;\n",
+         false, QStringLiteral("Список продукции %1 не преобразован: значений с ошибками 1.").arg(f.list)},
+        {"a table not written", good + good, true, QStringLiteral("Ошибки преобразования файла %1.").arg(f.list)},
+        {"an empty list not written", QByteArray(), true, QStringLiteral("Нет продукции.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(f.list, c.text));
+        zso.lastMsgText.clear();
+        int rc = 0;
+        {
+            std::unique_ptr<RenameOntoFails> refused;
+            if (c.refused) {
+                refused = std::make_unique<RenameOntoFails>(f.bin);
+                ASSERT_TRUE(refused->ready());
+            }
+            rc = zso.spCreNewSpisok();
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_TRUE(zso.getLastMsg().endsWith(c.msg)) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(readBytes(f.bin), table);
+        EXPECT_EQ(productCount(f), QStringLiteral("2"));
+    }
+    // A list that converts and is written brings its count with it.
+    ASSERT_TRUE(writeBytes(f.list, good));
+    ASSERT_EQ(zso.spCreNewSpisok(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(fk.getRowsOfFile(f.bin, false), 1);
+    EXPECT_EQ(productCount(f), QStringLiteral("1"));
 }
 
 // The document kept for every later send goes on the disk whole or not at

@@ -91,6 +91,19 @@ TEST_F(EgaisZsoProdTest, TheSheetOfQuantitiesSold)
     }
 }
 
+// The positions sold replace the act's old ones in one step: a disk that
+// stops in the middle of the write leaves the old positions whole, as the
+// act's count still tells them, never part of the new ones to be sent.
+TEST_F(EgaisZsoProdTest, ThePositionsSoldReplaceTheOldWholeOrNotAtAll)
+{
+    typing({{0, "2"}});
+    ASSERT_EQ(zso.alkCreProdPoz(), 0) << zso.getLastMsg().toStdString();
+    typing({{1, "4"}, {2, "1"}});
+    positionsWholeAfterCut(zso.pivoSpisProdFfn, zso.pivoSpisProdAktiFfn, [this] {
+        static_cast<void>(zso.alkProsmSpisProdPoz()); // what the disk kept is looked at after it
+    });
+}
+
 TEST_F(EgaisZsoProdTest, TheActWindowSendsTheSheetOnceAndKeepsASentAct)
 {
     peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-prod</url><sign/><ver/></A>"));

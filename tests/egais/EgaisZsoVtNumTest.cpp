@@ -4,6 +4,7 @@
 #include "egais/QtPrint.h"
 
 #include "common/ForeignGround.h"
+#include "support/FailingFs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +77,24 @@ TEST_F(EgaisZsoVtNumTest, NumberingOfTheActsOfAShift)
     EXPECT_EQ(EgaisZalSkladOst::getVtZ(QStringLiteral("v0012_0003")), 12);
     EXPECT_EQ(EgaisZalSkladOst::getVtPorNom(QStringLiteral("v0012_0003_akt.bin")), 3);
     EXPECT_EQ(zso.getNextVtAkt(QStringLiteral("s0012_0001")), 6);
+}
+
+// The acts before the marker are in the archive: a marker that cannot be
+// made leaves the one before it, so the next numbering goes on from there
+// instead of giving out the archived acts' numbers again.
+TEST_F(EgaisZsoVtNumTest, AMarkerNotMadeKeepsTheNumberingGoing)
+{
+    touch(QStringLiteral("v0012_0007.lsn"));
+    {
+        RenameOntoFails refused(zso.vtDir + QStringLiteral("v0012_0008.lsn"));
+        ASSERT_TRUE(refused.ready());
+        zso.setNextVtZ(ParaZI(12, 0));
+    }
+    EXPECT_EQ(zso.vtPref, QStringLiteral("v0012_0008"));
+    EXPECT_EQ(QDir(zso.vtDir).entryList({QStringLiteral("*.lsn")}, QDir::Files), QStringList{QStringLiteral("v0012_0007.lsn")});
+    zso.setNextVtZ(ParaZI(12, 0));
+    EXPECT_EQ(zso.vtPref, QStringLiteral("v0012_0008"));
+    EXPECT_EQ(QDir(zso.vtDir).entryList({QStringLiteral("*.lsn")}, QDir::Files), QStringList{QStringLiteral("v0012_0008.lsn")});
 }
 
 TEST_F(EgaisZsoVtNumTest, TheActsListAndTheStateLists)

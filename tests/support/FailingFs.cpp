@@ -182,13 +182,16 @@ RemovalFails::~RemovalFails()
 RenameOntoFails::RenameOntoFails(const QString &file)
 {
     RenameStop &s = renameStop;
-    s = RenameStop();
-    s.on = ok = realName(file, s.path);
+    const int room = int(sizeof s.path / sizeof s.path[0]);
+    ok = s.count < room && realName(file, s.path[s.count]);
+    if (ok)
+        ++s.count;
 }
 
 RenameOntoFails::~RenameOntoFails()
 {
-    renameStop = RenameStop();
+    if (ok && renameStop.count > 0)
+        --renameStop.count;
 }
 
 ReadOnlyFolder::ReadOnlyFolder(const QString &d) : dir(d)

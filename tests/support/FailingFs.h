@@ -122,7 +122,8 @@ private:
 // A name no file can take for this thread, also for root, until the object
 // goes: a rename or a link onto it, and an open that would make the file
 // there, fail (EIO). A file already there is read as ever; the name need not
-// be there yet.
+// be there yet. A few such names may be stopped at once, the objects going
+// in the reverse order they came.
 class RenameOntoFails
 {
 public:

@@ -189,12 +189,21 @@ bool namesFile(const char *path, const char *want)
     return std::strncmp(want, real, rl) == 0 && (rl == 1 || *rest++ == '/') && std::strcmp(rest, name) == 0;
 }
 
+// Whether the path names one of the files of RenameOntoFails.
+bool renameStopped(const char *path)
+{
+    const z7test::RenameStop &s = z7test::renameStop;
+    for (int i = 0; i < s.count; ++i)
+        if (namesFile(path, s.path[i]))
+            return true;
+    return false;
+}
+
 // False (errno EIO) for a rename or a link onto the name of RenameOntoFails.
 bool renameLets(int toDir, const char *to)
 {
-    const z7test::RenameStop &s = z7test::renameStop;
     char at[4096];
-    if (!s.on || !namesFile(atPath(toDir, to, at, sizeof at), s.path))
+    if (z7test::renameStop.count == 0 || !renameStopped(atPath(toDir, to, at, sizeof at)))
         return true;
     errno = EIO;
     return false;
@@ -203,11 +212,10 @@ bool renameLets(int toDir, const char *to)
 // False (errno EIO) for an open that would make the file of RenameOntoFails.
 bool makingLets(int dir, const char *path, int flags)
 {
-    const z7test::RenameStop &s = z7test::renameStop;
     struct stat st;
     char at[4096];
-    if (!s.on || !(flags & O_CREAT) || ::fstatat(dir, path, &st, AT_SYMLINK_NOFOLLOW) == 0
-        || !namesFile(atPath(dir, path, at, sizeof at), s.path))
+    if (z7test::renameStop.count == 0 || !(flags & O_CREAT) || ::fstatat(dir, path, &st, AT_SYMLINK_NOFOLLOW) == 0
+        || !renameStopped(atPath(dir, path, at, sizeof at)))
         return true;
     errno = EIO;
     return false;

@@ -53,8 +53,8 @@ extern thread_local void (*renameNoted)(const char *realPath);
 // (the real path of its folder and its name).
 struct RenameStop
 {
-    bool on = false;
-    char path[4096] = {};
+    int count = 0;  // the names stopped, in path[0 .. count - 1]
+    char path[4][4096] = {};
 };
 extern thread_local RenameStop renameStop;
 

@@ -30,6 +30,7 @@
 #include "support/Steps.h"
 
 #include <memory>
+#include <vector>
 
 using namespace z7test;
 
@@ -339,6 +340,72 @@ TEST_F(KasAdmRptInvTest, ADocumentIsDeletedOnlyAfterItsMark)
                                                                .arg(fails == Mark ? l.mark : l.doc)});
             EXPECT_EQ(QFileInfo::exists(l.doc), fails != Nothing);
             EXPECT_EQ(QFileInfo::exists(l.mark), fails == Mark);
+        }
+    }
+}
+
+// A renamed document takes its unload mark with it; a step that fails is
+// undone, and where the undo fails too the document is left without a
+// mark, never a mark without its document (it would stand for a later
+// document of that name, which would then never be unloaded).
+TEST_F(KasAdmRptInvTest, ARenamedDocumentTakesItsMarkAndLeavesNoneBehind)
+{
+    const QString a = inv(QStringLiteral("a.inv")), aMark = inv(QStringLiteral("a.ino"));
+    const QString b = inv(QStringLiteral("b.inv")), bMark = inv(QStringLiteral("b.ino"));
+    const QString notRenamed = QStringLiteral("Не переименован файл <%1> в файл <%2>.");
+    const struct {
+        const char *name;
+        QString removalFails;
+        QStringList renameOntoFails;
+        QString msg;
+        QString doc;  // where the document is after it
+        QString mark; // where its mark is after it, none when empty
+    } cases[] = {
+        {"nothing fails", QString(), {}, QString(), b, bMark},
+        {"the mark cannot go", aMark, {}, notRenamed.arg(aMark, bMark), a, aMark},
+        {"the document cannot take its name", QString(), {b}, notRenamed.arg(a, b), a, aMark},
+        {"the new mark cannot be made", QString(), {bMark}, notRenamed.arg(aMark, bMark), a, aMark},
+        {"nor the document go back", QString(), {bMark, a},
+         notRenamed.arg(aMark, bMark) + QStringLiteral(" Документ остался под именем <%1>.").arg(b), b, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &f : {a, aMark, b, bMark})
+            QFile::remove(f);
+        ASSERT_TRUE(writeBytes(a, "doc"));
+        ASSERT_TRUE(writeBytes(aMark, "mark"));
+        bool renamed = false;
+        seen.clear();
+        {
+            std::unique_ptr<RemovalFails> stuck;
+            if (!c.removalFails.isEmpty()) {
+                stuck = std::make_unique<RemovalFails>(c.removalFails);
+                ASSERT_TRUE(stuck->ready());
+            }
+            std::vector<std::unique_ptr<RenameOntoFails>> refused;
+            for (const QString &f : c.renameOntoFails) {
+                refused.push_back(std::make_unique<RenameOntoFails>(f));
+                ASSERT_TRUE(refused.back()->ready());
+            }
+            steps << ScriptEditor::Step{[&](ScriptEditor &e) {
+                ASSERT_EQ(e.file(0), QStringLiteral("a.inv"));
+                renamed = e.rename(0, QStringLiteral("b.inv"));
+            }, -1, QString()};
+            EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+            while (!refused.empty())
+                refused.pop_back();
+        }
+        EXPECT_EQ(renamed, c.msg.isEmpty());
+        EXPECT_EQ(seen, c.msg.isEmpty() ? QStringList() : QStringList{c.msg});
+        EXPECT_EQ(readBytes(c.doc), QByteArray("doc"));
+        EXPECT_FALSE(QFileInfo::exists(c.doc == a ? b : a));
+        if (!c.mark.isEmpty()) {
+            EXPECT_EQ(readBytes(c.mark), QByteArray("mark"));
+        }
+        for (const QString &m : {aMark, bMark}) {
+            if (m != c.mark) {
+                EXPECT_FALSE(QFileInfo::exists(m)) << m.toStdString();
+            }
         }
     }
 }
