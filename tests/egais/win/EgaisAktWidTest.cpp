@@ -59,26 +59,34 @@ protected:
         return val(glob.prhDir + glob.getSubDirForAkti(r) + QStringLiteral("/akti.bin"), 0, QString::fromUtf8(f));
     }
     static LineEdit *le(QWidget *w, const char *name) { return w->findChild<LineEdit *>(QString::fromLatin1(name)); }
-    // Acts on the act window once it runs (it is found by its name).
-    static void onAktWin(const std::function<void(QWidget *)> &act)
+    // Acts on the act window once it runs (it is found by its name); on a
+    // loaded machine it may show later than the first look, which is made
+    // again for up to 10 s.
+    static void onAktWin(const std::function<void(QWidget *)> &act, int looksLeft = 400)
     {
-        QTimer::singleShot(50, [act]() {
+        QTimer::singleShot(25, [act, looksLeft]() {
             for (QWidget *t : QApplication::topLevelWidgets())
                 if (t->isVisible() && t->objectName() == QLatin1String("AktWin")) {
                     act(t);
                     return;
                 }
-            ADD_FAILURE() << "no act window";
+            if (looksLeft > 0)
+                onAktWin(act, looksLeft - 1);
+            else
+                ADD_FAILURE() << "no act window";
         });
     }
+    // The act window's own focus, whether or not the platform has made the
+    // window active yet (on a loaded machine that comes late, or another
+    // window still holds it).
     static QWidget *target(QWidget *d)
     {
-        QWidget *f = QApplication::focusWidget();
+        QWidget *f = d->focusWidget();
         return f ? f : d;
     }
-    static QString focused()
+    static QString focused(QWidget *d)
     {
-        QWidget *f = QApplication::focusWidget();
+        QWidget *f = d->focusWidget();
         return f ? f->objectName() : QString();
     }
     ProgStyles styles;
@@ -107,23 +115,23 @@ TEST_F(EgaisAktWidTest, FormFieldsAndSavingTheRequisites)
             if (r == 0)
                 shoot(d, QStringLiteral("aktwid_form"));
             title = d->findChild<QLabel *>(QStringLiteral("Title"))->text();
-            order << focused();
+            order << focused(d);
             QTest::keyClicks(le(d, "AktNom"), QStringLiteral("17-7"));
             QTest::keyClick(target(d), Qt::Key_Return);  // "VNIZ"
-            order << focused();
+            order << focused(d);
             le(d, "AktDat")->setText(QStringLiteral("2019-03-20"));
             w.nextWid();
-            order << focused();
+            order << focused(d);
             le(d, "AktKom")->setText(QStringLiteral("без замечаний"));
             w.nextWid();  // from the last field round to the first
-            order << focused();
+            order << focused(d);
             w.prevWid();  // and back from the first to the last
-            order << focused();
+            order << focused(d);
             w.firstWid();
-            order << focused();
+            order << focused(d);
             le(d, "RegB")->setText(QStringLiteral("FB-TYPED"));
             w.lastWid();
-            order << focused();
+            order << focused(d);
             QTest::keyClick(target(d), Qt::Key_F10);
         });
         EXPECT_EQ(w.exec(), 0);
