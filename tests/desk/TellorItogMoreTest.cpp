@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "support/FailingFs.h"
 #include "support/Steps.h"
 
 
@@ -345,6 +346,39 @@ TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(osn.vnesSums, (QList<int>{30000, 20000}));
     EXPECT_EQ(osn.itogSums, (QList<int>{30000, 20000}));
+}
+
+// The register refusing the delivery cash-in while the journal refuses its
+// error too: the error stays with the receipt brought back into the store
+// the cash-in borrowed, and goes to the journal with it.
+TEST_F(TellorItogMoreTest, ARefusedDeliveryCashInKeepsItsRegisterErrorWithTheReceipt)
+{
+    KasAdmRpt kar;
+    kasadmrpt = &kar;
+    pduskorvex = &kv;
+    kv.dostVipl = true;
+    osn.nal = 100000;
+    receipt(30000, 1);
+    desk->pjcc->addVzvDost(8);
+    desk->dostNomPending = 8;
+    desk->putItog(-1);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30000, QStringLiteral("SDACHANAL"), 0)), 0);
+    // The cash-in refused, and the payout check after it.
+    osn.vnesRc = osn.viplRc = 3;
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    }
+    EXPECT_EQ(kinds(desk->pjcc).value(0), QStringLiteral("CHEKNACH"));
+    // FIXED: the cash-in's error was written over by the receipt coming back.
+    EXPECT_EQ(kinds(desk->pjcc).count(QStringLiteral("FRERR")), 2) << kinds(desk->pjcc).join(' ').toStdString();
+    osn.vnesRc = osn.viplRc = 0;
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    EXPECT_EQ(osn.itogSums, QList<int>{30000});
+    EXPECT_EQ(journal().count(QStringLiteral("FRERR")), 2) << journal().join(' ').toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
 TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)
