@@ -68,5 +68,7 @@ bool Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kin
                          .arg(rc));
     if (rc != 0)
         outFrError(rc, main);
-    return rc == 0;
+    // Cash the register moved is moved, whatever failed after it: a receipt
+    // tried again must not move it twice.
+    return rc == 0 || kasadmrpt->nalMoved();
 }

@@ -348,6 +348,33 @@ TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
     EXPECT_EQ(osn.itogSums, (QList<int>{30000, 20000}));
 }
 
+// The cash-in the register took counts as done though its breakdown
+// document failed: a receipt refused after it is tried again without a
+// second cash-in.
+TEST_F(TellorItogMoreTest, ADeliveryCashInWhoseBreakdownFailedIsNotTakenTwice)
+{
+    KasAdmRpt kar;
+    kasadmrpt = &kar;
+    pduskorvex = &kv;
+    kv.dostVipl = true;
+    osn.nal = 100000;
+    opt(QStringLiteral("чек расшифровки при внесении/выплате суммой"), QStringLiteral("+"));
+    receipt(30000, 1);
+    desk->pjcc->addVzvDost(8);
+    desk->dostNomPending = 8;
+    desk->putItog(-1);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30000, QStringLiteral("SDACHANAL"), 0)), 0);
+    osn.deklRc = 5;
+    osn.viplRc = 3;
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    osn.deklRc = osn.viplRc = 0;
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    // FIXED: the drawer took the amount in twice.
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    EXPECT_EQ(osn.itogSums, QList<int>{30000});
+}
+
 // The register refusing the delivery cash-in while the journal refuses its
 // error too: the error stays with the receipt brought back into the store
 // the cash-in borrowed, and goes to the journal with it.
