@@ -97,6 +97,24 @@ protected:
         Z7_STEP(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)) >= 0);
         return desk->koItog(QStringLiteral("test"), true, false);
     }
+    // The back-office link that pays deliveries out of the drawer, the
+    // administrator's service given, with cash in the main register.
+    void deliveryLink(KasAdmRpt *kar)
+    {
+        kasadmrpt = kar;
+        pduskorvex = &kv;
+        kv.dostVipl = true;
+        osn.nal = 100000;
+    }
+    // The return of a delivery by its receipt, totalled and paid in cash.
+    void deliveryReturn(int summa)
+    {
+        receipt(summa, 1);
+        desk->pjcc->addVzvDost(8);
+        desk->dostNomPending = 8;
+        desk->putItog(-1);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)), 0);
+    }
     QStringList journalTexts(const QString &k)
     {
         QStringList r;
@@ -316,19 +334,8 @@ TEST_F(TellorItogMoreTest, ASplitDeliveryReturnTakesEachPartInOnItsOwnRegister)
 TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
 {
     KasAdmRpt kar;
-    kasadmrpt = &kar;
-    pduskorvex = &kv;
-    kv.dostVipl = true;
-    osn.nal = 100000;
-    // The return of a delivery by its receipt.
-    const auto deliveryReturn = [this](int summa) {
-        receipt(summa, 1);
-        desk->pjcc->addVzvDost(8);
-        desk->dostNomPending = 8;
-        desk->putItog(-1);
-        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)), 0);
-    };
-    deliveryReturn(30000);
+    deliveryLink(&kar);
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(30000));
     // The register refuses the payout check after the cash-in was taken:
     // the next total is a first attempt again.
     osn.viplRc = 3;
@@ -339,7 +346,7 @@ TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
     EXPECT_EQ(osn.vnesSums, QList<int>{30000});
     EXPECT_EQ(osn.itogSums, QList<int>{30000});
     // A cash-in the register refused is taken at the next attempt.
-    deliveryReturn(20000);
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(20000));
     osn.vnesRc = osn.viplRc = 3;
     EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
     osn.vnesRc = osn.viplRc = 0;
@@ -354,16 +361,9 @@ TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
 TEST_F(TellorItogMoreTest, ADeliveryCashInWhoseBreakdownFailedIsNotTakenTwice)
 {
     KasAdmRpt kar;
-    kasadmrpt = &kar;
-    pduskorvex = &kv;
-    kv.dostVipl = true;
-    osn.nal = 100000;
+    deliveryLink(&kar);
     opt(QStringLiteral("чек расшифровки при внесении/выплате суммой"), QStringLiteral("+"));
-    receipt(30000, 1);
-    desk->pjcc->addVzvDost(8);
-    desk->dostNomPending = 8;
-    desk->putItog(-1);
-    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30000, QStringLiteral("SDACHANAL"), 0)), 0);
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(30000));
     osn.deklRc = 5;
     osn.viplRc = 3;
     EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
@@ -381,15 +381,8 @@ TEST_F(TellorItogMoreTest, ADeliveryCashInWhoseBreakdownFailedIsNotTakenTwice)
 TEST_F(TellorItogMoreTest, ARefusedDeliveryCashInKeepsItsRegisterErrorWithTheReceipt)
 {
     KasAdmRpt kar;
-    kasadmrpt = &kar;
-    pduskorvex = &kv;
-    kv.dostVipl = true;
-    osn.nal = 100000;
-    receipt(30000, 1);
-    desk->pjcc->addVzvDost(8);
-    desk->dostNomPending = 8;
-    desk->putItog(-1);
-    ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30000, QStringLiteral("SDACHANAL"), 0)), 0);
+    deliveryLink(&kar);
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(30000));
     // The cash-in refused, and the payout check after it.
     osn.vnesRc = osn.viplRc = 3;
     {
