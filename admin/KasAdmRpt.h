@@ -171,6 +171,9 @@ public:
     // the delivery receipt chekNom; works on the given receipt and clears
     // it. 0 when registered, else the register's error code.
     [[nodiscard]] virtual int chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind);
+    // Whether the last chekViplNal moved the cash on the register, also when
+    // its breakdown document or its journal receipt failed after.
+    bool nalMoved() const { return fNalMoved; }
 
     // "КА: Справочник товаров в текст": the goods directory into
     // "/dat/pkm.tov", separated by "," or the back-office link's separator.
@@ -658,6 +661,7 @@ public slots:
 
 protected:
     QString fLastMsg;
+    bool fNalMoved = false;
     QString fLastMsgHdr;
     QString m_rptName;
     QWidget *m_rptParent = nullptr;

@@ -84,6 +84,7 @@ int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vip
             lastMsg(1, kind + QStringLiteral(". ") + reg->getErrText(rc));
             return rc;
         }
+        fNalMoved = true;
         if (!m_chek->unloadRec(jrn->creSum1Rec(vipl ? QStringLiteral("INKASS") : QStringLiteral("RAZMEN"), summa,
                                                main ? 0 : 1)))
             lastMsg(1, tr("Запись о движении наличных не записана в журнал."));
@@ -121,6 +122,7 @@ int KasAdmRpt::chekVnesNalProc(int summa, bool main, int dokNom, bool flag)
 int KasAdmRpt::chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind)
 {
     fLastMsg.clear();
+    fNalMoved = false;
     JrnCurCh *own = m_chek;
     if (chek)
         m_chek = chek;

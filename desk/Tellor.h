@@ -1463,6 +1463,7 @@ public:
     // ---- The shift's receipts to view and the delivery cash movements (TellorSmenProsm.cpp) ----
 public:
     void chekDostViplNal(int summa, bool main, int dostNom, int chekNom);
+    // True when the register took the cash in, also when its document failed after.
     [[nodiscard]] bool chekDostVnesNal(int summa, bool main, int dostNom, int chekNom);
     bool smenProsmBusy = false;  // the shift's receipts list is open
 

@@ -80,12 +80,17 @@ void Tellor::itogDostVnes(bool main)
     }
     const QByteArray image = pjcc->getChek();
     const bool moved = chekDostVnesNal(total, main, dostNom, chekNom);
+    // What the cash-in left in the borrowed store is the register's error
+    // the journal refused: it joins the receipt, which journals it.
+    const QByteArray left = pjcc->getRecCount() > 0 ? pjcc->getChek() : QByteArray();
     // The receipt comes back whole, from the copy kept here when the
     // journal's scratch receipt does not give it.
     if (!jrn->chekFromTmp(pjcc)) {
         SysLoad::logErrT(QStringLiteral("Tellor::itogDostVnes: чек не восстановлен из копии журнала"));
         chekReplace(pjcc, image, true);
     }
+    if (!left.isEmpty())
+        chekAppend(pjcc, left, false);
     if (moved)
         dostVnesDone = key;
     // The cash-in moved the register's document number: what a repeated

@@ -170,6 +170,22 @@ int Tellor::koPrdKtnKegParm(int rej)
 
 namespace {
 
+// The keg's tag 1265 goes with its line whole or not at all: one that does
+// not fit the journal's record of it or its TLV 1260 gives no record, and
+// leaves the mark unconfirmed as a check would (214), unless the keg has an
+// error of its own. *rec: the record to put, empty for none.
+int kegTag1265(int keg, int errCode, QByteArray *rec)
+{
+    const QString tag = pduskorvex->getTeg1265Kegpiv(keg);
+    if (KtnPrd::tag1265Fits(tag)) {
+        *rec = jrn->creTXT(QStringLiteral("TOVKTN1265"), tag);
+        return errCode;
+    }
+    SysLoad::logErrT(QStringLiteral("Tellor: реквизит 1265 кеги %1 не помещается в чек").arg(keg));
+    rec->clear();
+    return errCode != 0 ? errCode : 214;
+}
+
 // The receipt is open for the keg operation; a new receipt starts the keg
 // link numbers again.
 bool kegChekOpen(Tellor &d, int rej)
@@ -299,7 +315,10 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
     }
     pjcctmp->clear();
     chekPut(pjcctmp, kegTovLine);
-    chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
+    QByteArray tag;
+    errCode = kegTag1265(kegNom, errCode, &tag);
+    if (!tag.isEmpty())
+        chekPut(pjcctmp, tag);
     const QString marka = QString::fromLatin1(ktnMarka);
     QByteArray inv;
     if (errCode != 0) {
@@ -469,8 +488,10 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
         ktnMarka = pduskorvex->getMarkaKegpiv(kegNom).toLocal8Bit();
         pjcctmp->clear();
         chekPut(pjcctmp, kegTovLine);
-        chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
-        const int err = pduskorvex->getErrCodeKegpiv(kegNom);
+        QByteArray tag;
+        const int err = kegTag1265(kegNom, pduskorvex->getErrCodeKegpiv(kegNom), &tag);
+        if (!tag.isEmpty())
+            chekPut(pjcctmp, tag);
         if (err != 0) {
             inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), err, QString::fromLatin1(ktnMarka));
             chekPut(pjcctmp, inv);

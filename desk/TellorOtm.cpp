@@ -107,7 +107,7 @@ void Tellor::koCancel(const QString &reason)
     if (rebootPending && chekStat == 0) {
         rebootPending = false;
         SysLoad::logText(QStringLiteral("Tellor::koCancel: перезапуск после чека"));
-        emit snKasReboot(rebootReExec, rebootProg);
+        koKasReboot();
     }
 }
 
@@ -261,7 +261,7 @@ void Tellor::otmChekReport(const QString &krtText, const QString &egaisText)
     outError(error ? 1 : 0, QString::fromUtf8(kOtmChek), text);
     if (!error && rebootPending && (!pjcc || pjcc->getRecCount() == 0)) {
         rebootPending = false;
-        emit snKasReboot(rebootReExec, rebootProg);
+        koKasReboot();
     }
 }
 

@@ -47,6 +47,13 @@ bool Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kin
 {
     if (!pduskorvex || !pduskorvex->dostVipl || dostNom < 0 || !kasadmrpt)
         return false;
+    // The cash document is built in the open receipt's store: the register
+    // errors waiting alone there go to the journal first. While the journal
+    // refuses them it would refuse the document too: the drawer is left as
+    // it is. (A receipt being registered waits in the journal's spare store.)
+    if (!frErrorsToJournal(kind == 8 ? QStringLiteral("Выплата по чеку доставки")
+                                     : QStringLiteral("Внесение по чеку доставки")))
+        return false;
     pduskorvex->putDostSmenLast(dostNom);
     // The receipt object carries the header of the detail receipt.
     pjcc->clear();
@@ -61,5 +68,7 @@ bool Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kin
                          .arg(rc));
     if (rc != 0)
         outFrError(rc, main);
-    return rc == 0;
+    // Cash the register moved is moved, whatever failed after it: a receipt
+    // tried again must not move it twice.
+    return rc == 0 || kasadmrpt->nalMoved();
 }

@@ -64,8 +64,10 @@ int Tellor::kasSverka(const QString &title)
         const TypeSverkaRez rez = sverkaSmen(pjcc, true, main);
         if (rez.rc == 3) {
             chekPut(pjcc, xzserr);
-            static_cast<void>(unloadSverka(title)); // logged inside; the register's error is shown next
+            const bool journalled = unloadSverka(title);
             outFrError(rez.errCode, main);
+            if (!journalled)
+                outError(1, title, QStringLiteral("Сверка итогов не записана в журнал смены."));
             return 0;
         }
         chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
@@ -108,6 +110,7 @@ int Tellor::kasSverkaOper(int type, const QString &title)
     const QByteArray saved = had ? pjcc->getChek() : QByteArray();
     TypeSverkaRez rez;
     bool main = true;
+    bool lost = false;
     for (int i = 0; i < 2; ++i) {
         main = i == 0;
         if (!main && !dopInUse())
@@ -119,8 +122,7 @@ int Tellor::kasSverkaOper(int type, const QString &title)
         rez = sverkaOper(type, pjcc, false, main, &flag);
         if (rez.rc == 1) {
             chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
-            if (!unloadSverka(title))
-                SysLoad::logErrT(QStringLiteral("Tellor::kasSverkaOper: итоги сверены, запись не в журнале"));
+            lost = !unloadSverka(title);
         }
         pjcc->clear();
         if (rez.rc != 0)
@@ -137,6 +139,8 @@ int Tellor::kasSverkaOper(int type, const QString &title)
         outFrError(rez.errCode, main);
         return 3;
     case 1:
+        if (lost)
+            outError(1, title, QStringLiteral("Сверка итогов не записана в журнал смены."));
         return rashItogov(title, main ? QStringLiteral("ФР") : QStringLiteral("Доп.ФР")) == 1 ? 0 : 1;
     default:
         return 0;

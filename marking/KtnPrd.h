@@ -211,7 +211,13 @@ public:
     // A confirmation whose tag 1265 (getTag1265) forms no TLV 1260, or does
     // not fit the journal's record of it, is none: code 214.
     virtual TypeKtnRez testKtnMarka(const QByteArray &marka, const QByteArray &tov);
-    TypeKtnRez withTag1265(const TypeKtnRez &rez) const;
+    // The confirmation, or code 214 when tag 1265 of the last check does not
+    // fit whole (tag1265Fits) also in the field store that keeps it.
+    TypeKtnRez withTag1265(const TypeKtnRez &rez, const BinFldDsr *store = nullptr) const;
+    // Whether the text as tag 1265 fits whole in the journal's record of it,
+    // in its TLV 1260 and in the field store when one is given (an empty
+    // text fits).
+    static bool tag1265Fits(const QString &tag, const BinFldDsr *store = nullptr);
     TypeKtnRez testCdnMarka(const QByteArray &marka, const QByteArray &tov);
     [[nodiscard]] int checkCdnMarka(const QString &marka, const QString &fn);
     TypeKtnRez testOflMarka(const QByteArray &marka, const QByteArray &tov);

@@ -130,17 +130,20 @@ TypeKtnRez KtnPrd::testKtnMarka(const QByteArray &marka, const QByteArray &tov)
     return rez;
 }
 
-TypeKtnRez KtnPrd::withTag1265(const TypeKtnRez &rez) const
+bool KtnPrd::tag1265Fits(const QString &tag, const BinFldDsr *store)
+{
+    if (tag.isEmpty())
+        return true;
+    const auto holds = [&tag](const BinFldDsr *f) { return !f || fromUnicode(f->codec, tag).size() <= f->len; };
+    return holds(jrn ? jrn->txtText : nullptr) && holds(store) && !tlv1260Of(tlv1260Value(tag)).isEmpty();
+}
+
+TypeKtnRez KtnPrd::withTag1265(const TypeKtnRez &rez, const BinFldDsr *store) const
 {
     // The sold position carries tag 1265 of its check whole or not at all,
     // in its journal record (TOVKTN1265) and in the TLV 1260 to the
     // register: a text of the reply too long for either confirms nothing.
-    const QString tag = getTag1265();
-    if (rez.code != 0 || tag.isEmpty())
-        return rez;
-    const BinFldDsr *kept = jrn ? jrn->txtText : nullptr;
-    const bool recordHolds = !kept || fromUnicode(kept->codec, tag).size() <= kept->len;
-    if (recordHolds && !tlv1260Of(tlv1260Value(tag)).isEmpty())
+    if (rez.code != 0 || tag1265Fits(getTag1265(), store))
         return rez;
     TypeKtnRez r;
     r.code = 214;

@@ -227,7 +227,12 @@ void AddKegPiv::srok()
 
 bool AddKegPiv::testKtn()
 {
-    const TypeKtnRez r = pktnprd->testKtnMarka(markaGs, tov);
+    // The keg directory keeps the tag for the sales from the keg: one that
+    // does not fit its field whole confirms nothing, as in the journal.
+    const BinFldDsr *kept = pduskorvex && pduskorvex->kegDsr
+                                ? TabDsr::getBinFldDsr(QStringLiteral("тег1265"), pduskorvex->kegDsr->flds)
+                                : nullptr;
+    const TypeKtnRez r = pktnprd->withTag1265(pktnprd->testKtnMarka(markaGs, tov), kept);
     if (r.code != 0) {
         errCode = QString::number(r.code);
         errTxt = r.text;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "support/FailingFs.h"
 #include "support/Steps.h"
 
 
@@ -95,6 +96,24 @@ protected:
         desk->putItog(-1);
         Z7_STEP(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)) >= 0);
         return desk->koItog(QStringLiteral("test"), true, false);
+    }
+    // The back-office link that pays deliveries out of the drawer, the
+    // administrator's service given, with cash in the main register.
+    void deliveryLink(KasAdmRpt *kar)
+    {
+        kasadmrpt = kar;
+        pduskorvex = &kv;
+        kv.dostVipl = true;
+        osn.nal = 100000;
+    }
+    // The return of a delivery by its receipt, totalled and paid in cash.
+    void deliveryReturn(int summa)
+    {
+        receipt(summa, 1);
+        desk->pjcc->addVzvDost(8);
+        desk->dostNomPending = 8;
+        desk->putItog(-1);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)), 0);
     }
     QStringList journalTexts(const QString &k)
     {
@@ -315,19 +334,8 @@ TEST_F(TellorItogMoreTest, ASplitDeliveryReturnTakesEachPartInOnItsOwnRegister)
 TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
 {
     KasAdmRpt kar;
-    kasadmrpt = &kar;
-    pduskorvex = &kv;
-    kv.dostVipl = true;
-    osn.nal = 100000;
-    // The return of a delivery by its receipt.
-    const auto deliveryReturn = [this](int summa) {
-        receipt(summa, 1);
-        desk->pjcc->addVzvDost(8);
-        desk->dostNomPending = 8;
-        desk->putItog(-1);
-        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0)), 0);
-    };
-    deliveryReturn(30000);
+    deliveryLink(&kar);
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(30000));
     // The register refuses the payout check after the cash-in was taken:
     // the next total is a first attempt again.
     osn.viplRc = 3;
@@ -338,13 +346,59 @@ TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
     EXPECT_EQ(osn.vnesSums, QList<int>{30000});
     EXPECT_EQ(osn.itogSums, QList<int>{30000});
     // A cash-in the register refused is taken at the next attempt.
-    deliveryReturn(20000);
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(20000));
     osn.vnesRc = osn.viplRc = 3;
     EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
     osn.vnesRc = osn.viplRc = 0;
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(osn.vnesSums, (QList<int>{30000, 20000}));
     EXPECT_EQ(osn.itogSums, (QList<int>{30000, 20000}));
+}
+
+// The cash-in the register took counts as done though its breakdown
+// document failed: a receipt refused after it is tried again without a
+// second cash-in.
+TEST_F(TellorItogMoreTest, ADeliveryCashInWhoseBreakdownFailedIsNotTakenTwice)
+{
+    KasAdmRpt kar;
+    deliveryLink(&kar);
+    opt(QStringLiteral("чек расшифровки при внесении/выплате суммой"), QStringLiteral("+"));
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(30000));
+    osn.deklRc = 5;
+    osn.viplRc = 3;
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    osn.deklRc = osn.viplRc = 0;
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    // FIXED: the drawer took the amount in twice.
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    EXPECT_EQ(osn.itogSums, QList<int>{30000});
+}
+
+// The register refusing the delivery cash-in while the journal refuses its
+// error too: the error stays with the receipt brought back into the store
+// the cash-in borrowed, and goes to the journal with it.
+TEST_F(TellorItogMoreTest, ARefusedDeliveryCashInKeepsItsRegisterErrorWithTheReceipt)
+{
+    KasAdmRpt kar;
+    deliveryLink(&kar);
+    ASSERT_NO_FATAL_FAILURE(deliveryReturn(30000));
+    // The cash-in refused, and the payout check after it.
+    osn.vnesRc = osn.viplRc = 3;
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    }
+    EXPECT_EQ(kinds(desk->pjcc).value(0), QStringLiteral("CHEKNACH"));
+    // FIXED: the cash-in's error was written over by the receipt coming back.
+    EXPECT_EQ(kinds(desk->pjcc).count(QStringLiteral("FRERR")), 2) << kinds(desk->pjcc).join(' ').toStdString();
+    osn.vnesRc = osn.viplRc = 0;
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    EXPECT_EQ(osn.itogSums, QList<int>{30000});
+    EXPECT_EQ(journal().count(QStringLiteral("FRERR")), 2) << journal().join(' ').toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
 TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)

@@ -214,6 +214,41 @@ TEST_F(TellorKegTest, AReturnIntoTheKegNotWrittenReturnsNothing)
     }
 }
 
+// The keg's tag 1265 goes with its line whole or not at all: one too long
+// for the journal's record of it leaves no record and the mark unconfirmed
+// (214), in a sale and in a return as marked.
+TEST_F(TellorKegTest, AKegsTag1265TooLongForTheJournalLeavesTheMarkUnconfirmed)
+{
+    ASSERT_NE(j().txtText, nullptr);
+    const int kept = j().txtText->len;
+    for (const bool vzv : {false, true}) {
+        for (const int len : {kept, kept + 1}) {
+            SCOPED_TRACE(std::string(vzv ? "return " : "sale ") + std::to_string(len));
+            fresh();
+            kv.kegpiv.clear();
+            kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000);
+            kv.kegpiv.last().teg1265 = QString(len, QLatin1Char('t'));
+            desk->flVzv = vzv;
+            type(QStringLiteral("0.1 UMNOG 500 TOVAR"));
+            ASSERT_EQ(err(), QString());
+            QStringList tags;
+            for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+                QByteArray x = desk->pjcc->getRec(i);
+                if (j().getOper(&x) == j().getKop(QStringLiteral("TOVKTN1265")))
+                    tags << text(x, j().txtText);
+            }
+            if (len == kept) {
+                EXPECT_EQ(tags, QStringList{QString(len, QLatin1Char('t'))});
+                EXPECT_FALSE(shown().find("TOVKTNINV") != std::string::npos) << shown();
+                continue;
+            }
+            // FIXED: the text went into the record cut, and so to the register.
+            EXPECT_TRUE(tags.isEmpty()) << tags.join(' ').toStdString();
+            EXPECT_EQ(lines().value(0).section(QLatin1Char(' '), 1, 1), QStringLiteral("TOVKTNINV:214")) << shown();
+        }
+    }
+}
+
 // A keg storno that the keg table or the disk does not take leaves the
 // lines in the receipt, on the disk too, and every keg as it was; once both
 // take it, the beer goes back.

@@ -12,6 +12,8 @@
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using z7test::StornoDeskTest;
@@ -55,6 +57,33 @@ TEST_F(TellorOtmTest, BeforeRegistrationNothingGoesToTheRegister)
     // The open receipt's file keeps nothing of it.
     QFile cur(dat(QStringLiteral("curchek.jrn")));
     EXPECT_TRUE(!cur.exists() || cur.size() == 0);
+}
+
+// A restart asked for while the receipt was open leaves the desk as every
+// restart does once the receipt is cancelled or the desk reset: the leaving
+// record in the journal, the desk closed.
+TEST_F(TellorOtmTest, ARestartPendingLeavesWithItsRecordAfterTheCancel)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled receipt" : "reset desk");
+        QSignalSpy reboot(desk.get(), &Tellor::snKasReboot);
+        desk->kasActive = true;
+        desk->kasRegim = 1;
+        if (cancel)
+            open({tov(goodsA, 2000, 12500)});
+        desk->rebootPending = true;
+        if (cancel)
+            type(QStringLiteral("OTMCHEK"));
+        else
+            desk->koCancel(QString());
+        ASSERT_EQ(reboot.size(), 1);
+        // FIXED: the signal went out alone: no leaving record, the desk
+        // still open behind the login window.
+        EXPECT_EQ(journal().last(), QStringLiteral("KASZKR"));
+        EXPECT_FALSE(desk->kasActive);
+        EXPECT_EQ(desk->kasRegim, 0);
+        EXPECT_FALSE(desk->rebootPending);
+    }
 }
 
 TEST_F(TellorOtmTest, NumberedInTheShift)

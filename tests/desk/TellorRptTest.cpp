@@ -184,6 +184,41 @@ TEST_F(TellorRptTest, ReconciliationAtOpeningWithTheRegisterFailing)
     EXPECT_FALSE(desk->totalsMismatch);
 }
 
+// Reconciliation records the journal refuses cannot wait as a receipt: the
+// cashier hears that the reconciliation is not in the journal on every
+// path, the register's failure and a disagreement of one kind too.
+TEST_F(TellorRptTest, AReconciliationTheJournalRefusedIsToldToTheCashier)
+{
+    const QString lost = QStringLiteral("Регистрация кассира. / Сверка итогов не записана в журнал смены.");
+    fresh();
+    reg.itogiRc = 12;
+    {
+        // The journal is read for the comparison; only its writes fail.
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::DiskFull);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 0);
+    }
+    // FIXED: only the register's error was shown, the lost records logged.
+    EXPECT_EQ(desk->lastErrTitle + QStringLiteral(" / ") + desk->lastErrText, lost);
+    EXPECT_EQ(desk->pjcc->findRecKop(j().kopSVERKAN), -1) << "no reconciliation left as a receipt";
+    reg.itogiRc = 0;
+
+    // One kind disagreeing, the option silent about it.
+    option("игнорировать");
+    fresh();
+    desk->pjcc->clear();
+    ASSERT_GE(desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true)), 0);
+    reg.totals[2] = 100;
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::DiskFull);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_EQ(desk->kasSverkaOper(2, QStringLiteral("Отмена чека.")), 0);
+    }
+    EXPECT_EQ(desk->lastErrTitle + QStringLiteral(" / ") + desk->lastErrText,
+              QStringLiteral("Отмена чека. / Сверка итогов не записана в журнал смены."));
+    EXPECT_EQ(kinds(desk->pjcc), QStringList{"CHEKNACH"});
+}
+
 // The additional register failing at the reconciliation: its error record
 // names the additional register with its own shift number.
 TEST_F(TellorRptTest, ReconciliationFailureOfTheAdditionalRegisterIsItsOwn)

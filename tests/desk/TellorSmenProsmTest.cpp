@@ -7,6 +7,7 @@
 #include "admin/RptTable.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "tables/TabFileUtils.h"
+#include "support/FailingFs.h"
 
 #include <QFile>
 
@@ -193,6 +194,41 @@ TEST_F(TellorSmenProsmTest, DeliveryCashMovements)
     desk->chekDostViplNal(10000, true, 9, 14);
     EXPECT_EQ(sums(journalRecs(), QStringLiteral("INKASS")).size(), before + 2);
     EXPECT_NE(desk->lastErrCode, 0);
+}
+
+// The cash document borrows the open receipt's store: the register errors
+// waiting alone there go to the journal ahead of it. While the journal
+// refuses them the drawer is left as it is and the cashier is told; the
+// errors wait on.
+TEST_F(TellorSmenProsmTest, DeliveryCashJournalsTheRegisterErrorsWaitingFirst)
+{
+    pduskorvex = &kv;
+    kv.dostVipl = true;
+    for (const bool journalBack : {false, true}) {
+        SCOPED_TRACE(journalBack ? "journal back" : "journal refusing");
+        desk->pjcc->clear();
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 5 ФР"))), 0);
+        const int logged = journal().count(QStringLiteral("FRERR"));
+        if (!journalBack) {
+            z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(refused.ready());
+            // FIXED: the errors were dropped with the store emptied, and the
+            // register paid out a sum the journal then refused.
+            desk->chekDostViplNal(50000, true, 7, 12);
+            EXPECT_TRUE(osn.viplSums.isEmpty());
+            EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Выплата по чеку доставки"));
+            EXPECT_EQ(desk->lastErrText,
+                      QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
+            EXPECT_EQ(kinds(desk->pjcc), QStringList{"FRERR"}) << "the error waits on";
+            continue;
+        }
+        desk->chekDostViplNal(50000, true, 7, 12);
+        EXPECT_EQ(osn.viplSums, (QList<int>{50000}));
+        const QStringList all = journal();
+        EXPECT_EQ(all.count(QStringLiteral("FRERR")), logged + 1);
+        EXPECT_LT(all.lastIndexOf(QStringLiteral("FRERR")), all.lastIndexOf(QStringLiteral("INKASS")));
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
 }
 
 } // namespace

@@ -499,7 +499,7 @@ public:
         asked << marka;
         return rez;
     }
-    QString getTag1265() const override { return QStringLiteral("UUID=k1&Time=9"); }
+    QString getTag1265() const override { return tag; }
     QDateTime getExpireDate(bool *has) const override
     {
         *has = true;
@@ -507,6 +507,7 @@ public:
     }
     TypeKtnRez rez;
     QList<QByteArray> asked;
+    QString tag = QStringLiteral("UUID=k1&Time=9");
 };
 
 TEST_F(KegDlg, TheMarkCheckFillsTheKegOrStopsIt)
@@ -553,6 +554,58 @@ TEST_F(KegDlg, TheMarkCheckFillsTheKegOrStopsIt)
         EXPECT_EQ(text, QStringLiteral("КМ заблокирован в ГИС МТ"));
         EXPECT_EQ(add, QStringLiteral("При проверке марки обнаружены ошибки."));
         EXPECT_EQ(d.getErr(), qMakePair(14, QStringLiteral("КМ заблокирован в ГИС МТ")));
+        EXPECT_TRUE(rows().isEmpty());
+    }
+    pktnprd = &kt;
+}
+
+// The keg directory keeps tag 1265 for the sales from the keg in a field of
+// its own (100 bytes), shorter than the journal's record of it: a longer tag
+// confirms nothing (214) and the keg is not connected; the longest that
+// fits is kept whole.
+TEST_F(KegDlg, ATag1265LongerThanTheKegDirectoryKeepsConfirmsNothing)
+{
+    CheckingKtn ck;
+    z7test::startUnbound(ck);
+    ck.kinds.insert(QStringLiteral("500"), QStringLiteral("KTNKEG"));
+    pktnprd = &ck;
+    ASSERT_NE(kv.kegDsr, nullptr);
+    const BinFldDsr *field = TabDsr::getBinFldDsr(QStringLiteral("тег1265"), kv.kegDsr->flds);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(jrn, nullptr);
+    ASSERT_NE(jrn->txtText, nullptr);
+    // The journal's record holds more than the keg's field, as the built-in
+    // journal's does.
+    struct Len {
+        int *at, was;
+        ~Len() { *at = was; }
+    } journalLen{&jrn->txtText->len, jrn->txtText->len};
+    jrn->txtText->len = field->len + 50;
+    const int kept = field->len;
+    for (const int len : {kept, kept + 1}) {
+        SCOPED_TRACE(len);
+        kv.kegpivLoad();
+        kv.kegpiv.clear();
+        ASSERT_TRUE(kv.kegpivSave());
+        ck.tag = QStringLiteral("UUID=") + QString(len - 13, QLatin1Char('a')) + QStringLiteral("&Time=17");
+        bool ok = false;
+        AddKegPiv d(&ok, false, true, nullptr);
+        QString code;
+        run(d, [&]() {
+            scan(kMark1);
+            code = shown(d, "Errcode");
+            touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));
+        });
+        if (len == kept) {
+            EXPECT_EQ(code, QStringLiteral("0"));
+            EXPECT_EQ(d.getRez().first, 0);
+            EXPECT_EQ(fk.getReprFromFile(kv.kegFn, 0, QStringLiteral("тег1265"), QString()).trimmed(), ck.tag);
+            continue;
+        }
+        // FIXED: the keg was connected with its tag cut to the field, and
+        // the cut text went to the register with every sale from it.
+        EXPECT_EQ(code, QStringLiteral("214"));
+        EXPECT_NE(d.getRez().first, 0);
         EXPECT_TRUE(rows().isEmpty());
     }
     pktnprd = &kt;
