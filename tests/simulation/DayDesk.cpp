@@ -167,6 +167,10 @@ QString DayDesk::play(const Day &day)
         case Kind::CashierTable: e = cashierTable(s); break;
         case Kind::ReturnViewed: e = returnWhole(s, true); break;
         case Kind::Sbp: e = sbpSale(s); break;
+        // power cuts with money waiting
+        case Kind::PayCut: e = payCut(s); break;
+        case Kind::PostponeCut: e = receiptSale(s); break;
+        case Kind::ReturnCut: e = s.b % 2 ? returnLine(s, true) : returnWhole(s, false, true); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -350,7 +354,7 @@ QString DayDesk::cancel(const Step &s)
     return QString();
 }
 
-QString DayDesk::returnWhole(const Step &s, bool viewed)
+QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
 {
     if (L.sales.empty())
         return QString();
@@ -391,11 +395,16 @@ QString DayDesk::returnWhole(const Step &s, bool viewed)
         return QStringLiteral("the return is refused: ") + err();
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
+    if (cut) {
+        const QString c = cutInReturn();
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, parts);
 }
 
-QString DayDesk::returnLine(const Step &s)
+QString DayDesk::returnLine(const Step &s, bool cut)
 {
     std::vector<size_t> open;
     for (size_t i = 0; i < L.sales.size(); ++i)
@@ -441,6 +450,11 @@ QString DayDesk::returnLine(const Step &s)
     typeKeys(QStringLiteral("SBROS"));
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
+    if (cut) {
+        const QString c = cutInReturn();
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, {{li, q}});
 }
