@@ -393,11 +393,16 @@ QString DayDesk::postpone(const Step &s, const std::vector<LedgerLine> &lines)
         faults << QStringLiteral("the postponed receipt is registered");
     if (s.kind == Kind::PostponeCut && s.a % 2) {
         // The power goes while the receipt waits: it waits still, and no
-        // receipt is open at the desk.
+        // receipt is open at the desk. The cashier who postponed it signs in
+        // again (the postponed receipts are each cashier's own).
         keys.last() += QStringLiteral(" [power cut]");
+        const int nom = desk->kasNom;
+        const QString fio = desk->kasFio;
         const QString e = restart();
         if (!e.isEmpty())
             return e;
+        desk->kasNom = desk->lastKasNom = nom;
+        desk->kasFio = fio;
         if (desk->pjcc->getRecCount() != 0)
             return QStringLiteral("a receipt is open after a cut with the receipt postponed");
     }
