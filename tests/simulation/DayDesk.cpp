@@ -673,13 +673,7 @@ QString DayDesk::powerCut(const Step &s)
             return QStringLiteral("a receipt is open after a cut between receipts");
         same(&faults, QStringLiteral("the open receipt after the cut"), qint64(desk->pjcc->itog), t);
         // Paid as it was: the till takes it.
-        QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
-        if (!err().isEmpty())
-            return QStringLiteral("the receipt back after the cut is refused: ") + err();
-        if (desk->pjcc->getRecCount() != 0)
-            return QStringLiteral("the receipt back after the cut is not registered");
-        bookCashSale(lines, QStringLiteral("the receipt back after the cut"));
+        return payInCash(lines, QStringLiteral("the receipt back after the cut"));
     }
     return QString();
 }
@@ -735,6 +729,29 @@ QString DayDesk::paperOut(const Step &s)
         return QStringLiteral("the receipt after the paper out is not registered");
     bookCashSale(lines, QStringLiteral("the receipt after the paper out"));
     return QString();
+}
+
+// The cash key on the open receipt (named): what refused it, or empty once
+// it is registered.
+QString DayDesk::keyCash(const QString &what)
+{
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return what + QStringLiteral(" is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return what + QStringLiteral(" is not registered");
+    return QString();
+}
+
+// The open receipt of the lines paid with the total in cash: what refused
+// it, or empty once it is registered, booked and checked.
+QString DayDesk::payInCash(const std::vector<LedgerLine> &lines, const QString &what)
+{
+    QFile::remove(fr.tapePath());
+    const QString e = keyCash(what);
+    if (e.isEmpty())
+        bookCashSale(lines, what);
+    return e;
 }
 
 // A receipt of the lines just registered, paid with the total in cash

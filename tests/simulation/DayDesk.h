@@ -78,6 +78,8 @@ private:
     [[nodiscard]] QString powerCut(const Step &s);
     [[nodiscard]] QString setRounding(const Step &s);
     [[nodiscard]] QString paperOut(const Step &s);
+    [[nodiscard]] QString keyCash(const QString &what);
+    [[nodiscard]] QString payInCash(const std::vector<LedgerLine> &lines, const QString &what);
     void bookCashSale(const std::vector<LedgerLine> &lines, const QString &what);
     void bookSale(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid, Money okr);
     int rounding = 0;  // 0 none, 1 the first variant, 2 the second

@@ -43,16 +43,8 @@ QString DayDesk::payCut(const Step &s)
     // A cash part stays below what closes the receipt: the total, or under
     // the rounding the total in whole roubles.
     const Money cap = rounding && total >= 100 ? total - frac : total;
-    if (cap < 2) {
-        QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
-        if (!err().isEmpty())
-            return QStringLiteral("the payment is refused: ") + err();
-        if (desk->pjcc->getRecCount() != 0)
-            return QStringLiteral("the receipt is not registered");
-        bookCashSale(lines, QStringLiteral("the sale"));
-        return QString();
-    }
+    if (cap < 2)
+        return payInCash(lines, QStringLiteral("the sale"));
     const Money part = 1 + s.a % (cap - 1);
     // The card part takes the kopecks the cash rounding would leave.
     const Money card = byCard ? qMin(total, part + (rounding ? frac : 0)) : 0;
