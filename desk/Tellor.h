@@ -970,7 +970,8 @@ public:
     // The returns by the source receipt that the shift journals hold, into
     // vcVzvLines and vcVzvPaid; false (the cashier told) when a journal
     // could not be read.
-    [[nodiscard]] bool vcEarlierReturns();
+    // By the sale's first record (`source`), the return view's sale by default.
+    [[nodiscard]] bool vcEarlierReturns(const QByteArray *source = nullptr);
     // Every goods line of the source receipt has been returned already.
     [[nodiscard]] bool vcAllReturned();
     // The source receipt may be returned: one non-cash kind at most, its

@@ -10,6 +10,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
+#include "tables/TabDsr.h"
 
 #include <QWidget>
 
@@ -467,8 +468,19 @@ int Tellor::koVcItog()
         int r = nastrterm ? nastrterm->rezOkr(c) : 0;
         // The kind takes the cash part's remainder only as far as it has
         // left to refund: never more goes back by it than it paid.
-        if (k == vcBezNalNom)
+        if (k == vcBezNalNom) {
             r = qMin(r, qMax(0, vcBezNalSumma - b));
+        } else if (const int at = pjcc->findRecKop(jrn->kopVCREKV), v = pjcc->findRecKop(jrn->kopVCOPL);
+                   at > 0 && v > 0) {
+            // The desk started again with the return open: what the kind
+            // has left is the sale's part of it (its "VCOPL" record) less
+            // what the earlier returns of the sale gave back by it.
+            QByteArray rec = pjcc->getRec(v);
+            const QByteArray sale = pjcc->getRec(at);
+            if (!vcEarlierReturns(&sale))
+                return 0;
+            r = int(qBound<qint64>(0, TabDsr::int64FromRec(&rec, jrn->s2Summa2) - vcVzvPaid[k] - b, r));
+        }
         b += r;
         c = t - b;
         if (r != 0) {

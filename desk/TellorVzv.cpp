@@ -410,15 +410,15 @@ void Tellor::carrySaleRounding()
     chekHeader(pvcjcc);
 }
 
-bool Tellor::vcEarlierReturns()
+bool Tellor::vcEarlierReturns(const QByteArray *sale)
 {
     vcVzvLines.clear();
     for (qint64 &v : vcVzvPaid)
         v = 0;
-    if (!pvcjcc || !jrn || !jrnsmen || pvcjcc->getRecCount() == 0)
+    if (!jrn || !jrnsmen || (!sale && (!pvcjcc || pvcjcc->getRecCount() == 0)))
         return true;
     Jrn &j = *jrn;
-    const QByteArray source = pvcjcc->getRec(0);
+    const QByteArray source = sale ? *sale : pvcjcc->getRec(0);
     // This shift's journal and the closed ones of the desk.
     const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
     QStringList files{QString()};

@@ -89,6 +89,14 @@ protected:
         // The rights table: every operation the cashier's by default.
         ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prpolz.dop")));
         spravkas = &kas;
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        lastFrStat = osn.st;
+        doplastFrStat = dop.st;
+        lines.clear();
+    }
+    // A desk made anew, its panels found and the cashier at it.
+    void makeDesk()
+    {
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
         for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
@@ -104,9 +112,6 @@ protected:
         desk->kasFio = QStringLiteral("Иванова");
         desk->kasPrava = 1;
         desk->oplName1 = QStringLiteral("НАЛИЧНЫЕ");
-        lastFrStat = osn.st;
-        doplastFrStat = dop.st;
-        lines.clear();
     }
     void TearDown() override
     {

@@ -459,6 +459,39 @@ TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPiecesGivesBackWhatWasPaid)
     reconciles();
 }
 
+// A sale paid a kopeck in cash and the rest by card, returned by receipt
+// under the cash rounding, the power cut with the return's lines chosen: the
+// desk started again refunds the kopeck in cash and the card what it paid,
+// as it does without the cut, not the kopeck by the card too.
+TEST_F(TellorMoneyPathTest, AReturnBackAfterACutRefundsTheCardNoMoreThanItPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    scan("4600000000017");
+    type(QStringLiteral("0.01 ITOG OPL2"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    ASSERT_EQ(lastPayments(), (QList<qint64>{1, 6249, 0, 0}));
+    const int sale = lastSale();
+    desk->koCancel(QStringLiteral("test"));
+    type(QString::number(sale) + QStringLiteral(" VOZVRAT ITOG"));
+    ASSERT_FALSE(desk->vcMode) << err().toStdString();
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    // The start after the cut: the desk anew, the open receipt from the disk.
+    ASSERT_NO_FATAL_FAILURE(makeDesk());
+    ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    desk->chekStat = 1;
+    desk->chekType = desk->chekTip = desk->pjcc->chekType;
+    const FrSimRegs before = fr.r;
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{1, 6249, 0, 0}));
+    EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 6250);
+    EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, 6249);
+    EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, 1);
+    reconciles();
+}
+
 // A sale rounded under the first variant and returned in parts, with the
 // setting changed between the parts, gives back what was paid: its
 // rounding stays on the lines it was taken from, the milk, not spread over

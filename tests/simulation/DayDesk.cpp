@@ -167,6 +167,10 @@ QString DayDesk::play(const Day &day)
         case Kind::CashierTable: e = cashierTable(s); break;
         case Kind::ReturnViewed: e = returnWhole(s, true); break;
         case Kind::Sbp: e = sbpSale(s); break;
+        // power cuts with money waiting
+        case Kind::PayCut: e = payCut(s); break;
+        case Kind::PostponeCut: e = receiptSale(s); break;
+        case Kind::ReturnCut: e = s.b % 2 ? returnLine(s, true) : returnWhole(s, false, true); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -350,7 +354,7 @@ QString DayDesk::cancel(const Step &s)
     return QString();
 }
 
-QString DayDesk::returnWhole(const Step &s, bool viewed)
+QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
 {
     if (L.sales.empty())
         return QString();
@@ -391,11 +395,16 @@ QString DayDesk::returnWhole(const Step &s, bool viewed)
         return QStringLiteral("the return is refused: ") + err();
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
+    if (cut) {
+        const QString c = cutInReturn();
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, parts);
 }
 
-QString DayDesk::returnLine(const Step &s)
+QString DayDesk::returnLine(const Step &s, bool cut)
 {
     std::vector<size_t> open;
     for (size_t i = 0; i < L.sales.size(); ++i)
@@ -441,6 +450,11 @@ QString DayDesk::returnLine(const Step &s)
     typeKeys(QStringLiteral("SBROS"));
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
+    if (cut) {
+        const QString c = cutInReturn();
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, {{li, q}});
 }
@@ -659,13 +673,7 @@ QString DayDesk::powerCut(const Step &s)
             return QStringLiteral("a receipt is open after a cut between receipts");
         same(&faults, QStringLiteral("the open receipt after the cut"), qint64(desk->pjcc->itog), t);
         // Paid as it was: the till takes it.
-        QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
-        if (!err().isEmpty())
-            return QStringLiteral("the receipt back after the cut is refused: ") + err();
-        if (desk->pjcc->getRecCount() != 0)
-            return QStringLiteral("the receipt back after the cut is not registered");
-        bookCashSale(lines, QStringLiteral("the receipt back after the cut"));
+        return payInCash(lines, QStringLiteral("the receipt back after the cut"));
     }
     return QString();
 }
@@ -721,6 +729,29 @@ QString DayDesk::paperOut(const Step &s)
         return QStringLiteral("the receipt after the paper out is not registered");
     bookCashSale(lines, QStringLiteral("the receipt after the paper out"));
     return QString();
+}
+
+// The cash key on the open receipt (named): what refused it, or empty once
+// it is registered.
+QString DayDesk::keyCash(const QString &what)
+{
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return what + QStringLiteral(" is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return what + QStringLiteral(" is not registered");
+    return QString();
+}
+
+// The open receipt of the lines paid with the total in cash: what refused
+// it, or empty once it is registered, booked and checked.
+QString DayDesk::payInCash(const std::vector<LedgerLine> &lines, const QString &what)
+{
+    QFile::remove(fr.tapePath());
+    const QString e = keyCash(what);
+    if (e.isEmpty())
+        bookCashSale(lines, what);
+    return e;
 }
 
 // A receipt of the lines just registered, paid with the total in cash

@@ -69,13 +69,17 @@ private:
     [[nodiscard]] QString cancel(const Step &s);
     // What is left of a sale returned by its number, or from the receipt
     // viewer's menu (`viewed`).
-    [[nodiscard]] QString returnWhole(const Step &s, bool viewed);
-    [[nodiscard]] QString returnLine(const Step &s);
+    // With `cut` the power goes once the return's lines are chosen, before
+    // its refund.
+    [[nodiscard]] QString returnWhole(const Step &s, bool viewed, bool cut = false);
+    [[nodiscard]] QString returnLine(const Step &s, bool cut = false);
     [[nodiscard]] QString cashOp(const Step &s, bool in);
     [[nodiscard]] QString report(bool z);
     [[nodiscard]] QString powerCut(const Step &s);
     [[nodiscard]] QString setRounding(const Step &s);
     [[nodiscard]] QString paperOut(const Step &s);
+    [[nodiscard]] QString keyCash(const QString &what);
+    [[nodiscard]] QString payInCash(const std::vector<LedgerLine> &lines, const QString &what);
     void bookCashSale(const std::vector<LedgerLine> &lines, const QString &what);
     void bookSale(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid, Money okr);
     int rounding = 0;  // 0 none, 1 the first variant, 2 the second
@@ -90,6 +94,10 @@ private:
     // The power cut with a receipt open and the till made again: what
     // failed, that the receipt (named) is gone, or empty.
     [[nodiscard]] QString cutWithReceipt(const QString &receipt);
+
+    // power cuts with money waiting on the disk (DayDeskCuts.cpp)
+    [[nodiscard]] QString payCut(const Step &s);
+    [[nodiscard]] QString cutInReturn();
 
     // The administrator's reports of the shift (DayDeskReports.cpp): the
     // shift report's totals and the cashier report's.

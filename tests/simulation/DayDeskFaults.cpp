@@ -229,11 +229,9 @@ QString DayDesk::payAgain(const QString &what, const std::vector<LedgerLine> &li
     if (desk->pjcc->getRecCount() > 0) {
         if (!counted)
             QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
-        if (!err().isEmpty())
-            return what + QStringLiteral(" is refused: ") + err();
-        if (desk->pjcc->getRecCount() != 0)
-            return what + QStringLiteral(" is not registered");
+        const QString e = keyCash(what);
+        if (!e.isEmpty())
+            return e;
     }
     same(&faults, what + QStringLiteral(": the register's count of sales"), fr.r.kolprd, before.kolprd + 1);
     if (!faults.isEmpty())
@@ -350,14 +348,7 @@ QString DayDesk::cutInside(const Step &s)
     const QString l = enterLines({Line{4, 1, true}}, &lines);
     if (!l.isEmpty() || !faults.isEmpty())
         return QStringLiteral("the next receipt after the cut: ") + l;
-    QFile::remove(fr.tapePath());
-    typeKeys(QStringLiteral("ITOG"));
-    if (!err().isEmpty())
-        return QStringLiteral("the next receipt after the cut is refused: ") + err();
-    if (desk->pjcc->getRecCount() != 0)
-        return QStringLiteral("the next receipt after the cut is not registered");
-    bookCashSale(lines, QStringLiteral("the next receipt after the cut"));
-    return QString();
+    return payInCash(lines, QStringLiteral("the next receipt after the cut"));
 }
 
 // The register's fiscal memory after a cut inside a Z and the start after

@@ -196,7 +196,7 @@ QString DayDesk::beforePay(const Step &s, std::vector<LedgerLine> *lines)
             e = storno(s, lines);
         if (e.isEmpty() && faults.isEmpty() && mode >= 2)
             e = receiptDiscount(s, lines);
-    } else if (s.kind == Kind::Postpone) {
+    } else if (s.kind == Kind::Postpone || s.kind == Kind::PostponeCut) {
         e = postpone(s, *lines);
     } else if (s.kind == Kind::Bonus) {
         e = bonusPay(s, lines);
@@ -227,6 +227,13 @@ QString DayDesk::beforePay(const Step &s, std::vector<LedgerLine> *lines)
         if (!e.isEmpty())
             return e;
         what = QStringLiteral("the receipt with the cashier's discounts after the cut");
+        totalWhat = what + QStringLiteral(": its total");
+    } else if (s.kind == Kind::PostponeCut && s.a % 2 == 0) {
+        // The power goes right after the postponed receipt is taken back.
+        e = cutWithReceipt(QStringLiteral("the postponed receipt taken back"));
+        if (!e.isEmpty())
+            return e;
+        what = QStringLiteral("the postponed receipt taken back, after the cut");
         totalWhat = what + QStringLiteral(": its total");
     }
     desk->pjcc->tovReport();
@@ -384,6 +391,21 @@ QString DayDesk::postpone(const Step &s, const std::vector<LedgerLine> &lines)
         return QStringLiteral("the postponed receipt is still open");
     if (fr.r.sumprd != before.sumprd || fr.r.kolprd != before.kolprd)
         faults << QStringLiteral("the postponed receipt is registered");
+    if (s.kind == Kind::PostponeCut && s.a % 2) {
+        // The power goes while the receipt waits: it waits still, and no
+        // receipt is open at the desk. The cashier who postponed it signs in
+        // again (the postponed receipts are each cashier's own).
+        keys.last() += QStringLiteral(" [power cut]");
+        const int nom = desk->kasNom;
+        const QString fio = desk->kasFio;
+        const QString e = restart();
+        if (!e.isEmpty())
+            return e;
+        desk->kasNom = desk->lastKasNom = nom;
+        desk->kasFio = fio;
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("a receipt is open after a cut with the receipt postponed");
+    }
     typeKeys(QString::number(n) + QStringLiteral(" PRODCHEK"));
     if (!err().isEmpty())
         return QStringLiteral("the postponed receipt is not taken back: ") + err();

@@ -25,7 +25,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   "card-term", "fr-refuse", "disk-full", "cut-inside",
                                   // receipt steps
                                   "discount", "storno", "postpone", "free-return", "term-close",
-                                  "outside", "cashier-table", "return-viewed", "sbp", "bonus", "discount-cut"};
+                                  "outside", "cashier-table", "return-viewed", "sbp", "bonus", "discount-cut",
+                                  // power cuts with money waiting
+                                  "pay-cut", "postpone-cut", "return-cut"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
 
 } // namespace
@@ -175,6 +177,9 @@ rc::Gen<Step> genStep(bool dear)
         {4, genKind(Kind::Sbp, true)},
         {4, genKind(Kind::Bonus, true)},
         {4, genKind(Kind::DiscountCut, true)},
+        {4, genKind(Kind::PayCut, true)},
+        {3, genKind(Kind::PostponeCut, true)},
+        {4, genKind(Kind::ReturnCut, false)},
     });
 }
 

@@ -82,6 +82,13 @@ enum class Kind {
                  // then the rest paid by `pay` (after a power cut when (b / 6) is odd)
     DiscountCut, // lines with the cashier's own discounts as a discount step keys them (b % 4: the lines' by a, the
                  // receipt's percent, the receipt's sum), the power cut right after the last of them, then paid
+    // power cuts at the moments money waits on the disk
+    PayCut,      // lines, a first part paid (b % 2: in cash, or by card with its amount), the power cut, the
+                 // receipt back, the rest paid in cash
+    PostponeCut, // as Postpone, the power cut while the receipt waits postponed (a odd) or right after it is taken
+                 // back, then paid by `pay`
+    ReturnCut,   // as ReturnWhole (b odd: as ReturnLine), the power cut with the return's lines chosen, before its
+                 // refund, the return back and refunded
     Count
 };
 
@@ -89,7 +96,7 @@ enum class Kind {
 inline bool paidAsSale(Kind k)
 {
     return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone || k == Kind::Bonus
-           || k == Kind::DiscountCut;
+           || k == Kind::DiscountCut || k == Kind::PostponeCut;
 }
 
 struct Step {

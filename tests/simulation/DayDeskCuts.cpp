@@ -1,0 +1,114 @@
+// Power cuts of the simulated day at the moments money waits on the disk: a
+// part of the payment entered and the receipt not yet closed, and a return
+// whose lines are chosen but not yet refunded (the postponed receipt's cuts
+// are in DayDeskReceipt.cpp). The receipt comes back with what the card or
+// the return took, and what it then registers agrees with the ledger.
+
+#include "DayDesk.h"
+
+#include "journal/JrnCurCh.h"
+
+#include <QFile>
+
+namespace sim {
+
+namespace {
+
+// The payments of the open receipt by kind.
+ByKind paidIn(JrnCurCh *c)
+{
+    c->tovReport();
+    return ByKind{c->nal, c->opl2, c->opl3, c->opl4};
+}
+
+} // namespace
+
+// Lines, a first part paid in cash ("ITOG" after its amount) or by card
+// ("OPL2" after its amount, which takes the total's rounding remainder too;
+// no bank terminal), the power cut, the receipt back, the rest paid in cash.
+// The card part comes back with the receipt; a cash part is only typed, not
+// yet taken, and may come back or not: the rest paid in cash is the same.
+QString DayDesk::payCut(const Step &s)
+{
+    stornosOpen = LedgerCount();
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    Money total = 0;
+    for (const LedgerLine &l : lines)
+        total += l.amount();
+    const bool byCard = s.b % 2;
+    const Money frac = total % 100;
+    // A cash part stays below what closes the receipt: the total, or under
+    // the rounding the total in whole roubles.
+    const Money cap = rounding && total >= 100 ? total - frac : total;
+    if (cap < 2)
+        return payInCash(lines, QStringLiteral("the sale"));
+    const Money part = 1 + s.a % (cap - 1);
+    // The card part takes the kopecks the cash rounding would leave.
+    const Money card = byCard ? qMin(total, part + (rounding ? frac : 0)) : 0;
+    const Money okr = !byCard && rounding == 1 && frac && total >= 100 ? frac : 0;
+    const Money due = total - okr;
+    const ByKind k{due - card, card, 0, 0};
+    typeKeys(Ledger::money(part) + (byCard ? QStringLiteral(" OPL2") : QStringLiteral(" ITOG")));
+    if (!err().isEmpty())
+        return QStringLiteral("the first part of the payment is refused: ") + err();
+    if (desk->pjcc->getRecCount() == 0)
+        return QStringLiteral("the receipt is closed by its first part");
+    const auto entered = [&](const QString &what, bool cashMayGo) {
+        desk->pjcc->tovReport();
+        same(&faults, what + QStringLiteral(": the receipt's total"), qint64(desk->pjcc->itog), total);
+        const ByKind got = paidIn(desk->pjcc);
+        if (cashMayGo && !byCard && got == ByKind{})
+            keys.last() += QStringLiteral(" [the cash part gone with the cut]");
+        else
+            same(&faults, what + QStringLiteral(": the part paid"), byKinds(got), byKinds({byCard ? 0 : part, card, 0, 0}));
+    };
+    entered(QStringLiteral("the first part entered"), false);
+    if (!faults.isEmpty())
+        return QString();
+    e = cutWithReceipt(QStringLiteral("the receipt with a part of its payment"));
+    if (!e.isEmpty())
+        return e;
+    entered(QStringLiteral("the receipt back after the cut"), true);
+    if (!faults.isEmpty())
+        return QString();
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && paidIn(desk->pjcc) != ByKind{}) {
+        // A receipt back with a part paid shows first the payment window
+        // with the rest; the key again pays it.
+        if (!desk->isNdoOtkr())
+            return QStringLiteral("the receipt back with a part paid shows no payment window");
+        typeKeys(QStringLiteral("ITOG"));
+    }
+    if (!err().isEmpty())
+        return QStringLiteral("the rest of the payment after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt paid after the cut is not registered");
+    const QString what = QStringLiteral("the receipt paid in part before the cut");
+    checkReceipt(what, due, k, k[0], 0, false, okr);
+    bookSale(what, lines, due, k, okr);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+// The return's lines in the open receipt and the power cut before its
+// refund: the return is back whole, of the same kind and total.
+QString DayDesk::cutInReturn()
+{
+    desk->pjcc->tovReport();
+    const qint64 total = desk->pjcc->itog;
+    const int type = desk->pjcc->chekType;
+    const QString e = cutWithReceipt(QStringLiteral("the return with its lines chosen"));
+    if (!e.isEmpty())
+        return e;
+    desk->pjcc->tovReport();
+    same(&faults, QStringLiteral("the return's total after the cut"), qint64(desk->pjcc->itog), total);
+    same(&faults, QStringLiteral("the return's receipt type after the cut"), desk->pjcc->chekType, type);
+    same(&faults, QStringLiteral("the desk's receipt type after the cut"), desk->chekType, type);
+    return QString();
+}
+
+} // namespace sim
