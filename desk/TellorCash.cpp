@@ -479,7 +479,7 @@ int Tellor::koVcItog()
             const QByteArray sale = pjcc->getRec(at);
             if (!vcEarlierReturns(&sale))
                 return 0;
-            r = int(qBound<qint64>(0, TabDsr::int64FromRec(&rec, jrn->s2Summa2) - vcVzvPaid[k] - b, r));
+            r = int(qMin<qint64>(r, qMax<qint64>(0, TabDsr::int64FromRec(&rec, jrn->s2Summa2) - vcVzvPaid[k] - b)));
         }
         b += r;
         c = t - b;
