@@ -180,6 +180,47 @@ TEST_F(PpEftPosTcp, AnswerStream)
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Не принят пакет ответа")));
 }
 
+// Bytes of an exchange that went wrong are never an answer to the next one:
+// the tail of a message whose length broke, or an approval that came after
+// its payment timed out, would pay the next receipt with nobody charged.
+TEST_F(PpEftPosTcp, StaleBytesOfAFailedExchangeAnswerNothing)
+{
+    struct Case {
+        const char *name;
+        QList<EftChunk> first;
+        int firstRc;
+        int settleMs;   // time the test lets pass before the next payment
+    };
+    const QByteArray staleApproval = eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")) + eft32(Slip1, true);
+    const QList<Case> cases{
+        {"tail of a message with a broken length",
+         {{eftMsg("50") + QByteArray("5M0012345678ZZ"), 0}, {staleApproval, 50}}, 30, 0},
+        {"approval after the time-out", {{eftMsg("50"), 0}, {staleApproval, 1600}}, 24, 1000},
+    };
+    ASSERT_TRUE(start());
+    pp.tmtAnsMs = 400;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.reply(c.first);
+        JrnCurCh *ch = rcpt(2);
+        ASSERT_EQ(pp.opl(1234, ch, true, nullptr), c.firstRc);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < c.settleMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+        // The terminal declines the next payment, its answer comes last.
+        pp.tmtAnsMs = 2000;
+        peer.reply(QList<EftChunk>{{eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ")) + eft32(Slip1, true), 300}});
+        JrnCurCh *next = rcpt(2);
+        EXPECT_EQ(pp.opl(1234, next, true, nullptr), 5);
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка авторизации: ОТКАЗ."))) << pp.getLastMsg().toStdString();
+        EXPECT_TRUE(recs(next, QStringLiteral("BANKCHEK")).isEmpty());
+        pp.tmtAnsMs = 400;
+    }
+    EXPECT_TRUE(logged(QStringLiteral("байт прежнего обмена")));
+}
+
 TEST_F(PpEftPosTcp, PeerClosingMidAnswerPaysNothing)
 {
     ASSERT_TRUE(start());
