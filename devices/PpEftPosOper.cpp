@@ -160,8 +160,15 @@ int PpEftPos::_cmdSaleEft(int type)
     if (const int rc = putCmd(type == 2 ? QStringLiteral("10") : QStringLiteral("14"), amount12(sumOper)))
         return rc;
     for (;;) {
-        if (const int rc = getAns())
+        if (const int rc = getAns()) {
+            // The terminal has the command: without its result nobody knows
+            // whether it went through. An error it reported ("5X") is its
+            // answer.
+            if (rc != 28)
+                lastMsg(1, QStringLiteral("Результат операции на терминале неизвестен: операция по карте могла "
+                                          "пройти. Проверьте её на терминале."));
             return rc;
+        }
         const QString code = ansCode();
         if (code == QLatin1String("51"))
             return 27;

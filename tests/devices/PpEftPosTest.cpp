@@ -221,6 +221,53 @@ TEST_F(PpEftPosTcp, StaleBytesOfAFailedExchangeAnswerNothing)
     EXPECT_TRUE(logged(QStringLiteral("байт прежнего обмена")));
 }
 
+// A payment or refund the terminal took but never answered may have gone
+// through: the cashier is told so, not only that the link failed. A
+// terminal that reported its own error has answered.
+TEST_F(PpEftPosTcp, UnansweredOperationLeavesItsStateUnknown)
+{
+    struct Case {
+        const char *name;
+        int type;
+        QList<EftChunk> answer;
+        bool closeAfter;
+        int rc;
+        bool unknown;
+    };
+    const QByteArray approval = eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"));
+    const QList<Case> cases{
+        {"silence after 50", 2, {{eftMsg("50"), 0}}, false, 24, true},
+        {"refund, silence after 50", 3, {{eftMsg("50"), 0}}, false, 24, true},
+        {"broken length", 2, {{QByteArray("600012345678ZZ") + approval.mid(14), 0}}, false, 30, true},
+        {"connection closed inside the result", 2, {{eftMsg("50") + approval.left(40), 0}}, true, 24, true},
+        {"terminal error 5X", 2, {{eftMsg("5X", QStringLiteral("07КАРТА НЕ ЧИТАЕТСЯ")), 0}}, false, 28, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a fresh connection: one may end with the peer gone.
+        PpEftPos drv;
+        drv.ppName = QStringLiteral("Пинпад");
+        peer.reply({eftMsg("31")});
+        ASSERT_TRUE(drv.init(parm));
+        drv.tmtAnsMs = 500;
+        peer.reply(c.answer, c.closeAfter);
+        JrnCurCh *ch = rcpt(c.type);
+        EXPECT_EQ(drv.opl(1234, ch, true, nullptr), c.rc);
+        EXPECT_EQ(drv.getLastMsg().contains(QStringLiteral("Результат операции на терминале неизвестен")), c.unknown)
+            << drv.getLastMsg().toStdString();
+        EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
+        drv.term();
+    }
+
+    // The cashier's cancel key stops the wait, not the terminal.
+    ASSERT_TRUE(start());
+    pp.tmtAnsMs = 10000;
+    peer.reply({eftMsg("50")});
+    QTimer::singleShot(300, [this] { pp.slOtmena(); });
+    EXPECT_EQ(pp.opl(1234, rcpt(2), true, nullptr), 31);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Результат операции на терминале неизвестен")));
+}
+
 TEST_F(PpEftPosTcp, PeerClosingMidAnswerPaysNothing)
 {
     ASSERT_TRUE(start());
