@@ -281,7 +281,11 @@ int PpEftPos::_cmdReversalEft(const QString &code)
             const int n = resp.toInt(&ok);
             return ok && n != 0 && n != 29 && n != 27 ? n : 1;
         }
-        return slip;
+        // The terminal has cancelled it: a slip that did not come makes it
+        // no less cancelled, and asking once more would be refused.
+        if (slip != 0)
+            lastMsg(1, QStringLiteral("Чек отмены от терминала не получен."));
+        return 0;
     }
 }
 

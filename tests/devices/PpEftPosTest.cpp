@@ -406,6 +406,14 @@ TEST_F(PpEftPosTcp, Cancellation)
     EXPECT_EQ(recs(ch, QStringLiteral("BANKAVR")), (QStringList{"ОТМЕНА", "СУММА 12.34"}));
     EXPECT_EQ(slipFr.printed, (QStringList{"ОТМЕНА", "СУММА 12.34", "ОТМЕНА", "СУММА 12.34"}));
 
+    // FIXED: "1A" approved but its slip never comes: cancelled all the same,
+    // not reported as failed and not asked again as "19".
+    const int sent = peer.commands.size();
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eftMsg("31")});
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 1);
+    EXPECT_EQ(peer.commands.size(), sent + 1);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Чек отмены от терминала не получен.")));
+
     // Both forms declined with "05": not cancelled, the reason kept.
     peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ ОТМЕНЫ")), eft32(Slip1, true)});
     peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ ОТМЕНЫ")), eft32(Slip1, true)});
