@@ -67,6 +67,10 @@ void PpEftPos::oplTerm()
 
 int PpEftPos::vzvRrn(JrnCurCh *, bool, int, const QString &, bool, QWidget *)
 {
+    // The caller shows the last message as the reason: not one left over
+    // from an earlier operation.
+    lastMsgText.clear();
+    lastMsg(1, QStringLiteral("Возврат по номеру ссылки терминалом не поддерживается."));
     return 1;
 }
 

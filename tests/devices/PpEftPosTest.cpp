@@ -139,6 +139,22 @@ TEST_F(PpEftPosTcp, ClosedReceiptIsRefusedWithoutAByte)
     EXPECT_EQ(peer.commands.size(), 1);
 }
 
+// FIXED: a refund by reference number, which the terminal cannot do, gave
+// the message of the operation before as its reason.
+TEST_F(PpEftPosTcp, RefundByNumberIsRefusedWithItsOwnReason)
+{
+    ASSERT_TRUE(start());
+    peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ")), eft32(Slip1, true)});
+    ASSERT_EQ(pp.opl(1234, rcpt(2), true, nullptr), 5);
+    const int sent = peer.commands.size();
+    JrnCurCh *ch = rcpt(3);
+    EXPECT_EQ(pp.vzvRrn(ch, true, 1234, QStringLiteral("123456789012"), true, nullptr), 1);
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Возврат по номеру ссылки терминалом не поддерживается."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(peer.commands.size(), sent);
+    EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
+}
+
 // The message stream: several answers in a block, an answer over several
 // reads, short and broken messages.
 TEST_F(PpEftPosTcp, AnswerStream)
