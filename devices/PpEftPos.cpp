@@ -93,6 +93,7 @@ bool PpEftPos::init(const TypePinpadParam &prm)
     idTerm10 = idTerm.right(10).rightJustified(10, QLatin1Char('0'));
     const int rc = interf != 0 ? initSerPort() : initTcpPort();
     rcvBlock.clear();
+    rcvOutOfStep = false;
     rcvPos = 0;
     if (rc != 0 || !testLink())
         return false;
@@ -370,6 +371,7 @@ int PpEftPos::rcvPktAns(int tmt)
             if (!ok) {
                 rcvBlock.clear();
                 rcvPos = 0;
+                rcvOutOfStep = true;
                 return linkErr(30);
             }
             need = 14 + len;
@@ -388,15 +390,44 @@ int PpEftPos::rcvPktAns(int tmt)
         if (flOtmena) {
             rcvBlock.clear();
             rcvPos = 0;
+            rcvOutOfStep = true;
             return linkErr(31);
         }
         if (more.isEmpty()) {
             rcvBlock.clear();
             rcvPos = 0;
+            rcvOutOfStep = true;
             return linkErr(24);
         }
         rest.append(more);
     }
+}
+
+void PpEftPos::dropStale()
+{
+    // The terminal sends nothing unasked: what waits before a command is
+    // the rest of an earlier exchange (a late answer, the tail of a broken
+    // message) and would be read as this command's answer.
+    int dropped = qMax(0, rcvBlock.size() - rcvPos);
+    rcvBlock.clear();
+    rcvPos = 0;
+    dropped += tcp->dropWaiting();
+    if (rcvOutOfStep) {
+        // The rest of a message that broke off may still be on the way: the
+        // command waits until the line has been quiet for a byte's time.
+        Z7Time t;
+        t.start();
+        for (;;) {
+            wait(tmtByteMs);
+            const int n = tcp->dropWaiting();
+            dropped += n;
+            if (n == 0 || t.elapsed() >= answerTmt())
+                break;
+        }
+        rcvOutOfStep = false;
+    }
+    if (dropped > 0)
+        SysLog::logErrT(logPrefix + QStringLiteral(" EFTPOS: отброшено %1 байт прежнего обмена.").arg(dropped));
 }
 
 int PpEftPos::putCmd(const QString &code, const QString &data)
@@ -409,6 +440,8 @@ int PpEftPos::putCmd(const QString &code, const QString &data)
     if (interf != 0)
         bytes = QByteArray(1, DLE) + STX + pktCmd + DLE + ETX + lrcOf(pktCmd);
     logTextCmd(pktCmd);
+    if (interf == 0)
+        dropStale();
     return sndPktCmd(bytes);
 }
 

@@ -63,6 +63,9 @@ public:
     QByteArray pktAns;
     QByteArray rcvBlock;
     int rcvPos = 0;
+    // TCP: a receive failed part-way (a broken length, a message cut short,
+    // a cancel): bytes of that exchange may still be on the way.
+    bool rcvOutOfStep = false;
     QString urn;
     QStringList chekLines;
     int slipRc = 0;
@@ -96,6 +99,9 @@ private:
     [[nodiscard]] int rcvPktAnsCom(int tmt);
     [[nodiscard]] int sndPktCmd(const QByteArray &bytes);
     [[nodiscard]] int rcvPktAns(int tmt);
+    // TCP: throws away what is left of earlier exchanges before a command,
+    // so that only bytes sent after it are taken as its answers.
+    void dropStale();
     int answerTmt() const;
     // Reports a link error with its text; answers the code.
     [[nodiscard]] int linkErr(int code);

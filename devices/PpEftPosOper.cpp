@@ -67,6 +67,10 @@ void PpEftPos::oplTerm()
 
 int PpEftPos::vzvRrn(JrnCurCh *, bool, int, const QString &, bool, QWidget *)
 {
+    // The caller shows the last message as the reason: not one left over
+    // from an earlier operation.
+    lastMsgText.clear();
+    lastMsg(1, QStringLiteral("Возврат по номеру ссылки терминалом не поддерживается."));
     return 1;
 }
 
@@ -160,8 +164,15 @@ int PpEftPos::_cmdSaleEft(int type)
     if (const int rc = putCmd(type == 2 ? QStringLiteral("10") : QStringLiteral("14"), amount12(sumOper)))
         return rc;
     for (;;) {
-        if (const int rc = getAns())
+        if (const int rc = getAns()) {
+            // The terminal has the command: without its result nobody knows
+            // whether it went through. An error it reported ("5X") is its
+            // answer.
+            if (rc != 28)
+                lastMsg(1, QStringLiteral("Результат операции на терминале неизвестен: операция по карте могла "
+                                          "пройти. Проверьте её на терминале."));
             return rc;
+        }
         const QString code = ansCode();
         if (code == QLatin1String("51"))
             return 27;
@@ -274,7 +285,11 @@ int PpEftPos::_cmdReversalEft(const QString &code)
             const int n = resp.toInt(&ok);
             return ok && n != 0 && n != 29 && n != 27 ? n : 1;
         }
-        return slip;
+        // The terminal has cancelled it: a slip that did not come makes it
+        // no less cancelled, and asking once more would be refused.
+        if (slip != 0)
+            lastMsg(1, QStringLiteral("Чек отмены от терминала не получен."));
+        return 0;
     }
 }
 

@@ -22,10 +22,12 @@ QString money(qint64 kop)
 }
 
 // The amount an answer approved, in kopecks: decimal digits only, within what
-// an operation's amount holds.
-bool approvedAmount(const QByteArray &value, qint64 *kop)
+// an operation's amount holds, and all of them: an item the message's end cut
+// short holds only the first digits of the amount.
+bool approvedAmount(const TypeTLV &item, qint64 *kop)
 {
-    if (value.isEmpty())
+    const QByteArray &value = item.value;
+    if (value.isEmpty() || value.size() != item.length)
         return false;
     for (const char c : value)
         if (c < '0' || c > '9')
@@ -170,6 +172,8 @@ int PpSberBank::testIntTagO(const TypeTLV &ans, const TypeTLV &req)
     bool okReq = false, okAns = false;
     const qint64 r = QString::fromLatin1(req.value).toLongLong(&okReq);
     const qint64 a = QString::fromLatin1(ans.value).toLongLong(&okAns);
+    // A value cut short by the message's end is no number of the answer's.
+    okAns = okAns && ans.value.size() == ans.length;
     const QString mismatch = logPrefix + QStringLiteral(" Несовпадение тегов %1 %2 %3")
                                              .arg(ans.name, tlvvToStr(req), tlvvToStr(ans));
     if (!okReq) {
@@ -202,7 +206,7 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
     const auto mismatch = [&]() {
         const qint64 req = QString::fromLatin1(rqAmount.value).toLongLong();
         qint64 paid = 0;
-        if (!approvedAmount(anAmount.value, &paid)) {
+        if (!approvedAmount(anAmount, &paid)) {
             // Approved, but for what the answer does not say: the marker keeps
             // the amount asked, the one the cancellation can name.
             lastMsg(2, QStringLiteral("%1. Несовпадение сумм. Требуется %2. Оплачено '%3' - сумма не прочитана.")

@@ -157,6 +157,11 @@ int PpSberBank::ttkChekStd()
     if (protocol == 2 && dbgObm)
         dbgListTLV(QStringLiteral("PpSberBank::ttkChekStd input:"), reqList, false);
     const int rc = exchange(title, true, true, true);
+    // The terminal has the request: a time-out or the cashier's cancel says
+    // nothing of what it did. Its marker stays for the cancellation.
+    if (rc == 5 || rc == 6)
+        lastMsg(1, QStringLiteral("Результат операции на терминале неизвестен. Если она прошла, её отменят перед "
+                                  "следующей операцией по карте."));
     if (anRrn.length > 0)
         rrn = tlvvToStr(anRrn);
     if (dbgObm)
@@ -205,6 +210,9 @@ int PpSberBank::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnT
     setWinTitle(title);
     rc = otmOper(title);
     delRptExecWin();
+    // No marker is kept for a refund by number: the cashier checks it.
+    if (rc == 5 || rc == 6)
+        lastMsg(1, QStringLiteral("Результат операции на терминале неизвестен. Проверьте её на терминале."));
     if (rc == 0) {
         // The refund is done at the bank whatever the receipt and the slip do.
         if (!chkToJrn(QStringLiteral("BANKCHEK")))

@@ -139,6 +139,22 @@ TEST_F(PpEftPosTcp, ClosedReceiptIsRefusedWithoutAByte)
     EXPECT_EQ(peer.commands.size(), 1);
 }
 
+// FIXED: a refund by reference number, which the terminal cannot do, gave
+// the message of the operation before as its reason.
+TEST_F(PpEftPosTcp, RefundByNumberIsRefusedWithItsOwnReason)
+{
+    ASSERT_TRUE(start());
+    peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ")), eft32(Slip1, true)});
+    ASSERT_EQ(pp.opl(1234, rcpt(2), true, nullptr), 5);
+    const int sent = peer.commands.size();
+    JrnCurCh *ch = rcpt(3);
+    EXPECT_EQ(pp.vzvRrn(ch, true, 1234, QStringLiteral("123456789012"), true, nullptr), 1);
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Возврат по номеру ссылки терминалом не поддерживается."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(peer.commands.size(), sent);
+    EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
+}
+
 // The message stream: several answers in a block, an answer over several
 // reads, short and broken messages.
 TEST_F(PpEftPosTcp, AnswerStream)
@@ -178,6 +194,94 @@ TEST_F(PpEftPosTcp, AnswerStream)
     ASSERT_EQ(pp.putCmd(QStringLiteral("21"), QString()), 0);
     EXPECT_EQ(pp.getAns(), 24);
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Не принят пакет ответа")));
+}
+
+// Bytes of an exchange that went wrong are never an answer to the next one:
+// the tail of a message whose length broke, or an approval that came after
+// its payment timed out, would pay the next receipt with nobody charged.
+TEST_F(PpEftPosTcp, StaleBytesOfAFailedExchangeAnswerNothing)
+{
+    struct Case {
+        const char *name;
+        QList<EftChunk> first;
+        int firstRc;
+        int settleMs;   // time the test lets pass before the next payment
+    };
+    const QByteArray staleApproval = eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")) + eft32(Slip1, true);
+    const QList<Case> cases{
+        {"tail of a message with a broken length",
+         {{eftMsg("50") + QByteArray("5M0012345678ZZ"), 0}, {staleApproval, 50}}, 30, 0},
+        {"approval after the time-out", {{eftMsg("50"), 0}, {staleApproval, 1600}}, 24, 1000},
+    };
+    ASSERT_TRUE(start());
+    pp.tmtAnsMs = 400;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.reply(c.first);
+        JrnCurCh *ch = rcpt(2);
+        ASSERT_EQ(pp.opl(1234, ch, true, nullptr), c.firstRc);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < c.settleMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+        // The terminal declines the next payment, its answer comes last.
+        pp.tmtAnsMs = 2000;
+        peer.reply(QList<EftChunk>{{eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ")) + eft32(Slip1, true), 300}});
+        JrnCurCh *next = rcpt(2);
+        EXPECT_EQ(pp.opl(1234, next, true, nullptr), 5);
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка авторизации: ОТКАЗ."))) << pp.getLastMsg().toStdString();
+        EXPECT_TRUE(recs(next, QStringLiteral("BANKCHEK")).isEmpty());
+        pp.tmtAnsMs = 400;
+    }
+    EXPECT_TRUE(logged(QStringLiteral("байт прежнего обмена")));
+}
+
+// A payment or refund the terminal took but never answered may have gone
+// through: the cashier is told so, not only that the link failed. A
+// terminal that reported its own error has answered.
+TEST_F(PpEftPosTcp, UnansweredOperationLeavesItsStateUnknown)
+{
+    struct Case {
+        const char *name;
+        int type;
+        QList<EftChunk> answer;
+        bool closeAfter;
+        int rc;
+        bool unknown;
+    };
+    const QByteArray approval = eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"));
+    const QList<Case> cases{
+        {"silence after 50", 2, {{eftMsg("50"), 0}}, false, 24, true},
+        {"refund, silence after 50", 3, {{eftMsg("50"), 0}}, false, 24, true},
+        {"broken length", 2, {{QByteArray("600012345678ZZ") + approval.mid(14), 0}}, false, 30, true},
+        {"connection closed inside the result", 2, {{eftMsg("50") + approval.left(40), 0}}, true, 24, true},
+        {"terminal error 5X", 2, {{eftMsg("5X", QStringLiteral("07КАРТА НЕ ЧИТАЕТСЯ")), 0}}, false, 28, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a fresh connection: one may end with the peer gone.
+        PpEftPos drv;
+        drv.ppName = QStringLiteral("Пинпад");
+        peer.reply({eftMsg("31")});
+        ASSERT_TRUE(drv.init(parm));
+        drv.tmtAnsMs = 500;
+        peer.reply(c.answer, c.closeAfter);
+        JrnCurCh *ch = rcpt(c.type);
+        EXPECT_EQ(drv.opl(1234, ch, true, nullptr), c.rc);
+        EXPECT_EQ(drv.getLastMsg().contains(QStringLiteral("Результат операции на терминале неизвестен")), c.unknown)
+            << drv.getLastMsg().toStdString();
+        EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
+        drv.term();
+    }
+
+    // The cashier's cancel key stops the wait, not the terminal.
+    ASSERT_TRUE(start());
+    pp.tmtAnsMs = 10000;
+    peer.reply({eftMsg("50")});
+    QTimer::singleShot(300, [this] { pp.slOtmena(); });
+    EXPECT_EQ(pp.opl(1234, rcpt(2), true, nullptr), 31);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Результат операции на терминале неизвестен")));
 }
 
 TEST_F(PpEftPosTcp, PeerClosingMidAnswerPaysNothing)
@@ -317,6 +421,14 @@ TEST_F(PpEftPosTcp, Cancellation)
     EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
     EXPECT_EQ(recs(ch, QStringLiteral("BANKAVR")), (QStringList{"ОТМЕНА", "СУММА 12.34"}));
     EXPECT_EQ(slipFr.printed, (QStringList{"ОТМЕНА", "СУММА 12.34", "ОТМЕНА", "СУММА 12.34"}));
+
+    // FIXED: "1A" approved but its slip never comes: cancelled all the same,
+    // not reported as failed and not asked again as "19".
+    const int sent = peer.commands.size();
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eftMsg("31")});
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 1);
+    EXPECT_EQ(peer.commands.size(), sent + 1);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Чек отмены от терминала не получен.")));
 
     // Both forms declined with "05": not cancelled, the reason kept.
     peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ ОТМЕНЫ")), eft32(Slip1, true)});

@@ -217,6 +217,7 @@ TEST_F(SberFix, AnApprovedAmountNotReadIsCancelledForTheAmountAsked)
         const char *approved;
         const char *cancelled;  // the cancellation's amount
         const char *msg;        // what the last message says was paid
+        bool cut = false;       // the amount ends the message, declared 6 bytes long
     } cases[] = {
         {"2147483647", "2147483647", "Оплачено 21474836.47."},
         {"abc", "58999", "Оплачено 'abc' - сумма не прочитана."},
@@ -224,12 +225,19 @@ TEST_F(SberFix, AnApprovedAmountNotReadIsCancelledForTheAmountAsked)
         {"2147483648", "58999", "Оплачено '2147483648' - сумма не прочитана."},
         {"99999999999999999999", "58999", "Оплачено '99999999999999999999' - сумма не прочитана."},
         {"5 00", "58999", "Оплачено '5 00' - сумма не прочитана."},
+        // FIXED: the first digits of an amount cut short were taken as what
+        // was paid, and the cancellation asked for them.
+        {"12", "58999", "Оплачено '12' - сумма не прочитана.", true},
     };
     ASSERT_TRUE(start());
     for (const Case &c : cases) {
         const QByteArray approved(c.approved);
-        const auto approval = [approved](const QByteArray &r) {
-            return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(Slip)), approved);
+        const bool cut = c.cut;
+        const auto approval = [approved, cut](const QByteArray &r) {
+            if (!cut)
+                return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(Slip)), approved);
+            const QByteArray items = sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(Slip)), "-").mid(4);
+            return sberFrame(items + QByteArray::fromHex("8406") + approved);
         };
         peer.answer(approval);
         JrnCurCh *ch = rcpt(2);

@@ -649,6 +649,29 @@ TEST_F(SberFix, EmulationOnlyInTestMode)
     EXPECT_EQ(peer.requests.size(), 1);
 }
 
+// A request the terminal has but never answers may have been carried out:
+// the cashier is told the result is unknown, and what happens to it.
+TEST_F(SberFix, UnansweredOperationLeavesItsStateUnknown)
+{
+    ASSERT_TRUE(start());
+    fastWaits();
+    peer.silence();
+    EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 6);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Таймаут. Статус 999.")));
+    EXPECT_TRUE(pp.getLastMsg().contains(
+        QStringLiteral("Результат операции на терминале неизвестен. Если она прошла, её отменят перед следующей")))
+        << pp.getLastMsg().toStdString();
+    EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
+
+    // The marker is cancelled first; the refund by number then goes unanswered.
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("a1", "Y")); });
+    peer.silence();
+    EXPECT_EQ(pp.vzvRrn(rcpt(3), true, 100, QStringLiteral("000011112222"), false, nullptr), 6);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Результат операции на терминале неизвестен. Проверьте её")))
+        << pp.getLastMsg().toStdString();
+    pp.tcp->setClock(NetWatch::Source());
+}
+
 // The cashier's cancel key: honoured only when cancelling is allowed; the
 // request already sent stays at the terminal, so its marker stays too.
 TEST_F(SberFix, CancelKey)
@@ -661,7 +684,9 @@ TEST_F(SberFix, CancelKey)
     t.start();
     EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 5);
     EXPECT_LT(t.elapsed(), 10000);
-    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Продажа. Отмена оператором. Статус 11."));
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Продажа. Отмена оператором. Статус 11.\r\n"
+                                              "Пинпад Результат операции на терминале неизвестен. Если она прошла, "
+                                              "её отменят перед следующей операцией по карте."));
     EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
     EXPECT_FALSE(pp.flOtmena);
 
