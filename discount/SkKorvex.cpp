@@ -519,10 +519,7 @@ void SkKorvex::udalSkdPi()
         const int t = TabDsr::intFromRec(&r, j.tovSkdTip);
         if (t == 0 || (t != j.kopSKDPITOV && t != j.kopNBKPITOV))
             continue;
-        TabDsr::intToRec(0, &r, j.tovSkdTip);
-        TabDsr::int64ToRec(0, &r, j.tovSkdProc);
-        TabDsr::int64ToRec(0, &r, j.tovSkdSumma);
-        curChek->replRecM(i, r);
+        clearSkd(i, r);
     }
     curChek->tovReport();
 }
@@ -626,5 +623,13 @@ void SkKorvex::putSkd(int n, int kind, int percent, int amount)
     TabDsr::intToRec(kind, &r, jrn->tovSkdTip);
     TabDsr::int64ToRec(percent, &r, jrn->tovSkdProc);
     TabDsr::int64ToRec(amount, &r, jrn->tovSkdSumma);
+    curChek->replRecM(n, r);
+}
+
+void SkKorvex::clearSkd(int n, QByteArray &r)
+{
+    TabDsr::intToRec(0, &r, jrn->tovSkdTip);
+    TabDsr::int64ToRec(0, &r, jrn->tovSkdProc);
+    TabDsr::int64ToRec(0, &r, jrn->tovSkdSumma);
     curChek->replRecM(n, r);
 }

@@ -148,6 +148,8 @@ public:
     int lineSkd2(QByteArray &rec) const;
     // Writes kind, percent and amount into goods line n.
     void putSkd(int n, int kind, int percent, int amount);
+    // Takes the discount or surcharge off goods line n (its record r).
+    void clearSkd(int n, QByteArray &r);
 
     // ---- The engines (SkKorvexAlt.cpp) ----
     [[nodiscard]] int initAltSkd();

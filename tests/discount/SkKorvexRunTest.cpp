@@ -38,6 +38,23 @@ protected:
             r[c.first] = c.second;
         return r;
     }
+    // The link's delivery table of (barcode or code, price) rows.
+    void dostTable(const QList<std::tuple<const char *, const char *, const char *>> &list)
+    {
+        link.dostTovDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Доставка:товары"));
+        ASSERT_NE(link.dostTovDsr, nullptr);
+        link.dostTovFn = map.getBinFileName(QStringLiteral("Доп. учётная система/Tellor Korvex/"), QStringLiteral("Доставка:товары"));
+        ASSERT_GE(fk.setFileAttrIfNew(link.dostTovFn, link.dostTovDsr), 0);
+        QByteArray all;
+        for (const auto &row : list) {
+            QByteArray d = link.dostTovDsr->dfltRec;
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromLatin1(std::get<1>(row)), &d, link.dostTovDsr,
+                                          QString::fromUtf8(std::get<0>(row))));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromLatin1(std::get<2>(row)), &d, link.dostTovDsr, QStringLiteral("цена")));
+            all += d;
+        }
+        ASSERT_TRUE(fk.setFile(link.dostTovFn, all));
+    }
     KorvexDesk desk;
 };
 
@@ -245,16 +262,9 @@ TEST_F(SkKorvexRun, RemovalWithABonusCardKeepsTheSpreadDiscounts)
 TEST_F(SkKorvexRun, DeliveryReceipts)
 {
     ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
-    link.dostTovDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Доставка:товары"));
-    ASSERT_NE(link.dostTovDsr, nullptr);
-    link.dostTovFn = map.getBinFileName(QStringLiteral("Доп. учётная система/Tellor Korvex/"), QStringLiteral("Доставка:товары"));
-    ASSERT_GE(fk.setFileAttrIfNew(link.dostTovFn, link.dostTovDsr), 0);
-    QByteArray d1 = link.dostTovDsr->dfltRec, d2 = d1;
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("461"), &d1, link.dostTovDsr, QStringLiteral("штрихкод")));
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("80.00"), &d1, link.dostTovDsr, QStringLiteral("цена")));
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("463"), &d2, link.dostTovDsr, QStringLiteral("код")));
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("5.00"), &d2, link.dostTovDsr, QStringLiteral("цена")));
-    ASSERT_TRUE(fk.setFile(link.dostTovFn, d1 + d2));
+    dostTable({{"штрихкод", "461", "80.00"}, {"код", "463", "5.00"}});
+    if (HasFatalFailure())
+        return;
     fresh();
     card("DK", 500, 0);
     const QByteArray milk = item("1", "100.00"), bread = item("3", "30.00", "Хлеб"), tob = item("2", "150.00", "Табак");
@@ -283,4 +293,37 @@ TEST_F(SkKorvexRun, DeliveryReceipts)
     EXPECT_EQ(count("DOSTNOM"), 0);
     EXPECT_EQ(tovInt(0, j().tovSumma), 20000);
     EXPECT_EQ(price(0), 10000);
+}
+
+// A line's own discount, given before the receipt became a delivery, is
+// taken off with the spread ones: a delivery receipt takes no discounts, and
+// a sum taken from the former price would lie above a lower delivery price
+// (the line, and the receipt's total, below zero).
+TEST_F(SkKorvexRun, ADeliveryReceiptKeepsNoDiscountOfALine)
+{
+    ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
+    dostTable({{"штрихкод", "461", "5.00"}});
+    if (HasFatalFailure())
+        return;
+    fresh();
+    line(item("1", "100.00"));
+    line(item("2", "40.00"));
+    ASSERT_EQ(k->vichRuchSkd(&chek, -1, 9000, -1, tovAt(0)), 0);
+    ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, tovAt(1)), 0);
+    ASSERT_EQ(share(0), 9000);
+    ASSERT_EQ(share(1), 400);
+    bool ok = false;
+    ASSERT_GE(chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false), 0);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(tovInt(0, j().tovSumma), 500);
+    EXPECT_EQ(tovInt(1, j().tovSumma), 4000);
+    for (int n : {0, 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(kind(n), 0);
+        EXPECT_EQ(share(n), 0);
+        EXPECT_EQ(pct(n), 0);
+    }
+    EXPECT_EQ(chek.skdTov, 0);
+    EXPECT_EQ(chek.itog, 4500);
 }
