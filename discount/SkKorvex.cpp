@@ -453,10 +453,10 @@ int SkKorvex::sumOkrTo0(int sum)
     return sum;
 }
 
-int SkKorvex::bonRounded(int amount, int total)
+int SkKorvex::bonRounded(int amount, int ceiling)
 {
     const int rounded = sumOkr(amount);
-    const int room = qMin(total, curChek ? curChek->dkDop1 : 0);
+    const int room = qMin(ceiling, curChek ? curChek->dkDop1 : 0);
     return room < rounded ? sumOkrTo0(room) : rounded;
 }
 

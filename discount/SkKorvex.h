@@ -112,8 +112,9 @@ public:
     [[nodiscard]] int sumOkr(int sum);
     [[nodiscard]] int sumOkrTo0(int sum);
     // A bonus payment rounded, rounded down again when rounding up took it
-    // past the receipt's total or the card's balance.
-    [[nodiscard]] int bonRounded(int amount, int total);
+    // past the ceiling (the receipt's total, or the part of it the payment
+    // limit allows) or the card's balance.
+    [[nodiscard]] int bonRounded(int amount, int ceiling);
 
     // ---- Receipt helpers shared by the discount steps ----
     // Rebuilds the subtotal record from the spread shares.

@@ -207,7 +207,7 @@ int SkKorvex::bonOpl(int nom, int sum)
     const int total = curChek->itog;
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(sum, curChek->dkDop1), qMin(total, limit));
-    amount = bonRounded(amount, total);
+    amount = bonRounded(amount, qMin(total, limit));
     if (amount <= 0)
         return 0;
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
@@ -234,7 +234,7 @@ void SkKorvex::bonTestOpl()
     const int total = curChek->itog;
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(paid, total), qMin(curChek->dkDop1, limit));
-    amount = bonRounded(amount, total);
+    amount = bonRounded(amount, qMin(total, limit));
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), qMax(0, amount), 0));
     curChek->tovReport();
 }

@@ -108,6 +108,32 @@ TEST_F(SkKorvexBon, RoundedPaymentStaysWithinTheBalance)
     }
 }
 
+// Nor past what the payment limit allows: 30 % of 1235.25 is 370.58, and
+// the whole roubles rounded up from it would be 371.00. A payment rounded up
+// within the limit stays rounded up; so does it when the bonus part is
+// recomputed alone.
+TEST_F(SkKorvexBon, RoundedPaymentStaysWithinThePaymentLimit)
+{
+    ASSERT_EQ(start({{"Опции бонусных скидок", "ограничение оплаты бонусами от суммы чека", "30.00"},
+                     {"Опции бонусных скидок", "Локальные карты:знак округления", "2"},
+                     {"Опции бонусных скидок", "Локальные карты:тип округления", "1-4->0,5-9->10"}}),
+              0);
+    const struct {
+        int asked, paid;
+    } cases[] = {{100000, 37000}, {37058, 37000}, {36060, 36100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        fresh(2, 500000);
+        line(item("1", "1235.25"));
+        ASSERT_EQ(pay(c.asked), 0);
+        EXPECT_EQ(paid(), c.paid);
+        EXPECT_EQ(bonusShare(0), c.paid);
+        ASSERT_EQ(k->vichAvtSkd(&chek, &desk, true), 0);
+        EXPECT_EQ(paid(), c.paid);
+        EXPECT_EQ(chek.itog, 123525 - c.paid);
+    }
+}
+
 // The bonus part recomputed alone (the desk's run while the receipt is
 // entered, discounts going by the subtotal) over a receipt paid with
 // bonuses: the payment stays within the total it was taken from and equal
