@@ -415,15 +415,23 @@ void SkKorvex::udalBonItg(bool withPi)
     if (withPi)
         udalSkdPi();
     const int bonType = jrn->getKop(QStringLiteral("SKDBONTOV"));
+    bool shares = false;
     for (int i = curChek->getRecCount() - 1; i >= 0; --i) {
         QByteArray r = curChek->getRec(i);
         const int op = jrn->getOper(&r);
         const int t = op == jrn->kopTEXTM ? TabDsr::intFromRec(&r, jrn->txtmTip) : -1;
+        const bool share = op == jrn->kopSKDTOVPARM && bonType != 0 && TabDsr::intFromRec(&r, jrn->stpSkdTip) == bonType;
         if ((op == jrn->kopTEXTM && ((textmBonus != 0 && t == textmBonus) || (textmSkdBonus != 0 && t == textmSkdBonus)))
-            || (op == jrn->kopSKDTOVPARM && bonType != 0 && TabDsr::intFromRec(&r, jrn->stpSkdTip) == bonType))
+            || share) {
             remOne(i);
+            shares = shares || share;
+        }
     }
     curChek->tovReport();
+    // The subtotal record counted the payment's shares: it is made again of
+    // the receipt's own discounts, which stay.
+    if (!withPi && shares)
+        skdPiPiToChek();
     curChek->outCurChek(-1);
 }
 

@@ -219,3 +219,33 @@ TEST_F(SkKorvexBon, Accrual)
     static_cast<void>(k->vichBonSkdOnly()); // the case reads the accrual
     EXPECT_EQ(chek.dkDop2, 0);
 }
+
+// A bonus payment taken back on the desk (its record stornoed, the bonus
+// accruals removed, the bonus part recomputed alone) leaves the receipt as
+// it was before: the subtotal record that showed "Общая скидка с чека" with
+// the payment's shares (and a line's own discount) goes with the shares.
+TEST_F(SkKorvexBon, APaymentTakenBackLeavesNoSubtotalDiscount)
+{
+    const auto subtotal = [this]() {
+        QByteArray r = firstOf("SKDPI");
+        return r.isEmpty() ? 0 : static_cast<int>(TabDsr::int64FromRec(&r, j().piSkdSumma));
+    };
+    for (const int own : {0, 1500}) {
+        SCOPED_TRACE(own);
+        fresh(2, 500000);
+        line(item("1", "1000.00"));
+        line(item("2", "500.00"));
+        if (own != 0)
+            k->putSkd(tovAt(1), j().kopSKDTOV, 0, own);
+        ASSERT_EQ(pay(50000), 0);
+        ASSERT_EQ(paid(), 50000);
+        ASSERT_EQ(subtotal(), 50000 + own);
+        chek.remRec(chek.findRecKop(j().kopOPLBON));
+        k->udalSkdItg(&chek);
+        ASSERT_EQ(k->vichAvtSkd(&chek, &desk, true), 0);
+        EXPECT_EQ(bonusShare(0) + bonusShare(1), 0);
+        EXPECT_EQ(chek.itog, 150000 - own);
+        EXPECT_EQ(count("SKDPI"), 0);
+        EXPECT_EQ(tovInt(1, j().tovSkdSumma), own);
+    }
+}
