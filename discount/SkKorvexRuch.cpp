@@ -154,7 +154,10 @@ void SkKorvex::vichChekFixSkdSum()
         return;
     }
     skdSum = qMin(skdSum, sumBase);
-    int k = 0, given = 0;
+    // The shares are taken of the running room, as differences: each
+    // line's own rounding up would add up, and the last line, which takes
+    // the rest, would get less than nothing.
+    int k = 0, given = 0, upTo = 0, prev = 0;
     for (int i = 0; i < curChek->getRecCount() && k < cntBase; ++i) {
         QByteArray r = curChek->getRec(i);
         if (!eligible(r))
@@ -164,7 +167,10 @@ void SkKorvex::vichChekFixSkdSum()
             continue;
         ++k;
         const int rm = room(sumOf(r), lineSkd1(r));
-        int share = k == cntBase ? skdSum - given : umnogRazd(rm - a, skdSum, sumBase);
+        upTo += rm - a;
+        const int d = umnogRazd(upTo, skdSum, sumBase);
+        int share = k == cntBase ? skdSum - given : d - prev;
+        prev = d;
         int amount = a + share;
         if (rm < amount) {
             amount = rm;

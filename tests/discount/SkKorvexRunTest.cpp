@@ -183,6 +183,40 @@ TEST_F(SkKorvexRun, FixedDiscountByUnionMode)
     EXPECT_EQ(share(1), 5000);
 }
 
+// A fixed sum spread over lines that each round up (and one of a few
+// kopecks, a weighed or a packing line, last): no line gets less than
+// nothing or more than its sum, and the lines' shares are the sum.
+TEST_F(SkKorvexRun, AFixedSumSpreadGivesNoLineANegativeShare)
+{
+    ASSERT_EQ(start({{"Опции", "РазрешитьФиксированныеСкидки", "1"}}), 0);
+    const struct {
+        const char *sum;
+        QList<const char *> prices;
+    } cases[] = {
+        {"10.00", {"170.99", "124.07", "97.76", "0.28", "0.06"}},
+        {"1.00", {"188.21", "0.05", "1.99", "0.22", "131.05", "0.03"}},
+        {"0.02", {"1.50", "1.50", "1.50", "0.01"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sum);
+        rows("Фикс.скидки", {{"1", "Фикс", "1", "2", "0", "Сумма", "1", "0", "0", c.sum}});
+        fresh();
+        int code = 0;
+        for (const char *p : c.prices)
+            line(item(QByteArray::number(++code).constData(), p));
+        ASSERT_EQ(run(), 0);
+        int total = 0;
+        for (int n = 0; n < c.prices.size(); ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_GE(share(n), 0);
+            EXPECT_LE(share(n), tovInt(n, j().tovSumma));
+            total += share(n);
+        }
+        EXPECT_EQ(total, TabDsr::strToInt(QString::fromLatin1(c.sum), BinFldDsr::SUMMA, nullptr));
+        EXPECT_EQ(chek.sumTov - chek.itog, total);
+    }
+}
+
 TEST_F(SkKorvexRun, ManualDiscounts)
 {
     ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
