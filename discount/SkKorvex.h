@@ -225,6 +225,10 @@ public:
     TypeTestDkRez testBonDK(const QByteArray &code, int input);
     [[nodiscard]] int bonOpl(int nom, int sum);
     void bonTestOpl();
+    // A bonus payment the receipt holds spread again over its lines as they
+    // are now, within the total they leave: the payment and its shares stay
+    // equal when a discount comes or goes without a discount run.
+    void bonOplAgain();
     [[nodiscard]] int vichBonSkd();
     [[nodiscard]] int vichBonSkdPoTov();
     [[nodiscard]] int vichBonSkdPoSum();

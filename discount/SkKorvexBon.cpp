@@ -239,6 +239,17 @@ void SkKorvex::bonTestOpl()
     curChek->tovReport();
 }
 
+void SkKorvex::bonOplAgain()
+{
+    if (!curChek || !jrn || curChek->findRecKop(jrn->kopOPLBON) < 0)
+        return;
+    bonTestOpl();
+    const int paid = bonPaid();
+    if (paid != 0)
+        skdBonPiToChek(paid);
+    curChek->outCurChek(-1);
+}
+
 int SkKorvex::vichBonSkdOnly()
 {
     if (!curChek || !jrn || curChek->dkPos < 0)

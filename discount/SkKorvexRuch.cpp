@@ -368,6 +368,7 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
         skdSum = bySum ? sum : procOfSum(sumBase, percent);
         skdPiToChek(true);
         skdPiPiToChek();
+        bonOplAgain();
         curChek->outCurChek(-1);
         return 0;
     }
@@ -397,6 +398,7 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
         putSkd(line, jrn->kopSKDTOV, percent, procOfSum(S, percent));
     }
     curChek->tovReport();
+    bonOplAgain();
     curChek->outCurChek(-1);
     return 0;
 }
@@ -448,9 +450,11 @@ void SkKorvex::udalSkdItg(JrnCurCh *receipt)
     curChek = receipt;
     const int kind = curChek->dkKind;
     if (curChek->dkPos >= 0 && (kind == 1 || kind == 6)) {
-        // Only the accruals: the receipt's discounts stay.
+        // Only the accruals: the receipt's discounts stay, and so does a
+        // bonus payment, whose shares the removal took.
         udalAltSkdOnly();
         udalBonItg(false);
+        bonOplAgain();
         return;
     }
     udalBonOpl();

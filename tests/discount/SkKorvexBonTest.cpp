@@ -249,3 +249,50 @@ TEST_F(SkKorvexBon, APaymentTakenBackLeavesNoSubtotalDiscount)
         EXPECT_EQ(tovInt(1, j().tovSkdSumma), own);
     }
 }
+
+// With manual discounts no discount run follows the cashier's keys: a
+// manual discount given, or the receipt's discounts removed, after a bonus
+// payment spreads the payment again within what the lines leave. The
+// payment stays equal to its shares and no line goes below zero (it went to
+// -999.00 with a line's whole sum taken off, and the removal left the
+// payment with no shares: the card paid, the buyer did not get it).
+TEST_F(SkKorvexBon, AManualDiscountAfterAPaymentKeepsThePaymentEqualToItsShares)
+{
+    ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
+    ASSERT_EQ(k->getSkdType(&chek), 1);
+    enum Step { Pay, LineSum, ReceiptHalf, Removal };
+    const struct {
+        QList<Step> steps;
+        int own, paid;
+    } cases[] = {
+        {{Pay, LineSum}, 100000, 49900},
+        {{Pay, ReceiptHalf}, 75000, 74800},
+        {{Pay, Removal}, 0, 100000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.steps.size() * 10 + c.steps.last());
+        fresh(2, 500000);
+        line(item("1", "1000.00"));
+        line(item("2", "500.00"));
+        for (const Step s : c.steps) {
+            if (s == Pay)
+                ASSERT_EQ(pay(100000), 0);
+            else if (s == LineSum)
+                ASSERT_EQ(k->vichRuchSkd(&chek, -1, 100000, -1, tovAt(0)), 0);
+            else if (s == ReceiptHalf)
+                ASSERT_EQ(k->vichRuchSkd(&chek, 5000, -1, -1, -1), 0);
+            else
+                k->udalSkdItg(&chek);
+        }
+        chek.tovReport();
+        const int own = tovInt(0, j().tovSkdSumma) + tovInt(1, j().tovSkdSumma);
+        EXPECT_EQ(own, c.own);
+        EXPECT_EQ(paid(), c.paid);
+        EXPECT_EQ(bonusShare(0) + bonusShare(1), paid());
+        EXPECT_EQ(chek.itog, 150000 - own - paid());
+        for (int n : {0, 1}) {
+            SCOPED_TRACE(n);
+            EXPECT_GE(tovInt(n, j().tovSumma) - tovInt(n, j().tovSkdSumma) - bonusShare(n), 0);
+        }
+    }
+}
