@@ -212,9 +212,13 @@ int SkKorvex::bonOpl(int nom, int sum)
         return 0;
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
     curChek->tovReport();
-    if (getSkdType(curChek) == 2)
+    if (getSkdType(curChek) == 2) {
         udalSkdItg(curChek);
-    return vichAvtSkd(curChek, desk, false);
+        return vichAvtSkd(curChek, desk, false);
+    }
+    // With manual discounts the receipt's discounts are the cashier's: a
+    // whole run would take the spread ones away; the bonus part alone.
+    return vichAvtSkd(curChek, desk, true);
 }
 
 void SkKorvex::bonTestOpl()

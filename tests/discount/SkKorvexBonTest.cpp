@@ -268,6 +268,9 @@ TEST_F(SkKorvexBon, AManualDiscountAfterAPaymentKeepsThePaymentEqualToItsShares)
         {{Pay, LineSum}, 100000, 49900},
         {{Pay, ReceiptHalf}, 75000, 74800},
         {{Pay, Removal}, 0, 100000},
+        // A payment after the cashier's receipt discount keeps it.
+        {{ReceiptHalf, Pay}, 75000, 74800},
+        {{ReceiptHalf, Pay, Removal}, 75000, 74800},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.steps.size() * 10 + c.steps.last());
