@@ -202,6 +202,11 @@ int SkKorvex::bonOpl(int nom, int sum)
     if (before > 0) {
         sum += before;
         udalBonOpl();
+    } else {
+        // A payment cut to nothing by an earlier run goes too: the receipt
+        // holds one payment, and only its first record is ever read.
+        for (int at = curChek->findRecKop(jrn->kopOPLBON); at >= 0; at = curChek->findRecKop(jrn->kopOPLBON))
+            remOne(at);
     }
     curChek->tovReport();
     const int total = curChek->itog;

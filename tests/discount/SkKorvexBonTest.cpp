@@ -250,6 +250,29 @@ TEST_F(SkKorvexBon, APaymentTakenBackLeavesNoSubtotalDiscount)
     }
 }
 
+// A payment that a run cut to nothing (a line below one rouble takes no
+// share) is replaced by the next one, not kept before it: the receipt held
+// two payment records, and as the runs swapped them the payment was given
+// in one run and gone in the next.
+TEST_F(SkKorvexBon, APaymentAfterOneCutToNothingHoldsInEveryRun)
+{
+    fresh(2, 500000);
+    line(item("1", "0.80"));
+    ASSERT_EQ(pay(80), 0);
+    ASSERT_LE(paid(), 0);
+    line(item("2", "100.00"));
+    ASSERT_EQ(pay(5000), 0);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        chek.tovReport();
+        EXPECT_EQ(count("OPLBON"), 1);
+        EXPECT_EQ(paid(), 5000);
+        EXPECT_EQ(bonusShare(0) + bonusShare(1), paid());
+        EXPECT_EQ(chek.itog, 10080 - paid());
+        ASSERT_EQ(k->vichAvtSkd(&chek, &desk, false), 0);
+    }
+}
+
 // With manual discounts no discount run follows the cashier's keys: a
 // manual discount given, or the receipt's discounts removed, after a bonus
 // payment spreads the payment again within what the lines leave. The
