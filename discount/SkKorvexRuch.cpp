@@ -384,6 +384,8 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
     curRec = r;
     const int cap = skd1Proc();
     const int S = sumOf(r);
+    const int was = TabDsr::intFromRec(&r, jrn->tovSkdTip);
+    const bool spreadShare = was != 0 && (was == jrn->kopSKDPITOV || was == jrn->kopNBKPITOV);
     if (bySum) {
         if (sum < 1)
             return 21;
@@ -398,6 +400,12 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
         putSkd(line, jrn->kopSKDTOV, percent, procOfSum(S, percent));
     }
     curChek->tovReport();
+    // The line's share of a receipt discount is gone: the subtotal record
+    // shows what the other lines keep.
+    if (spreadShare) {
+        skdProc = 0;
+        skdPiPiToChek();
+    }
     bonOplAgain();
     curChek->outCurChek(-1);
     return 0;

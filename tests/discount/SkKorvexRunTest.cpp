@@ -279,6 +279,32 @@ TEST_F(SkKorvexRun, ManualDiscounts)
     EXPECT_EQ(chek.getChek(), before);
 }
 
+// A line's own discount given over its share of a receipt discount: the
+// subtotal record shows what the other lines keep (it kept the whole 33.33,
+// and the receipt printed 10.00 more discount than it gave).
+TEST_F(SkKorvexRun, ALineDiscountOverASpreadShareLeavesTheSubtotalRecordRight)
+{
+    ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
+    const auto subtotal = [this]() {
+        QByteArray r = firstOf("SKDPI");
+        return r.isEmpty() ? 0 : static_cast<int>(TabDsr::int64FromRec(&r, j().piSkdSumma));
+    };
+    fresh();
+    line(item("1", "100.00"));
+    line(item("2", "200.00"));
+    line(item("3", "33.33"));
+    ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
+    ASSERT_EQ(subtotal(), 3333);
+    ASSERT_EQ(k->vichRuchSkd(&chek, 500, -1, -1, tovAt(1)), 0);
+    chek.tovReport();
+    EXPECT_EQ(kind(1), j().kopSKDTOV);
+    EXPECT_EQ(share(1), 1000);
+    EXPECT_EQ(subtotal(), 1333);
+    EXPECT_EQ(subtotal(), chek.skdPiTov);
+    EXPECT_EQ(chek.itog, 33333 - 1333 - 1000);
+    EXPECT_EQ(count("SKDPI"), 1);
+}
+
 TEST_F(SkKorvexRun, RemovalWithABonusCardKeepsTheSpreadDiscounts)
 {
     ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
