@@ -458,10 +458,13 @@ void SkKorvex::udalSkdItg(JrnCurCh *receipt)
     curChek = receipt;
     const int kind = curChek->dkKind;
     if (curChek->dkPos >= 0 && (kind == 1 || kind == 6)) {
-        // Only the accruals: the receipt's discounts stay, and so does a
-        // bonus payment, whose shares the removal took.
+        // Only the accruals: the receipt's discounts stay, shown by the
+        // subtotal record as the lines now hold them (a line taken back
+        // takes its share along), and so does a bonus payment, whose
+        // shares the removal took.
         udalAltSkdOnly();
         udalBonItg(false);
+        skdPiPiToChek();
         bonOplAgain();
         return;
     }

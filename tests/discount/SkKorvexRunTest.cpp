@@ -21,6 +21,12 @@ protected:
     int pct(int n) { return tovInt(n, j().tovSkdProc); }
     int kind(int n) { return tovInt(n, j().tovSkdTip); }
     int price(int n) { return tovInt(n, j().jtCena); }
+    // The discount of the subtotal record, 0 without one.
+    int subtotal()
+    {
+        QByteArray r = firstOf("SKDPI");
+        return r.isEmpty() ? 0 : static_cast<int>(TabDsr::int64FromRec(&r, j().piSkdSumma));
+    }
     // One scheme 1 and its automatic row of 10.00 % with the given fields.
     void scheme(const QStringList &avt, const char *byCard = "0")
     {
@@ -285,10 +291,6 @@ TEST_F(SkKorvexRun, ManualDiscounts)
 TEST_F(SkKorvexRun, ALineDiscountOverASpreadShareLeavesTheSubtotalRecordRight)
 {
     ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
-    const auto subtotal = [this]() {
-        QByteArray r = firstOf("SKDPI");
-        return r.isEmpty() ? 0 : static_cast<int>(TabDsr::int64FromRec(&r, j().piSkdSumma));
-    };
     fresh();
     line(item("1", "100.00"));
     line(item("2", "200.00"));
@@ -303,6 +305,26 @@ TEST_F(SkKorvexRun, ALineDiscountOverASpreadShareLeavesTheSubtotalRecordRight)
     EXPECT_EQ(subtotal(), chek.skdPiTov);
     EXPECT_EQ(chek.itog, 33333 - 1333 - 1000);
     EXPECT_EQ(count("SKDPI"), 1);
+}
+
+// So with a bonus card, whose removal keeps the receipt's discounts, after a
+// line with its share is taken back.
+TEST_F(SkKorvexRun, ALineTakenBackWithABonusCardLeavesTheSubtotalRecordRight)
+{
+    ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
+    fresh();
+    card("BK", 1000, 1);
+    line(item("1", "100.00"));
+    line(item("2", "200.00"));
+    line(item("3", "33.33"));
+    ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
+    ASSERT_EQ(subtotal(), 3333);
+    chek.remRec(tovAt(1));
+    k->udalSkdItg(&chek);
+    chek.tovReport();
+    EXPECT_EQ(subtotal(), 1333);
+    EXPECT_EQ(subtotal(), chek.skdPiTov);
+    EXPECT_EQ(chek.itog, 13333 - 1333);
 }
 
 TEST_F(SkKorvexRun, RemovalWithABonusCardKeepsTheSpreadDiscounts)
