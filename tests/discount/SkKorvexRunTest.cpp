@@ -21,6 +21,19 @@ protected:
     int pct(int n) { return tovInt(n, j().tovSkdProc); }
     int kind(int n) { return tovInt(n, j().tovSkdTip); }
     int price(int n) { return tovInt(n, j().jtCena); }
+    // A manual receipt discount of 10.00 % over 100.00, 200.00 and 33.33
+    // (with a local bonus card when asked): its subtotal record shows 33.33.
+    void tenPercentOverThreeLines(bool bonusCard)
+    {
+        ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
+        fresh();
+        if (bonusCard)
+            card("BK", 1000, 1);
+        for (const auto &p : {std::make_pair("1", "100.00"), std::make_pair("2", "200.00"), std::make_pair("3", "33.33")})
+            line(item(p.first, p.second));
+        ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
+        ASSERT_EQ(subtotal(), 3333);
+    }
     // The discount of the subtotal record, 0 without one.
     int subtotal()
     {
@@ -290,13 +303,9 @@ TEST_F(SkKorvexRun, ManualDiscounts)
 // and the receipt printed 10.00 more discount than it gave).
 TEST_F(SkKorvexRun, ALineDiscountOverASpreadShareLeavesTheSubtotalRecordRight)
 {
-    ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
-    fresh();
-    line(item("1", "100.00"));
-    line(item("2", "200.00"));
-    line(item("3", "33.33"));
-    ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
-    ASSERT_EQ(subtotal(), 3333);
+    tenPercentOverThreeLines(false);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(k->vichRuchSkd(&chek, 500, -1, -1, tovAt(1)), 0);
     chek.tovReport();
     EXPECT_EQ(kind(1), j().kopSKDTOV);
@@ -311,14 +320,9 @@ TEST_F(SkKorvexRun, ALineDiscountOverASpreadShareLeavesTheSubtotalRecordRight)
 // line with its share is taken back.
 TEST_F(SkKorvexRun, ALineTakenBackWithABonusCardLeavesTheSubtotalRecordRight)
 {
-    ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
-    fresh();
-    card("BK", 1000, 1);
-    line(item("1", "100.00"));
-    line(item("2", "200.00"));
-    line(item("3", "33.33"));
-    ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
-    ASSERT_EQ(subtotal(), 3333);
+    tenPercentOverThreeLines(true);
+    if (HasFatalFailure())
+        return;
     chek.remRec(tovAt(1));
     k->udalSkdItg(&chek);
     chek.tovReport();
