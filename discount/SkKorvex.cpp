@@ -453,10 +453,10 @@ int SkKorvex::sumOkrTo0(int sum)
     return sum;
 }
 
-int SkKorvex::bonRounded(int amount, int total)
+int SkKorvex::bonRounded(int amount, int ceiling)
 {
     const int rounded = sumOkr(amount);
-    const int room = qMin(total, curChek ? curChek->dkDop1 : 0);
+    const int room = qMin(ceiling, curChek ? curChek->dkDop1 : 0);
     return room < rounded ? sumOkrTo0(room) : rounded;
 }
 
@@ -519,10 +519,7 @@ void SkKorvex::udalSkdPi()
         const int t = TabDsr::intFromRec(&r, j.tovSkdTip);
         if (t == 0 || (t != j.kopSKDPITOV && t != j.kopNBKPITOV))
             continue;
-        TabDsr::intToRec(0, &r, j.tovSkdTip);
-        TabDsr::int64ToRec(0, &r, j.tovSkdProc);
-        TabDsr::int64ToRec(0, &r, j.tovSkdSumma);
-        curChek->replRecM(i, r);
+        clearSkd(i, r);
     }
     curChek->tovReport();
 }
@@ -626,5 +623,13 @@ void SkKorvex::putSkd(int n, int kind, int percent, int amount)
     TabDsr::intToRec(kind, &r, jrn->tovSkdTip);
     TabDsr::int64ToRec(percent, &r, jrn->tovSkdProc);
     TabDsr::int64ToRec(amount, &r, jrn->tovSkdSumma);
+    curChek->replRecM(n, r);
+}
+
+void SkKorvex::clearSkd(int n, QByteArray &r)
+{
+    TabDsr::intToRec(0, &r, jrn->tovSkdTip);
+    TabDsr::int64ToRec(0, &r, jrn->tovSkdProc);
+    TabDsr::int64ToRec(0, &r, jrn->tovSkdSumma);
     curChek->replRecM(n, r);
 }

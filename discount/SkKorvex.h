@@ -112,8 +112,9 @@ public:
     [[nodiscard]] int sumOkr(int sum);
     [[nodiscard]] int sumOkrTo0(int sum);
     // A bonus payment rounded, rounded down again when rounding up took it
-    // past the receipt's total or the card's balance.
-    [[nodiscard]] int bonRounded(int amount, int total);
+    // past the ceiling (the receipt's total, or the part of it the payment
+    // limit allows) or the card's balance.
+    [[nodiscard]] int bonRounded(int amount, int ceiling);
 
     // ---- Receipt helpers shared by the discount steps ----
     // Rebuilds the subtotal record from the spread shares.
@@ -148,6 +149,8 @@ public:
     int lineSkd2(QByteArray &rec) const;
     // Writes kind, percent and amount into goods line n.
     void putSkd(int n, int kind, int percent, int amount);
+    // Takes the discount or surcharge off goods line n (its record r).
+    void clearSkd(int n, QByteArray &r);
 
     // ---- The engines (SkKorvexAlt.cpp) ----
     [[nodiscard]] int initAltSkd();
@@ -222,6 +225,10 @@ public:
     TypeTestDkRez testBonDK(const QByteArray &code, int input);
     [[nodiscard]] int bonOpl(int nom, int sum);
     void bonTestOpl();
+    // A bonus payment the receipt holds spread again over its lines as they
+    // are now, within the total they leave: the payment and its shares stay
+    // equal when a discount comes or goes without a discount run.
+    void bonOplAgain();
     [[nodiscard]] int vichBonSkd();
     [[nodiscard]] int vichBonSkdPoTov();
     [[nodiscard]] int vichBonSkdPoSum();

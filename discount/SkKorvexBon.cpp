@@ -202,19 +202,28 @@ int SkKorvex::bonOpl(int nom, int sum)
     if (before > 0) {
         sum += before;
         udalBonOpl();
+    } else {
+        // A payment cut to nothing by an earlier run goes too: the receipt
+        // holds one payment, and only its first record is ever read.
+        for (int at = curChek->findRecKop(jrn->kopOPLBON); at >= 0; at = curChek->findRecKop(jrn->kopOPLBON))
+            remOne(at);
     }
     curChek->tovReport();
     const int total = curChek->itog;
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(sum, curChek->dkDop1), qMin(total, limit));
-    amount = bonRounded(amount, total);
+    amount = bonRounded(amount, qMin(total, limit));
     if (amount <= 0)
         return 0;
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
     curChek->tovReport();
-    if (getSkdType(curChek) == 2)
+    if (getSkdType(curChek) == 2) {
         udalSkdItg(curChek);
-    return vichAvtSkd(curChek, desk, false);
+        return vichAvtSkd(curChek, desk, false);
+    }
+    // With manual discounts the receipt's discounts are the cashier's: a
+    // whole run would take the spread ones away; the bonus part alone.
+    return vichAvtSkd(curChek, desk, true);
 }
 
 void SkKorvex::bonTestOpl()
@@ -234,9 +243,20 @@ void SkKorvex::bonTestOpl()
     const int total = curChek->itog;
     const int limit = procOfSum(total, payLimit());
     int amount = qMin(qMin(paid, total), qMin(curChek->dkDop1, limit));
-    amount = bonRounded(amount, total);
+    amount = bonRounded(amount, qMin(total, limit));
     putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), qMax(0, amount), 0));
     curChek->tovReport();
+}
+
+void SkKorvex::bonOplAgain()
+{
+    if (!curChek || !jrn || curChek->findRecKop(jrn->kopOPLBON) < 0)
+        return;
+    bonTestOpl();
+    const int paid = bonPaid();
+    if (paid != 0)
+        skdBonPiToChek(paid);
+    curChek->outCurChek(-1);
 }
 
 int SkKorvex::vichBonSkdOnly()

@@ -30,7 +30,14 @@ int SkKorvex::vichDostSkdOnly()
     }
     for (int i = 0; i < curChek->getRecCount(); ++i) {
         QByteArray r = curChek->getRec(i);
-        if (!isTovLine(r) || isTbk(r))
+        if (!isTovLine(r))
+            continue;
+        // A line's own discount (the cashier's, a gift's) goes too: it was
+        // taken from the line's former sum and would lie above a lower
+        // delivery price.
+        if (ownSkd(r))
+            clearSkd(i, r);
+        if (isTbk(r))
             continue;
         const QString bar = TabDsr::reprFromRec(&r, jrn->jtBarcode, Fmt).trimmed();
         int price = 0;

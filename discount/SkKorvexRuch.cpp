@@ -154,7 +154,10 @@ void SkKorvex::vichChekFixSkdSum()
         return;
     }
     skdSum = qMin(skdSum, sumBase);
-    int k = 0, given = 0;
+    // The shares are taken of the running room, as differences: each
+    // line's own rounding up would add up, and the last line, which takes
+    // the rest, would get less than nothing.
+    int k = 0, given = 0, upTo = 0, prev = 0;
     for (int i = 0; i < curChek->getRecCount() && k < cntBase; ++i) {
         QByteArray r = curChek->getRec(i);
         if (!eligible(r))
@@ -164,7 +167,10 @@ void SkKorvex::vichChekFixSkdSum()
             continue;
         ++k;
         const int rm = room(sumOf(r), lineSkd1(r));
-        int share = k == cntBase ? skdSum - given : umnogRazd(rm - a, skdSum, sumBase);
+        upTo += rm - a;
+        const int d = umnogRazd(upTo, skdSum, sumBase);
+        int share = k == cntBase ? skdSum - given : d - prev;
+        prev = d;
         int amount = a + share;
         if (rm < amount) {
             amount = rm;
@@ -362,6 +368,7 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
         skdSum = bySum ? sum : procOfSum(sumBase, percent);
         skdPiToChek(true);
         skdPiPiToChek();
+        bonOplAgain();
         curChek->outCurChek(-1);
         return 0;
     }
@@ -377,6 +384,8 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
     curRec = r;
     const int cap = skd1Proc();
     const int S = sumOf(r);
+    const int was = TabDsr::intFromRec(&r, jrn->tovSkdTip);
+    const bool spreadShare = was != 0 && (was == jrn->kopSKDPITOV || was == jrn->kopNBKPITOV);
     if (bySum) {
         if (sum < 1)
             return 21;
@@ -391,6 +400,13 @@ int SkKorvex::vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom
         putSkd(line, jrn->kopSKDTOV, percent, procOfSum(S, percent));
     }
     curChek->tovReport();
+    // The line's share of a receipt discount is gone: the subtotal record
+    // shows what the other lines keep.
+    if (spreadShare) {
+        skdProc = 0;
+        skdPiPiToChek();
+    }
+    bonOplAgain();
     curChek->outCurChek(-1);
     return 0;
 }
@@ -415,15 +431,23 @@ void SkKorvex::udalBonItg(bool withPi)
     if (withPi)
         udalSkdPi();
     const int bonType = jrn->getKop(QStringLiteral("SKDBONTOV"));
+    bool shares = false;
     for (int i = curChek->getRecCount() - 1; i >= 0; --i) {
         QByteArray r = curChek->getRec(i);
         const int op = jrn->getOper(&r);
         const int t = op == jrn->kopTEXTM ? TabDsr::intFromRec(&r, jrn->txtmTip) : -1;
+        const bool share = op == jrn->kopSKDTOVPARM && bonType != 0 && TabDsr::intFromRec(&r, jrn->stpSkdTip) == bonType;
         if ((op == jrn->kopTEXTM && ((textmBonus != 0 && t == textmBonus) || (textmSkdBonus != 0 && t == textmSkdBonus)))
-            || (op == jrn->kopSKDTOVPARM && bonType != 0 && TabDsr::intFromRec(&r, jrn->stpSkdTip) == bonType))
+            || share) {
             remOne(i);
+            shares = shares || share;
+        }
     }
     curChek->tovReport();
+    // The subtotal record counted the payment's shares: it is made again of
+    // the receipt's own discounts, which stay.
+    if (!withPi && shares)
+        skdPiPiToChek();
     curChek->outCurChek(-1);
 }
 
@@ -434,9 +458,14 @@ void SkKorvex::udalSkdItg(JrnCurCh *receipt)
     curChek = receipt;
     const int kind = curChek->dkKind;
     if (curChek->dkPos >= 0 && (kind == 1 || kind == 6)) {
-        // Only the accruals: the receipt's discounts stay.
+        // Only the accruals: the receipt's discounts stay, shown by the
+        // subtotal record as the lines now hold them (a line taken back
+        // takes its share along), and so does a bonus payment, whose
+        // shares the removal took.
         udalAltSkdOnly();
         udalBonItg(false);
+        skdPiPiToChek();
+        bonOplAgain();
         return;
     }
     udalBonOpl();

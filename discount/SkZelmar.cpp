@@ -365,10 +365,10 @@ int SkZelmar::sumOkrTo0(int sum)
     return sum;
 }
 
-int SkZelmar::bonRounded(int amount, int total)
+int SkZelmar::bonRounded(int amount, int ceiling)
 {
     const int rounded = sumOkr(amount);
-    const int room = qMin(total, curChek ? curChek->dkDop1 : 0);
+    const int room = qMin(ceiling, curChek ? curChek->dkDop1 : 0);
     return room < rounded ? sumOkrTo0(room) : rounded;
 }
 

@@ -82,8 +82,9 @@ public:
     [[nodiscard]] int sumOkr(int sum);
     [[nodiscard]] int sumOkrTo0(int sum);
     // A bonus payment rounded, rounded down again when rounding up took it
-    // past the receipt's total or the card's balance.
-    [[nodiscard]] int bonRounded(int amount, int total);
+    // past the ceiling (the receipt's total, or the part of it the payment
+    // limit allows) or the card's balance.
+    [[nodiscard]] int bonRounded(int amount, int ceiling);
     // One item of a card layout; see SpravWgtBar::convWgtNC.
     [[nodiscard]] static int convWgtNC(const QString &text, int *pos, char *letter);
     // The gift chosen in the gift window.
@@ -221,6 +222,8 @@ public:
     // The most the receipt may pay by bonuses: the card's balance, the
     // receipt total and the limit of "ограничение оплаты бонусами".
     [[nodiscard]] int bonLimit(int wanted);
+    // The part of the receipt total bonuses may pay, whatever the balance.
+    [[nodiscard]] int bonCeiling();
     // Whether the current line takes part in the bonus payment.
     [[nodiscard]] bool tovTakesBon();
 

@@ -117,16 +117,18 @@ int SkZelmar::bonOplSum()
 
 int SkZelmar::bonLimit(int wanted)
 {
+    return qMax(qMin(qMin(wanted, curChek->dkDop1), bonCeiling()), 0);
+}
+
+int SkZelmar::bonCeiling()
+{
     const int total = curChek->itog;
     bool ok = false;
     const QString opt = getSkdBonOpt(QStringLiteral("ограничение оплаты бонусами(процент от сумы чека)"));
     int limitProc = TabDsr::strToInt(opt, BinFldDsr::PROCENT, &ok);
     if (!ok)
         limitProc = 5000;
-    int allowed = qMin(wanted, curChek->dkDop1);
-    allowed = qMin(allowed, total);
-    allowed = qMin(allowed, procOfSum(total, limitProc));
-    return qMax(allowed, 0);
+    return qMin(total, procOfSum(total, limitProc));
 }
 
 int SkZelmar::bonOpl(int payment, int sum)
@@ -145,7 +147,7 @@ int SkZelmar::bonOpl(int payment, int sum)
     curChek->tovReport();
     const int wanted = previous > 0 ? sum + previous : sum;
     vichChekBasSumPiBon(nullptr);
-    const int amount = bonRounded(qMin(bonLimit(wanted), sumBase), curChek->itog);
+    const int amount = bonRounded(qMin(bonLimit(wanted), sumBase), bonCeiling());
     if (amount > 0) {
         putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
         curChek->tovReport();
@@ -162,7 +164,7 @@ void SkZelmar::bonTestOpl()
         return;
     udalBonOpl();
     curChek->tovReport();
-    const int amount = bonRounded(bonLimit(a), curChek->itog);
+    const int amount = bonRounded(bonLimit(a), bonCeiling());
     if (amount > 0)
         putChekRec(jrn->creSum1Rec(QStringLiteral("OPLBON"), amount, 0));
     curChek->tovReport();

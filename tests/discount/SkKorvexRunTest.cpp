@@ -21,6 +21,25 @@ protected:
     int pct(int n) { return tovInt(n, j().tovSkdProc); }
     int kind(int n) { return tovInt(n, j().tovSkdTip); }
     int price(int n) { return tovInt(n, j().jtCena); }
+    // A manual receipt discount of 10.00 % over 100.00, 200.00 and 33.33
+    // (with a local bonus card when asked): its subtotal record shows 33.33.
+    void tenPercentOverThreeLines(bool bonusCard)
+    {
+        ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
+        fresh();
+        if (bonusCard)
+            card("BK", 1000, 1);
+        for (const auto &p : {std::make_pair("1", "100.00"), std::make_pair("2", "200.00"), std::make_pair("3", "33.33")})
+            line(item(p.first, p.second));
+        ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, -1), 0);
+        ASSERT_EQ(subtotal(), 3333);
+    }
+    // The discount of the subtotal record, 0 without one.
+    int subtotal()
+    {
+        QByteArray r = firstOf("SKDPI");
+        return r.isEmpty() ? 0 : static_cast<int>(TabDsr::int64FromRec(&r, j().piSkdSumma));
+    }
     // One scheme 1 and its automatic row of 10.00 % with the given fields.
     void scheme(const QStringList &avt, const char *byCard = "0")
     {
@@ -37,6 +56,23 @@ protected:
         for (const auto &c : changes)
             r[c.first] = c.second;
         return r;
+    }
+    // The link's delivery table of (barcode or code, price) rows.
+    void dostTable(const QList<std::tuple<const char *, const char *, const char *>> &list)
+    {
+        link.dostTovDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Доставка:товары"));
+        ASSERT_NE(link.dostTovDsr, nullptr);
+        link.dostTovFn = map.getBinFileName(QStringLiteral("Доп. учётная система/Tellor Korvex/"), QStringLiteral("Доставка:товары"));
+        ASSERT_GE(fk.setFileAttrIfNew(link.dostTovFn, link.dostTovDsr), 0);
+        QByteArray all;
+        for (const auto &row : list) {
+            QByteArray d = link.dostTovDsr->dfltRec;
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromLatin1(std::get<1>(row)), &d, link.dostTovDsr,
+                                          QString::fromUtf8(std::get<0>(row))));
+            ASSERT_TRUE(TabDsr::reprToRec(QString::fromLatin1(std::get<2>(row)), &d, link.dostTovDsr, QStringLiteral("цена")));
+            all += d;
+        }
+        ASSERT_TRUE(fk.setFile(link.dostTovFn, all));
     }
     KorvexDesk desk;
 };
@@ -166,6 +202,40 @@ TEST_F(SkKorvexRun, FixedDiscountByUnionMode)
     EXPECT_EQ(share(1), 5000);
 }
 
+// A fixed sum spread over lines that each round up (and one of a few
+// kopecks, a weighed or a packing line, last): no line gets less than
+// nothing or more than its sum, and the lines' shares are the sum.
+TEST_F(SkKorvexRun, AFixedSumSpreadGivesNoLineANegativeShare)
+{
+    ASSERT_EQ(start({{"Опции", "РазрешитьФиксированныеСкидки", "1"}}), 0);
+    const struct {
+        const char *sum;
+        QList<const char *> prices;
+    } cases[] = {
+        {"10.00", {"170.99", "124.07", "97.76", "0.28", "0.06"}},
+        {"1.00", {"188.21", "0.05", "1.99", "0.22", "131.05", "0.03"}},
+        {"0.02", {"1.50", "1.50", "1.50", "0.01"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sum);
+        rows("Фикс.скидки", {{"1", "Фикс", "1", "2", "0", "Сумма", "1", "0", "0", c.sum}});
+        fresh();
+        int code = 0;
+        for (const char *p : c.prices)
+            line(item(QByteArray::number(++code).constData(), p));
+        ASSERT_EQ(run(), 0);
+        int total = 0;
+        for (int n = 0; n < c.prices.size(); ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_GE(share(n), 0);
+            EXPECT_LE(share(n), tovInt(n, j().tovSumma));
+            total += share(n);
+        }
+        EXPECT_EQ(total, TabDsr::strToInt(QString::fromLatin1(c.sum), BinFldDsr::SUMMA, nullptr));
+        EXPECT_EQ(chek.sumTov - chek.itog, total);
+    }
+}
+
 TEST_F(SkKorvexRun, ManualDiscounts)
 {
     ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
@@ -228,6 +298,39 @@ TEST_F(SkKorvexRun, ManualDiscounts)
     EXPECT_EQ(chek.getChek(), before);
 }
 
+// A line's own discount given over its share of a receipt discount: the
+// subtotal record shows what the other lines keep (it kept the whole 33.33,
+// and the receipt printed 10.00 more discount than it gave).
+TEST_F(SkKorvexRun, ALineDiscountOverASpreadShareLeavesTheSubtotalRecordRight)
+{
+    tenPercentOverThreeLines(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(k->vichRuchSkd(&chek, 500, -1, -1, tovAt(1)), 0);
+    chek.tovReport();
+    EXPECT_EQ(kind(1), j().kopSKDTOV);
+    EXPECT_EQ(share(1), 1000);
+    EXPECT_EQ(subtotal(), 1333);
+    EXPECT_EQ(subtotal(), chek.skdPiTov);
+    EXPECT_EQ(chek.itog, 33333 - 1333 - 1000);
+    EXPECT_EQ(count("SKDPI"), 1);
+}
+
+// So with a bonus card, whose removal keeps the receipt's discounts, after a
+// line with its share is taken back.
+TEST_F(SkKorvexRun, ALineTakenBackWithABonusCardLeavesTheSubtotalRecordRight)
+{
+    tenPercentOverThreeLines(true);
+    if (HasFatalFailure())
+        return;
+    chek.remRec(tovAt(1));
+    k->udalSkdItg(&chek);
+    chek.tovReport();
+    EXPECT_EQ(subtotal(), 1333);
+    EXPECT_EQ(subtotal(), chek.skdPiTov);
+    EXPECT_EQ(chek.itog, 13333 - 1333);
+}
+
 TEST_F(SkKorvexRun, RemovalWithABonusCardKeepsTheSpreadDiscounts)
 {
     ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
@@ -245,16 +348,9 @@ TEST_F(SkKorvexRun, RemovalWithABonusCardKeepsTheSpreadDiscounts)
 TEST_F(SkKorvexRun, DeliveryReceipts)
 {
     ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
-    link.dostTovDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Доставка:товары"));
-    ASSERT_NE(link.dostTovDsr, nullptr);
-    link.dostTovFn = map.getBinFileName(QStringLiteral("Доп. учётная система/Tellor Korvex/"), QStringLiteral("Доставка:товары"));
-    ASSERT_GE(fk.setFileAttrIfNew(link.dostTovFn, link.dostTovDsr), 0);
-    QByteArray d1 = link.dostTovDsr->dfltRec, d2 = d1;
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("461"), &d1, link.dostTovDsr, QStringLiteral("штрихкод")));
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("80.00"), &d1, link.dostTovDsr, QStringLiteral("цена")));
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("463"), &d2, link.dostTovDsr, QStringLiteral("код")));
-    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("5.00"), &d2, link.dostTovDsr, QStringLiteral("цена")));
-    ASSERT_TRUE(fk.setFile(link.dostTovFn, d1 + d2));
+    dostTable({{"штрихкод", "461", "80.00"}, {"код", "463", "5.00"}});
+    if (HasFatalFailure())
+        return;
     fresh();
     card("DK", 500, 0);
     const QByteArray milk = item("1", "100.00"), bread = item("3", "30.00", "Хлеб"), tob = item("2", "150.00", "Табак");
@@ -283,4 +379,37 @@ TEST_F(SkKorvexRun, DeliveryReceipts)
     EXPECT_EQ(count("DOSTNOM"), 0);
     EXPECT_EQ(tovInt(0, j().tovSumma), 20000);
     EXPECT_EQ(price(0), 10000);
+}
+
+// A line's own discount, given before the receipt became a delivery, is
+// taken off with the spread ones: a delivery receipt takes no discounts, and
+// a sum taken from the former price would lie above a lower delivery price
+// (the line, and the receipt's total, below zero).
+TEST_F(SkKorvexRun, ADeliveryReceiptKeepsNoDiscountOfALine)
+{
+    ASSERT_EQ(start({{"Опции", "РазрешитьРучныеСкидки", "1"}}), 0);
+    dostTable({{"штрихкод", "461", "5.00"}});
+    if (HasFatalFailure())
+        return;
+    fresh();
+    line(item("1", "100.00"));
+    line(item("2", "40.00"));
+    ASSERT_EQ(k->vichRuchSkd(&chek, -1, 9000, -1, tovAt(0)), 0);
+    ASSERT_EQ(k->vichRuchSkd(&chek, 1000, -1, -1, tovAt(1)), 0);
+    ASSERT_EQ(share(0), 9000);
+    ASSERT_EQ(share(1), 400);
+    bool ok = false;
+    ASSERT_GE(chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false), 0);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(tovInt(0, j().tovSumma), 500);
+    EXPECT_EQ(tovInt(1, j().tovSumma), 4000);
+    for (int n : {0, 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(kind(n), 0);
+        EXPECT_EQ(share(n), 0);
+        EXPECT_EQ(pct(n), 0);
+    }
+    EXPECT_EQ(chek.skdTov, 0);
+    EXPECT_EQ(chek.itog, 4500);
 }

@@ -206,6 +206,32 @@ TEST_F(SkZelmarBon, RoundedPaymentStaysWithinTheBalance)
     }
 }
 
+// Nor past the payment limit: half of 601.25 is 300.63, and the whole
+// roubles rounded up from it would be 301.00. A payment rounded up within
+// the limit stays rounded up; so does it when the run recomputes it.
+TEST_F(SkZelmarBon, RoundedPaymentStaysWithinThePaymentLimit)
+{
+    bonus({});
+    z->okrZnak = 2;
+    z->okrTip = 0; // "1-4->0,5-9->10"
+    const struct {
+        int asked, paid;
+    } cases[] = {{100000, 30000}, {30063, 30000}, {29060, 29100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        chek.clear();
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        const int a = line(milk, 60125);
+        cardInChek("BK", 0, 500000);
+        ASSERT_EQ(z->virtOpl(&chek, 3, c.asked, &desk), 0);
+        EXPECT_EQ(chek.oplBon, c.paid);
+        EXPECT_EQ(share(a), c.paid);
+        ASSERT_EQ(z->vichAvtSkd(&chek, &desk, false), 0);
+        EXPECT_EQ(chek.oplBon, c.paid);
+        EXPECT_EQ(chek.itog, 60125 - c.paid);
+    }
+}
+
 // Spreading the payment: cumulative shares, a line keeps one rouble and one
 // that cannot takes none, tobacco takes none and does not count; the
 // payment is lowered to what was given.
