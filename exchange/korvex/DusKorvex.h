@@ -654,6 +654,9 @@ public:
     // Record counts of the load in progress.
     int cntTov = 0, cntGrp = 0, cntUpk = 0, cntAttr = 0, cntZpa = 0, cntPdc = 0, cntPrhKgt = 0,
         cntDostTov = 0, cntRekvOfd = 0;
+    // Packaging lines of the load, those the loader dropped included: a load
+    // that had some and left the work file empty clears no units.
+    int upkLines = 0;
     bool vesErrLogged = false;   // the heading of weight-code errors is in the log
     bool paramChanged = false;   // an option line of the load was stored
     // The discount system takes the extra directories.

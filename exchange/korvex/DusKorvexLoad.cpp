@@ -291,7 +291,7 @@ bool DusKorvex::getSpravLoc()
         }
         ++made;
     }
-    cntTov = cntGrp = cntUpk = cntAttr = cntZpa = cntPdc = cntPrhKgt = cntDostTov = cntRekvOfd = 0;
+    cntTov = cntGrp = cntUpk = cntAttr = cntZpa = cntPdc = cntPrhKgt = cntDostTov = cntRekvOfd = upkLines = 0;
     paramChanged = false;
     const struct {
         const char *id;
@@ -429,6 +429,7 @@ void DusKorvex::dispatchLine(const QString &line, int lineNo)
         break;
     case lkUpk:
         upkToTs(line, lineNo);
+        ++upkLines;
         break;
     case lkKas:
         kasToTs(line, lineNo);

@@ -423,6 +423,39 @@ TEST_F(KorvexRpl, AWorkFileThatDoesNotOpenLeavesTheDirectory)
     }
 }
 
+// A load whose every line of a directory fails to convert, in the loader or
+// in the table, is a damaged file, not the back office's clear (that is a
+// load with no such lines): the directory a load replaces whole keeps what
+// it had, and the load says why.
+TEST_F(KorvexRpl, ALoadOfNoGoodLineOfADirectoryLeavesItWhole)
+{
+    const QString base = QStringLiteral("##@@&&\n#\n<goods_attr id=\"11\" attr_id=\"22\">200</goods_attr>\n"
+                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n#11;4600000000028;;Батон;45.00;;;;;2\n");
+    const struct {
+        const char *what;
+        QString fn;
+        const char *head, *lines;
+    } cases[] = {
+        {"Справочник единиц измерения", dk.edIzmFn, "$$$CLR", "#x2;4600000000042;;Пакет;5.00;;;;;1\n#x3;4600000000059;;Кулёк;2.00;;;;;1\n"},
+        {"Справочник единиц измерения", dk.edIzmFn, "$$$CLR", "#12;4600000000042;;Пакет\n"},
+        {"Справочник алкоголя", dk.alkFn, "$$$CLR", "<goods_attr id=\"11\" attr_id=\"22\">300\n"},
+        {"Справочник запрета продажи алкоголя", dk.zpaFn, "$$$CLR", "`bx;Плохо;1;0;999;;;25.00;08.00;0;\n"},
+        {"Справочник запрета продажи алкоголя", dk.zpaFn, "$$$CLR", "`b2;День\n"},
+        {"Справочник диск. карт", skdFn("dkn"), "$$$CLR NO_TOV DIS_C", "%779;Третья;Чек;x;1;0;;;;;;;;\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines);
+        ASSERT_TRUE(loadText(base)) << dk.getLastMsg().toStdString() << errText().toStdString();
+        const QString before = rows(c.fn);
+        ASSERT_FALSE(before.isEmpty());
+        EXPECT_FALSE(loadText(QStringLiteral("##@@&&%1\n#\n").arg(QString::fromUtf8(c.head)) + QString::fromUtf8(c.lines)));
+        const QString said = QString::fromUtf8(c.what) + QStringLiteral(": ни одна строка не преобразована, справочник не изменён.");
+        EXPECT_TRUE(dk.getMsgText().contains(said)) << dk.getMsgText().toStdString();
+        EXPECT_TRUE(errText().contains(said)) << errText().toStdString();
+        EXPECT_EQ(rows(c.fn), before);
+    }
+}
+
 TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)
 {
     const QByteArray before = readBytes(fk.getFullName(kas.kasFn));
