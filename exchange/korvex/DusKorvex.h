@@ -1254,6 +1254,11 @@ private:
     // Buffered: a load writes a line per record, flushed when it closes.
     QHash<QString, QTextStream*> workTs;
     TextStream* errTs = nullptr;          // the load's error file while loading
+    // A text of this load that its error file did not take: the file no
+    // longer tells the back office every error, nor "no errors".
+    bool errFileCut = false;
+    // The operator and the log told of a cut error file.
+    void tellErrFileCut();
     OperationProgress* rptWin = nullptr;  // the report window while shown
     QByteArray lastRecs;        // unit rows of the last lookup
     int lastCnt = 0;

@@ -4,6 +4,7 @@
 
 #include "support/FailingFs.h"
 
+#include "common/SysLog.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/BinFldDsr.h"
@@ -454,6 +455,46 @@ TEST_F(KorvexRpl, ALoadOfNoGoodLineOfADirectoryLeavesItWhole)
         EXPECT_TRUE(errText().contains(said)) << errText().toStdString();
         EXPECT_EQ(rows(c.fn), before);
     }
+}
+
+// The disk stops taking the load's error file after its heading: the file
+// no longer tells the back office what failed, nor that nothing did, so it
+// is not taken for an error file of no errors, and the operator and the log
+// are told. A load that did its work still succeeds.
+TEST_F(KorvexRpl, AnErrorFileTheDiskCutIsTold)
+{
+    const struct {
+        const char *where;
+        const char *lines;
+        bool result;
+    } cases[] = {
+        {"an error of the walk", "*звёздочка\n", true},
+        {"a replacement's report", "#x2;4600000000042;;Пакет;5.00;;;;;1\n", false},
+        {"the text of no errors", "", true},
+    };
+    SysLog::flLoadMsg = true;
+    const QString said = QStringLiteral("Файл ошибок загрузки <%1> записан не полностью.").arg(dk.errFilePath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        SysLog::loadMsgList.clear();
+        bool ok = !c.result;
+        {
+            FileStopsMidWrite stop(dk.errFilePath(), quint64(cp1251Of(QStringLiteral("Дата загрузки 05-03-26 09:07\r\n")).size()));
+            ASSERT_TRUE(stop.ready());
+            ok = loadText(QStringLiteral("##@@&&\n#\n") + tov("13", "4600000000013", "Соль", "9.00") + QStringLiteral("\n")
+                          + QString::fromUtf8(c.lines));
+        }
+        EXPECT_EQ(ok, c.result) << dk.getMsgText().toStdString();
+        EXPECT_EQ(rowList(st.tovFn).size(), 3) << "the goods are loaded";
+        EXPECT_TRUE(dk.getMsgText().contains(said)) << dk.getMsgText().toStdString();
+        EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+        EXPECT_TRUE(SysLog::loadMsgList.contains(QStringLiteral("Tellor Korvex. ") + said))
+            << SysLog::loadMsgList.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QFile::exists(dk.errFilePath()));
+    }
+    // a whole error file tells nothing of the kind
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n*звёздочка\n")));
+    EXPECT_FALSE(dk.getMsgText().contains(QStringLiteral("записан не полностью"))) << dk.getMsgText().toStdString();
 }
 
 TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)
