@@ -657,6 +657,11 @@ public:
     // Packaging lines of the load, those the loader dropped included: a load
     // that had some and left the work file empty clears no units.
     int upkLines = 0;
+    // Goods and group lines the loader dropped: a load all of whose goods
+    // and group lines it dropped clears neither.
+    int tovGrpBad = 0;
+    // The goods and groups of a clear are kept: every such line was dropped.
+    [[nodiscard]] bool tovGrpAllBad(const QString& what);
     bool vesErrLogged = false;   // the heading of weight-code errors is in the log
     bool paramChanged = false;   // an option line of the load was stored
     // The discount system takes the extra directories.

@@ -320,7 +320,7 @@ bool DusKorvex::getSpravLoc()
         }
         ++made;
     }
-    cntTov = cntGrp = cntUpk = cntAttr = cntZpa = cntPdc = cntPrhKgt = cntDostTov = cntRekvOfd = upkLines = 0;
+    cntTov = cntGrp = cntUpk = cntAttr = cntZpa = cntPdc = cntPrhKgt = cntDostTov = cntRekvOfd = upkLines = tovGrpBad = 0;
     paramChanged = false;
     const struct {
         const char *id;

@@ -213,12 +213,24 @@ void DusKorvex::errFileToLoad(const QString &errFile, const QString &title)
 
 // ---- Goods and groups ----
 
+bool DusKorvex::tovGrpAllBad(const QString &what)
+{
+    if (cntTov > 0 || cntGrp > 0 || tovGrpBad == 0)
+        return false;
+    const QString m = noneConverted(what);
+    lastMsg(1, m);
+    copyMsgToErrFile(m);
+    return true;
+}
+
 bool DusKorvex::setSpravTov()
 {
     const QString txt = workPath(QStringLiteral("tvr"));
     const QString bin = workDir + QStringLiteral("/tmp.dbt");
     const QString err = workDir + QStringLiteral("/tmptvr.err");
     if (!spravtov)
+        return false;
+    if (cmd.clr && !cmd.noTov && fileEmpty(txt) && tovGrpAllBad(QStringLiteral("Справочник товаров")))
         return false;
     SysLog::logText(QStringLiteral("Преобразование справочника товаров"));
     progress(QStringLiteral("Справочник товаров: преобразование"), 0, 1);
@@ -278,6 +290,8 @@ int DusKorvex::setSpravGrp()
         return 0;
     if (fileEmpty(txt)) {
         if (cmd.clr && !cmd.noTov && spravtov->getGrpSize() > 0) {
+            if (tovGrpAllBad(QStringLiteral("Справочник групп")))
+                return 0;
             SysLog::logText(QStringLiteral("Очистка справочника групп"));
             if (spravtov->clrSprGrp()) {
                 lastMsg(0, QStringLiteral("Справочник групп очищен."));

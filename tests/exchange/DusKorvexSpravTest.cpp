@@ -431,7 +431,8 @@ TEST_F(KorvexRpl, AWorkFileThatDoesNotOpenLeavesTheDirectory)
 TEST_F(KorvexRpl, ALoadOfNoGoodLineOfADirectoryLeavesItWhole)
 {
     const QString base = QStringLiteral("##@@&&\n#\n<goods_attr id=\"11\" attr_id=\"22\">200</goods_attr>\n"
-                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n#11;4600000000028;;Батон;45.00;;;;;2\n");
+                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n#11;4600000000028;;Батон;45.00;;;;;2\n")
+                         + tov("11", "4600000000011", "Хлеб", "30.00") + QStringLiteral("\n7;;Выпечка;;;;;;;;;;;;;;0\n");
     const struct {
         const char *what;
         QString fn;
@@ -443,6 +444,8 @@ TEST_F(KorvexRpl, ALoadOfNoGoodLineOfADirectoryLeavesItWhole)
         {"Справочник запрета продажи алкоголя", dk.zpaFn, "$$$CLR", "`bx;Плохо;1;0;999;;;25.00;08.00;0;\n"},
         {"Справочник запрета продажи алкоголя", dk.zpaFn, "$$$CLR", "`b2;День\n"},
         {"Справочник диск. карт", skdFn("dkn"), "$$$CLR NO_TOV DIS_C", "%779;Третья;Чек;x;1;0;;;;;;;;\n"},
+        {"Справочник товаров", st.tovFn, "$$$CLR", "13;4600000000013\n14;;Соль\n"},
+        {"Справочник групп", st.grpFn, "$$$CLR", "8;;Молочное;;;;;;;;;;;;;;2\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
