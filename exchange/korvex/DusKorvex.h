@@ -432,6 +432,9 @@ public:
     [[nodiscard]] int luGetSprav(const QString& src);
     // The folder's error file and the load-file action after a single load.
     [[nodiscard]] bool luLdFileExec();
+    // The flag of a load removed after it; false with the message when it
+    // stays.
+    [[nodiscard]] bool loadFlagGone(const QString& flag);
     // The folder's error file of a load replaced by the loader's errors:
     // removed, and written anew when the loader wrote any.
     [[nodiscard]] bool putLoadErrFile(const QString &path);
