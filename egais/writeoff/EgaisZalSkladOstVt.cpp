@@ -106,7 +106,9 @@ int EgaisZalSkladOst::alkVskrTariPoz(bool beer, const QString &barcode, const QS
     vtMrkFfn = vtDir + vtPref + QStringLiteral("_mrk_") + barcode + QStringLiteral(".bin");
     const QString lsn = vtDir + vtPref + QStringLiteral(".lsn");
     if (kept) {
-        QFile::remove(lsn);
+        // the marker is written whole over the one the numbering made: the
+        // shift's numbering never goes without it, not even when a file of
+        // the opening fails below
         for (const auto &f : {qMakePair(vtBarFfn, barcode), qMakePair(vtMrkFfn, marka), qMakePair(lsn, QString())}) {
             if (!writeUtf8(f.first, f.second)) {
                 lastMsg(1, EgaisGlob::wrErrText(f.first));

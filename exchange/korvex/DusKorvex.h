@@ -432,6 +432,9 @@ public:
     [[nodiscard]] int luGetSprav(const QString& src);
     // The folder's error file and the load-file action after a single load.
     [[nodiscard]] bool luLdFileExec();
+    // The flag of a load removed after it; false with the message when it
+    // stays.
+    [[nodiscard]] bool loadFlagGone(const QString& flag);
     // The folder's error file of a load replaced by the loader's errors:
     // removed, and written anew when the loader wrote any.
     [[nodiscard]] bool putLoadErrFile(const QString &path);
@@ -654,6 +657,14 @@ public:
     // Record counts of the load in progress.
     int cntTov = 0, cntGrp = 0, cntUpk = 0, cntAttr = 0, cntZpa = 0, cntPdc = 0, cntPrhKgt = 0,
         cntDostTov = 0, cntRekvOfd = 0;
+    // Packaging lines of the load, those the loader dropped included: a load
+    // that had some and left the work file empty clears no units.
+    int upkLines = 0;
+    // Goods and group lines the loader dropped: a load all of whose goods
+    // and group lines it dropped clears neither.
+    int tovGrpBad = 0;
+    // The goods and groups of a clear are kept: every such line was dropped.
+    [[nodiscard]] bool tovGrpAllBad(const QString& what);
     bool vesErrLogged = false;   // the heading of weight-code errors is in the log
     bool paramChanged = false;   // an option line of the load was stored
     // The discount system takes the extra directories.
@@ -1251,6 +1262,11 @@ private:
     // Buffered: a load writes a line per record, flushed when it closes.
     QHash<QString, QTextStream*> workTs;
     TextStream* errTs = nullptr;          // the load's error file while loading
+    // A text of this load that its error file did not take: the file no
+    // longer tells the back office every error, nor "no errors".
+    bool errFileCut = false;
+    // The operator and the log told of a cut error file.
+    void tellErrFileCut();
     OperationProgress* rptWin = nullptr;  // the report window while shown
     QByteArray lastRecs;        // unit rows of the last lookup
     int lastCnt = 0;

@@ -170,6 +170,7 @@ void DusKorvex::tovGrpBytes(const QByteArray &line, int n)
     const QByteArray kind = nf >= 17 ? field(16) : QByteArray();
     if (nf < 17 || (kind != "0" && kind != "1")) {
         errOut(structErrText(fnLoad, n));
+        ++tovGrpBad;
         return;
     }
     if (kind == "0") {

@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -380,18 +379,9 @@ int DusKorvex::ostToBin()
         return 1;
     }
     in.close();
-    // the new table whole beside the old one, then put in its place
-    const QString fresh = ostBinFn + QStringLiteral(".new");
-    QFile out(fresh);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(recs) != recs.size() || !out.flush()) {
-        out.close();
-        QFile::remove(fresh);
-        lastMsg(102, tr("Не открыт файл остатков <%1>.").arg(ostBinFn));
-        return 1;
-    }
-    out.close();
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(ostBinFn).constData()) != 0) {
-        QFile::remove(fresh);
+    // the new table whole on the disk beside the old one, then put in its
+    // place: a power cut leaves the old rests or the new
+    if (!saveFileWhole(ostBinFn, recs)) {
         lastMsg(102, tr("Не открыт файл остатков <%1>.").arg(ostBinFn));
         return 1;
     }

@@ -179,25 +179,53 @@ bool DusKorvex::creSpravFile(QFile *file, const QString &kind)
 void DusKorvex::copyMsgToErrFile(const QString &text)
 {
     QFile f(errFilePath());
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        errFileCut = true;
         return;
+    }
     TextStream ts(&f, 1);
     ts.writeTextCrLf(text);
+    if (ts.status() != QTextStream::Ok)
+        errFileCut = true;
 }
 
 void DusKorvex::copyToErrFile(const QString &fileName, const QString &title, int codePage)
 {
     QFile f(errFilePath());
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        errFileCut = true;
         return;
+    }
     TextStream ts(&f, 1);
     ts.writeTextCrLf(title);
     QFile src(fileName);
-    if (fileName.isEmpty() || src.size() == 0 || !src.open(QIODevice::ReadOnly))
+    if (fileName.isEmpty() || src.size() == 0) {
+        if (ts.status() != QTextStream::Ok)
+            errFileCut = true;
         return;
-    TextStream in(&src, codePage);
-    while (!in.atEnd())
-        ts.writeTextCrLf(in.readLine());
+    }
+    // a report that cannot be read is missing from the error file as much
+    // as one the file did not take
+    bool whole = src.open(QIODevice::ReadOnly);
+    if (whole) {
+        TextStream in(&src, codePage);
+        while (!in.atEnd())
+            ts.writeTextCrLf(in.readLine());
+        whole = !in.readFailed();
+    }
+    if (!whole || ts.status() != QTextStream::Ok)
+        errFileCut = true;
+}
+
+void DusKorvex::tellErrFileCut()
+{
+    if (!errFileCut)
+        return;
+    const QString m = QStringLiteral("Файл ошибок загрузки <%1> записан не полностью.").arg(errFilePath());
+    lastMsg(102, m);
+    // a load of the watcher or the FTP worker has no one watching its messages
+    if (!isDkvProtokol())
+        SysLog::logErrT(QStringLiteral("Tellor Korvex. ") + m);
 }
 
 namespace {
@@ -237,6 +265,7 @@ bool DusKorvex::getSpravLoc()
     if (workDir.isEmpty())
         workDir = getTmpDir();
     vesErrLogged = false;
+    errFileCut = false;
     const QString rpfPath = workDir + QStringLiteral("/tmp_rpf.txt");
     // the load file may lie on foreign ground: a plain file of one link
     // only, never a pipe that would hold the load
@@ -291,7 +320,7 @@ bool DusKorvex::getSpravLoc()
         }
         ++made;
     }
-    cntTov = cntGrp = cntUpk = cntAttr = cntZpa = cntPdc = cntPrhKgt = cntDostTov = cntRekvOfd = 0;
+    cntTov = cntGrp = cntUpk = cntAttr = cntZpa = cntPdc = cntPrhKgt = cntDostTov = cntRekvOfd = upkLines = tovGrpBad = 0;
     paramChanged = false;
     const struct {
         const char *id;
@@ -381,7 +410,8 @@ bool DusKorvex::getSpravLoc()
         valid = false;
         result = false;
     }
-    errs.flush();
+    if (errs.status() != QTextStream::Ok)
+        errFileCut = true;
     if (!rpf.flush() || rpfCut) {
         if (valid)
             lastMsg(102, QStringLiteral("Не записан файл замены <%1>.").arg(rpfPath));
@@ -402,6 +432,7 @@ bool DusKorvex::getSpravLoc()
         QFile::remove(rpfPath);
         for (const char *id : {"tvr", "grp", "upk", "kas", "ves", "pdc"})
             QFile::remove(workPath(QString::fromLatin1(id)));
+        tellErrFileCut();
         return result;
     }
     return applyLoad(cp1251Len(head));
@@ -429,6 +460,7 @@ void DusKorvex::dispatchLine(const QString &line, int lineNo)
         break;
     case lkUpk:
         upkToTs(line, lineNo);
+        ++upkLines;
         break;
     case lkKas:
         kasToTs(line, lineNo);
@@ -559,7 +591,8 @@ bool DusKorvex::applyLoad(qint64 headLen)
     }
     for (const char *id : {"tvr", "upk", "kas", "ves"})
         QFile::remove(workPath(QString::fromLatin1(id)));
-    if (QFileInfo(errFilePath()).size() == headLen) {
+    // a file that did not take an error is no report of none
+    if (!errFileCut && QFileInfo(errFilePath()).size() == headLen) {
         if (alwaysErrFile) {
             const QString text = fileKesh && !obmFn.isEmpty()
                                      ? fileKesh->getReprFromFile(obmFn, 0, QStringLiteral("сообщение об отсутствии ошибок"),
@@ -570,6 +603,7 @@ bool DusKorvex::applyLoad(qint64 headLen)
             QFile::remove(errFilePath());
         }
     }
+    tellErrFileCut();
     if (skidka) {
         // a discount directory the engine did not take stays as it was: said
         // by name, and the load is not whole

@@ -37,6 +37,13 @@ bool fileEmpty(const QString &path)
     return QFileInfo(path).size() <= 0;
 }
 
+// A work file with lines none of which converted is a damaged file, not
+// the back office's clear (that is an empty work file): the directory stays.
+QString noneConverted(const QString &what)
+{
+    return QStringLiteral("%1: ни одна строка не преобразована, справочник не изменён.").arg(what);
+}
+
 int capacityFor(qint64 size)
 {
     const qint64 c = size * 2 + size / 2 + 1024;
@@ -206,12 +213,24 @@ void DusKorvex::errFileToLoad(const QString &errFile, const QString &title)
 
 // ---- Goods and groups ----
 
+bool DusKorvex::tovGrpAllBad(const QString &what)
+{
+    if (cntTov > 0 || cntGrp > 0 || tovGrpBad == 0)
+        return false;
+    const QString m = noneConverted(what);
+    lastMsg(1, m);
+    copyMsgToErrFile(m);
+    return true;
+}
+
 bool DusKorvex::setSpravTov()
 {
     const QString txt = workPath(QStringLiteral("tvr"));
     const QString bin = workDir + QStringLiteral("/tmp.dbt");
     const QString err = workDir + QStringLiteral("/tmptvr.err");
     if (!spravtov)
+        return false;
+    if (cmd.clr && !cmd.noTov && fileEmpty(txt) && tovGrpAllBad(QStringLiteral("Справочник товаров")))
         return false;
     SysLog::logText(QStringLiteral("Преобразование справочника товаров"));
     progress(QStringLiteral("Справочник товаров: преобразование"), 0, 1);
@@ -271,6 +290,8 @@ int DusKorvex::setSpravGrp()
         return 0;
     if (fileEmpty(txt)) {
         if (cmd.clr && !cmd.noTov && spravtov->getGrpSize() > 0) {
+            if (tovGrpAllBad(QStringLiteral("Справочник групп")))
+                return 0;
             SysLog::logText(QStringLiteral("Очистка справочника групп"));
             if (spravtov->clrSprGrp()) {
                 lastMsg(0, QStringLiteral("Справочник групп очищен."));
@@ -578,6 +599,12 @@ int DusKorvex::setSpravUpk()
             return 1;
         if (getRowsOfFile(tabPath(edIzmFn), edIzmDsr ? edIzmDsr->recLen : 1) <= 0)
             return 1;
+        if (upkLines > 0) {
+            const QString m = noneConverted(QStringLiteral("Справочник единиц измерения"));
+            lastMsg(1, m);
+            copyMsgToErrFile(m);
+            return 0;
+        }
         SysLog::logText(QStringLiteral("Очистка справочника единиц измерения"));
         if (clrSpravUpk()) {
             lastMsg(0, QStringLiteral("Справочник единиц измерения очищен."));
@@ -633,11 +660,17 @@ int DusKorvex::setSpravUpk()
             errFileToLoad(err, title);
             return 0;
         }
-        SysLog::logText(QStringLiteral("Замена справочника единиц измерения"));
-        ok = putTable(edIzmFn, recs, bak);
-        if (!ok) {
-            badText = QStringLiteral("Справочник единиц измерения: ошибка замены.");
+        if (!conv && recs.isEmpty()) {
+            ok = false;
+            badText = noneConverted(QStringLiteral("Справочник единиц измерения"));
             lastMsg(1, badText);
+        } else {
+            SysLog::logText(QStringLiteral("Замена справочника единиц измерения"));
+            ok = putTable(edIzmFn, recs, bak);
+            if (!ok) {
+                badText = QStringLiteral("Справочник единиц измерения: ошибка замены.");
+                lastMsg(1, badText);
+            }
         }
     } else if (!recs.isEmpty()) {
         int mode = 1;
@@ -748,6 +781,8 @@ int DusKorvex::setSpravSkd(const QString &id, const QString &title, BinTabDsr *l
             errFileToLoad(err, title);
             return 0;
         }
+        if (!conv && recs.isEmpty())
+            return failNow(noneConverted(title), 1);
         if (!putTable(tabFn, recs, bak))
             return failNow(QStringLiteral("%1: ошибка добавления.").arg(title), 1);
     } else {
@@ -792,6 +827,12 @@ int DusKorvex::setSpravAlk(bool zpa)
     if (fileEmpty(txt)) {
         if (!cmd.clr || cmd.noTov || getRowsOfFile(tabPath(fn), dsr->recLen) <= 0)
             return 1;
+        if ((zpa ? cntZpa : cntAttr) > 0) {
+            const QString m = noneConverted(what);
+            lastMsg(1, m);
+            copyMsgToErrFile(m);
+            return 0;
+        }
         const bool cleared = putTable(fn, QByteArray(), bak);
         if (!zpa)
             reloadAlk();
@@ -834,6 +875,9 @@ int DusKorvex::setSpravAlk(bool zpa)
     } else if (cmd.clr && !cmd.noTov) {
         if (wholeCancelled(what)) {
             ok = false;
+        } else if (!conv && recs.isEmpty()) {
+            ok = false;
+            badText = noneConverted(what);
         } else {
             ok = putTable(fn, recs, bak);
             if (!ok)

@@ -181,10 +181,10 @@ int DusKorvex::luGetSprav(const QString &src)
                 // an entry's errors never come from the entry before it
                 QFile::remove(errFilePath());
                 const bool ok = getSpravLoc();
-                static_cast<void>(remFile(rabDir + QLatin1Char('/') + flags.at(i))); // a flag left makes the entry load again, as one not loaded
+                const bool flagGone = loadFlagGone(rabDir + QLatin1Char('/') + flags.at(i));
                 // the back office learns from the entry's error file what failed
                 const bool errWritten = putLoadErrFile(rabDir + QLatin1Char('/') + errs.at(i));
-                all = all && ok && errWritten;
+                all = all && ok && flagGone && errWritten;
             }
             rez = all ? 0 : 1;
         }
@@ -194,14 +194,23 @@ int DusKorvex::luGetSprav(const QString &src)
     } else {
         const bool ok = getSpravLoc();
         const bool act = luLdFileExec();
-        if (!rabFlagFile.isEmpty())
-            static_cast<void>(remFile(rabFlagFile)); // a flag left makes the load run again, as one not loaded
-        rez = ok && act ? 0 : 1;
+        const bool flagGone = rabFlagFile.isEmpty() || loadFlagGone(rabFlagFile);
+        rez = ok && act && flagGone ? 0 : 1;
     }
     if (usb)
         umountUsb();
     emit snEndProcDev(title);
     return rez;
+}
+
+bool DusKorvex::loadFlagGone(const QString &flag)
+{
+    if (remFile(flag))
+        return true;
+    // the flag left makes the same file load again at the next pass, its
+    // quantities added once more
+    lastMsg(102, tr("Загрузка: не удалён флаг <%1>, файл будет загружен повторно.").arg(flag));
+    return false;
 }
 
 bool DusKorvex::putLoadErrFile(const QString &path)

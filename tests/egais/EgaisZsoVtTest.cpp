@@ -206,6 +206,29 @@ TEST_F(EgaisZsoVtTest, TheBottlesBarcodeAndMarkAreOnTheDisk)
     EXPECT_EQ(zso.alkVtGetMarka(pref), QStringLiteral("MARK-R3"));
 }
 
+// An opening whose bottle file cannot be written keeps the numbering's
+// marker: the act moved to the archive afterwards keeps its number to
+// itself, and the next opening does not take it again (its archive copy
+// would go over the first's).
+TEST_F(EgaisZsoVtTest, AnOpeningNotKeptLeavesTheNumberingItsMarker)
+{
+    utmUp();
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-3</url><sign/><ver/></A>"));
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    QString kvit, pref;
+    {
+        FailingPath bar(zso.vtDir + QStringLiteral("v0012_0001_bar.bin"), FsFailure::FolderInPlace);
+        ASSERT_TRUE(bar.ready());
+        EXPECT_EQ(open("4600000000011", "MARK-R3", &kvit, &pref), 1);
+    }
+    EXPECT_TRUE(zso.getLastMsg().contains(u("Вскрытие тары v0012_0001 не зафиксировано."))) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(zso.vtDir + QStringLiteral("v0012_0001.lsn")));
+    EXPECT_TRUE(posts().isEmpty());
+    ASSERT_EQ(zso.alkVtAktToArhPref(QStringLiteral("v0012_0001")), 0) << zso.getLastMsg().toStdString();
+    ASSERT_EQ(open("4600000000011", "MARK-R3", &kvit, &pref), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(pref, QStringLiteral("v0012_0002"));
+}
+
 TEST_F(EgaisZsoVtTest, TheTicketsOfAnAct)
 {
     const QString pref = QStringLiteral("v0012_0001");

@@ -9,6 +9,7 @@
 #include "marking/KtnPrd.h"
 #include "net/FtpServerProc.h"
 #include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 
 #include <QSignalSpy>
 
@@ -300,6 +301,18 @@ TEST_F(KorvexRpt, StockRestsConvertedAndAFailedReadKeepsThem)
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
     EXPECT_EQ(rowList(dk.ostBinFn), rest) << "the previous table stays";
+
+    // The new table is on the disk before it takes its name: a power cut
+    // leaves the old rests or the new, never a table of nothing.
+    {
+        FsyncLog log;
+        ASSERT_EQ(dk.ostToBin(), 0) << dk.getLastMsg().toStdString();
+        const QStringList steps = log.steps();
+        EXPECT_TRUE(FsyncLog::replacedDurably(steps, QFileInfo(dk.ostBinFn).canonicalFilePath()))
+            << steps.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(rowList(dk.ostBinFn), (QStringList{QStringLiteral("7;Хлеб;3.000"), QStringLiteral("8;Соль;4.000"),
+                                                 QStringLiteral("9;Сыр;5.000")}));
 }
 
 TEST_F(KorvexRptFtp, StockRestsFetchedFromTheLoadFolder)

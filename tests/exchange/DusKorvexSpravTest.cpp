@@ -4,6 +4,7 @@
 
 #include "support/FailingFs.h"
 
+#include "common/SysLog.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/BinFldDsr.h"
@@ -421,6 +422,82 @@ TEST_F(KorvexRpl, AWorkFileThatDoesNotOpenLeavesTheDirectory)
         EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("Не открыт файл"))) << dk.getMsgText().toStdString();
         EXPECT_EQ(rows(c.fn), before);
     }
+}
+
+// A load whose every line of a directory fails to convert, in the loader or
+// in the table, is a damaged file, not the back office's clear (that is a
+// load with no such lines): the directory a load replaces whole keeps what
+// it had, and the load says why.
+TEST_F(KorvexRpl, ALoadOfNoGoodLineOfADirectoryLeavesItWhole)
+{
+    const QString base = QStringLiteral("##@@&&\n#\n<goods_attr id=\"11\" attr_id=\"22\">200</goods_attr>\n"
+                                        "`b1;Ночь;1;0;999;;;23.00;08.00;0;\n#11;4600000000028;;Батон;45.00;;;;;2\n")
+                         + tov("11", "4600000000011", "Хлеб", "30.00") + QStringLiteral("\n7;;Выпечка;;;;;;;;;;;;;;0\n");
+    const struct {
+        const char *what;
+        QString fn;
+        const char *head, *lines;
+    } cases[] = {
+        {"Справочник единиц измерения", dk.edIzmFn, "$$$CLR", "#x2;4600000000042;;Пакет;5.00;;;;;1\n#x3;4600000000059;;Кулёк;2.00;;;;;1\n"},
+        {"Справочник единиц измерения", dk.edIzmFn, "$$$CLR", "#12;4600000000042;;Пакет\n"},
+        {"Справочник алкоголя", dk.alkFn, "$$$CLR", "<goods_attr id=\"11\" attr_id=\"22\">300\n"},
+        {"Справочник запрета продажи алкоголя", dk.zpaFn, "$$$CLR", "`bx;Плохо;1;0;999;;;25.00;08.00;0;\n"},
+        {"Справочник запрета продажи алкоголя", dk.zpaFn, "$$$CLR", "`b2;День\n"},
+        {"Справочник диск. карт", skdFn("dkn"), "$$$CLR NO_TOV DIS_C", "%779;Третья;Чек;x;1;0;;;;;;;;\n"},
+        {"Справочник товаров", st.tovFn, "$$$CLR", "13;4600000000013\n14;;Соль\n"},
+        {"Справочник групп", st.grpFn, "$$$CLR", "8;;Молочное;;;;;;;;;;;;;;2\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines);
+        ASSERT_TRUE(loadText(base)) << dk.getLastMsg().toStdString() << errText().toStdString();
+        const QString before = rows(c.fn);
+        ASSERT_FALSE(before.isEmpty());
+        EXPECT_FALSE(loadText(QStringLiteral("##@@&&%1\n#\n").arg(QString::fromUtf8(c.head)) + QString::fromUtf8(c.lines)));
+        const QString said = QString::fromUtf8(c.what) + QStringLiteral(": ни одна строка не преобразована, справочник не изменён.");
+        EXPECT_TRUE(dk.getMsgText().contains(said)) << dk.getMsgText().toStdString();
+        EXPECT_TRUE(errText().contains(said)) << errText().toStdString();
+        EXPECT_EQ(rows(c.fn), before);
+    }
+}
+
+// The disk stops taking the load's error file after its heading: the file
+// no longer tells the back office what failed, nor that nothing did, so it
+// is not taken for an error file of no errors, and the operator and the log
+// are told. A load that did its work still succeeds.
+TEST_F(KorvexRpl, AnErrorFileTheDiskCutIsTold)
+{
+    const struct {
+        const char *where;
+        const char *lines;
+        bool result;
+    } cases[] = {
+        {"an error of the walk", "*звёздочка\n", true},
+        {"a replacement's report", "#x2;4600000000042;;Пакет;5.00;;;;;1\n", false},
+        {"the text of no errors", "", true},
+    };
+    SysLog::flLoadMsg = true;
+    const QString said = QStringLiteral("Файл ошибок загрузки <%1> записан не полностью.").arg(dk.errFilePath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        SysLog::loadMsgList.clear();
+        bool ok = !c.result;
+        {
+            FileStopsMidWrite stop(dk.errFilePath(), quint64(cp1251Of(QStringLiteral("Дата загрузки 05-03-26 09:07\r\n")).size()));
+            ASSERT_TRUE(stop.ready());
+            ok = loadText(QStringLiteral("##@@&&\n#\n") + tov("13", "4600000000013", "Соль", "9.00") + QStringLiteral("\n")
+                          + QString::fromUtf8(c.lines));
+        }
+        EXPECT_EQ(ok, c.result) << dk.getMsgText().toStdString();
+        EXPECT_EQ(rowList(st.tovFn).size(), 3) << "the goods are loaded";
+        EXPECT_TRUE(dk.getMsgText().contains(said)) << dk.getMsgText().toStdString();
+        EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+        EXPECT_TRUE(SysLog::loadMsgList.contains(QStringLiteral("Tellor Korvex. ") + said))
+            << SysLog::loadMsgList.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QFile::exists(dk.errFilePath()));
+    }
+    // a whole error file tells nothing of the kind
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n*звёздочка\n")));
+    EXPECT_FALSE(dk.getMsgText().contains(QStringLiteral("записан не полностью"))) << dk.getMsgText().toStdString();
 }
 
 TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)

@@ -2,6 +2,8 @@
 // (a recording runner mounts it) and an FTP server on the loopback.
 #include "KorvexEnv.h"
 
+#include "support/FailingFs.h"
+
 #include "MDeviceFiles.h"
 #include "net/Obmen.h"
 #include "net/FtpServerProc.h"
@@ -122,6 +124,47 @@ TEST_F(KorvexSrc, FolderLoadsWithTheirFlagAndAction)
     EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), 0);
     EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("уже обработан"))) << dk.getLastMsg().toStdString();
     EXPECT_EQ(readBytes(in("spr.txt")), marked);
+}
+
+// A flag the folder does not let go makes the same file load again at the
+// next pass (its quantities added once more): the load says so, single or
+// one of a batch.
+TEST_F(KorvexSrc, AFlagThatStaysIsTold)
+{
+    ASSERT_TRUE(QDir().mkpath(in()));
+    const struct {
+        const char *name;
+        QList<QPair<const char *, const char *>> obm;
+        const char *load, *flag;
+    } cases[] = {
+        {"single", {}, "spr.txt", "sprfl.txt"},
+        {"batch",
+         {{"файл загрузки", "spr*.txt"}, {"флаг загрузки", "sprfl*.txt"}, {"файл ошибок загрузки", "sprerr*.txt"},
+          {"символ '*' в имени файла загрузки", "дополнительные файлы загрузки"}},
+         "spr01.txt", "sprfl01.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setObm(c.obm);
+        ASSERT_TRUE(fk.setFile(st.tovFn, QByteArray()));
+        ASSERT_TRUE(writeBytes(in(QString::fromUtf8(c.load)), file(Good)));
+        const QString flag = in(QString::fromUtf8(c.flag));
+        ASSERT_TRUE(writeBytes(flag, ""));
+        int rc = 0;
+        {
+            RemovalFails stays(flag);
+            ASSERT_TRUE(stays.ready());
+            dk.setFlRabota(true);
+            rc = dk.luGetSprav(QStringLiteral("Лок"));
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("Загрузка: не удалён флаг <%1>, файл будет загружен повторно.").arg(flag)))
+            << dk.getMsgText().toStdString();
+        EXPECT_TRUE(goodsRows().startsWith(QStringLiteral("11;"))) << "the load itself is done";
+        EXPECT_TRUE(QFileInfo::exists(flag));
+        ASSERT_TRUE(QFile::remove(flag));
+        ASSERT_TRUE(QFile::remove(in(QString::fromUtf8(c.load))));
+    }
 }
 
 TEST_F(KorvexSrc, BatchLoadsOnlyCompleteSets)
