@@ -1689,8 +1689,8 @@ private:
 
     // ---- Review fixes: payment window, marked-line storno ----
 public:
-    // The counted non-cash kinds of the open receipt with a non-zero sum, in
-    // list order: kind and sum. What summaOplat and cntBezNal count.
+    // The non-cash kinds 2, 3 and 4 of the open receipt with a non-zero sum,
+    // in this order: kind and sum. What summaOplat and cntBezNal count.
     QList<QPair<int, int>> bezNalOplats();
     // The receipt whose delivery cash-in the register took (register, start
     // of the receipt, total): a second first attempt of the same receipt,

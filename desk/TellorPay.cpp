@@ -20,8 +20,9 @@
 
 namespace {
 
-// The non-cash kinds that count in the payment sums: kind 2, then the SBP
-// kind when it is set and is not 2.
+// The non-cash kinds whose sums are the card payment (summaBezNal,
+// nomBezNalNotZero): kind 2, then the SBP kind when it is set and is not 2.
+// What is paid and what is left count every kind (bezNalOplats).
 QList<int> countedKinds()
 {
     QList<int> kinds{2};
@@ -63,8 +64,10 @@ int Tellor::summaBezNal()
 
 QList<QPair<int, int>> Tellor::bezNalOplats()
 {
+    // Every non-cash kind paid is paid towards the total, whether its sum
+    // counts as a card payment or not: the rest in cash leaves it out.
     QList<QPair<int, int>> r;
-    for (int k : countedKinds()) {
+    for (int k = 2; k <= 4; ++k) {
         const int s = oplSumma(pjcc, k);
         if (s != 0)
             r << qMakePair(k, s);
@@ -76,16 +79,15 @@ int Tellor::summaOplat()
 {
     if (!pjcc)
         return 0;
-    return pjcc->nal + summaBezNal() + pjcc->predopl;
+    int s = pjcc->nal + pjcc->predopl;
+    for (const auto &p : bezNalOplats())
+        s += p.second;
+    return s;
 }
 
 int Tellor::cntBezNal()
 {
-    int n = 0;
-    for (int k : countedKinds())
-        if (oplSumma(pjcc, k) != 0)
-            ++n;
-    return n;
+    return bezNalOplats().size();
 }
 
 int Tellor::cntOplat()

@@ -53,10 +53,10 @@ TEST_F(TellorPayTest, SumsAndCountsByKind)
     const QList<Case> cases{
         {"cash with change counts net", {2}, {nal(12000, 2000)}, 10000, 0, 1, 0},
         {"cash and card above the total: change off the cash", {2}, {nal(5000, 0), opl(2, 7000)}, 10000, 7000, 2, 2},
-        {"kind 3 not SBP: cash only", {2}, {nal(5000, 0), opl(3, 3000)}, 5000, 0, 1, 0},
+        {"kind 3 not SBP: paid, no card", {2}, {nal(5000, 0), opl(3, 3000)}, 8000, 0, 2, 0},
         {"kind 3 as SBP counts", {2, 3}, {nal(5000, 0), opl(3, 3000)}, 8000, 3000, 2, 3},
         {"card and cash", {2}, {nal(3000, 0), opl(2, 7000)}, 10000, 7000, 2, 2},
-        {"kind 4 not counted", {2}, {opl(4, 7000)}, 0, 0, 0, 0},
+        {"kind 4 not SBP: paid, no card", {2}, {opl(4, 7000)}, 7000, 0, 1, 0},
         {"prepayment 100%", {2}, {j().crePsr(QStringLiteral("PSROPL"), 1, 10000)}, 10000, 0, 1, 0},
         {"credit only marks", {2}, {j().crePsr(QStringLiteral("PSROPL"), 6, 10000)}, 0, 0, 0, 0},
     };
