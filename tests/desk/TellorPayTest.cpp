@@ -167,13 +167,15 @@ TEST_F(TellorPayTest, SplitPaymentsOverTwoRegisters)
         const char *name;
         int dopTotal;
         QList<QByteArray> recs;
-        QList<int> osn, dop;    // cash, kind 2, kind 4 of each part
+        QList<int> osn, dop;    // cash, kind 2, kind 4, kind 3 of each part
     };
     const QList<Case> cases{
-        {"cash covers the additional part", 40000, {nal(100000, 0)}, {60000, 0, 0}, {40000, 0, 0}},
-        {"card first, then cash", 40000, {nal(70000, 0), opl(2, 30000)}, {60000, 0, 0}, {10000, 30000, 0}},
-        {"card larger than the part", 40000, {opl(2, 100000)}, {0, 60000, 0}, {0, 40000, 0}},
-        {"kind 4 covers it", 40000, {nal(60000, 0), opl(4, 40000)}, {60000, 0, 0}, {0, 0, 40000}},
+        {"cash covers the additional part", 40000, {nal(100000, 0)}, {60000, 0, 0, 0}, {40000, 0, 0, 0}},
+        {"card first, then cash", 40000, {nal(70000, 0), opl(2, 30000)}, {60000, 0, 0, 0}, {10000, 30000, 0, 0}},
+        {"card larger than the part", 40000, {opl(2, 100000)}, {0, 60000, 0, 0}, {0, 40000, 0, 0}},
+        {"kind 4 covers it", 40000, {nal(60000, 0), opl(4, 40000)}, {60000, 0, 0, 0}, {0, 0, 40000, 0}},
+        {"kind 3 covers part of it", 40000, {opl(3, 100), nal(99900, 0)}, {60000, 0, 0, 0}, {39900, 0, 0, 100}},
+        {"kind 3 above the part", 40000, {opl(3, 50000), nal(50000, 0)}, {50000, 0, 0, 10000}, {0, 0, 0, 40000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +189,8 @@ TEST_F(TellorPayTest, SplitPaymentsOverTwoRegisters)
         desk->ustChekOpl();
         desk->pojcc->tovReport();
         desk->pdjcc->tovReport();
-        EXPECT_EQ((QList<int>{desk->pojcc->poluch, desk->pojcc->opl2, desk->pojcc->opl4}), c.osn);
-        EXPECT_EQ((QList<int>{desk->pdjcc->poluch, desk->pdjcc->opl2, desk->pdjcc->opl4}), c.dop);
+        EXPECT_EQ((QList<int>{desk->pojcc->poluch, desk->pojcc->opl2, desk->pojcc->opl4, desk->pojcc->opl3}), c.osn);
+        EXPECT_EQ((QList<int>{desk->pdjcc->poluch, desk->pdjcc->opl2, desk->pdjcc->opl4, desk->pdjcc->opl3}), c.dop);
     }
 }
 
