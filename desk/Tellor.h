@@ -774,7 +774,7 @@ public:
     void koStrItogIfNoOpl();
     void koStrNalIfNoBeznal();
     void koStrBeznal();
-    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4);
+    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3 = 0);
     void ustChekOpl();
     // The settlement sum of a part receipt's PSROPL record.
     void setPsrSumma(JrnCurCh *chek, int summa);
@@ -1689,8 +1689,8 @@ private:
 
     // ---- Review fixes: payment window, marked-line storno ----
 public:
-    // The counted non-cash kinds of the open receipt with a non-zero sum, in
-    // list order: kind and sum. What summaOplat and cntBezNal count.
+    // The non-cash kinds 2, 3 and 4 of the open receipt with a non-zero sum,
+    // in this order: kind and sum. What summaOplat and cntBezNal count.
     QList<QPair<int, int>> bezNalOplats();
     // The receipt whose delivery cash-in the register took (register, start
     // of the receipt, total): a second first attempt of the same receipt,

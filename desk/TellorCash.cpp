@@ -220,7 +220,8 @@ int Tellor::koNal()
         if (!avtOpl(1))
             return 0;
         putItog(-1);
-        putNal(t - summaBezNal(), 0);
+        // The cash pays out what the earlier parts, cash or not, left.
+        putNal(t - p, 0);
         return koItog(QStringLiteral("koNal:"), false, true);
     }
     return nalOstatok(false);
@@ -348,7 +349,7 @@ int Tellor::koNal_1()
         if (nastrterm)
             nastrterm->setTempFr(QStringLiteral("только основной"));
         putItog(-1);
-        putNal(t - summaBezNal(), 0);
+        putNal(t - p, 0);
         return koItog(QStringLiteral("koNal_1 1:"), false, true);
     }
     if (p != 0) {
@@ -671,9 +672,8 @@ void Tellor::ndoOtkr()
     const int t = pjcc->itog;
     const int c = pjcc->nal;
     const int p = pjcc->predopl;
-    // The non-cash payments that the rest is computed from: a kind that is
-    // not counted is not shown as paid either, so the lines add up to the
-    // rest the next payment key takes.
+    // The non-cash payments that the rest is computed from, so that the
+    // lines add up to the rest the next payment key takes.
     const QList<QPair<int, int>> bez = bezNalOplats();  // kind, amount
     const int types = (c != 0 ? 1 : 0) + (p != 0 ? 1 : 0) + bez.size();
     const QString itogo = QStringLiteral("ИТОГО");

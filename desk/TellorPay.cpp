@@ -20,8 +20,9 @@
 
 namespace {
 
-// The non-cash kinds that count in the payment sums: kind 2, then the SBP
-// kind when it is set and is not 2.
+// The non-cash kinds whose sums are the card payment (summaBezNal,
+// nomBezNalNotZero): kind 2, then the SBP kind when it is set and is not 2.
+// What is paid and what is left count every kind (bezNalOplats).
 QList<int> countedKinds()
 {
     QList<int> kinds{2};
@@ -63,8 +64,10 @@ int Tellor::summaBezNal()
 
 QList<QPair<int, int>> Tellor::bezNalOplats()
 {
+    // Every non-cash kind paid is paid towards the total, whether its sum
+    // counts as a card payment or not: the rest in cash leaves it out.
     QList<QPair<int, int>> r;
-    for (int k : countedKinds()) {
+    for (int k = 2; k <= 4; ++k) {
         const int s = oplSumma(pjcc, k);
         if (s != 0)
             r << qMakePair(k, s);
@@ -76,16 +79,15 @@ int Tellor::summaOplat()
 {
     if (!pjcc)
         return 0;
-    return pjcc->nal + summaBezNal() + pjcc->predopl;
+    int s = pjcc->nal + pjcc->predopl;
+    for (const auto &p : bezNalOplats())
+        s += p.second;
+    return s;
 }
 
 int Tellor::cntBezNal()
 {
-    int n = 0;
-    for (int k : countedKinds())
-        if (oplSumma(pjcc, k) != 0)
-            ++n;
-    return n;
+    return bezNalOplats().size();
 }
 
 int Tellor::cntOplat()
@@ -386,7 +388,7 @@ void Tellor::koStrBeznal()
     clrCurLine();
 }
 
-void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4)
+void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3)
 {
     if (!chek || !jrn)
         return;
@@ -394,6 +396,8 @@ void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4)
         chekPut(chek, jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
     if (opl2 > 0)
         chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
+    if (opl3 > 0)
+        chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL3"), opl3, 0));
     if (opl4 > 0)
         chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL4"), opl4, 0));
 }
@@ -405,15 +409,22 @@ void Tellor::ustChekOpl()
     pjcc->tovReport();
     int r = pjcc->poluch;
     int k4 = pjcc->opl4;
+    int k3 = pjcc->opl3;
     int k2 = pjcc->opl2;
     pdjcc->tovReport();
     int p = pdjcc->itog;
-    int dNal = 0, dOpl2 = 0, dOpl4 = 0;
+    int dNal = 0, dOpl2 = 0, dOpl3 = 0, dOpl4 = 0;
     if (k4 > 0) {
         dOpl4 = p > 0 ? qMin(p, k4) : 0;
         p -= dOpl4;
         k4 -= dOpl4;
         k2 = 0;
+    } else if (k3 > 0) {
+        // A part paid by kind 3 is paid too: the parts share it as they
+        // share the other kinds, or the cash of one part would fall short.
+        dOpl3 = p > 0 ? qMin(p, k3) : 0;
+        p -= dOpl3;
+        k3 -= dOpl3;
     } else if (k2 > 0) {
         dOpl2 = p > 0 ? qMin(p, k2) : 0;
         p -= dOpl2;
@@ -435,10 +446,10 @@ void Tellor::ustChekOpl()
         dNal = qMin(p, r);
         r -= dNal;
     }
-    setChekOpl(pojcc, r, k2, k4);
-    setChekOpl(pdjcc, dNal, dOpl2, dOpl4);
-    SysLoad::logText(QStringLiteral("Tellor::ustChekOpl: осн %1 %2 %3 %4 доп %5 %6 %7 %8")
-                         .arg(r).arg(k2).arg(k4).arg(pred).arg(dNal).arg(dOpl2).arg(dOpl4).arg(dPred));
+    setChekOpl(pojcc, r, k2, k4, k3);
+    setChekOpl(pdjcc, dNal, dOpl2, dOpl4, dOpl3);
+    SysLoad::logText(QStringLiteral("Tellor::ustChekOpl: осн %1 %2 %3 %4 %5 доп %6 %7 %8 %9 %10")
+                         .arg(r).arg(k2).arg(k3).arg(k4).arg(pred).arg(dNal).arg(dOpl2).arg(dOpl3).arg(dOpl4).arg(dPred));
 }
 
 void Tellor::setPsrSumma(JrnCurCh *chek, int summa)

@@ -321,6 +321,101 @@ TEST_F(TellorMoneyPathTest, AReturnByReceiptRefundsByTheKindThatPaid)
     reconciles();
 }
 
+// A first part paid by kind 3 or 4 with its amount is paid: the payment
+// window shows the rest without it, and the rest in cash (exact, handed
+// over, in two parts) leaves the part out, in a sale and in a return alike,
+// as it leaves out a first part in cash. The journal, the tape and the
+// register take the same cash. A card after the part is a second non-cash
+// payment, refused as after a card part; the rest is then paid in cash.
+TEST_F(TellorMoneyPathTest, AFirstPartByKind3Or4IsLeftOutOfTheRest)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    struct Case {
+        const char *name;
+        bool vozvrat;
+        const char *part, *rest;
+        const char *refused;  // what the rest's keys are refused with, then paid in cash
+        qint64 paid;  // by the first part
+        qint64 nal, received, change, opl2, opl3, opl4;
+    };
+    // One bread at 30.00.
+    const Case cases[] = {
+        {"kind 3, the rest in cash", false, "0.01 OPL3", "ITOG", nullptr, 1, 2999, 2999, 0, 0, 1, 0},
+        {"kind 4, the rest in cash", false, "0.01 OPL4", "ITOG", nullptr, 1, 2999, 2999, 0, 0, 0, 1},
+        {"kind 3, 50.00 handed over", false, "10 OPL3", "50 ITOG", nullptr, 1000, 2000, 5000, 3000, 0, 1000, 0},
+        {"kind 4, the rest in two parts", false, "0.01 OPL4", "10 ITOG 20 ITOG", nullptr, 1, 2999, 3000, 1, 0, 0, 1},
+        {"kind 3, then a card", false, "0.01 OPL3", "OPL2", "Закрытие чека. / Безналичная оплата уже есть", 1, 2999,
+         2999, 0, 0, 1, 0},
+        {"kind 3, the rest typed as the key pays it", false, "0.01 OPL3", "29.99 ITOG", nullptr, 1, 2999, 2999, 0, 0, 1, 0},
+        {"a return, kind 3 then cash", true, "0.01 OPL3", "ITOG", nullptr, 1, 2999, 2999, 0, 0, 1, 0},
+        {"a return, kind 4 then cash", true, "12.50 OPL4", "ITOG", nullptr, 1250, 1750, 1750, 0, 0, 0, 1250},
+        {"a return, cash in two parts", true, "10 ITOG", "ITOG", nullptr, 1000, 3000, 3000, 0, 0, 0, 0},
+    };
+    qint64 sold = 0, soldNal = 0, back = 0, backNal = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        if (c.vozvrat) {
+            type(QStringLiteral("VOZVRAT"));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        }
+        scan("4600000000024");
+        type(QString::fromLatin1(c.part));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "closed by its first part";
+        EXPECT_EQ(desk->pjcc->itog - desk->summaOplat(), 3000 - c.paid);
+        EXPECT_NE(shownWindow().find(money(3000 - c.paid).toStdString()), std::string::npos)
+            << "the rest shown: " << shownWindow();
+        type(QString::fromLatin1(c.rest));
+        if (c.refused) {
+            EXPECT_EQ(err(), QString::fromUtf8(c.refused));
+            clearError();
+            // The key shows the rest again first, then pays it.
+            type(QStringLiteral("ITOG"));
+            EXPECT_NE(shownWindow().find(money(3000 - c.paid).toStdString()), std::string::npos)
+                << "the rest shown: " << shownWindow();
+            type(QStringLiteral("ITOG"));
+        }
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        // The journal.
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.nal, c.opl2, c.opl3, c.opl4}));
+        // The tape.
+        if (c.nal) {
+            QStringList lines{tapeLine(QStringLiteral("НАЛИЧНЫМИ"), money(c.nal))};
+            if (!c.vozvrat)
+                lines << tapeLine(QStringLiteral("ПОЛУЧЕНО"), money(c.received));
+            if (c.change)
+                lines << tapeLine(QStringLiteral("СДАЧА"), money(c.change));
+            expectOnTape(lines);
+        }
+        EXPECT_EQ(tape().contains(QStringLiteral("СДАЧА")), c.change != 0);
+        // The register.
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, (c.vozvrat ? -1 : 1) * c.nal) << "the drawer";
+        using Reg = qint64 FrSimRegs::*;
+        const Reg prd[] = {&FrSimRegs::sumprd, &FrSimRegs::sumprdnal, &FrSimRegs::sumprdopl2, &FrSimRegs::sumprdopl3,
+                           &FrSimRegs::sumprdopl4};
+        const Reg vprd[] = {&FrSimRegs::sumvprd, &FrSimRegs::sumvprdnal, &FrSimRegs::sumvprdopl2,
+                            &FrSimRegs::sumvprdopl3, &FrSimRegs::sumvprdopl4};
+        const qint64 want[] = {3000, c.nal, c.opl2, c.opl3, c.opl4};
+        for (int i = 0; i < 5; ++i) {
+            const Reg r = c.vozvrat ? vprd[i] : prd[i];
+            EXPECT_EQ(fr.r.*r - before.*r, want[i]) << "the register's sum " << i;
+        }
+        (c.vozvrat ? back : sold) += 3000;
+        (c.vozvrat ? backNal : soldNal) += c.nal;
+        desk->koCancel(QStringLiteral("test"));
+    }
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.itgPrd.total, sold);
+    EXPECT_EQ(js.itgPrd.nal, soldNal);
+    EXPECT_EQ(js.itgVprd.total, back);
+    EXPECT_EQ(js.itgVprd.nal, backNal);
+    EXPECT_EQ(fr.r.sumkasnal, 50000 + soldNal - backNal);
+    reconciles();
+}
+
 // What earlier returns by a receipt took back counts: the rest of a line
 // and of the receipt can be returned, never more; the refunds by cash and
 // by card add up to what the sale was paid by each.

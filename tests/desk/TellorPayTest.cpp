@@ -53,10 +53,10 @@ TEST_F(TellorPayTest, SumsAndCountsByKind)
     const QList<Case> cases{
         {"cash with change counts net", {2}, {nal(12000, 2000)}, 10000, 0, 1, 0},
         {"cash and card above the total: change off the cash", {2}, {nal(5000, 0), opl(2, 7000)}, 10000, 7000, 2, 2},
-        {"kind 3 not SBP: cash only", {2}, {nal(5000, 0), opl(3, 3000)}, 5000, 0, 1, 0},
+        {"kind 3 not SBP: paid, no card", {2}, {nal(5000, 0), opl(3, 3000)}, 8000, 0, 2, 0},
         {"kind 3 as SBP counts", {2, 3}, {nal(5000, 0), opl(3, 3000)}, 8000, 3000, 2, 3},
         {"card and cash", {2}, {nal(3000, 0), opl(2, 7000)}, 10000, 7000, 2, 2},
-        {"kind 4 not counted", {2}, {opl(4, 7000)}, 0, 0, 0, 0},
+        {"kind 4 not SBP: paid, no card", {2}, {opl(4, 7000)}, 7000, 0, 1, 0},
         {"prepayment 100%", {2}, {j().crePsr(QStringLiteral("PSROPL"), 1, 10000)}, 10000, 0, 1, 0},
         {"credit only marks", {2}, {j().crePsr(QStringLiteral("PSROPL"), 6, 10000)}, 0, 0, 0, 0},
     };
@@ -167,13 +167,15 @@ TEST_F(TellorPayTest, SplitPaymentsOverTwoRegisters)
         const char *name;
         int dopTotal;
         QList<QByteArray> recs;
-        QList<int> osn, dop;    // cash, kind 2, kind 4 of each part
+        QList<int> osn, dop;    // cash, kind 2, kind 4, kind 3 of each part
     };
     const QList<Case> cases{
-        {"cash covers the additional part", 40000, {nal(100000, 0)}, {60000, 0, 0}, {40000, 0, 0}},
-        {"card first, then cash", 40000, {nal(70000, 0), opl(2, 30000)}, {60000, 0, 0}, {10000, 30000, 0}},
-        {"card larger than the part", 40000, {opl(2, 100000)}, {0, 60000, 0}, {0, 40000, 0}},
-        {"kind 4 covers it", 40000, {nal(60000, 0), opl(4, 40000)}, {60000, 0, 0}, {0, 0, 40000}},
+        {"cash covers the additional part", 40000, {nal(100000, 0)}, {60000, 0, 0, 0}, {40000, 0, 0, 0}},
+        {"card first, then cash", 40000, {nal(70000, 0), opl(2, 30000)}, {60000, 0, 0, 0}, {10000, 30000, 0, 0}},
+        {"card larger than the part", 40000, {opl(2, 100000)}, {0, 60000, 0, 0}, {0, 40000, 0, 0}},
+        {"kind 4 covers it", 40000, {nal(60000, 0), opl(4, 40000)}, {60000, 0, 0, 0}, {0, 0, 40000, 0}},
+        {"kind 3 covers part of it", 40000, {opl(3, 100), nal(99900, 0)}, {60000, 0, 0, 0}, {39900, 0, 0, 100}},
+        {"kind 3 above the part", 40000, {opl(3, 50000), nal(50000, 0)}, {50000, 0, 0, 10000}, {0, 0, 0, 40000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +189,8 @@ TEST_F(TellorPayTest, SplitPaymentsOverTwoRegisters)
         desk->ustChekOpl();
         desk->pojcc->tovReport();
         desk->pdjcc->tovReport();
-        EXPECT_EQ((QList<int>{desk->pojcc->poluch, desk->pojcc->opl2, desk->pojcc->opl4}), c.osn);
-        EXPECT_EQ((QList<int>{desk->pdjcc->poluch, desk->pdjcc->opl2, desk->pdjcc->opl4}), c.dop);
+        EXPECT_EQ((QList<int>{desk->pojcc->poluch, desk->pojcc->opl2, desk->pojcc->opl4, desk->pojcc->opl3}), c.osn);
+        EXPECT_EQ((QList<int>{desk->pdjcc->poluch, desk->pdjcc->opl2, desk->pdjcc->opl4, desk->pdjcc->opl3}), c.dop);
     }
 }
 

@@ -313,10 +313,11 @@ TEST_F(DisplayTest, PaymentWindowShowsTheBuyerTheTotalAndTheRest)
     }
 }
 
-TEST_F(DisplayTest, PaymentWindowShowsOnlyThePaymentsTheRestIsComputedFrom)
+TEST_F(DisplayTest, PaymentWindowShowsEveryPaymentTheRestLeavesOut)
 {
-    // Kind 3 is not among the counted non-cash kinds here: the rest leaves
-    // it out, so the window does not show it as paid.
+    // Kind 3 is not among the card kinds here: it is paid all the same, so
+    // the window shows it beside the others, and the lines add up to the
+    // rest the next payment key takes.
     nt.beznalOpl = QList<int>{2};
     struct Case {
         const char *name;
@@ -326,23 +327,23 @@ TEST_F(DisplayTest, PaymentWindowShowsOnlyThePaymentsTheRestIsComputedFrom)
         QList<int> amounts;
     };
     const QList<Case> cases{
-        {"kind 3 and cash", {{"OPL3", 20000}, {"NAL", 20000}}, {"НАЛИЧНЫЕ", "ОСТАТОК", "ПОЛУЧЕНО"}, "800.00",
-         {100000, 20000, 80000, 0}},
-        {"card and kind 3", {{"OPL2", 30000}, {"OPL3", 20000}}, {"КАРТОЙ", "ОСТАТОК", "ПОЛУЧЕНО"}, "700.00",
-         {100000, 30000, 70000, 0}},
+        {"kind 3 and cash", {{"OPL3", 20000}, {"NAL", 20000}}, {"БОНУСАМИ", "НАЛИЧНЫЕ", "ОСТАТОК", "ПОЛУЧЕНО"}, "600.00",
+         {100000, 20000, 20000, 60000}},
+        {"card and kind 3", {{"OPL2", 30000}, {"OPL3", 20000}}, {"КАРТОЙ", "БОНУСАМИ", "ОСТАТОК", "ПОЛУЧЕНО"}, "500.00",
+         {100000, 30000, 20000, 50000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         partPaid(c.pays);
         desk->ndoOtkr();
-        ASSERT_EQ(shownKind(), 3);
+        ASSERT_EQ(shownKind(), 4);
         const QStringList lines = shownLines();
         QStringList captions;
         for (int i = 0; i < lines.size(); i += 2)
             captions << lines.at(i);
         EXPECT_EQ(captions, c.shown);
-        EXPECT_EQ(lines.at(3), QString::fromLatin1(c.rest));
-        EXPECT_EQ(100000 - desk->summaOplat(), c.amounts.at(2));
+        EXPECT_EQ(lines.at(5), QString::fromLatin1(c.rest));
+        EXPECT_EQ(100000 - desk->summaOplat(), c.amounts.at(3));
         ASSERT_EQ(dp.wids.size(), 1);
         EXPECT_EQ(dp.wids.at(0).amounts, c.amounts);
     }

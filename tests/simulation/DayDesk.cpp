@@ -276,6 +276,10 @@ QString DayDesk::sale(const Step &s)
         p = Pay::Exact;
     if (cap < 2 && (p == Pay::CashCard || p == Pay::CashKind3))
         p = p == Pay::CashCard ? Pay::Card : Pay::Kind3;
+    if (cap < 2 && (p == Pay::Kind3Cash || p == Pay::Kind4Cash))
+        p = p == Pay::Kind3Cash ? Pay::Kind3 : Pay::Kind4;
+    if (p == Pay::Kind3Cash || p == Pay::Kind4Cash)
+        return kindPartPay(s, lines, total);
     const Money part = cap > 1 ? 1 + s.a % (cap - 1) : 0;
     switch (p) {
     case Pay::Exact:
@@ -321,6 +325,8 @@ QString DayDesk::sale(const Step &s)
         k[p == Pay::CashCard ? 1 : 2] = total - part;
         pay = Ledger::money(part) + (p == Pay::CashCard ? QStringLiteral(" ITOG OPL2") : QStringLiteral(" ITOG OPL3"));
         break;
+    case Pay::Kind3Cash:
+    case Pay::Kind4Cash:  // paid by kindPartPay above
     case Pay::Count: break;
     }
     QFile::remove(fr.tapePath());

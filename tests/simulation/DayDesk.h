@@ -99,6 +99,9 @@ private:
     [[nodiscard]] QString payCut(const Step &s);
     [[nodiscard]] QString cutInReturn();
 
+    // a first part by kind 3 or 4, the rest in cash (DayDeskKinds.cpp)
+    [[nodiscard]] QString kindPartPay(const Step &s, const std::vector<LedgerLine> &lines, Money total);
+
     // The administrator's reports of the shift (DayDeskReports.cpp): the
     // shift report's totals and the cashier report's.
     void checkReports(const QString &what, const ParaZI &shift);

@@ -28,7 +28,8 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   "outside", "cashier-table", "return-viewed", "sbp", "bonus", "discount-cut",
                                   // power cuts with money waiting
                                   "pay-cut", "postpone-cut", "return-cut"};
-const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded"};
+const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
+                                "kind3+cash", "kind4+cash"};
 
 } // namespace
 

@@ -44,6 +44,9 @@ enum class Pay {
     CashCard,   // a part in cash, the rest by card
     CashKind3,  // a part in cash, the rest by kind 3
     Rounded,    // the total rounded down to whole roubles, in cash (in two parts when b is odd)
+    Kind3Cash,  // a part by kind 3 with its amount, the rest in cash (b % 2: a power cut between; (b / 2) % 2: more
+                // cash handed over than the rest)
+    Kind4Cash,  // the same by kind 4
     Count
 };
 
