@@ -4,12 +4,12 @@
 #include "app/SingleInstance.h"
 #include "app/Ugezap.h"
 #include "support/FakeRunner.h"
+#include "ui/UiTestUtil.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -148,8 +148,8 @@ TEST(UgezapTest, NoticeThatTheProgramRuns)
 {
     QString message;
     QString key;
-    QTimer::singleShot(50, [&]() {
-        QDialog *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    whenModal([&](QWidget *up) {
+        QDialog *dlg = qobject_cast<QDialog *>(up);
         ASSERT_NE(dlg, nullptr);
         const QList<QLabel *> labels = dlg->findChildren<QLabel *>();
         for (QLabel *l : labels) {

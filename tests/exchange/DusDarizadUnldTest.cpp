@@ -258,14 +258,24 @@ TEST_F(DarizadUnldTest, TheCashiersCancelStopsTheUpload)
     peer.on("POST", "/op", silent);
     link.tmtUnld = 2;
     ProgressRecorder win;
-    QTimer::singleShot(500, [&] {
-        ASSERT_TRUE(win.onCancel);
+    // The cashier cancels once the receipt is with the silent cloud, however
+    // late a loaded machine brings it there.
+    QElapsedTimer clock;
+    qint64 cancelledAt = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!win.onCancel || peer.requests.isEmpty())
+            return;
+        poll.stop();
+        cancelledAt = clock.elapsed();
         win.onCancel();
     });
-    QElapsedTimer clock;
     clock.start();
+    poll.start();
     const QPair<int, QString> r = link.putchek(&chek, nullptr);
-    EXPECT_LT(clock.elapsed(), 1500) << "the cancel ends the wait";
+    ASSERT_GE(cancelledAt, 0) << "the upload ended before the cancel: " << r.second.toStdString();
+    EXPECT_LT(clock.elapsed() - cancelledAt, 1000) << "the cancel ends the wait";
     EXPECT_EQ(r.first, 1);
     EXPECT_TRUE(r.second.contains(QStringLiteral("Отчёт отменён оператором."))) << r.second.toStdString();
     EXPECT_EQ(win.titles, QStringList{QStringLiteral("Выгрузка чеков")});

@@ -6,7 +6,8 @@
 // the server sends data at (a slow server), readRate those it takes an
 // upload at (a slow line), 0 for no limit; rnto the renames it refuses
 // ("over": onto a name that is there; "part" too: of a ".part" file);
-// slowRnto the RNTO of a session, counted from 1, answered only after 1.5 s.
+// slowRnto the RNTO of a session, counted from 1, answered only after 1.5 s
+// (slowRntoBegun tells when that wait has begun).
 #pragma once
 
 #include "NetTestUtil.h"
@@ -62,6 +63,9 @@ struct FtpServerProc {
         }
     }
     ~FtpServerProc() { kill(); }
+    // True once the server has begun the wait of the slow RNTO (it says so
+    // on its output, read as the event loop brings it).
+    bool slowRntoBegun() { return proc.canReadLine() && proc.readLine().trimmed() == "slow rnto"; }
 
     QProcess proc;
     quint16 port = 0;

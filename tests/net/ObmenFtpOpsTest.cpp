@@ -377,8 +377,19 @@ TEST_F(ObmenFtpOps, ACancelDuringTheRenamesLeavesTheOldOrTheNewFileUnderTheName)
         z7test::writeBytes(root + "/in/rep.txt", "old");
         QFile::remove(root + "/in/rep.txt.part");
         ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
-        QTimer::singleShot(400, &obm, [this] { obm.ftpAbort(); });
+        // The cancel once the slow rename is under way, however late a
+        // loaded machine brings the upload there.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &obm, [&] {
+            if (!server.slowRntoBegun())
+                return;
+            poll.stop();
+            obm.ftpAbort();
+        });
+        poll.start();
         EXPECT_EQ(obm.ftpPutRename("rep.txt", local + "/rep.txt"), c.sent) << obm.getLastMsg().toStdString();
+        EXPECT_FALSE(poll.isActive()) << "the upload ended before its slow rename";
         EXPECT_EQ(z7test::readBytes(root + "/in/rep.txt"), QByteArray(c.sent ? "new" : "old"));
         EXPECT_FALSE(QFileInfo::exists(root + "/in/rep.txt.old"));
         if (c.sent) {

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "UiTestUtil.h"
@@ -25,12 +24,10 @@ struct Seen {
 Seen showAndAnswer(const QString &title, const QString &text)
 {
     Seen seen;
-    QTimer::singleShot(50, [&seen] {
-        QWidget *up = QApplication::activeModalWidget();
+    whenModal([&seen](QWidget *up) {
         auto *dlg = qobject_cast<DlgErrWin *>(up);
         if (!dlg) {
-            if (up)
-                up->close();
+            up->close();
             return;
         }
         seen.shown = true;

@@ -280,6 +280,16 @@ inline void whenActive(const std::function<QWidget *()> &find, const std::functi
     poll->start();
 }
 
+// The shown top-level window of this object name, else nullptr (whenActive's
+// find for a window that runs by its name, modal or not).
+inline QWidget *shownTopLevel(const QString &name)
+{
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->objectName() == name)
+            return t;
+    return nullptr;
+}
+
 // The next modal window other than over, once the keyboard reaches it.
 inline void whenModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr)
 {

@@ -320,8 +320,8 @@ TEST(RptListDlgKeys, KorvexSellerList)
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
         QStringList shown;
         QString title;
-        QTimer::singleShot(50, [&shown, &title, key]() {
-            auto *dlg = qobject_cast<RptListDlg *>(QApplication::activeModalWidget());
+        whenModal([&shown, &title, key](QWidget *up) {
+            auto *dlg = qobject_cast<RptListDlg *>(up);
             ASSERT_NE(dlg, nullptr);
             title = dlg->lbTitle->text();
             for (int i = 0; i < dlg->list->count(); ++i)

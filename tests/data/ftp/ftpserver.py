@@ -12,7 +12,8 @@
 # holding "over", a rename onto a name that is there is refused, as some
 # servers do; holding "part" too, so is any rename of a ".part" file. With
 # Z7_FTP_SLOW_RNTO set to a number N, the N-th RNTO of a session is handled
-# only after 1.5 s (a slow server, for a cancel in the middle of a rename).
+# only after 1.5 s (a slow server, for a cancel in the middle of a rename);
+# the server says "slow rnto" on its output as that wait begins.
 import os
 import socket
 import sys
@@ -55,6 +56,7 @@ class Handler(FTPHandler):
     def ftp_RNTO(self, path):
         self.rnto_count += 1
         if self.rnto_count == slow_rnto:
+            print("slow rnto", flush=True)
             time.sleep(1.5)
         src = self._rnfr or ""
         if ("over" in rnto and self.fs.lexists(path)) or ("part" in rnto and src.endswith(".part")):

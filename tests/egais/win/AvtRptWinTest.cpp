@@ -50,6 +50,14 @@ protected:
     ScreenSize screen{1280, 800};
     ProgStyles styles;
     QWidget parent;
+    // The shown window with a table.
+    static QWidget *tableWindow()
+    {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->findChild<QTableWidget *>())
+                return t;
+        return nullptr;
+    }
 };
 
 // Answers every question with "Нет" and keeps the real table windows.
@@ -178,21 +186,15 @@ TEST_F(AvtRptWinTest, DeclinedDeleteKeepsTheActAndMovesTheCursorDown)
     DeclineServices ws2;
     EgaisWinServices::services = &ws2;
     int rowAfter = -1;
-    QTimer::singleShot(100, [&] {
-        QWidget *w = nullptr;
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (t->isVisible() && t->findChild<QTableWidget *>())
-                w = t;
-        ASSERT_TRUE(w);
+    whenActive(tableWindow, [&](QWidget *w) {
         if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
             w->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/zsost.png"));
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QTest::keyClick(target, Qt::Key_Down);
-        QTest::keyClick(target, Qt::Key_F8);
+        keyTo(w, Qt::Key_Down);
+        keyTo(w, Qt::Key_F8);
         rowAfter = zso.zsCurRow;
         // The first key closes the error line, the next one the window.
         for (int i = 0; i < 2 && w->isVisible(); ++i)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F10);
+            keyTo(w, Qt::Key_F10);
     });
     EXPECT_EQ(zso.zsZaprOst(&parent, true), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(ws2.asked, QStringList{QStringLiteral("Запрос остатков/Акты|Удалить акт?")});
@@ -210,15 +212,12 @@ TEST_F(AvtRptWinTest, RequestOfAPlaceOpensItsOneRecordWindow)
     EgaisWinServicesWin real;
     EgaisWinServices::services = &real;
     QString shown;
-    QTimer::singleShot(100, [&] {
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (t->isVisible() && t->findChild<QTableWidget *>()) {
-                QTableWidget *tw = t->findChild<QTableWidget *>();
-                shown = tw->item(0, 0) ? tw->item(0, 0)->text().trimmed() : QString();
-                if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
-                    t->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/alkzapr.png"));
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t, Qt::Key_Escape);
-            }
+    whenActive(tableWindow, [&](QWidget *t) {
+        QTableWidget *tw = t->findChild<QTableWidget *>();
+        shown = tw->item(0, 0) ? tw->item(0, 0)->text().trimmed() : QString();
+        if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
+            t->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/alkzapr.png"));
+        keyTo(t, Qt::Key_Escape);
     });
     EXPECT_EQ(zso.alkZaprOst(QStringLiteral("Склад"), &parent), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(shown, QStringLiteral("нет акта"));
@@ -234,12 +233,12 @@ TEST_F(AvtRptWinTest, ProductListsWindowTypesAndClearsTheInn)
     EgaisWinServices::services = &real;
     QString typed, afterEsc;
     bool stillOpen = false;
-    QTimer::singleShot(100, [&] {
-        QWidget *w = nullptr;
+    whenActive([]() -> QWidget * {
         for (QWidget *t : QApplication::topLevelWidgets())
             if (t->isVisible() && t->findChild<QLineEdit *>(QStringLiteral("INN")))
-                w = t;
-        ASSERT_TRUE(w);
+                return t;
+        return nullptr;
+    }, [&](QWidget *w) {
         auto *inn = w->findChild<QLineEdit *>(QStringLiteral("INN"));
         ASSERT_TRUE(inn);
         zso.slSpSpiski(QStringLiteral("7"), 0);
@@ -247,11 +246,11 @@ TEST_F(AvtRptWinTest, ProductListsWindowTypesAndClearsTheInn)
         typed = inn->text();
         if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
             w->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/innprd.png"));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        keyTo(w, Qt::Key_Escape);
         afterEsc = inn->text();
         stillOpen = w->isVisible();
         for (int i = 0; i < 2 && w->isVisible(); ++i)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F10);
+            keyTo(w, Qt::Key_F10);
     });
     EXPECT_EQ(zso.zsSpSpiski(&parent, true), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(typed, QStringLiteral("700"));

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +31,8 @@ TEST(EgaisMenuWin, ChosenRowsReachTheItemAndTheirAnswersShow)
     QList<int> rows;
     QString shown;
     bool stayed = false;
-    QTimer::singleShot(50, [&] {
-        RptListDlg *dlg = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<RptListDlg *>(w); d && d->isVisible())
-                dlg = d;
+    whenModal([&](QWidget *up) {
+        auto *dlg = qobject_cast<RptListDlg *>(up);
         ASSERT_TRUE(dlg);
         QTest::keyClick(dlg->list, Qt::Key_Down);
         QTest::keyClick(dlg->list, Qt::Key_Return);
@@ -46,7 +42,7 @@ TEST(EgaisMenuWin, ChosenRowsReachTheItemAndTheirAnswersShow)
         stayed = dlg->isVisible();
         // The first Escape closes the message, the next one the list.
         for (int i = 0; i < 3 && dlg->isVisible(); ++i)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Escape);
+            keyTo(dlg, Qt::Key_Escape);
         if (dlg->isVisible())
             dlg->reject();
     });

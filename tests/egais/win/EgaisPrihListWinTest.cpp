@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -57,32 +56,19 @@ protected:
                        .trimmed();
         return out;
     }
-    // Acts on the next modal window other than over once it shows.
-    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr, int tries = 40)
+    // Acts on the next modal window other than over once the keyboard
+    // reaches it; the form is a window of its own that may not count as
+    // modal.
+    static void onModal(const std::function<void(QWidget *)> &act, QWidget *over = nullptr)
     {
-        QTimer::singleShot(50, [act, over, tries]() {
-            QWidget *w = QApplication::activeModalWidget();
-            // The form is a window of its own that may not count as modal.
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (!w && t->isVisible() && t->objectName() == QLatin1String("FormWin"))
-                    w = t;
-            if (w && w != over && w->isVisible()) {
-                // A window just shown takes the keyboard a moment later; the
-                // keys typed go to the focus widget.
-                static_cast<void>(QTest::qWaitFor([w]() { return w->isActiveWindow(); }, 500));  // one shown again may stay inactive
-                act(w);
-                return;
-            }
-            if (tries > 0)
-                onModal(act, over, tries - 1);
-            else
-                ADD_FAILURE() << "no window";
-        });
-    }
-    static void key(QWidget *w, Qt::Key k)
-    {
-        QWidget *f = QApplication::focusWidget();
-        QTest::keyClick(f ? f : w, k);
+        whenActive(
+            [over]() {
+                QWidget *w = QApplication::activeModalWidget();
+                if (!w)
+                    w = shownTopLevel(QStringLiteral("FormWin"));
+                return w != over ? w : nullptr;
+            },
+            act);
     }
     static void clickHead(QWidget *w, int section)
     {
@@ -118,7 +104,7 @@ TEST_F(EgaisPrihListWinTest, CurrentListSortsByItsHeads)
         seen << column("номер ТТН").join(QLatin1Char(','));
         clickHead(w, 0);
         seen << column("номер ТТН").join(QLatin1Char(','));
-        key(w, Qt::Key_F10);
+        keyTo(w, Qt::Key_F10);
     });
     EXPECT_EQ(prih->showAkti(&parent, TypeErrText_()), 0);
     EXPECT_EQ(title, QStringLiteral("Список текущих накладных: 2"));
@@ -135,10 +121,10 @@ TEST_F(EgaisPrihListWinTest, PositionsWindowFromTheList)
             shoot(w, QStringLiteral("egais_akt_pos"));
             title = w->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text();
             caption = w->findChild<QLabel *>(QStringLiteral("LbVvod"))->text();
-            key(w, Qt::Key_F10);
-            QTimer::singleShot(50, [list]() { key(list, Qt::Key_F10); });
+            keyTo(w, Qt::Key_F10);
+            whenBack(list, [](QWidget *back) { keyTo(back, Qt::Key_F10); });
         }, list);
-        key(list, Qt::Key_F2);
+        keyTo(list, Qt::Key_F2);
     });
     EXPECT_EQ(prih->showAkti(&parent, TypeErrText_()), 0);
     EXPECT_TRUE(title.startsWith(QStringLiteral("Накладная № Н-1 от 2019-03-15. Марок всего"))) << title.toStdString();
@@ -154,7 +140,7 @@ TEST_F(EgaisPrihListWinTest, RepealForm)
         title = w->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text();
         nom = w->findChild<LineEdit *>(QStringLiteral("AktNom"))->text();
         dat = w->findChild<QLabel *>(QStringLiteral("AktDat"))->text();
-        key(w, Qt::Key_F10);
+        keyTo(w, Qt::Key_F10);
     });
     EXPECT_EQ(prih->otmTTN(0, &parent), 0);
     EXPECT_EQ(title, QStringLiteral("Накладная № Н-1 от 2019-03-15"));
@@ -189,15 +175,15 @@ TEST_F(EgaisPrihListWinTest, ArchiveListAndItsWindows)
             onModal([&, list, one](QWidget *pos) {
                 shoot(pos, QStringLiteral("egais_arh_pos"));
                 title(pos);
-                key(pos, Qt::Key_F10);
-                QTimer::singleShot(50, [list, one]() {
-                    key(one, Qt::Key_F10);
-                    QTimer::singleShot(50, [list]() { key(list, Qt::Key_F10); });
+                keyTo(pos, Qt::Key_F10);
+                whenBack(one, [list](QWidget *back) {
+                    keyTo(back, Qt::Key_F10);
+                    whenBack(list, [](QWidget *last) { keyTo(last, Qt::Key_F10); });
                 });
             }, one);
-            key(one, Qt::Key_F2);
+            keyTo(one, Qt::Key_F2);
         }, list);
-        key(list, Qt::Key_F4);
+        keyTo(list, Qt::Key_F4);
     });
     EXPECT_EQ(prih->showArhAkti(&parent), 0);
     EXPECT_EQ(titles, (QStringList{"Список архивных накладных: 2", "Накладная № Н-1 от 2019-03-15. Перемещение товара.",

@@ -13,12 +13,9 @@
 #include "settings/NastrTerm.h"
 #include "ui/ProgStyles.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -48,23 +45,6 @@ protected:
         parent.resize(1280, 800);
     }
     void TearDown() override { EgaisWinServices::services = nullptr; }
-    static void onModal(const std::function<void(QWidget *)> &act, int tries = 40)
-    {
-        QTimer::singleShot(50, [act, tries]() {
-            QWidget *w = QApplication::activeModalWidget();
-            if (w && w->isVisible()) {
-                // A window just shown takes the keyboard a moment later; the
-                // keys typed go to the focus widget.
-                static_cast<void>(QTest::qWaitFor([w]() { return w->isActiveWindow(); }, 500));  // one shown again may stay inactive
-                act(w);
-                return;
-            }
-            if (tries > 0)
-                onModal(act, tries - 1);
-            else
-                ADD_FAILURE() << "no window";
-        });
-    }
     static QStringList rows(QTableWidget *t)
     {
         QStringList out;
@@ -100,7 +80,7 @@ TEST_F(EgaisReg3ChoiceWinTest, TheListAndItsClearKey)
 
     QStringList first, second, keys;
     QString title;
-    onModal([&](QWidget *w) {
+    whenModal([&](QWidget *w) {
         auto *t = w->findChild<QTableWidget *>(QStringLiteral("TabWid"));
         ASSERT_TRUE(t);
         title = w->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text();
@@ -111,10 +91,12 @@ TEST_F(EgaisReg3ChoiceWinTest, TheListAndItsClearKey)
         shootWidget(w, QStringLiteral("reg3choice"));
         t->setFocus();
         t->setCurrentCell(1, 0);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F2);
-        onModal([&](QWidget *again) {
+        keyTo(w, Qt::Key_F2);
+        // The list again, with the row cleared; the platform need not make
+        // it active again.
+        whenBack(w, [&](QWidget *again) {
             second = rows(again->findChild<QTableWidget *>(QStringLiteral("TabWid")));
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : again, Qt::Key_F10);
+            keyTo(again, Qt::Key_F10);
         });
     });
     EXPECT_EQ(reg3->alkGetMrkForFb2(&parent), 0) << reg3->getLastMsg().toStdString();

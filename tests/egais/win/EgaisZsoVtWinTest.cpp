@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -68,14 +67,13 @@ protected:
                         return c->window();
         return nullptr;
     }
-    static RptListDlg *list()
+    static QWidget *list()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<RptListDlg *>(w); d && d->isVisible())
                 return d;
         return nullptr;
     }
-    static void key(QWidget *w, int k) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key(k)); }
     static void shot(QWidget *w, const char *name)
     {
         if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
@@ -95,9 +93,12 @@ TEST_F(EgaisZsoVtWinTest, TheActsViewItsMenuAndTheModeEditor)
     QStringList heads, keys, menu, cells;
     QString menuTitle, afterArchive, afterRegim;
     bool editorSeen = false;
-    QTimer::singleShot(100, [&] {
-        QWidget *view = windowWith<QTableWidget>(QStringLiteral("TabWid"));
-        ASSERT_TRUE(view);
+    // Each step waits for the window it acts on; a key handler that opens a
+    // window runs it to its end before the key returns, so a step after
+    // such a key is marked done there (the view keeps the message of what
+    // it did).
+    bool archived = false, regimDone = false;
+    whenActive([]() { return windowWith<QTableWidget>(QStringLiteral("TabWid")); }, [&](QWidget *view) {
         if (auto *z = view->findChild<QLabel *>(QStringLiteral("Zagolovok")))
             title = z->text();
         auto *tab = view->findChild<QTableWidget *>(QStringLiteral("TabWid"));
@@ -110,9 +111,8 @@ TEST_F(EgaisZsoVtWinTest, TheActsViewItsMenuAndTheModeEditor)
                 keys << b->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
         shot(view, "vt_acts.png");
         // F8 offers the deletion menu; leaving it does nothing.
-        QTimer::singleShot(100, [&, view] {
-            RptListDlg *d = list();
-            ASSERT_TRUE(d);
+        whenActive(list, [&, view](QWidget *w) {
+            auto *d = static_cast<RptListDlg *>(w);
             auto *lw = d->findChild<QListWidget *>();
             for (int i = 0; lw && i < lw->count(); ++i)
                 menu << lw->item(i)->text();
@@ -122,42 +122,42 @@ TEST_F(EgaisZsoVtWinTest, TheActsViewItsMenuAndTheModeEditor)
             shot(d, "vt_menu.png");
             d->pkHandle(QStringLiteral("VIHOD"));
             // F7 with "Текущий акт" on the second row: to the archive.
-            QTimer::singleShot(100, [&, view] {
-                RptListDlg *a = list();
-                ASSERT_TRUE(a);
-                a->pkHandle(QStringLiteral("VIBOR"));
-                QTimer::singleShot(100, [&, view] {
+            whenActive(list, [&, view](QWidget *a) {
+                static_cast<RptListDlg *>(a)->pkHandle(QStringLiteral("VIBOR"));
+                whenActive([&archived, view]() { return archived ? view : nullptr; }, [&, view](QWidget *) {
                     afterArchive = zso.getLastMsg();
                     // The mode key opens the one-row editor.
-                    QTimer::singleShot(100, [&, view] {
-                        QWidget *ed = nullptr;
+                    whenActive([]() {
                         for (QWidget *w : QApplication::topLevelWidgets())
                             if (w->isVisible() && w->findChild<QLabel *>(QStringLiteral("Zagolovok"))
                                 && w->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text()
                                        == QStringLiteral("Установка режима пров./повт."))
-                                ed = w;
-                        ASSERT_TRUE(ed);
+                                return w;
+                        return static_cast<QWidget *>(nullptr);
+                    }, [&, view](QWidget *ed) {
                         editorSeen = true;
                         shot(ed, "vt_regim.png");
-                        key(ed, Qt::Key_F10);
-                        QTimer::singleShot(100, [&, view] {
+                        keyTo(ed, Qt::Key_F10);
+                        whenActive([&regimDone, view]() { return regimDone ? view : nullptr; }, [&, view](QWidget *) {
                             afterRegim = zso.getLastMsg();
                             view->activateWindow();
-                            key(view, Qt::Key_Escape);
-                            QTimer::singleShot(50, [view] { key(view, Qt::Key_F10); });
-                        });
+                            keyTo(view, Qt::Key_Escape);
+                            whenActive([view]() { return view; }, [](QWidget *v) { keyTo(v, Qt::Key_F10); });
+                        }, true);
                     });
                     // The archive's message closed first.
-                    key(view, Qt::Key_Escape);
+                    keyTo(view, Qt::Key_Escape);
                     for (QPushButton *b : view->findChildren<QPushButton *>())
                         if (b->text().startsWith(QStringLiteral("РЕЖИМ")))
                             QTest::mouseClick(b, Qt::LeftButton);
-                });
+                    regimDone = true;
+                }, true);
             });
-            key(view, Qt::Key_F7);
+            keyTo(view, Qt::Key_F7);
+            archived = true;
         });
         tab->selectRow(1);
-        key(view, Qt::Key_F8);
+        keyTo(view, Qt::Key_F8);
     });
     EXPECT_EQ(zso.alkVtProsmAllDat(&parent), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(title, QStringLiteral("Акты вскрытия тары. Актов 2"));

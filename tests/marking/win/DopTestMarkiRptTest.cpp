@@ -295,13 +295,11 @@ TEST_F(DopDlg, TheAdministratorsEntryOpensTheDialog)
     ASSERT_TRUE(adm.init());
     const QString entry = QStringLiteral("КА: Дополнительная проверка маркированного товара");
     bool seen = false;
-    QTimer::singleShot(50, [&]() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("DopTestMarkiRptWin") && w->isVisible()) {
-                seen = true;
-                QTest::keyClick(w, Qt::Key_F10);
-            }
-    });
+    whenActive([]() { return shownTopLevel(QStringLiteral("DopTestMarkiRptWin")); },
+               [&](QWidget *w) {
+                   seen = true;
+                   QTest::keyClick(w, Qt::Key_F10);
+               });
     EXPECT_EQ(adm.execReport(entry, nullptr), 0);
     EXPECT_TRUE(seen);
     *tabDsr->xmlObjs = beforeScreen;   // no screen
