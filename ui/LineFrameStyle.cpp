@@ -4,7 +4,6 @@
 #include "ui/WindowPixels.h"
 
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QStyleOption>
 
 namespace {
@@ -27,30 +26,11 @@ LineFrameStyle::LineFrameStyle(QStyle *base) : QProxyStyle(base) {}
 
 QImage *LineFrameStyle::windowImage(const QStyleOption *option, QPainter *painter, QRect *at)
 {
-    // A widget's painter paints on the window's image through its engine.
-    QPaintDevice *device = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    auto *image = static_cast<QImage *>(device);
-    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        || image->devicePixelRatio() != 1.0)
-        return nullptr;
-    const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy()))
-        return nullptr;
-    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    *at = option->rect.translated(qRound(t.dx()), qRound(t.dy()));
-    if (at->isEmpty() || !image->rect().contains(*at))
-        return nullptr;
     // Drawn whole: neither the painter's clip nor the window's part being
     // drawn leaves out a pixel of it.
-    if (painter->hasClipping() && !(QRegion(option->rect) - painter->clipRegion()).isEmpty())
-        return nullptr;
-    const QRegion system = painter->paintEngine()->systemClip();
-    if (!system.isEmpty() && !(QRegion(*at) - system).isEmpty())
-        return nullptr;
-    return image;
+    QRect shown;
+    QImage *image = ::windowImage(painter, option->rect, at, &shown);
+    return image && shown == *at ? image : nullptr;
 }
 
 const LineFrameStyle::Kept *LineFrameStyle::keptFor(const QStyleOption *option, QPainter *painter,

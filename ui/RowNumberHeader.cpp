@@ -109,40 +109,6 @@ bool RowNumberHeader::Look::operator==(const Look &o) const
         && brushOrigin == o.brushOrigin && text == o.text && font == o.font && pen == o.pen && brush == o.brush;
 }
 
-QImage *RowNumberHeader::windowImage(const QPainter *painter, const QRect &rect, QRect *at, QRect *shown)
-{
-    // The section drawn on the window's own pixels, moved by whole pixels,
-    // neither scaled nor blended, nor clipped but to one rectangle of the
-    // window (the header's edge cuts the section below its last one shown
-    // whole): the part of it drawn is that rectangle's.
-    QPaintEngine *engine = painter->paintEngine();
-    QPaintDevice *dev = engine ? engine->paintDevice() : nullptr;
-    if (!dev || engine->type() != QPaintEngine::Raster || dev->devType() != QInternal::Image
-        || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    auto *image = static_cast<QImage *>(dev);
-    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        || image->devicePixelRatio() != 1.0)
-        return nullptr;
-    const QTransform &tf = painter->deviceTransform();
-    if (tf.type() > QTransform::TxTranslate || tf.dx() != qRound(tf.dx()) || tf.dy() != qRound(tf.dy()))
-        return nullptr;
-    *at = rect.translated(qRound(tf.dx()), qRound(tf.dy()));
-    if (at->isEmpty() || !image->rect().contains(*at))
-        return nullptr;
-    if (painter->hasClipping() && !(QRegion(rect) - painter->clipRegion()).isEmpty())
-        return nullptr;
-    *shown = *at;
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty() && !(QRegion(*at) - system).isEmpty()) {
-        const QRegion part = system & *at;
-        if (part.rectCount() != 1)
-            return nullptr;
-        *shown = part.boundingRect();
-    }
-    return image;
-}
-
 bool RowNumberHeader::lookOf(const QPainter *painter, const QRect &rect, int section, Look *look) const
 {
     QAbstractItemModel *m = model();

@@ -93,10 +93,6 @@ private:
     // header cannot tell whole from here (an icon, brushes or a sort mark
     // of its own, the mouse over it or pressed).
     bool lookOf(const QPainter *painter, const QRect &rect, int section, Look *look) const;
-    // The window's image the section lands on, where, and the part of it
-    // drawn (the whole, or the one rectangle the drawing is cut to); null
-    // when the painter draws anywhere else or otherwise.
-    static QImage *windowImage(const QPainter *painter, const QRect &rect, QRect *at, QRect *shown);
     mutable std::vector<Kept> kept;
 
     int reservedDigits = 0;

@@ -1,5 +1,7 @@
 #include "ui/SolidBackground.h"
 
+#include "ui/KeptGlyphs.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
@@ -40,9 +42,8 @@ public:
                 return false;
             }
             QPainter p(widget);
-            if (ownBackground)
-                paintBackground(&p, static_cast<QPaintEvent *>(e)->region());
-            return drawLabel(&p);
+            const bool plain = ownBackground && paintBackground(&p, static_cast<QPaintEvent *>(e)->region());
+            return drawLabel(&p, plain);
         }
         // The style sheet's style turns the widget's own filling off when
         // it polishes it, after it set the palette: looked at again once
@@ -54,6 +55,9 @@ public:
             sheetLook = SheetLook();
             drawBackground(false);
         }
+        // The glyphs were proven for the style and font they were drawn in.
+        if (watched == widget && (restyled || e->type() == QEvent::FontChange))
+            glyphs.forget();
         if (restyled && !pending) {
             pending = true;
             QTimer::singleShot(0, this, [this] {
@@ -65,6 +69,7 @@ public:
     }
 
     bool watches(const QWidget *w) const { return widget == w; }
+    int textsComposed() const { return glyphs.composed(); }
     void recheck() { check(); }
 
 private:
@@ -73,7 +78,9 @@ private:
     // colour its style sheet gave its palette, without the label's frame
     // (none) and palette asked of the style sheet again at every drawing.
     // False (the label draws itself) for any other label.
-    bool drawLabel(QPainter *p) const
+    // Over a background of its palette's colour alone (plain), the text
+    // is put together from the glyphs kept for it where it can be.
+    bool drawLabel(QPainter *p, bool plain)
     {
         auto *label = qobject_cast<QLabel *>(widget);
         if (!label || label->frameShape() != QFrame::NoFrame || label->frameWidth() != 0 || label->margin() != 0
@@ -91,8 +98,18 @@ private:
         // A label expands its tabs.
         const int flags = int(QStyle::visualAlignment(dir, label->alignment())) | Qt::TextExpandTabs
                           | (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-        label->style()->drawItemText(p, label->contentsRect(), flags, label->palette(), label->isEnabled(), text,
-                                     label->foregroundRole());
+        const QPalette &palette = label->palette();
+        const auto byQt = [&] {
+            label->style()->drawItemText(p, label->contentsRect(), flags, palette, label->isEnabled(), text,
+                                         label->foregroundRole());
+        };
+        const QBrush &pen = palette.brush(label->foregroundRole());
+        if (!plain || !label->isEnabled() || pen.style() != Qt::SolidPattern) {
+            byQt();
+            return true;
+        }
+        glyphs.draw(p, label->rect(), label->contentsRect(), flags, text, pen.color(),
+                    palette.brush(label->backgroundRole()).color(), byQt);
         return true;
     }
 
@@ -116,20 +133,22 @@ private:
     // colour is the same colour again. When the style's background, drawn
     // for the widget's present state, size and palette, is found to be the
     // palette's colour over the whole widget, that is drawn once.
-    void paintBackground(QPainter *p, const QRegion &region)
+    // True when the region is left in the palette's colour alone.
+    bool paintBackground(QPainter *p, const QRegion &region)
     {
         const QBrush &brush = widget->palette().brush(widget->backgroundRole());
         for (const QRect &r : region)
             p->fillRect(r, brush);
         if (!widget->testAttribute(Qt::WA_StyledBackground))
-            return;
+            return brush.style() == Qt::SolidPattern;
         QStyleOption opt;
         opt.initFrom(widget);
         if (sheetIsPalette(opt, brush))
-            return;
+            return brush.style() == Qt::SolidPattern;
         p->setClipRegion(region);
         widget->style()->drawPrimitive(QStyle::PE_Widget, &opt, p, widget);
         p->setClipping(false);
+        return false;
     }
 
     bool sheetIsPalette(const QStyleOption &opt, const QBrush &brush)
@@ -212,6 +231,7 @@ private:
         }
     };
     SheetLook sheetLook;
+    KeptGlyphs glyphs;
 };
 
 } // namespace
@@ -237,4 +257,14 @@ void SolidBackground::keepViewport(QWidget *viewport)
         }
     }
     viewport->installEventFilter(new Keeper(viewport, true));
+}
+
+int SolidBackground::textsComposed(const QWidget *w)
+{
+    for (QObject *o : w ? w->children() : QObjectList()) {
+        auto *k = o->objectName() == QLatin1String("solidBackground") ? dynamic_cast<Keeper *>(o) : nullptr;
+        if (k && k->watches(w))
+            return k->textsComposed();
+    }
+    return 0;
 }

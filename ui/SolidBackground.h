@@ -10,7 +10,9 @@
 // that shows through, leaves it as Qt has it. A solid label of one line of
 // plain text has its text drawn by the keeper, in its palette's colours,
 // as the label draws it: the label would ask the style sheet for its
-// palette and draw its frame (none) through the style at every drawing.
+// palette and draw its frame (none) through the style at every drawing;
+// over its background's colour alone, from the glyphs kept for the label
+// where it can be (ui/KeptGlyphs.h).
 // The keeper draws a solid widget's background itself, as Qt draws it (the
 // palette's colour, then the style sheet's background over it), the
 // colour once where the sheet's background, drawn for the widget's state,
@@ -25,6 +27,8 @@ void keep(QWidget *w);
 // under a style sheet (tabViewKeepOpaque): its background drawn once, as
 // Qt draws it, under what the area draws in it.
 void keepViewport(QWidget *viewport);
+// The label's texts put together from its kept glyphs (ui/KeptGlyphs.h).
+int textsComposed(const QWidget *label);
 }
 
 #endif

@@ -1,0 +1,334 @@
+#include "ui/KeptGlyphs.h"
+
+#include "ui/WindowPixels.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Glyphs kept for one look of a label: its figures, letters and signs in
+// the quarters of a pixel they stand at; past that many all go and are
+// kept anew.
+constexpr int kKeptGlyphs = 1024;
+// Pixels around a glyph's outline that its drawing may still touch.
+constexpr int kMargin = 3;
+// Fonts kept glyphs come from.
+constexpr size_t kKeptFonts = 8;
+// A glyph's place at x = 0, in 64ths of a pixel past the last quarter.
+constexpr int kAtEdge = 64;
+
+} // namespace
+
+bool KeptGlyphs::plainText(const QString &text)
+{
+    // Letters of left-to-right scripts, digits, spaces and signs, none Qt
+    // draws the text otherwise for (tabs, line breaks, mnemonics).
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool ok = (u >= 0x20 && u < 0x7f && u != '&') || (u >= 0xa0 && u < 0x250) || (u >= 0x400 && u < 0x530)
+                        || u == 0x2013 || u == 0x2014 || u == 0x2116 || u == 0x2026 || u == 0x20bd;
+        if (!ok)
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+void KeptGlyphs::keep(std::vector<std::pair<quint64, Glyph>> &fresh)
+{
+    if (glyphs.size() + int(fresh.size()) > kKeptGlyphs)
+        glyphs.clear();
+    for (auto &f : fresh)
+        glyphs.insert(f.first, std::move(f.second));
+    fresh.clear();
+}
+
+void KeptGlyphs::forget()
+{
+    glyphs.clear();
+    fonts.clear();
+    stopped = false;
+}
+
+KeptGlyphs::Glyph KeptGlyphs::harvest(const QPainter *p, const QRawFont &font, quint32 index, int fraction64,
+                                      QImage::Format format) const
+{
+    // The glyph drawn alone as Qt draws it in a text, at the same fraction
+    // of a pixel, over the background; and again in the colour farthest
+    // from the background in each channel, which any touch of the drawing
+    // changes: the pixels it touches. Drawn alike at both ends of its
+    // quarter of a pixel, else it is not kept for the quarter.
+    Glyph g;
+    const QRectF outline = font.boundingRect(index);
+    const bool atEdge = fraction64 == kAtEdge;
+    const int first64 = atEdge ? 0 : fraction64 & ~15, last64 = atEdge ? 0 : fraction64 | 15;
+    // Drawn right of the image's left edge (Qt draws a glyph at x = 0
+    // without its quarter of a pixel), or at it for a glyph at the
+    // window's edge.
+    const int left = atEdge ? 0 : std::min(int(std::floor(outline.left() + first64 / 64.0)) - kMargin, -1);
+    const int top = int(std::floor(outline.top())) - kMargin;
+    const int right = int(std::ceil(outline.right() + last64 / 64.0)) + kMargin;
+    const int bottom = int(std::ceil(outline.bottom())) + kMargin;
+    g.offset = QPoint(left, top);
+    const QRgb bg = look.bg;
+    const QRgb far = qRgb(qRed(bg) >= 128 ? 0 : 255, qGreen(bg) >= 128 ? 0 : 255, qBlue(bg) >= 128 ? 0 : 255);
+    const auto drawn = [&](QRgb pen, int at64) {
+        QImage image(right - left, bottom - top, format);
+        if (image.isNull())
+            return image;
+        image.fill(bg);
+        QGlyphRun one;
+        one.setRawFont(font);
+        one.setGlyphIndexes({index});
+        one.setPositions({QPointF(at64 / 64.0 - left, -top)});
+        QPainter q(&image);
+        q.setRenderHints(p->renderHints());
+        q.setPen(QColor::fromRgba(pen));
+        q.drawGlyphRun(QPointF(0, 0), one);
+        return image;
+    };
+    g.pixels = drawn(look.pen, first64);
+    const QImage probe = drawn(far, first64);
+    if (g.pixels.isNull() || probe.isNull() || (!atEdge && drawn(look.pen, last64) != g.pixels))
+        return g;
+    // Kept cut to the pixels it touches; none at the edge of what was
+    // drawn, else it may touch more (but at the window's edge, which cuts
+    // it as the image's does).
+    const int w = probe.width(), h = probe.height();
+    std::vector<uchar> touched(size_t(w) * size_t(h), 0);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(g.pixels.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (a[x] != bg || b[x] != bg) {
+                touched[size_t(y) * size_t(w) + size_t(x)] = 1;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    const QRect ink = x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+    g.usable = ink.isEmpty() || QRect(atEdge ? 0 : 1, 1, w - (atEdge ? 1 : 2), h - 2).contains(ink);
+    if (!g.usable || ink.isEmpty()) {
+        g.pixels = QImage();
+        return g;
+    }
+    g.pixels = g.pixels.copy(ink);
+    g.offset += ink.topLeft();
+    g.covered.reserve(size_t(ink.width()) * size_t(ink.height()));
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            g.covered.push_back(touched[size_t(y) * size_t(w) + size_t(x)]);
+    return g;
+}
+
+QImage KeptGlyphs::compose(std::vector<Placed> &placed, const QRect &box, QImage::Format format) const
+{
+    QImage out(box.size(), format);
+    if (out.isNull())
+        return out;
+    out.fill(look.bg);
+    // Each glyph's pixels copied whole, left to right; then where two
+    // glyphs' pixels stand side by side, each pixel from the one whose
+    // drawing touches it. Qt blends the second over the first where both
+    // touch a pixel, which kept pixels cannot give: put together by Qt.
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed &a, const Placed &b) { return a.box.left() < b.box.left(); });
+    uchar *const bits = out.bits();
+    const size_t stride = size_t(out.bytesPerLine());
+    const auto at = [&](int x, int y) {
+        return reinterpret_cast<QRgb *>(bits + size_t(y - box.top()) * stride) + (x - box.left());
+    };
+    for (const Placed &a : placed) {
+        const size_t row = size_t(a.box.width()) * 4, from = size_t(a.glyph->pixels.bytesPerLine());
+        const uchar *src = a.glyph->pixels.constBits();
+        for (int y = 0; y < a.box.height(); ++y)
+            std::memcpy(at(a.box.left(), a.box.top() + y), src + size_t(y) * from, row);
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed &a = placed[i];
+        for (size_t j = i + 1; j < placed.size() && placed[j].box.left() <= a.box.right(); ++j) {
+            const Placed &b = placed[j];
+            const QRect both = a.box & b.box;
+            if (both.isEmpty())
+                continue;
+            for (int y = both.top(); y <= both.bottom(); ++y) {
+                QRgb *line = at(box.left(), y);
+                const auto *pa = reinterpret_cast<const QRgb *>(a.glyph->pixels.constScanLine(y - a.box.top()));
+                const auto *pb = reinterpret_cast<const QRgb *>(b.glyph->pixels.constScanLine(y - b.box.top()));
+                const uchar *ca = a.glyph->covered.data() + size_t(y - a.box.top()) * size_t(a.box.width());
+                const uchar *cb = b.glyph->covered.data() + size_t(y - b.box.top()) * size_t(b.box.width());
+                for (int x = both.left(); x <= both.right(); ++x) {
+                    const int xa = x - a.box.left(), xb = x - b.box.left();
+                    if (ca[xa] && cb[xb])
+                        return QImage();
+                    if (ca[xa])
+                        line[x - box.left()] = pa[xa];
+                    else if (cb[xb])
+                        line[x - box.left()] = pb[xb];
+                }
+            }
+        }
+    }
+    return out;
+}
+
+void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, int flags, const QString &text,
+                      const QColor &pen, const QColor &bg, const std::function<void()> &byQt)
+{
+    QRect at, shown;
+    QImage *image = !plainText(text) || pen.alpha() != 255 || bg.alpha() != 255
+                            || (flags & (Qt::AlignJustify | Qt::AlignBaseline))
+                        ? nullptr
+                        : windowImage(p, widgetRect, &at, &shown);
+    if (!image || shown != at) {
+        byQt();
+        return;
+    }
+    const Look now{p->font(), pen.rgba(), bg.rgba(), int(image->format()), int(p->renderHints())};
+    // The fonts a text's glyphs come from, each held while its glyphs are:
+    // past a few (the font's own made anew) all go.
+    const bool anotherLook = !(now == look);
+    if (anotherLook || fonts.size() > kKeptFonts) {
+        glyphs.clear();
+        fonts.clear();
+    }
+    if (anotherLook) {
+        stopped = false;
+        look = now;
+    }
+    if (stopped) {
+        byQt();
+        return;
+    }
+
+    // The line laid out as QPainter::drawText lays out one line, placed
+    // in rect by the flags.
+    QTextLayout layout(text, p->font());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const qreal height = line.height();
+    const qreal width = line.naturalTextWidth();
+    const qreal advance = line.horizontalAdvance();
+    const qreal yoff = (flags & Qt::AlignBottom)    ? rect.height() - height
+                       : (flags & Qt::AlignVCenter) ? (rect.height() - height) / 2
+                                                    : 0;
+    const qreal boundsX = (flags & Qt::AlignRight)     ? rect.width() - width
+                          : (flags & Qt::AlignHCenter) ? (rect.width() - width) / 2
+                                                       : 0;
+    const qreal xoff = (flags & Qt::AlignRight)     ? rect.width() - advance
+                       : (flags & Qt::AlignHCenter) ? (rect.width() - advance) / 2
+                                                    : 0;
+    // A text wider or taller than its rectangle is cut to it.
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (!QRectF(rect).contains(QRectF(rect.x() + boundsX, rect.y() + yoff, width, height))) {
+        byQt();
+        return;
+    }
+    const QPointF origin = QPointF(rect.x() + xoff, rect.y() + yoff) + QPointF(at.topLeft() - widgetRect.topLeft());
+    int count = 0;
+    for (const QGlyphRun &run : runs)
+        count += run.glyphIndexes().size();
+    std::vector<Placed> placed;
+    placed.reserve(size_t(count));
+    // Glyphs drawn for this text alone, none moved while placed.
+    std::vector<std::pair<quint64, Glyph>> fresh;
+    fresh.reserve(size_t(count));
+    bool proven = true;
+    QRect box;
+    for (const QGlyphRun &run : runs) {
+        const QRawFont font = run.rawFont();
+        size_t slot = 0;
+        while (slot < fonts.size() && !(fonts[slot] == font))
+            ++slot;
+        if (slot == fonts.size())
+            fonts.push_back(font);
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < indexes.size(); ++i) {
+            // Where Qt draws it: its place cut to 64ths of a pixel (as
+            // QPainter cuts a text's place), then across the whole pixel
+            // left of it (the fraction in quarters of a pixel), down the
+            // nearest whole one.
+            const QPointF pos = origin + positions[i];
+            const qint64 x64 = qint64(std::floor(pos.x() * 64)), y64 = qint64(std::floor(pos.y() * 64));
+            if (x64 < 0 || y64 <= 0) {
+                keep(fresh);
+                byQt();
+                return;
+            }
+            // At the window's left edge Qt draws a glyph without its
+            // quarter of a pixel (kept as a fifth quarter).
+            const int fraction64 = x64 == 0 ? kAtEdge : int(x64 & 63);
+            const quint64 key = (quint64(slot) << 40) | (quint64(indexes[i]) << 3) | quint64(fraction64 >> 4);
+            const QPoint place(int(x64 >> 6), int((y64 + 32) >> 6));
+            auto found = glyphs.constFind(key);
+            const Glyph *g = found != glyphs.constEnd() ? &found.value() : nullptr;
+            for (size_t f = 0; !g && f < fresh.size(); ++f)
+                if (fresh[f].first == key)
+                    g = &fresh[f].second;
+            if (!g) {
+                fresh.emplace_back(key, harvest(p, font, indexes[i], fraction64, image->format()));
+                g = &fresh.back().second;
+            }
+            const QRect b(place + g->offset, g->pixels.size());
+            if (!g->usable || (!b.isEmpty() && !at.contains(b))) {
+                keep(fresh);
+                byQt();
+                return;
+            }
+            // A glyph that draws nothing (a space) stands for nothing.
+            if (b.isEmpty())
+                continue;
+            proven = proven && g->proven;
+            box |= b;
+            placed.push_back({g, key, b});
+        }
+    }
+    if (placed.empty()) {
+        keep(fresh);
+        byQt();
+        return;
+    }
+    // Two glyphs touching the same pixel are drawn by Qt.
+    const QImage out = compose(placed, box, image->format());
+    if (proven && !out.isNull()) {
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        p->drawImage(box.topLeft() - at.topLeft() + widgetRect.topLeft(), out);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        ++composedTexts;
+        return;
+    }
+    // Drawn by Qt; its glyphs proven when what they put together is what
+    // Qt drew, the keeper stopped for this look when it is not.
+    byQt();
+    if (!out.isNull() && !samePixels(*image, box, out)) {
+        stopped = true;
+        glyphs.clear();
+        fonts.clear();
+        return;
+    }
+    keep(fresh);
+    if (out.isNull())
+        return;
+    for (const Placed &pl : placed) {
+        auto it = glyphs.find(pl.key);
+        if (it != glyphs.end())
+            it.value().proven = true;
+    }
+}

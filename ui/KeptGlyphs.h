@@ -1,0 +1,85 @@
+#ifndef Z7_UI_KEPTGLYPHS_H
+#define Z7_UI_KEPTGLYPHS_H
+
+// The glyphs of a label's text over its solid background, kept as the
+// window's pixels they were drawn to: a text of the same font, colours and
+// window whose glyphs are all kept is put together from them instead of
+// being blended into the window glyph by glyph again. A glyph is kept for
+// its sub-pixel place (Qt draws a glyph alike within a quarter of a pixel)
+// once a text drawn by Qt was found to be, pixel for pixel, what its kept
+// glyphs put together give; while one is not, the keeper stops for that
+// look. A text of one line of left-to-right letters, digits, spaces and
+// punctuation that stands whole within its rectangle alone is put
+// together, and only when no two of its glyphs touch the same pixel; any
+// other is drawn by Qt. The glyphs go when the label's style, palette or
+// font changes.
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QRawFont>
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QPainter;
+class QRect;
+
+class KeptGlyphs
+{
+public:
+    // Draws text in rect (within the widget's rect whole, both in the
+    // painter's coordinates) with the flags of QPainter::drawText, in pen
+    // over bg, which the widget was just filled with whole: put together
+    // from the kept glyphs, or drawn by byQt (which draws it so) and its
+    // glyphs kept.
+    void draw(QPainter *p, const QRect &widgetRect, const QRect &rect, int flags, const QString &text,
+              const QColor &pen, const QColor &bg, const std::function<void()> &byQt);
+    // The widget's style or look changed: none kept is proven for it.
+    void forget();
+    // Texts put together from kept glyphs so far.
+    int composed() const { return composedTexts; }
+
+private:
+    struct Glyph {
+        QImage pixels;               // over the background, in the window's format
+        std::vector<uchar> covered;  // the pixels the glyph's drawing touches
+        QPoint offset;               // of pixels from the glyph's whole-pixel place
+        bool usable = false;         // its drawing stays within pixels
+        bool proven = false;         // a text drawn by Qt gave what these give
+    };
+    struct Placed {
+        const Glyph *glyph;
+        quint64 key;
+        QRect box;  // in the window's pixels
+    };
+    struct Look {
+        QFont font;
+        QRgb pen = 0, bg = 0;
+        int format = 0;
+        int hints = 0;
+        bool operator==(const Look &o) const
+        {
+            return font == o.font && pen == o.pen && bg == o.bg && format == o.format && hints == o.hints;
+        }
+    };
+    static bool plainText(const QString &text);
+    void keep(std::vector<std::pair<quint64, Glyph>> &fresh);
+    Glyph harvest(const QPainter *p, const QRawFont &font, quint32 index, int fraction64, QImage::Format format) const;
+    // The placed glyphs put together over bg, for the box (null when two
+    // touch the same pixel); placed is sorted left to right.
+    QImage compose(std::vector<Placed> &placed, const QRect &box, QImage::Format format) const;
+
+    // By the font (its place in fonts), the glyph and the quarter of a
+    // pixel it is drawn at.
+    QHash<quint64, Glyph> glyphs;
+    std::vector<QRawFont> fonts;
+    Look look;
+    bool stopped = false;
+    int composedTexts = 0;
+};
+
+#endif
