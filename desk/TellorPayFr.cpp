@@ -89,6 +89,23 @@ void Tellor::chekNaDva(bool withOpl)
     const int psrKind = pjcc->psrKind;
     const int printPos = pjcc->findRecKop(j.kopCHEKPRINT, nullptr);
     const QByteArray print = printPos >= 0 ? pjcc->getRec(printPos) : QByteArray();
+    // The discount card and the bonus payment belong to the whole receipt:
+    // the card record carries the whole accrual and the payment is spread
+    // over the lines of both parts. They go once, with the additional part,
+    // which is registered last: the card is charged when the whole receipt
+    // is registered, and a receipt whose additional part waits keeps them in
+    // the part that waits.
+    QByteArray card, bonus;
+    for (int i = 0; i < pjcc->getRecCount(); ++i) {
+        QByteArray r = pjcc->getRec(i);
+        const int op = j.getOper(&r);
+        if (op == 0)
+            continue;
+        if (j.dkKops.contains(op) || j.kartaKops.contains(op))
+            card += r;
+        else if (op == j.kopOPLBON || op == j.kopVZVOPLBON)
+            bonus += r;
+    }
     for (int fr = 0; fr < 2; ++fr) {
         JrnCurCh *part = fr == 0 ? pojcc : pdjcc;
         FiscReg *reg = fr == 0 ? fiscReg : dopfiscReg;
@@ -109,11 +126,15 @@ void Tellor::chekNaDva(bool withOpl)
         const int len = pjcc->getRecLen();
         for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
             chekPut(part, lines.mid(i, len));
+        for (int i = 0; fr == 1 && len > 0 && i + len <= card.size(); i += len)
+            chekPut(part, card.mid(i, len));
         part->tovReport();
         const int total = part->itog;
         const int totalFr = reg ? reg->getItogFr(part) : total;
         chekPut(part, j.creSum1Rec(QStringLiteral("ITOGFR"), totalFr, fr));
         chekPut(part, j.creSum1Rec(QStringLiteral("ITOG"), total, 0));
+        for (int i = 0; fr == 1 && len > 0 && i + len <= bonus.size(); i += len)
+            chekPut(part, bonus.mid(i, len));
         if (hasPsr)
             chekPut(part, j.crePsr(QStringLiteral("PSROPL"), psrKind, total));
         if (!print.isEmpty())

@@ -7,6 +7,7 @@
 
 #include "support/FailingFs.h"
 
+#include "discount/SkNo.h"
 #include "journal/JrnSmen.h"
 #include "tables/SysAdm.h"
 
@@ -359,6 +360,101 @@ TEST_F(TellorPayItog2Test, ACutAfterTheMainPartRegistersOnlyTheAdditionalPart)
         EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 2);
         EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     }
+}
+
+// The discount system's end-of-receipt step, recorded: the bonus payment of
+// each receipt it was handed with the card.
+class EndOfReceiptSteps : public SkNo
+{
+public:
+    int chekRpt(JrnCurCh *receipt) override
+    {
+        receipt->tovReport();
+        if (receipt->dkPos >= 0)
+            paidWithCard << receipt->oplBon;
+        return 0;
+    }
+    QList<int> paidWithCard;
+};
+
+// A sale paid partly by a bonus card's bonuses, the shares given as line
+// discounts: the card with its accrual and the bonus payment reach the
+// shift journal once, as on one register, and the shift's bonus totals
+// count the payment once. A card whose additional part waits is not charged
+// until that part is registered.
+TEST_F(TellorPayItog2Test, ABonusCardPaymentReachesTheJournalOnce)
+{
+    const int balance = 100000, accrual = 725, paid = 2000;
+    auto bonusSale = [&] {
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        ASSERT_GE(desk->pjcc->putRec(j().creDK(QStringLiteral("BK"), "77", 0, balance, accrual, 0, QString())), 0);
+        ASSERT_GE(desk->pjcc->putRec(withDiscount(tov(goodsA, 1000, 6250), j().kopSKDPITOV, 1250)), 0);
+        ASSERT_GE(desk->pjcc->putRec(withDiscount(tov(goodsB, 1000, 3000), j().kopSKDPITOV, 750)), 0);
+        desk->putItog(-1);
+        ASSERT_EQ(desk->pjcc->itog, 7250);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPLBON"), paid, 0)), 0);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QStringLiteral("SDACHANAL"), 0)), 0);
+    };
+    // What the card is charged with: the accruals and the payments the
+    // journal holds, and the shift's bonus totals.
+    auto charged = [&] {
+        int cards = 0, accrued = 0, oplbon = 0;
+        for (QByteArray r : journalRecs(QStringLiteral("BK"))) {
+            ++cards;
+            accrued += TabDsr::intFromRec(&r, j().dkDop2);
+            EXPECT_EQ(TabDsr::intFromRec(&r, j().dkDop1), balance);
+        }
+        for (QByteArray r : journalRecs(QStringLiteral("OPLBON")))
+            oplbon += static_cast<int>(TabDsr::int64FromRec(&r, j().s1Summa));
+        EXPECT_EQ(js.bonReport(ParaZI()), 0);
+        return QList<qint64>{cards, accrued, oplbon, js.bonTotal, js.bonCnt};
+    };
+    const QList<qint64> once{1, accrual, paid, paid, 1};
+    EndOfReceiptSteps steps;
+    skidka = &steps;
+    const struct {
+        const char *choice;
+        QList<int> osnSums, dopSums;
+    } cases[] = {{"только основной", {7250}, {}}, {"основной+дополнительный", {5000}, {2250}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek1.jrn.log"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(c.choice)));
+        osn.reset();
+        dop.reset();
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(bonusSale());
+        EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.itogSums, c.osnSums);
+        EXPECT_EQ(dop.itogSums, c.dopSums);
+        EXPECT_EQ(charged(), once);
+        EXPECT_EQ(steps.paidWithCard, QList<int>{paid});
+        steps.paidWithCard.clear();
+    }
+
+    // The additional register refuses its part: the main part is journalled,
+    // the card not yet charged; after a restart the next total registers the
+    // rest and charges it once.
+    for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek1.jrn.log"})
+        QFile::remove(dat(QString::fromLatin1(f)));
+    osn.reset();
+    dop.reset();
+    ASSERT_NO_FATAL_FAILURE(newDesk());
+    ASSERT_NO_FATAL_FAILURE(bonusSale());
+    dop.itogRc = 12;
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
+    EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+    EXPECT_EQ(charged(), (QList<qint64>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(steps.paidWithCard, QList<int>());
+    dop.itogRc = 0;
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_EQ(desk->koItog(QStringLiteral("again"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogSums, QList<int>{5000});
+    EXPECT_EQ(dop.itogSums, QList<int>{2250});
+    EXPECT_EQ(charged(), once);
+    EXPECT_EQ(steps.paidWithCard, QList<int>{paid});
+    skidka = nullptr;
 }
 
 } // namespace
