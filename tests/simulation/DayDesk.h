@@ -117,6 +117,16 @@ private:
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);
     std::unique_ptr<PpSimul> term;
 
+    // the card at the terminal, a cut in a cash operation (DayDeskCard.cpp)
+    [[nodiscard]] QString cardRefund(const Step &s);
+    [[nodiscard]] QString cardCancel(const Step &s);
+    [[nodiscard]] QString cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber);
+    [[nodiscard]] QString cashCut(const Step &s);
+    [[nodiscard]] QString paidByTerminal(const std::vector<LedgerLine> &lines);
+    void keyPin(const QString &pin);
+    int bankRecs(const QString &kind);
+    bool termOn = false;  // the terminal is the desk's pinpad (linked again after a restart)
+
     // the bank terminal's day close (DayDeskTerminal.cpp)
     [[nodiscard]] QString termClose(const Step &s);
     [[nodiscard]] QString closeTermDay(bool refused);

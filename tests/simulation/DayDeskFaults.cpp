@@ -121,14 +121,6 @@ QString DayDesk::cardTerm(const Step &s)
     const auto dayFull = [this](Money add) { return L.termSum + add > Money(std::numeric_limits<qint32>::max()); };
     const int answer = s.b % 3;
     const QString pins[] = {QStringLiteral("1234"), PpSimul::kPinNoFunds, PpSimul::kPinPlus2};
-    const auto keyPin = [&](const QString &pin) {
-        QStringList k{QStringLiteral("KARTA")};
-        for (const QChar c : pin)
-            k << QString(c);
-        k << QStringLiteral("VVOD");
-        pad->keys = k;
-        keys.last() += QStringLiteral(" [PIN %1]").arg(pin);
-    };
     Pinpad *const keptPad = pinpad;
     pinpad = term.get();
     desk->ppLinkOk = desk->testKreKrt(true);
