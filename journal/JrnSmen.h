@@ -309,7 +309,7 @@ private:
     [[nodiscard]] int rdRec(QByteArray *rec, int pos);
     [[nodiscard]] int rdEnd(int code, bool open);
     void rdTakeHead(QByteArray &rec);
-    [[nodiscard]] int getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad);
+    [[nodiscard]] int getChekOn(int number, int type, int fr, bool byFd);
     QString datPath(const QString &name) const;
     // Logs a reader's failure code at a position of the file.
     void readerFail(int code, int pos, const QString &file);
