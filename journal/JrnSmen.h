@@ -363,6 +363,7 @@ private:
     void checkCurrentJournal();
     void levelTextJournal();
     void findCutShort();
+    void dropCutShortCashDocument();
 
     // The whole records of a receipt begun at the current journal's end and
     // not ended (its write stopped by a power cut), as the start found them;
