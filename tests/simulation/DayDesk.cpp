@@ -576,6 +576,15 @@ QString DayDesk::cashOp(const Step &s, bool in)
     }
     if (!err().isEmpty())
         return QStringLiteral("refused: ") + err();
+    bookCashOp(in, amount);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+// A cash-in (or a payout) the register counted: into the ledger and the
+// drawer.
+void DayDesk::bookCashOp(bool in, Money amount)
+{
     if (in) {
         L.cashIn += amount;
         ++L.cashInCount;
@@ -585,8 +594,6 @@ QString DayDesk::cashOp(const Step &s, bool in)
         ++L.payoutCount;
         L.drawer -= amount;
     }
-    desk->koCancel(QStringLiteral("test"));
-    return QString();
 }
 
 QString DayDesk::choose(const QString &entry)

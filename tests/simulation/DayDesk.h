@@ -74,6 +74,7 @@ private:
     [[nodiscard]] QString returnWhole(const Step &s, bool viewed, bool cut = false);
     [[nodiscard]] QString returnLine(const Step &s, bool cut = false);
     [[nodiscard]] QString cashOp(const Step &s, bool in);
+    void bookCashOp(bool in, Money amount);
     [[nodiscard]] QString report(bool z);
     [[nodiscard]] QString powerCut(const Step &s);
     [[nodiscard]] QString setRounding(const Step &s);
@@ -113,6 +114,8 @@ private:
     [[nodiscard]] QString cutAndRestart(const Step &s);
     void checkFiscalMemory(const QString &what);
     [[nodiscard]] QString terminalUp();
+    [[nodiscard]] QString linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines);
+    void bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before);
     [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before);
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);
     std::unique_ptr<PpSimul> term;

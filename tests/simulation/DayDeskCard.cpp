@@ -20,14 +20,6 @@ namespace sim {
 
 namespace {
 
-Money linesOf(const std::vector<LedgerLine> &lines)
-{
-    Money t = 0;
-    for (const LedgerLine &l : lines)
-        t += l.amount();
-    return t;
-}
-
 // The terminal as the desk's pinpad while a step runs, linked as the sales'
 // opening links it; the pinpad as it was after, on the desk of the moment.
 struct TerminalOn {
@@ -84,7 +76,7 @@ int DayDesk::bankRecs(const QString &k)
 // the terminal's day cannot hold is paid in cash instead.
 QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
 {
-    const Money total = linesOf(lines);
+    const Money total = linesTotal(lines);
     if (L.termSum + total > Money(std::numeric_limits<qint32>::max()))
         return payInCash(lines, QStringLiteral("the sale past the terminal's day"));
     const FrSimRegs before = fr.r;
@@ -95,14 +87,9 @@ QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
         return QStringLiteral("the card payment at the terminal is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the card receipt is not registered");
-    same(&faults, QStringLiteral("the register's receipts of the card sale"), fr.r.lastChek, before.lastChek + 1);
     same(&faults, QStringLiteral("the card sale: the terminal's slips in the journal"),
          bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
-    ++L.termCount;
-    L.termSum += total;
-    bookSale(QStringLiteral("the card sale"), lines, total, ByKind{0, total, 0, 0}, 0);
-    checkReceipt(QStringLiteral("the card sale"), total, L.sales.back().paid, 0, 0, false);
-    desk->koCancel(QStringLiteral("test"));
+    bookCardSale(lines, before);
     return QString();
 }
 
@@ -113,14 +100,9 @@ QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
 QString DayDesk::cardRefund(const Step &s)
 {
     std::vector<LedgerLine> lines;
-    QString e = enterLines(s.lines, &lines);
+    QString e = linesAtTerminal(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
-    if (!term) {
-        e = terminalUp();
-        if (!e.isEmpty())
-            return e;
-    }
     const TerminalOn on(desk, term.get(), &termOn);
     e = paidByTerminal(lines);
     if (!e.isEmpty() || !faults.isEmpty())
@@ -163,14 +145,9 @@ QString DayDesk::cardCancel(const Step &s)
 {
     stornosOpen = LedgerCount();
     std::vector<LedgerLine> lines;
-    QString e = enterLines(s.lines, &lines);
+    QString e = linesAtTerminal(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
-    if (!term) {
-        e = terminalUp();
-        if (!e.isEmpty())
-            return e;
-    }
     const TerminalOn on(desk, term.get(), &termOn);
     const bool sber = (s.b / 3) % 2;
     const QString options = sa.getBinFileName(QStringLiteral("Пинпад/Симулятор/"), QStringLiteral("Опции"));
@@ -188,7 +165,7 @@ QString DayDesk::cardCancel(const Step &s)
 QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber)
 {
     QString e;
-    const Money total = linesOf(lines);
+    const Money total = linesTotal(lines);
     const Money frac = total % 100;
     const Money cap = rounding && total >= 100 ? total - frac : total;
     if (cap < 2 || L.termSum + total > Money(std::numeric_limits<qint32>::max()))
@@ -331,15 +308,7 @@ QString DayDesk::cashCut(const Step &s)
                  QStringLiteral("1 %1").arg(Ledger::money(amount)));
         }
     }
-    if (in) {
-        L.cashIn += amount;
-        ++L.cashInCount;
-        L.drawer += amount;
-    } else {
-        L.payouts += amount;
-        ++L.payoutCount;
-        L.drawer -= amount;
-    }
+    bookCashOp(in, amount);
     return QString();
 }
 

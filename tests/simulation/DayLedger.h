@@ -58,6 +58,15 @@ struct LedgerLine {
     Money amountOf(long long q) const { return weighed ? (price * q + 500) / 1000 : price * q; }
 };
 
+// What lines cost in all.
+inline Money linesTotal(const std::vector<LedgerLine> &lines)
+{
+    Money t = 0;
+    for (const LedgerLine &l : lines)
+        t += l.amount();
+    return t;
+}
+
 struct LedgerSale {
     int nom = 0;  // the receipt's number in the journal
     std::vector<LedgerLine> lines;
