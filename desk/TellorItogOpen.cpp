@@ -114,6 +114,11 @@ int Tellor::begPrdChek(int kind)
     if (nastrterm)
         nastrterm->resetTempFr();
     curPp = nullptr;
+    // A card operation the terminal would not cancel stays with the receipt
+    // it was made for: a new receipt begun under the same first record (the
+    // same number within the same second) is not taken for it.
+    flOprKreKrt = false;
+    oprKreKrtNach.clear();
     QString name, nameUp;
     bool dflt = false;
     chekType = getChekType(kind, &name, &nameUp, &dflt);

@@ -309,7 +309,7 @@ private:
     [[nodiscard]] int rdRec(QByteArray *rec, int pos);
     [[nodiscard]] int rdEnd(int code, bool open);
     void rdTakeHead(QByteArray &rec);
-    [[nodiscard]] int getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad);
+    [[nodiscard]] int getChekOn(int number, int type, int fr, bool byFd);
     QString datPath(const QString &name) const;
     // Logs a reader's failure code at a position of the file.
     void readerFail(int code, int pos, const QString &file);
@@ -363,6 +363,7 @@ private:
     void checkCurrentJournal();
     void levelTextJournal();
     void findCutShort();
+    void dropCutShortCashDocument();
 
     // The whole records of a receipt begun at the current journal's end and
     // not ended (its write stopped by a power cut), as the start found them;

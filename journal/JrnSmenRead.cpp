@@ -434,17 +434,19 @@ bool JrnSmen::forEachChek(const std::function<void()> &each)
 
 // ---- Look-ups ----
 
-int JrnSmen::getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad)
+int JrnSmen::getChekOn(int number, int type, int fr, bool byFd)
 {
     int pos = 0;
     while (true) {
         const int rc = nextTovChek(&pos, false);
-        if (rc == 1 || rc == 2 || (stopOnBad && rc != 0)) {
+        if (rc == 1 || rc == 2) {
             work()->clearServ();
             return rc;
         }
-        // An unfinished receipt (a write cut short at the journal's end) is
-        // not the receipt: only a whole one answers its number.
+        // An unfinished receipt (a write cut short by a power cut, at the
+        // journal's end or, the shift gone on, before later receipts) is not
+        // the receipt: only a whole one answers its number, and the search
+        // goes on past it, in a closed shift's journal too.
         if (rc != 0)
             continue;
         const int nom = byFd && rdFdNom != -1 ? rdFdNom : rdChekNom;
@@ -459,7 +461,7 @@ int JrnSmen::getChek(int number, int type, bool main)
     if (!openRd())
         return 2;
     const bool byFd = nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == tr("номер ФД");
-    const int rc = getChekOn(number, type, main ? 0 : 1, byFd, false);
+    const int rc = getChekOn(number, type, main ? 0 : 1, byFd);
     closeRd();
     return rc;
 }
@@ -480,7 +482,7 @@ int JrnSmen::getChek(const QString &file, int number, int type, bool main)
     int rc = 2;
     if (openRd()) {
         // A sale and a purchase may carry the same number: the type tells.
-        rc = getChekOn(number, type, -1, false, true);
+        rc = getChekOn(number, type, -1, false);
         closeRd();
     }
     rd = saved;

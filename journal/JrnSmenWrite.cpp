@@ -151,8 +151,38 @@ void JrnSmen::checkCurrentJournal()
                            .arg(len));
     }
     f.close();
-    levelTextJournal();
     findCutShort();
+    dropCutShortCashDocument();
+    levelTextJournal();
+}
+
+// A cash-in's, payout's or declaration's document (receipt types 7, 8, 9)
+// is written once, after the register printed it, and never again: cut
+// short by a power cut, nothing finishes it (the money's own record stands
+// before it). Its first records are taken off the journal before the text
+// journal is brought level, so that the next document of its kind and
+// number (all of them carry 0) is not read as the rest of it.
+void JrnSmen::dropCutShortCashDocument()
+{
+    const int len = jrn ? jrn->recLen : 0;
+    if (cutShort.isEmpty() || len <= 0 || !jrn->kiChekType)
+        return;
+    QByteArray head = cutShort.left(len);
+    const int type = TabDsr::intFromRec(&head, jrn->kiChekType);
+    if (type < 7 || type > 9)
+        return;
+    QFile f(srabPath + m_jrnFileName);
+    const qint64 size = f.size();
+    const int recs = cutShort.size() / len;
+    if (size < cutShort.size() || !f.resize(size - cutShort.size())) {
+        lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) не удалён: %3")
+                       .arg(type)
+                       .arg(recs)
+                       .arg(f.errorString()));
+        return;
+    }
+    cutShort.clear();
+    lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) удалён.").arg(type).arg(recs));
 }
 
 // A receipt's records go to the journal in one write; a power cut that

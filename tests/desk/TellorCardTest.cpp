@@ -198,6 +198,29 @@ TEST_F(TellorCardTest, AFailedCancellationKeepsTheFlagForTheReceiptsCancellation
     EXPECT_FALSE(desk->isOprKreKrt());
 }
 
+// A card part whose cancellation the terminal refused stays with the receipt
+// that was cancelled: the next receipt, begun at once under the same number,
+// holds no card operation, and its own cancellation asks the terminal
+// nothing.
+TEST_F(TellorCardTest, ACardPartLeftStandingIsNoneOfTheNextReceipt)
+{
+    pinpad = &pp;
+    pp.otmOk = false;
+    ASSERT_NO_FATAL_FAILURE(sale(100000));
+    desk->vvSumma = 40000;
+    ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+    ASSERT_TRUE(desk->isOprKreKrt());
+    desk->otmChek();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+    EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Оплата по карте 400.00 не отменена"))) << desk->lastErrText.toStdString();
+    ASSERT_NO_FATAL_FAILURE(sale(50000));
+    EXPECT_FALSE(desk->isOprKreKrt());
+    pp.calls.clear();
+    desk->otmChek();
+    EXPECT_EQ(pp.calls, QStringList());
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек отменён"));
+}
+
 // The card takes the rounding remainder of the total with the amount
 // entered, never more than the total: an amount within the remainder of the
 // total leaves no cash rest.

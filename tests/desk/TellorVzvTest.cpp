@@ -164,6 +164,21 @@ TEST_F(TellorVzvTest, AReceiptOnlyInAClosedShift)
     EXPECT_EQ(err(), QStringLiteral("Чек не найден. / Выполнение операции невозможно"));
 }
 
+// A power cut in the middle of a cash-in's document left its first record
+// alone in the shift's journal; the shift went on and was closed. The
+// receipts after that record are still found for their return.
+TEST_F(TellorVzvTest, AReceiptAfterADocumentCutShortInAClosedShift)
+{
+    const QByteArray closed = z7test::readBytes(z7test::testDataPath(QStringLiteral("desk_vzv/01000004.jrn")));
+    ASSERT_FALSE(closed.isEmpty());
+    const QByteArray head = desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 0, 7, true);
+    ASSERT_EQ(head.size(), j().recLen);
+    ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("01000004.jrn")), head + closed));
+    find(12);
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(goodsOf(desk->pvcjcc), QStringList{QStringLiteral("Хлеб")});
+}
+
 TEST_F(TellorVzvTest, APartOfALineTakesItsShareOfTheDiscount)
 {
     QByteArray line = tov(kettle, 3000, 75000);

@@ -19,6 +19,7 @@
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/SysAdm.h"
+#include "journal/FrTypeSmnRpt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -204,6 +205,49 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
     ASSERT_TRUE(js.putRec(kas("CHEKNACH", 3) + rec(7)));
     ASSERT_TRUE(js.putRec(receipt));
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(2 * l) + kas("CHEKNACH", 3) + rec(7) + receipt);
+}
+
+// A cash-in's or a payout's document stopped by a power cut leaves its first
+// records at the journal's end; nothing writes that document again (the money
+// is in the record before it). The start takes them off: the next document of
+// its kind, of the same number 0, is read whole, and the shift report counts
+// each operation once at its amount.
+TEST_F(JrnSmenWrite, ACashDocumentCutShortIsTakenOffAtTheStart)
+{
+    Jrn &j = m.model;
+    const auto kas = [&j](const char *op, int nom, int type) {
+        return j.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, type, 1, QDate(2026, 12, 16),
+                              QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
+    };
+    const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1, 2) + rec(100) + kas("CHEKKON", 1, 2);
+    const int l = j.recLen;
+    const struct {
+        int type;
+        const char *money;
+        int reg;  // of the shift report
+    } cases[] = {{7, "RAZMEN", 3}, {8, "INKASS", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto op = [&](int amount) {
+            return j.creSum1Rec(QString::fromLatin1(c.money), amount, 0) + kas("CHEKNACH", 0, c.type) + rec(amount)
+                   + kas("CHEKKON", 0, c.type);
+        };
+        const QByteArray first = op(2331);
+        for (int whole : {2, 3}) {
+            SCOPED_TRACE(whole);
+            touch(QStringLiteral("pkm.jrn"), head + first.left(whole * l + 10));
+            static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
+            ASSERT_TRUE(js.init());
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + first.left(l));
+            ASSERT_TRUE(js.putRec(op(500)));
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + first.left(l) + op(500));
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), (head + first.left(l) + op(500)).size() / l);
+            const FrTypeSmnRpt r = js.getSmnRpt(ParaZI());
+            ASSERT_EQ(r.rc, 0);
+            EXPECT_EQ(r.reg[c.reg].count, 1);
+            EXPECT_EQ(r.reg[c.reg].total, 500);
+        }
+    }
 }
 
 TEST_F(JrnSmenWrite, ClosingShifts)

@@ -87,6 +87,11 @@ void DayDesk::reopen()
     desk->testChekPriOtkr(0);
     desk->pjcc->clear();
     ASSERT_NO_FATAL_FAILURE(journalSignIn());
+    if (termOn) {
+        // The terminal is linked again, as the sales' opening tests it.
+        desk->ppLinkOk = desk->testKreKrt(true);
+        desk->setFrForPp();
+    }
     if (desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))) && desk->pjcc->getRecCount() > 0) {
         desk->chekStat = 1;
         desk->chekType = desk->chekTip = desk->pjcc->chekType;
@@ -171,6 +176,10 @@ QString DayDesk::play(const Day &day)
         case Kind::PayCut: e = payCut(s); break;
         case Kind::PostponeCut: e = receiptSale(s); break;
         case Kind::ReturnCut: e = s.b % 2 ? returnLine(s, true) : returnWhole(s, false, true); break;
+        // the card at the terminal, a cut in a cash operation
+        case Kind::CardRefund: e = cardRefund(s); break;
+        case Kind::CardCancel: e = cardCancel(s); break;
+        case Kind::CashCut: e = cashCut(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -573,6 +582,15 @@ QString DayDesk::cashOp(const Step &s, bool in)
     }
     if (!err().isEmpty())
         return QStringLiteral("refused: ") + err();
+    bookCashOp(in, amount);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+// A cash-in (or a payout) the register counted: into the ledger and the
+// drawer.
+void DayDesk::bookCashOp(bool in, Money amount)
+{
     if (in) {
         L.cashIn += amount;
         ++L.cashInCount;
@@ -582,8 +600,6 @@ QString DayDesk::cashOp(const Step &s, bool in)
         ++L.payoutCount;
         L.drawer -= amount;
     }
-    desk->koCancel(QStringLiteral("test"));
-    return QString();
 }
 
 QString DayDesk::choose(const QString &entry)
@@ -869,10 +885,11 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
         same(&faults, QStringLiteral("the journal's returns by kind"),
              byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));
-        same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.cashIn);
-        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts);
+        same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.journalCashIn());
+        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.journalPayouts());
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
-             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
+             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0] - L.cashInLost.total
+                                + L.payoutsLost.total));
     }
     checkShiftVat();
     if (desk->kasSverka(QStringLiteral("Регистрация кассира.")) != 1 || desk->totalsMismatch)

@@ -74,6 +74,7 @@ private:
     [[nodiscard]] QString returnWhole(const Step &s, bool viewed, bool cut = false);
     [[nodiscard]] QString returnLine(const Step &s, bool cut = false);
     [[nodiscard]] QString cashOp(const Step &s, bool in);
+    void bookCashOp(bool in, Money amount);
     [[nodiscard]] QString report(bool z);
     [[nodiscard]] QString powerCut(const Step &s);
     [[nodiscard]] QString setRounding(const Step &s);
@@ -116,9 +117,21 @@ private:
     [[nodiscard]] QString cutAndRestart(const Step &s);
     void checkFiscalMemory(const QString &what);
     [[nodiscard]] QString terminalUp();
+    [[nodiscard]] QString linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines);
+    void bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before);
     [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before);
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);
     std::unique_ptr<PpSimul> term;
+
+    // the card at the terminal, a cut in a cash operation (DayDeskCard.cpp)
+    [[nodiscard]] QString cardRefund(const Step &s);
+    [[nodiscard]] QString cardCancel(const Step &s);
+    [[nodiscard]] QString cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber);
+    [[nodiscard]] QString cashCut(const Step &s);
+    [[nodiscard]] QString paidByTerminal(const std::vector<LedgerLine> &lines);
+    void keyPin(const QString &pin);
+    int bankRecs(const QString &kind);
+    bool termOn = false;  // the terminal is the desk's pinpad (linked again after a restart)
 
     // the bank terminal's day close (DayDeskTerminal.cpp)
     [[nodiscard]] QString termClose(const Step &s);

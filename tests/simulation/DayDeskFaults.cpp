@@ -36,14 +36,6 @@ int journalSales(const QList<QByteArray> &recs, const Jrn &j)
     return n;
 }
 
-Money linesTotal(const std::vector<LedgerLine> &lines)
-{
-    Money t = 0;
-    for (const LedgerLine &l : lines)
-        t += l.amount();
-    return t;
-}
-
 } // namespace
 
 QString DayDesk::restart()
@@ -101,6 +93,16 @@ QString DayDesk::terminalUp()
     return QString();
 }
 
+// The step's lines keyed in, and the terminal simulator up for their
+// payment: what failed, or empty.
+QString DayDesk::linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines)
+{
+    const QString e = enterLines(s.lines, lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines->empty() || term)
+        return e;
+    return terminalUp();
+}
+
 // Lines paid by card at the terminal. Refused, or approved for another
 // amount than asked, the cashier is told, the receipt stays open and unpaid,
 // the register counts nothing; paid again with an approval it registers the
@@ -108,27 +110,14 @@ QString DayDesk::terminalUp()
 QString DayDesk::cardTerm(const Step &s)
 {
     std::vector<LedgerLine> lines;
-    QString e = enterLines(s.lines, &lines);
+    QString e = linesAtTerminal(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
-    if (!term) {
-        e = terminalUp();
-        if (!e.isEmpty())
-            return e;
-    }
     // The terminal keeps its day's payments in four bytes: a payment past
     // that is refused until its day is closed (the receipt is cancelled).
     const auto dayFull = [this](Money add) { return L.termSum + add > Money(std::numeric_limits<qint32>::max()); };
     const int answer = s.b % 3;
     const QString pins[] = {QStringLiteral("1234"), PpSimul::kPinNoFunds, PpSimul::kPinPlus2};
-    const auto keyPin = [&](const QString &pin) {
-        QStringList k{QStringLiteral("KARTA")};
-        for (const QChar c : pin)
-            k << QString(c);
-        k << QStringLiteral("VVOD");
-        pad->keys = k;
-        keys.last() += QStringLiteral(" [PIN %1]").arg(pin);
-    };
     Pinpad *const keptPad = pinpad;
     pinpad = term.get();
     desk->ppLinkOk = desk->testKreKrt(true);
@@ -207,13 +196,21 @@ QString DayDesk::cardTerm(const Step &s)
         return QStringLiteral("the card payment is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the card receipt is not registered");
+    bookCardSale(lines, before);
+    return QString();
+}
+
+// A sale of the lines just registered, paid whole by card at the terminal:
+// registered once, into the terminal's day and the ledger, and checked.
+void DayDesk::bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before)
+{
+    const Money total = linesTotal(lines);
     same(&faults, QStringLiteral("the register's receipts of the card sale"), fr.r.lastChek, before.lastChek + 1);
     ++L.termCount;
     L.termSum += total;
     bookSale(QStringLiteral("the card sale"), lines, total, ByKind{0, total, 0, 0}, 0);
     checkReceipt(QStringLiteral("the card sale"), total, L.sales.back().paid, 0, 0, false);
     desk->koCancel(QStringLiteral("test"));
-    return QString();
 }
 
 // ---- The register's refusal and the full disk ----

@@ -58,6 +58,15 @@ struct LedgerLine {
     Money amountOf(long long q) const { return weighed ? (price * q + 500) / 1000 : price * q; }
 };
 
+// What lines cost in all.
+inline Money linesTotal(const std::vector<LedgerLine> &lines)
+{
+    Money t = 0;
+    for (const LedgerLine &l : lines)
+        t += l.amount();
+    return t;
+}
+
 struct LedgerSale {
     int nom = 0;  // the receipt's number in the journal
     std::vector<LedgerLine> lines;
@@ -122,6 +131,27 @@ struct Ledger {
     LedgerGroup outside;
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
+    // The cash-ins and payouts of the open shift the register counted and a
+    // power cut kept out of the shift journal: the register takes the money
+    // before the journal its record, and nothing at the start brings a lost
+    // record back. The journal's totals are the ledger's less these.
+    LedgerCount cashInLost, payoutsLost;
+    // Those whose record the journal took and a power cut kept their printed
+    // document (written after it) out: the shift and cashier reports count
+    // the documents, so they count these neither.
+    LedgerCount cashInUnlisted, payoutsUnlisted;
+    Money journalCashIn() const { return cashIn - cashInLost.total; }
+    Money journalPayouts() const { return payouts - payoutsLost.total; }
+    LedgerCount listedCashIn() const
+    {
+        return {cashInCount - cashInLost.count - cashInUnlisted.count,
+                cashIn - cashInLost.total - cashInUnlisted.total};
+    }
+    LedgerCount listedPayouts() const
+    {
+        return {payoutCount - payoutsLost.count - payoutsUnlisted.count,
+                payouts - payoutsLost.total - payoutsUnlisted.total};
+    }
     LedgerCount cancelled;  // the receipts cancelled, at their totals
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
     // The sales with discounts, and with surcharges, on their lines: each
@@ -192,6 +222,10 @@ struct Ledger {
         outside = LedgerGroup();
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
+        cashInLost = LedgerCount();
+        payoutsLost = LedgerCount();
+        cashInUnlisted = LedgerCount();
+        payoutsUnlisted = LedgerCount();
         cancelled = LedgerCount();
         stornos = LedgerCount();
         discounts = LedgerCount();

@@ -27,7 +27,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   "discount", "storno", "postpone", "free-return", "term-close",
                                   "outside", "cashier-table", "return-viewed", "sbp", "bonus", "discount-cut",
                                   // power cuts with money waiting
-                                  "pay-cut", "postpone-cut", "return-cut"};
+                                  "pay-cut", "postpone-cut", "return-cut",
+                                  // the card at the terminal, a cut in a cash operation
+                                  "card-refund", "card-cancel", "cash-cut"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -181,6 +183,9 @@ rc::Gen<Step> genStep(bool dear)
         {4, genKind(Kind::PayCut, true)},
         {3, genKind(Kind::PostponeCut, true)},
         {4, genKind(Kind::ReturnCut, false)},
+        {3, genKind(Kind::CardRefund, true)},
+        {3, genKind(Kind::CardCancel, true)},
+        {3, genKind(Kind::CashCut, false)},
     });
 }
 

@@ -92,6 +92,13 @@ enum class Kind {
                  // back, then paid by `pay`
     ReturnCut,   // as ReturnWhole (b odd: as ReturnLine), the power cut with the return's lines chosen, before its
                  // refund, the return back and refunded
+    // the card at the bank terminal simulator
+    CardRefund,  // lines paid by card at the terminal, then returned (a odd: the whole, else a line chosen by b) and
+                 // refunded to the card there, after a power cut with the return's lines chosen when (a / 2) is odd
+    CardCancel,  // lines, a first part paid by card at the terminal, then (b % 3) the receipt cancelled, the power cut
+                 // and the receipt back and cancelled, or the power cut and the rest paid in cash
+    CashCut,     // a cash-in (b odd) or a payout, the disk stopping at a byte of the journal or the register's memory
+                 // (a % 2) as at a power cut; the till made again, the operation done again when it did not count
     Count
 };
 

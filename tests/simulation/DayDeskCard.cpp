@@ -1,0 +1,315 @@
+// The card at the bank terminal simulator in the simulated day, where money
+// goes back: a sale paid by card returned and refunded to the card, a part
+// paid by card and the receipt cancelled (the terminal's payment reversed),
+// across a power cut too; and a power cut inside a cash-in or a payout.
+
+#include "DayDesk.h"
+
+#include "support/FailingFs.h"
+
+#include "devices/simulators/PpSimul.h"
+#include "directories/ParaZI.h"
+#include "journal/JrnSmen.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace sim {
+
+namespace {
+
+// The terminal as the desk's pinpad while a step runs, linked as the sales'
+// opening links it; the pinpad as it was after, on the desk of the moment.
+struct TerminalOn {
+    TerminalOn(std::unique_ptr<Tellor> &d, PpSimul *t, bool *on) : desk(d), flag(on)
+    {
+        pinpad = t;
+        *flag = true;
+        desk->ppLinkOk = desk->testKreKrt(true);
+        desk->setFrForPp();
+    }
+    ~TerminalOn()
+    {
+        pinpad = kept;
+        *flag = false;
+        desk->ppLinkOk = desk->testKreKrt(true);
+    }
+    TerminalOn(const TerminalOn &) = delete;
+    TerminalOn &operator=(const TerminalOn &) = delete;
+    Pinpad *const kept = pinpad;
+    std::unique_ptr<Tellor> &desk;  // made anew by a restart
+    bool *flag;
+};
+
+} // namespace
+
+// The card and the PIN at the terminal's pinpad for its next operation.
+void DayDesk::keyPin(const QString &pin)
+{
+    QStringList k{QStringLiteral("KARTA")};
+    for (const QChar c : pin)
+        k << QString(c);
+    k << QStringLiteral("VVOD");
+    pad->keys = k;
+    keys.last() += QStringLiteral(" [PIN %1]").arg(pin);
+}
+
+// The records of a kind in the journal's last receipt (sold, returned or
+// cancelled).
+int DayDesk::bankRecs(const QString &k)
+{
+    int n = 0;
+    for (QByteArray x : journalRecs()) {
+        const QString o = kind(x);
+        if (o == QLatin1String("CHEKNACH") || o == QLatin1String("OTMNACH"))
+            n = 0;
+        else if (o == k)
+            ++n;
+    }
+    return n;
+}
+
+// The open receipt of the lines paid whole by card at the terminal: what
+// refused it, or empty once it is registered, booked and checked. A payment
+// the terminal's day cannot hold is paid in cash instead.
+QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
+{
+    const Money total = linesTotal(lines);
+    if (L.termSum + total > Money(std::numeric_limits<qint32>::max()))
+        return payInCash(lines, QStringLiteral("the sale past the terminal's day"));
+    const FrSimRegs before = fr.r;
+    QFile::remove(fr.tapePath());
+    keyPin(QStringLiteral("1234"));
+    typeKeys(QStringLiteral("OPL2"));
+    if (!err().isEmpty())
+        return QStringLiteral("the card payment at the terminal is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the card receipt is not registered");
+    same(&faults, QStringLiteral("the card sale: the terminal's slips in the journal"),
+         bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
+    bookCardSale(lines, before);
+    return QString();
+}
+
+// A sale paid by card at the terminal, then returned by its number, whole or
+// a line of it, and refunded: the card part goes back through the terminal,
+// once, with its slip in the return; across a power cut with the return's
+// lines chosen it is still refunded once, to the card.
+QString DayDesk::cardRefund(const Step &s)
+{
+    std::vector<LedgerLine> lines;
+    QString e = linesAtTerminal(s, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    const TerminalOn on(desk, term.get(), &termOn);
+    e = paidByTerminal(lines);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    const bool whole = s.a % 2;
+    const bool cut = (s.a / 2) % 2;
+    const Money cardBack = L.vprd.kinds[1];
+    const int opsBefore = L.termCount;
+    // The sale just made: the last of the sales, and the last not all back.
+    Step r = s;
+    int open = 0;
+    for (const LedgerSale &x : L.sales)
+        open += x.allBack() ? 0 : 1;
+    r.a = whole ? int(L.sales.size()) - 1 : open - 1;
+    keyPin(QStringLiteral("1234"));
+    e = whole ? returnWhole(r, false, cut) : returnLine(r, cut);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    const Money refunded = L.vprd.kinds[1] - cardBack;
+    if (refunded == 0)
+        return QString();  // cancelled for want of cash: nothing to the card
+    same(&faults, QStringLiteral("the refund to the card: the terminal's slips in the return"),
+         bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
+    // The terminal's day counts the refund as an operation of its own, less.
+    ++L.termCount;
+    L.termSum -= refunded;
+    same(&faults, QStringLiteral("the terminal's operations after the refund"), L.termCount, opsBefore + 1);
+    return QString();
+}
+
+// Lines, a first part paid by card at the terminal (its amount and "OPL2",
+// with the rounding's kopecks), then the receipt cancelled, or cut and back
+// and cancelled, or cut and back and the rest paid in cash. A cancel
+// reverses the terminal's payment (its cancel slip in the cancelled receipt)
+// and registers nothing; a terminal of the Sberbank's slips, which makes no
+// emergency cancel ((b / 3) odd), leaves the payment standing and the cashier
+// is told to give it back by its reference number. Paid, the receipt
+// registers the card part once.
+QString DayDesk::cardCancel(const Step &s)
+{
+    stornosOpen = LedgerCount();
+    std::vector<LedgerLine> lines;
+    QString e = linesAtTerminal(s, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    const TerminalOn on(desk, term.get(), &termOn);
+    const bool sber = (s.b / 3) % 2;
+    const QString options = sa.getBinFileName(QStringLiteral("Пинпад/Симулятор/"), QStringLiteral("Опции"));
+    const auto slips = [&](const QString &format) {
+        return fk.setReprToFile(options, 0, QStringLiteral("формат чека"), format);
+    };
+    if (!slips(sber ? QStringLiteral("Сбербанк") : QStringLiteral("ВТБ")))
+        return QStringLiteral("the terminal's slip format cannot be set");
+    e = cardPartCancelled(s, lines, sber);
+    if (!slips(QStringLiteral("Сбербанк")) && e.isEmpty())
+        e = QStringLiteral("the terminal's slip format cannot be set back");
+    return e;
+}
+
+QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber)
+{
+    QString e;
+    const Money total = linesTotal(lines);
+    const Money frac = total % 100;
+    const Money cap = rounding && total >= 100 ? total - frac : total;
+    if (cap < 2 || L.termSum + total > Money(std::numeric_limits<qint32>::max()))
+        return payInCash(lines, QStringLiteral("the sale"));
+    const Money part = 1 + s.a % (cap - 1);
+    const Money card = qMin(total, part + (rounding ? frac : 0));
+    const FrSimRegs before = fr.r;
+    keyPin(QStringLiteral("1234"));
+    typeKeys(Ledger::money(part) + QStringLiteral(" OPL2"));
+    if (!err().isEmpty())
+        return QStringLiteral("the card part at the terminal is refused: ") + err();
+    if (desk->pjcc->getRecCount() == 0)
+        return QStringLiteral("the receipt is closed by its card part");
+    ++L.termCount;
+    L.termSum += card;
+    const auto cardIn = [&](const QString &what) {
+        desk->pjcc->tovReport();
+        same(&faults, what + QStringLiteral(": the receipt's card part"), qint64(desk->pjcc->opl2), card);
+    };
+    cardIn(QStringLiteral("the card part paid"));
+    if (!faults.isEmpty())
+        return QString();
+    const int mode = s.b % 3;
+    if (mode != 0) {
+        e = cutWithReceipt(QStringLiteral("the receipt with its card part"));
+        if (!e.isEmpty())
+            return e;
+        cardIn(QStringLiteral("the receipt back after the cut"));
+        if (!faults.isEmpty())
+            return QString();
+    }
+    if (mode == 2) {
+        // The rest in cash: the payment window with the rest, the key again.
+        QFile::remove(fr.tapePath());
+        typeKeys(QStringLiteral("ITOG"));
+        if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+            typeKeys(QStringLiteral("ITOG"));
+        if (!err().isEmpty())
+            return QStringLiteral("the rest of the payment after the cut is refused: ") + err();
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("the receipt paid after the cut is not registered");
+        const QString what = QStringLiteral("the receipt paid in part by card before the cut");
+        const ByKind k{total - card, card, 0, 0};
+        checkReceipt(what, total, k, k[0], 0, false);
+        bookSale(what, lines, total, k, 0);
+        desk->koCancel(QStringLiteral("test"));
+        return QString();
+    }
+    typeKeys(QStringLiteral("OTMCHEK"));
+    const QString what = mode ? QStringLiteral("the receipt with a card part cancelled after the cut")
+                              : QStringLiteral("the receipt with a card part cancelled");
+    if (desk->pjcc->getRecCount() != 0)
+        return what + QStringLiteral(" is still open: ") + err();
+    if (sber) {
+        same(&faults, what + QStringLiteral(" by a terminal that makes no cancel: told"), err(),
+             QStringLiteral("Отмена чека. / Чек отменён\r\nОплата по карте %1 не отменена. Необходимо вернуть оплату по RRN")
+                 .arg(Ledger::money(card)));
+        same(&faults, what + QStringLiteral(": the terminal's payment still in the cancelled receipt"),
+             bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
+    } else {
+        if (err().contains(QStringLiteral("не отменена")))
+            faults << what + QStringLiteral(": the card payment is not reversed: ") + err();
+        same(&faults, what + QStringLiteral(": the terminal's cancel slips in the journal"),
+             bankRecs(QStringLiteral("BANKAVR")) > 0, true);
+    }
+    same(&faults, what + QStringLiteral(": the register's receipts"), fr.r.kolprd, before.kolprd);
+    same(&faults, what + QStringLiteral(": the register's sales"), qint64(fr.r.sumprd), qint64(before.sumprd));
+    L.cancelled.add(total);
+    desk->koCancel(QStringLiteral("test"));
+    clearError();
+    return QString();
+}
+
+// A cash-in or a payout with the disk stopping at a byte of the shift
+// journal or of the register's memory, and every later write lost, as at a
+// power cut; the till made again. What the register counted, the journal
+// holds too (the checks after the step set both against the ledger); what it
+// did not count the cashier does again, and it counts once.
+QString DayDesk::cashCut(const Step &s)
+{
+    const bool in = s.b % 2;
+    Step op = s;
+    if (!in && (L.drawer <= 0 || 1 + s.a % L.drawer > L.drawer))
+        return cashOp(op, false);
+    const Money amount = in ? 1 + Money(s.a) * 10 : 1 + s.a % L.drawer;
+    const QString file = s.a % 2 ? fr.nvramPath() : dat(QStringLiteral("pkm.jrn"));
+    const quint64 at = quint64((s.b / 2) % 400);
+    const FrSimRegs before = fr.r;
+    bool stopped = false;
+    {
+        z7test::DiskStopsMidWrite stop(file, at);
+        if (!stop.ready())
+            return QStringLiteral("the disk cannot be made to stop");
+        typeKeys(Ledger::money(amount) + (in ? QStringLiteral(" VNES") : QStringLiteral(" VIPL")));
+        stopped = stop.stopped();
+    }
+    keys.last() += QStringLiteral(" [power cut%1 at byte %2 of %3]")
+                       .arg(stopped ? QString() : QStringLiteral(" after"))
+                       .arg(at)
+                       .arg(QFileInfo(file).fileName());
+    const QString e = restart();
+    if (!e.isEmpty())
+        return e;
+    clearError();
+    const bool counted = in ? fr.r.sumvnes != before.sumvnes : fr.r.sumvipl != before.sumvipl;
+    if (!counted) {
+        same(&faults, QStringLiteral("the register's cash after the cut"), qint64(fr.r.sumkasnal),
+             qint64(before.sumkasnal));
+        if (!faults.isEmpty())
+            return QString();
+        // Done again, it counts once.
+        return cashOp(op, in);
+    }
+    same(&faults, QStringLiteral("the register's operation counted after the cut"),
+         qint64(in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl), amount);
+    if (js.itgReport(ParaZI(0, 0), true) != 0)
+        return QStringLiteral("the journal's shift totals cannot be read after the cut");
+    const Money journalled = in ? js.vnTotal - L.journalCashIn() : js.vpTotal - L.journalPayouts();
+    const FrTypeSmnRpt docs = js.getSmnRpt(ParaZI(0, 0));
+    if (docs.rc != 0)
+        return QStringLiteral("the journal's documents cannot be read after the cut");
+    const FrTypeReg &listed = docs.reg[in ? 3 : 4];
+    const LedgerCount had = in ? L.listedCashIn() : L.listedPayouts();
+    const bool documented = listed.count != had.count || qint64(listed.total) != had.total;
+    if (journalled == 0) {
+        // Counted before the journal took its record: the record is lost,
+        // and the document written after it.
+        keys.last() += QStringLiteral(" [the journal has not got it]");
+        (in ? L.cashInLost : L.payoutsLost).add(amount);
+        if (documented)
+            faults << QStringLiteral("the document of an operation the journal lost is in the journal");
+    } else {
+        same(&faults, QStringLiteral("the journal's record of the operation after the cut"), journalled, amount);
+        if (!documented) {
+            keys.last() += QStringLiteral(" [its document is not in the journal]");
+            (in ? L.cashInUnlisted : L.payoutsUnlisted).add(amount);
+        } else {
+            same(&faults, QStringLiteral("the operation's document in the journal after the cut"),
+                 QStringLiteral("%1 %2").arg(listed.count - had.count).arg(Ledger::money(listed.total - had.total)),
+                 QStringLiteral("1 %1").arg(Ledger::money(amount)));
+        }
+    }
+    bookCashOp(in, amount);
+    return QString();
+}
+
+} // namespace sim
