@@ -94,17 +94,21 @@ void Tellor::chekNaDva(bool withOpl)
     // over the lines of both parts. They go once, with the additional part,
     // which is registered last: the card is charged when the whole receipt
     // is registered, and a receipt whose additional part waits keeps them in
-    // the part that waits.
-    QByteArray card, bonus;
+    // the part that waits. The promo code is printed once, with the card.
+    // The buyer's requisites go with both parts: each register's receipt is
+    // one the buyer is owed, electronically too.
+    QByteArray card, bonus, buyer;
     for (int i = 0; i < pjcc->getRecCount(); ++i) {
         QByteArray r = pjcc->getRec(i);
         const int op = j.getOper(&r);
         if (op == 0)
             continue;
-        if (j.dkKops.contains(op) || j.kartaKops.contains(op))
+        if (j.dkKops.contains(op) || j.kartaKops.contains(op) || op == j.kopPROMOKOD)
             card += r;
         else if (op == j.kopOPLBON || op == j.kopVZVOPLBON)
             bonus += r;
+        else if (op == j.kopADRPOK || op == j.kopINNPOK || op == j.kopNAMPOK)
+            buyer += r;
     }
     for (int fr = 0; fr < 2; ++fr) {
         JrnCurCh *part = fr == 0 ? pojcc : pdjcc;
@@ -126,6 +130,8 @@ void Tellor::chekNaDva(bool withOpl)
         const int len = pjcc->getRecLen();
         for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
             chekPut(part, lines.mid(i, len));
+        for (int i = 0; len > 0 && i + len <= buyer.size(); i += len)
+            chekPut(part, buyer.mid(i, len));
         for (int i = 0; fr == 1 && len > 0 && i + len <= card.size(); i += len)
             chekPut(part, card.mid(i, len));
         part->tovReport();

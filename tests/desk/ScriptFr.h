@@ -7,7 +7,9 @@
 #include "fiscal/FrNo.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeItogRez.h"
+#include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
 
 #include <functional>
 
@@ -23,6 +25,7 @@ public:
         takeOnError = viplOk = false;
         onItog = nullptr;
         itogSums.clear();
+        received.clear();
         st.fnPresent = 1;
         st.shiftState = 1;
         st.lastChek = 10;
@@ -65,8 +68,16 @@ public:
             ++st.lastFd;
             st.chekState = 0;
             r.dokNom = st.lastFd;
-            if (chek)
+            if (chek) {
                 itogSums << chek->itog;
+                Received got{chek->adrPok, chek->innPok, chek->nazvPok, {}};
+                for (int i = 0; jrn && i < chek->getRecCount(); ++i) {
+                    QByteArray rec = chek->getRec(i);
+                    if (jrn->getOper(&rec) == jrn->kopPROMOKOD)
+                        got.promo << TabDsr::stringFromRec(&rec, jrn->txtText, QString());
+                }
+                received << got;
+            }
         }
         return r;
     }
@@ -91,6 +102,13 @@ public:
     std::function<void()> onItog;      // runs as the register is called
     int otmenaRc = 0, otmenaCalls = 0;
     QList<int> itogSums;
+    // What each registered receipt carried for the buyer: the requisites the
+    // drivers send, and the promo codes they print.
+    struct Received {
+        QString adrPok, innPok, nazvPok;
+        QStringList promo;
+    };
+    QList<Received> received;
     QStringList statCallers;
 };
 

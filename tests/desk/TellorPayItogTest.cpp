@@ -278,6 +278,17 @@ protected:
         nt.otdelDopFr = nullptr;
         TellorPayItogTest::TearDown();
     }
+    // A new desk with the register choice given, over an empty shift
+    // journal, no receipt waiting and both registers as at the start.
+    void freshDesk(const char *choice)
+    {
+        for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek1.jrn.log"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(choice)));
+        osn.reset();
+        dop.reset();
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+    }
     QList<int> dopOtd;
     bool savedDopOk = false;
 };
@@ -418,12 +429,7 @@ TEST_F(TellorPayItog2Test, ABonusCardPaymentReachesTheJournalOnce)
     } cases[] = {{"только основной", {7250}, {}}, {"основной+дополнительный", {5000}, {2250}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.choice);
-        for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek1.jrn.log"})
-            QFile::remove(dat(QString::fromLatin1(f)));
-        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(c.choice)));
-        osn.reset();
-        dop.reset();
-        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(freshDesk(c.choice));
         ASSERT_NO_FATAL_FAILURE(bonusSale());
         EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
         EXPECT_EQ(osn.itogSums, c.osnSums);
@@ -455,6 +461,60 @@ TEST_F(TellorPayItog2Test, ABonusCardPaymentReachesTheJournalOnce)
     EXPECT_EQ(charged(), once);
     EXPECT_EQ(steps.paidWithCard, QList<int>{paid});
     skidka = nullptr;
+}
+
+// A receipt with the buyer's requisites (the e-mail for the electronic
+// receipt, the INN, a name longer than one record) and a promo code: every
+// register's receipt carries the requisites, the promo code is printed once,
+// and the totals are those of the receipt without them.
+TEST_F(TellorPayItog2Test, TheBuyerIsOwedEveryPartAndThePromoCodeOnce)
+{
+    const QString mail = QStringLiteral("buyer@example.ru"), inn = QStringLiteral("7707083893");
+    const QString name = QStringLiteral("Общество с ограниченной ответственностью \"Ромашка и партнёры\", "
+                                        "торговый дом, город Тверь, улица Советская, дом 12");
+    const QString promo = QStringLiteral("PR-2027-0042");
+    const QString buyer = mail + '|' + inn + '|' + name;
+    auto got = [](const ScriptFr &reg) {
+        QStringList out;
+        for (const ScriptFr::Received &r : reg.received)
+            out << r.adrPok + '|' + r.innPok + '|' + r.nazvPok + '|' + r.promo.join(',');
+        return out.join('\n').toStdString();
+    };
+    const struct {
+        const char *choice;
+        QList<int> osnSums, dopSums;
+        QStringList osnGot, dopGot;
+        int receipts;
+    } cases[] = {
+        {"только основной", {9250}, {}, {buyer + '|' + promo}, {}, 1},
+        {"основной+дополнительный", {6250}, {3000}, {buyer + '|'}, {buyer + '|' + promo}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_NO_FATAL_FAILURE(freshDesk(c.choice));
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 6250)), 0);
+        desk->adrPok = mail;
+        ASSERT_EQ(desk->koAdrPokOper(), 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->koInnPokOper(inn), 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->koNamPokOper(name), 0) << desk->lastErrText.toStdString();
+        ASSERT_GE(kinds(desk->pjcc).count(QStringLiteral("NAMPOK")), 2);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 3000)), 0);
+        desk->putItog(-1);
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("PROMOKOD"), promo)), 0);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0)), 0);
+        EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.itogSums, c.osnSums);
+        EXPECT_EQ(dop.itogSums, c.dopSums);
+        EXPECT_EQ(got(osn), c.osnGot.join('\n').toStdString());
+        EXPECT_EQ(got(dop), c.dopGot.join('\n').toStdString());
+        const QStringList k = journal();
+        EXPECT_EQ(k.count(QStringLiteral("CHEKKON")), c.receipts);
+        EXPECT_EQ(k.count(QStringLiteral("ADRPOK")), c.receipts);
+        EXPECT_EQ(k.count(QStringLiteral("INNPOK")), c.receipts);
+        EXPECT_EQ(k.count(QStringLiteral("PROMOKOD")), 1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
 }
 
 } // namespace
