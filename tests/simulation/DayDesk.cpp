@@ -180,6 +180,8 @@ QString DayDesk::play(const Day &day)
         case Kind::CardRefund: e = cardRefund(s); break;
         case Kind::CardCancel: e = cardCancel(s); break;
         case Kind::CashCut: e = cashCut(s); break;
+        // a power cut in a report
+        case Kind::XCut: e = xCut(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
