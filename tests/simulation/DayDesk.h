@@ -165,7 +165,8 @@ private:
     [[nodiscard]] QString receiptDiscount(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString storno(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString postpone(const Step &s, const std::vector<LedgerLine> &lines);
-    [[nodiscard]] QString freeReturn(const Step &s);
+    // With `cut` the power goes once the return's lines are chosen.
+    [[nodiscard]] QString freeReturn(const Step &s, bool cut = false);
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
     std::vector<int> goodsRecs();
