@@ -180,6 +180,9 @@ QString DayDesk::play(const Day &day)
         case Kind::CardRefund: e = cardRefund(s); break;
         case Kind::CardCancel: e = cardCancel(s); break;
         case Kind::CashCut: e = cashCut(s); break;
+        // power cuts in a report and in a return without a receipt
+        case Kind::XCut: e = xCut(s); break;
+        case Kind::FreeReturnCut: e = freeReturn(s, true); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())

@@ -21,6 +21,7 @@
 
 #include "../devices/ScriptSimPad.h"
 
+#include <functional>
 #include <memory>
 
 namespace sim {
@@ -95,10 +96,15 @@ private:
     // The power cut with a receipt open and the till made again: what
     // failed, that the receipt (named) is gone, or empty.
     [[nodiscard]] QString cutWithReceipt(const QString &receipt);
+    // The keys `act` types (what failed, or empty) with the disk stopping at
+    // byte `at` of `file` and every later write lost, as at a power cut,
+    // noted in the keys; then the till made again: what failed, or empty.
+    [[nodiscard]] QString cutMidWrite(const QString &file, quint64 at, const std::function<QString()> &act);
 
     // power cuts with money waiting on the disk (DayDeskCuts.cpp)
     [[nodiscard]] QString payCut(const Step &s);
     [[nodiscard]] QString cutInReturn();
+    [[nodiscard]] QString xCut(const Step &s);
 
     // a first part by kind 3 or 4, the rest in cash (DayDeskKinds.cpp)
     [[nodiscard]] QString kindPartPay(const Step &s, const std::vector<LedgerLine> &lines, Money total);
@@ -159,7 +165,8 @@ private:
     [[nodiscard]] QString receiptDiscount(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString storno(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString postpone(const Step &s, const std::vector<LedgerLine> &lines);
-    [[nodiscard]] QString freeReturn(const Step &s);
+    // With `cut` the power goes once the return's lines are chosen.
+    [[nodiscard]] QString freeReturn(const Step &s, bool cut = false);
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
     std::vector<int> goodsRecs();

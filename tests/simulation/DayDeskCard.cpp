@@ -5,14 +5,11 @@
 
 #include "DayDesk.h"
 
-#include "support/FailingFs.h"
-
 #include "devices/simulators/PpSimul.h"
 #include "directories/ParaZI.h"
 #include "journal/JrnSmen.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <limits>
 
@@ -254,22 +251,12 @@ QString DayDesk::cashCut(const Step &s)
     const QString file = s.a % 2 ? fr.nvramPath() : dat(QStringLiteral("pkm.jrn"));
     const quint64 at = quint64((s.b / 2) % 400);
     const FrSimRegs before = fr.r;
-    bool stopped = false;
-    {
-        z7test::DiskStopsMidWrite stop(file, at);
-        if (!stop.ready())
-            return QStringLiteral("the disk cannot be made to stop");
+    const QString e = cutMidWrite(file, at, [&] {
         typeKeys(Ledger::money(amount) + (in ? QStringLiteral(" VNES") : QStringLiteral(" VIPL")));
-        stopped = stop.stopped();
-    }
-    keys.last() += QStringLiteral(" [power cut%1 at byte %2 of %3]")
-                       .arg(stopped ? QString() : QStringLiteral(" after"))
-                       .arg(at)
-                       .arg(QFileInfo(file).fileName());
-    const QString e = restart();
+        return QString();
+    });
     if (!e.isEmpty())
         return e;
-    clearError();
     const bool counted = in ? fr.r.sumvnes != before.sumvnes : fr.r.sumvipl != before.sumvipl;
     if (!counted) {
         same(&faults, QStringLiteral("the register's cash after the cut"), qint64(fr.r.sumkasnal),

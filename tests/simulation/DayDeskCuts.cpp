@@ -2,13 +2,17 @@
 // part of the payment entered and the receipt not yet closed, and a return
 // whose lines are chosen but not yet refunded (the postponed receipt's cuts
 // are in DayDeskReceipt.cpp). The receipt comes back with what the card or
-// the return took, and what it then registers agrees with the ledger.
+// the return took, and what it then registers agrees with the ledger. An X
+// report cut short by the power leaves the shift as it was.
 
 #include "DayDesk.h"
 
 #include "journal/JrnCurCh.h"
+#include "support/FailingFs.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace sim {
 
@@ -109,6 +113,51 @@ QString DayDesk::cutInReturn()
     same(&faults, QStringLiteral("the return's receipt type after the cut"), desk->pjcc->chekType, type);
     same(&faults, QStringLiteral("the desk's receipt type after the cut"), desk->chekType, type);
     return QString();
+}
+
+QString DayDesk::cutMidWrite(const QString &file, quint64 at, const std::function<QString()> &act)
+{
+    bool stopped = false;
+    {
+        z7test::DiskStopsMidWrite stop(file, at);
+        if (!stop.ready())
+            return QStringLiteral("the disk cannot be made to stop");
+        const QString e = act();
+        if (!e.isEmpty())
+            return e;
+        stopped = stop.stopped();
+    }
+    keys.last() += QStringLiteral(" [power cut%1 at byte %2 of %3]")
+                       .arg(stopped ? QString() : QStringLiteral(" after"))
+                       .arg(at)
+                       .arg(QFileInfo(file).fileName());
+    const QString e = restart();
+    if (!e.isEmpty())
+        return e;
+    clearError();
+    return QString();
+}
+
+// An X report with the disk stopping at a byte of the shift journal or of
+// the register's tape (a % 2) as it prints, every later write lost, as at a
+// power cut; the till made again. (The register keeps nothing of an X in
+// its memory.) A report counts no money: the X printed after the start
+// shows the shift as the ledger has it, and so do the administrator's
+// reports.
+QString DayDesk::xCut(const Step &s)
+{
+    const bool onTape = s.a % 2;
+    const QString file = onTape ? fr.tapePath() : dat(QStringLiteral("pkm.jrn"));
+    const quint64 at = quint64(s.b % 400);
+    // The tape starts empty, so that the cut falls inside the report.
+    if (!z7test::writeBytes(fr.tapePath(), QByteArray()))
+        return QStringLiteral("the register's tape cannot be emptied");
+    const QString e = cutMidWrite(file, at, [&] { return choose(QStringLiteral("Отчёт без гашения")); });
+    if (!e.isEmpty())
+        return e;
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("a receipt is open after a cut inside the X report");
+    return report(false);
 }
 
 } // namespace sim

@@ -418,7 +418,7 @@ QString DayDesk::postpone(const Step &s, const std::vector<LedgerLine> &lines)
 // Goods brought back without their receipt: the return key, the lines, the
 // refund in cash. More than the drawer holds is refused by the register
 // and the cashier cancels the return.
-QString DayDesk::freeReturn(const Step &s)
+QString DayDesk::freeReturn(const Step &s, bool cut)
 {
     // Goods a return may hold: a line past the receipt's maximum would be
     // refused, and the cancel key after it would end the return.
@@ -444,6 +444,11 @@ QString DayDesk::freeReturn(const Step &s)
         return e;
     if (lines.empty())
         return QString();
+    if (cut) {
+        e = cutInReturn();
+        if (!e.isEmpty() || !faults.isEmpty())
+            return e;
+    }
     Money r = 0;
     for (const LedgerLine &l : lines)
         r += l.amount();

@@ -29,7 +29,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // power cuts with money waiting
                                   "pay-cut", "postpone-cut", "return-cut",
                                   // the card at the terminal, a cut in a cash operation
-                                  "card-refund", "card-cancel", "cash-cut"};
+                                  "card-refund", "card-cancel", "cash-cut",
+                                  // power cuts in a report and in a return without a receipt
+                                  "x-cut", "free-return-cut"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -186,6 +188,8 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::CardRefund, true)},
         {3, genKind(Kind::CardCancel, true)},
         {3, genKind(Kind::CashCut, false)},
+        {2, genKind(Kind::XCut, false)},
+        {3, genKind(Kind::FreeReturnCut, true)},
     });
 }
 

@@ -99,6 +99,11 @@ enum class Kind {
                  // and the receipt back and cancelled, or the power cut and the rest paid in cash
     CashCut,     // a cash-in (b odd) or a payout, the disk stopping at a byte of the journal or the register's memory
                  // (a % 2) as at a power cut; the till made again, the operation done again when it did not count
+    // power cuts in a report and in a return without a receipt
+    XCut,        // an X report, the disk stopping at a byte (b % 400) of the journal or the register's tape (a % 2) as
+                 // at a power cut; the till made again, the X again agrees with the shift
+    FreeReturnCut, // as FreeReturn, the power cut with its lines chosen, before its refund; the return back and
+                   // refunded
     Count
 };
 
