@@ -177,15 +177,16 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
     }
     if (sumTovOkr == 0)
         return;
+    // Each line's share is taken of the running sum, as a difference: lines
+    // rounded up each on its own would add up past the rounding and leave
+    // the last line less than nothing (a line given back more on its return
+    // than it was paid).
     int given = 0;
+    int upTo = 0;
     for (int k = 0; k < lines.size(); ++k) {
-        int share;
-        if (k == lines.size() - 1) {
-            share = r - given;
-        } else {
-            share = umnogRazd(r, nets.at(k), sumTovOkr);
-            given += share;
-        }
+        upTo += nets.at(k);
+        const int share = k == lines.size() - 1 ? r - given : umnogRazd(r, upTo, sumTovOkr) - given;
+        given += share;
         curRec = recAt(lines.at(k), buf);
         trOkrToTov(share, true);
         replRecM(lines.at(k), curRec, nullptr, buf);

@@ -233,13 +233,17 @@ TEST_F(JrnCurChScan, RoundingSpreadOverLines)
     struct Case {
         QList<int> lines;
         QList<int> skd;  // resulting SKDPITOV per line (0: untouched)
+        int rounding;
     };
-    for (const Case &c : QList<Case>{{{133, 233, 333}, {19, 33, 47}}, {{100, 200}, {0, 0}}}) {
+    // Shares of the running sum: three lines of 1.75 rounded up each on
+    // their own (0.02 x 175 / 526 = 0.67) would leave the last line -0.01.
+    for (const Case &c : QList<Case>{{{133, 233, 333}, {19, 33, 47}, 99}, {{100, 200}, {0, 0}, 99},
+                                     {{175, 175, 175, 1}, {1, 0, 1, 0}, 2}}) {
         chek.clear();
         ASSERT_GE(chek.putRec(header()), 0);
         for (int s : c.lines)
             ASSERT_GE(chek.putRec(tov(goodsB, 1000, s)), 0);
-        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 99, 0)), 0);
+        ASSERT_GE(chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), c.rounding, 0)), 0);
         chek.okrDoRubToTovs();
         for (int i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(fieldInt(1 + i, j().tovSkdSumma), c.skd.at(i)) << i;
