@@ -493,7 +493,8 @@ Money vatRate(int n)
 
 // What each line costs after the cash rounding: the rounding is spread over
 // the lines that are not whole roubles (under the second variant over every
-// line), in proportion to their amounts, the last of them taking the rest.
+// line), in proportion to their amounts, each share the rounded running part
+// less the one before, the last of them taking the rest.
 std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool everyLine)
 {
     std::vector<Money> c;
@@ -507,11 +508,12 @@ std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool e
             last = i;
         }
     }
-    Money given = 0;
+    Money given = 0, run = 0;
     for (size_t i = 0; okr && odd && i < lines.size(); ++i) {
         if (!takes(c[i]))
             continue;
-        const Money part = i == last ? okr - given : share(okr, c[i], odd);
+        run += c[i];
+        const Money part = i == last ? okr - given : share(okr, run, odd) - given;
         given += part;
         c[i] -= part;
     }
