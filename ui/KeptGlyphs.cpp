@@ -2,7 +2,6 @@
 
 #include "ui/WindowPixels.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -181,19 +180,30 @@ QImage KeptGlyphs::compose(std::vector<Placed> &placed, const QRect &box, QImage
     return out;
 }
 
-void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, int flags, const QString &text,
-                      const QColor &pen, const QColor &bg, const std::function<void()> &byQt)
+bool KeptGlyphs::underIs(const QImage &image, const QRect &box, QRgb bg)
 {
-    QRect at, shown;
+    if (!image.rect().contains(box))
+        return false;
+    // Each line of the box against a line of bg.
+    if (bgLine.size() < size_t(box.width()) || (!bgLine.empty() && bgLine.front() != bg))
+        bgLine.assign(std::max(size_t(box.width()), bgLine.size()), bg);
+    const size_t row = size_t(box.width()) * 4;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        if (std::memcmp(image.constScanLine(y) + size_t(box.left()) * 4, bgLine.data(), row) != 0)
+            return false;
+    return true;
+}
+
+QImage *KeptGlyphs::windowFor(QPainter *p, const QRect &widgetRect, const QFont &font, const QString &text,
+                              const QColor &pen, const QColor &bg, QRect *at)
+{
+    QRect shown;
     QImage *image = !plainText(text) || pen.alpha() != 255 || bg.alpha() != 255
-                            || (flags & (Qt::AlignJustify | Qt::AlignBaseline))
                         ? nullptr
-                        : windowImage(p, widgetRect, &at, &shown);
-    if (!image || shown != at) {
-        byQt();
-        return;
-    }
-    const Look now{p->font(), pen.rgba(), bg.rgba(), int(image->format()), int(p->renderHints())};
+                        : windowImage(p, widgetRect, at, &shown);
+    if (!image || shown != *at)
+        return nullptr;
+    const Look now{font, pen.rgba(), bg.rgba(), int(image->format()), int(p->renderHints())};
     // The fonts a text's glyphs come from, each held while its glyphs are:
     // past a few (the font's own made anew) all go.
     const bool anotherLook = !(now == look);
@@ -205,7 +215,30 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
         stopped = false;
         look = now;
     }
-    if (stopped) {
+    return stopped ? nullptr : image;
+}
+
+void KeptGlyphs::drawLine(QPainter *p, const QRect &rect, const QFont &font, const QList<QGlyphRun> &runs,
+                          const QPointF &origin, const QString &text, const QColor &pen, const QColor &bg,
+                          const std::function<void()> &byQt)
+{
+    QRect at;
+    QImage *image = windowFor(p, rect, font, text, pen, bg, &at);
+    if (!image) {
+        byQt();
+        return;
+    }
+    put(p, image, at, rect, runs, origin + QPointF(at.topLeft() - rect.topLeft()), true, byQt);
+}
+
+void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, int flags, const QString &text,
+                      const QColor &pen, const QColor &bg, const std::function<void()> &byQt)
+{
+    QRect at;
+    QImage *image = (flags & (Qt::AlignJustify | Qt::AlignBaseline))
+                        ? nullptr
+                        : windowFor(p, widgetRect, p->font(), text, pen, bg, &at);
+    if (!image) {
         byQt();
         return;
     }
@@ -241,6 +274,13 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
         return;
     }
     const QPointF origin = QPointF(rect.x() + xoff, rect.y() + yoff) + QPointF(at.topLeft() - widgetRect.topLeft());
+    put(p, image, at, widgetRect, runs, origin, false, byQt);
+}
+
+void KeptGlyphs::put(QPainter *p, QImage *image, const QRect &at, const QRect &widgetRect,
+                     const QList<QGlyphRun> &runs, const QPointF &origin, bool checkUnder,
+                     const std::function<void()> &byQt)
+{
     int count = 0;
     for (const QGlyphRun &run : runs)
         count += run.glyphIndexes().size();
@@ -300,7 +340,9 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
             placed.push_back({g, key, b});
         }
     }
-    if (placed.empty()) {
+    // Where the caller did not fill the rectangle itself, the window holds
+    // the background under the glyphs or the text is Qt's.
+    if (placed.empty() || (checkUnder && !underIs(*image, box, look.bg))) {
         keep(fresh);
         byQt();
         return;
