@@ -66,6 +66,11 @@ private:
         const Glyph *glyph;
         quint64 key;
         QRect box;  // in the window's pixels
+        // Which pixels of the window's line y in box the glyph touches.
+        const uchar *coveredLine(int y) const
+        {
+            return glyph->covered.data() + size_t(y - box.top()) * size_t(box.width());
+        }
     };
     struct Look {
         QFont font;
@@ -87,13 +92,16 @@ private:
     // The runs placed at origin (in the window's pixels), put together or
     // drawn by byQt; checkUnder: the window holds look's background under
     // the glyphs, or they are drawn by byQt.
-    void put(QPainter *p, QImage *image, const QRect &at, const QRect &widgetRect, const QList<QGlyphRun> &runs,
-             const QPointF &origin, bool checkUnder, const std::function<void()> &byQt);
+    void put(QPainter *p, QImage *image, const QRect &at, const QList<QGlyphRun> &runs, const QPointF &origin,
+             bool checkUnder, const std::function<void()> &byQt);
     void keep(std::vector<std::pair<quint64, Glyph>> &fresh);
     Glyph harvest(const QPainter *p, const QRawFont &font, quint32 index, int fraction64, QImage::Format format) const;
-    // The placed glyphs put together over bg, for the box (null when two
-    // touch the same pixel); placed is sorted left to right.
-    QImage compose(std::vector<Placed> &placed, const QRect &box, QImage::Format format) const;
+    // No two of the placed glyphs touch the same pixel; placed is sorted
+    // left to right.
+    static bool apart(std::vector<Placed> &placed);
+    // The placed glyphs (apart, sorted) put over the background into the
+    // 32-bit pixels of bits, which start at the window's pixel origin.
+    static void paint(const std::vector<Placed> &placed, uchar *bits, size_t stride, const QPoint &origin);
 
     // By the font (its place in fonts), the glyph and the quarter of a
     // pixel it is drawn at.
