@@ -2,7 +2,6 @@
 
 #include "ui/WindowPixels.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -23,6 +22,20 @@ constexpr int kMargin = 3;
 constexpr size_t kKeptFonts = 8;
 // A glyph's place at x = 0, in 64ths of a pixel past the last quarter.
 constexpr int kAtEdge = 64;
+
+// Each two of the placed glyphs (sorted left to right) whose pixels'
+// rectangles share both, in turn: f(a, b, both), until it returns false.
+template <typename P, typename F>
+bool eachOverlap(const std::vector<P> &placed, F f)
+{
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size() && placed[j].box.left() <= placed[i].box.right(); ++j) {
+            const QRect both = placed[i].box & placed[j].box;
+            if (!both.isEmpty() && !f(placed[i], placed[j], both))
+                return false;
+        }
+    return true;
+}
 
 } // namespace
 
@@ -130,70 +143,83 @@ KeptGlyphs::Glyph KeptGlyphs::harvest(const QPainter *p, const QRawFont &font, q
     return g;
 }
 
-QImage KeptGlyphs::compose(std::vector<Placed> &placed, const QRect &box, QImage::Format format) const
+bool KeptGlyphs::apart(std::vector<Placed> &placed)
 {
-    QImage out(box.size(), format);
-    if (out.isNull())
-        return out;
-    out.fill(look.bg);
-    // Each glyph's pixels copied whole, left to right; then where two
-    // glyphs' pixels stand side by side, each pixel from the one whose
-    // drawing touches it. Qt blends the second over the first where both
-    // touch a pixel, which kept pixels cannot give: put together by Qt.
+    // Where two glyphs' pixels stand side by side, no pixel is touched by
+    // the drawing of both: Qt blends the second over the first there,
+    // which kept pixels cannot give. Sorted left to right.
     std::sort(placed.begin(), placed.end(),
               [](const Placed &a, const Placed &b) { return a.box.left() < b.box.left(); });
-    uchar *const bits = out.bits();
-    const size_t stride = size_t(out.bytesPerLine());
+    return eachOverlap(placed, [](const Placed &a, const Placed &b, const QRect &both) {
+        for (int y = both.top(); y <= both.bottom(); ++y) {
+            const uchar *ca = a.coveredLine(y), *cb = b.coveredLine(y);
+            for (int x = both.left(); x <= both.right(); ++x)
+                if (ca[x - a.box.left()] && cb[x - b.box.left()])
+                    return false;
+        }
+        return true;
+    });
+}
+
+void KeptGlyphs::paint(const std::vector<Placed> &placed, uchar *bits, size_t stride, const QPoint &origin)
+{
+    // The pixel of the window's place (x, y) in bits, which start at the
+    // window's pixel origin.
     const auto at = [&](int x, int y) {
-        return reinterpret_cast<QRgb *>(bits + size_t(y - box.top()) * stride) + (x - box.left());
+        return reinterpret_cast<QRgb *>(bits + size_t(y - origin.y()) * stride) + (x - origin.x());
     };
+    // Each glyph's pixels copied whole, left to right; then where two
+    // glyphs' pixels stand side by side, each pixel from the one whose
+    // drawing touches it (the pixels no glyph touches are the background
+    // in both).
     for (const Placed &a : placed) {
         const size_t row = size_t(a.box.width()) * 4, from = size_t(a.glyph->pixels.bytesPerLine());
         const uchar *src = a.glyph->pixels.constBits();
         for (int y = 0; y < a.box.height(); ++y)
             std::memcpy(at(a.box.left(), a.box.top() + y), src + size_t(y) * from, row);
     }
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const Placed &a = placed[i];
-        for (size_t j = i + 1; j < placed.size() && placed[j].box.left() <= a.box.right(); ++j) {
-            const Placed &b = placed[j];
-            const QRect both = a.box & b.box;
-            if (both.isEmpty())
-                continue;
-            for (int y = both.top(); y <= both.bottom(); ++y) {
-                QRgb *line = at(box.left(), y);
-                const auto *pa = reinterpret_cast<const QRgb *>(a.glyph->pixels.constScanLine(y - a.box.top()));
-                const auto *pb = reinterpret_cast<const QRgb *>(b.glyph->pixels.constScanLine(y - b.box.top()));
-                const uchar *ca = a.glyph->covered.data() + size_t(y - a.box.top()) * size_t(a.box.width());
-                const uchar *cb = b.glyph->covered.data() + size_t(y - b.box.top()) * size_t(b.box.width());
-                for (int x = both.left(); x <= both.right(); ++x) {
-                    const int xa = x - a.box.left(), xb = x - b.box.left();
-                    if (ca[xa] && cb[xb])
-                        return QImage();
-                    if (ca[xa])
-                        line[x - box.left()] = pa[xa];
-                    else if (cb[xb])
-                        line[x - box.left()] = pb[xb];
-                }
+    eachOverlap(placed, [&](const Placed &a, const Placed &b, const QRect &both) {
+        for (int y = both.top(); y <= both.bottom(); ++y) {
+            QRgb *line = at(0, y);
+            const auto *pa = reinterpret_cast<const QRgb *>(a.glyph->pixels.constScanLine(y - a.box.top()));
+            const auto *pb = reinterpret_cast<const QRgb *>(b.glyph->pixels.constScanLine(y - b.box.top()));
+            const uchar *ca = a.coveredLine(y), *cb = b.coveredLine(y);
+            for (int x = both.left(); x <= both.right(); ++x) {
+                const int xa = x - a.box.left(), xb = x - b.box.left();
+                if (ca[xa])
+                    line[x] = pa[xa];
+                else if (cb[xb])
+                    line[x] = pb[xb];
             }
         }
-    }
-    return out;
+        return true;
+    });
 }
 
-void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, int flags, const QString &text,
-                      const QColor &pen, const QColor &bg, const std::function<void()> &byQt)
+bool KeptGlyphs::underIs(const QImage &image, const QRect &box, QRgb bg)
 {
-    QRect at, shown;
+    if (!image.rect().contains(box))
+        return false;
+    // Each line of the box against a line of bg.
+    if (bgLine.size() < size_t(box.width()) || (!bgLine.empty() && bgLine.front() != bg))
+        bgLine.assign(std::max(size_t(box.width()), bgLine.size()), bg);
+    const size_t row = size_t(box.width()) * 4;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        if (std::memcmp(image.constScanLine(y) + size_t(box.left()) * 4, bgLine.data(), row) != 0)
+            return false;
+    return true;
+}
+
+QImage *KeptGlyphs::windowFor(QPainter *p, const QRect &widgetRect, const QFont &font, const QString &text,
+                              const QColor &pen, const QColor &bg, QRect *at)
+{
+    QRect shown;
     QImage *image = !plainText(text) || pen.alpha() != 255 || bg.alpha() != 255
-                            || (flags & (Qt::AlignJustify | Qt::AlignBaseline))
                         ? nullptr
-                        : windowImage(p, widgetRect, &at, &shown);
-    if (!image || shown != at) {
-        byQt();
-        return;
-    }
-    const Look now{p->font(), pen.rgba(), bg.rgba(), int(image->format()), int(p->renderHints())};
+                        : windowImage(p, widgetRect, at, &shown);
+    if (!image || shown != *at)
+        return nullptr;
+    const Look now{font, pen.rgba(), bg.rgba(), int(image->format()), int(p->renderHints())};
     // The fonts a text's glyphs come from, each held while its glyphs are:
     // past a few (the font's own made anew) all go.
     const bool anotherLook = !(now == look);
@@ -205,7 +231,30 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
         stopped = false;
         look = now;
     }
-    if (stopped) {
+    return stopped ? nullptr : image;
+}
+
+void KeptGlyphs::drawLine(QPainter *p, const QRect &rect, const QFont &font, const QList<QGlyphRun> &runs,
+                          const QPointF &origin, const QString &text, const QColor &pen, const QColor &bg,
+                          const std::function<void()> &byQt)
+{
+    QRect at;
+    QImage *image = windowFor(p, rect, font, text, pen, bg, &at);
+    if (!image) {
+        byQt();
+        return;
+    }
+    put(p, image, at, runs, origin + QPointF(at.topLeft() - rect.topLeft()), true, byQt);
+}
+
+void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, int flags, const QString &text,
+                      const QColor &pen, const QColor &bg, const std::function<void()> &byQt)
+{
+    QRect at;
+    QImage *image = (flags & (Qt::AlignJustify | Qt::AlignBaseline))
+                        ? nullptr
+                        : windowFor(p, widgetRect, p->font(), text, pen, bg, &at);
+    if (!image) {
         byQt();
         return;
     }
@@ -241,6 +290,12 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
         return;
     }
     const QPointF origin = QPointF(rect.x() + xoff, rect.y() + yoff) + QPointF(at.topLeft() - widgetRect.topLeft());
+    put(p, image, at, runs, origin, false, byQt);
+}
+
+void KeptGlyphs::put(QPainter *p, QImage *image, const QRect &at, const QList<QGlyphRun> &runs,
+                     const QPointF &origin, bool checkUnder, const std::function<void()> &byQt)
+{
     int count = 0;
     for (const QGlyphRun &run : runs)
         count += run.glyphIndexes().size();
@@ -300,32 +355,44 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
             placed.push_back({g, key, b});
         }
     }
-    if (placed.empty()) {
+    // Where the caller did not fill the rectangle itself, the window holds
+    // the background under the glyphs or the text is Qt's.
+    if (placed.empty() || (checkUnder && !underIs(*image, box, look.bg))) {
         keep(fresh);
         byQt();
         return;
     }
-    // Two glyphs touching the same pixel are drawn by Qt.
-    const QImage out = compose(placed, box, image->format());
-    if (proven && !out.isNull()) {
-        p->setCompositionMode(QPainter::CompositionMode_Source);
-        p->drawImage(box.topLeft() - at.topLeft() + widgetRect.topLeft(), out);
-        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Two glyphs touching the same pixel are drawn by Qt. Proven glyphs
+    // are put straight into the window's pixels within the widget, which
+    // the painter draws on as they are (not clipped, whole pixels): the
+    // buffer it draws to, as it is, without a copy of the window's image.
+    const bool fits = apart(placed);
+    if (proven && fits) {
+        paint(placed, const_cast<uchar *>(image->constBits()), size_t(image->bytesPerLine()), QPoint(0, 0));
         ++composedTexts;
         return;
     }
     // Drawn by Qt; its glyphs proven when what they put together is what
     // Qt drew, the keeper stopped for this look when it is not.
     byQt();
-    if (!out.isNull() && !samePixels(*image, box, out)) {
+    if (!fits) {
+        keep(fresh);
+        return;
+    }
+    QImage out(box.size(), image->format());
+    if (out.isNull()) {
+        keep(fresh);
+        return;
+    }
+    out.fill(look.bg);
+    paint(placed, out.bits(), size_t(out.bytesPerLine()), box.topLeft());
+    if (!samePixels(*image, box, out)) {
         stopped = true;
         glyphs.clear();
         fonts.clear();
         return;
     }
     keep(fresh);
-    if (out.isNull())
-        return;
     for (const Placed &pl : placed) {
         auto it = glyphs.find(pl.key);
         if (it != glyphs.end())

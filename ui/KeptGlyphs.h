@@ -12,12 +12,15 @@
 // punctuation that stands whole within its rectangle alone is put
 // together, and only when no two of its glyphs touch the same pixel; any
 // other is drawn by Qt. The glyphs go when the label's style, palette or
-// font changes.
+// font changes. A table's cell keeps them alike for the line its style
+// laid out, over the one colour the window holds under its glyphs.
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QRawFont>
 #include <QString>
 
@@ -38,6 +41,14 @@ public:
     // glyphs kept.
     void draw(QPainter *p, const QRect &widgetRect, const QRect &rect, int flags, const QString &text,
               const QColor &pen, const QColor &bg, const std::function<void()> &byQt);
+    // Draws a line laid out in font (its glyph runs, placed at origin in
+    // the painter's coordinates), in pen over bg, within rect (a table's
+    // cell), whose glyphs stand whole within it: put together from the kept
+    // glyphs where the window holds bg under all of them, else drawn by
+    // byQt (which draws the line so, clipped to rect) and its glyphs kept.
+    void drawLine(QPainter *p, const QRect &rect, const QFont &font, const QList<QGlyphRun> &runs,
+                  const QPointF &origin, const QString &text, const QColor &pen, const QColor &bg,
+                  const std::function<void()> &byQt);
     // The widget's style or look changed: none kept is proven for it.
     void forget();
     // Texts put together from kept glyphs so far.
@@ -55,6 +66,11 @@ private:
         const Glyph *glyph;
         quint64 key;
         QRect box;  // in the window's pixels
+        // Which pixels of the window's line y in box the glyph touches.
+        const uchar *coveredLine(int y) const
+        {
+            return glyph->covered.data() + size_t(y - box.top()) * size_t(box.width());
+        }
     };
     struct Look {
         QFont font;
@@ -67,11 +83,25 @@ private:
         }
     };
     static bool plainText(const QString &text);
+    // The window's pixels of box are all bg.
+    bool underIs(const QImage &image, const QRect &box, QRgb bg);
+    // The window's image the kept glyphs of this look are put on, at the
+    // widget's rectangle there (at); null when the text is Qt's.
+    QImage *windowFor(QPainter *p, const QRect &widgetRect, const QFont &font, const QString &text,
+                      const QColor &pen, const QColor &bg, QRect *at);
+    // The runs placed at origin (in the window's pixels), put together or
+    // drawn by byQt; checkUnder: the window holds look's background under
+    // the glyphs, or they are drawn by byQt.
+    void put(QPainter *p, QImage *image, const QRect &at, const QList<QGlyphRun> &runs, const QPointF &origin,
+             bool checkUnder, const std::function<void()> &byQt);
     void keep(std::vector<std::pair<quint64, Glyph>> &fresh);
     Glyph harvest(const QPainter *p, const QRawFont &font, quint32 index, int fraction64, QImage::Format format) const;
-    // The placed glyphs put together over bg, for the box (null when two
-    // touch the same pixel); placed is sorted left to right.
-    QImage compose(std::vector<Placed> &placed, const QRect &box, QImage::Format format) const;
+    // No two of the placed glyphs touch the same pixel; placed is sorted
+    // left to right.
+    static bool apart(std::vector<Placed> &placed);
+    // The placed glyphs (apart, sorted) put over the background into the
+    // 32-bit pixels of bits, which start at the window's pixel origin.
+    static void paint(const std::vector<Placed> &placed, uchar *bits, size_t stride, const QPoint &origin);
 
     // By the font (its place in fonts), the glyph and the quarter of a
     // pixel it is drawn at.
@@ -80,6 +110,8 @@ private:
     Look look;
     bool stopped = false;
     int composedTexts = 0;
+    // A line of the background, for underIs.
+    std::vector<QRgb> bgLine;
 };
 
 #endif

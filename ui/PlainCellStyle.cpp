@@ -1,6 +1,8 @@
 #include "ui/PlainCellStyle.h"
 
 #include "ui/AppStyleCopy.h"
+#include "ui/KeptGlyphs.h"
+#include "ui/WindowPixels.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -14,6 +16,9 @@ namespace {
 constexpr int kLaidTexts = 512;
 // Grid colours kept for a table: its cells' states and places in a row.
 constexpr int kGridColours = 32;
+// Looks of cells whose glyphs are kept (fonts, the selection's and the
+// rows' colours); past that many all go.
+constexpr size_t kCellLooks = 8;
 } // namespace
 
 uint qHash(const PlainCellStyle::TextKey &k, uint seed)
@@ -158,8 +163,11 @@ bool PlainCellStyle::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ParentChange:
     case QEvent::LayoutDirectionChange: {
         const auto it = gridTables.find(watched);
-        if (it != gridTables.end())
+        if (it != gridTables.end()) {
             it->clear();
+            // The glyphs were proven for the style they were drawn in.
+            forgetGlyphs();
+        }
         break;
     }
     default:
@@ -244,24 +252,64 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
             // Clipped to the cell, as the style clips it. A painter that
             // clips nothing else is given its pen back and its clip taken
             // off again, not its whole state saved and put back.
-            if (!painter->hasClipping()) {
-                const QPen was = painter->pen();
+            const auto byQt = [&] {
+                if (!painter->hasClipping()) {
+                    const QPen was = painter->pen();
+                    painter->setClipRect(v->rect);
+                    painter->setPen(pen);
+                    t->layout->draw(painter, origin);
+                    painter->setClipping(false);
+                    painter->setPen(was);
+                    return;
+                }
+                painter->save();
                 painter->setClipRect(v->rect);
                 painter->setPen(pen);
                 t->layout->draw(painter, origin);
-                painter->setClipping(false);
-                painter->setPen(was);
+                painter->restore();
+            };
+            // Over the one colour the cell was filled with, the text is put
+            // together from the glyphs kept for its look where it can be.
+            QRect at, shown;
+            const QImage *image = windowImage(painter, v->rect, &at, &shown);
+            if (!image || shown != at) {
+                byQt();
                 return;
             }
-            painter->save();
-            painter->setClipRect(v->rect);
-            painter->setPen(pen);
-            t->layout->draw(painter, origin);
-            painter->restore();
+            const QRgb bg = reinterpret_cast<const QRgb *>(image->constScanLine(at.top()))[at.left()];
+            if (t->runs.isEmpty())
+                t->runs = t->layout->lineAt(0).glyphRuns();
+            glyphsFor(v->font, pen.rgba(), bg)
+                .drawLine(painter, v->rect, v->font, t->runs, origin, v->text, pen, QColor::fromRgba(bg), byQt);
             return;
         }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+KeptGlyphs &PlainCellStyle::glyphsFor(const QFont &font, QRgb pen, QRgb bg) const
+{
+    for (CellLook &l : cellLooks)
+        if (l.pen == pen && l.bg == bg && l.font == font)
+            return *l.glyphs;
+    if (cellLooks.size() >= kCellLooks)
+        forgetGlyphs();
+    cellLooks.push_back({font, pen, bg, std::make_unique<KeptGlyphs>()});
+    return *cellLooks.back().glyphs;
+}
+
+void PlainCellStyle::forgetGlyphs() const
+{
+    composedBefore = textsComposed();
+    cellLooks.clear();
+}
+
+int PlainCellStyle::textsComposed() const
+{
+    int n = composedBefore;
+    for (const CellLook &l : cellLooks)
+        n += l.glyphs->composed();
+    return n;
 }
 
 int PlainCellStyle::cellTextWidth(const QTableView *table, const QModelIndex &index, const QString &text,

@@ -25,17 +25,25 @@
 // change. A cell's
 // text measured through the proxy before it is drawn (the receipt
 // measures each new text to fit its font to its column) is laid out for
-// the cell then, and drawn from that layout: shaped once.
+// the cell then, and drawn from that layout: shaped once. Over the one
+// colour the cell shows under it, such a text is put together from its
+// glyphs kept as the window's pixels they were drawn to (ui/KeptGlyphs.h),
+// one keeper for each font, pen and background, forgotten with the grid's
+// colours.
 
 #include <QCache>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QProxyStyle>
 #include <QRgb>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
+class KeptGlyphs;
 class QAbstractItemView;
 class QModelIndex;
 class QTableView;
@@ -58,7 +66,11 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override;
 
-    // Forgets the grid's colours of a table whose look changes.
+    // Cells' texts put together from their kept glyphs so far.
+    int textsComposed() const;
+
+    // Forgets the grid's colours and the kept glyphs of a table whose look
+    // changes.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Puts the shared proxy on the view; false (the view left as it is)
@@ -92,6 +104,8 @@ private:
     struct LaidText {
         std::unique_ptr<QTextLayout> layout;
         qreal top = 0;
+        // Its line's glyphs where the layout draws them, once asked.
+        mutable QList<QGlyphRun> runs;
     };
     static bool plainCell(const QStyleOptionViewItem *v);
     void drawCell(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
@@ -126,6 +140,18 @@ private:
     };
     // The tables whose grid the proxy draws, with the colours asked.
     mutable QHash<const QObject *, QVector<GridColour>> gridTables;
+    // The glyphs of the cells' texts kept, one keeper for each font, pen
+    // and background (a row's of the selection beside its neighbours').
+    struct CellLook {
+        QFont font;
+        QRgb pen = 0, bg = 0;
+        std::unique_ptr<KeptGlyphs> glyphs;
+    };
+    KeptGlyphs &glyphsFor(const QFont &font, QRgb pen, QRgb bg) const;
+    mutable std::vector<CellLook> cellLooks;
+    // Texts put together by the keepers gone.
+    mutable int composedBefore = 0;
+    void forgetGlyphs() const;
     // The style under the proxy leaves the cells' backgrounds to the common
     // style's drawing.
     bool commonPanels = false;

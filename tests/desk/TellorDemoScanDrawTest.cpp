@@ -1,12 +1,15 @@
 // What a scan draws on the desk's screen in the whole program on the demo
 // folder: a new line at the end of a receipt longer than the table draws the
 // new row, the row that stops being current, the labels whose text changed
-// and the emptied input line, and nothing else; what the screen then holds
-// is what a fresh drawing of the window gives.
+// and the emptied input line, and nothing else; what the screen then holds,
+// its cells' texts put together from kept glyphs, is what a fresh drawing
+// of the window gives and what Qt alone draws of it.
 
 #include "DemoStartTest.h"
 
 #include "journal/JrnCurCh.h"
+#include "ui/AppStyleCopy.h"
+#include "ui/PlainCellStyle.h"
 
 #include <QBackingStore>
 #include <QHash>
@@ -58,7 +61,9 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(desk->lastErrText, QString()) << barcode(i).toStdString();
     }
-    // What the screen holds is what a fresh drawing of the window gives.
+    // What the screen holds is what a fresh drawing of the window gives,
+    // and what Qt draws of it alone: an image of a format no drawing put
+    // back from kept pixels takes.
     bool screenAsFresh()
     {
         QWidget *w = desk->kasWin;
@@ -66,8 +71,12 @@ protected:
         QPaintDevice *store = w->backingStore() ? w->backingStore()->paintDevice() : nullptr;
         if (!store || store->devType() != QInternal::Image)
             return false;
-        const QImage screen = static_cast<QImage *>(store)->copy(w->rect());
-        return screen.convertToFormat(QImage::Format_RGB32) == w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen = static_cast<QImage *>(store)->copy(w->rect()).convertToFormat(QImage::Format_RGB32);
+        QImage byQt(w->size(), QImage::Format_ARGB32);
+        byQt.fill(Qt::black);
+        w->render(&byQt);
+        return screen == w->grab().toImage().convertToFormat(QImage::Format_RGB32)
+               && screen == byQt.convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -160,6 +169,10 @@ TEST_F(TellorDemoScanDrawTest, ALineAtTheEndDrawsOnlyWhatChanged)
         }
     }
     EXPECT_GE(longer, 20) << "scans at the end of a receipt longer than the table";
+    // The receipt's cells put together from their kept glyphs among them.
+    const PlainCellStyle *cells = sharedProxyStyle<PlainCellStyle>();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_GE(cells->textsComposed(), lines * 2);
     EXPECT_EQ(desk->pjcc->itog, qint64(lines) * 100 + qint64(lines) * (lines - 1) / 2);
     EXPECT_TRUE(screenAsFresh());
 }

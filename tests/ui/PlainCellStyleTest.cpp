@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLinearGradient>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
@@ -36,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,31 +230,122 @@ TEST(PlainCellStyleTest, TheGridLooksTheSameWhenTheTableIsDrawnAgainInParts)
     EXPECT_EQ(dotted.gridStyle(), Qt::DotLine);
 }
 
-TEST(PlainCellStyleTest, TheGridFollowsTheSheetOfItsWindow)
-{
-    // Side by side in one window whose sheet gives the grid's colour, each
-    // table with its own sheet of solid colours.
+// Two tables filled alike side by side in one window, the second under
+// the proxy.
+struct SideBySide {
     QWidget window;
-    window.resize(850, 310);
-    QTableWidget plain(&window), proxied(&window);
-    fill(&plain);
-    fill(&proxied);
-    proxied.move(430, 0);
-    ASSERT_TRUE(PlainCellStyle::install(&proxied));
-    window.show();
-    const auto same = [&](const char *what) {
+    QTableWidget plain{&window}, proxied{&window};
+    bool installed = false;
+    SideBySide(void (*filler)(QTableWidget *), QSize size)
+    {
+        window.resize(size);
+        filler(&plain);
+        filler(&proxied);
+        proxied.move(430, 0);
+        installed = PlainCellStyle::install(&proxied);
+        window.show();
+    }
+    // The two tables' pixels on the window are the same.
+    void same(const std::string &what)
+    {
         QCoreApplication::processEvents();
         const QImage shown = onScreen(&window);
         ASSERT_FALSE(shown.isNull()) << what;
         EXPECT_TRUE(shown.copy(plain.geometry()) == shown.copy(proxied.geometry())) << what;
-    };
-    same("shown");
-    for (const char *grid : {"rgb(200,40,40)", "rgb(30,120,30)"}) {
-        window.setStyleSheet(QStringLiteral("QTableView { gridline-color: %1 }").arg(QLatin1String(grid)));
-        for (QTableWidget *t : {&plain, &proxied})
-            t->viewport()->update();
-        same(grid);
     }
+};
+
+TEST(PlainCellStyleTest, TheGridFollowsTheSheetOfItsWindow)
+{
+    // Side by side in one window whose sheet gives the grid's colour, each
+    // table with its own sheet of solid colours.
+    SideBySide tables(fill, QSize(850, 310));
+    ASSERT_TRUE(tables.installed);
+    ASSERT_NO_FATAL_FAILURE(tables.same("shown"));
+    for (const char *grid : {"rgb(200,40,40)", "rgb(30,120,30)"}) {
+        tables.window.setStyleSheet(QStringLiteral("QTableView { gridline-color: %1 }").arg(QLatin1String(grid)));
+        for (QTableWidget *t : {&tables.plain, &tables.proxied})
+            t->viewport()->update();
+        tables.same(grid);
+    }
+}
+
+// A receipt as the desk shows it: goods' names at the left, quantities and
+// sums at the right, a mark centred, at the top of tall rows or in their
+// middle, a name fitted in a smaller font, one wider than its cell.
+void fillReceipt(QTableWidget *t)
+{
+    fill(t);
+    t->setRowCount(8);
+    t->resize(420, 330);
+    const char *names[] = {"Товар 36", "Молоко 3,2% 1 л", "Хлеб «Бородинский» №2", "Сыр Российский весовой",
+                           "Coca-Cola 0,5 л", "Товар 36", "Вода AV-Ту 1,5",
+                           "Сыр Российский весовой, очень длинное название"};
+    const char *quantities[] = {"1.000", "2.000", "0.350", "1.000", "12.000", "1.000", "3.000", "0.125"};
+    const char *sums[] = {"1.36", "173.00", "214.20", "98 765.10", "-12.50", "1.36", "45.90", "557.38"};
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const int top = r < 5 ? int(Qt::AlignTop) : int(Qt::AlignVCenter);
+        const char *texts[] = {names[r], quantities[r], sums[r], r % 3 ? "" : "*"};
+        const int aligns[] = {int(Qt::AlignLeft), int(Qt::AlignRight), int(Qt::AlignRight), int(Qt::AlignHCenter)};
+        for (int c = 0; c < 4; ++c) {
+            auto *it = new QTableWidgetItem(QString::fromUtf8(texts[c]));
+            it->setTextAlignment(aligns[c] | top);
+            t->setItem(r, c, it);
+        }
+        t->setRowHeight(r, 43);
+    }
+    QFont f = t->font();
+    f.setPointSize(f.pointSize() - 2);
+    t->item(3, 0)->setFont(f);
+    t->setColumnWidth(0, 150);
+    t->setCurrentCell(0, 0);
+}
+
+// The cells' texts put together from their kept glyphs are what Qt draws:
+// the receipt's rows drawn again and again, each as the current row, the
+// row that stopped being it, a second row selected, texts changed, in the
+// rows' alternate colours, over an item's own background of a colour or of
+// a gradient. Most are put
+// together once their glyphs are kept.
+TEST(PlainCellStyleTest, TextsPutTogetherFromKeptGlyphsAreWhatQtDraws)
+{
+    SideBySide tables(fillReceipt, QSize(850, 340));
+    ASSERT_TRUE(tables.installed);
+    PlainCellStyle *proxy = sharedProxyStyle<PlainCellStyle>();
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tables.same("shown"));
+    const int composed = proxy->textsComposed();
+    std::vector<std::function<void(QTableWidget *)>> steps;
+    for (int round = 0; round < 3; ++round)
+        for (int r = 0; r < 8; ++r)
+            steps.push_back([r, round](QTableWidget *t) { t->setCurrentCell(round == 1 ? 7 - r : r, 0); });
+    steps.push_back([](QTableWidget *t) {
+        t->setSelectionMode(QAbstractItemView::MultiSelection);
+        t->selectRow(2);
+    });
+    steps.push_back([](QTableWidget *t) { t->item(4, 0)->setText(QStringLiteral("Товар 36")); });
+    steps.push_back([](QTableWidget *t) { t->item(5, 2)->setText(QStringLiteral("173.00")); });
+    steps.push_back([](QTableWidget *t) { t->setAlternatingRowColors(true); });
+    steps.push_back([](QTableWidget *t) { t->item(6, 1)->setBackground(QColor(250, 220, 120)); });
+    // A background that is the table's colour at its top only.
+    steps.push_back([](QTableWidget *t) {
+        QLinearGradient down(0, 0, 0, 1);
+        down.setCoordinateMode(QGradient::ObjectMode);
+        down.setColorAt(0, QColor(243, 239, 239));
+        down.setColorAt(0.1, QColor(243, 239, 239));
+        down.setColorAt(1, QColor(120, 160, 220));
+        t->item(0, 0)->setBackground(down);
+    });
+    for (int round = 0; round < 2; ++round)
+        for (int r = 0; r < 8; ++r)
+            steps.push_back([r](QTableWidget *t) { t->selectRow(r); });
+    int n = 0;
+    for (const auto &step : steps) {
+        step(&tables.plain);
+        step(&tables.proxied);
+        ASSERT_NO_FATAL_FAILURE(tables.same("step " + std::to_string(++n)));
+    }
+    EXPECT_GE(proxy->textsComposed() - composed, 100);
 }
 
 TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)
