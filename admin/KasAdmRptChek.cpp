@@ -101,9 +101,12 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
         const int fr = c.frNom == 1 ? 1 : 0;
         const bool card = c.dkPos >= 0 && (c.dkKind == 1 || c.dkKind == 6);
         const int recs = recLen > 0 ? doc->size() / recLen : 0;
+        // The non-cash part is that of kinds 2 and 3; the fast payments of
+        // kind 4 stand in its column when there is none.
+        const qint64 bn = qint64(c.opl2) + c.opl3;
         const QStringList texts{QString::number(c.chekNom), jrn->chekTypeToRus(kind),
                                 c.chekTime.toString(QStringLiteral("hh:mm")), sumText(c.itog), sumText(c.nal),
-                                sumText(c.opl2 != 0 ? c.opl2 : c.opl4), card ? QStringLiteral("+") : QStringLiteral("-"),
+                                sumText(bn != 0 ? bn : c.opl4), card ? QStringLiteral("+") : QStringLiteral("-"),
                                 QString::number(fr + 1), QString::number(pos - recs)};
         if (!put(texts)) {
             rc = rptError(out.error() != QFileDevice::NoError ? notWritten
@@ -114,7 +117,7 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
         ++t.count;
         const int sign = kind == chekPRD ? 1 : kind == chekVPRD ? -1 : 0;
         t.nal += sign * c.nal;
-        t.bn += sign * c.opl2;
+        t.bn += sign * bn;
         t.opl3 += sign * c.opl4;
     }
     jrnsmen->endRdJrn();

@@ -42,7 +42,7 @@ void KasAdmRpt::setOper(const FrTypeOper &o)
     m_regNalOkr = o.okrTotal;
     m_regOpl2 = o.opl2Total;
     // The block's third pair holds the fast payments (payment 4); payment 3
-    // is not summed by the shift report.
+    // is the sum beside the second pair.
     m_regOpl3 = o.dop1;
     m_regOpl4 = o.opl3Total;
 }

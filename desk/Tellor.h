@@ -393,6 +393,8 @@ public:
 private:
     [[nodiscard]] bool pjccHas(const QString &oper);
     [[nodiscard]] bool atItog() { return pjccHas(QStringLiteral("ITOG")); }
+    // The open receipt holds a payment record of a non-cash kind (2, 3 or 4).
+    [[nodiscard]] bool pjccHasBezNal();
 
 public:
     // ---- Identity, windows and geometry ----

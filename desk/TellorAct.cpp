@@ -351,7 +351,7 @@ void Tellor::dropSkdAct()
 
 int Tellor::strSkdAct(int rec, int beg, int end)
 {
-    if (pjccHas(QStringLiteral("OPL2"))) {
+    if (pjccHasBezNal()) {
         outVonError(1, QStringLiteral("Сторно текущей позиции. Есть безналичная оплата"));
         return 0;
     }

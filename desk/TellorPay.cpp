@@ -355,19 +355,30 @@ void Tellor::vcItgOpl()
     pjccDrop(QStringLiteral("ITOGFR"));
 }
 
+bool Tellor::pjccHasBezNal()
+{
+    for (int k = 2; k <= 4; ++k)
+        if (pjccHas(oplOpr(k)))
+            return true;
+    return false;
+}
+
 void Tellor::koStrItog()
 {
     if (!pjcc || !jrn || !pjccRemove(QStringLiteral("ITOG")))
         return;
     pjccDrop(QStringLiteral("NAL"));
-    pjccDrop(QStringLiteral("OPL2"));
+    for (int k = 2; k <= 4; ++k)
+        pjccDrop(oplOpr(k));
     clrCurLine();
 }
 
+// The total stays while a payment of any kind stands on it: a receipt back
+// at its goods with a part paid could lose goods below that part and pay
+// the difference out of the drawer.
 void Tellor::koStrItogIfNoOpl()
 {
-    if (!pjcc || !jrn || !pjccHas(QStringLiteral("ITOG")) || pjccHas(QStringLiteral("NAL"))
-        || pjccHas(QStringLiteral("OPL2")))
+    if (!pjcc || !jrn || !pjccHas(QStringLiteral("ITOG")) || pjccHas(QStringLiteral("NAL")) || pjccHasBezNal())
         return;
     pjccDrop(QStringLiteral("ITOG"));
     clrCurLine();

@@ -185,7 +185,7 @@ int Tellor::koStrLastOprProc(int n)
         }
         return 0;
     }
-    if (pjccHas(QStringLiteral("OPL2"))) {
+    if (pjccHasBezNal()) {
         outVonError(1, QString::fromUtf8(kStrTek) + QStringLiteral(" Есть безналичная оплата"));
         return 0;
     }

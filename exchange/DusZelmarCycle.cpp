@@ -247,7 +247,8 @@ void DusZelmar::obrCmd(const QString &f)
         auto net = [](qint64 sale, qint64 ret, qint64 buy, qint64 buyRet) { return sale + buyRet - ret - buy; };
         const qint64 total = qMax<qint64>(0, net(o[0].total, o[1].total, o[2].total, o[3].total));
         const qint64 nal = net(o[0].nalTotal, o[1].nalTotal, o[2].nalTotal, o[3].nalTotal);
-        auto beznal = [](const FrTypeOper &x) { return qint64(x.opl2Total) + x.opl3Total; };
+        // Cards, kind 3 and the fast payments (the block's third pair).
+        auto beznal = [](const FrTypeOper &x) { return qint64(x.opl2Total) + x.dop1 + x.opl3Total; };
         const qint64 bn = net(beznal(o[0]), beznal(o[1]), beznal(o[2]), beznal(o[3]));
         auto sum = [](qint64 v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString()); };
         const QString line = QStringLiteral("ВЫРУЧКА=%1;НАЛИЧНЫЕ=%2;БЕЗНАЛИЧНЫЕ=%3").arg(sum(total), sum(nal), sum(bn));

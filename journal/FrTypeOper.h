@@ -14,7 +14,7 @@ struct FrTypeOper
     qint64 nalTotal = 0;
     int opl2Count = 0;   // payment 2
     qint64 opl2Total = 0;
-    qint64 dop1 = 0;
+    qint64 dop1 = 0;     // payment 3
     qint64 dop2 = 0;
     int opl3Count = 0;   // payment 4 (fast payments)
     qint64 opl3Total = 0;

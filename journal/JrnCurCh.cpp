@@ -370,6 +370,10 @@ int JrnCurCh::putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byC
                 res = store->putRecord(rec, ok);
                 if (!vskt)
                     tovReport();
+                // A payment of kind 3 or 4 has its share in the header as
+                // cash and kind 2 have theirs.
+                if (!vskt && res >= 0 && (op == jrn->kopOPL3 || op == jrn->kopOPL4))
+                    putKoefOpl();
                 outCurChek(res);
             }
         } else {
@@ -500,11 +504,16 @@ int JrnCurCh::putNewRecOpl(QByteArray rec, bool *ok)
         store->replRecord(idx, r);
     }
     tovReport();
+    putKoefOpl();
+    outCurChek(idx);
+    return idx;
+}
+
+void JrnCurCh::putKoefOpl()
+{
     QByteArray r0 = store->getRecord(0);
     TabDsr::koefoplToRec(vichKoefOpl(), &r0, jrn->kiKoefOpl);
     store->replRecord(0, r0);
-    outCurChek(idx);
-    return idx;
 }
 
 void JrnCurCh::putNewRecText(QByteArray rec)

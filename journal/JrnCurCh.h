@@ -439,6 +439,8 @@ private:
     void raiseNonCash(int amount);
     void addSum(int &acc, qint64 v);
     [[nodiscard]] int putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode);
+    // Writes the payment shares of the receipt as it is into its header.
+    void putKoefOpl();
     [[nodiscard]] int checkedSum(qint64 v);
     QByteArray filtrBy(BinFldDsr *goodsFld, int value, QByteArray *buf);
     [[nodiscard]] bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);

@@ -609,12 +609,12 @@ bool JrnCurCh::sumOplSet(int op)
 
 int JrnCurCh::cntOplat() const
 {
-    return (nal > 0 ? 1 : 0) + (opl2 != 0 ? 1 : 0) + (opl4 != 0 ? 1 : 0);
+    return (nal > 0 ? 1 : 0) + cntBezNal();
 }
 
 int JrnCurCh::cntBezNal() const
 {
-    return (opl2 != 0 ? 1 : 0) + (opl4 != 0 ? 1 : 0);
+    return (opl2 != 0 ? 1 : 0) + (opl3 != 0 ? 1 : 0) + (opl4 != 0 ? 1 : 0);
 }
 
 int JrnCurCh::getChekOpl() const
@@ -628,14 +628,19 @@ int JrnCurCh::getChekOpl() const
         return 1;
     if (opl2 > 0)
         return 2;
+    if (opl3 > 0)
+        return 3;
     if (opl4 > 0)
         return 4;
     return 5;
 }
 
+// The shares of the four kinds in what was paid, in thousandths adding up
+// to 1000; a kind paid has its share, so that the receipt's split by kind
+// is the split of its money.
 KoefOpl JrnCurCh::vichKoefOpl() const
 {
-    const qint64 total = qint64(nal) + opl2 + opl4;
+    const qint64 total = qint64(nal) + opl2 + opl3 + opl4;
     if (total == 0)
         return KoefOpl(1000, 0, 0, 0);
     const auto share = [total](int amount) {
@@ -647,27 +652,32 @@ KoefOpl JrnCurCh::vichKoefOpl() const
     };
     int c = share(nal);
     int p2 = share(opl2);
+    int p3 = share(opl3);
     int p4 = share(opl4);
-    const int sum = c + p2 + p4;
+    const int sum = c + p2 + p3 + p4;
     if (sum > 1000) {
-        p4 = 1000 - c - p2;
+        p4 = 1000 - c - p2 - p3;
         if (p4 < 0) {
             // The payment-4 share cannot give up all of the excess: the rest
-            // comes off the larger of the cash and payment-2 shares.
+            // comes off the largest of the other shares.
             const int excess = -p4;
             p4 = 0;
-            if (c >= p2)
+            if (c >= p2 && c >= p3)
                 c -= excess;
-            else
+            else if (p2 >= p3)
                 p2 -= excess;
+            else
+                p3 -= excess;
         }
     } else if (sum < 1000) {
         if (c >= 1)
-            c = 1000 - p2 - p4;
+            c = 1000 - p2 - p3 - p4;
         else if (p2 >= 1)
-            p2 = 1000 - p4;
+            p2 = 1000 - p3 - p4;
+        else if (p3 >= 1)
+            p3 = 1000 - p4;
     }
-    return KoefOpl(c, p2, 0, p4);
+    return KoefOpl(c, p2, p3, p4);
 }
 
 int JrnCurCh::itgReport()

@@ -456,7 +456,10 @@ void JrnSmen::addFrOper(FrTypeOper *oper, JrnCurCh *chek)
         oper->opl2Total += chek->opl2;
         ++oper->opl2Count;
     }
-    // The record's third payment pair carries the SBP payments.
+    // Kind 3 in the sum beside the second pair, the record's third payment
+    // pair carries the SBP payments.
+    if (chek->opl3 > 0)
+        oper->dop1 += chek->opl3;
     if (chek->opl4 > 0) {
         oper->opl3Total += chek->opl4;
         ++oper->opl3Count;

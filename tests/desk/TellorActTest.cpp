@@ -137,6 +137,27 @@ TEST_F(TellorActTest, StornoOfAnyLineTakesTheBlockBack)
     EXPECT_EQ(recs(QStringLiteral("SKDACTEND")).size(), 1);
 }
 
+// A promotion under a part paid by any non-cash kind stays: taking its
+// goods back would leave the part above the receipt.
+TEST_F(TellorActTest, APromotionUnderANonCashPartStays)
+{
+    type(QStringLiteral("200 TOVAR"));
+    type(QStringLiteral("777 TOVAR"));
+    ASSERT_EQ(recs(QStringLiteral("TOV")).size(), 3) << chek().toStdString();
+    for (int kind = 2; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        reset();
+        const int opl = desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL%1").arg(kind), 1000, 0));
+        ASSERT_GE(opl, 0);
+        answer(true);
+        desk->koStrLastOpr(recNo(QStringLiteral("TOV"), 2));
+        EXPECT_EQ(err().toStdString(), "Сторно текущей позиции. Есть безналичная оплата / Выполнение операции невозможно");
+        EXPECT_EQ(asked, QString());
+        ASSERT_EQ(recs(QStringLiteral("TOV")).size(), 3) << chek().toStdString();
+        desk->pjcc->remRec(opl);
+    }
+}
+
 TEST_F(TellorActTest, KegVolumeShortage)
 {
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);

@@ -1253,3 +1253,65 @@ TEST_F(TellorShiftMoneyTest, AShiftAddsUpByHandOnEveryCount)
 }
 
 } // namespace
+
+// A part paid by kind 3 or 4 holds the receipt at its total as a card part
+// does: the storno of the total leaves the total, the storno of a line is
+// refused, and the rest is paid in cash; the journal, the tape and the
+// register take the part once and the drawer only the rest. Back at its
+// goods, a receipt lost a line below the part and paid the difference out
+// of the drawer.
+TEST_F(TellorMoneyPathTest, APartByKind3Or4HoldsTheTotal)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const auto recOf = [this](const char *k, int nth = 0) {
+        int n = -1;
+        const QStringList ks = kinds(desk->pjcc);
+        for (int i = 0; i <= nth; ++i)
+            n = ks.indexOf(QString::fromLatin1(k), n + 1);
+        return n;
+    };
+    struct Case {
+        const char *name, *part;
+        int kind;
+    };
+    const Case cases[] = {{"kind 3", "50 OPL3", 3}, {"kind 4", "50 OPL4", 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fr.tapePath());
+        const FrSimRegs before = fr.r;
+        // Bread 30.00 and a loaf 45.00; 50.00 by the kind.
+        scan("4600000000024");
+        scan("4600000000031");
+        type(QString::fromLatin1(c.part));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        type(QStringLiteral("SBROS"));
+        ASSERT_GE(recOf("ITOG"), 0);
+        desk->koStrLastOpr(recOf("ITOG"));
+        EXPECT_GE(recOf("ITOG"), 0) << "the total stays over the part";
+        clearError();
+        desk->koStrLastOpr(recOf("TOV", 1));
+        EXPECT_EQ(err().toStdString(), "Сторно текущей позиции. Есть безналичная оплата / Выполнение операции невозможно");
+        clearError();
+        EXPECT_EQ(recOf("STRTOVINF"), -1) << "the loaf stays";
+        desk->pjcc->tovReport();
+        ASSERT_EQ(desk->pjcc->itog, 7500);
+        type(QStringLiteral("ITOG"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        type(QStringLiteral("ITOG"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        QList<qint64> paid{2500, 0, 0, 0};
+        paid[c.kind - 1] = 5000;
+        EXPECT_EQ(lastPayments(), paid);
+        expectOnTape({tapeLine(QStringLiteral("ИТОГ"), QStringLiteral("75.00"), 16),
+                      tapeLine(QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("25.00"))});
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, 7500);
+        EXPECT_EQ(fr.r.sumprdnal - before.sumprdnal, 2500);
+        EXPECT_EQ(fr.r.sumprdopl3 - before.sumprdopl3, c.kind == 3 ? 5000 : 0);
+        EXPECT_EQ(fr.r.sumprdopl4 - before.sumprdopl4, c.kind == 4 ? 5000 : 0);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 2500) << "the drawer";
+        desk->koCancel(QStringLiteral("test"));
+    }
+    EXPECT_EQ(fr.r.sumkasnal, 50000 + 2 * 2500);
+    reconciles();
+}

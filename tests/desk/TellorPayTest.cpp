@@ -132,6 +132,24 @@ TEST_F(TellorPayTest, PutItogAndStornoSteps)
     EXPECT_EQ(sumOf(desk->pjcc, "ITOGFR"), -1);
 }
 
+// A part of any non-cash kind holds the total as a card part does, and the
+// storno of the total with its payments takes back every kind: none stays
+// in a receipt back at its goods.
+TEST_F(TellorPayTest, EveryNonCashKindHoldsAndLeavesWithTheTotal)
+{
+    for (int kind = 2; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_NO_FATAL_FAILURE(sale({6000, 4000}));
+        desk->putItog(-1);
+        ASSERT_NO_FATAL_FAILURE(put(opl(kind, 3000)));
+        desk->koStrItogIfNoOpl();
+        EXPECT_EQ(sumOf(desk->pjcc, "ITOG"), 10000);
+        ASSERT_NO_FATAL_FAILURE(put(nal(7000, 0)));
+        desk->koStrItog();
+        EXPECT_EQ(kinds(desk->pjcc), (QStringList{"CHEKNACH", "TOV", "TOV", "ITOGFR"}));
+    }
+}
+
 TEST_F(TellorPayTest, ReturnByReceiptRefreshesItsPayments)
 {
     struct Case {

@@ -157,6 +157,25 @@ TEST_F(ZelmarUnld, TheBackOfficeCommands)
         EXPECT_EQ(DusZelmar::rcInvToText(code).isEmpty(), code == 7) << code;
 }
 
+// The shift's takings the back office asks for: the non-cash part is what
+// the cards, kind 3 and the fast payments of kind 4 took, so that it and the
+// cash add up to the revenue.
+TEST_F(ZelmarUnld, TheTakingsCountEveryNonCashKind)
+{
+    // 30.00 paid 20.00 in cash, 5.00 by kind 3 and 5.00 by kind 4; 10.00 by card.
+    const auto s1 = [this](const char *op, int summa) { return j().creSum1Rec(QString::fromLatin1(op), summa, 0); };
+    const QByteArray mixed = kas("CHEKNACH", 2, 1) + tov(goodsA, 1000, 3000) + s1("ITOG", 3000)
+                             + j().creSum2Rec(QStringLiteral("NAL"), 2000, QString(), 0) + s1("OPL3", 500)
+                             + s1("OPL4", 500) + kas("CHEKKON", 2, 1);
+    const QByteArray card = kas("CHEKNACH", 2, 2) + tov(goodsA, 1000, 1000) + s1("ITOG", 1000) + s1("OPL2", 1000)
+                            + kas("CHEKKON", 2, 2);
+    ASSERT_TRUE(writeBytes(dat("pkm.jrn"), mixed + card));
+    ASSERT_TRUE(writeBytes(dat("finrpt.cmd"), ""));
+    link.testChangeDir();
+    link.testChangeDir();
+    EXPECT_EQ(readBytes(dat("finrpt.cmo")).toStdString(), "ВЫРУЧКА=40.00;НАЛИЧНЫЕ=20.00;БЕЗНАЛИЧНЫЕ=20.00");
+}
+
 TEST_F(ZelmarUnld, LocalFolderAndUsbStick)
 {
     shift(3, receipt(1, 1000));

@@ -135,6 +135,13 @@ TEST_F(JrnCurChScan, PaymentsAndShares)
         {"one kopeck and two", 2, {3}, {{"NAL", 1}, {"OPL2", 2}}, 3, 1, 0, 5, KoefOpl(334, 666, 0, 0), 1},
         {"card only", 2, {2000}, {{"OPL2", 500}, {"OPL2", 1500}}, 2000, 0, 0, 2, KoefOpl(0, 1000, 0, 0), 0},
         {"nothing paid", 2, {2000}, {}, 2000, 0, 0, 0, KoefOpl(1000, 0, 0, 0), 0},
+        // Kind 3 is paid like the others: a part of it is no cash.
+        {"cash and kind 3", 2, {3000}, {{"OPL3", 1000}, {"NAL", 2000}}, 3000, 2000, 0, 5, KoefOpl(667, 0, 333, 0), 1},
+        {"kind 3 only", 2, {2000}, {{"OPL3", 2000}}, 2000, 0, 0, 3, KoefOpl(0, 0, 1000, 0), 0},
+        {"card, kind 3 and kind 4 in thirds", 2, {3000}, {{"OPL3", 1000}, {"OPL4", 1000}, {"OPL2", 1000}}, 3000, 0, 0,
+         5, KoefOpl(0, 334, 333, 333), 0},
+        {"kind 3 and cash with change", 2, {3000}, {{"OPL3", 1000}, {"NAL", 5000}}, 3000, 2000, 3000, 5,
+         KoefOpl(667, 0, 333, 0), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

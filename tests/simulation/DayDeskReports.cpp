@@ -165,8 +165,7 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
             QStringLiteral("наличные=") + Ledger::money(g.kinds[0]),
             QStringLiteral("наличныеокругл=") + Ledger::money(rounding ? g.cashRoubles : g.kinds[0]),
             QStringLiteral("оплата2=") + Ledger::money(g.kinds[1]),
-            // payment 3 is not summed by the shift report
-            QStringLiteral("оплата3=0.00"),
+            QStringLiteral("оплата3=") + Ledger::money(g.kinds[2]),
             QStringLiteral("оплата4=") + Ledger::money(g.kinds[3]),
         };
     };

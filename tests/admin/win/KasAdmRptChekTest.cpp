@@ -129,6 +129,30 @@ TEST_F(KasAdmRptChek, RowsAndATotalsRowPerRegister)
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отчёт по чекам текущей смены. Ошибка преобразования."));
 }
 
+// A receipt paid by kind 3 has that part in its non-cash column and in the
+// register's totals, beside the fast payments of kind 4: the totals row adds
+// up to the receipts.
+TEST_F(KasAdmRptChek, AKind3PartIsNonCash)
+{
+    const auto paid = [this](int nom, int type, int cash, const char *op, int part) {
+        QByteArray r = kas("CHEKNACH", type, nom) + tov(goodsA, 1000, cash + part) + s1("ITOG", cash + part);
+        if (cash)
+            r += j().creSum2Rec(QStringLiteral("NAL"), cash, QString(), 0);
+        return r + s1(op, part) + kas("CHEKKON", type, nom);
+    };
+    journal(paid(1, 2, 2000, "OPL3", 1000) + paid(2, 2, 0, "OPL3", 1500) + paid(3, 2, 0, "OPL4", 2000)
+            + paid(4, 3, 500, "OPL3", 700));
+    ASSERT_EQ(adm.creChekFile(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    const QStringList r = rows();
+    ASSERT_EQ(r.size(), 5) << r.join('|').toStdString();
+    EXPECT_TRUE(r.at(0).startsWith(QStringLiteral("1 ПРД t 30.00 20.00 10.00 - 1 "))) << r.at(0).toStdString();
+    EXPECT_TRUE(r.at(1).startsWith(QStringLiteral("2 ПРД t 15.00 0.00 15.00 - 1 "))) << r.at(1).toStdString();
+    EXPECT_TRUE(r.at(2).startsWith(QStringLiteral("3 ПРД t 20.00 0.00 20.00 - 1 "))) << r.at(2).toStdString();
+    EXPECT_TRUE(r.at(3).startsWith(QStringLiteral("4 ВПРД t 12.00 5.00 7.00 - 1 "))) << r.at(3).toStdString();
+    // 30.00 + 15.00 + 20.00 sold less 12.00 returned.
+    EXPECT_EQ(r.at(4), QStringLiteral("0 ХОТЧ t 53.00 15.00 38.00 - 1 -1"));
+}
+
 // A table the disk does not take whole is no report: a shift read as fewer
 // receipts, or as none, and totals missing are never shown as the shift's.
 TEST_F(KasAdmRptChek, ATableTheDiskCutsIsRefused)

@@ -49,7 +49,7 @@ protected:
     // (goods, quantity in thousandths, sum) and the payments (cash, card,
     // fast payment).
     QByteArray doc(int type, int nom, QTime t, QList<std::tuple<QByteArray, int, int>> lines, int cash, int card = 0,
-                   int kasNom = 3, int sbp = 0)
+                   int kasNom = 3, int sbp = 0, int opl3 = 0)
     {
         const auto head = [&](const char *op) {
             return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), kasNom, nom, type, 0,
@@ -58,13 +58,15 @@ protected:
         QByteArray r = head("CHEKNACH");
         for (const auto &l : lines)
             r += tov(std::get<0>(l), std::get<1>(l), std::get<2>(l));
-        r += s1("ITOG", cash + card + sbp);
+        r += s1("ITOG", cash + card + sbp + opl3);
         if (cash)
             r += j().creSum2Rec(QStringLiteral("NAL"), cash, QString(), 0);
         if (card)
             r += s1("OPL2", card);
         if (sbp)
             r += s1("OPL4", sbp);
+        if (opl3)
+            r += s1("OPL3", opl3);
         return r + head("CHEKKON");
     }
     QByteArray sale(int nom, QTime t, int sum, int type = 2, int kasNom = 3)
@@ -222,6 +224,20 @@ TEST_F(KasAdmRptShift, FinancialCashAndNonCashReports)
     sim.lines.clear();
     EXPECT_EQ(adm.execReport(QStringLiteral("КА: Отчёт по наличным текущей смены"), nullptr), 0);
     EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")).size(), 1);
+}
+
+// A sale paid partly by kind 3 has that part in the financial report's
+// block, beside its cash and its fast payments of kind 4.
+TEST_F(KasAdmRptShift, TheFinancialReportShowsAKind3Part)
+{
+    // 30.00 paid 20.00 in cash, 5.00 by kind 4 and 5.00 by kind 3.
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 3000}}, 2000, 0, 3, 500, 500));
+    ASSERT_EQ(adm.rptFin(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("ПРОДАЖА")), QStringList{QStringLiteral("ПРОДАЖА 1 =30.00")});
+    EXPECT_EQ(matching(QStringLiteral("ОПЛАТА")),
+              (QStringList{QStringLiteral("ОПЛАТА3 =5.00"), QStringLiteral("ОПЛАТА4 =5.00")}))
+        << printed().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")), QStringList{QStringLiteral("ВЫРУЧКА =30.00")});
 }
 
 // Cash rounded down to whole roubles: the cash revenue after rounding is
