@@ -125,6 +125,40 @@ TEST_F(SberFix, SlipCopies)
     EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
 }
 
+// FIXED: a refund by number the terminal answered for another amount left
+// no slip and no reference number in the receipt, and a marker by which the
+// next payment first cancelled the driver's latest operation.
+TEST_F(SberFix, ARefundByNumberMadeForAnotherAmountIsKeptAsMade)
+{
+    ASSERT_TRUE(start());
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip, "111122223333"); });
+    ASSERT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 0);
+    pp.oplTerm();
+    peer.answer([](const QByteArray &r) {
+        return sberAnswer(r, sberItem("9b", "00") + sberItem("98", "444455556666")
+                                 + sberItem("9c", ibm866(QStringLiteral("ВОЗВРАТ\r\n50.00"))),
+                          "5000");
+    });
+    JrnCurCh *refund = rcpt(3);
+    slipFr.printed.clear();
+    ASSERT_EQ(pp.vzvRrn(refund, true, 10000, QStringLiteral("000011112222"), true, nullptr), 3);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Несовпадение сумм. Требуется 100.00. Оплачено 50.00.")))
+        << pp.getLastMsg().toStdString();
+    EXPECT_EQ(pp.sumOper, 5000);
+    EXPECT_EQ(recs(refund, QStringLiteral("BANKCHEK")), (QStringList{"ВОЗВРАТ", "50.00"}));
+    EXPECT_EQ(recs(refund, QStringLiteral("RRN")), QStringList{"444455556666"});
+    EXPECT_EQ(slipFr.printed, (QStringList{"ВОЗВРАТ", "50.00", "ВОЗВРАТ", "50.00"}));
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+    // The next payment goes to the terminal alone: nothing is cancelled first.
+    const int sent = peer.requests.size();
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    fastWaits();
+    EXPECT_EQ(pp.opl(1000, rcpt(2), true, nullptr), 0);
+    pp.tcp->setClock(NetWatch::Source());
+    ASSERT_EQ(peer.requests.size(), sent + 1);
+    EXPECT_EQ(msgId(peer.requests.last()), QByteArray("PUR"));
+}
+
 TEST_F(SberFix, EmergencyCancellation)
 {
     ASSERT_TRUE(start());
