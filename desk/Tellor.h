@@ -1317,6 +1317,9 @@ public:
     [[nodiscard]] bool vzvKrtRrn(const QString &prompt);
     [[nodiscard]] bool vzvPrompt(const QString &caption);
     [[nodiscard]] int koVzvKrt();
+    // A refund the terminal made for another amount than asked (its result
+    // 3): the amount the receipt then holds.
+    int vzvOtherAmount(int asked);
     [[nodiscard]] int vzvVvodRrn();
     QString vzvGetRrnOtm();
     int vzvSumma = 0;

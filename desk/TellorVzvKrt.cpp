@@ -141,7 +141,7 @@ int Tellor::koVzvKrt()
     // The amount and the number come from the receipt itself, so that a
     // refund receipt brought back after a restart is paid as it was entered.
     pjcc->tovReport();
-    const int summa = pjcc->opl2 > 0 ? pjcc->opl2 : vzvSumma;
+    int summa = pjcc->opl2 > 0 ? pjcc->opl2 : vzvSumma;
     const int nRrn = pjcc->findRecKop(jrn->getKop(QStringLiteral("RRNOTM")));
     QString rrn = vzvRrnText;
     if (nRrn >= 0) {
@@ -156,7 +156,10 @@ int Tellor::koVzvKrt()
         rc = pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))) >= 0 ? 1 : 0;
     } else {
         rc = pinpad->vzvRrn(pjcc, true, summa, rrn, true, nullptr);
-        if (rc != 0) {
+        if (rc == 3) {
+            summa = vzvOtherAmount(summa);
+            rc = 0;
+        } else if (rc != 0) {
             const QString msg = pinpad->getLastMsg();
             chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
             outError(1, QStringLiteral("Возврат на кредитную карту."), msg);
@@ -191,6 +194,27 @@ int Tellor::koVzvKrt()
     if (prc != 0)
         outError(prc, QStringLiteral("ФР %1.").arg(reg->frName()), reg->getErrText(prc));
     return 0;
+}
+
+int Tellor::vzvOtherAmount(int asked)
+{
+    // The terminal refunded another amount than asked: the money has moved,
+    // so the refund is no refusal. The receipt takes the amount the terminal
+    // answered, when it could be read, and the cashier is told.
+    const int paid = pinpad->sumOper;
+    const auto money = [](int kop) { return TabDsr::int64ToStr(kop, 4, QString()).trimmed(); };
+    const int at = pjcc->findRecKop(jrn->getKop(QStringLiteral("OPL2")));
+    bool replaced = false;
+    if (paid > 0 && paid != asked && at >= 0)
+        pjcc->replRec(at, jrn->creSum1Rec(QStringLiteral("OPL2"), paid, 0), &replaced);
+    const QString what =
+        replaced ? QStringLiteral("Терминал выполнил возврат на сумму %1 вместо %2. Чек записан на сумму возврата.")
+                       .arg(money(paid), money(asked))
+                 : QStringLiteral("Терминал выполнил возврат не на сумму %1. Проверьте сумму возврата на терминале.")
+                       .arg(money(asked));
+    SysLoad::logErrT(QStringLiteral("Tellor::koVzvKrt: %1 %2").arg(what, pinpad->getLastMsg()));
+    outError(1, QStringLiteral("Возврат на кредитную карту."), what);
+    return replaced ? paid : asked;
 }
 
 int Tellor::vzvVvodRrn()

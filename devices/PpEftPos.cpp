@@ -217,6 +217,32 @@ int PpEftPos::rcvByte(char *b, int tmt, const QByteArray &expected)
     return rc;
 }
 
+int PpEftPos::rcvCtl(char *b, int tmt, const QByteArray &expected)
+{
+    // Only the bytes the step waits for belong to this session: anything
+    // else is what an earlier exchange left on the line (a late answer's
+    // ENQ or frame), and taken as a handshake it would open the session
+    // with that answer in it.
+    Z7Time t;
+    t.start();
+    int stale = 0;
+    int rc = 0;
+    for (;;) {
+        rc = rcvByte(b, qMax(0, tmt - int(t.elapsed())), expected);
+        if (rc != 0 || expected.contains(*b))
+            break;
+        ++stale;
+    }
+    logStale(stale);
+    return rc;
+}
+
+void PpEftPos::logStale(int count)
+{
+    if (count > 0)
+        SysLog::logErrT(logPrefix + QStringLiteral(" EFTPOS: отброшено %1 байт прежнего обмена.").arg(count));
+}
+
 int PpEftPos::onSessionCmd()
 {
     qDebug() << "PpEftPos::onSessionSrc";
@@ -228,7 +254,7 @@ int PpEftPos::onSessionCmd()
         t.start();
         // A silent terminal is the normal case here; only the last try reports.
         const QString saved = lastMsgText;
-        const int rc = rcvByte(&b, tmtEnqMs, QByteArray(1, ACK));
+        const int rc = rcvCtl(&b, tmtEnqMs, QByteArray(1, ACK));
         if (rc == 0)
             return 0;
         lastMsgText = saved;
@@ -250,7 +276,7 @@ int PpEftPos::sndPktCmdCom(const QByteArray &frame)
             return rc;
         char b = 0;
         const QString saved = lastMsgText;
-        const int rc = rcvByte(&b, tmtEnqMs, QByteArray(1, ACK) + NAK);
+        const int rc = rcvCtl(&b, tmtEnqMs, QByteArray(1, ACK) + NAK);
         lastMsgText = saved;
         if (rc == 31)
             return linkErr(31);
@@ -266,7 +292,7 @@ int PpEftPos::onSessionAns(int tmt)
 {
     qDebug() << "PpEftPos::onSessionDst";
     char b;
-    if (const int rc = rcvByte(&b, tmt, QByteArray(1, ENQ)))
+    if (const int rc = rcvCtl(&b, tmt, QByteArray(1, ENQ)))
         return rc;
     for (int i = 0; i < 3; ++i) {
         if (const int rc = sndByte(ACK))
@@ -403,6 +429,21 @@ int PpEftPos::rcvPktAns(int tmt)
     }
 }
 
+int PpEftPos::dropWaiting()
+{
+    if (interf == 0)
+        return tcp->dropWaiting();
+    int n = 0;
+    char buf[256];
+    for (qint64 avail = com->bytesAvailable(); avail > 0; avail = com->bytesAvailable()) {
+        const int got = com->read(buf, int(qMin<qint64>(avail, sizeof buf)));
+        if (got <= 0)
+            break;
+        n += got;
+    }
+    return n;
+}
+
 void PpEftPos::dropStale()
 {
     // The terminal sends nothing unasked: what waits before a command is
@@ -411,7 +452,7 @@ void PpEftPos::dropStale()
     int dropped = qMax(0, rcvBlock.size() - rcvPos);
     rcvBlock.clear();
     rcvPos = 0;
-    dropped += tcp->dropWaiting();
+    dropped += dropWaiting();
     if (rcvOutOfStep) {
         // The rest of a message that broke off may still be on the way: the
         // command waits until the line has been quiet for a byte's time.
@@ -419,15 +460,14 @@ void PpEftPos::dropStale()
         t.start();
         for (;;) {
             wait(tmtByteMs);
-            const int n = tcp->dropWaiting();
+            const int n = dropWaiting();
             dropped += n;
             if (n == 0 || t.elapsed() >= answerTmt())
                 break;
         }
         rcvOutOfStep = false;
     }
-    if (dropped > 0)
-        SysLog::logErrT(logPrefix + QStringLiteral(" EFTPOS: отброшено %1 байт прежнего обмена.").arg(dropped));
+    logStale(dropped);
 }
 
 int PpEftPos::putCmd(const QString &code, const QString &data)
@@ -440,9 +480,13 @@ int PpEftPos::putCmd(const QString &code, const QString &data)
     if (interf != 0)
         bytes = QByteArray(1, DLE) + STX + pktCmd + DLE + ETX + lrcOf(pktCmd);
     logTextCmd(pktCmd);
-    if (interf == 0)
-        dropStale();
-    return sndPktCmd(bytes);
+    dropStale();
+    const int rc = sndPktCmd(bytes);
+    // A serial session given up half-way: the terminal may still be
+    // sending its part of it.
+    if (rc != 0 && interf != 0)
+        rcvOutOfStep = true;
+    return rc;
 }
 
 int PpEftPos::getAns()
@@ -450,8 +494,11 @@ int PpEftPos::getAns()
     qDebug() << "PpEftPos::getAns:";
     ++numObmen;
     for (;;) {
-        if (const int rc = rcvPktAns(answerTmt()))
+        if (const int rc = rcvPktAns(answerTmt())) {
+            if (interf != 0)
+                rcvOutOfStep = true;
             return rc;
+        }
         logTextAns(pktAns);
         const QString code = ansCode();
         if (code == QLatin1String("5X")) {

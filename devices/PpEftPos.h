@@ -63,8 +63,9 @@ public:
     QByteArray pktAns;
     QByteArray rcvBlock;
     int rcvPos = 0;
-    // TCP: a receive failed part-way (a broken length, a message cut short,
-    // a cancel): bytes of that exchange may still be on the way.
+    // A receive failed part-way (a broken length, a message cut short, a
+    // cancel, a serial session given up): bytes of that exchange may still
+    // be on the way.
     bool rcvOutOfStep = false;
     QString urn;
     QStringList chekLines;
@@ -92,6 +93,10 @@ private:
     void sndEot();
     [[nodiscard]] int rcvBuf(QByteArray *dst, int count, int tmt, const QByteArray &expected);
     [[nodiscard]] int rcvByte(char *b, int tmt, const QByteArray &expected);
+    // A handshake byte: one of the expected within tmt; other bytes that
+    // come meanwhile are dropped as left from an earlier exchange (logged).
+    [[nodiscard]] int rcvCtl(char *b, int tmt, const QByteArray &expected);
+    void logStale(int count);
     [[nodiscard]] int onSessionCmd();
     [[nodiscard]] int sndPktCmdCom(const QByteArray &frame);
     [[nodiscard]] int onSessionAns(int tmt);
@@ -99,9 +104,11 @@ private:
     [[nodiscard]] int rcvPktAnsCom(int tmt);
     [[nodiscard]] int sndPktCmd(const QByteArray &bytes);
     [[nodiscard]] int rcvPktAns(int tmt);
-    // TCP: throws away what is left of earlier exchanges before a command,
-    // so that only bytes sent after it are taken as its answers.
+    // Throws away what is left of earlier exchanges before a command, so
+    // that only bytes sent after it are taken as its answers.
     void dropStale();
+    // Drops what waits on the line now; the count.
+    int dropWaiting();
     int answerTmt() const;
     // Reports a link error with its text; answers the code.
     [[nodiscard]] int linkErr(int code);

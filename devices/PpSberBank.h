@@ -102,6 +102,10 @@ public:
     [[nodiscard]] bool getNextOutRpl(int n);
     [[nodiscard]] int getNextOutRplWithMsg(int n, const QString &title);
     void getOutTags();
+    // An answer item whose declared length ran past the message's end.
+    static bool cutShort(const TypeTLV &t) { return t.value.size() < t.length; }
+    // The text of a slip item; of one cut short, the lines that came whole.
+    QString slipText(const TypeTLV &t) const;
     [[nodiscard]] int testOutTagMS();
     [[nodiscard]] int testTagMS(const TypeTLV &ans, const TypeTLV &req);
     [[nodiscard]] int testIntTagO(const TypeTLV &ans, const TypeTLV &req);

@@ -27,7 +27,7 @@ QString money(qint64 kop)
 bool approvedAmount(const TypeTLV &item, qint64 *kop)
 {
     const QByteArray &value = item.value;
-    if (value.isEmpty() || value.size() != item.length)
+    if (value.isEmpty() || PpSberBank::cutShort(item))
         return false;
     for (const char c : value)
         if (c < '0' || c > '9')
@@ -127,15 +127,41 @@ int PpSberBank::getNextOutRplWithMsg(int n, const QString &t)
     return 6;
 }
 
+QString PpSberBank::slipText(const TypeTLV &t) const
+{
+    QString text = tlvvToStr(t);
+    if (!cutShort(t))
+        return text;
+    // The message ended inside the slip: its last line holds only the first
+    // characters of what was printed there (a card number, an authorisation
+    // code), so only the lines that came whole are kept.
+    const int end = text.lastIndexOf(QStringLiteral("\r\n"));
+    text.truncate(qMax(0, end));
+    SysLog::logErrT(logPrefix + QStringLiteral(" Чек терминала в ответе обрезан (тег %1: %2 байт из %3), неполная строка "
+                                               "отброшена.")
+                                    .arg(QString::fromLatin1(t.tag.toHex()))
+                                    .arg(t.value.size())
+                                    .arg(t.length));
+    return text;
+}
+
 void PpSberBank::getOutTags()
 {
     for (TypeTLV *t : {&anMsgId, &anEcr, &anErn, &anRrn, &anReqId, &anAmount, &anResp, &anApprove, &anPds1, &anPds2,
                        &anReceipt, &anHost, &anTimeout, &anStatId})
         getTLV(t);
     hasStatText = getTLV(&anStatText) != 0;
-    pds1 = tlvvToStr(anPds1);
-    pds2 = tlvvToStr(anPds2);
-    receipt = tlvvToStr(anReceipt);
+    if (cutShort(anRrn)) {
+        // The first digits of a reference number name no operation: a refund
+        // or a cancellation by them would go astray. The answer gives none.
+        SysLog::logErrT(logPrefix + QStringLiteral(" Номер ссылки (RRN) в ответе обрезан: '%1' из %2 знаков - не принят.")
+                                        .arg(QString::fromLatin1(anRrn.value))
+                                        .arg(anRrn.length));
+        anRrn.clear();
+    }
+    pds1 = slipText(anPds1);
+    pds2 = slipText(anPds2);
+    receipt = slipText(anReceipt);
     hostResp = tlvvToStr(anHost);
     if (dbgTag) {
         dbgListTLV(QStringLiteral("answer"), ansList, false);
@@ -173,7 +199,7 @@ int PpSberBank::testIntTagO(const TypeTLV &ans, const TypeTLV &req)
     const qint64 r = QString::fromLatin1(req.value).toLongLong(&okReq);
     const qint64 a = QString::fromLatin1(ans.value).toLongLong(&okAns);
     // A value cut short by the message's end is no number of the answer's.
-    okAns = okAns && ans.value.size() == ans.length;
+    okAns = okAns && !cutShort(ans);
     const QString mismatch = logPrefix + QStringLiteral(" Несовпадение тегов %1 %2 %3")
                                              .arg(ans.name, tlvvToStr(req), tlvvToStr(ans));
     if (!okReq) {

@@ -213,7 +213,13 @@ int PpSberBank::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnT
     // No marker is kept for a refund by number: the cashier checks it.
     if (rc == 5 || rc == 6)
         lastMsg(1, QStringLiteral("Результат операции на терминале неизвестен. Проверьте её на терминале."));
-    if (rc == 0) {
+    // 3: the terminal refunded, but another amount than asked. The money has
+    // moved: its slip and reference number go into the receipt as for 0. The
+    // marker the mismatch left names the ERN of an earlier operation, which
+    // the next operation would cancel: a refund by number keeps none.
+    if (rc == 3)
+        delErn();
+    if (rc == 0 || rc == 3) {
         // The refund is done at the bank whatever the receipt and the slip do.
         if (!chkToJrn(QStringLiteral("BANKCHEK")))
             lastMsg(1, QStringLiteral("%1. Чек терминала не записан в чек.").arg(title));

@@ -69,8 +69,12 @@ public:
     {
         calls << QStringLiteral("vzvRrn %1 %2 %3 %4").arg(main).arg(summa).arg(rrn).arg(fl);
         lastMsgText = vzvRc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ возврата");
-        if (vzvRc == 0) {
-            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ВОЗВРАТ %1").arg(summa))) >= 0);
+        // 3: refunded, but vzvPaid in place of the amount asked (0: not read).
+        if (vzvRc == 3)
+            sumOper = vzvPaid > 0 ? vzvPaid : summa;
+        if (vzvRc == 0 || vzvRc == 3) {
+            const int made = vzvRc == 3 ? sumOper : summa;
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ВОЗВРАТ %1").arg(made))) >= 0);
         }
         return vzvRc;
     }
@@ -89,7 +93,7 @@ public:
     }
     QList<int> answers;
     QStringList calls;
-    int vzvRc = 0;
+    int vzvRc = 0, vzvPaid = 0;
     bool otmOk = true, link = true;
 };
 

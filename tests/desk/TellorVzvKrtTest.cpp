@@ -217,6 +217,54 @@ TEST_F(TellorVzvKrtTest, ARefusedRefundIsClosedWithItsErrorAndNoConfirmation)
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
+// FIXED: a refund the terminal made for another amount than asked was
+// journalled as refused: the money had moved, and the receipt said nothing
+// was refunded (and could be cancelled).
+TEST_F(TellorVzvKrtTest, ARefundMadeForAnotherAmountIsJournalledAsMade)
+{
+    struct Case {
+        const char *name;
+        int paid;              // what the terminal answered it refunded; 0: not read
+        const char *told;
+        const char *printed;   // the amount on the confirmation and in the journal
+        qint64 journalled;
+    };
+    const Case cases[] = {
+        {"amount read", 500, "Терминал выполнил возврат на сумму 5.00 вместо 10.00. Чек записан на сумму возврата.",
+         "Сумма 5.00", 500},
+        {"amount not read", 0, "Терминал выполнил возврат не на сумму 10.00. Проверьте сумму возврата на терминале.",
+         "Сумма 10.00", 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        newDesk();
+        prn.printed.clear();
+        pp.calls.clear();
+        pp.vzvRc = 3;
+        pp.vzvPaid = c.paid;
+        script = QStringList{"10 ITOG", "42 ITOG"};
+        ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(pp.calls, QStringList{"vzvRrn 1 1000 42 1"});
+        EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Возврат на кредитную карту."));
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.told));
+        EXPECT_EQ(prn.printed, (QStringList{"open 6", "Возврат денег на карту", QString::fromUtf8(c.printed),
+                                            "Номер ссылки(RRN) 42", "closenfc"}));
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        const QStringList k = journal();
+        EXPECT_FALSE(k.contains(QStringLiteral("PPERR")));
+        EXPECT_EQ(k.count(QStringLiteral("BANKCHEK")), 1);
+        EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));
+        QList<qint64> opl2;
+        for (QByteArray x : journalRecs())
+            if (m.model.getStrKop(m.model.getOper(&x)) == QLatin1String("OPL2"))
+                opl2 << TabDsr::int64FromRec(&x, m.model.s1Summa);
+        EXPECT_EQ(opl2, QList<qint64>{c.journalled});
+    }
+}
+
 TEST_F(TellorVzvKrtTest, AReturnWithAReferenceNumberIsRefundedByIt)
 {
     // Not a return: refused; on a return the number is entered once.

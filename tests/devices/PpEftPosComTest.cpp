@@ -1,9 +1,11 @@
 // The EFTPOS driver on a serial line: the sessions, frames and retries
 // against a terminal scripted on the master side of a pseudo-terminal pair.
+#include "EftPosPeer.h"
 #include "devices/DeviceParams.h"
 #include "devices/PpEftPos.h"
 #include "devices/Rs232.h"
 #include "devices/SerialPortList.h"
+#include "common/SysLog.h"
 #include "support/GlobalsGuard.h"
 #include "support/PtyPeer.h"
 
@@ -38,6 +40,7 @@ struct Script {
     int badLrc = 0;          // answer frames sent with a wrong LRC
     bool cutMidFrame = false; // the answer stops after a few bytes
     QByteArray answer;       // the answer message
+    QByteArray beforeAck;    // sent once before the ACK of the first ENQ
     QList<QByteArray> commands;
     QByteArray seen;         // every control byte the driver sent
 };
@@ -80,6 +83,8 @@ PtyPeer::Rule terminal(std::shared_ptr<Script> s, std::shared_ptr<QMutex> m)
                     if (s->silentEnq > 0) {
                         --s->silentEnq;
                     } else {
+                        out += s->beforeAck;
+                        s->beforeAck.clear();
                         out += ACK;
                         *st = WaitFrame;
                     }
@@ -301,4 +306,72 @@ TEST_F(PpEftPosCom, AWriteErrorReopensThePort)
     pp.lastMsgText.clear();
     EXPECT_EQ(pp.putCmd(QStringLiteral("30"), QString()), 10);
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("порт"))) << pp.getLastMsg().toStdString();
+}
+
+// FIXED: any byte was taken as the terminal's ACK or ENQ, so what a late
+// answer left on the line opened the next command's sessions, and its frame
+// was read as that command's answer: a payment the terminal declined could
+// be taken as approved.
+TEST_F(PpEftPosCom, ALateAnswerIsNoAnswerToTheNextCommand)
+{
+    g.keep(SysLog::flLoadMsg);
+    g.keep(SysLog::loadMsgList);
+    SysLog::flLoadMsg = true;
+    const QByteArray approved = z7test::eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"));
+    const QByteArray declined = z7test::eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ"));
+    struct Case {
+        const char *name;
+        QByteArray late;    // what the earlier payment's terminal sends after the driver gave up
+        bool inSession;     // it comes while the next command waits for its ACK, not before
+    };
+    const Case cases[] = {
+        {"its session and frame", QByteArray(1, ENQ) + frame(approved) + EOT, false},
+        {"acknowledgements, then its session", QByteArray(1, ACK) + ACK + ENQ + frame(approved) + EOT, false},
+        {"its session and frame while the next command opens", QByteArray(1, ENQ) + frame(approved) + EOT, true},
+    };
+    ASSERT_FALSE(frame(approved).contains(ACK));
+    s->answer = QByteArray("31001234567800");
+    play();
+    ASSERT_TRUE(pp.init(parm)) << pp.getLastMsg().toStdString();
+    pp.tmtAnsMs = 500;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The terminal takes the payment and does not answer in time.
+        peer.stop();
+        {
+            QMutexLocker lock(m.get());
+            *s = Script();
+        }
+        play();
+        ASSERT_EQ(pp.putCmd(QStringLiteral("10"), QStringLiteral("000000001234")), 0) << pp.getLastMsg().toStdString();
+        ASSERT_EQ(pp.getAns(), 12);
+        // Its approval comes when nobody waits for it any more.
+        if (!c.inSession) {
+            ASSERT_TRUE(peer.write(c.late));
+            QThread::msleep(100);
+        }
+        peer.stop();
+        {
+            QMutexLocker lock(m.get());
+            *s = Script();
+            s->answer = declined;
+            if (c.inSession)
+                s->beforeAck = c.late;
+        }
+        play();
+        SysLog::loadMsgList.clear();
+        pp.lastMsgText.clear();
+        pp.pktAns.clear();
+        // The next payment gets the terminal's own answer to it.
+        const int sent = pp.putCmd(QStringLiteral("10"), QStringLiteral("000000001234"));
+        EXPECT_EQ(sent, 0) << pp.getLastMsg().toStdString();
+        const int got = sent == 0 ? pp.getAns() : sent;
+        EXPECT_EQ(got, 0) << pp.getLastMsg().toStdString();
+        EXPECT_EQ(pp.pktAns, got == 0 ? declined : QByteArray());
+        EXPECT_EQ(state().commands.size(), 1);
+        bool told = false;
+        for (const QString &l : SysLog::loadMsgList)
+            told = told || l.contains(QStringLiteral("байт прежнего обмена"));
+        EXPECT_TRUE(told);
+    }
 }

@@ -125,6 +125,40 @@ TEST_F(SberFix, SlipCopies)
     EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
 }
 
+// FIXED: a refund by number the terminal answered for another amount left
+// no slip and no reference number in the receipt, and a marker by which the
+// next payment first cancelled the driver's latest operation.
+TEST_F(SberFix, ARefundByNumberMadeForAnotherAmountIsKeptAsMade)
+{
+    ASSERT_TRUE(start());
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip, "111122223333"); });
+    ASSERT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 0);
+    pp.oplTerm();
+    peer.answer([](const QByteArray &r) {
+        return sberAnswer(r, sberItem("9b", "00") + sberItem("98", "444455556666")
+                                 + sberItem("9c", ibm866(QStringLiteral("ВОЗВРАТ\r\n50.00"))),
+                          "5000");
+    });
+    JrnCurCh *refund = rcpt(3);
+    slipFr.printed.clear();
+    ASSERT_EQ(pp.vzvRrn(refund, true, 10000, QStringLiteral("000011112222"), true, nullptr), 3);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Несовпадение сумм. Требуется 100.00. Оплачено 50.00.")))
+        << pp.getLastMsg().toStdString();
+    EXPECT_EQ(pp.sumOper, 5000);
+    EXPECT_EQ(recs(refund, QStringLiteral("BANKCHEK")), (QStringList{"ВОЗВРАТ", "50.00"}));
+    EXPECT_EQ(recs(refund, QStringLiteral("RRN")), QStringList{"444455556666"});
+    EXPECT_EQ(slipFr.printed, (QStringList{"ВОЗВРАТ", "50.00", "ВОЗВРАТ", "50.00"}));
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+    // The next payment goes to the terminal alone: nothing is cancelled first.
+    const int sent = peer.requests.size();
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    fastWaits();
+    EXPECT_EQ(pp.opl(1000, rcpt(2), true, nullptr), 0);
+    pp.tcp->setClock(NetWatch::Source());
+    ASSERT_EQ(peer.requests.size(), sent + 1);
+    EXPECT_EQ(msgId(peer.requests.last()), QByteArray("PUR"));
+}
+
 TEST_F(SberFix, EmergencyCancellation)
 {
     ASSERT_TRUE(start());
@@ -262,6 +296,55 @@ TEST_F(SberFix, AnApprovedAmountNotReadIsCancelledForTheAmountAsked)
             EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray(c.cancelled)) << c.approved << confirmed;
         }
         EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty()) << c.approved;
+    }
+}
+
+// FIXED: an item the message's end cut short was taken as read: the first
+// digits of a reference number went into the receipt, and a refund by them
+// would reach no operation; the last line of a slip kept the first digits
+// of a card number or an authorisation code.
+TEST_F(SberFix, AnItemCutShortByTheMessagesEndIsNotTakenAsRead)
+{
+    const QString slip2 = QStringLiteral("ОПЛАТА\r\nКарта ****1234\r\nКод авторизации 654321");
+    struct Case {
+        const char *name;
+        QByteArray tail;        // the last item of the answer, as on the wire
+        QStringList slip;       // the slip lines in the receipt
+        QString rrn;            // the reference number in the receipt; empty: none
+    };
+    const Case cases[] = {
+        {"whole", sberItem("9c", ibm866(slip2)) + sberItem("98", "123456789012"),
+         {QStringLiteral("ОПЛАТА"), QStringLiteral("Карта ****1234"), QStringLiteral("Код авторизации 654321")},
+         QStringLiteral("123456789012")},
+        {"reference number cut short", sberItem("9c", ibm866(slip2)) + QByteArray::fromHex("980c") + "1234",
+         {QStringLiteral("ОПЛАТА"), QStringLiteral("Карта ****1234"), QStringLiteral("Код авторизации 654321")},
+         QString()},
+        {"slip cut in its last line",
+         sberItem("98", "123456789012") + QByteArray::fromHex("9c81") + char(ibm866(slip2).size())
+             + ibm866(slip2).left(ibm866(slip2).size() - 4),
+         {QStringLiteral("ОПЛАТА"), QStringLiteral("Карта ****1234")}, QStringLiteral("123456789012")},
+        {"slip cut in its first line",
+         sberItem("98", "123456789012") + QByteArray::fromHex("9c81") + char(ibm866(slip2).size()) + ibm866(slip2).left(3),
+         {}, QStringLiteral("123456789012")},
+    };
+    ASSERT_TRUE(start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SysLog::loadMsgList.clear();
+        const QByteArray tail = c.tail;
+        peer.answer([tail](const QByteArray &r) {
+            return sberFrame(sberAnswer(r, sberItem("a1", "Y") + sberItem("9b", "00")).mid(4) + tail);
+        });
+        JrnCurCh *ch = rcpt(2);
+        ASSERT_EQ(pp.opl(58999, ch, true, nullptr), 0) << pp.getLastMsg().toStdString();
+        EXPECT_EQ(recs(ch, QStringLiteral("BANKCHEK")), c.slip);
+        EXPECT_EQ(recs(ch, QStringLiteral("RRN")), c.rrn.isEmpty() ? QStringList() : QStringList{c.rrn});
+        EXPECT_EQ(logged(QStringLiteral("обрезан")), QLatin1String(c.name) != QLatin1String("whole"));
+        // The emergency cancellation names the reference number only when
+        // the answer gave it whole.
+        peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+        EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 1);
+        EXPECT_EQ(sberVal(peer.requests.last(), "18"), c.rrn.toLatin1());
     }
 }
 
