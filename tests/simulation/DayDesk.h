@@ -196,6 +196,9 @@ private:
     bool bonusReady = false;  // the bonus cards and options made, at the first bonus step
     Money bonusOpen = 0;      // the bonus payment of the receipt being paid
 
+    // settlement by a prepayment (DayDeskPrepaid.cpp)
+    [[nodiscard]] QString prepaidSale(const Step &s);
+
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;

@@ -104,6 +104,9 @@ enum class Kind {
                  // at a power cut; the till made again, the X again agrees with the shift
     FreeReturnCut, // as FreeReturn, the power cut with its lines chosen, before its refund; the return back and
                    // refunded
+    // settlement by a prepayment
+    Prepaid,     // lines settled by the prepayment key: the whole (b even), or a first part in cash (a) and the rest;
+                 // after a power cut with the lines in (and the cash part paid) when (b / 2) is odd
     Count
 };
 
