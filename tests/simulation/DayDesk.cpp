@@ -57,6 +57,7 @@ void DayDesk::SetUp()
 void DayDesk::TearDown()
 {
     adm.reset();
+    defer.reset();
     cashiers.reset();
     bank.reset();
     tearDownReceipt();
@@ -71,6 +72,7 @@ void DayDesk::reopen()
 {
     desk.reset(new Tellor());
     ASSERT_TRUE(desk->init(&parent));
+    ASSERT_TRUE(desk->initSUP());
     for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
         (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
     (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
@@ -183,8 +185,9 @@ QString DayDesk::play(const Day &day)
         // power cuts in a report and in a return without a receipt
         case Kind::XCut: e = xCut(s); break;
         case Kind::FreeReturnCut: e = freeReturn(s, true); break;
-        // settlement by a prepayment
+        // settlement by a prepayment, deferred receipts
         case Kind::Prepaid: e = prepaidSale(s); break;
+        case Kind::Deferred: e = deferredSale(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())

@@ -199,6 +199,12 @@ private:
     // settlement by a prepayment (DayDeskPrepaid.cpp)
     [[nodiscard]] QString prepaidSale(const Step &s);
 
+    // deferred receipts (DayDeskDeferred.cpp)
+    [[nodiscard]] QString deferredSale(const Step &s);
+    [[nodiscard]] QString deferredRun(const Step &s);
+    [[nodiscard]] QString deferUp();
+    std::shared_ptr<struct DeferTill> defer;  // EGAIS and its transport module, made at the first deferred step
+
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;

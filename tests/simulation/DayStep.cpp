@@ -32,8 +32,8 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   "card-refund", "card-cancel", "cash-cut",
                                   // power cuts in a report and in a return without a receipt
                                   "x-cut", "free-return-cut",
-                                  // settlement by a prepayment
-                                  "prepaid"};
+                                  // settlement by a prepayment, deferred receipts
+                                  "prepaid", "deferred"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -193,6 +193,7 @@ rc::Gen<Step> genStep(bool dear)
         {2, genKind(Kind::XCut, false)},
         {3, genKind(Kind::FreeReturnCut, true)},
         {4, genKind(Kind::Prepaid, true)},
+        {3, genKind(Kind::Deferred, true)},
     });
 }
 
