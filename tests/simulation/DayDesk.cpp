@@ -188,6 +188,7 @@ QString DayDesk::play(const Day &day)
         // settlement by a prepayment, deferred receipts
         case Kind::Prepaid: e = prepaidSale(s); break;
         case Kind::Deferred: e = deferredSale(s); break;
+        case Kind::DeferredCash: e = deferredCash(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())

@@ -203,6 +203,7 @@ private:
     [[nodiscard]] QString deferredSale(const Step &s);
     [[nodiscard]] QString deferredRun(const Step &s);
     [[nodiscard]] QString deferUp();
+    [[nodiscard]] QString deferredCash(const Step &s);
     std::shared_ptr<struct DeferTill> defer;  // EGAIS and its transport module, made at the first deferred step
 
     Ledger L;

@@ -10,8 +10,10 @@
 
 #include "egais/EgaisGlob.h"
 #include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace sim {
@@ -235,6 +237,73 @@ QString DayDesk::deferredRun(const Step &s)
     } else {
         bookCashSale(lines, what);
     }
+    return QString();
+}
+
+// The lines paid in cash by the key of a deferred cash receipt, the amount
+// typed before it: the total, or more handed over when b is odd. The
+// register prints the receipt as a document of its own and registers
+// nothing; the journal keeps it under its own number in the shift, with its
+// total and its cash, and counts it in no sale.
+QString DayDesk::deferredCash(const Step &s)
+{
+    stornosOpen = LedgerCount();
+    std::vector<LedgerLine> lines;
+    const QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    desk->pjcc->tovReport();
+    // Due: the total as the rounding of totals leaves it.
+    const Money total = linesTotal(lines);
+    const Money due = rounding && total >= 100 ? total - total % 100 : total;
+    const Money received = s.b % 2 ? qMin(due + 1 + s.a % 5000, Ledger::receiptMax) : due;
+    const auto count = [this] {
+        int n = 0;
+        for (QByteArray x : journalRecs())
+            n += kind(x) == QLatin1String("SUPNALNACH") ? 1 : 0;
+        return n;
+    };
+    const int before = count();
+    const int lastChek = fr.r.lastChek;
+    QFile::remove(fr.tapePath());
+    typeKeys(Ledger::money(received) + QStringLiteral(" SUPNALFR"));
+    if (!err().isEmpty())
+        return QStringLiteral("the deferred cash receipt is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the deferred cash receipt is still open");
+    const QString what = QStringLiteral("the deferred cash receipt");
+    same(&faults, what + QStringLiteral(": the register's receipts"), fr.r.lastChek, lastChek);
+    // The print takes its total from the lines: under the rounding of
+    // totals it is not the amount due, and is not set against it.
+    const QRegularExpression printed(
+        QStringLiteral("\\|ИТОГ +=%1\\|").arg(QRegularExpression::escape(Ledger::money(total))));
+    if (due == total && !tape().contains(printed))
+        faults << what + QStringLiteral(": the tape has no total %1").arg(Ledger::money(total));
+    same(&faults, what + QStringLiteral(": the journal's deferred cash receipts"), count(), before + 1);
+    // The last deferred cash receipt of the journal: its number, total and
+    // cash.
+    int nom = -1;
+    Money itog = -1, cash = -1, change = -1;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("SUPNALNACH")) {
+            nom = TabDsr::intFromRec(&x, j().kiChekNom);
+            itog = cash = change = -1;
+        } else if (k == QLatin1String("ITOG")) {
+            itog = TabDsr::int64FromRec(&x, j().s1Summa);
+        } else if (k == QLatin1String("NAL")) {
+            cash = TabDsr::int64FromRec(&x, j().s2Summa);
+            change = TabDsr::int64FromRec(&x, j().s2Summa2);
+        }
+    }
+    same(&faults, what + QStringLiteral(": its number in the shift"), nom, before + 1);
+    same(&faults, what + QStringLiteral(": the journal's total, cash and change"),
+         QStringLiteral("%1 %2 %3").arg(Ledger::money(itog), Ledger::money(cash), Ledger::money(change)),
+         QStringLiteral("%1 %2 %3").arg(Ledger::money(due), Ledger::money(received), Ledger::money(received - due)));
+    same(&faults, what + QStringLiteral(": the screen"), shownWindow(),
+         QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %2 / СДАЧА %3")
+             .arg(Ledger::money(due), Ledger::money(received), Ledger::money(received - due)));
+    desk->koCancel(QStringLiteral("test"));
     return QString();
 }
 

@@ -33,7 +33,7 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // power cuts in a report and in a return without a receipt
                                   "x-cut", "free-return-cut",
                                   // settlement by a prepayment, deferred receipts
-                                  "prepaid", "deferred"};
+                                  "prepaid", "deferred", "deferred-cash"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -194,6 +194,7 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::FreeReturnCut, true)},
         {4, genKind(Kind::Prepaid, true)},
         {3, genKind(Kind::Deferred, true)},
+        {2, genKind(Kind::DeferredCash, true)},
     });
 }
 

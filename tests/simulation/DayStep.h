@@ -110,6 +110,8 @@ enum class Kind {
     Deferred,    // lines and bottles (1 + a % 3) paid (b odd: by kind 2, else in cash) outside the hours of alcohol:
                  // kept as a deferred receipt, the power cut while it waits when (b / 2) is odd, asked for before the
                  // hours come when (b / 4) is odd (it stays), then brought back and registered
+    DeferredCash, // lines paid in cash (the total, or more handed over when b is odd) by the key of a deferred cash
+                  // receipt: printed as a document of its own, numbered in the shift, registered nowhere
     Count
 };
 
