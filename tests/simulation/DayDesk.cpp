@@ -57,6 +57,7 @@ void DayDesk::SetUp()
 void DayDesk::TearDown()
 {
     adm.reset();
+    defer.reset();
     cashiers.reset();
     bank.reset();
     tearDownReceipt();
@@ -71,6 +72,7 @@ void DayDesk::reopen()
 {
     desk.reset(new Tellor());
     ASSERT_TRUE(desk->init(&parent));
+    ASSERT_TRUE(desk->initSUP());
     for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
         (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
     (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
@@ -183,6 +185,10 @@ QString DayDesk::play(const Day &day)
         // power cuts in a report and in a return without a receipt
         case Kind::XCut: e = xCut(s); break;
         case Kind::FreeReturnCut: e = freeReturn(s, true); break;
+        // settlement by a prepayment, deferred receipts
+        case Kind::Prepaid: e = prepaidSale(s); break;
+        case Kind::Deferred: e = deferredSale(s); break;
+        case Kind::DeferredCash: e = deferredCash(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -878,7 +884,7 @@ void DayDesk::checkShift()
     if (js.itgReport(ParaZI(0, 0), true) != 0) {
         faults << QStringLiteral("the journal's shift totals cannot be read");
     } else {
-        same(&faults, QStringLiteral("the journal's sales"), js.itgPrd.total, L.prd.total);
+        same(&faults, QStringLiteral("the journal's sales"), js.itgPrd.total, L.prd.total - L.prepaid);
         same(&faults, QStringLiteral("the journal's count of sales"), js.itgPrd.cnt, L.prd.count);
         same(&faults, QStringLiteral("the journal's sales by kind"),
              byKinds({js.itgPrd.nal, js.itgPrd.opl2, js.itgPrd.opl3, js.itgPrd.opl4}), byKinds(L.prd.kinds));

@@ -196,6 +196,16 @@ private:
     bool bonusReady = false;  // the bonus cards and options made, at the first bonus step
     Money bonusOpen = 0;      // the bonus payment of the receipt being paid
 
+    // settlement by a prepayment (DayDeskPrepaid.cpp)
+    [[nodiscard]] QString prepaidSale(const Step &s);
+
+    // deferred receipts (DayDeskDeferred.cpp)
+    [[nodiscard]] QString deferredSale(const Step &s);
+    [[nodiscard]] QString deferredRun(const Step &s);
+    [[nodiscard]] QString deferUp();
+    [[nodiscard]] QString deferredCash(const Step &s);
+    std::shared_ptr<struct DeferTill> defer;  // EGAIS and its transport module, made at the first deferred step
+
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;

@@ -129,6 +129,10 @@ struct Ledger {
     // The open shift's sales the register made without the desk (at its own
     // keys): the register counts them, the shift journal has none of them.
     LedgerGroup outside;
+    // What a prepayment settled of the open shift's sales: the shift report
+    // counts a sale at its total, the journal's shift totals and the
+    // register by what paid it.
+    Money prepaid = 0;
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
     // The cash-ins and payouts of the open shift the register counted and a
@@ -205,7 +209,7 @@ struct Ledger {
     {
         LedgerGroup g = prd;
         g.count += outside.count;
-        g.total += outside.total;
+        g.total += outside.total - prepaid;
         for (int i = 0; i < 4; ++i)
             g.kinds[i] += outside.kinds[i];
         return g;
@@ -220,6 +224,7 @@ struct Ledger {
         prd = LedgerGroup();
         vprd = LedgerGroup();
         outside = LedgerGroup();
+        prepaid = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
         cashInLost = LedgerCount();

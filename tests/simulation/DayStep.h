@@ -104,6 +104,14 @@ enum class Kind {
                  // at a power cut; the till made again, the X again agrees with the shift
     FreeReturnCut, // as FreeReturn, the power cut with its lines chosen, before its refund; the return back and
                    // refunded
+    // settlement by a prepayment, deferred receipts
+    Prepaid,     // lines settled by the prepayment key: the whole (b even), or a first part in cash (a) and the rest;
+                 // after a power cut with the lines in (and the cash part paid) when (b / 2) is odd
+    Deferred,    // lines and bottles (1 + a % 3) paid (b odd: by kind 2, else in cash) outside the hours of alcohol:
+                 // kept as a deferred receipt, the power cut while it waits when (b / 2) is odd, asked for before the
+                 // hours come when (b / 4) is odd (it stays), then brought back and registered
+    DeferredCash, // lines paid in cash (the total, or more handed over when b is odd) by the key of a deferred cash
+                  // receipt: printed as a document of its own, numbered in the shift, registered nowhere
     Count
 };
 

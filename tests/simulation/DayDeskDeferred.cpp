@@ -1,0 +1,310 @@
+// A receipt of the simulated day with bottles of strong alcohol, paid
+// outside the hours of alcohol and kept aside as a deferred receipt, then
+// brought back and registered once they come: the store, the register, the
+// transport module's cheques, the journal and the tape set against the
+// ledger at each stage.
+
+#include "DayDesk.h"
+
+#include "../desk/EgaisDeskSetUp.h"
+
+#include "egais/EgaisGlob.h"
+#include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace sim {
+
+// EGAIS at the desk while a deferred step runs: strong alcohol is the loaf
+// (its price stands for the department of alcohol: no other goods has it),
+// each bottle with its excise mark, the cheques going to a transport module
+// on the loopback. It is the desk's only while the step runs: the rest of
+// the day sells the loaf as plain goods.
+struct DeferTill {
+    DeferTill() : keptEgais(pegaiskas), keptGlob(pegaisglob) {}
+    ~DeferTill() { off(); }
+    void on() { pegaiskas = &eg, pegaisglob = &glob; }
+    void off() { pegaiskas = keptEgais, pegaisglob = keptGlob; }
+    EgaisTellor *keptEgais;
+    EgaisGlob *keptGlob;
+    z7test::UtmPeer peer;
+    EgaisGlob glob;
+    EgaisTellor eg;
+    int marks = 0;  // the bottles sold so far: each a new mark
+    QString sfp;    // the terminal's settings with EGAIS sales on
+    BinTabDsr *dsrSfp = nullptr;
+};
+
+namespace {
+
+constexpr int kBottle = 2;  // the loaf, strong alcohol while a deferred step runs
+
+} // namespace
+
+QString DayDesk::deferUp()
+{
+    if (defer)
+        return QString();
+    QFile slip(QStringLiteral(":/data/usr/egaiskvit.xml"));
+    if (tabDsr->xmlFileParser(&slip) != 0)
+        return QStringLiteral("the EGAIS slip's layout does not load: ") + tabDsr->getErrText();
+    defer = std::make_shared<DeferTill>();
+    DeferTill &d = *defer;
+    d.on();
+    z7test::egaisDeskSetUp(d.eg, int(shopGoods()[kBottle].price), &d.peer);
+    d.eg.fldPriznAlk = spravtov->getBinFldDsr(spravtov->tovDsr, QStringLiteral("цена"));
+    d.eg.inn = QStringLiteral("7701234567");
+    d.eg.shopName = QStringLiteral("Магазин");
+    d.glob.comVerChek = QStringLiteral("Enum");
+    d.eg.vremProdAlk = QStringLiteral("опции продажи алкоголя");
+    d.peer.on("POST", "/xml?type=ChequeEnum",
+              QByteArray("<A><url>https://example.invalid/?id=1</url><sign>5151</sign><ver>2</ver></A>"));
+    d.off();
+    // EGAIS sales on in the terminal's settings of its own, the desk's only
+    // while the step runs.
+    const QString keptSfp = nt.fnSfp;
+    BinTabDsr *keptDsr = nt.dsrSfp;
+    nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
+    nt.fnSfp = QStringLiteral("/prm/egais.sfp");
+    table(nt.fnSfp, nt.dsrSfp);
+    const bool set = fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"), QStringLiteral("+"));
+    d.sfp = nt.fnSfp;
+    d.dsrSfp = nt.dsrSfp;
+    nt.fnSfp = keptSfp;
+    nt.dsrSfp = keptDsr;
+    if (!set)
+        return QStringLiteral("EGAIS sales are not set on");
+    return d.eg.fldPriznAlk ? QString() : QStringLiteral("the goods have no price field");
+}
+
+// Lines (the loaf left out) and 1 + a % 3 bottles, each with its mark,
+// outside the hours of alcohol with the option to defer on: paid in cash (b
+// even, the total) or by kind 2, and kept as a deferred receipt, nothing
+// registered; the power cut while it waits when (b / 2) is odd. Then the
+// option off: the next deferred receipt asked for while the hours have not
+// come when (b / 4) is odd, where it stays; once they come it is brought
+// back with its payment, the pay key again: the cheque goes to the
+// transport module and the receipt registers as the sale it is.
+QString DayDesk::deferredSale(const Step &s)
+{
+    QString e = deferUp();
+    if (!e.isEmpty())
+        return e;
+    DeferTill &d = *defer;
+    d.on();
+    d.eg.parmSUP = true;
+    // The register's clock stands at noon: outside the hours of alcohol.
+    d.eg.kraOt = QTime(22, 0);
+    d.eg.kraDo = QTime(10, 0);
+    desk->egaisKasOk = true;
+    const QString serial = fr.serialNumber;
+    fr.serialNumber = QStringLiteral("123");
+    const QString keptSfp = nt.fnSfp;
+    BinTabDsr *keptDsr = nt.dsrSfp;
+    nt.fnSfp = d.sfp;
+    nt.dsrSfp = d.dsrSfp;
+    e = deferredRun(s);
+    nt.fnSfp = keptSfp;
+    nt.dsrSfp = keptDsr;
+    d.eg.parmSUP = false;
+    d.off();
+    desk->egaisKasOk = false;
+    fr.serialNumber = serial;
+    return e;
+}
+
+QString DayDesk::deferredRun(const Step &s)
+{
+    DeferTill &d = *defer;
+    stornosOpen = LedgerCount();
+    std::vector<Line> plain;
+    for (const Line &l : s.lines)
+        if (l.goods != kBottle)
+            plain.push_back(l);
+    std::vector<LedgerLine> lines;
+    QString e = enterLines(plain, &lines);
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
+    const Goods &g = shopGoods()[kBottle];
+    for (int n = 1 + s.a % 3; n > 0; --n) {
+        if (linesTotal(lines) + g.price > Ledger::receiptMax)
+            break;
+        const QByteArray mark = QByteArray("22N") + QByteArray::number(++d.marks).rightJustified(65, '0');
+        // The cashier scans the mark when the desk asks for it.
+        Tellor *t = desk.get();
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [t, mark] {
+            if (t->txtInpDone)
+                return;
+            t->egaisMarka = mark;
+            t->txtInpRez = 0;
+            t->txtInpDone = true;
+        });
+        answer.start(1);
+        keys.last() += QStringLiteral(" S%1 [mark %2]").arg(QString::fromLatin1(g.barcode)).arg(d.marks);
+        scan(QByteArray(g.barcode));
+        answer.stop();
+        if (!err().isEmpty())
+            return QStringLiteral("the bottle is refused: ") + err();
+        LedgerLine l;
+        l.goods = kBottle;
+        l.price = g.price;
+        l.qty = 1;
+        lines.push_back(l);
+    }
+    // No room for a bottle in the receipt: nothing to defer, it is paid
+    // as it is.
+    if (lines.empty() || lines.back().goods != kBottle)
+        return lines.empty() ? QString() : payInCash(lines, QStringLiteral("the receipt with no room for a bottle"));
+    desk->pjcc->tovReport();
+    const Money total = linesTotal(lines);
+    same(&faults, QStringLiteral("the open receipt's total"), qint64(desk->pjcc->itog), total);
+    if (!faults.isEmpty())
+        return QString();
+    const bool byCard = s.b % 2;
+    const bool cut = (s.b / 2) % 2;
+    const int stored = desk->cntSupChek();
+    const FrSimRegs before = fr.r;
+    const int cheques = d.peer.requests.size();
+    QFile::remove(fr.tapePath());
+    typeKeys(byCard ? QStringLiteral("OPL2") : QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the deferred receipt's payment is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt with bottles is still open after its payment");
+    same(&faults, QStringLiteral("the deferred receipts stored"), desk->cntSupChek(), stored + 1);
+    same(&faults, QStringLiteral("the register's receipts after a deferred receipt"), fr.r.lastChek, before.lastChek);
+    same(&faults, QStringLiteral("the transport module's cheques after a deferred receipt"), d.peer.requests.size(),
+         cheques);
+    if (!faults.isEmpty())
+        return QString();
+    if (cut) {
+        keys.last() += QStringLiteral(" [power cut]");
+        e = restart();
+        if (!e.isEmpty())
+            return e;
+        desk->egaisKasOk = true;
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("a receipt is open after a cut while a deferred receipt waits");
+        same(&faults, QStringLiteral("the deferred receipts stored after the cut"), desk->cntSupChek(), stored + 1);
+        if (!faults.isEmpty())
+            return QString();
+    }
+    // Deferring off: before the hours of alcohol the receipt stays where it
+    // is, once they come it comes back with its payment.
+    d.eg.parmSUP = false;
+    if ((s.b / 4) % 2) {
+        typeKeys(QStringLiteral("SLEDCHEKSUP"));
+        same(&faults, QStringLiteral("the deferred receipt before the hours of alcohol"), err(),
+             QStringLiteral("Продажа алкоголя / Время продажи алкоголя не наступило."));
+        same(&faults, QStringLiteral("the deferred receipts stored before the hours of alcohol"), desk->cntSupChek(),
+             stored + 1);
+        if (desk->pjcc->getRecCount() != 0)
+            faults << QStringLiteral("a deferred receipt is at the desk before the hours of alcohol");
+        if (!faults.isEmpty())
+            return QString();
+        clearError();
+    }
+    d.eg.kraOt = QTime(10, 0);
+    d.eg.kraDo = QTime(22, 0);
+    typeKeys(QStringLiteral("SLEDCHEKSUP"));
+    if (!err().isEmpty())
+        return QStringLiteral("the deferred receipt does not come back: ") + err();
+    if (desk->pjcc->getRecCount() == 0 || !desk->pjcc->testSupChek())
+        return QStringLiteral("the deferred receipt is not at the desk");
+    same(&faults, QStringLiteral("the deferred receipts stored once it is back"), desk->cntSupChek(), stored);
+    desk->pjcc->tovReport();
+    same(&faults, QStringLiteral("the deferred receipt back: its total"), qint64(desk->pjcc->itog), total);
+    if (!faults.isEmpty())
+        return QString();
+    const int sent = d.peer.requests.size();
+    typeKeys(byCard ? QStringLiteral("OPL2") : QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the deferred receipt is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the deferred receipt is not registered");
+    same(&faults, QStringLiteral("the deferred receipt's cheques to the transport module"), d.peer.requests.size(),
+         sent + 1);
+    const QString what = QStringLiteral("the deferred receipt");
+    if (byCard) {
+        const ByKind k{0, total, 0, 0};
+        checkReceipt(what, total, k, 0, 0, false);
+        bookSale(what, lines, total, k, 0);
+        desk->koCancel(QStringLiteral("test"));
+    } else {
+        bookCashSale(lines, what);
+    }
+    return QString();
+}
+
+// The lines paid in cash by the key of a deferred cash receipt, the amount
+// typed before it: the total, or more handed over when b is odd. The
+// register prints the receipt as a document of its own and registers
+// nothing; the journal keeps it under its own number in the shift, with its
+// total and its cash, and counts it in no sale.
+QString DayDesk::deferredCash(const Step &s)
+{
+    stornosOpen = LedgerCount();
+    std::vector<LedgerLine> lines;
+    const QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    desk->pjcc->tovReport();
+    // Due: the total as the rounding of totals leaves it.
+    const Money total = linesTotal(lines);
+    const Money due = rounding && total >= 100 ? total - total % 100 : total;
+    const Money received = s.b % 2 ? qMin(due + 1 + s.a % 5000, Ledger::receiptMax) : due;
+    const auto count = [this] {
+        int n = 0;
+        for (QByteArray x : journalRecs())
+            n += kind(x) == QLatin1String("SUPNALNACH") ? 1 : 0;
+        return n;
+    };
+    const int before = count();
+    const int lastChek = fr.r.lastChek;
+    QFile::remove(fr.tapePath());
+    typeKeys(Ledger::money(received) + QStringLiteral(" SUPNALFR"));
+    if (!err().isEmpty())
+        return QStringLiteral("the deferred cash receipt is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the deferred cash receipt is still open");
+    const QString what = QStringLiteral("the deferred cash receipt");
+    same(&faults, what + QStringLiteral(": the register's receipts"), fr.r.lastChek, lastChek);
+    // The print takes its total from the lines: under the rounding of
+    // totals it is not the amount due, and is not set against it.
+    const QRegularExpression printed(
+        QStringLiteral("\\|ИТОГ +=%1\\|").arg(QRegularExpression::escape(Ledger::money(total))));
+    if (due == total && !tape().contains(printed))
+        faults << what + QStringLiteral(": the tape has no total %1").arg(Ledger::money(total));
+    same(&faults, what + QStringLiteral(": the journal's deferred cash receipts"), count(), before + 1);
+    // The last deferred cash receipt of the journal: its number, total and
+    // cash.
+    int nom = -1;
+    Money itog = -1, cash = -1, change = -1;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("SUPNALNACH")) {
+            nom = TabDsr::intFromRec(&x, j().kiChekNom);
+            itog = cash = change = -1;
+        } else if (k == QLatin1String("ITOG")) {
+            itog = TabDsr::int64FromRec(&x, j().s1Summa);
+        } else if (k == QLatin1String("NAL")) {
+            cash = TabDsr::int64FromRec(&x, j().s2Summa);
+            change = TabDsr::int64FromRec(&x, j().s2Summa2);
+        }
+    }
+    same(&faults, what + QStringLiteral(": its number in the shift"), nom, before + 1);
+    same(&faults, what + QStringLiteral(": the journal's total, cash and change"),
+         QStringLiteral("%1 %2 %3").arg(Ledger::money(itog), Ledger::money(cash), Ledger::money(change)),
+         QStringLiteral("%1 %2 %3").arg(Ledger::money(due), Ledger::money(received), Ledger::money(received - due)));
+    same(&faults, what + QStringLiteral(": the screen"), shownWindow(),
+         QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %2 / СДАЧА %3")
+             .arg(Ledger::money(due), Ledger::money(received), Ledger::money(received - due)));
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+} // namespace sim

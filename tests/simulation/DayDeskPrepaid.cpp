@@ -1,0 +1,105 @@
+// A receipt of the simulated day settled by the prepayment key: the whole
+// of it, or the rest after a first part in cash. The journal's settlement
+// record, its payments and the tape are set against the ledger, and the
+// shift against what paid it.
+
+#include "DayDesk.h"
+
+#include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace sim {
+
+// The lines, a first part in cash when b is odd, the power cut with them in
+// when (b / 2) is odd, then the prepayment key: the receipt registers at
+// once, the whole as a prepayment of all of it ("ПРЕДОПЛАТА 100%") or the
+// rest as a prepayment. The shift report counts the sale at its total; the
+// journal's shift totals and the register count it by its cash part.
+QString DayDesk::prepaidSale(const Step &s)
+{
+    stornosOpen = LedgerCount();
+    std::vector<LedgerLine> lines;
+    const QString e = enterLines(s.lines, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    const Money total = linesTotal(lines);
+    const bool cut = (s.b / 2) % 2;
+    // A first part of cash stays below what closes the receipt: the total,
+    // or under the rounding the total in whole roubles.
+    const Money cap = rounding && total >= 100 ? total - total % 100 : total;
+    Money part = s.b % 2 && cap > 1 ? 1 + s.a % (cap - 1) : 0;
+    if (part) {
+        typeKeys(Ledger::money(part) + QStringLiteral(" ITOG"));
+        if (!err().isEmpty())
+            return QStringLiteral("the cash part is refused: ") + err();
+        if (desk->pjcc->getRecCount() == 0)
+            return QStringLiteral("the receipt is closed by its cash part");
+    }
+    if (cut) {
+        const QString c = cutWithReceipt(QStringLiteral("the receipt to settle by a prepayment"));
+        if (!c.isEmpty())
+            return c;
+        desk->pjcc->tovReport();
+        // A cash part is only typed, not yet taken: it may come back with
+        // the receipt or not, and the prepayment then settles the whole.
+        if (part && desk->pjcc->nal == 0) {
+            keys.last() += QStringLiteral(" [the cash part gone with the cut]");
+            part = 0;
+        }
+        same(&faults, QStringLiteral("the receipt back after the cut: its cash"), Money(desk->pjcc->nal), part);
+        same(&faults, QStringLiteral("the receipt back after the cut: its total"), Money(desk->pjcc->itog), total);
+        if (!faults.isEmpty())
+            return QString();
+    }
+    const Money rest = total - part;
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("PSROPL2"));
+    if (!err().isEmpty())
+        return QStringLiteral("the prepayment is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt settled by a prepayment is not registered");
+    const QString what = QStringLiteral("the receipt settled by a prepayment");
+    // The journal's settlement record of the receipt: its method and sum.
+    int method = -1;
+    Money settled = -1;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH")) {
+            method = -1;
+            settled = -1;
+        } else if (k == QLatin1String("PSROPL")) {
+            method = TabDsr::intFromRec(&x, j().psrSposob);
+            settled = TabDsr::int64FromRec(&x, j().psrSumma);
+        }
+    }
+    same(&faults, what + QStringLiteral(": the journal's method"), method, part ? 2 : 1);
+    same(&faults, what + QStringLiteral(": the journal's settled sum"), Ledger::money(settled), Ledger::money(rest));
+    const ByKind paid{part, 0, 0, 0};
+    same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), total);
+    same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(lastPayments()), byKinds(paid));
+    // The tape's lines of the receipt: a caption, then its amount at the
+    // right of the line.
+    std::vector<std::pair<QString, Money>> want{{QStringLiteral("ИТОГ"), total}, {QStringLiteral("ПРЕДОПЛАТА"), rest}};
+    if (part) {
+        want.emplace_back(QStringLiteral("НАЛИЧНЫМИ"), part);
+        want.emplace_back(QStringLiteral("ПОЛУЧЕНО"), part);
+    }
+    const QString t = tape();
+    for (const auto &w : want)
+        if (!t.contains(QRegularExpression(QStringLiteral("\\|%1 +=%2\\|").arg(w.first, QRegularExpression::escape(Ledger::money(w.second))))))
+            faults << what + QStringLiteral(": the tape has no \"%1 =%2\"").arg(w.first, Ledger::money(w.second));
+    if (t.contains(QStringLiteral("ОКРУГЛЕНИЕ")))
+        faults << what + QStringLiteral(": the tape rounds a receipt a prepayment settles");
+    bookSale(what, lines, total, paid, 0);
+    L.prepaid += rest;
+    // Not a sale the simulated returns take back: they refund what the
+    // payment kinds paid, not a settlement.
+    L.sales.pop_back();
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+} // namespace sim
