@@ -133,6 +133,8 @@ private:
     [[nodiscard]] QString cardRefund(const Step &s);
     [[nodiscard]] QString cardCancel(const Step &s);
     [[nodiscard]] QString cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber);
+    [[nodiscard]] QString withSlips(bool sber, const std::function<QString()> &act);
+    [[nodiscard]] QString firstCardPart(const Step &s, const std::vector<LedgerLine> &lines, Money *card);
     [[nodiscard]] QString cashCut(const Step &s);
     [[nodiscard]] QString paidByTerminal(const std::vector<LedgerLine> &lines);
     void keyPin(const QString &pin);
@@ -199,6 +201,29 @@ private:
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;
+};
+
+// The terminal as the desk's pinpad while a step runs, linked as the sales'
+// opening links it; the pinpad as it was after, on the desk of the moment.
+struct TerminalOn {
+    TerminalOn(std::unique_ptr<Tellor> &d, Pinpad *t, bool *on) : desk(d), flag(on)
+    {
+        pinpad = t;
+        *flag = true;
+        desk->ppLinkOk = desk->testKreKrt(true);
+        desk->setFrForPp();
+    }
+    ~TerminalOn()
+    {
+        pinpad = kept;
+        *flag = false;
+        desk->ppLinkOk = desk->testKreKrt(true);
+    }
+    TerminalOn(const TerminalOn &) = delete;
+    TerminalOn &operator=(const TerminalOn &) = delete;
+    Pinpad *const kept = pinpad;
+    std::unique_ptr<Tellor> &desk;  // made anew by a restart
+    bool *flag;
 };
 
 } // namespace sim

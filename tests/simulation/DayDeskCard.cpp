@@ -15,33 +15,6 @@
 
 namespace sim {
 
-namespace {
-
-// The terminal as the desk's pinpad while a step runs, linked as the sales'
-// opening links it; the pinpad as it was after, on the desk of the moment.
-struct TerminalOn {
-    TerminalOn(std::unique_ptr<Tellor> &d, PpSimul *t, bool *on) : desk(d), flag(on)
-    {
-        pinpad = t;
-        *flag = true;
-        desk->ppLinkOk = desk->testKreKrt(true);
-        desk->setFrForPp();
-    }
-    ~TerminalOn()
-    {
-        pinpad = kept;
-        *flag = false;
-        desk->ppLinkOk = desk->testKreKrt(true);
-    }
-    TerminalOn(const TerminalOn &) = delete;
-    TerminalOn &operator=(const TerminalOn &) = delete;
-    Pinpad *const kept = pinpad;
-    std::unique_ptr<Tellor> &desk;  // made anew by a restart
-    bool *flag;
-};
-
-} // namespace
-
 // The card and the PIN at the terminal's pinpad for its next operation.
 void DayDesk::keyPin(const QString &pin)
 {
@@ -147,37 +120,60 @@ QString DayDesk::cardCancel(const Step &s)
         return e;
     const TerminalOn on(desk, term.get(), &termOn);
     const bool sber = (s.b / 3) % 2;
+    return withSlips(sber, [&] { return cardPartCancelled(s, lines, sber); });
+}
+
+// The keys `act` types (what failed, or empty) with the terminal printing
+// the Sberbank's slips (a terminal that makes no emergency cancel) or the
+// VTB's; the Sberbank's again after.
+QString DayDesk::withSlips(bool sber, const std::function<QString()> &act)
+{
     const QString options = sa.getBinFileName(QStringLiteral("Пинпад/Симулятор/"), QStringLiteral("Опции"));
     const auto slips = [&](const QString &format) {
         return fk.setReprToFile(options, 0, QStringLiteral("формат чека"), format);
     };
     if (!slips(sber ? QStringLiteral("Сбербанк") : QStringLiteral("ВТБ")))
         return QStringLiteral("the terminal's slip format cannot be set");
-    e = cardPartCancelled(s, lines, sber);
+    const QString e = act();
     if (!slips(QStringLiteral("Сбербанк")) && e.isEmpty())
-        e = QStringLiteral("the terminal's slip format cannot be set back");
+        return QStringLiteral("the terminal's slip format cannot be set back");
     return e;
 }
 
-QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber)
+// A first part of the open receipt of the lines paid by card at the
+// terminal: its amount (by a) and "OPL2", the rounding's kopecks with it,
+// into the terminal's day. What refused it, or empty with the card part in
+// `card`; 0 there when the receipt has no room for a part (or the terminal's
+// day none for it) and is paid in cash instead.
+QString DayDesk::firstCardPart(const Step &s, const std::vector<LedgerLine> &lines, Money *card)
 {
-    QString e;
+    *card = 0;
     const Money total = linesTotal(lines);
     const Money frac = total % 100;
     const Money cap = rounding && total >= 100 ? total - frac : total;
     if (cap < 2 || L.termSum + total > Money(std::numeric_limits<qint32>::max()))
         return payInCash(lines, QStringLiteral("the sale"));
     const Money part = 1 + s.a % (cap - 1);
-    const Money card = qMin(total, part + (rounding ? frac : 0));
-    const FrSimRegs before = fr.r;
     keyPin(QStringLiteral("1234"));
     typeKeys(Ledger::money(part) + QStringLiteral(" OPL2"));
     if (!err().isEmpty())
         return QStringLiteral("the card part at the terminal is refused: ") + err();
     if (desk->pjcc->getRecCount() == 0)
         return QStringLiteral("the receipt is closed by its card part");
+    *card = qMin(total, part + (rounding ? frac : 0));
     ++L.termCount;
-    L.termSum += card;
+    L.termSum += *card;
+    return QString();
+}
+
+QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber)
+{
+    const Money total = linesTotal(lines);
+    const FrSimRegs before = fr.r;
+    Money card = 0;
+    QString e = firstCardPart(s, lines, &card);
+    if (!e.isEmpty() || card == 0)
+        return e;
     const auto cardIn = [&](const QString &what) {
         desk->pjcc->tovReport();
         same(&faults, what + QStringLiteral(": the receipt's card part"), qint64(desk->pjcc->opl2), card);
