@@ -185,6 +185,10 @@ QString DayDesk::play(const Day &day)
         // power cuts in a report and in a return without a receipt
         case Kind::XCut: e = xCut(s); break;
         case Kind::FreeReturnCut: e = freeReturn(s, true); break;
+        // refunds by the reference number, a card part taken back, a refund after the day close
+        case Kind::RrnRefund: e = rrnRefund(s); break;
+        case Kind::StornoCard: e = stornoCard(s); break;
+        case Kind::TermRefund: e = termRefund(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -417,6 +421,11 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
         return QStringLiteral("the return view is still open");
     if (cut) {
         const QString c = cutInReturn();
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
+    if (inReturn) {
+        const QString c = inReturn();
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }

@@ -146,6 +146,21 @@ private:
     [[nodiscard]] QString closeTermDay(bool refused);
     z7test::ScriptSimPad *pad = nullptr;
 
+    // refunds to a card by the reference number, a card part taken back by
+    // storno, a refund after the terminal's day close (DayDeskRrn.cpp)
+    [[nodiscard]] QString rrnRefund(const Step &s);
+    [[nodiscard]] QString stornoCard(const Step &s);
+    [[nodiscard]] QString cardPartStruckOut(const Step &s, const std::vector<LedgerLine> &lines, bool sber);
+    [[nodiscard]] QString termRefund(const Step &s);
+    [[nodiscard]] QString refundByRrn(const Step &s, const QString &rrn, Money total);
+    [[nodiscard]] QString returnWithRrn(const std::vector<Line> &lines, const QString &rrn);
+    [[nodiscard]] QString answerPrompts(const QStringList &typed, const std::function<QString()> &act);
+    [[nodiscard]] QString typeRrn(const QString &rrn);
+    void checkTerminal(const QString &what);
+    // Keys a return by receipt types once its lines are chosen, before its
+    // refund: what failed, or empty.
+    std::function<QString()> inReturn;
+
     // The checks after a step; each adds what disagrees.
     void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,
                       Money okr = 0);

@@ -31,7 +31,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // the card at the terminal, a cut in a cash operation
                                   "card-refund", "card-cancel", "cash-cut",
                                   // power cuts in a report and in a return without a receipt
-                                  "x-cut", "free-return-cut"};
+                                  "x-cut", "free-return-cut",
+                                  // refunds by the reference number, a card part taken back, a refund after the day close
+                                  "rrn-refund", "storno-card", "term-refund"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -190,6 +192,9 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::CashCut, false)},
         {2, genKind(Kind::XCut, false)},
         {3, genKind(Kind::FreeReturnCut, true)},
+        {3, genKind(Kind::RrnRefund, true)},
+        {3, genKind(Kind::StornoCard, true)},
+        {2, genKind(Kind::TermRefund, true)},
     });
 }
 
