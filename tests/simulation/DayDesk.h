@@ -137,6 +137,9 @@ private:
     [[nodiscard]] QString firstCardPart(const Step &s, const std::vector<LedgerLine> &lines, Money *card);
     [[nodiscard]] QString cashCut(const Step &s);
     [[nodiscard]] QString paidByTerminal(const std::vector<LedgerLine> &lines);
+    [[nodiscard]] QString cardSale(const Step &s, std::vector<LedgerLine> *lines);
+    [[nodiscard]] QString refundToCard(const Step &r, bool whole, bool cut, const QString &what);
+    [[nodiscard]] QString restInCash(const QString &what);
     void keyPin(const QString &pin);
     int bankRecs(const QString &kind);
     bool termOn = false;  // the terminal is the desk's pinpad (linked again after a restart)

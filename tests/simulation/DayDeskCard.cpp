@@ -63,6 +63,17 @@ QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
     return QString();
 }
 
+// The step's lines keyed in and paid whole by card at the terminal: what
+// failed, or empty (no lines when none was keyed).
+QString DayDesk::cardSale(const Step &s, std::vector<LedgerLine> *lines)
+{
+    const QString e = linesAtTerminal(s, lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines->empty())
+        return e;
+    const TerminalOn on(desk, term.get(), &termOn);
+    return paidByTerminal(*lines);
+}
+
 // A sale paid by card at the terminal, then returned by its number, whole or
 // a line of it, and refunded: the card part goes back through the terminal,
 // once, with its slip in the return; across a power cut with the return's
@@ -70,36 +81,43 @@ QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
 QString DayDesk::cardRefund(const Step &s)
 {
     std::vector<LedgerLine> lines;
-    QString e = linesAtTerminal(s, &lines);
+    const QString e = cardSale(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     const TerminalOn on(desk, term.get(), &termOn);
-    e = paidByTerminal(lines);
-    if (!e.isEmpty() || !faults.isEmpty())
-        return e;
     const bool whole = s.a % 2;
     const bool cut = (s.a / 2) % 2;
-    const Money cardBack = L.vprd.kinds[1];
-    const int opsBefore = L.termCount;
     // The sale just made: the last of the sales, and the last not all back.
     Step r = s;
     int open = 0;
     for (const LedgerSale &x : L.sales)
         open += x.allBack() ? 0 : 1;
     r.a = whole ? int(L.sales.size()) - 1 : open - 1;
+    return refundToCard(r, whole, cut, QStringLiteral("the refund to the card"));
+}
+
+// The sale of r.a returned (whole, or the line of r.b), across a power cut
+// with its lines chosen when `cut`, and its card part refunded at the
+// terminal: the refund's slip in the return, and an operation of the
+// terminal's day, less.
+QString DayDesk::refundToCard(const Step &r, bool whole, bool cut, const QString &what)
+{
+    const Money cardBack = L.vprd.kinds[1];
+    const int opsBefore = L.termCount;
     keyPin(QStringLiteral("1234"));
-    e = whole ? returnWhole(r, false, cut) : returnLine(r, cut);
+    const QString e = whole ? returnWhole(r, false, cut) : returnLine(r, cut);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     const Money refunded = L.vprd.kinds[1] - cardBack;
     if (refunded == 0)
         return QString();  // cancelled for want of cash: nothing to the card
-    same(&faults, QStringLiteral("the refund to the card: the terminal's slips in the return"),
-         bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
+    same(&faults, what + QStringLiteral(": the terminal's slips in the return"), bankRecs(QStringLiteral("BANKCHEK")) > 0,
+         true);
     // The terminal's day counts the refund as an operation of its own, less.
     ++L.termCount;
     L.termSum -= refunded;
-    same(&faults, QStringLiteral("the terminal's operations after the refund"), L.termCount, opsBefore + 1);
+    same(&faults, what + QStringLiteral(": the terminal's operations after it"), L.termCount, opsBefore + 1);
+    checkTerminal(what);
     return QString();
 }
 
@@ -191,16 +209,10 @@ QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> 
             return QString();
     }
     if (mode == 2) {
-        // The rest in cash: the payment window with the rest, the key again.
-        QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
-        if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
-            typeKeys(QStringLiteral("ITOG"));
-        if (!err().isEmpty())
-            return QStringLiteral("the rest of the payment after the cut is refused: ") + err();
-        if (desk->pjcc->getRecCount() != 0)
-            return QStringLiteral("the receipt paid after the cut is not registered");
         const QString what = QStringLiteral("the receipt paid in part by card before the cut");
+        e = restInCash(what);
+        if (!e.isEmpty())
+            return e;
         const ByKind k{total - card, card, 0, 0};
         checkReceipt(what, total, k, k[0], 0, false);
         bookSale(what, lines, total, k, 0);
@@ -229,6 +241,21 @@ QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> 
     L.cancelled.add(total);
     desk->koCancel(QStringLiteral("test"));
     clearError();
+    return QString();
+}
+
+// The rest of the open receipt (named) in cash: the payment window with
+// the rest, the key again. What refused it, or empty once it is registered.
+QString DayDesk::restInCash(const QString &what)
+{
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+        typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return what + QStringLiteral(": the rest of the payment is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return what + QStringLiteral(" is not registered");
     return QString();
 }
 

@@ -81,14 +81,11 @@ QString DayDesk::typeRrn(const QString &rrn)
 QString DayDesk::rrnRefund(const Step &s)
 {
     std::vector<LedgerLine> lines;
-    QString e = linesAtTerminal(s, &lines);
+    const size_t salesBefore = L.sales.size();
+    QString e = cardSale(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     const TerminalOn on(desk, term.get(), &termOn);
-    const size_t salesBefore = L.sales.size();
-    e = paidByTerminal(lines);
-    if (!e.isEmpty() || !faults.isEmpty())
-        return e;
     if (L.sales.size() == salesBefore || L.sales.back().paid[1] == 0)
         return QString();  // paid in cash: the terminal's day had no room
     const QList<QByteArray> numbers = journalRecs(QStringLiteral("RRN"));
@@ -115,22 +112,14 @@ QString DayDesk::rrnRefund(const Step &s)
         return c;
     };
     const Money cardBack = L.vprd.kinds[1];
-    const int opsBefore = L.termCount;
     Step r = s;
     r.a = int(L.sales.size()) - 1;
-    keyPin(QStringLiteral("1234"));
-    e = returnWhole(r, false);
+    e = refundToCard(r, true, false, QStringLiteral("the return by receipt"));
     inReturn = nullptr;
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
-    const Money refunded = L.vprd.kinds[1] - cardBack;
-    same(&faults, QStringLiteral("the return by receipt refunded to the card"), refunded, L.sales.back().paid[1]);
-    same(&faults, QStringLiteral("the return by receipt: the terminal's slips in the return"),
-         bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
-    ++L.termCount;
-    L.termSum -= refunded;
-    same(&faults, QStringLiteral("the terminal's operations after the return by receipt"), L.termCount, opsBefore + 1);
-    checkTerminal(QStringLiteral("the return by receipt"));
+    same(&faults, QStringLiteral("the return by receipt refunded to the card"), L.vprd.kinds[1] - cardBack,
+         L.sales.back().paid[1]);
     return QString();
 }
 
@@ -300,15 +289,9 @@ QString DayDesk::cardPartStruckOut(const Step &s, const std::vector<LedgerLine> 
     if (!faults.isEmpty())
         return QString();
     clearError();
-    // The rest in cash: the payment window with the rest, the key again.
-    QFile::remove(fr.tapePath());
-    typeKeys(QStringLiteral("ITOG"));
-    if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
-        typeKeys(QStringLiteral("ITOG"));
-    if (!err().isEmpty())
-        return QStringLiteral("the rest after the storno is refused: ") + err();
-    if (desk->pjcc->getRecCount() != 0)
-        return QStringLiteral("the receipt paid after the storno is not registered");
+    e = restInCash(what + QStringLiteral(", the receipt"));
+    if (!e.isEmpty())
+        return e;
     const Money okr = total - k[0] - k[1];
     checkReceipt(what + QStringLiteral(", the receipt paid"), total - okr, k, k[0], 0, false, okr);
     bookSale(what, lines, total - okr, k, okr);
@@ -330,11 +313,7 @@ QString DayDesk::termRefund(const Step &s)
     };
     if (open().empty()) {
         std::vector<LedgerLine> lines;
-        QString e = linesAtTerminal(s, &lines);
-        if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
-            return e;
-        const TerminalOn on(desk, term.get(), &termOn);
-        e = paidByTerminal(lines);
+        const QString e = cardSale(s, &lines);
         if (!e.isEmpty() || !faults.isEmpty())
             return e;
     }
@@ -350,20 +329,7 @@ QString DayDesk::termRefund(const Step &s)
     const TerminalOn on(desk, term.get(), &termOn);
     Step r = s;
     r.a = sales[size_t(s.a) % sales.size()];
-    const Money cardBack = L.vprd.kinds[1];
-    keyPin(QStringLiteral("1234"));
-    e = returnWhole(r, false);
-    if (!e.isEmpty() || !faults.isEmpty())
-        return e;
-    const Money refunded = L.vprd.kinds[1] - cardBack;
-    if (refunded == 0)
-        return QString();  // cancelled for want of cash: nothing to the card
-    same(&faults, QStringLiteral("the refund after the day close: the terminal's slips in the return"),
-         bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
-    ++L.termCount;
-    L.termSum -= refunded;
-    checkTerminal(QStringLiteral("the refund after the day close"));
-    return QString();
+    return refundToCard(r, true, false, QStringLiteral("the refund after the day close"));
 }
 
 } // namespace sim
