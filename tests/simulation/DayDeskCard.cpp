@@ -104,13 +104,28 @@ QString DayDesk::refundToCard(const Step &r, bool whole, bool cut, const QString
 {
     const Money cardBack = L.vprd.kinds[1];
     const int opsBefore = L.termCount;
+    const int cancelledBefore = L.cancelled.count;
+    // What a whole return gives back to the card.
+    const LedgerSale &sale = L.sales[size_t(r.a) % L.sales.size()];
+    const Money cardLeft = whole ? sale.paid[1] - sale.returned[1] : 0;
     keyPin(QStringLiteral("1234"));
     const QString e = whole ? returnWhole(r, false, cut) : returnLine(r, cut);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     const Money refunded = L.vprd.kinds[1] - cardBack;
-    if (refunded == 0)
-        return QString();  // cancelled for want of cash: nothing to the card
+    if (refunded == 0) {
+        if (L.cancelled.count == cancelledBefore || cardLeft == 0)
+            return QString();  // nothing to the card
+        // Cancelled for want of cash once the terminal had refunded the card
+        // part: the refund stays in the terminal's day (a terminal of the
+        // Sberbank's slips does not cancel it, another's cancel leaves its
+        // count as it was).
+        keys.last() += QStringLiteral(" [the card refund stays at the terminal]");
+        ++L.termCount;
+        L.termSum -= cardLeft;
+        checkTerminal(what + QStringLiteral(", the return cancelled for want of cash"));
+        return QString();
+    }
     same(&faults, what + QStringLiteral(": the terminal's slips in the return"), bankRecs(QStringLiteral("BANKCHEK")) > 0,
          true);
     // The terminal's day counts the refund as an operation of its own, less.
