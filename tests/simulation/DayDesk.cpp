@@ -95,6 +95,8 @@ void DayDesk::reopen()
         desk->setFrForPp();
     }
     if (desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))) && desk->pjcc->getRecCount() > 0) {
+        // Its sums counted again, as the start's receipt back counts them.
+        desk->pjcc->tovReport();
         desk->chekStat = 1;
         desk->chekType = desk->chekTip = desk->pjcc->chekType;
     }
@@ -189,6 +191,10 @@ QString DayDesk::play(const Day &day)
         case Kind::Prepaid: e = prepaidSale(s); break;
         case Kind::Deferred: e = deferredSale(s); break;
         case Kind::DeferredCash: e = deferredCash(s); break;
+        // refunds by the reference number, a card part taken back, a refund after the day close
+        case Kind::RrnRefund: e = rrnRefund(s); break;
+        case Kind::StornoCard: e = stornoCard(s); break;
+        case Kind::TermRefund: e = termRefund(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -421,6 +427,11 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
         return QStringLiteral("the return view is still open");
     if (cut) {
         const QString c = cutInReturn();
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
+    if (inReturn) {
+        const QString c = inReturn();
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }

@@ -133,8 +133,13 @@ private:
     [[nodiscard]] QString cardRefund(const Step &s);
     [[nodiscard]] QString cardCancel(const Step &s);
     [[nodiscard]] QString cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber);
+    [[nodiscard]] QString withSlips(bool sber, const std::function<QString()> &act);
+    [[nodiscard]] QString firstCardPart(const Step &s, const std::vector<LedgerLine> &lines, Money *card);
     [[nodiscard]] QString cashCut(const Step &s);
     [[nodiscard]] QString paidByTerminal(const std::vector<LedgerLine> &lines);
+    [[nodiscard]] QString cardSale(const Step &s, std::vector<LedgerLine> *lines);
+    [[nodiscard]] QString refundToCard(const Step &r, bool whole, bool cut, const QString &what);
+    [[nodiscard]] QString restInCash(const QString &what);
     void keyPin(const QString &pin);
     int bankRecs(const QString &kind);
     bool termOn = false;  // the terminal is the desk's pinpad (linked again after a restart)
@@ -143,6 +148,21 @@ private:
     [[nodiscard]] QString termClose(const Step &s);
     [[nodiscard]] QString closeTermDay(bool refused);
     z7test::ScriptSimPad *pad = nullptr;
+
+    // refunds to a card by the reference number, a card part taken back by
+    // storno, a refund after the terminal's day close (DayDeskRrn.cpp)
+    [[nodiscard]] QString rrnRefund(const Step &s);
+    [[nodiscard]] QString stornoCard(const Step &s);
+    [[nodiscard]] QString cardPartStruckOut(const Step &s, const std::vector<LedgerLine> &lines, bool sber);
+    [[nodiscard]] QString termRefund(const Step &s);
+    [[nodiscard]] QString refundByRrn(const Step &s, const QString &rrn, Money total);
+    [[nodiscard]] QString returnWithRrn(const std::vector<Line> &lines, const QString &rrn);
+    [[nodiscard]] QString answerPrompts(const QStringList &typed, const std::function<QString()> &act);
+    [[nodiscard]] QString typeRrn(const QString &rrn);
+    void checkTerminal(const QString &what);
+    // Keys a return by receipt types once its lines are chosen, before its
+    // refund: what failed, or empty.
+    std::function<QString()> inReturn;
 
     // The checks after a step; each adds what disagrees.
     void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,
@@ -209,6 +229,29 @@ private:
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;
+};
+
+// The terminal as the desk's pinpad while a step runs, linked as the sales'
+// opening links it; the pinpad as it was after, on the desk of the moment.
+struct TerminalOn {
+    TerminalOn(std::unique_ptr<Tellor> &d, Pinpad *t, bool *on) : desk(d), flag(on)
+    {
+        pinpad = t;
+        *flag = true;
+        desk->ppLinkOk = desk->testKreKrt(true);
+        desk->setFrForPp();
+    }
+    ~TerminalOn()
+    {
+        pinpad = kept;
+        *flag = false;
+        desk->ppLinkOk = desk->testKreKrt(true);
+    }
+    TerminalOn(const TerminalOn &) = delete;
+    TerminalOn &operator=(const TerminalOn &) = delete;
+    Pinpad *const kept = pinpad;
+    std::unique_ptr<Tellor> &desk;  // made anew by a restart
+    bool *flag;
 };
 
 } // namespace sim

@@ -15,33 +15,6 @@
 
 namespace sim {
 
-namespace {
-
-// The terminal as the desk's pinpad while a step runs, linked as the sales'
-// opening links it; the pinpad as it was after, on the desk of the moment.
-struct TerminalOn {
-    TerminalOn(std::unique_ptr<Tellor> &d, PpSimul *t, bool *on) : desk(d), flag(on)
-    {
-        pinpad = t;
-        *flag = true;
-        desk->ppLinkOk = desk->testKreKrt(true);
-        desk->setFrForPp();
-    }
-    ~TerminalOn()
-    {
-        pinpad = kept;
-        *flag = false;
-        desk->ppLinkOk = desk->testKreKrt(true);
-    }
-    TerminalOn(const TerminalOn &) = delete;
-    TerminalOn &operator=(const TerminalOn &) = delete;
-    Pinpad *const kept = pinpad;
-    std::unique_ptr<Tellor> &desk;  // made anew by a restart
-    bool *flag;
-};
-
-} // namespace
-
 // The card and the PIN at the terminal's pinpad for its next operation.
 void DayDesk::keyPin(const QString &pin)
 {
@@ -90,6 +63,17 @@ QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
     return QString();
 }
 
+// The step's lines keyed in and paid whole by card at the terminal: what
+// failed, or empty (no lines when none was keyed).
+QString DayDesk::cardSale(const Step &s, std::vector<LedgerLine> *lines)
+{
+    const QString e = linesAtTerminal(s, lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines->empty())
+        return e;
+    const TerminalOn on(desk, term.get(), &termOn);
+    return paidByTerminal(*lines);
+}
+
 // A sale paid by card at the terminal, then returned by its number, whole or
 // a line of it, and refunded: the card part goes back through the terminal,
 // once, with its slip in the return; across a power cut with the return's
@@ -97,36 +81,58 @@ QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
 QString DayDesk::cardRefund(const Step &s)
 {
     std::vector<LedgerLine> lines;
-    QString e = linesAtTerminal(s, &lines);
+    const QString e = cardSale(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     const TerminalOn on(desk, term.get(), &termOn);
-    e = paidByTerminal(lines);
-    if (!e.isEmpty() || !faults.isEmpty())
-        return e;
     const bool whole = s.a % 2;
     const bool cut = (s.a / 2) % 2;
-    const Money cardBack = L.vprd.kinds[1];
-    const int opsBefore = L.termCount;
     // The sale just made: the last of the sales, and the last not all back.
     Step r = s;
     int open = 0;
     for (const LedgerSale &x : L.sales)
         open += x.allBack() ? 0 : 1;
     r.a = whole ? int(L.sales.size()) - 1 : open - 1;
+    return refundToCard(r, whole, cut, QStringLiteral("the refund to the card"));
+}
+
+// The sale of r.a returned (whole, or the line of r.b), across a power cut
+// with its lines chosen when `cut`, and its card part refunded at the
+// terminal: the refund's slip in the return, and an operation of the
+// terminal's day, less.
+QString DayDesk::refundToCard(const Step &r, bool whole, bool cut, const QString &what)
+{
+    const Money cardBack = L.vprd.kinds[1];
+    const int opsBefore = L.termCount;
+    const int cancelledBefore = L.cancelled.count;
+    // What a whole return gives back to the card.
+    const LedgerSale &sale = L.sales[size_t(r.a) % L.sales.size()];
+    const Money cardLeft = whole ? sale.paid[1] - sale.returned[1] : 0;
     keyPin(QStringLiteral("1234"));
-    e = whole ? returnWhole(r, false, cut) : returnLine(r, cut);
+    const QString e = whole ? returnWhole(r, false, cut) : returnLine(r, cut);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     const Money refunded = L.vprd.kinds[1] - cardBack;
-    if (refunded == 0)
-        return QString();  // cancelled for want of cash: nothing to the card
-    same(&faults, QStringLiteral("the refund to the card: the terminal's slips in the return"),
-         bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
+    if (refunded == 0) {
+        if (L.cancelled.count == cancelledBefore || cardLeft == 0)
+            return QString();  // nothing to the card
+        // Cancelled for want of cash once the terminal had refunded the card
+        // part: the refund stays in the terminal's day (a terminal of the
+        // Sberbank's slips does not cancel it, another's cancel leaves its
+        // count as it was).
+        keys.last() += QStringLiteral(" [the card refund stays at the terminal]");
+        ++L.termCount;
+        L.termSum -= cardLeft;
+        checkTerminal(what + QStringLiteral(", the return cancelled for want of cash"));
+        return QString();
+    }
+    same(&faults, what + QStringLiteral(": the terminal's slips in the return"), bankRecs(QStringLiteral("BANKCHEK")) > 0,
+         true);
     // The terminal's day counts the refund as an operation of its own, less.
     ++L.termCount;
     L.termSum -= refunded;
-    same(&faults, QStringLiteral("the terminal's operations after the refund"), L.termCount, opsBefore + 1);
+    same(&faults, what + QStringLiteral(": the terminal's operations after it"), L.termCount, opsBefore + 1);
+    checkTerminal(what);
     return QString();
 }
 
@@ -147,37 +153,60 @@ QString DayDesk::cardCancel(const Step &s)
         return e;
     const TerminalOn on(desk, term.get(), &termOn);
     const bool sber = (s.b / 3) % 2;
+    return withSlips(sber, [&] { return cardPartCancelled(s, lines, sber); });
+}
+
+// The keys `act` types (what failed, or empty) with the terminal printing
+// the Sberbank's slips (a terminal that makes no emergency cancel) or the
+// VTB's; the Sberbank's again after.
+QString DayDesk::withSlips(bool sber, const std::function<QString()> &act)
+{
     const QString options = sa.getBinFileName(QStringLiteral("Пинпад/Симулятор/"), QStringLiteral("Опции"));
     const auto slips = [&](const QString &format) {
         return fk.setReprToFile(options, 0, QStringLiteral("формат чека"), format);
     };
     if (!slips(sber ? QStringLiteral("Сбербанк") : QStringLiteral("ВТБ")))
         return QStringLiteral("the terminal's slip format cannot be set");
-    e = cardPartCancelled(s, lines, sber);
+    const QString e = act();
     if (!slips(QStringLiteral("Сбербанк")) && e.isEmpty())
-        e = QStringLiteral("the terminal's slip format cannot be set back");
+        return QStringLiteral("the terminal's slip format cannot be set back");
     return e;
 }
 
-QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber)
+// A first part of the open receipt of the lines paid by card at the
+// terminal: its amount (by a) and "OPL2", the rounding's kopecks with it,
+// into the terminal's day. What refused it, or empty with the card part in
+// `card`; 0 there when the receipt has no room for a part (or the terminal's
+// day none for it) and is paid in cash instead.
+QString DayDesk::firstCardPart(const Step &s, const std::vector<LedgerLine> &lines, Money *card)
 {
-    QString e;
+    *card = 0;
     const Money total = linesTotal(lines);
     const Money frac = total % 100;
     const Money cap = rounding && total >= 100 ? total - frac : total;
     if (cap < 2 || L.termSum + total > Money(std::numeric_limits<qint32>::max()))
         return payInCash(lines, QStringLiteral("the sale"));
     const Money part = 1 + s.a % (cap - 1);
-    const Money card = qMin(total, part + (rounding ? frac : 0));
-    const FrSimRegs before = fr.r;
     keyPin(QStringLiteral("1234"));
     typeKeys(Ledger::money(part) + QStringLiteral(" OPL2"));
     if (!err().isEmpty())
         return QStringLiteral("the card part at the terminal is refused: ") + err();
     if (desk->pjcc->getRecCount() == 0)
         return QStringLiteral("the receipt is closed by its card part");
+    *card = qMin(total, part + (rounding ? frac : 0));
     ++L.termCount;
-    L.termSum += card;
+    L.termSum += *card;
+    return QString();
+}
+
+QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber)
+{
+    const Money total = linesTotal(lines);
+    const FrSimRegs before = fr.r;
+    Money card = 0;
+    QString e = firstCardPart(s, lines, &card);
+    if (!e.isEmpty() || card == 0)
+        return e;
     const auto cardIn = [&](const QString &what) {
         desk->pjcc->tovReport();
         same(&faults, what + QStringLiteral(": the receipt's card part"), qint64(desk->pjcc->opl2), card);
@@ -195,16 +224,10 @@ QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> 
             return QString();
     }
     if (mode == 2) {
-        // The rest in cash: the payment window with the rest, the key again.
-        QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
-        if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
-            typeKeys(QStringLiteral("ITOG"));
-        if (!err().isEmpty())
-            return QStringLiteral("the rest of the payment after the cut is refused: ") + err();
-        if (desk->pjcc->getRecCount() != 0)
-            return QStringLiteral("the receipt paid after the cut is not registered");
         const QString what = QStringLiteral("the receipt paid in part by card before the cut");
+        e = restInCash(what);
+        if (!e.isEmpty())
+            return e;
         const ByKind k{total - card, card, 0, 0};
         checkReceipt(what, total, k, k[0], 0, false);
         bookSale(what, lines, total, k, 0);
@@ -233,6 +256,21 @@ QString DayDesk::cardPartCancelled(const Step &s, const std::vector<LedgerLine> 
     L.cancelled.add(total);
     desk->koCancel(QStringLiteral("test"));
     clearError();
+    return QString();
+}
+
+// The rest of the open receipt (named) in cash: the payment window with
+// the rest, the key again. What refused it, or empty once it is registered.
+QString DayDesk::restInCash(const QString &what)
+{
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+        typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return what + QStringLiteral(": the rest of the payment is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return what + QStringLiteral(" is not registered");
     return QString();
 }
 

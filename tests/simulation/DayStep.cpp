@@ -33,7 +33,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // power cuts in a report and in a return without a receipt
                                   "x-cut", "free-return-cut",
                                   // settlement by a prepayment, deferred receipts
-                                  "prepaid", "deferred", "deferred-cash"};
+                                  "prepaid", "deferred", "deferred-cash",
+                                  // refunds by the reference number, a card part taken back, a refund after the day close
+                                  "rrn-refund", "storno-card", "term-refund"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -195,6 +197,9 @@ rc::Gen<Step> genStep(bool dear)
         {4, genKind(Kind::Prepaid, true)},
         {3, genKind(Kind::Deferred, true)},
         {2, genKind(Kind::DeferredCash, true)},
+        {3, genKind(Kind::RrnRefund, true)},
+        {3, genKind(Kind::StornoCard, true)},
+        {2, genKind(Kind::TermRefund, true)},
     });
 }
 

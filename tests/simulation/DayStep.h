@@ -112,6 +112,16 @@ enum class Kind {
                  // hours come when (b / 4) is odd (it stays), then brought back and registered
     DeferredCash, // lines paid in cash (the total, or more handed over when b is odd) by the key of a deferred cash
                   // receipt: printed as a document of its own, numbered in the shift, registered nowhere
+    // refunds to a card by the reference number, a card part taken back by storno, a refund after the day close
+    RrnRefund,   // lines paid by card at the terminal, then (b % 3) a part (by a) refunded to the card by the sale's
+                 // reference number from the operations menu (kind 23), paid by the card key (or the cash key when
+                 // (b / 3) is odd); or the goods returned without a receipt, the number typed in, refunded by it; or
+                 // returned by receipt, the number typed in refused as the receipt has its own, refunded to the card
+    StornoCard,  // lines, a first part paid by card at the terminal, the power cut when b is odd, the payment taken
+                 // back by storno (a terminal of the Sberbank's slips, (b / 2) odd, makes no cancel: told, it stays),
+                 // the rest paid in cash
+    TermRefund,  // the terminal's day closed, then a sale with a card part made before it (chosen by a; the lines
+                 // sold by card first when there is none) returned whole and refunded to the card
     Count
 };
 
