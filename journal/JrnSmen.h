@@ -363,7 +363,8 @@ private:
     void checkCurrentJournal();
     void levelTextJournal();
     void findCutShort();
-    void dropCutShortCashDocument();
+    void settleCutShortCashDocument();
+    QByteArray cashDocumentRest(int type);
 
     // The whole records of a receipt begun at the current journal's end and
     // not ended (its write stopped by a power cut), as the start found them;
