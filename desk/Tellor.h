@@ -830,6 +830,9 @@ public:
     [[nodiscard]] int test1fr(bool main);
     [[nodiscard]] int test2fr();
     void testChekPriOtkr(int fr);
+    // At the opening: a cash in or out marked in the open receipt's file is
+    // settled against its register (journalled once, dropped, or left open).
+    void vvdRegBack();
     [[nodiscard]] int rashItogov(const QString &title, const QString &detail);
     void saveLastChek(bool main);
     // The end line of the receipt in the protocol; one that is not written
@@ -1108,6 +1111,15 @@ private:
     [[nodiscard]] int vvdOtkr(int type);
     [[nodiscard]] int vnesVipl(int type);
     [[nodiscard]] int vvdReg(int summa, bool detail, bool main, bool vnes);
+    // The cash in or out the register is about to be asked for, as it goes
+    // to the open receipt's file: the document with its total and a mark of
+    // its register and of the number the register's next document gets; the
+    // document in memory stays as it was.
+    QByteArray vvdMarked(const FrTypeStat &st, int summa, bool detail, bool main);
+    void vvdNotJournalled(bool vnes, int summa);
+    // The open receipt's file holds the image (nothing when empty); the
+    // document in memory stays as it was. False when it is not on the disk.
+    [[nodiscard]] bool vvdFile(const QByteArray &image);
     void vvdRestart();
     [[nodiscard]] int korrOtkr(int type);
 

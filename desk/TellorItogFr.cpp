@@ -229,9 +229,11 @@ void Tellor::testChekPriOtkr(int fr)
         pjcc->clear();
         if (!curImage.isEmpty())
             chekAppend(pjcc, curImage, true);
+        // (a cash in or out marked so is vvdRegBack's: it is no receipt)
         const int reg = pjcc->findRecKop(jrn->kopCHEKREGNACH);
         QByteArray mark = reg >= 0 ? pjcc->getRec(reg) : QByteArray();
-        if (reg >= 0 && TabDsr::intFromRec(&mark, jrn->kiFr) == fr) {
+        const int kind = reg >= 0 ? TabDsr::intFromRec(&mark, jrn->kiChekType) : 0;
+        if (reg >= 0 && TabDsr::intFromRec(&mark, jrn->kiFr) == fr && kind != 7 && kind != 8) {
             pjcc->remRec(reg);
             image = pjcc->getChek();
         }

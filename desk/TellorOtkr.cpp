@@ -217,7 +217,8 @@ bool Tellor::otkr(int nom, QWidget *parent)
     lastTellor.prava = kasPrava;
     lastTellor.sprava = kasPravaStr;
 
-    // 6. Receipts left in registration.
+    // 6. Receipts left in registration, a cash in or out first.
+    vvdRegBack();
     testChekPriOtkr(0);
     testChekPriOtkr(1);
     // What is left in memory is on the disk as well; it is loaded back at the end.

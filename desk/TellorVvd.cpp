@@ -12,11 +12,14 @@
 #include "fiscal/FrHelpers.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "common/FileUtils.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/PopupWins.h"
 
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -331,6 +334,24 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
     int rc = reg ? 0 : 1;
     if (rc == 0 && !vnes)
         rc = reg->testVipl(summa);
+    const QString title = vvdTitle(vnes ? 7 : 8);
+    // The register is asked only with the document marked on the disk: a
+    // power cut before the journal has its money leaves the start what it
+    // needs to tell whether the register took it (vvdRegBack).
+    QByteArray marked;
+    if (rc == 0) {
+        const FrTypeStat st = reg->stat(QStringLiteral("vvdReg"));
+        rc = st.rc;
+        if (rc == 0)
+            marked = vvdMarked(st, summa, detail, main);
+    }
+    if (rc == 0 && !vvdFile(marked)) {
+        pbarZakr();
+        outError(1, title, QStringLiteral("Документ не сохранён на диске. Регистрация невозможна"));
+        vvdOtmNulChek();
+        flItogBusy = false;
+        return 1;
+    }
     if (rc == 0) {
         const FrTypeDokRez r = vnes ? reg->vnes(summa, pjcc) : reg->vipl(summa, pjcc);
         rc = r.rc;
@@ -341,25 +362,29 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
         if (reg)
             outFrError(rc, main);
         vvdOtmNulChek();
+        // the register took nothing: the mark goes (left, the start finds the register did not take it)
+        if (!marked.isEmpty())
+            clearChekFile(title);
         flItogBusy = false;
         return rc;
     }
     // The register took the money: a journal that did not take its record
-    // is told to the cashier, never passed over.
-    const bool journalled =
-        pjcc->unloadRec(jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1));
+    // is told to the cashier, never passed over. The mark then says the
+    // journal has the money, or, refused, goes: the start must not journal
+    // it again. Either not on the disk, the start finds the money at the
+    // journal's end, or journals what the register took.
+    const QByteArray money =
+        jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1);
+    const bool journalled = pjcc->unloadRec(money);
+    if (!vvdFile(journalled ? marked + money : QByteArray()))
+        SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: отметка документа в /dat/curchek.jrn не обновлена"));
     pbarZakr();
-    const auto notJournalled = [&]() {
-        SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: %1 %2 не записано в журнал смены").arg(vvdTitle(vnes ? 7 : 8)).arg(summa));
-        outError(1, vvdTitle(vnes ? 7 : 8),
-                 (vnes ? QStringLiteral("%1 %2 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР.")
-                       : QStringLiteral("%1 %2 выполнена на ФР, но не записана в журнал смены. Сверьте итоги журнала и ФР."))
-                     .arg(vvdTitle(vnes ? 7 : 8), amountText(summa)));
-    };
+    const auto notJournalled = [&]() { vvdNotJournalled(vnes, summa); };
     if (detail) {
         rc = koDeklChek(summa, main);
         if (rc != 0) {
             toTovchek();
+            clearChekFile(title);
             flItogBusy = false;
             if (!journalled)
                 notJournalled();
@@ -367,7 +392,8 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
         }
     }
     toTovchek();
-    endChek(QStringLiteral("koDeklItog %1 %2").arg(amountText(summa), vvdTitle(vnes ? 7 : 8)));
+    clearChekFile(title);
+    endChek(QStringLiteral("koDeklItog %1 %2").arg(amountText(summa), title));
     flItogBusy = false;
     vvdRestart();
     if (!journalled) {
@@ -377,8 +403,179 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
     // The cashier sees that the register took it, as after a receipt.
     if (lblTekTovar)
         lblTekTovar->setText((vnes ? QStringLiteral("%1 %2 выполнено.") : QStringLiteral("%1 %2 выполнена."))
-                                 .arg(vvdTitle(vnes ? 7 : 8), amountText(summa)));
+                                 .arg(title, amountText(summa)));
     return 0;
+}
+
+// The register took the money, the journal did not take it.
+void Tellor::vvdNotJournalled(bool vnes, int summa)
+{
+    const QString title = vvdTitle(vnes ? 7 : 8);
+    SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: %1 %2 не записано в журнал смены").arg(title).arg(summa));
+    outError(1, title,
+             (vnes ? QStringLiteral("%1 %2 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР.")
+                   : QStringLiteral("%1 %2 выполнена на ФР, но не записана в журнал смены. Сверьте итоги журнала и ФР."))
+                 .arg(title, amountText(summa)));
+}
+
+QByteArray Tellor::vvdMarked(const FrTypeStat &st, int summa, bool detail, bool main)
+{
+    (main ? lastFrStat : doplastFrStat) = st;
+    // a mark of an earlier attempt (a document left open by a register that
+    // could not tell at the start) gives way to this one
+    udalChekRegNach(pjcc);
+    const QByteArray doc = pjcc->getChek();
+    // The total the document is journalled with; a part of a payout split
+    // over two registers has no document (its total alone, no register total).
+    if (detail) {
+        static_cast<void>(putItogVnesVipl(summa)); // whether it has lines to detail is koDeklChek's to decide, on the document as it was
+    } else {
+        while (pjccRemove(QStringLiteral("ITOG"))) {
+        }
+        while (pjccRemove(QStringLiteral("ITOGFR"))) {
+        }
+        pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
+    }
+    pjccAppend(creKasIdfRec(QStringLiteral("CHEKREGNACH"), st.lastChek + 1, chekType, main));
+    const QByteArray image = pjcc->getChek();
+    chekReplace(pjcc, doc, true);
+    return image;
+}
+
+bool Tellor::vvdFile(const QByteArray &image)
+{
+    const QByteArray doc = pjcc->getChek();
+    pjcc->clear();
+    chekAppend(pjcc, image, false);
+    const bool saved = pjcc->toFile();
+    chekReplace(pjcc, doc, true);
+    if (!saved)
+        SysLoad::logErrT(QStringLiteral("Tellor::vvdFile: документ не сохранён в /dat/curchek.jrn"));
+    return saved;
+}
+
+// A cash in or out the register was asked for when the power went: the
+// open receipt's file holds its document marked with its register and the
+// number the register's next document was to get, and, once the journal
+// had the money, the money's record after the mark (vvdReg).
+void Tellor::vvdRegBack()
+{
+    if (!pjcc || !jrn || !jrnsmen)
+        return;
+    QFile f(srabPath + QStringLiteral("/dat/curchek.jrn"));
+    QByteArray image;
+    // A file that does not read is the opening's to tell (it loads it last).
+    if (!f.exists() || !f.open(QIODevice::ReadOnly) || !::readWhole(&f, &image))
+        return;
+    f.close();
+    const int len = pjcc->getRecLen();
+    if (len <= 0)
+        return;
+    image.chop(image.size() % len);
+    pjcc->clear();
+    chekAppend(pjcc, image, true);
+    const int at = pjcc->findRecKop(jrn->kopCHEKREGNACH);
+    const int type = pjcc->chekType;
+    const int itogAt = pjcc->findRecKop(jrn->kopITOG);
+    if (at < 0 || itogAt < 0 || (type != 7 && type != 8)) {
+        pjcc->clear();
+        return;
+    }
+    QByteArray mark = pjcc->getRec(at);
+    QByteArray itog = pjcc->getRec(itogAt);
+    const bool main = TabDsr::intFromRec(&mark, jrn->kiFr) == 0;
+    const int nom = TabDsr::intFromRec(&mark, jrn->kiChekNom);
+    const int summa = int(TabDsr::int64FromRec(&itog, jrn->s1Summa));
+    const bool withDoc = pjcc->findRecKop(jrn->kopITOGFR) >= 0;
+    const bool vnes = type == 7;
+    const QString title = vvdTitle(type);
+    const QByteArray money =
+        jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1);
+    const int moneyAt = pjcc->findRecKop(vnes ? jrn->kopRAZMEN : jrn->kopINKASS);
+    bool docThere = false;
+    if (moneyAt > at) {
+        // The journal has the money: nothing but its document follows it.
+        QByteArray last = jrnsmen->lastRecord();
+        docThere = !last.isEmpty() && jrn->getOper(&last) == jrn->kopCHEKKON
+                   && TabDsr::intFromRec(&last, jrn->kiChekType) == type
+                   && TabDsr::intFromRec(&last, jrn->kiFr) == (main ? 0 : 1);
+        pjcc->remRec(moneyAt);
+        SysLoad::logText(QStringLiteral("Tellor::vvdRegBack: %1 %2 %3 в журнале, документ %4")
+                             .arg(type).arg(main).arg(summa).arg(docThere));
+    } else {
+        FiscReg *reg = main ? fiscReg : dopfiscReg;
+        const FrTypeStat st = reg ? reg->stat(QStringLiteral("vvdRegBack")) : FrTypeStat();
+        SysLoad::logText(QStringLiteral("Tellor::vvdRegBack: %1 %2 %3 %4 %5 %6")
+                             .arg(type).arg(main).arg(summa).arg(nom).arg(st.rc).arg(st.lastChek));
+        // The mark's number the register's last: it printed the document.
+        // Still the one before (a register may number no cash documents):
+        // its shift's cash-ins (payouts) beyond the journal's by the amount
+        // took it, level with them did not, unless the journal ends with its
+        // money (taken, rather than done twice). Any other, or no answer,
+        // cannot tell: the document stays open in registration, and the
+        // opening says to check the register.
+        int taken = -1;
+        if (reg && st.rc == 0 && st.lastChek == nom) {
+            taken = 1;
+        } else if (reg && st.rc == 0 && st.lastChek == nom - 1) {
+            bool flag = false;
+            const FrTypeSmenaItogi ri = reg->getSmenaItogi(type, &flag);
+            qint64 inJournal = 0;
+            if (ri.rc == 0 && jrnsmen->moneyTotal(vnes ? jrn->kopRAZMEN : jrn->kopINKASS, main ? 0 : 1, &inJournal)) {
+                const qint64 beyond = ri.total - inJournal;
+                taken = beyond == summa || (beyond == 0 && jrnsmen->lastRecord() == money) ? 1 : beyond == 0 ? 0 : -1;
+            }
+        }
+        if (taken < 0) {
+            SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: ФР не подтвердил, выполнено ли: %1 %2")
+                                 .arg(title, amountText(summa)));
+            pjcc->clear();
+            return;
+        }
+        (main ? lastFrStat : doplastFrStat) = st;
+        if (taken == 0) {
+            clearChekFile(title);
+            outError(0, title,
+                     (vnes ? QStringLiteral("%1 %2 не выполнено на ФР. Выполните его снова.")
+                           : QStringLiteral("%1 %2 не выполнена на ФР. Выполните её снова."))
+                         .arg(title, amountText(summa)));
+            return;
+        }
+        // The register took it. A journal that ends with its money has it
+        // (the power went before the mark said so).
+        if (jrnsmen->lastRecord() != money && !pjcc->unloadRec(money)) {
+            // The mark stays on the disk: the next start journals the money.
+            pjcc->clear();
+            vvdNotJournalled(vnes, summa);
+            return;
+        }
+    }
+    // The document, as one printed without its detail.
+    pjcc->remRec(at);
+    bool journalled = true;
+    if (withDoc && !docThere) {
+        QByteArray nach = pjcc->getRec(0);
+        TabDsr::intToRec(0, &nach, jrn->kiChekNom);
+        TabDsr::intToRec(main ? 0 : 1, &nach, jrn->kiFr);
+        pjcc->replRec(0, nach);
+        QByteArray kon = nach;
+        jrn->putOper(jrn->kopCHEKKON, &kon);
+        pjccAppend(kon);
+        journalled = pjcc->unload();
+    }
+    // The money is in the journal: a document it refused goes, as one whose
+    // detail did not print (told).
+    pjcc->clear();
+    clearChekFile(title);
+    if (!journalled) {
+        SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: документ %1 %2 не записан в журнал смены").arg(title, amountText(summa)));
+        outError(1, title, QStringLiteral("Чек не записан в журнал"));
+        return;
+    }
+    outError(0, title,
+             (vnes ? QStringLiteral("%1 %2 выполнено на ФР до перезапуска кассы и записано в журнал смены.")
+                   : QStringLiteral("%1 %2 выполнена на ФР до перезапуска кассы и записана в журнал смены."))
+                 .arg(title, amountText(summa)));
 }
 
 bool Tellor::putItogVnesVipl(int summa)

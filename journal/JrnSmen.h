@@ -245,6 +245,12 @@ public:
     QByteArray *readJrn(const ParaZI &zi, const QString &kk = QString());
     QByteArray *readJrn(const QString &name);
     [[nodiscard]] int recsJrn(const ParaZI &zi);
+    // The current journal's last whole record; empty when it has none or it
+    // does not read.
+    [[nodiscard]] QByteArray lastRecord();
+    // The amounts of the current journal's records of the operation and the
+    // register (0 main, 1 additional), summed; false when it does not read.
+    [[nodiscard]] bool moneyTotal(int kop, int fr, qint64 *total);
     QDateTime getDtFileJrn(const ParaZI &zi, const QString &kk = QString());
     QDateTime getDtFileJrn(const QString &name);
     void isOpen(const QString &caller);
@@ -363,7 +369,8 @@ private:
     void checkCurrentJournal();
     void levelTextJournal();
     void findCutShort();
-    void dropCutShortCashDocument();
+    void settleCutShortCashDocument();
+    QByteArray cashDocumentRest(int type);
 
     // The whole records of a receipt begun at the current journal's end and
     // not ended (its write stopped by a power cut), as the start found them;

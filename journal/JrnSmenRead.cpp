@@ -886,6 +886,36 @@ int JrnSmen::recsJrn(const ParaZI &zi)
     return int(fi.size() / len);
 }
 
+QByteArray JrnSmen::lastRecord()
+{
+    const int len = recLenOf();
+    QFile f(srabPath + m_jrnFileName);
+    const qint64 whole = len > 0 ? f.size() - f.size() % len : 0;
+    if (whole < len || !f.open(QIODevice::ReadOnly) || !f.seek(whole - len))
+        return QByteArray();
+    const QByteArray r = f.read(len);
+    return r.size() == len ? r : QByteArray();
+}
+
+bool JrnSmen::moneyTotal(int kop, int fr, qint64 *total)
+{
+    *total = 0;
+    const int len = recLenOf();
+    if (len <= 0 || !jrn)
+        return false;
+    if (!QFile::exists(srabPath + m_jrnFileName))
+        return true;
+    const std::optional<QByteArray> all = baFromFileOpt(srabPath + m_jrnFileName);
+    if (!all)
+        return false;
+    for (int i = 0; (i + 1) * len <= all->size(); ++i) {
+        QByteArray r = all->mid(i * len, len);
+        if (kop != 0 && jrn->getOper(&r) == kop && TabDsr::intFromRec(&r, jrn->s1Fr) == fr)
+            *total += TabDsr::int64FromRec(&r, jrn->s1Summa);
+    }
+    return true;
+}
+
 QDateTime JrnSmen::getDtFileJrn(const ParaZI &zi, const QString &kk)
 {
     QFileInfo fi(isSafeKk(kk) ? srabPath + getJrnSmenRabFn(zi, kk) : QString());

@@ -152,17 +152,22 @@ void JrnSmen::checkCurrentJournal()
     }
     f.close();
     findCutShort();
-    dropCutShortCashDocument();
+    settleCutShortCashDocument();
     levelTextJournal();
 }
 
 // A cash-in's, payout's or declaration's document (receipt types 7, 8, 9)
 // is written once, after the register printed it, and never again: cut
-// short by a power cut, nothing finishes it (the money's own record stands
-// before it). Its first records are taken off the journal before the text
-// journal is brought level, so that the next document of its kind and
-// number (all of them carry 0) is not read as the rest of it.
-void JrnSmen::dropCutShortCashDocument()
+// short by a power cut, nothing writes it again. A cash-in's or payout's
+// money record is written right before its document, and only once the
+// register took the money: a document cut short behind the money record of
+// its kind and register is finished from that record (its total and its
+// end), so that the reports of the documents count the operation the
+// journal's money counts. Any other (a declaration, or one the money of
+// which is not before it) is taken off the journal. Either way before the
+// text journal is brought level, and so that the next document of its kind
+// and number (all of them carry 0) is not read as the rest of it.
+void JrnSmen::settleCutShortCashDocument()
 {
     const int len = jrn ? jrn->recLen : 0;
     if (cutShort.isEmpty() || len <= 0 || !jrn->kiChekType)
@@ -171,9 +176,22 @@ void JrnSmen::dropCutShortCashDocument()
     const int type = TabDsr::intFromRec(&head, jrn->kiChekType);
     if (type < 7 || type > 9)
         return;
-    QFile f(srabPath + m_jrnFileName);
-    const qint64 size = f.size();
+    const QString path = srabPath + m_jrnFileName;
     const int recs = cutShort.size() / len;
+    const QByteArray rest = cashDocumentRest(type);
+    if (!rest.isEmpty()) {
+        if (appendWhole(path, rest, false)) {
+            cutShort.clear();
+            lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) дописан по записи "
+                          "движения наличных перед ним.")
+                           .arg(type)
+                           .arg(recs));
+            return;
+        }
+        // not finished: taken off as one without its money, the money's record stays
+    }
+    QFile f(path);
+    const qint64 size = f.size();
     if (size < cutShort.size() || !f.resize(size - cutShort.size())) {
         lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) не удалён: %3")
                        .arg(type)
@@ -183,6 +201,45 @@ void JrnSmen::dropCutShortCashDocument()
     }
     cutShort.clear();
     lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) удалён.").arg(type).arg(recs));
+}
+
+// The records that finish the cash-in's (7) or payout's (8) document cut
+// short, from the money record of its kind and register right before it:
+// the total and the register's total where they are missing, and its end
+// (the start record's copy, as the document is written). Empty when there
+// is no such record.
+QByteArray JrnSmen::cashDocumentRest(int type)
+{
+    const int len = jrn->recLen;
+    if (type != 7 && type != 8)
+        return QByteArray();
+    QFile f(srabPath + m_jrnFileName);
+    const qint64 at = f.size() - cutShort.size() - len;
+    if (at < 0 || !f.open(QIODevice::ReadOnly) || !f.seek(at))
+        return QByteArray();
+    QByteArray money = f.read(len);
+    QByteArray head = cutShort.left(len);
+    const int moneyKop = type == 7 ? jrn->kopRAZMEN : jrn->kopINKASS;
+    if (money.size() != len || moneyKop == 0 || jrn->getOper(&money) != moneyKop
+        || TabDsr::intFromRec(&money, jrn->s1Fr) != TabDsr::intFromRec(&head, jrn->kiFr))
+        return QByteArray();
+    const qint64 amount = TabDsr::int64FromRec(&money, jrn->s1Summa);
+    bool itog = false;
+    bool itogFr = false;
+    for (int i = 0; (i + 1) * len <= cutShort.size(); ++i) {
+        QByteArray r = cutShort.mid(i * len, len);
+        const int op = jrn->getOper(&r);
+        itog = itog || op == jrn->kopITOG;
+        itogFr = itogFr || op == jrn->kopITOGFR;
+    }
+    QByteArray rest;
+    if (!itog)
+        rest += jrn->creSum1Rec(QStringLiteral("ITOG"), int(amount), 0);
+    if (!itogFr)
+        rest += jrn->creSum1Rec(QStringLiteral("ITOGFR"), int(amount), 0);
+    QByteArray end = head;
+    jrn->putOper(jrn->kopCHEKKON, &end);
+    return rest + end;
 }
 
 // A receipt's records go to the journal in one write; a power cut that

@@ -36,6 +36,20 @@ public:
     int testVipl(int summa) override { return summa > 0 && nal >= 0 && viplRc == 0 ? 0 : viplRc; }
     FrTypeDokRez vnes(int summa, JrnCurCh *) override { return doc(vnesRc, &vnesSums, summa); }
     FrTypeDokRez vipl(int summa, JrnCurCh *) override { return doc(viplRc, &viplSums, summa); }
+    // The shift's cash-ins (7) and payouts (8) as the register counted them,
+    // told when totalsRc is 0.
+    int totalsRc = -1;
+    FrTypeSmenaItogi getSmenaItogi(int type, bool *) override
+    {
+        FrTypeSmenaItogi t;
+        t.type = type;
+        t.rc = totalsRc;
+        const QList<int> &sums = type == 7 ? vnesSums : viplSums;
+        for (int s : sums)
+            t.total += s;
+        t.count = sums.size();
+        return t;
+    }
     FrTypeDokRez dekl(JrnCurCh *) override
     {
         ++deklCalls;

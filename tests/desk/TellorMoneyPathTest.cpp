@@ -212,6 +212,24 @@ protected:
         desk->koCancel(QStringLiteral("test"));
     }
 
+    // The start over the folder: the register, the journal, what was left in
+    // registration settled as the opening settles it (a cash in or out, then
+    // the receipt of the main register).
+    void startAgain()
+    {
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        ASSERT_EQ(fr.init(p), 0);
+        ASSERT_TRUE(js.init());
+        lastFrStat = fr.stat(QStringLiteral("test"));
+        desk->pjcc->clear();
+        desk->chekStat = 0;
+        clearError();
+        desk->vvdRegBack();
+        desk->testChekPriOtkr(0);
+        desk->pjcc->clear();
+    }
+
     QByteArray goodsC;
 };
 
@@ -889,17 +907,7 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
         ASSERT_TRUE(cut.stopped());
     }
     ASSERT_EQ(fr.r.sumprd - before.sumprd, 6200) << "the register took it";
-    // The start over the folder: the register, the journal, the receipt left
-    // in registration settled.
-    TypeDopOborudFrParam p;
-    p.isMain = true;
-    ASSERT_EQ(fr.init(p), 0);
-    ASSERT_TRUE(js.init());
-    lastFrStat = fr.stat(QStringLiteral("test"));
-    desk->pjcc->clear();
-    desk->chekStat = 0;
-    desk->testChekPriOtkr(0);
-    desk->pjcc->clear();
+    ASSERT_NO_FATAL_FAILURE(startAgain());
     clearError();
     EXPECT_EQ(fr.r.sumprd - before.sumprd, 6200);
     EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6200});
@@ -948,15 +956,7 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
         }
         const qint64 took = fr.r.sumprd - before.sumprd;
         ASSERT_GT(took, 0) << "the register took it";
-        TypeDopOborudFrParam p;
-        p.isMain = true;
-        ASSERT_EQ(fr.init(p), 0);
-        ASSERT_TRUE(js.init());
-        lastFrStat = fr.stat(QStringLiteral("test"));
-        desk->pjcc->clear();
-        desk->chekStat = 0;
-        desk->testChekPriOtkr(0);
-        desk->pjcc->clear();
+        ASSERT_NO_FATAL_FAILURE(startAgain());
         clearError();
         const int nom = lastSale();
         int ends = 0;
@@ -989,6 +989,73 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
         desk->koCancel(QStringLiteral("test"));
         clearError();
         EXPECT_EQ(fr.r.sumvprd - before.sumvprd, took);
+        if (HasFailure())
+            break;
+    }
+}
+
+// The power goes as a cash-in or a payout is registered, the disk stopping
+// at a byte of the shift journal (the register has taken the money) or of
+// the register's tape (it has not, the document marked in the open receipt's
+// file). The till started again over what the disk holds journals the
+// operation once, its money and its document, as the register counted it,
+// or tells the cashier it was not done: the journal's cash-ins and payouts,
+// the shift report's and the register's agree, and nothing is left open.
+TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTheStart)
+{
+    // A first cash-in of the same amount opens the shift's journal and the
+    // register's tape.
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    const quint64 len = quint64(j().recLen);
+    const QString done = QStringLiteral("Внесение 100.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
+    const QString paid = QStringLiteral("Выплата 30.00 выполнена на ФР до перезапуска кассы и записана в журнал смены.");
+    const struct {
+        bool in;
+        const char *file;  // where the disk stops
+        quint64 at;
+        QString told;      // the notice at the start
+    } cases[] = {
+        {true, "pkm.jrn", 0, done},
+        {true, "pkm.jrn", 14, done},
+        {true, "pkm.jrn", len, done},
+        {true, "pkm.jrn", 2 * len + 14, done},
+        {true, "tape", 0, QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова.")},
+        {false, "pkm.jrn", 0, paid},
+        {false, "pkm.jrn", len, paid},
+        {false, "pkm.jrn", 3 * len, paid},
+        {false, "tape", 12, QStringLiteral("Выплата 30.00 не выполнена на ФР. Выполните её снова.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in ? "cash-in" : "payout");
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.at);
+        const FrSimRegs before = fr.r;
+        {
+            const bool tape = QLatin1String(c.file) == QLatin1String("tape");
+            z7test::DiskStopsMidWrite cut(tape ? fr.tapePath() : dat(QString::fromLatin1(c.file)), c.at);
+            ASSERT_TRUE(cut.ready());
+            type(c.in ? QStringLiteral("100.00 VNES") : QStringLiteral("30.00 VIPL"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        const bool journal = QLatin1String(c.file) == QLatin1String("pkm.jrn");
+        const qint64 took = c.in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl;
+        ASSERT_EQ(took, journal ? (c.in ? 10000 : 3000) : 0) << "the register took it or not";
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        EXPECT_EQ(desk->lastErrText.toStdString(), c.told.toStdString());
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
+        clearError();
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+        EXPECT_EQ(js.vnCnt, fr.r.kolvnes);
+        EXPECT_EQ(js.vpTotal, fr.r.sumvipl);
+        EXPECT_EQ(js.vpCnt, fr.r.kolvipl);
+        const FrTypeSmnRpt smn = js.getSmnRpt(ParaZI());
+        ASSERT_EQ(smn.rc, 0);
+        EXPECT_EQ(smn.reg[3].count, fr.r.kolvnes);
+        EXPECT_EQ(smn.reg[3].total, fr.r.sumvnes);
+        EXPECT_EQ(smn.reg[4].count, fr.r.kolvipl);
+        EXPECT_EQ(smn.reg[4].total, fr.r.sumvipl);
+        reconciles();
         if (HasFailure())
             break;
     }

@@ -5,6 +5,7 @@
 #include "CashDeskTest.h"
 
 #include "journal/FrTypeSmnRpt.h"
+#include "support/FailingFs.h"
 
 namespace {
 
@@ -80,6 +81,55 @@ TEST_F(TellorVvdTest, CashInDetailReceiptByOption)
         ASSERT_EQ(rpt.rc, 0);
         EXPECT_EQ(rpt.reg[3].count, 1);
         EXPECT_EQ(rpt.reg[3].total, 50000);
+    }
+}
+
+// A register that numbers no cash documents takes a cash-in, and the power
+// goes before the journal has its money. At the start its number tells
+// nothing: its shift's cash-ins beyond the journal's by the amount say it
+// took it (the journal gets its money and its document once); a register
+// that tells no totals cannot say, and the document stays open in
+// registration for the cashier to check, never dropped as not done.
+TEST_F(TellorVvdTest, ACashInCutOnARegisterThatNumbersNoCashDocuments)
+{
+    for (int totalsRc : {0, -1}) {
+        SCOPED_TRACE(totalsRc);
+        freshShift();
+        osn.totalsRc = totalsRc;
+        osn.vnesSums.clear();
+        // a first cash-in opens the shift's journal
+        type(QStringLiteral("200.00 VNES"));
+        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("500.00 VNES"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(osn.vnesSums, (QList<int>{20000, 50000})) << "the register took it";
+        ASSERT_TRUE(jrnsmen->init());
+        desk->pjcc->clear();
+        desk->chekStat = 0;
+        clearError();
+        desk->vvdRegBack();
+        desk->pjcc->clear();
+        if (totalsRc == 0) {
+            EXPECT_EQ(desk->lastErrText,
+                      QStringLiteral("Внесение 500.00 выполнено на ФР до перезапуска кассы и записано в журнал смены."));
+            EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")), (Sums{{20000, 0}, {50000, 0}}));
+            const FrTypeSmnRpt rpt = jrnsmen->getSmnRpt(ParaZI());
+            ASSERT_EQ(rpt.rc, 0);
+            EXPECT_EQ(rpt.reg[3].count, 2);
+            EXPECT_EQ(rpt.reg[3].total, 70000);
+            EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray());
+        } else {
+            EXPECT_EQ(desk->lastErrText, QString()) << "nothing said done or not done";
+            EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")), (Sums{{20000, 0}}));
+            ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+            EXPECT_GE(desk->pjcc->findRecKop(j().kopCHEKREGNACH), 0) << "left in registration";
+            desk->pjcc->clear();
+        }
+        EXPECT_EQ(osn.vnesSums, (QList<int>{20000, 50000})) << "the register asked once";
     }
 }
 

@@ -208,44 +208,59 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
 }
 
 // A cash-in's or a payout's document stopped by a power cut leaves its first
-// records at the journal's end; nothing writes that document again (the money
-// is in the record before it). The start takes them off: the next document of
-// its kind, of the same number 0, is read whole, and the shift report counts
-// each operation once at its amount.
-TEST_F(JrnSmenWrite, ACashDocumentCutShortIsTakenOffAtTheStart)
+// records at the journal's end; nothing writes that document again. Behind
+// the money record of its kind and register (written once the register took
+// the money) the start finishes it from that record, so that the shift
+// report counts the operation at the amount the journal's money counts; any
+// other (a declaration, one with no such money before it) it takes off.
+// Either way the next document of its kind, of the same number 0, is read
+// whole, and the text journal has a line for each record.
+TEST_F(JrnSmenWrite, ACashDocumentCutShortIsFinishedFromItsMoneyOrTakenOff)
 {
     Jrn &j = m.model;
-    const auto kas = [&j](const char *op, int nom, int type) {
+    const auto kas = [&j](const char *op, int nom, int type, int fr) {
         return j.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, type, 1, QDate(2026, 12, 16),
-                              QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
+                              QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr);
     };
-    const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1, 2) + rec(100) + kas("CHEKKON", 1, 2);
+    const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1, 2, 0) + rec(100) + kas("CHEKKON", 1, 2, 0);
     const int l = j.recLen;
     const struct {
         int type;
-        const char *money;
-        int reg;  // of the shift report
-    } cases[] = {{7, "RAZMEN", 3}, {8, "INKASS", 4}};
+        const char *money;  // the money record before the document, or none
+        int moneyFr;        // its register (the document's is 0)
+        bool finished;
+        int reg;            // of the shift report
+    } cases[] = {{7, "RAZMEN", 0, true, 3},  {8, "INKASS", 0, true, 4},  {7, "INKASS", 0, false, 3},
+                 {8, "INKASS", 1, false, 4}, {7, nullptr, 0, false, 3}, {9, nullptr, 0, false, 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        const auto op = [&](int amount) {
-            return j.creSum1Rec(QString::fromLatin1(c.money), amount, 0) + kas("CHEKNACH", 0, c.type) + rec(amount)
-                   + kas("CHEKKON", 0, c.type);
+        SCOPED_TRACE(c.money ? c.money : "no money record");
+        SCOPED_TRACE(c.moneyFr);
+        const auto money = [&](int amount) {
+            return c.money ? j.creSum1Rec(QString::fromLatin1(c.money), amount, c.moneyFr) : QByteArray();
         };
-        const QByteArray first = op(2331);
-        for (int whole : {2, 3}) {
+        const auto doc = [&](int amount, bool fr) {
+            return kas("CHEKNACH", 0, c.type, 0) + rec(amount) + (fr ? j.creSum1Rec(QStringLiteral("ITOGFR"), amount, 0) : QByteArray())
+                   + kas("CHEKKON", 0, c.type, 0);
+        };
+        const QByteArray before = head + money(2331);
+        const QByteArray next = money(500) + doc(500, true);
+        for (int whole : {1, 2, 3}) {
             SCOPED_TRACE(whole);
-            touch(QStringLiteral("pkm.jrn"), head + first.left(whole * l + 10));
+            touch(QStringLiteral("pkm.jrn"), before + doc(2331, true).left(whole * l + 10));
             static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
             ASSERT_TRUE(js.init());
-            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + first.left(l));
-            ASSERT_TRUE(js.putRec(op(500)));
-            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + first.left(l) + op(500));
-            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), (head + first.left(l) + op(500)).size() / l);
+            const QByteArray settled = c.finished ? before + doc(2331, true) : before;
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), settled);
+            ASSERT_TRUE(js.putRec(next));
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), settled + next);
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), (settled + next).size() / l);
             const FrTypeSmnRpt r = js.getSmnRpt(ParaZI());
             ASSERT_EQ(r.rc, 0);
-            EXPECT_EQ(r.reg[c.reg].count, 1);
-            EXPECT_EQ(r.reg[c.reg].total, 500);
+            if (c.type != 9) {
+                EXPECT_EQ(r.reg[c.reg].count, c.finished ? 2 : 1);
+                EXPECT_EQ(r.reg[c.reg].total, c.finished ? 2831 : 500);
+            }
         }
     }
 }

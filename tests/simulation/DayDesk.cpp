@@ -86,6 +86,7 @@ void DayDesk::reopen()
     signIn();
     desk->pjcc->clear();
     desk->chekStat = 0;
+    desk->vvdRegBack();
     desk->testChekPriOtkr(0);
     desk->pjcc->clear();
     ASSERT_NO_FATAL_FAILURE(journalSignIn());

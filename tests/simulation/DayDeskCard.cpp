@@ -314,25 +314,12 @@ QString DayDesk::cashCut(const Step &s)
         return QStringLiteral("the journal's documents cannot be read after the cut");
     const FrTypeReg &listed = docs.reg[in ? 3 : 4];
     const LedgerCount had = in ? L.listedCashIn() : L.listedPayouts();
-    const bool documented = listed.count != had.count || qint64(listed.total) != had.total;
-    if (journalled == 0) {
-        // Counted before the journal took its record: the record is lost,
-        // and the document written after it.
-        keys.last() += QStringLiteral(" [the journal has not got it]");
-        (in ? L.cashInLost : L.payoutsLost).add(amount);
-        if (documented)
-            faults << QStringLiteral("the document of an operation the journal lost is in the journal");
-    } else {
-        same(&faults, QStringLiteral("the journal's record of the operation after the cut"), journalled, amount);
-        if (!documented) {
-            keys.last() += QStringLiteral(" [its document is not in the journal]");
-            (in ? L.cashInUnlisted : L.payoutsUnlisted).add(amount);
-        } else {
-            same(&faults, QStringLiteral("the operation's document in the journal after the cut"),
-                 QStringLiteral("%1 %2").arg(listed.count - had.count).arg(Ledger::money(listed.total - had.total)),
-                 QStringLiteral("1 %1").arg(Ledger::money(amount)));
-        }
-    }
+    // Counted, it is in the journal once, its money and its document: the
+    // start journals what the cut kept out.
+    same(&faults, QStringLiteral("the journal's record of the operation after the cut"), journalled, amount);
+    same(&faults, QStringLiteral("the operation's document in the journal after the cut"),
+         QStringLiteral("%1 %2").arg(listed.count - had.count).arg(Ledger::money(listed.total - had.total)),
+         QStringLiteral("1 %1").arg(Ledger::money(amount)));
     bookCashOp(in, amount);
     return QString();
 }
