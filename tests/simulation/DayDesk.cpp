@@ -906,11 +906,10 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
         same(&faults, QStringLiteral("the journal's returns by kind"),
              byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));
-        same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.journalCashIn());
-        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.journalPayouts());
+        same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.cashIn);
+        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts);
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
-             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0] - L.cashInLost.total
-                                + L.payoutsLost.total));
+             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
     }
     checkShiftVat();
     if (desk->kasSverka(QStringLiteral("Регистрация кассира.")) != 1 || desk->totalsMismatch)

@@ -308,12 +308,12 @@ QString DayDesk::cashCut(const Step &s)
          qint64(in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl), amount);
     if (js.itgReport(ParaZI(0, 0), true) != 0)
         return QStringLiteral("the journal's shift totals cannot be read after the cut");
-    const Money journalled = in ? js.vnTotal - L.journalCashIn() : js.vpTotal - L.journalPayouts();
+    const Money journalled = in ? js.vnTotal - L.cashIn : js.vpTotal - L.payouts;
     const FrTypeSmnRpt docs = js.getSmnRpt(ParaZI(0, 0));
     if (docs.rc != 0)
         return QStringLiteral("the journal's documents cannot be read after the cut");
     const FrTypeReg &listed = docs.reg[in ? 3 : 4];
-    const LedgerCount had = in ? L.listedCashIn() : L.listedPayouts();
+    const LedgerCount had = in ? LedgerCount{L.cashInCount, L.cashIn} : LedgerCount{L.payoutCount, L.payouts};
     // Counted, it is in the journal once, its money and its document: the
     // start journals what the cut kept out.
     same(&faults, QStringLiteral("the journal's record of the operation after the cut"), journalled, amount);

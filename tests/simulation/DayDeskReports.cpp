@@ -136,9 +136,9 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
         same(&faults, w + QStringLiteral("'s cancelled receipts"), regText(r.reg[2].count, r.reg[2].total),
              regText(L.cancelled.count, L.cancelled.total));
         same(&faults, w + QStringLiteral("'s cash in"), regText(r.reg[3].count, r.reg[3].total),
-             regText(L.listedCashIn().count, L.listedCashIn().total));
+             regText(L.cashInCount, L.cashIn));
         same(&faults, w + QStringLiteral("'s payouts"), regText(r.reg[4].count, r.reg[4].total),
-             regText(L.listedPayouts().count, L.listedPayouts().total));
+             regText(L.payoutCount, L.payouts));
         same(&faults, w + QStringLiteral("'s stornos"), regText(r.reg[5].count, r.reg[5].total),
              regText(L.stornos.count, L.stornos.total));
         // The revenue, its cash, the cash as the rounding of totals leaves
@@ -190,8 +190,8 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     QFile::remove(fr.tapePath());
     const QStringList fin = printed(QStringLiteral("financial report"), adm->rptFin(shift));
     sameFigures(&faults, what + QStringLiteral(": the financial report"), fin,
-                blocks + counter(L.cancelled.count, L.cancelled.total) + counter(L.listedCashIn().count, L.listedCashIn().total)
-                    + counter(L.listedPayouts().count, L.listedPayouts().total)
+                blocks + counter(L.cancelled.count, L.cancelled.total) + counter(L.cashInCount, L.cashIn)
+                    + counter(L.payoutCount, L.payouts)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(qMax(Money(0), vir)),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal),
                                   QStringLiteral("выр.наличнымиокругл=")
@@ -200,8 +200,8 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
                 QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + blocks
                     + counter(L.discounts.count, L.discounts.total) + counter(L.surcharges.count, L.surcharges.total)
-                    + counter(L.cancelled.count, L.cancelled.total) + counter(L.listedCashIn().count, L.listedCashIn().total)
-                    + counter(L.listedPayouts().count, L.listedPayouts().total) + counter(L.stornos.count, L.stornos.total)
+                    + counter(L.cancelled.count, L.cancelled.total) + counter(L.cashInCount, L.cashIn)
+                    + counter(L.payoutCount, L.payouts) + counter(L.stornos.count, L.stornos.total)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(vir),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal)});
 }

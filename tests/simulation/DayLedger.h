@@ -135,27 +135,8 @@ struct Ledger {
     Money prepaid = 0;
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
-    // The cash-ins and payouts of the open shift the register counted and a
-    // power cut kept out of the shift journal: the register takes the money
-    // before the journal its record, and nothing at the start brings a lost
-    // record back. The journal's totals are the ledger's less these.
-    LedgerCount cashInLost, payoutsLost;
-    // Those whose record the journal took and a power cut kept their printed
-    // document (written after it) out: the shift and cashier reports count
-    // the documents, so they count these neither.
-    LedgerCount cashInUnlisted, payoutsUnlisted;
-    Money journalCashIn() const { return cashIn - cashInLost.total; }
-    Money journalPayouts() const { return payouts - payoutsLost.total; }
-    LedgerCount listedCashIn() const
-    {
-        return {cashInCount - cashInLost.count - cashInUnlisted.count,
-                cashIn - cashInLost.total - cashInUnlisted.total};
-    }
-    LedgerCount listedPayouts() const
-    {
-        return {payoutCount - payoutsLost.count - payoutsUnlisted.count,
-                payouts - payoutsLost.total - payoutsUnlisted.total};
-    }
+    // Every cash-in and payout the register counted is in the shift journal
+    // once, its money and its document, a power cut or not.
     LedgerCount cancelled;  // the receipts cancelled, at their totals
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
     // The sales with discounts, and with surcharges, on their lines: each
@@ -227,10 +208,6 @@ struct Ledger {
         prepaid = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
-        cashInLost = LedgerCount();
-        payoutsLost = LedgerCount();
-        cashInUnlisted = LedgerCount();
-        payoutsUnlisted = LedgerCount();
         cancelled = LedgerCount();
         stornos = LedgerCount();
         discounts = LedgerCount();
