@@ -187,12 +187,16 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             if (countP4 && p4 > 0)
                 ++g.cntOpl4;
         };
+        // A receipt passed on credit takes no money: the registers count it
+        // among their receipts at what was paid, and so do these totals.
+        const bool credit = w->psrKind == 6;
+        const int paid = cash + p2 + p3 + p4;
         switch (w->chekType) {
         case 2:
             if (w->psrKind == 1)
                 ++t.prd.cnt;
-            else if (w->psrKind == 2 || w->psrKind == 3)
-                add(t.prd, cash + p2 + p3 + p4, true, true, false);
+            else if (w->psrKind == 2 || w->psrKind == 3 || credit)
+                add(t.prd, paid, true, true, false);
             else
                 add(t.prd, w->itog, true, true, true);
             if (w->oplBon > 0) {
@@ -201,13 +205,13 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             }
             break;
         case 3:
-            add(t.vprd, w->itog, true, false, true);
+            add(t.vprd, credit ? paid : w->itog, true, false, !credit);
             break;
         case 4:
-            add(t.pkp, w->itog, false, false, true);
+            add(t.pkp, credit ? paid : w->itog, false, false, !credit);
             break;
         case 5:
-            add(t.vpkp, w->itog, true, true, true);
+            add(t.vpkp, credit ? paid : w->itog, true, true, !credit);
             break;
         default:
             break;

@@ -607,6 +607,30 @@ TEST_F(JrnRead, ShiftTotalsOfBothRegisters)
     EXPECT_EQ(js.vnTotal, 0);
 }
 
+// A receipt passed on credit takes no money: in every kind it counts among
+// the receipts at what was paid, as the registers count it, while the
+// payment of a credit counts its total.
+TEST_F(JrnRead, ACreditReceiptCountsAtWhatWasPaid)
+{
+    const auto credit = [this](int nom, int type) {
+        return kas("CHEKNACH", type, nom) + tov(goodsA, 1000, 4000) + s1("ITOG", 4000)
+               + j().crePsr(QStringLiteral("PSROPL"), 6, 4000) + kas("CHEKKON", type, nom);
+    };
+    journal(rcpt(1, 2, 10000, 0) + credit(2, 2) + rcpt(3, 2, 2500, 0, 0, 0, 7) + credit(4, 3) + rcpt(5, 3, 300, 0)
+            + credit(6, 4) + credit(7, 5));
+    struct Case
+    {
+        int kind, count, total;
+    };
+    for (const Case c : {Case{2, 3, 12500}, Case{3, 2, 300}, Case{4, 1, 0}, Case{5, 1, 0}}) {
+        const FrTypeSmenaItogi t = js.getSmenaItogi(c.kind, true);
+        ASSERT_EQ(t.rc, 0) << c.kind;
+        EXPECT_EQ(t.count, c.count) << c.kind;
+        EXPECT_EQ(t.total, c.total) << c.kind;
+        EXPECT_EQ(t.sums[0] + t.sums[1] + t.sums[2] + t.sums[3], c.total) << c.kind;
+    }
+}
+
 // A journal that grew since its totals were read is walked on from where
 // the last walk stopped: cut at every record and then whole, the totals of
 // both registers are those of a walk from the start, also where the cut
