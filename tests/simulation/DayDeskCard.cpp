@@ -252,6 +252,8 @@ QString DayDesk::cashCut(const Step &s)
     const quint64 at = quint64((s.b / 2) % 400);
     const FrSimRegs before = fr.r;
     const QString e = cutMidWrite(file, at, [&] {
+        if (in)
+            answerMainRegister();
         typeKeys(Ledger::money(amount) + (in ? QStringLiteral(" VNES") : QStringLiteral(" VIPL")));
         return QString();
     });

@@ -84,6 +84,16 @@ struct LedgerSale {
     }
 };
 
+// A receipt split over two registers: its parts, each registered on its own
+// register under its own number.
+struct LedgerSplit {
+    int nom = 0, dopNom = 0;     // the main part's receipt number, the additional part's
+    std::vector<LedgerLine> lines;
+    Money total = 0, dopTotal = 0;  // the main part's, the additional part's
+    ByKind paid{}, dopPaid{};
+    bool back = false;  // returned
+};
+
 struct LedgerGroup {
     int count = 0;
     Money total = 0;
@@ -129,6 +139,14 @@ struct Ledger {
     // The open shift's sales the register made without the desk (at its own
     // keys): the register counts them, the shift journal has none of them.
     LedgerGroup outside;
+    // The second register's open shift (its sales the additional parts of
+    // split receipts, which the journal keeps apart as its register's), its
+    // drawer, cash-ins and payouts, and its grand total; the split receipts
+    // of every shift. The shift's VAT (prd.vat) is both registers'.
+    LedgerGroup dop, dopVprd;
+    Money dopDrawer = 0, dopGrand = 0, dopPayouts = 0;
+    int dopPayoutCount = 0;
+    std::vector<LedgerSplit> splits;
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
     // The cash-ins and payouts of the open shift the register counted and a
@@ -210,13 +228,39 @@ struct Ledger {
             g.kinds[i] += outside.kinds[i];
         return g;
     }
+    // The open shift's sales (returns) of both registers, as the
+    // administrator's reports count them.
+    LedgerGroup bothSales() const { return joined(prd, dop); }
+    LedgerGroup bothReturns() const { return joined(vprd, dopVprd); }
+    static LedgerGroup joined(LedgerGroup a, const LedgerGroup &b)
+    {
+        a.count += b.count;
+        a.total += b.total;
+        a.rounding += b.rounding;
+        a.cashRoubles += b.cashRoubles;
+        for (size_t i = 0; i < 4; ++i) {
+            a.kinds[i] += b.kinds[i];
+            a.vat[i] += b.vat[i];
+            a.kindCount[i] += b.kindCount[i];
+        }
+        return a;
+    }
     // Whether the open shift has anything in it: a Z has a shift to close.
-    bool active() const { return prd.count || vprd.count || outside.count || cashInCount || payoutCount; }
+    bool active() const
+    {
+        return prd.count || vprd.count || outside.count || cashInCount || payoutCount || dop.count || dopVprd.count
+               || dopPayoutCount;
+    }
     // What the open shift adds to the grand total at its close.
     Money takings() const { return registered().total - vprd.total; }
     void closeShift()
     {
         zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
+        dopGrand += dop.total - dopVprd.total;
+        dop = LedgerGroup();
+        dopPayouts = 0;
+        dopPayoutCount = 0;
+        dopVprd = LedgerGroup();
         prd = LedgerGroup();
         vprd = LedgerGroup();
         outside = LedgerGroup();
