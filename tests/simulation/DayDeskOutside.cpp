@@ -15,10 +15,6 @@ namespace sim {
 
 QString DayDesk::outsideSale(const Step &s)
 {
-    // Over two registers the sales stay stopped after the Z while the second
-    // register had no shift to close: not followed here.
-    if (dfr)
-        return QString();
     // Whole roubles: the register's own cash rounding leaves them as they are.
     const Money amount = 100 * (1 + Money(s.a) % 1000);
     keys.last() = QStringLiteral("[a sale of %1 in cash at the register's own keys]").arg(Ledger::money(amount));
