@@ -865,8 +865,10 @@ public:
     int dostNomPending = -1;        // delivery number of the receipt being returned
     bool totalsMismatch = false;    // journal and register disagree: the shift must be closed
     // The registers' last closed shifts when totalsMismatch was set: a Z
-    // after it closes the shift that disagreed.
+    // after it closes the shift that disagreed; and whether each had a shift
+    // open then (one that had none has none for the Z to close).
     int mismatchZ[2] = {-1, -1};
+    bool mismatchOpen[2] = {true, true};
     bool pkpChosen = false, prdChosen = false;  // purchase or sale chosen by key before the receipt
 
     // The sums of a return by receipt that the payment model refreshes:

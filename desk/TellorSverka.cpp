@@ -85,7 +85,8 @@ int Tellor::kasSverka(const QString &title)
     }
     // Every register's shift that disagreed has been closed by a Z and the
     // new shift agrees: receipts are taken again.
-    if (totalsMismatch && lastFrStat.lastShift != mismatchZ[0] && (!dop || doplastFrStat.lastShift != mismatchZ[1])) {
+    const auto closed = [this](const FrTypeStat &st, int i) { return !mismatchOpen[i] || st.lastShift != mismatchZ[i]; };
+    if (totalsMismatch && closed(lastFrStat, 0) && (!dop || closed(doplastFrStat, 1))) {
         SysLoad::logText(QStringLiteral("Tellor::kasSverka: итоги совпадают после закрытия смены"));
         totalsMismatch = false;
     }
@@ -97,6 +98,8 @@ void Tellor::demandZ()
     if (!totalsMismatch) {
         mismatchZ[0] = lastFrStat.lastShift;
         mismatchZ[1] = doplastFrStat.lastShift;
+        mismatchOpen[0] = lastFrStat.shiftState != 0;
+        mismatchOpen[1] = doplastFrStat.shiftState != 0;
     }
     totalsMismatch = true;
 }

@@ -146,6 +146,11 @@ void FrSimPrn::buildRegs()
 
 int FrSimPrn::init(TypeDopOborudFrParam param)
 {
+    // The additional register's key takes "dop" at each start (here and in
+    // setFrParam): a start again begins from the key of the first.
+    if (firstKey.isEmpty())
+        firstKey = filePrefix;
+    filePrefix = firstKey;
     setFrParam(param);
     if (param.isMain) {
         tabPrefix = QStringLiteral("ФР/");

@@ -345,6 +345,10 @@ protected:
     [[nodiscard]] int feedLines(int n);
 
 private:
+    // The file key the first start found: every start makes the register's
+    // file names from it, so that a register started again reads the memory
+    // it wrote.
+    QString firstKey;
     QString nvramFn;
     QString fpFn;
     // The print file, kept open from line to line.

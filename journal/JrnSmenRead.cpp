@@ -473,7 +473,6 @@ QString JrnSmen::datPath(const QString &name) const
 
 int JrnSmen::getChek(const QString &file, int number, int type, bool main)
 {
-    Q_UNUSED(main);
     QFile *saved = rd;
     rd = &rdZ;
     rdZ.close();
@@ -481,8 +480,9 @@ int JrnSmen::getChek(const QString &file, int number, int type, bool main)
     rdZ.setFileName(datPath(file));
     int rc = 2;
     if (openRd()) {
-        // A sale and a purchase may carry the same number: the type tells.
-        rc = getChekOn(number, type, -1, false);
+        // A sale and a purchase may carry the same number: the type tells;
+        // so may the two registers' receipts: the register asked tells.
+        rc = getChekOn(number, type, main ? 0 : 1, false);
         closeRd();
     }
     rd = saved;

@@ -245,6 +245,36 @@ TEST_F(TellorRptTest, ReconciliationFailureOfTheAdditionalRegisterIsItsOwn)
     EXPECT_EQ(desk->lastErrCode, 12);
 }
 
+// Over two registers the main register's totals apart demand the Z; the
+// additional register has no shift open, so the Z closes none there: the
+// reconciliation after it, where both agree, takes receipts again.
+TEST_F(TellorRptTest, AZOfTheMainRegisterAloneTakesReceiptsAgainOverTwoRegisters)
+{
+    ItogiFr dopReg;
+    dopReg.st = osn.st;
+    dopReg.st.lastShift = 70;
+    dopReg.st.shiftState = 0;
+    reg.st.lastShift = 20;
+    reg.st.shiftState = 1;
+    FiscReg *savedDop = dopfiscReg;
+    dopfiscReg = &dopReg;
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
+    option(kOptions[0]);
+    fresh();
+    reg.totals[2] = 100;
+    EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 0);
+    EXPECT_TRUE(desk->totalsMismatch);
+    // The Z: the main register's shift closed, a new journal.
+    reg.totals.clear();
+    reg.st.lastShift = 21;
+    reg.st.shiftState = 0;
+    QFile::remove(dat(QStringLiteral("pkm.jrn")));
+    desk->koCancel(QString());
+    EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 1) << desk->lastErrText.toStdString();
+    EXPECT_FALSE(desk->totalsMismatch);
+    dopfiscReg = savedDop;
+}
+
 TEST_F(TellorRptTest, ReconciliationOfOneKindLeavesTheReceiptAsItWas)
 {
     for (const char *opt : kOptions) {

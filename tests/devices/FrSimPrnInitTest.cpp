@@ -5,6 +5,8 @@
 #include "common/SysLog.h"
 #include "tables/BinTabDsr.h"
 
+#include <memory>
+
 using namespace z7test;
 
 namespace {
@@ -110,6 +112,29 @@ TEST_F(FrSimInit, AnAdditionalRegisterCarriesDopTwice)
     EXPECT_EQ(fr.filePrefix, QStringLiteral("dopdopfrsimul1"));
     EXPECT_TRUE(fr.nvramPath().endsWith(QStringLiteral("/dat/dopdopfrsimul1.nvr")));
     EXPECT_EQ(fr.tabPrefix, QStringLiteral("Доп. ФР/"));
+}
+
+// Started again on the same object, as a repeated start-up does, an
+// additional register reads the memory of its first start: the sales it
+// counted are still there and its files keep their names. The software
+// register of the product starts its own way after the base.
+TEST_F(FrSimInit, AnAdditionalRegisterStartedAgainKeepsItsMemory)
+{
+    for (const bool product : {false, true}) {
+        SCOPED_TRACE(product ? "the software register" : "the receipt printer's register");
+        std::unique_ptr<FrSimPrn> fr(product ? static_cast<FrSimPrn *>(new FrSimul) : new FileFrSim);
+        ASSERT_LE(start(fr.get(), false), 1);
+        const QString nvram = fr->nvramPath();
+        ASSERT_EQ(fr->smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+        ASSERT_EQ(fr->itog(receipt(2, 70000, 70000, 70000)).rc, 0);
+        ASSERT_EQ(fr->r.sumprd, 70000);
+        EXPECT_EQ(start(fr.get(), false), 0);
+        EXPECT_EQ(fr->nvramPath().toStdString(), nvram.toStdString());
+        EXPECT_EQ(fr->r.sumprd, 70000);
+        EXPECT_EQ(fr->r.kolprd, 1);
+        ASSERT_EQ(fr->term(nullptr), 0);
+        QFile::remove(nvram);
+    }
 }
 
 TEST_F(FrSimInit, OptionsTakeTheirFallbacks)

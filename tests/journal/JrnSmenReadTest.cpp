@@ -169,6 +169,26 @@ TEST_F(JrnRead, ReceiptByNumber)
     EXPECT_EQ(js.getChek(QStringLiteral("../dat/01000002.jrn"), 3, -1, true), 2);
 }
 
+// A closed shift's journal of two registers, each numbering its own
+// receipts: the number is looked up among the receipts of the register
+// asked, as in the open shift's journal.
+TEST_F(JrnRead, AClosedShiftsReceiptIsLookedUpOnItsRegister)
+{
+    journal(rcpt(5, 2, 100, 0) + rcpt(5, 2, 200, 0, 0, 1) + rcpt(7, 2, 300, 0, 0, 1), QStringLiteral("01000002.jrn"));
+    const QString file = QStringLiteral("01000002.jrn");
+    struct Case {
+        int nom;
+        bool main;
+        int rc, fr;
+    };
+    for (const Case &c : {Case{5, true, 0, 0}, Case{5, false, 0, 1}, Case{7, false, 0, 1}, Case{7, true, 1, -1}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.nom).arg(c.main).toStdString());
+        ASSERT_EQ(js.getChek(file, c.nom, 2, c.main), c.rc);
+        if (c.rc == 0)
+            EXPECT_EQ(js.rdChekFr, c.fr);
+    }
+}
+
 // A receipt whose write was cut short at the journal's end (the disk
 // stopped after its first records; the start cuts a torn record off) is not
 // found by its number; written whole after that, it is found once, the

@@ -12,19 +12,15 @@
 
 namespace sim {
 
-namespace {
-
 // A printed line of the tape: the caption and the amount at the right of
 // the line's width (a bold line is half as wide); "=" before an amount of
 // the receipt.
-QString tapeLine(const QString &caption, const QString &amount, int width = 32, bool eq = true)
+QString tapeLine(const QString &caption, const QString &amount, int width, bool eq)
 {
     const QString v = (eq ? QStringLiteral("=") : QString()) + amount;
     return QLatin1Char('|') + caption + QString(qMax(1, width - int(caption.size() + v.size())), QLatin1Char(' ')) + v
            + QLatin1Char('|');
 }
-
-} // namespace
 
 void DayDesk::SetUp()
 {
@@ -40,7 +36,7 @@ void DayDesk::SetUp()
                                       {QStringLiteral("код"), QString::fromLatin1(g.code)},
                                       {QStringLiteral("название"), QStringLiteral("Товар %1").arg(++n)},
                                       {QStringLiteral("цена"), Ledger::money(g.price)},
-                                      {QStringLiteral("отдел"), QStringLiteral("1")},
+                                      {QStringLiteral("отдел"), QString::number(g.dept)},
                                       {QStringLiteral("налог"), QString::number(g.vat)}});
         records += r.left(m.sprav.tovDsr->recLen);
     }
@@ -88,6 +84,8 @@ void DayDesk::reopen()
     desk->chekStat = 0;
     desk->vvdRegBack();
     desk->testChekPriOtkr(0);
+    if (dfr)
+        desk->testChekPriOtkr(1);
     desk->pjcc->clear();
     ASSERT_NO_FATAL_FAILURE(journalSignIn());
     if (termOn) {
@@ -111,6 +109,8 @@ void DayDesk::signIn()
     desk->kasNom = desk->lastKasNom = cashierNom;
     desk->kasFio = QStringLiteral("Иванова");
     lastFrStat = fr.stat(QStringLiteral("test"));
+    if (dfr)
+        doplastFrStat = dfr->stat(QStringLiteral("test"));
 }
 
 // The sign-in's record, which the cashier report takes the receipts after it
@@ -196,6 +196,10 @@ QString DayDesk::play(const Day &day)
         case Kind::RrnRefund: e = rrnRefund(s); break;
         case Kind::StornoCard: e = stornoCard(s); break;
         case Kind::TermRefund: e = termRefund(s); break;
+        // a receipt split over two registers
+        case Kind::SplitSale:
+        case Kind::SplitRefused:
+        case Kind::SplitReturn: e = splitStep(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -393,6 +397,8 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
     if (viewed) {
         // The sale found in the receipt viewer, then its menu's "Возврат по чеку".
         bool main = true;
+        if (secondHasNumber(sale.nom))
+            return QString();
         const bool found = desk->koFindChek(sale.nom, sale.nom, &main, true, 2, 2)
                            || desk->koFindChekZakrSmen(sale.nom, sale.nom, &main, true, 2, 2);
         if (!found || !desk->pvcjcc)
@@ -404,6 +410,8 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
             return QStringLiteral("the receipt viewer does not show the sale: ") + err();
         static_cast<void>(desk->koPrChRegVzvChek());  // what it did is read off the screen below
     } else {
+        if (secondHasNumber(sale.nom))
+            return QString();
         typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
     }
     if (sale.allBack()) {
@@ -457,6 +465,8 @@ QString DayDesk::returnLine(const Step &s, bool cut)
     const LedgerLine &line = sale.lines[size_t(li)];
     const long long rest = line.qty - line.returned;
     const long long q = line.weighed ? rest : 1 + (s.b / 8) % rest;
+    if (secondHasNumber(sale.nom))
+        return QString();
     typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
     if (!desk->vcMode)
         return QStringLiteral("the return view did not open: ") + err();
@@ -592,7 +602,11 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
 QString DayDesk::cashOp(const Step &s, bool in)
 {
     const Money amount = in ? 1 + Money(s.a) * 10 : (L.drawer > 0 ? 1 + s.a % L.drawer : 100);
+    if (in)
+        answerMainRegister();
     typeKeys(Ledger::money(amount) + (in ? QStringLiteral(" VNES") : QStringLiteral(" VIPL")));
+    if (!in && amount > L.drawer && dfr)
+        return splitPayout(amount);
     if (!in && amount > L.drawer) {
         // More than the drawer holds: refused, and said.
         if (err().isEmpty())
@@ -604,6 +618,9 @@ QString DayDesk::cashOp(const Step &s, bool in)
     if (!err().isEmpty())
         return QStringLiteral("refused: ") + err();
     bookCashOp(in, amount);
+    // Over two registers a payout prints no document of its lines.
+    if (!in && dfr)
+        L.payoutsUnlisted.add(amount);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
@@ -912,6 +929,7 @@ void DayDesk::checkShift()
              qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
     }
     checkShiftVat();
+    checkSecond();
     if (desk->kasSverka(QStringLiteral("Регистрация кассира.")) != 1 || desk->totalsMismatch)
         faults << QStringLiteral("the sign-in does not reconcile: ") + err();
     clearError();

@@ -39,6 +39,12 @@ inline QString byKinds(const ByKind &k)
                                              Ledger::money(k[3]));
 }
 
+// The rate of each tax number of the shop's goods, in percent.
+Money vatRate(int n);
+// A printed line of the tape: the caption and the amount at the right of
+// the line's width; "=" before an amount of the receipt.
+QString tapeLine(const QString &caption, const QString &amount, int width = 32, bool eq = true);
+
 // A check of the day: what the till shows against what the ledger wants.
 template <typename A, typename B>
 void same(QStringList *faults, const QString &what, const A &got, const B &want)
@@ -46,6 +52,13 @@ void same(QStringList *faults, const QString &what, const A &got, const B &want)
     if (!(got == want))
         *faults << QStringLiteral("%1: %2, the ledger %3").arg(what).arg(got).arg(want);
 }
+
+// The second register: the software register that refuses its next
+// receipts with a code while `refuse` is set.
+struct SecondFr : z7test::FileFrSim {
+    int refuse = 0;
+    int printChek(JrnCurCh *chek) override { return refuse ? refuse : z7test::FileFrSim::printChek(chek); }
+};
 
 class DayDesk : public z7test::SimSaleDeskTest
 {
@@ -225,6 +238,22 @@ private:
     [[nodiscard]] QString deferUp();
     [[nodiscard]] QString deferredCash(const Step &s);
     std::shared_ptr<struct DeferTill> defer;  // EGAIS and its transport module, made at the first deferred step
+    // a receipt split over two registers (DayDeskSplit.cpp)
+    [[nodiscard]] QString secondUp();
+    // Whether a sale's number, typed for a return, finds the second
+    // register's receipt of the open shift before the main register's sale
+    // of a closed one (noted in the keys).
+    [[nodiscard]] bool secondHasNumber(int nom);
+    void answerMainRegister();
+    [[nodiscard]] QString splitPayout(Money amount);
+    [[nodiscard]] QString splitStep(const Step &s);
+    [[nodiscard]] QString splitSale(const Step &s);
+    [[nodiscard]] QString splitRefused(const Step &s);
+    [[nodiscard]] QString splitReturn(const Step &s);
+    [[nodiscard]] QString splitLines(const Step &s, std::vector<LedgerLine> *lines, LedgerSplit *split);
+    void bookSplit(const QString &what, LedgerSplit split, const FrSimRegs &before, const FrSimRegs &dopBefore);
+    void checkSecond();
+    std::unique_ptr<SecondFr> dfr;  // made at the first split step, the second register for the rest of the day
 
     Ledger L;
     Reports rpt;

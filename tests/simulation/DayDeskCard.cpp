@@ -290,6 +290,8 @@ QString DayDesk::cashCut(const Step &s)
     const quint64 at = quint64((s.b / 2) % 400);
     const FrSimRegs before = fr.r;
     const QString e = cutMidWrite(file, at, [&] {
+        if (in)
+            answerMainRegister();
         typeKeys(Ledger::money(amount) + (in ? QStringLiteral(" VNES") : QStringLiteral(" VIPL")));
         return QString();
     });
@@ -313,14 +315,18 @@ QString DayDesk::cashCut(const Step &s)
     if (docs.rc != 0)
         return QStringLiteral("the journal's documents cannot be read after the cut");
     const FrTypeReg &listed = docs.reg[in ? 3 : 4];
-    const LedgerCount had = in ? LedgerCount{L.cashInCount, L.cashIn} : LedgerCount{L.payoutCount, L.payouts};
-    // Counted, it is in the journal once, its money and its document: the
-    // start journals what the cut kept out.
+    const LedgerCount had = in ? L.listedCashIn() : L.listedPayouts();
+    // Counted, it is in the journal once, its money and its document (over
+    // two registers a payout prints none): the start journals what the cut
+    // kept out.
+    const bool document = in || !dfr;
     same(&faults, QStringLiteral("the journal's record of the operation after the cut"), journalled, amount);
     same(&faults, QStringLiteral("the operation's document in the journal after the cut"),
          QStringLiteral("%1 %2").arg(listed.count - had.count).arg(Ledger::money(listed.total - had.total)),
-         QStringLiteral("1 %1").arg(Ledger::money(amount)));
+         document ? QStringLiteral("1 %1").arg(Ledger::money(amount)) : QStringLiteral("0 0.00"));
     bookCashOp(in, amount);
+    if (!document)
+        L.payoutsUnlisted.add(amount);
     return QString();
 }
 

@@ -44,6 +44,9 @@ QString DayDesk::restart()
     p.isMain = true;
     if (fr.init(p) != 0)
         return QStringLiteral("the register does not start again");
+    p.isMain = false;
+    if (dfr && dfr->init(p) != 0)
+        return QStringLiteral("the second register does not start again");
     if (!js.init())
         return QStringLiteral("the shift journal does not open again");
     reopen();
@@ -415,7 +418,8 @@ QString DayDesk::cutAndRestart(const Step &s)
             return e;
     }
     const bool z = lines.empty();
-    if (z && !L.active())
+    // A Z over two registers cut between them is not followed here.
+    if (z && (!L.active() || dfr))
         return report(true);
     const QString files[] = {dat(QStringLiteral("pkm.jrn")), fr.nvramPath(),
                              z ? fr.fpPath() : dat(QStringLiteral("curchek.jrn"))};

@@ -483,13 +483,12 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
     return QString();
 }
 
-namespace {
-
-// The rate of each tax number of the shop's goods, in percent.
 Money vatRate(int n)
 {
     return n == 1 ? 20 : n == 2 ? 10 : 0;
 }
+
+namespace {
 
 // What each line costs after the cash rounding: the rounding is spread over
 // the lines that are not whole roubles (under the second variant over every

@@ -117,6 +117,7 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
             return;
         }
     }
+    const LedgerGroup sales = L.bothSales(), returns = L.bothReturns();
     if (!adm->getSmnRpt(shift)) {
         faults << what + QStringLiteral(": the shift report fails: ") + adm->getLastMsg();
         return;
@@ -124,8 +125,8 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     {
         const FrTypeSmnRpt &r = adm->smnRpt();
         const QString w = what + QStringLiteral(": the shift report");
-        same(&faults, w + QStringLiteral("'s sales"), operText(r.oper[0]), groupText(L.prd, rounding));
-        same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(L.vprd, rounding));
+        same(&faults, w + QStringLiteral("'s sales"), operText(r.oper[0]), groupText(sales, rounding));
+        same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(returns, rounding));
         same(&faults, w + QStringLiteral("'s purchases and their returns"),
              operText(r.oper[2]) + QStringLiteral(" / ") + operText(r.oper[3]),
              groupText(LedgerGroup(), false) + QStringLiteral(" / ") + groupText(LedgerGroup(), false));
@@ -136,9 +137,9 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
         same(&faults, w + QStringLiteral("'s cancelled receipts"), regText(r.reg[2].count, r.reg[2].total),
              regText(L.cancelled.count, L.cancelled.total));
         same(&faults, w + QStringLiteral("'s cash in"), regText(r.reg[3].count, r.reg[3].total),
-             regText(L.cashInCount, L.cashIn));
+             regText(L.listedCashIn().count, L.listedCashIn().total));
         same(&faults, w + QStringLiteral("'s payouts"), regText(r.reg[4].count, r.reg[4].total),
-             regText(L.payoutCount, L.payouts));
+             regText(L.listedPayouts().count, L.listedPayouts().total));
         same(&faults, w + QStringLiteral("'s stornos"), regText(r.reg[5].count, r.reg[5].total),
              regText(L.stornos.count, L.stornos.total));
         // The revenue, its cash, the cash as the rounding of totals leaves
@@ -149,11 +150,11 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
              net.arg(Ledger::money(r.dopInt[0]), Ledger::money(r.dopInt[1]), Ledger::money(r.dopInt[2]),
                      Ledger::money(r.dopInt[3]))
                  .arg(r.dopInt[4]),
-             net.arg(Ledger::money(qMax(Money(0), L.prd.total - L.vprd.total)),
-                     Ledger::money(L.prd.kinds[0] - L.vprd.kinds[0]),
-                     Ledger::money(rounding ? L.prd.cashRoubles - L.vprd.cashRoubles : 0),
-                     Ledger::money(L.prd.kinds[1] - L.vprd.kinds[1]))
-                 .arg(L.prd.kindCount[1] + L.vprd.kindCount[1]));
+             net.arg(Ledger::money(qMax(Money(0), sales.total - returns.total)),
+                     Ledger::money(sales.kinds[0] - returns.kinds[0]),
+                     Ledger::money(rounding ? sales.cashRoubles - returns.cashRoubles : 0),
+                     Ledger::money(sales.kinds[1] - returns.kinds[1]))
+                 .arg(sales.kindCount[1] + returns.kindCount[1]));
     }
 
     // The financial and cashier reports as they set their figures for the
@@ -172,8 +173,8 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     const auto counter = [](int count, Money total) {
         return QStringList{QStringLiteral("рег.количество=%1").arg(count), QStringLiteral("рег.сумма=") + Ledger::money(total)};
     };
-    const QStringList blocks = block(L.prd) + block(L.vprd) + block(LedgerGroup()) + block(LedgerGroup());
-    const Money vir = L.prd.total - L.vprd.total, virNal = L.prd.kinds[0] - L.vprd.kinds[0];
+    const QStringList blocks = block(sales) + block(returns) + block(LedgerGroup()) + block(LedgerGroup());
+    const Money vir = sales.total - returns.total, virNal = sales.kinds[0] - returns.kinds[0];
     const auto printed = [&](const QString &rpt, int rc) {
         const QStringList t = z7test::readText(fr.tapePath()).split(QLatin1Char('\n'));
         QFile::remove(fr.tapePath());
@@ -190,18 +191,18 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     QFile::remove(fr.tapePath());
     const QStringList fin = printed(QStringLiteral("financial report"), adm->rptFin(shift));
     sameFigures(&faults, what + QStringLiteral(": the financial report"), fin,
-                blocks + counter(L.cancelled.count, L.cancelled.total) + counter(L.cashInCount, L.cashIn)
-                    + counter(L.payoutCount, L.payouts)
+                blocks + counter(L.cancelled.count, L.cancelled.total) + counter(L.listedCashIn().count, L.listedCashIn().total)
+                    + counter(L.listedPayouts().count, L.listedPayouts().total)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(qMax(Money(0), vir)),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal),
                                   QStringLiteral("выр.наличнымиокругл=")
-                                      + Ledger::money(rounding ? L.prd.cashRoubles - L.vprd.cashRoubles : 0)});
+                                      + Ledger::money(rounding ? sales.cashRoubles - returns.cashRoubles : 0)});
     const QStringList kas = printed(QStringLiteral("cashier report"), adm->rptKas(shift));
     sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
                 QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + blocks
                     + counter(L.discounts.count, L.discounts.total) + counter(L.surcharges.count, L.surcharges.total)
-                    + counter(L.cancelled.count, L.cancelled.total) + counter(L.cashInCount, L.cashIn)
-                    + counter(L.payoutCount, L.payouts) + counter(L.stornos.count, L.stornos.total)
+                    + counter(L.cancelled.count, L.cancelled.total) + counter(L.listedCashIn().count, L.listedCashIn().total)
+                    + counter(L.listedPayouts().count, L.listedPayouts().total) + counter(L.stornos.count, L.stornos.total)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(vir),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal)});
 }

@@ -84,6 +84,16 @@ struct LedgerSale {
     }
 };
 
+// A receipt split over two registers: its parts, each registered on its own
+// register under its own number.
+struct LedgerSplit {
+    int nom = 0, dopNom = 0;     // the main part's receipt number, the additional part's
+    std::vector<LedgerLine> lines;
+    Money total = 0, dopTotal = 0;  // the main part's, the additional part's
+    ByKind paid{}, dopPaid{};
+    bool back = false;  // returned
+};
+
 struct LedgerGroup {
     int count = 0;
     Money total = 0;
@@ -133,10 +143,27 @@ struct Ledger {
     // counts a sale at its total, the journal's shift totals and the
     // register by what paid it.
     Money prepaid = 0;
+    // The second register's open shift (its sales the additional parts of
+    // split receipts, which the journal keeps apart as its register's), its
+    // drawer, cash-ins and payouts, and its grand total; the split receipts
+    // of every shift. The shift's VAT (prd.vat) is both registers'.
+    LedgerGroup dop, dopVprd;
+    Money dopDrawer = 0, dopGrand = 0, dopPayouts = 0;
+    int dopPayoutCount = 0;
+    std::vector<LedgerSplit> splits;
     Money cashIn = 0, payouts = 0;
     int cashInCount = 0, payoutCount = 0;
     // Every cash-in and payout the register counted is in the shift journal
     // once, its money and its document, a power cut or not.
+    // Those the journal has no document of (a payout over two registers
+    // prints none): the shift and cashier reports count the documents, so
+    // they count these neither.
+    LedgerCount cashInUnlisted, payoutsUnlisted;
+    LedgerCount listedCashIn() const { return {cashInCount - cashInUnlisted.count, cashIn - cashInUnlisted.total}; }
+    LedgerCount listedPayouts() const
+    {
+        return {payoutCount - payoutsUnlisted.count, payouts - payoutsUnlisted.total};
+    }
     LedgerCount cancelled;  // the receipts cancelled, at their totals
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
     // The sales with discounts, and with surcharges, on their lines: each
@@ -195,19 +222,47 @@ struct Ledger {
             g.kinds[i] += outside.kinds[i];
         return g;
     }
+    // The open shift's sales (returns) of both registers, as the
+    // administrator's reports count them.
+    LedgerGroup bothSales() const { return joined(prd, dop); }
+    LedgerGroup bothReturns() const { return joined(vprd, dopVprd); }
+    static LedgerGroup joined(LedgerGroup a, const LedgerGroup &b)
+    {
+        a.count += b.count;
+        a.total += b.total;
+        a.rounding += b.rounding;
+        a.cashRoubles += b.cashRoubles;
+        for (size_t i = 0; i < 4; ++i) {
+            a.kinds[i] += b.kinds[i];
+            a.vat[i] += b.vat[i];
+            a.kindCount[i] += b.kindCount[i];
+        }
+        return a;
+    }
     // Whether the open shift has anything in it: a Z has a shift to close.
-    bool active() const { return prd.count || vprd.count || outside.count || cashInCount || payoutCount; }
+    bool active() const
+    {
+        return prd.count || vprd.count || outside.count || cashInCount || payoutCount || dop.count || dopVprd.count
+               || dopPayoutCount;
+    }
     // What the open shift adds to the grand total at its close.
     Money takings() const { return registered().total - vprd.total; }
     void closeShift()
     {
         zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
+        dopGrand += dop.total - dopVprd.total;
+        dop = LedgerGroup();
+        dopPayouts = 0;
+        dopPayoutCount = 0;
+        dopVprd = LedgerGroup();
         prd = LedgerGroup();
         vprd = LedgerGroup();
         outside = LedgerGroup();
         prepaid = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
+        cashInUnlisted = LedgerCount();
+        payoutsUnlisted = LedgerCount();
         cancelled = LedgerCount();
         stornos = LedgerCount();
         discounts = LedgerCount();

@@ -14,6 +14,9 @@ const std::vector<Goods> &shopGoods()
         {"4600000000055", "500", 199, false, 2},      // matches
         {"4600000000062", "600", 4999999, false, 1},  // a car part at 49,999.99
         {"4600000000079", "700", 999999999, false, 1},  // a machine at the receipt's maximum
+        // section 2
+        {"4600000000086", "800", 8750, false, 1, 2},     // a kettle
+        {"4600000000093", "900", 36000, true, 2, 2},     // sweets by the kilo
     };
     return g;
 }
@@ -35,7 +38,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // settlement by a prepayment, deferred receipts
                                   "prepaid", "deferred", "deferred-cash",
                                   // refunds by the reference number, a card part taken back, a refund after the day close
-                                  "rrn-refund", "storno-card", "term-refund"};
+                                  "rrn-refund", "storno-card", "term-refund",
+                                  // a receipt split over two registers
+                                  "split-sale", "split-refused", "split-return"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -124,6 +129,25 @@ rc::Gen<std::vector<Line>> genLines()
                            [](int n) { return rc::gen::container<std::vector<Line>>(n, genLine()); });
 }
 
+// Lines of a receipt split over two registers: the shop's lines, and one of
+// section 2.
+rc::Gen<std::vector<Line>> genSplitLines()
+{
+    const rc::Gen<Line> second = rc::gen::mapcat(rc::gen::element(7, 8), [](int g) {
+        return rc::gen::build<Line>(rc::gen::set(&Line::goods, rc::gen::just(g)),
+                                    rc::gen::set(&Line::qty, shopGoods()[size_t(g)].weighed ? rc::gen::inRange(1, 3000)
+                                                                                           : rc::gen::inRange(1, 4)),
+                                    rc::gen::set(&Line::byCode, rc::gen::arbitrary<bool>()));
+    });
+    return rc::gen::mapcat(genLines(), [second](std::vector<Line> l) {
+        return rc::gen::map(second, [l](const Line &x) {
+            std::vector<Line> r = l;
+            r.push_back(x);
+            return r;
+        });
+    });
+}
+
 rc::Gen<Step> genKind(Kind k, bool lines)
 {
     return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(k)),
@@ -135,10 +159,17 @@ rc::Gen<Step> genKind(Kind k, bool lines)
                                 rc::gen::set(&Step::b, rc::gen::inRange(0, 100000)));
 }
 
+rc::Gen<Step> genSplit(Kind k)
+{
+    return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(k)), rc::gen::set(&Step::lines, genSplitLines()),
+                                rc::gen::set(&Step::a, rc::gen::inRange(0, 100000)),
+                                rc::gen::set(&Step::b, rc::gen::inRange(0, 100000)));
+}
+
 // A sale of one machine at the receipt's maximum, by barcode or by code.
 rc::Gen<Step> genMachineSale()
 {
-    const int machine = int(shopGoods().size()) - 1;
+    const int machine = 6;
     return rc::gen::mapcat(rc::gen::arbitrary<bool>(), [machine](bool byCode) {
         return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(Kind::Sale)),
                                     rc::gen::set(&Step::lines, rc::gen::just(std::vector<Line>{{machine, 1, byCode}})),
@@ -200,6 +231,9 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::RrnRefund, true)},
         {3, genKind(Kind::StornoCard, true)},
         {2, genKind(Kind::TermRefund, true)},
+        {4, genSplit(Kind::SplitSale)},
+        {3, genSplit(Kind::SplitRefused)},
+        {3, genKind(Kind::SplitReturn, false)},
     });
 }
 

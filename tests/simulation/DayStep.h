@@ -24,6 +24,7 @@ struct Goods {
     long long price;  // kopecks
     bool weighed;
     int vat;  // the tax number of the directory
+    int dept = 1;  // the section; the goods of section 2 go to the second register
 };
 const std::vector<Goods> &shopGoods();
 
@@ -122,6 +123,13 @@ enum class Kind {
                  // the rest paid in cash
     TermRefund,  // the terminal's day closed, then a sale with a card part made before it (chosen by a; the lines
                  // sold by card first when there is none) returned whole and refunded to the card
+    // a receipt split over two registers, the goods of section 2 to the second (on from the first of these steps)
+    SplitSale,     // lines of both sections paid (b % 5) in cash; a part in cash, the rest by card at the bank terminal
+                   // or by kind 3, refused and told, the rest in cash; the whole by card at the terminal, or by kind 3
+    SplitRefused,  // as SplitSale in cash, the second register refusing its part ((b / 2) % 4 the code): told, then
+                   // paid again, or (b odd) the power cut and the part back alone and paid
+    SplitReturn,   // a split sale without a card part (a chooses it) returned whole, the main part by its number, the
+                   // additional part from the receipt viewer
     Count
 };
 
