@@ -111,7 +111,7 @@ int Tellor::koSumSupNalFr()
         return 1;
     }
     pjcc->tovReport();
-    const int t = nastrterm ? nastrterm->itogOkr(pjcc->itog) : pjcc->itog;
+    const int t = nalDue(pjcc->itog);
     if (a < t) {
         outVonError(1, QStringLiteral("Введённая сумма меньше суммы чека."));
         return 1;
