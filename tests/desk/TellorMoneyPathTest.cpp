@@ -748,6 +748,9 @@ TEST_F(TellorMoneyPathTest, ARoundedDeferredCashReceiptPrintsTheTotalItTook)
     };
     // Milk 62.50 and bread 30.00 by the scanner, or the matches at 0.60.
     const Case cases[] = {
+        {"first, 100.00 taken", "первый", "4600000000017 4600000000024", "100 SUPNALFR", 9250, 9200, 10000},
+        {"first, 92.00 taken", "первый", "4600000000017 4600000000024", "92 SUPNALFR", 9250, 9200, 9200},
+        {"second, 100.00 taken", "второй", "4600000000017 4600000000024", "100 SUPNALFR", 9250, 9200, 10000},
         {"under a rouble, 5.00 taken", "первый", "4600000000055", "5 SUPNALFR", 60, 60, 500},
         {"under a rouble, 0.60 taken", "второй", "4600000000055", "0.60 SUPNALFR", 60, 60, 60},
     };
