@@ -1104,6 +1104,9 @@ private:
     // the first variant an amount from the rounded total up to t takes the
     // whole rounding and its change on the rounded total.
     void putNalOkr(int summa, int paid, int t);
+    // The least cash that pays the total under the rounding of totals: a
+    // total that the rounding would take to nothing is due whole.
+    static int nalDue(int summa);
     [[nodiscard]] int payItog(const QString &tag, bool frOsn);
     [[nodiscard]] int nalOstatok(bool frOsn);
     [[nodiscard]] bool hasPsr();

@@ -16,14 +16,6 @@
 
 namespace {
 
-// The least cash that pays the total under the rounding: a total that the
-// rounding would take to nothing is due whole.
-int okr(int summa)
-{
-    const int r = nastrterm ? nastrterm->itogOkr(summa) : summa;
-    return r <= 0 && summa > 0 ? summa : r;
-}
-
 int okrDoRub(int summa)
 {
     return nastrterm ? nastrterm->itogOkrNal(summa) : summa;
@@ -49,6 +41,12 @@ int firstBezNal(JrnCurCh *c, int *summa)
 
 
 } // namespace
+
+int Tellor::nalDue(int summa)
+{
+    const int r = nastrterm ? nastrterm->itogOkr(summa) : summa;
+    return r <= 0 && summa > 0 ? summa : r;
+}
 
 bool Tellor::avtOpl(int kind)
 {
@@ -195,7 +193,7 @@ int Tellor::nalOstatok(bool frOsn)
     if (!avtOpl(1))
         return 0;
     if (pjcc->chekType == 2 && obzVvod()) {
-        wid2EditOtkr(QStringLiteral("ИТОГО"), okr(t), QStringLiteral("ПОЛУЧЕНО"));
+        wid2EditOtkr(QStringLiteral("ИТОГО"), nalDue(t), QStringLiteral("ПОЛУЧЕНО"));
         koPiChek();
         return 0;
     }
@@ -234,7 +232,7 @@ int Tellor::koSumNal()
     pjcc->tovReport();
     int a = vvSumma;
     const int t = pjcc->itog;
-    const int r = okr(t);
+    const int r = nalDue(t);
     const int p = summaOplat();
     SysLoad::logText(QStringLiteral("Tellor::koSumNal: %1 %2 %3 %4").arg(a).arg(t).arg(r).arg(p));
     // the sum paid may not go beyond what the receipt holds
@@ -299,7 +297,7 @@ int Tellor::koSumNalFrOsn()
     pjcc->tovReport();
     const int a = vvSumma;
     const int t = pjcc->itog;
-    if (a < okr(t)) {
+    if (a < nalDue(t)) {
         outError(1, QString(), QStringLiteral("Введённая сумма меньше суммы чека."));
         return 0;
     }
@@ -366,7 +364,7 @@ int Tellor::koNal_1()
         return koItog(QStringLiteral("koNal_1 3:"), false, true);
     }
     if (pjcc->chekType == 2 && obzVvod()) {
-        wid2EditOtkr(QStringLiteral("ИТОГО"), okr(t), QStringLiteral("ПОЛУЧЕНО"));
+        wid2EditOtkr(QStringLiteral("ИТОГО"), nalDue(t), QStringLiteral("ПОЛУЧЕНО"));
         koPiChek();
         return 0;
     }
@@ -449,7 +447,7 @@ int Tellor::koRaschet()
         outError(1, QString(), QStringLiteral("Чек в состоянии расчёта."));
         return 0;
     }
-    wid2EditOtkr(QStringLiteral("ИТОГО"), okr(t), QStringLiteral("ПОЛУЧЕНО"));
+    wid2EditOtkr(QStringLiteral("ИТОГО"), nalDue(t), QStringLiteral("ПОЛУЧЕНО"));
     koPiChek();
     return 0;
 }

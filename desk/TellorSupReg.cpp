@@ -111,7 +111,7 @@ int Tellor::koSumSupNalFr()
         return 1;
     }
     pjcc->tovReport();
-    const int t = nastrterm ? nastrterm->itogOkr(pjcc->itog) : pjcc->itog;
+    const int t = nalDue(pjcc->itog);
     if (a < t) {
         outVonError(1, QStringLiteral("Введённая сумма меньше суммы чека."));
         return 1;
@@ -142,6 +142,16 @@ int Tellor::koSumSupNalFr()
     // back as it was, and a repeat writes its total and cash once.
     const QByteArray before = pjcc->getChek();
     Jrn &j = *jrn;
+    // What the rounding takes off is the receipt's rounding record, as for
+    // a cash sale: it lowers the total the document prints, the journal
+    // keeps and the reports read to the total taken.
+    if (t != pjcc->itog) {
+        const int okr = pjcc->okrDoRubM + pjcc->itog - t;
+        pjccDrop(QStringLiteral("NALOKRRM"));
+        if (okr != 0)
+            chekPut(pjcc, pjcc->creOkrRec(okr));
+        pjcc->tovReport();
+    }
     chekPut(pjcc, j.creSum1Rec(QStringLiteral("ITOG"), t, 0));
     lastOprRec = j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), a - t);
     chekPut(pjcc, lastOprRec);

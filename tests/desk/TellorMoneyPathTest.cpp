@@ -8,6 +8,7 @@
 
 #include "support/FailingFs.h"
 
+#include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
 #include "admin/win/RptList.h"
 #include "journal/FrTypeSmnRpt.h"
@@ -35,6 +36,16 @@ protected:
                           {QStringLiteral("налог"), QStringLiteral("1")}});
         const int len = m.sprav.tovDsr->recLen;
         ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + goodsB.left(len) + goodsC.left(len)));
+    }
+    // Goods under a rouble: matches at 0.60, code 500.
+    QByteArray matchesGoods()
+    {
+        return m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000055")},
+                        {QStringLiteral("код"), QStringLiteral("500")},
+                        {QStringLiteral("название"), QStringLiteral("Спички")},
+                        {QStringLiteral("цена"), QStringLiteral("0.60")},
+                        {QStringLiteral("отдел"), QStringLiteral("1")},
+                        {QStringLiteral("налог"), QStringLiteral("1")}});
     }
     // Cash rounded down to whole roubles, registered in the variant named.
     void rounding(const char *variant)
@@ -126,14 +137,14 @@ protected:
                 nom = TabDsr::intFromRec(&x, j().kiChekNom);
         return nom;
     }
-    // The sums of the payment records of the last receipt in the journal:
-    // cash (received less change) and the kinds 2 to 4.
+    // The sums of the payment records of the last receipt in the journal
+    // (a sale's, a return's or a deferred cash receipt's): cash (received less change) and the kinds 2 to 4.
     QList<qint64> lastPayments()
     {
         QList<qint64> p{0, 0, 0, 0};
         for (QByteArray x : journalRecs()) {
             const QString k = kind(x);
-            if (k == QLatin1String("CHEKNACH"))
+            if (k == QLatin1String("CHEKNACH") || k == QLatin1String("SUPNALNACH"))
                 p = QList<qint64>{0, 0, 0, 0};
             else if (k == QLatin1String("NAL"))
                 p[0] += TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2);
@@ -143,13 +154,14 @@ protected:
         }
         return p;
     }
-    // The records of the last receipt in the journal of a kind, by amount.
+    // The records of the last receipt in the journal of a kind, by amount
+    // (a deferred cash receipt is a receipt of its own).
     QList<qint64> lastOf(const QString &k)
     {
         QList<qint64> r;
         for (QByteArray x : journalRecs()) {
             const QString o = kind(x);
-            if (o == QLatin1String("CHEKNACH"))
+            if (o == QLatin1String("CHEKNACH") || o == QLatin1String("SUPNALNACH"))
                 r.clear();
             else if (o == k)
                 r << TabDsr::int64FromRec(&x, k == QLatin1String("NAL")      ? j().s2Summa
@@ -719,6 +731,71 @@ TEST_F(TellorMoneyPathTest, TheCashRoundingIsOneRecordUnderEitherVariant)
     reconciles();
 }
 
+// A deferred cash receipt under the cash rounding takes the rounded total,
+// and its rounding is the receipt's NALOKRRM record, as a cash sale's is:
+// the printed document, the closing window, the journal and the
+// administrator's total of such receipts read the same total. A receipt
+// under a rouble, which the rounding would take to nothing, is due whole.
+// The register registers none of them.
+TEST_F(TellorMoneyPathTest, ARoundedDeferredCashReceiptPrintsTheTotalItTook)
+{
+    const QByteArray matches = matchesGoods();
+    const int len = m.sprav.tovDsr->recLen;
+    ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + goodsB.left(len) + matches.left(len)));
+    struct Case {
+        const char *name, *variant, *goods, *pay;
+        qint64 lines, due, received;
+    };
+    // Milk 62.50 and bread 30.00 by the scanner, or the matches at 0.60.
+    const Case cases[] = {
+        {"first, 100.00 taken", "первый", "4600000000017 4600000000024", "100 SUPNALFR", 9250, 9200, 10000},
+        {"first, 92.00 taken", "первый", "4600000000017 4600000000024", "92 SUPNALFR", 9250, 9200, 9200},
+        {"second, 100.00 taken", "второй", "4600000000017 4600000000024", "100 SUPNALFR", 9250, 9200, 10000},
+        {"under a rouble, 5.00 taken", "первый", "4600000000055", "5 SUPNALFR", 60, 60, 500},
+        {"under a rouble, 0.60 taken", "второй", "4600000000055", "0.60 SUPNALFR", 60, 60, 60},
+    };
+    const FrSimRegs start = fr.r;
+    qint64 taken = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(rounding(c.variant));
+        QFile::remove(fr.tapePath());
+        for (const QString &code : QString::fromLatin1(c.goods).split(QLatin1Char(' ')))
+            scan(code.toLatin1());
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        desk->pjcc->tovReport();
+        ASSERT_EQ(desk->pjcc->itog, c.lines) << "the lines entered";
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "printed and journalled";
+        ASSERT_EQ(desk->chekType, 20);
+        taken += c.due;
+        const qint64 okr = c.lines - c.due, change = c.received - c.due;
+        EXPECT_EQ(shownWindow(), (QStringLiteral("ИТОГО ") + money(c.due) + QStringLiteral(" / НАЛИЧНЫЕ ")
+                                  + money(c.received) + QStringLiteral(" / СДАЧА ") + money(change))
+                                     .toStdString());
+        expectOnTape({tapeLine(QStringLiteral("ИТОГ"), money(c.due), 16)});
+        if (okr != 0)
+            EXPECT_FALSE(tape().contains(QLatin1Char('=') + money(c.lines) + QLatin1Char('|')))
+                << "the lines' sum as a total:\n" << tape().toStdString();
+        EXPECT_EQ(tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")), okr != 0) << tape().toStdString();
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{c.due});
+        EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), okr ? QList<qint64>{okr} : QList<qint64>{});
+        EXPECT_EQ(lastOf(QStringLiteral("NAL")), QList<qint64>{c.received});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.due, 0, 0, 0}));
+        desk->koCancel(QStringLiteral("test"));
+    }
+    KasAdmRpt adm;
+    ASSERT_TRUE(adm.init());
+    ASSERT_EQ(adm.rptSupNal(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(adm.supNalSum(), taken);
+    EXPECT_EQ(adm.supNalLast(), int(std::size(cases)));
+    EXPECT_EQ(fr.r.lastChek, start.lastChek) << "registered nowhere";
+    EXPECT_EQ(fr.r.sumprd, start.sumprd);
+    EXPECT_EQ(fr.r.sumkasnal, start.sumkasnal);
+    reconciles();
+}
+
 // A receipt paid by a prepayment is not cash-rounded under the first
 // variant: the prepayment covers the total to the kopeck, alone or with a
 // cash part paid exactly, so nothing of it is rounded off and no change or
@@ -759,12 +836,7 @@ TEST_F(TellorMoneyPathTest, APrepaidReceiptIsNotCashRounded)
 // cash part of it does not close it.
 TEST_F(TellorMoneyPathTest, ACashReceiptUnderARoubleIsDueWholeUnderTheFirstVariant)
 {
-    const QByteArray matches = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000055")},
-                                        {QStringLiteral("код"), QStringLiteral("500")},
-                                        {QStringLiteral("название"), QStringLiteral("Спички")},
-                                        {QStringLiteral("цена"), QStringLiteral("0.60")},
-                                        {QStringLiteral("отдел"), QStringLiteral("1")},
-                                        {QStringLiteral("налог"), QStringLiteral("1")}});
+    const QByteArray matches = matchesGoods();
     const int len = m.sprav.tovDsr->recLen;
     ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + matches.left(len)));
     ASSERT_NO_FATAL_FAILURE(rounding("первый"));

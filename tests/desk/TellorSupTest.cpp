@@ -377,6 +377,43 @@ TEST_F(TellorSupTest, DeferredCashReceiptsAreNumberedFromTheJournal)
     EXPECT_EQ(noms, (QList<int>{1, 2}));
 }
 
+// Under the rounding of totals a deferred cash receipt whose print fails
+// comes back as it was, without the rounding; the repeat takes the rounding
+// once, one record that brings the receipt to the total journalled.
+TEST_F(TellorSupTest, ARoundedCashReceiptRetriedAfterAFailedPrintIsRoundedOnce)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 3050)), 0);
+    ASSERT_EQ(desk->pjcc->itgReport(), 0);
+    ASSERT_TRUE(desk->pjcc->toFile());
+    const QByteArray before = desk->pjcc->getChek();
+    pOsn.docRc = 5;
+    desk->vvSumma = 5000;
+    EXPECT_EQ(desk->koSumSupNalFr(), 5);
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    pOsn.docRc = 0;
+    EXPECT_EQ(desk->koSumSupNalFr(), 0) << shown().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(desk->sdachaSumma, 2000);
+    QMap<QString, QList<int>> sums;
+    QByteArray *buf = js.readJrn(ParaZI(0, 0));
+    ASSERT_NE(buf, nullptr);
+    int pos = 0, err = 0;
+    for (QByteArray r = js.nextRec(buf, &pos, &err); !r.isEmpty(); r = js.nextRec(buf, &pos, &err)) {
+        const QString k = j().getStrKop(j().getOper(&r));
+        if (k == QLatin1String("ITOG") || k == QLatin1String("NALOKRRM"))
+            sums[k] << intOf(r, j().s1Summa);
+        else if (k == QLatin1String("NAL"))
+            sums[k] << intOf(r, j().s2Summa) - intOf(r, j().s2Summa2);
+    }
+    delete buf;
+    EXPECT_EQ(sums.value(QStringLiteral("NALOKRRM")), QList<int>{50});
+    EXPECT_EQ(sums.value(QStringLiteral("ITOG")), QList<int>{3000});
+    EXPECT_EQ(sums.value(QStringLiteral("NAL")), QList<int>{3000});
+}
+
 TEST_F(TellorSupTest, AFailedSplitCashReceiptComesBackWhole)
 {
     QList<int> dopOtd{2};
