@@ -273,12 +273,12 @@ QString DayDesk::deferredCash(const Step &s)
         return QStringLiteral("the deferred cash receipt is still open");
     const QString what = QStringLiteral("the deferred cash receipt");
     same(&faults, what + QStringLiteral(": the register's receipts"), fr.r.lastChek, lastChek);
-    // The print takes its total from the lines: under the rounding of
-    // totals it is not the amount due, and is not set against it.
+    // The print's total is the amount due, what the rounding of totals
+    // takes off its rounding line.
     const QRegularExpression printed(
-        QStringLiteral("\\|ИТОГ +=%1\\|").arg(QRegularExpression::escape(Ledger::money(total))));
-    if (due == total && !tape().contains(printed))
-        faults << what + QStringLiteral(": the tape has no total %1").arg(Ledger::money(total));
+        QStringLiteral("\\|ИТОГ +=%1\\|").arg(QRegularExpression::escape(Ledger::money(due))));
+    if (!tape().contains(printed))
+        faults << what + QStringLiteral(": the tape has no total %1").arg(Ledger::money(due));
     same(&faults, what + QStringLiteral(": the journal's deferred cash receipts"), count(), before + 1);
     // The last deferred cash receipt of the journal: its number, total and
     // cash.
