@@ -991,6 +991,11 @@ public:
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);
+    // The receipt's card operation reversed at the terminal before the
+    // receipt is cancelled; krtText takes the line a sale's unreversed
+    // payment adds. false: a return whose refund to the card stands, told,
+    // is not cancelled.
+    [[nodiscard]] bool otmChekKrt(bool emergency, QString *krtText);
     // A card payment made through the bank terminal is in the receipt and the
     // terminal can still reverse it.
     bool flOplKrt = false;
