@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 #include "common/TypeErrText.h"
 #include "discount/ActionRekv.h"
@@ -937,6 +938,10 @@ public:
     // The terminal approved another amount than summa: cancelled there, the
     // cashier told; 2.
     [[nodiscard]] int otherAmount(int summa, int approved, const QString &title);
+    // A refund by the reference number the terminal made for another amount
+    // than asked: 1, the return stays open (its card part paid when less was
+    // refunded). pay records a card part and keeps the receipt on the disk.
+    [[nodiscard]] int refundOtherAmount(int kind, int summa, bool main, const std::function<bool(int)> &pay);
     // The receipt's slips and reference numbers of a card operation that
     // the terminal cancelled are marked cancelled.
     void markCardOprCancelled();
