@@ -287,6 +287,86 @@ TEST_F(TellorVzvKrtTest, AReturnWithAReferenceNumberIsRefundedByIt)
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
 }
 
+// FIXED: a return refunded by its reference number for another amount than
+// asked was taken for a refused payment: the desk asked the terminal to
+// cancel it, the cancellation found nothing, and the return could be
+// cancelled while the money was on the buyer's card.
+TEST_F(TellorVzvKrtTest, AReturnRefundedByNumberForAnotherAmountStands)
+{
+    struct Case {
+        const char *name;
+        int paid;     // what the terminal answered it refunded; 0: not read
+        int part;     // the card part of the return afterwards
+        const char *told;
+        int asked = 50000;  // less than the return: a mixed payment, the card part first
+    };
+    const Case cases[] = {
+        {"less refunded", 20000, 20000,
+         "Терминал выполнил возврат на карту на сумму 200.00 вместо 500.00.\nОстаток возврата 300.00 выплатите другой "
+         "оплатой."},
+        {"less refunded of a card part", 10000, 10000,
+         "Терминал выполнил возврат на карту на сумму 100.00 вместо 200.00.\nОстаток возврата 400.00 выплатите другой "
+         "оплатой.",
+         20000},
+        {"more refunded", 60000, 0,
+         "Терминал выполнил возврат на карту на сумму 600.00 вместо 500.00.\nПроверьте сумму возврата на терминале. "
+         "Отмена чека невозможна: возврат на карту выполнен."},
+        {"amount not read", 0, 0,
+         "Терминал выполнил возврат на карту не на сумму 500.00: сумма возврата не прочитана.\nПроверьте сумму "
+         "возврата на терминале. Отмена чека невозможна: возврат на карту выполнен."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        prn.reset();
+        newDesk();
+        pp.calls.clear();
+        pp.vzvRc = 3;
+        pp.vzvPaid = c.paid;
+        ASSERT_NE(desk->begPrdChek(1), 0);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 50000)), 0);
+        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
+        desk->vvSumma = c.asked;
+        EXPECT_EQ(c.asked < 50000 ? desk->koSumBezNal(2) : desk->koBezNal(2), 1);
+        const QStringList refunded{QStringLiteral("vzvRrn 1 %1 987654321098 0").arg(c.asked), "oplTerm"};
+        EXPECT_EQ(pp.calls, refunded) << "no cancellation asked";
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.told));
+        EXPECT_EQ(prn.itogCalls, 0);
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->opl2, c.part);
+        EXPECT_EQ(texts(QStringLiteral("BANKCHEK")).size(), 1);
+        // The card is not refunded a second time, and the return is not cancelled.
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koBezNal(2), 1);
+        EXPECT_EQ(pp.calls, refunded);
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koOtmChek(false), 0);
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Возврат на карту выполнен терминалом и не отменён. Отмена чека "
+                                                    "невозможна: завершите возврат."));
+        EXPECT_EQ(pp.calls, refunded);
+        EXPECT_FALSE(journal().contains(QStringLiteral("OTMKON")));
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        if (!c.part)
+            continue;
+        // The rest paid out in cash registers the return for its whole amount.
+        prn.viplOk = true;  // the register holds the cash to pay out
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koHandle(QStringLiteral("NAL")), 0);
+        EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+        QList<qint64> opl2, nal;
+        for (QByteArray x : journalRecs()) {
+            const QString kind = m.model.getStrKop(m.model.getOper(&x));
+            if (kind == QLatin1String("OPL2"))
+                opl2 << TabDsr::int64FromRec(&x, m.model.s1Summa);
+            if (kind == QLatin1String("NAL"))
+                nal << TabDsr::int64FromRec(&x, m.model.s2Summa);
+        }
+        EXPECT_EQ(opl2, QList<qint64>{c.part});
+        EXPECT_EQ(nal, QList<qint64>{50000 - c.part});
+    }
+}
+
 // An SBP component that answers what the test sets and leaves its bank slip.
 class ScriptSbp : public SbpAvt
 {
