@@ -14,7 +14,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 
 #include "common/TypeErrText.h"
 #include "discount/ActionRekv.h"
@@ -940,10 +939,6 @@ public:
     // The terminal approved another amount than summa: cancelled there, the
     // cashier told; 2.
     [[nodiscard]] int otherAmount(int summa, int approved, const QString &title);
-    // A refund by the reference number the terminal made for another amount
-    // than asked: 1, the return stays open (its card part paid when less was
-    // refunded). pay records a card part and keeps the receipt on the disk.
-    [[nodiscard]] int refundOtherAmount(int kind, int summa, bool main, const std::function<bool(int)> &pay);
     // The receipt's slips and reference numbers of a card operation that
     // the terminal cancelled are marked cancelled.
     void markCardOprCancelled();
@@ -998,11 +993,6 @@ public:
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);
-    // The receipt's card operation reversed at the terminal before the
-    // receipt is cancelled; krtText takes the line a sale's unreversed
-    // payment adds. false: a return whose refund to the card stands, told,
-    // is not cancelled.
-    [[nodiscard]] bool otmChekKrt(bool emergency, QString *krtText);
     // A card payment made through the bank terminal is in the receipt and the
     // terminal can still reverse it.
     bool flOplKrt = false;

@@ -426,8 +426,8 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     const QByteArray before = pjcc->getChek();
     // The payment record goes to the disk with the receipt: false when the
     // disk did not take it (the cashier is told).
-    const auto pay = [this, kind, &title](int amount) {
-        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), amount, 0));
+    const auto pay = [this, kind, summa, &title]() {
+        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
         pjcc->tovReport();
         outPoditog();
         return saveChek(title);
@@ -443,7 +443,7 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
             return 1;
         }
         // No card was charged: a payment the disk did not take is taken back.
-        if (!pay(summa)) {
+        if (!pay()) {
             chekReplace(pjcc, before, true);
             outPoditog();
             return 1;
@@ -452,14 +452,6 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     }
     if (!curPpOk) {
         outError(1, QStringLiteral("Регистрация чека."), curPpErr);
-        return 1;
-    }
-    // A return refunded by its reference number: a refund the terminal made
-    // stands in the receipt and is never asked for a second time.
-    const QString rrn = vzvGetRrnOtm();
-    const bool byNumber = pjcc->chekType == 3 && !rrn.isEmpty();
-    if (byNumber && isOprKreKrt()) {
-        outError(1, title, QStringLiteral("Возврат на карту по номеру ссылки уже выполнен терминалом."));
         return 1;
     }
     if (dplPok) {
@@ -473,8 +465,9 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     flItogBusy = true;
     kasRegim = 10;
     isSpravMod = false;
+    const QString rrn = vzvGetRrnOtm();
     int rc;
-    if (byNumber)
+    if (pjcc->chekType == 3 && !rrn.isEmpty())
         rc = curPp->vzvRrn(pjcc, main, summa, rrn, false, parentWid);
     else
         rc = curPp->opl(summa, pjcc, main, parentWid);
@@ -487,15 +480,13 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         flOprKreKrt = true;
         oprKreKrtNach = pjcc->getRec(0);
     }
-    if (rc == 3 && byNumber)
-        return refundOtherAmount(kind, summa, main, pay);
     if (rc == 0 && curPp->sumOper != 0 && curPp->sumOper != summa)
         return otherAmount(summa, curPp->sumOper, title);
     if (rc == 0) {
         // The payment is in the file before the slip prints. The card is
         // charged: a payment the disk did not take stays in the receipt,
         // whose registration then waits for the disk.
-        if (!pay(summa))
+        if (!pay())
             SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: оплата по карте %1 не сохранена на диске").arg(summa));
         curBankChek(kind, main);
         return 0;
@@ -506,45 +497,6 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
     saveChekOrTell(title);
     return 2;
-}
-
-int Tellor::refundOtherAmount(int kind, int summa, bool main, const std::function<bool(int)> &pay)
-{
-    // The terminal refunded by the reference number another amount than
-    // asked: the money is on the buyer's card, and a refund by number has no
-    // cancellation. Less than asked, the card part of the return takes what
-    // was refunded and the rest is paid out otherwise; more, or an amount
-    // not read, cannot be the card part: the cashier is told, and the
-    // return, whose refund stands, is not cancelled.
-    const QString title = QStringLiteral("Оплата по кредитной карте.");
-    const int paid = curPp->sumOper;
-    const bool part = paid > 0 && paid < summa;
-    const QString what = paid > 0 && paid != summa
-                             ? QStringLiteral("Терминал выполнил возврат на карту на сумму %1 вместо %2.")
-                                   .arg(moneyText(paid), moneyText(summa))
-                             : QStringLiteral("Терминал выполнил возврат на карту не на сумму %1: сумма возврата не прочитана.")
-                                   .arg(moneyText(summa));
-    SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: %1 %2").arg(what, curPp->getLastMsg()));
-    chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(what)));
-    if (!part) {
-        koStrItogIfNoOpl();
-        outError(1, title,
-                 what + QStringLiteral("\nПроверьте сумму возврата на терминале. Отмена чека невозможна: возврат на "
-                                       "карту выполнен."));
-        saveChekOrTell(title);
-        return 1;
-    }
-    // The card part is in the file before the slip prints; the refund is
-    // made, so a part the disk did not take stays in the receipt.
-    if (!pay(paid))
-        SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: возврат на карту %1 не сохранён на диске").arg(paid));
-    curBankChek(kind, main);
-    vzvNdoOtkr();
-    pjcc->tovReport();
-    outError(1, title,
-             what + QStringLiteral("\nОстаток возврата %1 выплатите другой оплатой.")
-                        .arg(moneyText(pjcc->itog - summaOplat())));
-    return 1;
 }
 
 int Tellor::otherAmount(int summa, int approved, const QString &title)

@@ -174,9 +174,13 @@ int Tellor::koOtmChek(bool avar)
         return 0;
     keyLock = true;
     QString krtText;
-    if (!otmChekKrt(avar, &krtText)) {
-        keyLock = false;
-        return 0;
+    // The terminal's payment is in the receipt also when the desk's flag is
+    // gone (a receipt brought back after a restart): it is reversed as well.
+    if (flOplKrt || isOprKreKrt()) {
+        if (otmLastOprKreKrt(true, avar))
+            flOplKrt = false;
+        else
+            krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
     }
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
     if (kasSverkaOper(tip, QString::fromUtf8(kOtmChek)) != 0) {
@@ -244,31 +248,6 @@ int Tellor::koOtmChek(bool avar)
     return 0;
 }
 
-bool Tellor::otmChekKrt(bool emergency, QString *krtText)
-{
-    // The terminal's payment is in the receipt also when the desk's flag is
-    // gone (a receipt brought back after a restart): it is reversed as well.
-    if (!flOplKrt && !isOprKreKrt())
-        return true;
-    pjcc->tovReport();
-    // A return's refund went to the buyer's card: cancelled, the return
-    // would leave that money in neither the register nor the journal. A
-    // refund by the reference number has no cancellation at the terminal.
-    const bool refund = pjcc->chekType == 3;
-    if (!(refund && isOprKreKrt() && !vzvGetRrnOtm().isEmpty()) && otmLastOprKreKrt(true, emergency)) {
-        flOplKrt = false;
-        return true;
-    }
-    if (refund) {
-        outError(1, QString::fromUtf8(kOtmChek),
-                 QStringLiteral("Возврат на карту выполнен терминалом и не отменён. Отмена чека невозможна: "
-                                "завершите возврат."));
-        return false;
-    }
-    *krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
-    return true;
-}
-
 void Tellor::otmChekReport(const QString &krtText, const QString &egaisText)
 {
     QString text = QStringLiteral("Чек отменён");
@@ -290,9 +269,12 @@ void Tellor::otmChek()
 {
     keyLock = true;
     QString krtText;
-    if (!otmChekKrt(true, &krtText)) {
-        keyLock = false;
-        return;
+    if (flOplKrt || isOprKreKrt()) {
+        pjcc->tovReport();
+        if (otmLastOprKreKrt(true, true))
+            flOplKrt = false;
+        else
+            krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
     }
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
     if (otmChekNoReg(3))

@@ -207,63 +207,6 @@ TEST_F(TellorOtmTest, ACardPaymentOfAReceiptBroughtBackIsReversed)
     }
 }
 
-// FIXED: cancelling a return whose refund to the card the terminal did not
-// reverse cancelled the return and told the cashier to give the payment
-// back by its reference number: a second refund to the card, while the
-// first was in neither the register nor the journal.
-TEST_F(TellorOtmTest, AReturnWhoseRefundStandsIsNotCancelled)
-{
-    const QString refused = QStringLiteral(
-        "Отмена чека. / Возврат на карту выполнен терминалом и не отменён. Отмена чека невозможна: завершите возврат.");
-    const struct {
-        const char *name;
-        bool registration;  // the registration began
-        bool emergency;
-        bool byNumber;      // refunded by the reference number: never asked to reverse
-    } cases[] = {
-        {"before the registration", false, false, false},
-        {"registration begun", true, false, false},
-        {"emergency cancel", true, true, false},
-        {"refunded by number", false, false, true},
-        {"refunded by number, registration begun", true, false, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        newDesk();
-        osn.reset();
-        lastFrStat = osn.st;
-        open({tov(kettle, 4000, 100000)}, 1);
-        ASSERT_EQ(desk->pjcc->chekType, 3);
-        ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 60000, 0)), 0);
-        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("слип"))), 0);
-        if (c.byNumber) {
-            ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("123456789012"))), 0);
-        }
-        desk->flOplKrt = true;
-        kd->krtOk = c.byNumber;
-        if (c.registration)
-            atRegister();
-        const QByteArray before = desk->pjcc->getChek();
-        const int cancelled = journalRecs(QStringLiteral("OTMNACH")).size();
-        ASSERT_EQ(c.emergency ? desk->koOtmChek(true) : desk->koHandle(QStringLiteral("OTMCHEK")), 0);
-        EXPECT_EQ(kd->krtCalls, c.byNumber ? 0 : 1);
-        EXPECT_EQ(err(), refused);
-        EXPECT_EQ(desk->lastErrCode, 1);
-        EXPECT_EQ(desk->pjcc->getChek(), before) << "the return stays to be finished";
-        EXPECT_EQ(journalRecs(QStringLiteral("OTMNACH")).size(), cancelled);
-        EXPECT_EQ(osn.otmenaCalls, 0);
-        if (c.byNumber)
-            continue;
-        // Reversed at the terminal, the return is cancelled.
-        kd->krtOk = true;
-        desk->lastErrCode = 0;
-        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
-        EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Чек отменён"));
-        EXPECT_EQ(journalRecs(QStringLiteral("OTMNACH")).size(), cancelled + 1);
-        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
-    }
-}
-
 TEST_F(TellorOtmTest, ARegisterThatCannotCancel)
 {
     open({tov(goodsA, 1000, 6250)});
