@@ -280,6 +280,14 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
             lastMsg(2, QStringLiteral("%1. Транзакция отклонена - %2").arg(t, hostResp));
             return refusal();
         }
+        // The code the message's end cut short (or an approval flag cut short
+        // with no code before it) was not read: the terminal may have charged
+        // the card, so the result is unknown, as on a time-out, and the
+        // marker stays for the cancellation.
+        if (cutShort(anResp) || (cutShort(anApprove) && anResp.value.isEmpty())) {
+            lastMsg(1, QStringLiteral("%1. Код ответа терминала не прочитан: ответ обрезан.").arg(t));
+            return 6;
+        }
         if (resp == QLatin1String("FE")) {
             lastMsg(2, QStringLiteral("%1. Нет одного из обязательных тегов").arg(t));
             return refusal();

@@ -348,6 +348,48 @@ TEST_F(SberFix, AnItemCutShortByTheMessagesEndIsNotTakenAsRead)
     }
 }
 
+// FIXED: a response code the message's end cut short was judged as an
+// unknown code, a refusal: the marker of a payment the terminal may have
+// made was deleted, and no cancellation came before the next operation.
+TEST_F(SberFix, AResponseCodeCutShortLeavesTheResultUnknown)
+{
+    struct Case {
+        const char *name;
+        QByteArray tail;   // the last item of the answer, as on the wire
+    };
+    const Case cases[] = {
+        {"code cut in its value", QByteArray::fromHex("9b02") + "0"},
+        {"code cut before its value", QByteArray::fromHex("9b02")},
+        {"approval flag cut before its value", QByteArray::fromHex("a101")},
+    };
+    ASSERT_TRUE(start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray tail = c.tail;
+        peer.answer([tail](const QByteArray &r) {
+            return sberFrame(sberAnswer(r, sberItem("a0", win1251(QStringLiteral("ОДОБРЕНО")))).mid(4) + tail);
+        });
+        ASSERT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 6) << pp.getLastMsg().toStdString();
+        EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Пинпад. Продажа. Код ответа терминала не прочитан")))
+            << pp.getLastMsg().toStdString();
+        EXPECT_TRUE(pp.getLastMsg().contains(
+            QStringLiteral("Результат операции на терминале неизвестен. Если она прошла, её отменят перед следующей")))
+            << pp.getLastMsg().toStdString();
+        ASSERT_EQ(files(QStringLiteral("dat")).size(), 1) << "the marker stays for the cancellation";
+        // The next payment cancels the operation first, for its amount.
+        peer.requests.clear();
+        peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+        peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+        ASSERT_EQ(pp.opl(100, rcpt(2), true, nullptr), 0) << pp.getLastMsg().toStdString();
+        ASSERT_EQ(peer.requests.size(), 2);
+        EXPECT_EQ(msgId(peer.requests.at(0)), QByteArray("VOI"));
+        EXPECT_EQ(sberVal(peer.requests.at(0), "04"), QByteArray("58999"));
+        EXPECT_EQ(msgId(peer.requests.at(1)), QByteArray("PUR"));
+        pp.oplTerm();
+        EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+    }
+}
+
 TEST_F(SberFix, Reports)
 {
     pp.ppName = QStringLiteral("Доп. пинпад");
