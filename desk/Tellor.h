@@ -993,6 +993,10 @@ public:
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);
+    // The line a cancellation adds for a card operation the terminal did not
+    // reverse: a sale's payment to refund by its number, a return's refund
+    // that stays on the card.
+    QString krtNotReversedText();
     // A card payment made through the bank terminal is in the receipt and the
     // terminal can still reverse it.
     bool flOplKrt = false;

@@ -180,7 +180,7 @@ int Tellor::koOtmChek(bool avar)
         if (otmLastOprKreKrt(true, avar))
             flOplKrt = false;
         else
-            krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
+            krtText = krtNotReversedText();
     }
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
     if (kasSverkaOper(tip, QString::fromUtf8(kOtmChek)) != 0) {
@@ -248,6 +248,16 @@ int Tellor::koOtmChek(bool avar)
     return 0;
 }
 
+QString Tellor::krtNotReversedText()
+{
+    // A return's refund went to the buyer's card and stays there: refunding
+    // the card again by its number would pay the buyer twice.
+    if (pjcc->chekType == 3)
+        return QStringLiteral("Возврат на карту %1 не отменён: деньги остались на карте покупателя. Сверьте с терминалом")
+            .arg(money(pjcc->opl2));
+    return QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
+}
+
 void Tellor::otmChekReport(const QString &krtText, const QString &egaisText)
 {
     QString text = QStringLiteral("Чек отменён");
@@ -274,7 +284,7 @@ void Tellor::otmChek()
         if (otmLastOprKreKrt(true, true))
             flOplKrt = false;
         else
-            krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
+            krtText = krtNotReversedText();
     }
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
     if (otmChekNoReg(3))

@@ -124,13 +124,20 @@ TEST_F(TellorOtmTest, ANumberThatCannotBeStoredCancelsNothing)
 TEST_F(TellorOtmTest, ACardPaymentNotReversedIsAnError)
 {
     const QString line = QStringLiteral("Оплата по карте 600.00 не отменена. Необходимо вернуть оплату по RRN");
+    // A return's refund stays on the buyer's card: refunded again by its
+    // number, the buyer would be paid twice.
+    const QString refundLine =
+        QStringLiteral("Возврат на карту 600.00 не отменён: деньги остались на карте покупателя. Сверьте с терминалом");
     const struct {
         bool registration;  // the registration began
         bool krtOk;
         bool egaisFails;
         int code;
         const char *text;
+        bool back = false;  // a return refunded to the card
     } cases[] = {
+        {false, false, false, 1, "Чек отменён\r\n%1", true},
+        {true, false, false, 1, "Чек отменён\r\n%1", true},
         {false, true, false, 0, "Чек отменён"},
         {false, false, false, 1, "Чек отменён\r\n%1"},
         {true, true, false, 0, "Чек отменён"},
@@ -143,7 +150,12 @@ TEST_F(TellorOtmTest, ACardPaymentNotReversedIsAnError)
         newDesk();
         osn.reset();
         lastFrStat = osn.st;
-        open({tov(kettle, 4000, 100000)});
+        if (c.back) {
+            open({tov(kettle, 4000, 100000)}, 1);
+            ASSERT_EQ(desk->pjcc->chekType, 3);
+        } else {
+            open({tov(kettle, 4000, 100000)});
+        }
         ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 60000, 0)), 0);
         desk->flOplKrt = true;
         kd->krtOk = c.krtOk;
@@ -153,7 +165,7 @@ TEST_F(TellorOtmTest, ACardPaymentNotReversedIsAnError)
         ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         EXPECT_EQ(kd->krtCalls, 1);
         EXPECT_EQ(desk->lastErrCode, c.code);
-        EXPECT_EQ(err().toStdString(), (QStringLiteral("Отмена чека. / ") + QString::fromUtf8(c.text).arg(line)).toStdString());
+        EXPECT_EQ(err().toStdString(), (QStringLiteral("Отмена чека. / ") + QString::fromUtf8(c.text).arg(c.back ? refundLine : line)).toStdString());
         // The cancellation goes on whatever the terminal and EGAIS answer.
         EXPECT_EQ(desk->chekStat, 0);
         EXPECT_EQ(osn.otmenaCalls, c.registration ? 1 : 0);
