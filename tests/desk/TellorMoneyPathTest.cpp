@@ -775,9 +775,10 @@ TEST_F(TellorMoneyPathTest, ARoundedDeferredCashReceiptPrintsTheTotalItTook)
                                   + money(c.received) + QStringLiteral(" / СДАЧА ") + money(change))
                                      .toStdString());
         expectOnTape({tapeLine(QStringLiteral("ИТОГ"), money(c.due), 16)});
-        if (okr != 0)
+        if (okr != 0) {
             EXPECT_FALSE(tape().contains(QLatin1Char('=') + money(c.lines) + QLatin1Char('|')))
                 << "the lines' sum as a total:\n" << tape().toStdString();
+        }
         EXPECT_EQ(tape().contains(QStringLiteral("ОКРУГЛЕНИЕ")), okr != 0) << tape().toStdString();
         EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{c.due});
         EXPECT_EQ(lastOf(QStringLiteral("NALOKRRM")), okr ? QList<qint64>{okr} : QList<qint64>{});

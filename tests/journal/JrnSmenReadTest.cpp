@@ -184,8 +184,9 @@ TEST_F(JrnRead, AClosedShiftsReceiptIsLookedUpOnItsRegister)
     for (const Case &c : {Case{5, true, 0, 0}, Case{5, false, 0, 1}, Case{7, false, 0, 1}, Case{7, true, 1, -1}}) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.nom).arg(c.main).toStdString());
         ASSERT_EQ(js.getChek(file, c.nom, 2, c.main), c.rc);
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(js.rdChekFr, c.fr);
+        }
     }
 }
 
