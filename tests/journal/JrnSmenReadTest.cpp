@@ -169,6 +169,41 @@ TEST_F(JrnRead, ReceiptByNumber)
     EXPECT_EQ(js.getChek(QStringLiteral("../dat/01000002.jrn"), 3, -1, true), 2);
 }
 
+// Two receipts whose receipt and document numbers cross: the number typed
+// finds the same receipt in the open shift and in a closed one, by the
+// document number when the terminal numbers receipts so.
+TEST_F(JrnRead, AClosedShiftIsLookedUpByTheNumberingTheOpenShiftUses)
+{
+    const auto withFd = [this](int nom, int fd, int cash) {
+        QByteArray r = rcpt(nom, 2, cash, 0);
+        r.insert(r.size() - m.model.recLen,
+                 j().creFDREKV(QStringLiteral("FDREKV"), fd, QDate(2026, 12, 16), QTime(10, 0, 0),
+                               QStringLiteral("9999078900001234"), 1));
+        return r;
+    };
+    const QByteArray third = withFd(3, 8, 300), eighth = withFd(8, 3, 800);
+    const QByteArray shift = third + eighth;
+    journal(shift);
+    journal(shift, QStringLiteral("01000002.jrn"));
+    struct Case
+    {
+        const char *numbering;
+        int typed, nom;
+    };
+    for (const Case c : {Case{"номер ФД", 8, 3}, Case{"номер ФД", 3, 8}, Case{"номер ФР", 8, 8},
+                         Case{"номер ФР", 3, 3}}) {
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QString::fromUtf8(c.numbering)));
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(c.numbering)).arg(c.typed).arg(closed).toStdString());
+            const int rc = closed ? js.getChek(QStringLiteral("01000002.jrn"), c.typed, 2, true)
+                                  : js.getChek(c.typed, 2, true);
+            ASSERT_EQ(rc, 0);
+            EXPECT_EQ(js.rdChekNom, c.nom);
+            EXPECT_EQ(js.work()->getChek(), c.nom == 3 ? third : eighth);
+        }
+    }
+}
+
 // A closed shift's journal of two registers, each numbering its own
 // receipts: the number is looked up among the receipts of the register
 // asked, as in the open shift's journal.
