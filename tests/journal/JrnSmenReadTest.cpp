@@ -687,6 +687,34 @@ TEST_F(JrnRead, ACreditReceiptCountsAtWhatWasPaid)
     }
 }
 
+// A return or a purchase closed against a prepayment or an advance counts
+// at the money it took, as the registers count it: nothing beside a whole
+// prepayment, the cash beside a part of one, the whole of an advance paid.
+TEST_F(JrnRead, AReturnOrPurchaseAgainstAPrepaymentCountsAtWhatWasPaid)
+{
+    struct Case
+    {
+        int type, method, cash;
+    };
+    const Case cases[] = {{3, 1, 0}, {3, 2, 1500}, {3, 3, 4000}, {4, 1, 0},    {4, 2, 1500},
+                          {4, 3, 4000}, {5, 1, 0}, {5, 2, 1500}, {5, 3, 4000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 method %2").arg(c.type).arg(c.method).toStdString());
+        const int total = 4000;
+        QByteArray r = kas("CHEKNACH", c.type, 1) + tov(goodsA, 1000, total) + s1("ITOG", total)
+                       + j().crePsr(QStringLiteral("PSROPL"), c.method, c.method == 3 ? total : total - c.cash);
+        if (c.cash)
+            r += j().creSum2Rec(QStringLiteral("NAL"), c.cash, QString(), 0);
+        ASSERT_NO_FATAL_FAILURE(journal(r + kas("CHEKKON", c.type, 1)));
+        const FrTypeSmenaItogi t = js.getSmenaItogi(c.type, true);
+        ASSERT_EQ(t.rc, 0);
+        EXPECT_EQ(t.count, 1);
+        EXPECT_EQ(t.total, c.cash);
+        EXPECT_EQ(t.sums[0], c.cash);
+        EXPECT_EQ(t.counts[0], c.cash > 0 ? 1 : 0);
+    }
+}
+
 // A journal that grew since its totals were read is walked on from where
 // the last walk stopped: cut at every record and then whole, the totals of
 // both registers are those of a walk from the start, also where the cut
