@@ -187,15 +187,18 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             if (countP4 && p4 > 0)
                 ++g.cntOpl4;
         };
-        // A receipt passed on credit takes no money: the registers count it
-        // among their receipts at what was paid, and so do these totals.
-        const bool credit = w->psrKind == 6;
+        // A receipt passed on credit takes no money, and one closed against a
+        // prepayment or an advance takes only what was paid beside it: the
+        // registers count such a receipt among their receipts at what was
+        // paid, and so do these totals, for a return or a purchase as for a
+        // sale.
+        const bool atPaid = w->psrKind == 6 || (w->psrKind >= 1 && w->psrKind <= 3);
         const int paid = cash + p2 + p3 + p4;
         switch (w->chekType) {
         case 2:
             if (w->psrKind == 1)
                 ++t.prd.cnt;
-            else if (w->psrKind == 2 || w->psrKind == 3 || credit)
+            else if (atPaid)
                 add(t.prd, paid, true, true, false);
             else
                 add(t.prd, w->itog, true, true, true);
@@ -205,13 +208,13 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             }
             break;
         case 3:
-            add(t.vprd, credit ? paid : w->itog, true, false, !credit);
+            add(t.vprd, atPaid ? paid : w->itog, true, false, !atPaid);
             break;
         case 4:
-            add(t.pkp, credit ? paid : w->itog, false, false, !credit);
+            add(t.pkp, atPaid ? paid : w->itog, false, false, !atPaid);
             break;
         case 5:
-            add(t.vpkp, credit ? paid : w->itog, true, true, !credit);
+            add(t.vpkp, atPaid ? paid : w->itog, true, true, !atPaid);
             break;
         default:
             break;

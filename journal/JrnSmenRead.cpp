@@ -33,6 +33,13 @@ bool isSafeKk(const QString &kk)
     return kk.isEmpty() || isBareName(kk);
 }
 
+// The terminal numbers its receipts by the fiscal document: a receipt that
+// has one is looked up by it, in the open shift and in a closed one alike.
+bool numbersByFd()
+{
+    return nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == JrnSmen::tr("номер ФД");
+}
+
 int recLenOf()
 {
     return jrn ? jrn->recLen : 0;
@@ -460,8 +467,7 @@ int JrnSmen::getChek(int number, int type, bool main)
     setRdZi(ParaZI());
     if (!openRd())
         return 2;
-    const bool byFd = nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == tr("номер ФД");
-    const int rc = getChekOn(number, type, main ? 0 : 1, byFd);
+    const int rc = getChekOn(number, type, main ? 0 : 1, numbersByFd());
     closeRd();
     return rc;
 }
@@ -482,7 +488,7 @@ int JrnSmen::getChek(const QString &file, int number, int type, bool main)
     if (openRd()) {
         // A sale and a purchase may carry the same number: the type tells;
         // so may the two registers' receipts: the register asked tells.
-        rc = getChekOn(number, type, main ? 0 : 1, false);
+        rc = getChekOn(number, type, main ? 0 : 1, numbersByFd());
         closeRd();
     }
     rd = saved;

@@ -169,6 +169,41 @@ TEST_F(JrnRead, ReceiptByNumber)
     EXPECT_EQ(js.getChek(QStringLiteral("../dat/01000002.jrn"), 3, -1, true), 2);
 }
 
+// Two receipts whose receipt and document numbers cross: the number typed
+// finds the same receipt in the open shift and in a closed one, by the
+// document number when the terminal numbers receipts so.
+TEST_F(JrnRead, AClosedShiftIsLookedUpByTheNumberingTheOpenShiftUses)
+{
+    const auto withFd = [this](int nom, int fd, int cash) {
+        QByteArray r = rcpt(nom, 2, cash, 0);
+        r.insert(r.size() - m.model.recLen,
+                 j().creFDREKV(QStringLiteral("FDREKV"), fd, QDate(2026, 12, 16), QTime(10, 0, 0),
+                               QStringLiteral("9999078900001234"), 1));
+        return r;
+    };
+    const QByteArray third = withFd(3, 8, 300), eighth = withFd(8, 3, 800);
+    const QByteArray shift = third + eighth;
+    journal(shift);
+    journal(shift, QStringLiteral("01000002.jrn"));
+    struct Case
+    {
+        const char *numbering;
+        int typed, nom;
+    };
+    for (const Case c : {Case{"номер ФД", 8, 3}, Case{"номер ФД", 3, 8}, Case{"номер ФР", 8, 8},
+                         Case{"номер ФР", 3, 3}}) {
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QString::fromUtf8(c.numbering)));
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(c.numbering)).arg(c.typed).arg(closed).toStdString());
+            const int rc = closed ? js.getChek(QStringLiteral("01000002.jrn"), c.typed, 2, true)
+                                  : js.getChek(c.typed, 2, true);
+            ASSERT_EQ(rc, 0);
+            EXPECT_EQ(js.rdChekNom, c.nom);
+            EXPECT_EQ(js.work()->getChek(), c.nom == 3 ? third : eighth);
+        }
+    }
+}
+
 // A closed shift's journal of two registers, each numbering its own
 // receipts: the number is looked up among the receipts of the register
 // asked, as in the open shift's journal.
@@ -649,6 +684,34 @@ TEST_F(JrnRead, ACreditReceiptCountsAtWhatWasPaid)
         EXPECT_EQ(t.count, c.count) << c.kind;
         EXPECT_EQ(t.total, c.total) << c.kind;
         EXPECT_EQ(t.sums[0] + t.sums[1] + t.sums[2] + t.sums[3], c.total) << c.kind;
+    }
+}
+
+// A return or a purchase closed against a prepayment or an advance counts
+// at the money it took, as the registers count it: nothing beside a whole
+// prepayment, the cash beside a part of one, the whole of an advance paid.
+TEST_F(JrnRead, AReturnOrPurchaseAgainstAPrepaymentCountsAtWhatWasPaid)
+{
+    struct Case
+    {
+        int type, method, cash;
+    };
+    const Case cases[] = {{3, 1, 0}, {3, 2, 1500}, {3, 3, 4000}, {4, 1, 0},    {4, 2, 1500},
+                          {4, 3, 4000}, {5, 1, 0}, {5, 2, 1500}, {5, 3, 4000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 method %2").arg(c.type).arg(c.method).toStdString());
+        const int total = 4000;
+        QByteArray r = kas("CHEKNACH", c.type, 1) + tov(goodsA, 1000, total) + s1("ITOG", total)
+                       + j().crePsr(QStringLiteral("PSROPL"), c.method, c.method == 3 ? total : total - c.cash);
+        if (c.cash)
+            r += j().creSum2Rec(QStringLiteral("NAL"), c.cash, QString(), 0);
+        ASSERT_NO_FATAL_FAILURE(journal(r + kas("CHEKKON", c.type, 1)));
+        const FrTypeSmenaItogi t = js.getSmenaItogi(c.type, true);
+        ASSERT_EQ(t.rc, 0);
+        EXPECT_EQ(t.count, 1);
+        EXPECT_EQ(t.total, c.cash);
+        EXPECT_EQ(t.sums[0], c.cash);
+        EXPECT_EQ(t.counts[0], c.cash > 0 ? 1 : 0);
     }
 }
 
