@@ -29,7 +29,7 @@
 
 namespace {
 
-QString moneyText(int kop)
+QString moneyText(qint64 kop)
 {
     return TabDsr::int64ToStr(kop, 4, QString()).trimmed();
 }
@@ -420,6 +420,8 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         return 1;
     }
     const bool main = mode == 1;
+    if (!vzvNalHeld(summa, main))
+        return 1;
     setCurPp(main);
     readKreKrtOpt(kind, pjcc->chekType);
     const QString title = QStringLiteral("Оплата по кредитной карте.");
@@ -497,6 +499,31 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
     saveChekOrTell(title);
     return 2;
+}
+
+bool Tellor::vzvNalHeld(int summa, bool main)
+{
+    // A return's cash part is paid out of the drawer when the return is
+    // registered, after its card is refunded: a drawer short of it would
+    // leave the refund made and the return unregistered. The register is
+    // asked what it asks at the close, before the terminal is.
+    if (pjcc->chekType != 3 && pjcc->chekType != 4)
+        return true;
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    const int nal = pjcc->itog - (summaOplat() - pjcc->nal) - summa;
+    if (nal <= 0 || !reg)
+        return true;
+    const int rc = reg->testVipl(nal);
+    if (rc == 0)
+        return true;
+    long long held = 0;
+    if (reg->getNal(&held) == 0 && held < nal)
+        outError(1, QStringLiteral("Оплата по кредитной карте."),
+                 QStringLiteral("В кассе %1, для возврата наличными нужно %2. Верните больше на карту или отмените чек.")
+                     .arg(moneyText(held), moneyText(nal)));
+    else
+        outFrError(rc, main);
+    return false;
 }
 
 int Tellor::otherAmount(int summa, int approved, const QString &title)
