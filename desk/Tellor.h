@@ -1341,9 +1341,11 @@ public:
     [[nodiscard]] bool vzvKrtRrn(const QString &prompt);
     [[nodiscard]] bool vzvPrompt(const QString &caption);
     [[nodiscard]] int koVzvKrt();
-    // A refund the terminal made for another amount than asked (its result
-    // 3): the amount the receipt then holds.
-    int vzvOtherAmount(int asked);
+    // A refund by the reference number that terminal pp made for another
+    // amount than asked (its result 3): the receipt's opr record takes the
+    // amount refunded when it is read and at most most, the cashier told;
+    // the amount the record then holds.
+    int vzvOtherAmount(Pinpad *pp, int asked, int most, const QString &opr);
     [[nodiscard]] int vzvVvodRrn();
     QString vzvGetRrnOtm();
     int vzvSumma = 0;

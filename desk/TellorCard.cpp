@@ -428,11 +428,14 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     const QByteArray before = pjcc->getChek();
     // The payment record goes to the disk with the receipt: false when the
     // disk did not take it (the cashier is told).
-    const auto pay = [this, kind, summa, &title]() {
-        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+    const auto keep = [this, &title]() {
         pjcc->tovReport();
         outPoditog();
         return saveChek(title);
+    };
+    const auto pay = [this, kind, summa, &keep]() {
+        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        return keep();
     };
     if (!curPp) {
         const QString side = main ? QStringLiteral("осн. ФР") : QStringLiteral("доп. ФР");
@@ -468,8 +471,11 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     kasRegim = 10;
     isSpravMod = false;
     const QString rrn = vzvGetRrnOtm();
+    const bool byNumber = pjcc->chekType == 3 && !rrn.isEmpty();
+    // What the return has left to pay before this part.
+    const int left = pjcc->itog - summaOplat();
     int rc;
-    if (pjcc->chekType == 3 && !rrn.isEmpty())
+    if (byNumber)
         rc = curPp->vzvRrn(pjcc, main, summa, rrn, false, parentWid);
     else
         rc = curPp->opl(summa, pjcc, main, parentWid);
@@ -481,6 +487,21 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         *flag = true;
         flOprKreKrt = true;
         oprKreKrtNach = pjcc->getRec(0);
+    }
+    if (rc == 3 && byNumber) {
+        // A refund by the reference number made for another amount has no
+        // cancellation: the card part takes what was refunded (in the file
+        // before the slip prints, kept in the receipt if the disk refuses
+        // it), and a rest is paid as any other rest of a return.
+        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        const int made = vzvOtherAmount(curPp, summa, left, oplOpr(kind));
+        if (!keep())
+            SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: возврат на карту %1 не сохранён на диске").arg(made));
+        curBankChek(kind, main);
+        if (made == summa)
+            return 0;
+        vzvNdoOtkr();
+        return 1;
     }
     if (rc == 0 && curPp->sumOper != 0 && curPp->sumOper != summa)
         return otherAmount(summa, curPp->sumOper, title);
