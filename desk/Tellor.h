@@ -1348,6 +1348,10 @@ public:
     int vzvOtherAmount(Pinpad *pp, int asked, int most, const QString &opr);
     [[nodiscard]] int vzvVvodRrn();
     QString vzvGetRrnOtm();
+    // The open return holds a refund to the card by its reference number
+    // that the terminal made: neither its storno nor the receipt's cancel
+    // can take it back.
+    [[nodiscard]] bool vzvRrnMade();
     int vzvSumma = 0;
     QString vzvRrnText;
 

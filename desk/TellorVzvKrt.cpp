@@ -263,3 +263,11 @@ QString Tellor::vzvGetRrnOtm()
     QByteArray rec = pjcc->getRec(n);
     return TabDsr::stringFromRec(&rec, jrn->txtText, QString()).trimmed();
 }
+
+bool Tellor::vzvRrnMade()
+{
+    // The terminal refunded the return by the reference number of its sale:
+    // such a refund has no cancellation at the terminal, whose emergency
+    // cancel would find nothing of it to take back.
+    return !vzvGetRrnOtm().isEmpty() && isOprKreKrt();
+}

@@ -377,6 +377,66 @@ TEST_F(TellorVzvKrtTest, AReturnRefundedByNumberForAnotherAmountKeepsWhatWasRefu
     }
 }
 
+// FIXED: the storno of a return's card part refunded by its reference
+// number, and the cancel of such a return, asked the terminal to cancel a
+// refund it has no cancellation for; a terminal answering that it found
+// nothing to cancel had the part struck out, or the return cancelled as
+// done, while the money was on the buyer's card. Neither asks the terminal
+// now: the storno is refused, the cancel says the refund stands. A card
+// part refunded without the number is cancelled at the terminal as before.
+TEST_F(TellorVzvKrtTest, ARefundByNumberIsNotTakenBackAtTheTerminal)
+{
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber ? "refunded by number" : "refunded by card");
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        prn.reset();
+        prn.viplOk = true;  // the drawer holds the cash part
+        newDesk();
+        pp.calls.clear();
+        pp.vzvRc = 0;
+        pp.otmOk = true;  // a cancel that finds nothing answers done
+        ASSERT_NE(desk->begPrdChek(1), 0);
+        ASSERT_EQ(desk->pjcc->chekType, 3);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 50000)), 0);
+        if (byNumber) {
+            ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
+        }
+        desk->vvSumma = 20000;
+        ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+        const QStringList refunded{byNumber ? QStringLiteral("vzvRrn 1 20000 987654321098 0")
+                                            : QStringLiteral("opl 20000 1"),
+                                   "oplTerm"};
+        ASSERT_EQ(pp.calls, refunded);
+        const int n = desk->pjcc->findRecKop(j().getKop(QStringLiteral("OPL2")));
+        ASSERT_GE(n, 0);
+        desk->lastErrCode = 0;
+        ASSERT_EQ(desk->koStrLastOpr(n), 0);
+        desk->pjcc->tovReport();
+        if (!byNumber) {
+            EXPECT_EQ(pp.calls, (refunded + QStringList{"avarOtm 1 1", "oplTerm"}));
+            EXPECT_EQ(desk->pjcc->opl2, 0) << "struck out, cancelled at the terminal";
+            EXPECT_TRUE(texts(QStringLiteral("BANKCHEK")).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(pp.calls, refunded) << "the terminal is not asked";
+        EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Сторно текущей позиции."));
+        EXPECT_EQ(desk->lastErrText,
+                  QStringLiteral("Возврат на карту по номеру ссылки выполнен терминалом и не отменяется"));
+        EXPECT_EQ(desk->pjcc->opl2, 20000) << "the card part stands";
+        EXPECT_EQ(texts(QStringLiteral("BANKCHEK")).size(), 1);
+        // Cancelled, the return says the refund stays on the card.
+        desk->lastErrCode = 0;
+        ASSERT_EQ(desk->koOtmChek(false), 0);
+        EXPECT_EQ(pp.calls, refunded);
+        EXPECT_EQ(desk->lastErrCode, 1);
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек отменён\r\nВозврат на карту 200.00 не отменён: деньги остались на "
+                                                    "карте покупателя. Сверьте с терминалом"));
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_FALSE(journal().contains(QStringLiteral("BANKOTM")));
+    }
+}
+
 // An SBP component that answers what the test sets and leaves its bank slip.
 class ScriptSbp : public SbpAvt
 {
