@@ -40,6 +40,24 @@ protected:
         feeder.stop();
         z7test::CardDeskTest::TearDown();
     }
+    // A new desk over an empty journal with a return of 500.00 open, the
+    // drawer holding its cash part, carrying the sale's reference number
+    // when byNumber.
+    void freshReturn(bool byNumber)
+    {
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        prn.reset();
+        prn.viplOk = true;
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        pp.calls.clear();
+        ASSERT_NE(desk->begPrdChek(1), 0);
+        ASSERT_EQ(desk->pjcc->chekType, 3);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 50000)), 0);
+        if (byNumber) {
+            ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
+        }
+    }
     // Key sequences typed into the desk's prompts one after another.
     QStringList script;
     QTimer feeder;
@@ -316,18 +334,9 @@ TEST_F(TellorVzvKrtTest, AReturnRefundedByNumberForAnotherAmountKeepsWhatWasRefu
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char *f : {"pkm.jrn", "curchek.jrn"})
-            QFile::remove(dat(QString::fromLatin1(f)));
-        prn.reset();
-        prn.viplOk = true;  // the drawer holds the cash part
-        newDesk();
-        pp.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(freshReturn(true));
         pp.vzvRc = 3;
         pp.vzvPaid = c.paid;
-        ASSERT_NE(desk->begPrdChek(1), 0);
-        ASSERT_EQ(desk->pjcc->chekType, 3);
-        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 50000)), 0);
-        ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
         desk->vvSumma = c.asked;
         const int rc = c.asked < 50000 ? desk->koSumBezNal(2) : desk->koBezNal(2);
         const QStringList refunded{QStringLiteral("vzvRrn 1 %1 987654321098 0").arg(c.asked), "oplTerm"};
@@ -388,20 +397,9 @@ TEST_F(TellorVzvKrtTest, ARefundByNumberIsNotTakenBackAtTheTerminal)
 {
     for (const bool byNumber : {true, false}) {
         SCOPED_TRACE(byNumber ? "refunded by number" : "refunded by card");
-        for (const char *f : {"pkm.jrn", "curchek.jrn"})
-            QFile::remove(dat(QString::fromLatin1(f)));
-        prn.reset();
-        prn.viplOk = true;  // the drawer holds the cash part
-        newDesk();
-        pp.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(freshReturn(byNumber));
         pp.vzvRc = 0;
         pp.otmOk = true;  // a cancel that finds nothing answers done
-        ASSERT_NE(desk->begPrdChek(1), 0);
-        ASSERT_EQ(desk->pjcc->chekType, 3);
-        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 50000)), 0);
-        if (byNumber) {
-            ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
-        }
         desk->vvSumma = 20000;
         ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
         const QStringList refunded{byNumber ? QStringLiteral("vzvRrn 1 20000 987654321098 0")
