@@ -1300,6 +1300,9 @@ public:
     [[nodiscard]] int beznalStart(int kind);
     [[nodiscard]] int oplOtmKreKrt(int kind, int summa);
     [[nodiscard]] int oplKreKrt(int kind, int summa, bool *flag);
+    // A return paid summa by a non-cash kind leaves a cash part the drawer
+    // of its register holds; false, the cashier told, when it does not.
+    [[nodiscard]] bool vzvNalHeld(int summa, bool main);
     void setCurPp(bool main);
     // The kind is the SBP payment for the open receipt's kind.
     [[nodiscard]] bool isSbpKind(int kind);
@@ -1338,11 +1341,17 @@ public:
     [[nodiscard]] bool vzvKrtRrn(const QString &prompt);
     [[nodiscard]] bool vzvPrompt(const QString &caption);
     [[nodiscard]] int koVzvKrt();
-    // A refund the terminal made for another amount than asked (its result
-    // 3): the amount the receipt then holds.
-    int vzvOtherAmount(int asked);
+    // A refund by the reference number that terminal pp made for another
+    // amount than asked (its result 3): the receipt's opr record takes the
+    // amount refunded when it is read and at most most, the cashier told;
+    // the amount the record then holds.
+    int vzvOtherAmount(Pinpad *pp, int asked, int most, const QString &opr);
     [[nodiscard]] int vzvVvodRrn();
     QString vzvGetRrnOtm();
+    // The open return holds a refund to the card by its reference number
+    // that the terminal made: neither its storno nor the receipt's cancel
+    // can take it back.
+    [[nodiscard]] bool vzvRrnMade();
     int vzvSumma = 0;
     QString vzvRrnText;
 

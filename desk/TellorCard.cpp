@@ -29,7 +29,7 @@
 
 namespace {
 
-QString moneyText(int kop)
+QString moneyText(qint64 kop)
 {
     return TabDsr::int64ToStr(kop, 4, QString()).trimmed();
 }
@@ -420,17 +420,22 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         return 1;
     }
     const bool main = mode == 1;
+    if (!vzvNalHeld(summa, main))
+        return 1;
     setCurPp(main);
     readKreKrtOpt(kind, pjcc->chekType);
     const QString title = QStringLiteral("Оплата по кредитной карте.");
     const QByteArray before = pjcc->getChek();
     // The payment record goes to the disk with the receipt: false when the
     // disk did not take it (the cashier is told).
-    const auto pay = [this, kind, summa, &title]() {
-        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+    const auto keep = [this, &title]() {
         pjcc->tovReport();
         outPoditog();
         return saveChek(title);
+    };
+    const auto pay = [this, kind, summa, &keep]() {
+        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        return keep();
     };
     if (!curPp) {
         const QString side = main ? QStringLiteral("осн. ФР") : QStringLiteral("доп. ФР");
@@ -466,8 +471,11 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     kasRegim = 10;
     isSpravMod = false;
     const QString rrn = vzvGetRrnOtm();
+    const bool byNumber = pjcc->chekType == 3 && !rrn.isEmpty();
+    // What the return has left to pay before this part.
+    const int left = pjcc->itog - summaOplat();
     int rc;
-    if (pjcc->chekType == 3 && !rrn.isEmpty())
+    if (byNumber)
         rc = curPp->vzvRrn(pjcc, main, summa, rrn, false, parentWid);
     else
         rc = curPp->opl(summa, pjcc, main, parentWid);
@@ -479,6 +487,21 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         *flag = true;
         flOprKreKrt = true;
         oprKreKrtNach = pjcc->getRec(0);
+    }
+    if (rc == 3 && byNumber) {
+        // A refund by the reference number made for another amount has no
+        // cancellation: the card part takes what was refunded (in the file
+        // before the slip prints, kept in the receipt if the disk refuses
+        // it), and a rest is paid as any other rest of a return.
+        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        const int made = vzvOtherAmount(curPp, summa, left, oplOpr(kind));
+        if (!keep())
+            SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: возврат на карту %1 не сохранён на диске").arg(made));
+        curBankChek(kind, main);
+        if (made == summa)
+            return 0;
+        vzvNdoOtkr();
+        return 1;
     }
     if (rc == 0 && curPp->sumOper != 0 && curPp->sumOper != summa)
         return otherAmount(summa, curPp->sumOper, title);
@@ -497,6 +520,31 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
     saveChekOrTell(title);
     return 2;
+}
+
+bool Tellor::vzvNalHeld(int summa, bool main)
+{
+    // A return's cash part is paid out of the drawer when the return is
+    // registered, after its card is refunded: a drawer short of it would
+    // leave the refund made and the return unregistered. The register is
+    // asked what it asks at the close, before the terminal is.
+    if (pjcc->chekType != 3 && pjcc->chekType != 4)
+        return true;
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    const int nal = pjcc->itog - (summaOplat() - pjcc->nal) - summa;
+    if (nal <= 0 || !reg)
+        return true;
+    const int rc = reg->testVipl(nal);
+    if (rc == 0)
+        return true;
+    long long held = 0;
+    if (reg->getNal(&held) == 0 && held < nal)
+        outError(1, QStringLiteral("Оплата по кредитной карте."),
+                 QStringLiteral("В кассе %1, для возврата наличными нужно %2. Верните больше на карту или отмените чек.")
+                     .arg(moneyText(held), moneyText(nal)));
+    else
+        outFrError(rc, main);
+    return false;
 }
 
 int Tellor::otherAmount(int summa, int approved, const QString &title)

@@ -177,7 +177,7 @@ int Tellor::koOtmChek(bool avar)
     // The terminal's payment is in the receipt also when the desk's flag is
     // gone (a receipt brought back after a restart): it is reversed as well.
     if (flOplKrt || isOprKreKrt()) {
-        if (otmLastOprKreKrt(true, avar))
+        if (!vzvRrnMade() && otmLastOprKreKrt(true, avar))
             flOplKrt = false;
         else
             krtText = krtNotReversedText();
@@ -281,7 +281,7 @@ void Tellor::otmChek()
     QString krtText;
     if (flOplKrt || isOprKreKrt()) {
         pjcc->tovReport();
-        if (otmLastOprKreKrt(true, true))
+        if (!vzvRrnMade() && otmLastOprKreKrt(true, true))
             flOplKrt = false;
         else
             krtText = krtNotReversedText();

@@ -174,6 +174,11 @@ int Tellor::koStrLastOprProc(int n)
             return 0;
     }
     if (op == j.kopOPL2) {
+        if (vzvRrnMade()) {
+            outError(1, QString::fromUtf8(kStrTek),
+                     QStringLiteral("Возврат на карту по номеру ссылки выполнен терминалом и не отменяется"));
+            return 0;
+        }
         if (!avtOper(storno, stornoUp))
             return 0;
         // A payment the terminal made is reversed there, flagged or found in

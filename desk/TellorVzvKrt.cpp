@@ -17,6 +17,8 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
 namespace {
 
 const char kVzvTitle[] = "Возврат денег на карту";
@@ -157,7 +159,8 @@ int Tellor::koVzvKrt()
     } else {
         rc = pinpad->vzvRrn(pjcc, true, summa, rrn, true, nullptr);
         if (rc == 3) {
-            summa = vzvOtherAmount(summa);
+            // Refunded whatever the amount: the receipt has no goods to hold it to.
+            summa = vzvOtherAmount(pinpad, summa, std::numeric_limits<int>::max(), QStringLiteral("OPL2"));
             rc = 0;
         } else if (rc != 0) {
             const QString msg = pinpad->getLastMsg();
@@ -196,23 +199,24 @@ int Tellor::koVzvKrt()
     return 0;
 }
 
-int Tellor::vzvOtherAmount(int asked)
+int Tellor::vzvOtherAmount(Pinpad *pp, int asked, int most, const QString &opr)
 {
     // The terminal refunded another amount than asked: the money has moved,
     // so the refund is no refusal. The receipt takes the amount the terminal
-    // answered, when it could be read, and the cashier is told.
-    const int paid = pinpad->sumOper;
+    // answered, when it could be read and the receipt can hold it, and the
+    // cashier is told.
+    const int paid = pp->sumOper;
     const auto money = [](int kop) { return TabDsr::int64ToStr(kop, 4, QString()).trimmed(); };
-    const int at = pjcc->findRecKop(jrn->getKop(QStringLiteral("OPL2")));
+    const int at = pjcc->findRecKop(jrn->getKop(opr));
     bool replaced = false;
-    if (paid > 0 && paid != asked && at >= 0)
-        pjcc->replRec(at, jrn->creSum1Rec(QStringLiteral("OPL2"), paid, 0), &replaced);
+    if (paid > 0 && paid != asked && paid <= most && at >= 0)
+        pjcc->replRec(at, jrn->creSum1Rec(opr, paid, 0), &replaced);
     const QString what =
         replaced ? QStringLiteral("Терминал выполнил возврат на сумму %1 вместо %2. Чек записан на сумму возврата.")
                        .arg(money(paid), money(asked))
                  : QStringLiteral("Терминал выполнил возврат не на сумму %1. Проверьте сумму возврата на терминале.")
                        .arg(money(asked));
-    SysLoad::logErrT(QStringLiteral("Tellor::koVzvKrt: %1 %2").arg(what, pinpad->getLastMsg()));
+    SysLoad::logErrT(QStringLiteral("Tellor::vzvOtherAmount: %1 %2").arg(what, pp->getLastMsg()));
     outError(1, QStringLiteral("Возврат на кредитную карту."), what);
     return replaced ? paid : asked;
 }
@@ -258,4 +262,12 @@ QString Tellor::vzvGetRrnOtm()
         return QString();
     QByteArray rec = pjcc->getRec(n);
     return TabDsr::stringFromRec(&rec, jrn->txtText, QString()).trimmed();
+}
+
+bool Tellor::vzvRrnMade()
+{
+    // The terminal refunded the return by the reference number of its sale:
+    // such a refund has no cancellation at the terminal, whose emergency
+    // cancel would find nothing of it to take back.
+    return !vzvGetRrnOtm().isEmpty() && isOprKreKrt();
 }

@@ -1,6 +1,8 @@
 // The demo's case on the software register: no bank terminal, none
-// required, "OPL2" registers the receipt with payment kind 2. With the bank
-// terminal simulator: a payment approved for another amount is no payment.
+// required, "OPL2" registers the receipt with payment kind 2. A return's
+// card refund waits for a drawer that holds the cash part left. With the
+// bank terminal simulator: a payment approved for another amount is no
+// payment.
 
 #include "SimCardDeskTest.h"
 
@@ -27,6 +29,87 @@ TEST_F(TellorCardSimTest, OplTwoWithoutATerminalRegistersKindTwo)
     EXPECT_FALSE(k.contains(QStringLiteral("NAL")));
     EXPECT_EQ(k.count(QStringLiteral("CHEKKON")), 1);
     EXPECT_FALSE(sim.lines.isEmpty()) << "the receipt printed";
+}
+
+// FIXED: a return's card was refunded with the drawer short of the cash
+// part left; the register then refused the return, which stayed open with
+// the money gone to the card. The terminal is not asked until the drawer
+// holds the rest; paid otherwise, the return registers to the kopeck.
+TEST_F(TellorCardSimTest, AReturnsCardIsRefundedOnlyWithTheCashPartInTheDrawer)
+{
+    const char *shortText = "В кассе 300.00, для возврата наличными нужно 400.00. Верните больше на карту или отмените чек.";
+    struct Case {
+        const char *name;
+        qint64 drawer;
+        int cashFirst;    // the cash part entered before the card
+        int card;         // 0: "OPL2" pays the rest, else "SUMOPL2" of it
+        const char *told; // "" the card refunded
+        int cardAfter;    // the card part when refused, the whole rest then refunded
+    };
+    const Case cases[] = {
+        {"a mixed return, the drawer short", 30000, 0, 60000, shortText, 100000},
+        {"the cash part entered first, the drawer short", 30000, 40000, 0, shortText, 100000},
+        {"the drawer holds the cash part", 40000, 0, 60000, "", 0},
+        {"the whole return to the card", 0, 0, 100000, "", 0},
+    };
+    const auto journalled = [this]() {
+        qint64 s = 0;
+        for (QByteArray x : journalRecs())
+            if (m.model.getStrKop(m.model.getOper(&x)) == QLatin1String("OPL2"))
+                s += TabDsr::int64FromRec(&x, m.model.s1Summa);
+        return s;
+    };
+    pinpad = &pp;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        newDesk();
+        const qint64 opl2Before = journalled();
+        pp.calls.clear();
+        sim.r.sumkasnal = c.drawer;
+        ASSERT_NE(desk->begPrdChek(1), 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->pjcc->chekType, 3);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 100000)), 0);
+        desk->putItog(-1);
+        if (c.cashFirst) {
+            ASSERT_NO_FATAL_FAILURE(cash(c.cashFirst));
+        }
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        desk->vvSumma = c.card;
+        const FrSimRegs before = sim.r;
+        const int rc = c.card && c.card < 100000 ? desk->koSumBezNal(2) : desk->koBezNal(2);
+        const int refund = c.card ? c.card : 100000 - c.cashFirst;
+        if (*c.told) {
+            EXPECT_EQ(rc, 1);
+            EXPECT_EQ(desk->lastErrText.toStdString(), c.told);
+            EXPECT_TRUE(pp.calls.isEmpty()) << pp.calls.join('|').toStdString();
+            ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the return stays open";
+            desk->pjcc->tovReport();
+            EXPECT_EQ(desk->pjcc->opl2, 0);
+            // Paid otherwise: the whole rest to the card.
+            if (c.cashFirst) {
+                const int nal = desk->pjcc->findRecKop(j().getKop(QStringLiteral("NAL")));
+                ASSERT_GE(nal, 0);
+                ASSERT_FALSE(desk->pjcc->remRec(nal).isEmpty());
+            }
+            desk->koCancel(QStringLiteral("test"));
+            desk->lastErrCode = 0;
+            EXPECT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
+            EXPECT_EQ(pp.calls, (QStringList{QStringLiteral("opl %1 1").arg(c.cardAfter), "oplTerm"}));
+        } else {
+            EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+            EXPECT_EQ(pp.calls, (QStringList{QStringLiteral("opl %1 1").arg(refund), "oplTerm"}));
+            if (desk->pjcc->getRecCount() > 0) {
+                EXPECT_EQ(rc, 0);
+                EXPECT_EQ(desk->koHandle(QStringLiteral("NAL")), 0) << desk->lastErrText.toStdString();
+            }
+        }
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered: " << desk->lastErrText.toStdString();
+        const int card = *c.told ? c.cardAfter : refund;
+        EXPECT_EQ(before.sumkasnal - sim.r.sumkasnal, 100000 - card) << "the cash part left the drawer";
+        EXPECT_GE(sim.r.sumkasnal, 0);
+        EXPECT_EQ(journalled() - opl2Before, card);
+    }
 }
 
 // The software register with the bank terminal simulator, whose pinpad the

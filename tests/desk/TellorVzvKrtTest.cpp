@@ -40,6 +40,24 @@ protected:
         feeder.stop();
         z7test::CardDeskTest::TearDown();
     }
+    // A new desk over an empty journal with a return of 500.00 open, the
+    // drawer holding its cash part, carrying the sale's reference number
+    // when byNumber.
+    void freshReturn(bool byNumber)
+    {
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        prn.reset();
+        prn.viplOk = true;
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        pp.calls.clear();
+        ASSERT_NE(desk->begPrdChek(1), 0);
+        ASSERT_EQ(desk->pjcc->chekType, 3);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 50000)), 0);
+        if (byNumber) {
+            ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
+        }
+    }
     // Key sequences typed into the desk's prompts one after another.
     QStringList script;
     QTimer feeder;
@@ -285,6 +303,136 @@ TEST_F(TellorVzvKrtTest, AReturnWithAReferenceNumberIsRefundedByIt)
     ASSERT_EQ(desk->koBezNal(2), 0);
     EXPECT_EQ(pp.calls, (QStringList{"vzvRrn 1 50000 987654321098 0", "oplTerm"}));
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+}
+
+// FIXED: a return refunded by its reference number for another amount than
+// asked was taken for a refused payment: the desk asked the terminal to
+// cancel it, the cancel found nothing to cancel, the slips were marked
+// cancelled and the return was left unpaid while the money was on the
+// buyer's card. The card part now takes what was refunded, a rest is paid
+// as a rest, and the terminal is not asked to cancel.
+TEST_F(TellorVzvKrtTest, AReturnRefundedByNumberForAnotherAmountKeepsWhatWasRefunded)
+{
+    struct Case {
+        const char *name;
+        int asked;    // less than the return's 500.00: a mixed payment, the card part first
+        int paid;     // what the terminal answered it refunded; 0: not read
+        int part;     // the card part journalled
+        const char *told;
+    };
+    const Case cases[] = {
+        {"less refunded", 50000, 20000, 20000,
+         "Терминал выполнил возврат на сумму 200.00 вместо 500.00. Чек записан на сумму возврата."},
+        {"less refunded of a card part", 20000, 10000, 10000,
+         "Терминал выполнил возврат на сумму 100.00 вместо 200.00. Чек записан на сумму возврата."},
+        {"more refunded of a card part, within the return", 20000, 40000, 40000,
+         "Терминал выполнил возврат на сумму 400.00 вместо 200.00. Чек записан на сумму возврата."},
+        {"more refunded than the return", 50000, 60000, 50000,
+         "Терминал выполнил возврат не на сумму 500.00. Проверьте сумму возврата на терминале."},
+        {"amount not read", 50000, 0, 50000,
+         "Терминал выполнил возврат не на сумму 500.00. Проверьте сумму возврата на терминале."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(freshReturn(true));
+        pp.vzvRc = 3;
+        pp.vzvPaid = c.paid;
+        desk->vvSumma = c.asked;
+        const int rc = c.asked < 50000 ? desk->koSumBezNal(2) : desk->koBezNal(2);
+        const QStringList refunded{QStringLiteral("vzvRrn 1 %1 987654321098 0").arg(c.asked), "oplTerm"};
+        EXPECT_EQ(pp.calls, refunded) << "no cancellation asked";
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.told)) << desk->lastErrText.toStdString();
+        QList<qint64> opl2, nal;
+        const auto journalled = [&]() {
+            opl2.clear();
+            nal.clear();
+            for (QByteArray x : journalRecs()) {
+                const QString kind = m.model.getStrKop(m.model.getOper(&x));
+                if (kind == QLatin1String("OPL2"))
+                    opl2 << TabDsr::int64FromRec(&x, m.model.s1Summa);
+                if (kind == QLatin1String("NAL"))
+                    nal << TabDsr::int64FromRec(&x, m.model.s2Summa);
+            }
+        };
+        if (c.part == 50000) {
+            // Nothing left: the return registers with the card part asked.
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+            journalled();
+            EXPECT_EQ(opl2, QList<qint64>{50000});
+            EXPECT_TRUE(nal.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(prn.itogCalls, 0);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the return waits for its rest";
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->opl2, c.part);
+        EXPECT_EQ(texts(QStringLiteral("BANKCHEK")).size(), 1) << "the slip stands";
+        EXPECT_TRUE(texts(QStringLiteral("BANKOTM")).isEmpty());
+        // The card is not refunded a second time; the rest in cash registers
+        // the return for its whole amount.
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koBezNal(2), 1);
+        EXPECT_EQ(pp.calls, refunded);
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koHandle(QStringLiteral("NAL")), 0);
+        EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+        journalled();
+        EXPECT_EQ(opl2, QList<qint64>{c.part});
+        EXPECT_EQ(nal, QList<qint64>{50000 - c.part});
+    }
+}
+
+// FIXED: the storno of a return's card part refunded by its reference
+// number, and the cancel of such a return, asked the terminal to cancel a
+// refund it has no cancellation for; a terminal answering that it found
+// nothing to cancel had the part struck out, or the return cancelled as
+// done, while the money was on the buyer's card. Neither asks the terminal
+// now: the storno is refused, the cancel says the refund stands. A card
+// part refunded without the number is cancelled at the terminal as before.
+TEST_F(TellorVzvKrtTest, ARefundByNumberIsNotTakenBackAtTheTerminal)
+{
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber ? "refunded by number" : "refunded by card");
+        ASSERT_NO_FATAL_FAILURE(freshReturn(byNumber));
+        pp.vzvRc = 0;
+        pp.otmOk = true;  // a cancel that finds nothing answers done
+        desk->vvSumma = 20000;
+        ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+        const QStringList refunded{byNumber ? QStringLiteral("vzvRrn 1 20000 987654321098 0")
+                                            : QStringLiteral("opl 20000 1"),
+                                   "oplTerm"};
+        ASSERT_EQ(pp.calls, refunded);
+        const int n = desk->pjcc->findRecKop(j().getKop(QStringLiteral("OPL2")));
+        ASSERT_GE(n, 0);
+        desk->lastErrCode = 0;
+        ASSERT_EQ(desk->koStrLastOpr(n), 0);
+        desk->pjcc->tovReport();
+        if (!byNumber) {
+            EXPECT_EQ(pp.calls, (refunded + QStringList{"avarOtm 1 1", "oplTerm"}));
+            EXPECT_EQ(desk->pjcc->opl2, 0) << "struck out, cancelled at the terminal";
+            EXPECT_TRUE(texts(QStringLiteral("BANKCHEK")).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(pp.calls, refunded) << "the terminal is not asked";
+        EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Сторно текущей позиции."));
+        EXPECT_EQ(desk->lastErrText,
+                  QStringLiteral("Возврат на карту по номеру ссылки выполнен терминалом и не отменяется"));
+        EXPECT_EQ(desk->pjcc->opl2, 20000) << "the card part stands";
+        EXPECT_EQ(texts(QStringLiteral("BANKCHEK")).size(), 1);
+        // Cancelled, the return says the refund stays on the card.
+        desk->lastErrCode = 0;
+        ASSERT_EQ(desk->koOtmChek(false), 0);
+        EXPECT_EQ(pp.calls, refunded);
+        EXPECT_EQ(desk->lastErrCode, 1);
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек отменён\r\nВозврат на карту 200.00 не отменён: деньги остались на "
+                                                    "карте покупателя. Сверьте с терминалом"));
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_FALSE(journal().contains(QStringLiteral("BANKOTM")));
+    }
 }
 
 // An SBP component that answers what the test sets and leaves its bank slip.
