@@ -257,14 +257,30 @@ int PpSberBank::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSl
         sumOper = lastOper.amount;
         rrn = lastOper.rrn;
     } else {
-        bool found = false;
-        const QString recRrn = lastText(ch, QStringLiteral("RRN"), false, &found);
+        const QString recRrn = lastText(ch, QStringLiteral("RRN"), false);
         // A receipt holds one non-cash payment at most: the card's may be
         // of any of the non-cash kinds.
         const int paid = ch ? ch->opl2 + ch->opl3 + ch->opl4 : 0;
-        if (!found || recRrn.isEmpty() || paid <= 0) {
+        const auto lastOf = [ch](const char *kind) {
+            return ch && jrn ? ch->findLastRecKop(jrn->getKop(QString::fromLatin1(kind))) : -1;
+        };
+        const int madeAt = qMax(lastOf("BANKCHEK"), lastOf("RRN"));
+        // Nothing to cancel: no card operation was made for the receipt, or
+        // the terminal has answered the cancellation of the last one.
+        if ((madeAt < 0 && paid <= 0) || (madeAt >= 0 && qMax(lastOf("BANKAVR"), lastOf("RRNAVR")) > madeAt)) {
             delRptExecWin();
             return 1;
+        }
+        // The terminal's slip or payment stands in the receipt, but the
+        // operation cannot be named to the terminal (an answer without its
+        // reference number, a payment the desk did not record): the card
+        // may stay charged, which the cashier settles on the terminal.
+        if (recRrn.isEmpty() || paid <= 0) {
+            lastMsg(1, QStringLiteral("%1. Операция по карте не опознана: в чеке нет номера ссылки или суммы оплаты "
+                                      "картой. Отмените операцию на терминале.")
+                           .arg(title));
+            delRptExecWin();
+            return 0;
         }
         rrn = recRrn;
         sumOper = paid;

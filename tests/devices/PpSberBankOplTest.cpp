@@ -243,6 +243,58 @@ TEST_F(SberFix, EmergencyCancellation)
     EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("23456"));
 }
 
+// FIXED: a receipt holding the terminal's slip or a card payment that names
+// no operation (an answer without its reference number, a payment the desk
+// did not record) was taken for one with nothing to cancel, and the desk
+// took its card part as reversed.
+TEST_F(SberFix, ACardPartThatCannotBeNamedIsNotTakenAsCancelled)
+{
+    const QString unknown = QStringLiteral("Операция по карте не опознана");
+    const struct {
+        const char *name;
+        QStringList kinds;  // text records of the receipt, in order
+        int paid;
+        int rc;
+        bool sent;
+    } cases[] = {
+        {"slip without reference number", {"BANKCHEK"}, 58999, 0, false},
+        {"reference number, no payment", {"BANKCHEK", "RRN"}, 0, 0, false},
+        {"payment alone", {}, 58999, 0, false},
+        {"nothing made", {}, 0, 1, false},
+        {"already cancelled", {"BANKCHEK", "RRN", "BANKAVR"}, 58999, 1, false},
+        {"named", {"BANKCHEK", "RRN"}, 58999, 1, true},
+    };
+    ASSERT_TRUE(start());
+    // A payment whose answer carried no reference number, then a restart:
+    // the new run holds neither marker nor last operation.
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(Slip))); });
+    JrnCurCh *paid = rcpt(2);
+    ASSERT_EQ(pp.opl(58999, paid, true, nullptr), 0);
+    pp.oplTerm();
+    ASSERT_TRUE(recs(paid, QStringLiteral("RRN")).isEmpty());
+    paid->opl2 = 58999;
+    PpSberBank other;
+    other.ppName = QStringLiteral("Пинпад");
+    ASSERT_TRUE(other.init(parm));
+    int sent = peer.requests.size();
+    EXPECT_EQ(other.avarOtm(paid, true, nullptr, false), 0);
+    EXPECT_TRUE(other.getLastMsg().contains(unknown)) << other.getLastMsg().toStdString();
+    EXPECT_EQ(peer.requests.size(), sent);
+
+    for (const auto &c : cases) {
+        JrnCurCh *ch = rcpt(2);
+        for (const QString &k : c.kinds)
+            put(ch, k.toLatin1().constData(), k == QLatin1String("RRN") ? QStringLiteral("555566667777") : k);
+        ch->opl2 = c.paid;
+        if (c.sent)
+            peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+        sent = peer.requests.size();
+        EXPECT_EQ(other.avarOtm(ch, true, nullptr, false), c.rc) << c.name;
+        EXPECT_EQ(peer.requests.size(), sent + (c.sent ? 1 : 0)) << c.name;
+        EXPECT_EQ(other.getLastMsg().contains(unknown), c.rc == 0) << c.name << " " << other.getLastMsg().toStdString();
+    }
+}
+
 // FIXED: an approved amount that was no number, below zero or past an int
 // became 0 or wrapped, and the cancellation asked for that amount
 TEST_F(SberFix, AnApprovedAmountNotReadIsCancelledForTheAmountAsked)
