@@ -216,6 +216,16 @@ int PpEftPos::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip
         lastMsg(1, QStringLiteral("Ошибка инициализации."));
         return 0;
     }
+    // The cancellation names the transaction by the reference of its
+    // answer, which the driver holds only for its own payments of this run
+    // (a till restarted since knows none): a blank one names no transaction
+    // of the receipt, and the terminal is not asked to cancel by it.
+    if (urn.trimmed().isEmpty()) {
+        lastMsgText.clear();
+        lastMsg(1, QStringLiteral("Пинпад. Аварийная отмена: номер ссылки операции по карте не известен. Отмените "
+                                  "операцию на терминале."));
+        return 0;
+    }
     setRptExecWin(parent, QStringLiteral("Пинпад. Аварийная отмена"));
     lastMsgText.clear();
     curCh = ch;

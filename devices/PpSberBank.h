@@ -109,6 +109,10 @@ public:
     [[nodiscard]] int testOutTagMS();
     [[nodiscard]] int testTagMS(const TypeTLV &ans, const TypeTLV &req);
     [[nodiscard]] int testIntTagO(const TypeTLV &ans, const TypeTLV &req);
+    // checkAmount: an approval for another amount than asked is 3;
+    // dropErnOnRefusal: the request is the one the marker names (PUR, REF),
+    // whose refusal deletes it and whose approval for another amount writes
+    // it anew with the amount paid.
     [[nodiscard]] int ttkRepl(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
     // Builds the request of the list, sends it and judges the answer.
     [[nodiscard]] int exchange(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);

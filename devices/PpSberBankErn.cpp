@@ -202,7 +202,9 @@ int PpSberBank::otmOperStd(const QString &t)
         reqList << rqReqId;
     if (protocol == 2 && dbgObm)
         dbgListTLV(QStringLiteral("PpSberBank::otmOperStd input:"), reqList, false);
-    return exchange(t, false, false, false);
+    // An approval for another amount than asked is no cancellation of the
+    // operation as it was paid: the caller is told (3).
+    return exchange(t, true, false, false);
 }
 
 int PpSberBank::otmZombi()

@@ -241,8 +241,13 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
         }
         lastMsg(2, QStringLiteral("%1. Несовпадение сумм. Требуется %2. Оплачено %3.").arg(t, money(req), money(paid)));
         sumOper = int(paid);
-        delErn();
-        static_cast<void>(putErn()); // logs its failure; the desk cancels a 3 at once, by the last operation
+        // Only the payment's own marker takes the amount paid: a cancellation
+        // the terminal has carried out leaves nothing to cancel once more,
+        // and a report names no operation of its own.
+        if (dropErnOnRefusal) {
+            delErn();
+            static_cast<void>(putErn()); // logs its failure; the desk cancels a 3 at once, by the last operation
+        }
         return 3;
     };
     for (;;) {

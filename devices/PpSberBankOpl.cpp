@@ -214,11 +214,7 @@ int PpSberBank::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnT
     if (rc == 5 || rc == 6)
         lastMsg(1, QStringLiteral("Результат операции на терминале неизвестен. Проверьте её на терминале."));
     // 3: the terminal refunded, but another amount than asked. The money has
-    // moved: its slip and reference number go into the receipt as for 0. The
-    // marker the mismatch left names the ERN of an earlier operation, which
-    // the next operation would cancel: a refund by number keeps none.
-    if (rc == 3)
-        delErn();
+    // moved: its slip and reference number go into the receipt as for 0.
     if (rc == 0 || rc == 3) {
         // The refund is done at the bank whatever the receipt and the slip do.
         if (!chkToJrn(QStringLiteral("BANKCHEK")))
@@ -257,14 +253,30 @@ int PpSberBank::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSl
         sumOper = lastOper.amount;
         rrn = lastOper.rrn;
     } else {
-        bool found = false;
-        const QString recRrn = lastText(ch, QStringLiteral("RRN"), false, &found);
+        const QString recRrn = lastText(ch, QStringLiteral("RRN"), false);
         // A receipt holds one non-cash payment at most: the card's may be
         // of any of the non-cash kinds.
         const int paid = ch ? ch->opl2 + ch->opl3 + ch->opl4 : 0;
-        if (!found || recRrn.isEmpty() || paid <= 0) {
+        const auto lastOf = [ch](const char *kind) {
+            return ch && jrn ? ch->findLastRecKop(jrn->getKop(QString::fromLatin1(kind))) : -1;
+        };
+        const int madeAt = qMax(lastOf("BANKCHEK"), lastOf("RRN"));
+        // Nothing to cancel: no card operation was made for the receipt, or
+        // the terminal has answered the cancellation of the last one.
+        if ((madeAt < 0 && paid <= 0) || (madeAt >= 0 && qMax(lastOf("BANKAVR"), lastOf("RRNAVR")) > madeAt)) {
             delRptExecWin();
             return 1;
+        }
+        // The terminal's slip or payment stands in the receipt, but the
+        // operation cannot be named to the terminal (an answer without its
+        // reference number, a payment the desk did not record): the card
+        // may stay charged, which the cashier settles on the terminal.
+        if (recRrn.isEmpty() || paid <= 0) {
+            lastMsg(1, QStringLiteral("%1. Операция по карте не опознана: в чеке нет номера ссылки или суммы оплаты "
+                                      "картой. Отмените операцию на терминале.")
+                           .arg(title));
+            delRptExecWin();
+            return 0;
         }
         rrn = recRrn;
         sumOper = paid;
@@ -274,12 +286,21 @@ int PpSberBank::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSl
         }
     }
     const int rc = otmOper(QStringLiteral("Аварийная отмена"));
-    if (rc == 0) {
+    // 3: the terminal cancelled, but for another amount than the card paid
+    // (the amounts are in the last message). It has answered: neither the
+    // marker nor the operation is cancelled once more, its slip goes into
+    // the receipt, and the cashier settles the difference; the receipt's
+    // card part is not taken as reversed.
+    if (rc == 0 || rc == 3) {
         delErn();
         lastOper.valid = false;
         if (!chkToJrn(QStringLiteral("BANKAVR")))
             lastMsg(1, QStringLiteral("%1. Чек терминала не записан в чек.").arg(title));
     }
+    if (rc == 3)
+        lastMsg(1, QStringLiteral("%1. Терминал отменил операцию не на сумму оплаты картой. Проверьте операцию на "
+                                  "терминале.")
+                       .arg(title));
     if (printSlip)
         slipCopiesToFr();
     delRptExecWin();

@@ -437,6 +437,25 @@ TEST_F(PpEftPosTcp, Cancellation)
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка авторизации: ОТКАЗ ОТМЕНЫ.")));
 }
 
+// FIXED: a driver that holds no reference of a payment (the till restarted
+// after the approval) sent "1A" with a blank reference and amount 0, then
+// "19" with none, asking the terminal to cancel a transaction it named not.
+TEST_F(PpEftPosTcp, NoCancellationWithoutTheReferenceOfThePayment)
+{
+    ASSERT_TRUE(start());
+    JrnCurCh *ch = rcpt(2);
+    ASSERT_GE(ch->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА"))), 0);
+    ch->opl2 = 1234;
+    const int sent = peer.commands.size();
+    peer.reply({eftMsg("54")});
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 0);
+    EXPECT_EQ(peer.commands.size(), sent);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("номер ссылки операции по карте не известен")))
+        << pp.getLastMsg().toStdString();
+    EXPECT_TRUE(recs(ch, QStringLiteral("BANKAVR")).isEmpty());
+    EXPECT_TRUE(slipFr.printed.isEmpty());
+}
+
 TEST_F(PpEftPosTcp, CommitOfATransaction)
 {
     ASSERT_TRUE(start());

@@ -243,6 +243,126 @@ TEST_F(SberFix, EmergencyCancellation)
     EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("23456"));
 }
 
+// FIXED: a cancellation the terminal approved for another amount than the
+// card paid: approved with "Y" it was taken as whole; answered "00" it left a
+// marker by which the next operation cancelled the payment once more.
+TEST_F(SberFix, ACancellationApprovedForAnotherAmountIsNotTakenAsWholeNorAskedAgain)
+{
+    const struct {
+        const char *name;
+        QByteArray approval;
+        bool confirmed;  // oplTerm before the cancellation: the driver's last operation, no marker
+    } cases[] = {
+        {"Y, by the marker", sberItem("a1", "Y"), false},
+        {"Y, by the last operation", sberItem("a1", "Y"), true},
+        {"00, by the marker", sberItem("9b", "00"), false},
+        {"00, by the last operation", sberItem("9b", "00"), true},
+    };
+    ASSERT_TRUE(start());
+    for (const auto &c : cases) {
+        peer.answer([](const QByteArray &r) { return sberOk(r, Slip, "777788889999"); });
+        JrnCurCh *ch = rcpt(2);
+        ASSERT_EQ(pp.opl(58999, ch, true, nullptr), 0) << c.name;
+        ch->opl2 = 58999;
+        if (c.confirmed)
+            pp.oplTerm();
+        const QByteArray approval = c.approval;
+        peer.answer([approval](const QByteArray &r) {
+            return sberAnswer(r, approval + sberItem("9c", ibm866(QStringLiteral("ОТМЕНА\r\n500.00"))), "50000");
+        });
+        EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 0) << c.name;
+        ASSERT_EQ(msgId(peer.requests.last()), QByteArray("VOI")) << c.name;
+        EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("58999")) << c.name;
+        const QString msg = pp.getLastMsg();
+        EXPECT_TRUE(msg.contains(QStringLiteral("Аварийная отмена. Несовпадение сумм. Требуется 589.99. Оплачено 500.00.")))
+            << c.name << " " << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QStringLiteral("Терминал отменил операцию не на сумму оплаты картой.")))
+            << c.name << " " << msg.toStdString();
+        // What the terminal did is in the receipt; no marker is left.
+        EXPECT_EQ(recs(ch, QStringLiteral("BANKAVR")), (QStringList{"ОТМЕНА", "500.00"})) << c.name;
+        EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty()) << c.name;
+        // Asked again for the receipt, the driver has nothing left to
+        // cancel; the next payment goes to the terminal alone.
+        const int sent = peer.requests.size();
+        EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 1) << c.name;
+        EXPECT_EQ(peer.requests.size(), sent) << c.name;
+        peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+        ASSERT_EQ(pp.opl(1000, rcpt(2), true, nullptr), 0) << c.name;
+        ASSERT_EQ(peer.requests.size(), sent + 1) << c.name;
+        EXPECT_EQ(msgId(peer.requests.last()), QByteArray("PUR")) << c.name;
+        pp.oplTerm();
+    }
+}
+
+// FIXED: a refund by number approved with "Y" for another amount was taken
+// as made for the amount asked, and the desk booked that amount.
+TEST_F(SberFix, ARefundByNumberApprovedForAnotherAmountTellsTheAmount)
+{
+    ASSERT_TRUE(start());
+    peer.answer([](const QByteArray &r) {
+        return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(QStringLiteral("ВОЗВРАТ\r\n50.00"))), "5000");
+    });
+    JrnCurCh *refund = rcpt(3);
+    EXPECT_EQ(pp.vzvRrn(refund, true, 10000, QStringLiteral("000011112222"), false, nullptr), 3);
+    EXPECT_EQ(pp.sumOper, 5000);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Несовпадение сумм. Требуется 100.00. Оплачено 50.00.")))
+        << pp.getLastMsg().toStdString();
+    EXPECT_EQ(recs(refund, QStringLiteral("BANKCHEK")), (QStringList{"ВОЗВРАТ", "50.00"}));
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+}
+
+// FIXED: a receipt holding the terminal's slip or a card payment that names
+// no operation (an answer without its reference number, a payment the desk
+// did not record) was taken for one with nothing to cancel, and the desk
+// took its card part as reversed.
+TEST_F(SberFix, ACardPartThatCannotBeNamedIsNotTakenAsCancelled)
+{
+    const QString unknown = QStringLiteral("Операция по карте не опознана");
+    const struct {
+        const char *name;
+        QStringList kinds;  // text records of the receipt, in order
+        int paid;
+        int rc;
+        bool sent;
+    } cases[] = {
+        {"slip without reference number", {"BANKCHEK"}, 58999, 0, false},
+        {"reference number, no payment", {"BANKCHEK", "RRN"}, 0, 0, false},
+        {"payment alone", {}, 58999, 0, false},
+        {"nothing made", {}, 0, 1, false},
+        {"already cancelled", {"BANKCHEK", "RRN", "BANKAVR"}, 58999, 1, false},
+        {"named", {"BANKCHEK", "RRN"}, 58999, 1, true},
+    };
+    ASSERT_TRUE(start());
+    // A payment whose answer carried no reference number, then a restart:
+    // the new run holds neither marker nor last operation.
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(Slip))); });
+    JrnCurCh *paid = rcpt(2);
+    ASSERT_EQ(pp.opl(58999, paid, true, nullptr), 0);
+    pp.oplTerm();
+    ASSERT_TRUE(recs(paid, QStringLiteral("RRN")).isEmpty());
+    paid->opl2 = 58999;
+    PpSberBank other;
+    other.ppName = QStringLiteral("Пинпад");
+    ASSERT_TRUE(other.init(parm));
+    int sent = peer.requests.size();
+    EXPECT_EQ(other.avarOtm(paid, true, nullptr, false), 0);
+    EXPECT_TRUE(other.getLastMsg().contains(unknown)) << other.getLastMsg().toStdString();
+    EXPECT_EQ(peer.requests.size(), sent);
+
+    for (const auto &c : cases) {
+        JrnCurCh *ch = rcpt(2);
+        for (const QString &k : c.kinds)
+            put(ch, k.toLatin1().constData(), k == QLatin1String("RRN") ? QStringLiteral("555566667777") : k);
+        ch->opl2 = c.paid;
+        if (c.sent)
+            peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+        sent = peer.requests.size();
+        EXPECT_EQ(other.avarOtm(ch, true, nullptr, false), c.rc) << c.name;
+        EXPECT_EQ(peer.requests.size(), sent + (c.sent ? 1 : 0)) << c.name;
+        EXPECT_EQ(other.getLastMsg().contains(unknown), c.rc == 0) << c.name << " " << other.getLastMsg().toStdString();
+    }
+}
+
 // FIXED: an approved amount that was no number, below zero or past an int
 // became 0 or wrapped, and the cancellation asked for that amount
 TEST_F(SberFix, AnApprovedAmountNotReadIsCancelledForTheAmountAsked)
