@@ -776,7 +776,7 @@ public:
     void koStrItogIfNoOpl();
     void koStrNalIfNoBeznal();
     void koStrBeznal();
-    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3 = 0);
+    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3 = 0, int sdacha = 0);
     void ustChekOpl();
     // The settlement sum of a part receipt's PSROPL record.
     void setPsrSumma(JrnCurCh *chek, int summa);
