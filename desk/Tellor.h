@@ -776,6 +776,9 @@ public:
     void koStrItogIfNoOpl();
     void koStrNalIfNoBeznal();
     void koStrBeznal();
+    // False, the cashier told, when the amount would take the receipt's
+    // payments beyond what a receipt holds.
+    [[nodiscard]] bool oplFits(int amount);
     void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3 = 0, int sdacha = 0);
     void ustChekOpl();
     // The settlement sum of a part receipt's PSROPL record.

@@ -85,6 +85,15 @@ int Tellor::summaOplat()
     return s;
 }
 
+bool Tellor::oplFits(int amount)
+{
+    // the sum paid may not go beyond what the receipt holds
+    if (qint64(summaOplat()) + amount <= JrnCurCh::maxChekSum)
+        return true;
+    outError(1, QString(), QStringLiteral("Сумма оплат превысит максимально допустимую."));
+    return false;
+}
+
 int Tellor::cntBezNal()
 {
     return bezNalOplats().size();

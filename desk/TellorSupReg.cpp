@@ -111,6 +111,8 @@ int Tellor::koSumSupNalFr()
         return 1;
     }
     pjcc->tovReport();
+    if (!oplFits(a))
+        return 1;
     const int t = nalDue(pjcc->itog);
     if (a < t) {
         outVonError(1, QStringLiteral("Введённая сумма меньше суммы чека."));
