@@ -1157,6 +1157,12 @@ public:
     [[nodiscard]] int itog1supnfr(bool main);
     [[nodiscard]] int itog1supnfrProc(bool main);
     [[nodiscard]] int itog2supnfr();
+    // The rounding of a deferred cash receipt to what it is due: its
+    // rounding record and totals.
+    void supNalOkr(JrnCurCh *chek, int due);
+    // The parts of a deferred cash receipt over two registers rounded each
+    // on its own, then its payments shared between them.
+    void supNalParts();
     void afterItog1SupNal(const QString &suffix, bool main);
     void zavChekSupNal(JrnCurCh *chek, bool main, bool flag);
     void setFrParmForChekSupNal(bool main);

@@ -3,7 +3,7 @@
 // Each part's cash, change and rounding are set side by side in the shift
 // journal, on each register's tape and in its registers, and on the screen;
 // the second register refusing its part leaves it waiting, registered after
-// a restart.
+// a restart; a deferred cash receipt over both is rounded part by part.
 
 #include "SimSaleDeskTest.h"
 
@@ -16,6 +16,18 @@ struct RefusingFr : z7test::FileFrSim {
     int refuse = 0;
     int printChek(JrnCurCh *chek) override { return refuse ? refuse : z7test::FileFrSim::printChek(chek); }
 };
+
+QString money(qint64 v)
+{
+    return QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
+// A line of the tape's 32 characters: the label, then "=" and the amount at the right.
+QString tapeLine(const QString &label, qint64 v)
+{
+    const QString m = QLatin1Char('=') + money(v);
+    return label + QString(32 - label.size() - m.size(), QLatin1Char(' ')) + m;
+}
 
 // A receipt of the shift journal: its register, total, cash received and
 // change, net cash, rounding.
@@ -67,7 +79,7 @@ protected:
         QList<Part> r;
         for (QByteArray x : journalRecs()) {
             const QString k = kind(x);
-            if (k == QLatin1String("CHEKNACH")) {
+            if (k == QLatin1String("CHEKNACH") || k == QLatin1String("SUPNALNACH")) {
                 Part p;
                 p.fr = TabDsr::intFromRec(&x, j().kiFr);
                 p.type = TabDsr::intFromRec(&x, j().kiChekType);
@@ -181,6 +193,63 @@ TEST_F(TellorSplitSimTest, ASplitCashReceiptKeepsEachPartsCashAndTheChange)
     EXPECT_EQ(js.itgPrd.nal, 60000);
     ASSERT_EQ(js.itgReport(ParaZI(0, 0), false), 0);
     EXPECT_EQ(js.itgPrd.nal, 40000);
+}
+
+// A deferred cash receipt over two registers under the rounding of totals:
+// each part is rounded on its own, as each register rounds its part of a
+// cash sale, and the receipt is due what its parts are due. The screen,
+// each register's document and the journal's two parts agree.
+TEST_F(TellorSplitSimTest, ADeferredCashReceiptOverTwoRegistersRoundsEachPart)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    struct Want {
+        qint64 itog, poluch, sdacha, okr;
+    };
+    struct Case {
+        const char *name;
+        int osnSum, dopSum, paid;
+        Want osn, dop;
+    };
+    const QList<Case> cases{
+        {"both parts rounded, their kopecks above a rouble", 30060, 20060, 60000,
+         {30000, 40000, 10000, 60}, {20000, 20000, 0, 60}},
+        {"paid what the parts are due", 30060, 20060, 50000, {30000, 30000, 0, 60}, {20000, 20000, 0, 60}},
+        {"the main part alone rounded", 30050, 20000, 50100, {30000, 30100, 100, 50}, {20000, 20000, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int recsBefore = parts().size();
+        QFile::remove(fr.tapePath());
+        QFile::remove(dfr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(split(c.osnSum, c.dopSum));
+        desk->vvSumma = c.paid;
+        ASSERT_EQ(desk->koSumSupNalFr(), 0) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+        const qint64 due = c.osn.itog + c.dop.itog;
+        ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+        EXPECT_EQ(desk->w3.w[0]->text(), money(due));
+        EXPECT_EQ(desk->w3.w[1]->text(), money(c.paid));
+        EXPECT_EQ(desk->w3.edit->text(), money(c.paid - due));
+        const QList<Part> got = parts().mid(recsBefore);
+        ASSERT_EQ(got.size(), 2);
+        const Want *want[] = {&c.osn, &c.dop};
+        const QString tapes[] = {osnTape(), dopTape()};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const Want &w = *want[i];
+            EXPECT_EQ(got[i].fr, i);
+            EXPECT_EQ(got[i].type, 20);
+            EXPECT_EQ((QList<qint64>{got[i].itog, got[i].poluch, got[i].sdacha, got[i].okr}),
+                      (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
+            const QString &t = tapes[i];
+            EXPECT_TRUE(t.contains(QStringLiteral("ИТОГ     =") + money(w.itog))) << t.toStdString();
+            EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ПОЛУЧЕНО"), w.poluch))) << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("ОКРУГЛЕНИЕ")), w.okr != 0) << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("СДАЧА")), w.sdacha != 0) << t.toStdString();
+        }
+        desk->koCancel(QString());
+    }
 }
 
 } // namespace
