@@ -49,6 +49,7 @@ protected:
         dfr.clock = fr.clock;
         ASSERT_LE(dfr.init(p), 1);
         dopfiscReg = &dfr;
+        savedDopOk = flDopFrOk;
         flDopFrOk = true;
         QFile::remove(dfr.tapePath());
         dopOtd = QList<int>{2};
@@ -62,6 +63,7 @@ protected:
     {
         nt.otdelDopFr = nullptr;
         dopfiscReg = nullptr;
+        flDopFrOk = savedDopOk;
         z7test::SimSaleDeskTest::TearDown();
     }
     // A sale of one line on each register: goods A on the main, goods B on the second.
@@ -126,6 +128,7 @@ protected:
 
     RefusingFr dfr;
     QList<int> dopOtd;
+    bool savedDopOk = false;
 };
 
 // A cash receipt paid 570.00 for 500.00 (300.00 on the main register,
