@@ -776,7 +776,10 @@ public:
     void koStrItogIfNoOpl();
     void koStrNalIfNoBeznal();
     void koStrBeznal();
-    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3 = 0);
+    // False, the cashier told, when the amount would take the receipt's
+    // payments beyond what a receipt holds.
+    [[nodiscard]] bool oplFits(int amount);
+    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3 = 0, int sdacha = 0);
     void ustChekOpl();
     // The settlement sum of a part receipt's PSROPL record.
     void setPsrSumma(JrnCurCh *chek, int summa);
@@ -1154,6 +1157,12 @@ public:
     [[nodiscard]] int itog1supnfr(bool main);
     [[nodiscard]] int itog1supnfrProc(bool main);
     [[nodiscard]] int itog2supnfr();
+    // The rounding of a deferred cash receipt to what it is due: its
+    // rounding record and totals.
+    void supNalOkr(JrnCurCh *chek, int due);
+    // The parts of a deferred cash receipt over two registers rounded each
+    // on its own, then its payments shared between them.
+    void supNalParts();
     void afterItog1SupNal(const QString &suffix, bool main);
     void zavChekSupNal(JrnCurCh *chek, bool main, bool flag);
     void setFrParmForChekSupNal(bool main);

@@ -85,6 +85,15 @@ int Tellor::summaOplat()
     return s;
 }
 
+bool Tellor::oplFits(int amount)
+{
+    // the sum paid may not go beyond what the receipt holds
+    if (qint64(summaOplat()) + amount <= JrnCurCh::maxChekSum)
+        return true;
+    outError(1, QString(), QStringLiteral("Сумма оплат превысит максимально допустимую."));
+    return false;
+}
+
 int Tellor::cntBezNal()
 {
     return bezNalOplats().size();
@@ -399,12 +408,12 @@ void Tellor::koStrBeznal()
     clrCurLine();
 }
 
-void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3)
+void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4, int opl3, int sdacha)
 {
     if (!chek || !jrn)
         return;
     if (nal > 0)
-        chekPut(chek, jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
+        chekPut(chek, jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), sdacha));
     if (opl2 > 0)
         chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
     if (opl3 > 0)
@@ -453,14 +462,23 @@ void Tellor::ustChekOpl()
         setPsrSumma(pojcc, pred);
         setPsrSumma(pdjcc, dPred);
     }
+    // The parts share the cash the receipt keeps, received less the change;
+    // the change goes with the main part's cash (with the additional
+    // part's when the main part has none), so that each part's record and
+    // its register's tape give what it took and the change handed over.
+    const int change = qBound(0, pjcc->sdacha, r);
+    r -= change;
     if (r > 0 && p > 0) {
         dNal = qMin(p, r);
         r -= dNal;
     }
-    setChekOpl(pojcc, r, k2, k4, k3);
-    setChekOpl(pdjcc, dNal, dOpl2, dOpl4, dOpl3);
-    SysLoad::logText(QStringLiteral("Tellor::ustChekOpl: осн %1 %2 %3 %4 %5 доп %6 %7 %8 %9 %10")
-                         .arg(r).arg(k2).arg(k3).arg(k4).arg(pred).arg(dNal).arg(dOpl2).arg(dOpl3).arg(dOpl4).arg(dPred));
+    const int sdacha = r > 0 ? change : 0;
+    const int dSdacha = change - sdacha;
+    setChekOpl(pojcc, r + sdacha, k2, k4, k3, sdacha);
+    setChekOpl(pdjcc, dNal + dSdacha, dOpl2, dOpl4, dOpl3, dSdacha);
+    SysLoad::logText(QStringLiteral("Tellor::ustChekOpl: осн %1 %2 %3 %4 %5 %11 доп %6 %7 %8 %9 %10 %12")
+                         .arg(r).arg(k2).arg(k3).arg(k4).arg(pred).arg(dNal).arg(dOpl2).arg(dOpl3).arg(dOpl4).arg(dPred)
+                         .arg(sdacha).arg(dSdacha));
 }
 
 void Tellor::setPsrSumma(JrnCurCh *chek, int summa)

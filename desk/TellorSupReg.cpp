@@ -111,7 +111,21 @@ int Tellor::koSumSupNalFr()
         return 1;
     }
     pjcc->tovReport();
-    const int t = nalDue(pjcc->itog);
+    if (!oplFits(a))
+        return 1;
+    bool byOtd = false, allowed = true;
+    const int mode = getRecCountForFr(&byOtd, a > 0, false, &allowed);
+    if (!allowed || mode == 0) {
+        outVonError(1, QStringLiteral("Ошибка регистрации."));
+        return 1;
+    }
+    // A receipt over two registers is due what its parts are due, each
+    // rounded on its own (supNalParts).
+    int t = nalDue(pjcc->itog);
+    if (mode == 3 && pojcc && pdjcc) {
+        static_cast<void>(getItogFr()); // its sum is the registers'; it leaves each register's lines in pojcc and pdjcc
+        t = nalDue(pojcc->itog) + nalDue(pdjcc->itog);
+    }
     if (a < t) {
         outVonError(1, QStringLiteral("Введённая сумма меньше суммы чека."));
         return 1;
@@ -120,12 +134,6 @@ int Tellor::koSumSupNalFr()
     sdachaPoluch = a;
     sdachaSumma = a - t;
     SysLoad::logText(QStringLiteral("Tellor::koSumSupNalFr poluch sdacha: %1 %2 %3").arg(a).arg(a - t).arg(t));
-    bool byOtd = false, allowed = true;
-    const int mode = getRecCountForFr(&byOtd, a > 0, false, &allowed);
-    if (!allowed || mode == 0) {
-        outVonError(1, QStringLiteral("Ошибка регистрации."));
-        return 1;
-    }
     // Numbering goes on from the shift journal, so a restart loses no number.
     supNalNom = lastSupNalNom();
     if (nastrterm && nastrterm->viborDJa() == 2) {
@@ -145,13 +153,7 @@ int Tellor::koSumSupNalFr()
     // What the rounding takes off is the receipt's rounding record, as for
     // a cash sale: it lowers the total the document prints, the journal
     // keeps and the reports read to the total taken.
-    if (t != pjcc->itog) {
-        const int okr = pjcc->okrDoRubM + pjcc->itog - t;
-        pjccDrop(QStringLiteral("NALOKRRM"));
-        if (okr != 0)
-            chekPut(pjcc, pjcc->creOkrRec(okr));
-        pjcc->tovReport();
-    }
+    supNalOkr(pjcc, t);
     chekPut(pjcc, j.creSum1Rec(QStringLiteral("ITOG"), t, 0));
     lastOprRec = j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), a - t);
     chekPut(pjcc, lastOprRec);
@@ -171,6 +173,35 @@ int Tellor::koSumSupNalFr()
     }
     supDopPart = false;
     return rc;
+}
+
+void Tellor::supNalOkr(JrnCurCh *chek, int due)
+{
+    if (due == chek->itog)
+        return;
+    const int okr = chek->okrDoRubM + chek->itog - due;
+    chek->remAllKop(jrn->kopNALOKRRM);
+    if (okr != 0)
+        chekPut(chek, chek->creOkrRec(okr));
+    chek->tovReport();
+}
+
+void Tellor::supNalParts()
+{
+    // Each part is rounded on its own, as each register rounds its part of
+    // a cash sale: its document, its journal record and what it takes agree,
+    // and the parts come to what the receipt was due.
+    for (JrnCurCh *part : {pojcc, pdjcc}) {
+        part->tovReport();
+        const int due = nalDue(part->itog);
+        if (due == part->itog)
+            continue;
+        part->remAllKop(jrn->kopITOG);
+        supNalOkr(part, due);
+        chekPut(part, jrn->creSum1Rec(QStringLiteral("ITOG"), due, 0));
+        part->tovReport();
+    }
+    ustChekOpl();
 }
 
 int Tellor::itog1supnfr(bool main)
@@ -204,7 +235,8 @@ int Tellor::itog1supnfrProc(bool main)
 
 int Tellor::itog2supnfr()
 {
-    chekNaDva(true);
+    chekNaDva(false);
+    supNalParts();
     chekReplace(pjcc, pojcc->getChek(), true);
     int rc = itog1supnfr(true);
     if (rc != 0) {

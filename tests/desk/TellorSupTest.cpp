@@ -377,6 +377,25 @@ TEST_F(TellorSupTest, DeferredCashReceiptsAreNumberedFromTheJournal)
     EXPECT_EQ(noms, (QList<int>{1, 2}));
 }
 
+// An amount that would take the receipt's payments beyond what a receipt
+// holds is refused as the cash key refuses it: told, nothing written,
+// nothing printed.
+TEST_F(TellorSupTest, ADeferredCashAmountBeyondTheReceiptIsRefused)
+{
+    alkSale();   // 530.00
+    const QByteArray before = desk->pjcc->getChek();
+    desk->vvSumma = int(JrnCurCh::maxChekSum + 1);
+    EXPECT_EQ(desk->koSumSupNalFr(), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Сумма оплат превысит максимально допустимую."));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_TRUE(pOsn.docs.isEmpty()) << pOsn.docs.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(jrnKinds().contains(QStringLiteral("SUPNALNACH")));
+    // The largest amount that fits is taken.
+    desk->vvSumma = int(JrnCurCh::maxChekSum);
+    EXPECT_EQ(desk->koSumSupNalFr(), 0) << shown().toStdString();
+    EXPECT_EQ(desk->sdachaSumma, int(JrnCurCh::maxChekSum) - 53000);
+}
+
 // Under the rounding of totals a deferred cash receipt whose print fails
 // comes back as it was, without the rounding; the repeat takes the rounding
 // once, one record that brings the receipt to the total journalled.

@@ -41,6 +41,9 @@ inline QString byKinds(const ByKind &k)
 
 // The rate of each tax number of the shop's goods, in percent.
 Money vatRate(int n);
+// What each line costs after a cash rounding of okr (everyLine: spread over
+// every line, as the second variant spreads it).
+std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool everyLine);
 // A printed line of the tape: the caption and the amount at the right of
 // the line's width; "=" before an amount of the receipt.
 QString tapeLine(const QString &caption, const QString &amount, int width = 32, bool eq = true);

@@ -488,8 +488,6 @@ Money vatRate(int n)
     return n == 1 ? 20 : n == 2 ? 10 : 0;
 }
 
-namespace {
-
 // What each line costs after the cash rounding: the rounding is spread over
 // the lines that are not whole roubles (under the second variant over every
 // line), in proportion to their amounts, each share the rounded running part
@@ -518,8 +516,6 @@ std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool e
     }
     return c;
 }
-
-} // namespace
 
 // The VAT of the receipt just registered: the ledger's by tax number,
 // the tax contained in what each line costs, against the tax totals the

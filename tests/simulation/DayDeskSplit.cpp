@@ -1,14 +1,16 @@
 // A receipt split over two registers in the simulated day: from the first of
 // these steps the goods of section 2 go to a second software register, the
 // rest to the main one, for the rest of the day. A split receipt is paid in
-// cash, by card at the bank terminal or by kind 3; a part in cash and the
+// cash (under the cash rounding each register rounding its part on its
+// own), by card at the bank terminal or by kind 3; a part in cash and the
 // rest by card or kind 3 is refused over two registers, told, and the rest
 // paid in cash. The second register refusing its part leaves that part
 // waiting, registered when paid again or after a power cut; a split sale is
-// returned, each part on its register. After each, both registers' receipts
-// and shift totals, the journal's two parts and both tapes are set against
-// the ledger. A cash-in of the day goes to the main register; a payout is
-// paid from both drawers when the main one holds too little.
+// returned, each part on its register, a card part refunded to the card at
+// the terminal. After each, both registers' receipts and shift totals, the
+// journal's two parts and both tapes are set against the ledger. A cash-in
+// of the day goes to the main register; a payout is paid from both drawers
+// when the main one holds too little.
 
 #include "DayDesk.h"
 
@@ -34,6 +36,7 @@ struct JrnReceipt {
     Money total = -1;
     ByKind paid{};
     ByRate vat{};
+    Money okr = 0;
     bool closed = false;
 };
 
@@ -185,6 +188,8 @@ QList<JrnReceipt> journalReceipts(const QList<QByteArray> &recs, const Jrn &j)
         } else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2')
                    && k.at(3) <= QLatin1Char('4')) {
             r.last().paid[size_t(k.at(3).digitValue() - 1)] = TabDsr::int64FromRec(&x, j.s1Summa);
+        } else if (k == QLatin1String("NALOKRRM")) {
+            r.last().okr += TabDsr::int64FromRec(&x, j.s1Summa);
         } else if (k == QLatin1String("NLGPI")) {
             const int n = TabDsr::intFromRec(&x, j.nlgNomer);
             if (n >= 1 && n <= 4)
@@ -216,11 +221,12 @@ void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs 
     const struct {
         const char *name;
         int fr;
-        Money total;
+        Money total, okr;
         const ByKind &paid;
         QString tape;
-    } want[] = {{"the main part", 0, split.total, split.paid, tape()},
-                {"the additional part", 1, split.dopTotal, split.dopPaid, z7test::readText(dfr->tapePath())}};
+    } want[] = {{"the main part", 0, split.total - split.okr, split.okr, split.paid, tape()},
+                {"the additional part", 1, split.dopTotal - split.dopOkr, split.dopOkr, split.dopPaid,
+                 z7test::readText(dfr->tapePath())}};
     ByRate vat{};
     for (const auto &w : want) {
         if (w.total == 0)
@@ -236,6 +242,10 @@ void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs 
         }
         same(&faults, part + QStringLiteral("'s total in the journal"), got->total, w.total);
         same(&faults, part + QStringLiteral("'s payments in the journal"), byKinds(got->paid), byKinds(w.paid));
+        same(&faults, part + QStringLiteral("'s rounding in the journal"), got->okr, w.okr);
+        if (w.tape.contains(QStringLiteral("ОКРУГЛЕНИЕ")) != (w.okr != 0))
+            faults << part + QStringLiteral(": its register's tape's rounding line, the ledger's rounding %1")
+                                 .arg(Ledger::money(w.okr));
         for (int n = 0; n < 4; ++n)
             vat[size_t(n)] += got->vat[size_t(n)];
         (w.fr ? split.dopNom : split.nom) = got->nom;
@@ -248,21 +258,31 @@ void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs 
             if (!w.tape.contains(l))
                 faults << part + QStringLiteral(": its register's tape has no \"%1\"").arg(l);
     }
-    // The VAT of every line, in the one part or the other.
+    // The VAT of every line, in the one part or the other, after its
+    // part's rounding.
     ByRate wantVat{};
-    for (const LedgerLine &l : split.lines) {
-        const int n = shopGoods()[size_t(l.goods)].vat;
-        wantVat[size_t(n - 1)] += share(l.amount(), vatRate(n), 100 + vatRate(n));
+    for (const bool dop : {false, true}) {
+        std::vector<LedgerLine> part;
+        for (const LedgerLine &l : split.lines)
+            if ((shopGoods()[size_t(l.goods)].dept == 2) == dop)
+                part.push_back(l);
+        const std::vector<Money> c = costs(part, dop ? split.dopOkr : split.okr, rounding == 2);
+        for (size_t i = 0; i < part.size(); ++i) {
+            const int n = shopGoods()[size_t(part[i].goods)].vat;
+            wantVat[size_t(n - 1)] += share(c[i], vatRate(n), 100 + vatRate(n));
+        }
     }
     same(&faults, what + QStringLiteral(": the journal's VAT by rate of both parts"), byKinds(vat), byKinds(wantVat));
     for (int n = 0; n < 4; ++n)
         L.prd.vat[size_t(n)] += wantVat[size_t(n)];
     if (split.total > 0) {
-        L.prd.add(split.total, split.paid);
+        L.prd.add(split.total - split.okr, split.paid);
+        L.prd.rounding += split.okr;
         L.drawer += split.paid[0];
     }
     if (split.dopTotal > 0) {
-        L.dop.add(split.dopTotal, split.dopPaid);
+        L.dop.add(split.dopTotal - split.dopOkr, split.dopPaid);
+        L.dop.rounding += split.dopOkr;
         L.dopDrawer += split.dopPaid[0];
     }
     L.splits.push_back(split);
@@ -283,9 +303,9 @@ QString DayDesk::splitSale(const Step &s)
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     const Money total = split.total + split.dopTotal;
-    // Under the cash rounding a split receipt is paid by kind 3 here: how
-    // its parts round is not followed.
-    int mode = rounding ? 4 : s.b % 5;
+    // Under the cash rounding a split receipt is paid in cash (b even),
+    // each register rounding its part on its own, or by kind 3.
+    int mode = rounding ? (s.b % 2 ? 4 : 0) : s.b % 5;
     if ((mode == 1 || mode == 2) && (total < 2 || rounding))
         mode = 0;
     const bool atTerminal = mode == 1 || mode == 3;
@@ -304,8 +324,12 @@ QString DayDesk::splitSale(const Step &s)
         paid[0] = part;
         paid[kind] = total - part;
     } else {
-        split.paid[0] = split.total;
-        split.dopPaid[0] = split.dopTotal;
+        // The first variant rounds a part of cash down to whole roubles.
+        const auto okrOf = [this](Money t) { return rounding == 1 && t >= 100 ? t % 100 : 0; };
+        split.okr = okrOf(split.total);
+        split.dopOkr = okrOf(split.dopTotal);
+        split.paid[0] = split.total - split.okr;
+        split.dopPaid[0] = split.dopTotal - split.dopOkr;
     }
     if (atTerminal) {
         if (!term) {
@@ -364,6 +388,14 @@ QString DayDesk::splitSale(const Step &s)
         return QStringLiteral("the split receipt is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the split receipt is not registered");
+    // The closing window: what the parts took, what was received, no change.
+    // (Under the cash rounding the window shows the whole receipt's rounded
+    // total or a part's own, not what the parts took: not followed here.)
+    if (mode == 0 && !rounding) {
+        const Money due = split.paid[0] + split.dopPaid[0];
+        same(&faults, QStringLiteral("the split sale in cash: the screen"), shownWindow(),
+             QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %1 / СДАЧА 0.00").arg(Ledger::money(due)));
+    }
     // A payment at the terminal for each part paid there.
     if (mode == 3) {
         L.termCount += (split.total > 0 ? 1 : 0) + (split.dopTotal > 0 ? 1 : 0);
@@ -443,19 +475,19 @@ QString DayDesk::splitRefused(const Step &s)
 // A split sale not yet returned (a chooses it) returned whole: the main
 // part by its number, the additional part, whose number the main register
 // may have too, from the receipt viewer; each given back on its register as
-// it was paid. A sale with a card part waits for its card, not returned
-// here.
+// it was paid; a part paid by card is refunded to the card at the terminal.
 QString DayDesk::splitReturn(const Step &s)
 {
     std::vector<size_t> open;
     for (size_t i = 0; i < L.splits.size(); ++i)
-        if (!L.splits[i].back && L.splits[i].paid[1] == 0 && L.splits[i].dopPaid[1] == 0)
+        if (!L.splits[i].back && (term || (L.splits[i].paid[1] == 0 && L.splits[i].dopPaid[1] == 0)))
             open.push_back(i);
     if (open.empty())
         return QString();
     LedgerSplit &sp = L.splits[open[size_t(s.a) % open.size()]];
     for (const bool main : {true, false}) {
-        const Money total = main ? sp.total : sp.dopTotal;
+        // What the part took after its rounding, which its return gives back.
+        const Money total = main ? sp.total - sp.okr : sp.dopTotal - sp.dopOkr;
         const ByKind &paid = main ? sp.paid : sp.dopPaid;
         const int nom = main ? sp.nom : sp.dopNom;
         if (total == 0)
@@ -465,6 +497,14 @@ QString DayDesk::splitReturn(const Step &s)
         const FrSimRegs before = main ? fr.r : dfr->r;
         QFile::remove(fr.tapePath());
         QFile::remove(dfr->tapePath());
+        // A part with a card part goes back with the terminal on, the card keyed.
+        std::unique_ptr<TerminalOn> on;
+        if (paid[1]) {
+            on.reset(new TerminalOn(desk, term.get(), &termOn));
+            keyPin(QStringLiteral("1234"));
+            keys.last() += QStringLiteral(" [the card part back to the card]");
+        }
+        const int opsBefore = L.termCount;
         if (main && !secondHasNumber(nom)) {
             typeKeys(QString::number(nom) + QStringLiteral(" VOZVRAT"));
         } else {
@@ -498,6 +538,14 @@ QString DayDesk::splitReturn(const Step &s)
             if (desk->pjcc->getRecCount() != 0)
                 return what + QStringLiteral(": the refused return cannot be cancelled: ") + err();
             L.cancelled.add(total);
+            if (paid[1]) {
+                // Refunded before the cash was found short: the refund stays
+                // in the terminal's day.
+                keys.last() += QStringLiteral(" [the card refund stays at the terminal]");
+                ++L.termCount;
+                L.termSum -= paid[1];
+                checkTerminal(what + QStringLiteral(", the return cancelled for want of cash"));
+            }
             desk->koCancel(QStringLiteral("test"));
             clearError();
             continue;
@@ -516,6 +564,14 @@ QString DayDesk::splitReturn(const Step &s)
             same(&faults, what + QStringLiteral("'s total in the journal"), recs.last().total, total);
             same(&faults, what + QStringLiteral("'s payments in the journal"), byKinds(recs.last().paid),
                  byKinds(paid));
+        }
+        if (paid[1]) {
+            same(&faults, what + QStringLiteral(": the terminal's slips in the return"),
+                 bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
+            ++L.termCount;
+            L.termSum -= paid[1];
+            same(&faults, what + QStringLiteral(": the terminal's operations after it"), L.termCount, opsBefore + 1);
+            checkTerminal(what);
         }
         if (!main || !sp.total)
             sp.back = true;

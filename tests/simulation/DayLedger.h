@@ -91,6 +91,7 @@ struct LedgerSplit {
     std::vector<LedgerLine> lines;
     Money total = 0, dopTotal = 0;  // the main part's, the additional part's
     ByKind paid{}, dopPaid{};
+    Money okr = 0, dopOkr = 0;  // the cash rounding each register took off its part
     bool back = false;  // returned
 };
 

@@ -125,11 +125,12 @@ enum class Kind {
                  // sold by card first when there is none) returned whole and refunded to the card
     // a receipt split over two registers, the goods of section 2 to the second (on from the first of these steps)
     SplitSale,     // lines of both sections paid (b % 5) in cash; a part in cash, the rest by card at the bank terminal
-                   // or by kind 3, refused and told, the rest in cash; the whole by card at the terminal, or by kind 3
+                   // or by kind 3, refused and told, the rest in cash; the whole by card at the terminal, or by kind 3;
+                   // under the cash rounding in cash (b even), each register rounding its part, or by kind 3
     SplitRefused,  // as SplitSale in cash, the second register refusing its part ((b / 2) % 4 the code): told, then
                    // paid again, or (b odd) the power cut and the part back alone and paid
-    SplitReturn,   // a split sale without a card part (a chooses it) returned whole, the main part by its number, the
-                   // additional part from the receipt viewer
+    SplitReturn,   // a split sale (a chooses it) returned whole, the main part by its number, the additional part
+                   // from the receipt viewer, a card part refunded to the card at the terminal
     Count
 };
 

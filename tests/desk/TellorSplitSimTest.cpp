@@ -1,0 +1,258 @@
+// A receipt split over two software registers, keyed as the cashier does:
+// the goods of section 2 on the second register, the rest on the main one.
+// Each part's cash, change and rounding are set side by side in the shift
+// journal, on each register's tape and in its registers, and on the screen;
+// the second register refusing its part leaves it waiting, registered after
+// a restart; a deferred cash receipt over both is rounded part by part.
+
+#include "SimSaleDeskTest.h"
+
+#include "journal/JrnSmen.h"
+
+namespace {
+
+// The second register: refuses its receipts with a code while `refuse` is set.
+struct RefusingFr : z7test::FileFrSim {
+    int refuse = 0;
+    int printChek(JrnCurCh *chek) override { return refuse ? refuse : z7test::FileFrSim::printChek(chek); }
+};
+
+QString money(qint64 v)
+{
+    return QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
+// A line of the tape's 32 characters: the label, then "=" and the amount at the right.
+QString tapeLine(const QString &label, qint64 v)
+{
+    const QString m = QLatin1Char('=') + money(v);
+    return label + QString(32 - label.size() - m.size(), QLatin1Char(' ')) + m;
+}
+
+// A receipt of the shift journal: its register, total, cash received and
+// change, net cash, rounding.
+struct Part {
+    int fr = -1, type = 0;
+    qint64 itog = -1, poluch = 0, sdacha = 0, okr = 0;
+};
+
+class TellorSplitSimTest : public z7test::SimSaleDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        z7test::SimSaleDeskTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TypeDopOborudFrParam p;
+        p.isMain = false;
+        dfr.clock = fr.clock;
+        ASSERT_LE(dfr.init(p), 1);
+        dopfiscReg = &dfr;
+        savedDopOk = flDopFrOk;
+        flDopFrOk = true;
+        QFile::remove(dfr.tapePath());
+        dopOtd = QList<int>{2};
+        nt.otdelDopFr = &dopOtd;
+        ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2")));
+        vibor(QStringLiteral("основной+дополнительный"));
+        lastFrStat = fr.stat(QStringLiteral("test"));
+        doplastFrStat = dfr.stat(QStringLiteral("test"));
+    }
+    void TearDown() override
+    {
+        nt.otdelDopFr = nullptr;
+        dopfiscReg = nullptr;
+        flDopFrOk = savedDopOk;
+        z7test::SimSaleDeskTest::TearDown();
+    }
+    // A sale of one line on each register: goods A on the main, goods B on the second.
+    void split(int osnSum, int dopSum)
+    {
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, osnSum)), 0);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, dopSum)), 0);
+        desk->pjcc->tovReport();
+        desk->getJccStat();
+    }
+    // The sale receipts of the shift journal, in order.
+    QList<Part> parts()
+    {
+        QList<Part> r;
+        for (QByteArray x : journalRecs()) {
+            const QString k = kind(x);
+            if (k == QLatin1String("CHEKNACH") || k == QLatin1String("SUPNALNACH")) {
+                Part p;
+                p.fr = TabDsr::intFromRec(&x, j().kiFr);
+                p.type = TabDsr::intFromRec(&x, j().kiChekType);
+                r << p;
+            } else if (r.isEmpty()) {
+                continue;
+            } else if (k == QLatin1String("ITOG")) {
+                r.last().itog = TabDsr::int64FromRec(&x, j().s1Summa);
+            } else if (k == QLatin1String("NAL")) {
+                r.last().poluch += TabDsr::int64FromRec(&x, j().s2Summa);
+                r.last().sdacha += TabDsr::int64FromRec(&x, j().s2Summa2);
+            } else if (k == QLatin1String("NALOKRRM")) {
+                r.last().okr += TabDsr::int64FromRec(&x, j().s1Summa);
+            }
+        }
+        return r;
+    }
+    // A power cut: both registers, the shift journal and the desk started
+    // again on the folder, the receipts left in registration settled.
+    void restart()
+    {
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        ASSERT_EQ(fr.init(p), 0);
+        p.isMain = false;
+        ASSERT_EQ(dfr.init(p), 0);
+        ASSERT_TRUE(js.init());
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        lastFrStat = fr.stat(QStringLiteral("test"));
+        doplastFrStat = dfr.stat(QStringLiteral("test"));
+        desk->pjcc->clear();
+        desk->vvdRegBack();
+        desk->testChekPriOtkr(0);
+        desk->testChekPriOtkr(1);
+        desk->pjcc->clear();
+        ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+        desk->pjcc->tovReport();
+        desk->chekStat = 1;
+        desk->chekType = desk->chekTip = desk->pjcc->chekType;
+        desk->getJccStat();
+    }
+    QString dopTape() const { return QString::fromUtf8(z7test::readBytes(dfr.tapePath())); }
+    QString osnTape() const { return QString::fromUtf8(z7test::readBytes(fr.tapePath())); }
+
+    RefusingFr dfr;
+    QList<int> dopOtd;
+    bool savedDopOk = false;
+};
+
+// A cash receipt paid 570.00 for 500.00 (300.00 on the main register,
+// 200.00 on the second): the change goes with the main part. Both parts
+// registered at once, or the second refused and registered after a
+// restart: the journal keeps what each part took and the change given,
+// as each register's tape and registers and the screen have them.
+TEST_F(TellorSplitSimTest, ASplitCashReceiptKeepsEachPartsCashAndTheChange)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the second part refused, registered after a restart" : "both parts registered");
+        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+        const int recsBefore = parts().size();
+        QFile::remove(fr.tapePath());
+        QFile::remove(dfr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(split(30000, 20000));
+        dfr.refuse = refused ? 6 : 0;
+        type(QStringLiteral("570.00 ITOG"));
+        dfr.refuse = 0;
+        if (refused) {
+            ASSERT_NE(err(), QString()) << "the second register's refusal is not told";
+            ASSERT_GT(desk->pjcc->getRecCount(), 0);
+            clearError();
+            desk->koCancel(QString());
+            ASSERT_NO_FATAL_FAILURE(restart());
+            desk->pjcc->tovReport();
+            ASSERT_EQ(desk->pjcc->itog, 20000);
+            type(QStringLiteral("ITOG"));
+        } else {
+            // The change window of the whole receipt.
+            ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+            EXPECT_EQ(desk->w3.w[0]->text(), QStringLiteral("500.00"));
+            EXPECT_EQ(desk->w3.w[1]->text(), QStringLiteral("570.00"));
+            EXPECT_EQ(desk->w3.edit->text(), QStringLiteral("70.00"));
+        }
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+        const QList<Part> got = parts().mid(recsBefore);
+        ASSERT_EQ(got.size(), 2);
+        const struct {
+            int fr;
+            qint64 itog, poluch, sdacha;
+        } want[] = {{0, 30000, 37000, 7000}, {1, 20000, 20000, 0}};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].fr, want[i].fr);
+            EXPECT_EQ(got[i].itog, want[i].itog);
+            EXPECT_EQ(got[i].poluch, want[i].poluch);
+            EXPECT_EQ(got[i].sdacha, want[i].sdacha);
+        }
+        EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, 30000);
+        EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, 20000);
+        EXPECT_EQ(fr.r.sumkasnal - osnBefore.sumkasnal, 30000);
+        const QString osn = osnTape(), dop = dopTape();
+        for (const char *line : {"ИТОГ     =300.00", "НАЛИЧНЫМИ                =300.00", "ПОЛУЧЕНО                 =370.00",
+                                 "СДАЧА                     =70.00"})
+            EXPECT_TRUE(osn.contains(QString::fromUtf8(line))) << line << "\n" << osn.toStdString();
+        for (const char *line : {"ИТОГ     =200.00", "НАЛИЧНЫМИ                =200.00", "ПОЛУЧЕНО                 =200.00"})
+            EXPECT_TRUE(dop.contains(QString::fromUtf8(line))) << line << "\n" << dop.toStdString();
+        EXPECT_FALSE(dop.contains(QStringLiteral("СДАЧА"))) << dop.toStdString();
+        desk->koCancel(QString());
+    }
+    // The shift's cash by register, as the journal reads it, is each drawer's.
+    ASSERT_EQ(js.itgReport(ParaZI(0, 0), true), 0);
+    EXPECT_EQ(js.itgPrd.nal, 60000);
+    ASSERT_EQ(js.itgReport(ParaZI(0, 0), false), 0);
+    EXPECT_EQ(js.itgPrd.nal, 40000);
+}
+
+// A deferred cash receipt over two registers under the rounding of totals:
+// each part is rounded on its own, as each register rounds its part of a
+// cash sale, and the receipt is due what its parts are due. The screen,
+// each register's document and the journal's two parts agree.
+TEST_F(TellorSplitSimTest, ADeferredCashReceiptOverTwoRegistersRoundsEachPart)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    struct Want {
+        qint64 itog, poluch, sdacha, okr;
+    };
+    struct Case {
+        const char *name;
+        int osnSum, dopSum, paid;
+        Want osn, dop;
+    };
+    const QList<Case> cases{
+        {"both parts rounded, their kopecks above a rouble", 30060, 20060, 60000,
+         {30000, 40000, 10000, 60}, {20000, 20000, 0, 60}},
+        {"paid what the parts are due", 30060, 20060, 50000, {30000, 30000, 0, 60}, {20000, 20000, 0, 60}},
+        {"the main part alone rounded", 30050, 20000, 50100, {30000, 30100, 100, 50}, {20000, 20000, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int recsBefore = parts().size();
+        QFile::remove(fr.tapePath());
+        QFile::remove(dfr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(split(c.osnSum, c.dopSum));
+        desk->vvSumma = c.paid;
+        ASSERT_EQ(desk->koSumSupNalFr(), 0) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+        const qint64 due = c.osn.itog + c.dop.itog;
+        ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+        EXPECT_EQ(desk->w3.w[0]->text(), money(due));
+        EXPECT_EQ(desk->w3.w[1]->text(), money(c.paid));
+        EXPECT_EQ(desk->w3.edit->text(), money(c.paid - due));
+        const QList<Part> got = parts().mid(recsBefore);
+        ASSERT_EQ(got.size(), 2);
+        const Want *want[] = {&c.osn, &c.dop};
+        const QString tapes[] = {osnTape(), dopTape()};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const Want &w = *want[i];
+            EXPECT_EQ(got[i].fr, i);
+            EXPECT_EQ(got[i].type, 20);
+            EXPECT_EQ((QList<qint64>{got[i].itog, got[i].poluch, got[i].sdacha, got[i].okr}),
+                      (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
+            const QString &t = tapes[i];
+            EXPECT_TRUE(t.contains(QStringLiteral("ИТОГ     =") + money(w.itog))) << t.toStdString();
+            EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ПОЛУЧЕНО"), w.poluch))) << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("ОКРУГЛЕНИЕ")), w.okr != 0) << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("СДАЧА")), w.sdacha != 0) << t.toStdString();
+        }
+        desk->koCancel(QString());
+    }
+}
+
+} // namespace
