@@ -64,6 +64,7 @@ void KeptGlyphs::keep(std::vector<std::pair<quint64, Glyph>> &fresh)
 
 void KeptGlyphs::forget()
 {
+    advances.forget();
     glyphs.clear();
     fonts.clear();
     stopped = false;
@@ -260,20 +261,32 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
     }
 
     // The line laid out as QPainter::drawText lays out one line, placed
-    // in rect by the flags.
-    QTextLayout layout(text, p->font());
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    const qreal height = line.height();
-    const qreal width = line.naturalTextWidth();
-    const qreal advance = line.horizontalAdvance();
+    // in rect by the flags: told from the advances kept of the lines laid
+    // out before it, or laid out and its advances kept.
+    KeptAdvances::Line told;
+    QList<QGlyphRun> runs;
+    if (advances.line(text, p->font(), &told)) {
+        runs.append(told.run);
+    } else {
+        QTextLayout layout(text, p->font());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        runs = line.glyphRuns();
+        advances.learn(text, p->font(), line, runs);
+        told.height = line.height();
+        told.width = line.naturalTextWidth();
+        told.advance = line.horizontalAdvance();
+    }
+    const qreal height = told.height;
+    const qreal width = told.width;
+    const qreal advance = told.advance;
     const qreal yoff = (flags & Qt::AlignBottom)    ? rect.height() - height
                        : (flags & Qt::AlignVCenter) ? (rect.height() - height) / 2
                                                     : 0;
@@ -284,7 +297,6 @@ void KeptGlyphs::draw(QPainter *p, const QRect &widgetRect, const QRect &rect, i
                        : (flags & Qt::AlignHCenter) ? (rect.width() - advance) / 2
                                                     : 0;
     // A text wider or taller than its rectangle is cut to it.
-    const QList<QGlyphRun> runs = line.glyphRuns();
     if (!QRectF(rect).contains(QRectF(rect.x() + boundsX, rect.y() + yoff, width, height))) {
         byQt();
         return;

@@ -15,6 +15,8 @@
 // font changes. A table's cell keeps them alike for the line its style
 // laid out, over the one colour the window holds under its glyphs.
 
+#include "ui/KeptAdvances.h"
+
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
@@ -53,6 +55,8 @@ public:
     void forget();
     // Texts put together from kept glyphs so far.
     int composed() const { return composedTexts; }
+    // Texts whose line was told from kept advances, not laid out again.
+    int told() const { return advances.told(); }
 
 private:
     struct Glyph {
@@ -110,6 +114,8 @@ private:
     Look look;
     bool stopped = false;
     int composedTexts = 0;
+    // The lines of draw's texts.
+    KeptAdvances advances;
     // A line of the background, for underIs.
     std::vector<QRgb> bgLine;
 };

@@ -70,6 +70,7 @@ public:
 
     bool watches(const QWidget *w) const { return widget == w; }
     int textsComposed() const { return glyphs.composed(); }
+    int textsTold() const { return glyphs.told(); }
     void recheck() { check(); }
 
 private:
@@ -259,12 +260,29 @@ void SolidBackground::keepViewport(QWidget *viewport)
     viewport->installEventFilter(new Keeper(viewport, true));
 }
 
-int SolidBackground::textsComposed(const QWidget *w)
+namespace {
+
+// The keeper watching w, if any.
+const Keeper *keeperOf(const QWidget *w)
 {
     for (QObject *o : w ? w->children() : QObjectList()) {
         auto *k = o->objectName() == QLatin1String("solidBackground") ? dynamic_cast<Keeper *>(o) : nullptr;
         if (k && k->watches(w))
-            return k->textsComposed();
+            return k;
     }
-    return 0;
+    return nullptr;
+}
+
+} // namespace
+
+int SolidBackground::textsComposed(const QWidget *w)
+{
+    const Keeper *k = keeperOf(w);
+    return k ? k->textsComposed() : 0;
+}
+
+int SolidBackground::textsTold(const QWidget *w)
+{
+    const Keeper *k = keeperOf(w);
+    return k ? k->textsTold() : 0;
 }

@@ -29,6 +29,9 @@ void keep(QWidget *w);
 void keepViewport(QWidget *viewport);
 // The label's texts put together from its kept glyphs (ui/KeptGlyphs.h).
 int textsComposed(const QWidget *label);
+// The label's texts drawn from a line told by its kept advances, not laid
+// out again (ui/KeptAdvances.h).
+int textsTold(const QWidget *label);
 }
 
 #endif

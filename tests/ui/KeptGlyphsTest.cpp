@@ -5,7 +5,8 @@
 // neighbours' and texts longer than the label; drawn again and again so
 // that most of them are put together, while the labels beside them, left
 // to Qt, show what Qt draws; after another look or a style of its own, the
-// label shows what Qt draws in it.
+// label shows what Qt draws in it. Lines told from the advances kept, not
+// laid out again, are drawn so too.
 
 #include "ui/SolidBackground.h"
 
@@ -130,6 +131,9 @@ TEST(KeptGlyphsTest, TextsPutTogetherAreWhatQtDraws)
         // Only those whose glyphs touch a neighbour's pixels are not.
         EXPECT_GE(SolidBackground::textsComposed(pair.kept), fitting * 3 / 4) << look.name << " of " << fitting;
         EXPECT_EQ(SolidBackground::textsComposed(pair.plain), 0);
+        // Among them texts whose line was told from the advances kept of
+        // the lines laid out before, not laid out again.
+        EXPECT_GE(SolidBackground::textsTold(pair.kept), 20) << look.name;
     }
 }
 
