@@ -255,6 +255,13 @@ private:
     void checkSecond();
     std::unique_ptr<SecondFr> dfr;  // made at the first split step, the second register for the rest of the day
 
+    // a receipt passed on credit, and a credit paid later (DayDeskCredit.cpp)
+    [[nodiscard]] QString creditStep(const Step &s);
+    [[nodiscard]] QString passOnCredit(const Step &s);
+    [[nodiscard]] QString payCredit(const Step &s);
+    void checkSettlement(const QString &what, int method, Money sum);
+    [[nodiscard]] QString cashPartFirst(Money total, int a, Money *part);
+
     Ledger L;
     Reports rpt;
     Reports *savedReports = nullptr;

@@ -143,6 +143,17 @@ struct Ledger {
     // counts a sale at its total, the journal's shift totals and the
     // register by what paid it.
     Money prepaid = 0;
+    // What the open shift's sales passed on credit came to: the shift
+    // report counts such a sale at its total, the journal's shift totals
+    // and the register at nothing, as nothing paid it.
+    Money credit = 0;
+    // The receipts passed on credit and not yet paid, of every shift: their
+    // goods, as keyed, and their totals.
+    struct Credit {
+        std::vector<std::pair<int, long long>> goods;  // goods, quantity
+        Money total = 0;
+    };
+    std::vector<Credit> credits;
     // The second register's open shift (its sales the additional parts of
     // split receipts, which the journal keeps apart as its register's), its
     // drawer, cash-ins and payouts, and its grand total; the split receipts
@@ -217,7 +228,7 @@ struct Ledger {
     {
         LedgerGroup g = prd;
         g.count += outside.count;
-        g.total += outside.total - prepaid;
+        g.total += outside.total - prepaid - credit;
         for (int i = 0; i < 4; ++i)
             g.kinds[i] += outside.kinds[i];
         return g;
@@ -259,6 +270,7 @@ struct Ledger {
         vprd = LedgerGroup();
         outside = LedgerGroup();
         prepaid = 0;
+        credit = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
         cashInUnlisted = LedgerCount();

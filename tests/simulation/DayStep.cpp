@@ -40,7 +40,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // refunds by the reference number, a card part taken back, a refund after the day close
                                   "rrn-refund", "storno-card", "term-refund",
                                   // a receipt split over two registers
-                                  "split-sale", "split-refused", "split-return"};
+                                  "split-sale", "split-refused", "split-return",
+                                  // a receipt passed on credit, and a credit paid later
+                                  "credit"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -234,6 +236,7 @@ rc::Gen<Step> genStep(bool dear)
         {4, genSplit(Kind::SplitSale)},
         {3, genSplit(Kind::SplitRefused)},
         {3, genKind(Kind::SplitReturn, false)},
+        {4, genKind(Kind::Credit, true)},
     });
 }
 

@@ -130,6 +130,11 @@ enum class Kind {
                    // paid again, or (b odd) the power cut and the part back alone and paid
     SplitReturn,   // a split sale without a card part (a chooses it) returned whole, the main part by its number, the
                    // additional part from the receipt viewer
+    // a receipt passed on credit, and a credit paid later
+    Credit,        // lines passed on credit by the settlement key, nothing paid (after a power cut with the lines in when
+                   // (b / 3) is odd; a cash part typed first when (b / 6) is odd: refused, told, the rest paid in
+                   // cash); or (b % 3 == 2, a credit of the day's unpaid) its goods keyed again, marked as the credit's
+                   // payment, the power cut then when (b / 3) is odd, and paid in cash (by kind 2 when (b / 6) is odd)
     Count
 };
 
