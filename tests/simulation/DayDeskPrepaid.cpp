@@ -76,9 +76,9 @@ QString DayDesk::prepaidSale(const Step &s)
         faults << what + QStringLiteral(": the tape rounds a receipt a prepayment settles");
     bookSale(what, lines, total, paid, 0);
     L.prepaid += rest;
-    // Not a sale the simulated returns take back: they refund what the
-    // payment kinds paid, not a settlement.
-    L.sales.pop_back();
+    // A return by receipt takes the sale back as others: what no non-cash
+    // kind paid of its total (here the whole of it) goes back in cash.
+    L.sales.back().paid = ByKind{total, 0, 0, 0};
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }

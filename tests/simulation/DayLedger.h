@@ -71,6 +71,8 @@ struct LedgerSale {
     int nom = 0;  // the receipt's number in the journal
     std::vector<LedgerLine> lines;
     Money total = 0;
+    // By kind, what paid the sale and a return gives back; of a sale a
+    // prepayment settled, its total in cash.
     ByKind paid{};
     ByKind returned{};
     Money rounding = 0;  // taken off the lines' sum in cash
