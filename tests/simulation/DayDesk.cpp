@@ -202,6 +202,8 @@ QString DayDesk::play(const Day &day)
         case Kind::SplitReturn: e = splitStep(s); break;
         // a receipt passed on credit, and a credit paid later
         case Kind::Credit: e = creditStep(s); break;
+        // a power cut inside a Z over two registers
+        case Kind::ZCutTwo: e = zCutTwo(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())

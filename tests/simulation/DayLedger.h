@@ -262,12 +262,22 @@ struct Ledger {
     Money takings() const { return registered().total - vprd.total; }
     void closeShift()
     {
-        zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
+        closeDopShift();
+        closeMainShift();
+    }
+    // The second register's shift closed.
+    void closeDopShift()
+    {
         dopGrand += dop.total - dopVprd.total;
         dop = LedgerGroup();
         dopPayouts = 0;
         dopPayoutCount = 0;
         dopVprd = LedgerGroup();
+    }
+    // The main register's shift closed, and the shift journal's with it.
+    void closeMainShift()
+    {
+        zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
         prd = LedgerGroup();
         vprd = LedgerGroup();
         outside = LedgerGroup();

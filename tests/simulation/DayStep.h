@@ -135,6 +135,10 @@ enum class Kind {
                    // (b / 3) is odd; a cash part typed first when (b / 6) is odd: refused, told, the rest paid in
                    // cash); or (b % 3 == 2, a credit of the day's unpaid) its goods keyed again, marked as the credit's
                    // payment, the power cut then when (b / 3) is odd, and paid in cash (by kind 2 when (b / 6) is odd)
+    // a power cut inside a Z over two registers
+    ZCutTwo,       // the second register on, then a Z with the disk stopping at a byte (b % 400) of the shift journal,
+                   // the main register's memory or fiscal memory, or the second's (a % 5); the till made again, each
+                   // register's shift and the journal agree, and the Z again closes what the cut left open
     Count
 };
 
