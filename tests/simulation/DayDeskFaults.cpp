@@ -422,9 +422,13 @@ QString DayDesk::afterCutZ(bool mainClosed, bool dopClosed)
     // As the desk's opening does: a journal left open over the register
     // shift the cut close did close gets the Z records it lacks. (The
     // simulated till opens the register's shift with its first receipt,
-    // not at the sign-in, so only here is the journal's shift the one the
-    // register closed.)
-    if (fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened()) {
+    // not at the sign-in, so the journal is open over a closed register
+    // after every Z, from the sign-in's record on: it is the shift the
+    // register closed only while its first record names that shift.)
+    const QList<QByteArray> open = journalRecs();
+    QByteArray first = open.value(0);
+    if (fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
+        && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ) {
         const TypeErrText_ zj = rpt.avarJrnZrpt(desk->kasNom);
         if (zj.code != 0)
             return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
