@@ -200,6 +200,10 @@ QString DayDesk::play(const Day &day)
         case Kind::SplitSale:
         case Kind::SplitRefused:
         case Kind::SplitReturn: e = splitStep(s); break;
+        // a receipt passed on credit, and a credit paid later
+        case Kind::Credit: e = creditStep(s); break;
+        // a power cut inside a Z over two registers
+        case Kind::ZCutTwo: e = zCutTwo(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -913,7 +917,7 @@ void DayDesk::checkShift()
     if (js.itgReport(ParaZI(0, 0), true) != 0) {
         faults << QStringLiteral("the journal's shift totals cannot be read");
     } else {
-        same(&faults, QStringLiteral("the journal's sales"), js.itgPrd.total, L.prd.total - L.prepaid);
+        same(&faults, QStringLiteral("the journal's sales"), js.itgPrd.total, L.prd.total - L.prepaid - L.credit);
         same(&faults, QStringLiteral("the journal's count of sales"), js.itgPrd.cnt, L.prd.count);
         same(&faults, QStringLiteral("the journal's sales by kind"),
              byKinds({js.itgPrd.nal, js.itgPrd.opl2, js.itgPrd.opl3, js.itgPrd.opl4}), byKinds(L.prd.kinds));

@@ -138,6 +138,11 @@ private:
     [[nodiscard]] QString cutInside(const Step &s);
     [[nodiscard]] QString cutAndRestart(const Step &s);
     void checkFiscalMemory(const QString &what);
+    // The start after a cut Z: a main register's shift still open closed by
+    // the Z again; one the cut closed (and the second register's, when
+    // `dopClosed`) into the ledger, the journal left open over it closed as
+    // the desk's opening closes it. What failed, or empty.
+    [[nodiscard]] QString afterCutZ(bool mainClosed, bool dopClosed);
     [[nodiscard]] QString terminalUp();
     [[nodiscard]] QString linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines);
     void bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before);
@@ -257,6 +262,17 @@ private:
     void bookSplit(const QString &what, LedgerSplit split, const FrSimRegs &before, const FrSimRegs &dopBefore);
     void checkSecond();
     std::unique_ptr<SecondFr> dfr;  // made at the first split step, the second register for the rest of the day
+
+    // a receipt passed on credit, and a credit paid later (DayDeskCredit.cpp)
+    [[nodiscard]] QString creditStep(const Step &s);
+    [[nodiscard]] QString passOnCredit(const Step &s);
+    [[nodiscard]] QString payCredit(const Step &s);
+    void checkSettlement(const QString &what, int method, Money sum);
+    [[nodiscard]] QString cashPartFirst(Money total, int a, Money *part);
+
+    // a power cut inside a Z over two registers (DayDeskZCut.cpp)
+    [[nodiscard]] QString zCutTwo(const Step &s);
+    [[nodiscard]] QString finishSecondZ();
 
     Ledger L;
     Reports rpt;

@@ -409,6 +409,40 @@ void DayDesk::checkFiscalMemory(const QString &what)
     skipped(QStringLiteral("of every shift"));
 }
 
+QString DayDesk::afterCutZ(bool mainClosed, bool dopClosed)
+{
+    if (!mainClosed) {
+        // The shift is still open: the Z again closes it.
+        const QString e = report(true);
+        if (e.isEmpty() && faults.isEmpty())
+            checkFiscalMemory(QStringLiteral("the Z again after the cut"));
+        return e;
+    }
+    same(&faults, QStringLiteral("the shifts closed on the register after the cut"), fr.r.lastZ, L.shifts + 1);
+    // As the desk's opening does: a journal left open over the register
+    // shift the cut close did close gets the Z records it lacks. (The
+    // simulated till opens the register's shift with its first receipt,
+    // not at the sign-in, so the journal is open over a closed register
+    // after every Z, from the sign-in's record on: it is the shift the
+    // register closed only while its first record names that shift.)
+    const QList<QByteArray> open = journalRecs();
+    QByteArray first = open.value(0);
+    if (fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
+        && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ) {
+        const TypeErrText_ zj = rpt.avarJrnZrpt(desk->kasNom);
+        if (zj.code != 0)
+            return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
+    }
+    L.grand += L.takings();
+    if (dopClosed)
+        L.closeDopShift();
+    L.closeMainShift();
+    signIn();
+    journalSignIn();
+    checkFiscalMemory(QStringLiteral("the Z closed by the cut"));
+    return QString();
+}
+
 QString DayDesk::cutAndRestart(const Step &s)
 {
     std::vector<LedgerLine> lines;
@@ -450,32 +484,8 @@ QString DayDesk::cutAndRestart(const Step &s)
     if (!e.isEmpty())
         return e;
     clearError();
-    if (z) {
-        if (fr.r.lastZ == before.lastZ) {
-            // The shift is still open: the Z again closes it.
-            e = report(true);
-            if (e.isEmpty() && faults.isEmpty())
-                checkFiscalMemory(QStringLiteral("the Z again after the cut"));
-            return e;
-        }
-        same(&faults, QStringLiteral("the shifts closed on the register after the cut"), fr.r.lastZ, L.shifts + 1);
-        // As the desk's opening does: a journal left open over the register
-        // shift the cut close did close gets the Z records it lacks. (The
-        // simulated till opens the register's shift with its first receipt,
-        // not at the sign-in, so only here is the journal's shift the one
-        // the register closed.)
-        if (fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened()) {
-            const TypeErrText_ zj = rpt.avarJrnZrpt(desk->kasNom);
-            if (zj.code != 0)
-                return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
-        }
-        L.grand += L.takings();
-        L.closeShift();
-        signIn();
-        journalSignIn();
-        checkFiscalMemory(QStringLiteral("the Z closed by the cut"));
-        return QString();
-    }
+    if (z)
+        return afterCutZ(fr.r.lastZ != before.lastZ, true);
     const bool registered = fr.r.kolprd != before.kolprd;
     if (registered) {
         same(&faults, QStringLiteral("the register's count of sales after the cut"), fr.r.kolprd, before.kolprd + 1);

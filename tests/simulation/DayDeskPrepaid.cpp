@@ -27,16 +27,11 @@ QString DayDesk::prepaidSale(const Step &s)
         return e;
     const Money total = linesTotal(lines);
     const bool cut = (s.b / 2) % 2;
-    // A first part of cash stays below what closes the receipt: the total,
-    // or under the rounding the total in whole roubles.
-    const Money cap = rounding && total >= 100 ? total - total % 100 : total;
-    Money part = s.b % 2 && cap > 1 ? 1 + s.a % (cap - 1) : 0;
-    if (part) {
-        typeKeys(Ledger::money(part) + QStringLiteral(" ITOG"));
-        if (!err().isEmpty())
-            return QStringLiteral("the cash part is refused: ") + err();
-        if (desk->pjcc->getRecCount() == 0)
-            return QStringLiteral("the receipt is closed by its cash part");
+    Money part = 0;
+    if (s.b % 2) {
+        const QString c = cashPartFirst(total, s.a, &part);
+        if (!c.isEmpty())
+            return c;
     }
     if (cut) {
         const QString c = cutWithReceipt(QStringLiteral("the receipt to settle by a prepayment"));
@@ -62,21 +57,7 @@ QString DayDesk::prepaidSale(const Step &s)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt settled by a prepayment is not registered");
     const QString what = QStringLiteral("the receipt settled by a prepayment");
-    // The journal's settlement record of the receipt: its method and sum.
-    int method = -1;
-    Money settled = -1;
-    for (QByteArray x : journalRecs()) {
-        const QString k = kind(x);
-        if (k == QLatin1String("CHEKNACH")) {
-            method = -1;
-            settled = -1;
-        } else if (k == QLatin1String("PSROPL")) {
-            method = TabDsr::intFromRec(&x, j().psrSposob);
-            settled = TabDsr::int64FromRec(&x, j().psrSumma);
-        }
-    }
-    same(&faults, what + QStringLiteral(": the journal's method"), method, part ? 2 : 1);
-    same(&faults, what + QStringLiteral(": the journal's settled sum"), Ledger::money(settled), Ledger::money(rest));
+    checkSettlement(what, part ? 2 : 1, rest);
     const ByKind paid{part, 0, 0, 0};
     same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), total);
     same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(lastPayments()), byKinds(paid));
@@ -95,9 +76,9 @@ QString DayDesk::prepaidSale(const Step &s)
         faults << what + QStringLiteral(": the tape rounds a receipt a prepayment settles");
     bookSale(what, lines, total, paid, 0);
     L.prepaid += rest;
-    // Not a sale the simulated returns take back: they refund what the
-    // payment kinds paid, not a settlement.
-    L.sales.pop_back();
+    // A return by receipt takes the sale back as others: what no non-cash
+    // kind paid of its total (here the whole of it) goes back in cash.
+    L.sales.back().paid = ByKind{total, 0, 0, 0};
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }

@@ -71,6 +71,8 @@ struct LedgerSale {
     int nom = 0;  // the receipt's number in the journal
     std::vector<LedgerLine> lines;
     Money total = 0;
+    // By kind, what paid the sale and a return gives back; of a sale a
+    // prepayment settled, its total in cash.
     ByKind paid{};
     ByKind returned{};
     Money rounding = 0;  // taken off the lines' sum in cash
@@ -144,6 +146,17 @@ struct Ledger {
     // counts a sale at its total, the journal's shift totals and the
     // register by what paid it.
     Money prepaid = 0;
+    // What the open shift's sales passed on credit came to: the shift
+    // report counts such a sale at its total, the journal's shift totals
+    // and the register at nothing, as nothing paid it.
+    Money credit = 0;
+    // The receipts passed on credit and not yet paid, of every shift: their
+    // goods, as keyed, and their totals.
+    struct Credit {
+        std::vector<std::pair<int, long long>> goods;  // goods, quantity
+        Money total = 0;
+    };
+    std::vector<Credit> credits;
     // The second register's open shift (its sales the additional parts of
     // split receipts, which the journal keeps apart as its register's), its
     // drawer, cash-ins and payouts, and its grand total; the split receipts
@@ -218,7 +231,7 @@ struct Ledger {
     {
         LedgerGroup g = prd;
         g.count += outside.count;
-        g.total += outside.total - prepaid;
+        g.total += outside.total - prepaid - credit;
         for (int i = 0; i < 4; ++i)
             g.kinds[i] += outside.kinds[i];
         return g;
@@ -250,16 +263,27 @@ struct Ledger {
     Money takings() const { return registered().total - vprd.total; }
     void closeShift()
     {
-        zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
+        closeDopShift();
+        closeMainShift();
+    }
+    // The second register's shift closed.
+    void closeDopShift()
+    {
         dopGrand += dop.total - dopVprd.total;
         dop = LedgerGroup();
         dopPayouts = 0;
         dopPayoutCount = 0;
         dopVprd = LedgerGroup();
+    }
+    // The main register's shift closed, and the shift journal's with it.
+    void closeMainShift()
+    {
+        zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
         prd = LedgerGroup();
         vprd = LedgerGroup();
         outside = LedgerGroup();
         prepaid = 0;
+        credit = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
         cashInUnlisted = LedgerCount();

@@ -40,7 +40,11 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // refunds by the reference number, a card part taken back, a refund after the day close
                                   "rrn-refund", "storno-card", "term-refund",
                                   // a receipt split over two registers
-                                  "split-sale", "split-refused", "split-return"};
+                                  "split-sale", "split-refused", "split-return",
+                                  // a receipt passed on credit, and a credit paid later
+                                  "credit",
+                                  // a power cut inside a Z over two registers
+                                  "z-cut-two"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -234,6 +238,8 @@ rc::Gen<Step> genStep(bool dear)
         {4, genSplit(Kind::SplitSale)},
         {3, genSplit(Kind::SplitRefused)},
         {3, genKind(Kind::SplitReturn, false)},
+        {4, genKind(Kind::Credit, true)},
+        {2, genKind(Kind::ZCutTwo, false)},
     });
 }
 

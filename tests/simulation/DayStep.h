@@ -131,6 +131,15 @@ enum class Kind {
                    // paid again, or (b odd) the power cut and the part back alone and paid
     SplitReturn,   // a split sale (a chooses it) returned whole, the main part by its number, the additional part
                    // from the receipt viewer, a card part refunded to the card at the terminal
+    // a receipt passed on credit, and a credit paid later
+    Credit,        // lines passed on credit by the settlement key, nothing paid (after a power cut with the lines in when
+                   // (b / 3) is odd; a cash part typed first when (b / 6) is odd: refused, told, the rest paid in
+                   // cash); or (b % 3 == 2, a credit of the day's unpaid) its goods keyed again, marked as the credit's
+                   // payment, the power cut then when (b / 3) is odd, and paid in cash (by kind 2 when (b / 6) is odd)
+    // a power cut inside a Z over two registers
+    ZCutTwo,       // the second register on, then a Z with the disk stopping at a byte (b % 400) of the shift journal,
+                   // the main register's memory or fiscal memory, or the second's (a % 5); the till made again, each
+                   // register's shift and the journal agree, and the Z again closes what the cut left open
     Count
 };
 
