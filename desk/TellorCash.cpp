@@ -235,11 +235,8 @@ int Tellor::koSumNal()
     const int r = nalDue(t);
     const int p = summaOplat();
     SysLoad::logText(QStringLiteral("Tellor::koSumNal: %1 %2 %3 %4").arg(a).arg(t).arg(r).arg(p));
-    // the sum paid may not go beyond what the receipt holds
-    if (qint64(p) + a > JrnCurCh::maxChekSum) {
-        outError(1, QString(), QStringLiteral("Сумма оплат превысит максимально допустимую."));
+    if (!oplFits(a))
         return 0;
-    }
     if (pjcc->chekType == 3) {
         if (!avtOpl(1))
             return 0;
