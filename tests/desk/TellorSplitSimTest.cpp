@@ -3,7 +3,8 @@
 // Each part's cash, change and rounding are set side by side in the shift
 // journal, on each register's tape and in its registers, and on the screen;
 // the second register refusing its part leaves it waiting, registered after
-// a restart; a deferred cash receipt over both is rounded part by part.
+// a restart; a cash sale and a deferred cash receipt over both are rounded
+// part by part.
 
 #include "SimSaleDeskTest.h"
 
@@ -250,6 +251,68 @@ TEST_F(TellorSplitSimTest, ADeferredCashReceiptOverTwoRegistersRoundsEachPart)
             EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ПОЛУЧЕНО"), w.poluch))) << t.toStdString();
             EXPECT_EQ(t.contains(QStringLiteral("ОКРУГЛЕНИЕ")), w.okr != 0) << t.toStdString();
             EXPECT_EQ(t.contains(QStringLiteral("СДАЧА")), w.sdacha != 0) << t.toStdString();
+        }
+        desk->koCancel(QString());
+    }
+}
+
+// A cash sale over two registers under the rounding of cash receipts down to
+// whole roubles: each register rounds its own part, so the receipt is due
+// what its parts are due, though their kopecks add up past a rouble
+// (300.60 + 200.60 is due 500.00, not 501.00). By the cash key, paid exactly
+// or with change,
+// the screen's due and change, each tape, each register's cash and the
+// journal's parts agree.
+TEST_F(TellorSplitSimTest, ASplitCashSaleIsDueWhatItsRoundedPartsAreDue)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
+    struct Want {
+        qint64 itog, poluch, sdacha, okr;
+    };
+    struct Case {
+        const char *name, *keys;
+        qint64 paid;
+        Want osn, dop;
+    };
+    const Case cases[] = {
+        {"the cash key", "ITOG", 50000, {30000, 30000, 0, 60}, {20000, 20000, 0, 60}},
+        {"paid what the parts are due", "500.00 ITOG", 50000, {30000, 30000, 0, 60}, {20000, 20000, 0, 60}},
+        {"paid with change", "600.00 ITOG", 60000, {30000, 40000, 10000, 60}, {20000, 20000, 0, 60}},
+        {"paid with change below the rounding", "500.50 ITOG", 50050, {30000, 30050, 50, 60}, {20000, 20000, 0, 60}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+        const int recsBefore = parts().size();
+        QFile::remove(fr.tapePath());
+        QFile::remove(dfr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(split(30060, 20060));
+        type(QString::fromLatin1(c.keys));
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        const qint64 due = c.osn.itog + c.dop.itog;
+        ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+        EXPECT_EQ(desk->w3.w[0]->text(), money(due));
+        EXPECT_EQ(desk->w3.w[1]->text(), money(c.paid));
+        EXPECT_EQ(desk->w3.edit->text(), money(c.paid - due));
+        const QList<Part> got = parts().mid(recsBefore);
+        ASSERT_EQ(got.size(), 2);
+        const Want *want[] = {&c.osn, &c.dop};
+        const QString tapes[] = {osnTape(), dopTape()};
+        const qint64 cash[] = {fr.r.sumprdnal - osnBefore.sumprdnal, dfr.r.sumprdnal - dopBefore.sumprdnal};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const Want &w = *want[i];
+            EXPECT_EQ(got[i].fr, i);
+            EXPECT_EQ((QList<qint64>{got[i].itog, got[i].poluch, got[i].sdacha, got[i].okr}),
+                      (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
+            EXPECT_EQ(cash[i], w.itog);
+            const QString &t = tapes[i];
+            EXPECT_TRUE(t.contains(QStringLiteral("ИТОГ     =") + money(w.itog))) << t.toStdString();
+            EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ПОЛУЧЕНО"), w.poluch))) << t.toStdString();
+            EXPECT_EQ(t.contains(tapeLine(QStringLiteral("СДАЧА"), w.sdacha)), w.sdacha != 0) << t.toStdString();
         }
         desk->koCancel(QString());
     }
