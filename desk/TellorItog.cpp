@@ -373,7 +373,9 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         SysLoad::logText(QStringLiteral("Tellor::afterItog1: DBG 1 без режима проверки не выполняется"));
     }
     // Cash rounding changed what the buyer pays: the change window again.
-    if (isPrdOkrNal())
+    // A part of a receipt over two registers is not what the buyer pays:
+    // the window of the whole receipt stays.
+    if (regFrMode != 3 && isPrdOkrNal())
         ozcOtkr();
     zavChek(pjcc, main, false);
     lastChekImage = pjcc->getChek();

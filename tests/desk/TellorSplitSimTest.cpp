@@ -4,7 +4,7 @@
 // journal, on each register's tape and in its registers, and on the screen;
 // the second register refusing its part leaves it waiting, registered after
 // a restart; a cash sale and a deferred cash receipt over both are rounded
-// part by part.
+// part by part; the closing window shows the whole receipt.
 
 #include "SimSaleDeskTest.h"
 
@@ -316,6 +316,25 @@ TEST_F(TellorSplitSimTest, ASplitCashSaleIsDueWhatItsRoundedPartsAreDue)
         }
         desk->koCancel(QString());
     }
+}
+
+// After a cash receipt over two registers the closing window shows the
+// whole receipt paid to the kopeck (500.35), not the part the second
+// register closed last (200.05), which the rounding of totals to ten
+// kopecks would round.
+TEST_F(TellorSplitSimTest, TheClosingWindowOfASplitCashSaleShowsTheWholeReceipt)
+{
+    nt.itogZnakOkr = 1;
+    nt.itogTipOkr = 2;
+    ASSERT_NO_FATAL_FAILURE(split(30030, 20005));
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    ASSERT_EQ(parts().size(), 2);
+    ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+    EXPECT_EQ(desk->w3.w[0]->text(), QStringLiteral("500.35"));
+    EXPECT_EQ(desk->w3.w[1]->text(), QStringLiteral("500.35"));
+    EXPECT_EQ(desk->w3.edit->text(), QStringLiteral("0.00"));
 }
 
 } // namespace
