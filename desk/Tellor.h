@@ -1110,10 +1110,29 @@ private:
     // total taken), with the shortfall as the receipt's cash rounding. Under
     // the first variant an amount from the rounded total up to t takes the
     // whole rounding and its change on the rounded total.
-    void putNalOkr(int summa, int paid, int t);
+    // A receipt over two registers (mode 3) takes the rounding its parts
+    // are due, and an amount above t its change on what they are due.
+    void putNalOkr(int summa, int paid, int t, int mode);
     // The least cash that pays the total under the rounding of totals: a
     // total that the rounding would take to nothing is due whole.
     static int nalDue(int summa);
+    // The open receipt's total with each register's part rounded by
+    // `round`: over two registers (mode 3) its parts each rounded on its
+    // own, added up; otherwise its total rounded. The parts' lines are left
+    // in pojcc and pdjcc.
+    [[nodiscard]] int nalDueParts(int mode, int (*round)(int));
+    // The registers the open receipt goes to when it is paid in cash.
+    [[nodiscard]] int nalFrMode();
+    // What the registers take of the open receipt paid in cash, each
+    // rounding its part of a cash receipt to roubles, and what the buyer is
+    // due in cash: that rounded as the settings round totals.
+    [[nodiscard]] int nalDueFr(int mode);
+    [[nodiscard]] int nalDueChek(int mode);
+    // Whether the receipt is a cash receipt its register rounds to roubles
+    // (a prepayment, credit or return by receipt pays to the kopeck), and
+    // that rounding done.
+    [[nodiscard]] static bool nalOkrFits(const JrnCurCh *chek);
+    void nalOkrReg(JrnCurCh *chek);
     [[nodiscard]] int payItog(const QString &tag, bool frOsn);
     [[nodiscard]] int nalOstatok(bool frOsn);
     [[nodiscard]] bool hasPsr();

@@ -48,6 +48,34 @@ int Tellor::nalDue(int summa)
     return r <= 0 && summa > 0 ? summa : r;
 }
 
+int Tellor::nalDueParts(int mode, int (*round)(int))
+{
+    pjcc->tovReport();
+    if (mode != 3 || !pojcc || !pdjcc)
+        return round(pjcc->itog);
+    static_cast<void>(getItogFr()); // its sum is the registers'; it leaves each register's lines in pojcc and pdjcc
+    return round(pojcc->itog) + round(pdjcc->itog);
+}
+
+int Tellor::nalFrMode()
+{
+    return getRecCountForFr(nullptr, true, false, nullptr);
+}
+
+int Tellor::nalDueFr(int mode)
+{
+    // Each register rounds its own part of a cash receipt: a receipt split
+    // over two is due what its parts are due, a rouble less than its total
+    // rounded when their kopecks add up past a rouble.
+    pjcc->tovReport();
+    return nalOkrFits(pjcc) ? nalDueParts(mode, okrDoRub) : okrDoRub(pjcc->itog);
+}
+
+int Tellor::nalDueChek(int mode)
+{
+    return nalDue(nalDueFr(mode));
+}
+
 bool Tellor::avtOpl(int kind)
 {
     if (kind < 1 || kind > 4)
@@ -120,16 +148,20 @@ void Tellor::putNal(int summa, int sdacha)
     pjcc->tovReport();
 }
 
-void Tellor::putNalOkr(int summa, int paid, int t)
+void Tellor::putNalOkr(int summa, int paid, int t, int mode)
 {
     // Under the first variant a cash receipt is rounded down to whole
     // roubles: an amount typed from the rounded total up to the total itself
     // is what the buyer handed over, and the change is given on the rounded
     // total. The desk takes the rounding here, since a cash record of the
     // total with no change reads as "the total in cash" to the register.
+    // A receipt over two registers is due what its parts are due, whatever
+    // was handed over: the desk takes that rounding, and its parts are
+    // rounded each on its own before the cash is shared (chekNaDva).
     pjcc->tovReport();
-    const int due = okrDoRub(t);
-    if (due < t && paid >= due && paid <= t && pjcc->opl2 == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0) {
+    const int due = nalDueFr(mode);
+    if (due < t && paid >= due && (paid <= t || mode == 3) && pjcc->opl2 == 0 && pjcc->opl3 == 0
+        && pjcc->opl4 == 0) {
         putNal(summa, paid - due);
         pjccDrop(QStringLiteral("NALOKRRM"));
         pjccAppend(pjcc->creOkrRec(t - due));
@@ -192,13 +224,20 @@ int Tellor::nalOstatok(bool frOsn)
     }
     if (!avtOpl(1))
         return 0;
+    const int mode = frOsn ? 1 : nalFrMode();
     if (pjcc->chekType == 2 && obzVvod()) {
-        wid2EditOtkr(QStringLiteral("ИТОГО"), nalDue(t), QStringLiteral("ПОЛУЧЕНО"));
+        wid2EditOtkr(QStringLiteral("ИТОГО"), nalDueChek(mode), QStringLiteral("ПОЛУЧЕНО"));
         koPiChek();
         return 0;
     }
     putItog(-1);
-    putNal(t, 0);
+    // A sale over two registers pays what its parts are due, each rounded
+    // as its register rounds it.
+    const int due = pjcc->chekType == 2 && mode == 3 ? nalDueFr(mode) : t;
+    if (due < t)
+        putNalOkr(due, due, t, mode);
+    else
+        putNal(t, 0);
     return payItog(pref + QStringLiteral(" sdacha 1:"), frOsn);
 }
 
@@ -232,14 +271,12 @@ int Tellor::koSumNal()
     pjcc->tovReport();
     int a = vvSumma;
     const int t = pjcc->itog;
-    const int r = nalDue(t);
+    const int mode = pjcc->chekType == 3 ? 1 : nalFrMode();
+    const int r = pjcc->chekType == 3 ? nalDue(t) : nalDueChek(mode);
     const int p = summaOplat();
     SysLoad::logText(QStringLiteral("Tellor::koSumNal: %1 %2 %3 %4").arg(a).arg(t).arg(r).arg(p));
-    // the sum paid may not go beyond what the receipt holds
-    if (qint64(p) + a > JrnCurCh::maxChekSum) {
-        outError(1, QString(), QStringLiteral("Сумма оплат превысит максимально допустимую."));
+    if (!oplFits(a))
         return 0;
-    }
     if (pjcc->chekType == 3) {
         if (!avtOpl(1))
             return 0;
@@ -260,7 +297,7 @@ int Tellor::koSumNal()
         return 0;
     if (p != 0) {
         if (p + a >= r) {
-            putNalOkr(a, p + a, t);
+            putNalOkr(a, p + a, t, mode);
             return koItog(QStringLiteral("koSumNal sdacha 3:"), false, true);
         }
         putNal(a, 0);
@@ -269,7 +306,7 @@ int Tellor::koSumNal()
     }
     putItog(-1);
     if (a >= r) {
-        putNalOkr(a, a, t);
+        putNalOkr(a, a, t, mode);
         return koItog(QStringLiteral("koSumNal sdacha 2:"), false, true);
     }
     putNal(a, 0);
@@ -308,7 +345,7 @@ int Tellor::koSumNalFrOsn()
     if (!avtOpl(1))
         return 0;
     putItog(-1);
-    putNalOkr(a, a, t);
+    putNalOkr(a, a, t, 1);
     return koItogFrOsn(QStringLiteral("koSumNal sdacha 2:"), false, true);
 }
 
@@ -447,7 +484,7 @@ int Tellor::koRaschet()
         outError(1, QString(), QStringLiteral("Чек в состоянии расчёта."));
         return 0;
     }
-    wid2EditOtkr(QStringLiteral("ИТОГО"), nalDue(t), QStringLiteral("ПОЛУЧЕНО"));
+    wid2EditOtkr(QStringLiteral("ИТОГО"), nalDueChek(nalFrMode()), QStringLiteral("ПОЛУЧЕНО"));
     koPiChek();
     return 0;
 }

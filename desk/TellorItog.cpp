@@ -252,15 +252,8 @@ int Tellor::itog1frProc(bool main, bool repeat)
     // A cash receipt is rounded under the first variant before its copy is
     // written: a receipt recovered after a cut in the register's close must
     // be the one the register took, rounding and all (the register finds it
-    // rounded and rounds nothing more). A prepayment pays to the kopeck:
-    // a receipt with one is no cash receipt to round.
-    pjcc->tovReport();
-    if (nastrterm && pjcc->opl2 + pjcc->opl3 + pjcc->opl4 == 0 && pjcc->predopl == 0 && pjcc->psrKind != 6
-        && pjcc->vcp == 0) {
-        const int okr = nastrterm->itogOkrNal(pjcc->itog);
-        if (okr < pjcc->itog)
-            pjcc->setNalOkrRM(pjcc->itog - okr, 0);
-    }
+    // rounded and rounds nothing more).
+    nalOkrReg(pjcc);
     // Nothing goes to the register unless its copy is whole on the disk:
     // after a power cut the desk must know what the register got. A copy
     // that failed before is written again.
@@ -354,6 +347,22 @@ int Tellor::itog2fr(bool repeat)
     return itog1fr(false, false);
 }
 
+bool Tellor::nalOkrFits(const JrnCurCh *chek)
+{
+    return nastrterm && chek->opl2 + chek->opl3 + chek->opl4 == 0 && chek->predopl == 0 && chek->psrKind != 6
+           && chek->vcp == 0;
+}
+
+void Tellor::nalOkrReg(JrnCurCh *chek)
+{
+    chek->tovReport();
+    if (!nalOkrFits(chek))
+        return;
+    const int okr = nastrterm->itogOkrNal(chek->itog);
+    if (okr < chek->itog)
+        chek->setNalOkrRM(chek->itog - okr, 0);
+}
+
 void Tellor::afterItog1(const QString &suffix, bool main)
 {
     // Leaving a registered receipt unjournalled is a recovery test that only
@@ -364,7 +373,9 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         SysLoad::logText(QStringLiteral("Tellor::afterItog1: DBG 1 без режима проверки не выполняется"));
     }
     // Cash rounding changed what the buyer pays: the change window again.
-    if (isPrdOkrNal())
+    // A part of a receipt over two registers is not what the buyer pays:
+    // the window of the whole receipt stays.
+    if (regFrMode != 3 && isPrdOkrNal())
         ozcOtkr();
     zavChek(pjcc, main, false);
     lastChekImage = pjcc->getChek();

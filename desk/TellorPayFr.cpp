@@ -147,8 +147,17 @@ void Tellor::chekNaDva(bool withOpl)
             chekPut(part, print);
         part->tovReport();
     }
-    if (withOpl)
-        ustChekOpl();
+    if (!withOpl)
+        return;
+    // A cash sale the desk rounded to what its parts are due (putNalOkr):
+    // each part is rounded as its register rounds it before the cash is
+    // shared, so that the additional part takes what it is due and the main
+    // part the rest with the change.
+    pjcc->tovReport();
+    if (pjcc->okrDoRubM > 0 && pjcc->chekType == 2 && nalOkrFits(pjcc))
+        for (JrnCurCh *part : {pojcc, pdjcc})
+            nalOkrReg(part);
+    ustChekOpl();
 }
 
 int Tellor::getItogFr()

@@ -121,11 +121,7 @@ int Tellor::koSumSupNalFr()
     }
     // A receipt over two registers is due what its parts are due, each
     // rounded on its own (supNalParts).
-    int t = nalDue(pjcc->itog);
-    if (mode == 3 && pojcc && pdjcc) {
-        static_cast<void>(getItogFr()); // its sum is the registers'; it leaves each register's lines in pojcc and pdjcc
-        t = nalDue(pojcc->itog) + nalDue(pdjcc->itog);
-    }
+    const int t = nalDueParts(mode, &Tellor::nalDue);
     if (a < t) {
         outVonError(1, QStringLiteral("Введённая сумма меньше суммы чека."));
         return 1;

@@ -3,7 +3,8 @@
 // Each part's cash, change and rounding are set side by side in the shift
 // journal, on each register's tape and in its registers, and on the screen;
 // the second register refusing its part leaves it waiting, registered after
-// a restart; a deferred cash receipt over both is rounded part by part.
+// a restart; a cash sale and a deferred cash receipt over both are rounded
+// part by part; the closing window shows the whole receipt.
 
 #include "SimSaleDeskTest.h"
 
@@ -125,6 +126,39 @@ protected:
     }
     QString dopTape() const { return QString::fromUtf8(z7test::readBytes(dfr.tapePath())); }
     QString osnTape() const { return QString::fromUtf8(z7test::readBytes(fr.tapePath())); }
+    // What a part took: its total, cash received and change, rounding.
+    struct Want {
+        qint64 itog, poluch, sdacha, okr;
+    };
+    // A receipt paid `paid` over both registers: the closing window shows
+    // it due what its parts are due, and the two parts the journal got
+    // since `recsBefore` (left in `got`) and each register's tape have what
+    // `want` gives.
+    void expectPaidParts(int recsBefore, qint64 paid, const Want (&want)[2], QList<Part> *got)
+    {
+        const qint64 due = want[0].itog + want[1].itog;
+        ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+        EXPECT_EQ(desk->w3.w[0]->text(), money(due));
+        EXPECT_EQ(desk->w3.w[1]->text(), money(paid));
+        EXPECT_EQ(desk->w3.edit->text(), money(paid - due));
+        *got = parts().mid(recsBefore);
+        ASSERT_EQ(got->size(), 2);
+        const QString tapes[] = {osnTape(), dopTape()};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const Want &w = want[i];
+            const Part &g = got->at(i);
+            EXPECT_EQ(g.fr, i);
+            EXPECT_EQ((QList<qint64>{g.itog, g.poluch, g.sdacha, g.okr}), (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
+            const QString &t = tapes[i];
+            EXPECT_TRUE(t.contains(QStringLiteral("ИТОГ     =") + money(w.itog))) << t.toStdString();
+            EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ПОЛУЧЕНО"), w.poluch))) << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("СДАЧА")), w.sdacha != 0) << t.toStdString();
+            if (w.sdacha != 0) {
+                EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("СДАЧА"), w.sdacha))) << t.toStdString();
+            }
+        }
+    }
 
     RefusingFr dfr;
     QList<int> dopOtd;
@@ -206,19 +240,16 @@ TEST_F(TellorSplitSimTest, ADeferredCashReceiptOverTwoRegistersRoundsEachPart)
 {
     nt.itogZnakOkr = 2;
     nt.itogTipOkr = 2;
-    struct Want {
-        qint64 itog, poluch, sdacha, okr;
-    };
     struct Case {
         const char *name;
         int osnSum, dopSum, paid;
-        Want osn, dop;
+        Want want[2];
     };
     const QList<Case> cases{
         {"both parts rounded, their kopecks above a rouble", 30060, 20060, 60000,
-         {30000, 40000, 10000, 60}, {20000, 20000, 0, 60}},
-        {"paid what the parts are due", 30060, 20060, 50000, {30000, 30000, 0, 60}, {20000, 20000, 0, 60}},
-        {"the main part alone rounded", 30050, 20000, 50100, {30000, 30100, 100, 50}, {20000, 20000, 0, 0}},
+         {{30000, 40000, 10000, 60}, {20000, 20000, 0, 60}}},
+        {"paid what the parts are due", 30060, 20060, 50000, {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
+        {"the main part alone rounded", 30050, 20000, 50100, {{30000, 30100, 100, 50}, {20000, 20000, 0, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,30 +260,76 @@ TEST_F(TellorSplitSimTest, ADeferredCashReceiptOverTwoRegistersRoundsEachPart)
         desk->vvSumma = c.paid;
         ASSERT_EQ(desk->koSumSupNalFr(), 0) << err().toStdString();
         ASSERT_EQ(desk->pjcc->getRecCount(), 0);
-        const qint64 due = c.osn.itog + c.dop.itog;
-        ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
-        EXPECT_EQ(desk->w3.w[0]->text(), money(due));
-        EXPECT_EQ(desk->w3.w[1]->text(), money(c.paid));
-        EXPECT_EQ(desk->w3.edit->text(), money(c.paid - due));
-        const QList<Part> got = parts().mid(recsBefore);
-        ASSERT_EQ(got.size(), 2);
-        const Want *want[] = {&c.osn, &c.dop};
+        QList<Part> got;
+        ASSERT_NO_FATAL_FAILURE(expectPaidParts(recsBefore, c.paid, c.want, &got));
         const QString tapes[] = {osnTape(), dopTape()};
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);
-            const Want &w = *want[i];
-            EXPECT_EQ(got[i].fr, i);
             EXPECT_EQ(got[i].type, 20);
-            EXPECT_EQ((QList<qint64>{got[i].itog, got[i].poluch, got[i].sdacha, got[i].okr}),
-                      (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
-            const QString &t = tapes[i];
-            EXPECT_TRUE(t.contains(QStringLiteral("ИТОГ     =") + money(w.itog))) << t.toStdString();
-            EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ПОЛУЧЕНО"), w.poluch))) << t.toStdString();
-            EXPECT_EQ(t.contains(QStringLiteral("ОКРУГЛЕНИЕ")), w.okr != 0) << t.toStdString();
-            EXPECT_EQ(t.contains(QStringLiteral("СДАЧА")), w.sdacha != 0) << t.toStdString();
+            EXPECT_EQ(tapes[i].contains(QStringLiteral("ОКРУГЛЕНИЕ")), c.want[i].okr != 0) << tapes[i].toStdString();
         }
         desk->koCancel(QString());
     }
+}
+
+// A cash sale over two registers under the rounding of cash receipts down to
+// whole roubles: each register rounds its own part, so the receipt is due
+// what its parts are due, though their kopecks add up past a rouble
+// (300.60 + 200.60 is due 500.00, not 501.00). By the cash key, paid exactly
+// or with change, the screen's due and change, each tape, each register's
+// cash and the journal's parts agree.
+TEST_F(TellorSplitSimTest, ASplitCashSaleIsDueWhatItsRoundedPartsAreDue)
+{
+    struct Case {
+        const char *name, *keys;
+        qint64 paid;
+        Want want[2];
+    };
+    const Case cases[] = {
+        {"the cash key", "ITOG", 50000, {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
+        {"paid what the parts are due", "500.00 ITOG", 50000, {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
+        {"paid with change", "600.00 ITOG", 60000, {{30000, 40000, 10000, 60}, {20000, 20000, 0, 60}}},
+        {"paid with change below the rounding", "500.50 ITOG", 50050, {{30000, 30050, 50, 60}, {20000, 20000, 0, 60}}},
+    };
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+        const int recsBefore = parts().size();
+        QFile::remove(fr.tapePath());
+        QFile::remove(dfr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(split(30060, 20060));
+        type(QString::fromLatin1(c.keys));
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        QList<Part> got;
+        ASSERT_NO_FATAL_FAILURE(expectPaidParts(recsBefore, c.paid, c.want, &got));
+        // Each register's cash is what its part was due.
+        EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, c.want[0].itog);
+        EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, c.want[1].itog);
+        desk->koCancel(QString());
+    }
+}
+
+// After a cash receipt over two registers the closing window shows the
+// whole receipt paid to the kopeck (500.35), not the part the second
+// register closed last (200.05), which the rounding of totals to ten
+// kopecks would round.
+TEST_F(TellorSplitSimTest, TheClosingWindowOfASplitCashSaleShowsTheWholeReceipt)
+{
+    nt.itogZnakOkr = 1;
+    nt.itogTipOkr = 2;
+    ASSERT_NO_FATAL_FAILURE(split(30030, 20005));
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    ASSERT_EQ(parts().size(), 2);
+    ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+    EXPECT_EQ(desk->w3.w[0]->text(), QStringLiteral("500.35"));
+    EXPECT_EQ(desk->w3.w[1]->text(), QStringLiteral("500.35"));
+    EXPECT_EQ(desk->w3.edit->text(), QStringLiteral("0.00"));
 }
 
 } // namespace
