@@ -1328,9 +1328,9 @@ public:
     [[nodiscard]] int beznalStart(int kind);
     [[nodiscard]] int oplOtmKreKrt(int kind, int summa);
     [[nodiscard]] int oplKreKrt(int kind, int summa, bool *flag);
-    // A return paid summa by a non-cash kind leaves a cash part the drawer
-    // of its register holds; false, the cashier told, when it does not.
-    [[nodiscard]] bool vzvNalHeld(int summa, bool main);
+    // A return paid summa by the non-cash kind leaves a cash part the
+    // drawer of its register holds; false, the cashier told, when it does not.
+    [[nodiscard]] bool vzvNalHeld(int kind, int summa, bool main);
     void setCurPp(bool main);
     // The kind is the SBP payment for the open receipt's kind.
     [[nodiscard]] bool isSbpKind(int kind);

@@ -420,7 +420,7 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         return 1;
     }
     const bool main = mode == 1;
-    if (!vzvNalHeld(summa, main))
+    if (!vzvNalHeld(kind, summa, main))
         return 1;
     setCurPp(main);
     readKreKrtOpt(kind, pjcc->chekType);
@@ -522,16 +522,19 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     return 2;
 }
 
-bool Tellor::vzvNalHeld(int summa, bool main)
+bool Tellor::vzvNalHeld(int kind, int summa, bool main)
 {
     // A return's cash part is paid out of the drawer when the return is
     // registered, after its card is refunded: a drawer short of it would
     // leave the refund made and the return unregistered. The register is
-    // asked what it asks at the close, before the terminal is.
+    // asked what it asks at the close, before the terminal is. The part of
+    // this kind already in the receipt (a return by receipt puts the sale's
+    // in before it is refunded) is the one this payment stands for: the
+    // receipt counts the kind's last record alone.
     if (pjcc->chekType != 3 && pjcc->chekType != 4)
         return true;
     FiscReg *reg = main ? fiscReg : dopfiscReg;
-    const int nal = pjcc->itog - (summaOplat() - pjcc->nal) - summa;
+    const int nal = pjcc->itog - (summaOplat() - pjcc->nal - oplSumma(pjcc, kind)) - summa;
     if (nal <= 0 || !reg)
         return true;
     const int rc = reg->testVipl(nal);

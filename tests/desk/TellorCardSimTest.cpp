@@ -112,6 +112,32 @@ TEST_F(TellorCardSimTest, AReturnsCardIsRefundedOnlyWithTheCashPartInTheDrawer)
     }
 }
 
+// A return by receipt puts the sale's card part into the return before it
+// refunds it: that record is the part being refunded, not another one, so
+// the cash part left is the total less the refund, and a drawer short of it
+// keeps the terminal from being asked.
+TEST_F(TellorCardSimTest, AReturnsCardPartAlreadyInTheReturnIsCountedOnce)
+{
+    pinpad = &pp;
+    newDesk();
+    pp.calls.clear();
+    sim.r.sumkasnal = 30000;
+    ASSERT_NE(desk->begPrdChek(1), 0) << desk->lastErrText.toStdString();
+    ASSERT_EQ(desk->pjcc->chekType, 3);
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 100000)), 0);
+    desk->putItog(-1);
+    ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 60000, 0)), 0);
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->opl2, 60000);
+    desk->lastErrCode = 0;
+    desk->lastErrText.clear();
+    EXPECT_EQ(desk->oplOtmKreKrt(2, 60000), 1);
+    EXPECT_EQ(desk->lastErrText.toStdString(),
+              "В кассе 300.00, для возврата наличными нужно 400.00. Верните больше на карту или отмените чек.");
+    EXPECT_TRUE(pp.calls.isEmpty()) << pp.calls.join('|').toStdString();
+    desk->koCancel(QStringLiteral("test"));
+}
+
 // The software register with the bank terminal simulator, whose pinpad the
 // buyer keys.
 class TellorPpSimulSimTest : public z7test::SimCardDeskTest
