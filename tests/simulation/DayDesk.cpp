@@ -545,8 +545,11 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
     // A part of a sale paid by several kinds, or rounded, is given back in
     // shares the ledger does not fix: it holds the return to what is left.
     const bool split = !whole && (paidKinds > 1 || sale.rounding);
+    shortBeforeCard = false;
     if (k[0] > L.drawer || (split && sale.paid[0] > sale.returned[0] && r > L.drawer)) {
-        if (err().contains(QStringLiteral("В ФР нет денег для выплаты"))) {
+        bool cardAsked = true;
+        if (shortOfCash(&cardAsked)) {
+            shortBeforeCard = !cardAsked;
             clearError();
             typeKeys(QStringLiteral("OTMCHEK"));
             if (desk->pjcc->getRecCount() != 0)
@@ -1002,6 +1005,15 @@ int DayDesk::lastNom(int type)
         if (TabDsr::intFromRec(&x, j().kiChekType) == type)
             nom = TabDsr::intFromRec(&x, j().kiChekNom);
     return nom;
+}
+
+bool DayDesk::shortOfCash(bool *cardAsked)
+{
+    const QString e = err();
+    const bool desk = e.contains(QStringLiteral("для возврата наличными нужно"));
+    if (cardAsked)
+        *cardAsked = !desk;
+    return desk || e.contains(QStringLiteral("В ФР нет денег для выплаты"));
 }
 
 } // namespace sim

@@ -164,6 +164,11 @@ private:
     void keyPin(const QString &pin);
     int bankRecs(const QString &kind);
     bool termOn = false;  // the terminal is the desk's pinpad (linked again after a restart)
+    // The return just refused for want of cash in the drawer: by the register
+    // at the close, after its card part was refunded, or by the desk before
+    // the terminal was asked (cardAsked false).
+    [[nodiscard]] bool shortOfCash(bool *cardAsked = nullptr);
+    bool shortBeforeCard = false;  // the last return cancelled so, its card never refunded
 
     // the bank terminal's day close (DayDeskTerminal.cpp)
     [[nodiscard]] QString termClose(const Step &s);

@@ -114,8 +114,8 @@ QString DayDesk::refundToCard(const Step &r, bool whole, bool cut, const QString
         return e;
     const Money refunded = L.vprd.kinds[1] - cardBack;
     if (refunded == 0) {
-        if (L.cancelled.count == cancelledBefore || cardLeft == 0)
-            return QString();  // nothing to the card
+        if (L.cancelled.count == cancelledBefore || cardLeft == 0 || shortBeforeCard)
+            return QString();  // nothing to the card (the desk found the drawer short before asking it)
         // Cancelled for want of cash once the terminal had refunded the card
         // part: the refund stays in the terminal's day (a terminal of the
         // Sberbank's slips does not cancel it, another's cancel leaves its

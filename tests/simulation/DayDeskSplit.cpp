@@ -531,16 +531,18 @@ QString DayDesk::splitReturn(const Step &s)
             return what + QStringLiteral(" is refused: ") + err();
         typeKeys(QStringLiteral("ITOG"));
         const Money drawer = main ? L.drawer : L.dopDrawer;
-        if (paid[0] > drawer && err().contains(QStringLiteral("В ФР нет денег для выплаты"))) {
+        bool cardAsked = true;
+        if (paid[0] > drawer && shortOfCash(&cardAsked)) {
             // Cash the register does not hold: refused, the return cancelled.
             clearError();
             typeKeys(QStringLiteral("OTMCHEK"));
             if (desk->pjcc->getRecCount() != 0)
                 return what + QStringLiteral(": the refused return cannot be cancelled: ") + err();
             L.cancelled.add(total);
-            if (paid[1]) {
+            if (paid[1] && cardAsked) {
                 // Refunded before the cash was found short: the refund stays
-                // in the terminal's day.
+                // in the terminal's day (the desk that finds it short first
+                // does not ask the terminal).
                 keys.last() += QStringLiteral(" [the card refund stays at the terminal]");
                 ++L.termCount;
                 L.termSum -= paid[1];
