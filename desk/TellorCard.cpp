@@ -483,7 +483,12 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     kasRegim = savedRegim;
     flItogBusy = savedBusy;
     SysLoad::logText(QStringLiteral("Tellor::oplKreKrt: %1 %2 %3 %4").arg(kind).arg(summa).arg(main).arg(rc));
-    if (rc == 0 || rc == 3 || rc == 4) {
+    // A refund by the reference number has no cancellation at the terminal:
+    // one whose result is unknown (4) is not asked to be cancelled, whose
+    // emergency cancel would find nothing to take back and have the slips
+    // marked cancelled while the money may be on the buyer's card.
+    const bool unknownRefund = byNumber && rc == 4;
+    if (rc == 0 || rc == 3 || (rc == 4 && !unknownRefund)) {
         *flag = true;
         flOprKreKrt = true;
         oprKreKrtNach = pjcc->getRec(0);
@@ -517,7 +522,16 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     koStrItogIfNoOpl();
     const QString msg = curPp->getLastMsg();
     chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
-    outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    if (unknownRefund) {
+        // The part stays unpaid; what happened at the terminal is the
+        // cashier's to check there before the return is paid again.
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: результат возврата неизвестен")));
+        const QString unknown = QStringLiteral("Результат возврата на карту по номеру ссылки неизвестен. Проверьте "
+                                               "возврат на терминале. Чек не оплачен.");
+        outError(1, title, msg.trimmed().isEmpty() ? unknown : msg.trimmed() + QLatin1Char('\n') + unknown);
+    } else {
+        outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    }
     saveChekOrTell(title);
     return 2;
 }
