@@ -483,7 +483,12 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     kasRegim = savedRegim;
     flItogBusy = savedBusy;
     SysLoad::logText(QStringLiteral("Tellor::oplKreKrt: %1 %2 %3 %4").arg(kind).arg(summa).arg(main).arg(rc));
-    if (rc == 0 || rc == 3 || rc == 4) {
+    // A refund by the reference number has no cancellation at the terminal:
+    // one whose result is unknown (4) is not asked to be cancelled, whose
+    // emergency cancel would find nothing to take back and have the slips
+    // marked cancelled while the money may be on the buyer's card.
+    const bool unknownRefund = byNumber && rc == 4;
+    if (rc == 0 || rc == 3 || (rc == 4 && !unknownRefund)) {
         *flag = true;
         flOprKreKrt = true;
         oprKreKrtNach = pjcc->getRec(0);
@@ -503,8 +508,13 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         vzvNdoOtkr();
         return 1;
     }
-    if (rc == 0 && curPp->sumOper != 0 && curPp->sumOper != summa)
+    if (rc == 0 && curPp->sumOper != 0 && curPp->sumOper != summa) {
+        // The approval is settled with the terminal there, once: the caller
+        // asks no cancel of it after, which would overwrite what the cashier
+        // is told (or mark as cancelled a payment not reversed).
+        *flag = false;
         return otherAmount(summa, curPp->sumOper, title);
+    }
     if (rc == 0) {
         // The payment is in the file before the slip prints. The card is
         // charged: a payment the disk did not take stays in the receipt,
@@ -517,7 +527,16 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     koStrItogIfNoOpl();
     const QString msg = curPp->getLastMsg();
     chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
-    outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    if (unknownRefund) {
+        // The part stays unpaid; what happened at the terminal is the
+        // cashier's to check there before the return is paid again.
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: результат возврата неизвестен")));
+        const QString unknown = QStringLiteral("Результат возврата на карту по номеру ссылки неизвестен. Проверьте "
+                                               "возврат на терминале. Чек не оплачен.");
+        outError(1, title, msg.trimmed().isEmpty() ? unknown : msg.trimmed() + QLatin1Char('\n') + unknown);
+    } else {
+        outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    }
     saveChekOrTell(title);
     return 2;
 }
@@ -564,9 +583,18 @@ int Tellor::otherAmount(int summa, int approved, const QString &title)
     isNetZapr = true;
     flItogBusy = true;
     // The emergency cancel of the operation; a terminal that has none
-    // refunds it by the reference number of its slip.
+    // refunds it by the reference number of its slip. A cancel the terminal
+    // carried out for another amount than the card paid answers not
+    // cancelled and leaves its own slip in the receipt: the payment is
+    // reversed already, and a refund by number would reverse it once more.
+    const auto lastCancelSlip = [this]() {
+        return qMax(pjcc->findLastRecKop(jrn->getKop(QStringLiteral("BANKAVR"))),
+                    pjcc->findLastRecKop(jrn->getKop(QStringLiteral("RRNAVR"))));
+    };
+    const int slipBefore = lastCancelSlip();
     bool done = curPp->avarOtm(pjcc, curPpMain, parentWid, true) == 1;
-    if (!done) {
+    const bool otherCancel = !done && lastCancelSlip() > slipBefore;
+    if (!done && !otherCancel) {
         const int at = pjcc->findLastRecKop(jrn->getKop(QStringLiteral("RRN")));
         QByteArray r = at >= 0 ? pjcc->getRec(at) : QByteArray();
         const QString rrn = at >= 0 ? TabDsr::stringFromRec(&r, jrn->txtText, QString()).trimmed() : QString();
@@ -575,17 +603,23 @@ int Tellor::otherAmount(int summa, int approved, const QString &title)
     isNetZapr = savedNet;
     flItogBusy = savedBusy;
     const QString msg = curPp->getLastMsg();
-    SysLoad::logText(QStringLiteral("Tellor::otherAmount: %1 %2 %3").arg(approved).arg(summa).arg(done));
+    // The terminal has answered for the operation, whatever it did.
+    curPp->oplTerm();
+    SysLoad::logText(QStringLiteral("Tellor::otherAmount: %1 %2 %3 %4").arg(approved).arg(summa).arg(done).arg(otherCancel));
     if (!done) {
-        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: отмена не выполнена: %1").arg(msg)));
-        outError(1, title,
-                 what + QStringLiteral("\nОплата не отменена на терминале")
-                     + (msg.isEmpty() ? QString() : QStringLiteral(": ") + msg.trimmed())
-                     + QStringLiteral(".\nОтмените операцию на терминале. Чек не оплачен."));
+        // Not cancelled, or cancelled for another amount: the cashier
+        // settles it on the terminal.
+        const QString pperr = otherCancel ? QStringLiteral("Пинпад: отмена выполнена не на сумму оплаты: %1")
+                                          : QStringLiteral("Пинпад: отмена не выполнена: %1");
+        const QString state = otherCancel ? QStringLiteral("\nТерминал отменил оплату не на сумму оплаты")
+                                          : QStringLiteral("\nОплата не отменена на терминале");
+        const QString todo = otherCancel ? QStringLiteral(".\nПроверьте операцию на терминале. Чек не оплачен.")
+                                         : QStringLiteral(".\nОтмените операцию на терминале. Чек не оплачен.");
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), pperr.arg(msg)));
+        outError(1, title, what + state + (msg.isEmpty() ? QString() : QStringLiteral(": ") + msg.trimmed()) + todo);
         saveChekOrTell(title);
         return 2;
     }
-    curPp->oplTerm();
     markCardOprCancelled();
     chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: оплата отменена на терминале.")));
     koStrItogIfNoOpl();

@@ -232,10 +232,12 @@ int PpSberBank::otmZombi()
         lastMsgText.clear();
     } else {
         // The buyer may have been charged: the marker goes to the archive
-        // with an error line instead of vanishing.
-        SysLog::logErrT(logPrefix + QStringLiteral(" Не отменена неоконченная операция ERN %1 на сумму %2.")
-                                        .arg(ern)
-                                        .arg(sumOfName(file)));
+        // with an error line instead of vanishing. A cancellation carried out
+        // for another amount (3; both amounts are in the line before) says so.
+        const QString what = rc == 3 ? QStringLiteral(" Неоконченная операция ERN %1 на сумму %2 отменена терминалом на "
+                                                      "другую сумму.")
+                                     : QStringLiteral(" Не отменена неоконченная операция ERN %1 на сумму %2.");
+        SysLog::logErrT(logPrefix + what.arg(ern).arg(sumOfName(file)));
         for (const QString &f : ernFiles())
             static_cast<void>(archiveErn(f)); // logs its own failure beside the line above
     }

@@ -304,7 +304,9 @@ int PpSberBank::ttkRepl(const QString &t, bool checkAmount, bool dropErnOnRefusa
             return refusal();
         }
         if (resp == QLatin1String("00")) {
-            if (testIntTagO(anAmount, rqAmount) == 0)
+            // A report's answer names no amount of a request: only a
+            // payment, refund or cancellation is held to the amount asked.
+            if (!checkAmount || testIntTagO(anAmount, rqAmount) == 0)
                 return 0;
             return mismatch();
         }

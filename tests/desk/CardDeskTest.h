@@ -61,6 +61,9 @@ public:
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("RRN"), QStringLiteral("123456789012"))) >= 0);
         }
         lastMsgText = rc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ %1").arg(rc);
+        // An approval of oplPaid in place of the amount asked.
+        if (rc == 0 && oplPaid > 0)
+            sumOper = oplPaid;
         if (rc == 7)
             flNoInit = true;
         return rc;
@@ -78,10 +81,16 @@ public:
         }
         return vzvRc;
     }
-    int avarOtm(JrnCurCh *, bool main, QWidget *, bool emergency) override
+    int avarOtm(JrnCurCh *chek, bool main, QWidget *, bool emergency) override
     {
         calls << QStringLiteral("avarOtm %1 %2").arg(main).arg(emergency);
-        lastMsgText = otmOk ? QString() : QStringLiteral("Нет связи");
+        lastMsgText = otmOk ? QString() : otmOther ? QStringLiteral("Отменено на другую сумму") : QStringLiteral("Нет связи");
+        // otmOther: the cancel carried out for another amount, which answers
+        // not cancelled and leaves the terminal's cancel slip.
+        if (!otmOk && otmOther) {
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKAVR"), QStringLiteral("ОТМЕНА"))) >= 0);
+            Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("RRNAVR"), QStringLiteral("123456789013"))) >= 0);
+        }
         return otmOk ? 1 : 0;
     }
     void oplTerm() override { calls << QStringLiteral("oplTerm"); }
@@ -93,8 +102,8 @@ public:
     }
     QList<int> answers;
     QStringList calls;
-    int vzvRc = 0, vzvPaid = 0;
-    bool otmOk = true, link = true;
+    int vzvRc = 0, vzvPaid = 0, oplPaid = 0;
+    bool otmOk = true, otmOther = false, link = true;
 };
 
 // A register double that keeps what it prints; printFails print calls fail

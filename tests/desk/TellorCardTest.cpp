@@ -116,6 +116,61 @@ TEST_F(TellorCardTest, CardPaymentCases)
     }
 }
 
+// FIXED: a bank approval of another amount whose emergency cancel the
+// terminal carried out for another amount than the card paid (answered not
+// cancelled, its cancel slip in the receipt) was refunded by the reference
+// number as well: the payment was reversed twice; and whatever the cancel
+// did, the payment was asked to be cancelled once more after, whose answer
+// replaced what the cashier was told. Such a cancel is told to the cashier
+// now and the receipt stays unpaid; a terminal without an emergency cancel
+// still refunds by the number; the terminal is asked once.
+TEST_F(TellorCardTest, AnApprovalOfAnotherAmountIsReversedOnce)
+{
+    struct Case {
+        const char *name;
+        bool otherCancel;
+        QStringList calls;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"no emergency cancel: refunded by number", false,
+         {"opl 9250 1", "avarOtm 1 1", "vzvRrn 1 9300 123456789012 1", "oplTerm"},
+         "Банк одобрил сумму 93.00 вместо суммы к оплате 92.50.\nОплата отменена на терминале. Чек не оплачен."},
+        {"cancelled for another amount: not refunded", true, {"opl 9250 1", "avarOtm 1 1", "oplTerm"},
+         "Банк одобрил сумму 93.00 вместо суммы к оплате 92.50.\nТерминал отменил оплату не на сумму оплаты: "
+         "Отменено на другую сумму.\nПроверьте операцию на терминале. Чек не оплачен."},
+    };
+    pinpad = &pp;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        prn.reset();
+        pp.calls.clear();
+        pp.answers = {0};
+        pp.oplPaid = 9300;
+        pp.otmOk = false;
+        pp.otmOther = c.otherCancel;
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(sale());
+        EXPECT_EQ(desk->koBezNal(2), 1);
+        EXPECT_EQ(pp.calls, c.calls) << pp.calls.join('|').toStdString();
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.told)) << desk->lastErrText.toStdString();
+        EXPECT_EQ(prn.itogCalls, 0);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->opl2, 0) << "not paid";
+        if (c.otherCancel) {
+            EXPECT_EQ(texts(QStringLiteral("BANKCHEK")), QStringList{"ОПЛАТА 9250"}) << "the payment's slip stands";
+            EXPECT_EQ(texts(QStringLiteral("BANKAVR")), QStringList{"ОТМЕНА"});
+            EXPECT_TRUE(texts(QStringLiteral("PPERR"))
+                            .contains(QStringLiteral("Пинпад: отмена выполнена не на сумму оплаты: Отменено на другую сумму")));
+        } else {
+            EXPECT_TRUE(texts(QStringLiteral("BANKCHEK")).isEmpty()) << "the slips are marked cancelled";
+        }
+        desk->pjcc->clear();
+    }
+}
+
 // A customer display that keeps the lines it was given.
 class LinesDp : public DplPok
 {

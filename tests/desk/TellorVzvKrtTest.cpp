@@ -435,6 +435,51 @@ TEST_F(TellorVzvKrtTest, ARefundByNumberIsNotTakenBackAtTheTerminal)
     }
 }
 
+// FIXED: a return refunded by its reference number whose result the
+// terminal left unknown (4) was taken for a payment to cancel: the desk
+// asked the terminal's emergency cancel, which found nothing to take back,
+// and marked the refund cancelled while the money may have gone to the
+// card. No cancel is asked now: the part stays unpaid, the cashier is told
+// to check the refund on the terminal, the receipt keeps the answer, and
+// the return's cancel asks the terminal nothing either. A refusal asks no
+// cancel as before.
+TEST_F(TellorVzvKrtTest, ARefundByNumberOfUnknownResultIsNotCancelled)
+{
+    struct Case {
+        int rc;
+        const char *told;
+    };
+    const Case cases[] = {
+        {4, "Отказ возврата\nРезультат возврата на карту по номеру ссылки неизвестен. Проверьте возврат на "
+            "терминале. Чек не оплачен."},
+        {2, "Отказ возврата"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rc);
+        ASSERT_NO_FATAL_FAILURE(freshReturn(true));
+        pp.vzvRc = c.rc;
+        pp.otmOk = true;  // a cancel that finds nothing answers done
+        const QStringList asked{"vzvRrn 1 50000 987654321098 0"};
+        EXPECT_EQ(desk->koBezNal(2), 1);
+        EXPECT_EQ(pp.calls, asked) << "no cancel asked";
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.told));
+        EXPECT_EQ(prn.itogCalls, 0);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the return stays open";
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->opl2, 0) << "the part stays unpaid";
+        QStringList kept{"Пинпад: Отказ возврата"};
+        if (c.rc == 4)
+            kept << QStringLiteral("Пинпад: результат возврата неизвестен");
+        EXPECT_EQ(texts(QStringLiteral("PPERR")), kept) << texts(QStringLiteral("PPERR")).join('|').toStdString();
+        EXPECT_FALSE(desk->isOprKreKrt());
+        desk->lastErrCode = 0;
+        ASSERT_EQ(desk->koOtmChek(false), 0);
+        EXPECT_EQ(pp.calls, asked) << "the return's cancel asks no cancel either";
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_FALSE(journal().contains(QStringLiteral("BANKOTM")));
+    }
+}
+
 // An SBP component that answers what the test sets and leaves its bank slip.
 class ScriptSbp : public SbpAvt
 {

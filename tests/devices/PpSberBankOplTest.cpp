@@ -613,6 +613,42 @@ TEST_F(SberFix, FailedReportPrintsAndSilentTerminalsReachTheCaller)
     EXPECT_TRUE(slipFr.printed.isEmpty());
 }
 
+// FIXED: a report answered "00" with an amount (the day's total the
+// terminal names) was held to the amount of the last payment's request and
+// came back as approved for another amount: the report was taken as failed.
+// A report is held to no amount; a payment still is.
+TEST_F(SberFix, AReportAnsweredWithAnAmountIsDone)
+{
+    ASSERT_TRUE(start());
+    const QString sverka = QStringLiteral("СВЕРКА ИТОГОВ\r\nВсего операций: 12\r\nна сумму: 1 500.00");
+    const struct {
+        const char *name;
+        bool paidBefore;  // a payment of 589.99 before the report: its request's amount stands
+    } cases[] = {{"first operation", false}, {"after a payment", true}};
+    for (const auto &c : cases) {
+        if (c.paidBefore) {
+            peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+            ASSERT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 0) << c.name;
+            pp.oplTerm();
+        }
+        for (const char *rpt : {"SB: Сверка", "SB: Краткий отчёт", "SB: Полный отчёт"}) {
+            peer.answer([&](const QByteArray &r) {
+                return sberAnswer(r, sberItem("9b", "00") + sberItem("9c", ibm866(sverka)), "150000");
+            });
+            JrnCurCh *ch = rcpt(1);
+            EXPECT_EQ(pp.execReport(QString::fromUtf8(rpt), ch, nullptr), 0)
+                << c.name << " " << rpt << " " << pp.getLastMsg().toStdString();
+            EXPECT_FALSE(pp.getLastMsg().contains(QStringLiteral("Несовпадение сумм"))) << c.name << " " << rpt;
+            EXPECT_EQ(msgId(peer.requests.last()), QByteArray("SRV")) << c.name << " " << rpt;
+        }
+    }
+    // A payment answered "00" for another amount is no payment of the amount asked.
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00") + sberItem("9c", ibm866(Slip)), "50000"); });
+    EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 3);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Несовпадение сумм. Требуется 589.99. Оплачено 500.00.")))
+        << pp.getLastMsg().toStdString();
+}
+
 TEST(PpSberBankSlips, ReadersOfTheShiftSlips)
 {
     const auto slip = [](const char *nom, const char *sum) {

@@ -339,6 +339,38 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     pp.delErn();
 }
 
+// FIXED: a zombie cancellation the terminal carried out for another amount
+// was logged as not cancelled. The log says it was cancelled for another
+// amount; the marker still goes to the archive and the payment goes on.
+TEST_F(SberFix, AZombieCancelledForAnotherAmountIsLoggedAsCancelled)
+{
+    ASSERT_TRUE(start());
+    for (const char *approval : {"Y", "00"}) {
+        peer.silence();
+        fastWaits();
+        EXPECT_EQ(pp.opl(3000, rcpt(2), true, nullptr), 6) << approval;
+        pp.tcp->setClock(NetWatch::Source());
+        const QString left = files(QStringLiteral("dat")).value(0);
+        ASSERT_FALSE(left.isEmpty()) << approval;
+        SysLog::loadMsgList.clear();
+        const QByteArray item = QByteArray(approval) == "Y" ? sberItem("a1", "Y") : sberItem("9b", "00");
+        peer.answer([item](const QByteArray &r) { return sberAnswer(r, item, "2500"); });
+        peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+        EXPECT_EQ(pp.opl(4000, rcpt(2), true, nullptr), 0) << approval;
+        const QByteArray voi = peer.requests.at(peer.requests.size() - 2);
+        ASSERT_EQ(msgId(voi), QByteArray("VOI")) << approval;
+        EXPECT_TRUE(logged(QStringLiteral("Отмена неоконченной транзакции. Несовпадение сумм. Требуется 30.00. Оплачено 25.00.")))
+            << approval;
+        EXPECT_TRUE(logged(QStringLiteral("Неоконченная операция ERN %1 на сумму 30.00 отменена терминалом на другую сумму.")
+                               .arg(QString::fromLatin1(sberVal(voi, "03")))))
+            << approval;
+        EXPECT_FALSE(logged(QStringLiteral("Не отменена неоконченная операция"))) << approval;
+        EXPECT_TRUE(files(QStringLiteral("ern")).contains(left)) << approval;
+        pp.oplTerm();
+        EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty()) << approval;
+    }
+}
+
 // A marker whose ERN or amount is no usable number is not cancelled: the
 // next payment goes alone, the marker to the archive.
 TEST_F(SberFix, AMarkerOfNoUsableNumbersAsksNoCancellation)
