@@ -4,8 +4,9 @@
 // journal, on each register's tape and in its registers, and on the screen;
 // the second register refusing its part leaves it waiting, registered after
 // a restart; a cash sale and a deferred cash receipt over both are rounded
-// part by part, or carry the rounding record on one part; the closing
-// window shows the whole receipt.
+// part by part, or carry the rounding record on one part, and a return over
+// both pays what the registers refund; the closing window shows the whole
+// receipt.
 
 #include "SimSaleDeskTest.h"
 
@@ -359,6 +360,59 @@ TEST_F(TellorSplitSimTest, ASplitCashSaleCarriesItsRoundingRecordOnOnePart)
         }
         EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, c.want[0].itog);
         EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, c.want[1].itog);
+        desk->koCancel(QString());
+    }
+}
+
+// A return over two registers paid by the amount typed: the amount the
+// registers refund is the whole refund, each register rounding its own part
+// under the rounding of cash receipts down to roubles (300.60 + 200.60 is
+// refunded 500.00, not 501.00), to the kopeck under the rounding record.
+// Each part is registered in full, and the journal's parts are what each
+// register refunded.
+TEST_F(TellorSplitSimTest, ASplitReturnPaidByTheAmountTypedIsWhatTheRegistersRefund)
+{
+    struct Case {
+        const char *variant, *keys;
+        Want want[2];
+    };
+    const Case cases[] = {
+        {"первый", "500.00 ITOG", {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
+        {"второй", "501.00 ITOG", {{30060, 30060, 0, 0}, {20060, 20060, 0, 0}}},
+    };
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variant);
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                     QString::fromUtf8(c.variant)));
+        // Cash in each drawer to refund from.
+        fr.r.sumkasnal += 100000;
+        dfr.r.sumkasnal += 100000;
+        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+        const int recsBefore = parts().size();
+        ASSERT_NE(desk->begPrdChek(1), 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->pjcc->chekType, 3);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 30060)), 0);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 20060)), 0);
+        desk->pjcc->tovReport();
+        desk->getJccStat();
+        type(QString::fromLatin1(c.keys));
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        const QList<Part> got = parts().mid(recsBefore);
+        ASSERT_EQ(got.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const Want &w = c.want[i];
+            EXPECT_EQ(got[i].fr, i);
+            EXPECT_EQ((QList<qint64>{got[i].itog, got[i].poluch, got[i].sdacha, got[i].okr}),
+                      (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
+        }
+        EXPECT_EQ(fr.r.sumvprdnal - osnBefore.sumvprdnal, c.want[0].itog);
+        EXPECT_EQ(dfr.r.sumvprdnal - dopBefore.sumvprdnal, c.want[1].itog);
+        EXPECT_EQ(osnBefore.sumkasnal - fr.r.sumkasnal, c.want[0].itog);
+        EXPECT_EQ(dopBefore.sumkasnal - dfr.r.sumkasnal, c.want[1].itog);
         desk->koCancel(QString());
     }
 }
