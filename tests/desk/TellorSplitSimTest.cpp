@@ -163,6 +163,32 @@ protected:
         }
     }
 
+    // A cash sale of `osnSum` on the main register and `dopSum` on the
+    // second, paid by `keys`: registered, paid as expectPaidParts has it,
+    // each tape with a rounding line where its part has a rounding, each
+    // register's cash what its part was due.
+    void expectCashSplit(int osnSum, int dopSum, const char *keys, qint64 paid, const Want (&want)[2])
+    {
+        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+        const int recsBefore = parts().size();
+        QFile::remove(fr.tapePath());
+        QFile::remove(dfr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(split(osnSum, dopSum));
+        type(QString::fromLatin1(keys));
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        QList<Part> got;
+        ASSERT_NO_FATAL_FAILURE(expectPaidParts(recsBefore, paid, want, &got));
+        const QString tapes[] = {osnTape(), dopTape()};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(tapes[i].contains(QStringLiteral("ОКРУГЛЕНИЕ")), want[i].okr != 0) << tapes[i].toStdString();
+        }
+        EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, want[0].itog);
+        EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, want[1].itog);
+        desk->koCancel(QString());
+    }
+
     RefusingFr dfr;
     QList<int> dopOtd;
     bool savedDopOk = false;
@@ -299,20 +325,7 @@ TEST_F(TellorSplitSimTest, ASplitCashSaleIsDueWhatItsRoundedPartsAreDue)
     ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
-        const int recsBefore = parts().size();
-        QFile::remove(fr.tapePath());
-        QFile::remove(dfr.tapePath());
-        ASSERT_NO_FATAL_FAILURE(split(30060, 20060));
-        type(QString::fromLatin1(c.keys));
-        ASSERT_EQ(err(), QString());
-        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
-        QList<Part> got;
-        ASSERT_NO_FATAL_FAILURE(expectPaidParts(recsBefore, c.paid, c.want, &got));
-        // Each register's cash is what its part was due.
-        EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, c.want[0].itog);
-        EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, c.want[1].itog);
-        desk->koCancel(QString());
+        ASSERT_NO_FATAL_FAILURE(expectCashSplit(30060, 20060, c.keys, c.paid, c.want));
     }
 }
 
@@ -343,24 +356,7 @@ TEST_F(TellorSplitSimTest, ASplitCashSaleCarriesItsRoundingRecordOnOnePart)
     ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("второй")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
-        const int recsBefore = parts().size();
-        QFile::remove(fr.tapePath());
-        QFile::remove(dfr.tapePath());
-        ASSERT_NO_FATAL_FAILURE(split(c.osnSum, c.dopSum));
-        type(QString::fromLatin1(c.keys));
-        ASSERT_EQ(err(), QString());
-        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
-        QList<Part> got;
-        ASSERT_NO_FATAL_FAILURE(expectPaidParts(recsBefore, c.paid, c.want, &got));
-        const QString tapes[] = {osnTape(), dopTape()};
-        for (int i = 0; i < 2; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(tapes[i].contains(QStringLiteral("ОКРУГЛЕНИЕ")), c.want[i].okr != 0) << tapes[i].toStdString();
-        }
-        EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, c.want[0].itog);
-        EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, c.want[1].itog);
-        desk->koCancel(QString());
+        ASSERT_NO_FATAL_FAILURE(expectCashSplit(c.osnSum, c.dopSum, c.keys, c.paid, c.want));
     }
 }
 
