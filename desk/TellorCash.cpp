@@ -271,8 +271,10 @@ int Tellor::koSumNal()
     pjcc->tovReport();
     int a = vvSumma;
     const int t = pjcc->itog;
-    const int mode = pjcc->chekType == 3 ? 1 : nalFrMode();
-    const int r = pjcc->chekType == 3 ? nalDue(t) : nalDueChek(mode);
+    // A receipt over two registers, a return too, is due what its parts
+    // are due, each rounded as its register rounds it.
+    const int mode = nalFrMode();
+    const int r = nalDueChek(mode);
     const int p = summaOplat();
     SysLoad::logText(QStringLiteral("Tellor::koSumNal: %1 %2 %3 %4").arg(a).arg(t).arg(r).arg(p));
     if (!oplFits(a))

@@ -157,6 +157,23 @@ void Tellor::chekNaDva(bool withOpl)
     if (pjcc->okrDoRubM > 0 && pjcc->chekType == 2 && nalOkrFits(pjcc))
         for (JrnCurCh *part : {pojcc, pdjcc})
             nalOkrReg(part);
+    // A rounding the registers do not take themselves (the rounding of
+    // totals registered as its own record) stands in the whole receipt only:
+    // it goes with one part, or that part's register would be handed less
+    // cash than its total and the parts would come to more than was paid.
+    // The main part takes it, the additional one when the main part's total
+    // cannot hold it; the rounding is below one unit of the rounding and the
+    // parts at least one unit together, so one of them always can.
+    pojcc->tovReport();
+    pdjcc->tovReport();
+    const int okrLeft = pjcc->okrDoRubM - pojcc->okrDoRubM - pdjcc->okrDoRubM;
+    if (okrLeft > 0) {
+        JrnCurCh *part = pojcc->okrDoRubM == 0 && pojcc->itog > okrLeft ? pojcc : pdjcc;
+        if (part->okrDoRubM == 0) {
+            part->setNalOkrRM(okrLeft, 0);
+            part->tovReport();
+        }
+    }
     ustChekOpl();
 }
 

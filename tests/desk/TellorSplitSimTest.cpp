@@ -4,7 +4,9 @@
 // journal, on each register's tape and in its registers, and on the screen;
 // the second register refusing its part leaves it waiting, registered after
 // a restart; a cash sale and a deferred cash receipt over both are rounded
-// part by part; the closing window shows the whole receipt.
+// part by part, or carry the rounding record on one part, and a return over
+// both pays what the registers refund; the closing window shows the whole
+// receipt.
 
 #include "SimSaleDeskTest.h"
 
@@ -23,11 +25,12 @@ QString money(qint64 v)
     return QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QLatin1Char('0'));
 }
 
-// A line of the tape's 32 characters: the label, then "=" and the amount at the right.
-QString tapeLine(const QString &label, qint64 v)
+// A line of the tape's 32 characters (16 in the double width of the total):
+// the label, then "=" and the amount at the right.
+QString tapeLine(const QString &label, qint64 v, int width = 32)
 {
     const QString m = QLatin1Char('=') + money(v);
-    return label + QString(32 - label.size() - m.size(), QLatin1Char(' ')) + m;
+    return label + QString(width - label.size() - m.size(), QLatin1Char(' ')) + m;
 }
 
 // A receipt of the shift journal: its register, total, cash received and
@@ -151,13 +154,39 @@ protected:
             EXPECT_EQ(g.fr, i);
             EXPECT_EQ((QList<qint64>{g.itog, g.poluch, g.sdacha, g.okr}), (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
             const QString &t = tapes[i];
-            EXPECT_TRUE(t.contains(QStringLiteral("ИТОГ     =") + money(w.itog))) << t.toStdString();
+            EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ИТОГ"), w.itog, 16))) << t.toStdString();
             EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("ПОЛУЧЕНО"), w.poluch))) << t.toStdString();
             EXPECT_EQ(t.contains(QStringLiteral("СДАЧА")), w.sdacha != 0) << t.toStdString();
             if (w.sdacha != 0) {
                 EXPECT_TRUE(t.contains(tapeLine(QStringLiteral("СДАЧА"), w.sdacha))) << t.toStdString();
             }
         }
+    }
+
+    // A cash sale of `osnSum` on the main register and `dopSum` on the
+    // second, paid by `keys`: registered, paid as expectPaidParts has it,
+    // each tape with a rounding line where its part has a rounding, each
+    // register's cash what its part was due.
+    void expectCashSplit(int osnSum, int dopSum, const char *keys, qint64 paid, const Want (&want)[2])
+    {
+        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+        const int recsBefore = parts().size();
+        QFile::remove(fr.tapePath());
+        QFile::remove(dfr.tapePath());
+        ASSERT_NO_FATAL_FAILURE(split(osnSum, dopSum));
+        type(QString::fromLatin1(keys));
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        QList<Part> got;
+        ASSERT_NO_FATAL_FAILURE(expectPaidParts(recsBefore, paid, want, &got));
+        const QString tapes[] = {osnTape(), dopTape()};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(tapes[i].contains(QStringLiteral("ОКРУГЛЕНИЕ")), want[i].okr != 0) << tapes[i].toStdString();
+        }
+        EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, want[0].itog);
+        EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, want[1].itog);
+        desk->koCancel(QString());
     }
 
     RefusingFr dfr;
@@ -296,19 +325,90 @@ TEST_F(TellorSplitSimTest, ASplitCashSaleIsDueWhatItsRoundedPartsAreDue)
     ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(expectCashSplit(30060, 20060, c.keys, c.paid, c.want));
+    }
+}
+
+// A cash sale over two registers under the rounding of totals registered
+// by a rounding record (the second variant): the rounding the buyer was
+// spared goes with one part, the main one unless its total cannot hold it,
+// so that each register takes its part in full and the parts come to what
+// was paid. The screen's due and change, each tape, each register's cash
+// and the journal's parts agree.
+TEST_F(TellorSplitSimTest, ASplitCashSaleCarriesItsRoundingRecordOnOnePart)
+{
+    struct Case {
+        const char *name, *keys;
+        int osnSum, dopSum;
+        qint64 paid;
+        Want want[2];
+    };
+    const Case cases[] = {
+        {"paid the rounded total", "501.00 ITOG", 30060, 20060, 50100, {{30040, 30040, 0, 20}, {20060, 20060, 0, 0}}},
+        {"paid between the rounded total and the total", "501.10 ITOG", 30060, 20060, 50110,
+         {{30050, 30050, 0, 10}, {20060, 20060, 0, 0}}},
+        {"paid with change", "600.00 ITOG", 30060, 20060, 60000, {{30060, 39940, 9880, 0}, {20060, 20060, 0, 0}}},
+        {"the cash key", "ITOG", 30060, 20060, 50120, {{30060, 30060, 0, 0}, {20060, 20060, 0, 0}}},
+        {"the main part below the rounding", "200.00 ITOG", 10, 20030, 20000, {{10, 10, 0, 0}, {19990, 19990, 0, 40}}},
+    };
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("второй")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(expectCashSplit(c.osnSum, c.dopSum, c.keys, c.paid, c.want));
+    }
+}
+
+// A return over two registers paid by the amount typed: the amount the
+// registers refund is the whole refund, each register rounding its own part
+// under the rounding of cash receipts down to roubles (300.60 + 200.60 is
+// refunded 500.00, not 501.00), to the kopeck under the rounding record.
+// Each part is registered in full, and the journal's parts are what each
+// register refunded.
+TEST_F(TellorSplitSimTest, ASplitReturnPaidByTheAmountTypedIsWhatTheRegistersRefund)
+{
+    struct Case {
+        const char *variant, *keys;
+        Want want[2];
+    };
+    const Case cases[] = {
+        {"первый", "500.00 ITOG", {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
+        {"второй", "501.00 ITOG", {{30060, 30060, 0, 0}, {20060, 20060, 0, 0}}},
+    };
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variant);
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
+                                     QString::fromUtf8(c.variant)));
+        // Cash in each drawer to refund from.
+        fr.r.sumkasnal += 100000;
+        dfr.r.sumkasnal += 100000;
         const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
         const int recsBefore = parts().size();
-        QFile::remove(fr.tapePath());
-        QFile::remove(dfr.tapePath());
-        ASSERT_NO_FATAL_FAILURE(split(30060, 20060));
+        ASSERT_NE(desk->begPrdChek(1), 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->pjcc->chekType, 3);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 30060)), 0);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 20060)), 0);
+        desk->pjcc->tovReport();
+        desk->getJccStat();
         type(QString::fromLatin1(c.keys));
         ASSERT_EQ(err(), QString());
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
-        QList<Part> got;
-        ASSERT_NO_FATAL_FAILURE(expectPaidParts(recsBefore, c.paid, c.want, &got));
-        // Each register's cash is what its part was due.
-        EXPECT_EQ(fr.r.sumprdnal - osnBefore.sumprdnal, c.want[0].itog);
-        EXPECT_EQ(dfr.r.sumprdnal - dopBefore.sumprdnal, c.want[1].itog);
+        const QList<Part> got = parts().mid(recsBefore);
+        ASSERT_EQ(got.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const Want &w = c.want[i];
+            EXPECT_EQ(got[i].fr, i);
+            EXPECT_EQ((QList<qint64>{got[i].itog, got[i].poluch, got[i].sdacha, got[i].okr}),
+                      (QList<qint64>{w.itog, w.poluch, w.sdacha, w.okr}));
+        }
+        EXPECT_EQ(fr.r.sumvprdnal - osnBefore.sumvprdnal, c.want[0].itog);
+        EXPECT_EQ(dfr.r.sumvprdnal - dopBefore.sumvprdnal, c.want[1].itog);
+        EXPECT_EQ(osnBefore.sumkasnal - fr.r.sumkasnal, c.want[0].itog);
+        EXPECT_EQ(dopBefore.sumkasnal - dfr.r.sumkasnal, c.want[1].itog);
         desk->koCancel(QString());
     }
 }

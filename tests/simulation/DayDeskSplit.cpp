@@ -1,8 +1,10 @@
 // A receipt split over two registers in the simulated day: from the first of
 // these steps the goods of section 2 go to a second software register, the
 // rest to the main one, for the rest of the day. A split receipt is paid in
-// cash (under the cash rounding each register rounding its part on its
-// own), by card at the bank terminal or by kind 3; a part in cash and the
+// cash (under the cash rounding by the cash key or with the amount due
+// typed in: under the first variant each register rounding its part on its
+// own, under the second one part carrying the receipt's rounding record),
+// by card at the bank terminal or by kind 3; a part in cash and the
 // rest by card or kind 3 is refused over two registers, told, and the rest
 // paid in cash. The second register refusing its part leaves that part
 // waiting, registered when paid again or after a power cut; a split sale is
@@ -201,6 +203,27 @@ QList<JrnReceipt> journalReceipts(const QList<QByteArray> &recs, const Jrn &j)
     return r;
 }
 
+// A split receipt paid in cash, by the cash key or (typed) with the amount
+// it is due typed in: the parts' roundings and cash set, and the keys. The
+// first variant rounds each part down to whole roubles at its register;
+// under the second the amount typed is the whole total in whole roubles,
+// and the rest, the receipt's rounding record, goes with the main part, or
+// with the additional part when the main part's total cannot hold it.
+QString splitCash(int rounding, bool typed, LedgerSplit *split)
+{
+    const auto okrOf = [rounding](Money t) { return rounding == 1 && t >= 100 ? t % 100 : 0; };
+    split->okr = okrOf(split->total);
+    split->dopOkr = okrOf(split->dopTotal);
+    const Money total = split->total + split->dopTotal;
+    if (rounding == 2 && typed && total >= 100) {
+        const Money frac = total % 100;
+        (split->total > frac ? split->okr : split->dopOkr) = frac;
+    }
+    split->paid[0] = split->total - split->okr;
+    split->dopPaid[0] = split->dopTotal - split->dopOkr;
+    return typed ? Ledger::money(split->paid[0] + split->dopPaid[0]) + QStringLiteral(" ITOG") : QStringLiteral("ITOG");
+}
+
 } // namespace
 
 // A split receipt just registered: each part on its register once, in the
@@ -303,9 +326,11 @@ QString DayDesk::splitSale(const Step &s)
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     const Money total = split.total + split.dopTotal;
-    // Under the cash rounding a split receipt is paid in cash (b even),
-    // each register rounding its part on its own, or by kind 3.
+    // Under the cash rounding a split receipt is paid in cash (b even), by
+    // the cash key or with the amount it is due typed in ((b / 2) odd), or
+    // by kind 3.
     int mode = rounding ? (s.b % 2 ? 4 : 0) : s.b % 5;
+    const bool typed = mode == 0 && rounding && (s.b / 2) % 2;
     if ((mode == 1 || mode == 2) && (total < 2 || rounding))
         mode = 0;
     const bool atTerminal = mode == 1 || mode == 3;
@@ -316,6 +341,7 @@ QString DayDesk::splitSale(const Step &s)
     // lines; on one register it is paid there, the rest in cash.
     const bool both = split.total > 0 && split.dopTotal > 0;
     const Money part = mode == 1 || mode == 2 ? 1 + s.a % (total - 1) : 0;
+    QString cashKeys;
     if (mode >= 3) {
         split.paid[kind] = split.total;
         split.dopPaid[kind] = split.dopTotal;
@@ -324,12 +350,8 @@ QString DayDesk::splitSale(const Step &s)
         paid[0] = part;
         paid[kind] = total - part;
     } else {
-        // The first variant rounds a part of cash down to whole roubles.
-        const auto okrOf = [this](Money t) { return rounding == 1 && t >= 100 ? t % 100 : 0; };
-        split.okr = okrOf(split.total);
-        split.dopOkr = okrOf(split.dopTotal);
-        split.paid[0] = split.total - split.okr;
-        split.dopPaid[0] = split.dopTotal - split.dopOkr;
+        // In cash, or the rest in cash after the refused part.
+        cashKeys = splitCash(rounding, typed, &split);
     }
     if (atTerminal) {
         if (!term) {
@@ -381,7 +403,7 @@ QString DayDesk::splitSale(const Step &s)
             typeKeys(QStringLiteral("ITOG"));
         }
     } else if (!mixed) {
-        typeKeys(mode == 3 ? QStringLiteral("OPL2") : mode == 4 ? QStringLiteral("OPL3") : QStringLiteral("ITOG"));
+        typeKeys(mode == 3 ? QStringLiteral("OPL2") : mode == 4 ? QStringLiteral("OPL3") : cashKeys);
     }
     terminalOff();
     if (!err().isEmpty())
@@ -389,9 +411,7 @@ QString DayDesk::splitSale(const Step &s)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the split receipt is not registered");
     // The closing window: what the parts took, what was received, no change.
-    // (Under the cash rounding the window shows the whole receipt's rounded
-    // total or a part's own, not what the parts took: not followed here.)
-    if (mode == 0 && !rounding) {
+    if (mode == 0) {
         const Money due = split.paid[0] + split.dopPaid[0];
         same(&faults, QStringLiteral("the split sale in cash: the screen"), shownWindow(),
              QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %1 / СДАЧА 0.00").arg(Ledger::money(due)));
@@ -408,22 +428,19 @@ QString DayDesk::splitSale(const Step &s)
     return QString();
 }
 
-// A split receipt paid in cash, the second register refusing its part: told,
-// the main part registered, the additional part waiting in the open
-// receipt; paid again, or after a power cut (b odd), it registers alone,
-// once.
+// A split receipt paid in cash (under the cash rounding with the amount it
+// is due typed in when (b / 8) is odd), the second register refusing its
+// part: told, the main part registered, the additional part waiting in the
+// open receipt with its rounding; paid again, or after a power cut (b odd),
+// it registers alone, once.
 QString DayDesk::splitRefused(const Step &s)
 {
-    // Paid in cash: under the cash rounding not followed here (see above).
-    if (rounding)
-        return QString();
     std::vector<LedgerLine> lines;
     LedgerSplit split;
     QString e = splitLines(s, &lines, &split);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
-    split.paid[0] = split.total;
-    split.dopPaid[0] = split.dopTotal;
+    const QString cashKeys = splitCash(rounding, rounding && (s.b / 8) % 2, &split);
     static const int codes[] = {6, 30, 33, 37};
     const int code = codes[(s.b / 2) % 4];
     const FrSimRegs before = fr.r, dopBefore = dfr->r;
@@ -431,7 +448,7 @@ QString DayDesk::splitRefused(const Step &s)
     QFile::remove(dfr->tapePath());
     dfr->refuse = code;
     keys.last() += QStringLiteral(" [the second register refuses: %1]").arg(code);
-    typeKeys(QStringLiteral("ITOG"));
+    typeKeys(cashKeys);
     dfr->refuse = 0;
     if (split.dopTotal == 0) {
         // Nothing for the second register: the receipt is the main one's.
@@ -459,7 +476,7 @@ QString DayDesk::splitRefused(const Step &s)
             return e;
         desk->pjcc->tovReport();
         same(&faults, QStringLiteral("the receipt back after the cut: its total"), qint64(desk->pjcc->itog),
-             split.dopTotal);
+             split.dopTotal - split.dopOkr);
         if (!faults.isEmpty())
             return QString();
     }

@@ -126,9 +126,11 @@ enum class Kind {
     // a receipt split over two registers, the goods of section 2 to the second (on from the first of these steps)
     SplitSale,     // lines of both sections paid (b % 5) in cash; a part in cash, the rest by card at the bank terminal
                    // or by kind 3, refused and told, the rest in cash; the whole by card at the terminal, or by kind 3;
-                   // under the cash rounding in cash (b even), each register rounding its part, or by kind 3
-    SplitRefused,  // as SplitSale in cash, the second register refusing its part ((b / 2) % 4 the code): told, then
-                   // paid again, or (b odd) the power cut and the part back alone and paid
+                   // under the cash rounding in cash (b even; the amount due typed in when (b / 2) is odd), the first
+                   // variant's registers rounding each its part, the second's rounding record on one part, or by kind 3
+    SplitRefused,  // as SplitSale in cash (under the rounding the amount due typed in when (b / 8) is odd), the second
+                   // register refusing its part ((b / 2) % 4 the code): told, then paid again, or (b odd) the power cut
+                   // and the part back alone and paid
     SplitReturn,   // a split sale (a chooses it) returned whole, the main part by its number, the additional part
                    // from the receipt viewer, a card part refunded to the card at the terminal
     // a receipt passed on credit, and a credit paid later
