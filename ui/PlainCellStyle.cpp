@@ -325,8 +325,11 @@ int PlainCellStyle::cellTextWidth(const QTableView *table, const QModelIndex &in
     if (table->layoutDirection() == Qt::LeftToRight && !cell.isEmpty() && !text.isEmpty()) {
         const TextKey key{text, font, cell.width() - 2 * margin, cell.height(), alignment, table->wordWrap()};
         // A text on one line of the cell has its line's advance for its
-        // width; one cut or on more lines is measured on its own.
-        if (const LaidText *t = laidOut(key, Qt::LeftToRight))
+        // width; one cut or on more lines is measured on its own, as is one
+        // ending in a space in a wrapping cell: its line leaves the spaces
+        // past the cell's edge out of its advance.
+        const LaidText *t = laidOut(key, Qt::LeftToRight);
+        if (t && !(key.wrap && text.back().isSpace()))
             return qRound(t->layout->lineAt(0).horizontalAdvance());
     }
     return QFontMetrics(font).horizontalAdvance(text);

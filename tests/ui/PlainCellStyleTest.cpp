@@ -12,7 +12,7 @@
 // again in parts looks the same, in the colour of the table's sheet, of
 // the table disabled and of its window's sheet, changed between drawings.
 // A cell's text measured through the proxy has the metrics' width (texts of the receipt, kerned pairs,
-// ligatures, spaces at either end, a tab, a soft hyphen, a new line,
+// ligatures, spaces at either end (past the cell's edge too), a tab, a soft hyphen, a new line,
 // combining marks, right to left, in cells wide and narrow, wrapped or
 // not, in two fonts), and the table whose texts were measured before they
 // were drawn looks the same.
@@ -351,16 +351,20 @@ TEST(PlainCellStyleTest, TextsPutTogetherFromKeptGlyphsAreWhatQtDraws)
 TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)
 {
     QTableWidget t;
-    t.setColumnCount(2);
+    t.setColumnCount(3);
     t.setRowCount(1);
     t.setColumnWidth(0, 400);
     t.setColumnWidth(1, 40);
+    // A sum whose glyphs fill the third cell, the spaces after them past
+    // its edge.
+    const int margins = 2 * (t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    t.setColumnWidth(2, QFontMetrics(t.font()).horizontalAdvance(QStringLiteral("1 234,50")) + margins + 1);
     t.resize(500, 200);
     PlainCellStyle *proxy = PlainCellStyle::install(&t) ? sharedProxyStyle<PlainCellStyle>() : nullptr;
     ASSERT_NE(proxy, nullptr);
     const char *texts[] = {"AVAVA Wo To", "office fi ffl", "Молоко 3,2% 1 л", "1 234 567,89", "Чек № 12",
                            "  ведущие", "хвост  ", "a\tb", "пере\u00adнос", "две\nстроки", "e\u0301e\u0301",
-                           "\u05e9\u05dc\u05d5\u05dd", "abc \u05d0\u05d1 def", "x", " "};
+                           "\u05e9\u05dc\u05d5\u05dd", "abc \u05d0\u05d1 def", "x", " ", "1 234,50   "};
     QFont big = t.font();
     big.setPointSize(18);
     big.setBold(true);
@@ -370,7 +374,7 @@ TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)
         t.setWordWrap(wrap);
         for (const QFont &f : {t.font(), big})
             for (const int a : alignments)
-                for (int c = 0; c < 2; ++c)
+                for (int c = 0; c < 3; ++c)
                     for (const char *text : texts) {
                         const QString s = QString::fromUtf8(text);
                         auto *it = new QTableWidgetItem(s);
