@@ -41,8 +41,6 @@ bool eachOverlap(const std::vector<P> &placed, F f)
 
 bool KeptGlyphs::plainText(const QString &text)
 {
-    // Letters of left-to-right scripts, digits, spaces and signs, none Qt
-    // draws the text otherwise for (tabs, line breaks, mnemonics).
     for (const QChar c : text) {
         const ushort u = c.unicode();
         const bool ok = (u >= 0x20 && u < 0x7f && u != '&') || (u >= 0xa0 && u < 0x250) || (u >= 0x400 && u < 0x530)

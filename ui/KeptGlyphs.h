@@ -57,6 +57,9 @@ public:
     int composed() const { return composedTexts; }
     // Texts whose line was told from kept advances, not laid out again.
     int told() const { return advances.told(); }
+    // Letters of left-to-right scripts, digits, spaces and signs, none Qt
+    // draws the text otherwise for (tabs, line breaks, mnemonics).
+    static bool plainText(const QString &text);
 
 private:
     struct Glyph {
@@ -86,7 +89,6 @@ private:
             return font == o.font && pen == o.pen && bg == o.bg && format == o.format && hints == o.hints;
         }
     };
-    static bool plainText(const QString &text);
     // The window's pixels of box are all bg.
     bool underIs(const QImage &image, const QRect &box, QRgb bg);
     // The window's image the kept glyphs of this look are put on, at the

@@ -25,11 +25,19 @@
 // change. A cell's
 // text measured through the proxy before it is drawn (the receipt
 // measures each new text to fit its font to its column) is laid out for
-// the cell then, and drawn from that layout: shaped once. Over the one
-// colour the cell shows under it, such a text is put together from its
+// the cell then, and drawn from that layout: shaped once. A text of one
+// script whose glyphs and pairs were laid out before in its font has its
+// line told from their kept advances (ui/KeptAdvances.h) and placed in the
+// cell as the layout places it, without being laid out, once several
+// lines told for cells of the same alignment and wrapping were found to be,
+// to the 64th of a pixel, those Qt laid out; one that is not stops the
+// telling for the font. Qt lays such a text out only to draw it itself.
+// Over the one colour the cell shows under it, such a text is put together from its
 // glyphs kept as the window's pixels they were drawn to (ui/KeptGlyphs.h),
 // one keeper for each font, pen and background, forgotten with the grid's
 // colours.
+
+#include "ui/KeptAdvances.h"
 
 #include <QCache>
 #include <QFont>
@@ -68,6 +76,8 @@ public:
 
     // Cells' texts put together from their kept glyphs so far.
     int textsComposed() const;
+    // Cells' texts whose line was told from kept advances, not laid out.
+    int textsTold() const { return toldTexts; }
 
     // Forgets the grid's colours and the kept glyphs of a table whose look
     // changes.
@@ -99,15 +109,40 @@ public:
     };
 
 private:
-    // A text laid out whole on one line of its cell, and how far below the
-    // top of the cell's text rectangle the style puts it.
+    // A text laid out whole on one line of its cell, how far below the top
+    // of the cell's text rectangle the style puts it, and its line's
+    // advance.
     struct LaidText {
-        std::unique_ptr<QTextLayout> layout;
+        bool whole = false;
+        // The style's layout of it; for a line told from kept advances, made
+        // only once Qt is to draw it.
+        mutable std::unique_ptr<QTextLayout> layout;
         qreal top = 0;
+        qreal advance = 0;
         // Its line's glyphs where the layout draws them, once asked.
         mutable QList<QGlyphRun> runs;
     };
+    // The advances kept of the cells' lines Qt laid out in a font, and the
+    // places in a cell (an alignment, wrapped or not) where the lines told
+    // from them were found to be Qt's.
+    struct CellTeller {
+        QFont font;
+        KeptAdvances advances;
+        QHash<int, int> proven;  // texts found the same, by place
+        // The farthest a glyph of the font stands past its advance.
+        qreal overhang = 0;
+        bool stopped = false;
+    };
+    // The teller for a text of font: null when its line is not told.
+    CellTeller *tellerFor(const TextKey &key, Qt::LayoutDirection direction) const;
+    // The style's layout of a cell's text.
+    static std::unique_ptr<QTextLayout> cellLayout(const TextKey &key, Qt::LayoutDirection direction);
+    // The told line of a font whose glyphs stand up to overhang past their
+    // advances, placed in its cell as the style's layout places it; false
+    // when whether it stands whole in the cell is not certain.
+    static bool placeTold(const TextKey &key, const KeptAdvances::Line &line, qreal overhang, LaidText *out);
     static bool plainCell(const QStyleOptionViewItem *v);
+    static TextKey keyOf(const QStyleOptionViewItem *v, const QRect &textRect);
     void drawCell(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     // A plain cell's or its row's background as the common style draws it
     // for Fusion (the selection's colour over the cell, the item's own
@@ -122,9 +157,10 @@ private:
     void drawGridBeside(const QStyleOptionViewItem *v, QPainter *painter, const QWidget *widget) const;
     // The text's layout, or null when the style would cut the text or set
     // it on more than one line.
-    const LaidText *laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const;
     const LaidText *laidOut(const TextKey &key, Qt::LayoutDirection direction) const;
     mutable QCache<TextKey, LaidText> laid;
+    mutable std::vector<CellTeller> tellers;
+    mutable int toldTexts = 0;
     // The colour the table's style gives its grid beside a cell of the
     // option's state, place in its row and palette; asked of the style once
     // for each, until the table's style, sheet, palette or properties change.

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLinearGradient>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
@@ -34,6 +35,7 @@
 
 #include "UiTestUtil.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -346,6 +348,94 @@ TEST(PlainCellStyleTest, TextsPutTogetherFromKeptGlyphsAreWhatQtDraws)
         ASSERT_NO_FATAL_FAILURE(tables.same("step " + std::to_string(++n)));
     }
     EXPECT_GE(proxy->textsComposed() - composed, 100);
+}
+
+// A receipt's texts as the desk shows them: goods, a quantity, a price or
+// a sum, now and then with spaces ahead or behind.
+QString receiptText(QRandomGenerator &rnd)
+{
+    static const char *const names[] = {"Товар", "Молоко 3,2% 1 л", "Хлеб «Бородинский»", "ТВ-приставка",
+                                        "Гуляш", "Yogurt AVTO", "Coca-Cola", "Вода LT", "Ёлка №2", "Сыр, кг"};
+    const auto sum = [&] { return QString::number(double(rnd.bounded(10000000)) / 100, 'f', 2); };
+    switch (rnd.bounded(6)) {
+    case 0:
+        return QString::fromUtf8(names[rnd.bounded(int(sizeof names / sizeof names[0]))]) + QLatin1Char(' ')
+               + QString::number(rnd.bounded(100000));
+    case 1:
+        return QString::number(double(rnd.bounded(100000)) / 1000, 'f', 3);
+    case 2:
+        return QStringLiteral(" ") + sum();
+    case 3:
+        return sum() + QStringLiteral(" ");
+    default:
+        return sum();
+    }
+}
+
+// Cells' lines told from the advances kept of the lines laid out before
+// them are drawn as Qt draws the cells: the receipt's texts, measured
+// before they are drawn, in cells of every alignment, wrapped or not, in
+// the table's font, a smaller one and an italic, each column as wide as one of its
+// texts give or take a few pixels (a text at the edge of its cell, one
+// just too wide for it). Most are told once their pairs were seen.
+TEST(PlainCellStyleTest, CellLinesToldAreWhatQtDraws)
+{
+    SideBySide tables(fillReceipt, QSize(850, 390));
+    ASSERT_TRUE(tables.installed);
+    PlainCellStyle *proxy = sharedProxyStyle<PlainCellStyle>();
+    ASSERT_NE(proxy, nullptr);
+    const int toldBefore = proxy->textsTold();
+    const int aligns[] = {int(Qt::AlignLeft | Qt::AlignTop),     int(Qt::AlignRight | Qt::AlignVCenter),
+                          int(Qt::AlignHCenter | Qt::AlignBottom), int(Qt::AlignLeft | Qt::AlignVCenter),
+                          int(Qt::AlignRight),                    int(Qt::AlignCenter),
+                          int(Qt::AlignLeft),                     int(Qt::AlignRight | Qt::AlignBottom)};
+    QFont small = tables.proxied.font();
+    small.setPointSize(small.pointSize() - 2);
+    // Its glyphs past their advances.
+    QFont italic = tables.proxied.font();
+    italic.setItalic(true);
+    italic.setPointSize(italic.pointSize() + 3);
+    const int margin = 2 * (tables.proxied.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QRandomGenerator rnd(7);
+    for (int round = 0; round < 60; ++round) {
+        const bool wrap = round % 3 != 2;
+        for (QTableWidget *t : {&tables.plain, &tables.proxied})
+            t->setWordWrap(wrap);
+        for (int c = 0; c < 4; ++c) {
+            // The column as wide as the text of a row drawn at random, a few
+            // pixels either way.
+            const int edgeRow = int(rnd.bounded(8));
+            const int delta = int(rnd.bounded(10)) - 3;
+            int width = 0;
+            for (int r = 0; r < 8; ++r) {
+                const QString text = receiptText(rnd);
+                const int face = int(rnd.bounded(6));
+                const QFont f = face == 0 ? small : face == 1 ? italic : tables.proxied.font();
+                const int align = aligns[(r + c + round) % 8];
+                for (QTableWidget *t : {&tables.plain, &tables.proxied}) {
+                    QTableWidgetItem *it = t->item(r, c);
+                    it->setText(text);
+                    it->setTextAlignment(align);
+                    it->setFont(f);
+                }
+                if (r == edgeRow)
+                    width = QFontMetrics(f).horizontalAdvance(text) + margin + delta;
+            }
+            for (QTableWidget *t : {&tables.plain, &tables.proxied})
+                t->setColumnWidth(c, std::max(width, 12));
+        }
+        QCoreApplication::processEvents();
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const QTableWidgetItem *it = tables.proxied.item(r, c);
+                ASSERT_EQ(proxy->cellTextWidth(&tables.proxied, tables.proxied.model()->index(r, c), it->text(),
+                                               it->font()),
+                          QFontMetrics(it->font()).horizontalAdvance(it->text()))
+                    << "round " << round << " '" << it->text().toStdString() << "'";
+            }
+        ASSERT_NO_FATAL_FAILURE(tables.same("round " + std::to_string(round)));
+    }
+    EXPECT_GE(proxy->textsTold() - toldBefore, 400);
 }
 
 TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)
