@@ -350,6 +350,46 @@ TEST(PlainCellStyleTest, TextsPutTogetherFromKeptGlyphsAreWhatQtDraws)
     EXPECT_GE(proxy->textsComposed() - composed, 100);
 }
 
+// A receipt whose cells hold spaces alone, in the table's font, an
+// underlined one and one struck out (whose lines show under the spaces).
+void fillBlanks(QTableWidget *t)
+{
+    fillReceipt(t);
+    QFont under = t->font(), struck = t->font();
+    under.setUnderline(true);
+    struck.setStrikeOut(true);
+    const char *blanks[] = {" ", "  ", "   "};
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < 4; ++c) {
+            QTableWidgetItem *it = t->item(r, c);
+            it->setText(QString::fromLatin1(blanks[(r + c) % 3]));
+            if (c == 1)
+                it->setFont(under);
+            else if (c == 2)
+                it->setFont(struck);
+        }
+}
+
+// Cells of spaces look as Qt draws them, drawn again and again as the
+// current row and the one that stopped being it: nothing in the plain
+// font (most put together as nothing), the lines of the others.
+TEST(PlainCellStyleTest, CellsOfSpacesAreWhatQtDraws)
+{
+    SideBySide tables(fillBlanks, QSize(850, 340));
+    ASSERT_TRUE(tables.installed);
+    PlainCellStyle *proxy = sharedProxyStyle<PlainCellStyle>();
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tables.same("shown"));
+    const int composed = proxy->textsComposed();
+    for (int round = 0; round < 2; ++round)
+        for (int r = 0; r < 8; ++r) {
+            for (QTableWidget *t : {&tables.plain, &tables.proxied})
+                t->setCurrentCell(r, 0);
+            ASSERT_NO_FATAL_FAILURE(tables.same("row " + std::to_string(r)));
+        }
+    EXPECT_GE(proxy->textsComposed() - composed, 10);
+}
+
 // A receipt's texts as the desk shows them: goods, a quantity, a price or
 // a sum, now and then with spaces ahead or behind.
 QString receiptText(QRandomGenerator &rnd)
