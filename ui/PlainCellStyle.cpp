@@ -8,11 +8,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 // Laid-out texts kept: the cells a receipt's screen shows several times over.
@@ -292,7 +294,7 @@ bool PlainCellStyle::eventFilter(QObject *watched, QEvent *event)
 }
 
 bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewItem *v, QPainter *painter,
-                               const QWidget *widget) const
+                               const QWidget *widget, bool cell) const
 {
     if (!commonPanels || !plainCell(v))
         return false;
@@ -307,7 +309,23 @@ bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewI
         if (selection.style() != Qt::SolidPattern || !selection.isOpaque()
             || !proxy()->styleHint(SH_ItemView_ShowDecorationSelected, v, widget))
             return false;
-        painter->fillRect(v->rect, selection);
+        const QRgb colour = selection.color().rgba();
+        if (element == PE_PanelItemViewRow) {
+            painter->fillRect(v->rect, selection);
+            rowFill = {painter, v->rect, colour, painter->transform()};
+            return true;
+        }
+        // The cell's own text drawn by the table's plain delegate right
+        // after its row was filled with the same colour, by the same
+        // painter as it was: the colour is there already.
+        const bool filled = cell && rowFill.painter == painter && rowFill.rect == v->rect
+                            && rowFill.colour == colour
+                            && painter->opacity() == 1
+                            && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+                            && painter->transform() == rowFill.transform && plainDelegate(v, widget);
+        rowFill = {};
+        if (!filled)
+            painter->fillRect(v->rect, selection);
     } else if (element == PE_PanelItemViewRow) {
         if (v->features & QStyleOptionViewItem::Alternate)
             painter->fillRect(v->rect, v->palette.brush(cg, QPalette::AlternateBase));
@@ -320,9 +338,22 @@ bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewI
     return true;
 }
 
+bool PlainCellStyle::plainDelegate(const QStyleOptionViewItem *v, const QWidget *widget)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(widget);
+    const QAbstractItemDelegate *d = view ? view->itemDelegate(v->index) : nullptr;
+    // Of that class itself, not one derived from it (with or without a
+    // meta-object of its own).
+    return d && typeid(*d) == typeid(QStyledItemDelegate);
+}
+
 void PlainCellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                    const QWidget *widget) const
 {
+    // Anything drawn through the style but a row's panel comes between a
+    // row's fill and its cell.
+    if (element != PE_PanelItemViewRow)
+        rowFill = {};
     if ((element == PE_PanelItemViewItem || element == PE_PanelItemViewRow)
         && drawPanel(element, qstyleoption_cast<const QStyleOptionViewItem *>(option), painter, widget))
         return;
@@ -334,9 +365,11 @@ void PlainCellStyle::drawControl(ControlElement element, const QStyleOption *opt
 {
     if (element == CE_ItemViewItem) {
         drawCell(option, painter, widget);
+        rowFill = {};
         drawGridBeside(qstyleoption_cast<const QStyleOptionViewItem *>(option), painter, widget);
         return;
     }
+    rowFill = {};
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
@@ -354,7 +387,7 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
         if (const LaidText *t = laidOut(key, v->direction)) {
             // The background: all the style draws of such a cell without
             // its text.
-            if (!drawPanel(PE_PanelItemViewItem, v, painter, widget)) {
+            if (!drawPanel(PE_PanelItemViewItem, v, painter, widget, true)) {
                 QStyleOptionViewItem bare(*v);
                 bare.text.clear();
                 QProxyStyle::drawControl(element, &bare, painter, widget);

@@ -13,8 +13,9 @@
 // at every drawing, once to find whether to cut it, once to draw it). Such
 // a cell's background, and its row's, under Fusion, are filled as the
 // common style under it fills them (Fusion works out the colours of all
-// its frames at every piece it is asked to draw, a cell's among them); any
-// other cell or question is the style's: the table looks as it did. A
+// its frames at every piece it is asked to draw, a cell's among them); a
+// selected cell drawn by Qt's own delegate is not filled again over its
+// row's panel just filled with the same colour; any other cell or question is the style's: the table looks as it did. A
 // table it is put on has its grid drawn by the proxy, each cell's right and
 // bottom line of the grid's colour filled beside the cell, in place of the
 // lines the table draws itself: those the raster engine sets pixel by
@@ -45,6 +46,7 @@
 #include <QHash>
 #include <QList>
 #include <QProxyStyle>
+#include <QTransform>
 #include <QRgb>
 #include <QVector>
 
@@ -150,8 +152,23 @@ private:
     // colours of its frames at every piece; false when it is left to the
     // style (another style under the proxy, a selection not over the whole
     // cell or not of one opaque colour).
+    // A selected cell's own panel (cell) is not filled again right after
+    // its row's panel was filled with the same colour (the table fills the
+    // row's, then its delegate draws the cell).
     bool drawPanel(PrimitiveElement element, const QStyleOptionViewItem *v, QPainter *painter,
-                   const QWidget *widget) const;
+                   const QWidget *widget, bool cell = false) const;
+    // The view draws the option's cell with Qt's own item delegate, which
+    // draws nothing of its own before the style's drawing of the cell.
+    static bool plainDelegate(const QStyleOptionViewItem *v, const QWidget *widget);
+    // The last row's panel filled with the selection's colour, until
+    // anything else is drawn through the style.
+    struct RowFill {
+        const QPainter *painter = nullptr;
+        QRect rect;
+        QRgb colour = 0;
+        QTransform transform;
+    };
+    mutable RowFill rowFill;
     // The grid's lines at the right and the bottom of a cell of a table
     // whose grid the proxy draws.
     void drawGridBeside(const QStyleOptionViewItem *v, QPainter *painter, const QWidget *widget) const;

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStyleFactory>
@@ -348,6 +349,31 @@ TEST(PlainCellStyleTest, TextsPutTogetherFromKeptGlyphsAreWhatQtDraws)
         ASSERT_NO_FATAL_FAILURE(tables.same("step " + std::to_string(++n)));
     }
     EXPECT_GE(proxy->textsComposed() - composed, 100);
+}
+
+// A delegate that marks each cell before the style draws it.
+struct MarkingDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        p->fillRect(o.rect.adjusted(0, 0, -o.rect.width() / 2, 0), QColor(200, 30, 30));
+        QStyledItemDelegate::paint(p, o, i);
+    }
+};
+
+// The selected row's cells under a delegate that draws before the style
+// are filled with the selection again over what it drew, as Qt fills them.
+TEST(PlainCellStyleTest, ASelectedCellIsFilledOverWhatItsDelegateDrew)
+{
+    SideBySide tables(fillReceipt, QSize(850, 340));
+    ASSERT_TRUE(tables.installed);
+    for (QTableWidget *t : {&tables.plain, &tables.proxied})
+        t->setItemDelegate(new MarkingDelegate(t));
+    for (int r = 0; r < 4; ++r) {
+        for (QTableWidget *t : {&tables.plain, &tables.proxied})
+            t->setCurrentCell(r, 0);
+        ASSERT_NO_FATAL_FAILURE(tables.same("row " + std::to_string(r)));
+    }
 }
 
 // A receipt whose cells hold spaces alone, in the table's font, an
