@@ -248,6 +248,8 @@ struct SideBySide {
         installed = PlainCellStyle::install(&proxied);
         window.show();
     }
+    // The proxy the second table was put under; null when it was not.
+    PlainCellStyle *proxy() const { return installed ? sharedProxyStyle<PlainCellStyle>() : nullptr; }
     // The two tables' pixels on the window are the same.
     void same(const std::string &what)
     {
@@ -402,8 +404,7 @@ void fillBlanks(QTableWidget *t)
 TEST(PlainCellStyleTest, CellsOfSpacesAreWhatQtDraws)
 {
     SideBySide tables(fillBlanks, QSize(850, 340));
-    ASSERT_TRUE(tables.installed);
-    PlainCellStyle *proxy = sharedProxyStyle<PlainCellStyle>();
+    PlainCellStyle *proxy = tables.proxy();
     ASSERT_NE(proxy, nullptr);
     ASSERT_NO_FATAL_FAILURE(tables.same("shown"));
     const int composed = proxy->textsComposed();
@@ -447,8 +448,7 @@ QString receiptText(QRandomGenerator &rnd)
 TEST(PlainCellStyleTest, CellLinesToldAreWhatQtDraws)
 {
     SideBySide tables(fillReceipt, QSize(850, 390));
-    ASSERT_TRUE(tables.installed);
-    PlainCellStyle *proxy = sharedProxyStyle<PlainCellStyle>();
+    PlainCellStyle *proxy = tables.proxy();
     ASSERT_NE(proxy, nullptr);
     const int toldBefore = proxy->textsTold();
     const int aligns[] = {int(Qt::AlignLeft | Qt::AlignTop),     int(Qt::AlignRight | Qt::AlignVCenter),
