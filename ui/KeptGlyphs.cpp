@@ -41,8 +41,6 @@ bool eachOverlap(const std::vector<P> &placed, F f)
 
 bool KeptGlyphs::plainText(const QString &text)
 {
-    // Letters of left-to-right scripts, digits, spaces and signs, none Qt
-    // draws the text otherwise for (tabs, line breaks, mnemonics).
     for (const QChar c : text) {
         const ushort u = c.unicode();
         const bool ok = (u >= 0x20 && u < 0x7f && u != '&') || (u >= 0xa0 && u < 0x250) || (u >= 0x400 && u < 0x530)
@@ -68,6 +66,7 @@ void KeptGlyphs::forget()
     glyphs.clear();
     fonts.clear();
     stopped = false;
+    blankProven = false;
 }
 
 KeptGlyphs::Glyph KeptGlyphs::harvest(const QPainter *p, const QRawFont &font, quint32 index, int fraction64,
@@ -230,6 +229,7 @@ QImage *KeptGlyphs::windowFor(QPainter *p, const QRect &widgetRect, const QFont 
     }
     if (anotherLook) {
         stopped = false;
+        blankProven = false;
         look = now;
     }
     return stopped ? nullptr : image;
@@ -367,9 +367,23 @@ void KeptGlyphs::put(QPainter *p, QImage *image, const QRect &at, const QList<QG
             placed.push_back({g, key, b});
         }
     }
+    // A text whose glyphs all draw nothing (spaces) draws nothing, once Qt
+    // was seen to draw nothing of such a text in this look (its font may
+    // draw a line under or through it).
+    if (placed.empty()) {
+        keep(fresh);
+        if (blankProven) {
+            ++composedTexts;
+            return;
+        }
+        const QImage before = image->copy(at);
+        byQt();
+        blankProven = !before.isNull() && samePixels(*image, at, before);
+        return;
+    }
     // Where the caller did not fill the rectangle itself, the window holds
     // the background under the glyphs or the text is Qt's.
-    if (placed.empty() || (checkUnder && !underIs(*image, box, look.bg))) {
+    if (checkUnder && !underIs(*image, box, look.bg)) {
         keep(fresh);
         byQt();
         return;

@@ -11,7 +11,8 @@
 // look. A text of one line of left-to-right letters, digits, spaces and
 // punctuation that stands whole within its rectangle alone is put
 // together, and only when no two of its glyphs touch the same pixel; any
-// other is drawn by Qt. The glyphs go when the label's style, palette or
+// other is drawn by Qt. A text whose glyphs all draw nothing (spaces) is
+// not drawn at all once Qt was seen to draw nothing of one in the look. The glyphs go when the label's style, palette or
 // font changes. A table's cell keeps them alike for the line its style
 // laid out, over the one colour the window holds under its glyphs.
 
@@ -57,6 +58,9 @@ public:
     int composed() const { return composedTexts; }
     // Texts whose line was told from kept advances, not laid out again.
     int told() const { return advances.told(); }
+    // Letters of left-to-right scripts, digits, spaces and signs, none Qt
+    // draws the text otherwise for (tabs, line breaks, mnemonics).
+    static bool plainText(const QString &text);
 
 private:
     struct Glyph {
@@ -86,7 +90,6 @@ private:
             return font == o.font && pen == o.pen && bg == o.bg && format == o.format && hints == o.hints;
         }
     };
-    static bool plainText(const QString &text);
     // The window's pixels of box are all bg.
     bool underIs(const QImage &image, const QRect &box, QRgb bg);
     // The window's image the kept glyphs of this look are put on, at the
@@ -113,6 +116,8 @@ private:
     std::vector<QRawFont> fonts;
     Look look;
     bool stopped = false;
+    // Qt drew nothing of a text whose glyphs draw nothing, in this look.
+    bool blankProven = false;
     int composedTexts = 0;
     // The lines of draw's texts.
     KeptAdvances advances;

@@ -8,8 +8,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
 
 namespace {
 // Laid-out texts kept: the cells a receipt's screen shows several times over.
@@ -19,6 +24,24 @@ constexpr int kGridColours = 32;
 // Looks of cells whose glyphs are kept (fonts, the selection's and the
 // rows' colours); past that many all go.
 constexpr size_t kCellLooks = 8;
+// Fonts whose cells' lines are told from kept advances; past that many all
+// go.
+constexpr size_t kTellerFonts = 4;
+// Texts of a place in a cell whose told line was found to be Qt's before
+// one is told there.
+constexpr int kProvenPlaces = 8;
+
+// The same glyphs of the same font in the same places.
+bool sameRuns(const QList<QGlyphRun> &a, const QList<QGlyphRun> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!(a[i].rawFont() == b[i].rawFont()) || a[i].glyphIndexes() != b[i].glyphIndexes()
+            || a[i].positions() != b[i].positions())
+            return false;
+    return true;
+}
 } // namespace
 
 uint qHash(const PlainCellStyle::TextKey &k, uint seed)
@@ -65,23 +88,16 @@ QRect PlainCellStyle::subElementRect(SubElement element, const QStyleOption *opt
     return QProxyStyle::subElementRect(element, option, widget);
 }
 
-const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const
+PlainCellStyle::TextKey PlainCellStyle::keyOf(const QStyleOptionViewItem *v, const QRect &textRect)
 {
     const bool wrap = v->features & QStyleOptionViewItem::WrapText;
-    return laidOut(TextKey{v->text, v->font, textRect.width(), textRect.height(), int(v->displayAlignment), wrap},
-                   v->direction);
+    return TextKey{v->text, v->font, textRect.width(), textRect.height(), int(v->displayAlignment), wrap};
 }
 
-const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const TextKey &key, Qt::LayoutDirection direction) const
+std::unique_ptr<QTextLayout> PlainCellStyle::cellLayout(const TextKey &key, Qt::LayoutDirection direction)
 {
-    if (const LaidText *known = laid.object(key))
-        return known->layout ? known : nullptr;
-    const Qt::Alignment displayAlignment(key.alignment);
-    const Qt::Alignment align = QStyle::visualAlignment(direction, displayAlignment);
-    const QRect textRect(0, 0, key.width, key.height);
     // The style's own layout of a cell's text: lines of the text's width,
     // one under the other, the whole set aligned in the rectangle.
-    auto entry = std::make_unique<LaidText>();
     auto layout = std::make_unique<QTextLayout>(key.text, key.font);
     // Its glyphs kept with it: a layout lets them go when it is laid out,
     // and shapes its text again at every drawing.
@@ -89,29 +105,130 @@ const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const TextKey &key, Qt::
     QTextOption to;
     to.setWrapMode(key.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     to.setTextDirection(direction);
-    to.setAlignment(align);
+    to.setAlignment(QStyle::visualAlignment(direction, Qt::Alignment(key.alignment)));
     layout->setTextOption(to);
     layout->beginLayout();
     QTextLine line = layout->createLine();
-    const bool one = line.isValid();
-    if (one) {
-        line.setLineWidth(textRect.width());
+    if (line.isValid()) {
+        line.setLineWidth(key.width);
         line.setPosition(QPointF(0, 0));
+        static_cast<void>(layout->createLine());  // told by the count of lines
     }
-    const bool more = one && layout->createLine().isValid();
     layout->endLayout();
-    // Whole on one line: the style draws the text as it is; otherwise it
-    // may cut it, which is left to it.
-    if (one && !more && line.naturalTextWidth() <= textRect.width()) {
-        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, displayAlignment,
-                                                 layout->boundingRect().size().toSize(), textRect);
-        entry->top = placed.top() - textRect.top();
-        entry->layout = std::move(layout);
+    return layout;
+}
+
+bool PlainCellStyle::placeTold(const TextKey &key, const KeptAdvances::Line &line, qreal overhang, LaidText *out)
+{
+    const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(key.alignment));
+    if (align & (Qt::AlignJustify | Qt::AlignBaseline))
+        return false;
+    out->whole = line.width <= key.width;
+    // A wrapping cell breaks a line before a word whose last glyph stands
+    // past the cell's edge; the text is taken for whole there only with
+    // room to spare for the farthest any glyph of the font stands past its
+    // advance, and a pixel more.
+    if (out->whole && key.wrap && line.width + overhang + 1 > key.width)
+        return false;
+    if (!out->whole)
+        return true;
+    // The line is placed from the left by what its advance leaves of the
+    // cell's width, in 64ths of a pixel as the layout places it; the set
+    // of lines (one, of the cell's width) aligned in the cell's height.
+    const qint64 room = qint64(key.width) * 64 - std::llround(line.advance * 64);
+    const qint64 x = (align & Qt::AlignRight) ? room : (align & Qt::AlignHCenter) ? room / 2 : 0;
+    const QRect textRect(0, 0, key.width, key.height);
+    out->top = QStyle::alignedRect(Qt::LayoutDirectionAuto, Qt::Alignment(key.alignment),
+                                   QSize(key.width, int(std::ceil(line.height))), textRect)
+                   .top();
+    out->advance = line.advance;
+    QGlyphRun run = line.run;
+    QVector<QPointF> positions = run.positions();
+    for (QPointF &p : positions)
+        p.rx() += qreal(x) / 64;
+    run.setPositions(positions);
+    out->runs = {run};
+    return true;
+}
+
+PlainCellStyle::CellTeller *PlainCellStyle::tellerFor(const TextKey &key, Qt::LayoutDirection direction) const
+{
+    if (direction != Qt::LeftToRight || !KeptGlyphs::plainText(key.text) || key.text.contains(QChar(0xad)))
+        return nullptr;
+    for (CellTeller &t : tellers)
+        if (t.font == key.font)
+            return t.stopped ? nullptr : &t;
+    if (tellers.size() >= kTellerFonts)
+        tellers.clear();
+    tellers.emplace_back();
+    tellers.back().font = key.font;
+    tellers.back().overhang = std::max(qreal(0), -QFontMetricsF(key.font).minRightBearing());
+    return &tellers.back();
+}
+
+const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const TextKey &key, Qt::LayoutDirection direction) const
+{
+    if (const LaidText *known = laid.object(key))
+        return known->whole ? known : nullptr;
+    // The line told from the advances kept of the lines laid out before in
+    // the same font, where it was found to be placed as Qt places it.
+    CellTeller *teller = tellerFor(key, direction);
+    const int place = key.alignment * 2 + int(key.wrap);
+    auto told = std::make_unique<LaidText>();
+    KeptAdvances::Line line;
+    const bool tells = teller && teller->advances.line(key.text, key.font, &line) && placeTold(key, line, teller->overhang, told.get());
+    std::unique_ptr<LaidText> entry;
+    if (tells && teller->proven.value(place) >= kProvenPlaces) {
+        ++toldTexts;
+        entry = std::move(told);
+    } else {
+        entry = std::make_unique<LaidText>();
+        std::unique_ptr<QTextLayout> layout = cellLayout(key, direction);
+        const QTextLine first = layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine();
+        // Whole on one line: the style draws the text as it is; otherwise it
+        // may cut it, which is left to it.
+        entry->whole = layout->lineCount() == 1 && first.naturalTextWidth() <= key.width;
+        if (entry->whole) {
+            const QRect textRect(0, 0, key.width, key.height);
+            entry->top = QStyle::alignedRect(Qt::LayoutDirectionAuto, Qt::Alignment(key.alignment),
+                                             layout->boundingRect().size().toSize(), textRect)
+                             .top();
+            entry->advance = first.horizontalAdvance();
+        }
+        if (teller) {
+            // What was told is Qt's line in its place, or nothing is told
+            // again in the font.
+            if (entry->whole)
+                entry->runs = first.glyphRuns();
+            if (tells) {
+                const bool same = told->whole == entry->whole
+                                  && (!entry->whole || (told->top == entry->top && told->advance == entry->advance
+                                                        && sameRuns(told->runs, entry->runs)));
+                if (!same) {
+                    teller->stopped = true;
+                    teller->advances.forget();
+                } else {
+                    teller->proven[place] += 1;
+                }
+            }
+            // Its glyphs' advances kept from the line's own left.
+            if (!teller->stopped && entry->whole && entry->runs.size() == 1) {
+                QGlyphRun fromLeft = entry->runs.front();
+                QVector<QPointF> positions = fromLeft.positions();
+                const qreal left = positions.isEmpty() ? 0 : positions.front().x();
+                for (QPointF &p : positions)
+                    p.rx() -= left;
+                fromLeft.setPositions(positions);
+                teller->advances.learn(key.text, key.font, first, {fromLeft});
+            }
+        }
+        if (entry->whole)
+            entry->layout = std::move(layout);
     }
     const LaidText *kept = entry.get();
     if (!laid.insert(key, entry.release()))
         return nullptr;  // the cache refused it and deleted it
-    return kept->layout ? kept : nullptr;
+    return kept->whole ? kept : nullptr;
 }
 
 void PlainCellStyle::drawGridBeside(const QStyleOptionViewItem *v, QPainter *painter, const QWidget *widget) const
@@ -177,7 +294,7 @@ bool PlainCellStyle::eventFilter(QObject *watched, QEvent *event)
 }
 
 bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewItem *v, QPainter *painter,
-                               const QWidget *widget) const
+                               const QWidget *widget, bool cell) const
 {
     if (!commonPanels || !plainCell(v))
         return false;
@@ -192,7 +309,23 @@ bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewI
         if (selection.style() != Qt::SolidPattern || !selection.isOpaque()
             || !proxy()->styleHint(SH_ItemView_ShowDecorationSelected, v, widget))
             return false;
-        painter->fillRect(v->rect, selection);
+        const QRgb colour = selection.color().rgba();
+        if (element == PE_PanelItemViewRow) {
+            painter->fillRect(v->rect, selection);
+            rowFill = {painter, v->rect, colour, painter->transform()};
+            return true;
+        }
+        // The cell's own text drawn by the table's plain delegate right
+        // after its row was filled with the same colour, by the same
+        // painter as it was: the colour is there already.
+        const bool filled = cell && rowFill.painter == painter && rowFill.rect == v->rect
+                            && rowFill.colour == colour
+                            && painter->opacity() == 1
+                            && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+                            && painter->transform() == rowFill.transform && plainDelegate(v, widget);
+        rowFill = {};
+        if (!filled)
+            painter->fillRect(v->rect, selection);
     } else if (element == PE_PanelItemViewRow) {
         if (v->features & QStyleOptionViewItem::Alternate)
             painter->fillRect(v->rect, v->palette.brush(cg, QPalette::AlternateBase));
@@ -205,9 +338,22 @@ bool PlainCellStyle::drawPanel(PrimitiveElement element, const QStyleOptionViewI
     return true;
 }
 
+bool PlainCellStyle::plainDelegate(const QStyleOptionViewItem *v, const QWidget *widget)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(widget);
+    const QAbstractItemDelegate *d = view ? view->itemDelegate(v->index) : nullptr;
+    // Of that class itself, not one derived from it (with or without a
+    // meta-object of its own).
+    return d && typeid(*d) == typeid(QStyledItemDelegate);
+}
+
 void PlainCellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                    const QWidget *widget) const
 {
+    // Anything drawn through the style but a row's panel comes between a
+    // row's fill and its cell.
+    if (element != PE_PanelItemViewRow)
+        rowFill = {};
     if ((element == PE_PanelItemViewItem || element == PE_PanelItemViewRow)
         && drawPanel(element, qstyleoption_cast<const QStyleOptionViewItem *>(option), painter, widget))
         return;
@@ -219,9 +365,11 @@ void PlainCellStyle::drawControl(ControlElement element, const QStyleOption *opt
 {
     if (element == CE_ItemViewItem) {
         drawCell(option, painter, widget);
+        rowFill = {};
         drawGridBeside(qstyleoption_cast<const QStyleOptionViewItem *>(option), painter, widget);
         return;
     }
+    rowFill = {};
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
@@ -235,10 +383,11 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
     if (plainCell(v) && !v->text.isEmpty() && !(v->state & (State_Editing | State_HasFocus))) {
         const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = v->rect.adjusted(margin, 0, -margin, 0);
-        if (const LaidText *t = laidOut(v, textRect)) {
+        const TextKey key = keyOf(v, textRect);
+        if (const LaidText *t = laidOut(key, v->direction)) {
             // The background: all the style draws of such a cell without
             // its text.
-            if (!drawPanel(PE_PanelItemViewItem, v, painter, widget)) {
+            if (!drawPanel(PE_PanelItemViewItem, v, painter, widget, true)) {
                 QStyleOptionViewItem bare(*v);
                 bare.text.clear();
                 QProxyStyle::drawControl(element, &bare, painter, widget);
@@ -253,6 +402,8 @@ void PlainCellStyle::drawCell(const QStyleOption *option, QPainter *painter, con
             // clips nothing else is given its pen back and its clip taken
             // off again, not its whole state saved and put back.
             const auto byQt = [&] {
+                if (!t->layout)
+                    t->layout = cellLayout(key, v->direction);
                 if (!painter->hasClipping()) {
                     const QPen was = painter->pen();
                     painter->setClipRect(v->rect);
@@ -325,9 +476,12 @@ int PlainCellStyle::cellTextWidth(const QTableView *table, const QModelIndex &in
     if (table->layoutDirection() == Qt::LeftToRight && !cell.isEmpty() && !text.isEmpty()) {
         const TextKey key{text, font, cell.width() - 2 * margin, cell.height(), alignment, table->wordWrap()};
         // A text on one line of the cell has its line's advance for its
-        // width; one cut or on more lines is measured on its own.
-        if (const LaidText *t = laidOut(key, Qt::LeftToRight))
-            return qRound(t->layout->lineAt(0).horizontalAdvance());
+        // width; one cut or on more lines is measured on its own, as is one
+        // ending in a space in a wrapping cell: its line leaves the spaces
+        // past the cell's edge out of its advance.
+        const LaidText *t = laidOut(key, Qt::LeftToRight);
+        if (t && !(key.wrap && text.back().isSpace()))
+            return qRound(t->advance);
     }
     return QFontMetrics(font).horizontalAdvance(text);
 }

@@ -13,8 +13,9 @@
 // at every drawing, once to find whether to cut it, once to draw it). Such
 // a cell's background, and its row's, under Fusion, are filled as the
 // common style under it fills them (Fusion works out the colours of all
-// its frames at every piece it is asked to draw, a cell's among them); any
-// other cell or question is the style's: the table looks as it did. A
+// its frames at every piece it is asked to draw, a cell's among them); a
+// selected cell drawn by Qt's own delegate is not filled again over its
+// row's panel just filled with the same colour; any other cell or question is the style's: the table looks as it did. A
 // table it is put on has its grid drawn by the proxy, each cell's right and
 // bottom line of the grid's colour filled beside the cell, in place of the
 // lines the table draws itself: those the raster engine sets pixel by
@@ -25,11 +26,19 @@
 // change. A cell's
 // text measured through the proxy before it is drawn (the receipt
 // measures each new text to fit its font to its column) is laid out for
-// the cell then, and drawn from that layout: shaped once. Over the one
-// colour the cell shows under it, such a text is put together from its
+// the cell then, and drawn from that layout: shaped once. A text of one
+// script whose glyphs and pairs were laid out before in its font has its
+// line told from their kept advances (ui/KeptAdvances.h) and placed in the
+// cell as the layout places it, without being laid out, once several
+// lines told for cells of the same alignment and wrapping were found to be,
+// to the 64th of a pixel, those Qt laid out; one that is not stops the
+// telling for the font. Qt lays such a text out only to draw it itself.
+// Over the one colour the cell shows under it, such a text is put together from its
 // glyphs kept as the window's pixels they were drawn to (ui/KeptGlyphs.h),
 // one keeper for each font, pen and background, forgotten with the grid's
 // colours.
+
+#include "ui/KeptAdvances.h"
 
 #include <QCache>
 #include <QFont>
@@ -37,6 +46,7 @@
 #include <QHash>
 #include <QList>
 #include <QProxyStyle>
+#include <QTransform>
 #include <QRgb>
 #include <QVector>
 
@@ -68,6 +78,8 @@ public:
 
     // Cells' texts put together from their kept glyphs so far.
     int textsComposed() const;
+    // Cells' texts whose line was told from kept advances, not laid out.
+    int textsTold() const { return toldTexts; }
 
     // Forgets the grid's colours and the kept glyphs of a table whose look
     // changes.
@@ -99,15 +111,40 @@ public:
     };
 
 private:
-    // A text laid out whole on one line of its cell, and how far below the
-    // top of the cell's text rectangle the style puts it.
+    // A text laid out whole on one line of its cell, how far below the top
+    // of the cell's text rectangle the style puts it, and its line's
+    // advance.
     struct LaidText {
-        std::unique_ptr<QTextLayout> layout;
+        bool whole = false;
+        // The style's layout of it; for a line told from kept advances, made
+        // only once Qt is to draw it.
+        mutable std::unique_ptr<QTextLayout> layout;
         qreal top = 0;
+        qreal advance = 0;
         // Its line's glyphs where the layout draws them, once asked.
         mutable QList<QGlyphRun> runs;
     };
+    // The advances kept of the cells' lines Qt laid out in a font, and the
+    // places in a cell (an alignment, wrapped or not) where the lines told
+    // from them were found to be Qt's.
+    struct CellTeller {
+        QFont font;
+        KeptAdvances advances;
+        QHash<int, int> proven;  // texts found the same, by place
+        // The farthest a glyph of the font stands past its advance.
+        qreal overhang = 0;
+        bool stopped = false;
+    };
+    // The teller for a text of font: null when its line is not told.
+    CellTeller *tellerFor(const TextKey &key, Qt::LayoutDirection direction) const;
+    // The style's layout of a cell's text.
+    static std::unique_ptr<QTextLayout> cellLayout(const TextKey &key, Qt::LayoutDirection direction);
+    // The told line of a font whose glyphs stand up to overhang past their
+    // advances, placed in its cell as the style's layout places it; false
+    // when whether it stands whole in the cell is not certain.
+    static bool placeTold(const TextKey &key, const KeptAdvances::Line &line, qreal overhang, LaidText *out);
     static bool plainCell(const QStyleOptionViewItem *v);
+    static TextKey keyOf(const QStyleOptionViewItem *v, const QRect &textRect);
     void drawCell(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     // A plain cell's or its row's background as the common style draws it
     // for Fusion (the selection's colour over the cell, the item's own
@@ -115,16 +152,32 @@ private:
     // colours of its frames at every piece; false when it is left to the
     // style (another style under the proxy, a selection not over the whole
     // cell or not of one opaque colour).
+    // A selected cell's own panel (cell) is not filled again right after
+    // its row's panel was filled with the same colour (the table fills the
+    // row's, then its delegate draws the cell).
     bool drawPanel(PrimitiveElement element, const QStyleOptionViewItem *v, QPainter *painter,
-                   const QWidget *widget) const;
+                   const QWidget *widget, bool cell = false) const;
+    // The view draws the option's cell with Qt's own item delegate, which
+    // draws nothing of its own before the style's drawing of the cell.
+    static bool plainDelegate(const QStyleOptionViewItem *v, const QWidget *widget);
+    // The last row's panel filled with the selection's colour, until
+    // anything else is drawn through the style.
+    struct RowFill {
+        const QPainter *painter = nullptr;
+        QRect rect;
+        QRgb colour = 0;
+        QTransform transform;
+    };
+    mutable RowFill rowFill;
     // The grid's lines at the right and the bottom of a cell of a table
     // whose grid the proxy draws.
     void drawGridBeside(const QStyleOptionViewItem *v, QPainter *painter, const QWidget *widget) const;
     // The text's layout, or null when the style would cut the text or set
     // it on more than one line.
-    const LaidText *laidOut(const QStyleOptionViewItem *v, const QRect &textRect) const;
     const LaidText *laidOut(const TextKey &key, Qt::LayoutDirection direction) const;
     mutable QCache<TextKey, LaidText> laid;
+    mutable std::vector<CellTeller> tellers;
+    mutable int toldTexts = 0;
     // The colour the table's style gives its grid beside a cell of the
     // option's state, place in its row and palette; asked of the style once
     // for each, until the table's style, sheet, palette or properties change.

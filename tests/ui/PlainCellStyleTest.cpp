@@ -12,7 +12,7 @@
 // again in parts looks the same, in the colour of the table's sheet, of
 // the table disabled and of its window's sheet, changed between drawings.
 // A cell's text measured through the proxy has the metrics' width (texts of the receipt, kerned pairs,
-// ligatures, spaces at either end, a tab, a soft hyphen, a new line,
+// ligatures, spaces at either end (past the cell's edge too), a tab, a soft hyphen, a new line,
 // combining marks, right to left, in cells wide and narrow, wrapped or
 // not, in two fonts), and the table whose texts were measured before they
 // were drawn looks the same.
@@ -26,6 +26,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
@@ -34,6 +36,7 @@
 
 #include "UiTestUtil.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -245,6 +248,8 @@ struct SideBySide {
         installed = PlainCellStyle::install(&proxied);
         window.show();
     }
+    // The proxy the second table was put under; null when it was not.
+    PlainCellStyle *proxy() const { return installed ? sharedProxyStyle<PlainCellStyle>() : nullptr; }
     // The two tables' pixels on the window are the same.
     void same(const std::string &what)
     {
@@ -348,19 +353,174 @@ TEST(PlainCellStyleTest, TextsPutTogetherFromKeptGlyphsAreWhatQtDraws)
     EXPECT_GE(proxy->textsComposed() - composed, 100);
 }
 
+// A delegate that marks each cell before the style draws it.
+struct MarkingDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        p->fillRect(o.rect.adjusted(0, 0, -o.rect.width() / 2, 0), QColor(200, 30, 30));
+        QStyledItemDelegate::paint(p, o, i);
+    }
+};
+
+// The selected row's cells under a delegate that draws before the style
+// are filled with the selection again over what it drew, as Qt fills them.
+TEST(PlainCellStyleTest, ASelectedCellIsFilledOverWhatItsDelegateDrew)
+{
+    SideBySide tables(fillReceipt, QSize(850, 340));
+    ASSERT_TRUE(tables.installed);
+    for (QTableWidget *t : {&tables.plain, &tables.proxied})
+        t->setItemDelegate(new MarkingDelegate(t));
+    for (int r = 0; r < 4; ++r) {
+        for (QTableWidget *t : {&tables.plain, &tables.proxied})
+            t->setCurrentCell(r, 0);
+        ASSERT_NO_FATAL_FAILURE(tables.same("row " + std::to_string(r)));
+    }
+}
+
+// A receipt whose cells hold spaces alone, in the table's font, an
+// underlined one and one struck out (whose lines show under the spaces).
+void fillBlanks(QTableWidget *t)
+{
+    fillReceipt(t);
+    QFont under = t->font(), struck = t->font();
+    under.setUnderline(true);
+    struck.setStrikeOut(true);
+    const char *blanks[] = {" ", "  ", "   "};
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < 4; ++c) {
+            QTableWidgetItem *it = t->item(r, c);
+            it->setText(QString::fromLatin1(blanks[(r + c) % 3]));
+            if (c == 1)
+                it->setFont(under);
+            else if (c == 2)
+                it->setFont(struck);
+        }
+}
+
+// Cells of spaces look as Qt draws them, drawn again and again as the
+// current row and the one that stopped being it: nothing in the plain
+// font (most put together as nothing), the lines of the others.
+TEST(PlainCellStyleTest, CellsOfSpacesAreWhatQtDraws)
+{
+    SideBySide tables(fillBlanks, QSize(850, 340));
+    PlainCellStyle *proxy = tables.proxy();
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tables.same("shown"));
+    const int composed = proxy->textsComposed();
+    for (int round = 0; round < 2; ++round)
+        for (int r = 0; r < 8; ++r) {
+            for (QTableWidget *t : {&tables.plain, &tables.proxied})
+                t->setCurrentCell(r, 0);
+            ASSERT_NO_FATAL_FAILURE(tables.same("row " + std::to_string(r)));
+        }
+    EXPECT_GE(proxy->textsComposed() - composed, 10);
+}
+
+// A receipt's texts as the desk shows them: goods, a quantity, a price or
+// a sum, now and then with spaces ahead or behind.
+QString receiptText(QRandomGenerator &rnd)
+{
+    static const char *const names[] = {"Товар", "Молоко 3,2% 1 л", "Хлеб «Бородинский»", "ТВ-приставка",
+                                        "Гуляш", "Yogurt AVTO", "Coca-Cola", "Вода LT", "Ёлка №2", "Сыр, кг"};
+    const auto sum = [&] { return QString::number(double(rnd.bounded(10000000)) / 100, 'f', 2); };
+    switch (rnd.bounded(6)) {
+    case 0:
+        return QString::fromUtf8(names[rnd.bounded(int(sizeof names / sizeof names[0]))]) + QLatin1Char(' ')
+               + QString::number(rnd.bounded(100000));
+    case 1:
+        return QString::number(double(rnd.bounded(100000)) / 1000, 'f', 3);
+    case 2:
+        return QStringLiteral(" ") + sum();
+    case 3:
+        return sum() + QStringLiteral(" ");
+    default:
+        return sum();
+    }
+}
+
+// Cells' lines told from the advances kept of the lines laid out before
+// them are drawn as Qt draws the cells: the receipt's texts, measured
+// before they are drawn, in cells of every alignment, wrapped or not, in
+// the table's font, a smaller one and an italic, each column as wide as one of its
+// texts give or take a few pixels (a text at the edge of its cell, one
+// just too wide for it). Most are told once their pairs were seen.
+TEST(PlainCellStyleTest, CellLinesToldAreWhatQtDraws)
+{
+    SideBySide tables(fillReceipt, QSize(850, 390));
+    PlainCellStyle *proxy = tables.proxy();
+    ASSERT_NE(proxy, nullptr);
+    const int toldBefore = proxy->textsTold();
+    const int aligns[] = {int(Qt::AlignLeft | Qt::AlignTop),     int(Qt::AlignRight | Qt::AlignVCenter),
+                          int(Qt::AlignHCenter | Qt::AlignBottom), int(Qt::AlignLeft | Qt::AlignVCenter),
+                          int(Qt::AlignRight),                    int(Qt::AlignCenter),
+                          int(Qt::AlignLeft),                     int(Qt::AlignRight | Qt::AlignBottom)};
+    QFont small = tables.proxied.font();
+    small.setPointSize(small.pointSize() - 2);
+    // Its glyphs past their advances.
+    QFont italic = tables.proxied.font();
+    italic.setItalic(true);
+    italic.setPointSize(italic.pointSize() + 3);
+    const int margin = 2 * (tables.proxied.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QRandomGenerator rnd(7);
+    for (int round = 0; round < 60; ++round) {
+        const bool wrap = round % 3 != 2;
+        for (QTableWidget *t : {&tables.plain, &tables.proxied})
+            t->setWordWrap(wrap);
+        for (int c = 0; c < 4; ++c) {
+            // The column as wide as the text of a row drawn at random, a few
+            // pixels either way.
+            const int edgeRow = int(rnd.bounded(8));
+            const int delta = int(rnd.bounded(10)) - 3;
+            int width = 0;
+            for (int r = 0; r < 8; ++r) {
+                const QString text = receiptText(rnd);
+                const int face = int(rnd.bounded(6));
+                const QFont f = face == 0 ? small : face == 1 ? italic : tables.proxied.font();
+                const int align = aligns[(r + c + round) % 8];
+                for (QTableWidget *t : {&tables.plain, &tables.proxied}) {
+                    QTableWidgetItem *it = t->item(r, c);
+                    it->setText(text);
+                    it->setTextAlignment(align);
+                    it->setFont(f);
+                }
+                if (r == edgeRow)
+                    width = QFontMetrics(f).horizontalAdvance(text) + margin + delta;
+            }
+            for (QTableWidget *t : {&tables.plain, &tables.proxied})
+                t->setColumnWidth(c, std::max(width, 12));
+        }
+        QCoreApplication::processEvents();
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const QTableWidgetItem *it = tables.proxied.item(r, c);
+                ASSERT_EQ(proxy->cellTextWidth(&tables.proxied, tables.proxied.model()->index(r, c), it->text(),
+                                               it->font()),
+                          QFontMetrics(it->font()).horizontalAdvance(it->text()))
+                    << "round " << round << " '" << it->text().toStdString() << "'";
+            }
+        ASSERT_NO_FATAL_FAILURE(tables.same("round " + std::to_string(round)));
+    }
+    EXPECT_GE(proxy->textsTold() - toldBefore, 400);
+}
+
 TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)
 {
     QTableWidget t;
-    t.setColumnCount(2);
+    t.setColumnCount(3);
     t.setRowCount(1);
     t.setColumnWidth(0, 400);
     t.setColumnWidth(1, 40);
+    // A sum whose glyphs fill the third cell, the spaces after them past
+    // its edge.
+    const int margins = 2 * (t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    t.setColumnWidth(2, QFontMetrics(t.font()).horizontalAdvance(QStringLiteral("1 234,50")) + margins + 1);
     t.resize(500, 200);
     PlainCellStyle *proxy = PlainCellStyle::install(&t) ? sharedProxyStyle<PlainCellStyle>() : nullptr;
     ASSERT_NE(proxy, nullptr);
     const char *texts[] = {"AVAVA Wo To", "office fi ffl", "Молоко 3,2% 1 л", "1 234 567,89", "Чек № 12",
                            "  ведущие", "хвост  ", "a\tb", "пере\u00adнос", "две\nстроки", "e\u0301e\u0301",
-                           "\u05e9\u05dc\u05d5\u05dd", "abc \u05d0\u05d1 def", "x", " "};
+                           "\u05e9\u05dc\u05d5\u05dd", "abc \u05d0\u05d1 def", "x", " ", "1 234,50   "};
     QFont big = t.font();
     big.setPointSize(18);
     big.setBold(true);
@@ -370,7 +530,7 @@ TEST(PlainCellStyleTest, MeasuredWidthsAreTheMetrics)
         t.setWordWrap(wrap);
         for (const QFont &f : {t.font(), big})
             for (const int a : alignments)
-                for (int c = 0; c < 2; ++c)
+                for (int c = 0; c < 3; ++c)
                     for (const char *text : texts) {
                         const QString s = QString::fromUtf8(text);
                         auto *it = new QTableWidgetItem(s);
