@@ -7,14 +7,14 @@
 // being blended into the window glyph by glyph again. A glyph is kept for
 // its sub-pixel place (Qt draws a glyph alike within a quarter of a pixel)
 // once a text drawn by Qt was found to be, pixel for pixel, what its kept
-// glyphs put together give; while one is not, the keeper stops for that
-// look. A text of one line of left-to-right letters, digits, spaces and
-// punctuation that stands whole within its rectangle alone is put
-// together, and only when no two of its glyphs touch the same pixel; any
-// other is drawn by Qt. A text whose glyphs all draw nothing (spaces) is
-// not drawn at all once Qt was seen to draw nothing of one in the look. The glyphs go when the label's style, palette or
-// font changes. A table's cell keeps them alike for the line its style
-// laid out, over the one colour the window holds under its glyphs.
+// glyphs put together give; while one is not, the keeper stops for that look.
+// A text of one line of left-to-right letters, digits, spaces and punctuation
+// that stands whole within its rectangle alone is put together, and only when
+// no two of its glyphs touch the same pixel; any other is drawn by Qt. A text
+// whose glyphs all draw nothing (spaces) is not drawn at all once Qt was seen
+// to draw nothing of one in the look. The glyphs go when the label's style,
+// palette or font changes. A table's cell keeps them alike for the line its
+// style laid out, over the one colour the window holds under its glyphs.
 
 #include "ui/KeptAdvances.h"
 

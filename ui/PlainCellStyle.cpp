@@ -176,7 +176,8 @@ const PlainCellStyle::LaidText *PlainCellStyle::laidOut(const TextKey &key, Qt::
     const int place = key.alignment * 2 + int(key.wrap);
     auto told = std::make_unique<LaidText>();
     KeptAdvances::Line line;
-    const bool tells = teller && teller->advances.line(key.text, key.font, &line) && placeTold(key, line, teller->overhang, told.get());
+    const bool tells = teller && teller->advances.line(key.text, key.font, &line)
+                       && placeTold(key, line, teller->overhang, told.get());
     std::unique_ptr<LaidText> entry;
     if (tells && teller->proven.value(place) >= kProvenPlaces) {
         ++toldTexts;

@@ -10,33 +10,32 @@
 // would, without shaping. It draws such a cell's text, when the text stands
 // whole on one line, from a layout it keeps, its shaped glyphs with it, for
 // the text, the font and the cell's size (the style lays the text out twice
-// at every drawing, once to find whether to cut it, once to draw it). Such
-// a cell's background, and its row's, under Fusion, are filled as the
-// common style under it fills them (Fusion works out the colours of all
-// its frames at every piece it is asked to draw, a cell's among them); a
-// selected cell drawn by Qt's own delegate is not filled again over its
-// row's panel just filled with the same colour; any other cell or question is the style's: the table looks as it did. A
-// table it is put on has its grid drawn by the proxy, each cell's right and
-// bottom line of the grid's colour filled beside the cell, in place of the
-// lines the table draws itself: those the raster engine sets pixel by
-// pixel, several times the cost of the cells' own backgrounds. The lines'
-// colour is asked of the table's style once for each state of a cell,
-// place in its row and palette, until the table is polished again (as
-// the style sheet keeps its rules for it) or its palette or properties
-// change. A cell's
-// text measured through the proxy before it is drawn (the receipt
-// measures each new text to fit its font to its column) is laid out for
-// the cell then, and drawn from that layout: shaped once. A text of one
-// script whose glyphs and pairs were laid out before in its font has its
-// line told from their kept advances (ui/KeptAdvances.h) and placed in the
-// cell as the layout places it, without being laid out, once several
+// at every drawing, once to find whether to cut it, once to draw it). Such a
+// cell's background, and its row's, under Fusion, are filled as the common
+// style under it fills them (Fusion works out the colours of all its frames
+// at every piece it is asked to draw, a cell's among them); a selected cell
+// drawn by Qt's own delegate is not filled again over its row's panel just
+// filled with the same colour; any other cell or question is the style's: the
+// table looks as it did. A table it is put on has its grid drawn by the
+// proxy, each cell's right and bottom line of the grid's colour filled beside
+// the cell, in place of the lines the table draws itself: those the raster
+// engine sets pixel by pixel, several times the cost of the cells' own
+// backgrounds. The lines' colour is asked of the table's style once for each
+// state of a cell, place in its row and palette, until the table is polished
+// again (as the style sheet keeps its rules for it) or its palette or
+// properties change. A cell's text measured through the proxy before it is
+// drawn (the receipt measures each new text to fit its font to its column) is
+// laid out for the cell then, and drawn from that layout: shaped once. A text
+// of one script whose glyphs and pairs were laid out before in its font has
+// its line told from their kept advances (ui/KeptAdvances.h) and placed in
+// the cell as the layout places it, without being laid out, once several
 // lines told for cells of the same alignment and wrapping were found to be,
 // to the 64th of a pixel, those Qt laid out; one that is not stops the
-// telling for the font. Qt lays such a text out only to draw it itself.
-// Over the one colour the cell shows under it, such a text is put together from its
-// glyphs kept as the window's pixels they were drawn to (ui/KeptGlyphs.h),
-// one keeper for each font, pen and background, forgotten with the grid's
-// colours.
+// telling for the font. Qt lays such a text out only to draw it itself. Over
+// the one colour the cell shows under it, such a text is put together from
+// its glyphs kept as the window's pixels they were drawn to
+// (ui/KeptGlyphs.h), one keeper for each font, pen and background, forgotten
+// with the grid's colours.
 
 #include "ui/KeptAdvances.h"
 
