@@ -215,6 +215,9 @@ private:
     [[nodiscard]] QString freeReturn(const Step &s, bool cut = false);
     // The step's lines as far as a receipt of them stays within its maximum.
     static std::vector<Line> withinReceiptMax(const std::vector<Line> &lines);
+    // What the step's lines come to keyed in one receipt (the same goods on
+    // one line).
+    static Money keyedTotal(const std::vector<Line> &lines);
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
     std::vector<int> goodsRecs();
@@ -288,6 +291,7 @@ private:
     [[nodiscard]] QString purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum);
     [[nodiscard]] QString purchaseByCard(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money total);
     [[nodiscard]] QString purchaseReturnByReceipt(const Step &s, bool cut);
+    [[nodiscard]] QString drawerShortOf(const std::vector<Line> &keep, int a);
     void checkPurchase(const QString &what, int type, Money total, const ByKind &k, Money okr);
     void bookPurchase(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &k,
                       Money okr);

@@ -91,6 +91,11 @@ QString DayDesk::purchase(const Step &s)
     if (keep.empty())
         return QString();
     const int how = s.b % 3;
+    if (how == 1) {
+        const QString e = drawerShortOf(keep, s.a);
+        if (!e.isEmpty())
+            return e;
+    }
     std::vector<LedgerLine> lines;
     if (how == 2 && !term) {
         const QString t = terminalUp();
@@ -110,6 +115,26 @@ QString DayDesk::purchase(const Step &s)
     if (how == 2)
         return purchaseByCard(keep, lines, total);
     return purchaseShort(keep, lines, total);
+}
+
+// A payout (a chooses it) that leaves the drawer short of what a cash
+// purchase of the lines pays out; none when the drawer is short already.
+QString DayDesk::drawerShortOf(const std::vector<Line> &keep, int a)
+{
+    const Money sum = keyedTotal(keep);
+    const Money due = sum - cashRounding(sum);
+    if (due <= 0 || L.drawer < due)
+        return QString();
+    const Money out = L.drawer - due + 1 + a % due;
+    typeKeys(Ledger::money(out) + QStringLiteral(" VIPL"));
+    if (!err().isEmpty())
+        return QStringLiteral("the payout before the purchase is refused: ") + err();
+    bookCashOp(false, out);
+    // Over two registers a payout prints no document of its lines.
+    if (dfr)
+        L.payoutsUnlisted.add(out);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
 }
 
 // The purchase paid out in cash: with the drawer short of it, the refusal

@@ -473,18 +473,26 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
     return QString();
 }
 
+Money DayDesk::keyedTotal(const std::vector<Line> &lines)
+{
+    std::vector<long long> qty(shopGoods().size(), 0);
+    for (const Line &l : lines)
+        qty[size_t(l.goods)] += l.qty;
+    Money t = 0;
+    for (size_t g = 0; g < qty.size(); ++g)
+        t += LedgerLine{int(g), shopGoods()[g].price, qty[g], shopGoods()[g].weighed, 0}.amount();
+    return t;
+}
+
 std::vector<Line> DayDesk::withinReceiptMax(const std::vector<Line> &lines)
 {
     std::vector<Line> keep;
-    std::vector<long long> qty(shopGoods().size(), 0);
     for (const Line &l : lines) {
-        qty[size_t(l.goods)] += l.qty;
-        Money t = 0;
-        for (size_t g = 0; g < qty.size(); ++g)
-            t += LedgerLine{int(g), shopGoods()[g].price, qty[g], shopGoods()[g].weighed, 0}.amount();
-        if (t > Ledger::receiptMax)
-            break;
         keep.push_back(l);
+        if (keyedTotal(keep) > Ledger::receiptMax) {
+            keep.pop_back();
+            break;
+        }
     }
     return keep;
 }
