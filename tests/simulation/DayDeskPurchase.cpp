@@ -118,7 +118,8 @@ QString DayDesk::purchase(const Step &s)
 }
 
 // A payout (a chooses it) that leaves the drawer short of what a cash
-// purchase of the lines pays out; none when the drawer is short already.
+// purchase of the lines pays out; none when the drawer is short already,
+// or when it holds more than one payout may take.
 QString DayDesk::drawerShortOf(const std::vector<Line> &keep, int a)
 {
     const Money sum = keyedTotal(keep);
@@ -126,6 +127,9 @@ QString DayDesk::drawerShortOf(const std::vector<Line> &keep, int a)
     if (due <= 0 || L.drawer < due)
         return QString();
     const Money out = L.drawer - due + 1 + a % due;
+    // An amount the cashier may type: no more than a receipt may come to.
+    if (out > Ledger::receiptMax)
+        return QString();
     typeKeys(Ledger::money(out) + QStringLiteral(" VIPL"));
     if (!err().isEmpty())
         return QStringLiteral("the payout before the purchase is refused: ") + err();
@@ -293,6 +297,10 @@ QString DayDesk::purchaseReturnByReceipt(const Step &s, bool cut)
             open.push_back(i);
     Ledger::Purchase &p = L.purchases[open[size_t(s.a / 2) % open.size()]];
     if (secondHasNumber(p.nom))
+        return QString();
+    // The number finds a sale of a closed shift before a purchase of one:
+    // the second register's sales are numbered apart from the main's.
+    if (dfr && p.shift != L.shifts)
         return QString();
     typeKeys(QString::number(p.nom) + QStringLiteral(" VOZVRAT"));
     if (!desk->vcMode)
