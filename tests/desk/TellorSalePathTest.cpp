@@ -315,8 +315,9 @@ TEST_F(TellorSalePathTest, AShiftAgreesToTheKopeck)
 }
 
 // A purchase or a purchase return chosen by its key is that receipt's kind
-// alone: once it is paid, or cancelled, the next lines open a sale, which
-// the register counts as a sale and pays into the drawer.
+// alone: once it is paid, or cancelled, or the key reset before a line, the
+// next lines open a sale, which the register counts as a sale and pays into
+// the drawer.
 TEST_F(TellorSalePathTest, AKindChosenByKeyHoldsForItsReceiptAlone)
 {
     type(QStringLiteral("500 VNES"));
@@ -330,16 +331,22 @@ TEST_F(TellorSalePathTest, AKindChosenByKeyHoldsForItsReceiptAlone)
         {"a purchase paid out", "POKUPKA", "ITOG", 4},
         {"a purchase return", "VZVPOKUPKA", "ITOG", 5},
         {"a purchase cancelled", "POKUPKA", "OTMCHEK", 4},
+        {"a purchase key reset", "POKUPKA", nullptr, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         type(QString::fromLatin1(c.key));
-        scan("4600000000017");
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
-        ASSERT_EQ(desk->pjcc->chekType, c.type);
-        type(QString::fromLatin1(c.close));
-        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
-        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "closed";
+        if (c.close) {
+            scan("4600000000017");
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_EQ(desk->pjcc->chekType, c.type);
+            type(QString::fromLatin1(c.close));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "closed";
+        } else {
+            type(QStringLiteral("SBROS"));
+        }
         desk->koCancel(QStringLiteral("test"));
         const FrSimRegs before = fr.r;
         scan("4600000000017");
