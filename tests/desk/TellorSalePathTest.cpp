@@ -347,7 +347,7 @@ TEST_F(TellorSalePathTest, AKindChosenByKeyHoldsForItsReceiptAlone)
         } else {
             type(QStringLiteral("SBROS"));
         }
-        desk->koCancel(QStringLiteral("test"));
+        // The next goods scanned straight after, the closing window still up.
         const FrSimRegs before = fr.r;
         scan("4600000000017");
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();

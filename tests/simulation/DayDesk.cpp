@@ -963,9 +963,12 @@ void DayDesk::checkShift()
         group("purchases", js.itgPkp, L.pkp);
         group("purchase returns", js.itgVpkp, L.vpkp);
         same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.cashIn);
-        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts);
+        // The journal's cash-ins and payouts are both registers': a payout
+        // over two registers takes its second part from the main drawer's
+        // count too.
+        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts + L.dopPayouts);
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
-             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
+             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0] - L.dopPayouts));
     }
     checkShiftVat();
     checkSecond();
