@@ -426,6 +426,9 @@ void Tellor::afterItog1(const QString &suffix, bool main)
 void Tellor::endChek(const QString &tag)
 {
     SysLoad::logText(QStringLiteral("Tellor::endChek: %1").arg(tag));
+    // A purchase or a sale chosen by its key was this receipt's kind alone:
+    // the next receipt is of the terminal's own kind again.
+    pkpChosen = prdChosen = false;
     flAsk18 = true;
     kegCnt = 0;
     actBegRec = 0;

@@ -65,6 +65,10 @@ void Tellor::koCancel(const QString &reason)
         lblTekTovar->clear();
     outPoditog();
     flStrVvd = flSprDk = flKegOpr = flPkp = flPrd = flVzv = flPi = flLastTovKol = false;
+    // With no receipt open the kind chosen by its key goes with the flags:
+    // the next receipt is of the terminal's own kind.
+    if (!pjcc || pjcc->getRecCount() == 0)
+        pkpChosen = prdChosen = false;
     numBuf.clear();
     numText.clear();
     obrPsKeys.clear();

@@ -314,4 +314,51 @@ TEST_F(TellorSalePathTest, AShiftAgreesToTheKopeck)
     EXPECT_EQ(fr.foVprd, vprd);
 }
 
+// A purchase or a purchase return chosen by its key is that receipt's kind
+// alone: once it is paid, or cancelled, or the key reset before a line, the
+// next lines open a sale, which the register counts as a sale and pays into
+// the drawer.
+TEST_F(TellorSalePathTest, AKindChosenByKeyHoldsForItsReceiptAlone)
+{
+    type(QStringLiteral("500 VNES"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+    struct Case {
+        const char *name, *key, *close;
+        int type;
+    };
+    const Case cases[] = {
+        {"a purchase paid out", "POKUPKA", "ITOG", 4},
+        {"a purchase return", "VZVPOKUPKA", "ITOG", 5},
+        {"a purchase cancelled", "POKUPKA", "OTMCHEK", 4},
+        {"a purchase key reset", "POKUPKA", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        type(QString::fromLatin1(c.key));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        if (c.close) {
+            scan("4600000000017");
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_EQ(desk->pjcc->chekType, c.type);
+            type(QString::fromLatin1(c.close));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "closed";
+        } else {
+            type(QStringLiteral("SBROS"));
+        }
+        // The next goods scanned straight after, the closing window still up.
+        const FrSimRegs before = fr.r;
+        scan("4600000000017");
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->chekType, 2);
+        type(QStringLiteral("ITOG"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(fr.r.kolprd - before.kolprd, 1);
+        EXPECT_EQ(fr.r.kolpok - before.kolpok, 0);
+        EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 6250);
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
 } // namespace

@@ -204,6 +204,9 @@ QString DayDesk::play(const Day &day)
         case Kind::Credit: e = creditStep(s); break;
         // a power cut inside a Z over two registers
         case Kind::ZCutTwo: e = zCutTwo(s); break;
+        // purchases, and their returns
+        case Kind::Purchase: e = purchase(s); break;
+        case Kind::PurchaseReturn: e = purchaseReturn(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -692,6 +695,14 @@ QString DayDesk::report(bool z)
         plain("ВОЗВРАТОВ ПРИХОДА", QString::number(L.vprd.count));
         plain("ВОЗВРАТ ПРИХОДА", Ledger::money(L.vprd.total));
     }
+    if (L.pkp.count) {
+        plain("РАСХОДОВ", QString::number(L.pkp.count));
+        plain("РАСХОД", Ledger::money(L.pkp.total));
+    }
+    if (L.vpkp.count) {
+        plain("ВОЗВРАТОВ РАСХОДА", QString::number(L.vpkp.count));
+        plain("ВОЗВРАТ РАСХОДА", Ledger::money(L.vpkp.total));
+    }
     if (L.cashInCount)
         plain("ВНЕСЕНО", Ledger::money(L.cashIn));
     if (L.payoutCount)
@@ -707,6 +718,8 @@ QString DayDesk::report(bool z)
             faults << QStringLiteral("the fiscal report of the shift fails");
         same(&faults, QStringLiteral("the fiscal memory's sales of the shift"), qint64(fr.foPrd), sales.total);
         same(&faults, QStringLiteral("the fiscal memory's returns of the shift"), qint64(fr.foVprd), L.vprd.total);
+        same(&faults, QStringLiteral("the fiscal memory's purchases and their returns of the shift"),
+             byKinds({fr.foPok, fr.foVpok, 0, 0}), byKinds({L.pkp.total, L.vpkp.total, 0, 0}));
         // The shift's takings join the grand total at its close.
         L.grand += L.takings();
         same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
@@ -913,6 +926,14 @@ void DayDesk::checkShift()
     same(&faults, QStringLiteral("the register's count of returns"), r.kolvprd, L.vprd.count);
     same(&faults, QStringLiteral("the register's returns by kind"),
          byKinds({r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4}), byKinds(L.vprd.kinds));
+    same(&faults, QStringLiteral("the register's purchases"), qint64(r.sumpok), L.pkp.total);
+    same(&faults, QStringLiteral("the register's count of purchases"), r.kolpok, L.pkp.count);
+    same(&faults, QStringLiteral("the register's purchases by kind"),
+         byKinds({r.sumpoknal, r.sumpokopl2, r.sumpokopl3, r.sumpokopl4}), byKinds(L.pkp.kinds));
+    same(&faults, QStringLiteral("the register's purchase returns"), qint64(r.sumvpok), L.vpkp.total);
+    same(&faults, QStringLiteral("the register's count of purchase returns"), r.kolvpok, L.vpkp.count);
+    same(&faults, QStringLiteral("the register's purchase returns by kind"),
+         byKinds({r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl3, r.sumvpokopl4}), byKinds(L.vpkp.kinds));
     same(&faults, QStringLiteral("the register's cash-in"), qint64(r.sumvnes), L.cashIn);
     same(&faults, QStringLiteral("the register's payouts"), qint64(r.sumvipl), L.payouts);
     same(&faults, QStringLiteral("the register's drawer"), qint64(r.sumkasnal), L.drawer);
@@ -930,10 +951,24 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
         same(&faults, QStringLiteral("the journal's returns by kind"),
              byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));
+        const auto group = [&](const char *name, const JrnItgGroup &g, const LedgerGroup &want) {
+            same(&faults, QStringLiteral("the journal's %1").arg(QString::fromUtf8(name)),
+                 QStringLiteral("%1 %2 (%3) rounded %4")
+                     .arg(g.cnt)
+                     .arg(Ledger::money(g.total), byKinds({g.nal, g.opl2, g.opl3, g.opl4}), Ledger::money(g.okr)),
+                 QStringLiteral("%1 %2 (%3) rounded %4")
+                     .arg(want.count)
+                     .arg(Ledger::money(want.total), byKinds(want.kinds), Ledger::money(want.rounding)));
+        };
+        group("purchases", js.itgPkp, L.pkp);
+        group("purchase returns", js.itgVpkp, L.vpkp);
         same(&faults, QStringLiteral("the journal's cash-in"), js.vnTotal, L.cashIn);
-        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts);
+        // The journal's cash-ins and payouts are both registers': a payout
+        // over two registers takes its second part from the main drawer's
+        // count too.
+        same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts + L.dopPayouts);
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
-             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
+             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0] - L.dopPayouts));
     }
     checkShiftVat();
     checkSecond();

@@ -213,6 +213,11 @@ private:
     [[nodiscard]] QString postpone(const Step &s, const std::vector<LedgerLine> &lines);
     // With `cut` the power goes once the return's lines are chosen.
     [[nodiscard]] QString freeReturn(const Step &s, bool cut = false);
+    // The step's lines as far as a receipt of them stays within its maximum.
+    static std::vector<Line> withinReceiptMax(const std::vector<Line> &lines);
+    // What the step's lines come to keyed in one receipt (the same goods on
+    // one line).
+    static Money keyedTotal(const std::vector<Line> &lines);
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
     std::vector<int> goodsRecs();
@@ -278,6 +283,21 @@ private:
     // a power cut inside a Z over two registers (DayDeskZCut.cpp)
     [[nodiscard]] QString zCutTwo(const Step &s);
     [[nodiscard]] QString finishSecondZ();
+
+    // purchases from a seller, and their returns (DayDeskPurchase.cpp)
+    [[nodiscard]] QString purchase(const Step &s);
+    [[nodiscard]] QString purchaseReturn(const Step &s);
+    [[nodiscard]] QString kindKey(const QString &key, bool back);
+    [[nodiscard]] QString purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum);
+    [[nodiscard]] QString purchaseByCard(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money total);
+    [[nodiscard]] QString purchaseReturnByReceipt(const Step &s, bool cut);
+    [[nodiscard]] QString drawerShortOf(const std::vector<Line> &keep, int a);
+    void checkPurchase(const QString &what, int type, Money total, const ByKind &k, Money okr);
+    void bookPurchase(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &k,
+                      Money okr);
+    // What the cash rounding of the first variant takes off lines of the sum
+    // paid in cash alone: its kopecks.
+    Money cashRounding(Money sum) const { return rounding == 1 && sum >= 100 ? sum % 100 : 0; }
 
     Ledger L;
     Reports rpt;

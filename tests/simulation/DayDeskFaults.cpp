@@ -380,6 +380,8 @@ void DayDesk::checkFiscalMemory(const QString &what)
              QStringLiteral("%1-%2").arg(fr.foZOt).arg(fr.foZDo), QStringLiteral("%1-%1").arg(z));
         same(&faults, shift + QStringLiteral(": its sales"), qint64(fr.foPrd), want.sales);
         same(&faults, shift + QStringLiteral(": its returns"), qint64(fr.foVprd), want.returns);
+        same(&faults, shift + QStringLiteral(": its purchases and their returns"), byKinds({fr.foPok, fr.foVpok, 0, 0}),
+             byKinds({want.purchases, want.purchaseReturns, 0, 0}));
         same(&faults, shift + QStringLiteral(": the grand total"), qint64(fr.foItgsum), want.grand);
         skipped(QStringLiteral("of shift %1").arg(z));
         // As the report prints them.

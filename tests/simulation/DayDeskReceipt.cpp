@@ -422,17 +422,7 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
 {
     // Goods a return may hold: a line past the receipt's maximum would be
     // refused, and the cancel key after it would end the return.
-    std::vector<Line> keep;
-    std::vector<long long> qty(shopGoods().size(), 0);
-    for (const Line &l : s.lines) {
-        qty[size_t(l.goods)] += l.qty;
-        Money t = 0;
-        for (size_t g = 0; g < qty.size(); ++g)
-            t += LedgerLine{int(g), shopGoods()[g].price, qty[g], shopGoods()[g].weighed, 0}.amount();
-        if (t > Ledger::receiptMax)
-            break;
-        keep.push_back(l);
-    }
+    const std::vector<Line> keep = withinReceiptMax(s.lines);
     if (keep.empty())
         return QString();
     typeKeys(QStringLiteral("VOZVRAT"));
@@ -481,6 +471,30 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
     checkReceipt(QStringLiteral("the free return"), r, k, r, 0, true, okr);
     desk->koCancel(QStringLiteral("test"));
     return QString();
+}
+
+Money DayDesk::keyedTotal(const std::vector<Line> &lines)
+{
+    std::vector<long long> qty(shopGoods().size(), 0);
+    for (const Line &l : lines)
+        qty[size_t(l.goods)] += l.qty;
+    Money t = 0;
+    for (size_t g = 0; g < qty.size(); ++g)
+        t += LedgerLine{int(g), shopGoods()[g].price, qty[g], shopGoods()[g].weighed, 0}.amount();
+    return t;
+}
+
+std::vector<Line> DayDesk::withinReceiptMax(const std::vector<Line> &lines)
+{
+    std::vector<Line> keep;
+    for (const Line &l : lines) {
+        keep.push_back(l);
+        if (keyedTotal(keep) > Ledger::receiptMax) {
+            keep.pop_back();
+            break;
+        }
+    }
+    return keep;
 }
 
 Money vatRate(int n)

@@ -118,6 +118,15 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
         }
     }
     const LedgerGroup sales = L.bothSales(), returns = L.bothReturns();
+    // The revenue: the sales and the purchase returns, less the returns and
+    // the purchases.
+    LedgerGroup net0 = Ledger::joined(sales, L.vpkp);
+    for (const LedgerGroup *g : {&returns, static_cast<const LedgerGroup *>(&L.pkp)}) {
+        net0.total -= g->total;
+        net0.cashRoubles -= g->cashRoubles;
+        for (size_t i = 0; i < 4; ++i)
+            net0.kinds[i] -= g->kinds[i];
+    }
     if (!adm->getSmnRpt(shift)) {
         faults << what + QStringLiteral(": the shift report fails: ") + adm->getLastMsg();
         return;
@@ -129,7 +138,7 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
         same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(returns, rounding));
         same(&faults, w + QStringLiteral("'s purchases and their returns"),
              operText(r.oper[2]) + QStringLiteral(" / ") + operText(r.oper[3]),
-             groupText(LedgerGroup(), false) + QStringLiteral(" / ") + groupText(LedgerGroup(), false));
+             groupText(L.pkp, rounding) + QStringLiteral(" / ") + groupText(L.vpkp, rounding));
         same(&faults, w + QStringLiteral("'s discounts"), regText(r.reg[0].count, r.reg[0].total),
              regText(L.discounts.count, L.discounts.total));
         same(&faults, w + QStringLiteral("'s surcharges"), regText(r.reg[1].count, r.reg[1].total),
@@ -150,11 +159,9 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
              net.arg(Ledger::money(r.dopInt[0]), Ledger::money(r.dopInt[1]), Ledger::money(r.dopInt[2]),
                      Ledger::money(r.dopInt[3]))
                  .arg(r.dopInt[4]),
-             net.arg(Ledger::money(qMax(Money(0), sales.total - returns.total)),
-                     Ledger::money(sales.kinds[0] - returns.kinds[0]),
-                     Ledger::money(rounding ? sales.cashRoubles - returns.cashRoubles : 0),
-                     Ledger::money(sales.kinds[1] - returns.kinds[1]))
-                 .arg(sales.kindCount[1] + returns.kindCount[1]));
+             net.arg(Ledger::money(qMax(Money(0), net0.total)), Ledger::money(net0.kinds[0]),
+                     Ledger::money(rounding ? net0.cashRoubles : 0), Ledger::money(net0.kinds[1]))
+                 .arg(sales.kindCount[1] + returns.kindCount[1] + L.pkp.kindCount[1] + L.vpkp.kindCount[1]));
     }
 
     // The financial and cashier reports as they set their figures for the
@@ -173,8 +180,8 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     const auto counter = [](int count, Money total) {
         return QStringList{QStringLiteral("рег.количество=%1").arg(count), QStringLiteral("рег.сумма=") + Ledger::money(total)};
     };
-    const QStringList blocks = block(sales) + block(returns) + block(LedgerGroup()) + block(LedgerGroup());
-    const Money vir = sales.total - returns.total, virNal = sales.kinds[0] - returns.kinds[0];
+    const QStringList blocks = block(sales) + block(returns) + block(L.pkp) + block(L.vpkp);
+    const Money vir = net0.total, virNal = net0.kinds[0];
     const auto printed = [&](const QString &rpt, int rc) {
         const QStringList t = z7test::readText(fr.tapePath()).split(QLatin1Char('\n'));
         QFile::remove(fr.tapePath());
@@ -196,7 +203,7 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(qMax(Money(0), vir)),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal),
                                   QStringLiteral("выр.наличнымиокругл=")
-                                      + Ledger::money(rounding ? sales.cashRoubles - returns.cashRoubles : 0)});
+                                      + Ledger::money(rounding ? net0.cashRoubles : 0)});
     const QStringList kas = printed(QStringLiteral("cashier report"), adm->rptKas(shift));
     sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
                 QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + blocks

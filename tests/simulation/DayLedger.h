@@ -133,12 +133,21 @@ struct LedgerCount {
 struct LedgerZ {
     Money sales = 0, returns = 0;
     Money grand = 0;  // the grand total with the shift in it
+    Money purchases = 0, purchaseReturns = 0;
 };
 
 struct Ledger {
     std::vector<LedgerSale> sales;  // every shift's
     std::vector<LedgerZ> zs;        // every closed shift, in order
     LedgerGroup prd, vprd;          // the open shift
+    // The open shift's purchases (cash paid out to a seller) and purchase
+    // returns (the goods given back, cash taken in); the purchases of every
+    // shift, as a return by receipt takes them back.
+    LedgerGroup pkp, vpkp;
+    struct Purchase : LedgerSale {
+        int shift = 0;  // the shifts closed before it
+    };
+    std::vector<Purchase> purchases;
     // The open shift's sales the register made without the desk (at its own
     // keys): the register counts them, the shift journal has none of them.
     LedgerGroup outside;
@@ -256,11 +265,11 @@ struct Ledger {
     // Whether the open shift has anything in it: a Z has a shift to close.
     bool active() const
     {
-        return prd.count || vprd.count || outside.count || cashInCount || payoutCount || dop.count || dopVprd.count
+        return prd.count || vprd.count || pkp.count || vpkp.count || outside.count || cashInCount || payoutCount || dop.count || dopVprd.count
                || dopPayoutCount;
     }
     // What the open shift adds to the grand total at its close.
-    Money takings() const { return registered().total - vprd.total; }
+    Money takings() const { return registered().total - vprd.total - pkp.total + vpkp.total; }
     void closeShift()
     {
         closeDopShift();
@@ -278,9 +287,11 @@ struct Ledger {
     // The main register's shift closed, and the shift journal's with it.
     void closeMainShift()
     {
-        zs.push_back(LedgerZ{registered().total, vprd.total, grand});  // as the register counts them
+        zs.push_back(LedgerZ{registered().total, vprd.total, grand, pkp.total, vpkp.total});  // as the register counts them
         prd = LedgerGroup();
         vprd = LedgerGroup();
+        pkp = LedgerGroup();
+        vpkp = LedgerGroup();
         outside = LedgerGroup();
         prepaid = 0;
         credit = 0;

@@ -44,7 +44,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // a receipt passed on credit, and a credit paid later
                                   "credit",
                                   // a power cut inside a Z over two registers
-                                  "z-cut-two"};
+                                  "z-cut-two",
+                                  // purchases, and their returns
+                                  "purchase", "purchase-return"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash"};
 
@@ -240,6 +242,8 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::SplitReturn, false)},
         {4, genKind(Kind::Credit, true)},
         {2, genKind(Kind::ZCutTwo, false)},
+        {4, genKind(Kind::Purchase, true)},
+        {3, genKind(Kind::PurchaseReturn, true)},
     });
 }
 

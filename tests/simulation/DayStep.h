@@ -142,6 +142,13 @@ enum class Kind {
     ZCutTwo,       // the second register on, then a Z with the disk stopping at a byte (b % 400) of the shift journal,
                    // the main register's memory or fiscal memory, or the second's (a % 5); the till made again, each
                    // register's shift and the journal agree, and the Z again closes what the cut left open
+    // purchases from a seller, and their returns
+    Purchase,      // lines bought by the purchase key and paid out (b % 3): the total in cash; in cash after a payout
+                   // leaves the drawer short of it (refused and told, then a cash-in and paid again); or by card at
+                   // the bank terminal
+    PurchaseReturn, // the goods given back to the seller and the cash taken in: by the purchase's receipt (b odd, a
+                    // purchase not yet back chosen by a / 2), else the lines keyed after the key of a purchase
+                    // return; the power cut with the lines in, before the payment, when a is odd
     Count
 };
 
