@@ -184,8 +184,9 @@ void KeptGlyphs::paint(const std::vector<Placed> &placed, uchar *bits, size_t st
     for (const Placed &a : placed) {
         const size_t row = size_t(a.box.width()) * 4, from = size_t(a.glyph->pixels.bytesPerLine());
         const uchar *src = a.glyph->pixels.constBits();
-        for (int y = 0; y < a.box.height(); ++y)
-            std::memcpy(at(a.box.left(), a.box.top() + y), src + size_t(y) * from, row);
+        auto *to = reinterpret_cast<uchar *>(at(a.box.left(), a.box.top()));
+        for (int y = a.box.height(); y > 0; --y, src += from, to += stride)
+            std::memcpy(to, src, row);
     }
     eachOverlap(placed, [&](const Placed &a, const Placed &b, const QRect &both) {
         for (int y = both.top(); y <= both.bottom(); ++y) {
