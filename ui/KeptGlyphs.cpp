@@ -364,7 +364,11 @@ void KeptGlyphs::put(QPainter *p, QImage *image, const QRect &at, const QList<QG
                 g = &fresh.back().second;
             }
             const QRect b(place + g->offset, g->pixels.size());
-            if (!g->usable || (!b.isEmpty() && !at.contains(b))) {
+            // Within at, told as QRect::contains tells it of a rectangle
+            // that is not empty, without a call a glyph.
+            const bool within = at.left() <= b.left() && b.right() <= at.right() && at.top() <= b.top()
+                                && b.bottom() <= at.bottom();
+            if (!g->usable || (!b.isEmpty() && !within)) {
                 keep(fresh);
                 byQt();
                 return;
