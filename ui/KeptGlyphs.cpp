@@ -91,34 +91,45 @@ KeptGlyphs::Glyph KeptGlyphs::harvest(const QPainter *p, const QRawFont &font, q
     g.offset = QPoint(left, top);
     const QRgb bg = look.bg;
     const QRgb far = qRgb(qRed(bg) >= 128 ? 0 : 255, qGreen(bg) >= 128 ? 0 : 255, qBlue(bg) >= 128 ? 0 : 255);
-    const auto drawn = [&](QRgb pen, int at64) {
-        QImage image(right - left, bottom - top, format);
-        if (image.isNull())
-            return image;
-        image.fill(bg);
+    // The three drawings one under the other in one image, each cut to its
+    // own band of it as an image of its own would cut it.
+    const int w = right - left, h = bottom - top;
+    const int bands = atEdge ? 2 : 3;
+    QImage drawn(w, h * bands, format);
+    if (drawn.isNull())
+        return g;
+    drawn.fill(bg);
+    {
+        QPainter q(&drawn);
+        q.setRenderHints(p->renderHints());
         QGlyphRun one;
         one.setRawFont(font);
         one.setGlyphIndexes({index});
-        one.setPositions({QPointF(at64 / 64.0 - left, -top)});
-        QPainter q(&image);
-        q.setRenderHints(p->renderHints());
-        q.setPen(QColor::fromRgba(pen));
-        q.drawGlyphRun(QPointF(0, 0), one);
-        return image;
+        const auto draw = [&](int band, QRgb pen, int at64) {
+            q.setClipRect(QRect(0, band * h, w, h));
+            one.setPositions({QPointF(at64 / 64.0 - left, band * h - top)});
+            q.setPen(QColor::fromRgba(pen));
+            q.drawGlyphRun(QPointF(0, 0), one);
+        };
+        draw(0, look.pen, first64);
+        draw(1, far, first64);
+        if (!atEdge)
+            draw(2, look.pen, last64);
+    }
+    const auto line = [&](int band, int y) {
+        return reinterpret_cast<const QRgb *>(drawn.constScanLine(band * h + y));
     };
-    g.pixels = drawn(look.pen, first64);
-    const QImage probe = drawn(far, first64);
-    if (g.pixels.isNull() || probe.isNull() || (!atEdge && drawn(look.pen, last64) != g.pixels))
-        return g;
+    for (int y = 0; !atEdge && y < h; ++y)
+        if (std::memcmp(line(0, y), line(2, y), size_t(w) * 4) != 0)
+            return g;
     // Kept cut to the pixels it touches; none at the edge of what was
     // drawn, else it may touch more (but at the window's edge, which cuts
     // it as the image's does).
-    const int w = probe.width(), h = probe.height();
     std::vector<uchar> touched(size_t(w) * size_t(h), 0);
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(g.pixels.constScanLine(y));
+        const QRgb *a = line(1, y);
+        const QRgb *b = line(0, y);
         for (int x = 0; x < w; ++x)
             if (a[x] != bg || b[x] != bg) {
                 touched[size_t(y) * size_t(w) + size_t(x)] = 1;
@@ -130,11 +141,9 @@ KeptGlyphs::Glyph KeptGlyphs::harvest(const QPainter *p, const QRawFont &font, q
     }
     const QRect ink = x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
     g.usable = ink.isEmpty() || QRect(atEdge ? 0 : 1, 1, w - (atEdge ? 1 : 2), h - 2).contains(ink);
-    if (!g.usable || ink.isEmpty()) {
-        g.pixels = QImage();
+    if (!g.usable || ink.isEmpty())
         return g;
-    }
-    g.pixels = g.pixels.copy(ink);
+    g.pixels = drawn.copy(ink);
     g.offset += ink.topLeft();
     g.covered.reserve(size_t(ink.width()) * size_t(ink.height()));
     for (int y = ink.top(); y <= ink.bottom(); ++y)
@@ -175,8 +184,9 @@ void KeptGlyphs::paint(const std::vector<Placed> &placed, uchar *bits, size_t st
     for (const Placed &a : placed) {
         const size_t row = size_t(a.box.width()) * 4, from = size_t(a.glyph->pixels.bytesPerLine());
         const uchar *src = a.glyph->pixels.constBits();
-        for (int y = 0; y < a.box.height(); ++y)
-            std::memcpy(at(a.box.left(), a.box.top() + y), src + size_t(y) * from, row);
+        auto *to = reinterpret_cast<uchar *>(at(a.box.left(), a.box.top()));
+        for (int y = a.box.height(); y > 0; --y, src += from, to += stride)
+            std::memcpy(to, src, row);
     }
     eachOverlap(placed, [&](const Placed &a, const Placed &b, const QRect &both) {
         for (int y = both.top(); y <= both.bottom(); ++y) {
@@ -354,7 +364,11 @@ void KeptGlyphs::put(QPainter *p, QImage *image, const QRect &at, const QList<QG
                 g = &fresh.back().second;
             }
             const QRect b(place + g->offset, g->pixels.size());
-            if (!g->usable || (!b.isEmpty() && !at.contains(b))) {
+            // Within at, told as QRect::contains tells it of a rectangle
+            // that is not empty, without a call a glyph.
+            const bool within = at.left() <= b.left() && b.right() <= at.right() && at.top() <= b.top()
+                                && b.bottom() <= at.bottom();
+            if (!g->usable || (!b.isEmpty() && !within)) {
                 keep(fresh);
                 byQt();
                 return;

@@ -440,14 +440,23 @@ int tabViewShowRows(QTableWidget *table, int rows, const TabSaViewDsr *view, int
     {
         const QSignalBlocker quiet(table->verticalHeader());
         // Rows are hidden here alone, those after the rows shown: when as
-        // many are hidden as there are after the rows shown, and the rows on
-        // either side of that border are as they should be, every row is,
-        // and they are not looked at one by one (the desk shows the receipt
-        // several times after each command).
-        const bool asWanted = table->verticalHeader()->hiddenSectionCount() == have - rows
-                              && (rows == 0 || !table->isRowHidden(rows - 1))
-                              && (rows >= have || table->isRowHidden(rows));
-        for (int r = 0; r < have && !asWanted; ++r) {
+        // many are hidden as there are after the first k rows, and the rows
+        // on either side of that border are as they should be, the first k
+        // rows are shown and the rest hidden, and the rows are not looked at
+        // one by one (the desk shows the receipt several times after each
+        // command): shown as wanted, or only those between the two borders
+        // (a new line shows one more).
+        const int hidden = table->verticalHeader()->hiddenSectionCount();
+        const auto border = [&](int k) {
+            return hidden == have - k && (k == 0 || !table->isRowHidden(k - 1))
+                   && (k >= have || table->isRowHidden(k));
+        };
+        const bool asWanted = border(rows);
+        const int was = have - hidden;
+        const bool bordered = !asWanted && was >= 0 && border(was);
+        const int low = bordered ? qMin(was, rows) : 0;
+        const int high = bordered ? qMax(was, rows) : have;
+        for (int r = low; r < high && !asWanted; ++r) {
             const bool hide = r >= rows;
             if (table->isRowHidden(r) != hide) {
                 table->setRowHidden(r, hide);

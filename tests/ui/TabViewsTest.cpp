@@ -231,6 +231,45 @@ TEST_F(TabViewsTest, ShownRowsLeaveTheTableAsItsOwnLayoutWould)
     }
 }
 
+// The rows shown are the first n, the rest of the block hidden, whatever
+// the number before: one more, fewer, a block more, and after a row was
+// shown or hidden by another hand in between (then every row is looked at).
+TEST_F(TabViewsTest, ShownRowsAreTheFirstOnesAlone)
+{
+    TabSaViewDsr view;
+    QList<ColWidViewDsr *> columns;
+    ColWidViewDsr col;
+    col.width = 100;
+    columns.append(&col);
+    view.columns = &columns;
+    view.rowHeight = 30;
+    QTableWidget t;
+    t.setColumnCount(1);
+    t.resize(300, 300);
+    t.show();
+    QCoreApplication::processEvents();
+    struct Step
+    {
+        int rows;
+        int byHand;  // a row hidden (>= 0) or shown (< 0, -1 - row) before
+    };
+    const Step steps[] = {{1, 0},   {2, 0},   {3, 0},   {10, 0}, {11, 0}, {33, 0}, {34, 0}, {20, 0}, {19, 0},
+                          {19, 0},  {20, 5},  {21, 0},  {21, -1 - 25}, {22, 0}, {22, 21}, {23, -1 - 23}, {24, 0},
+                          {24, 23}, {60, 40}, {5, 0},   {0, 0},  {4, 0}};
+    int from = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(testing::Message() << s.rows << " rows, by hand " << s.byHand);
+        if (s.byHand > 0 && s.byHand < t.rowCount())
+            t.setRowHidden(s.byHand, true);
+        else if (s.byHand < 0 && -1 - s.byHand < t.rowCount())
+            t.setRowHidden(-1 - s.byHand, false);
+        from = tabViewShowRows(&t, s.rows, &view, from, true);
+        ASSERT_GE(t.rowCount(), s.rows);
+        for (int r = 0; r < t.rowCount(); ++r)
+            ASSERT_EQ(t.isRowHidden(r), r >= s.rows) << "row " << r << " of " << t.rowCount();
+    }
+}
+
 TEST_F(TabViewsTest, EnumItems)
 {
     QStringList items{QStringLiteral("Первый"), QStringLiteral("Второй")};
