@@ -330,6 +330,8 @@ private:
         qint64 bonTotal = 0;
         int bonCnt = 0;
         int zNom = 0, chekNom = 0;
+        // the register's own cash-ins and payouts, for its drawer
+        qint64 vnNal = 0, vpNal = 0;
     };
     RegItg itgOf[2];
     // What the last walk left, to go on from when the journal has grown:
@@ -346,7 +348,8 @@ private:
     ItgWalk itgWalk;
     QByteArray itgBytes;  // the bytes of the journal of itgKey
     int itgShown = -1;    // the register (0, 1) whose totals the members above hold
-    // Puts the totals of a register (0 main, 1 additional) into the members.
+    // Puts the totals of a register (0 main, 1 additional) into the members,
+    // with its cash in the drawer and its revenue.
     void showItg(int fr);
     FrTypeSmnBeznalRpt *beznalRpt = nullptr;
     QFile rdCur;          // the current journal, for reading

@@ -57,6 +57,11 @@ void JrnSmen::showItg(int fr)
     bonCnt = t.bonCnt;
     itgZNom = t.zNom;
     itgChekNom = t.chekNom;
+    // A register's drawer holds its own receipts' cash and its own cash-ins
+    // and payouts: a payout split over two registers takes each part from
+    // the drawer of the register that paid it.
+    itgKasNal = qMax(qint64(0), t.prd.nal + t.vpkp.nal + t.vnNal - t.vprd.nal - t.pkp.nal - t.vpNal);
+    itgNetto = qMax(qint64(0), t.prd.total + t.vpkp.total - t.vprd.total - t.pkp.total);
     itgShown = fr;
 }
 
@@ -91,11 +96,8 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     }
     if (!key.isEmpty() && key == itgKey && bytes == itgBytes) {
         // The members keep what the last answer left in them for its register.
-        if (itgShown != fr) {
+        if (itgShown != fr)
             showItg(fr);
-            itgKasNal = qMax(qint64(0), itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
-            itgNetto = qMax(qint64(0), itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
-        }
         return 0;
     }
     const int len = jrn ? jrn->recLen : 0;
@@ -281,7 +283,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
                  << t.vprd.korrOpl3 << t.vprd.korrOpl4 << t.vprd.korrCnt;
     }
     itgWalk.from[1] = from < 0 ? pos : from;
-    // Cash in and out, both registers.
+    // Cash in and out: the totals both registers', the drawers each its own.
     from = -1;
     pos = itgWalk.from[2];
     while (true) {
@@ -295,13 +297,20 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             SysLog::logErrT(tr("Ошибка чтения записи %1. Файл %2").arg(at).arg(file));
             return fail(2);
         }
-        const qint64 s = TabDsr::int64FromRec(&r, j.jrnOprFld(j.getOper(&r), QStringLiteral("сумма")));
-        if (j.getOper(&r) == j.kopRAZMEN) {
+        const int op = j.getOper(&r);
+        const qint64 s = TabDsr::int64FromRec(&r, j.jrnOprFld(op, QStringLiteral("сумма")));
+        const int moneyFr = TabDsr::intFromRec(&r, j.jrnOprFld(op, QStringLiteral("фр")));
+        RegItg *own = moneyFr == 0 || moneyFr == 1 ? &itgOf[moneyFr] : nullptr;
+        if (op == j.kopRAZMEN) {
             vnTotal += s;
             ++vnCnt;
+            if (own)
+                own->vnNal += s;
         } else {
             vpTotal += s;
             ++vpCnt;
+            if (own)
+                own->vpNal += s;
         }
     }
     itgWalk.from[2] = from < 0 ? pos : from;
@@ -334,8 +343,6 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     closeRd();
     setRdZi(ParaZI());
     showItg(fr);
-    itgKasNal = qMax(qint64(0), itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
-    itgNetto = qMax(qint64(0), itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
     qDebug() << "JrnSmen::/itgReport:" << itgPrd.total << itgVprd.total << itgPkp.total << itgVpkp.total;
     itgKey = key;
     itgBytes = key.isEmpty() ? QByteArray() : bytes;

@@ -433,3 +433,37 @@ TEST_F(TellorSplitSimTest, TheClosingWindowOfASplitCashSaleShowsTheWholeReceipt)
 }
 
 } // namespace
+
+// A payout over two registers: the main register pays what its drawer
+// holds, the second the rest. The journal's cash in the drawer of each
+// register is then that register's drawer, before and after more cash
+// comes in; the shift's payouts are both parts.
+TEST_F(TellorSplitSimTest, APayoutOverTwoRegistersLeavesEachJournalDrawerItsRegisters)
+{
+    const qint64 osnBefore = fr.r.sumkasnal, dopBefore = dfr.r.sumkasnal;
+    const auto drawers = [&](const char *when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(js.itgReport(ParaZI(0, 0), true), 0);
+        EXPECT_EQ(js.itgKasNal, fr.r.sumkasnal - osnBefore);
+        EXPECT_EQ(js.vpTotal, 40000);
+        ASSERT_EQ(js.itgReport(ParaZI(0, 0), false), 0);
+        EXPECT_EQ(js.itgKasNal, dfr.r.sumkasnal - dopBefore);
+        EXPECT_EQ(js.vpTotal, 40000);
+    };
+    ASSERT_NO_FATAL_FAILURE(split(30000, 20000));
+    type(QStringLiteral("500.00 ITOG"));
+    ASSERT_EQ(err(), QString());
+    desk->koCancel(QString());
+    type(QStringLiteral("400.00 VIPL"));
+    ASSERT_EQ(err(), QString());
+    desk->koCancel(QString());
+    ASSERT_EQ(fr.r.sumkasnal - osnBefore, 0) << "the main drawer pays what it holds";
+    ASSERT_EQ(dfr.r.sumkasnal - dopBefore, 10000) << "the second drawer pays the rest";
+    ASSERT_NO_FATAL_FAILURE(drawers("after the payout"));
+    ASSERT_NO_FATAL_FAILURE(split(5000, 2000));
+    type(QStringLiteral("70.00 ITOG"));
+    ASSERT_EQ(err(), QString());
+    desk->koCancel(QString());
+    ASSERT_EQ(fr.r.sumkasnal - osnBefore, 5000);
+    ASSERT_NO_FATAL_FAILURE(drawers("after a sale"));
+}

@@ -638,6 +638,19 @@ TEST_F(MercChekFx, CashInTheRegister)
     peer.fail(0x5C, 0x14);
     EXPECT_EQ(fr.getNal(&nal), 0);
     EXPECT_EQ(nal, 2000);
+    // The second register's part of a payout over two registers is not
+    // taken from this register's drawer; the shift's payouts count it.
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_GT(f.write(j().creSum1Rec(QStringLiteral("INKASS"), 1500, 1)), 0);
+    }
+    peer.fail(0x5C, 0x14);
+    EXPECT_EQ(fr.testVipl(2000), 0);
+    peer.fail(0x5C, 0x14);
+    EXPECT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 2000);
+    EXPECT_EQ(fr.regInt(QStringLiteral("выплата")), 1500);
     // The journal's cash past what an int holds comes whole.
     {
         QFile f(dat(QStringLiteral("pkm.jrn")));

@@ -653,7 +653,8 @@ TEST_F(JrnRead, ShiftTotalsOfBothRegisters)
         EXPECT_EQ(js.itgPrd.korrTotal, 50) << round;
         EXPECT_EQ(js.itgVprd.total, 300) << round;
         EXPECT_EQ(js.itgChekNom, 3) << round;
-        EXPECT_EQ(js.itgKasNal, 750 + 2000 - 300) << round;
+        // the main register's cash-in is not in the additional drawer
+        EXPECT_EQ(js.itgKasNal, 750 - 300) << round;
         EXPECT_EQ(js.getSmenaItogi(2, true).total, 10000) << round;
         EXPECT_EQ(js.getSmenaItogi(2, false).total, 750) << round;
     }
@@ -661,6 +662,50 @@ TEST_F(JrnRead, ShiftTotalsOfBothRegisters)
     EXPECT_EQ(js.getSmenaItogi(2, false).total, 900);
     EXPECT_EQ(js.getSmenaItogi(2, true).total, 10000);
     EXPECT_EQ(js.vnTotal, 0);
+}
+
+// A payout over two registers (the main drawer short, the rest paid out of
+// the additional one) and a cash-in on each: every register's drawer keeps
+// its own cash-ins and payouts, the shift's cash-in and payout totals are
+// both registers'. Asked in either order, and on a journal that grew
+// between the questions, each drawer stays its own.
+TEST_F(JrnRead, APayoutOverTwoRegistersTakesEachPartFromItsOwnDrawer)
+{
+    const auto money = [this](const char *op, int summa, int fr) {
+        return j().creSum1Rec(QString::fromLatin1(op), summa, fr);
+    };
+    // main 100.00 sold + 20.00 in = 120.00 paid out of 140.00, 20.00 from
+    // the additional register's 50.00 sold + 5.00 in; then 40.00 sold on main.
+    const QByteArray all = rcpt(1, 2, 10000, 0) + rcpt(2, 2, 5000, 0, 0, 1) + money("RAZMEN", 2000, 0)
+                           + money("RAZMEN", 500, 1) + money("INKASS", 12000, 0) + money("INKASS", 2000, 1)
+                           + rcpt(3, 2, 4000, 0);
+    const std::string whole = "4000 3500 2500 2 14000 2";
+    const auto drawers = [this](bool mainFirst) -> std::string {
+        QStringList t(QStringList() << QString() << QString());
+        for (const bool main : {mainFirst, !mainFirst}) {
+            if (js.itgReport(ParaZI(), main) != 0)
+                return "walk failed";
+            t[main ? 0 : 1] = QString::number(js.itgKasNal);
+        }
+        const FrTypeSmenaItogi in = js.getSmenaItogi(7, false), out = js.getSmenaItogi(8, true);
+        if (in.rc != 0 || out.rc != 0)
+            return "totals failed";
+        return QStringLiteral("%1 %2 %3 %4 %5 %6").arg(t[0], t[1]).arg(in.total).arg(in.count).arg(out.total)
+            .arg(out.count)
+            .toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(journal(all));
+    EXPECT_EQ(drawers(true), whole);
+    EXPECT_EQ(drawers(false), whole);
+    const int l = m.model.recLen;
+    for (int cut = 1; cut < recs(all); ++cut) {
+        for (const bool mainFirst : {true, false}) {
+            ASSERT_NO_FATAL_FAILURE(journal(all.left(cut * l)));
+            ASSERT_NE(drawers(mainFirst), "walk failed") << "cut at " << cut;
+            ASSERT_NO_FATAL_FAILURE(journal(all));
+            EXPECT_EQ(drawers(!mainFirst), whole) << "cut at " << cut << " main first " << mainFirst;
+        }
+    }
 }
 
 // A receipt passed on credit takes no money: in every kind it counts among

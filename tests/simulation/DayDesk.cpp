@@ -967,8 +967,10 @@ void DayDesk::checkShift()
         // over two registers takes its second part from the main drawer's
         // count too.
         same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts + L.dopPayouts);
+        // The main register's drawer: a payout's part paid out of the
+        // additional register is not taken from it.
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
-             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0] - L.dopPayouts));
+             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
     }
     checkShiftVat();
     checkSecond();
