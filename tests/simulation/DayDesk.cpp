@@ -615,7 +615,7 @@ QString DayDesk::cashOp(const Step &s, bool in)
     // On a day of two registers a payout now and then asks more than the
     // main drawer holds, at times more than both hold: the desk splits it
     // (never past what the amount's entry takes).
-    if (!in && dfr && s.b % 3 == 0)
+    if (!in && dfr && s.b % 3 == 1)
         amount = qMin(Money(999999999), qMax(Money(0), L.drawer) + 1 + s.a % (qMax(Money(0), L.dopDrawer) + 100));
     if (in)
         answerMainRegister();
