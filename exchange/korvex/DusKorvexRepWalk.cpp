@@ -304,7 +304,8 @@ void DusKorvexRep::putRptXZOtch(QByteArray *chek, qint64 *n, int type)
     if (cash < 0) {
         if (type == 12) {
             cash = rev;
-        } else if (jrnsmen && jrnsmen->itgReport(ParaZI(zNom, zIdx), true) == 0) {
+        } else if (jrnsmen && jrnsmen->itgReport(ParaZI(zNom, zIdx), sFr != QStringLiteral("1")) == 0) {
+            // the drawer and revenue of the report's own register (sFr "1" the additional one)
             cash = jrnsmen->itgKasNal;
             bool anySverka = false;
             for (int k = 0; k < 8; ++k)

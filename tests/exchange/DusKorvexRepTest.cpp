@@ -5,6 +5,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "support/FsyncLog.h"
+#include "support/TestFiles.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
@@ -295,6 +296,55 @@ TEST_F(KorvexRep, XReportLine)
         rep.out.clear();
         rep.putOneChek(&rpt, 12, &n);
         EXPECT_EQ(rep.out, line(60, QString::fromUtf8(c.tail))) << rep.out.toStdString();
+    }
+}
+
+// A Z report without its cash amount takes the drawer (and, with no
+// reconciliation records, the revenue) from the shift journal: on a day of
+// two registers each register's report carries its own register's figures.
+TEST_F(KorvexRep, ZReportWithoutCashTakesItsOwnRegistersDrawer)
+{
+    const auto kas = [this](const char *op, int type, int nom, int fr) {
+        return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 3, nom, type, 0, QDate(2024, 3, 5),
+                                QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, fr);
+    };
+    const auto cashSale = [&](int nom, int sum, int fr) {
+        return kas("CHEKNACH", 2, nom, fr) + goods2() + j().creSum1Rec(QStringLiteral("ITOG"), sum, 0)
+               + j().creSum2Rec(QStringLiteral("NAL"), sum, QString(), 0) + kas("CHEKKON", 2, nom, fr);
+    };
+    // main: 100.00 sold and 20.00 cashed in; additional: 30.00 sold, 5.00 paid out
+    const QByteArray shift = cashSale(1, 10000, 0) + cashSale(2, 3000, 1) + j().creSum1Rec(QStringLiteral("RAZMEN"), 2000, 0)
+                             + j().creSum1Rec(QStringLiteral("INKASS"), 500, 1);
+    const QString file = srabPath + js.getJrnSmenRabFn(ParaZI(5, 0));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath())) << file.toStdString();
+    ASSERT_TRUE(writeBytes(file, shift)) << file.toStdString();
+    const struct {
+        const char *name;
+        int fr;
+        QByteArray sverka;
+        const char *tail;
+    } cases[] = {
+        {"main, revenue of the register", 0, j().creSum4Rec(QStringLiteral("PRDFR"), 11000, 0, 0, 0, 0), "5;1;120.00;;110.00;"},
+        {"main, revenue of the journal", 0, QByteArray(), "5;1;120.00;;100.00;"},
+        {"additional, revenue of the register", 1, j().creSum4Rec(QStringLiteral("PRDFR"), 3500, 0, 0, 0, 0),
+         "5;2;25.00;;35.00;"},
+        {"additional, revenue of the journal", 1, QByteArray(), "5;2;25.00;;30.00;"},
+    };
+    // asked in both orders, so that no register's answer is left over for the other's
+    for (const bool reversed : {false, true}) {
+        for (int i = 0; i < 4; ++i) {
+            const auto &c = cases[reversed ? 3 - i : i];
+            SCOPED_TRACE(c.name);
+            QByteArray rpt = kas("ZOTCHN", 13, 17, c.fr) + c.sverka + kas("ZOTCH", 13, 17, c.fr);
+            qint64 n = 1;
+            rep.out.clear();
+            rep.putOneChek(&rpt, 13, &n);
+            const QStringList lines = rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 1) << rep.out.toStdString();
+            EXPECT_EQ(lines.at(0).section(QLatin1Char(';'), 3, 3), QStringLiteral("61")) << rep.out.toStdString();
+            EXPECT_EQ(lines.at(0).section(QLatin1Char(';'), 7), QString::fromUtf8(c.tail))
+                << rep.out.toStdString();
+        }
     }
 }
 

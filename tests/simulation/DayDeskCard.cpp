@@ -310,7 +310,8 @@ QString DayDesk::cashCut(const Step &s)
          qint64(in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl), amount);
     if (js.itgReport(ParaZI(0, 0), true) != 0)
         return QStringLiteral("the journal's shift totals cannot be read after the cut");
-    const Money journalled = in ? js.vnTotal - L.cashIn : js.vpTotal - L.payouts;
+    // the journal's payouts are both registers', a split payout's second part too
+    const Money journalled = in ? js.vnTotal - L.cashIn : js.vpTotal - L.payouts - L.dopPayouts;
     const FrTypeSmnRpt docs = js.getSmnRpt(ParaZI(0, 0));
     if (docs.rc != 0)
         return QStringLiteral("the journal's documents cannot be read after the cut");

@@ -98,24 +98,28 @@ void DayDesk::answerMainRegister()
 
 // A payout past the main register's drawer on a day of two registers: the
 // main register pays what it holds, the second the rest, as far as it
-// holds it (more is refused, told). Into the ledger.
+// holds it (more is refused, told: the main register's part is paid
+// before the second is asked). Into the ledger.
 QString DayDesk::splitPayout(Money amount)
 {
-    if (amount > L.drawer + L.dopDrawer) {
-        if (err().isEmpty())
-            faults << QStringLiteral("a payout of more than both drawers hold is not refused");
-        desk->koCancel(QStringLiteral("test"));
-        clearError();
-        return QString();
-    }
-    if (!err().isEmpty())
-        return QStringLiteral("the payout over two registers is refused: ") + err();
     // Each register's part prints no document of its lines.
     const Money main = qMax(Money(0), L.drawer);
     if (main > 0) {
         bookCashOp(false, main);
         L.payoutsUnlisted.add(main);
     }
+    if (amount > main + qMax(Money(0), L.dopDrawer)) {
+        if (err().isEmpty())
+            faults << QStringLiteral("a payout of more than both drawers hold is not refused");
+        keys.last() += main > 0 ? QStringLiteral(" [the main register pays %1, the second refuses the rest]")
+                                      .arg(Ledger::money(main))
+                                : QStringLiteral(" [refused]");
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+        return QString();
+    }
+    if (!err().isEmpty())
+        return QStringLiteral("the payout over two registers is refused: ") + err();
     L.dopPayouts += amount - main;
     ++L.dopPayoutCount;
     L.dopDrawer -= amount - main;
@@ -151,6 +155,12 @@ void DayDesk::checkSecond()
     same(&faults, QStringLiteral("the journal's returns of the second register"), js.itgVprd.total, L.dopVprd.total);
     same(&faults, QStringLiteral("the journal's returns by kind of the second register"),
          byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.dopVprd.kinds));
+    // The second register's drawer as the journal counts it: its own
+    // receipts' cash and its parts of payouts, since the journal opened.
+    same(&faults, QStringLiteral("the journal's drawer of the second register"), js.itgKasNal,
+         qMax(Money(0), L.dopDrawer - L.dopDrawerAtOpen));
+    same(&faults, QStringLiteral("the journal's revenue of the second register"), js.itgNetto,
+         qMax(Money(0), L.dop.total - L.dopVprd.total));
 }
 
 // The step's lines keyed in on two registers, and what each part comes to:

@@ -172,6 +172,7 @@ struct Ledger {
     // of every shift. The shift's VAT (prd.vat) is both registers'.
     LedgerGroup dop, dopVprd;
     Money dopDrawer = 0, dopGrand = 0, dopPayouts = 0;
+    Money dopDrawerAtOpen = 0;  // the second drawer when the shift journal opened
     int dopPayoutCount = 0;
     std::vector<LedgerSplit> splits;
     Money cashIn = 0, payouts = 0;
@@ -306,6 +307,7 @@ struct Ledger {
         bonus = LedgerCount();
         ++shifts;
         drawerAtOpen = drawer;
+        dopDrawerAtOpen = dopDrawer;
     }
 };
 
