@@ -554,10 +554,15 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         if (shortOfCash(&cardAsked)) {
             shortBeforeCard = !cardAsked;
             clearError();
+            // A return in shares the ledger does not fix is cancelled at the
+            // total it stood at, its cash rounding taken off as the journal
+            // counts a cancelled receipt.
+            desk->pjcc->tovReport();
+            const Money stood = split ? Money(desk->pjcc->itog) : r;
             typeKeys(QStringLiteral("OTMCHEK"));
             if (desk->pjcc->getRecCount() != 0)
                 return QStringLiteral("the refused return cannot be cancelled: ") + err();
-            L.cancelled.add(r);
+            L.cancelled.add(stood);
             desk->koCancel(QStringLiteral("test"));
             clearError();
             return QString();
