@@ -249,7 +249,10 @@ TEST_F(SkKorvexChek, KilledAtRandomMomentsEachReceiptOnce)
         const QByteArray cutState = z7test::readBytes(SkKorvex::chekStateFileName());
         if (!cutState.contains("done"))
             ++cutInside;
-        // a new start reads the files afresh
+        // a new start reads the files afresh: the shift journal's own start
+        // drops a last record the kill cut in the middle of its write
+        ASSERT_TRUE(js.init());
+        js.setCurZ(5);
         ASSERT_TRUE(fk.changeFile(fileOf("Бонус. карты")));
         ASSERT_EQ(restart(), 0);
         ASSERT_TRUE(fk.changeFile(fileOf("Бонус. карты")));
