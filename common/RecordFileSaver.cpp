@@ -92,7 +92,7 @@ bool RecordFileSaver::holdsSaved() const
 #endif
 }
 
-bool RecordFileSaver::append(const QByteArray &rec)
+bool RecordFileSaver::append(const QByteArray &rec, const std::function<void()> &meanwhile)
 {
 #ifdef Q_OS_UNIX
     const off_t old = off_t(onDisk.size());
@@ -111,6 +111,15 @@ bool RecordFileSaver::append(const QByteArray &rec)
             at += n;
         }
     }
+    // The record is on its way to the disk while the work beside it is
+    // done: its write-out is started first, and the sync then waits only for
+    // what is left of it.
+    if (ok && meanwhile) {
+#ifdef Q_OS_LINUX
+        static_cast<void>(::sync_file_range(fd, old, off_t(rec.size()), SYNC_FILE_RANGE_WRITE)); // a head start only: the sync below tells
+#endif
+        meanwhile();
+    }
     if (ok && ::fsync(fd) == 0)
         return true;
     // Nothing of a failed append stays: the file keeps its old records.
@@ -118,6 +127,7 @@ bool RecordFileSaver::append(const QByteArray &rec)
     return false;
 #else
     Q_UNUSED(rec)
+    Q_UNUSED(meanwhile)
     return false;
 #endif
 }
@@ -151,13 +161,13 @@ void RecordFileSaver::keep(const QString &path, const QByteArray &bytes)
 #endif
 }
 
-bool RecordFileSaver::save(const QString &path, const QByteArray &bytes)
+bool RecordFileSaver::save(const QString &path, const QByteArray &bytes, const std::function<void()> &meanwhile)
 {
     if (recLen > 0 && stillOurs(path)) {
         if (bytes == onDisk)
             return true;
         if (bytes.size() == onDisk.size() + recLen && bytes.startsWith(onDisk)) {
-            if (!append(bytes.right(recLen))) {
+            if (!append(bytes.right(recLen), meanwhile)) {
                 forget();
                 return false;
             }

@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class RecordFileSaver
 {
 public:
@@ -28,15 +30,20 @@ public:
 
     void setRecLen(int recLen);
     // True when the file holds the bytes (already or now); false, the file
-    // as it was before, when they did not all reach the disk.
-    [[nodiscard]] bool save(const QString &path, const QByteArray &bytes);
+    // as it was before, when they did not all reach the disk. When the save
+    // appends a record, meanwhile (if given) is done while the record
+    // written goes out to the disk, before the sync that waits for it; a
+    // save that writes no record at the end (a whole file, or a write that
+    // failed) leaves meanwhile undone.
+    [[nodiscard]] bool save(const QString &path, const QByteArray &bytes,
+                            const std::function<void()> &meanwhile = nullptr);
     // Forgets what was saved: the next save writes the file whole.
     void forget();
 
 private:
     [[nodiscard]] bool stillOurs(const QString &path);
     [[nodiscard]] bool holdsSaved() const;
-    [[nodiscard]] bool append(const QByteArray &rec);
+    [[nodiscard]] bool append(const QByteArray &rec, const std::function<void()> &meanwhile);
     void keep(const QString &path, const QByteArray &bytes);
 
     int recLen = 0;

@@ -348,13 +348,19 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     const QByteArray before = pjcc->getChek();
     const int lastBefore = lastRecNum;
     const QByteArray dpBefore = dpRec;
+    // A line with no records of its own after it is drawn in the table while
+    // its append goes out to the disk: nothing between reads the rows drawn.
+    const bool plain = edIzm.isEmpty() && !alk && !agent;
+    JrnCurCh::RedrawHold redrawAtSave(pjcc, plain);
     const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk && pokol, false);
     if (n < 0) {
+        redrawAtSave.end();
         outError(1, title, pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
         return;
     }
     lastRecNum = n;
-    curRow = pjcc->getCurTovRowOnRecNum(n);
+    if (!plain)
+        curRow = pjcc->getCurTovRowOnRecNum(n);
     dpRec = line;
     if (!edIzm.isEmpty())
         pjcc->insRecIfMis(n, edIzm, &ok);
@@ -381,11 +387,14 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     }
     if (agtRc == -1)
         outError(1, QStringLiteral("Товар с агентом"), QStringLiteral("Продажа товара с агентом не поддерживается."));
-    if (!tovSaveOrUndo(before)) {
+    const bool saved = tovSaveOrUndo(before);  // the hold ends at the save
+    if (!saved) {
         lastRecNum = lastBefore;
         dpRec = dpBefore;
         return;
     }
+    if (plain)
+        curRow = pjcc->getCurTovRowOnRecNum(n);
     if (lastErrCode != 0)
         return;
     if (dopPos()) {

@@ -170,6 +170,7 @@ void JrnCurCh::setProtocol(int level)
 
 void JrnCurCh::outCurChek(int n)
 {
+    redrawDue = false;
     if (view && tabBound)
         view->outCurChek(n);
 }
@@ -177,7 +178,40 @@ void JrnCurCh::outCurChek(int n)
 void JrnCurCh::refresh(int current)
 {
     tovReport();
+    if (redrawHeld) {
+        redrawDue = true;
+        redrawAt = current;
+        return;
+    }
     outCurChek(current);
+}
+
+void JrnCurCh::drawDue()
+{
+    if (redrawDue)
+        outCurChek(redrawAt);
+}
+
+JrnCurCh::RedrawHold::RedrawHold(JrnCurCh *chek, bool on)
+{
+    if (on && chek && !chek->redrawHeld) {
+        held = chek;
+        held->redrawHeld = true;
+    }
+}
+
+JrnCurCh::RedrawHold::~RedrawHold()
+{
+    end();
+}
+
+void JrnCurCh::RedrawHold::end()
+{
+    if (!held)
+        return;
+    held->redrawHeld = false;
+    held->drawDue();
+    held = nullptr;
 }
 
 // Writes the bytes into a new file beside the path, flushes it to the disk
@@ -288,7 +322,13 @@ bool JrnCurCh::load(const QString &path)
 bool JrnCurCh::toFile()
 {
     saver.setRecLen(recLen);
-    return saver.save(srabPath + QStringLiteral("/dat/curchek.jrn"), getChek());
+    // A redraw held is made while the line appended goes out to the disk;
+    // after the save when the file is written otherwise. The hold ends here.
+    redrawHeld = false;
+    const bool saved = saver.save(srabPath + QStringLiteral("/dat/curchek.jrn"), getChek(),
+                                  redrawDue ? std::function<void()>([this] { drawDue(); }) : nullptr);
+    drawDue();
+    return saved;
 }
 
 // ---- Placing records ----

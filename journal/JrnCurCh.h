@@ -88,8 +88,30 @@ public:
     // when not every byte reached the disk.
     [[nodiscard]] bool toFile();
     // Redraws the bound table with record n current (-1 the last row);
-    // nothing while no table is bound.
+    // nothing while no table is bound. A redraw held (RedrawHold) is made
+    // by this one.
     void outCurChek(int n);
+    // From a hold's start to the next toFile() or the hold's end, the
+    // redraw a placed record asks for waits: the totals are counted at once,
+    // and the table is drawn by that toFile() while the record appended goes
+    // out to the disk, before its sync (after the save when the file is
+    // written whole), by an outCurChek(), or at the hold's end. Until then
+    // the rows drawn (the current row, the rows of records, the line marks)
+    // are those of the redraw before: a hold spans code that reads none of
+    // them.
+    class RedrawHold
+    {
+    public:
+        RedrawHold(JrnCurCh *chek, bool on);
+        ~RedrawHold();
+        // Ends the hold before the object goes.
+        void end();
+        RedrawHold(const RedrawHold &) = delete;
+        RedrawHold &operator=(const RedrawHold &) = delete;
+
+    private:
+        JrnCurCh *held = nullptr;
+    };
     // While a moment is set, the totals take it as "now" (the date and time
     // of a receipt without its fiscal requisites) instead of reading the
     // clock for every receipt: a report replaying a shift sets it once. An
@@ -506,6 +528,11 @@ private:
     };
     SettingsSource settingsFrom;  // what settingsNow's options were read from (versions 0: none kept)
     void refresh(int current);
+    // A RedrawHold lives; a redraw waits, with the record to make current.
+    bool redrawHeld = false;
+    bool redrawDue = false;
+    int redrawAt = -1;
+    void drawDue();
     QByteArray recAt(int i, QByteArray *buf);
     [[nodiscard]] int countOf(QByteArray *buf);
     QByteArray remRecImpl(int n, bool *ok, bool withKtn);

@@ -6,6 +6,7 @@
 
 #include "common/FileUtils.h"
 #include "common/RecordFileSaver.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -154,6 +155,41 @@ TEST_F(RecordFileSaverTest, AFailedAppendLeavesTheOldRecords)
     }
     ASSERT_TRUE(saver.save(path, recs("abcd")));
     EXPECT_EQ(z7test::readBytes(path), recs("abcd"));
+}
+
+// The work given beside an append is done once the record is written and
+// before it is synced, and the save answers after the sync: a sync that
+// fails leaves the file as it was, the work done. A save of the whole file
+// leaves the work to its caller.
+TEST_F(RecordFileSaverTest, TheWorkBesideAnAppendIsDoneBetweenTheWriteAndTheSync)
+{
+    ASSERT_TRUE(saver.save(path, recs("a")));
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "the sync fails" : "the sync goes");
+        const QByteArray before = z7test::readBytes(path);
+        const QByteArray after = before + recs("b");
+        z7test::SyncOfFile sync(path, fail);
+        ASSERT_TRUE(sync.ready());
+        int done = 0;
+        int syncsBefore = -1;
+        QByteArray written;
+        const bool saved = saver.save(path, after, [&] {
+            ++done;
+            syncsBefore = sync.began();
+            written = z7test::readBytes(path);
+        });
+        EXPECT_EQ(saved, !fail);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(syncsBefore, 0);
+        EXPECT_EQ(written, after);
+        EXPECT_EQ(sync.began(), 1);
+        EXPECT_EQ(z7test::readBytes(path), fail ? before : after);
+    }
+    // After the failed save nothing is appended: the file is written whole.
+    int done = 0;
+    EXPECT_TRUE(saver.save(path, recs("abc"), [&] { ++done; }));
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(z7test::readBytes(path), recs("abc"));
 }
 
 } // namespace

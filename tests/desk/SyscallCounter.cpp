@@ -1,5 +1,7 @@
 #include "SyscallCounter.h"
 
+#include "support/FailingFs.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -72,6 +74,8 @@ int openAt(int dirfd, const char *path, int flags, mode_t mode)
 
 int syncFd(long nr, int fd)
 {
+    if (z7test::syncOfFileHook(fd) != 0)
+        return -1;
     noteSync(fd);
     return int(::syscall(nr, fd));
 }

@@ -10,6 +10,8 @@
 #include "support/FailingFs.h"
 #include "ui/MLabel.h"
 
+#include <QTableWidget>
+
 namespace {
 
 class TellorSalePathTest : public z7test::SimSaleDeskTest
@@ -155,6 +157,36 @@ TEST_F(TellorSalePathTest, AGoodsLineTheDiskDoesNotTakeIsRefused)
         EXPECT_EQ(desk->pjcc->itog, total + 3000);
         EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
     }
+}
+
+// A goods line whose append does not reach the disk at its sync (the table
+// drawn before it) is refused as a line the disk did not take: the receipt,
+// its table and its file as before the line.
+TEST_F(TellorSalePathTest, AGoodsLineWhoseSyncFailsIsRefused)
+{
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    scan("4600000000017");
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    const QByteArray before = desk->pjcc->getChek();
+    const int rows = desk->pjcc->getCntRow();
+    ASSERT_EQ(z7test::readBytes(cur), before);
+    {
+        z7test::SyncOfFile sync(cur, true);
+        ASSERT_TRUE(sync.ready());
+        scan("4600000000024");
+        EXPECT_EQ(sync.began(), 1);
+    }
+    EXPECT_EQ(err(), QStringLiteral("Регистрация товара / Чек не сохранён на диске. Строка не зарегистрирована."));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_EQ(desk->pjcc->getCntRow(), rows);
+    EXPECT_EQ(desk->tabChek->currentRow(), rows - 1);
+    EXPECT_EQ(z7test::readBytes(cur), before);
+    desk->koCancel(QStringLiteral("test"));
+    scan("4600000000024");
+    EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getCntRow(), rows + 1);
+    EXPECT_EQ(desk->tabChek->currentRow(), rows);
+    EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
 }
 
 // The open receipt's file cannot be written when the receipt is paid: the

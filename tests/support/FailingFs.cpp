@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -203,6 +206,75 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &d) : dir(d)
 ReadOnlyFolder::~ReadOnlyFolder()
 {
     ::chmod(QFile::encodeName(dir).constData(), 0755);
+}
+
+namespace {
+
+// The file of the SyncOfFile living, seen by every thread.
+struct SyncStop
+{
+    std::atomic<bool> on{false};
+    std::mutex lock;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool fail = false;
+    int began = 0;
+};
+
+// Never destroyed: a thread of the program may sync while it ends.
+SyncStop &syncStop()
+{
+    static auto *s = new SyncStop;
+    return *s;
+}
+
+} // namespace
+
+SyncOfFile::SyncOfFile(const QString &file, bool fail)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return;
+    SyncStop &s = syncStop();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.fail = fail;
+    s.began = 0;
+    s.on = ok = true;
+}
+
+SyncOfFile::~SyncOfFile()
+{
+    if (ok)
+        syncStop().on = false;
+}
+
+int SyncOfFile::began() const
+{
+    SyncStop &s = syncStop();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.began;
+}
+
+int syncOfFileHook(int fd)
+{
+    SyncStop &s = syncStop();
+    if (!s.on)
+        return 0;
+    const int saved = errno;
+    struct stat st;
+    const bool same = ::fstat(fd, &st) == 0;
+    errno = saved;
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!same || !s.on || st.st_dev != s.dev || st.st_ino != s.ino)
+        return 0;
+    ++s.began;
+    if (s.fail) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace z7test

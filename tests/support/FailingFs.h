@@ -155,6 +155,31 @@ private:
     bool works = false;
 };
 
+// The syncs (fsync, fdatasync) of a file, on every thread of the program,
+// counted until the object goes, and with fail each one failing (EIO)
+// without reaching the disk. The file must be there. The fsync stand-ins of
+// the test programs (FsyncLog.cpp, the desk's SyscallCounter.cpp) ask
+// syncOfFileHook first.
+class SyncOfFile
+{
+public:
+    SyncOfFile(const QString &file, bool fail);
+    ~SyncOfFile();
+    SyncOfFile(const SyncOfFile &) = delete;
+    SyncOfFile &operator=(const SyncOfFile &) = delete;
+
+    bool ready() const { return ok; }
+    // The syncs of the file begun so far.
+    int began() const;
+
+private:
+    bool ok = false;
+};
+
+// For the fsync stand-ins: 0 when the sync of fd goes on to the kernel, -1
+// (errno set) when it fails.
+int syncOfFileHook(int fd);
+
 } // namespace z7test
 
 #endif

@@ -1,5 +1,6 @@
 #include "FsyncLog.h"
 
+#include "support/FailingFs.h"
 #include "support/FileSizeLimitHooks.h"
 
 #include <cstdio>
@@ -35,12 +36,16 @@ void noteRename(const char *path)
 
 extern "C" int fsync(int fd)
 {
+    if (z7test::syncOfFileHook(fd) != 0)
+        return -1;
     noteSync(fd);
     return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
 extern "C" int fdatasync(int fd)
 {
+    if (z7test::syncOfFileHook(fd) != 0)
+        return -1;
     noteSync(fd);
     return static_cast<int>(syscall(SYS_fdatasync, fd));
 }

@@ -7,6 +7,8 @@
 
 #include "journal/win/JrnCurChTab.h"
 #include "settings/XmlParser.h"
+#include "support/FailingFs.h"
+#include "support/FsyncLog.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -691,4 +693,55 @@ TEST_F(JrnCurChTabTest, ARedrawOfAnUnchangedReceiptGivesWhatAWholeRedrawGives)
         }
         EXPECT_EQ(cell(5, 0).toStdString(), c.name.toStdString()) << c.what;
     }
+}
+
+// A line placed under a redraw hold is drawn by the save that appends it,
+// once its record is written and before it is synced; a hold that ends
+// without a save draws at its end.
+TEST_F(JrnCurChTabTest, ALineHeldIsDrawnBetweenItsWriteAndItsSync)
+{
+    ASSERT_NO_FATAL_FAILURE(deskLookTable());
+    ASSERT_NO_FATAL_FAILURE(byQuantity(false));  // each line a record of its own, appended
+    z7test::FsyncLog syncs;  // the program's fsync stand-in, which counts the syncs
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    ASSERT_TRUE(chek.toFile());
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        const int rowsBefore = chek.getCntRow();
+        const int currentBefore = table.currentRow();
+        JrnCurCh::RedrawHold hold(&chek, true);
+        bool ok = false;
+        const int n = chek.putNewRec(tov(i % 2 ? goodsA : goodsB, 1000 + i, 3000 + i), &ok, true, false);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(chek.getCntRow(), rowsBefore);
+        EXPECT_EQ(table.currentRow(), currentBefore);
+        z7test::SyncOfFile sync(cur, false);
+        ASSERT_TRUE(sync.ready());
+        bool changed = false, beforeTheSync = false;
+        const QMetaObject::Connection c =
+            QObject::connect(table.model(), &QAbstractItemModel::dataChanged, [&] {
+                if (changed)
+                    return;
+                changed = true;
+                beforeTheSync = sync.began() == 0 && z7test::readBytes(cur) == chek.getChek();
+            });
+        const bool saved = chek.toFile();
+        QObject::disconnect(c);
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(beforeTheSync);
+        EXPECT_EQ(sync.began(), 1);
+        EXPECT_EQ(chek.getCntRow(), rowsBefore + 1);
+        EXPECT_EQ(table.currentRow(), i);
+        EXPECT_EQ(z7test::readBytes(cur), chek.getChek());
+    }
+    EXPECT_TRUE(screenAsFresh());
+    {
+        JrnCurCh::RedrawHold hold(&chek, true);
+        bool ok = false;
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 1000, 3000), &ok, true, false), 0);
+        EXPECT_EQ(chek.getCntRow(), 30);
+    }
+    EXPECT_EQ(chek.getCntRow(), 31);
+    EXPECT_EQ(table.currentRow(), 30);
+    EXPECT_TRUE(screenAsFresh());
 }
