@@ -72,16 +72,24 @@ QString DayDesk::zCutTwo(const Step &s)
 // the second register's open shift has its receipts in the journal's shift
 // before. The sign-in finds the second register's totals apart from the
 // journal's, says so and takes no receipt; the Z again closes the second
-// register's shift, and the main register's, opened for it, empty.
+// register's shift, and the main register's, opened for it, empty. The
+// reconciliation forgives a difference of less than a rouble in each kind
+// of operation: a second register's shift holding only kopecks of sales and
+// of returns agrees with the journal's empty shift, and the sign-in goes on
+// without a word.
 QString DayDesk::finishSecondZ()
 {
     keys.last() += QStringLiteral(" [sign-in]");
+    const bool apart = qAbs(L.dop.total) >= 100 || qAbs(L.dopVprd.total) >= 100;
     same(&faults, QStringLiteral("the sign-in's reconciliation with the second register's shift open"),
-         desk->kasSverka(QStringLiteral("Регистрация кассира.")), 0);
-    if (!err().contains(QStringLiteral("Несовпадение итогов.")))
+         desk->kasSverka(QStringLiteral("Регистрация кассира.")), apart ? 0 : 1);
+    if (apart && !err().contains(QStringLiteral("Несовпадение итогов.")))
         faults << QStringLiteral("the sign-in does not tell the second register's totals apart: ") + err();
-    if (!desk->totalsMismatch)
-        faults << QStringLiteral("the second register's totals apart do not stop the sales");
+    if (!apart && !err().isEmpty())
+        faults << QStringLiteral("the sign-in tells kopecks of the second register's shift apart: ") + err();
+    if (desk->totalsMismatch != apart)
+        faults << (apart ? QStringLiteral("the second register's totals apart do not stop the sales")
+                         : QStringLiteral("kopecks of the second register's shift stop the sales"));
     desk->koCancel(QStringLiteral("test"));
     clearError();
     if (!faults.isEmpty())
