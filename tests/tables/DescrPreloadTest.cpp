@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <iostream>
+#include <memory>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -238,20 +239,28 @@ TEST(DescrPreload, ARewriteOfTheSameSizeThatKeepsTheFileTimeIsReadAgain)
                    && (wholeSeconds || ::futimens(f.handle(), t) == 0);
         };
         const QString same = folder + QStringLiteral("/same.xml"), changed = folder + QStringLiteral("/changed.xml");
-        if (wholeSeconds)
-            z7test::waitForNewSecond();
-        ASSERT_TRUE(write(same, QStringLiteral("Код1"), false));
-        ASSERT_TRUE(write(changed, QStringLiteral("Код1"), false));
+        // The rewrite must fall in the second of the first writes: on a
+        // loaded machine the readings may take longer, and the round is
+        // tried again.
         TabDsr tags;
-        DescrPreload ahead;
-        ahead.start({same, changed}, *tags.defTags);
-        ahead.waitForReadings();
-        ASSERT_TRUE(write(changed, QStringLiteral("Код2"), true));
-        ASSERT_EQ(QFileInfo(changed).lastModified(), QFileInfo(same).lastModified()) << "the rewrite took longer";
+        std::unique_ptr<DescrPreload> ahead;
+        bool sameSecond = false;
+        for (int round = 0; round < 5 && !sameSecond; ++round) {
+            if (wholeSeconds)
+                z7test::waitForNewSecond();
+            ASSERT_TRUE(write(same, QStringLiteral("Код1"), false));
+            ASSERT_TRUE(write(changed, QStringLiteral("Код1"), false));
+            ahead = std::make_unique<DescrPreload>();
+            ahead->start({same, changed}, *tags.defTags);
+            ahead->waitForReadings();
+            ASSERT_TRUE(write(changed, QStringLiteral("Код2"), true));
+            sameSecond = QFileInfo(changed).lastModified() == QFileInfo(same).lastModified();
+        }
+        ASSERT_TRUE(sameSecond) << "the rewrite took longer than a second in five rounds";
         DescrPreload::DocObjs objs;
-        EXPECT_TRUE(ahead.take(same, &objs)) << "unchanged";
+        EXPECT_TRUE(ahead->take(same, &objs)) << "unchanged";
         TabDsr::deleteDocObjs(&objs, 0);
-        EXPECT_FALSE(ahead.take(changed, &objs)) << "rewritten";
+        EXPECT_FALSE(ahead->take(changed, &objs)) << "rewritten";
         TabDsr::deleteDocObjs(&objs, 0);
     }
 }
