@@ -14,6 +14,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -89,22 +90,31 @@ bool deskScan(int n)
     }
     // The same look-ups in the running program: the desk writes its receipt
     // files into the goods file's folder at every line, so a notice of the
-    // folder waits at every look-up.
+    // folder waits at every look-up. The bare look-up comes after the same
+    // write into a folder no notice is asked of, so that both find the
+    // caches as a write leaves them and the ratio is the notices' alone;
+    // each looks up a barcode of its own, not looked up just before.
     std::vector<double> beside, bare;
     {
         QFile side(srabPath + QStringLiteral("/dat/curchek.jrn"));
+        step(QDir().mkpath(srabPath + QStringLiteral("/elsewhere/apart")), "a folder outside the goods' folder");
+        QFile apart(srabPath + QStringLiteral("/elsewhere/apart/curchek.jrn"));
+        const auto write = [](QFile* f, const QByteArray& bytes) {
+            const bool ok = f->open(QIODevice::WriteOnly | QIODevice::Truncate) && f->write(bytes) == bytes.size();
+            f->close();
+            step(ok, "a receipt's file written");
+        };
         for (int i = 0; i < kScans; ++i) {
-            const QByteArray bar = goodsBarcode(int(rnd.bounded(n))).toLatin1();
             int cnt = 0;
+            const QByteArray bar = goodsBarcode(int(rnd.bounded(n))).toLatin1();
+            write(&apart, bar);
             t.restart();
             sink += st.findAllBarCode(bar, nullptr, &cnt).size() + cnt;
             bare.push_back(t.nsecsElapsed() / 1e6);
-            if (side.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                side.write(bar);
-                side.close();
-            }
+            const QByteArray next = goodsBarcode(int(rnd.bounded(n))).toLatin1();
+            write(&side, next);
             t.restart();
-            sink += st.findAllBarCode(bar, nullptr, &cnt).size() + cnt;
+            sink += st.findAllBarCode(next, nullptr, &cnt).size() + cnt;
             beside.push_back(t.nsecsElapsed() / 1e6);
         }
     }
