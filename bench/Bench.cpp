@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bench {
 
 namespace {
@@ -97,6 +100,15 @@ void step(bool ok, const char* what)
         return;
     std::fprintf(stderr, "z7bench: a step failed, no figure is given: %s\n", what);
     std::exit(2);
+}
+
+void quietDisk()
+{
+    const int fd = ::open(QFile::encodeName(srabPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    step(fd >= 0, "the work folder opened for its sync");
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    step(synced, "the work folder's file system synced");
 }
 
 BinTabDsr* goodsLayout()

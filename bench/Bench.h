@@ -42,6 +42,11 @@ bool allMet();
 // its set-up or of a measured round failed: a figure taken on other data or
 // on an error path than the one it names is worse than none.
 void step(bool ok, const char* what);
+// The work folder's writes so far made durable (its file system synced),
+// so that a part timed against the disk finds it quiet: the hundreds of
+// megabytes the parts before it wrote would otherwise go out while it is
+// timed.
+void quietDisk();
 // A line for a figure the code aims at without being held to it: it does
 // not change the exit code.
 void reportAim(const QString& name, const Result& r, double aim, const QString& unit = QString(),

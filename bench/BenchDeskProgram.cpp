@@ -168,6 +168,9 @@ bool deskProgramScan(int n, int receipts)
         p.end();
         return false;
     }
+    // The goods file and what the start wrote out on the disk before the
+    // scans are timed against it.
+    quietDisk();
     QRandomGenerator rnd(n);
     std::vector<double> wall2, wall100, cpu2, cpu100, ratio, slope, allWall, allCpu, floorWall, floorCpu;
     bool right = true;

@@ -123,6 +123,8 @@ bool firstWindow(int n)
         std::printf("   the demo folders were not laid out\n");
         return false;
     }
+    // The folders' goods out on the disk before the starts are timed.
+    quietDisk();
     // The first start of each fresh folder.
     const Start first = startOnce(small), firstLarge = startOnce(large);
     if (first.wallMs < 0 || firstLarge.wallMs < 0) {

@@ -84,8 +84,10 @@ int main(int argc, char* argv[])
     if (runs("desk") || runs("view"))
         deskMet = bench::receiptView() && deskMet;
     bool savesMet = true;
-    if (runs("saves"))
+    if (runs("saves")) {
+        bench::quietDisk();
         savesMet = bench::saves();
+    }
     if (runs("program"))
         deskMet = bench::deskProgramScan(quick ? 100000 : 1000000, quick ? 3 : 15) && deskMet;
     if (runs("start"))
