@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <ostream>
+
 namespace {
 
 enum Use { MainOnly, Both, DopOnly };
@@ -26,6 +28,18 @@ struct Case {
     const char *zText;
     const char *zJournal;  // the closed journal after a ";" when the shift journal closed
 };
+
+// A case by its registers and its fault, so that its test's name is read
+// and stays the same from build to build (gtest would print the bytes of
+// the case, pointers and padding among them).
+void PrintTo(const Case &c, std::ostream *os)
+{
+    static const char *const uses[] = {"main", "both", "additional"};
+    static const char *const faults[] = {"status error",  "open document",  "no reconciliation", "Z fails open",
+                                         "Z fails closed", "both status errors", "no shift"};
+    *os << uses[c.use] << (c.use == Both ? (c.dopFails ? ", the additional failing" : ", the main failing") : "")
+        << ", " << faults[c.fault];
+}
 
 class ReportsCasesTest : public z7test::ReportsTest, public ::testing::WithParamInterface<Case>
 {

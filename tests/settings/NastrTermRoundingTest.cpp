@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct OkrCase {
@@ -12,6 +14,13 @@ struct OkrCase {
     int tip;
     int expected;
 };
+
+// A case by its numbers, so that its test's name is read and stays the same
+// from build to build.
+void PrintTo(const OkrCase &c, std::ostream *os)
+{
+    *os << "summa " << c.summa << " znak " << c.znak << " tip " << c.tip;
+}
 
 class NastrTermSumOkrTest : public ::testing::TestWithParam<OkrCase> {};
 
