@@ -9,6 +9,7 @@
 
 #include "common/Globals.h"
 #include "directories/SpravTov.h"
+#include "support/TestFiles.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -96,23 +97,18 @@ bool deskScan(int n)
     // each looks up a barcode of its own, not looked up just before.
     std::vector<double> beside, bare;
     {
-        QFile side(srabPath + QStringLiteral("/dat/curchek.jrn"));
+        const QString side = srabPath + QStringLiteral("/dat/curchek.jrn");
         step(QDir().mkpath(srabPath + QStringLiteral("/elsewhere/apart")), "a folder outside the goods' folder");
-        QFile apart(srabPath + QStringLiteral("/elsewhere/apart/curchek.jrn"));
-        const auto write = [](QFile* f, const QByteArray& bytes) {
-            const bool ok = f->open(QIODevice::WriteOnly | QIODevice::Truncate) && f->write(bytes) == bytes.size();
-            f->close();
-            step(ok, "a receipt's file written");
-        };
+        const QString apart = srabPath + QStringLiteral("/elsewhere/apart/curchek.jrn");
         for (int i = 0; i < kScans; ++i) {
             int cnt = 0;
             const QByteArray bar = goodsBarcode(int(rnd.bounded(n))).toLatin1();
-            write(&apart, bar);
+            step(z7test::writeBytes(apart, bar), "a receipt's file written");
             t.restart();
             sink += st.findAllBarCode(bar, nullptr, &cnt).size() + cnt;
             bare.push_back(t.nsecsElapsed() / 1e6);
             const QByteArray next = goodsBarcode(int(rnd.bounded(n))).toLatin1();
-            write(&side, next);
+            step(z7test::writeBytes(side, next), "a receipt's file written");
             t.restart();
             sink += st.findAllBarCode(next, nullptr, &cnt).size() + cnt;
             beside.push_back(t.nsecsElapsed() / 1e6);
