@@ -640,6 +640,13 @@ void unmarkTorn(QFile*) {}
 #endif
 } // namespace
 
+void forgetFailedAppend(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        unmarkTorn(&f);
+}
+
 bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write, int recLen)
 {
     if (!(file->openMode() & QIODevice::Unbuffered)) {

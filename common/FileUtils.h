@@ -72,6 +72,10 @@ QStringList getVigrListFn(const QString& folder, const QStringList& filters,
 // failed one could not be cut back: a cut that fails then fails the append,
 // which writes nothing. The file stays open.
 [[nodiscard]] bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write, int recLen = 1);
+// Forgets an append to the file that failed and could not be cut back: its
+// owner has settled the file's tail from what it holds, as a start of the
+// program does, which knows of no earlier failure.
+void forgetFailedAppend(const QString& path);
 [[nodiscard]] int appendFile(const QString& target, const QString& source);
 // The same onto a target already open for writing.
 [[nodiscard]] int appendFile(QFile* target, const QString& source);

@@ -146,6 +146,10 @@ void JrnSmen::checkCurrentJournal()
         }
     }
     f.close();
+    // the start goes by what the journal and its text hold, as after a power cut
+    forgetFailedAppend(srabPath + m_jrnFileName);
+    if (!textFn.isEmpty())
+        forgetFailedAppend(srabPath + textFn);
     bringInStep();
     findCutShort();
     const int takenOff = settleCutShort();
