@@ -69,6 +69,12 @@ protected:
     }
     QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     QByteArray rec(int n) { return m.model.creSum1Rec(QStringLiteral("ITOG"), n, 0); }
+    // A header record of a sale of the number, at 10:minute.
+    QByteArray kas(const char *op, int nom, int minute = 0)
+    {
+        return m.model.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 1, QDate(2026, 12, 16),
+                                    QTime(10, minute, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
+    }
     void touch(const QString &name, const QByteArray &bytes = "x", int daysOld = 0)
     {
         writeBytes(dat(name), bytes);
@@ -168,10 +174,6 @@ TEST_F(JrnSmenWrite, TornAndForeignJournals)
 TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
 {
     Jrn &j = m.model;
-    const auto kas = [&j](const char *op, int nom, int minute = 0) {
-        return j.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 1, QDate(2026, 12, 16),
-                              QTime(10, minute, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
-    };
     const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1) + rec(100) + kas("CHEKKON", 1);
     const QByteArray receipt = kas("CHEKNACH", 2) + rec(60) + rec(61) + kas("CHEKKON", 2);
     const int l = j.recLen;
@@ -232,11 +234,8 @@ TEST_F(JrnSmenWrite, AWriteTheDiskStoppedInLeavesNoLaterRecordOutOfStep)
 {
     Jrn &j = m.model;
     const auto receipt = [&j, this](int nom) {
-        const auto kas = [&j, nom](const char *op) {
-            return j.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 1, QDate(2026, 12, 16),
-                                  QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
-        };
-        return kas("CHEKNACH") + rec(6250) + j.creSum2Rec(QStringLiteral("NAL"), 6250, QString(), 0) + kas("CHEKKON");
+        return kas("CHEKNACH", nom) + rec(6250) + j.creSum2Rec(QStringLiteral("NAL"), 6250, QString(), 0)
+               + kas("CHEKKON", nom);
     };
     const quint64 l = quint64(j.recLen);
     int nom = 1;
@@ -298,12 +297,8 @@ TEST_F(JrnSmenWrite, TheStartBringsRecordsWrittenBehindATornTailBackInStep)
 {
     Jrn &j = m.model;
     const auto receipt = [&j, this](int nom) {
-        const auto kas = [&j, nom](const char *op) {
-            return j.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 1, QDate(2026, 12, 16),
-                                  QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
-        };
-        return kas("CHEKNACH") + rec(100 * nom) + j.creSum2Rec(QStringLiteral("NAL"), 100 * nom, QString(), 0)
-               + j.creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1").arg(nom)) + kas("CHEKKON");
+        return kas("CHEKNACH", nom) + rec(100 * nom) + j.creSum2Rec(QStringLiteral("NAL"), 100 * nom, QString(), 0)
+               + j.creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1").arg(nom)) + kas("CHEKKON", nom);
     };
     const int l = j.recLen;
     const QByteArray head = j.CreJrn() + receipt(1);
