@@ -211,6 +211,13 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
             }
         }
     }
+    // Records of another document behind them (an earlier version's start
+    // left them and journalled a sign-in): no receipt cut short at the end,
+    // all of it stays.
+    touch(QStringLiteral("pkm.jrn"), head + receipt.left(2 * l) + kas("ADMREG", 0));
+    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
+    ASSERT_TRUE(js.init());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(2 * l) + kas("ADMREG", 0));
     // A write of it that fails leaves the journal as it was: the next one writes it.
     touch(QStringLiteral("pkm.jrn"), head + receipt.left(l));
     static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
