@@ -19,7 +19,9 @@
 #include <QTime>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -571,7 +573,81 @@ bool addFile(const QString& target, const QString& source)
     return ok;
 }
 
-bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write)
+// Files an append failed on and whose cut back failed too: the end of what
+// was whole before that append, by the file's device and node, with the
+// size and change time the file had after the failure. A later append cuts
+// the torn tail off first, unless the file changed since (written anew,
+// cut, grown by others): then the mark goes.
+namespace {
+#ifdef Q_OS_UNIX
+struct TornTail
+{
+    qint64 end = 0;
+    qint64 size = 0;
+    qint64 sec = 0;
+    long nsec = 0;
+};
+
+std::mutex tornLock;
+std::map<std::pair<dev_t, ino_t>, TornTail> tornTails;
+
+bool statOf(QFile* file, struct stat* st)
+{
+    return file->handle() >= 0 && ::fstat(file->handle(), st) == 0;
+}
+
+// The end of the whole part of a file marked torn, or -1.
+qint64 tornEnd(QFile* file)
+{
+    struct stat st;
+    if (!statOf(file, &st))
+        return -1;
+    const std::lock_guard<std::mutex> lock(tornLock);
+    const auto it = tornTails.find({st.st_dev, st.st_ino});
+    if (it == tornTails.end())
+        return -1;
+    const TornTail& t = it->second;
+    if (t.size == st.st_size && t.sec == st.st_mtim.tv_sec && t.nsec == st.st_mtim.tv_nsec && t.end <= st.st_size)
+        return t.end;
+    tornTails.erase(it);
+    return -1;
+}
+
+void markTorn(QFile* file, qint64 end)
+{
+    struct stat st;
+    if (!statOf(file, &st))
+        return;
+    const std::lock_guard<std::mutex> lock(tornLock);
+    tornTails[{st.st_dev, st.st_ino}] = TornTail{end, qint64(st.st_size), qint64(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+}
+
+void unmarkTorn(QFile* file)
+{
+    struct stat st;
+    if (!statOf(file, &st))
+        return;
+    const std::lock_guard<std::mutex> lock(tornLock);
+    tornTails.erase({st.st_dev, st.st_ino});
+}
+#else
+qint64 tornEnd(QFile*)
+{
+    return -1;
+}
+void markTorn(QFile*, qint64) {}
+void unmarkTorn(QFile*) {}
+#endif
+} // namespace
+
+void forgetFailedAppend(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        unmarkTorn(&f);
+}
+
+bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write, int recLen)
 {
     if (!(file->openMode() & QIODevice::Unbuffered)) {
         // A buffered file keeps in its buffer what the disk did not take and
@@ -583,16 +659,32 @@ bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write)
         QFile raw;
         if (!raw.open(file->handle(), file->openMode() | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
             return false;
-        const bool ok = appendOrCutBack(&raw, write);
+        const bool ok = appendOrCutBack(&raw, write, recLen);
         raw.close();
         // the file goes on from where the descriptor now stands
         return file->seek(file->size()) && ok;
     }
-    const qint64 oldSize = file->size();
-    const bool ok = file->seek(oldSize) && write(file);
-    if (!ok)
-        file->resize(oldSize);
-    return ok;
+    // The append starts behind the last whole record: a torn record, or
+    // what an append that could not be cut back left, goes first. When it
+    // cannot go, nothing is written behind it.
+    const qint64 size = file->size();
+    qint64 from = recLen > 1 ? size - size % recLen : size;
+    const qint64 torn = tornEnd(file);
+    if (torn >= 0 && torn < from)
+        from = torn;
+    if (from != size && !file->resize(from)) {
+        markTorn(file, from);
+        return false;
+    }
+    if (file->seek(from) && write(file)) {
+        unmarkTorn(file);
+        return true;
+    }
+    if (file->resize(from))
+        unmarkTorn(file);
+    else
+        markTorn(file, from);
+    return false;
 }
 
 int appendFile(const QString& target, const QString& source)

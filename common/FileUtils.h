@@ -67,8 +67,15 @@ QStringList getVigrListFn(const QString& folder, const QStringList& filters,
 [[nodiscard]] bool addFile(const QString& target, const QString& source);
 // Appends at the end of the open file through write, which answers whether
 // all of it was written; a failed append is cut off again, so the file keeps
-// no torn tail. The file stays open.
-[[nodiscard]] bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write);
+// no torn tail. The append starts behind the last whole record of recLen
+// bytes (a torn one is cut first), and behind the last whole append where a
+// failed one could not be cut back: a cut that fails then fails the append,
+// which writes nothing. The file stays open.
+[[nodiscard]] bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write, int recLen = 1);
+// Forgets an append to the file that failed and could not be cut back: its
+// owner has settled the file's tail from what it holds, as a start of the
+// program does, which knows of no earlier failure.
+void forgetFailedAppend(const QString& path);
 [[nodiscard]] int appendFile(const QString& target, const QString& source);
 // The same onto a target already open for writing.
 [[nodiscard]] int appendFile(QFile* target, const QString& source);

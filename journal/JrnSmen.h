@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -370,15 +371,18 @@ private:
     void appendText(const QString &path, const QString &base, const QByteArray &recs);
     QString linesOf(const QByteArray &recs);
     void checkCurrentJournal();
-    void levelTextJournal();
+    QHash<int, int> kindLengths() const;
+    bool isRecordAt(const QHash<int, int> &kinds, const char *p, bool strictly) const;
+    bool tornPieceAt(const QHash<int, int> &kinds, const QByteArray &all, qint64 at, qint64 *start, int *bytes) const;
+    void bringInStep();
+    void levelTextJournal(int takenOff);
     void findCutShort();
-    void settleCutShortCashDocument();
+    int settleCutShort();
     QByteArray cashDocumentRest(int type);
 
-    // The whole records of a receipt begun at the current journal's end and
-    // not ended (its write stopped by a power cut), as the start found them;
-    // the first write after the start that begins with exactly these
-    // records appends only the rest of them.
+    // The whole records of a document begun at the current journal's end and
+    // not ended (its write stopped by a power cut), as the start found them,
+    // until the start has settled them.
     QByteArray cutShort;
 
     int curZ = 0;

@@ -244,14 +244,9 @@ int JrnSmen::nextTovChek(int *pos, bool open)
         }
         const int op = j.getOper(&r);
         if (op != 0 && op == j.kopCHEKNACH) {
-            if (j.getChekType(r) == rdChekType && j.getChekNom(r) == rdChekNom && j.getChekFr(r) == rdChekFr) {
-                // The same receipt begun again: it stays one receipt.
-                if (w->putRec(r) < 0)
-                    return rdEnd(2, open);
-                ++*pos;
-                continue;
-            }
-            // Another receipt begins: it is read by the next call.
+            // A receipt begins (another one, or this one written again whole
+            // after its write was cut short): what was read is unfinished,
+            // and the receipt begun is read by the next call, each line once.
             return rdEnd(3, open);
         }
         if (w->putRec(r) < 0)
@@ -307,7 +302,9 @@ int JrnSmen::nextOtmChek(int *pos, bool open)
             return rdEnd(1, open);
         }
         const int op = j.getOper(&r);
-        if (op != 0 && op == j.kopCHEKNACH)
+        // A receipt or a cancelled receipt begins (this one written again
+        // too): what was read is unfinished, the next call reads it.
+        if ((op != 0 && op == j.kopCHEKNACH) || isBeg(op))
             return rdEnd(3, open);
         if (w->putRec(r) < 0)
             return rdEnd(2, open);
@@ -680,6 +677,8 @@ QByteArray *JrnSmen::nextChek(int *pos, int *more, int *err, int kopBeg, int kop
             if (op != kopBeg)
                 continue;
             inDoc = true;
+        } else if (op == kopBeg) {
+            out->clear();  // begun again (its first write cut short): read from here, each record once
         }
         out->append(r);
         if (op == kopEnd) {
@@ -787,6 +786,7 @@ QByteArray *JrnSmen::docOf(const std::function<int(int, QByteArray *)> &src, boo
     const bool supNal = mem && is(j.kopSUPNALNACH);
     if (!report && !chek && !otm && !dop && !supOtm && !supNal)
         return new QByteArray(r);
+    const bool cutAtStart = is(j.kopCHEKNACH) || otm || supOtm;
     QList<int> starts = {j.kopCHEKNACH, j.kopOTMNACH, j.kopVSKTNACH};
     QList<int> ends = {j.kopCHEKKON, j.kopOTMKON, j.kopVSKTKON, j.kopXOTCH, j.kopZOTCH, j.kopSVERKA, j.kopXZSERR};
     if (mem) {
@@ -815,8 +815,11 @@ QByteArray *JrnSmen::docOf(const std::function<int(int, QByteArray *)> &src, boo
         }
         if (rc == 1)
             break;
+        // A start inside a report, a receipt or a cancelled receipt ends it
+        // unfinished: the document begun (this receipt written again whole
+        // after its write was cut short, too) is read by the next call.
         const int nop = j.getOper(&n);
-        if (report && starts.contains(nop))
+        if ((report || cutAtStart) && starts.contains(nop))
             break;
         out->append(n);
         ++*pos;

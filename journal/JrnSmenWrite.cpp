@@ -18,6 +18,7 @@
 #include "journal/JrnZelmarLink.h"
 #include "journal/LastChek.h"
 #include "journal/FrTypeSmnBeznalRpt.h"
+#include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -116,7 +117,9 @@ void JrnSmen::term()
 }
 
 // A journal of another record length stays as it is and is not appended to;
-// a torn last record (a power loss mid-write) is cut off.
+// one of this length is brought back in step with its records (torn pieces
+// of a power loss mid-write taken out), a document cut short at its end is
+// settled and its text journal brought level.
 void JrnSmen::checkCurrentJournal()
 {
     foreignLen = 0;
@@ -142,40 +145,161 @@ void JrnSmen::checkCurrentJournal()
             return;
         }
     }
-    const qint64 size = f.size();
-    if (size % len != 0) {
-        const qint64 whole = size - size % len;
-        if (f.resize(whole))
-            lastMsg(1, tr("Журнал текущей смены: неполная последняя запись удалена (%1 байт, длина записи %2).")
-                           .arg(size - whole)
-                           .arg(len));
-    }
     f.close();
+    // the start goes by what the journal and its text hold, as after a power cut
+    forgetFailedAppend(srabPath + m_jrnFileName);
+    if (!textFn.isEmpty())
+        forgetFailedAppend(srabPath + textFn);
+    bringInStep();
     findCutShort();
-    settleCutShortCashDocument();
-    levelTextJournal();
+    const int takenOff = settleCutShort();
+    levelTextJournal(takenOff);
 }
 
-// A cash-in's, payout's or declaration's document (receipt types 7, 8, 9)
-// is written once, after the register printed it, and never again: cut
-// short by a power cut, nothing writes it again. A cash-in's or payout's
-// money record is written right before its document, and only once the
-// register took the money: a document cut short behind the money record of
-// its kind and register is finished from that record (its total and its
-// end), so that the reports of the documents count the operation the
-// journal's money counts. Any other (a declaration, or one the money of
-// which is not before it) is taken off the journal. Either way before the
-// text journal is brought level, and so that the next document of its kind
-// and number (all of them carry 0) is not read as the rest of it.
-void JrnSmen::settleCutShortCashDocument()
+// The records' kinds and the length of each kind's layout: a record of the
+// journal is one of a known kind, not 0, and the record builders leave the
+// bytes behind its kind's fields 0 (a text taking the rest of the record
+// reaches its end).
+QHash<int, int> JrnSmen::kindLengths() const
+{
+    QHash<int, int> kinds;
+    for (const Jrn::JrnOper &op : jrn->jrnOpers) {
+        const BinTabDsr *t = jrn->jrnRecTabs.value(op.recNdx);
+        if (op.kop == 0 || !t || kinds.contains(op.kop))
+            continue;
+        int end = t->flds ? t->recLen : jrn->recLen;
+        for (const BinFldDsr *f : t->flds ? *t->flds : QList<BinFldDsr *>())
+            end = qMax(end, f->len > 0 ? f->offset + f->len : jrn->recLen);
+        kinds.insert(op.kop, end);
+    }
+    return kinds;
+}
+
+// Whether the bytes at p are a record of a known kind; strictly, also with
+// nothing behind its kind's length.
+bool JrnSmen::isRecordAt(const QHash<int, int> &kinds, const char *p, bool strictly) const
+{
+    const int len = jrn->recLen;
+    const auto it = kinds.constFind(jrn->getOperOf(p, len));
+    if (it == kinds.constEnd())
+        return false;
+    for (int i = qMax(2, it.value()); strictly && i < len; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
+// The torn piece that puts the record at `at` off the record boundary: it
+// begins on a boundary at most two records before, and with it taken out
+// the three records behind it are records of the journal, strictly (the
+// walk goes on over the others). A record of no known kind whose next
+// records read in step is a record of its own, no tear. The earliest such
+// piece, as long as the pieces that would do are all of one length.
+bool JrnSmen::tornPieceAt(const QHash<int, int> &kinds, const QByteArray &all, qint64 at, qint64 *start,
+                          int *bytes) const
+{
+    const int len = jrn->recLen;
+    const auto records = [&](qint64 from, qint64 n, bool strictly) {
+        for (qint64 i = 0; i < n; ++i)
+            if (!isRecordAt(kinds, all.constData() + from + i * len, strictly))
+                return false;
+        return true;
+    };
+    const qint64 next = qMin<qint64>(4, (all.size() - at) / len - 1);
+    if (next > 0 && records(at + len, next, false))
+        return false;
+    bool found = false;
+    for (qint64 t = qMax<qint64>(0, at - 2 * len); t <= at; t += len) {
+        for (int p = 1; p < len; ++p) {
+            if ((all.size() - t - p) / len < 3 || !records(t + p, 3, true))
+                continue;
+            if (found && p != *bytes)
+                return false;
+            if (!found) {
+                *start = t;
+                *bytes = p;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+// A write the disk stopped in the middle of leaves a torn record; the
+// records written behind it while appends went on at the file's size lie
+// off the record boundary by its bytes, and cutting the remainder of the
+// size off the end does not bring them back. Each torn piece is taken out
+// where the records behind it read as records again; a torn last record is
+// cut off. A piece that cannot be told is left as it is.
+void JrnSmen::bringInStep()
+{
+    const int len = jrn->recLen;
+    const QString path = srabPath + m_jrnFileName;
+    const std::optional<QByteArray> read = baFromFileOpt(path);
+    if (!read) {
+        lastMsg(1, tr("Журнал текущей смены не прочитан при проверке записей."));
+        return;
+    }
+    const QHash<int, int> kinds = kindLengths();
+    QByteArray all = *read;
+    int pieces = 0;
+    qint64 at = 0;
+    while (at + len <= all.size()) {
+        qint64 t = 0;
+        int p = 0;
+        if (isRecordAt(kinds, all.constData() + at, false) || !tornPieceAt(kinds, all, at, &t, &p)) {
+            at += len;
+            continue;
+        }
+        all.remove(int(t), p);
+        at = t;
+        ++pieces;
+    }
+    const int torn = int(all.size() % len);
+    all.chop(torn);
+    if (all.size() == read->size())
+        return;
+    QFile f(path);
+    const bool ok = pieces == 0 ? f.resize(all.size()) : saveFileWhole(path, all);
+    if (!ok) {
+        lastMsg(1, tr("Журнал текущей смены: неполные записи не удалены (%1 байт): %2")
+                       .arg(read->size() - all.size())
+                       .arg(f.errorString()));
+        return;
+    }
+    if (pieces > 0)
+        lastMsg(1, tr("Журнал текущей смены: удалены части неполных записей (%1, %2 байт), записи за ними "
+                      "выровнены по длине записи %3.")
+                       .arg(pieces)
+                       .arg(read->size() - all.size() - torn)
+                       .arg(len));
+    if (torn > 0)
+        lastMsg(1, tr("Журнал текущей смены: неполная последняя запись удалена (%1 байт, длина записи %2).")
+                       .arg(torn)
+                       .arg(len));
+}
+
+// A document begun at the journal's end by CHEKNACH and not ended: its
+// write was cut short by a power cut. A receipt is written again whole by
+// the desk that finishes it after the start (whatever was written before
+// that, and whatever its bytes are then); a cash-in's, payout's or
+// declaration's document (receipt types 7, 8, 9) is written once, after the
+// register printed it, and never again. A cash-in's or payout's money
+// record is written right before its document, and only once the register
+// took the money: a document cut short behind the money record of its kind
+// and register is finished from that record (its total and its end), so
+// that the reports of the documents count the operation the journal's
+// money counts. Any other is taken off the journal: the journal holds each
+// receipt once, whole, and the next document of its kind and number is not
+// read as the rest of it. Either way before the text journal is brought
+// level. The records taken off are counted.
+int JrnSmen::settleCutShort()
 {
     const int len = jrn ? jrn->recLen : 0;
     if (cutShort.isEmpty() || len <= 0 || !jrn->kiChekType)
-        return;
+        return 0;
     QByteArray head = cutShort.left(len);
     const int type = TabDsr::intFromRec(&head, jrn->kiChekType);
-    if (type < 7 || type > 9)
-        return;
     const QString path = srabPath + m_jrnFileName;
     const int recs = cutShort.size() / len;
     const QByteArray rest = cashDocumentRest(type);
@@ -186,7 +310,7 @@ void JrnSmen::settleCutShortCashDocument()
                           "движения наличных перед ним.")
                            .arg(type)
                            .arg(recs));
-            return;
+            return 0;
         }
         // not finished: taken off as one without its money, the money's record stays
     }
@@ -197,10 +321,11 @@ void JrnSmen::settleCutShortCashDocument()
                        .arg(type)
                        .arg(recs)
                        .arg(f.errorString()));
-        return;
+        return 0;
     }
     cutShort.clear();
     lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) удалён.").arg(type).arg(recs));
+    return recs;
 }
 
 // The records that finish the cash-in's (7) or payout's (8) document cut
@@ -244,9 +369,9 @@ QByteArray JrnSmen::cashDocumentRest(int type)
 
 // A receipt's records go to the journal in one write; a power cut that
 // stops the disk in it leaves the first of them, whole, at the end (the torn
-// record is cut off above, the whole ones stay). They are kept in mind, so
-// that the registration of that receipt finished after the start adds only
-// what is missing and the journal holds the receipt once.
+// record is cut off above, the whole ones stay). A record of another
+// document behind its start (a sign-in, a report) is no part of that write:
+// the tail is then no receipt cut short.
 void JrnSmen::findCutShort()
 {
     cutShort.clear();
@@ -272,13 +397,16 @@ void JrnSmen::findCutShort()
             cutShort = tail.mid(at * len);
             return;
         }
+        if (op != 0 && op != jrn->kopCHEKREGNACH && jrn->isKasIdfKop(op))
+            return;
     }
 }
 
 // The text journal is written after the binary one: a power cut between
 // the two leaves it behind (or with a torn last line). It is brought level,
-// one line per record, from the binary journal.
-void JrnSmen::levelTextJournal()
+// one line per record, from the binary journal. Lines of the records the
+// start took off (written level by an earlier start) go with them.
+void JrnSmen::levelTextJournal(int takenOff)
 {
     const int len = jrn ? jrn->recLen : 0;
     if (len <= 0 || textFn.isEmpty() || foreignLen != 0)
@@ -301,6 +429,14 @@ void JrnSmen::levelTextJournal()
     const qint64 whole = lastEnd < 0 ? 0 : lastEnd + 2;
     const int have = text.left(whole).count("\r\n");
     const int recs = bin->size() / len;
+    if (have > recs && have <= recs + takenOff) {
+        int end = 0;
+        for (int i = 0; i < recs; ++i)
+            end = text.indexOf("\r\n", end) + 2;
+        if (!t.resize(end))
+            lastMsg(1, tr("Текстовый журнал текущей смены не сокращён: %1").arg(t.errorString()));
+        return;
+    }
     if (have >= recs && whole == text.size())
         return;
     if (have > recs)
@@ -396,8 +532,9 @@ bool JrnSmen::setBegOtmChekNom()
 
 // ---- Writing ----
 
-// Appends the records in one write and makes sure they reached the disk;
-// otherwise the file is cut back to its old size.
+// Appends the records in one write behind the last whole record and makes
+// sure they reached the disk; otherwise the file is cut back. A torn tail
+// that cannot be cut fails the append: nothing lands behind it.
 bool JrnSmen::appendWhole(const QString &path, const QByteArray &recs, bool create)
 {
     QFile f(path);
@@ -410,12 +547,14 @@ bool JrnSmen::appendWhole(const QString &path, const QByteArray &recs, bool crea
         lastMsg(1, tr("Ошибка открытия журнала %1: %2").arg(path, f.errorString()));
         return false;
     }
-    const qint64 old = f.size();
-    bool ok = f.seek(old) && f.write(recs) == recs.size() && f.flush() && ::fsync(f.handle()) == 0;
-    if (!ok) {
-        f.resize(old);
+    const bool ok = appendOrCutBack(
+        &f,
+        [&recs](QFile *file) {
+            return file->write(recs) == recs.size() && file->flush() && ::fsync(file->handle()) == 0;
+        },
+        jrn ? jrn->recLen : 1);
+    if (!ok)
         lastMsg(1, tr("Ошибка записи в журнал %1: %2").arg(path, f.errorString()));
-    }
     f.close();
     return ok;
 }
@@ -467,20 +606,13 @@ bool JrnSmen::putRec(const QByteArray &recs)
         lastMsg(1, tr("Записи для журнала не целые: %1 байт при длине записи %2.").arg(recs.size()).arg(len));
         return false;
     }
-    // The receipt whose write a power cut stopped: its records on the disk
-    // already are not written twice (the text journal has their lines too).
-    // Only the first write after the start can be it; a failed one leaves
-    // them in mind for the next try.
-    const bool finishes = !cutShort.isEmpty() && recs.size() > cutShort.size() && recs.startsWith(cutShort);
-    const QByteArray rest = finishes ? recs.mid(cutShort.size()) : recs;
-    if (!appendWhole(srabPath + m_jrnFileName, rest, true))
+    // A receipt cut short by a power cut was taken off at the start: it is
+    // written whole again, as every write is.
+    if (!appendWhole(srabPath + m_jrnFileName, recs, true))
         return false;
-    cutShort.clear();
     if (lastChek && !lastChek->putRec(recs))
         SysLog::logErrT(tr("Последняя запись журнала не сохранена для последнего чека"));
-    putSymChek(rest);
-    if (rest.size() != recs.size() && !textFn.isEmpty())
-        lastText = linesOf(recs);  // the copies never had any of it
+    putSymChek(recs);
     emit sgPutToJrn();
     usbErr = false;
     bakErr = false;
@@ -579,7 +711,6 @@ void JrnSmen::logSymChek(JrnCurCh *chek)
 
 JrnSmenRez JrnSmen::closeSmen(int z)
 {
-    cutShort.clear();
     JrnSmenRez rez;
     const QString cur = srabPath + m_jrnFileName;
     if (!QFile::exists(cur)) {
@@ -687,7 +818,6 @@ bool JrnSmen::moveWithDelZero(const QString &from, const QString &to)
 
 JrnSmenRez JrnSmen::udalPkmJrn()
 {
-    cutShort.clear();
     JrnSmenRez rez;
     const QString cur = srabPath + m_jrnFileName;
     QFile::remove(cur + QStringLiteral(".bak"));

@@ -154,6 +154,44 @@ TEST_F(FileHelpersTest, AFailedAppendToABufferedFileIsTakenBack)
     }
 }
 
+// An append the disk stopped in, whose cut back fails as the disk stays
+// stopped, leaves a torn tail: while the cut keeps failing the next append
+// fails and writes nothing behind it; once the disk works again the next
+// append, on the file opened anew, starts where the last whole one ended.
+// A file written anew by others since keeps what they wrote. Given a record
+// length, an append starts behind the last whole record.
+TEST_F(FileHelpersTest, NoAppendLandsBehindATornTail)
+{
+    const QByteArray old(40, 'o');
+    const auto add = [this](const QByteArray &bytes, int recLen) {
+        QFile f(p("/t.bin"));
+        return f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)
+               && appendOrCutBack(&f, [&bytes](QFile *t) { return t->write(bytes) == bytes.size() && t->flush(); },
+                                  recLen);
+    };
+    for (const bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten ? "written anew since" : "as it was left");
+        ASSERT_TRUE(writeBytes(p("/t.bin"), old));
+        {
+            z7test::FileStopsMidWrite stop(p("/t.bin"), 7);
+            ASSERT_TRUE(stop.ready());
+            EXPECT_FALSE(add(QByteArray(20, 'a'), 1));
+            ASSERT_TRUE(stop.stopped());
+            ASSERT_EQ(readBytes(p("/t.bin")), old + QByteArray(7, 'a')) << "the cut back failed";
+            EXPECT_FALSE(add("b", 1));
+            EXPECT_EQ(readBytes(p("/t.bin")), old + QByteArray(7, 'a'));
+        }
+        if (rewritten) {
+            ASSERT_TRUE(writeBytes(p("/t.bin"), "new"));
+        }
+        EXPECT_TRUE(add(QByteArray(20, 'c'), 1));
+        EXPECT_EQ(readBytes(p("/t.bin")), (rewritten ? QByteArray("new") : old) + QByteArray(20, 'c'));
+    }
+    ASSERT_TRUE(writeBytes(p("/t.bin"), old + "xyz"));
+    EXPECT_TRUE(add(QByteArray(10, 'r'), 10));
+    EXPECT_EQ(readBytes(p("/t.bin")), old + QByteArray(10, 'r'));
+}
+
 TEST_F(FileHelpersTest, WholeFilesAndAppends)
 {
     bool ok = false;

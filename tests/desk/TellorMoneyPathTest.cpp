@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 class TellorMoneyPathTest : public z7test::SimSaleDeskTest
@@ -227,12 +229,16 @@ protected:
     // The start over the folder: the register, the journal, what was left in
     // registration settled as the opening settles it (a cash in or out, then
     // the receipt of the main register).
-    void startAgain()
+    // journalled runs between the journal's start and the desk's opening
+    void startAgain(const std::function<void()> &journalled = nullptr)
     {
         TypeDopOborudFrParam p;
         p.isMain = true;
         ASSERT_EQ(fr.init(p), 0);
         ASSERT_TRUE(js.init());
+        if (journalled) {
+            ASSERT_NO_FATAL_FAILURE(journalled());
+        }
         lastFrStat = fr.stat(QStringLiteral("test"));
         desk->pjcc->clear();
         desk->chekStat = 0;
@@ -1064,6 +1070,79 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
         EXPECT_EQ(fr.r.sumvprd - before.sumvprd, took);
         if (HasFailure())
             break;
+    }
+}
+
+// The power goes as the journal takes a 62.50 cash sale the register has
+// registered, the disk stopping after its first record (or in its second);
+// after the start, before the cashier's desk opens and finishes the sale,
+// the journal takes another record first: the administrator's sign-in, a
+// register error's text. The sale is journalled once: returned by its
+// number it offers its one line of 62.50, and the return gives back 62.50,
+// journalled so.
+TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakesFirstAfterTheStart)
+{
+    // A first receipt opens the shift's journal and puts cash in the drawer.
+    scan("4600000000024");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    desk->koCancel(QStringLiteral("test"));
+    const quint64 len = quint64(j().recLen);
+    const struct {
+        const char *what;
+        QByteArray rec;
+    } firsts[] = {
+        {"the administrator's sign-in", desk->creKasIdfRec(QStringLiteral("ADMREG"), 0, 6, true)},
+        {"a register error's text", j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 1 ФР"))},
+    };
+    for (const auto &c : firsts) {
+        for (const quint64 at : {len, len + 14}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(at);
+            scan("4600000000017");
+            ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+            const FrSimRegs before = fr.r;
+            {
+                z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), at);
+                ASSERT_TRUE(cut.ready());
+                type(QStringLiteral("ITOG"));
+                ASSERT_TRUE(cut.stopped());
+            }
+            ASSERT_EQ(fr.r.sumprd - before.sumprd, 6250) << "the register took it";
+            ASSERT_NO_FATAL_FAILURE(startAgain([&] { ASSERT_TRUE(js.putRec(c.rec)); }));
+            clearError();
+            const int nom = lastSale();
+            int starts = 0;
+            for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+                if (TabDsr::intFromRec(&x, j().kiChekType) == 2 && TabDsr::intFromRec(&x, j().kiChekNom) == nom)
+                    ++starts;
+            EXPECT_EQ(starts, 1) << "the sale in the journal once";
+            ASSERT_NO_FATAL_FAILURE(journalTotals());
+            EXPECT_EQ(js.itgPrd.total, fr.r.sumprd);
+            EXPECT_EQ(js.itgPrd.cnt, fr.r.kolprd);
+            reconciles();
+            type(QString::number(nom) + QStringLiteral(" VOZVRAT"));
+            ASSERT_TRUE(desk->vcMode) << err().toStdString();
+            QList<qint64> offered;
+            for (int i = 0; i < desk->pvcjcc->getRecCount(); ++i) {
+                QByteArray x = desk->pvcjcc->getRec(i);
+                if (kind(x) == QLatin1String("TOV"))
+                    offered << j().novSumma(&x, 0);
+            }
+            EXPECT_EQ(offered, QList<qint64>{6250}) << "the return view offers the sale's one line";
+            type(QStringLiteral("ITOG"));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_FALSE(desk->vcMode);
+            type(QStringLiteral("ITOG"));
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+            EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 6250);
+            EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6250});
+            ASSERT_NO_FATAL_FAILURE(journalTotals());
+            EXPECT_EQ(js.itgVprd.total, fr.r.sumvprd);
+            clearError();
+            if (HasFailure())
+                return;
+        }
     }
 }
 

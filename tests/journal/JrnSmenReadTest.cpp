@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 using namespace z7test;
@@ -76,8 +77,11 @@ TEST_F(JrnRead, PositionalReaders)
         int code, nom, recs;
     };
     // Codes in order: a whole receipt, one cut by CHEKREGNACH, one begun
-    // twice, one cut by another receipt's start, the next one, the end.
-    const Step steps[] = {{0, 1, recs(a)}, {3, 2, recs(cut)}, {0, 3, recs(same)}, {3, 4, 2}, {0, 5, recs(b)}, {1, -1, 0}};
+    // twice (its first write cut short: unfinished, then read from its
+    // second start), one cut by another receipt's start, the next one, the
+    // end.
+    const Step steps[] = {{0, 1, recs(a)}, {3, 2, recs(cut)}, {3, 3, 2},         {0, 3, recs(same) - 2},
+                          {3, 4, 2},       {0, 5, recs(b)},   {1, -1, 0}};
     int pos = 0;
     int expectPos = 0;
     for (const Step &s : steps) {
@@ -226,25 +230,82 @@ TEST_F(JrnRead, AClosedShiftsReceiptIsLookedUpOnItsRegister)
 }
 
 // A receipt whose write was cut short at the journal's end (the disk
-// stopped after its first records; the start cuts a torn record off) is not
-// found by its number; written whole after that, it is found once, the
-// records begun again read as the one receipt.
+// stopped after its first records) is not found by its number. Written
+// whole after that, as a journal of an earlier version holds it, straight
+// behind them or behind what was journalled meanwhile (an administrator's
+// sign-in, a register error's text), it is read once with each of its lines
+// once: by the look-up, the shift totals and the sequential and memory
+// readers, the records cut short an unfinished receipt of their own. A
+// cancelled receipt the same.
 TEST_F(JrnRead, AReceiptCutShortAtTheEndIsNotFound)
 {
     const int l = m.model.recLen;
-    const QByteArray cut = rcpt(4, 2, 60, 0);
-    for (int whole : {1, 3}) {
-        SCOPED_TRACE(whole);
-        journal(rcpt(3, 2, 100, 0) + cut.left(whole * l));
-        EXPECT_NE(js.getChek(4, 2, true), 0);
-        EXPECT_EQ(js.getChek(3, 2, true), 0);
-        ASSERT_TRUE(js.putRec(cut));
-        EXPECT_EQ(js.getChek(4, 2, true), 0);
-        EXPECT_EQ(js.work()->getChek(), cut.left(whole * l) + cut);
-        const FrTypeSmenaItogi sale = js.getSmenaItogi(2, true);
-        EXPECT_EQ(sale.rc, 0);
-        EXPECT_EQ(sale.count, 2);
-        EXPECT_EQ(sale.total, 160);
+    const QByteArray between[] = {QByteArray(), kas("ADMREG", 6, 0),
+                                  j().creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 1 ФР"))};
+    for (const bool cancelled : {false, true}) {
+        const QByteArray doc = cancelled ? otm(4, 60) : rcpt(4, 2, 60, 0);
+        const QByteArray head = rcpt(3, 2, 100, 0);
+        for (const QByteArray &mid : between) {
+            for (int whole : {1, 3}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(cancelled).arg(j().getOperOf(mid.constData(), mid.size()))
+                                 .arg(whole).toStdString());
+                journal(head + doc.left(whole * l) + mid);
+                EXPECT_NE(js.getChek(4, 2, true), 0);
+                EXPECT_EQ(js.getChek(3, 2, true), 0);
+                ASSERT_TRUE(js.putRec(doc));
+                const QByteArray all = head + doc.left(whole * l) + mid + doc;
+                ASSERT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), all);
+                ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+                EXPECT_EQ(js.itgPrd.cnt, cancelled ? 1 : 2);
+                EXPECT_EQ(js.itgPrd.total, cancelled ? 100 : 160);
+                EXPECT_EQ(js.otmCnt, cancelled ? 1 : 0);
+                EXPECT_EQ(js.otmTotal, cancelled ? 60 : 0);
+                if (!cancelled) {
+                    EXPECT_EQ(js.getChek(4, 2, true), 0);
+                    EXPECT_EQ(js.work()->getChek(), doc);
+                }
+                // Sales and cancelled receipts, read whole, from the file and from memory.
+                QList<int> kinds{2, 10};
+                QList<QByteArray> read, fromMemory;
+                ASSERT_TRUE(js.begRdJrn(ParaZI()));
+                int pos = 0, kind = 0, err = 0;
+                while (QByteArray *d = js.nextChek(&pos, &kind, &err, &kinds)) {
+                    const bool end = d->isEmpty();
+                    if (kind != 0)
+                        read << *d;
+                    delete d;
+                    if (end)
+                        break;
+                }
+                EXPECT_EQ(err, 0);
+                // The documents between two operations, too.
+                pos = 0;
+                int more = 0;
+                QList<QByteArray> between;
+                const int beg = cancelled ? j().kopOTMNACH : j().kopCHEKNACH;
+                const int end = cancelled ? j().kopOTMKON : j().kopCHEKKON;
+                while (QByteArray *d = js.nextChek(&pos, &more, &err, beg, end)) {
+                    const bool last = more == 0;
+                    if (!last)
+                        between << *d;
+                    delete d;
+                    if (last)
+                        break;
+                }
+                js.endRdJrn();
+                EXPECT_EQ(between, cancelled ? QList<QByteArray>{doc} : (QList<QByteArray>{head, doc}));
+                std::unique_ptr<QByteArray> mem(js.readJrn(ParaZI()));
+                ASSERT_NE(mem, nullptr);
+                pos = 0;
+                while (QByteArray *d = js.nextChek(mem.get(), &pos, &kind, &err, &kinds)) {
+                    if (kind != 0)
+                        fromMemory << *d;
+                    delete d;
+                }
+                EXPECT_EQ(read, (QList<QByteArray>{head, doc}));
+                EXPECT_EQ(fromMemory, (QList<QByteArray>{head, doc}));
+            }
+        }
     }
 }
 
@@ -550,14 +611,19 @@ TEST_F(JrnRead, ShiftTotalsOfAReplacedJournal)
 
 // The readers read the journal in blocks: over a journal of several blocks
 // whose receipts of different lengths fall across the blocks' ends, every
-// receipt is read whole and in order, a receipt begun again and one cut by
-// the next one are told as in a short journal, and a torn last record is
-// seen wherever it falls.
+// receipt is read whole and in order, a receipt begun again (read from its
+// second start) and one cut by the next one are told as in a short
+// journal, and a torn last record is seen wherever it falls.
 TEST_F(JrnRead, ReadersAcrossBlocks)
 {
     const int l = m.model.recLen;
     const int perBlock = qMax(1, (1 << 16) / l);
-    QList<QByteArray> docs;
+    struct Read
+    {
+        int rc, nom;
+        QByteArray recs;
+    };
+    QList<Read> reads;
     QByteArray all;
     int expectSale = 0;
     for (int i = 1; all.size() < (4 * perBlock + 10) * l; ++i) {
@@ -565,26 +631,27 @@ TEST_F(JrnRead, ReadersAcrossBlocks)
         for (int k = 0; k < i % 5; ++k)
             r += tov(goodsA, 1000, 100 + k);
         if (i % 17 == 0) {
-            // Begun again: one receipt.
-            r += kas("CHEKNACH", 2, i);
+            // Begun again: the first part unfinished, then the receipt.
+            reads << Read{3, i, r};
+            all += r;
+            r = kas("CHEKNACH", 2, i);
         }
         r += s1("ITOG", i) + j().creSum2Rec(QStringLiteral("NAL"), i, QString(), 0) + kas("CHEKKON", 2, i);
         if (i % 23 == 0)
             r = kas("CHEKNACH", 2, i) + tov(goodsA, 1000, 5);  // cut by the next receipt's start
         else
             expectSale += i;
-        docs << r;
+        reads << Read{i % 23 == 0 ? 3 : 0, i, r};
         all += r;
     }
     journal(all);
     int pos = 0;
-    for (int i = 0; i < docs.size(); ++i) {
-        const int nom = i + 1;
+    for (const Read &x : reads) {
         const int rc = js.nextTovChek(&pos, true);
-        ASSERT_EQ(rc, nom % 23 == 0 ? 3 : 0) << "receipt " << nom;
-        EXPECT_EQ(js.rdChekNom, nom);
+        ASSERT_EQ(rc, x.rc) << "receipt " << x.nom;
+        EXPECT_EQ(js.rdChekNom, x.nom);
         if (rc == 0) {
-            EXPECT_EQ(js.work()->getChek(), docs.at(i)) << "receipt " << nom;
+            EXPECT_EQ(js.work()->getChek(), x.recs) << "receipt " << x.nom;
         }
     }
     EXPECT_EQ(js.nextTovChek(&pos, true), 1);
@@ -593,7 +660,7 @@ TEST_F(JrnRead, ReadersAcrossBlocks)
     ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
     EXPECT_EQ(js.itgPrd.total, expectSale);
     EXPECT_EQ(js.itgPrd.nal, expectSale);
-    EXPECT_EQ(js.itgPrd.cnt, docs.size() - docs.size() / 23);
+    EXPECT_EQ(js.itgPrd.cnt, std::count_if(reads.begin(), reads.end(), [](const Read &x) { return x.rc == 0; }));
     // A torn last record at a block's start and inside a block.
     for (const int cut : {4 * perBlock * l, 4 * perBlock * l + 3 * l}) {
         ASSERT_LT(cut, all.size());

@@ -69,6 +69,12 @@ protected:
     }
     QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     QByteArray rec(int n) { return m.model.creSum1Rec(QStringLiteral("ITOG"), n, 0); }
+    // A header record of a sale of the number, at 10:minute.
+    QByteArray kas(const char *op, int nom, int minute = 0)
+    {
+        return m.model.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 1, QDate(2026, 12, 16),
+                                    QTime(10, minute, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
+    }
     void touch(const QString &name, const QByteArray &bytes = "x", int daysOld = 0)
     {
         writeBytes(dat(name), bytes);
@@ -159,52 +165,179 @@ TEST_F(JrnSmenWrite, TornAndForeignJournals)
 }
 
 // A receipt's write stopped by a power cut leaves its first records whole at
-// the journal's end and a torn one behind them: the start cuts only the torn
-// bytes, and the receipt written again whole after it adds just its missing
-// records (the text journal a line each); a write that is not that receipt
-// goes on whole, the records left standing as they are.
+// the journal's end and a torn one behind them: the start takes them off
+// (the text journal keeping a line for each record left, also where an
+// earlier start had written theirs), and the receipt written again whole
+// after it, whatever was journalled first (an administrator's sign-in, a
+// register error's text, another receipt) and whatever its bytes are then,
+// is in the journal once, the copies getting it whole.
 TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
 {
     Jrn &j = m.model;
-    const auto kas = [&j](const char *op, int nom) {
-        return j.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 1, QDate(2026, 12, 16),
-                              QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, 0);
-    };
     const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1) + rec(100) + kas("CHEKKON", 1);
     const QByteArray receipt = kas("CHEKNACH", 2) + rec(60) + rec(61) + kas("CHEKKON", 2);
     const int l = j.recLen;
-    for (int whole : {1, 2, 3}) {
-        SCOPED_TRACE(whole);
-        touch(QStringLiteral("pkm.jrn"), head + receipt.left(whole * l + 10));
-        // the text journal of the case before goes (none at the first): the start writes it anew
-        static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // none is there at the first case
-        ASSERT_TRUE(js.init());
-        ASSERT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(whole * l));
-        ASSERT_TRUE(js.putRec(receipt));
-        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt);
-        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), (head + receipt).size() / l);
-        EXPECT_EQ(js.lastWritten().count(QStringLiteral("\r\n")), receipt.size() / l) << "the copies get it whole";
-        // Once written, the same records again are records of their own.
-        ASSERT_TRUE(js.putRec(rec(5)));
-        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt + rec(5));
+    const struct {
+        const char *what;
+        QByteArray first;    // journalled after the start, before the receipt
+        QByteArray again;    // the receipt as it is written again
+    } cases[] = {
+        {"the receipt first", QByteArray(), receipt},
+        {"an administrator's sign-in first", kas("ADMREG", 0), receipt},
+        {"a register error's text first", j.creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 1")), receipt},
+        {"another receipt first", kas("CHEKNACH", 3) + rec(7) + kas("CHEKKON", 3), receipt},
+        {"its start of another minute", QByteArray(), kas("CHEKNACH", 2, 5) + rec(60) + rec(61) + kas("CHEKKON", 2, 5)},
+    };
+    for (const auto &c : cases) {
+        for (int whole : {1, 2, 3}) {
+            for (const bool linesWritten : {false, true}) {
+                SCOPED_TRACE(c.what);
+                SCOPED_TRACE(whole);
+                SCOPED_TRACE(linesWritten ? "an earlier start wrote their lines" : "no lines of them");
+                touch(QStringLiteral("pkm.jrn"), head + receipt.left(whole * l + 10));
+                touch(QStringLiteral("pkm.jrn.txt"),
+                      js.getSymChek(linesWritten ? head + receipt.left(whole * l) : head).toUtf8());
+                ASSERT_TRUE(js.init());
+                ASSERT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head);
+                EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), js.getSymChek(head).toUtf8());
+                if (!c.first.isEmpty()) {
+                    ASSERT_TRUE(js.putRec(c.first));
+                }
+                ASSERT_TRUE(js.putRec(c.again));
+                EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + c.first + c.again);
+                EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"),
+                          (head + c.first + c.again).size() / l);
+                EXPECT_EQ(js.lastWritten(), js.getSymChek(c.again)) << "the copies get it whole";
+            }
+        }
     }
-    // A write of it that fails keeps them in mind: the next one finishes it.
+    // Records of another document behind them (an earlier version's start
+    // left them and journalled a sign-in): no receipt cut short at the end,
+    // all of it stays.
+    touch(QStringLiteral("pkm.jrn"), head + receipt.left(2 * l) + kas("ADMREG", 0));
+    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
+    ASSERT_TRUE(js.init());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(2 * l) + kas("ADMREG", 0));
+    // A write of it that fails leaves the journal as it was: the next one writes it.
     touch(QStringLiteral("pkm.jrn"), head + receipt.left(l));
-    // the text journal of the case before goes: the start writes it anew
-    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // a missing one is as good: the start writes it anew
+    static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
     ASSERT_TRUE(js.init());
     {
         FileSizeLimit full(quint64(head.size() + l));
         EXPECT_FALSE(js.putRec(receipt));
     }
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head);
     ASSERT_TRUE(js.putRec(receipt));
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt);
-    // Another write first: the records cut short stay, the write goes whole.
-    touch(QStringLiteral("pkm.jrn"), head + receipt.left(2 * l));
-    ASSERT_TRUE(js.init());
-    ASSERT_TRUE(js.putRec(kas("CHEKNACH", 3) + rec(7)));
-    ASSERT_TRUE(js.putRec(receipt));
-    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt.left(2 * l) + kas("CHEKNACH", 3) + rec(7) + receipt);
+}
+
+// A write the disk stopped in the middle of, whose cut back fails as the
+// disk stays stopped, leaves a torn tail: while it stays stopped no later
+// write lands, and once it works again the next write goes on from the last
+// whole record. The receipt written then and every one after it are read
+// whole by their numbers. A text journal the disk stopped in keeps no torn
+// line before the next lines.
+TEST_F(JrnSmenWrite, AWriteTheDiskStoppedInLeavesNoLaterRecordOutOfStep)
+{
+    Jrn &j = m.model;
+    const auto receipt = [&j, this](int nom) {
+        return kas("CHEKNACH", nom) + rec(6250) + j.creSum2Rec(QStringLiteral("NAL"), 6250, QString(), 0)
+               + kas("CHEKKON", nom);
+    };
+    const quint64 l = quint64(j.recLen);
+    int nom = 1;
+    ASSERT_TRUE(js.putRec(j.CreJrn() + receipt(nom++)));
+    const struct {
+        bool wholeDisk;
+        quint64 at;  // bytes of the write that reach the disk
+    } cases[] = {{false, 10}, {false, l + 14}, {false, 2 * l}, {true, 1}, {true, l + 40}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wholeDisk ? "the disk stops" : "the journal's disk stops");
+        SCOPED_TRACE(c.at);
+        const QByteArray before = readBytes(dat(QStringLiteral("pkm.jrn")));
+        const int n = nom++;
+        {
+            std::optional<DiskStopsMidWrite> disk;
+            std::optional<FileStopsMidWrite> file;
+            if (c.wholeDisk)
+                disk.emplace(dat(QStringLiteral("pkm.jrn")), c.at);
+            else
+                file.emplace(dat(QStringLiteral("pkm.jrn")), c.at);
+            ASSERT_TRUE(c.wholeDisk ? disk->ready() : file->ready());
+            EXPECT_FALSE(js.putRec(receipt(n)));
+            ASSERT_TRUE(c.wholeDisk ? disk->stopped() : file->stopped());
+            const QByteArray torn = readBytes(dat(QStringLiteral("pkm.jrn")));
+            ASSERT_EQ(torn, before + receipt(n).left(int(c.at))) << "the cut back failed";
+            EXPECT_FALSE(js.putRec(rec(5)));
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), torn);
+        }
+        ASSERT_TRUE(js.putRec(receipt(n)));
+        ASSERT_TRUE(js.putRec(receipt(nom)));
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), before + receipt(n) + receipt(nom));
+        for (const int k : {n, nom}) {
+            ASSERT_EQ(js.getChek(k, 2, true), 0) << k;
+            EXPECT_EQ(js.work()->getChek(), receipt(k));
+        }
+        ++nom;
+    }
+    const QString txt = dat(QStringLiteral("pkm.jrn.txt"));
+    const QByteArray txtBefore = readBytes(txt);
+    {
+        FileStopsMidWrite stop(txt, 5);
+        ASSERT_TRUE(stop.ready());
+        ASSERT_TRUE(js.putRec(receipt(nom++)));
+        ASSERT_TRUE(stop.stopped());
+        ASSERT_EQ(readBytes(txt).size(), txtBefore.size() + 5) << "the cut back failed";
+    }
+    ASSERT_TRUE(js.putRec(receipt(nom)));
+    EXPECT_EQ(QString::fromUtf8(readBytes(txt)).toStdString(),
+              QString::fromUtf8(txtBefore + js.getSymChek(receipt(nom)).toUtf8()).toStdString());
+}
+
+// A journal that an earlier version went on writing behind a torn tail:
+// the receipt written again after a write the disk stopped in, and every
+// record after it, lie off the record boundary by the torn bytes. The start
+// takes each torn piece out where the records behind it read as records
+// again: every later receipt is read whole by its number. A record of a
+// kind the descriptions lack among records in step is left where it is.
+TEST_F(JrnSmenWrite, TheStartBringsRecordsWrittenBehindATornTailBackInStep)
+{
+    Jrn &j = m.model;
+    const auto receipt = [&j, this](int nom) {
+        return kas("CHEKNACH", nom) + rec(100 * nom) + j.creSum2Rec(QStringLiteral("NAL"), 100 * nom, QString(), 0)
+               + j.creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1").arg(nom)) + kas("CHEKKON", nom);
+    };
+    const int l = j.recLen;
+    const QByteArray head = j.CreJrn() + receipt(1);
+    QByteArray odd = rec(1);
+    j.putOper(0x7F00, &odd);
+    const struct {
+        const char *what;
+        QByteArray journal, brought;
+    } cases[] = {
+        {"1 byte", head + receipt(2).left(1) + receipt(2) + receipt(3), head + receipt(2) + receipt(3)},
+        {"2 bytes", head + receipt(2).left(2) + receipt(2) + receipt(3), head + receipt(2) + receipt(3)},
+        {"a record less a byte", head + receipt(2).left(l - 1) + receipt(2) + receipt(3), head + receipt(2) + receipt(3)},
+        {"a record and 14 bytes", head + receipt(2).left(l + 14) + receipt(2) + receipt(3),
+         head + receipt(2).left(l) + receipt(2) + receipt(3)},
+        {"two torn pieces", head + receipt(2).left(14) + receipt(2) + receipt(3).left(30) + receipt(3),
+         head + receipt(2) + receipt(3)},
+        {"a receipt cut short at the end", head + receipt(2) + receipt(3) + receipt(4).left(l + 9),
+         head + receipt(2) + receipt(3)},
+        {"a record of no known kind", head + odd + receipt(2) + receipt(3), head + odd + receipt(2) + receipt(3)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        touch(QStringLiteral("pkm.jrn"), c.journal);
+        static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
+        ASSERT_TRUE(js.init());
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), c.brought);
+        for (const int k : {2, 3}) {
+            ASSERT_EQ(js.getChek(k, 2, true), 0) << k;
+            EXPECT_EQ(js.work()->getChek(), receipt(k));
+        }
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), c.brought.size() / l);
+    }
 }
 
 // A cash-in's or a payout's document stopped by a power cut leaves its first
