@@ -2,6 +2,8 @@
 // the note folder and the list of notes, and the look-up of a note.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "common/ForeignLimits.h"
+#include "common/BoundedFile.h"
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
@@ -159,7 +161,7 @@ QString DusKorvex::priemTtnId(const QString& fileName) const
 QString DusKorvex::priemTtnFirstLine(const QString& fileName) const
 {
     // a note of the exchange folder: read below its root, never through a link
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     if (!openForRead(&f, ttnDir + QLatin1Char('/') + fileName))
         return QString();
     QByteArray line = f.readLine();

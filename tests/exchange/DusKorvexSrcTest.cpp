@@ -248,7 +248,7 @@ TEST_F(KorvexSrc, UsbStickIsMountedAndUnmounted)
     for (const auto &c : runner.calls)
         seen << (c.program + QLatin1Char(' ') + c.args.join(QLatin1Char(' '))).trimmed();
     ASSERT_GE(seen.size(), 3);
-    EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev /dev/sdb1 ") + stick.path());
+    EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev,noexec /dev/sdb1 ") + stick.path());
     EXPECT_EQ(seen.at(seen.size() - 3), QStringLiteral("sync"));
     EXPECT_EQ(seen.last(), QStringLiteral("umount ") + stick.path());
     MDeviceFiles::setRoot(keptRoot);

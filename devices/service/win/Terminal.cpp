@@ -1,4 +1,5 @@
 #include "devices/service/win/Terminal.h"
+#include "common/ForeignLimits.h"
 
 #include "devices/service/OleTest.h"
 
@@ -243,7 +244,7 @@ std::optional<QStringList> Terminal::trustedCmdLines() const
     const QString name = cmdFileName + QStringLiteral(".txt");
     const ForeignRoot dir(cmdDir);
     const std::optional<QByteArray> bytes =
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ? std::nullopt : dir.readOwnPrivate(name);
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ? std::nullopt : dir.readOwnPrivate(name, ForeignLimit::kWhole);
     if (!bytes) {
         if (entryExists(cmdFile()))
             SysLog::logErrT(
