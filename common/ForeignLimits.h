@@ -22,6 +22,8 @@ constexpr qint64 kTable = 256 * 1024 * 1024;
 constexpr int kLine = 1024 * 1024;
 // One file of the journal's HTTP copy queue: the transactions of a shift.
 constexpr qint64 kQueueEntry = 64 * 1024 * 1024;
+// The system administrator's file of console commands.
+constexpr qint64 kCommandFile = 64 * 1024;
 // A file sent to a peer block by block (an unload, a log file).
 constexpr qint64 kSend = qint64(1) << 30;
 

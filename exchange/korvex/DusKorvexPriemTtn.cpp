@@ -281,6 +281,13 @@ bool DusKorvex::priemTtnDelMis()
     const QStringList files = priemTtnListLoad();
     if (files.isEmpty())
         return cleared();
+    // The list holds a row for each note of the folder: one of many more rows
+    // than notes is no list of theirs (its rows would be taken away one
+    // rewrite at a time), and is made anew from the notes.
+    if (fileKesh->getRowsOfFile(ttnFn, false) > files.size() + 1000) {
+        SysLog::logErrT(tr("Приём накладных: файл списка <%1> повреждён, очищен.").arg(ttnFn));
+        return cleared();
+    }
     QStringList ids;
     for (const QString& f : files)
         ids << priemTtnId(f);
