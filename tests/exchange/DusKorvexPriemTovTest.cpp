@@ -609,8 +609,6 @@ TEST_F(KorvexPrh, HostileInvoiceFolder)
                  return !dk.priemTovRptInit() && dk.priemTovCreNakl() == 0 && list().size() == 1
                         && !QFileInfo::exists(at("old.pro"));
              }};
-    // a list table of megabytes is walked row by row (told in the report)
-    op.timeoutMs = 120000;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:priem/dusvrx_priemtovnakl.bin"))) << h.touched.join(' ').toStdString();

@@ -577,8 +577,6 @@ TEST_F(KorvexTtn, HostileNoteFolder)
     // the list shows what the back office brought: a note of the exchange
     // account's is its own to show
     op.sendsOwn = false;
-    // a list table of megabytes is walked row by row (told in the report)
-    op.timeoutMs = 120000;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + rel + QStringLiteral("/dusvrx_priemttn.bin")))

@@ -591,7 +591,8 @@ TEST_F(JrnCopy, HostileQueueFolder)
     QTemporaryDir outside;
     z7test::HostileFolder h({obm.path()}, outside.path());
     const QString q = obm.path() + "/jrnhttp/";
-    h.check({"копия журнала на HTTP-сервере",
+    QString told;
+    z7test::HostileFolder::Op op{"копия журнала на HTTP-сервере",
              [&] {
                  QDir().mkpath(q);
                  z7test::writeBytes(q + "httptrans.next.txt", "7");
@@ -602,9 +603,12 @@ TEST_F(JrnCopy, HostileQueueFolder)
                  if (!c.init())
                      return false;
                  receipt(c, "R1");
+                 told += c.getLastMsg();
                  bool sent = false;
-                 for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i)
+                 for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i) {
                      sent = tick(c) == 1 || sent;
+                     told += c.getLastMsg();
+                 }
                  return sent && queue(c).isEmpty() && z7test::readBytes(q + "httptrans.next.txt") == "9";
              },
              [&] {
@@ -612,7 +616,11 @@ TEST_F(JrnCopy, HostileQueueFolder)
                  for (const QByteArray &r : resp.requests)
                      all += r;
                  return all;
-             }});
+             }};
+    op.bound = ForeignLimit::kQueueEntry;
+    op.reads = QStringList{"jrnhttp/*.rep.txt"};
+    op.told = [&] { return told; };
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains("0:jrnhttp/httptrans.next.txt")) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
