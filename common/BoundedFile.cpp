@@ -27,12 +27,12 @@ qint64 BoundedFile::room(qint64 maxlen)
     return pastBound() ? -1 : 0;
 }
 
-qint64 BoundedFile::readData(char* data, qint64 maxlen)
+qint64 BoundedFile::take(char* data, qint64 maxlen, bool line)
 {
     const qint64 n = room(maxlen);
     if (n <= 0)
         return n;
-    const qint64 got = QFile::readData(data, n);
+    const qint64 got = line ? QFile::readLineData(data, n) : QFile::readData(data, n);
     if (got > 0)
         taken += got;
     // a reader that stops at the bound learns at once that there was more
@@ -41,15 +41,12 @@ qint64 BoundedFile::readData(char* data, qint64 maxlen)
     return got;
 }
 
+qint64 BoundedFile::readData(char* data, qint64 maxlen)
+{
+    return take(data, maxlen, false);
+}
+
 qint64 BoundedFile::readLineData(char* data, qint64 maxlen)
 {
-    const qint64 n = room(maxlen);
-    if (n <= 0)
-        return n;
-    const qint64 got = QFile::readLineData(data, n);
-    if (got > 0)
-        taken += got;
-    if (taken >= cap && pastBound())
-        return -1;
-    return got;
+    return take(data, maxlen, true);
 }

@@ -26,6 +26,8 @@ private:
     qint64 room(qint64 maxlen);
     // at the bound: whether the file holds more (it grew past the bound)
     bool pastBound();
+    // a read (of a line) within the bound
+    qint64 take(char* data, qint64 maxlen, bool line);
     qint64 cap;
     qint64 taken = 0;
     bool over = false;
