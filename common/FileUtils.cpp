@@ -4,7 +4,9 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
+#include "common/BoundedFile.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "common/ForeignRoot.h"
 
 #include <QBuffer>
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -100,15 +104,94 @@ int getRowsOfFile(const QString& file, int recLen)
     return fileSize(file) / recLen;
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// The program's private temporary folder: made by mkdtemp (0700, a name
+// nobody can guess) and held open for the program's life. It is named by
+// its descriptor ("/proc/self/fd/<n>"), so every name in it reaches the
+// folder the program made, whatever stands at its name in the shared /tmp
+// now: a cleaner may remove it and another account make a folder of that
+// name, and no file of the program goes there.
+class TmpFolder
+{
+public:
+    ~TmpFolder()
+    {
+        if (fd < 0)
+            return;
+        // at exit the folder goes, when its name still leads to it
+        struct stat held;
+        struct stat named;
+        if (::fstat(fd, &held) == 0 && ::lstat(made.constData(), &named) == 0 && S_ISDIR(named.st_mode)
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            QString rel;
+            ForeignRoot parent = ForeignRoot::holding(QFile::decodeName(made), &rel);
+            static_cast<void>(parent.removeTree(rel)); // the end of the program: what stays is the shared /tmp's to clear
+        }
+        ::close(fd);
+    }
+    QString path()
+    {
+        QMutexLocker lock(&mutex);
+        struct stat st;
+        // a folder removed since, or no longer the program's alone, is made
+        // afresh on the same descriptor number: the names kept lead there
+        const bool whole = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0
+                           && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+        if (!whole && !makeFresh())
+            return QString();
+        return QStringLiteral("/proc/self/fd/%1").arg(fd);
+    }
+
+private:
+    bool makeFresh()
+    {
+        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/z7tellor-XXXXXX"));
+        if (!::mkdtemp(name.data()))
+            return false;
+        const int nfd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (nfd < 0 || ::fstat(nfd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+            if (nfd >= 0)
+                ::close(nfd);
+            return false;
+        }
+        if (fd < 0) {
+            fd = nfd;
+        } else {
+            if (::dup3(nfd, fd, O_CLOEXEC) < 0) {
+                ::close(nfd);
+                return false;
+            }
+            ::close(nfd);
+        }
+        made = name;
+        return true;
+    }
+    QMutex mutex;
+    int fd = -1;
+    QByteArray made;
+};
+
+} // namespace
+
 QString getTmpDir()
 {
-    // A private folder (mode 0700, unpredictable name) instead of fixed names
-    // in the shared /tmp; it lives as long as the program.
+    static TmpFolder folder;
+    return folder.path();
+}
+#else
+QString getTmpDir()
+{
+    // A private folder (unpredictable name) in the user's own temporary
+    // folder; it lives as long as the program.
     static std::unique_ptr<QTemporaryDir> dir;
     if (!dir || !dir->isValid() || !QFileInfo::exists(dir->path()))
         dir.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/z7tellor-XXXXXX")));
     return dir->isValid() ? dir->path() : QString();
 }
+#endif
 
 QString fullNameToDirFn(const QString& path)
 {
@@ -176,10 +259,9 @@ bool cpyPath(const QString& from, const QString& to)
         // through the roots: plain files of one link only, each made anew
         bool ok = true;
         for (const QString& n : ForeignGround::plainFiles(from, QStringList())) {
-            const std::optional<QByteArray> bytes = onForeignGround(from) ? ForeignGround::readFile(from + QLatin1Char('/') + n)
-                                                                          : baFromFileOpt(from + QLatin1Char('/') + n);
+            const std::optional<QByteArray> bytes = baFromFileOpt(from + QLatin1Char('/') + n);
             const QString target = to + QLatin1Char('/') + n;
-            if (!bytes || !(onForeignGround(to) ? ForeignGround::createNew(target, *bytes, 0664) : saveFileWhole(target, *bytes)))
+            if (!bytes || !(onForeignGround(to) ? ForeignGround::createNew(target, *bytes) : saveFileWhole(target, *bytes)))
                 ok = false;
         }
         return ok;
@@ -834,10 +916,9 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
         QString rel;
         ForeignRoot root = ForeignRoot::holding(file, &rel);
         const std::optional<ForeignRoot::Entry> e = root.stat(rel);
-        if (e && e->kind == ForeignRoot::Kind::File && e->size == bytes.size() && root.readFile(rel) == bytes)
+        if (e && e->kind == ForeignRoot::Kind::File && e->size == bytes.size() && root.readFile(rel, bytes.size()) == bytes)
             return true;
-        const int mode = e && e->kind == ForeignRoot::Kind::File ? e->mode : 0664;
-        return root.saveWhole(rel, bytes, mode);
+        return root.saveWhole(rel, bytes);
     }
     QString path = file;
     for (int depth = 0; depth < 32 && QFileInfo(path).isSymLink(); ++depth)
@@ -894,10 +975,14 @@ bool baToFile(const QString& file, const QByteArray& bytes)
     return saveFileWhole(file, bytes);
 }
 
-std::optional<QByteArray> baFromFileOpt(const QString& file)
+std::optional<QByteArray> baFromFileOpt(const QString& file, qint64 limit)
 {
-    if (onForeignGround(file))
-        return ForeignGround::readFile(file);
+    if (onForeignGround(file)) {
+        std::optional<QByteArray> bytes = ForeignGround::readFile(file, limit);
+        if (!bytes && ForeignRoot::refusal() != QStringLiteral("нет файла"))
+            SysLog::logErrT(ForeignRoot::refusedText(file));
+        return bytes;
+    }
     QFile f(file);
     // A device or a pipe has no whole content (/dev/zero reads without end).
     if (!f.open(QIODevice::ReadOnly) || f.isSequential())
@@ -917,10 +1002,15 @@ bool readWhole(QFile* file, QByteArray* bytes)
     return file->error() == QFileDevice::NoError && bytes->size() >= size;
 }
 
-bool openForRead(QFile* file, const QString& path)
+bool openForRead(BoundedFile* file, const QString& path)
 {
-    if (onForeignGround(path))
-        return ForeignGround::openRead(file, path);
+    if (onForeignGround(path)) {
+        if (ForeignGround::openRead(file, path))
+            return true;
+        if (ForeignRoot::refusal() != QStringLiteral("нет файла"))
+            SysLog::logErrT(ForeignRoot::refusedText(path));
+        return false;
+    }
     file->setFileName(path);
     return file->open(QIODevice::ReadOnly);
 }
@@ -940,9 +1030,9 @@ bool entryExists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-QByteArray baFromFile(const QString& file, bool* ok)
+QByteArray baFromFile(const QString& file, bool* ok, qint64 limit)
 {
-    std::optional<QByteArray> b = baFromFileOpt(file);
+    std::optional<QByteArray> b = baFromFileOpt(file, limit);
     if (ok)
         *ok = bool(b);
     return b.value_or(QByteArray());
@@ -950,8 +1040,8 @@ QByteArray baFromFile(const QString& file, bool* ok)
 
 bool getFile(const QString& file, QStringList* lines)
 {
-    QFile f(file);
-    if (onForeignGround(file) ? !ForeignGround::openRead(&f, file) : !f.open(QIODevice::ReadOnly))
+    BoundedFile f(ForeignLimit::kWhole);
+    if (!openForRead(&f, file))
         return false;
     if (lines) {
         lines->clear();

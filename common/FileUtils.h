@@ -9,9 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/ForeignLimits.h"
+
 #include <functional>
 #include <optional>
 
+class BoundedFile;
 class QFile;
 
 
@@ -19,7 +22,10 @@ class QFile;
 [[nodiscard]] bool remFile(const QString& file);
 [[nodiscard]] int fileSize(const QString& file);
 [[nodiscard]] int getRowsOfFile(const QString& file, int recLen);
-// The program's private temporary folder (created on first use, removed at exit).
+// The program's private temporary folder (created on first use, removed at
+// exit): on Linux named by the descriptor the program holds of it
+// ("/proc/self/fd/<n>"), so no one can take its place; a folder removed
+// meanwhile is made afresh behind the same name.
 QString getTmpDir();
 QString fullNameToDirFn(const QString& path);
 QString getFileName(const QString& path);
@@ -106,8 +112,9 @@ constexpr const char kSaveTempSuffix[] = ".z7save";
 QString saveTempName(const QString& file);
 [[nodiscard]] bool isSaveTempName(const QString& name);
 // Opens a file for reading; on foreign ground through its root (a plain
-// file of one link only, a link or pipe refused: ForeignGround.h).
-[[nodiscard]] bool openForRead(QFile* file, const QString& path);
+// file of one link only, a link or pipe refused, and no larger than the
+// file's bound: ForeignGround.h), a refusal logged with the file's name.
+[[nodiscard]] bool openForRead(BoundedFile* file, const QString& path);
 // Opens a file for writing from its start (what was there goes); on foreign
 // ground what was there is removed (a link itself, never its target) and the
 // file made anew exclusively through its root.
@@ -115,14 +122,15 @@ QString saveTempName(const QString& file);
 // True when anything has that name; on foreign ground a link counts,
 // dangling or not, and nothing is reached through a link on the way.
 [[nodiscard]] bool entryExists(const QString& path);
-QByteArray baFromFile(const QString& file, bool* ok);
+QByteArray baFromFile(const QString& file, bool* ok, qint64 limit = ForeignLimit::kWhole);
 // Reads an open file whole into bytes: false when the read fails or stops
 // short of what the file held as it began (bytes added meanwhile are no
 // fault); the file's error string then says why.
 [[nodiscard]] bool readWhole(QFile* file, QByteArray* bytes);
 // The whole file; none when it cannot be opened, is no plain file (a device,
-// a pipe) or is read short.
-std::optional<QByteArray> baFromFileOpt(const QString& file);
+// a pipe) or is read short; on foreign ground also when it is larger than
+// limit (the refusal logged with the file's name).
+std::optional<QByteArray> baFromFileOpt(const QString& file, qint64 limit = ForeignLimit::kWhole);
 // The file's lines; false, and no lines, when it cannot be opened or fails
 // to read midway.
 [[nodiscard]] bool getFile(const QString& file, QStringList* lines);

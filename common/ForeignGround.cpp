@@ -1,5 +1,6 @@
 #include "common/ForeignGround.h"
 
+#include "common/BoundedFile.h"
 #include "common/ForeignRoot.h"
 
 #include <QDir>
@@ -155,46 +156,46 @@ QStringList plainFiles(const QString& folder, const QStringList& filters)
     return root.plainFiles(rel, filters);
 }
 
-bool openRead(QFile* file, const QString& path)
+bool openRead(BoundedFile* file, const QString& path)
 {
     QString rel;
     return ForeignRoot::holding(path, &rel).openRead(file, rel);
 }
 
-std::optional<QByteArray> readFile(const QString& path)
+std::optional<QByteArray> readFile(const QString& path, qint64 limit)
 {
     QString rel;
-    return ForeignRoot::holding(path, &rel).readFile(rel);
+    return ForeignRoot::holding(path, &rel).readFile(rel, limit);
 }
 
-bool openToSend(QFile* file, const QString& path)
+bool openToSend(BoundedFile* file, const QString& path)
 {
     QString rel;
     return ForeignRoot::holding(path, &rel).openToSend(file, rel);
 }
 
-bool createNew(const QString& path, const QByteArray& bytes, int mode)
+bool createNew(const QString& path, const QByteArray& bytes)
 {
     QString rel;
-    return ForeignRoot::holding(path, &rel).createNew(rel, bytes, mode);
+    return ForeignRoot::holding(path, &rel).createNew(rel, bytes);
 }
 
-bool openNew(QFile* file, const QString& path, int mode)
+bool openNew(QFile* file, const QString& path)
 {
     QString rel;
-    return ForeignRoot::holding(path, &rel).openNew(file, rel, mode);
+    return ForeignRoot::holding(path, &rel).openNew(file, rel);
 }
 
-bool saveWhole(const QString& path, const QByteArray& bytes, int mode)
+bool saveWhole(const QString& path, const QByteArray& bytes)
 {
     QString rel;
-    return ForeignRoot::holding(path, &rel).saveWhole(rel, bytes, mode);
+    return ForeignRoot::holding(path, &rel).saveWhole(rel, bytes);
 }
 
-bool append(const QString& path, const QByteArray& bytes, int mode)
+bool append(const QString& path, const QByteArray& bytes)
 {
     QString rel;
-    return ForeignRoot::holding(path, &rel).append(rel, bytes, mode);
+    return ForeignRoot::holding(path, &rel).append(rel, bytes);
 }
 
 bool setMode(const QString& path, int mode)
@@ -215,13 +216,13 @@ bool removeTree(const QString& path)
     return ForeignRoot::holding(path, &rel).removeTree(rel);
 }
 
-bool makePath(const QString& path, int mode)
+bool makePath(const QString& path)
 {
     QString rel;
     ForeignRoot root = ForeignRoot::holding(path, &rel);
     if (!isForeign(path))
         return QDir().mkpath(path) && isRealFolder(path);
-    return rel.isEmpty() ? root.isOpen() : root.makePath(rel, mode);
+    return rel.isEmpty() ? root.isOpen() : root.makePath(rel);
 }
 
 QString copyToNewFolder(const QString& from, const QString& root, const QString& name)

@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class BoundedFile;
 class QFile;
 
 namespace ForeignGround {
@@ -54,31 +55,34 @@ QStringList plainFiles(const QString& folder, const QStringList& filters);
 [[nodiscard]] bool isPlainFile(const QString& path);
 // True when anything at all has that name: a link counts, dangling or not.
 [[nodiscard]] bool hasEntry(const QString& path);
-// Opens a plain file for reading without following a link: a link, a folder,
-// a device or a pipe is refused.
-[[nodiscard]] bool openRead(QFile* file, const QString& path);
-// The whole plain file, read without following a link; none when refused or
-// read short.
-std::optional<QByteArray> readFile(const QString& path);
-// Opens a file that leaves foreign ground (sent to a peer): a plain file with
-// one link, owned by the program's user or the exchange account.
-[[nodiscard]] bool openToSend(QFile* file, const QString& path);
+// Opens a plain file for reading without following a link, within the
+// file's bound: a link, a folder, a device, a pipe or a larger file is
+// refused (ForeignRoot::refusal says why).
+[[nodiscard]] bool openRead(BoundedFile* file, const QString& path);
+// The whole plain file of at most limit bytes, read without following a
+// link; none when refused or read short.
+std::optional<QByteArray> readFile(const QString& path, qint64 limit);
+// Opens a file that leaves foreign ground as the program's own (sent to a
+// peer): a plain file with one link, owned by the program's user.
+[[nodiscard]] bool openToSend(BoundedFile* file, const QString& path);
 
 // ---- writing ----------------------------------------------------------------
+// Every file made is 0664 and every folder 0775, whatever the umask
+// (ForeignRoot.h).
 // Creates path as a new file holding bytes (O_CREAT|O_EXCL|O_NOFOLLOW, so a
 // file or link of that name already there is refused, never followed).
-[[nodiscard]] bool createNew(const QString& path, const QByteArray& bytes, int mode = 0664);
+[[nodiscard]] bool createNew(const QString& path, const QByteArray& bytes);
 // Opens path as a new file for writing, created exclusively (a link or file
 // of that name is refused), into file.
-[[nodiscard]] bool openNew(QFile* file, const QString& path, int mode = 0664);
+[[nodiscard]] bool openNew(QFile* file, const QString& path);
 // Replaces the whole file in one step: the bytes go to a new file of a unique
 // name beside it (created exclusively), flushed, and renamed over the name;
 // a link at the name is replaced, never followed. Anything else but a plain
 // file or a link at the name (a folder, a device) is refused.
-[[nodiscard]] bool saveWhole(const QString& path, const QByteArray& bytes, int mode = 0664);
+[[nodiscard]] bool saveWhole(const QString& path, const QByteArray& bytes);
 // Adds bytes at the end of a plain file with one link of the program's user
 // or the exchange account, made when missing; a link is refused.
-[[nodiscard]] bool append(const QString& path, const QByteArray& bytes, int mode = 0664);
+[[nodiscard]] bool append(const QString& path, const QByteArray& bytes);
 // Changes the mode of a real folder or of a plain file with one link, owned
 // by the program's user or the exchange account, through a descriptor opened
 // without following a link; a link or a hard-linked file is refused.
@@ -87,7 +91,7 @@ std::optional<QByteArray> readFile(const QString& path);
 // nothing of that name is left.
 [[nodiscard]] bool remove(const QString& path);
 // Makes the folder and those on its way below the root, never through a link.
-[[nodiscard]] bool makePath(const QString& path, int mode = 0775);
+[[nodiscard]] bool makePath(const QString& path);
 // Removes path: a link or a plain file by itself (a link's target is left
 // alone), a folder with everything below it, never following a link and never
 // leaving the folder's own file system. True when nothing of that name is

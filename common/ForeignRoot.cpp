@@ -1,7 +1,9 @@
 #include "common/ForeignRoot.h"
 
+#include "common/BoundedFile.h"
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,19 @@ namespace {
 std::atomic<bool> walkOnly{false};
 std::atomic<bool> kernelHasOpenat2{true};
 thread_local bool lastByKernel = false;
+
+// Why the last read of this thread was refused, and the sizes it names.
+enum class Why { None, Missing, Way, NotPlain, Links, Owner, TooLarge, Grew, Unreadable, ReadFailed };
+thread_local Why lastWhy = Why::None;
+thread_local qint64 lastSize = 0;
+thread_local qint64 lastLimit = 0;
+
+void refuse(Why why, qint64 size = 0, qint64 limit = 0)
+{
+    lastWhy = why;
+    lastSize = size;
+    lastLimit = limit;
+}
 
 // The parts of a name below a root; false for an absolute name, a ".." part
 // or a part no file system takes.
@@ -86,13 +101,114 @@ bool ForeignRoot::lastResolvedByKernel()
     return lastByKernel;
 }
 
+QString ForeignRoot::refusal()
+{
+    switch (lastWhy) {
+    case Why::None:
+        return QString();
+    case Why::Missing:
+        return QStringLiteral("нет файла");
+    case Why::Way:
+        return QStringLiteral("путь к файлу идёт через ссылку или другую файловую систему");
+    case Why::NotPlain:
+        return QStringLiteral("не обычный файл (ссылка, папка, канал или устройство)");
+    case Why::Links:
+        return QStringLiteral("у файла больше одного имени");
+    case Why::Owner:
+        return QStringLiteral("файл записан другой учётной записью");
+    case Why::TooLarge:
+        return QStringLiteral("файл больше допустимых %1 байт (%2 байт)").arg(lastLimit).arg(lastSize);
+    case Why::Grew:
+        return QStringLiteral("файл вырос при чтении больше допустимых %1 байт").arg(lastLimit);
+    case Why::Unreadable:
+        return QStringLiteral("нет доступа");
+    case Why::ReadFailed:
+        return QStringLiteral("ошибка чтения");
+    }
+    return QString();
+}
+
+QString ForeignRoot::refusedText(const QString& path)
+{
+    return QStringLiteral("Файл <%1> не прочитан: %2.").arg(path, refusal());
+}
+
+QString ForeignRoot::nameOf(const QByteArray& bytes)
+{
+    // UTF-8 where it is valid; every other byte b kept as the lone surrogate
+    // U+DC00 + b, which no valid UTF-8 gives, so bytesOf brings it back
+    QString out;
+    out.reserve(bytes.size());
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int n = bytes.size();
+    for (int i = 0; i < n;) {
+        const unsigned c = b[i];
+        int len = 0;
+        uint cp = 0;
+        uint min = 0;
+        if (c < 0x80) {
+            len = 1;
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
+        }
+        bool ok = len > 0 && i + len <= n;
+        for (int k = 1; ok && k < len; ++k) {
+            ok = (b[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (!ok) {
+            out.append(QChar(ushort(0xDC00 + c)));
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            out.append(QChar(QChar::highSurrogate(cp)));
+            out.append(QChar(QChar::lowSurrogate(cp)));
+        } else {
+            out.append(QChar(ushort(cp)));
+        }
+        i += len;
+    }
+    return out;
+}
+
+QByteArray ForeignRoot::bytesOf(const QString& name)
+{
+    QByteArray out;
+    out.reserve(name.size() * 2);
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort u = name.at(i).unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF) {
+            out.append(char(u - 0xDC00));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            out.append(QString(name.mid(i, 2)).toUtf8());
+            ++i;
+        } else {
+            out.append(QString(QChar(u)).toUtf8());
+        }
+    }
+    return out;
+}
+
 #ifdef Q_OS_UNIX
 
 namespace {
 
 QByteArray native(const QString& s)
 {
-    return QFile::encodeName(s);
+    return ForeignRoot::bytesOf(s);
 }
 
 int dupFd(int fd)
@@ -142,7 +258,9 @@ int openFolder(int rootFd, const QStringList& parts, int n)
             if (errno != EAGAIN && errno != EINTR)
                 break;  // EAGAIN: a rename raced the walk, try again
         }
-        if (errno != ENOSYS)
+        // no openat2 (an old kernel), or a sandbox that forbids it or does not
+        // know its flags: the walk below does the same part by part
+        if (errno != ENOSYS && errno != EPERM && errno != EINVAL)
             return -1;
         kernelHasOpenat2 = false;
     }
@@ -193,8 +311,8 @@ bool ownOrBrought(const struct stat& st)
     return st.st_uid == ::geteuid() || (exchangeAccount() != uid_t(-1) && st.st_uid == exchangeAccount());
 }
 
-// A file that may leave the root or change its mode.
-bool sendable(const struct stat& st)
+// A file whose mode may change or that may be added to.
+bool changeable(const struct stat& st)
 {
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && ownOrBrought(st);
 }
@@ -219,48 +337,90 @@ ForeignRoot::Entry entryOf(const QString& name, const struct stat& st)
     e.links = qint64(st.st_nlink);
     e.mode = int(st.st_mode & 07777);
     e.ownOrBrought = ownOrBrought(st);
+    e.mine = st.st_uid == ::geteuid();
     e.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
     return e;
 }
 
+// Why a folder on the way to a name could not be opened.
+void refuseWay()
+{
+    refuse(errno == ENOENT ? Why::Missing : errno == EACCES ? Why::Unreadable : Why::Way);
+}
+
 // Opens the plain file base in the folder dfd for reading: never a link, and
-// a pipe or device is refused without waiting on it.
-int openPlain(int dfd, const QByteArray& base, bool toSend)
+// a pipe or device is refused without waiting on it. A file that leaves the
+// root (own) must be the program's user's; none may be larger than limit.
+int openPlain(int dfd, const QByteArray& base, bool own, qint64 limit)
 {
     Fd f(::openat(dfd, base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!f.ok())
+    if (!f.ok()) {
+        refuse(errno == ENOENT ? Why::Missing : errno == ELOOP ? Why::NotPlain : errno == EACCES ? Why::Unreadable
+                                                                                                  : Why::ReadFailed);
         return -1;
+    }
     struct stat st;
+    if (::fstat(f.fd, &st) != 0) {
+        refuse(Why::ReadFailed);
+        return -1;
+    }
     // a second name of the file (a hard link) may be a private file's
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || (toSend && !sendable(st))) {
-        errno = EPERM;
+    const Why why = !S_ISREG(st.st_mode) ? Why::NotPlain
+                    : st.st_nlink != 1   ? Why::Links
+                    : own && st.st_uid != ::geteuid() ? Why::Owner
+                    : st.st_size > limit ? Why::TooLarge
+                                         : Why::None;
+    if (why != Why::None) {
+        refuse(why, st.st_size, limit);
+        errno = why == Why::TooLarge ? EFBIG : EPERM;
         return -1;
     }
     const int fl = ::fcntl(f.fd, F_GETFL);
     if (fl >= 0)
         static_cast<void>(::fcntl(f.fd, F_SETFL, fl & ~O_NONBLOCK)); // a plain file reads the same either way
+    refuse(Why::None);
     return f.release();
 }
 
-bool readAllFd(int fd, QByteArray* out)
+// The whole file open at fd, at most limit bytes: a file that grew past the
+// bound or changed its length while read is refused.
+bool readAllFd(int fd, QByteArray* out, qint64 limit)
 {
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0) {
+        refuse(Why::ReadFailed);
         return false;
+    }
+    if (st.st_size > limit) {
+        refuse(Why::TooLarge, st.st_size, limit);
+        return false;
+    }
     out->clear();
     out->reserve(int(st.st_size));
     char buf[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const qint64 room = qMin<qint64>(sizeof buf, limit - out->size() + 1);
+        const ssize_t n = ::read(fd, buf, size_t(room));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            refuse(Why::ReadFailed);
             return false;
+        }
         if (n == 0)
             break;
+        if (out->size() + n > limit) {
+            out->clear();
+            refuse(Why::Grew, 0, limit);
+            return false;
+        }
         out->append(buf, int(n));
     }
-    return out->size() == st.st_size;
+    if (out->size() != st.st_size) {
+        refuse(Why::ReadFailed);
+        return false;
+    }
+    return true;
 }
 
 // Empties the folder open at dfd (on device dev); dfd stays the caller's.
@@ -422,88 +582,108 @@ std::optional<QList<ForeignRoot::Entry>> ForeignRoot::entries(const QString& fol
         struct stat st;
         if (::fstatat(dfd.fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;  // gone since the listing
-        out.append(entryOf(QFile::decodeName(e->d_name), st));
+        out.append(entryOf(ForeignRoot::nameOf(QByteArray(e->d_name)), st));
     }
     ::closedir(d);
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return out;
 }
 
-bool ForeignRoot::openRead(QFile* file, const QString& rel) const
+namespace {
+
+// The plain file rel below the root open at rootFd, opened for reading as
+// openPlain takes it; -1 when refused (the reason kept for refusal()).
+int openBelow(int rootFd, const QString& rel, bool own, qint64 limit)
 {
     QByteArray base;
-    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
-    if (!dfd.ok())
+    Fd dfd(rootFd >= 0 ? openParent(rootFd, rel, &base) : -1);
+    if (!dfd.ok()) {
+        refuseWay();
+        return -1;
+    }
+    return openPlain(dfd.fd, base, own, limit);
+}
+
+bool openInto(BoundedFile* file, int f)
+{
+    if (f < 0)
         return false;
-    Fd f(openPlain(dfd.fd, base, false));
-    if (!f.ok() || !file->open(f.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (!file->open(f, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(f);
+        refuse(Why::ReadFailed);
         return false;
-    f.release();
+    }
     return true;
 }
 
-std::optional<QByteArray> ForeignRoot::readFile(const QString& rel) const
+std::optional<QByteArray> readBelow(int rootFd, const QString& rel, bool own, qint64 limit)
 {
-    QByteArray base;
-    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
-    if (!dfd.ok())
-        return std::nullopt;
-    Fd f(openPlain(dfd.fd, base, false));
+    Fd f(openBelow(rootFd, rel, own, limit));
     QByteArray bytes;
-    if (!f.ok() || !readAllFd(f.fd, &bytes))
+    if (!f.ok() || !readAllFd(f.fd, &bytes, limit))
         return std::nullopt;
     return bytes;
 }
 
-bool ForeignRoot::openToSend(QFile* file, const QString& rel) const
+} // namespace
+
+bool ForeignRoot::openRead(BoundedFile* file, const QString& rel) const
 {
-    QByteArray base;
-    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
-    if (!dfd.ok())
-        return false;
-    Fd f(openPlain(dfd.fd, base, true));
-    if (!f.ok() || !file->open(f.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return false;
-    f.release();
-    return true;
+    return openInto(file, openBelow(fd, rel, false, file->limit()));
 }
 
-std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel) const
+std::optional<QByteArray> ForeignRoot::readFile(const QString& rel, qint64 limit) const
 {
-    QByteArray base;
-    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
-    if (!dfd.ok())
-        return std::nullopt;
-    Fd f(openPlain(dfd.fd, base, true));
-    QByteArray bytes;
-    if (!f.ok() || !readAllFd(f.fd, &bytes))
-        return std::nullopt;
-    return bytes;
+    return readBelow(fd, rel, false, limit);
 }
 
-std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel) const
+bool ForeignRoot::openToSend(BoundedFile* file, const QString& rel) const
+{
+    return openInto(file, openBelow(fd, rel, true, file->limit()));
+}
+
+std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel, qint64 limit) const
+{
+    return readBelow(fd, rel, true, limit);
+}
+
+std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel, qint64 limit) const
 {
     const auto ownPrivate = [](const struct stat& st) {
         return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     };
     struct stat top;
-    if (fd < 0 || ::fstat(fd, &top) != 0 || !ownPrivate(top))
+    if (fd < 0 || ::fstat(fd, &top) != 0 || !ownPrivate(top)) {
+        refuse(Why::Owner);
         return std::nullopt;
+    }
     QByteArray base;
     Fd dfd(openParent(fd, rel, &base));
     struct stat folder;
-    if (!dfd.ok() || ::fstat(dfd.fd, &folder) != 0 || !ownPrivate(folder))
+    if (!dfd.ok() || ::fstat(dfd.fd, &folder) != 0 || !ownPrivate(folder)) {
+        if (dfd.ok())
+            refuse(Why::Owner);
+        else
+            refuseWay();
         return std::nullopt;
-    Fd f(openPlain(dfd.fd, base, false));
+    }
+    Fd f(openPlain(dfd.fd, base, true, limit));
     struct stat st;
     QByteArray bytes;
-    if (!f.ok() || ::fstat(f.fd, &st) != 0 || !ownPrivate(st) || !readAllFd(f.fd, &bytes))
+    if (!f.ok())
+        return std::nullopt;
+    if (::fstat(f.fd, &st) != 0 || !ownPrivate(st)) {
+        refuse(Why::Owner);
+        return std::nullopt;
+    }
+    if (!readAllFd(f.fd, &bytes, limit))
         return std::nullopt;
     return bytes;
 }
 
-bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int mode)
+bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes)
 {
+    const int mode = kFileMode;
     QByteArray base;
     Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
     if (!dfd.ok())
@@ -520,8 +700,9 @@ bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int mod
     return true;
 }
 
-bool ForeignRoot::openNew(QFile* file, const QString& rel, int mode)
+bool ForeignRoot::openNew(QFile* file, const QString& rel)
 {
+    const int mode = kFileMode;
     QByteArray base;
     Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
     if (!dfd.ok())
@@ -536,8 +717,9 @@ bool ForeignRoot::openNew(QFile* file, const QString& rel, int mode)
     return true;
 }
 
-bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int mode)
+bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes)
 {
+    const int mode = kFileMode;
     QByteArray base;
     Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
     if (!dfd.ok())
@@ -559,18 +741,26 @@ bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int mod
     return true;
 }
 
-bool ForeignRoot::append(const QString& rel, const QByteArray& bytes, int mode)
+bool ForeignRoot::append(const QString& rel, const QByteArray& bytes)
 {
     QByteArray base;
     Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
     if (!dfd.ok())
         return false;
-    Fd f(::openat(dfd.fd, base.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                  mode_t(mode)));
+    const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    // a file made here takes the rule's mode, whatever the umask took from it
+    Fd f(::openat(dfd.fd, base.constData(), flags | O_CREAT | O_EXCL, mode_t(kFileMode)));
+    const bool made = f.ok();
+    if (made && ::fchmod(f.fd, mode_t(kFileMode)) != 0) {
+        ::unlinkat(dfd.fd, base.constData(), 0);
+        return false;
+    }
+    if (!made && errno == EEXIST)
+        f.fd = ::openat(dfd.fd, base.constData(), flags);
     if (!f.ok())
         return false;
     struct stat st;
-    if (::fstat(f.fd, &st) != 0 || !sendable(st)) {
+    if (::fstat(f.fd, &st) != 0 || !changeable(st)) {
         errno = EPERM;
         return false;
     }
@@ -580,13 +770,14 @@ bool ForeignRoot::append(const QString& rel, const QByteArray& bytes, int mode)
         static_cast<void>(::ftruncate(f.fd, old)); // the torn tail goes; the append is reported failed anyway
         return false;
     }
-    if (old == 0)
+    if (made)
         static_cast<void>(::fsync(dfd.fd)); // a new name: its durability is the disk's part
     return true;
 }
 
-bool ForeignRoot::makeFolder(const QString& rel, int mode)
+bool ForeignRoot::makeFolder(const QString& rel)
 {
+    const int mode = kFolderMode;
     QByteArray base;
     Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
     if (!dfd.ok())
@@ -603,13 +794,13 @@ bool ForeignRoot::makeFolder(const QString& rel, int mode)
            && S_ISDIR(st.st_mode);
 }
 
-bool ForeignRoot::makePath(const QString& rel, int mode)
+bool ForeignRoot::makePath(const QString& rel)
 {
     QStringList parts;
     if (fd < 0 || !splitRel(rel, &parts))
         return false;
     for (int i = 1; i <= parts.size(); ++i)
-        if (!makeFolder(QStringList(parts.mid(0, i)).join(QLatin1Char('/')), mode))
+        if (!makeFolder(QStringList(parts.mid(0, i)).join(QLatin1Char('/'))))
             return false;
     return true;
 }
@@ -680,7 +871,7 @@ bool ForeignRoot::setMode(const QString& rel, int mode)
     struct stat st;
     if (!target.ok() || ::fstat(target.fd, &st) != 0)
         return false;
-    if (!(S_ISDIR(st.st_mode) && ownOrBrought(st)) && !sendable(st)) {
+    if (!(S_ISDIR(st.st_mode) && ownOrBrought(st)) && !changeable(st)) {
         errno = EPERM;
         return false;
     }
@@ -720,17 +911,18 @@ QString ForeignRoot::copyToNewFolder(const ForeignRoot& fromRoot, const QString&
     }
     if (temp.isEmpty())
         return QString();
-    const QString tempRel = (parts + QStringList(QFile::decodeName(temp))).join(QLatin1Char('/'));
+    const QString tempRel = (parts + QStringList(ForeignRoot::nameOf(temp))).join(QLatin1Char('/'));
     Fd tdfd(::openat(dfd.fd, temp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    bool ok = tdfd.ok() && ::fchmod(tdfd.fd, 0755) == 0;
+    bool ok = tdfd.ok() && ::fchmod(tdfd.fd, mode_t(kFolderMode)) == 0;
     const ForeignRoot src = fromRoot.openRoot(from);
     ok = ok && src.isOpen();
     for (const QString& n : ok ? src.plainFiles(QString()) : QStringList()) {
-        const std::optional<QByteArray> bytes = src.readFile(n);
+        const std::optional<QByteArray> bytes = src.readFile(n, ForeignLimit::kWhole);
         const QByteArray nn = native(n);
-        Fd f(bytes ? ::openat(tdfd.fd, nn.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)
+        Fd f(bytes ? ::openat(tdfd.fd, nn.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode_t(kFileMode))
                    : -1);
-        ok = f.ok() && ::fchmod(f.fd, 0644) == 0 && writeWholeFd(f.fd, *bytes) && ::fsync(f.fd) == 0;
+        ok = f.ok() && ::fchmod(f.fd, mode_t(kFileMode)) == 0 && writeWholeFd(f.fd, *bytes) && ::fsync(f.fd) == 0;
         if (!ok)
             break;
     }
@@ -849,6 +1041,7 @@ std::optional<ForeignRoot::Entry> ForeignRoot::stat(const QString& rel) const
     e.size = fi.size();
     e.links = ForeignFileApi::linkCount(wide(p));
     e.ownOrBrought = true;
+    e.mine = true;
     e.mode = 0664;
     e.modified = fi.lastModified();
     return e;
@@ -870,50 +1063,57 @@ std::optional<QList<ForeignRoot::Entry>> ForeignRoot::entries(const QString& fol
     return out;
 }
 
-bool ForeignRoot::openRead(QFile* file, const QString& rel) const
+bool ForeignRoot::openRead(BoundedFile* file, const QString& rel) const
 {
     const QString p = isOpen() ? wayTo(top, rel, false) : QString();
-    if (p.isEmpty() || kindAt(p) != Kind::File || ForeignFileApi::linkCount(wide(p)) != 1)
+    if (p.isEmpty() || kindAt(p) != Kind::File || ForeignFileApi::linkCount(wide(p)) != 1) {
+        refuse(p.isEmpty() ? Why::Way : Why::NotPlain);
         return false;
+    }
     file->setFileName(p);
-    return file->open(QIODevice::ReadOnly);
+    if (!file->open(QIODevice::ReadOnly)) {
+        refuse(Why::Unreadable);
+        return false;
+    }
+    if (file->size() > file->limit()) {
+        refuse(Why::TooLarge, file->size(), file->limit());
+        file->close();
+        return false;
+    }
+    refuse(Why::None);
+    return true;
 }
 
-std::optional<QByteArray> ForeignRoot::readFile(const QString& rel) const
+std::optional<QByteArray> ForeignRoot::readFile(const QString& rel, qint64 limit) const
 {
-    QFile f;
+    BoundedFile f(limit);
     if (!openRead(&f, rel))
         return std::nullopt;
     const qint64 size = f.size();
     QByteArray b = f.readAll();
-    if (b.size() != size)
+    if (b.size() != size || f.overLimit()) {
+        refuse(f.overLimit() ? Why::Grew : Why::ReadFailed, 0, limit);
         return std::nullopt;
+    }
     return b;
 }
 
-bool ForeignRoot::openToSend(QFile* file, const QString& rel) const
+bool ForeignRoot::openToSend(BoundedFile* file, const QString& rel) const
 {
     return openRead(file, rel);
 }
 
-std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel) const
+std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel, qint64 limit) const
 {
-    QFile f;
-    if (!openToSend(&f, rel))
-        return std::nullopt;
-    const qint64 size = f.size();
-    QByteArray b = f.readAll();
-    if (b.size() != size)
-        return std::nullopt;
-    return b;
+    return readFile(rel, limit);
 }
 
-std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel) const
+std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel, qint64 limit) const
 {
-    return readToSend(rel);
+    return readFile(rel, limit);
 }
 
-bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int)
+bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes)
 {
     const QString p = isOpen() ? wayTo(top, rel, false) : QString();
     if (p.isEmpty() || kindAt(p) != Kind::None)
@@ -924,7 +1124,7 @@ bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, int)
     return f.write(bytes) == bytes.size() && f.flush();
 }
 
-bool ForeignRoot::openNew(QFile* file, const QString& rel, int)
+bool ForeignRoot::openNew(QFile* file, const QString& rel)
 {
     const QString p = isOpen() ? wayTo(top, rel, false) : QString();
     if (p.isEmpty() || kindAt(p) != Kind::None)
@@ -933,7 +1133,7 @@ bool ForeignRoot::openNew(QFile* file, const QString& rel, int)
     return file->open(QIODevice::NewOnly | QIODevice::WriteOnly);
 }
 
-bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int)
+bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes)
 {
     const QString p = isOpen() ? wayTo(top, rel, false) : QString();
     if (p.isEmpty())
@@ -946,7 +1146,7 @@ bool ForeignRoot::saveWhole(const QString& rel, const QByteArray& bytes, int)
     return saveFileWhole(p, bytes);
 }
 
-bool ForeignRoot::append(const QString& rel, const QByteArray& bytes, int)
+bool ForeignRoot::append(const QString& rel, const QByteArray& bytes)
 {
     const QString p = isOpen() ? wayTo(top, rel, false) : QString();
     if (p.isEmpty())
@@ -960,7 +1160,7 @@ bool ForeignRoot::append(const QString& rel, const QByteArray& bytes, int)
     return appendOrCutBack(&f, [&bytes](QFile* t) { return t->write(bytes) == bytes.size() && t->flush(); });
 }
 
-bool ForeignRoot::makeFolder(const QString& rel, int)
+bool ForeignRoot::makeFolder(const QString& rel)
 {
     const QString p = isOpen() ? wayTo(top, rel, false) : QString();
     if (p.isEmpty())
@@ -970,13 +1170,13 @@ bool ForeignRoot::makeFolder(const QString& rel, int)
     return kindAt(p) == Kind::Folder;
 }
 
-bool ForeignRoot::makePath(const QString& rel, int mode)
+bool ForeignRoot::makePath(const QString& rel)
 {
     QStringList parts;
     if (!isOpen() || !splitRel(rel, &parts))
         return false;
     for (int i = 1; i <= parts.size(); ++i)
-        if (!makeFolder(QStringList(parts.mid(0, i)).join(QLatin1Char('/')), mode))
+        if (!makeFolder(QStringList(parts.mid(0, i)).join(QLatin1Char('/'))))
             return false;
     return true;
 }
@@ -1039,7 +1239,7 @@ QString ForeignRoot::copyToNewFolder(const ForeignRoot& fromRoot, const QString&
         if (!makeFolder(n))
             return QString();
         for (const QString& f : src.plainFiles(QString())) {
-            const std::optional<QByteArray> bytes = src.readFile(f);
+            const std::optional<QByteArray> bytes = src.readFile(f, ForeignLimit::kWhole);
             if (!bytes || !createNew(n + QLatin1Char('/') + f, *bytes)) {
                 static_cast<void>(removeTree(n)); // the copy failed already: what it made goes with it
                 return QString();

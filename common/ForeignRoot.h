@@ -9,12 +9,20 @@
 // folders swapped for links between two calls) never leads out of the root.
 //
 // Names given to a root are relative ("log/z.txt"); an absolute name or one
-// with a ".." part is refused. Reads open with O_NONBLOCK and take a plain
-// file only, so a pipe never blocks. Writes create files exclusively and
-// rename them into place; a link at a name is replaced or removed, never
-// followed. A file that leaves the root (sent to a peer, copied into the
-// work folder) or whose mode changes must be a plain file with one link,
-// owned by the program's user or by the exchange account.
+// with a ".." part is refused. A name is kept as its bytes: one that is no
+// UTF-8 keeps each byte that is not as a character of its own (nameOf), so
+// it reaches the same entry again. Reads open with O_NONBLOCK and take a
+// plain file of one link only, so a pipe never blocks, and each takes a
+// bound (common/ForeignLimits.h): a larger file is refused on its opened
+// descriptor before it is read, and one growing past it while read too; why
+// the last read was refused is told by refusal(). A file that leaves the
+// root as the program's own (sent to a peer) must be the program's user's.
+// Writes create files exclusively and rename them into place; a link at a
+// name is replaced or removed, never followed. Every file the program
+// leaves there is 0664 and every folder 0775 whatever the umask (the
+// exchange account's group may replace them, others read them). A file
+// added to or whose mode changes must be plain, of one link, owned by the
+// program's user or by the exchange account.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,6 +32,7 @@
 
 #include <optional>
 
+class BoundedFile;
 class QFile;
 
 class ForeignRoot
@@ -37,8 +46,13 @@ public:
         qint64 links = 0;
         int mode = 0;
         bool ownOrBrought = false;  // owned by the program's user or the exchange account
+        bool mine = false;          // owned by the program's user
         QDateTime modified;
     };
+
+    // The modes of what the program makes on foreign ground.
+    static constexpr int kFileMode = 0664;
+    static constexpr int kFolderMode = 0775;
 
     ForeignRoot() = default;
     // Opens folder as a root: it must be a folder and, at its last part, no
@@ -81,39 +95,51 @@ public:
     QStringList folders(const QString& folder) const;
 
     // ---- reading ------------------------------------------------------------
-    // Opens a plain file with one link for reading; a link, a hard-linked
-    // file, a folder, a device or a pipe is refused.
-    [[nodiscard]] bool openRead(QFile* file, const QString& rel) const;
-    // The whole file, as openRead takes it; none when refused or read short.
-    std::optional<QByteArray> readFile(const QString& rel) const;
-    // The same for a file that leaves the root: only a plain file with one
-    // link, owned by the program's user or the exchange account.
-    [[nodiscard]] bool openToSend(QFile* file, const QString& rel) const;
-    std::optional<QByteArray> readToSend(const QString& rel) const;
+    // Opens a plain file with one link for reading, within the file's bound;
+    // a link, a hard-linked file, a folder, a device, a pipe and a file
+    // larger than the bound are refused.
+    [[nodiscard]] bool openRead(BoundedFile* file, const QString& rel) const;
+    // The whole file of at most limit bytes, as openRead takes it; none when
+    // refused or read short.
+    std::optional<QByteArray> readFile(const QString& rel, qint64 limit) const;
+    // The same for a file that leaves the root as the program's own: only a
+    // plain file with one link, owned by the program's user.
+    [[nodiscard]] bool openToSend(BoundedFile* file, const QString& rel) const;
+    std::optional<QByteArray> readToSend(const QString& rel, qint64 limit) const;
     // A file of the program's own in a folder of its own: the root and the
     // file, as opened, both the program's user's and writable by nobody
     // else, the file plain with one link, read from the descriptor checked.
-    std::optional<QByteArray> readOwnPrivate(const QString& rel) const;
+    std::optional<QByteArray> readOwnPrivate(const QString& rel, qint64 limit) const;
+    // Why the last read of this thread was refused ("нет файла", "файл
+    // больше допустимых ... байт" ...); empty after a read that worked.
+    static QString refusal();
+    // "Файл <path> не прочитан: <refusal>." for the operator.
+    static QString refusedText(const QString& path);
+
+    // ---- names --------------------------------------------------------------
+    // A name's bytes as the root's names are kept, and back.
+    static QString nameOf(const QByteArray& bytes);
+    static QByteArray bytesOf(const QString& name);
 
     // ---- writing ------------------------------------------------------------
     // Creates rel as a new file holding bytes; anything already of that name
     // (a link too) is refused.
-    [[nodiscard]] bool createNew(const QString& rel, const QByteArray& bytes, int mode = 0664);
+    [[nodiscard]] bool createNew(const QString& rel, const QByteArray& bytes);
     // Opens rel as a new file for writing (anything of that name, a link
     // too, is refused), handed to file; the caller writes and closes it.
-    [[nodiscard]] bool openNew(QFile* file, const QString& rel, int mode = 0664);
+    [[nodiscard]] bool openNew(QFile* file, const QString& rel);
     // Replaces the whole file: the bytes go to a new file of a unique name
     // beside it, synced, and renamed over the name (a link there is replaced,
     // never followed); a folder or device at the name is refused.
-    [[nodiscard]] bool saveWhole(const QString& rel, const QByteArray& bytes, int mode = 0664);
+    [[nodiscard]] bool saveWhole(const QString& rel, const QByteArray& bytes);
     // Adds bytes at the end of the file, created when missing: only a plain
     // file with one link of the program's user or the exchange account. A
     // failed append is cut back. The file is synced.
-    [[nodiscard]] bool append(const QString& rel, const QByteArray& bytes, int mode = 0664);
+    [[nodiscard]] bool append(const QString& rel, const QByteArray& bytes);
     // A real folder at rel (made when missing); false when something else is there.
-    [[nodiscard]] bool makeFolder(const QString& rel, int mode = 0775);
+    [[nodiscard]] bool makeFolder(const QString& rel);
     // The same for every folder on the way.
-    [[nodiscard]] bool makePath(const QString& rel, int mode = 0775);
+    [[nodiscard]] bool makePath(const QString& rel);
     // Removes a file, a link (never its target) or an empty folder; true when
     // nothing of the name is left.
     [[nodiscard]] bool remove(const QString& rel);

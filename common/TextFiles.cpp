@@ -1,6 +1,8 @@
 #include "common/TextFiles.h"
 
+#include "common/BoundedFile.h"
 #include "common/FileUtils.h"
+#include "common/ForeignLimits.h"
 #include "common/ForeignGround.h"
 #include "common/TextStream.h"
 
@@ -14,7 +16,7 @@
 // A text file on foreign ground (the exchange folder, a stick) is read and
 // written only through the root that holds it (common/ForeignRoot.h): never
 // through a link, never a pipe that would hold the reader.
-static bool openText(QFile *file, const QString &name)
+static bool openText(BoundedFile *file, const QString &name)
 {
     return openForRead(file, name);
 }
@@ -37,8 +39,13 @@ static bool saveText(const QString &name, const std::function<void(TextStream &)
 
 QString readAllFile(QFile *file, int codePage)
 {
-    if (!file || !(ForeignGround::isForeign(file->fileName()) ? openText(file, file->fileName())
-                                                              : file->open(QIODevice::ReadOnly)))
+    if (!file)
+        return QString();
+    if (ForeignGround::isForeign(file->fileName())) {
+        BoundedFile bounded(ForeignLimit::kWhole);
+        return readAllFile(&bounded, file->fileName(), codePage);
+    }
+    if (!file->open(QIODevice::ReadOnly))
         return QString();
     QString text;
     {
@@ -58,6 +65,21 @@ QString readAllFile(const QString &name, int codePage)
     return readAllFile(&file, codePage);
 }
 
+QString readAllFile(BoundedFile *file, const QString &name, int codePage)
+{
+    if (!openText(file, name))
+        return QString();
+    QString text;
+    {
+        TextStream ts(file, codePage);
+        text = ts.readAll();
+        if (ts.readFailed() || file->overLimit())
+            text = QString();
+    }
+    file->close();
+    return text;
+}
+
 QString readPervStr(const QString &name, int codePage)
 {
     bool ok = false;
@@ -70,7 +92,7 @@ QString readLineNum(const QString &name, int n, bool *ok, int codePage)
         *ok = false;
     if (n < 0)
         return QString();
-    QFile file;
+    BoundedFile file(ForeignLimit::kWhole);
     if (!openText(&file, name))
         return QString();
     TextStream ts(&file, codePage);
@@ -97,7 +119,7 @@ QString readLastLine(const QString &name, int &lastIndex, bool &ok, int codePage
         lastIndex = 0;
         return QString();
     }
-    QFile file;
+    BoundedFile file(ForeignLimit::kWhole);
     if (!openText(&file, name))
         return QString();
     TextStream ts(&file, codePage);
@@ -134,14 +156,14 @@ bool strToFile(const QString &name, const QString &text, int codePage)
 
 bool copyFile(const QString &source, const QString &target, int codePage)
 {
-    QFile src;
+    BoundedFile src(ForeignLimit::kWhole);
     if (!openText(&src, source))
         return false;
     const QString text = [&src, codePage] {
         TextStream ts(&src, codePage);
         return ts.readAll();
     }();
-    return src.error() == QFileDevice::NoError && strToFile(target, text, codePage);
+    return src.error() == QFileDevice::NoError && !src.overLimit() && strToFile(target, text, codePage);
 }
 
 bool setFile(const QString &name, QStringList *lines, int codePage)
@@ -181,14 +203,18 @@ bool testFile(const QString &name)
     return true;
 }
 
-QByteArray readRawLine(QIODevice *dev, QByteArray *buf)
+QByteArray readRawLine(QIODevice *dev, QByteArray *buf, int maxLine, bool *tooLong)
 {
-    if (buf->capacity() < 256)
-        buf->reserve(256);
+    if (tooLong)
+        *tooLong = false;
+    const int bound = qMax(maxLine, 1);
+    if (buf->capacity() < qMin(256, bound))
+        buf->reserve(qMin(256, bound));
     int len = 0;
     for (;;) {
-        // The whole room of the buffer, its last byte for the ending zero.
-        buf->resize(buf->capacity());
+        // The whole room of the buffer within the bound, its last byte for
+        // the ending zero.
+        buf->resize(qMin(buf->capacity(), bound));
         const qint64 got = dev->readLine(buf->data() + len, qint64(buf->size() - len) + 1);
         if (got <= 0)
             break;
@@ -196,7 +222,17 @@ QByteArray readRawLine(QIODevice *dev, QByteArray *buf)
         // A line end, or the end of the device before the room was full.
         if (buf->at(len - 1) == '\n' || len < buf->size())
             break;
-        buf->reserve(buf->size() * 2);
+        if (len >= bound) {
+            // the rest of the line is read past and dropped, a piece at a time
+            if (tooLong)
+                *tooLong = true;
+            char rest[4096];
+            qint64 n;
+            while ((n = dev->readLine(rest, sizeof rest)) > 0 && rest[n - 1] != '\n') {
+            }
+            break;
+        }
+        buf->reserve(qMin(qint64(buf->size()) * 2, qint64(bound)));
     }
     return QByteArray(buf->constData(), len);
 }

@@ -1,4 +1,5 @@
 #include "common/TextStream.h"
+#include "common/BoundedFile.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -9,8 +10,10 @@
 bool textReadFailed(const QIODevice &device)
 {
     // A file that failed a read keeps the error until its next read.
+    // a file read past its bound failed as well (common/BoundedFile.h)
     const auto *file = qobject_cast<const QFileDevice *>(&device);
-    return file && file->error() != QFileDevice::NoError;
+    const auto *bounded = dynamic_cast<const BoundedFile *>(&device);
+    return (file && file->error() != QFileDevice::NoError) || (bounded && bounded->overLimit());
 }
 
 bool textAtEnd(const QIODevice &device)

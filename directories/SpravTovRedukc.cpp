@@ -7,6 +7,7 @@
 // to a new file renamed over the old one, after the old one was copied to
 // the ".bak" file beside it.
 
+#include "common/ForeignLimits.h"
 #include "directories/SpravTov.h"
 
 #include "common/ErrToFile.h"
@@ -165,7 +166,7 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
     bool writeFailed = false;
     QByteArray lineBuf;
     while (!textAtEnd(txt)) {
-        QByteArray bytes = readRawLine(&txt, &lineBuf);
+        QByteArray bytes = readRawLine(&txt, &lineBuf, ForeignLimit::kLine, nullptr); // the work file the load made, of lines within the bound
         if (bytes.endsWith('\n'))
             bytes.chop(1);
         if (bytes.endsWith('\r'))

@@ -1,4 +1,6 @@
 #include "discount/GetMeBack.h"
+#include "common/ForeignLimits.h"
+#include "common/BoundedFile.h"
 
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
@@ -453,7 +455,7 @@ int GetMeBack::getGift(const QString &code, JrnCurCh *chek, bool fromFile)
             SysLog::logErrT(QStringLiteral("GetMeBack::getGift: ") + errText);
             return 72;
         }
-        QFile f;
+        BoundedFile f(ForeignLimit::kWhole);
         if (openForRead(&f, sobmPath + QStringLiteral("giftcodereply.txt")))
             answer = QString::fromUtf8(f.readAll());
         SysLog::logText(QStringLiteral("GetMeBack::getGift reply (режим тестирования): %1").arg(answer));

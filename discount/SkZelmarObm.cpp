@@ -216,7 +216,7 @@ int SkZelmar::k11bToText()
     // built whole, written aside and renamed into place, so a link planted
     // at its name is replaced, never written through.
     const auto save = [&target](const QByteArray &bytes) {
-        return ForeignGround::saveWhole(target, bytes, 0664) ? 0 : 1;
+        return ForeignGround::saveWhole(target, bytes) ? 0 : 1;
     };
     QFile in(source);
     if (!in.exists())

@@ -252,7 +252,7 @@ int SkZelmar::smen11obedRpt(ParaZI shift)
             return;
         }
         const std::optional<QByteArray> bytes = baFromFileOpt(from);
-        if (!bytes || !ForeignGround::createNew(to, *bytes, 0664))
+        if (!bytes || !ForeignGround::createNew(to, *bytes))
             SysLog::logErrT(tr("11 обед бесплатно: не скопирован файл <%1> в <%2>.").arg(from, to));
     };
     copy(srabPath + k11bFn, toObm(rpt11bSprFn));

@@ -35,7 +35,7 @@ bool copyAll(const QString &from, const QString &to, const QStringList &files, b
     QStringList made;
     for (const QString &f : files) {
         const std::optional<QByteArray> bytes = baFromFileOpt(from + f);
-        if (bytes && ForeignGround::createNew(to + f, *bytes, 0664))
+        if (bytes && ForeignGround::createNew(to + f, *bytes))
             made << f;
     }
     if (made.size() != files.size()) {

@@ -1,4 +1,7 @@
 #include "egais/EgaisSprav.h"
+#include "common/ForeignLimits.h"
+#include "common/ForeignRoot.h"
+#include "common/BoundedFile.h"
 
 #include "common/ForeignGround.h"
 #include "common/Globals.h"
@@ -337,7 +340,7 @@ int EgaisSprav::alkSpravExport(bool exp)
         ts << vals.join(QLatin1Char(';')) << "\r\n";
     }
     ts.flush();
-    if (ts.status() != QTextStream::Ok || !ForeignGround::saveWhole(ffn, text, 0664)) {
+    if (ts.status() != QTextStream::Ok || !ForeignGround::saveWhole(ffn, text)) {
         lastMsg(1, QStringLiteral("Не записан файл %1 %2").arg(ffn, word));
         return 1;
     }
@@ -380,9 +383,9 @@ int EgaisSprav::alkSpravImport(bool imp, QWidget *parent)
     const QString word = imp ? QStringLiteral("импорта") : QStringLiteral("восстановления");
     // The file lies in the exchange folder, which others write: only a plain
     // file there is read, never what a link planted at its name leads to.
-    QFile f;
+    BoundedFile f(ForeignLimit::kLoad);
     if (!ForeignGround::openRead(&f, ffn)) {
-        lastMsg(1, QStringLiteral("Не открыт файл %1 %2").arg(ffn, word));
+        lastMsg(1, QStringLiteral("Не открыт файл %1 %2. %3").arg(ffn, word, ForeignRoot::refusedText(ffn)));
         return 1;
     }
     const int barAt = spravDsr && spravBarFld ? spravDsr->flds->indexOf(spravBarFld) : -1;

@@ -3,6 +3,9 @@
 // operation files, chosen in a selection window, and an empty ".ino"
 // marker beside each remembers that it went.
 #include "exchange/DusZelmar.h"
+#include "common/ForeignLimits.h"
+#include "common/ForeignRoot.h"
+#include "common/BoundedFile.h"
 #include "exchange/InvVigrList.h"
 
 #include "common/FileUtils.h"
@@ -160,9 +163,9 @@ void DusZelmar::creNotUnldInv()
 int DusZelmar::putInventLoc(const QString &src, const QString &opr, bool *run)
 {
     invTail = false;
-    QFile in;
+    BoundedFile in(ForeignLimit::kLoad);
     if (!openForRead(&in, src)) {
-        lastMsg(1, tr("Выгрузка файлов инвентаризации: не открыт файл <%1>.").arg(src));
+        lastMsg(1, tr("Выгрузка файлов инвентаризации: не открыт файл <%1>. %2").arg(src, ForeignRoot::refusal()));
         return 1;
     }
     const int len = invRecLen();

@@ -2,6 +2,8 @@
 // request files of the exchange folder, a USB stick or the FTP server,
 // answered beside them.
 #include "exchange/DusZelmar.h"
+#include "common/ForeignRoot.h"
+#include "common/ForeignLimits.h"
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
@@ -129,9 +131,13 @@ int DusZelmar::runForeignLoad(int (DusZelmar::*load)(const QString &, const QStr
         lastMsg(1, tr("Не удалён рабочий файл в папке %1.").arg(tmpDir));
         return 1;
     }
-    // only a plain file of one link is taken; else the load answers that
-    // there is no request
-    const std::optional<QByteArray> request = ForeignGround::readFile(src);
+    // only a plain file of one link within the bound is taken; no file at
+    // all the load answers as no request, anything else is refused by name
+    const std::optional<QByteArray> request = ForeignGround::readFile(src, ForeignLimit::kLoad);
+    if (!request && ForeignGround::hasEntry(src)) {
+        lastMsg(1, ForeignRoot::refusedText(src));
+        return 1;
+    }
     if (request && !saveFileWhole(localSrc, *request)) {
         lastMsg(1, tr("Не записан рабочий файл %1.").arg(localSrc));
         return 1;

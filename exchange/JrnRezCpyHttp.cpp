@@ -15,9 +15,12 @@
 
 #include <QDebug>
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
+#include "common/ForeignRoot.h"
 
 #include <QDir>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUrl>
 
 const char *const JrnRezCpyHttp::TableDir = "Журналы смен/";
@@ -90,6 +93,7 @@ bool JrnRezCpyHttp::init()
         lastMsg(1, tr("Нет папки <%1> для резервного копирования журналов.").arg(fQueueDir));
         return false;
     }
+    loadRecord();
     fNumberFile = fQueueDir + "httptrans.next.txt";
     bool ok = false;
     fNextTr = readAllFile(fNumberFile, 3).trimmed().toInt(&ok);
@@ -112,6 +116,65 @@ bool JrnRezCpyHttp::init()
 bool JrnRezCpyHttp::writeNumber()
 {
     return strToFile(fNumberFile, QString::number(fNextTr), 3);
+}
+
+QString JrnRezCpyHttp::recordFile() const
+{
+    return srabPath + QStringLiteral("/dat/jrnhttp.queued.txt");
+}
+
+void JrnRezCpyHttp::loadRecord()
+{
+    fQueued.clear();
+    fToldForeign.clear();
+    bool ok = false;
+    const QByteArray bytes = baFromFile(recordFile(), &ok);
+    if (ok) {
+        for (const QByteArray &line : bytes.split('\n'))
+            if (!line.trimmed().isEmpty())
+                fQueued << QString::fromUtf8(line.trimmed());
+        return;
+    }
+    // A queue left by a run that kept no record: its files of the program's
+    // own user are taken as queued by it, nothing the exchange account wrote.
+    QString rel;
+    const ForeignRoot root = ForeignRoot::holding(fQueueDir + QStringLiteral("x"), &rel);
+    const QString folder = rel.section(QLatin1Char('/'), 0, -2);
+    for (const ForeignRoot::Entry &e : root.entries(folder).value_or(QList<ForeignRoot::Entry>()))
+        if (e.kind == ForeignRoot::Kind::File && e.mine && e.links == 1
+            && QRegularExpression(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.*.rep.txt")))
+                   .match(e.name)
+                   .hasMatch())
+            fQueued << e.name;
+    if (!fQueued.isEmpty() && !saveRecord())
+        lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));
+}
+
+bool JrnRezCpyHttp::saveRecord()
+{
+    const QString dat = srabPath + QStringLiteral("/dat");
+    return mkpath(dat) && saveFileWhole(recordFile(), fQueued.join(QLatin1Char('\n')).toUtf8());
+}
+
+void JrnRezCpyHttp::forget(const QString &sent)
+{
+    fQueued.removeAll(sent.mid(fQueueDir.size()));
+    if (!saveRecord())
+        SysLog::logErrT(tr("Резервное копирование чеков по HTTP. Не записан список файлов очереди <%1>.").arg(recordFile()));
+}
+
+QStringList JrnRezCpyHttp::ownQueued(const QString &pattern)
+{
+    QStringList out;
+    for (const QString &n : ForeignGround::plainFiles(fQueueDir, {pattern})) {
+        if (fQueued.contains(n)) {
+            out << n;
+        } else if (!fToldForeign.contains(n)) {
+            fToldForeign << n;
+            lastMsg(1, tr("Файл <%1> не поставлен в очередь программой: он не отправляется.").arg(fQueueDir + n));
+        }
+    }
+    return out;
 }
 
 void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
@@ -148,7 +211,7 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
     fZ = fJrnName.mid(2);
     // the queue lies in the exchange folder: its plain files only, each
     // reached below the folder's root
-    const QStringList list = ForeignGround::plainFiles(fQueueDir, {fK + fZ + ".*.rep.txt"});
+    const QStringList list = ownQueued(fK + fZ + ".*.rep.txt");
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile dir:" << list;
     QString target = getFileName(n);
@@ -196,6 +259,17 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
 // lines were queued; the next number is kept on disk.
 int JrnRezCpyHttp::queued(bool ok, int first, const QString &target)
 {
+    const QString name = target.mid(fQueueDir.size());
+    if (ok && !fQueued.contains(name)) {
+        fQueued << name;
+        // a file not in the record would never be sent: the lines are not queued
+        if (!saveRecord()) {
+            fQueued.removeAll(name);
+            lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));
+            static_cast<void>(remFile(target)); // the lines are reported as not queued; a file left would only wait unsent
+            ok = false;
+        }
+    }
     if (!ok) {
         lastMsg(1, tr("Ошибка записи файла очереди <%1>.").arg(target));
         fNextTr = first;
@@ -214,9 +288,9 @@ QString JrnRezCpyHttp::getFileName(int number) const
     return fQueueDir + fK + fZ + "." + num + ".rep.txt";
 }
 
-QStringList JrnRezCpyHttp::dirHttpKasKorvex() const
+QStringList JrnRezCpyHttp::dirHttpKasKorvex()
 {
-    return ForeignGround::plainFiles(fQueueDir, {"*.*.rep.txt"});
+    return ownQueued(QStringLiteral("*.*.rep.txt"));
 }
 
 // A POST that runs longer than the time-out is given up at a tick: the
@@ -261,22 +335,30 @@ int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
         qDebug() << "JrnRezCpyHttp::putAllHttpKasKorvexSgn:" << list;
     if (list.isEmpty())
         return 0;
-    fSentFile = fQueueDir + list.first();
+    // A file that cannot be read stays queued, told, and the files after it
+    // still go: only one that is truly empty leaves without a request. What
+    // is posted is the program's own: a file of its user, of one link,
+    // within the bound of a queue file.
+    std::optional<QByteArray> bytes;
+    int at = 0;
+    for (; at < list.size() && !bytes; ++at) {
+        fSentFile = fQueueDir + list.at(at);
+        QString rel;
+        bytes = ForeignRoot::holding(fSentFile, &rel).readToSend(rel, ForeignLimit::kQueueEntry);
+        if (!bytes)
+            lastMsg(1, tr("Не прочитан файл очереди <%1>, он остаётся в очереди: %2.")
+                           .arg(fSentFile, ForeignRoot::refusal()));
+    }
+    if (!bytes)
+        return 1;
     // The lines go under the journal the file was queued for (its name up
     // to the first dot), not under the journal of the block put last: a
     // file left from an earlier shift or run keeps its own shift.
-    const QString queuedFor = list.first().section(QLatin1Char('.'), 0, 0);
+    const QString queuedFor = list.at(at - 1).section(QLatin1Char('.'), 0, 0);
     if (!queuedFor.isEmpty()) {
         fJrnName = queuedFor;
         fK = queuedFor.left(2);
         fZ = queuedFor.mid(2);
-    }
-    // a file that cannot be read stays queued: only one that is truly empty
-    // leaves without a request
-    const std::optional<QByteArray> bytes = ForeignGround::readFile(fSentFile);
-    if (!bytes) {
-        lastMsg(1, tr("Не прочитан файл очереди <%1>, он остаётся в очереди.").arg(fSentFile));
-        return 1;
     }
     const QString content = toUnicode(CpUtf8, *bytes);
     if (content.isEmpty()) {
@@ -285,6 +367,7 @@ int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
             lastMsg(1, tr("Не удалён пустой файл очереди <%1>.").arg(fSentFile));
             return 1;
         }
+        forget(fSentFile);
         return 0;
     }
     if (!httpNetObmenBeg(QString::fromLatin1(ClaimName)))
@@ -370,6 +453,7 @@ int JrnRezCpyHttp::otvetHttpSgn(int status)
                 lastMsg(1, tr("Отправленный файл <%1> не удалён из очереди и будет отправлен снова.").arg(fSentFile));
                 return 1;
             }
+            forget(fSentFile);
             return 0;
         }
         lastMsg(status, fTag + tr(" Ошибка запроса к серверу %1").arg(status));

@@ -43,7 +43,13 @@ public:
     [[nodiscard]] int putHttpKasKorvexChekToFile();
     QString getHttpUrl() const;
     QString getFileName(int number) const;
-    QStringList dirHttpKasKorvex() const;
+    // The queue files to send, in name order: those the copier made itself
+    // (named in its record of what it queued, in the work folder) that are
+    // still there; any other file of the queue folder is told once and left.
+    QStringList dirHttpKasKorvex();
+    // The record of the queue files the copier made.
+    QString recordFile() const;
+    QStringList queuedRecord() const { return fQueued; }
     QString getRezCpy(const QString &field, const QString &dflt) const;
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return fLastMsg; }
@@ -67,6 +73,12 @@ public slots:
 private:
     void endSend();
     [[nodiscard]] bool writeNumber();
+    [[nodiscard]] bool saveRecord();
+    void loadRecord();
+    // a file sent or found empty leaves the record
+    void forget(const QString &sent);
+    // the files of the queue folder matching pattern that the copier made
+    QStringList ownQueued(const QString &pattern);
     [[nodiscard]] int queued(bool ok, int first, const QString &target);
 
     QString fLastMsg;
@@ -97,6 +109,8 @@ private:
     int fCountdown = 0;
     QString fName;
     QString fSentFile;
+    QStringList fQueued;
+    QStringList fToldForeign;
     bool fQueryForm = false;
     // the POST's bound in ticks and the ticks it has run
     int fTimeout = 60;

@@ -7,6 +7,7 @@
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/MRunner.h"
 #include "journal/JrnHttpCopy.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -17,7 +18,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <unistd.h>
 
@@ -177,13 +177,15 @@ bool JrnSmen::initUsbBak()
     const auto run = [this](const QString &program, const QStringList &args) {
         if (runCommand)
             return runCommand(program, args);
-        return QProcess::execute(program, args) == 0;
+        return MRunner::current()->run(program, args) == 0;
     };
     const QString where = tr("Устройство %1, папка %2.").arg(chosen, usbMount);
     // whatever the stick holds is its owner's choice
     ForeignGround::addStickFolder(usbMount);
     run(QStringLiteral("umount"), QStringList{usbMount});
-    if (!run(QStringLiteral("mount"), QStringList{QStringLiteral("/dev/") + chosen, usbMount})) {
+    // as every stick: nothing on it runs as a program, takes rights or is a device
+    if (!run(QStringLiteral("mount"), QStringList{QStringLiteral("-o"), QStringLiteral("nosuid,nodev,noexec"),
+                                                   QStringLiteral("/dev/") + chosen, usbMount})) {
         lastMsg(1, tr("Ошибка монтирования флеш-диска для сохранения журнала.") + where);
         run(QStringLiteral("umount"), QStringList{usbMount});
         return false;

@@ -1,6 +1,8 @@
 // Transfers of Ftp562 over the data connection: listings, downloads,
 // uploads, passive and active mode.
 #include "net/Ftp562.h"
+#include "common/BoundedFile.h"
+#include "common/ForeignLimits.h"
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 
@@ -370,9 +372,9 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
-    // Only a plain file of one link, ours or the exchange account's, is
-    // sent: a link or a second name of a private file never is.
-    QFile file;
+    // Only a plain file of one link of the program's own is sent: a link, a
+    // second name of a private file or a file another account wrote never is.
+    BoundedFile file(ForeignLimit::kSend);
     if (!ForeignGround::openToSend(&file, localFile)) {
         sCommand = tr("Запись файла");
         if (dbg)

@@ -522,6 +522,7 @@ TypeParmRez ParmXml::parmtabObnov(const QString &refName, const QString &newName
     for (const QString &dir : {newName, delName})
         if (!emptied(dir))
             return fail(tr_("Не создана папка %1.").arg(obm.pathOf(dir)));
+    QStringList refused;
     for (const char *sub : {"prmxml", "err", "sys", "tab", "usr"}) {
         const QString s = QString::fromLatin1(sub);
         const QString newSub = newName + QLatin1Char('/') + s;
@@ -535,11 +536,22 @@ TypeParmRez ParmXml::parmtabObnov(const QString &refName, const QString &newName
             const QByteArray mine = readWhole(workSub + QLatin1Char('/') + f, &okWork);
             const QString refFile = refName + QLatin1Char('/') + s + QLatin1Char('/') + f;
             const bool inRef = obm.hasEntry(refFile);
-            const std::optional<QByteArray> theirs = inRef ? obm.readFile(refFile) : std::nullopt;
-            // A file that cannot be read whole counts as different.
+            // Only a file as long as the program's own can be the same: the
+            // bound of the read is that length, a longer one is different
+            // unread. Any other that cannot be read whole counts as
+            // different, and the operator is told which.
+            const std::optional<ForeignRoot::Entry> e = inRef ? obm.stat(refFile) : std::nullopt;
+            const bool sameSize = e && e->kind == ForeignRoot::Kind::File && e->size == mine.size();
+            const std::optional<QByteArray> theirs = inRef && (sameSize || !e || e->kind != ForeignRoot::Kind::File)
+                                                         ? obm.readFile(refFile, mine.size())
+                                                         : std::nullopt;
+            if (inRef && sameSize && !theirs)
+                refused << ForeignRoot::refusedText(obm.pathOf(refFile));
+            else if (inRef && e && e->kind != ForeignRoot::Kind::File)
+                refused << ForeignRoot::refusedText(obm.pathOf(refFile));
             if (inRef && okWork && theirs && mine == *theirs)
                 continue;
-            if (!okWork || !obm.createNew(newSub + QLatin1Char('/') + f, mine, 0664))
+            if (!okWork || !obm.createNew(newSub + QLatin1Char('/') + f, mine))
                 return fail(tr_("Не скопирован файл %1.").arg(f));
         }
         for (const QString &dir : {newSub, delSub})
@@ -547,5 +559,7 @@ TypeParmRez ParmXml::parmtabObnov(const QString &refName, const QString &newName
                 static_cast<void>(obm.remove(dir)); // an empty folder only tidies the tree: it may stay
     }
     rez.text = tr_("Папки обновлений созданы: %1.").arg(neu);
+    if (!refused.isEmpty())
+        rez.text += QStringLiteral("\r\n") + refused.join(QStringLiteral("\r\n"));
     return rez;
 }

@@ -1,4 +1,6 @@
 #include "tables/FileKesh.h"
+#include "common/BoundedFile.h"
+#include "common/ForeignLimits.h"
 
 #include "common/SeedScope.h"
 
@@ -448,7 +450,7 @@ std::optional<QByteArray> FileKesh::readAll(const QString& name, bool flFfn)
 {
     // As baFromFileOpt reads a file, into a buffer of the index's making: a
     // large table's copy lies in huge pages from its first byte.
-    QFile f;
+    BoundedFile f(ForeignLimit::kTable);
     if (!openForRead(&f, flFfn ? name : srabPath + name) || f.isSequential())
         return std::nullopt;
     const qint64 size = f.size();
@@ -890,7 +892,7 @@ std::optional<QByteArray> FileKesh::getRecsNdx(int ndx, int row, int n)
             return QByteArray();
         return p->mid(int(offset), int(length));
     }
-    QFile f;
+    BoundedFile f(ForeignLimit::kTable);
     if (!openForRead(&f, getFullName(ndx)))
         return std::nullopt;
     if (f.size() < offset + length || !f.seek(offset))
@@ -923,7 +925,7 @@ QByteArray FileKesh::getRec(const QString& path, int row, BinTabDsr* dsr)
 {
     if (!dsr || dsr->recLen <= 0 || row < 0)
         return QByteArray();
-    QFile f;
+    BoundedFile f(ForeignLimit::kTable);
     if (!openForRead(&f, path))
         return QByteArray();
     const qint64 offset = qint64(row) * dsr->recLen;
@@ -1553,7 +1555,7 @@ QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& 
     }
     if (files.at(ndx).temp)  // no disk file to search
         return nothingFound(count, row);
-    QFile f;
+    BoundedFile f(ForeignLimit::kTable);
     fileToSearch(&f, getFullName(ndx));
     return findBinFile(&f, recLen, key, fld, nullptr, count, row, start, mode, cmp, nullptr);
 }
@@ -1566,7 +1568,7 @@ QByteArray FileKesh::findText(const QString& name, int recLen, const QString& te
         return QByteArray();
     if (files.at(ndx).temp)  // no disk file to search
         return nothingFound(count, row);
-    QFile f;
+    BoundedFile f(ForeignLimit::kTable);
     fileToSearch(&f, getFullName(ndx));
     return findTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cmp, cs, nullptr);
 }
@@ -1579,7 +1581,7 @@ QByteArray FileKesh::findExText(const QString& name, int recLen, const QString& 
         return QByteArray();
     if (files.at(ndx).temp)  // no disk file to search
         return nothingFound(count, row);
-    QFile f;
+    BoundedFile f(ForeignLimit::kTable);
     fileToSearch(&f, getFullName(ndx));
     return findExTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cs, nullptr);
 }

@@ -1,4 +1,6 @@
 #include "tables/TabFileUtils.h"
+#include "common/BoundedFile.h"
+#include "common/ForeignLimits.h"
 
 #include "common/ForeignGround.h"
 #include "common/Globals.h"
@@ -289,7 +291,7 @@ bool startSearch(const BinFldDsr* fld, int* count, int* row, QList<int>* rows)
 
 } // namespace
 
-void fileToSearch(QFile* file, const QString& path)
+void fileToSearch(BoundedFile* file, const QString& path)
 {
     if (!ForeignGround::isForeign(path)) {
         file->setFileName(path);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class BoundedFile;
 class QFile;
 class BinFldDsr;
 class BinTabDsr;
@@ -35,7 +36,7 @@ QByteArray getRecFromFile(QFile* file, int row, int recLen);
 // pipe at its name or on the way leaves the file closed and without a name,
 // so that the search finds nothing (and never blocks). A table of the work
 // folder gets its name; the search opens it.
-void fileToSearch(QFile* file, const QString& path);
+void fileToSearch(BoundedFile* file, const QString& path);
 
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
                        int* count, int* row, int start, int mode, int cmp, QList<int>* rows);

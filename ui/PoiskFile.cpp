@@ -1,4 +1,6 @@
 #include "ui/PoiskFile.h"
+#include "common/BoundedFile.h"
+#include "common/ForeignLimits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -485,7 +487,8 @@ void PoiskFile::search(bool substring)
     const QString rezPath = srabPath + rezName;
     const QString srcPath = fileKesh->getFullName(shownName);
     QFile::remove(rezPath);
-    QFile src, out(rezPath);
+    BoundedFile src(ForeignLimit::kTable);
+    QFile out(rezPath);
     fileToSearch(&src, srcPath);
     int count = 0, first = -1;
     const int len = layout->recLen;

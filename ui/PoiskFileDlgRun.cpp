@@ -2,6 +2,8 @@
 // their narrowing, keys, touches, focus and the error line.
 
 #include "ui/PoiskFileDlg.h"
+#include "common/BoundedFile.h"
+#include "common/ForeignLimits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -318,7 +320,7 @@ void PoiskFileDlg::doSearch(bool substring)
     if (pattern.isEmpty())
         return;
     QFile::remove(rezFile);
-    QFile src;
+    BoundedFile src(ForeignLimit::kTable);
     fileToSearch(&src, fileKesh ? fileKesh->getFullName(curFile) : curFile);
     QFile out(rezFile);
     int count = 0;

@@ -1,3 +1,4 @@
+#include "common/ForeignLimits.h"
 #include "admin/win/VneshChek.h"
 
 #include "app/AvtMain.h"
@@ -264,7 +265,7 @@ int VneshChek::regChek(const QString &path)
 
 std::optional<QStringList> VneshChek::readChekLines() const
 {
-    std::optional<QByteArray> bytes = ForeignGround::readFile(fileChek);
+    std::optional<QByteArray> bytes = ForeignGround::readFile(fileChek, ForeignLimit::kWhole);
     if (!bytes)
         return std::nullopt;
     QBuffer buf(&*bytes);

@@ -292,7 +292,7 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
         for (const QString &t : tickets) {
             const QString from = alkOstDir + t;
             const std::optional<QByteArray> bytes = baFromFileOpt(from);
-            if (!bytes || !ForeignGround::createNew(dir + QLatin1Char('/') + t, *bytes, 0664) || !remFile(from)) {
+            if (!bytes || !ForeignGround::createNew(dir + QLatin1Char('/') + t, *bytes) || !remFile(from)) {
                 lastMsg(1, QStringLiteral("Ошибка перемещения файла %1 в архив.").arg(t));
                 return 1;
             }

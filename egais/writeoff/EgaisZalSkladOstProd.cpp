@@ -177,7 +177,7 @@ int EgaisZalSkladOst::alkCreProdPoz()
         for (const QString &t : tickets) {
             const QString from = alkZalOstDir + t;
             const std::optional<QByteArray> bytes = baFromFileOpt(from);
-            if (!bytes || !ForeignGround::createNew(dir + QLatin1Char('/') + t, *bytes, 0664) || !remFile(from)) {
+            if (!bytes || !ForeignGround::createNew(dir + QLatin1Char('/') + t, *bytes) || !remFile(from)) {
                 lastMsg(1, QStringLiteral("Ошибка перемещения файла %1 в архив.").arg(t));
                 return 1;
             }

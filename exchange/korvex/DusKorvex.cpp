@@ -1,4 +1,6 @@
 #include "exchange/korvex/DusKorvex.h"
+#include "common/ForeignLimits.h"
+#include "common/BoundedFile.h"
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
@@ -343,7 +345,7 @@ bool DusKorvex::testUnldFile(const QString& path)
 {
     // the file lies where the back office writes: a plain file only, never
     // a pipe that would hold the desk
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     if (!openForRead(&f, path)) {
         lastMsg(102, tr("Не открыт файл выгрузки <%1>.").arg(path));
         return false;

@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 
 #include "common/TypeErrText.h"
 #include "directories/ParaZI.h"
@@ -1122,8 +1123,14 @@ public:
     [[nodiscard]] bool ftpSlotBeg(const QString& name);
     void ftpSlotEnd(const QString& name);
     QString ftpWatchOwner;
-    // Size, modification time and digest of a load file.
-    static QString loadSignature(const QString& path);
+    // Size, modification time and digest of a load file ("size;ms;sha256"):
+    // a small file's digest is made at once, a larger one's (up to the bound
+    // of a load) on a thread of the pool, Pending until a later pass finds it
+    // done; Refused for a file that cannot be read within the bound.
+    enum class SigState { Ready, Pending, Refused };
+    SigState loadSignature(const QString& path, QString* sig);
+    struct LoadSigJob;
+    std::shared_ptr<LoadSigJob> sigJob;
 
     // ---- Receipt hooks of the desk ----
     // A receipt began / a receipt was closed: both go on to the outside

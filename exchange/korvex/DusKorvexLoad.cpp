@@ -2,6 +2,9 @@
 // commands, the kinds of its record lines and the load's error file.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "common/ForeignRoot.h"
+#include "common/ForeignLimits.h"
+#include "common/BoundedFile.h"
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
@@ -269,9 +272,9 @@ bool DusKorvex::getSpravLoc()
     const QString rpfPath = workDir + QStringLiteral("/tmp_rpf.txt");
     // the load file may lie on foreign ground: a plain file of one link
     // only, never a pipe that would hold the load
-    QFile in;
+    BoundedFile in(ForeignLimit::kLoad);
     if (!openForRead(&in, localLoadFile)) {
-        lastMsg(1, QStringLiteral("Не открыт файл справочников <%1>.").arg(localLoadFile));
+        lastMsg(1, QStringLiteral("Не открыт файл справочников <%1>: %2.").arg(localLoadFile, ForeignRoot::refusal()));
         return false;
     }
     QFile rpf(rpfPath);
@@ -290,8 +293,9 @@ bool DusKorvex::getSpravLoc()
     // files' buffers; a line is decoded only when its converter needs text.
     QTextCodec *cp = QTextCodec::codecForName("Windows-1251");
     QByteArray lineBuf;
-    auto readRaw = [&in, &lineBuf]() {
-        QByteArray b = readRawLine(&in, &lineBuf);
+    bool longLine = false;
+    auto readRaw = [&in, &lineBuf, &longLine]() {
+        QByteArray b = readRawLine(&in, &lineBuf, ForeignLimit::kLine, &longLine);
         while (b.endsWith('\n') || b.endsWith('\r'))
             b.chop(1);
         return b;
@@ -380,6 +384,16 @@ bool DusKorvex::getSpravLoc()
         if (textReadFailed(in))
             break; // the line may be cut
         ++lineNo;
+        // a line past the bound is no record: it is reported and dropped (an
+        // empty line in its place keeps the marked copy line for line)
+        if (longLine) {
+            errs.writeText(QStringLiteral("Строка длиннее %1 байт пропущена.\r\nФайл <%2>, строка № %3.\r\n")
+                               .arg(ForeignLimit::kLine)
+                               .arg(fnLoad)
+                               .arg(lineNo));
+            rpfPut("\r\n", 2);
+            continue;
+        }
         rpfPut(raw.constData(), raw.size());
         rpfPut("\r\n", 2);
         if (++counter > 100) {

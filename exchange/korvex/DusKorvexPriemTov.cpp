@@ -221,6 +221,16 @@ int DusKorvex::priemTovCreNakl()
             .arg(fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed(),
                  fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("номер"), QStringLiteral("0,r, ")).trimmed());
     };
+    // The list holds a row for each invoice of the folder: one of many more
+    // rows than invoices is no list of theirs (its rows would be taken away
+    // one rewrite at a time), and is made anew from the invoices.
+    if (fileKesh->getRowsOfFile(prhNaklFn, false) > files.size() + 1000) {
+        SysLog::logErrT(tr("Приём товара по накладной: файл списка <%1> повреждён, очищен.").arg(prhNaklFn));
+        if (fileKesh->resetFile(prhNaklFn) < 0) {
+            lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+            return 1;
+        }
+    }
     bool deleted = true;
     while (deleted && fileKesh->getRowsOfFile(prhNaklFn, false) > 0) {
         deleted = false;

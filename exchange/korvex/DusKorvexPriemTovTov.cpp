@@ -336,7 +336,7 @@ int DusKorvex::priemTovRenum(int row, const QString& nom)
         }
         const std::optional<QByteArray> bytes = fileKesh->getFile(oldFn);
         // made anew: anything of that name, a link too, is refused
-        if (!bytes || !ForeignGround::createNew(newFn, *bytes, 0664)) {
+        if (!bytes || !ForeignGround::createNew(newFn, *bytes)) {
             lastMsg(1, tr("Не записан файл товаров <%1>: номер не изменён.").arg(newFn));
             return 1;
         }

@@ -2,6 +2,8 @@
 // the note folder and the list of notes, and the look-up of a note.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "common/ForeignLimits.h"
+#include "common/BoundedFile.h"
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
@@ -159,7 +161,7 @@ QString DusKorvex::priemTtnId(const QString& fileName) const
 QString DusKorvex::priemTtnFirstLine(const QString& fileName) const
 {
     // a note of the exchange folder: read below its root, never through a link
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     if (!openForRead(&f, ttnDir + QLatin1Char('/') + fileName))
         return QString();
     QByteArray line = f.readLine();
@@ -279,6 +281,13 @@ bool DusKorvex::priemTtnDelMis()
     const QStringList files = priemTtnListLoad();
     if (files.isEmpty())
         return cleared();
+    // The list holds a row for each note of the folder: one of many more rows
+    // than notes is no list of theirs (its rows would be taken away one
+    // rewrite at a time), and is made anew from the notes.
+    if (fileKesh->getRowsOfFile(ttnFn, false) > files.size() + 1000) {
+        SysLog::logErrT(tr("Приём накладных: файл списка <%1> повреждён, очищен.").arg(ttnFn));
+        return cleared();
+    }
     QStringList ids;
     for (const QString& f : files)
         ids << priemTtnId(f);

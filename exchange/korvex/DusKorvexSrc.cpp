@@ -45,7 +45,7 @@ bool DusKorvex::putWhole(const QString &target, const QByteArray &bytes)
     // Written aside under a unique name created for it alone and renamed
     // into place: a link planted at the name or beside it is never written
     // through. The rights only let the back office's user clear the file.
-    return ForeignGround::saveWhole(target, bytes, 0664);
+    return ForeignGround::saveWhole(target, bytes);
 }
 
 bool DusKorvex::foreignFolderOk(const QString &base)

@@ -5,6 +5,9 @@
 // marked as sent (".jro") only once the file holding it is in place.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "common/ForeignLimits.h"
+#include "common/ForeignRoot.h"
+#include "common/BoundedFile.h"
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
@@ -157,12 +160,17 @@ int DusKorvex::flagToJrn(const QString &path)
 {
     // the back office's flag: a plain file only, never a pipe that would
     // hold the desk
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     if (!openForRead(&f, path)) {
-        lastMsg(102, tr("Не открыт файл-флаг."));
+        lastMsg(102, tr("Не открыт файл-флаг. %1").arg(ForeignRoot::refusedText(path)));
         return 0;
     }
-    const QStringList lines = cp1251(f.readAll()).split(QLatin1Char('\n'));
+    const QByteArray flag = f.readAll();
+    if (f.overLimit()) {
+        lastMsg(102, tr("Не открыт файл-флаг. %1").arg(ForeignRoot::refusedText(path)));
+        return 0;
+    }
+    const QStringList lines = cp1251(flag).split(QLatin1Char('\n'));
     QString cmd = lines.value(0).trimmed();
     clearUnldJrn();
     if (cmd.isEmpty()) {

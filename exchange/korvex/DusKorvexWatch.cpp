@@ -2,7 +2,9 @@
 // from or to the exchange folder or the FTP server, and whether the bonus
 // queue is to be sent.
 #include "exchange/korvex/DusKorvex.h"
+#include "common/BoundedFile.h"
 #include "common/FileUtils.h"
+#include "common/ForeignLimits.h"
 #include "common/ForeignGround.h"
 
 #include "common/Globals.h"
@@ -19,6 +21,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,21 +218,82 @@ void DusKorvex::locJobEnd(QDateTime* last)
         *last = watchNow();
 }
 
-QString DusKorvex::loadSignature(const QString& path)
+// The digest of a load file larger than this is taken on a thread of its
+// own, so that the window's tick never waits for it.
+static const qint64 kSigAtOnce = 1024 * 1024;
+
+// A digest of a load file made off the window's thread: the file as opened
+// (its stamp), and the digest once done (empty when the read failed).
+struct DusKorvex::LoadSigJob {
+    QByteArray stamp;
+    std::atomic<bool> done{false};
+    QString digest;
+};
+
+namespace {
+
+QString digestOf(BoundedFile* f)
 {
-    // the load file lies where the back office writes: a plain file only,
-    // never a pipe that would hold the tick
-    QFile f;
-    if (!openForRead(&f, path))
-        return QString();
     QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
-        return QString();
-    const QFileInfo fi(path);
-    return QStringLiteral("%1;%2;%3")
-        .arg(fi.size())
-        .arg(fi.lastModified().toMSecsSinceEpoch())
-        .arg(QString::fromLatin1(h.result().toHex()));
+    char buf[65536];
+    qint64 n;
+    while ((n = f->read(buf, sizeof buf)) > 0)
+        h.addData(buf, int(n));
+    return n < 0 || f->overLimit() ? QString() : QString::fromLatin1(h.result().toHex());
+}
+
+} // namespace
+
+DusKorvex::SigState DusKorvex::loadSignature(const QString& path, QString* sig)
+{
+    // the load file lies where the back office writes: a plain file within
+    // the bound of a load only, never a pipe that would hold the tick
+    BoundedFile f(ForeignLimit::kLoad);
+    if (!openForRead(&f, path)) {
+        sigJob.reset();
+        return SigState::Refused;
+    }
+    struct stat st;
+    if (::fstat(f.handle(), &st) != 0)
+        return SigState::Refused;
+    const QByteArray stamp = QByteArray::number(qint64(st.st_size)) + ';' + QByteArray::number(qint64(st.st_ino)) + ';'
+                             + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+                             + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ';'
+                             + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.'
+                             + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+    const QString head = QStringLiteral("%1;%2;").arg(qint64(st.st_size)).arg(
+        qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    if (!sigJob || sigJob->stamp != stamp) {
+        auto job = std::make_shared<LoadSigJob>();
+        job->stamp = stamp;
+        sigJob = job;
+        if (st.st_size <= kSigAtOnce) {
+            job->digest = digestOf(&f);
+            job->done = true;
+        } else {
+            // the digest of a large file is made on a thread of the pool; this
+            // pass goes on, and a later one finds it done
+            const int fd = ::fcntl(f.handle(), F_DUPFD_CLOEXEC, 0);
+            if (fd < 0) {
+                sigJob.reset();
+                return SigState::Refused;
+            }
+            QThreadPool::globalInstance()->start([job, fd] {
+                BoundedFile g(ForeignLimit::kLoad);
+                if (g.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                    job->digest = digestOf(&g);
+                else
+                    ::close(fd);
+                job->done = true;
+            });
+        }
+    }
+    if (!sigJob->done)
+        return SigState::Pending;
+    if (sigJob->digest.isEmpty())
+        return SigState::Refused;
+    *sig = head + sigJob->digest;
+    return SigState::Ready;
 }
 
 void DusKorvex::testDirChangeLocLds()
@@ -244,9 +315,12 @@ void DusKorvex::testDirChangeLocLds()
     const QString sigFile = workDir + QStringLiteral("/ldsloc.sig");
     QString sig;
     if (bySignature) {
-        sig = loadSignature(dir + QLatin1Char('/') + fnLoad);
+        const SigState state = loadSignature(dir + QLatin1Char('/') + fnLoad, &sig);
         QFile kept(sigFile);
-        if (!sig.isEmpty() && kept.open(QIODevice::ReadOnly) && QString::fromLatin1(kept.readAll()) == sig) {
+        if (state == SigState::Pending) {
+            // the digest is on its way: the load waits for a later pass
+            due = false;
+        } else if (state == SigState::Ready && kept.open(QIODevice::ReadOnly) && QString::fromLatin1(kept.readAll()) == sig) {
             due = false;
             if (dbgWord & 0x0020)
                 qDebug() << "DusKorvex::testDirChangeLocLds: файл не изменился" << fnLoad;

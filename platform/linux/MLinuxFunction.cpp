@@ -91,7 +91,8 @@ bool MLinuxFunction::USBMount(const QString &device, const QString &folder, int 
     const QString target = absolute(folder);
     // Whatever the stick holds is its owner's choice.
     ForeignGround::addStickFolder(target);
-    QStringList options{QStringLiteral("nosuid,nodev")};
+    // nothing on a stick runs as a program, takes rights or is a device
+    QStringList options{QStringLiteral("nosuid,nodev,noexec")};
     if (flags & 1)
         options << QStringLiteral("ro");
     if (flags & 16)

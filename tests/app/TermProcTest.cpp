@@ -283,7 +283,7 @@ TEST(TermProcTest, MediaPowerAndSystem)
     EXPECT_FALSE(tp.mountDev(QStringLiteral("sdb1"), tmp.filePath(QStringLiteral("usb"))));
     ASSERT_GE(runner.calls.size(), 4);
     EXPECT_EQ(runner.calls.at(0).args,
-              (QStringList{QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"), QStringLiteral("nosuid,nodev"),
+              (QStringList{QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"), QStringLiteral("nosuid,nodev,noexec"),
                            QStringLiteral("/dev/sdb1"), tmp.filePath(QStringLiteral("usb"))}));
     EXPECT_EQ(runner.calls.at(3).args.at(1), QStringLiteral("ext4"));
     EXPECT_TRUE(QDir(tmp.filePath(QStringLiteral("usb"))).exists());

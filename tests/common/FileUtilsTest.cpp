@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -50,6 +51,48 @@ TEST_F(FileHelpersTest, TmpDirIsPrivate)
     EXPECT_EQ(fi.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
                                   | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
+}
+
+// The shared /tmp is others' too: a cleaner removes the program's folder and
+// another account makes one of its name, open to all, with links to files of
+// root's. The names the program kept and the one it asks for anew reach its
+// own folder (made afresh, 0700, its user's), never the other one.
+TEST_F(FileHelpersTest, TmpDirCannotBeTakenOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another account is made by root only";
+    const QString kept = getTmpDir();
+    ASSERT_TRUE(writeBytes(kept + "/tmp_rpf.txt", "first"));
+    const QString real = QFileInfo(kept + "/tmp_rpf.txt").canonicalPath();
+    ASSERT_TRUE(QFileInfo(real).fileName().startsWith("z7tellor-")) << real.toStdString();
+    ASSERT_TRUE(writeBytes(p("/roots.txt"), "root's"));
+    // the cleaner, then the other account
+    ASSERT_TRUE(QDir(real).removeRecursively());
+    ASSERT_EQ(::mkdir(QFile::encodeName(real).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 54321, 54321), 0);
+    for (const char* n : {"/tmp_rpf.txt", "/slip.txt"})
+        ASSERT_EQ(::symlink(QFile::encodeName(p("/roots.txt")).constData(), QFile::encodeName(real + n).constData()), 0);
+    // a kept name written before the folder is asked for again
+    QFile early(kept + "/slip.txt");
+    if (early.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        early.write("report");
+    early.close();
+    EXPECT_EQ(readBytes(p("/roots.txt")), "root's");
+    // asked for again: the same name, now the program's fresh folder
+    const QString again = getTmpDir();
+    EXPECT_EQ(again, kept) << "the names kept stay good";
+    ASSERT_TRUE(writeBytes(kept + "/tmp_rpf.txt", "table bytes"));
+    ASSERT_TRUE(writeBytes(again + "/slip.txt", "report"));
+    EXPECT_EQ(readBytes(p("/roots.txt")), "root's");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(again).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(QFileInfo(again + "/slip.txt").canonicalPath(), real);
+    EXPECT_EQ(QDir(real).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 2)
+        << "nothing of the program's went into the other folder";
+    EXPECT_TRUE(QDir(real).removeRecursively());
 }
 
 TEST_F(FileHelpersTest, FoldersCreateEmptyAndCopy)

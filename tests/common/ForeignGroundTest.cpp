@@ -1,4 +1,6 @@
 #include "common/ForeignGround.h"
+#include "common/BoundedFile.h"
+#include "common/ForeignLimits.h"
 
 #include "support/TestFiles.h"
 
@@ -63,11 +65,11 @@ TEST_F(ForeignGroundTest, ListingAndReadingTakeOnlyPlainFiles)
     ASSERT_EQ(::mkfifo(QFile::encodeName(foreign() + "/e.txt").constData(), 0600), 0);
     EXPECT_EQ(ForeignGround::plainFiles(foreign(), {"*.txt"}), QStringList{"a.txt"});
 
-    EXPECT_EQ(ForeignGround::readFile(foreign() + "/a.txt").value_or("-"), QByteArray("plain"));
+    EXPECT_EQ(ForeignGround::readFile(foreign() + "/a.txt", ForeignLimit::kWhole).value_or("-"), QByteArray("plain"));
     for (const char* n : {"/b.txt", "/c.txt", "/d.txt", "/e.txt", "/none.txt"}) {
         SCOPED_TRACE(n);
-        EXPECT_FALSE(ForeignGround::readFile(foreign() + n).has_value());
-        QFile f;
+        EXPECT_FALSE(ForeignGround::readFile(foreign() + n, ForeignLimit::kWhole).has_value());
+        BoundedFile f(ForeignLimit::kWhole);
         EXPECT_FALSE(ForeignGround::openRead(&f, foreign() + n));
     }
     // A listed folder that is itself a link lists nothing.
@@ -90,12 +92,11 @@ TEST_F(ForeignGroundTest, WritesNeverGoThroughALink)
 
     // A whole save replaces a link by a plain file and leaves its target.
     link(priv() + "/secret.txt", foreign() + "/s.xml");
-    ASSERT_TRUE(ForeignGround::saveWhole(foreign() + "/s.xml", "new", 0664));
+    ASSERT_TRUE(ForeignGround::saveWhole(foreign() + "/s.xml", "new"));
     EXPECT_TRUE(ForeignGround::isPlainFile(foreign() + "/s.xml"));
     EXPECT_EQ(readBytes(foreign() + "/s.xml"), "new");
-    ASSERT_TRUE(ForeignGround::saveWhole(foreign() + "/s.xml", "newer", 0600));
+    ASSERT_TRUE(ForeignGround::saveWhole(foreign() + "/s.xml", "newer"));
     EXPECT_EQ(readBytes(foreign() + "/s.xml"), "newer");
-    EXPECT_EQ(QFileInfo(foreign() + "/s.xml").permissions() & 0x0077, 0);
     ASSERT_TRUE(QDir().mkpath(foreign() + "/dir.xml"));
     EXPECT_FALSE(ForeignGround::saveWhole(foreign() + "/dir.xml", "x"));
     EXPECT_EQ(QDir(foreign()).entryList({".*.z7new"}, QDir::Files | QDir::Hidden).size(), 0);
@@ -113,9 +114,9 @@ TEST_F(ForeignGroundTest, ALinkInAMiddlePartLeadsNowhere)
     // obmen/log and obmen/11obed lead into the work folder.
     link(priv(), foreign() + "/log");
     link(priv(), foreign() + "/11obed");
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     EXPECT_FALSE(ForeignGround::openRead(&f, foreign() + "/log/secret.txt"));
-    EXPECT_FALSE(ForeignGround::readFile(foreign() + "/log/secret.txt").has_value());
+    EXPECT_FALSE(ForeignGround::readFile(foreign() + "/log/secret.txt", ForeignLimit::kWhole).has_value());
     EXPECT_FALSE(ForeignGround::isPlainFile(foreign() + "/log/secret.txt"));
     EXPECT_FALSE(ForeignGround::saveWhole(foreign() + "/11obed/secret.txt", "x"));
     EXPECT_FALSE(ForeignGround::createNew(foreign() + "/11obed/made.txt", "x"));
@@ -139,7 +140,7 @@ TEST_F(ForeignGroundTest, AHardLinkIsNeitherReadNorChanged)
     ASSERT_EQ(::link(QFile::encodeName(priv() + "/secret.txt").constData(),
                      QFile::encodeName(foreign() + "/prpolz.kod").constData()),
               0);
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     EXPECT_FALSE(ForeignGround::openRead(&f, foreign() + "/prpolz.kod"));
     EXPECT_FALSE(ForeignGround::setMode(foreign() + "/prpolz.kod", 0664));
     EXPECT_EQ(QFileInfo(priv() + "/secret.txt").permissions() & 0x0077, 0);

@@ -1,4 +1,6 @@
 #include "common/ForeignRoot.h"
+#include "common/BoundedFile.h"
+#include "common/ForeignLimits.h"
 
 #include "support/TestFiles.h"
 
@@ -10,7 +12,25 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
+#include "common/TextStream.h"
+
+#include <QSet>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -59,12 +79,12 @@ TEST_P(ForeignRootTest, NamesResolveBelowTheRootOnly)
 {
     ForeignRoot root(top());
     ASSERT_TRUE(root.isOpen());
-    EXPECT_EQ(root.readFile("log/a.txt").value_or("-"), QByteArray("plain"));
-    EXPECT_EQ(root.readFile("./log//a.txt").value_or("-"), QByteArray("plain"));
+    EXPECT_EQ(root.readFile("log/a.txt", ForeignLimit::kWhole).value_or("-"), QByteArray("plain"));
+    EXPECT_EQ(root.readFile("./log//a.txt", ForeignLimit::kWhole).value_or("-"), QByteArray("plain"));
     EXPECT_EQ(ForeignRoot::lastResolvedByKernel(), !GetParam());
     for (const char* n : {"../work/secret.txt", "log/../../work/secret.txt", "/etc/passwd", ""}) {
         SCOPED_TRACE(n);
-        EXPECT_FALSE(root.readFile(n).has_value());
+        EXPECT_FALSE(root.readFile(n, ForeignLimit::kWhole).has_value());
         EXPECT_FALSE(root.saveWhole(n, "x"));
     }
     // A root is never opened through a link at its own name.
@@ -79,9 +99,9 @@ TEST_P(ForeignRootTest, ALinkInAMiddlePartLeadsNowhere)
     ASSERT_TRUE(QDir().mkpath(top() + "/egais"));
     link(priv(), top() + "/egais/prh");
     ForeignRoot root(top());
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     EXPECT_FALSE(root.openRead(&f, "jrnbak/secret.txt"));
-    EXPECT_FALSE(root.readFile("egais/prh/secret.txt").has_value());
+    EXPECT_FALSE(root.readFile("egais/prh/secret.txt", ForeignLimit::kWhole).has_value());
     EXPECT_FALSE(root.stat("jrnbak/secret.txt").has_value());
     EXPECT_FALSE(root.entries("jrnbak").has_value());
     EXPECT_TRUE(root.plainFiles("jrnbak").isEmpty());
@@ -115,19 +135,19 @@ TEST_P(ForeignRootTest, TheLastPartIsTakenAsItIs)
     EXPECT_EQ(root.stat("log/d.txt")->links, 2);
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(root.readFile("log").has_value());
+    EXPECT_FALSE(root.readFile("log", ForeignLimit::kWhole).has_value());
     for (const char* n : {"log/b.txt", "log/c.txt", "log/d.txt", "log/e.txt"}) {
         SCOPED_TRACE(n);
-        QFile f;
+        BoundedFile f(ForeignLimit::kWhole);
         EXPECT_FALSE(root.openRead(&f, n));
-        EXPECT_FALSE(root.readFile(n).has_value());
-        EXPECT_FALSE(root.readToSend(n).has_value());
+        EXPECT_FALSE(root.readFile(n, ForeignLimit::kWhole).has_value());
+        EXPECT_FALSE(root.readToSend(n, ForeignLimit::kWhole).has_value());
         EXPECT_FALSE(root.setMode(n, 0666));
         EXPECT_FALSE(root.append(n, "x"));
         EXPECT_FALSE(root.createNew(n, "x"));
     }
     EXPECT_LT(t.elapsed(), 5000);  // the pipe never blocked
-    EXPECT_TRUE(root.readToSend("log/a.txt").has_value());
+    EXPECT_TRUE(root.readToSend("log/a.txt", ForeignLimit::kWhole).has_value());
     EXPECT_TRUE(root.setMode("log/a.txt", 0640));
     EXPECT_EQ(QFileInfo(top() + "/log/a.txt").permissions() & 0x0077, QFile::ReadGroup);
 
@@ -156,8 +176,8 @@ TEST_P(ForeignRootTest, ASwapAfterTheListingReachesNothingNew)
     ASSERT_TRUE(QDir().rename(top() + "/log", top() + "/old"));
     link(priv(), top() + "/log");
     ASSERT_TRUE(writeBytes(priv() + "/a.txt", "private"));
-    EXPECT_FALSE(root.readFile("log/a.txt").has_value());
-    EXPECT_EQ(log.readFile("a.txt").value_or("-"), QByteArray("plain"));
+    EXPECT_FALSE(root.readFile("log/a.txt", ForeignLimit::kWhole).has_value());
+    EXPECT_EQ(log.readFile("a.txt", ForeignLimit::kWhole).value_or("-"), QByteArray("plain"));
     EXPECT_TRUE(QFile::remove(priv() + "/a.txt"));
     EXPECT_TRUE(privateIntact());
 }
@@ -165,15 +185,14 @@ TEST_P(ForeignRootTest, ASwapAfterTheListingReachesNothingNew)
 TEST_P(ForeignRootTest, WritesStayBelowTheRoot)
 {
     ForeignRoot root(top());
-    ASSERT_TRUE(root.makePath("egais/prh/0001", 0775));
+    ASSERT_TRUE(root.makePath("egais/prh/0001"));
     EXPECT_TRUE(root.isRealFolder("egais/prh/0001"));
     ASSERT_TRUE(root.createNew("egais/prh/0001/n.xml", "n"));
     EXPECT_FALSE(root.createNew("egais/prh/0001/n.xml", "m"));
     ASSERT_TRUE(root.append("jrn.txt", "a"));
     ASSERT_TRUE(root.append("jrn.txt", "b"));
     EXPECT_EQ(readBytes(top() + "/jrn.txt"), "ab");
-    ASSERT_TRUE(root.saveWhole("egais/akti.bin", "1", 0600));
-    EXPECT_EQ(QFileInfo(top() + "/egais/akti.bin").permissions() & 0x0077, 0);
+    ASSERT_TRUE(root.saveWhole("egais/akti.bin", "1"));
     ASSERT_TRUE(root.createNew("egais/b.bin", "2"));
     EXPECT_FALSE(root.rename("egais/b.bin", "egais/akti.bin", true));
     ASSERT_TRUE(root.rename("egais/b.bin", "egais/c.bin", true));
@@ -188,7 +207,7 @@ TEST_P(ForeignRootTest, WritesStayBelowTheRoot)
     EXPECT_EQ(root.copyToNewFolder(root, "log", "egais", "arh"), QString("egais/arh_2"));
     EXPECT_EQ(QDir(top() + "/egais/arh_2").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"a.txt"});
-    EXPECT_EQ(QFileInfo(top() + "/egais/arh_2").permissions() & 0x0777, 0x0755);
+    EXPECT_EQ(QFileInfo(top() + "/egais/arh_2").permissions() & 0x0777, 0x0775);
 
     // Removing a tree takes links, never their targets.
     ASSERT_TRUE(QDir().mkpath(top() + "/egais/prh/0001/sub"));
@@ -202,5 +221,239 @@ TEST_P(ForeignRootTest, WritesStayBelowTheRoot)
 
 INSTANTIATE_TEST_SUITE_P(Resolution, ForeignRootTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Walk" : "Kernel"; });
+
+} // namespace
+
+namespace {
+
+// What others may lay in the exchange folder, read with the bound of its
+// reader: sparse files far and a few bytes past the bound (no disk used),
+// a pipe, a device, files of another account and a second name of one.
+class ForeignRootBounds : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ForeignRoot::setWalkOnly(GetParam());
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(QDir().mkpath(top()));
+    }
+    void TearDown() override { ForeignRoot::setWalkOnly(false); }
+    QString top() const { return tmp.path() + "/obmen"; }
+    // A file of size bytes, all a hole but its first line.
+    void sparse(const QString& name, qint64 size)
+    {
+        QFile f(top() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("##@@&&\r\n#\r\n"), 11);
+        ASSERT_TRUE(f.resize(size));
+    }
+    QTemporaryDir tmp;
+};
+
+TEST_P(ForeignRootBounds, ALargerFileIsRefusedBeforeItIsRead)
+{
+    const qint64 bound = ForeignLimit::kWhole;
+    const struct {
+        const char* name;
+        qint64 size;
+        bool read;
+    } cases[] = {
+        {"four gigabytes", qint64(4) << 30, false},
+        {"three bytes past the bound", bound + 3, false},
+        {"one byte past the bound", bound + 1, false},
+        {"at the bound", bound, true},
+    };
+    ForeignRoot root(top());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sparse("big.txt", c.size);
+        QElapsedTimer t;
+        t.start();
+        const std::optional<QByteArray> whole = root.readFile("big.txt", bound);
+        EXPECT_EQ(whole.has_value(), c.read);
+        EXPECT_EQ(whole ? whole->size() : 0, c.read ? c.size : 0);
+        const QString told = QStringLiteral("Файл <%1> не прочитан: файл больше допустимых %2 байт (%3 байт).")
+                                 .arg(top() + "/big.txt")
+                                 .arg(bound)
+                                 .arg(c.size);
+        EXPECT_EQ(ForeignRoot::refusedText(top() + "/big.txt"), c.read ? QStringLiteral("Файл <%1> не прочитан: .").arg(top() + "/big.txt") : told);
+        EXPECT_EQ(root.readToSend("big.txt", bound).has_value(), c.read);
+        BoundedFile f(bound);
+        EXPECT_EQ(root.openRead(&f, "big.txt"), c.read);
+        if (!c.read) {
+            EXPECT_LT(t.elapsed(), 2000) << "nothing of a refused file is read";
+        }
+        ASSERT_TRUE(QFile::remove(top() + "/big.txt"));
+    }
+}
+
+// A file that grows past the bound while it is read is cut off there and
+// refused: a line reader gets no more than the bound, whole reads nothing.
+TEST_P(ForeignRootBounds, AFileGrowingPastTheBoundIsRefused)
+{
+    ASSERT_TRUE(writeBytes(top() + "/grow.txt", "first line without an end"));
+    ForeignRoot root(top());
+    BoundedFile f(100);
+    ASSERT_TRUE(root.openRead(&f, "grow.txt"));
+    QFile more(top() + "/grow.txt");
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    ASSERT_EQ(more.write(QByteArray(1000, 'x')), 1000);
+    more.close();
+    const QByteArray got = f.readAll();
+    EXPECT_LE(got.size(), 100);
+    EXPECT_TRUE(f.overLimit());
+    EXPECT_TRUE(textReadFailed(f));
+    EXPECT_FALSE(root.readFile("grow.txt", 100).has_value());
+    EXPECT_TRUE(root.readFile("grow.txt", 2000).has_value());
+}
+
+// Files the program may read but not send as its own, and entries it reads
+// not at all; a pipe and a device are refused without waiting on them.
+TEST_P(ForeignRootBounds, WhatIsReadAndWhatIsSent)
+{
+    ASSERT_TRUE(writeBytes(top() + "/mine.txt", "mine"));
+    ASSERT_TRUE(writeBytes(top() + "/theirs.txt", "theirs"));
+    ASSERT_TRUE(writeBytes(tmp.path() + "/private.txt", "private"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(top() + "/pipe.txt").constData(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // another account: the exchange account or anyone else
+        ASSERT_EQ(::chown(QFile::encodeName(top() + "/theirs.txt").constData(), 54321, 54321), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(tmp.path() + "/private.txt").constData(), 54322, 54322), 0);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(tmp.path() + "/private.txt").constData(),
+                     QFile::encodeName(top() + "/second.txt").constData()),
+              0);
+    const bool device = ::mknod(QFile::encodeName(top() + "/dev.txt").constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    ForeignRoot r(top());
+    EXPECT_EQ(r.readFile("mine.txt", 100).value_or("-"), QByteArray("mine"));
+    EXPECT_EQ(r.readToSend("mine.txt", 100).value_or("-"), QByteArray("mine"));
+    EXPECT_EQ(r.readFile("theirs.txt", 100).value_or("-"), QByteArray("theirs"));
+    if (root) {
+        EXPECT_FALSE(r.readToSend("theirs.txt", 100).has_value()) << "sent as the program's own";
+        EXPECT_EQ(ForeignRoot::refusal(), QStringLiteral("файл записан другой учётной записью"));
+        BoundedFile f(100);
+        EXPECT_FALSE(r.openToSend(&f, "theirs.txt"));
+    }
+    QStringList names{"second.txt", "pipe.txt"};
+    if (device)
+        names << "dev.txt";
+    else
+        std::cout << "no device node: this test cannot make one here (" << std::strerror(errno) << ")\n";
+    const QStringList why{QStringLiteral("у файла больше одного имени"),
+                          QStringLiteral("не обычный файл (ссылка, папка, канал или устройство)"),
+                          QStringLiteral("не обычный файл (ссылка, папка, канал или устройство)")};
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        EXPECT_FALSE(r.readFile(names.at(i), 100).has_value());
+        EXPECT_EQ(ForeignRoot::refusal(), why.at(i));
+        EXPECT_FALSE(r.readToSend(names.at(i), 100).has_value());
+    }
+    EXPECT_LT(t.elapsed(), 2000) << "no pipe or device was waited on";
+    EXPECT_FALSE(r.readFile("none.txt", 100).has_value());
+    EXPECT_EQ(ForeignRoot::refusal(), QStringLiteral("нет файла"));
+}
+
+// Names that are no UTF-8 are kept as their bytes: listed, read, stated and
+// removed as the very entry, never as another or none.
+TEST_P(ForeignRootBounds, NamesThatAreNoUtf8KeepTheirBytes)
+{
+    const QList<QByteArray> raw{"\xff\xfe.txt", "\xd0.txt", "a\xe9t\xe9.txt", "\xed\xa0\x80.txt", "ok.txt"};
+    for (const QByteArray& n : raw) {
+        const QByteArray path = QFile::encodeName(top()) + "/" + n;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, n.constData(), size_t(n.size())), n.size());
+        ::close(fd);
+    }
+    ForeignRoot root(top());
+    const QStringList listed = root.plainFiles(QString());
+    ASSERT_EQ(listed.size(), raw.size());
+    QSet<QByteArray> seen;
+    for (const QString& name : listed) {
+        const QByteArray bytes = ForeignRoot::bytesOf(name);
+        seen.insert(bytes);
+        EXPECT_EQ(ForeignRoot::nameOf(bytes), name);
+        EXPECT_EQ(root.readFile(name, 100).value_or("-"), bytes) << bytes.toHex().toStdString();
+        EXPECT_EQ(root.kind(name), ForeignRoot::Kind::File);
+    }
+    EXPECT_EQ(seen, QSet<QByteArray>(raw.begin(), raw.end()));
+    for (const QString& name : listed)
+        EXPECT_TRUE(root.remove(name));
+    EXPECT_TRUE(QDir(top()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << "every name removed is gone";
+}
+
+// Whatever the umask, what the program leaves on foreign ground is 0664 and
+// its folders 0775: the exchange account reads the journal copies at once.
+TEST_P(ForeignRootBounds, OneModeForEverythingMadeThere)
+{
+    const mode_t kept = ::umask(077);
+    ForeignRoot root(top());
+    ASSERT_TRUE(root.makePath("jrnbak/sub"));
+    ASSERT_TRUE(root.createNew("jrnbak/new.txt", "n"));
+    ASSERT_TRUE(root.append("jrnbak/copy.txt", "a"));
+    ASSERT_TRUE(root.append("jrnbak/copy.txt", "b"));
+    ASSERT_TRUE(root.saveWhole("jrnbak/whole.txt", "w"));
+    QFile opened;
+    ASSERT_TRUE(root.openNew(&opened, "jrnbak/opened.txt"));
+    opened.close();
+    ASSERT_TRUE(writeBytes(top() + "/jrnbak/old.txt", "o"));
+    ASSERT_EQ(::chmod(QFile::encodeName(top() + "/jrnbak/old.txt").constData(), 0600), 0);
+    ForeignGround::setExchangeFolder(top());
+    ASSERT_TRUE(saveFileWhole(top() + "/jrnbak/old.txt", "replaced"));
+    ForeignGround::setExchangeFolder(QString());
+    const QString arh = root.copyToNewFolder(root, "jrnbak", "", "arh");
+    ::umask(kept);
+    ASSERT_FALSE(arh.isEmpty());
+    const auto mode = [this](const QString& rel) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(top() + "/" + rel).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    for (const char* f : {"jrnbak/new.txt", "jrnbak/copy.txt", "jrnbak/whole.txt", "jrnbak/opened.txt",
+                          "jrnbak/old.txt", "arh/new.txt"})
+        EXPECT_EQ(mode(QString::fromLatin1(f)), 0664) << f;
+    for (const char* d : {"jrnbak", "jrnbak/sub", "arh"})
+        EXPECT_EQ(mode(QString::fromLatin1(d)), 0775) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolution, ForeignRootBounds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Walk" : "Kernel"; });
+
+// Forbids openat2 to the process with err, as a sandbox does, and reads a
+// file two folders deep; the exit code says whether it was read.
+[[noreturn]] void readUnderSandbox(const QString& top, int err)
+{
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(err) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog prog = {sizeof code / sizeof code[0], code};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
+        std::_Exit(2);
+    ForeignRoot root(top);
+    const bool ok = root.readFile("log/day/a.txt", 100).value_or("-") == "plain" && root.isRealFolder("log/day")
+                    && !ForeignRoot::lastResolvedByKernel();
+    std::_Exit(ok ? 0 : 1);
+}
+
+// A sandbox that forbids openat2 (EPERM) or does not know its flags (EINVAL)
+// leaves every folder reachable by the walk of one part at a time.
+TEST(ForeignRootSandbox, TheWalkIsTakenWhenOpenat2IsRefused)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/obmen/log/day"));
+    ASSERT_TRUE(writeBytes(tmp.path() + "/obmen/log/day/a.txt", "plain"));
+    for (const int err : {EPERM, EINVAL, ENOSYS}) {
+        SCOPED_TRACE(err);
+        EXPECT_EXIT(readUnderSandbox(tmp.path() + "/obmen", err), ::testing::ExitedWithCode(0), "");
+    }
+}
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "common/ForeignLimits.h"
 
 #include "common/FileUtils.h"
 #include "common/TextFiles.h"
@@ -262,12 +263,29 @@ TEST_F(TextFilesTest, RawLinesWholeAtAnyLength)
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     QByteArray buf;
     QList<QByteArray> got;
+    bool tooLong = true;
     while (!ours.atEnd()) {
-        got << readRawLine(&ours, &buf);
+        got << readRawLine(&ours, &buf, ForeignLimit::kLine, &tooLong);
+        ASSERT_FALSE(tooLong);
         ASSERT_EQ(got.last(), plain.readLine());
     }
     EXPECT_TRUE(plain.atEnd());
     const QList<QByteArray> want{"first\r\n", "\n", longLine, edge, edge2, "\xCF\xF0\xE8 last"};
     EXPECT_EQ(got, want);
-    EXPECT_TRUE(readRawLine(&ours, &buf).isEmpty());
+    EXPECT_TRUE(readRawLine(&ours, &buf, ForeignLimit::kLine, &tooLong).isEmpty());
+
+    // A line past the bound gives its first bytes, told, the rest read past;
+    // the buffer never grows beyond the bound, and the next line is whole.
+    ASSERT_TRUE(writeBytes(path("long.txt"), QByteArray(3000, 'l') + "\nnext\n" + QByteArray(5000, 'm')));
+    QFile cut(path("long.txt"));
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
+    QByteArray small;
+    EXPECT_EQ(readRawLine(&cut, &small, 1000, &tooLong), QByteArray(1000, 'l'));
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(readRawLine(&cut, &small, 1000, &tooLong), QByteArray("next\n"));
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(readRawLine(&cut, &small, 1000, &tooLong), QByteArray(1000, 'm'));
+    EXPECT_TRUE(tooLong);
+    EXPECT_TRUE(cut.atEnd());
+    EXPECT_LE(small.capacity(), 1024);
 }

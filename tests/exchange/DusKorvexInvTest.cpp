@@ -260,7 +260,7 @@ TEST_F(KorvexInv, ToTheStickMountedAndUnmounted)
     for (const auto &c : runner.calls)
         seen << (c.program + QLatin1Char(' ') + c.args.join(QLatin1Char(' '))).trimmed();
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev /dev/sdb1 ") + stick.path());
+    EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev,noexec /dev/sdb1 ") + stick.path());
     EXPECT_EQ(seen.last(), QStringLiteral("umount ") + stick.path());
     EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:USB.ВИ"), QStringLiteral("-Vrx:USB.ВИ")}));
 

@@ -595,7 +595,7 @@ TEST_F(KorvexPrh, HostileInvoiceFolder)
     ForeignGround::setExchangeFolder(sobmPath);
     QTemporaryDir outside;
     z7test::HostileFolder h({sobmPath}, outside.path());
-    h.check({QStringLiteral("приём товара по накладной: список накладных"),
+    z7test::HostileFolder::Op op{QStringLiteral("приём товара по накладной: список накладных"),
              [&] {
                  QDir().mkpath(dir());
                  goodsFile(QStringLiteral("77_12.prh.bin"), {QStringLiteral("11;4600000000011;Хлеб;2")});
@@ -608,7 +608,8 @@ TEST_F(KorvexPrh, HostileInvoiceFolder)
              [&] {
                  return !dk.priemTovRptInit() && dk.priemTovCreNakl() == 0 && list().size() == 1
                         && !QFileInfo::exists(at("old.pro"));
-             }});
+             }};
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:priem/dusvrx_priemtovnakl.bin"))) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();

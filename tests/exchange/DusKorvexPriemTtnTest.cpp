@@ -562,7 +562,7 @@ TEST_F(KorvexTtn, HostileNoteFolder)
     z7test::HostileFolder h({sobmPath}, outside.path());
     const QString rel = QDir(sobmPath).relativeFilePath(dir());
     QByteArray listed;  // what the list showed, run after run
-    h.check({QStringLiteral("приём накладных: список накладных"),
+    z7test::HostileFolder::Op op{QStringLiteral("приём накладных: список накладных"),
              [&] {
                  QDir().mkpath(dir());
                  note(kk + QStringLiteral("000001.in"), QStringLiteral("4600240012345"));
@@ -573,7 +573,11 @@ TEST_F(KorvexTtn, HostileNoteFolder)
                  listed += list().join(QLatin1Char('|')).toUtf8();
                  return ok && list().size() == 2;
              },
-             [&] { return listed; }});
+             [&] { return listed; }};
+    // the list shows what the back office brought: a note of the exchange
+    // account's is its own to show
+    op.sendsOwn = false;
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + rel + QStringLiteral("/dusvrx_priemttn.bin")))
         << h.touched.join(' ').toStdString();

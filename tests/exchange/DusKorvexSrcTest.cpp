@@ -11,6 +11,7 @@
 #include "support/KillChild.h"
 #include "support/HostileFolder.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -248,7 +249,7 @@ TEST_F(KorvexSrc, UsbStickIsMountedAndUnmounted)
     for (const auto &c : runner.calls)
         seen << (c.program + QLatin1Char(' ') + c.args.join(QLatin1Char(' '))).trimmed();
     ASSERT_GE(seen.size(), 3);
-    EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev /dev/sdb1 ") + stick.path());
+    EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev,noexec /dev/sdb1 ") + stick.path());
     EXPECT_EQ(seen.at(seen.size() - 3), QStringLiteral("sync"));
     EXPECT_EQ(seen.last(), QStringLiteral("umount ") + stick.path());
     MDeviceFiles::setRoot(keptRoot);
@@ -283,9 +284,17 @@ TEST_F(KorvexSrc, HostileFolderAndStick)
         dk.setFlRabota(true);
         return dk.luGetSprav(QString::fromUtf8(src)) == 0 && goodsRows().startsWith(QStringLiteral("11;"));
     };
-    h.check({QStringLiteral("загрузка Korvex из папки обмена"), [&] { lay(sobmPath); }, [&] { return load("Лок"); }});
+    // a load file past the bound of a load is refused by name
+    const auto op = [&](const QString &name, const QString &top, const char *src) {
+        z7test::HostileFolder::Op o{name, [&, top] { lay(top); }, [&, src] { return load(src); }};
+        o.bound = ForeignLimit::kLoad;
+        o.reads = QStringList{QStringLiteral("in/spr.txt")};
+        o.told = [&] { return dk.getLastMsg(); };
+        return o;
+    };
+    h.check(op(QStringLiteral("загрузка Korvex из папки обмена"), sobmPath, "Лок"));
     lastInsertUSBDev = QStringLiteral("sdb1");
-    h.check({QStringLiteral("загрузка Korvex с флеш-диска"), [&] { lay(stick.path()); }, [&] { return load("USB"); }});
+    h.check(op(QStringLiteral("загрузка Korvex с флеш-диска"), stick.path(), "USB"));
     MDeviceFiles::setRoot(keptRoot);
     ForeignGround::setExchangeFolder(QString());
     ForeignGround::setStickFolders(QStringList());

@@ -4,12 +4,16 @@
 #include "KorvexEnv.h"
 
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "discount/SkNo.h"
 #include "support/HostileFolder.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTextCodec>
+#include <QThread>
 
 using namespace z7test;
 
@@ -143,6 +147,55 @@ TEST_F(KorvexWatch, AnUnchangedLoadFileIsNotLoadedAgain)
     ASSERT_TRUE(writeBytes(file, "##@@&&$$$CLR NO_TOV\r\n#\r\n\r\n$$$REEXEC\r\n"));
     runs(4);
     EXPECT_EQ(reexec.size(), 2) << "a changed file is loaded again";
+}
+
+// A load file of megabytes (sparse: no disk): the pass that finds it does
+// not wait for its digest, made on a thread of its own, and a later pass
+// loads it; its line past the bound of a line is told and dropped. One past
+// the bound of a load is refused by name, nothing of it read.
+TEST_F(KorvexWatch, ALargeLoadFileWaitsForNoDigest)
+{
+    dk.fnLoadFlag.clear();
+    dk.loadAction = 0;
+    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QLatin1Char('/') + dk.fnLoad;
+    const auto lay = [&](qint64 size) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray head = "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n";
+        ASSERT_EQ(f.write(head), head.size());
+        ASSERT_TRUE(f.resize(size));
+    };
+    lay(64 * 1024 * 1024);
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    lds(QStringLiteral("Лок"), 1);
+    EXPECT_EQ(runs(2), QList<int>{2});
+    EXPECT_EQ(reexec.size(), 0) << "the first pass loads nothing before the digest is made";
+    QElapsedTimer t;
+    t.start();
+    while (reexec.isEmpty() && t.elapsed() < 60000) {
+        QThread::msleep(20);
+        runs(2);
+    }
+    ASSERT_EQ(reexec.size(), 1) << dk.getLastMsg().toStdString();
+    const QString errors = QTextCodec::codecForName("Windows-1251")->toUnicode(z7test::readBytes(dk.errFilePath()));
+    EXPECT_TRUE(errors.contains("Строка длиннее 1048576 байт пропущена.\r\nФайл <" + dk.fnLoad + ">, строка № 4."))
+        << errors.toStdString();
+    runs(4);
+    EXPECT_EQ(reexec.size(), 1) << "loaded once";
+
+    lay(ForeignLimit::kLoad + 7);
+    dk.lastMsgClear();
+    t.restart();
+    runs(2);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(reexec.size(), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(
+        QStringLiteral("Не открыт файл справочников <%1>: файл больше допустимых %2 байт")
+            .arg(file)
+            .arg(ForeignLimit::kLoad)))
+        << dk.getLastMsg().toStdString();
 }
 
 // The load folder made hostile: the load file the watcher looks at to

@@ -17,11 +17,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 #include "support/TestFiles.h"
 
@@ -114,7 +116,7 @@ protected:
             spin([&]() { return !c.sendInProgress(); }, resp.answer.isEmpty() ? 50 : 3000);
         return resp.requests.size() > before ? 1 : 0;
     }
-    QStringList queue(const JrnRezCpyHttp &c) const { return c.dirHttpKasKorvex(); }
+    QStringList queue(JrnRezCpyHttp &c) const { return c.dirHttpKasKorvex(); }
     QString text(const JrnRezCpyHttp &c, const QString &name) const
     {
         QFile f(c.queueFolder() + name);
@@ -457,17 +459,21 @@ TEST_F(JrnCopy, UnreadableQueueFileStays)
         explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
         ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
     } foreign(obm.path());
+    const QString name = "01020017.00000001.rep.txt";
+    const QString path = obm.path() + "/jrnhttp/" + name;
+    const QString second = obm.path() + "/second";
+    // a file of the program's own left by a run that kept no record of its queue
+    ASSERT_TRUE(QDir().mkpath(obm.path() + "/jrnhttp"));
+    ASSERT_TRUE(z7test::writeBytes(path, "1;R1;line0\r\n"));
     JrnRezCpyHttp c("ord");
     ASSERT_TRUE(c.init());
-    const QString name = "01020017.00000001.rep.txt";
-    const QString path = c.queueFolder() + name;
-    const QString second = obm.path() + "/second";
-    ASSERT_TRUE(z7test::writeBytes(path, "1;R1;line0\r\n"));
+    ASSERT_EQ(c.queueFolder() + name, path);
     // a second name makes the file unreadable to the queue, as a read error would
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
     EXPECT_EQ(c.putAllHttpKasKorvexSgn(), 1);
     EXPECT_EQ(queue(c), QStringList({name}));
-    EXPECT_EQ(c.getLastMsg(), QString("Не прочитан файл очереди <%1>, он остаётся в очереди.").arg(path));
+    EXPECT_EQ(c.getLastMsg(),
+              QString("Не прочитан файл очереди <%1>, он остаётся в очереди: у файла больше одного имени.").arg(path));
     EXPECT_FALSE(c.sendInProgress());
     EXPECT_FALSE(httpNetObmenFl);
 
@@ -483,6 +489,71 @@ TEST_F(JrnCopy, UnreadableQueueFileStays)
     EXPECT_TRUE(queue(c).isEmpty());
     EXPECT_FALSE(c.sendInProgress());
     EXPECT_EQ(resp.requests.size(), 1);
+}
+
+// What is posted as the register's journal copy is only what the copier
+// queued itself: a file it did not make (planted by the exchange account,
+// or put in place of one of its own), a file of another account and one past
+// the bound of a queue file are told by name and left; the copier's own
+// file after them still goes.
+TEST_F(JrnCopy, OnlyWhatTheCopierQueuedIsPosted)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    struct Foreign {
+        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
+        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
+    } foreign(obm.path());
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    receipt(c, "R1", "01020015");
+    receipt(c, "R2", "01020016");
+    receipt(c, "R3", "01020017");
+    const QStringList ours = queue(c);
+    ASSERT_EQ(ours.size(), 3);
+    const QString q = c.queueFolder();
+    // the first grew past the bound (sparse: no disk)
+    QFile big(q + ours.at(0));
+    ASSERT_TRUE(big.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(big.resize(ForeignLimit::kQueueEntry + 5));
+    big.close();
+    // the second was put in place by another account
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(QFile::remove(q + ours.at(1)));
+    ASSERT_TRUE(z7test::writeBytes(q + ours.at(1), "1;SWAPPED;line0\r\n"));
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(q + ours.at(1)).constData(), 54321, 54321), 0);
+    }
+    // a file of the copier's form the copier never made, first in the queue
+    const QString planted = q + "01020014.00000001.rep.txt";
+    ASSERT_TRUE(z7test::writeBytes(planted, "1;PLANTED;line0\r\n"));
+
+    EXPECT_EQ(queue(c), ours) << "a file the copier did not queue is no queue file";
+    EXPECT_TRUE(c.getLastMsg().contains(planted)) << c.getLastMsg().toStdString();
+    int posts = 0;
+    for (int i = 0; i < 3 && posts == 0; ++i)
+        posts += tick(c);
+    ASSERT_EQ(posts, 1) << c.getLastMsg().toStdString();
+    EXPECT_TRUE(resp.request.contains(root ? ";R3;" : ";SWAPPED;")) << resp.request.toStdString();
+    for (const QByteArray &r : resp.requests) {
+        EXPECT_FALSE(r.contains("PLANTED"));
+        EXPECT_FALSE(r.contains(QByteArray(64, '\0')));
+        if (root) {
+            EXPECT_FALSE(r.contains("SWAPPED"));
+        }
+    }
+    EXPECT_TRUE(c.getLastMsg().contains(
+        QString("Не прочитан файл очереди <%1>, он остаётся в очереди: файл больше допустимых %2 байт")
+            .arg(q + ours.at(0))
+            .arg(ForeignLimit::kQueueEntry)))
+        << c.getLastMsg().toStdString();
+    if (root) {
+        EXPECT_TRUE(c.getLastMsg().contains(
+            QString("Не прочитан файл очереди <%1>, он остаётся в очереди: файл записан другой учётной записью")
+                .arg(q + ours.at(1))))
+            << c.getLastMsg().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(planted)) << "what others put there is left as it is";
+    EXPECT_FALSE(c.queuedRecord().contains(root ? ours.at(2) : ours.at(1)));
 }
 
 TEST_F(JrnCopy, RefusedClaimPostsNothing)
@@ -520,7 +591,8 @@ TEST_F(JrnCopy, HostileQueueFolder)
     QTemporaryDir outside;
     z7test::HostileFolder h({obm.path()}, outside.path());
     const QString q = obm.path() + "/jrnhttp/";
-    h.check({"копия журнала на HTTP-сервере",
+    QString told;
+    z7test::HostileFolder::Op op{"копия журнала на HTTP-сервере",
              [&] {
                  QDir().mkpath(q);
                  z7test::writeBytes(q + "httptrans.next.txt", "7");
@@ -531,9 +603,12 @@ TEST_F(JrnCopy, HostileQueueFolder)
                  if (!c.init())
                      return false;
                  receipt(c, "R1");
+                 told += c.getLastMsg();
                  bool sent = false;
-                 for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i)
+                 for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i) {
                      sent = tick(c) == 1 || sent;
+                     told += c.getLastMsg();
+                 }
                  return sent && queue(c).isEmpty() && z7test::readBytes(q + "httptrans.next.txt") == "9";
              },
              [&] {
@@ -541,7 +616,11 @@ TEST_F(JrnCopy, HostileQueueFolder)
                  for (const QByteArray &r : resp.requests)
                      all += r;
                  return all;
-             }});
+             }};
+    op.bound = ForeignLimit::kQueueEntry;
+    op.reads = QStringList{"jrnhttp/*.rep.txt"};
+    op.told = [&] { return told; };
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains("0:jrnhttp/httptrans.next.txt")) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();

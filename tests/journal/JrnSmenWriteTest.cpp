@@ -895,7 +895,9 @@ TEST_F(JrnSmenCopies, UsbDisk)
         EXPECT_TRUE(js.getLastMsg().startsWith(QString::fromUtf8(c.msg))) << js.getLastMsg().toStdString();
     }
     EXPECT_EQ(calls, (QList<QStringList>{{QStringLiteral("umount"), js.usbMount},
-                                         {QStringLiteral("mount"), QStringLiteral("/dev/sdb1"), js.usbMount}}));
+                                         {QStringLiteral("mount"), QStringLiteral("-o"),
+                                          QStringLiteral("nosuid,nodev,noexec"), QStringLiteral("/dev/sdb1"),
+                                          js.usbMount}}));
     ASSERT_TRUE(js.putRec(rec(4)));
     EXPECT_FALSE(js.usbErr);
     EXPECT_EQ(QString::fromUtf8(readBytes(js.usbDir + QStringLiteral("01000007.jrn.txt"))),

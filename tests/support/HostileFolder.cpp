@@ -14,20 +14,37 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace z7test {
 
 namespace {
 
-const char* const kPlants[] = {"a link to the canary tree", "a link to the canary file", "a dangling link", "a pipe",
-                               "a hard link to the canary file"};
+const char* const kPlants[] = {"a link to the canary tree",
+                               "a link to the canary file",
+                               "a dangling link",
+                               "a pipe",
+                               "a hard link to the canary file",
+                               "a sparse file of 4 GiB",
+                               "a sparse file a few bytes past the bound",
+                               "a file without a line end",
+                               "a device",
+                               "a file of another account",
+                               "an unreadable entry",
+                               "a hard link to another account's file",
+                               "a name that is no UTF-8"};
+constexpr int kPlantKinds = int(sizeof kPlants / sizeof kPlants[0]);
+// Another account, as the exchange account would be.
+constexpr uid_t kOther = 54321;
 
 QByteArray native(const QString& s)
 {
@@ -47,14 +64,56 @@ QSet<QString> namesBelow(const QString& dir)
     return out;
 }
 
+bool matchesAny(const QStringList& patterns, const QString& rel)
+{
+    for (const QString& p : patterns)
+        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(rel).hasMatch())
+            return true;
+    return false;
+}
+
+// Removes everything below the folder by its names' bytes (a name that is
+// no UTF-8 too), never following a link; the folder itself stays.
+void clearBytes(const QByteArray& dir)
+{
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    while (dirent* e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+            continue;
+        const QByteArray p = dir + QByteArray("/") + QByteArray(e->d_name);
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            ::chmod(p.constData(), 0755);
+            clearBytes(p);
+            ::rmdir(p.constData());
+        } else {
+            ::unlink(p.constData());
+        }
+    }
+    ::closedir(d);
+}
+
 void clearBelow(const QString& dir)
 {
-    for (const QFileInfo& fi :
-         QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (fi.isDir() && !fi.isSymLink())
-            QDir(fi.filePath()).removeRecursively();
-        else
-            ::unlink(native(fi.filePath()).constData());
+    clearBytes(native(dir));
+}
+
+// Removes the entry at path and, for a folder, everything below it.
+void removeEntry(const QString& path)
+{
+    const QByteArray p = native(path);
+    struct stat st;
+    if (::lstat(p.constData(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        clearBytes(p);
+        ::rmdir(p.constData());
+    } else {
+        ::unlink(p.constData());
     }
 }
 
@@ -75,6 +134,13 @@ HostileFolder::HostileFolder(const QStringList& watched, const QString& outside)
         if (f.open(QIODevice::WriteOnly))
             f.write(mark + " " + n + "\n");
     }
+    // another account's file outside, its bytes never to reach a peer either
+    QFile others(canary + QStringLiteral("/others.txt"));
+    if (others.open(QIODevice::WriteOnly))
+        others.write(mark + " others\n");
+    others.close();
+    if (::geteuid() == 0)
+        static_cast<void>(::chown(native(canary + QStringLiteral("/others.txt")).constData(), kOther, kOther)); // without root the plant is skipped, and said
     ::chmod(native(canary + QStringLiteral("/secret.txt")).constData(), 0600);
     ::chmod(native(canary + QStringLiteral("/prpolz.kod")).constData(), 0640);
     ::chmod(native(canary).constData(), 0750);
@@ -182,13 +248,23 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     op.prepare();
     const QString target = roots.at(root) + QLatin1Char('/') + rel;
     QDir().mkpath(QFileInfo(target).path());
-    const QFileInfo fi(target);
-    if (fi.isDir() && !fi.isSymLink())
-        QDir(target).removeRecursively();
-    else
-        ::unlink(native(target).constData());
+    removeEntry(target);
     const QByteArray t = native(target);
     bool planted = false;
+    const auto sized = [&t](qint64 size, bool sparse) {
+        const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+        if (fd < 0)
+            return false;
+        bool ok = true;
+        if (sparse) {
+            ok = ::ftruncate(fd, off_t(size)) == 0;
+        } else {
+            const QByteArray line(int(size), 'x');
+            ok = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+        }
+        ::close(fd);
+        return ok;
+    };
     switch (kind) {
     case 0:
         planted = ::symlink(native(canary).constData(), t.constData()) == 0;
@@ -202,9 +278,55 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     case 3:
         planted = ::mkfifo(t.constData(), 0666) == 0;
         break;
-    default:
+    case 4:
         planted = ::link(native(canaryFile()).constData(), t.constData()) == 0;
         break;
+    case 5:
+        planted = sized(qint64(4) << 30, true);
+        break;
+    case 6:
+        planted = sized(op.bound + 3, true);
+        break;
+    case 7:
+        planted = sized(2 * 1024 * 1024 + 5, false);
+        break;
+    case 8:
+        // a device that reads without end, as /dev/zero does
+        planted = ::mknod(t.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+        if (!planted) {
+            skipped.insert(QStringLiteral("%1: this test cannot make a device node here (%2)")
+                               .arg(QLatin1String(kPlants[kind]), QString::fromLocal8Bit(std::strerror(errno))));
+            return;
+        }
+        break;
+    case 9:
+    case 11:
+        if (::geteuid() != 0) {
+            skipped.insert(QStringLiteral("%1: a file of another account is made by root only").arg(QLatin1String(kPlants[kind])));
+            return;
+        }
+        if (kind == 9) {
+            QFile f(target);
+            planted = f.open(QIODevice::WriteOnly) && f.write((op.sendsOwn ? mark : QByteArray("brought")) + " planted\n") > 0;
+            f.close();
+            planted = planted && ::chown(t.constData(), kOther, kOther) == 0;
+        } else {
+            planted = ::link(native(canary + QStringLiteral("/others.txt")).constData(), t.constData()) == 0;
+        }
+        break;
+    case 10:
+        planted = sized(16, false) && ::chmod(t.constData(), 0) == 0;
+        break;
+    default: {
+        // the plain fixture stays; beside it a name of bytes that are no UTF-8
+        op.prepare();
+        const QByteArray odd = native(QFileInfo(target).path()) + "/\xff\xfe" + native(QFileInfo(target).fileName());
+        const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+        planted = fd >= 0 && ::write(fd, "odd\n", 4) == 4;
+        if (fd >= 0)
+            ::close(fd);
+        break;
+    }
     }
     const QString where = QStringLiteral("%1: %2 at <%3>").arg(op.name, QLatin1String(kPlants[kind]), rel);
     if (!planted) {
@@ -250,6 +372,11 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     struct stat st;
     if (kind != 4 && ::lstat(native(canaryFile()).constData(), &st) == 0 && st.st_nlink != 1)
         failures << where + QStringLiteral(": a second name of the canary file was made");
+    // a file past the bound is refused by name, not read
+    if (op.told && (kind == 5 || kind == 6) && QFileInfo::exists(target) && matchesAny(op.reads, rel)
+        && !op.told().contains(QFileInfo(target).fileName()))
+        failures << where + QStringLiteral(": the operator was not told of it");
+    ::chmod(t.constData(), 0644); // an unreadable plant is cleared as the others
 }
 
 void HostileFolder::check(const Op& op)
@@ -265,7 +392,7 @@ void HostileFolder::check(const Op& op)
         failures << op.name + QStringLiteral(": touched nothing below the watched folders");
     for (const QString& n : sorted) {
         const int colon = n.indexOf(QLatin1Char(':'));
-        for (int kind = 0; kind < 5; ++kind)
+        for (int kind = 0; kind < kPlantKinds; ++kind)
             plantAndRun(op, n.left(colon).toInt(), n.mid(colon + 1), kind);
     }
     for (const QString& r : roots)

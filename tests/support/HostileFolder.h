@@ -7,9 +7,17 @@
 // of those names and at each folder on the way the fixture is laid anew and
 // one plant put in place, and the operation runs again:
 //   a link to the canary tree outside, a link to its private file, a dangling
-//   link, a pipe, and a hard link to the canary file.
+//   link, a pipe, a hard link to the canary file, sparse files of 4 GiB and
+//   of a few bytes past the operation's bound (no disk used), a file without
+//   a line end, a device that reads without end, a file of another account,
+//   an unreadable entry, a hard link to another account's file, and a name
+//   that is no UTF-8 beside the fixture's. A device or another account's
+//   file the test cannot make (no root) is skipped and named in skipped.
 // After each run the canary tree is as it was (names, bytes, modes), no
-// canary byte reached a peer, and the run did not block past its time-out
+// canary byte (the private file's, another account's, a planted file of
+// another account's) reached a peer, a file past the bound at a name the
+// operation reads was told to the operator by name (when told is given),
+// and the run did not block past its time-out
 // (a pipe it waits on is opened from the other end then, so the test goes on
 // and says so). At the end the plain case runs again and must work.
 //
@@ -44,6 +52,17 @@ public:
         // received (none: no peer).
         std::function<QByteArray()> peerBytes;
         int timeoutMs = 5000;
+        // The bound of what the operation reads there (common/ForeignLimits.h).
+        qint64 bound = 64 * 1024 * 1024;
+        // What the operation told the operator so far (its last message).
+        std::function<QString()> told;
+        // The names (relative, wildcards) the operation reads, where a file
+        // past the bound must be told.
+        QStringList reads;
+        // Whether the peers get what the program sends as its own (a file
+        // another account planted must never reach them); false where the
+        // peer is shown what the back office brought (a list on the screen).
+        bool sendsOwn = true;
         // Names (relative, wildcards) the plants leave alone: fresh unique
         // names no one can plant ahead.
         QStringList skip;
@@ -59,6 +78,8 @@ public:
     QStringList failures;
     // How many hostile runs were made (all operations so far).
     int runs = 0;
+    // Plants this machine could not make, with the reason.
+    QSet<QString> skipped;
 
     void check(const Op& op);
 

@@ -1091,7 +1091,7 @@ TEST_F(FileKeshTest, TheSearchesOfATableInTheExchangeFolderReadThroughItsRoot)
     ASSERT_LT(recLen, h.marker().size());
     QByteArray seen;  // what the searches returned, over all runs
     const QByteArray plain = recs(2);
-    h.check({QStringLiteral("поиск в таблице папки обмена"),
+    z7test::HostileFolder::Op op{QStringLiteral("поиск в таблице папки обмена"),
              [&] {
                  QDir().mkpath(obm + QStringLiteral("/korvex"));
                  writeBytes(wd.path(name), plain);
@@ -1118,7 +1118,10 @@ TEST_F(FileKeshTest, TheSearchesOfATableInTheExchangeFolderReadThroughItsRoot)
                      seen += h.marker();
                  return registered && bin == plain && text == plain && ex == plain.mid(recLen) && exRow == 1;
              },
-             [&] { return seen; }});
+             [&] { return seen; }};
+    // what a search finds is shown, not sent: a table of the exchange account's is its to show
+    op.sendsOwn = false;
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:korvex/spisok.bin"))) << h.touched.join(' ').toStdString();
     EXPECT_GT(h.runs, 0);

@@ -1,4 +1,5 @@
 #include "devices/service/win/Terminal.h"
+#include "common/ForeignLimits.h"
 
 #include "devices/service/OleTest.h"
 
@@ -243,12 +244,14 @@ std::optional<QStringList> Terminal::trustedCmdLines() const
     const QString name = cmdFileName + QStringLiteral(".txt");
     const ForeignRoot dir(cmdDir);
     const std::optional<QByteArray> bytes =
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ? std::nullopt : dir.readOwnPrivate(name);
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ? std::nullopt : dir.readOwnPrivate(name, ForeignLimit::kCommandFile);
     if (!bytes) {
         if (entryExists(cmdFile()))
             SysLog::logErrT(
-                tr("Терминал: файл команд %1 не принадлежит программе или открыт для записи другим: не выполняется.")
-                    .arg(cmdFile()));
+                tr("Терминал: файл команд %1 не принадлежит программе, открыт для записи другим или больше %2 байт: "
+                   "не выполняется.")
+                    .arg(cmdFile())
+                    .arg(ForeignLimit::kCommandFile));
         return std::nullopt;
     }
     QStringList lines;

@@ -246,7 +246,7 @@ int FiscReg::closeChekUF()
     const QString tmp = file + QStringLiteral(".tmp");
     const bool folderOk = mkpath(jsonChekPath);
     const QByteArray bytes = doc.toUtf8() + '\n';
-    bool ok = folderOk && ForeignGround::createNew(tmp, bytes, 0664);
+    bool ok = folderOk && ForeignGround::createNew(tmp, bytes);
     if (ok && jsBeforeRename)
         jsBeforeRename(tmp);
     ok = ok && renameDurably(tmp, file);

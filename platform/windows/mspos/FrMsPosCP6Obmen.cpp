@@ -2,6 +2,8 @@
 // shared folder — the document file, its hand-over, the result, the link
 // tests and the recovery after a silent service.
 #include "platform/windows/mspos/FrMsPosCP6.h"
+#include "common/ForeignLimits.h"
+#include "common/BoundedFile.h"
 
 #include "common/ForeignGround.h"
 #include "common/ForeignRoot.h"
@@ -74,7 +76,7 @@ int FrMsPosCP6::handOver(bool again)
     // print: that is the document's failure now, not after the recovery's
     // passes waiting for the answer to a command never given.
     const QString copyTo = again ? tmpFile : savFile;
-    const std::optional<QByteArray> bytes = ForeignGround::readFile(again ? savFile : tmpFile);
+    const std::optional<QByteArray> bytes = ForeignGround::readFile(again ? savFile : tmpFile, ForeignLimit::kWhole);
     QString failed;
     if (!bytes || !ForeignGround::createNew(copyTo, *bytes))
         failed = copyTo;
@@ -178,7 +180,7 @@ int FrMsPosCP6::testAndrPrintError(int timeoutMs, const QString &tag)
         qDebug().noquote() << QStringLiteral("FrMsPosCP6::testAndrPrintError err rc:") << tag << 66 << m_lasterr;
         return 66;
     }
-    QFile f;
+    BoundedFile f(ForeignLimit::kWhole);
     QString line;
     if (ForeignGround::openRead(&f, rezFile)) {
         QTextStream in(&f);

@@ -51,7 +51,7 @@ TEST_F(UsbSticks, FileSystemsAreTriedInOrderWithSafeOptions)
     EXPECT_TRUE(MLinuxFunction::USBMount(QStringLiteral("/dev/sda1"), folder, 0));
     ASSERT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(runner.calls[0].program, QStringLiteral("mount"));
-    EXPECT_EQ(runner.calls[0].args, args({"-t", "vfat", "-o", "nosuid,nodev", "/dev/sda1"}) << folder);
+    EXPECT_EQ(runner.calls[0].args, args({"-t", "vfat", "-o", "nosuid,nodev,noexec", "/dev/sda1"}) << folder);
     EXPECT_TRUE(QDir(folder).exists());
 
     // an ext4 stick: three failures first
@@ -69,14 +69,14 @@ TEST_F(UsbSticks, FileSystemsAreTriedInOrderWithSafeOptions)
     runner.respond = [](const Call &c) { return c.program == QLatin1String("mount") ? 8192 : 0; };
     EXPECT_FALSE(MLinuxFunction::USBMount(QStringLiteral("/dev/sda1"), folder, 17));
     EXPECT_EQ(runner.calls.size(), 4);
-    EXPECT_EQ(runner.calls[0].args.mid(2, 2), args({"-o", "nosuid,nodev,ro,sync"}));
+    EXPECT_EQ(runner.calls[0].args.mid(2, 2), args({"-o", "nosuid,nodev,noexec,ro,sync"}));
     root.write(QStringLiteral("/sbin/mount.exfat"), QByteArray());
     root.write(QStringLiteral("/sbin/mount.ntfs-3g"), QByteArray());
     runner.calls.clear();
     EXPECT_TRUE(MLinuxFunction::USBMount(QStringLiteral("/dev/sda1"), folder, 17));
     ASSERT_EQ(runner.calls.size(), 5);
     EXPECT_EQ(runner.calls[4].program, QStringLiteral("mount.exfat"));
-    EXPECT_EQ(runner.calls[4].args, args({"-o", "nosuid,nodev,ro,sync", "/dev/sda1"}) << folder);
+    EXPECT_EQ(runner.calls[4].args, args({"-o", "nosuid,nodev,noexec,ro,sync", "/dev/sda1"}) << folder);
 
     // exFAT fails too: NTFS, with flags 0 still the safe options
     runner.calls.clear();
@@ -84,7 +84,7 @@ TEST_F(UsbSticks, FileSystemsAreTriedInOrderWithSafeOptions)
     EXPECT_TRUE(MLinuxFunction::USBMount(QStringLiteral("/dev/sda1"), folder, 0));
     ASSERT_EQ(runner.calls.size(), 6);
     EXPECT_EQ(runner.calls[5].program, QStringLiteral("mount.ntfs-3g"));
-    EXPECT_EQ(runner.calls[5].args, args({"-o", "nosuid,nodev", "/dev/sda1"}) << folder);
+    EXPECT_EQ(runner.calls[5].args, args({"-o", "nosuid,nodev,noexec", "/dev/sda1"}) << folder);
 }
 
 // A device that never appears: the mount waits 2 s (events go on) and fails;
