@@ -1312,7 +1312,18 @@ private:
     void otkrPut(const QByteArray &rec);
     void otkrUnload();
     void otkrFrRecs();
+
+public:
+    // The receipt open when the desk was left comes back from its file at
+    // the opening, with what the desk needs to go on with it: the payment
+    // window of a part paid.
     void otkrChekBack();
+    // A part of a payment is on the disk before the desk waits for the
+    // rest; one the disk did not take is taken back (the receipt as before),
+    // the cashier told. Whether it is on the disk.
+    [[nodiscard]] bool partSaved(const QByteArray &before, const QString &title);
+
+private:
 
     // ---- Card payment, bank receipts, refund to a card, SBP payment and copies on the
     //      additional printers (TellorCard.cpp, TellorBankChek.cpp, TellorVzvKrt.cpp,

@@ -483,14 +483,20 @@ void Tellor::otkrChekBack()
     outPoditog();
     outChekStat();
     if (inRegistration) {
-        // Its registration had begun and the register could not tell: the
-        // receipt stays on the screen, never dropped, and the cashier checks
-        // the register before it is paid again or cancelled.
-        SysLoad::logErrT(QStringLiteral("Tellor::otkr: открытый чек с начатой регистрацией не восстановлен"));
+        // Its registration had begun and the register has not finished it
+        // (it holds it open, or could not tell): the receipt stays on the
+        // screen, never dropped, and the cashier checks the register before
+        // it is paid again or cancelled.
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: открытый чек с начатой регистрацией"));
         outError(1, QStringLiteral("Вход в режим продаж"),
-                 QStringLiteral("Чек в процессе регистрации не восстановлен.\n"
+                 QStringLiteral("Чек в процессе регистрации.\n"
                                 "Проверьте по ФР, зарегистрирован ли чек, перед его оплатой или отменой."));
+        return;
     }
+    // A part paid shows with the rest to pay, as when it was paid.
+    const int paid = summaOplat();
+    if (atItog() && paid > 0 && paid < pjcc->itog)
+        ndoOtkr();
 }
 
 int Tellor::testDjJaDopFr(QString *msg)

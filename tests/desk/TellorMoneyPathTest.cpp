@@ -224,14 +224,17 @@ protected:
         desk->koCancel(QStringLiteral("test"));
     }
 
-    // The start over the folder: the register, the journal, what was left in
-    // registration settled as the opening settles it (a cash in or out, then
-    // the receipt of the main register).
-    void startAgain()
+    // The start over the folder: the register (unless, a device of its own,
+    // it kept its state), the journal, what was left in registration settled
+    // as the opening settles it (a cash in or out, then the receipt of the
+    // main register).
+    void startAgain(bool registerAnew = true)
     {
         TypeDopOborudFrParam p;
         p.isMain = true;
-        ASSERT_EQ(fr.init(p), 0);
+        if (registerAnew) {
+            ASSERT_EQ(fr.init(p), 0);
+        }
         ASSERT_TRUE(js.init());
         lastFrStat = fr.stat(QStringLiteral("test"));
         desk->pjcc->clear();
@@ -240,6 +243,23 @@ protected:
         desk->vvdRegBack();
         desk->testChekPriOtkr(0);
         desk->pjcc->clear();
+    }
+
+    // The power goes, and the desk's memory with it; the disk stays. The till
+    // starts again over the folder (startAgain), the open receipt back as the
+    // opening brings it, or read from its file alone, as a start that only
+    // loads it does.
+    void powerCut(bool opening, bool registerAnew = true)
+    {
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        ASSERT_NO_FATAL_FAILURE(startAgain(registerAnew));
+        if (opening) {
+            desk->otkrChekBack();
+            return;
+        }
+        ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+        desk->chekStat = 1;
+        desk->chekType = desk->chekTip = desk->pjcc->chekType;
     }
 
     QByteArray goodsC;
@@ -1453,5 +1473,48 @@ TEST_F(TellorMoneyPathTest, APartByKind3Or4HoldsTheTotal)
         desk->koCancel(QStringLiteral("test"));
     }
     EXPECT_EQ(fr.r.sumkasnal, 50000 + 2 * 2500);
+    reconciles();
+}
+
+// Cash handed over in part is on the disk with its receipt: the power gone
+// and the till started again, the receipt comes back with the part and the
+// window of the rest, and the rest handed over closes it with its change. A
+// part the disk does not take is not taken, and the cashier is told.
+TEST_F(TellorMoneyPathTest, ACashPartComesBackAfterACut)
+{
+    scan("4600000000031");
+    type(QStringLiteral("20 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    const FrSimRegs before = fr.r;
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(desk->summaOplat(), 2000) << "the part is back";
+    EXPECT_NE(shownWindow().find("НАЛИЧНЫЕ 20.00 / ОСТАТОК 25.00"), std::string::npos) << shownWindow();
+    type(QStringLiteral("30 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(shownWindow(), "ИТОГО 45.00 / НАЛИЧНЫЕ 50.00 / СДАЧА 5.00");
+    EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 4500);
+    EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 4500) << "the drawer";
+    expectOnTape({tapeLine(QStringLiteral("ПОЛУЧЕНО"), QStringLiteral("50.00")),
+                  tapeLine(QStringLiteral("СДАЧА"), QStringLiteral("5.00"))});
+    desk->koCancel(QStringLiteral("test"));
+
+    scan("4600000000031");
+    {
+        z7test::FailingPath fail(dat(QStringLiteral("curchek.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("20 ITOG"));
+    }
+    EXPECT_EQ(err(), QStringLiteral("Оплата наличными / Чек не сохранён на диске. Оплата не принята."));
+    EXPECT_EQ(desk->summaOplat(), 0) << "the part is not taken";
+    clearError();
+    type(QStringLiteral("45 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 9000);
     reconciles();
 }
