@@ -508,15 +508,26 @@ int Tellor::koRaschet()
 
 int Tellor::koVcItog()
 {
+    // A return by receipt whose lines were chosen but whose view was never
+    // left (the power went in between) has no refund split yet: it gets the
+    // one leaving the view writes, by what its sale allows, found again
+    // after the start.
+    if (pjcc->findRecKop(jrn->kopVCREKV) > 0 && !atItog()) {
+        if (!vcBack())
+            return 0;
+        vcPlacePayments();
+    }
     // The cash part is a cash record like any other: it needs the right.
     if (pjccHas(QStringLiteral("NAL")) && !avtOpl(1))
         return 0;
     pjcc->tovReport();
     const int t = pjcc->itog;
-    // The refund goes back by the kind that paid the sale, whichever it is.
+    // The refund goes back by the kind that paid the sale, whichever it is;
+    // a part settled on credit or by a prepayment is neither it nor cash.
     int b = 0;
     const int k = firstBezNal(pjcc, &b);
-    int c = t - b;
+    const int settled = psrSettled(pjcc, nullptr);
+    int c = t - b - settled;
     if (b >= 1 && c >= 1) {
         int r = nastrterm ? nastrterm->rezOkr(c) : 0;
         // The kind takes the cash part's remainder only as far as it has
@@ -535,7 +546,7 @@ int Tellor::koVcItog()
             r = int(qMin<qint64>(r, qMax<qint64>(0, TabDsr::int64FromRec(&rec, jrn->s2Summa2) - vcVzvPaid[k] - b)));
         }
         b += r;
-        c = t - b;
+        c = t - b - settled;
         if (r != 0) {
             const bool hadNal = pjccRemove(QStringLiteral("NAL"));
             const bool hadOpl = pjccRemove(oplOpr(k));

@@ -493,6 +493,13 @@ void Tellor::otkrChekBack()
                                 "Проверьте по ФР, зарегистрирован ли чек, перед его оплатой или отменой."));
         return;
     }
+    // A return by receipt whose lines were being chosen goes back to its
+    // view, its sale and what the sale allows known again.
+    if (pjcc->findRecKop(jrn->kopVCREKV) > 0) {
+        if (!atItog() && vcBack())
+            setVcVzvChek();
+        return;
+    }
     // A part paid shows with the rest to pay, as when it was paid.
     const int paid = summaOplat();
     if (atItog() && paid > 0 && paid < pjcc->itog)

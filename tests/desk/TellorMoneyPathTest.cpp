@@ -1476,6 +1476,91 @@ TEST_F(TellorMoneyPathTest, APartByKind3Or4HoldsTheTotal)
     reconciles();
 }
 
+// A return by receipt whose line is chosen when the power goes, before its
+// view is left: the till started again refunds what the sale was paid by,
+// once, whether the opening takes the return back to its view (left by the
+// reset key, then paid) or the receipt is paid straight from its file, by
+// whichever payment key. The register refunds what the journal holds, and
+// the next sign-in agrees.
+TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const struct {
+        const char *name, *pay;
+        bool opening;  // back as the opening brings it, or from its file alone
+        const char *keys;
+        QList<qint64> refund;  // cash, the kinds 2 to 4
+    } cases[] = {
+        {"cash, back in its view", "ITOG", true, "SBROS ITOG", {6250, 0, 0, 0}},
+        {"cash, paid from its file", "ITOG", false, "ITOG", {6250, 0, 0, 0}},
+        {"cash, the card key from its file", "ITOG", false, "OPL2", {6250, 0, 0, 0}},
+        {"card, back in its view", "OPL2", true, "SBROS ITOG", {0, 6250, 0, 0}},
+        {"card, paid from its file", "OPL2", false, "ITOG", {0, 6250, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000017");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const int sale = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+        const FrSimRegs before = fr.r;
+        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+        type(QStringLiteral("VOZVRAT"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_TRUE(desk->vcMode);
+        ASSERT_NO_FATAL_FAILURE(powerCut(c.opening));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(desk->vcMode, c.opening) << "the return's view again";
+        type(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "refunded";
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6250});
+        EXPECT_EQ(lastPayments(), c.refund);
+        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+        EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 6250);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.refund[0]);
+        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, c.refund[1]);
+        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, c.refund[0]) << "the drawer";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+        if (HasFailure())
+            break;
+    }
+    // The shift's journal unread when such a return is paid: its sale is
+    // not known, and nothing is refunded until it reads again.
+    scan("4600000000017");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int sale = lastSale();
+    desk->koCancel(QStringLiteral("test"));
+    type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+    ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+    type(QStringLiteral("VOZVRAT"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_NO_FATAL_FAILURE(powerCut(false));
+    const FrSimRegs before = fr.r;
+    {
+        z7test::FileReadFails bad(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(bad.ready());
+        type(QStringLiteral("ITOG"));
+    }
+    EXPECT_EQ(err().toStdString(), QStringLiteral("Возврат по чеку. / Чек %1, по которому сделан возврат, не найден: журнал "
+                                                  "смены pkm.jrn не прочитан. Оплатить возврат нельзя, отмените его.")
+                                       .arg(sale)
+                                       .toStdString());
+    EXPECT_GT(desk->pjcc->getRecCount(), 0) << "the return stays open";
+    EXPECT_EQ(fr.r.lastChek, before.lastChek) << "nothing registered";
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(lastPayments(), (QList<qint64>{6250, 0, 0, 0}));
+    reconciles();
+}
+
 // Cash handed over in part is on the disk with its receipt: the power gone
 // and the till started again, the receipt comes back with the part and the
 // window of the rest, and the rest handed over closes it with its change. A
@@ -1517,4 +1602,46 @@ TEST_F(TellorMoneyPathTest, ACashPartComesBackAfterACut)
     EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
     EXPECT_EQ(fr.r.sumprd - before.sumprd, 9000);
     reconciles();
+}
+
+// A sale settled on credit, or against a prepayment, took no cash for that
+// part: returned by its receipt it gives back in cash only the cash it took,
+// the rest settled as the sale was. The drawer keeps its money, and the
+// register and the journal agree.
+TEST_F(TellorMoneyPathTest, ASaleOnCreditOrPrepaidGivesBackNoCashItDidNotTake)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const struct {
+        const char *name, *part, *settle;
+        qint64 nal;
+        QList<QPair<int, int>> settled;  // the return's PSROPL: method, amount
+    } cases[] = {
+        {"on credit", "", "PSROPL6", 0, {{6, 6250}}},
+        {"prepaid whole", "", "PSROPL2", 0, {{1, 6250}}},
+        {"prepaid, a part in cash", "20 ITOG", "PSROPL2", 2000, {{2, 4250}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000017");
+        type(QString::fromLatin1(c.part));
+        EXPECT_EQ(desk->koHandle(QString::fromLatin1(c.settle)), 0);
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const int sale = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+        const FrSimRegs before = fr.r;
+        ASSERT_NO_FATAL_FAILURE(returnWhole(sale));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "returned";
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6250});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.nal, 0, 0, 0}));
+        QList<QByteArray> ret;
+        for (const QByteArray &x : journalRecs())
+            (kind(x) == QLatin1String("CHEKNACH") ? ret = {x} : ret << x);
+        EXPECT_EQ(sums(ret, QStringLiteral("PSROPL")), c.settled);
+        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.nal);
+        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, c.nal) << "the drawer";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+    }
 }
