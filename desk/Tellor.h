@@ -54,6 +54,7 @@ class LetDigKbd;
 class QDialog;
 class QTextEdit;
 class Pinpad;
+class FiscReg;
 class SfpBarKbd;
 
 // The cash desk: the one object through which a cashier sells. It holds the
@@ -1014,6 +1015,16 @@ public:
     // "PSROPL" of method 6, 1 or 2 (the method in *method, 0 none): paid by
     // no cash or card of the receipt.
     static int psrSettled(const JrnCurCh *chek, int *method);
+    // What a cancellation leaves with the shop of what the buyer paid into
+    // the receipt (cash taken, a kind no terminal reverses), as the lines
+    // that tell the cashier to hand it back; empty when nothing.
+    QString handBackText();
+    // The receipt the journal took as cancelled, for the register's own
+    // cancellation of it.
+    QByteArray otmChekImage;
+    // The register cancels the receipt it holds open, given the one the
+    // journal took as cancelled; its result.
+    [[nodiscard]] int otmenaOf(FiscReg *reg);
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);

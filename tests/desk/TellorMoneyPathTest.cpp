@@ -1604,6 +1604,38 @@ TEST_F(TellorMoneyPathTest, ACashPartComesBackAfterACut)
     reconciles();
 }
 
+// A receipt cancelled after a part of it was paid tells the cashier what to
+// hand back to the buyer: the cash taken, a kind no terminal reverses.
+TEST_F(TellorMoneyPathTest, ACancelAfterAPartTellsWhatToHandBack)
+{
+    desk->oplName3 = QStringLiteral("СЕРТИФИКАТ");
+    const QString cash = QStringLiteral("Верните покупателю наличные 20.00");
+    const QString kind3 = QStringLiteral("Верните покупателю оплату «СЕРТИФИКАТ» 10.00");
+    const struct {
+        const char *name, *part;
+        QStringList told;  // after "Чек отменён"
+    } cases[] = {
+        {"cash", "20 ITOG", {cash}},
+        {"kind 3", "10 OPL3", {kind3}},
+        {"kind 3 and cash", "10 OPL3 20 ITOG", {cash, kind3}},
+        {"nothing paid", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000031");
+        type(QString::fromLatin1(c.part));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "a part, not the whole";
+        type(QStringLiteral("OTMCHEK"));
+        EXPECT_EQ((desk->lastErrTitle + QLatin1String(" / ") + desk->lastErrText).toStdString(),
+                  (QStringList{QStringLiteral("Отмена чека. / Чек отменён")} + c.told).join(QStringLiteral("\r\n")).toStdString());
+        EXPECT_EQ(desk->lastErrCode, c.told.isEmpty() ? 0 : 1) << "an action of the cashier is an error to clear";
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "cancelled";
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
 // A sale settled on credit, or against a prepayment, took no cash for that
 // part: returned by its receipt it gives back in cash only the cash it took,
 // the rest settled as the sale was. The drawer keeps its money, and the
@@ -1644,4 +1676,47 @@ TEST_F(TellorMoneyPathTest, ASaleOnCreditOrPrepaidGivesBackNoCashItDidNotTake)
         reconciles();
         desk->koCancel(QStringLiteral("test"));
     }
+}
+
+// A receipt the register holds open, its paper run out and the cashier
+// stopping, is cancelled on the register as in the journal: the register
+// counts the cancellation and its X report shows it. The cash taken for it
+// is to go back to the buyer.
+TEST_F(TellorMoneyPathTest, AReceiptTheRegisterHoldsOpenIsCancelledThere)
+{
+    enFrDbg = true;
+    const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    for (const bool cut : {false}) {
+        SCOPED_TRACE(cut ? "the desk cut and started again" : "no cut");
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(z7test::writeBytes(hook, "14\n"));
+        type(QStringLiteral("ITOG"));
+        ASSERT_FALSE(err().isEmpty()) << "the paper out is told";
+        ASSERT_TRUE(QFile::remove(hook));
+        ASSERT_EQ(fr.r.chekStat, 1) << "the register holds it open";
+        const FrSimRegs before = fr.r;
+        if (cut) {
+            ASSERT_NO_FATAL_FAILURE(powerCut(true, false));
+        }
+        clearError();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        type(QStringLiteral("OTMCHEK"));
+        EXPECT_EQ(err().toStdString(), "Отмена чека. / Чек отменён\r\nВерните покупателю наличные 92.50");
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "cancelled";
+        EXPECT_EQ(fr.r.chekStat, 0) << "not open on the register";
+        EXPECT_EQ(fr.r.kolotm - before.kolotm, 1);
+        EXPECT_EQ(fr.r.sumotm - before.sumotm, 9250);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.otmCnt, fr.r.kolotm);
+        EXPECT_EQ(js.otmTotal, fr.r.sumotm);
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+    }
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.xRpt(desk->pjcc).rc, 0);
+    expectOnTape({tapeLine(QStringLiteral("ОТМЕН"), QString::number(fr.r.kolotm), 32, false),
+                  tapeLine(QStringLiteral("ОТМЕНЕНО"), money(fr.r.sumotm), 32, false)});
+    reconciles();
 }
