@@ -1680,14 +1680,15 @@ TEST_F(TellorMoneyPathTest, ASaleOnCreditOrPrepaidGivesBackNoCashItDidNotTake)
 
 // A receipt the register holds open, its paper run out and the cashier
 // stopping, is cancelled on the register as in the journal: the register
-// counts the cancellation and its X report shows it. The cash taken for it
-// is to go back to the buyer.
+// counts the cancellation and its X report shows it, also when the desk was
+// cut and started again meanwhile and the register, a device of its own,
+// kept the receipt open. The cash taken for it is to go back to the buyer.
 TEST_F(TellorMoneyPathTest, AReceiptTheRegisterHoldsOpenIsCancelledThere)
 {
     enFrDbg = true;
     const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
     fr.askRetry = [](const QString &, const QString &) { return false; };
-    for (const bool cut : {false}) {
+    for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "the desk cut and started again" : "no cut");
         scan("4600000000017");
         scan("4600000000024");
