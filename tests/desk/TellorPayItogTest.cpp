@@ -62,6 +62,15 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The register's copy and the open receipt's file as the register is
+    // called, into *copy and *cur.
+    void keepDiskAtItog(QByteArray *copy, QByteArray *cur)
+    {
+        osn.onItog = [this, copy, cur] {
+            *copy = readFile(dat("lastchek0.jrn.log"));
+            *cur = readFile(dat("curchek.jrn"));
+        };
+    }
     void writeFile(const QString &path, const QByteArray &bytes)
     {
         QFile f(path);
@@ -152,10 +161,7 @@ TEST_F(TellorPayItogTest, PowerCuts)
                 newDesk();
                 sale();
                 QByteArray copyAt, curAt;   // the disk as the register is called
-                osn.onItog = [&] {
-                    copyAt = readFile(dat("lastchek0.jrn.log"));
-                    curAt = readFile(dat("curchek.jrn"));
-                };
+                keepDiskAtItog(&copyAt, &curAt);
                 if (cut.first == InRepeat) {
                     osn.itogRc = 12;    // the first attempt fails, nothing taken
                     EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
@@ -222,10 +228,7 @@ TEST_F(TellorPayItogTest, AReceiptTheRegisterCannotTellOfAtTheOpeningStaysInRegi
         newDesk();
         sale();
         QByteArray copyAt, curAt;   // the disk as the register is called
-        osn.onItog = [&] {
-            copyAt = readFile(dat("lastchek0.jrn.log"));
-            curAt = readFile(dat("curchek.jrn"));
-        };
+        keepDiskAtItog(&copyAt, &curAt);
         osn.itogRc = takes ? 0 : 12;
         const int rc = desk->koItog(QStringLiteral("test"), true, false);
         osn.onItog = nullptr;
@@ -268,10 +271,7 @@ TEST_F(TellorPayItogTest, AnOpenReceiptThatFailsToReadIsLeftWhole)
         newDesk();
         sale();
         QByteArray copyAt, curAt;   // the disk as the register is called
-        osn.onItog = [&] {
-            copyAt = readFile(dat("lastchek0.jrn.log"));
-            curAt = readFile(dat("curchek.jrn"));
-        };
+        keepDiskAtItog(&copyAt, &curAt);
         osn.itogRc = 12;
         EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
         osn.onItog = nullptr;
