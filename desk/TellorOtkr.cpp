@@ -500,10 +500,14 @@ void Tellor::otkrChekBack()
             setVcVzvChek();
         return;
     }
-    // A part paid shows with the rest to pay, as when it was paid.
+    // A part paid shows with the rest to pay, and the next key goes on from
+    // it, as when it was paid (its receipt's additional actions were done
+    // before it was taken).
     const int paid = summaOplat();
-    if (atItog() && paid > 0 && paid < pjcc->itog)
+    if (atItog() && paid > 0 && paid < pjcc->itog) {
         ndoOtkr();
+        dopChekDone = true;
+    }
 }
 
 int Tellor::testDjJaDopFr(QString *msg)

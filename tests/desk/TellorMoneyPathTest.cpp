@@ -1563,8 +1563,9 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
 
 // Cash handed over in part is on the disk with its receipt: the power gone
 // and the till started again, the receipt comes back with the part and the
-// window of the rest, and the rest handed over closes it with its change. A
-// part the disk does not take is not taken, and the cashier is told.
+// window of the rest, and the rest handed over closes it with its change,
+// or the prepayment key settles the rest as it does right after the part.
+// A part the disk does not take is not taken, and the cashier is told.
 TEST_F(TellorMoneyPathTest, ACashPartComesBackAfterACut)
 {
     scan("4600000000031");
@@ -1588,6 +1589,17 @@ TEST_F(TellorMoneyPathTest, ACashPartComesBackAfterACut)
     desk->koCancel(QStringLiteral("test"));
 
     scan("4600000000031");
+    type(QStringLiteral("20 ITOG"));
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    type(QStringLiteral("PSROPL2"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(lastPayments(), (QList<qint64>{2000, 0, 0, 0}));
+    EXPECT_EQ(lastOf(QStringLiteral("PSROPL")), QList<qint64>{2500});
+    EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 6500) << "the drawer";
+    desk->koCancel(QStringLiteral("test"));
+
+    scan("4600000000031");
     {
         z7test::FailingPath fail(dat(QStringLiteral("curchek.jrn")), z7test::FsFailure::FolderInPlace);
         ASSERT_TRUE(fail.ready());
@@ -1600,7 +1612,7 @@ TEST_F(TellorMoneyPathTest, ACashPartComesBackAfterACut)
     ASSERT_TRUE(err().isEmpty()) << err().toStdString();
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
     EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
-    EXPECT_EQ(fr.r.sumprd - before.sumprd, 9000);
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 2 * 4500 + 2000);
     reconciles();
 }
 
