@@ -54,6 +54,7 @@ class LetDigKbd;
 class QDialog;
 class QTextEdit;
 class Pinpad;
+class FiscReg;
 class SfpBarKbd;
 
 // The cash desk: the one object through which a cashier sells. It holds the
@@ -875,10 +876,14 @@ public:
     bool pkpChosen = false, prdChosen = false;  // purchase or sale chosen by key before the receipt
 
     // The sums of a return by receipt that the payment model refreshes:
-    // what is left to refund in cash and by the non-cash kind of the sale.
+    // what is left to refund in cash and by the non-cash kind of the sale,
+    // and of the part the sale settled on credit or by a prepayment (its
+    // method 6, 1 or 2, 0 none), which goes back settled so.
     int vcNalSumma = 0, vcBezNalSumma = 0, vcBezNalNom = 0;
+    int vcPsrSumma = 0, vcPsrNom = 0;
     // What earlier returns by the source receipt took back: their goods
-    // lines, and their refunds in cash (1) and by the kinds 2 to 4.
+    // lines, and their refunds in cash (1), by the kinds 2 to 4, and
+    // settled on credit or by a prepayment (0).
     QList<QByteArray> vcVzvLines;
     qint64 vcVzvPaid[5] = {0, 0, 0, 0, 0};
     int regCntOsn = 0, regCntDop = 0, regFrMode = 0;
@@ -993,6 +998,33 @@ public:
     void copyPok();
     [[nodiscard]] int koVcExit();
     [[nodiscard]] int koVcOtmena();
+    // The return by receipt the open receipt holds, known to the desk: its
+    // sale found again (after a start, by the sale's first record the
+    // return keeps: register, number, kind, desk, date and time), the
+    // earlier returns by it read, and what it allows worked out. False, the
+    // cashier told, when the open receipt is none or its sale cannot be read.
+    [[nodiscard]] bool vcBack();
+    // What the sale allows of a return (vcNalSumma, vcBezNal*, vcPsr*) from
+    // the source receipt and the earlier returns by it.
+    void vcAllowance();
+    // The return's total as its ITOG and its refund split by what the sale
+    // allows into its payment records, on the disk: what leaving the view
+    // writes.
+    void vcPlacePayments();
+    // The part of a receipt settled on credit or by a prepayment, its
+    // "PSROPL" of method 6, 1 or 2 (the method in *method, 0 none): paid by
+    // no cash or card of the receipt.
+    static int psrSettled(const JrnCurCh *chek, int *method);
+    // What a cancellation leaves with the shop of what the buyer paid into
+    // the receipt (cash taken, a kind no terminal reverses), as the lines
+    // that tell the cashier to hand it back; empty when nothing.
+    QString handBackText();
+    // The receipt the journal took as cancelled, for the register's own
+    // cancellation of it.
+    QByteArray otmChekImage;
+    // The register cancels the receipt it holds open, given the one the
+    // journal took as cancelled; its result.
+    [[nodiscard]] int otmenaOf(FiscReg *reg);
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);
@@ -1312,7 +1344,19 @@ private:
     void otkrPut(const QByteArray &rec);
     void otkrUnload();
     void otkrFrRecs();
+
+public:
+    // The receipt open when the desk was left comes back from its file at
+    // the opening, with what the desk needs to go on with it: the payment
+    // window of a part paid, the return view of a return by receipt whose
+    // view was never left.
     void otkrChekBack();
+    // A part of a payment is on the disk before the desk waits for the
+    // rest; one the disk did not take is taken back (the receipt as before),
+    // the cashier told. Whether it is on the disk.
+    [[nodiscard]] bool partSaved(const QByteArray &before, const QString &title);
+
+private:
 
     // ---- Card payment, bank receipts, refund to a card, SBP payment and copies on the
     //      additional printers (TellorCard.cpp, TellorBankChek.cpp, TellorVzvKrt.cpp,

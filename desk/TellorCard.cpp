@@ -103,11 +103,15 @@ int Tellor::koBezNal(int nom)
         return pre;
     if (pjcc->chekType == 23)
         return koVzvKrt();
+    const bool back = pjcc->chekType == 3 || pjcc->chekType == 4;
+    // A return by receipt is refunded as its sale allows, whatever key pays it.
+    if (back && pjcc->findRecKop(jrn->kopVCREKV) > 0)
+        return koVcItog();
     if (summaOplat() == total || pjcc->psrKind == 6) {
         // A receipt paid already (also one that came back after a power cut
         // with its card payment in it), or settled on credit: registered,
         // the terminal not asked.
-        if (pjcc->chekType == 3 || pjcc->chekType == 4)
+        if (back)
             return koVcItog();
         return koItog(QStringLiteral("koBeznal 1:"), false, true);
     }

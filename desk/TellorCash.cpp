@@ -279,6 +279,14 @@ int Tellor::koSumNal()
     SysLoad::logText(QStringLiteral("Tellor::koSumNal: %1 %2 %3 %4").arg(a).arg(t).arg(r).arg(p));
     if (!oplFits(a))
         return 0;
+    const QByteArray before = pjcc->getChek();
+    // A part of the cash waits for the rest on the disk.
+    const auto part = [this, a, &before]() {
+        putNal(a, 0);
+        if (partSaved(before, QStringLiteral("Оплата наличными")))
+            ndoOtkr();
+        return 0;
+    };
     if (pjcc->chekType == 3) {
         if (!avtOpl(1))
             return 0;
@@ -291,9 +299,7 @@ int Tellor::koSumNal()
             putNal(t, 0);
             return koItog(QStringLiteral("koSumNal sdacha 1:"), false, true);
         }
-        putNal(a, 0);
-        ndoOtkr();
-        return 0;
+        return part();
     }
     if (!avtOpl(1))
         return 0;
@@ -302,18 +308,27 @@ int Tellor::koSumNal()
             putNalOkr(a, p + a, t, mode);
             return koItog(QStringLiteral("koSumNal sdacha 3:"), false, true);
         }
-        putNal(a, 0);
-        ndoOtkr();
-        return 0;
+        return part();
     }
     putItog(-1);
     if (a >= r) {
         putNalOkr(a, a, t, mode);
         return koItog(QStringLiteral("koSumNal sdacha 2:"), false, true);
     }
-    putNal(a, 0);
-    ndoOtkr();
-    return 0;
+    return part();
+}
+
+bool Tellor::partSaved(const QByteArray &before, const QString &title)
+{
+    if (pjcc->toFile())
+        return true;
+    SysLoad::logErrT(QStringLiteral("Tellor::partSaved: открытый чек не сохранён в /dat/curchek.jrn, оплата снята (%1)")
+                         .arg(title));
+    chekReplace(pjcc, before, true);
+    pjcc->outCurChek(-1);
+    outPoditog();
+    outError(1, title, QStringLiteral("Чек не сохранён на диске. Оплата не принята."));
+    return false;
 }
 
 int Tellor::koNalFrOsn()
@@ -493,15 +508,26 @@ int Tellor::koRaschet()
 
 int Tellor::koVcItog()
 {
+    // A return by receipt whose lines were chosen but whose view was never
+    // left (the power went in between) has no refund split yet: it gets the
+    // one leaving the view writes, by what its sale allows, found again
+    // after the start.
+    if (pjcc->findRecKop(jrn->kopVCREKV) > 0 && !atItog()) {
+        if (!vcBack())
+            return 0;
+        vcPlacePayments();
+    }
     // The cash part is a cash record like any other: it needs the right.
     if (pjccHas(QStringLiteral("NAL")) && !avtOpl(1))
         return 0;
     pjcc->tovReport();
     const int t = pjcc->itog;
-    // The refund goes back by the kind that paid the sale, whichever it is.
+    // The refund goes back by the kind that paid the sale, whichever it is;
+    // a part settled on credit or by a prepayment is neither it nor cash.
     int b = 0;
     const int k = firstBezNal(pjcc, &b);
-    int c = t - b;
+    const int settled = psrSettled(pjcc, nullptr);
+    int c = t - b - settled;
     if (b >= 1 && c >= 1) {
         int r = nastrterm ? nastrterm->rezOkr(c) : 0;
         // The kind takes the cash part's remainder only as far as it has
@@ -520,7 +546,7 @@ int Tellor::koVcItog()
             r = int(qMin<qint64>(r, qMax<qint64>(0, TabDsr::int64FromRec(&rec, jrn->s2Summa2) - vcVzvPaid[k] - b)));
         }
         b += r;
-        c = t - b;
+        c = t - b - settled;
         if (r != 0) {
             const bool hadNal = pjccRemove(QStringLiteral("NAL"));
             const bool hadOpl = pjccRemove(oplOpr(k));
@@ -564,6 +590,7 @@ int Tellor::koPSROPL(int method)
     }
     if (!dopChek() || !avtPsr(method))
         return 0;
+    const QByteArray before = pjcc->getChek();
     putItog(-1);
     pjcc->tovReport();
     const int t = pjcc->itog;
@@ -583,6 +610,7 @@ int Tellor::koPSROPL(int method)
     }
     pjccAppend(jrn->crePsr(QStringLiteral("PSROPL"), method, t));
     pjcc->tovReport();
+    static_cast<void>(partSaved(before, QStringLiteral("Предмет расчёта."))); // one not saved is taken back and told
     return 0;
 }
 
@@ -607,10 +635,12 @@ int Tellor::koSumPSROPL(int method)
         outError(1, QStringLiteral("Предлоплата."), QStringLiteral("Только весь остаток оплаты чека."));
         return 0;
     }
+    const QByteArray before = pjcc->getChek();
     putItog(-1);
     pjccAppend(jrn->crePsr(QStringLiteral("PSROPL"), method, a));
     pjcc->tovReport();
-    ndoOtkr();
+    if (partSaved(before, QStringLiteral("Предмет расчёта.")))
+        ndoOtkr();
     return 0;
 }
 
@@ -629,8 +659,10 @@ int Tellor::koPSRPLT(int method)
         return 0;
     }
     pjcc->tovReport();
+    const QByteArray before = pjcc->getChek();
     pjccAppend(jrn->crePsr(QStringLiteral("PSRPLT"), 11, pjcc->itog));
     pjcc->tovReport();
+    static_cast<void>(partSaved(before, QStringLiteral("Предмет расчёта."))); // one not saved is taken back and told
     return 0;
 }
 

@@ -91,7 +91,9 @@ int Tellor::koHandleSkd(const QString &cmd)
     }
     if (itog) {
         if (cmd == QLatin1String("VZVTOV") && chekTip == 3 && pjccHas(QStringLiteral("VCREKV"))) {
-            setVcVzvChek();
+            // The sale is known again when the desk started since.
+            if (vcBack())
+                setVcVzvChek();
             return 0;
         }
         static const QStringList pass{"USTCHEKWPRINT", "USTCHEKNPRINT", "SBP", "PECHSOHRCHEKSUP"};

@@ -101,6 +101,11 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
             pjcc->remRec(n);
         pjcc->insRec(0, jrn->creTXTM(QStringLiteral("SUPERR"), lastErrCode, lastErrText));
     }
+    // A receipt left open goes on from the disk as it stands, with the
+    // payments taken for it: after a power cut the buyer is not asked for
+    // them again.
+    if (rc != 0 && !itogDeferred && pjcc && holdsReceipt(pjcc))
+        saveChekOrTell(QStringLiteral("Регистрация чека"));
     flItogBusy = false;
     SysLoad::logText(QStringLiteral("FreeMemory: чек %1 %2 %3").arg(0).arg(0).arg(0));
     if (nastrterm)

@@ -164,17 +164,29 @@ int Tellor::testChekZakr(const QString &title)
 int Tellor::test1fr(bool main)
 {
     const RegStart &rs = main ? regStartOsn : regStartDop;
-    // Only what this run took before the first attempt can tell.
-    if (!rs.valid)
-        return 0;
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!reg)
         return 0;
+    // A receipt the start brought back has no counters of this run: its
+    // registration mark names the register and the number that register
+    // was to give it, which the register has when it took the receipt.
+    int markNom = -1;
+    if (!rs.valid) {
+        const int n = pjcc ? pjcc->findRecKop(jrn->kopCHEKREGNACH) : -1;
+        if (n < 0)
+            return 0;
+        QByteArray mark = pjcc->getRec(n);
+        if (TabDsr::intFromRec(&mark, jrn->kiFr) != (main ? 0 : 1))
+            return 0;
+        markNom = TabDsr::intFromRec(&mark, jrn->kiChekNom);
+    }
     const FrTypeStat st = reg->stat(QStringLiteral("test1fr"));
     if (st.rc != 0)
         return 0;
     (main ? lastFrStat : doplastFrStat) = st;
-    const bool moved = rs.fdOk ? st.lastFd != rs.fd.fdNumber : st.lastChek != rs.lastChek;
+    const bool moved = !rs.valid ? st.chekState == 0 && st.lastChek == markNom
+                       : rs.fdOk ? st.lastFd != rs.fd.fdNumber
+                                 : st.lastChek != rs.lastChek;
     SysLoad::logText(QStringLiteral("Tellor::test1fr: %1 %2 %3 %4 %5")
                          .arg(main).arg(rs.fdOk).arg(rs.fdOk ? rs.fd.fdNumber : rs.lastChek)
                          .arg(rs.fdOk ? st.lastFd : st.lastChek).arg(moved));
@@ -251,6 +263,7 @@ void Tellor::testChekPriOtkr(int fr)
     SysLoad::logText(QStringLiteral("Tellor::testChekPriOtkr: %1 %2 %3 %4 %5")
                          .arg(fr).arg(pjcc->getRecCount()).arg(nom).arg(type).arg(total));
     bool settled = false;   // the journal has it or it was finished now
+    bool held = false;      // the register holds it open, unregistered, or cannot tell
     if (pjcc->getRecCount() > 0) {
         const int vibor = dopfiscReg && nastrterm ? nastrterm->viborFr() : 0;
         const bool inUse = main ? vibor != 1 : (dopfiscReg && vibor != 0);
@@ -277,6 +290,13 @@ void Tellor::testChekPriOtkr(int fr)
                 afterItog1(main ? frSufOsn : frSufDop, main);
                 endChek(main ? QStringLiteral("testChekPriOtkr osn") : QStringLiteral("testChekPriOtkr dop"));
                 settled = pjcc->getRecCount() == 0;
+            } else if (reg && (st.rc != 0 || (st.chekState == 1 && st.chekType == type && regNom + 1 == nom))) {
+                // The register cannot tell, or holds a receipt of its kind
+                // open where this one was to be (this one, not registered):
+                // it stays marked in registration with its copy, so that the
+                // next opening, its next total or its cancellation asks the
+                // register again.
+                held = true;
             } else {
                 protEnd(1, QStringLiteral("ФР %1.Номер чека %2.").arg(fr).arg(regNom));
             }
@@ -285,6 +305,8 @@ void Tellor::testChekPriOtkr(int fr)
         }
     }
     pjcc->clear();
+    if (held)
+        return;
     if (!curRead) {
         // The copy is settled; what the file holds (marked in registration
         // or not) is settled from it when it reads again.

@@ -483,13 +483,30 @@ void Tellor::otkrChekBack()
     outPoditog();
     outChekStat();
     if (inRegistration) {
-        // Its registration had begun and the register could not tell: the
-        // receipt stays on the screen, never dropped, and the cashier checks
-        // the register before it is paid again or cancelled.
-        SysLoad::logErrT(QStringLiteral("Tellor::otkr: открытый чек с начатой регистрацией не восстановлен"));
+        // Its registration had begun and the register has not finished it
+        // (it holds it open, or could not tell): the receipt stays on the
+        // screen, never dropped, and the cashier checks the register before
+        // it is paid again or cancelled.
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: открытый чек с начатой регистрацией"));
         outError(1, QStringLiteral("Вход в режим продаж"),
-                 QStringLiteral("Чек в процессе регистрации не восстановлен.\n"
+                 QStringLiteral("Чек в процессе регистрации.\n"
                                 "Проверьте по ФР, зарегистрирован ли чек, перед его оплатой или отменой."));
+        return;
+    }
+    // A return by receipt whose lines were being chosen goes back to its
+    // view, its sale and what the sale allows known again.
+    if (pjcc->findRecKop(jrn->kopVCREKV) > 0) {
+        if (!atItog() && vcBack())
+            setVcVzvChek();
+        return;
+    }
+    // A part paid shows with the rest to pay, and the next key goes on from
+    // it, as when it was paid (its receipt's additional actions were done
+    // before it was taken).
+    const int paid = summaOplat();
+    if (atItog() && paid > 0 && paid < pjcc->itog) {
+        ndoOtkr();
+        dopChekDone = true;
     }
 }
 

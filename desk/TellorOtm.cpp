@@ -9,6 +9,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "fiscal/FiscReg.h"
+#include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
@@ -43,6 +44,14 @@ QString egaisOption(const QString &field)
 QString egaisFailText()
 {
     return QStringLiteral("Регистрация %1 по ЕГАИС не отменена.").arg(QStringLiteral("крепкого алкоголя"));
+}
+
+// Lines of a cancellation's message, one after the other.
+QString withLine(const QString &text, const QString &line)
+{
+    if (line.isEmpty())
+        return text;
+    return text.isEmpty() ? line : text + QStringLiteral("\r\n") + line;
 }
 
 } // namespace
@@ -177,6 +186,7 @@ int Tellor::koOtmChek(bool avar)
     if (!avtOper(title, caption))
         return 0;
     keyLock = true;
+    const QString back = handBackText();
     QString krtText;
     // The terminal's payment is in the receipt also when the desk's flag is
     // gone (a receipt brought back after a restart): it is reversed as well.
@@ -186,6 +196,7 @@ int Tellor::koOtmChek(bool avar)
         else
             krtText = krtNotReversedText();
     }
+    krtText = withLine(krtText, back);
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
     if (kasSverkaOper(tip, QString::fromUtf8(kOtmChek)) != 0) {
         if (otmChekNoReg(3))
@@ -216,7 +227,9 @@ int Tellor::koOtmChek(bool avar)
             }
             jrnDone = true;
         }
-        const int r = reg->otmena(nullptr);
+        // The register is given the receipt it holds open, so that it
+        // counts the cancellation the journal counts.
+        const int r = otmenaOf(reg);
         if (r != 0) {
             rc = r;
             rcMain = main;
@@ -279,9 +292,20 @@ void Tellor::otmChekReport(const QString &krtText, const QString &egaisText)
     }
 }
 
+int Tellor::otmenaOf(FiscReg *reg)
+{
+    JCCRepr store;
+    JrnCurCh chek;
+    if (otmChekImage.isEmpty() || !chek.init(jrn->recLen, 1000, &store, QStringLiteral("Tellor otmena"), 0))
+        return reg->otmena(nullptr);
+    chekAppend(&chek, otmChekImage, true);
+    return reg->otmena(&chek);
+}
+
 void Tellor::otmChek()
 {
     keyLock = true;
+    const QString back = handBackText();
     QString krtText;
     if (flOplKrt || isOprKreKrt()) {
         pjcc->tovReport();
@@ -292,12 +316,39 @@ void Tellor::otmChek()
     }
     const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
     if (otmChekNoReg(3))
-        otmChekReport(krtText, egais);
+        otmChekReport(withLine(krtText, back), egais);
     keyLock = false;
+}
+
+QString Tellor::handBackText()
+{
+    if (!pjcc || !holdsReceipt(pjcc))
+        return QString();
+    pjcc->tovReport();
+    // A return or a purchase pays out at its registration: nothing of the
+    // buyer's is in the drawer before it.
+    if (pjcc->chekType != 2 && pjcc->chekType != 5)
+        return QString();
+    QString text;
+    if (pjcc->nal > 0)
+        text = QStringLiteral("Верните покупателю наличные %1").arg(money(pjcc->nal));
+    // A payment through the terminal is reversed there, or told above.
+    if (flOplKrt || isOprKreKrt())
+        return text;
+    for (int k = 2; k <= 4; ++k) {
+        const int v = oplSumma(pjcc, k);
+        if (v <= 0)
+            continue;
+        const QString name = oplName(k).trimmed();
+        text = withLine(text, name.isEmpty() ? QStringLiteral("Верните покупателю оплату %1").arg(money(v))
+                                             : QStringLiteral("Верните покупателю оплату «%1» %2").arg(name, money(v)));
+    }
+    return text;
 }
 
 bool Tellor::otmChekNoReg(int fr)
 {
+    otmChekImage.clear();
     // Register errors waiting alone are no receipt to cancel.
     if (!pjcc || !jrn || !holdsReceipt(pjcc))
         return true;
@@ -358,6 +409,7 @@ bool Tellor::otmChekNoReg(int fr)
         outError(1, QString::fromUtf8(kOtmChek), QStringLiteral("Отмена не записана в журнал. Чек не отменён."));
         return false;
     }
+    otmChekImage = cancelled;
     // The kegs take back what the receipt took once its cancellation is journalled.
     if (type == 2 || type == 3) {
         chekReplace(pjcc, cancelled, true);

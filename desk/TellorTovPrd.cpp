@@ -142,7 +142,10 @@ void Tellor::tellNotSaved(const QString &title)
 {
     const QString text = QStringLiteral("Чек не сохранён на диске. При сбое питания он будет потерян.");
     SysLoad::logErrT(QStringLiteral("Tellor::saveChek: чек не сохранён в /dat/curchek.jrn (%1)").arg(title));
-    // An error already shown stays, with this one beside it.
+    // An error already shown stays, with this one beside it, unless it says
+    // so already.
+    if (lastErrCode != 0 && lastErrText.contains(QStringLiteral("Чек не сохранён на диске")))
+        return;
     if (lastErrCode != 0)
         outError(lastErrCode, lastErrTitle, lastErrText + QStringLiteral("\n") + text);
     else

@@ -323,13 +323,19 @@ bool Tellor::koFindChekJrn(const QString &file, int a, int b, bool *main, bool f
 
 namespace {
 
+// The names of the desk's closed shifts' journals, in name order.
+QStringList closedJournals()
+{
+    const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
+    return QDir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir())
+        .entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
+}
+
 // The closed shifts' journals of the desk, in name order; *files tells
 // whether there were any.
 bool findInClosed(Tellor &d, int a, int b, bool *main, bool firstMain, int ca, int cb, bool *files)
 {
-    const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
-    QDir dir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir());
-    const QStringList names = dir.entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
+    const QStringList names = closedJournals();
     if (files)
         *files = *files || !names.isEmpty();
     for (const QString &f : names)
@@ -420,10 +426,7 @@ bool Tellor::vcEarlierReturns(const QByteArray *sale)
     Jrn &j = *jrn;
     const QByteArray source = sale ? *sale : pvcjcc->getRec(0);
     // This shift's journal and the closed ones of the desk.
-    const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
-    QStringList files{QString()};
-    files << QDir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir())
-                 .entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
+    const QStringList files = QStringList{QString()} + closedJournals();
     const auto unread = [this](const QString &name) {
         outError(1, QString::fromUtf8(kVzvChek),
                  QStringLiteral("Журнал смены %1 не прочитан: прежние возвраты по чеку неизвестны. Возврат по чеку невозможен.")
@@ -464,15 +467,16 @@ bool Tellor::vcEarlierReturns(const QByteArray *sale)
                     vcVzvLines << x;
             }
             ret.itgRegs();
+            vcVzvPaid[0] += psrSettled(&ret, nullptr);
             vcVzvPaid[1] += ret.nal;
             vcVzvPaid[2] += ret.opl2;
             vcVzvPaid[3] += ret.opl3;
             vcVzvPaid[4] += ret.opl4;
         }
     }
-    SysLoad::logText(QStringLiteral("Tellor::vcEarlierReturns: %1 строк, %2 %3 %4 %5")
+    SysLoad::logText(QStringLiteral("Tellor::vcEarlierReturns: %1 строк, %2 %3 %4 %5 %6")
                          .arg(vcVzvLines.size())
-                         .arg(vcVzvPaid[1]).arg(vcVzvPaid[2]).arg(vcVzvPaid[3]).arg(vcVzvPaid[4]));
+                         .arg(vcVzvPaid[1]).arg(vcVzvPaid[2]).arg(vcVzvPaid[3]).arg(vcVzvPaid[4]).arg(vcVzvPaid[0]));
     return true;
 }
 
@@ -505,6 +509,21 @@ void Tellor::setVcVzvChek()
                 pjcc->remRec(n);
         }
     }
+    vcAllowance();
+    if (tabChek) {
+        if (!bindChekTab(pvcjcc, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Возврат по чеку")))
+            return;
+        pvcjcc->outCurChek(-1);
+        vcCurRow = pvcjcc->getCurRow();
+    } else {
+        vcCurRow = -1;
+    }
+    vcMode = true;
+    curOpers = prdOpers = kasvzvchekopers;
+}
+
+void Tellor::vcAllowance()
+{
     chekHeader(pvcjcc);
     dostNomPending = pvcjcc->dostNom;
     // The non-cash kind that paid the sale, whichever it is: the refund
@@ -518,24 +537,143 @@ void Tellor::setVcVzvChek()
             break;
         }
     }
-    vcNalSumma = pvcjcc->itog - vcBezNalSumma;
+    // A sale settled on credit, or against a prepayment paid before it,
+    // took that part in by no cash or card of its own: the part goes back
+    // settled the same way, and the cash gives back no more than the cash
+    // the sale took.
+    const int rest = pvcjcc->itog - vcBezNalSumma;
+    psrSettled(pvcjcc, &vcPsrNom);
+    vcNalSumma = vcPsrNom != 0 ? qBound(0, pvcjcc->nal, rest) : rest;
+    vcPsrSumma = vcPsrNom != 0 ? rest - vcNalSumma : 0;
     // Earlier returns by the receipt refunded part of it already: what is
-    // left to refund, by cash and by the kind.
+    // left to refund, by cash, by the kind and settled.
     vcNalSumma = int(qMax<qint64>(0, vcNalSumma - vcVzvPaid[1]));
     if (vcBezNalNom >= 2)
         vcBezNalSumma = int(qMax<qint64>(0, vcBezNalSumma - vcVzvPaid[vcBezNalNom]));
-    SysLoad::logText(QStringLiteral("Tellor::setVcVzvChek: %1 %2 %3 %4")
-                         .arg(pvcjcc->itog).arg(vcNalSumma).arg(vcBezNalNom).arg(vcBezNalSumma));
-    if (tabChek) {
-        if (!bindChekTab(pvcjcc, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Возврат по чеку")))
-            return;
-        pvcjcc->outCurChek(-1);
-        vcCurRow = pvcjcc->getCurRow();
-    } else {
-        vcCurRow = -1;
+    vcPsrSumma = int(qMax<qint64>(0, vcPsrSumma - vcVzvPaid[0]));
+    SysLoad::logText(QStringLiteral("Tellor::vcAllowance: %1 %2 %3 %4 %5 %6")
+                         .arg(pvcjcc->itog).arg(vcNalSumma).arg(vcBezNalNom).arg(vcBezNalSumma)
+                         .arg(vcPsrNom).arg(vcPsrSumma));
+}
+
+int Tellor::psrSettled(const JrnCurCh *chek, int *method)
+{
+    const int k = chek ? chek->psrKind : 0;
+    const bool settled = chek && chek->hasPsr && (k == 1 || k == 2 || k == 6);
+    if (method)
+        *method = settled ? k : 0;
+    return settled ? chek->psrSum : 0;
+}
+
+bool Tellor::vcBack()
+{
+    const int at = pjcc && jrn ? pjcc->findRecKop(jrn->kopVCREKV) : -1;
+    if (at <= 0)
+        return false;
+    const QByteArray sale = pjcc->getRec(at);
+    if (pvcjcc && pvcjcc->getRecCount() > 0 && sameReceipt(pvcjcc->getRec(0), sale))
+        return true;
+    Jrn &j = *jrn;
+    QByteArray s = sale;
+    const int nom = TabDsr::intFromRec(&s, j.kiChekNom);
+    const int type = TabDsr::intFromRec(&s, j.kiChekType);
+    const bool main = TabDsr::intFromRec(&s, j.kiFr) == 0;
+    // The sale is the one the return names, in this shift's journal or in
+    // a closed one: a number alone may be another shift's receipt.
+    QString unread;   // a journal that could not be read, which may hold it
+    const auto in = [&](const QString &file) {
+        const int rc = file.isEmpty() ? jrnsmen->getChek(nom, type, main) : jrnsmen->getChek(file, nom, type, main);
+        if (rc == 2 && unread.isEmpty())
+            unread = file.isEmpty() ? QFileInfo(jrnsmen->getJrnSmenRabFn(ParaZI(0, 0))).fileName() : file;
+        return rc == 0 && takeWork(*this) && sameReceipt(pvcjcc->getRec(0), sale);
+    };
+    bool found = jrnsmen && in(QString());
+    for (const QString &f : jrnsmen && !found ? closedJournals() : QStringList()) {
+        found = in(f);
+        if (found)
+            break;
     }
-    vcMode = true;
-    curOpers = prdOpers = kasvzvchekopers;
+    if (!found) {
+        if (pvcjcc)
+            pvcjcc->clear();
+        const QString why = unread.isEmpty() ? QStringLiteral("не найден в журналах смен")
+                                             : QStringLiteral("не найден: журнал смены %1 не прочитан").arg(unread);
+        outError(1, QString::fromUtf8(kVzvChek),
+                 QStringLiteral("Чек %1, по которому сделан возврат, %2. Оплатить возврат нельзя, отмените его.")
+                     .arg(nom)
+                     .arg(why));
+        return false;
+    }
+    carrySaleRounding();
+    if (!vcEarlierReturns()) {
+        pvcjcc->clear();
+        return false;
+    }
+    vcAllowance();
+    return true;
+}
+
+namespace {
+
+// The refund t over what the sale allows by cash (*a), by its kind (*b)
+// and settled (*c): each whole when t takes them all, else in proportion,
+// the last of them there is (the kind, else the settled part, else the
+// cash) taking the kopecks the proportion leaves, so none goes past its own.
+void splitRefund(int t, int *a, int *b, int *c)
+{
+    const qint64 s = qint64(*a) + *b + *c;
+    if (t >= s)
+        return;
+    if (t <= 0) {
+        *a = *b = *c = 0;
+        return;
+    }
+    int *const parts[] = {a, c, b};
+    int last = -1;
+    for (int i = 0; i < 3; ++i)
+        if (*parts[i] != 0)
+            last = i;
+    int given = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i == last)
+            continue;
+        *parts[i] = umnogRazd(t, *parts[i], int(s));
+        given += *parts[i];
+    }
+    *parts[last] = t - given;
+}
+
+} // namespace
+
+void Tellor::vcPlacePayments()
+{
+    putItog(-1);
+    Jrn &j = *jrn;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    int a = vcNalSumma, b = vcBezNalSumma, c = vcPsrSumma;
+    splitRefund(t, &a, &b, &c);
+    SysLoad::logText(QStringLiteral("Tellor::vcPlacePayments: %1 %2 %3 %4 %5 %6")
+                         .arg(t).arg(a).arg(vcBezNalNom).arg(b).arg(vcPsrNom).arg(c));
+    const auto place = [this, &j](const QString &opr, const QByteArray &rec) {
+        const int n = pjcc->findRecKop(j.getKop(opr));
+        bool ok = false;
+        if (n >= 0)
+            pjcc->replRec(n, rec, &ok);
+        else
+            chekPut(pjcc, rec);
+    };
+    if (b >= 1 && vcBezNalNom >= 2)
+        place(oplOpr(vcBezNalNom), j.creSum1Rec(oplOpr(vcBezNalNom), b, 0));
+    if (a > 0)
+        place(QStringLiteral("NAL"), j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), 0));
+    if (c > 0)
+        place(QStringLiteral("PSROPL"), j.crePsr(QStringLiteral("PSROPL"), vcPsrNom, c));
+    else
+        pjccDrop(QStringLiteral("PSROPL"));
+    pjcc->tovReport();
+    pjcc->outCurChek(-1);
+    tovSaveChek();
 }
 
 bool Tellor::begVcVzvChek()
@@ -880,38 +1018,7 @@ int Tellor::koVcExit()
     koCancel(QStringLiteral("koVcExit"));
     if (!holdsReceipt(pjcc))
         return 0;
-    putItog(-1);
-    Jrn &j = *jrn;
-    pjcc->tovReport();
-    const int t = pjcc->itog;
-    int a = vcNalSumma;
-    int b = vcBezNalSumma;
-    if (t < a + b) {
-        if (a == 0) {
-            b = t > 0 ? t : 0;
-        } else if (b != 0) {
-            a = umnogRazd(t, a, a + b);
-            b = t - a;
-        } else {
-            a = t;
-        }
-    }
-    SysLoad::logText(QStringLiteral("Tellor::koVcExit: %1 %2 %3 %4").arg(t).arg(a).arg(vcBezNalNom).arg(b));
-    const auto place = [this, &j](const QString &opr, const QByteArray &rec) {
-        const int n = pjcc->findRecKop(j.getKop(opr));
-        bool ok = false;
-        if (n >= 0)
-            pjcc->replRec(n, rec, &ok);
-        else
-            chekPut(pjcc, rec);
-    };
-    if (b >= 1 && vcBezNalNom >= 2)
-        place(oplOpr(vcBezNalNom), j.creSum1Rec(oplOpr(vcBezNalNom), b, 0));
-    if (a > 0)
-        place(QStringLiteral("NAL"), j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), 0));
-    pjcc->tovReport();
-    pjcc->outCurChek(-1);
-    tovSaveChek();
+    vcPlacePayments();
     return 0;
 }
 

@@ -212,6 +212,8 @@ TEST_F(TellorCashTest, ReturnByReceiptMovesTheCashRoundingToTheCard)
     nt.itogZnakOkr = 2;
     receipt(100000, 1);
     desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")));
+    // At its total, as leaving the return view puts it.
+    desk->putItog(-1);
     ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 69950, 0)), 0);
     ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30050, QStringLiteral("SDACHANAL"), 0)), 0);
     ASSERT_EQ(desk->koVcItog(), 0);

@@ -226,15 +226,18 @@ protected:
         desk->koCancel(QStringLiteral("test"));
     }
 
-    // The start over the folder: the register, the journal, what was left in
-    // registration settled as the opening settles it (a cash in or out, then
-    // the receipt of the main register).
-    // journalled runs between the journal's start and the desk's opening
-    void startAgain(const std::function<void()> &journalled = nullptr)
+    // The start over the folder: the register (unless, a device of its own,
+    // it kept its state), the journal, what was left in registration settled
+    // as the opening settles it (a cash in or out, then the receipt of the
+    // main register); journalled runs between the journal's start and the
+    // desk's opening.
+    void startAgain(bool registerAnew = true, const std::function<void()> &journalled = nullptr)
     {
         TypeDopOborudFrParam p;
         p.isMain = true;
-        ASSERT_EQ(fr.init(p), 0);
+        if (registerAnew) {
+            ASSERT_EQ(fr.init(p), 0);
+        }
         ASSERT_TRUE(js.init());
         if (journalled) {
             ASSERT_NO_FATAL_FAILURE(journalled());
@@ -246,6 +249,23 @@ protected:
         desk->vvdRegBack();
         desk->testChekPriOtkr(0);
         desk->pjcc->clear();
+    }
+
+    // The power goes, and the desk's memory with it; the disk stays. The till
+    // starts again over the folder (startAgain), the open receipt back as the
+    // opening brings it, or read from its file alone, as a start that only
+    // loads it does.
+    void powerCut(bool opening, bool registerAnew = true)
+    {
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        ASSERT_NO_FATAL_FAILURE(startAgain(registerAnew));
+        if (opening) {
+            desk->otkrChekBack();
+            return;
+        }
+        ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+        desk->chekStat = 1;
+        desk->chekType = desk->chekTip = desk->pjcc->chekType;
     }
 
     QByteArray goodsC;
@@ -1109,7 +1129,7 @@ TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakes
                 ASSERT_TRUE(cut.stopped());
             }
             ASSERT_EQ(fr.r.sumprd - before.sumprd, 6250) << "the register took it";
-            ASSERT_NO_FATAL_FAILURE(startAgain([&] { ASSERT_TRUE(js.putRec(c.rec)); }));
+            ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] { ASSERT_TRUE(js.putRec(c.rec)); }));
             clearError();
             const int nom = lastSale();
             int starts = 0;
@@ -1532,5 +1552,263 @@ TEST_F(TellorMoneyPathTest, APartByKind3Or4HoldsTheTotal)
         desk->koCancel(QStringLiteral("test"));
     }
     EXPECT_EQ(fr.r.sumkasnal, 50000 + 2 * 2500);
+    reconciles();
+}
+
+// A return by receipt whose line is chosen when the power goes, before its
+// view is left: the till started again refunds what the sale was paid by,
+// once, whether the opening takes the return back to its view (left by the
+// reset key, then paid) or the receipt is paid straight from its file, by
+// whichever payment key. The register refunds what the journal holds, and
+// the next sign-in agrees.
+TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const struct {
+        const char *name, *pay;
+        bool opening;  // back as the opening brings it, or from its file alone
+        const char *keys;
+        QList<qint64> refund;  // cash, the kinds 2 to 4
+    } cases[] = {
+        {"cash, back in its view", "ITOG", true, "SBROS ITOG", {6250, 0, 0, 0}},
+        {"cash, paid from its file", "ITOG", false, "ITOG", {6250, 0, 0, 0}},
+        {"cash, the card key from its file", "ITOG", false, "OPL2", {6250, 0, 0, 0}},
+        {"card, back in its view", "OPL2", true, "SBROS ITOG", {0, 6250, 0, 0}},
+        {"card, paid from its file", "OPL2", false, "ITOG", {0, 6250, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000017");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const int sale = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+        const FrSimRegs before = fr.r;
+        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+        type(QStringLiteral("VOZVRAT"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_TRUE(desk->vcMode);
+        ASSERT_NO_FATAL_FAILURE(powerCut(c.opening));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(desk->vcMode, c.opening) << "the return's view again";
+        type(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "refunded";
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6250});
+        EXPECT_EQ(lastPayments(), c.refund);
+        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+        EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 6250);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.refund[0]);
+        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, c.refund[1]);
+        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, c.refund[0]) << "the drawer";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+        if (HasFailure())
+            break;
+    }
+    // The shift's journal unread when such a return is paid: its sale is
+    // not known, and nothing is refunded until it reads again.
+    scan("4600000000017");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int sale = lastSale();
+    desk->koCancel(QStringLiteral("test"));
+    type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+    ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+    type(QStringLiteral("VOZVRAT"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_NO_FATAL_FAILURE(powerCut(false));
+    const FrSimRegs before = fr.r;
+    {
+        z7test::FileReadFails bad(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(bad.ready());
+        type(QStringLiteral("ITOG"));
+    }
+    EXPECT_EQ(err().toStdString(), QStringLiteral("Возврат по чеку. / Чек %1, по которому сделан возврат, не найден: журнал "
+                                                  "смены pkm.jrn не прочитан. Оплатить возврат нельзя, отмените его.")
+                                       .arg(sale)
+                                       .toStdString());
+    EXPECT_GT(desk->pjcc->getRecCount(), 0) << "the return stays open";
+    EXPECT_EQ(fr.r.lastChek, before.lastChek) << "nothing registered";
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(lastPayments(), (QList<qint64>{6250, 0, 0, 0}));
+    reconciles();
+}
+
+// Cash handed over in part is on the disk with its receipt: the power gone
+// and the till started again, the receipt comes back with the part and the
+// window of the rest, and the rest handed over closes it with its change,
+// or the prepayment key settles the rest as it does right after the part.
+// A part the disk does not take is not taken, and the cashier is told.
+TEST_F(TellorMoneyPathTest, ACashPartComesBackAfterACut)
+{
+    scan("4600000000031");
+    type(QStringLiteral("20 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    const FrSimRegs before = fr.r;
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(desk->summaOplat(), 2000) << "the part is back";
+    EXPECT_NE(shownWindow().find("НАЛИЧНЫЕ 20.00 / ОСТАТОК 25.00"), std::string::npos) << shownWindow();
+    type(QStringLiteral("30 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(shownWindow(), "ИТОГО 45.00 / НАЛИЧНЫЕ 50.00 / СДАЧА 5.00");
+    EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 4500);
+    EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 4500) << "the drawer";
+    expectOnTape({tapeLine(QStringLiteral("ПОЛУЧЕНО"), QStringLiteral("50.00")),
+                  tapeLine(QStringLiteral("СДАЧА"), QStringLiteral("5.00"))});
+    desk->koCancel(QStringLiteral("test"));
+
+    scan("4600000000031");
+    type(QStringLiteral("20 ITOG"));
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    type(QStringLiteral("PSROPL2"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(lastPayments(), (QList<qint64>{2000, 0, 0, 0}));
+    EXPECT_EQ(lastOf(QStringLiteral("PSROPL")), QList<qint64>{2500});
+    EXPECT_EQ(fr.r.sumkasnal - before.sumkasnal, 6500) << "the drawer";
+    desk->koCancel(QStringLiteral("test"));
+
+    scan("4600000000031");
+    {
+        z7test::FailingPath fail(dat(QStringLiteral("curchek.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("20 ITOG"));
+    }
+    EXPECT_EQ(err(), QStringLiteral("Оплата наличными / Чек не сохранён на диске. Оплата не принята."));
+    EXPECT_EQ(desk->summaOplat(), 0) << "the part is not taken";
+    clearError();
+    type(QStringLiteral("45 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    EXPECT_EQ(fr.r.sumprd - before.sumprd, 2 * 4500 + 2000);
+    reconciles();
+}
+
+// A receipt cancelled after a part of it was paid tells the cashier what to
+// hand back to the buyer: the cash taken, a kind no terminal reverses.
+TEST_F(TellorMoneyPathTest, ACancelAfterAPartTellsWhatToHandBack)
+{
+    desk->oplName3 = QStringLiteral("СЕРТИФИКАТ");
+    const QString cash = QStringLiteral("Верните покупателю наличные 20.00");
+    const QString kind3 = QStringLiteral("Верните покупателю оплату «СЕРТИФИКАТ» 10.00");
+    const struct {
+        const char *name, *part;
+        QStringList told;  // after "Чек отменён"
+    } cases[] = {
+        {"cash", "20 ITOG", {cash}},
+        {"kind 3", "10 OPL3", {kind3}},
+        {"kind 3 and cash", "10 OPL3 20 ITOG", {cash, kind3}},
+        {"nothing paid", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000031");
+        type(QString::fromLatin1(c.part));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "a part, not the whole";
+        type(QStringLiteral("OTMCHEK"));
+        EXPECT_EQ((desk->lastErrTitle + QLatin1String(" / ") + desk->lastErrText).toStdString(),
+                  (QStringList{QStringLiteral("Отмена чека. / Чек отменён")} + c.told).join(QStringLiteral("\r\n")).toStdString());
+        EXPECT_EQ(desk->lastErrCode, c.told.isEmpty() ? 0 : 1) << "an action of the cashier is an error to clear";
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "cancelled";
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
+// A sale settled on credit, or against a prepayment, took no cash for that
+// part: returned by its receipt it gives back in cash only the cash it took,
+// the rest settled as the sale was. The drawer keeps its money, and the
+// register and the journal agree.
+TEST_F(TellorMoneyPathTest, ASaleOnCreditOrPrepaidGivesBackNoCashItDidNotTake)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const struct {
+        const char *name, *part, *settle;
+        qint64 nal;
+        QList<QPair<int, int>> settled;  // the return's PSROPL: method, amount
+    } cases[] = {
+        {"on credit", "", "PSROPL6", 0, {{6, 6250}}},
+        {"prepaid whole", "", "PSROPL2", 0, {{1, 6250}}},
+        {"prepaid, a part in cash", "20 ITOG", "PSROPL2", 2000, {{2, 4250}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000017");
+        type(QString::fromLatin1(c.part));
+        EXPECT_EQ(desk->koHandle(QString::fromLatin1(c.settle)), 0);
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const int sale = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+        const FrSimRegs before = fr.r;
+        ASSERT_NO_FATAL_FAILURE(returnWhole(sale));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "returned";
+        EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6250});
+        EXPECT_EQ(lastPayments(), (QList<qint64>{c.nal, 0, 0, 0}));
+        QList<QByteArray> ret;
+        for (const QByteArray &x : journalRecs())
+            (kind(x) == QLatin1String("CHEKNACH") ? ret = {x} : ret << x);
+        EXPECT_EQ(sums(ret, QStringLiteral("PSROPL")), c.settled);
+        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.nal);
+        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, c.nal) << "the drawer";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
+// A receipt the register holds open, its paper run out and the cashier
+// stopping, is cancelled on the register as in the journal: the register
+// counts the cancellation and its X report shows it, also when the desk was
+// cut and started again meanwhile and the register, a device of its own,
+// kept the receipt open. The cash taken for it is to go back to the buyer.
+TEST_F(TellorMoneyPathTest, AReceiptTheRegisterHoldsOpenIsCancelledThere)
+{
+    enFrDbg = true;
+    const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the desk cut and started again" : "no cut");
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(z7test::writeBytes(hook, "14\n"));
+        type(QStringLiteral("ITOG"));
+        ASSERT_FALSE(err().isEmpty()) << "the paper out is told";
+        ASSERT_TRUE(QFile::remove(hook));
+        ASSERT_EQ(fr.r.chekStat, 1) << "the register holds it open";
+        const FrSimRegs before = fr.r;
+        if (cut) {
+            ASSERT_NO_FATAL_FAILURE(powerCut(true, false));
+        }
+        clearError();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        type(QStringLiteral("OTMCHEK"));
+        EXPECT_EQ(err().toStdString(), "Отмена чека. / Чек отменён\r\nВерните покупателю наличные 92.50");
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "cancelled";
+        EXPECT_EQ(fr.r.chekStat, 0) << "not open on the register";
+        EXPECT_EQ(fr.r.kolotm - before.kolotm, 1);
+        EXPECT_EQ(fr.r.sumotm - before.sumotm, 9250);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.otmCnt, fr.r.kolotm);
+        EXPECT_EQ(js.otmTotal, fr.r.sumotm);
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+    }
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.xRpt(desk->pjcc).rc, 0);
+    expectOnTape({tapeLine(QStringLiteral("ОТМЕН"), QString::number(fr.r.kolotm), 32, false),
+                  tapeLine(QStringLiteral("ОТМЕНЕНО"), money(fr.r.sumotm), 32, false)});
     reconciles();
 }

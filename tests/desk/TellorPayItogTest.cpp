@@ -62,6 +62,15 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The register's copy and the open receipt's file as the register is
+    // called, into *copy and *cur.
+    void keepDiskAtItog(QByteArray *copy, QByteArray *cur)
+    {
+        osn.onItog = [this, copy, cur] {
+            *copy = readFile(dat("lastchek0.jrn.log"));
+            *cur = readFile(dat("curchek.jrn"));
+        };
+    }
     void writeFile(const QString &path, const QByteArray &bytes)
     {
         QFile f(path);
@@ -152,10 +161,7 @@ TEST_F(TellorPayItogTest, PowerCuts)
                 newDesk();
                 sale();
                 QByteArray copyAt, curAt;   // the disk as the register is called
-                osn.onItog = [&] {
-                    copyAt = readFile(dat("lastchek0.jrn.log"));
-                    curAt = readFile(dat("curchek.jrn"));
-                };
+                keepDiskAtItog(&copyAt, &curAt);
                 if (cut.first == InRepeat) {
                     osn.itogRc = 12;    // the first attempt fails, nothing taken
                     EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
@@ -208,6 +214,48 @@ TEST_F(TellorPayItogTest, PowerCuts)
     }
 }
 
+// A cut with the receipt at the register, and the register does not answer
+// at the opening: the receipt stays marked in registration with its copy,
+// and once the register answers its next total finishes it from what the
+// register reports, registered once whether the register took it or not.
+TEST_F(TellorPayItogTest, AReceiptTheRegisterCannotTellOfAtTheOpeningStaysInRegistration)
+{
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "the register took it" : "it did not");
+        for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek0.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        osn.reset();
+        newDesk();
+        sale();
+        QByteArray copyAt, curAt;   // the disk as the register is called
+        keepDiskAtItog(&copyAt, &curAt);
+        osn.itogRc = takes ? 0 : 12;
+        const int rc = desk->koItog(QStringLiteral("test"), true, false);
+        osn.onItog = nullptr;
+        ASSERT_EQ(rc, takes ? 0 : 12);
+        ASSERT_FALSE(copyAt.isEmpty());
+        // The cut: the journal and the files as the register was called.
+        if (rc == 0)
+            writeFile(dat("pkm.jrn"), readFile(dat("pkm.jrn")).left(journal().lastIndexOf(QStringLiteral("CHEKNACH"))
+                                                                    * m.model.recLen));
+        writeFile(dat("lastchek0.jrn.log"), copyAt);
+        writeFile(dat("curchek.jrn"), curAt);
+        osn.st.rc = 9;
+        reopen();
+        EXPECT_TRUE(kinds(desk->pjcc).contains(QStringLiteral("CHEKREGNACH"))) << "still in registration";
+        EXPECT_TRUE(QFile::exists(dat("lastchek0.jrn.log"))) << "its copy kept";
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 0);
+        osn.st.rc = 0;
+        osn.itogRc = 0;
+        const int calls = osn.itogCalls;
+        EXPECT_EQ(desk->koItog(QStringLiteral("again"), true, false), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.taken, 1) << "registered once";
+        EXPECT_EQ(osn.itogCalls, takes ? calls : calls + 1);
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
+}
+
 // The open receipt's file fails to read at the opening after a cut with the
 // receipt in registration (the register did not take it): the register's
 // copy is settled, and the file is left as it was instead of being written
@@ -223,10 +271,7 @@ TEST_F(TellorPayItogTest, AnOpenReceiptThatFailsToReadIsLeftWhole)
         newDesk();
         sale();
         QByteArray copyAt, curAt;   // the disk as the register is called
-        osn.onItog = [&] {
-            copyAt = readFile(dat("lastchek0.jrn.log"));
-            curAt = readFile(dat("curchek.jrn"));
-        };
+        keepDiskAtItog(&copyAt, &curAt);
         osn.itogRc = 12;
         EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 12);
         osn.onItog = nullptr;

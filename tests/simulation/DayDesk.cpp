@@ -93,12 +93,8 @@ void DayDesk::reopen()
         desk->ppLinkOk = desk->testKreKrt(true);
         desk->setFrForPp();
     }
-    if (desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))) && desk->pjcc->getRecCount() > 0) {
-        // Its sums counted again, as the start's receipt back counts them.
-        desk->pjcc->tovReport();
-        desk->chekStat = 1;
-        desk->chekType = desk->chekTip = desk->pjcc->chekType;
-    }
+    // The open receipt back as the opening brings it.
+    desk->otkrChekBack();
     clearError();
 }
 

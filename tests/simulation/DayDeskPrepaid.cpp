@@ -76,9 +76,10 @@ QString DayDesk::prepaidSale(const Step &s)
         faults << what + QStringLiteral(": the tape rounds a receipt a prepayment settles");
     bookSale(what, lines, total, paid, 0);
     L.prepaid += rest;
-    // A return by receipt takes the sale back as others: what no non-cash
-    // kind paid of its total (here the whole of it) goes back in cash.
-    L.sales.back().paid = ByKind{total, 0, 0, 0};
+    // Not a sale the simulated returns take back: a return by receipt gives
+    // back in cash only its cash part, and what the prepayment settled goes
+    // back settled, which the ledger does not follow.
+    L.sales.pop_back();
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
