@@ -63,6 +63,18 @@ protected:
         }
         FAIL() << "no line " << name.toStdString();
     }
+    // The view's cursor on the source receipt's nth goods line.
+    void onRow(int nth)
+    {
+        for (int row = 0, seen = 0; row < desk->pvcjcc->getCntRow(); ++row) {
+            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
+            if (j().getOper(&x) == j().kopTOV && seen++ == nth) {
+                desk->vcCurRow = row;
+                return;
+            }
+        }
+        FAIL() << "no goods line " << nth;
+    }
 };
 
 TEST_F(TellorVzvTest, TheSourceReceiptIsFound)
@@ -324,16 +336,6 @@ TEST_F(TellorVzvTest, TwoLinesOfTheSameGoodsAreEachReturnedOnce)
     TabDsr::intToRec(j().kopSKDTOV, &cheaper, j().tovSkdTip);
     TabDsr::intToRec(5000, &cheaper, j().tovSkdSumma);
     osn.viplOk = true;
-    const auto onRow = [this](int nth) {
-        for (int row = 0, seen = 0; row < desk->pvcjcc->getCntRow(); ++row) {
-            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
-            if (j().getOper(&x) == j().kopTOV && seen++ == nth) {
-                desk->vcCurRow = row;
-                return;
-            }
-        }
-        FAIL() << "no goods line " << nth;
-    };
     // Both lines in one return, the discounted one first.
     ASSERT_NO_FATAL_FAILURE(registered(40, 2, {plain, cheaper}, 45000, 0));
     find(40);
@@ -385,16 +387,6 @@ TEST_F(TellorVzvTest, CopiesOfALineAreReturnedInAnyOrder)
 {
     const QByteArray bottle = tov(kettle, 1000, 25000);
     osn.viplOk = true;
-    const auto onRow = [this](int nth) {
-        for (int row = 0, seen = 0; row < desk->pvcjcc->getCntRow(); ++row) {
-            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
-            if (j().getOper(&x) == j().kopTOV && seen++ == nth) {
-                desk->vcCurRow = row;
-                return;
-            }
-        }
-        FAIL() << "no goods line " << nth;
-    };
     struct Case {
         const char *name;
         QList<QList<int>> returns;  // the lines picked, a return each
