@@ -55,8 +55,11 @@ bool sameGoodsLine(QByteArray &a, QByteArray &b)
 // Goods scanned twice make lines of the same goods at the same price: a
 // returned line that is a whole copy of one of them goes to the first such
 // line not taken yet, a part to the first with that much left, so each line
-// is returned once and by what it was paid.
-QList<int> ownersOf(JrnCurCh *src, const QList<QByteArray> &pool)
+// is returned once and by what it was paid. Lines that are copies of each
+// other (the same quantity, amount and discount too) are one to the cashier:
+// the line at `chosen` is filled after its copies, so that any of them can
+// be returned while one of them is left.
+QList<int> ownersOf(JrnCurCh *src, const QList<QByteArray> &pool, int chosen = -1)
 {
     QList<int> owner;
     for (int k = 0; k < pool.size(); ++k)
@@ -77,6 +80,15 @@ QList<int> ownersOf(JrnCurCh *src, const QList<QByteArray> &pool)
     for (int i = 0; i < lines.size(); ++i)
         taken << 0;
     const auto fld = [](QByteArray &r, BinFldDsr *f) { return TabDsr::intFromRec(&r, f); };
+    const int at = lines.indexOf(chosen);
+    for (int i = lines.size() - 1; at >= 0 && i > at; --i) {
+        QByteArray &a = recs[i], &b = recs[at];
+        if (sameGoodsLine(a, b) && fld(a, j.tovKolvo) == fld(b, j.tovKolvo) && fld(a, j.tovSumma) == fld(b, j.tovSumma)
+            && fld(a, j.tovSkdSumma) == fld(b, j.tovSkdSumma)) {
+            lines.swapItemsAt(at, i);
+            break;
+        }
+    }
     for (int pass = 0; pass < 3; ++pass) {
         for (int k = 0; k < pool.size(); ++k) {
             QByteArray x = pool[k];
@@ -104,12 +116,14 @@ QList<int> ownersOf(JrnCurCh *src, const QList<QByteArray> &pool)
 }
 
 // What the returned lines of a pool hold of the source line at n; those at
-// and after `from` of the pool go to *later instead.
-Returned returnedOfLine(JrnCurCh *src, int n, const QList<QByteArray> &pool, int from = -1, Returned *later = nullptr)
+// and after `from` of the pool go to *later instead. With `chosen` the line
+// is the one the cashier returns now, filled after its copies.
+Returned returnedOfLine(JrnCurCh *src, int n, const QList<QByteArray> &pool, int from = -1, Returned *later = nullptr,
+                        bool chosen = false)
 {
     Returned r;
     Jrn &j = *jrn;
-    const QList<int> owner = ownersOf(src, pool);
+    const QList<int> owner = ownersOf(src, pool, chosen ? n : -1);
     for (int k = 0; k < pool.size(); ++k) {
         if (owner[k] != n)
             continue;
@@ -969,7 +983,7 @@ int Tellor::koVcVzvTov(bool kol)
     for (int i = 0; pjcc && i < pjcc->getRecCount(); ++i)
         pool << pjcc->getRec(i);
     Returned inThis;
-    const Returned before = returnedOfLine(pvcjcc, n, pool, vcVzvLines.size(), &inThis);
+    const Returned before = returnedOfLine(pvcjcc, n, pool, vcVzvLines.size(), &inThis, true);
     Returned back = inThis;
     back.kolvo += before.kolvo;
     back.summa += before.summa;

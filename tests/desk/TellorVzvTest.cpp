@@ -63,6 +63,18 @@ protected:
         }
         FAIL() << "no line " << name.toStdString();
     }
+    // The view's cursor on the source receipt's nth goods line.
+    void onRow(int nth)
+    {
+        for (int row = 0, seen = 0; row < desk->pvcjcc->getCntRow(); ++row) {
+            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
+            if (j().getOper(&x) == j().kopTOV && seen++ == nth) {
+                desk->vcCurRow = row;
+                return;
+            }
+        }
+        FAIL() << "no goods line " << nth;
+    }
 };
 
 TEST_F(TellorVzvTest, TheSourceReceiptIsFound)
@@ -324,16 +336,6 @@ TEST_F(TellorVzvTest, TwoLinesOfTheSameGoodsAreEachReturnedOnce)
     TabDsr::intToRec(j().kopSKDTOV, &cheaper, j().tovSkdTip);
     TabDsr::intToRec(5000, &cheaper, j().tovSkdSumma);
     osn.viplOk = true;
-    const auto onRow = [this](int nth) {
-        for (int row = 0, seen = 0; row < desk->pvcjcc->getCntRow(); ++row) {
-            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
-            if (j().getOper(&x) == j().kopTOV && seen++ == nth) {
-                desk->vcCurRow = row;
-                return;
-            }
-        }
-        FAIL() << "no goods line " << nth;
-    };
     // Both lines in one return, the discounted one first.
     ASSERT_NO_FATAL_FAILURE(registered(40, 2, {plain, cheaper}, 45000, 0));
     find(40);
@@ -374,6 +376,61 @@ TEST_F(TellorVzvTest, TwoLinesOfTheSameGoodsAreEachReturnedOnce)
     desk->pjcc->tovReport();
     EXPECT_EQ(desk->pjcc->itog, 25000);
     EXPECT_EQ(sumOf(QStringLiteral("NAL"), j().s2Summa), 25000);
+}
+
+// Copies of a line (the same goods, quantity and amount: bottles scanned
+// one by one) are one to the cashier: whichever of them the cashier picks,
+// in one return or in later ones, is returned while a copy is left, and
+// none once all are back. A later copy returned first left the earlier
+// one refused.
+TEST_F(TellorVzvTest, CopiesOfALineAreReturnedInAnyOrder)
+{
+    const QByteArray bottle = tov(kettle, 1000, 25000);
+    osn.viplOk = true;
+    struct Case {
+        const char *name;
+        QList<QList<int>> returns;  // the lines picked, a return each
+    };
+    const Case cases[] = {
+        {"the last, the first, the middle", {{2}, {0}, {1}}},
+        {"the first line each time", {{0}, {0}, {0}}},
+        {"two in one return, then the first", {{2, 0}, {0}}},
+        {"all three in one return", {{1, 1, 1}}},
+    };
+    int nom = 50;
+    // Each case on a sale of its own; a refusal stops that case alone.
+    const auto run = [&](const Case &c) {
+        ASSERT_NO_FATAL_FAILURE(registered(nom, 2, {bottle, bottle, bottle}, 75000, 0));
+        for (const QList<int> &picks : c.returns) {
+            find(nom);
+            ASSERT_TRUE(desk->vcMode) << err().toStdString();
+            for (const int nth : picks) {
+                ASSERT_NO_FATAL_FAILURE(onRow(nth));
+                desk->vvKolvo = 1000;
+                ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
+                ASSERT_EQ(err().toStdString(), "") << "line " << nth;
+            }
+            desk->pjcc->tovReport();
+            EXPECT_EQ(desk->pjcc->itog, 25000 * picks.size());
+            ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
+            ASSERT_EQ(desk->koVcItog(), 0) << err().toStdString();
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+            reset();
+        }
+        // All three are back: nothing is left to return.
+        find(nom);
+        EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Товары этого чека уже возвращены.");
+        EXPECT_FALSE(desk->vcMode);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+        reset();
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+        reset();
+        ASSERT_EQ(desk->chekStat, 0);
+        ++nom;
+    }
 }
 
 TEST_F(TellorVzvTest, ReceiptKindKeys)

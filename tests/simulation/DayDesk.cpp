@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <cstdio>
+
 namespace sim {
 
 // A printed line of the tape: the caption and the amount at the right of
@@ -141,6 +143,10 @@ QString DayDesk::play(const Day &day)
     keys.clear();
     for (size_t i = 0; i < day.size(); ++i) {
         const Step &s = day[i];
+        // The step about to run, so that a day that crashes or hangs tells
+        // where it was (scripts/simulate reads the last such line).
+        std::printf("step %zu: %s\n", i + 1, qPrintable(s.text()));
+        std::fflush(stdout);
         keys << QString();
         faults.clear();
         QString e;

@@ -163,6 +163,9 @@ void simulate(unsigned long long first, int days, int shrinkBudget)
         const QString fault = runDay(s.value());
         // One line a day, so that a long run read before its end tells how far it went.
         std::printf("day %llu: %zu steps, %s\n", seed, s.value().size(), fault.isEmpty() ? "clean" : "FAILS");
+        // What failed, before the cutting down: a day stopped while it is cut down still tells it.
+        if (!fault.isEmpty())
+            std::printf("  %s\n", fault.toUtf8().replace('\n', "\n  ").constData());
         std::fflush(stdout);
         if (fault.isEmpty())
             continue;
