@@ -99,7 +99,11 @@ public:
 
     // Follows the disk file of a cached file (a settings table): a change
     // there by another program (written, replaced, made or removed) is read
-    // before the next answer, found by the file's stamp; a missing file is
+    // again, found by the file's stamp, by every answer a notice period
+    // (FileKeshIndex::kNoticeMs) or more after it, and one that leaves no
+    // notice (a hard link written in another folder, a mount over the
+    // folder or the file) within a stamp period (kStampMs); an answer
+    // before then may still give the copy from before it. A missing file is
     // opened again only once it is there. No effect for a memory-only or an
     // uncached file.
     void followFile(const QString& name);
