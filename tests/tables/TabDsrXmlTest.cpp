@@ -457,3 +457,57 @@ TEST_F(TabDsrXml, ARefusedCopyKeepsNoMemory)
         EXPECT_LT(heapInUse() - before, 16 * 1024);
     }
 }
+
+// The copy of a table of every kind of field a copy writes (the goods
+// layout's among them: packed digits, a text in a code page, amounts and
+// quantities in either byte order) is the one the program has always
+// written, byte for byte: texts escaped, the separator inside a value as its
+// marker, rows that repeat the row before, and the copy read back gives the
+// same records.
+TEST_F(TabDsrXml, ACopyOfEveryKindOfFieldIsWrittenAsItWasByteForByte)
+{
+    ASSERT_EQ(parseDsrFile(reg, dsrDir, "g.xml",
+        "<docs>\n"
+        "<td n=\"G/Конфигурация полей\" rows=\"0\">\n"
+        "<fd n=\"штрихкод\" t=\"BCDLF\" l=\"0\" lmin=\"0\" lmax=\"13\"/>\n"
+        "<fd n=\"код\" t=\"BCDR0\" l=\"4\" lmin=\"1\" lmax=\"7\"><dflt>0</dflt></fd>\n"
+        "<fd n=\"название\" t=\"TEXT\" l=\"20\" lmin=\"0\" lmax=\"20\" c=\"WIN1251\"/>\n"
+        "<fd n=\"цена\" t=\"SUMMA\" l=\"4\" lmin=\"1\" lmax=\"9\" ord=\"BIGENDIAN\"><dflt>0</dflt></fd>\n"
+        "<fd n=\"скидка\" t=\"INTEGER\" l=\"1\" lmin=\"0\" lmax=\"3\"><dflt>0</dflt></fd>\n"
+        "<fd n=\"остаток\" t=\"KOLICH\" l=\"4\" lmin=\"0\" lmax=\"8\" ord=\"BIGENDIAN\"><dflt>0</dflt></fd>\n"
+        "<fd n=\"итог\" t=\"BIGSUMMA\" l=\"8\"/>\n"
+        "<fd n=\"процент\" t=\"PROCENT\"/>\n"
+        "<fd n=\"целое\" t=\"CELKOLICH\"/>\n"
+        "<fd n=\"дата\" t=\"DATE\"/>\n"
+        "<fd n=\"время\" t=\"TIME\"/>\n"
+        "<fd n=\"вид\" t=\"ENUM\"><ei>-</ei><ei>+</ei></fd>\n"
+        "<fd n=\"цифры\" t=\"DIGIT\" l=\"5\"/>\n"
+        "<fd n=\"текст0\" t=\"TEXTLZ\" l=\"8\" c=\"IBM866\"/>\n"
+        "<fd n=\"бкд\" t=\"BCD\" l=\"3\"/>\n"
+        "<fd n=\"номер\" t=\"INTEGER\" l=\"4\" ord=\"LITTLEENDIAN\"/>\n"
+        "<fd n=\"текст8\" t=\"TEXT\" l=\"12\" c=\"UTF8\"/>\n"
+        "</td>\n"
+        "</docs>\n"), 0) << reg.getErrText().toStdString();
+    BinTabDsr *g = reg.getBinTabDsr("G");
+    ASSERT_TRUE(g);
+    const QStringList rows[] = {
+        {"4600000000015", "1", "Хлеб пшеничный", "45.00", "5", "1.500", "-12345678901.23", "12.34", "2",
+         "17-12-26", "09:05:00", "+", "12345", "Вода", "123456", "-7", "ёлка"},
+        {"460000000002", "9999999", "<b>&\"x'</b>, ещё", "-0.01", "127", "-0.001", "0.00", "-1.00", "3",
+         "01-01-00", "23:59:59", "-", "1", "a;b", "12", "2147483647", "a,b&c"},
+        {"", "0", "", "0.00", "0", "0.000", "0.00", "0.00", "0", "00-00-00", "00:00:00", "-", "", "", "", "0", ""},
+        {"", "0", "", "0.00", "0", "0.000", "0.00", "0.00", "0", "00-00-00", "00:00:00", "-", "", "", "", "0", ""},
+        {"", "0", "", "9999999.99", "0", "0.000", "0.00", "0.00", "0", "00-00-00", "00:00:00", "-", "", "", "",
+         "-2147483648", ""},
+    };
+    QByteArray all;
+    for (const QStringList &r : rows)
+        all += rec(g, r);
+    ASSERT_GE(fk.setFileAttr("/prm/g.bin", g), 0);
+    ASSERT_TRUE(fk.setFile("/prm/g.bin", all));
+    ASSERT_TRUE(reg.fileToXmlFile("g.bin", "prm", true)) << reg.getErrText().toStdString();
+    EXPECT_EQ(z7test::readBytes(xmlPath("g.bin.xml")), z7test::fixture("xml_copy_kinds", "g.bin.xml"));
+    ASSERT_TRUE(fk.setFile("/prm/g.bin", QByteArray()));
+    ASSERT_TRUE(reg.fileFromXmlFile("g.bin", "prm", false, false)) << reg.getErrText().toStdString();
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/g.bin")).toHex(), all.toHex());
+}
