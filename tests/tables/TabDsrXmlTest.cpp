@@ -86,6 +86,19 @@ protected:
         return work.path(QStringLiteral("/prmxml/") + QLatin1String(name));
     }
 
+    // The copy of the table in "/prm" holding content, and the table read
+    // back from that copy after it was emptied.
+    void copyAndBack(const char *bin, const QByteArray &content, QByteArray *copy, QByteArray *back)
+    {
+        const QString name = QStringLiteral("/prm/") + QLatin1String(bin);
+        ASSERT_TRUE(fk.setFile(name, content));
+        ASSERT_TRUE(reg.fileToXmlFile(QLatin1String(bin), "prm", true)) << reg.getErrText().toStdString();
+        *copy = z7test::readBytes(xmlPath(bin) + QStringLiteral(".xml"));
+        ASSERT_TRUE(fk.setFile(name, QByteArray()));
+        ASSERT_TRUE(reg.fileFromXmlFile(QLatin1String(bin), "prm", false, false)) << reg.getErrText().toStdString();
+        *back = z7test::readBytes(work.path(name));
+    }
+
     z7test::WorkDir work;
     QTemporaryDir dsrDir;
     TabDsr reg;
@@ -355,18 +368,14 @@ TEST_F(TabDsrXml, SemicolonSeparatorKeepsEntitiesWhole)
     ASSERT_GE(fk.setFileAttr("/prm/s.bin", s), 0);
     const QByteArray recs = rec(s, { "1", QString::fromUtf8("Сыр & <Ко>; \"О'Нил\"") })
                             + rec(s, { "2", "a;b" });
-    ASSERT_TRUE(fk.setFile("/prm/s.bin", recs));
-
-    ASSERT_TRUE(reg.fileToXmlFile("s.bin", "prm", true)) << reg.getErrText().toStdString();
-    EXPECT_EQ(readText(xmlPath("s.bin.xml")), QString::fromUtf8(decl) + QString::fromUtf8(
+    QByteArray copy, back;
+    copyAndBack("s.bin", recs, &copy, &back);
+    EXPECT_EQ(QString::fromUtf8(copy), QString::fromUtf8(decl) + QString::fromUtf8(
         " <nr n=\"S\" rows=\"0\"  flds=\"код;имя\" sep=\";\" >\r\n"
         "  <ri n=\"0\" v=\"1;Сыр &amp; &lt;Ко&gt;&quot;sep&quot; &quot;О&apos;Нил&quot;\" />\r\n"
         "  <ri n=\"1\" v=\"2;a&quot;sep&quot;b\" />\r\n"
         " </nr>\r\n"));
-
-    ASSERT_TRUE(fk.setFile("/prm/s.bin", QByteArray()));
-    ASSERT_TRUE(reg.fileFromXmlFile("s.bin", "prm", false, false)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readBytes(work.path("/prm/s.bin")), recs);
+    EXPECT_EQ(back, recs);
 }
 
 TEST_F(TabDsrXml, UnreadableTableKeepsItsCopy)
@@ -466,28 +475,8 @@ TEST_F(TabDsrXml, ARefusedCopyKeepsNoMemory)
 // same records.
 TEST_F(TabDsrXml, ACopyOfEveryKindOfFieldIsWrittenAsItWasByteForByte)
 {
-    ASSERT_EQ(parseDsrFile(reg, dsrDir, "g.xml",
-        "<docs>\n"
-        "<td n=\"G/Конфигурация полей\" rows=\"0\">\n"
-        "<fd n=\"штрихкод\" t=\"BCDLF\" l=\"0\" lmin=\"0\" lmax=\"13\"/>\n"
-        "<fd n=\"код\" t=\"BCDR0\" l=\"4\" lmin=\"1\" lmax=\"7\"><dflt>0</dflt></fd>\n"
-        "<fd n=\"название\" t=\"TEXT\" l=\"20\" lmin=\"0\" lmax=\"20\" c=\"WIN1251\"/>\n"
-        "<fd n=\"цена\" t=\"SUMMA\" l=\"4\" lmin=\"1\" lmax=\"9\" ord=\"BIGENDIAN\"><dflt>0</dflt></fd>\n"
-        "<fd n=\"скидка\" t=\"INTEGER\" l=\"1\" lmin=\"0\" lmax=\"3\"><dflt>0</dflt></fd>\n"
-        "<fd n=\"остаток\" t=\"KOLICH\" l=\"4\" lmin=\"0\" lmax=\"8\" ord=\"BIGENDIAN\"><dflt>0</dflt></fd>\n"
-        "<fd n=\"итог\" t=\"BIGSUMMA\" l=\"8\"/>\n"
-        "<fd n=\"процент\" t=\"PROCENT\"/>\n"
-        "<fd n=\"целое\" t=\"CELKOLICH\"/>\n"
-        "<fd n=\"дата\" t=\"DATE\"/>\n"
-        "<fd n=\"время\" t=\"TIME\"/>\n"
-        "<fd n=\"вид\" t=\"ENUM\"><ei>-</ei><ei>+</ei></fd>\n"
-        "<fd n=\"цифры\" t=\"DIGIT\" l=\"5\"/>\n"
-        "<fd n=\"текст0\" t=\"TEXTLZ\" l=\"8\" c=\"IBM866\"/>\n"
-        "<fd n=\"бкд\" t=\"BCD\" l=\"3\"/>\n"
-        "<fd n=\"номер\" t=\"INTEGER\" l=\"4\" ord=\"LITTLEENDIAN\"/>\n"
-        "<fd n=\"текст8\" t=\"TEXT\" l=\"12\" c=\"UTF8\"/>\n"
-        "</td>\n"
-        "</docs>\n"), 0) << reg.getErrText().toStdString();
+    ASSERT_EQ(parseDsrFile(reg, dsrDir, "g.xml", QString::fromUtf8(z7test::fixture("xml_copy_kinds", "layout.xml"))), 0)
+        << reg.getErrText().toStdString();
     BinTabDsr *g = reg.getBinTabDsr("G");
     ASSERT_TRUE(g);
     const QStringList rows[] = {
@@ -504,10 +493,8 @@ TEST_F(TabDsrXml, ACopyOfEveryKindOfFieldIsWrittenAsItWasByteForByte)
     for (const QStringList &r : rows)
         all += rec(g, r);
     ASSERT_GE(fk.setFileAttr("/prm/g.bin", g), 0);
-    ASSERT_TRUE(fk.setFile("/prm/g.bin", all));
-    ASSERT_TRUE(reg.fileToXmlFile("g.bin", "prm", true)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readBytes(xmlPath("g.bin.xml")), z7test::fixture("xml_copy_kinds", "g.bin.xml"));
-    ASSERT_TRUE(fk.setFile("/prm/g.bin", QByteArray()));
-    ASSERT_TRUE(reg.fileFromXmlFile("g.bin", "prm", false, false)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readBytes(work.path("/prm/g.bin")).toHex(), all.toHex());
+    QByteArray copy, back;
+    copyAndBack("g.bin", all, &copy, &back);
+    EXPECT_EQ(copy, z7test::fixture("xml_copy_kinds", "g.bin.xml"));
+    EXPECT_EQ(back.toHex(), all.toHex());
 }
