@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 #include <QFileInfo>
 
@@ -985,6 +986,44 @@ TEST_F(FileKeshTest, AnUndoLeftByACutRecordWriteIsSettledBeforeTheTableIsWritten
         fk.init();
         ASSERT_GE(fk.setFileAttr(name, dsr), 0);
         EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")).toHex(), want.toHex()) << "after a start";
+    }
+}
+
+// A whole write that finds the undo of a cut record write and cannot put
+// the old record back for good (its bytes not synced, the undo not removed)
+// changes nothing: false, the undo kept beside the table, the copy as it
+// was; once the disk takes it, the write goes through.
+TEST_F(FileKeshTest, AWholeWriteWhoseUndoCannotBeSettledChangesNothing)
+{
+    const QString name = QStringLiteral("/prm/nastr.opt");
+    const QString path = wd.path(name);
+    const QString undo = FileKesh::undoName(path);
+    for (bool removal : {false, true}) {
+        SCOPED_TRACE(removal ? "the undo not removed" : "the old bytes not synced");
+        fk.init();
+        ASSERT_TRUE(writeBytes(path, recs(3)));
+        ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+        {
+            FileStopsMidWrite stop(path, quint64(recLen / 2));
+            ASSERT_TRUE(stop.ready());
+            EXPECT_FALSE(fk.setRec(name, 1, rec(QStringLiteral("new"), 99)));
+        }
+        ASSERT_TRUE(QFileInfo::exists(undo));
+        {
+            std::unique_ptr<RemovalFails> noRemoval;
+            std::unique_ptr<SyncOfFile> noSync;
+            if (removal)
+                noRemoval = std::make_unique<RemovalFails>(undo);
+            else
+                noSync = std::make_unique<SyncOfFile>(path, true);
+            ASSERT_TRUE(removal ? noRemoval->ready() : noSync->ready());
+            EXPECT_FALSE(fk.setFile(name, recs(2)));
+        }
+        EXPECT_TRUE(QFileInfo::exists(undo));
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")).toHex(), recs(3).toHex());
+        EXPECT_TRUE(fk.setFile(name, recs(2)));
+        EXPECT_FALSE(QFileInfo::exists(undo));
+        EXPECT_EQ(readBytes(path).toHex(), recs(2).toHex());
     }
 }
 
