@@ -58,7 +58,8 @@ public:
             const bool number = t == BinFldDsr::INTEGER || t == BinFldDsr::SUMMA || t == BinFldDsr::KOLICH;
             const bool known = t == BinFldDsr::BCDLF || t == BinFldDsr::BCDR0 || (number && f->len <= 4)
                                || (t == BinFldDsr::TEXT && f->codec == BinFldDsr::WIN1251);
-            step(known && f->len > 0 && f->offset + f->len <= dsr->recLen,
+            // a field's text fits the writer's buffer of 512 bytes
+            step(known && f->len > 0 && f->len <= 160 && f->offset + f->len <= dsr->recLen,
                  "a field of a kind the layout writer formats");
         }
     }
