@@ -148,6 +148,30 @@ FileStamp FileStamp::of(const char *path)
     return s;
 }
 
+FileStamp FileStamp::ofEntry(const char *path, bool *isLink)
+{
+    *isLink = false;
+#ifdef Q_OS_UNIX
+    const qint64 at = nowNs();
+    struct stat st;
+    if (::lstat(path, &st) != 0) {
+        FileStamp missing;  // nothing at the name
+        missing.takenAtNs = at;
+        return missing;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        *isLink = true;
+        return of(path);
+    }
+    FileStamp s = fromStat(st);
+    learn(s.device, s.mtimeNs);
+    s.takenAtNs = at;
+    return s;
+#else
+    return of(path);
+#endif
+}
+
 FileStamp FileStamp::ofFd(int fd)
 {
     const qint64 at = nowNs();

@@ -33,6 +33,9 @@ public:
 
     static FileStamp of(const QString &path);
     static FileStamp of(const char *path);
+    // The same, telling whether the name itself is a symbolic link (the
+    // stamp then is its target's): one look at the name where it is none.
+    static FileStamp ofEntry(const char *path, bool *isLink);
     // The stamp of an open file.
     static FileStamp ofFd(int fd);
 

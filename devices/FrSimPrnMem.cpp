@@ -22,12 +22,11 @@
 
 namespace {
 
-// Sum and BigSum are both 64-bit amounts, written as they always were. A
-// negative BigSum (the grand total, the drawer) of a file of an older
-// version keeps its lower 32 bits on reading, as files of the registers
-// that wrapped them are read; a file that ends with the format line below
-// was written by this version and reads back as written.
-enum LineKind { Int, Sum, BigSum, Text, DateTime, Stamp, IntOrZero };
+// Every Sum is a 64-bit amount, written as it always was and read back as
+// written, below zero too (the grand total after returns, the drawer): the
+// files of the versions before the format line hold the full signed amount
+// as well.
+enum LineKind { Int, Sum, Text, DateTime, Stamp, IntOrZero };
 
 struct NvLine
 {
@@ -41,7 +40,7 @@ QList<NvLine> nvLines(FrSimRegs &r)
     return {{"lastChek", Int, &r.lastChek},     {"chekStat", Int, &r.chekStat},
             {"lastZ", Int, &r.lastZ},           {"smenaStat", Int, &r.smenaStat},
             {"kasnom", Int, &r.kasnom},         {"kasfio", Text, &r.kasfio},
-            {"begsmeni", DateTime, &r.begsmeni}, {"itgsum", BigSum, &r.itgsum},
+            {"begsmeni", DateTime, &r.begsmeni}, {"itgsum", Sum, &r.itgsum},
             {"sumnal", Sum, &r.sumnal},         {"sumopl2", Sum, &r.sumopl2},
             {"sumopl3", Sum, &r.sumopl3},       {"sumopl4", Sum, &r.sumopl4},
             {"sumvnes", Sum, &r.sumvnes},       {"kolvnes", Int, &r.kolvnes},
@@ -59,7 +58,7 @@ QList<NvLine> nvLines(FrSimRegs &r)
             {"sumvpoknal", Sum, &r.sumvpoknal}, {"sumvpokopl2", Sum, &r.sumvpokopl2},
             {"sumvpokopl3", Sum, &r.sumvpokopl3}, {"sumvpokopl4", Sum, &r.sumvpokopl4},
             {"sumotm", Sum, &r.sumotm},         {"kolotm", Int, &r.kolotm},
-            {"sumkasnal", BigSum, &r.sumkasnal}, {"", Stamp, nullptr},
+            {"sumkasnal", Sum, &r.sumkasnal}, {"", Stamp, nullptr},
             {"kolprdnal", IntOrZero, &r.kolprdnal}, {"kolprdopl2", IntOrZero, &r.kolprdopl2},
             {"kolprdopl3", IntOrZero, &r.kolprdopl3}, {"kolprdopl4", IntOrZero, &r.kolprdopl4},
             {"kolvprdnal", IntOrZero, &r.kolvprdnal}, {"kolvprdopl2", IntOrZero, &r.kolvprdopl2},
@@ -69,13 +68,6 @@ QList<NvLine> nvLines(FrSimRegs &r)
 }
 
 const QString crlf = QStringLiteral("\r\n");
-
-// A negative amount of an older file read back keeps only its lower 32
-// bits, unsigned.
-qint64 lower32(qint64 v)
-{
-    return v < 0 ? qint64(quint32(quint64(v) & 0xffffffffu)) : v;
-}
 
 // The line after the last register: the amounts of the file are 64-bit as
 // written. Older versions stop reading at the line before it.
@@ -98,7 +90,6 @@ int FrSimPrn::saveNVram()
             text += nIntToStr(key, *static_cast<int *>(l.value), -1);
             break;
         case Sum:
-        case BigSum:
             text += nIntToStr(key, *static_cast<qint64 *>(l.value), dpSum);
             break;
         case Text:
@@ -139,7 +130,6 @@ int FrSimPrn::loadNVram()
     const QStringList lines = QString::fromUtf8(f.readAll()).split(crlf);
     f.close();
     const QList<NvLine> list = nvLines(r);
-    const bool asWritten = lines.value(list.size()) == formatLine;
     QString last;
     for (int i = 0; i < list.size(); ++i) {
         const NvLine &l = list.at(i);
@@ -155,10 +145,6 @@ int FrSimPrn::loadNVram()
             break;
         case Sum:
             *static_cast<qint64 *>(l.value) = nIntFromStr(line, key, dpSum);
-            break;
-        case BigSum:
-            *static_cast<qint64 *>(l.value) =
-                asWritten ? nIntFromStr(line, key, dpSum) : lower32(nIntFromStr(line, key, dpSum));
             break;
         case Text: {
             const QString v = nStrFromStr(line, key);

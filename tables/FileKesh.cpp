@@ -237,10 +237,13 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
                     SysLog::logErrT(QStringLiteral("FileKesh: незавершённый файл %1 не удалён").arg(leftover));
             }
             // A record write cut short: the old record is put back before
-            // the file is read (a failure is logged; setRec tries again).
-            if (!undoRecWrite(path))
+            // the file is read. Where it cannot be, the file is not read (a
+            // torn record is no record) and registers as unreadable.
+            if (!undoRecWrite(path)) {
                 SysLog::logErrT(QStringLiteral("FileKesh: незавершённая запись файла %1 не отменена").arg(path));
-            if (kesh) {
+                whole = false;
+                fa.unreadable = QFileInfo(path).isFile();
+            } else if (kesh) {
                 std::optional<QByteArray> b = readAll(fn, flFfn);
                 if (b) {
                     whole = cutBackPartRecord(path, dsr, &*b, nullptr);
@@ -269,8 +272,9 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
     // from disk.
     if (kesh && !temp && fa.kesh && !fa.temp) {
         index.replaced(fa.fn);
+        const bool settled = settleUndo(ndx);
         index.noteDisk(fa.fn, getFullName(ndx));
-        std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
+        std::optional<QByteArray> b = settled ? readAll(fa.fn, fa.flFfn) : std::nullopt;
         if (b) {
             bool cut = false;
             whole = cutBackPartRecord(getFullName(ndx), fa.dsr ? fa.dsr : dsr, &*b, &cut);
@@ -548,11 +552,13 @@ QByteArray* FileKesh::loadedCopy(int ndx)
         if (index.stillMissing(fa.fn))
             return nullptr;
         index.replaced(fa.fn);
+        const bool settled = settleUndo(ndx);
         index.noteDisk(fa.fn, getFullName(ndx));
-        std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
+        std::optional<QByteArray> b = settled ? readAll(fa.fn, fa.flFfn) : std::nullopt;
         // A torn tail that cannot be cut off leaves the entry without a
         // copy, as an unreadable file does: records written after the tail
-        // would not be where the copy has them.
+        // would not be where the copy has them. So does a torn record whose
+        // undo cannot be put back.
         bool cut = false;
         if (!b || !cutBackPartRecord(getFullName(ndx), fa.dsr, &*b, &cut)) {
             fa.unreadable = QFileInfo(getFullName(ndx)).isFile();
@@ -631,7 +637,7 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
         return false;
     // The disk first: a failed write leaves the copy as the disk still is.
     TypeFileAttr& fa = files[ndx];
-    if (!fa.temp && !saveFileWhole(getFullName(ndx), bytes))
+    if (!fa.temp && (!settleUndo(ndx) || !saveFileWhole(getFullName(ndx), bytes)))
         return false;
     fa.unreadable = false;
     if (fa.kesh) {
@@ -664,6 +670,8 @@ bool FileKesh::reload(const QString& name)
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0)
         return true;
+    if (!settleUndo(ndx))
+        return false;
     std::optional<QByteArray> b = baFromFileOpt(getFullName(ndx));
     if (!b)
         return false;
@@ -684,8 +692,9 @@ bool FileKesh::changeFile(const QString& name)
     TypeFileAttr& fa = files[ndx];
     if (fa.kesh && !fa.temp) {
         index.replaced(fa.fn);
+        const bool settled = settleUndo(ndx);
         index.noteDisk(fa.fn, getFullName(ndx));
-        std::optional<QByteArray> b = readAll(name, fa.flFfn);
+        std::optional<QByteArray> b = settled ? readAll(name, fa.flFfn) : std::nullopt;
         if (b)
             fa.pba = QSharedPointer<QByteArray>::create(*b);
         else
@@ -706,7 +715,7 @@ int FileKesh::resetFile(const QString& name)
     TypeFileAttr& fa = files[ndx];
     if (!fa.temp) {
         // on foreign ground an empty file replaces a link, never empties its target
-        if (!clrFile(getFullName(ndx))) {
+        if (!settleUndo(ndx) || !clrFile(getFullName(ndx))) {
             qDebug().noquote() << "FileKesh::resetFile open err:" << ndx << getFullName(ndx);
             dbgPrintFilesAttr();
             return -1;
@@ -781,6 +790,8 @@ int FileKesh::getRowsOfFile(const QString& path, BinTabDsr* dsr)
 bool FileKesh::changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change)
 {
     TypeFileAttr& fa = files[ndx];
+    if (!settleUndo(ndx))
+        return false;
     if (fa.kesh) {
         QByteArray* p = loadedCopy(ndx);
         if (!p || p->size() < minSize)
@@ -1020,18 +1031,46 @@ bool FileKesh::undoRecWrite(const QString& path)
             SysLog::logText(QStringLiteral("FileKesh: файла %1 нет, %2 удалён.").arg(path, undo));
             return QFile::remove(undo);
         }
-        // The record must lie inside the table; the offset is not under the
-        // check sum, and one damaged near 2^63 would wrap offset + length.
         QFile f(path);
-        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly)
-            || offset > f.size() - old.size() || !writeAt(&f, offset, old)) {
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
             SysLog::logErrT(QStringLiteral("FileKesh: запись файла %1 не восстановлена из %2.").arg(path, undo));
             return false;
         }
+        // The record must lie inside the table (the offset is not under the
+        // check sum, and one damaged near 2^63 would wrap offset + length).
+        // One that does not belongs to no record of this table: the table
+        // was cut or replaced since by another program or by a version that
+        // left the undo behind. It goes, or no record write of the table
+        // would ever pass it again.
+        if (offset > f.size() - old.size()) {
+            SysLog::logErrT(QStringLiteral("FileKesh: %1 не относится к записи файла %2 и удалён.").arg(undo, path));
+        } else {
+            // The old bytes are on the disk before their undo goes: a cut
+            // between the two leaves the undo, which puts them back again.
+            if (!writeAt(&f, offset, old) || !syncedToDisk(&f)) {
+                SysLog::logErrT(QStringLiteral("FileKesh: запись файла %1 не восстановлена из %2.").arg(path, undo));
+                return false;
+            }
+            SysLog::logText(QStringLiteral("FileKesh: незавершённая запись файла %1 отменена.").arg(path));
+        }
         f.close();
-        SysLog::logText(QStringLiteral("FileKesh: незавершённая запись файла %1 отменена.").arg(path));
     }
-    return QFile::remove(undo);
+    if (!QFile::remove(undo))
+        return false;
+    // The undo is gone from the folder before the table changes again: a
+    // table written whole after this is never met by it.
+    syncFolderOf(path);
+    return true;
+}
+
+bool FileKesh::settleUndo(int ndx)
+{
+    if (files.at(ndx).temp)
+        return true;
+    if (undoRecWrite(getFullName(ndx)))
+        return true;
+    SysLog::logErrT(QStringLiteral("FileKesh: незавершённая запись файла %1 не отменена").arg(getFullName(ndx)));
+    return false;
 }
 
 bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
@@ -1312,7 +1351,7 @@ int FileKesh::creFileDflt(const QString& name)
     for (int i = 0; i < dsr->rows; ++i)
         recs.append(dsr->dfltRec);
     TypeFileAttr& fa = files[ndx];
-    if (!fa.temp && !saveFileWhole(getFullName(ndx), recs))
+    if (!fa.temp && (!settleUndo(ndx) || !saveFileWhole(getFullName(ndx), recs)))
         return 2;
     // A table that holds a password, a key or a token is the owner's alone
     // from its first byte on (a link is not followed to change another file).
@@ -1421,7 +1460,7 @@ bool FileKesh::fileRestore(const QString& name)
     const QByteArray content = *files.at(bndx).pba;
     // The disk first: when it cannot be written the file and its backup stay
     // as they were, and the restore can be tried again.
-    if (!files.at(ndx).temp && !saveFileWhole(getFullName(ndx), content))
+    if (!files.at(ndx).temp && (!settleUndo(ndx) || !saveFileWhole(getFullName(ndx), content)))
         return false;
     files[ndx].unreadable = false;
     files[ndx].pba = QSharedPointer<QByteArray>::create(content);

@@ -99,7 +99,11 @@ public:
 
     // Follows the disk file of a cached file (a settings table): a change
     // there by another program (written, replaced, made or removed) is read
-    // before the next answer, found by the file's stamp; a missing file is
+    // again, found by the file's stamp, by every answer a notice period
+    // (FileKeshIndex::kNoticeMs) or more after it, and one that leaves no
+    // notice (a hard link written in another folder, a mount over the
+    // folder or the file) within a stamp period (kStampMs); an answer
+    // before then may still give the copy from before it. A missing file is
     // opened again only once it is there. No effect for a memory-only or an
     // uncached file.
     void followFile(const QString& name);
@@ -154,7 +158,8 @@ public:
     // Replaces one record in place. The old record is kept beside the file
     // ("<file>.z7undo", undoName) until the new one is written whole: a
     // write cut short (a full disk) or interrupted leaves the old record,
-    // put back at once or at the next registration or record write.
+    // put back at once, or else before the table is next read from the disk
+    // or written (a registration, a record write, every whole-table write).
     [[nodiscard]] bool setRec(const QString& name, int row, const QByteArray& rec);
     // The same, the record then on the disk and its undo gone from the
     // folder before the answer: for a record another file's step records
@@ -163,8 +168,11 @@ public:
     [[nodiscard]] bool setRecDurably(const QString& name, int row, const QByteArray& rec);
     // The file that holds a record's old bytes while setRec replaces it.
     static QString undoName(const QString& path);
-    // Puts back the record an interrupted setRec left in undoName(path); true
-    // when there was none or it is back (the undo file then goes).
+    // Puts back the record an interrupted setRec left in undoName(path), on
+    // the disk before the undo file goes; true when there was none, it is
+    // back, or it lies outside the table (cut or replaced since: it belongs
+    // to no record there and goes, logged). False, the undo kept, when the
+    // table or the undo cannot be written.
     [[nodiscard]] static bool undoRecWrite(const QString& path);
     [[nodiscard]] bool setRecIfNotEq(const QString& name, int row, const QByteArray& rec);
     [[nodiscard]] bool dobRec(const QString& name, const QByteArray& rec);
@@ -278,6 +286,11 @@ private:
     [[nodiscard]] bool changeFld(const QString& name, int row, BinFldDsr* fld,
                    const std::function<bool(QByteArray*)>& conv, bool durably = false);
     [[nodiscard]] bool changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change);
+    // Before the disk file is read into the copy or written whole: the
+    // record an interrupted setRec left is put back (undoRecWrite), so that
+    // its undo is never laid over a newer table and a torn record never
+    // reaches the copy. False (logged) when it cannot be.
+    [[nodiscard]] bool settleUndo(int ndx);
     // After a record was written through the cache: the file, and its name
     // in its folder, on the disk (nothing more for a temporary table).
     [[nodiscard]] bool writtenToDisk(const QString& name);

@@ -43,6 +43,13 @@ constexpr uint32_t kWatchMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREA
 constexpr uint32_t kWatchGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 #endif
 
+// The folder of a path ("/" for a name at the root, "." for a bare name).
+QByteArray folderOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+}
+
 } // namespace
 
 FileKeshIndex::~FileKeshIndex()
@@ -411,10 +418,10 @@ void FileKeshIndex::placeFile(File* f, const QByteArray& path)
 {
     f->path = path;
     f->watched = false;
-    f->folderWd = f->parentWd = -1;
-    const int slash = path.lastIndexOf('/');
-    f->folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    f->name = path.mid(slash + 1);
+    f->linked = false;
+    f->folderWd = f->parentWd = f->realParentWd = -1;
+    f->folder = folderOf(path);
+    f->name = path.mid(path.lastIndexOf('/') + 1);
     const int up = f->folder.lastIndexOf('/');
     f->folderName = f->folder.mid(up + 1);
     f->canWatch = false;
@@ -436,11 +443,6 @@ void FileKeshIndex::placeFile(File* f, const QByteArray& path)
     default:
         return;
     }
-    // A link is not watched (its target may change in another folder): such
-    // a file is stamped at every look-up.
-    struct stat lst;
-    if (::lstat(path.constData(), &lst) == 0 && S_ISLNK(lst.st_mode))
-        return;
     f->canWatch = true;
 #endif
 }
@@ -448,7 +450,9 @@ void FileKeshIndex::placeFile(File* f, const QByteArray& path)
 void FileKeshIndex::watch(File* f)
 {
 #ifdef Q_OS_LINUX
-    if (!f->canWatch)
+    // A link is not watched (its target may change in another folder): such
+    // a file is stamped at every look-up.
+    if (!f->canWatch || f->linked)
         return;
     if (noticeFd < 0 && !noticesTried) {
         noticesTried = true;
@@ -464,11 +468,28 @@ void FileKeshIndex::watch(File* f)
     f->folderWd = ::inotify_add_watch(noticeFd, f->folder.constData(), kWatchMask | IN_ONLYDIR);
     if (f->folderWd < 0)
         return;  // no folder (yet): stamped at every look-up, watched once there
-    const int up = f->folder.lastIndexOf('/');
-    const QByteArray parent = up > 0 ? f->folder.left(up) : QByteArray(up == 0 ? "/" : ".");
+    const QByteArray parent = folderOf(f->folder);
     f->parentWd = f->folder == "/" ? -1 : ::inotify_add_watch(noticeFd, parent.constData(), kWatchMask | IN_ONLYDIR);
     if (f->folder != "/" && f->parentWd < 0)
         return;
+    // A folder reached through a link (the watch above follows it) lies in
+    // another parent than the link: that parent is watched as well, for the
+    // folder's name there and for being swapped itself, which leaves no
+    // notice beside the link.
+    f->realParentWd = -1;
+    f->realFolderName.clear();
+    char real[PATH_MAX];
+    char realUp[PATH_MAX];
+    if (f->folder != "/" && ::realpath(f->folder.constData(), real) && ::realpath(parent.constData(), realUp)) {
+        const QByteArray realFolder(real);
+        const QByteArray realParent = folderOf(realFolder);
+        if (realFolder != "/" && realParent != realUp) {
+            f->realParentWd = ::inotify_add_watch(noticeFd, realParent.constData(), kWatchMask | IN_ONLYDIR);
+            if (f->realParentWd < 0)
+                return;
+            f->realFolderName = realFolder.mid(realFolder.lastIndexOf('/') + 1);
+        }
+    }
     f->watched = true;
 #else
     Q_UNUSED(f)
@@ -492,11 +513,13 @@ void FileKeshIndex::notice(int wd, quint32 mask, const char* name)
             if (!name || !*name || std::strcmp(name, f.name.constData()) == 0 || !f.watched)
                 f.noticed = true;
         }
-        if (wd == f.parentWd) {
-            if ((mask & kWatchGone) || (name && std::strcmp(name, f.folderName.constData()) == 0)) {
-                f.watched = false;
-                f.noticed = true;
-            }
+        // the folder's parent (and the parent of the folder a link leads
+        // to): gone, or the folder's name changed there
+        if ((wd == f.parentWd && ((mask & kWatchGone) || (name && std::strcmp(name, f.folderName.constData()) == 0)))
+            || (wd == f.realParentWd
+                && ((mask & kWatchGone) || (name && std::strcmp(name, f.realFolderName.constData()) == 0)))) {
+            f.watched = false;
+            f.noticed = true;
         }
     }
 #else
@@ -565,16 +588,32 @@ FileKeshIndex::Disk FileKeshIndex::onDisk(const QString& fn)
     // A notice about the file or its folder, the watch holding.
     bool told = false;
     if (it->watched) {
-        if (monotonicNs() - noticesReadNs >= kNoticeMs * 1000000LL)
+        const qint64 now = monotonicNs();
+        if (now - noticesReadNs >= kNoticeMs * 1000000LL)
             readNotices();
-        // Nothing happened to the file or its folder since it was noted.
-        if (it->watched && !it->noticed)
-            return Disk::Same;
+        // Nothing happened to the file or its folder since it was noted, as
+        // far as the notices tell: what they cannot see (a write through a
+        // hard link in another folder, a mount over the folder or the file)
+        // shows in the stamp, looked at once a stamp period.
+        if (it->watched && !it->noticed) {
+            if (now - it->lookedNs < kStampMs * 1000000LL)
+                return Disk::Same;
+            it->lookedNs = now;
+            const DiskStamp s = FileStamp::of(it->path.constData());
+            if (s != it->stamp) {
+                // Changed where no notice comes from: the watches are placed
+                // anew, on the folder the path leads to now.
+                it->watched = false;
+                it->noticed = true;
+                return Disk::Changed;
+            }
+            return it->racy ? Disk::Compare : Disk::Same;
+        }
         told = it->watched;
     }
     // A watch that ended is placed again before the stamp is read: a change
     // after this point leaves a notice.
-    if (!it->watched && it->canWatch) {
+    if (!it->watched && it->canWatch && !it->linked) {
         watch(&*it);
         if (it->watched)
             readNotices();
@@ -606,7 +645,22 @@ void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
     // before the stamp: a change after this point leaves a notice.
     readNotices();
     it->noticed = !it->watched;
-    it->stamp = FileStamp::of(it->path.constData());
+    // Whether the name is a link is seen at every note: a file replaced by
+    // a link since is stamped at every look-up from now on, one that is a
+    // plain file again is watched again (and noted after its watch).
+    bool link = false;
+    it->stamp = FileStamp::ofEntry(it->path.constData(), &link);
+    if (link != it->linked) {
+        it->linked = link;
+        it->watched = false;
+        if (!link) {
+            watch(&*it);
+            readNotices();
+            it->stamp = FileStamp::of(it->path.constData());
+        }
+        it->noticed = !it->watched;
+    }
     it->racy = it->stamp.racy();
     it->stamped = true;
+    it->lookedNs = monotonicNs();
 }

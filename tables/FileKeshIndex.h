@@ -23,17 +23,28 @@
 // on disk: its size, modification time and identity are noted after each
 // write through the cache and each load, so that a file replaced or
 // rewritten behind the cache (an exchange, an import, another program) is
-// read again before it is answered from. On Linux, for a folder on a local
+// read again, within the times below, before it is answered from. On
+// Linux, for a folder on a local
 // file system, the kernel's change notices (inotify, one queue for all the
 // files) tell whether anything happened to the file, its folder or the
-// folder's name since the last look; the queue is read at most once a
-// notice period (kNoticeMs), so a look-up makes no system call at all while
-// nothing changed, and a change is seen by every answer given a notice
-// period after it. A notice sends the next answer to the disk: the stamp,
-// and where it did not move, the content (a rewrite in place may set the
+// folder's name since the last look: the folder, its parent and, for a
+// folder reached through a link, the parent of the folder the link leads
+// to are watched. The queue is read at most once a notice period
+// (kNoticeMs), so a look-up makes no system call at all while nothing
+// changed: a change is seen by every answer given a notice period or more
+// after it, and an answer within the period may still give the copy from
+// before it. A notice sends the next answer to the disk: the stamp, and
+// where it did not move, the content (a rewrite in place may set the
 // file's old time again, as a copy keeping its source's times does). A
 // folder renamed or removed ends its watch: the file is looked at on disk
-// and watched again where it is now. Where no notices can be had (a network
+// and watched again where it is now. What leaves no notice there (a write
+// through a hard link in another folder, a file system mounted over the
+// folder or the file, a folder higher up the path swapped) shows in the
+// stamp, looked at once a stamp period (kStampMs) beside the notices: a
+// stamp that moved reads the file again and places the watches anew where
+// the path leads now; one within the file system's time resolution has the
+// content compared. A file whose name is a link is noted as such at every
+// note, not only when first placed. Where no notices can be had (a network
 // file system, a link), every look-up compares the stamp and, where the
 // stamp cannot tell (the file's time not older than the moment it was noted
 // by the file system's time resolution, FileStamp::racy), the content.
@@ -51,8 +62,12 @@ class FileKeshIndex
 {
 public:
     using DiskStamp = FileStamp;
-    // How often at most the change notices are read (ms).
+    // How often at most the change notices are read (ms): a change the
+    // notices tell of is seen by every answer from this long after it.
     static constexpr int kNoticeMs = 1;
+    // How often a watched file's stamp is looked at beside the notices
+    // (ms): a change they do not tell of is seen within this long.
+    static constexpr int kStampMs = 100;
     // What a look at the disk found of a file's copy.
     enum class Disk {
         Same,     // the copy holds
@@ -162,11 +177,15 @@ private:
         QByteArray folder;         // its folder,
         QByteArray name;           // its name there
         QByteArray folderName;     // and the folder's name in its own parent
+        QByteArray realFolderName; // the name of the folder a link leads to, in its parent
         bool canWatch = false;     // notices can be had for the folder
+        bool linked = false;       // the file's name is a link: no watch tells of its target
         bool watched = false;      // its watches are in place
         bool noticed = true;       // a notice since the note (or no watch)
+        qint64 lookedNs = 0;       // when the stamp was looked at last (monotonic)
         int folderWd = -1;
         int parentWd = -1;
+        int realParentWd = -1;     // the parent of the folder a link leads to
     };
 
     // Calls f on every index of the file that follows the copy (not the

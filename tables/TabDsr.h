@@ -206,6 +206,13 @@ public:
     static QTime timeFromRec(QByteArray *rec, BinFldDsr *fld);
     static QString reprFromEnum(int n, BinFldDsr *fld);
     static QString int64ToStr(qint64 value, int type, const QString &fmt);
+    // The text of int64ToStr without a format, into out (room for 48
+    // characters, Latin-1): its length.
+    static int int64ToChars(qint64 value, int type, char *out);
+    // The digits of a packed field of the BCD kinds (BCD, BCDR0, BCDLF) of
+    // len bytes, as textFromRec gives them, into out (room for 2 * len):
+    // their number.
+    static int packedDigits(const char *field, int len, int type, char *out);
 
     // Writes the text form of a value into the field of the record. False
     // when there is no field or the text does not convert to its type, range

@@ -282,17 +282,19 @@ KoefOpl TabDsr::koefoplFromRec(QByteArray *rec, BinFldDsr *fld)
     return KoefOpl(v[0], v[1], v[2], v[3]);
 }
 
-QByteArray TabDsr::textFromRec(QByteArray *rec, BinFldDsr *fld)
+namespace {
+
+// The bytes of a text or digit field without its fill, seen in place (raw
+// bytes, not a copy: they live as long as the record): null for another
+// kind.
+QByteArray textView(QByteArray *rec, BinFldDsr *fld)
 {
-    if (!rec || !fld)
-        return QByteArray();
     const FieldView v = fieldView(rec, fld);
-    // The texts are cut in place and copied once.
     const auto trailing = [&v](char ch) {
         int n = v.size;
         while (n > 0 && v.data[n - 1] == ch)
             --n;
-        return QByteArray(v.data, n);
+        return QByteArray::fromRawData(v.data, n);
     };
     switch (fld->type) {
     case BinFldDsr::TEXT:
@@ -306,22 +308,28 @@ QByteArray TabDsr::textFromRec(QByteArray *rec, BinFldDsr *fld)
         return trailing('\0');
     case BinFldDsr::TEXTNL: {
         const void *nul = v.size > 0 ? std::memchr(v.data, '\0', size_t(v.size)) : nullptr;
-        return QByteArray(v.data, nul ? int(static_cast<const char *>(nul) - v.data) : v.size);
+        return QByteArray::fromRawData(v.data, nul ? int(static_cast<const char *>(nul) - v.data) : v.size);
     }
-    default:
-        break;
-    }
-    const QByteArray b = fieldBytes(rec, fld);
-    switch (fld->type) {
-    case BinFldDsr::BCD:
-        return mtrailing(b.toHex(), '0');
-    case BinFldDsr::BCDR0:
-        return mheading(b.toHex(), '0');
-    case BinFldDsr::BCDLF:
-        return mtrailingz(b.toHex(), 'f');
     default:
         return QByteArray();
     }
+}
+
+} // namespace
+
+QByteArray TabDsr::textFromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    if (!rec || !fld)
+        return QByteArray();
+    const FieldView v = fieldView(rec, fld);
+    // The texts are cut in place and copied once.
+    if (!isBcd(fld->type)) {
+        const QByteArray t = textView(rec, fld);
+        return t.isNull() ? QByteArray() : QByteArray(t.constData(), t.size());
+    }
+    QByteArray b(2 * v.size, Qt::Uninitialized);
+    b.resize(packedDigits(v.data, v.size, fld->type, b.data()));
+    return b;
 }
 
 QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
@@ -335,7 +343,7 @@ QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &f)
         return QString();
     if (!isText(fld->type) && fld->type != BinFldDsr::TEXTNL)
         return QString::fromLatin1(textFromRec(rec, fld));
-    QString s = toUnicode(fld->codec, textFromRec(rec, fld));
+    QString s = toUnicode(fld->codec, textView(rec, fld));
     switch (fld->type) {
     case BinFldDsr::TEXTLFF:
         s = mtrailing(s, QChar(0x00FF));
@@ -419,27 +427,34 @@ QString TabDsr::int64ToStr(qint64 value, int type, const QString &fmt)
     if (!fmt.isEmpty()
         && (type == BinFldDsr::SUMMA || type == BinFldDsr::KOLICH || type == BinFldDsr::PROCENT))
         return intToFmt(int(value), type, toItemFmt(fmt));
+    char out[48];
+    return QString::fromLatin1(out, int64ToChars(value, type, out));
+}
 
+int TabDsr::int64ToChars(qint64 value, int type, char *out)
+{
+    // Amounts, quantities and percentages with their places; every other
+    // number as its bare decimal digits.
+    int p = 0;
     switch (type) {
     case BinFldDsr::SUMMA:
     case BinFldDsr::BIGSUMMA:
     case BinFldDsr::KOLICH:
     case BinFldDsr::CELKOLICH:
     case BinFldDsr::PROCENT:
+        p = qMin(qMax(0, placesOf(type)), 18);
         break;
     default:
-        return QString::number(value);
+        break;
     }
     const bool neg = value < 0;
     const quint64 mag = neg ? quint64(0) - quint64(value) : quint64(value);
-    const int p = qMin(qMax(0, placesOf(type)), 18);
     // The digits from the last one back, the places after the point padded
     // with zeros; the whole part without leading zeros, "0" when it is none.
     char digits[24];
     int n = 0;
     for (quint64 v = mag; v != 0 || n < p; v /= 10)
         digits[n++] = char('0' + v % 10);
-    char out[48];
     int len = 0;
     if (neg)
         out[len++] = '-';
@@ -461,7 +476,40 @@ QString TabDsr::int64ToStr(qint64 value, int type, const QString &fmt)
     }
     if (len == int(neg))
         out[len++] = '0';
-    return QString::fromLatin1(out, len);
+    return len;
+}
+
+int TabDsr::packedDigits(const char *field, int len, int type, char *out)
+{
+    if (!isBcd(type))
+        return 0;
+    static const char hex[] = "0123456789abcdef";
+    for (int i = 0; i < len; ++i) {
+        const quint8 b = quint8(field[i]);
+        out[2 * i] = hex[b >> 4];
+        out[2 * i + 1] = hex[b & 15];
+    }
+    int n = 2 * len;
+    switch (type) {
+    case BinFldDsr::BCD:
+        // without its trailing zeros, one kept
+        while (n > 1 && out[n - 1] == '0')
+            --n;
+        return n;
+    case BinFldDsr::BCDR0: {
+        // without its leading zeros, one kept
+        int from = 0;
+        while (from < n - 1 && out[from] == '0')
+            ++from;
+        std::memmove(out, out + from, size_t(n - from));
+        return n - from;
+    }
+    default:
+        // BCDLF, without its fill of F digits
+        while (n > 0 && out[n - 1] == 'f')
+            --n;
+        return n;
+    }
 }
 
 const QString TabDsr::SecretMask = QStringLiteral("****");
@@ -579,15 +627,9 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt)
         b = mtrailingz(raw, '\0');
         break;
     case BinFldDsr::BCD:
-        b = mtrailing(raw.toHex(), '0');
-        break;
     case BinFldDsr::BCDR0:
-        b = mheading(raw.toHex(), '0');
-        break;
     case BinFldDsr::BCDLF:
-        b = mtrailing(raw.toHex(), 'f');
-        if (b == "f")
-            b.clear();
+        b = textFromRec(rec, fld);
         break;
     case BinFldDsr::SKIP:
         break;

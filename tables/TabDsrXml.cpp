@@ -27,6 +27,7 @@
 #include <QXmlStreamReader>
 
 #include <cstring>
+#include <string>
 
 #include <memory>
 #include <optional>
@@ -58,6 +59,181 @@ QString sepValue(const QString &value, QChar sep)
         strToXml(&p);
     return parts.join(QStringLiteral("&quot;sep&quot;"));
 }
+
+// The rows of a multi-record copy in UTF-8, each made in a buffer of its
+// own and appended to the copy whole. The values of numbers, packed digits
+// and texts go straight from the record's bytes into the row, escaped as
+// sepValue escapes them (the separator as its marker); the other kinds
+// through reprFromRec and sepValue. A value is a function of its field's
+// bytes alone: where they are those of the row before (defaults, a shared
+// group), the text made then is taken again from that row.
+class CopyRows
+{
+public:
+    CopyRows(const QList<BinFldDsr *> &flds, QChar sep, const ItemFmt &plain)
+        : flds(flds), sep(sep), plain(plain), sepText(strToXml(QString(sep)).toUtf8()),
+          at{QVector<int>(flds.size()), QVector<int>(flds.size())}, len{QVector<int>(flds.size()),
+                                                                        QVector<int>(flds.size())}
+    {
+    }
+
+    // Row r of the copy, the record at, the one before it prev (null for
+    // the first), appended to body.
+    void append(QByteArray *body, int r, const char *rec, int recLen, const char *prev)
+    {
+        Row &row = rows[cur];
+        const Row &before = rows[1 - cur];
+        row.n = 0;
+        row.put("  <ri n=\"", 9);
+        char num[16];
+        int k = int(sizeof num);
+        for (unsigned v = unsigned(r);; v /= 10) {
+            num[--k] = char('0' + v % 10);
+            if (v < 10)
+                break;
+        }
+        row.put(num + k, int(sizeof num) - k);
+        row.put("\" v=\"", 5);
+        QByteArray recBytes = QByteArray::fromRawData(rec, recLen);
+        for (int i = 0; i < flds.size(); ++i) {
+            if (i > 0)
+                row.put(sepText.constData(), sepText.size());
+            BinFldDsr *f = flds.at(i);
+            if (!f)
+                continue;
+            const bool inRec = f->offset >= 0 && f->len >= 0 && f->offset + f->len <= recLen;
+            const int from = row.n;
+            if (prev && inRec && std::memcmp(prev + f->offset, rec + f->offset, size_t(f->len)) == 0)
+                row.put(before.b.data() + at[1 - cur].at(i), len[1 - cur].at(i));
+            else
+                value(&row, &recBytes, f, inRec);
+            at[cur][i] = from;
+            len[cur][i] = row.n - from;
+        }
+        row.put("\" />\r\n", 6);
+        body->append(row.b.data(), row.n);
+        cur = 1 - cur;
+    }
+
+private:
+    // The bytes of a row being made, room asked for before each write.
+    struct Row {
+        std::string b;
+        int n = 0;
+        char *room(int most)
+        {
+            if (int(b.size()) < n + most)
+                b.resize(size_t(2 * (n + most)));
+            return &b[size_t(n)];
+        }
+        void wrote(const char *end) { n = int(end - b.data()); }
+        void put(const char *s, int size)
+        {
+            std::memcpy(room(size), s, size_t(size));
+            n += size;
+        }
+    };
+
+    // The n bytes just written at the end of the row are Latin-1 without any
+    // that XML escapes (the digits, signs and points of a number, packed
+    // digits): only a separator among them becomes its marker.
+    void sepMarked(Row *row, int n) const
+    {
+        const char sepChar = char(sep.unicode());
+        const int from = row->n - n;
+        if (sep.unicode() >= 0x80 || !std::memchr(row->b.data() + from, sepChar, size_t(n)))
+            return;
+        const std::string text = row->b.substr(size_t(from), size_t(n));
+        row->n = from;
+        for (const char c : text) {
+            if (c == sepChar)
+                row->put("&quot;sep&quot;", 15);
+            else
+                row->put(&c, 1);
+        }
+    }
+
+    // A text escaped into the row in UTF-8.
+    void escaped(Row *row, const QString &text) const
+    {
+        const QChar *p = text.constData();
+        const int n = text.size();
+        for (int i = 0; i < n; ++i) {
+            // a lone half of a pair is encoded as the UTF-8 encoder does it
+            if (p[i].isSurrogate()) {
+                const QByteArray u = sepValue(text, sep).toUtf8();
+                row->put(u.constData(), u.size());
+                return;
+            }
+        }
+        // at most the marker of 15 bytes for a character
+        char *o = row->room(15 * n);
+        const auto put = [&o](const char *s, int size) {
+            std::memcpy(o, s, size_t(size));
+            o += size;
+        };
+        for (int i = 0; i < n; ++i) {
+            const ushort c = p[i].unicode();
+            if (c == sep.unicode()) {
+                put("&quot;sep&quot;", 15);
+                continue;
+            }
+            switch (c) {
+            case '&': put("&amp;", 5); break;
+            case '<': put("&lt;", 4); break;
+            case '>': put("&gt;", 4); break;
+            case '"': put("&quot;", 6); break;
+            case '\'': put("&apos;", 6); break;
+            default:
+                if (c < 0x80) {
+                    *o++ = char(c);
+                } else if (c < 0x800) {
+                    *o++ = char(0xC0 | c >> 6);
+                    *o++ = char(0x80 | (c & 0x3F));
+                } else {
+                    *o++ = char(0xE0 | c >> 12);
+                    *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                    *o++ = char(0x80 | (c & 0x3F));
+                }
+            }
+        }
+        row->wrote(o);
+    }
+
+    // The plain text of the field (reprFromRec with the plain format) as a
+    // value of the row.
+    void value(Row *row, QByteArray *rec, BinFldDsr *f, bool inRec) const
+    {
+        const int type = f->type;
+        if (inRec && (isNumber(type) || type == BinFldDsr::BIGSUMMA)) {
+            const qint64 v = type != BinFldDsr::BIGSUMMA && f->len <= 4 ? qint64(TabDsr::intFromRec(rec, f))
+                                                                        : TabDsr::int64FromRec(rec, f);
+            char *o = row->room(48);
+            const int n = TabDsr::int64ToChars(v, type, o);
+            row->wrote(o + n);
+            sepMarked(row, n);
+        } else if (inRec && isBcd(type)) {
+            char *o = row->room(2 * f->len);
+            const int n = TabDsr::packedDigits(rec->constData() + f->offset, f->len, type, o);
+            row->wrote(o + n);
+            sepMarked(row, n);
+        } else if (isText(type) || type == BinFldDsr::TEXTNL) {
+            escaped(row, TabDsr::stringFromRec(rec, f, plain));
+        } else {
+            const QByteArray u = sepValue(TabDsr::reprFromRec(rec, f, plain), sep).toUtf8();
+            row->put(u.constData(), u.size());
+        }
+    }
+
+    const QList<BinFldDsr *> &flds;
+    const QChar sep;
+    const ItemFmt &plain;
+    const QByteArray sepText;
+    Row rows[2];
+    QVector<int> at[2];   // where each value of the row begins in it
+    QVector<int> len[2];  // and its length
+    int cur = 0;          // the row being made; the other is the one before
+};
 
 // The copy of a table that holds a secret is the owner's alone: a new one
 // is made owner-only before it is written (the save keeps the rights of the
@@ -254,41 +430,15 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
         const int recLen = dsr->recLen;
         const int n = recLen > 0 ? bytes.size() / recLen : 0;
         // The rows go straight into UTF-8. The format is parsed once, each
-        // record read in place, each value escaped in one pass. A value is a
-        // function of its field's bytes alone: where they are those of the
-        // row before (defaults, a shared group), the text made then is taken.
+        // record read in place, each value escaped in one pass.
         const ItemFmt itemFmt = toItemFmt(fmt);
-        const QByteArray sepText = strToXml(QString(sep)).toUtf8();
         QByteArray body = out.toUtf8();
         body.reserve(body.size() + n * (recLen + 32) + 16);
-        QVector<QByteArray> lastText(flds.size());
+        CopyRows rows(flds, sep, itemFmt);
         const char *prev = nullptr;
-        char num[16];
         for (int r = 0; r < n; ++r) {
             const char *at = bytes.constData() + qint64(r) * recLen;
-            QByteArray rec = QByteArray::fromRawData(at, recLen);
-            body.append("  <ri n=\"", 9);
-            int k = int(sizeof num);
-            for (unsigned v = unsigned(r);; v /= 10) {
-                num[--k] = char('0' + v % 10);
-                if (v < 10)
-                    break;
-            }
-            body.append(num + k, int(sizeof num) - k);
-            body.append("\" v=\"", 5);
-            for (int i = 0; i < flds.size(); ++i) {
-                if (i > 0)
-                    body.append(sepText);
-                BinFldDsr *f = flds.at(i);
-                if (!f)
-                    continue;
-                const bool inRec = f->offset >= 0 && f->len >= 0 && f->offset + f->len <= recLen;
-                if (!prev || !inRec || std::memcmp(prev + f->offset, at + f->offset, size_t(f->len)) != 0)
-                    lastText[i] = sepValue(TabDsr::reprFromRec(&rec, f, itemFmt), sep).toUtf8();
-                body.append(lastText.at(i));
-            }
-            body.append("\" />", 4);
-            body.append(crlf);
+            rows.append(&body, r, at, recLen, prev);
             prev = at;
         }
         body += " </nr>";

@@ -287,8 +287,8 @@ TEST_F(FrSimDay, ShiftAboveTheIntRange)
 }
 
 // Returns without a sale bring the grand total below zero: the register
-// started again over its files reads it back as written, while a file of an
-// older version (no format line) keeps its wrapped reading.
+// started again over its files reads it back as written, and so it reads
+// the same file as an older version wrote it (no format line).
 TEST_F(FrSimDay, AGrandTotalBelowZeroReadsBackAsWrittenAfterARestart)
 {
     ASSERT_EQ(fr.vnes(50000, receipt(7, 50000, 50000, 50000)).rc, 0);
@@ -317,8 +317,8 @@ TEST_F(FrSimDay, AGrandTotalBelowZeroReadsBackAsWrittenAfterARestart)
     ASSERT_TRUE(writeBytes(fr.nvramPath(), old.toUtf8()));
     FileFrSim older;
     ASSERT_EQ(start(&older), 0);
-    EXPECT_EQ(older.r.itgsum, 4294967296LL - 21352);
-    EXPECT_EQ(older.r.sumkasnal, 4294967296LL - 100);
+    EXPECT_EQ(older.r.itgsum, -21352);
+    EXPECT_EQ(older.r.sumkasnal, -100);
 }
 
 // A register whose amount is a whole multiple of 2^32 kopecks is not zero to

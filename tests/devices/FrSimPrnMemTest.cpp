@@ -46,13 +46,30 @@ TEST_F(FrSimMem, ValuesAndTheirFallbacks)
 {
     MemFrSim fr;
     ASSERT_EQ(loadFixture(fr, "values.nvr"), 0);
-    EXPECT_EQ(fr.r.itgsum, 4294967295LL);   // -0.01: its lower 32 bits, unsigned
+    EXPECT_EQ(fr.r.itgsum, -1);              // -0.01 as written
     EXPECT_EQ(fr.r.lastFd, 1);               // lastFd=-1
     EXPECT_EQ(fr.r.sumnal, 150);             // 1.5
     EXPECT_EQ(fr.r.sumopl2, 0);              // 1.505: more decimals than kept
     EXPECT_EQ(fr.r.sumopl3, 200);            // 2
     EXPECT_EQ(fr.r.kasfio, QStringLiteral("Иванова"));
     EXPECT_EQ(fr.r.begsmeni, QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+}
+
+// A file the previous version wrote (no format line after "frfn") holds
+// the grand total and the drawer below zero in full, as this one does: they
+// read back as written, not as their lower 32 bits, and stay so once the
+// file is written again with the format line.
+TEST_F(FrSimMem, AFileOfThePreviousVersionReadsAmountsBelowZeroAsWritten)
+{
+    MemFrSim fr;
+    ASSERT_EQ(loadFixture(fr, "previous_negative.nvr"), 0);
+    EXPECT_EQ(fr.r.itgsum, -21352);
+    EXPECT_EQ(fr.r.sumkasnal, -10000);
+    ASSERT_EQ(fr.saveNVram(), 0);
+    ASSERT_TRUE(QString::fromUtf8(readBytes(fr.nvramPath())).endsWith(QStringLiteral("\r\nformat=2\r\n")));
+    ASSERT_EQ(fr.loadNVram(), 0);
+    EXPECT_EQ(fr.r.itgsum, -21352);
+    EXPECT_EQ(fr.r.sumkasnal, -10000);
 }
 
 TEST_F(FrSimMem, WrittenFileReadsBack)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 #include <QFileInfo>
 
@@ -919,6 +920,113 @@ TEST_F(FileKeshTest, ARecordWriteCutMidRecordLeavesTheOldOrTheNewRecord)
     }
 }
 
+// A record write the disk stopped midway, its part not put back, leaves the
+// old record's undo beside the table. Every whole write of the table after
+// it, and every read of it from the disk, puts the old record back first:
+// the undo is never laid over a newer table, no record is lost or doubled,
+// and the copy, the disk and a start after it agree.
+TEST_F(FileKeshTest, AnUndoLeftByACutRecordWriteIsSettledBeforeTheTableIsWrittenOrReadWhole)
+{
+    const QString name = QStringLiteral("/prm/nastr.opt");
+    const QString path = wd.path(name);
+    const QByteArray t0 = recs(3);
+    const QByteArray a = rec(QStringLiteral("a"), 1);
+    const QByteArray x = rec(QStringLiteral("x"), 5);
+    // the table when the write of row 1 is cut: row 1 written once before
+    const QByteArray before = t0.left(recLen) + a + t0.mid(2 * recLen);
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"replaced whole", [&] { return fk.setFile(name, recs(2)); }, recs(2)},
+        {"a record removed", [&] { return fk.udalRec(name, 0); }, before.mid(recLen)},
+        {"cut to one record", [&] { return fk.truncFile(name, 1); }, before.left(recLen)},
+        {"made anew with its defaults", [&] { return fk.creFileDflt(name) == 0; },
+         dsr->dfltRec + dsr->dfltRec + dsr->dfltRec},
+        {"its backup put back", [&] { return fk.fileRestore(name); }, t0},
+        {"emptied", [&] { return fk.resetFile(name) >= 0; }, QByteArray()},
+        {"read again from the disk", [&] { return fk.reload(name); }, before},
+        {"read again as changed outside", [&] { return fk.changeFile(name); }, before},
+        {"read again at the next answer, followed",
+         [&] {
+             afterNotices();
+             return fk.getFile(name) == before;
+         },
+         before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fk.init();
+        ASSERT_TRUE(writeBytes(path, t0));
+        ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+        fk.followFile(name);
+        ASSERT_TRUE(fk.fileSave(name));
+        ASSERT_TRUE(fk.setRec(name, 1, a));
+        {
+            FileStopsMidWrite stop(path, quint64(recLen / 2));
+            ASSERT_TRUE(stop.ready());
+            EXPECT_FALSE(fk.setRec(name, 1, rec(QStringLiteral("new"), 99)));
+            ASSERT_TRUE(stop.stopped());
+        }
+        ASSERT_TRUE(QFileInfo::exists(FileKesh::undoName(path)));
+        EXPECT_TRUE(c.write());
+        EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(path)));
+        QByteArray want = c.after;
+        EXPECT_EQ(readBytes(path).toHex(), want.toHex());
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")).toHex(), want.toHex());
+        // the next record write changes its record alone
+        if (!want.isEmpty()) {
+            EXPECT_TRUE(fk.setRec(name, 0, x));
+            want.replace(0, recLen, x);
+        }
+        EXPECT_EQ(readBytes(path).toHex(), want.toHex());
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")).toHex(), want.toHex());
+        fk.init();
+        ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")).toHex(), want.toHex()) << "after a start";
+    }
+}
+
+// A whole write that finds the undo of a cut record write and cannot put
+// the old record back for good (its bytes not synced, the undo not removed)
+// changes nothing: false, the undo kept beside the table, the copy as it
+// was; once the disk takes it, the write goes through.
+TEST_F(FileKeshTest, AWholeWriteWhoseUndoCannotBeSettledChangesNothing)
+{
+    const QString name = QStringLiteral("/prm/nastr.opt");
+    const QString path = wd.path(name);
+    const QString undo = FileKesh::undoName(path);
+    for (bool removal : {false, true}) {
+        SCOPED_TRACE(removal ? "the undo not removed" : "the old bytes not synced");
+        fk.init();
+        ASSERT_TRUE(writeBytes(path, recs(3)));
+        ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+        {
+            FileStopsMidWrite stop(path, quint64(recLen / 2));
+            ASSERT_TRUE(stop.ready());
+            EXPECT_FALSE(fk.setRec(name, 1, rec(QStringLiteral("new"), 99)));
+        }
+        ASSERT_TRUE(QFileInfo::exists(undo));
+        {
+            std::unique_ptr<RemovalFails> noRemoval;
+            std::unique_ptr<SyncOfFile> noSync;
+            if (removal)
+                noRemoval = std::make_unique<RemovalFails>(undo);
+            else
+                noSync = std::make_unique<SyncOfFile>(path, true);
+            ASSERT_TRUE(removal ? noRemoval->ready() : noSync->ready());
+            EXPECT_FALSE(fk.setFile(name, recs(2)));
+        }
+        EXPECT_TRUE(QFileInfo::exists(undo));
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")).toHex(), recs(3).toHex());
+        EXPECT_TRUE(fk.setFile(name, recs(2)));
+        EXPECT_FALSE(QFileInfo::exists(undo));
+        EXPECT_EQ(readBytes(path).toHex(), recs(2).toHex());
+    }
+}
+
 // The undo file setRec keeps beside a table while it replaces the record at
 // offset, whose old bytes are old: whole, its check sum right.
 static QByteArray undoFile(qint64 offset, const QByteArray& old)
@@ -935,36 +1043,47 @@ static QByteArray undoFile(qint64 offset, const QByteArray& old)
 
 // An undo file whose record does not lie inside its table (damaged in its
 // offset, which the check sum does not cover: near 2^63, where offset and
-// length would wrap, or past the table's end) is refused at registration and
-// when applied again: logged, the undo kept, the table as it was. The record
-// that ends the table is put back.
-TEST_F(FileKeshTest, AnUndoFileReachingOutsideItsTableIsRefused)
+// length would wrap, or past the table's end: the table cut or replaced
+// since) belongs to no record of it: logged and removed, the table as it
+// was, and the record writes of the table go on (it never blocks them). The
+// record that ends the table is put back.
+TEST_F(FileKeshTest, AnUndoFileReachingOutsideItsTableIsDropped)
 {
     const qint64 top = std::numeric_limits<qint64>::max();
     const qint64 offsets[] = {top - 1, top - recLen + 1, 2 * qint64(recLen) + 1, 3 * qint64(recLen)};
     const QByteArray table0 = recs(3);
     const QByteArray old = rec(QStringLiteral("old"), 42);
+    const QByteArray nw = rec(QStringLiteral("new"), 7);
     const QString name = QStringLiteral("/dat/u.dbt");
     const QString table = wd.path(name);
     const QString undo = FileKesh::undoName(table);
     for (qint64 offset : offsets) {
         SCOPED_TRACE(offset);
-        ASSERT_TRUE(writeBytes(table, table0));
-        ASSERT_TRUE(writeBytes(undo, undoFile(offset, old)));
-        SysLog::flLoadMsg = true;
-        SysLog::loadMsgList.clear();
-        EXPECT_FALSE(FileKesh::undoRecWrite(table));
-        ASSERT_EQ(QFileInfo(table).size(), table0.size());
-        EXPECT_EQ(readBytes(table), table0);
-        EXPECT_TRUE(QFileInfo::exists(undo));
-        EXPECT_EQ(SysLog::loadMsgList.filter(QStringLiteral("не восстановлена")).size(), 1)
-            << SysLog::loadMsgList.join('|').toStdString();
-        fk.init();
-        EXPECT_GE(fk.setFileAttr(name, dsr), 0);
-        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")), table0);
-        EXPECT_EQ(readBytes(table), table0);
-        ASSERT_TRUE(QFile::remove(undo));
+        for (bool atStart : {true, false}) {
+            SCOPED_TRACE(atStart ? "found at the registration" : "found by a record write");
+            ASSERT_TRUE(writeBytes(table, table0));
+            fk.init();
+            if (!atStart) {
+                ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+            }
+            ASSERT_TRUE(writeBytes(undo, undoFile(offset, old)));
+            SysLog::flLoadMsg = true;
+            SysLog::loadMsgList.clear();
+            if (atStart) {
+                EXPECT_GE(fk.setFileAttr(name, dsr), 0);
+                EXPECT_FALSE(QFileInfo::exists(undo));
+                EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")), table0);
+                EXPECT_EQ(readBytes(table), table0);
+            }
+            EXPECT_TRUE(fk.setRec(name, 1, nw));
+            EXPECT_FALSE(QFileInfo::exists(undo));
+            EXPECT_EQ(readBytes(table), table0.left(recLen) + nw + table0.mid(2 * recLen));
+            EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")), readBytes(table));
+            EXPECT_EQ(SysLog::loadMsgList.filter(QStringLiteral("не относится")).size(), 1)
+                << SysLog::loadMsgList.join('|').toStdString();
+        }
     }
+    ASSERT_TRUE(writeBytes(table, table0));
     ASSERT_TRUE(writeBytes(undo, undoFile(2 * qint64(recLen), old)));
     EXPECT_TRUE(FileKesh::undoRecWrite(table));
     EXPECT_EQ(readBytes(table), table0.left(2 * recLen) + old);

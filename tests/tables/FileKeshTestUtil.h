@@ -97,6 +97,14 @@ inline void afterNotices()
     QThread::msleep(FileKeshIndex::kNoticeMs + 1);
 }
 
+// A change the notices cannot see (a write through a hard link in another
+// folder, a mount over the folder or the file) shows in the stamp, looked at
+// once a stamp period.
+inline void afterStampLook()
+{
+    QThread::msleep(FileKeshIndex::kStampMs + FileKeshIndex::kNoticeMs + 1);
+}
+
 // Another program's save of a followed file: the bytes written over the
 // file's own (the same inode; a copy from a USB stick does the same) ...
 inline bool rewriteInPlace(const QString& path, const QByteArray& bytes)

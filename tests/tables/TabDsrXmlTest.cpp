@@ -86,6 +86,19 @@ protected:
         return work.path(QStringLiteral("/prmxml/") + QLatin1String(name));
     }
 
+    // The copy of the table in "/prm" holding content, and the table read
+    // back from that copy after it was emptied.
+    void copyAndBack(const char *bin, const QByteArray &content, QByteArray *copy, QByteArray *back)
+    {
+        const QString name = QStringLiteral("/prm/") + QLatin1String(bin);
+        ASSERT_TRUE(fk.setFile(name, content));
+        ASSERT_TRUE(reg.fileToXmlFile(QLatin1String(bin), "prm", true)) << reg.getErrText().toStdString();
+        *copy = z7test::readBytes(xmlPath(bin) + QStringLiteral(".xml"));
+        ASSERT_TRUE(fk.setFile(name, QByteArray()));
+        ASSERT_TRUE(reg.fileFromXmlFile(QLatin1String(bin), "prm", false, false)) << reg.getErrText().toStdString();
+        *back = z7test::readBytes(work.path(name));
+    }
+
     z7test::WorkDir work;
     QTemporaryDir dsrDir;
     TabDsr reg;
@@ -355,18 +368,14 @@ TEST_F(TabDsrXml, SemicolonSeparatorKeepsEntitiesWhole)
     ASSERT_GE(fk.setFileAttr("/prm/s.bin", s), 0);
     const QByteArray recs = rec(s, { "1", QString::fromUtf8("Сыр & <Ко>; \"О'Нил\"") })
                             + rec(s, { "2", "a;b" });
-    ASSERT_TRUE(fk.setFile("/prm/s.bin", recs));
-
-    ASSERT_TRUE(reg.fileToXmlFile("s.bin", "prm", true)) << reg.getErrText().toStdString();
-    EXPECT_EQ(readText(xmlPath("s.bin.xml")), QString::fromUtf8(decl) + QString::fromUtf8(
+    QByteArray copy, back;
+    copyAndBack("s.bin", recs, &copy, &back);
+    EXPECT_EQ(QString::fromUtf8(copy), QString::fromUtf8(decl) + QString::fromUtf8(
         " <nr n=\"S\" rows=\"0\"  flds=\"код;имя\" sep=\";\" >\r\n"
         "  <ri n=\"0\" v=\"1;Сыр &amp; &lt;Ко&gt;&quot;sep&quot; &quot;О&apos;Нил&quot;\" />\r\n"
         "  <ri n=\"1\" v=\"2;a&quot;sep&quot;b\" />\r\n"
         " </nr>\r\n"));
-
-    ASSERT_TRUE(fk.setFile("/prm/s.bin", QByteArray()));
-    ASSERT_TRUE(reg.fileFromXmlFile("s.bin", "prm", false, false)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readBytes(work.path("/prm/s.bin")), recs);
+    EXPECT_EQ(back, recs);
 }
 
 TEST_F(TabDsrXml, UnreadableTableKeepsItsCopy)
@@ -456,4 +465,36 @@ TEST_F(TabDsrXml, ARefusedCopyKeepsNoMemory)
             ASSERT_FALSE(reg.fileFromXmlFile("m.bin", "prm", false, false));
         EXPECT_LT(heapInUse() - before, 16 * 1024);
     }
+}
+
+// The copy of a table of every kind of field a copy writes (the goods
+// layout's among them: packed digits, a text in a code page, amounts and
+// quantities in either byte order) is the one the program has always
+// written, byte for byte: texts escaped, the separator inside a value as its
+// marker, rows that repeat the row before, and the copy read back gives the
+// same records.
+TEST_F(TabDsrXml, ACopyOfEveryKindOfFieldIsWrittenAsItWasByteForByte)
+{
+    ASSERT_EQ(parseDsrFile(reg, dsrDir, "g.xml", QString::fromUtf8(z7test::fixture("xml_copy_kinds", "layout.xml"))), 0)
+        << reg.getErrText().toStdString();
+    BinTabDsr *g = reg.getBinTabDsr("G");
+    ASSERT_TRUE(g);
+    const QStringList rows[] = {
+        {"4600000000015", "1", "Хлеб пшеничный", "45.00", "5", "1.500", "-12345678901.23", "12.34", "2",
+         "17-12-26", "09:05:00", "+", "12345", "Вода", "123456", "-7", "ёлка"},
+        {"460000000002", "9999999", "<b>&\"x'</b>, ещё", "-0.01", "127", "-0.001", "0.00", "-1.00", "3",
+         "01-01-00", "23:59:59", "-", "1", "a;b", "12", "2147483647", "a,b&c"},
+        {"", "0", "", "0.00", "0", "0.000", "0.00", "0.00", "0", "00-00-00", "00:00:00", "-", "", "", "", "0", ""},
+        {"", "0", "", "0.00", "0", "0.000", "0.00", "0.00", "0", "00-00-00", "00:00:00", "-", "", "", "", "0", ""},
+        {"", "0", "", "9999999.99", "0", "0.000", "0.00", "0.00", "0", "00-00-00", "00:00:00", "-", "", "", "",
+         "-2147483648", ""},
+    };
+    QByteArray all;
+    for (const QStringList &r : rows)
+        all += rec(g, r);
+    ASSERT_GE(fk.setFileAttr("/prm/g.bin", g), 0);
+    QByteArray copy, back;
+    copyAndBack("g.bin", all, &copy, &back);
+    EXPECT_EQ(copy, z7test::fixture("xml_copy_kinds", "g.bin.xml"));
+    EXPECT_EQ(back.toHex(), all.toHex());
 }
