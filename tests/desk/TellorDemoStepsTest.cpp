@@ -11,6 +11,7 @@
 #include "devices/display/win/DpSimulWin.h"
 #include "devices/FrSimPrn.h"
 #include "journal/JrnCurCh.h"
+#include "support/TestFiles.h"
 #include "ui/PoiskFileDlg.h"
 #include "ui/PoiskWin.h"
 
@@ -53,6 +54,28 @@ TEST_F(TellorDemoStepsTest, TheSearchKeyOpensTheSearch)
     EXPECT_TRUE(opened) << err().toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "a receipt opened";
     EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+}
+
+// The only line of a receipt taken back: the receipt is cancelled, and Итог
+// after it registers no empty receipt on the register.
+TEST_F(TellorDemoStepsTest, AReceiptLeftEmptyIsCancelledNotRegistered)
+{
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    const int last = sim->stat(QStringLiteral("test")).lastChek;
+    const QString before = z7test::readText(sim->tapePath());
+    sellBread();
+    ASSERT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
+    key(Qt::Key_F3);
+    key(Qt::Key_F3);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the empty receipt stays open";
+    plus();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(sim->stat(QStringLiteral("test")).lastChek, last) << "a receipt was registered";
+    const QString tape = z7test::readText(sim->tapePath()).mid(before.size());
+    EXPECT_FALSE(tape.contains(QStringLiteral("ИТОГ"))) << tape.toStdString();
 }
 
 } // namespace
