@@ -78,4 +78,29 @@ TEST_F(TellorDemoStepsTest, AReceiptLeftEmptyIsCancelledNotRegistered)
     EXPECT_FALSE(tape.contains(QStringLiteral("ИТОГ"))) << tape.toStdString();
 }
 
+// The hot key "Отложить чек" with nothing typed puts the receipt aside
+// under the next number and says which; "Отложен. чек" brings it back.
+TEST_F(TellorDemoStepsTest, TheHotKeyPutsTheReceiptAsideUnderANumberItNames)
+{
+    openDesk(1111);
+    QPushButton *aside = screenKey(QStringLiteral("Отложить чек"));
+    QPushButton *back = screenKey(QStringLiteral("Отложен. чек"));
+    ASSERT_NE(aside, nullptr);
+    ASSERT_NE(back, nullptr);
+    for (const char *n : {"1", "2"}) {
+        sellBread();
+        ASSERT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
+        QTest::mouseClick(aside, Qt::LeftButton);
+        EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the receipt stays at the desk";
+        EXPECT_EQ(desk->lblTekTovar->text().toStdString(), "Чек отложен под номером " + std::string(n) + ".");
+    }
+    shootScreen(QStringLiteral("demo-put-aside"));
+    // The list of the receipts put aside, the first chosen.
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(desk->rptList && desk->rptList->isVisible()) << err().toStdString();
+    key(Qt::Key_Return);
+    EXPECT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
+}
+
 } // namespace
