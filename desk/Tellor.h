@@ -1089,6 +1089,8 @@ public:
     [[nodiscard]] bool putItogVnesVipl(int summa);
     [[nodiscard]] int zaprVnesVipl(bool vnes, int summa);
     void koDeklOtmNulChek();
+    // Сброс with nothing typed in an entry of cash that holds no line yet.
+    void vvdSbros();
     void vvdOtmNulChek();
     void prdvzvSumErr();
     void koDeklPi() {}

@@ -374,10 +374,15 @@ void Tellor::pkHandle(InPsKey pk, QString id)
         return;
     }
     if (pk.pk == QLatin1String("SBROS")) {
+        // Nothing typed and nothing shown to clear: the key goes back from
+        // an entry that holds nothing.
+        const bool idle = numBuf.isEmpty() && obrPsKeys.isEmpty() && lastErrCode == 0;
         numBuf.clear();
         obrPsKeys.clear();
         showSeqHint(*this);
         cmdDone(QStringLiteral("SBROS"), koHandleSkd(QStringLiteral("SBROS")));
+        if (idle)
+            vvdSbros();
         return;
     }
     if (lastErrCode != 0)

@@ -5,11 +5,14 @@
 
 #include "DemoDeskTest.h"
 
+#include "../journal/JrnFileKinds.h"
 #include "../ui/UiTestUtil.h"
 
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
+#include "app/ProgramGlobals.h"
 #include "devices/FrSimPrn.h"
+#include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "support/TestFiles.h"
 #include "ui/PoiskFileDlg.h"
@@ -101,6 +104,46 @@ TEST_F(TellorDemoStepsTest, TheHotKeyPutsTheReceiptAsideUnderANumberItNames)
     ASSERT_TRUE(desk->rptList && desk->rptList->isVisible()) << err().toStdString();
     key(Qt::Key_Return);
     EXPECT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
+}
+
+// Сброс leaves a cash-in entry that holds nothing, with nothing journalled,
+// and the next scan sells; digits typed go first, and an entry with a line
+// stays.
+TEST_F(TellorDemoStepsTest, SbrosLeavesAnEmptyCashInEntry)
+{
+    openDesk(1111);
+    adminAnswers();
+    QPushButton *cashIn = screenKey(QStringLiteral("Внесение"));
+    ASSERT_NE(cashIn, nullptr);
+    const QString journal = srabPath + QStringLiteral("/dat/pkm.jrn");
+    auto entryOpen = [this] { return desk->curOpers == kasvvdopers && desk->chekType == 7; };
+
+    QTest::mouseClick(cashIn, Qt::LeftButton);
+    ASSERT_TRUE(entryOpen()) << err().toStdString();
+    const QStringList before = z7test::jrnFileKinds(journal, *jrn);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(entryOpen());
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(z7test::jrnFileKinds(journal, *jrn), before) << "the entry left was journalled";
+    sellBread();
+    EXPECT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
+    key(Qt::Key_F8);
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+
+    QTest::mouseClick(cashIn, Qt::LeftButton);
+    ASSERT_TRUE(entryOpen()) << err().toStdString();
+    type("500");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(entryOpen()) << "the digits typed went first";
+    type("500");
+    plus();
+    ASSERT_EQ(desk->pjcc->itog, 50000) << err().toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(entryOpen()) << "an entry with its line stays";
+    key(Qt::Key_F8);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
 }
 
 } // namespace
