@@ -8,6 +8,7 @@
 // types his code when asked, and what the desk window shows.
 
 #include "DemoStartTest.h"
+#include "../egais/QtPrint.h"
 
 #include "admin/win/RptList.h"
 #include "settings/NastrTerm.h"

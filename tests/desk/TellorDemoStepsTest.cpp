@@ -18,6 +18,7 @@
 #include "ui/PoiskFileDlg.h"
 #include "ui/PoiskWin.h"
 
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -144,6 +145,47 @@ TEST_F(TellorDemoStepsTest, SbrosLeavesAnEmptyCashInEntry)
     key(Qt::Key_F8);
     key(Qt::Key_Escape);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+}
+
+// The buyer's display: the discount card before any goods shows the
+// subtotal, no template's placeholder; in a return the subtotal has the
+// desk's sign.
+TEST_F(TellorDemoStepsTest, TheDisplayShowsTheSubtotalAsTheDeskDoes)
+{
+    QProcess seed;
+    seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-discounts"),
+               {root + QStringLiteral("data")});
+    ASSERT_TRUE(seed.waitForFinished(30000));
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().constData();
+    const QString folder = root;
+    TearDown();
+    startRoot = folder;
+    SetUp();
+    auto *dp = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(dp, nullptr);
+    openDesk(1111);
+    adminAnswers();
+    type("777001");
+    key(Qt::Key_Return);
+    ASSERT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_EQ(dp->win->text(1).trimmed(), QStringLiteral("Дисконтная карта"));
+    EXPECT_EQ(dp->win->text(2), QStringLiteral("Подитог         0.00"));
+    sellBread();
+    plus();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    type(QByteArray::number(sim->stat(QStringLiteral("test")).lastChek).constData());
+    key(Qt::Key_F7);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    plus();
+    ASSERT_GT(desk->pjcc->itog, 0) << err().toStdString();
+    const QString shown = desk->lblPoditog->text();
+    EXPECT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
+    EXPECT_EQ(dp->win->text(2), QStringLiteral("Подитог") + shown.rightJustified(13)) << dp->win->text(1).toStdString();
+    shootScreen(QStringLiteral("demo-display-return"));
 }
 
 } // namespace
