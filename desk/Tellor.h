@@ -993,6 +993,15 @@ public:
     void copyPok();
     [[nodiscard]] int koVcExit();
     [[nodiscard]] int koVcOtmena();
+    // The return view's marks of the source lines returned, and what the
+    // cashier does next, on the current-goods line (TellorVzvHint.cpp): a
+    // line or the whole receipt; the way out once lines were chosen, also
+    // when the whole receipt was refused; the refund's parts where it is
+    // paid back in cash and by another kind.
+    void vcMarkReturned();
+    void vcHint();
+    void vcHintAfterRefusal();
+    void vcSplitHint(int nal, int bezNal);
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);

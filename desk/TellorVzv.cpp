@@ -489,6 +489,20 @@ bool Tellor::vcAllReturned()
     return true;
 }
 
+// The source lines that this return and the earlier ones took back are
+// marked in the view.
+void Tellor::vcMarkReturned()
+{
+    if (!pvcjcc)
+        return;
+    QList<QByteArray> pool = vcVzvLines;
+    for (int i = 0; pjcc && i < pjcc->getRecCount(); ++i)
+        pool << pjcc->getRec(i);
+    const QList<int> owner = ownersOf(pvcjcc, pool);
+    pvcjcc->chosenRecs = QSet<int>(owner.begin(), owner.end());
+    pvcjcc->chosenRecs.remove(-1);
+}
+
 // ---------------------------------------------------------------------------
 // The return view
 // ---------------------------------------------------------------------------
@@ -526,6 +540,7 @@ void Tellor::setVcVzvChek()
         vcBezNalSumma = int(qMax<qint64>(0, vcBezNalSumma - vcVzvPaid[vcBezNalNom]));
     SysLoad::logText(QStringLiteral("Tellor::setVcVzvChek: %1 %2 %3 %4")
                          .arg(pvcjcc->itog).arg(vcNalSumma).arg(vcBezNalNom).arg(vcBezNalSumma));
+    vcMarkReturned();
     if (tabChek) {
         if (!bindChekTab(pvcjcc, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Возврат по чеку")))
             return;
@@ -536,6 +551,7 @@ void Tellor::setVcVzvChek()
     }
     vcMode = true;
     curOpers = prdOpers = kasvzvchekopers;
+    vcHint();
 }
 
 bool Tellor::begVcVzvChek()
@@ -757,6 +773,7 @@ int Tellor::koVcVzvAll()
     pjcc->tovReport();
     if (pjcc->getRecCount() > 0 && pjcc->itog != 0) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Товары были выбрана. Возврат всего чека запрещён"));
+        vcHintAfterRefusal();
         return 0;
     }
     Jrn &j = *jrn;
@@ -813,9 +830,11 @@ int Tellor::koVcVzvTov(bool kol)
     const auto refresh = [this]() {
         // A failed recalculation is on the screen; the receipts are redrawn.
         cmdDone(QStringLiteral("VCVZVTOV"), vichSkdAvt());
+        vcMarkReturned();
         redrawAtRow(pvcjcc, vcCurRow);
         koPiChek();
         avtOtkaz = false;
+        vcHint();
     };
     QByteArray g = lineGoods(r);
     int a = 0, kind = -1;
@@ -912,6 +931,7 @@ int Tellor::koVcExit()
     pjcc->tovReport();
     pjcc->outCurChek(-1);
     tovSaveChek();
+    vcSplitHint(a, b);
     return 0;
 }
 
@@ -922,6 +942,7 @@ int Tellor::koVcCancel()
         if (pvcjcc)
             redrawAtRow(pvcjcc, vcCurRow);
         koPiChek();
+        vcHint();
         return 0;
     }
     if (chekStat == 0 || !holdsReceipt(pjcc))

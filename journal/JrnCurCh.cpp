@@ -86,6 +86,7 @@ void JrnCurCh::clear()
 {
     if (store)
         store->clear();
+    chosenRecs.clear();
     imageCut = false;
     tovReport();
     outCurChek(-1);

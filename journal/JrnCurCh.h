@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -412,6 +413,9 @@ public:
     // the drawer (a sale's return, a purchase, a cash out).
     int podItog = 0;
     static bool paysOut(int type) { return type == 3 || type == 4 || type == 8; }
+    // The records whose rows show the mark of a line chosen (the return
+    // view's lines returned); none once the receipt is cleared.
+    QSet<int> chosenRecs;
     QDate chekDate;
     QTime chekTime;
     int chekNom = 0;

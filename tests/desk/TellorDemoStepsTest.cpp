@@ -18,6 +18,7 @@
 #include "ui/PoiskFileDlg.h"
 #include "ui/PoiskWin.h"
 
+#include <QFontMetrics>
 #include <QProcess>
 #include <QPushButton>
 
@@ -186,6 +187,82 @@ TEST_F(TellorDemoStepsTest, TheDisplayShowsTheSubtotalAsTheDeskDoes)
     EXPECT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
     EXPECT_EQ(dp->win->text(2), QStringLiteral("Подитог") + shown.rightJustified(13)) << dp->win->text(1).toStdString();
     shootScreen(QStringLiteral("demo-display-return"));
+}
+
+// A part of a receipt paid in cash and by card returned: the view says what
+// to press and marks the line chosen; Итог refused for it names the way out
+// beside the refusal; leaving the view tells how the refund is split before
+// the terminal pays it; the receipt opened again marks the line returned and
+// tells what is left. Every hint shows whole.
+TEST_F(TellorDemoStepsTest, APartReturnSaysHowToFinishIt)
+{
+    opt("запрос подтверждения при оплате безналичными", "-");
+    openDesk(1111);
+    adminAnswers();
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sellBread();
+    type("4600000000022");
+    key(Qt::Key_Return);
+    type("100");
+    key(Qt::Key_F5);
+    key(Qt::Key_F6);
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QByteArray nom = QByteArray::number(sim->stat(QStringLiteral("test")).lastChek);
+
+    auto hint = [this] {
+        const QString text = desk->lblTekTovar->text();
+        EXPECT_LE(QFontMetrics(desk->lblTekTovar->font()).horizontalAdvance(text), desk->lblTekTovar->contentsRect().width())
+            << "cut: " << text.toStdString();
+        return text;
+    };
+    // The mark column of the row that shows the goods.
+    auto mark = [this](const QString &name) {
+        for (int r = 0; r < desk->tabChek->rowCount(); ++r)
+            if (desk->tabChek->item(r, 1) && desk->tabChek->item(r, 1)->text() == name)
+                return desk->tabChek->item(r, 0) ? desk->tabChek->item(r, 0)->text().trimmed() : QString();
+        return QStringLiteral("(нет строки)");
+    };
+    const QString bread = QStringLiteral("Хлеб пшеничный"), milk = QStringLiteral("Молоко 3,2% 1 л");
+
+    type(nom.constData());
+    key(Qt::Key_F7);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    EXPECT_EQ(hint(), QStringLiteral("Строка: «Возврат», весь чек: «Итог»"));
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Up);
+    key(Qt::Key_F7);
+    ASSERT_EQ(desk->pjcc->itog, 4500) << err().toStdString();
+    EXPECT_EQ(mark(bread), QStringLiteral("✓"));
+    EXPECT_EQ(mark(milk), QString());
+    EXPECT_EQ(hint(), QStringLiteral("✓ выбрано. Вернуть: Сброс, затем Итог"));
+
+    plus();
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку.: Товары были выбрана. Возврат всего чека запрещён"));
+    const QLabel *anykey = desk->errWin.anykey;
+    ASSERT_NE(anykey, nullptr);
+    EXPECT_EQ(anykey->text(), QStringLiteral("Вернуть выбранное: Сброс, Сброс, Итог"));
+    EXPECT_LE(QFontMetrics(anykey->font()).horizontalAdvance(anykey->text()), anykey->contentsRect().width());
+    shootScreen(QStringLiteral("demo-part-return-refused"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(hint(), QStringLiteral("✓ выбрано. Вернуть: Сброс, затем Итог"));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(desk->vcMode);
+    // 45.00 of 134.90 paid 100.00 in cash and 34.90 by card.
+    EXPECT_EQ(hint(), QStringLiteral("НАЛИЧНЫЕ 33.36, БЕЗНАЛИЧНЫЕ 11.64"));
+    shootScreen(QStringLiteral("demo-part-return-split"));
+    plus();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+
+    type(nom.constData());
+    key(Qt::Key_F7);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    EXPECT_EQ(mark(bread), QStringLiteral("✓"));
+    EXPECT_EQ(mark(milk), QString());
+    EXPECT_EQ(hint(), QStringLiteral("✓ возвращено ранее, осталось 89.90"));
+    shootScreen(QStringLiteral("demo-part-return-again"));
 }
 
 } // namespace
