@@ -941,7 +941,7 @@ public:
     [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
     // The terminal approved another amount than summa: cancelled there, the
     // cashier told; 2.
-    [[nodiscard]] int otherAmount(int summa, int approved, const QString &title);
+    [[nodiscard]] int otherAmount(int kind, int summa, int approved, const QString &title);
     // The receipt's slips and reference numbers of a card operation that
     // the terminal cancelled are marked cancelled.
     void markCardOprCancelled();
@@ -1368,6 +1368,10 @@ public:
     [[nodiscard]] int printCurBankChekProc(bool main);
     void uslCurBankChek1(JrnCurCh *chek, bool main);
     [[nodiscard]] int printCurBankChek1(JrnCurCh *chek, bool main);
+    // The slips of a card payment settled at the terminal at once (approved,
+    // then reversed), each once; the register's error is shown.
+    [[nodiscard]] int printSettledSlips(int kind, bool main);
+    [[nodiscard]] int printBankLines(const QStringList &texts, bool main);
     [[nodiscard]] int uslCurBankChek(const QList<int> &kinds, bool main, bool all);
     void koPrintBankChek();
     void readKreKrtOpt(int kind, int tipChek);
