@@ -12,6 +12,7 @@
 #include "devices/display/win/DpSimulWin.h"
 #include "app/ProgramGlobals.h"
 #include "devices/FrSimPrn.h"
+#include "devices/win/SbpAvt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "support/TestFiles.h"
@@ -21,6 +22,7 @@
 #include <QFontMetrics>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -263,6 +265,74 @@ TEST_F(TellorDemoStepsTest, APartReturnSaysHowToFinishIt)
     EXPECT_EQ(mark(milk), QString());
     EXPECT_EQ(hint(), QStringLiteral("✓ возвращено ранее, осталось 89.90"));
     shootScreen(QStringLiteral("demo-part-return-again"));
+}
+
+// The bank approves 2 kopecks more (PIN 9003): the payment is reversed, and
+// the tape carries the approval's slip and the reversal's, each once, the
+// reversal naming the approval's number. The receipt names the seller.
+TEST_F(TellorDemoStepsTest, AnAmountTheBankChangedIsReversedWithBothSlipsOnce)
+{
+    opt("запрос подтверждения при оплате безналичными", "-");
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    const int start = z7test::readText(sim->tapePath()).size();
+    pin = QStringLiteral("9003");
+    sellBread();
+    key(Qt::Key_F6);
+    EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("Банк одобрил сумму 45.02"))) << err().toStdString();
+    const QString tape = z7test::readText(sim->tapePath()).mid(start);
+    EXPECT_EQ(tape.count(QStringLiteral("ПАО СБЕРБАНК              Оплата")), 1) << tape.toStdString();
+    EXPECT_EQ(tape.count(QStringLiteral("ПАО СБЕРБАНК             Возврат")), 1) << tape.toStdString();
+    const QRegularExpression approval(QStringLiteral("Оплата\\|[\\s\\S]*?RRN: +(\\d+)"));
+    const QString rrn = approval.match(tape).captured(1);
+    ASSERT_FALSE(rrn.isEmpty()) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("Отменяемый R_R_N: ") + rrn)) << tape.toStdString();
+
+    // Paid in cash after it: the receipt carries the seller's name and
+    // taxpayer number.
+    key(Qt::Key_Escape);
+    pin.clear();
+    const int paid = z7test::readText(sim->tapePath()).size();
+    type("100");
+    plus();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QString receipt = z7test::readText(sim->tapePath()).mid(paid);
+    for (const char *line : {"ООО \"Демо-магазин\"", "ИНН 7700000009"})
+        EXPECT_TRUE(receipt.contains(QString::fromUtf8(line))) << receipt.toStdString();
+}
+
+// The windows of a payment made elsewhere (the SBP dialog): the cancel key
+// looks as the desk's Сброс does, the confirming key as the payment key, and
+// neither as a key chosen.
+TEST_F(TellorDemoStepsTest, TheSbpDialogsKeysLookAsWhatTheyDo)
+{
+    opt("запрос подтверждения при оплате безналичными", "-");
+    openDesk(1111);
+    QPushButton *sbp = screenKey(QStringLiteral("СБП"));
+    QPushButton *sbros = screenKey(QStringLiteral("Сброс"));
+    ASSERT_NE(sbp, nullptr);
+    ASSERT_NE(sbros, nullptr);
+    ASSERT_NE(psbpavt, nullptr);
+    sellBread();
+    QString cancelSheet, confirmSheet, blockSheet;
+    answerModal([&](QWidget *dlg) {
+        for (QPushButton *pb : dlg->findChildren<QPushButton *>()) {
+            if (pb->text() == QStringLiteral("ОТМЕНА ОПЛАТЫ")) {
+                cancelSheet = pb->styleSheet();
+                blockSheet = pb->parentWidget()->styleSheet();
+            }
+            else if (pb->text().startsWith(QStringLiteral("ПОДТВЕРЖДЕНИЕ")))
+                confirmSheet = pb->styleSheet();
+        }
+        shootScreen(QStringLiteral("demo-sbp-dialog"));
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    QTest::mouseClick(sbp, Qt::LeftButton);
+    EXPECT_EQ(cancelSheet, sbros->styleSheet());
+    EXPECT_NE(confirmSheet, cancelSheet);
+    EXPECT_NE(cancelSheet, blockSheet) << "the cancel key looks as the block's own, a key chosen";
 }
 
 } // namespace
