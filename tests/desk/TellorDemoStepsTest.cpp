@@ -303,6 +303,37 @@ TEST_F(TellorDemoStepsTest, AnAmountTheBankChangedIsReversedWithBothSlipsOnce)
         EXPECT_TRUE(receipt.contains(QString::fromUtf8(line))) << receipt.toStdString();
 }
 
+// The hot key "Просмотр чека" shows the last receipt in the desk's table,
+// the one whose number was typed before it too; Сброс goes back to sales.
+TEST_F(TellorDemoStepsTest, TheViewerKeyShowsAReceipt)
+{
+    openDesk(1111);
+    QPushButton *view = screenKey(QStringLiteral("Просмотр чека"));
+    ASSERT_NE(view, nullptr);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sellBread();
+    plus();
+    key(Qt::Key_Escape);
+    const QByteArray first = QByteArray::number(sim->stat(QStringLiteral("test")).lastChek);
+    type("4600000000022");
+    key(Qt::Key_Return);
+    plus();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    auto shows = [this](const QString &name) { return screenText().contains(QLatin1Char('|') + name + QLatin1Char('|')); };
+    for (const QByteArray &typed : {QByteArray(), first}) {
+        type(typed.constData());
+        QTest::mouseClick(view, Qt::LeftButton);
+        EXPECT_EQ(desk->kasRegim, 4) << err().toStdString();
+        EXPECT_EQ(shows(QStringLiteral("Молоко 3,2% 1 л")), typed.isEmpty()) << screenText().toStdString();
+        EXPECT_EQ(shows(QStringLiteral("Хлеб пшеничный")), !typed.isEmpty()) << screenText().toStdString();
+        shootScreen(QStringLiteral("demo-receipt-viewer"));
+        key(Qt::Key_Escape);
+        EXPECT_EQ(desk->kasRegim, 1);
+    }
+}
+
 // The windows of a payment made elsewhere (the SBP dialog): the cancel key
 // looks as the desk's Сброс does, the confirming key as the payment key, and
 // neither as a key chosen.
