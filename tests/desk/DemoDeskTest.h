@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTest>
 #include <QWindow>
@@ -69,6 +70,20 @@ protected:
     QString err() const { return desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText; }
     // The total key of the keypad.
     static void plus() { key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+")); }
+    // The folder started again with the demo's discounts (scripts/run sets
+    // them after a new folder's first start).
+    void withDemoDiscounts()
+    {
+        QProcess seed;
+        seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-discounts"),
+                   {root + QStringLiteral("data")});
+        ASSERT_TRUE(seed.waitForFinished(30000));
+        ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().constData();
+        const QString folder = root;
+        TearDown();
+        startRoot = folder;
+        SetUp();
+    }
     // F9, then the menu line chosen by the arrow keys and Enter.
     void menu(const QString &entry)
     {

@@ -650,15 +650,7 @@ TEST_F(TellorDemoCashInTest, EveryDocumentOnTheTapeHasItsOwnNumber)
 // line shows the percent where a percent is read, not as a quantity.
 TEST_F(TellorDemoCashInTest, TheDiscountCardIsTakenAndItsPercentShown)
 {
-    QProcess seed;
-    seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-discounts"),
-               {root + QStringLiteral("data")});
-    ASSERT_TRUE(seed.waitForFinished(30000));
-    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().constData();
-    const QString folder = root;
-    TearDown();
-    startRoot = folder;
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(withDemoDiscounts());
     openDesk(1111);
     type("777001");
     key(Qt::Key_Return);

@@ -155,15 +155,7 @@ TEST_F(TellorDemoStepsTest, SbrosLeavesAnEmptyCashInEntry)
 // desk's sign.
 TEST_F(TellorDemoStepsTest, TheDisplayShowsTheSubtotalAsTheDeskDoes)
 {
-    QProcess seed;
-    seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-discounts"),
-               {root + QStringLiteral("data")});
-    ASSERT_TRUE(seed.waitForFinished(30000));
-    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().constData();
-    const QString folder = root;
-    TearDown();
-    startRoot = folder;
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(withDemoDiscounts());
     auto *dp = qobject_cast<DpSimul *>(dplPok);
     ASSERT_NE(dp, nullptr);
     openDesk(1111);
