@@ -16,6 +16,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "support/TestFiles.h"
+#include "ui/DeviceWindows.h"
 #include "ui/PoiskFileDlg.h"
 #include "ui/PoiskWin.h"
 
@@ -165,6 +166,9 @@ TEST_F(TellorDemoStepsTest, TheDisplayShowsTheSubtotalAsTheDeskDoes)
     ASSERT_EQ(desk->lastErrCode, 0) << err().toStdString();
     EXPECT_EQ(dp->win->text(1).trimmed(), QStringLiteral("Дисконтная карта"));
     EXPECT_EQ(dp->win->text(2), QStringLiteral("Подитог         0.00"));
+    DeviceWindows::setOpen(true);  // the display shot with the desk
+    shootScreen(QStringLiteral("demo-display-card"));
+    DeviceWindows::setOpen(false);
     sellBread();
     plus();
     key(Qt::Key_Escape);
@@ -180,6 +184,7 @@ TEST_F(TellorDemoStepsTest, TheDisplayShowsTheSubtotalAsTheDeskDoes)
     const QString shown = desk->lblPoditog->text();
     EXPECT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
     EXPECT_EQ(dp->win->text(2), QStringLiteral("Подитог") + shown.rightJustified(13)) << dp->win->text(1).toStdString();
+    DeviceWindows::setOpen(true);
     shootScreen(QStringLiteral("demo-display-return"));
 }
 
