@@ -946,7 +946,7 @@ public:
     [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
     // The terminal approved another amount than summa: cancelled there, the
     // cashier told; 2.
-    [[nodiscard]] int otherAmount(int summa, int approved, const QString &title);
+    [[nodiscard]] int otherAmount(int kind, int summa, int approved, const QString &title);
     // The receipt's slips and reference numbers of a card operation that
     // the terminal cancelled are marked cancelled.
     void markCardOprCancelled();
@@ -1025,6 +1025,15 @@ public:
     // The register cancels the receipt it holds open, given the one the
     // journal took as cancelled; its result.
     [[nodiscard]] int otmenaOf(FiscReg *reg);
+    // The return view's marks of the source lines returned, and what the
+    // cashier does next, on the current-goods line (TellorVzvHint.cpp): a
+    // line or the whole receipt; the way out once lines were chosen, also
+    // when the whole receipt was refused; the refund's parts where it is
+    // paid back in cash and by another kind.
+    void vcMarkReturned();
+    void vcHint();
+    void vcHintAfterRefusal();
+    void vcSplitHint(int nal, int bezNal);
     // The final text of a cancellation: information, or an error when a card
     // payment was not reversed or EGAIS was not recalled.
     void otmChekReport(const QString &krtText, const QString &egaisText);
@@ -1121,6 +1130,8 @@ public:
     [[nodiscard]] bool putItogVnesVipl(int summa);
     [[nodiscard]] int zaprVnesVipl(bool vnes, int summa);
     void koDeklOtmNulChek();
+    // Сброс with nothing typed in an entry of cash that holds no line yet.
+    void vvdSbros();
     void vvdOtmNulChek();
     void prdvzvSumErr();
     void koDeklPi() {}
@@ -1401,6 +1412,10 @@ public:
     [[nodiscard]] int printCurBankChekProc(bool main);
     void uslCurBankChek1(JrnCurCh *chek, bool main);
     [[nodiscard]] int printCurBankChek1(JrnCurCh *chek, bool main);
+    // The slips of a card payment settled at the terminal at once (approved,
+    // then reversed), each once; the register's error is shown.
+    [[nodiscard]] int printSettledSlips(int kind, bool main);
+    [[nodiscard]] int printBankLines(const QStringList &texts, bool main);
     [[nodiscard]] int uslCurBankChek(const QList<int> &kinds, bool main, bool all);
     void koPrintBankChek();
     void readKreKrtOpt(int kind, int tipChek);

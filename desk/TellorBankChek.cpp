@@ -16,18 +16,19 @@
 
 namespace {
 
-// The bank receipt records of a receipt, in record order.
-QStringList bankTexts(JrnCurCh *chek)
+// The bank receipt records of a receipt, in record order: of the kinds
+// given, by default the slips of its payments.
+QStringList bankTexts(JrnCurCh *chek, const QStringList &kinds = {QStringLiteral("BANKCHEK"), QStringLiteral("SBPCHEK")})
 {
     QStringList texts;
     if (!chek || !jrn)
         return texts;
-    const int kBank = jrn->getKop(QStringLiteral("BANKCHEK"));
-    const int kSbp = jrn->getKop(QStringLiteral("SBPCHEK"));
+    QList<int> kops;
+    for (const QString &k : kinds)
+        kops << jrn->getKop(k);
     for (int i = 0; i < chek->getRecCount(); ++i) {
         QByteArray rec = chek->getRec(i);
-        const int op = jrn->getOper(&rec);
-        if (op == kBank || op == kSbp)
+        if (kops.contains(jrn->getOper(&rec)))
             texts << TabDsr::stringFromRec(&rec, jrn->txtText, QString());
     }
     return texts;
@@ -159,6 +160,17 @@ void Tellor::uslCurBankChek1(JrnCurCh *chek, bool main)
 
 int Tellor::printCurBankChek1(JrnCurCh *chek, bool main)
 {
+    return printBankLines(bankTexts(chek), main);
+}
+
+int Tellor::printSettledSlips(int kind, bool main)
+{
+    readKreKrtOpt(kind, pjcc ? pjcc->chekType : 2);
+    return printBankLines(bankTexts(pjcc, {QStringLiteral("BANKCHEK"), QStringLiteral("BANKAVR")}), main);
+}
+
+int Tellor::printBankLines(const QStringList &texts, bool main)
+{
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!reg)
         return 0;
@@ -167,7 +179,7 @@ int Tellor::printCurBankChek1(JrnCurCh *chek, bool main)
         outFrError(rc, main);
         return rc;
     }
-    for (const QString &t : bankTexts(chek)) {
+    for (const QString &t : texts) {
         rc = reg->printLine(t, 1);
         if (rc != 0) {
             outFrError(rc, main);

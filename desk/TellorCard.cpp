@@ -517,7 +517,7 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         // asks no cancel of it after, which would overwrite what the cashier
         // is told (or mark as cancelled a payment not reversed).
         *flag = false;
-        return otherAmount(summa, curPp->sumOper, title);
+        return otherAmount(kind, summa, curPp->sumOper, title);
     }
     if (rc == 0) {
         // The payment is in the file before the slip prints. The card is
@@ -573,7 +573,7 @@ bool Tellor::vzvNalHeld(int kind, int summa, bool main)
     return false;
 }
 
-int Tellor::otherAmount(int summa, int approved, const QString &title)
+int Tellor::otherAmount(int kind, int summa, int approved, const QString &title)
 {
     // The bank approved an amount other than the one asked: that is no
     // payment of this receipt. It is cancelled at the terminal, the receipt
@@ -596,14 +596,19 @@ int Tellor::otherAmount(int summa, int approved, const QString &title)
                     pjcc->findLastRecKop(jrn->getKop(QStringLiteral("RRNAVR"))));
     };
     const int slipBefore = lastCancelSlip();
-    bool done = curPp->avarOtm(pjcc, curPpMain, parentWid, true) == 1;
+    // The terminal prints nothing of its own: the approval and what reverses
+    // it are printed below, once each.
+    bool done = curPp->avarOtm(pjcc, curPpMain, parentWid, false) == 1;
     const bool otherCancel = !done && lastCancelSlip() > slipBefore;
     if (!done && !otherCancel) {
         const int at = pjcc->findLastRecKop(jrn->getKop(QStringLiteral("RRN")));
         QByteArray r = at >= 0 ? pjcc->getRec(at) : QByteArray();
         const QString rrn = at >= 0 ? TabDsr::stringFromRec(&r, jrn->txtText, QString()).trimmed() : QString();
-        done = !rrn.isEmpty() && curPp->vzvRrn(pjcc, curPpMain, approved, rrn, true, parentWid) == 0;
+        done = !rrn.isEmpty() && curPp->vzvRrn(pjcc, curPpMain, approved, rrn, false, parentWid) == 0;
     }
+    // A slip the register refused is told; the terminal's state is what the
+    // cashier is told after it.
+    static_cast<void>(printSettledSlips(kind, curPpMain)); // its error shown, the payment's state told below
     isNetZapr = savedNet;
     flItogBusy = savedBusy;
     const QString msg = curPp->getLastMsg();

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTextCodec>
 
+#include <algorithm>
+
 #include "app/ProgramGlobals.h"
 #include "app/RazbInp.h"
 #include "app/SysLoad.h"
@@ -53,6 +55,11 @@ QByteArray to8bit(const QString &text)
 bool isDigitName(const QString &name)
 {
     return name.size() == 1 && QStringLiteral("0123456789").contains(name);
+}
+// A key of digits alone ("00"): its digits, as typed one after the other.
+bool isDigitsName(const QString &name)
+{
+    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return isDigitName(QString(c)); });
 }
 // A scanner or card read dropped while the desk could not take it: the
 // characters that follow it within a reader's burst are part of it.
@@ -120,7 +127,7 @@ static bool keyChar(const InPsKey &pk, QByteArray *bytes)
     if (pk.kod == -1) {
         if (pk.pk == QLatin1String("PERIOD"))
             *bytes = ".";
-        else if (isDigitName(pk.pk))
+        else if (isDigitsName(pk.pk))
             *bytes = pk.pk.toLatin1();
         else
             return false;
@@ -374,10 +381,15 @@ void Tellor::pkHandle(InPsKey pk, QString id)
         return;
     }
     if (pk.pk == QLatin1String("SBROS")) {
+        // Nothing typed and nothing shown to clear: the key goes back from
+        // an entry that holds nothing.
+        const bool idle = numBuf.isEmpty() && obrPsKeys.isEmpty() && lastErrCode == 0;
         numBuf.clear();
         obrPsKeys.clear();
         showSeqHint(*this);
         cmdDone(QStringLiteral("SBROS"), koHandleSkd(QStringLiteral("SBROS")));
+        if (idle)
+            vvdSbros();
         return;
     }
     if (lastErrCode != 0)

@@ -168,6 +168,9 @@ int Tellor::koNomOtlogChek()
     if (otlZakazy && otlZakrZakaz)
         otlZakazNom = -1;
     outChekStat();
+    // The number it is taken back by.
+    if (lblTekTovar)
+        lblTekTovar->setText(QStringLiteral("Чек отложен под номером %1.").arg(n));
     return 0;
 }
 

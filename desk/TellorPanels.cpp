@@ -100,7 +100,7 @@ void Tellor::outPoditog(JrnCurCh *chek)
 {
     JrnCurCh *c = chek ? chek : pjcc;
     qint64 v = c ? c->itog : 0;
-    if (chekTip == 3 || chekTip == 4 || chekTip == 8)
+    if (JrnCurCh::paysOut(chekTip))
         v = -v;
     if (lblPoditog)
         lblPoditog->setText(summaText(v));

@@ -55,8 +55,7 @@ int Tellor::koPoiskTov()
     const int rez = poiskDlg->exec(spravtov->tovFn, caption, col, 0, QStringLiteral("название"));
     kasRegim = savedRegim;
     pwidScMc = kasWin;
-    if (kasWin && (kasRegim == 1 || kasRegim == 5))
-        kasWin->setFocus(Qt::OtherFocusReason);
+    deskFocus();
     if (rez == 1)
         return koPoiskEnter();
     return 0;

@@ -15,8 +15,10 @@
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
+#include "ui/PopupWins.h"
 #include "ui/WidGeometry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -33,7 +35,13 @@ QString sumStr(int v)
 
 void Tellor::deskFocus()
 {
-    if ((kasRegim == 1 || kasRegim == 5) && kasWin)
+    if ((kasRegim != 1 && kasRegim != 5) || !kasWin)
+        return;
+    // Back from a window that closed, the desk takes the keyboard, also
+    // without a window manager to hand it back.
+    if (QApplication::activeWindow() != kasWin->window())
+        bringForward(kasWin);
+    else
         kasWin->setFocus();
 }
 

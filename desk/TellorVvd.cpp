@@ -246,6 +246,18 @@ void Tellor::koDeklOtmNulChek()
     }
 }
 
+// An entry of cash in, cash out or a declaration left without a line: Сброс
+// leaves it as taking back its last line does, when an empty receipt is
+// cancelled by itself.
+void Tellor::vvdSbros()
+{
+    if (curOpers != kasvvdopers || !pjcc || chekType < 7 || chekType > 9)
+        return;
+    const int kupNom = jrn->getKop(QStringLiteral("KUPNOM")), kupSum = jrn->getKop(QStringLiteral("KUPSUM"));
+    if (pjcc->findRecKop(kupNom) < 0 && pjcc->findRecKop(kupSum) < 0)
+        koDeklOtmNulChek();
+}
+
 void Tellor::vvdOtmNulChek()
 {
     toTovchek();

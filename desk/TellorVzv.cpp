@@ -507,6 +507,20 @@ bool Tellor::vcAllReturned()
     return true;
 }
 
+// The source lines that this return and the earlier ones took back are
+// marked in the view.
+void Tellor::vcMarkReturned()
+{
+    if (!pvcjcc)
+        return;
+    QList<QByteArray> pool = vcVzvLines;
+    for (int i = 0; pjcc && i < pjcc->getRecCount(); ++i)
+        pool << pjcc->getRec(i);
+    const QList<int> owner = ownersOf(pvcjcc, pool);
+    pvcjcc->chosenRecs = QSet<int>(owner.begin(), owner.end());
+    pvcjcc->chosenRecs.remove(-1);
+}
+
 // ---------------------------------------------------------------------------
 // The return view
 // ---------------------------------------------------------------------------
@@ -524,6 +538,7 @@ void Tellor::setVcVzvChek()
         }
     }
     vcAllowance();
+    vcMarkReturned();
     if (tabChek) {
         if (!bindChekTab(pvcjcc, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Возврат по чеку")))
             return;
@@ -534,6 +549,7 @@ void Tellor::setVcVzvChek()
     }
     vcMode = true;
     curOpers = prdOpers = kasvzvchekopers;
+    vcHint();
 }
 
 void Tellor::vcAllowance()
@@ -688,6 +704,7 @@ void Tellor::vcPlacePayments()
     pjcc->tovReport();
     pjcc->outCurChek(-1);
     tovSaveChek();
+    vcSplitHint(a, b);
 }
 
 bool Tellor::begVcVzvChek()
@@ -909,6 +926,7 @@ int Tellor::koVcVzvAll()
     pjcc->tovReport();
     if (pjcc->getRecCount() > 0 && pjcc->itog != 0) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Товары были выбрана. Возврат всего чека запрещён"));
+        vcHintAfterRefusal();
         return 0;
     }
     Jrn &j = *jrn;
@@ -965,9 +983,11 @@ int Tellor::koVcVzvTov(bool kol)
     const auto refresh = [this]() {
         // A failed recalculation is on the screen; the receipts are redrawn.
         cmdDone(QStringLiteral("VCVZVTOV"), vichSkdAvt());
+        vcMarkReturned();
         redrawAtRow(pvcjcc, vcCurRow);
         koPiChek();
         avtOtkaz = false;
+        vcHint();
     };
     QByteArray g = lineGoods(r);
     int a = 0, kind = -1;
@@ -1043,6 +1063,7 @@ int Tellor::koVcCancel()
         if (pvcjcc)
             redrawAtRow(pvcjcc, vcCurRow);
         koPiChek();
+        vcHint();
         return 0;
     }
     if (chekStat == 0 || !holdsReceipt(pjcc))

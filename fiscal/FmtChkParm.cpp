@@ -291,7 +291,9 @@ QString FmtChk::piToStr(const QString &param)
         }
         if (curKop == jrn->kopBK && name == QStringLiteral("доп1"))
             return TabDsr::int64ToStr(recInt(name), BinFldDsr::SUMMA, fmt);
-        if (jrn->isTextKop(curKop))
+        // A text record (a discount card's) holds no receipt's values either:
+        // the display shows the subtotal under it too.
+        if (jrn->isTextKop(curKop) && !(parts.size() >= 2 && parts.at(0) == QStringLiteral("чек")))
             return jrn->reprFromRec(curRec, name, fmt);
     }
     return generalStr(name, fmt, parts);

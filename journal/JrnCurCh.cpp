@@ -49,7 +49,7 @@ bool JrnCurCh::init(int recLen_, int maxRecs, JCCRepr *store_, const QString &na
     delete regs;
     regs = new QList<TypeReg>;
     const auto time = [](const QString &n, QTime *v) { return TypeReg{n, v, 15, nullptr}; };
-    *regs << creRegSumma(QStringLiteral("итог"), &itog) << creRegSumma(QStringLiteral("оплата2"), &opl2)
+    *regs << creRegSumma(QStringLiteral("итог"), &itog) << creRegSumma(QStringLiteral("подитог"), &podItog) << creRegSumma(QStringLiteral("оплата2"), &opl2)
           << creRegSumma(QStringLiteral("оплата4"), &opl4) << creRegSumma(QStringLiteral("наличные"), &nal)
           << creRegSumma(QStringLiteral("получено"), &poluch) << creRegSumma(QStringLiteral("сдача"), &sdacha)
           << creRegSumma(QStringLiteral("безналичные"), &opl2) << creRegSumma(QStringLiteral("СБП"), &opl4)
@@ -86,6 +86,7 @@ void JrnCurCh::clear()
 {
     if (store)
         store->clear();
+    chosenRecs.clear();
     imageCut = false;
     tovReport();
     outCurChek(-1);

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -408,6 +409,13 @@ public:
     int itog = 0, opl2 = 0, opl4 = 0, nal = 0, poluch = 0, sdacha = 0, itogFr = 0, predopl = 0;
     QString psrText;
     int okrDoRubM = 0;
+    // The total as the desk shows it: below 0 where the money goes out of
+    // the drawer (a sale's return, a purchase, a cash out).
+    int podItog = 0;
+    static bool paysOut(int type) { return type == 3 || type == 4 || type == 8; }
+    // The records whose rows show the mark of a line chosen (the return
+    // view's lines returned); none once the receipt is cleared.
+    QSet<int> chosenRecs;
     QDate chekDate;
     QTime chekTime;
     int chekNom = 0;

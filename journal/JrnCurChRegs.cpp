@@ -383,6 +383,7 @@ void JrnCurCh::finishTotals(QByteArray *buf)
     // The cash rounding lowers what the goods lines come to: the receipt's
     // total is what was paid for them, whoever reads it again.
     itog = (chekType == 7 || chekType == 8 || chekType == 9) ? sumKup : checkedSum(qint64(sumTovNet) - okrDoRubM);
+    podItog = paysOut(chekType) ? -itog : itog;
     const qint64 paid = checkedSum(qint64(opl2) + opl3 + opl4 + poluch + predopl);
     if (paid > itog)
         sdacha = checkedSum(paid - itog);

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,7 +107,36 @@ struct Obstacles
 {
     QVector<QRect> keys;
     QVector<QRect> texts;
+    // What the person must read whatever the room, on the window he works
+    // in (the one that came up or was raised last): its entry lines, the
+    // entries of a menu to choose from, and every text of a window that
+    // shows no receipt or list (its fields: a caption and its value).
+    QVector<QRect> fields;
 };
+
+// A menu's list of entries (not a table, where the receipt's lines are).
+bool isMenuList(const QWidget *w)
+{
+    return qobject_cast<const QListView *>(w) && w->isVisible();
+}
+
+// The texts of the entries a menu shows.
+void menuEntries(const QListView *list, QVector<QRect> *out)
+{
+    const QAbstractItemModel *model = list->model();
+    if (!model)
+        return;
+    const QRect seen = list->viewport()->rect();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex i = model->index(row, list->modelColumn(), list->rootIndex());
+        const QRect cell = list->visualRect(i).intersected(seen);
+        if (cell.isEmpty())
+            continue;
+        const int width = list->fontMetrics().horizontalAdvance(i.data(Qt::DisplayRole).toString()) + 8;
+        const QRect text(cell.topLeft(), QSize(qMin(width, cell.width()), cell.height()));
+        *out << QRect(list->viewport()->mapToGlobal(text.topLeft()), text.size());
+    }
+}
 
 // The keys and texts on the windows other than the simulators': of every
 // window on screen, but those that a window shown or raised after it covers
@@ -121,21 +151,44 @@ Obstacles obstacles()
             && w->windowType() != Qt::Desktop)
             tops << w;
     Obstacles out;
+    const QWidget *inUse = nullptr;
+    for (const QWidget *top : tops)
+        if (!inUse || top->property(kStack).toInt() > inUse->property(kStack).toInt())
+            inUse = top;
     for (const QWidget *top : tops) {
         const int order = top->property(kStack).toInt();
         QVector<QRect> above;
         for (const QWidget *o : tops)
             if (o->property(kStack).toInt() > order)
                 above << o->frameGeometry();
-        for (const QWidget *w : top->findChildren<QWidget *>()) {
+        const auto hidden = [&](const QRect &r) {
+            return r.isEmpty() || std::any_of(above.cbegin(), above.cend(), [&](const QRect &a) { return a.contains(r); });
+        };
+        const QList<QWidget *> all = top->findChildren<QWidget *>();
+        const bool worked = top == inUse;
+        const bool form = worked && std::none_of(all.cbegin(), all.cend(), [](const QWidget *w) {
+            return qobject_cast<const QAbstractItemView *>(w) && w->isVisible();
+        });
+        for (const QWidget *w : all) {
+            if (const auto *list = qobject_cast<const QListView *>(w); list && worked && isMenuList(w)) {
+                QVector<QRect> entries;
+                menuEntries(list, &entries);
+                for (const QRect &r : entries)
+                    if (!hidden(r))
+                        out.fields << r;
+                continue;
+            }
             const bool key = isKey(w);
             if ((!key && !isText(w)) || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
                 continue;
             const QRect r = key ? globalRect(w) : textArea(w);
-            if (r.isEmpty()
-                || std::any_of(above.cbegin(), above.cend(), [&](const QRect &a) { return a.contains(r); }))
+            if (hidden(r))
                 continue;
-            (key ? out.keys : out.texts) << r;
+            const auto *line = qobject_cast<const QLineEdit *>(w);
+            const auto *label = qobject_cast<const QLabel *>(w);
+            // a picture or an empty place is no field to read
+            const bool shows = !label || (!label->text().isEmpty() && !label->pixmap());
+            (key ? out.keys : (form && shows) || (worked && line && !line->isReadOnly()) ? out.fields : out.texts) << r;
         }
     }
     return out;
@@ -252,21 +305,22 @@ QSize sizeAt(const Wanted &x, int step)
 
 // Where the windows stand, in their order: a window whose own place covers
 // no key, no text and none of the windows before it stays there. The others
-// stand off the keys and off each other, as large as there is room for (all
-// shrunk alike), each nearest to its own place; off the texts too where that
-// leaves room. A window with no room beside the others may lie over them;
-// one with no room at all is left out (it stays off the screen until there
-// is room).
+// stand off the keys, the fields and each other, as large as there is room
+// for (all shrunk alike), each nearest to its own place; off the other texts
+// too where that leaves room. Where there is no room for all, each in turn
+// takes the room the ones before it left, and one with no room is left out
+// (it stays off the screen until there is room).
 QList<Place> plan(const QList<QWidget *> &windows)
 {
     const QRect room = workingArea();
     const Obstacles seen = obstacles();
+    const QVector<QRect> hard = seen.keys + seen.fields;
     QList<Place> home;
     QVector<QRect> taken;
     QList<Wanted> rest;
     for (QWidget *w : windows) {
         const Wanted x = wanted(w);
-        if (freeAtHome(x, x.full, room, seen.keys + seen.texts + taken)) {
+        if (freeAtHome(x, x.full, room, hard + seen.texts + taken)) {
             home << Place{w, x.home, x.full};
             taken << QRect(x.home, x.full + x.frame);
         } else {
@@ -274,7 +328,7 @@ QList<Place> plan(const QList<QWidget *> &windows)
         }
     }
     for (const bool overTexts : {false, true}) {
-        const QVector<QRect> fixed = (overTexts ? seen.keys : seen.keys + seen.texts) + taken;
+        const QVector<QRect> fixed = (overTexts ? hard : hard + seen.texts) + taken;
         for (int step = 0; step <= kShrinkSteps; ++step) {
             QVector<QRect> busy = fixed;
             QList<Place> out = home;
@@ -290,16 +344,37 @@ QList<Place> plan(const QList<QWidget *> &windows)
                 return out;
         }
     }
-    QList<Place> out = home;
-    for (const Wanted &x : rest)
-        for (int step = 0; step <= kShrinkSteps; ++step) {
-            const QSize size = sizeAt(x, step);
-            if (const std::optional<QPoint> at = freePlace(x, size, room, seen.keys)) {
-                out << Place{x.w, *at, size};
-                break;
+    // Each in turn, off the other texts where it can be; a window left out
+    // is tried first once, and the turn that shows more windows is taken.
+    const auto inTurn = [&](const QList<Wanted> &order) {
+        QList<Place> out = home;
+        QVector<QRect> busy = hard + taken;
+        for (const Wanted &x : order) {
+            std::optional<Place> got;
+            for (const bool overTexts : {false, true})
+                for (int step = 0; step <= kShrinkSteps && !got; ++step) {
+                    const QSize size = sizeAt(x, step);
+                    if (const std::optional<QPoint> at = freePlace(x, size, room, overTexts ? busy : busy + seen.texts))
+                        got = Place{x.w, *at, size};
+                }
+            if (got) {
+                out << *got;
+                busy << QRect(got->at, got->size + x.frame);
             }
         }
-    return out;
+        return out;
+    };
+    QList<Place> best = inTurn(rest);
+    for (int i = 0; i < rest.size(); ++i) {
+        if (std::any_of(best.cbegin(), best.cend(), [&](const Place &p) { return p.w == rest.at(i).w; }))
+            continue;
+        QList<Wanted> order = rest;
+        order.move(i, 0);
+        const QList<Place> other = inTurn(order);
+        if (other.size() > best.size())
+            best = other;
+    }
+    return best;
 }
 
 // Puts the windows where the plan has them; answers those with a place.

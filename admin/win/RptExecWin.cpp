@@ -1,8 +1,10 @@
 #include "admin/win/RptExecWin.h"
 #include "admin/win/RptListDlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/SysLoad.h"
@@ -14,6 +16,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/win/DusKorvexTabWinQt.h"
 #include "marking/win/AddKegPiv.h"
+#include "ui/PopupWins.h"
 #include "ui/ViborPapki.h"
 #include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
@@ -88,14 +91,20 @@ void RptExecWin::keyPressEvent(QKeyEvent *ev)
 namespace {
 
 // The window of a model operation: shown at once, deleted with its owner.
+// The keyboard it took goes back to the window that had it before (that of
+// the input receiver when none had it), also without a window manager to
+// hand it back.
 class RptExecProgress : public OperationProgress
 {
 public:
-    explicit RptExecProgress(RptExecWin *w) : win(w) {}
+    RptExecProgress(RptExecWin *w, QWidget *before) : win(w), before(before) {}
     ~RptExecProgress() override
     {
+        const bool had = QApplication::activeWindow() == win || !QApplication::activeWindow();
         win->hide();
         delete win;
+        if (had && before && before->isVisible())
+            bringForward(before);
     }
     void setTitle(const QString &text) override
     {
@@ -115,6 +124,7 @@ public:
 
 private:
     RptExecWin *win;
+    QPointer<QWidget> before;
 };
 
 } // namespace
@@ -173,8 +183,13 @@ void RptExecWin::installProgress()
         }
         if (cancellable)
             QObject::connect(w, &RptExecWin::snOtmena, w, std::move(onCancel));
+        // none active yet (a window just closed): the window of the input
+        // receiver, the one the person works at
+        QWidget *before = QApplication::activeWindow() ? QApplication::activeWindow()
+                          : pwidScMc                   ? pwidScMc->window()
+                                                       : nullptr;
         w->show();
-        auto *p = new RptExecProgress(w);
+        auto *p = new RptExecProgress(w, before);
         p->setTitle(title);
         return p;
     });

@@ -12,6 +12,7 @@
 #include "ui/PopupWins.h"
 #include "ui/WidGeometry.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QPointer>
@@ -96,7 +97,6 @@ int SbpAvt::init(int mode)
 int SbpAvt::sbpOpl(int summa, JrnCurCh *chek, QWidget *parent)
 {
     Q_UNUSED(chek)
-    Q_UNUSED(parent)
     if (initRez != 0 || !dlg)
         return initRez != 0 ? initRez : 4;
     msgText.clear();
@@ -111,11 +111,17 @@ int SbpAvt::sbpOpl(int summa, JrnCurCh *chek, QWidget *parent)
                          + QStringLiteral("Затем предъявить результат оплаты по СБП.") + crlf
                          + QStringLiteral("В зависимости от результата, подтвердите или отмените оплату по СБП.")
                          + crlf);
+    const QPointer<QWidget> active = QApplication::activeWindow();
     dlg->activateWindow();
     const int r = execScMcDlg(dlg, dlg);
     qDebug() << "SbpAvt::/sbpOpl:" << r;
     dlg->hide();
     prgRegim = savedRegim;
+    // The window the cashier worked at (the caller's, when none was active)
+    // gets the keyboard back, also without a window manager to hand it back.
+    QWidget *back = active && active != dlg ? active.data() : parent ? parent->window() : nullptr;
+    if (back)
+        bringForward(back);
     return r == 0 ? 0 : 5;
 }
 

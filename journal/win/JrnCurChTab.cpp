@@ -327,7 +327,7 @@ void JrnCurChTab::outCurChek(int sel)
     const int cnt = recs.count();
     const bool repeat = lastRedraw.repeatable && !rowsChanged && !widthChanged && lastRedraw.journal == jrn && lastRedraw.rows == rows
                         && lastRedraw.tableRows == table->rowCount() && lastRedraw.cols == table->columnCount()
-                        && lastRedraw.image == recs.all();
+                        && lastRedraw.image == recs.all() && lastRedraw.chosen == chek->chosenRecs;
     int r = 0;
     if (repeat) {
         chek->rowToRec = lastRedraw.rowToRec;
@@ -376,12 +376,14 @@ void JrnCurChTab::outCurChek(int sel)
         chek->setLineMarks(kra, ktn, ktnInv, 0, 0);
         if (!kv)
             continue;
+        rowChosen = chek->chosenRecs.contains(i);
         int used = 0;
         const bool keep = fromRecordOnly(kv);
         repeatable = repeatable && keep;
         if (keep && r < drawn.size()) {
             const DrawnRow &d = drawn[r];
-            if (d.used > 0 && d.kv == kv && d.ktn == ktn && d.ktnInv == ktnInv && d.kra == kra && d.rec.size() == len
+            if (d.used > 0 && d.kv == kv && d.ktn == ktn && d.ktnInv == ktnInv && d.kra == kra
+                && d.chosen == rowChosen && d.rec.size() == len
                 && std::memcmp(d.rec.constData(), recs.bytes(i), size_t(len)) == 0 && stillShown(r))
                 used = d.used;
         }
@@ -398,6 +400,7 @@ void JrnCurChTab::outCurChek(int sel)
                 d.ktn = ktn;
                 d.ktnInv = ktnInv;
                 d.kra = kra;
+                d.chosen = rowChosen;
                 d.kv = kv;
                 d.used = used;
                 d.cols = table->columnCount();
@@ -439,6 +442,7 @@ void JrnCurChTab::outCurChek(int sel)
         lastRedraw.kra = kra;
         lastRedraw.ktn = ktn;
         lastRedraw.ktnInv = ktnInv;
+        lastRedraw.chosen = chek->chosenRecs;
     }
     // A redraw that changed no row, no column and not the current row leaves
     // the view where the last one put it: its place is not laid out again.
@@ -563,6 +567,9 @@ QString JrnCurChTab::cellText(ColViewToFld *c, QByteArray &rec, bool line2)
             s = j.symAlk;
         if (pktnprd && pktnprd->ifTipKTN(chek->getFlagKTN()))
             s = j.symKtn;
+        // A line chosen (returned) is marked before the goods' own mark.
+        if (rowChosen)
+            s = QStringLiteral("✓") + s.trimmed();
         return s;
     }
     if (key("$$$SKD"))

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -75,6 +76,7 @@ private:
         int ktn = 0;
         int ktnInv = 0;
         bool kra = false;
+        bool chosen = false;
         TabWidView::KopToTabView *kv = nullptr;
         int used = 0;
         int cols = 0;
@@ -153,8 +155,11 @@ private:
         bool kra = false;
         int ktn = 0;
         int ktnInv = 0;
+        QSet<int> chosen;
     };
     LastRedraw lastRedraw;
+    // The record being drawn is one of the receipt's chosen lines.
+    bool rowChosen = false;
 
     JrnCurCh *chek;
     QPointer<QTableWidget> table;

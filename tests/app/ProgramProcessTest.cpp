@@ -289,7 +289,7 @@ TEST(ProgramProcessTest, DemoSettingsBringTheHotKeysIntoAnOlderDemoFolder)
         ASSERT_TRUE(runUntil(program, {"main: app exec."}, &out)) << out.right(2000).constData();
         QByteArray made = z7test::readBytes(table);
         ASSERT_FALSE(made.isEmpty());
-        ASSERT_FALSE(made.contains(QStringLiteral("Сторно").toUtf8()));
+        ASSERT_FALSE(made.contains(QStringLiteral("Внесение").toUtf8()));
         if (userSetAKey) {
             made.replace(4, 6, QStringLiteral("Моя").toUtf8());  // the first key's caption
             ASSERT_TRUE(z7test::writeBytes(table, made));
@@ -303,7 +303,7 @@ TEST(ProgramProcessTest, DemoSettingsBringTheHotKeysIntoAnOlderDemoFolder)
         if (userSetAKey) {
             EXPECT_EQ(now, made);
         } else {
-            for (const char *caption : {"Сторно", "Внесение", "Выплата", "СБП"})
+            for (const char *caption : {"Просмотр", "Внесение", "Выплата", "СБП"})
                 EXPECT_TRUE(now.contains(QByteArray(caption))) << caption;
         }
     }

@@ -106,17 +106,20 @@ protected:
             ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
         }
         // The pinpad as the program's main installs it; the buyer touches
-        // the card key and enters no PIN whenever it shows.
+        // the card key and enters the PIN of the test (none by default)
+        // whenever it shows.
         savedPad = PpSimul::padFactory;
         savedAvtPad = PpAvtonom::padFactory;
         savedPinpad = pinpad;
         savedDopPinpad = doppinpad;
         PpSimulWin::install();
-        QObject::connect(&buyer, &QTimer::timeout, [] {
+        QObject::connect(&buyer, &QTimer::timeout, [this] {
             auto *sim = qobject_cast<PpSimul *>(pinpad);
             auto *w = sim ? static_cast<PpSimulWin *>(sim->pad()) : nullptr;
             if (w && w->dialog()->isVisible()) {
                 QTest::keyClick(w->dialog(), Qt::Key_F2);
+                for (const QChar c : pin)
+                    QTest::keyClick(w->dialog(), Qt::Key(c.unicode()));
                 QTest::keyClick(w->dialog(), Qt::Key_Return);
             }
         });
@@ -244,6 +247,7 @@ protected:
     QWidget *win = nullptr;
     int kasNom = 0;
     bool answeringAdmin = false;
+    QString pin;  // the buyer's PIN at the pinpad
 
 private:
     QString savedApp, savedObm;

@@ -133,10 +133,11 @@ TEST_F(TellorCardTest, AnApprovalOfAnotherAmountIsReversedOnce)
         const char *told;
     };
     const Case cases[] = {
+        // the terminal prints nothing itself: the desk prints its slips
         {"no emergency cancel: refunded by number", false,
-         {"opl 9250 1", "avarOtm 1 1", "vzvRrn 1 9300 123456789012 1", "oplTerm"},
+         {"opl 9250 1", "avarOtm 1 0", "vzvRrn 1 9300 123456789012 0", "oplTerm"},
          "Банк одобрил сумму 93.00 вместо суммы к оплате 92.50.\nОплата отменена на терминале. Чек не оплачен."},
-        {"cancelled for another amount: not refunded", true, {"opl 9250 1", "avarOtm 1 1", "oplTerm"},
+        {"cancelled for another amount: not refunded", true, {"opl 9250 1", "avarOtm 1 0", "oplTerm"},
          "Банк одобрил сумму 93.00 вместо суммы к оплате 92.50.\nТерминал отменил оплату не на сумму оплаты: "
          "Отменено на другую сумму.\nПроверьте операцию на терминале. Чек не оплачен."},
     };

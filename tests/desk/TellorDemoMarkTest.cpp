@@ -7,7 +7,7 @@
 // to the window with the keyboard focus, as a person's do; the screen is
 // shot to Z7_SHOT_DIR when it is set.
 
-#include "DemoStartTest.h"
+#include "DemoDeskTest.h"
 
 #include "../journal/JrnFileKinds.h"
 
@@ -27,18 +27,9 @@ namespace {
 const char kMark[] = "0104600000000077215ABCDEFGHIJKL";
 const char kMark2[] = "0104600000000077215MNOPQRSTUVWX";
 
-class TellorDemoMarkTest : public z7test::DemoStartTest
+class TellorDemoMarkTest : public z7test::DemoDeskTest
 {
 protected:
-    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
-    {
-        QCoreApplication::processEvents();
-        for (int i = 0; i < 200 && !QGuiApplication::focusWindow(); ++i)
-            QTest::qWait(10);
-        QWindow *w = QGuiApplication::focusWindow();
-        ASSERT_NE(w, nullptr) << "no window has the keyboard";
-        QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key(k), text, mods);
-    }
     // Capitals come with Shift, as from the keyboard or a scanner.
     static void type(const char *text)
     {
@@ -62,7 +53,6 @@ protected:
         }
         return kinds;
     }
-    QString err() const { return desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText; }
     // Paid in cash: 200 and the cash key.
     void payCash()
     {

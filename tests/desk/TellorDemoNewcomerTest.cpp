@@ -5,7 +5,7 @@
 // shot to Z7_SHOT_DIR when it is set (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb to see what a person sees).
 
-#include "DemoStartTest.h"
+#include "DemoDeskTest.h"
 
 #include "../journal/JrnFileKinds.h"
 #include "../ui/UiTestUtil.h"
@@ -55,50 +55,8 @@
 
 namespace {
 
-class TellorDemoNewcomerTest : public z7test::DemoStartTest
+class TellorDemoNewcomerTest : public z7test::DemoDeskTest
 {
-protected:
-    // The key goes to the window with the keyboard focus, through the window
-    // system's path, where a modal window holds off the windows behind it.
-    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
-    {
-        QCoreApplication::processEvents();
-        // On a real X server the focus arrives a moment after it is asked.
-        for (int i = 0; i < 200 && !QGuiApplication::focusWindow(); ++i)
-            QTest::qWait(10);
-        QWindow *w = QGuiApplication::focusWindow();
-        ASSERT_NE(w, nullptr) << "no window has the keyboard";
-        QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key(k), text, mods);
-    }
-    static void type(const char *text)
-    {
-        for (const char *c = text; *c; ++c)
-            key(QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, QString(QLatin1Char(*c)));
-    }
-    // True once w has the keyboard (at once under the offscreen platform, a
-    // moment later on a real X server).
-    static bool hasKeyboard(QWidget *w)
-    {
-        for (int i = 0; i < 200 && keyboardWindow() != w; ++i)
-            QTest::qWait(10);
-        return keyboardWindow() == w;
-    }
-    static QWidget *keyboardWindow()
-    {
-        QCoreApplication::processEvents();
-        QWidget *f = QApplication::focusWidget();
-        return f ? f->window() : nullptr;
-    }
-    void sellBread()
-    {
-        type("4600000000015");
-        key(Qt::Key_Return);
-    }
-    void opt(const char *name, const char *value)
-    {
-        ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QString::fromUtf8(name), QString::fromUtf8(value)));
-    }
-    QString err() const { return desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText; }
 };
 
 // The card payment's confirmation comes up over the desk with the keyboard:
@@ -537,47 +495,8 @@ TEST_F(TellorDemoNewcomerTest, StornoOfTheCurrentLineTellsItsSecondPress)
 namespace {
 
 // The shift's steps that ask for the administrator, who types his code.
-class TellorDemoCashInTest : public TellorDemoNewcomerTest
+class TellorDemoCashInTest : public z7test::DemoDeskTest
 {
-protected:
-    // F9, then the menu line chosen by the arrow keys and Enter.
-    void menu(const QString &entry)
-    {
-        key(Qt::Key_F9);
-        ASSERT_NE(desk->rptList, nullptr);
-        ASSERT_TRUE(desk->rptList->isVisible()) << err().toStdString();
-        const int row = desk->pkasrptnames.indexOf(entry);
-        ASSERT_GE(row, 0) << entry.toStdString();
-        for (int i = 0; i < row; ++i)
-            key(Qt::Key_Down);
-        key(Qt::Key_Return);
-    }
-    // Whenever the desk asks for a password, the administrator types his
-    // code and presses Итог.
-    void adminAnswers()
-    {
-        whenAdminAsked([] {
-            type("5555");
-            key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
-        });
-    }
-    // Every text the desk window shows.
-    QString screenText() const
-    {
-        QStringList all;
-        for (QLabel *l : desk->kasWin->findChildren<QLabel *>())
-            if (l->isVisible())
-                all << l->text();
-        for (QLineEdit *e : desk->kasWin->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                all << e->text();
-        if (desk->tabChek)
-            for (int r = 0; r < desk->tabChek->rowCount(); ++r)
-                for (int c = 0; c < desk->tabChek->columnCount(); ++c)
-                    if (QTableWidgetItem *i = desk->tabChek->item(r, c))
-                        all << i->text();
-        return all.join(QLatin1Char('|'));
-    }
 };
 
 // The cash in from the menu, its amount typed and Итог twice: the desk shows
@@ -731,15 +650,7 @@ TEST_F(TellorDemoCashInTest, EveryDocumentOnTheTapeHasItsOwnNumber)
 // line shows the percent where a percent is read, not as a quantity.
 TEST_F(TellorDemoCashInTest, TheDiscountCardIsTakenAndItsPercentShown)
 {
-    QProcess seed;
-    seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-discounts"),
-               {root + QStringLiteral("data")});
-    ASSERT_TRUE(seed.waitForFinished(30000));
-    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().constData();
-    const QString folder = root;
-    TearDown();
-    startRoot = folder;
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(withDemoDiscounts());
     openDesk(1111);
     type("777001");
     key(Qt::Key_Return);

@@ -9,7 +9,10 @@
 
 #include "../ui/UiTestUtil.h"
 
+#include "admin/KasAdmRpt.h"
 #include "admin/win/RptListDlg.h"
+#include "admin/win/Viplata.h"
+#include "devices/FrSimPrn.h"
 #include "devices/FrSimul.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
@@ -22,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -255,6 +259,95 @@ TEST_P(TellorDemoPanelTest, TheOpenPanelCoversNoKeyOfTheAdministratorsMenu)
     ASSERT_EQ(lists, 1);
     EXPECT_TRUE(shown.contains(QStringLiteral("ChekTapeWin"))) << shown.join(' ').toStdString();
     EXPECT_EQ(covered.join(QStringLiteral("; ")).toStdString(), "");
+}
+
+// "Инкассация" from the administrator's menu with the panel open: the
+// simulators' windows keep off the fields the administrator reads there (the
+// register's cash and its caption, the amount typed) and off its keys, and
+// off the entries of the menu he chose it from.
+TEST_P(TellorDemoPanelTest, TheOpenPanelLeavesTheCashCollectionsFieldsToRead)
+{
+    Viplata::install();  // as the program's main does
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sim->r.sumkasnal = 50000;
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    QStringList menuCovered, fieldsCovered, keysCovered;
+    QString typed;
+    int windows = 0;
+    // What the panel's windows cover of the texts.
+    auto over = [](const QList<QPair<QString, QRect>> &texts) {
+        QStringList out;
+        for (const QWidget *s : panel())
+            for (const auto &[name, r] : texts)
+                if (s->frameGeometry().intersects(r))
+                    out << s->objectName() + QStringLiteral(" over ") + name;
+        return out;
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto *d = qobject_cast<RptListDlg *>(w); d && windows == 0) {
+                ++windows;
+                QCoreApplication::processEvents();
+                QList<QPair<QString, QRect>> entries;
+                for (int i = 0; i < d->list->count(); ++i) {
+                    QListWidgetItem *it = d->list->item(i);
+                    const QRect cell = d->list->visualItemRect(it);
+                    const QRect text(cell.topLeft(), QSize(d->list->fontMetrics().horizontalAdvance(it->text()) + 8,
+                                                          cell.height()));
+                    entries << qMakePair(it->text(), QRect(d->list->viewport()->mapToGlobal(text.topLeft()), text.size()));
+                }
+                menuCovered = over(entries);
+                shoot("panel-admin-entries");
+                const QList<QListWidgetItem *> found = d->list->findItems(QStringLiteral("Инкассация"), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                d->list->setCurrentItem(found.first());
+                QTest::keyClick(d->list, Qt::Key_Return);
+                return;
+            }
+            if (w->objectName() == QStringLiteral("ViplataWin") && windows == 1) {
+                ++windows;
+                for (const char c : QByteArray("120"))
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key(c));
+                QCoreApplication::processEvents();
+                auto *field = w->findChild<QLineEdit *>(QStringLiteral("Vvod"));
+                ASSERT_NE(field, nullptr);
+                typed = field->text();
+                QList<QPair<QString, QRect>> fields;
+                for (const char *name : {"LbOsnFR", "OsnFR", "LbVvod", "Vvod"}) {
+                    const QWidget *f = w->findChild<QWidget *>(QString::fromLatin1(name));
+                    ASSERT_NE(f, nullptr) << name;
+                    fields << qMakePair(QString::fromLatin1(name), global(f));
+                }
+                fieldsCovered = over(fields);
+                keysCovered = overlaps(keysOf(w));
+                expectOnScreen("over the cash collection");
+                shoot("panel-cash-collection");
+                for (QPushButton *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("ВЫХОД"))
+                        b->click();
+                return;
+            }
+            if (auto *d = qobject_cast<RptListDlg *>(w); d && windows == 2) {
+                ++windows;
+                QTest::keyClick(d->list, Qt::Key_Escape);
+                return;
+            }
+        }
+    });
+    poll.start(10);
+    avt->avMain(QStringLiteral("5555"));
+    poll.stop();
+    KasAdmRpt::viplataWin = nullptr;
+    ASSERT_EQ(windows, 3);
+    EXPECT_EQ(typed, QStringLiteral("120"));
+    EXPECT_EQ(menuCovered.join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_EQ(fieldsCovered.join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_EQ(keysCovered.join(QStringLiteral("; ")).toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TellorDemoPanelTest, ::testing::Values(Screen{1280, 1024}, Screen{800, 600}),
