@@ -100,20 +100,30 @@ void sameFigures(QStringList *faults, const QString &what, const QStringList &go
 
 } // namespace
 
+QString DayDesk::admUp()
+{
+    adm.reset(new KasAdmRpt());
+    if (!adm->init()) {
+        adm.reset();
+        return QStringLiteral("the administrator's reports do not start");
+    }
+    // The financial and cashier reports print through templates of
+    // their figures alone, one "name=value" line each.
+    const QString fn = dat(QStringLiteral("figures.xml"));
+    QFile f(fn);
+    if (!z7test::writeBytes(fn, figuresTemplate()) || m.reg->xmlFileParser(&f) != 0) {
+        adm.reset();
+        return QStringLiteral("the reports' figures template is not taken: ") + m.reg->getErrText();
+    }
+    return QString();
+}
+
 void DayDesk::checkReports(const QString &what, const ParaZI &shift)
 {
     if (!adm) {
-        adm.reset(new KasAdmRpt());
-        if (!adm->init()) {
-            faults << QStringLiteral("the administrator's reports do not start");
-            return;
-        }
-        // The financial and cashier reports print through templates of
-        // their figures alone, one "name=value" line each.
-        const QString fn = dat(QStringLiteral("figures.xml"));
-        QFile f(fn);
-        if (!z7test::writeBytes(fn, figuresTemplate()) || m.reg->xmlFileParser(&f) != 0) {
-            faults << QStringLiteral("the reports' figures template is not taken: ") + m.reg->getErrText();
+        const QString e = admUp();
+        if (!e.isEmpty()) {
+            faults << e;
             return;
         }
     }
