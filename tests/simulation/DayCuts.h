@@ -62,7 +62,8 @@ struct StepCount {
     std::vector<Register> registers;
     struct Receipt {
         int at = 0;
-        bool word = false;  // seen as a key began, or as the step ended
+        bool word = false;  // seen as a key began, or as the step began or ended
+        QString key;        // the key then typed
         QString text;
     };
     std::vector<Receipt> receipts;

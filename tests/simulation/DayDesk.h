@@ -101,6 +101,12 @@ private:
     std::unique_ptr<z7test::CutDisk> disk;
     std::unique_ptr<QTimer> windowWatch;
     QStringList told;  // the messages and windows of the cut's recovery
+    QList<int> idleCashiers;  // the cashiers of the shift who signed in and did nothing
+    // The administrator's cash-in (above zero) or payout made between a cut
+    // and the opening: kept in every ledger the recovery takes.
+    Money betweenCash = 0;
+    QString betweenFrom, betweenTo;  // the register's key before and after it
+    void adopt(const Ledger &l);
     std::function<void(const QString &)> wordSeen;  // before each key typed
     QString openingTold;                            // what the desk told as it opened
     // The cashier signed in all day.

@@ -278,7 +278,32 @@ void DayDesk::cutsDown()
 
 QString DayDesk::registerKey() const
 {
-    return regsKey(fr.r) + (dfr ? QStringLiteral(" | ") + regsKey(dfr->r) : QString());
+    return regsKey(fr.r) + (dfr ? QStringLiteral(",") + regsKey(dfr->r) : QString());
+}
+
+namespace {
+
+// A register's key moved by what the shop did between the cut and the
+// opening (`before` to `after`).
+QString shifted(const QString &key, const QString &before, const QString &after)
+{
+    const QStringList k = key.split(QLatin1Char(',')), b = before.split(QLatin1Char(',')),
+                      a = after.split(QLatin1Char(','));
+    if (k.size() != b.size() || b.size() != a.size())
+        return key;
+    QStringList out;
+    for (int i = 0; i < k.size(); ++i)
+        out << QString::number(k[i].toLongLong() + a[i].toLongLong() - b[i].toLongLong());
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void DayDesk::adopt(const Ledger &l)
+{
+    L = l;
+    if (betweenCash != 0)
+        bookCashOp(betweenCash > 0, qAbs(betweenCash));
 }
 
 // The open receipt as the cashier has it: its kind, its goods lines, its
@@ -318,10 +343,10 @@ QString DayDesk::countStep(const Step &s)
     StepCount &c = *cut->count;
     c = StepCount();
     c.registers.push_back({registerKey(), 0, Ledger()});
-    const auto seen = [&](bool word, int at) {
+    const auto seen = [&](bool word, int at, const QString &w = QString()) {
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
         if (word || c.receipts.empty() || c.receipts.back().text != t)
-            c.receipts.push_back({at, word, t});
+            c.receipts.push_back({at, word, w, t});
         const QString key = registerKey();
         if (key != c.registers.back().key) {
             c.registers.back().ledger = L;
@@ -331,7 +356,7 @@ QString DayDesk::countStep(const Step &s)
     seen(true, 0);
     disk->onChange = [&](int n) { seen(false, n - 1); };
     wordSeen = [&](const QString &w) {
-        seen(true, disk->counted());
+        seen(true, disk->counted(), w);
         if (closingKey(w))
             c.lastKey = w;
     };
@@ -390,9 +415,12 @@ QString DayDesk::cutStep(const Step &s)
     if (state < 0)
         return QStringLiteral("the register after the cut holds %1, none of the step's states: %2")
             .arg(key, states.join(QStringLiteral(" / ")));
-    L = c.registers[size_t(state)].ledger;
+    betweenCash = 0;
+    adopt(c.registers[size_t(state)].ledger);
     const bool keptDbg = enFrDbg;
     e = between(p.between);
+    betweenFrom = key;
+    betweenTo = registerKey();
     if (e.isEmpty()) {
         reopen();
         if (::testing::Test::HasFatalFailure())
@@ -454,6 +482,7 @@ QString DayDesk::between(Between b)
         if (rc != 0 || !adm->nalMoved())
             return QStringLiteral("the administrator's %1 is refused: %2")
                 .arg(payout ? QStringLiteral("payout") : QStringLiteral("cash-in"), adm->getLastMsg());
+        betweenCash = payout ? -amount : amount;
         bookCashOp(!payout, amount);
         keys.last() += QStringLiteral(" [the administrator's %1 of %2]")
                            .arg(payout ? QStringLiteral("payout") : QStringLiteral("cash-in"), Ledger::money(amount));
@@ -475,6 +504,8 @@ QString DayDesk::between(Between b)
         if (!js.putRec(j().creKasIdfRec(QStringLiteral("KASREG"), kkm, 4, st.lastChek, 6, 1, st.date, st.time,
                                         KoefOpl(1, 0, 0, 0), st.lastShift + 1, QStringLiteral("Петрова"), 1, 0)))
             return QStringLiteral("the other cashier's sign-in is not journalled: ") + js.getLastMsg();
+        if (!idleCashiers.contains(4))
+            idleCashiers << 4;
         break;
     case Between::PaperOut:
         // The next document finds no paper; the cashier puts paper in and
@@ -496,9 +527,10 @@ QString DayDesk::between(Between b)
 
 // The receipt the cashier finds open after the cut: as it was just before
 // the key the cut fell in, or as that key left it so far, or gone whole and
-// told; then finished by the step's own last key, and counted by the
-// register as the uncut step counted it. The ledger is the uncut run's at
-// what the register then holds. What failed, or empty.
+// told (or closed, the register having counted it); then taken up where it
+// stood, the step's keys typed again from there to its close, and counted
+// by the register as the uncut step counted it. The ledger is the uncut
+// run's at what the register then holds. What failed, or empty.
 QString DayDesk::finishOpen(size_t state)
 {
     const StepCount &c = *cut->count;
@@ -512,6 +544,13 @@ QString DayDesk::finishOpen(size_t state)
     for (size_t i = from; i < c.receipts.size() && (i == from || c.receipts[i].at <= done); ++i)
         if (!asWas.contains(c.receipts[i].text))
             asWas << c.receipts[i].text;
+    // The register's state as the key began: a document counted since closed the receipt.
+    size_t atKey = 0;
+    for (size_t i = 0; i < c.registers.size(); ++i)
+        if (c.registers[i].at <= c.receipts[from].at)
+            atKey = i;
+    if (state > atKey && !asWas.contains(QString()))
+        asWas << QString();
     const QString back = receiptText(desk->pjcc);
     if (!asWas.contains(back)) {
         if (!back.isEmpty())
@@ -528,13 +567,35 @@ QString DayDesk::finishOpen(size_t state)
         keys.last() += QStringLiteral(" [told: %1]").arg(told.join(QStringLiteral("; ")));
     if (!faults.isEmpty() || back.isEmpty())
         return QString();
-    if (state + 1 == c.registers.size() && state > 0 && c.receipts.back().text.isEmpty()) {
+    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty()) {
         faults << QStringLiteral("a receipt the register counted is open again after the cut: ") + back;
         return QString();
     }
+    // Taken up at the first key of those that left it as it is back; back
+    // as the key the cut fell in left it, at the key after.
+    size_t w = from;
+    if (c.receipts[from].text == back) {
+        for (size_t i = from + 1; i-- > 0 && c.receipts[i].text == back;)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+                w = i;
+    } else {
+        w = c.receipts.size();
+        for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size(); ++i)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+                w = i;
+    }
+    QStringList again;
+    for (size_t i = w; i < c.receipts.size(); ++i) {
+        if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+            again << c.receipts[i].key;
+        if (i > w && c.receipts[i].text.isEmpty())
+            break;
+    }
     const QString key = c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey;
+    if (again.isEmpty())
+        again << key;
     QFile::remove(fr.tapePath());
-    typeKeys(key);
+    typeKeys(again.join(QLatin1Char(' ')));
     for (int i = 0; i < 2 && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
         typeKeys(key);
     if (!err().isEmpty())
@@ -545,8 +606,8 @@ QString DayDesk::finishOpen(size_t state)
     QStringList states;
     for (size_t i = state; i < c.registers.size(); ++i) {
         states << c.registers[i].key;
-        if (c.registers[i].key == now) {
-            L = c.registers[i].ledger;
+        if (shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
+            adopt(c.registers[i].ledger);
             desk->koCancel(QStringLiteral("test"));
             return QString();
         }
