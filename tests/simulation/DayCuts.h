@@ -68,6 +68,8 @@ struct StepCount {
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed
+    size_t lastKeyAt = 0;  // its receipt sample
+    Ledger start;          // the ledger as the step began
 };
 
 // The day's cut as the till plays it.

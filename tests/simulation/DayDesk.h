@@ -92,6 +92,8 @@ private:
     [[nodiscard]] QString finishOpen(size_t state);
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);
+    [[nodiscard]] QString restInCashAfterCut();
+    void renumberAfterCut(size_t before);
     QString registerKey() const;
     QString receiptText(JrnCurCh *c);
     // The counting disk, the messages told kept and a window left waiting

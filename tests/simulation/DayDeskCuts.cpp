@@ -203,7 +203,8 @@ void toldHook(const QString &title, const QString &text)
 bool closingKey(const QString &w)
 {
     return w == QLatin1String("ITOG") || w == QLatin1String("OPL2") || w == QLatin1String("OPL3")
-           || w == QLatin1String("OPL4") || w == QLatin1String("OTMCHEK");
+           || w == QLatin1String("OPL4") || w == QLatin1String("OTMCHEK") || w == QLatin1String("VNES")
+           || w == QLatin1String("VIPL");
 }
 
 } // namespace
@@ -342,6 +343,7 @@ QString DayDesk::countStep(const Step &s)
 {
     StepCount &c = *cut->count;
     c = StepCount();
+    c.start = L;
     c.registers.push_back({registerKey(), 0, Ledger()});
     const auto seen = [&](bool word, int at, const QString &w = QString()) {
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
@@ -357,8 +359,10 @@ QString DayDesk::countStep(const Step &s)
     disk->onChange = [&](int n) { seen(false, n - 1); };
     wordSeen = [&](const QString &w) {
         seen(true, disk->counted(), w);
-        if (closingKey(w))
+        if (closingKey(w)) {
             c.lastKey = w;
+            c.lastKeyAt = c.receipts.size() - 1;
+        }
     };
     disk->count();
     const QString e = runStep(s);
@@ -431,6 +435,8 @@ QString DayDesk::cutStep(const Step &s)
         e = closeJournalOfClosedShift();
     if (e.isEmpty())
         e = finishOpen(size_t(state));
+    if (e.isEmpty() && faults.isEmpty())
+        renumberAfterCut(c.registers.front().ledger.sales.size());
     if (e.isEmpty() && faults.isEmpty()) {
         checkShift();
         checkReadBack(QStringLiteral("after the cut"));
@@ -565,6 +571,11 @@ QString DayDesk::finishOpen(size_t state)
     }
     if (!told.isEmpty())
         keys.last() += QStringLiteral(" [told: %1]").arg(told.join(QStringLiteral("; ")));
+    // A receipt gone in a step the register counts nothing of (a cancel)
+    // is what its last key made of it once that key was pressed, else it
+    // never was.
+    if (faults.isEmpty() && back.isEmpty() && c.registers.size() == 1 && from < c.lastKeyAt)
+        adopt(c.start);
     if (!faults.isEmpty() || back.isEmpty())
         return QString();
     if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty()) {
@@ -598,6 +609,14 @@ QString DayDesk::finishOpen(size_t state)
     typeKeys(again.join(QLatin1Char(' ')));
     for (int i = 0; i < 2 && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
         typeKeys(key);
+    if (!err().isEmpty() && receiptText(desk->pjcc).startsWith(QLatin1String("CHEKNACH 2;"))) {
+        // A sale whose keys want what the step had about it (the bank, the
+        // terminal): the rest paid in cash.
+        keys.last() += QStringLiteral(" [refused: %1]").arg(err());
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+        return restInCashAfterCut();
+    }
     if (!err().isEmpty())
         return QStringLiteral("the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
@@ -614,6 +633,63 @@ QString DayDesk::finishOpen(size_t state)
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// The sale open after a cut, its rest paid in cash: booked with its lines as
+// the receipt holds them (checked as it was before) and the payments it
+// had taken. What failed, or empty.
+QString DayDesk::restInCashAfterCut()
+{
+    std::vector<LedgerLine> lines;
+    ByKind taken{};
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray x = desk->pjcc->getRec(i);
+        const QString k = kind(x);
+        if (k == QLatin1String("TOV")) {
+            LedgerLine l;
+            l.price = TabDsr::int64FromRec(&x, j().jtCena);
+            for (size_t g = 0; g < shopGoods().size(); ++g)
+                if (shopGoods()[g].price == l.price) {
+                    l.goods = int(g);
+                    l.weighed = shopGoods()[g].weighed;
+                }
+            const long long q = TabDsr::int64FromRec(&x, j().tovKolvo);
+            l.qty = l.weighed ? q : q / 1000;
+            l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
+            lines.push_back(l);
+        } else if (k == QLatin1String("NAL")) {
+            taken[0] += TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2);
+        } else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2')
+                   && k.at(3) <= QLatin1Char('4')) {
+            taken[size_t(k.at(3).digitValue() - 1)] = TabDsr::int64FromRec(&x, j().s1Summa);
+        }
+    }
+    const Money total = linesTotal(lines);
+    ByKind paid = taken;
+    paid[0] = total - taken[1] - taken[2] - taken[3];
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+        typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the rest of the receipt back after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt back after the cut is not registered");
+    bookSale(QStringLiteral("the receipt back after the cut"), lines, total, paid, 0);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+// The numbers of the sales the step booked, as the journal has them: what
+// the shop did between may have taken numbers the uncut run's did not.
+void DayDesk::renumberAfterCut(size_t before)
+{
+    QList<int> noms;
+    for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+        if (TabDsr::intFromRec(&x, j().kiChekType) == 2)
+            noms << TabDsr::intFromRec(&x, j().kiChekNom);
+    for (size_t i = before, n = L.sales.size(); i < n && int(n - i) <= noms.size(); ++i)
+        L.sales[i].nom = noms.value(noms.size() - int(n - i));
 }
 
 // Every receipt of sale of the open shift read back from the journal with

@@ -218,10 +218,13 @@ struct StepCuts {
     QStringList failing;  // each cut's text and its fault
 };
 
-// A failing cut kept as a day, its cut the last line.
-QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &fault)
+// A failing cut kept as a day, its cut the last line, the step's changes
+// as counted among its comments.
+QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &fault, const QStringList &changes)
 {
     QStringList f = fault.split(QLatin1Char('\n'));
+    for (int i = 0; i < changes.size(); ++i)
+        f << QStringLiteral("change %1: %2").arg(i + 1).arg(changes[i]);
     for (QString &l : f)
         l.prepend(QStringLiteral("# "));
     return QStringLiteral("%1\n%2\n%3\n").arg(f.join(QLatin1Char('\n')), sim::dayText(day), p.text());
@@ -265,7 +268,7 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
                                   .arg(k)
                                   .arg(QString::fromLatin1(z7test::tearName(p.tear)),
                                        QString::fromLatin1(sim::betweenName(p.between))),
-                        cutCaseText(day, p, fault).toUtf8()));
+                        cutCaseText(day, p, fault, count.texts).toUtf8()));
                 }
             }
     std::printf("step %d (%s): %d changes, %d cuts, %d failing\n", step + 1,
