@@ -297,6 +297,11 @@ bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, con
     return counted(s, c, what, n);
 }
 
+bool cutDiskOn()
+{
+    return state != nullptr;
+}
+
 int cutDiskSync(int fd)
 {
     State *const sp = state;

@@ -74,6 +74,8 @@ enum class DiskChange { Write, Sync, Cut, Rename, Remove, Make };
 // the names of a rename, a removal or a file made (relative to dir, or
 // absolute).
 bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, const char *to, size_t *n);
+// Whether a CutDisk lives on this thread.
+bool cutDiskOn();
 // A sync of fd: -1 (errno set) when it fails, 0 when it is kept here and
 // done, 1 when it goes to the kernel.
 int cutDiskSync(int fd);

@@ -244,7 +244,7 @@ bool cutLetsName(z7test::DiskChange c, int dir, const char *path, int toDir = AT
 // An open that makes a file or cuts one to nothing, as a change.
 bool cutLetsOpen(int dir, const char *path, int flags)
 {
-    if (!(flags & (O_CREAT | O_TRUNC)))
+    if (!(flags & (O_CREAT | O_TRUNC)) || !z7test::cutDiskOn())
         return true;
     struct stat st;
     const bool there = ::fstatat(dir, path, &st, 0) == 0;
