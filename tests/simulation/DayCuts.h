@@ -36,7 +36,7 @@ enum class Between {
 const char *betweenName(Between b);
 
 // A cut: the step (from 0), the change (from 1), the tear and what comes
-// between. As text: "cut <step from 1> <k> <tear> <between>".
+// between. As text: "cut-at <step from 1> <k> <tear> <between>".
 struct CutPoint {
     int step = -1;
     int k = 0;

@@ -3,18 +3,19 @@
 // whose lines are chosen but not yet refunded (the postponed receipt's cuts
 // are in DayDeskReceipt.cpp). The receipt comes back with what the card or
 // the return took, and what it then registers agrees with the ledger. An X
-// report cut short by the power leaves the shift as it was.
+// report cut short by the power leaves the shift as it was. And a step cut
+// at each of its writes (DayCuts.h): counted, cut, the shop's day between,
+// the receipt left open taken up and the day gone on.
 
 #include "DayDesk.h"
 
+#include "common/OperatorMessage.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
 #include "tables/TabDsr.h"
-
-#include "common/OperatorMessage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -199,6 +200,21 @@ void toldHook(const QString &title, const QString &text)
         *toldTo << title + QStringLiteral(": ") + text;
 }
 
+// A payment record of kind k into the payments by kind: the cash handed
+// over less its change, or a kind's amount. False for another record.
+bool addPayment(const Jrn &j, const QString &k, QByteArray x, ByKind *p)
+{
+    if (k == QLatin1String("NAL")) {
+        (*p)[0] += TabDsr::int64FromRec(&x, j.s2Summa) - TabDsr::int64FromRec(&x, j.s2Summa2);
+        return true;
+    }
+    if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2') && k.at(3) <= QLatin1Char('4')) {
+        (*p)[size_t(k.at(3).digitValue() - 1)] = TabDsr::int64FromRec(&x, j.s1Summa);
+        return true;
+    }
+    return false;
+}
+
 // The payment and cancel keys: the cashier's last word on a receipt.
 bool closingKey(const QString &w)
 {
@@ -216,7 +232,7 @@ const char *betweenName(Between b)
 
 QString CutPoint::text() const
 {
-    return QStringLiteral("cut %1 %2 %3 %4")
+    return QStringLiteral("cut-at %1 %2 %3 %4")
         .arg(step + 1)
         .arg(k)
         .arg(QString::fromLatin1(z7test::tearName(tear)), QString::fromLatin1(betweenName(between)));
@@ -225,7 +241,7 @@ QString CutPoint::text() const
 bool CutPoint::parse(const QString &line, CutPoint *out)
 {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (w.size() != 5 || w[0] != QLatin1String("cut"))
+    if (w.size() != 5 || w[0] != QLatin1String("cut-at"))
         return false;
     CutPoint p;
     bool ok1 = false, ok2 = false;
@@ -657,11 +673,8 @@ QString DayDesk::restInCashAfterCut()
             l.qty = l.weighed ? q : q / 1000;
             l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
             lines.push_back(l);
-        } else if (k == QLatin1String("NAL")) {
-            taken[0] += TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2);
-        } else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2')
-                   && k.at(3) <= QLatin1Char('4')) {
-            taken[size_t(k.at(3).digitValue() - 1)] = TabDsr::int64FromRec(&x, j().s1Summa);
+        } else {
+            static_cast<void>(addPayment(j(), k, x, &taken));  // any other record pays nothing
         }
     }
     const Money total = linesTotal(lines);
@@ -732,12 +745,7 @@ void DayDesk::checkReadBack(const QString &what)
             paid = ByKind{};
         } else if (k == QLatin1String("ITOG")) {
             itog = TabDsr::int64FromRec(&x, j().s1Summa);
-        } else if (k == QLatin1String("NAL")) {
-            paid[0] += TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2);
-        } else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2')
-                   && k.at(3) <= QLatin1Char('4')) {
-            paid[size_t(k.at(3).digitValue() - 1)] = TabDsr::int64FromRec(&x, j().s1Summa);
-        } else if (k == QLatin1String("CHEKKON") && type == 3 && itog >= 0
+        } else if (!addPayment(j(), k, x, &paid) && k == QLatin1String("CHEKKON") && type == 3 && itog >= 0
                    && paid[0] + paid[1] + paid[2] + paid[3] != itog) {
             faults << what + QStringLiteral(": the return %1 is registered with %2 paid back of its total %3")
                                  .arg(nom)

@@ -409,7 +409,7 @@ TEST(DaySimulator, KeptDaysReplayClean)
         for (const QString &l : text.split(QLatin1Char('\n'))) {
             if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#')))
                 continue;
-            if (l.startsWith(QLatin1String("cut "))) {
+            if (l.startsWith(QLatin1String("cut-at "))) {
                 ASSERT_TRUE(sim::CutPoint::parse(l.trimmed(), &cut)) << l.toStdString();
                 cutAt = true;
                 continue;
