@@ -22,12 +22,32 @@ QString tapeLine(const QString &caption, const QString &amount, int width, bool 
            + QLatin1Char('|');
 }
 
+namespace {
+
+int fatalFailures()
+{
+    const ::testing::TestResult *r = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int n = 0;
+    for (int i = 0; i < r->total_part_count(); ++i)
+        if (r->GetTestPartResult(i).fatally_failed())
+            ++n;
+    return n;
+}
+
+} // namespace
+
+bool DayDesk::failedFatally() const
+{
+    return fatalFailures() > fatalAtSetUp;
+}
+
 void DayDesk::SetUp()
 {
+    fatalAtSetUp = fatalFailures();
     savedReports = reports;
     reports = &rpt;
     z7test::SimSaleDeskTest::SetUp();
-    if (HasFatalFailure())
+    if (failedFatally())
         return;
     QByteArray records;
     int n = 0;
@@ -163,7 +183,7 @@ QString DayDesk::play(const Day &day)
             checkShift();
         if (!e.isEmpty())
             faults.prepend(e);
-        if (::testing::Test::HasFatalFailure())
+        if (failedFatally())
             faults << QStringLiteral("a set-up step of the test failed");
         if (!faults.isEmpty())
             return QStringLiteral("step %1 (%2), keys: %3\n  %4")

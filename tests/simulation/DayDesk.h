@@ -81,6 +81,10 @@ public:
     // A day whose step is counted or cut at a write (DayDeskCuts.cpp); none
     // for a plain day.
     DayCut *cut = nullptr;
+    // Whether a set-up step failed fatally on this till: the fatal
+    // failures of the running test since the till was set up (a test that
+    // plays many days goes on after one of them failed so).
+    bool failedFatally() const;
 
 private:
     // The step's keys and checks: what failed, or empty.
@@ -343,6 +347,7 @@ private:
     Money cashRounding(Money sum) const { return rounding == 1 && sum >= 100 ? sum % 100 : 0; }
 
     Ledger L;
+    int fatalAtSetUp = 0;
     Reports rpt;
     Reports *savedReports = nullptr;
 };

@@ -215,6 +215,12 @@ bool addPayment(const Jrn &j, const QString &k, QByteArray x, ByKind *p)
     return false;
 }
 
+// The records the desk adds as it totals, registers and closes a receipt.
+const QStringList closeMarks{QStringLiteral("ITOG"),    QStringLiteral("ITOGFR"),      QStringLiteral("NLGTOV"),
+                             QStringLiteral("NLGPI"),   QStringLiteral("CHEKKON"),     QStringLiteral("CHEKREGNACH"),
+                             QStringLiteral("FRERR"),   QStringLiteral("BANKCHEK"),    QStringLiteral("BANKOTM"),
+                             QStringLiteral("KUPNOM")};
+
 // The payment and cancel keys: the cashier's last word on a receipt.
 bool closingKey(const QString &w)
 {
@@ -324,8 +330,9 @@ void DayDesk::adopt(const Ledger &l)
 }
 
 // The open receipt as the cashier has it: its kind, its goods lines, its
-// payments and every other record by its kind (the times and numbers of its
-// heading left out); empty when none is open.
+// payments and every other record by its kind but the desk's own marks of
+// its close (the times and numbers of its heading left out); empty when
+// none is open.
 QString DayDesk::receiptText(JrnCurCh *c)
 {
     if (!c || c->getRecCount() == 0)
@@ -344,9 +351,9 @@ QString DayDesk::receiptText(JrnCurCh *c)
         else if (k == QLatin1String("NAL"))
             out << k + QLatin1Char(' ')
                        + Ledger::money(TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2));
-        else if ((k.startsWith(QLatin1String("OPL")) && k.size() == 4) || k == QLatin1String("ITOG"))
+        else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4)
             out << k + QLatin1Char(' ') + Ledger::money(TabDsr::int64FromRec(&x, j().s1Summa));
-        else
+        else if (!closeMarks.contains(k))
             out << k;
     }
     return out.join(QStringLiteral("; "));
@@ -443,12 +450,19 @@ QString DayDesk::cutStep(const Step &s)
     betweenTo = registerKey();
     if (e.isEmpty()) {
         reopen();
-        if (::testing::Test::HasFatalFailure())
+        if (failedFatally())
             e = QStringLiteral("the desk does not open after the cut");
     }
     if (e.isEmpty() && c.registers[size_t(state)].key.section(QLatin1Char(','), 1, 1)
-                           != c.registers.front().key.section(QLatin1Char(','), 1, 1))
+                           != c.registers.front().key.section(QLatin1Char(','), 1, 1)) {
+        // The Z the cut cut short closed the register's shift: the journal's
+        // too, and the cashier signs in to the next, as after a cut Z.
         e = closeJournalOfClosedShift();
+        if (e.isEmpty()) {
+            signIn();
+            journalSignIn();
+        }
+    }
     if (e.isEmpty())
         e = finishOpen(size_t(state));
     if (e.isEmpty() && faults.isEmpty())
@@ -622,7 +636,12 @@ QString DayDesk::finishOpen(size_t state)
     if (again.isEmpty())
         again << key;
     QFile::remove(fr.tapePath());
-    typeKeys(again.join(QLatin1Char(' ')));
+    // Key by key, until the receipt is closed.
+    for (const QString &k : again) {
+        typeKeys(k);
+        if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
+            break;
+    }
     for (int i = 0; i < 2 && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
         typeKeys(key);
     if (!err().isEmpty() && receiptText(desk->pjcc).startsWith(QLatin1String("CHEKNACH 2;"))) {

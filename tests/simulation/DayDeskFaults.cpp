@@ -44,7 +44,7 @@ QString DayDesk::restart()
     if (!e.isEmpty())
         return e;
     reopen();
-    if (::testing::Test::HasFatalFailure())
+    if (failedFatally())
         return QStringLiteral("the desk does not start again");
     return QString();
 }

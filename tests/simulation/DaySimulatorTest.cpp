@@ -31,7 +31,7 @@ QString runDay(const sim::Day &day, sim::DayCut *cut = nullptr)
     till.cut = cut;
     till.SetUp();
     QString fault;
-    if (::testing::Test::HasFatalFailure())
+    if (till.failedFatally())
         fault = QStringLiteral("the till does not start");
     else
         fault = till.play(day);
