@@ -696,6 +696,11 @@ QString DayDesk::restInCashAfterCut()
             static_cast<void>(addPayment(j(), k, x, &taken));  // any other record pays nothing
         }
     }
+    // A line's new sum the records keep apart: the receipt's total as the
+    // desk counts it, the difference on the last line.
+    desk->pjcc->tovReport();
+    if (!lines.empty())
+        lines.back().discount += linesTotal(lines) - Money(desk->pjcc->itog);
     const Money total = linesTotal(lines);
     ByKind paid = taken;
     paid[0] = total - taken[1] - taken[2] - taken[3];
