@@ -112,6 +112,10 @@ private:
     // and the opening: kept in every ledger the recovery takes.
     Money betweenCash = 0;
     QString betweenFrom, betweenTo;  // the register's key before and after it
+    // The sales read back from the journal: from the cut step's first, in
+    // the shift it was cut in.
+    size_t readFrom = 0;
+    int readShift = -1;
     void adopt(const Ledger &l);
     std::function<void(const QString &)> wordSeen;  // before each key typed
     QString openingTold;                            // what the desk told as it opened

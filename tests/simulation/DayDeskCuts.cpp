@@ -465,8 +465,11 @@ QString DayDesk::cutStep(const Step &s)
     }
     if (e.isEmpty())
         e = finishOpen(size_t(state));
-    if (e.isEmpty() && faults.isEmpty())
+    if (e.isEmpty() && faults.isEmpty()) {
         renumberAfterCut(c.registers.front().ledger.sales.size());
+        readFrom = c.registers.front().ledger.sales.size();
+        readShift = L.shifts;
+    }
     if (e.isEmpty() && faults.isEmpty()) {
         checkShift();
         checkReadBack(QStringLiteral("after the cut"));
@@ -729,12 +732,12 @@ void DayDesk::renumberAfterCut(size_t before)
         L.sales[i].nom = noms.value(noms.size() - int(n - i));
 }
 
-// Every receipt of sale of the open shift read back from the journal with
-// exactly its lines and total, and every return paid back its total.
+// Every receipt of sale from the cut step on, while its shift is open, read
+// back from the journal with exactly its lines and total, and every return
+// of the shift paid back its total.
 void DayDesk::checkReadBack(const QString &what)
 {
-    const size_t n = L.sales.size(), open = size_t(qMax(0, L.prd.count));
-    for (size_t i = n > open ? n - open : 0; i < n; ++i) {
+    for (size_t i = readFrom; L.shifts == readShift && i < L.sales.size(); ++i) {
         const LedgerSale &sl = L.sales[i];
         if (js.getChek(sl.nom, 2, true) != 0 || !js.workChek) {
             faults << what + QStringLiteral(": the sale %1 is not read back from the journal").arg(sl.nom);

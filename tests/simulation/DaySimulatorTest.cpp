@@ -237,23 +237,19 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 {
     StepCuts r;
     sim::StepCount count;
-    const QString f = cutDay(day, sim::CutPoint{step, 1, z7test::Tear::Before, sim::Between::Nothing}, &count);
-    if (!count.done) {
+    sim::DayCut counting{sim::CutPoint{step, 1, z7test::Tear::Before, sim::Between::Nothing}, true, &count};
+    const QString f = runDay(day, &counting);
+    if (!f.isEmpty() || !count.done) {
         r.failing << QStringLiteral("step %1 not counted: %2").arg(step + 1).arg(f);
         return r;
     }
     r.changes = count.changes;
-    r.runs = count.changes > 0 ? 1 : 0;  // the count's own first cut
-    if (!f.isEmpty())
-        r.failing << sim::CutPoint{step, 1, z7test::Tear::Before, sim::Between::Nothing}.text() + QStringLiteral(": ") + f;
     for (int k = 1; k <= count.changes; ++k)
         for (int t = 0; t < 3; ++t)
             for (int b = 0; b < int(sim::Between::Count); ++b) {
                 if (!full && (t != k % 3 || b != k % int(sim::Between::Count)))
                     continue;
                 const sim::CutPoint p{step, k, z7test::Tear(t), sim::Between(b)};
-                if (k == 1 && t == 0 && b == 0)
-                    continue;  // run with the count
                 ++r.runs;
                 const QString fault = cutDay(day, p, &count);
                 if (fault.isEmpty())
