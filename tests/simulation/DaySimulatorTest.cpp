@@ -379,6 +379,7 @@ TEST(DayCuts, Random)
                 continue;
             const int step = int((seed + (unsigned long long)d) * 2654435761ULL % day.size());
             std::printf("day %llu: step %d of %zu\n", seed + (unsigned long long)d, step + 1, day.size());
+            std::fflush(stdout);
             const StepCuts r = cutEveryChange(day, step, false, out);
             runs += r.runs;
             failing += int(r.failing.size());
