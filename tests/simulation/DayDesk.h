@@ -10,6 +10,7 @@
 
 #include "../desk/SimSaleDeskTest.h"
 
+#include "DayCuts.h"
 #include "DayLedger.h"
 #include "DayStep.h"
 
@@ -20,6 +21,8 @@
 #include "exchange/DusZelmar.h"
 
 #include "../devices/ScriptSimPad.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -75,8 +78,47 @@ public:
     QString play(const Day &day);
     // The keys of the day so far, one step a line.
     QStringList keys;
+    // A day whose step is counted or cut at a write (DayDeskCuts.cpp); none
+    // for a plain day.
+    DayCut *cut = nullptr;
+    // Whether a set-up step failed fatally on this till: the fatal
+    // failures of the running test since the till was set up (a test that
+    // plays many days goes on after one of them failed so).
+    bool failedFatally() const;
 
 private:
+    // The step's keys and checks: what failed, or empty.
+    [[nodiscard]] QString runStep(const Step &s);
+    // the step counted, or cut at a write, and the day after (DayDeskCuts.cpp)
+    [[nodiscard]] QString countStep(const Step &s);
+    [[nodiscard]] QString cutStep(const Step &s);
+    [[nodiscard]] QString between(Between b);
+    [[nodiscard]] QString finishOpen(size_t state);
+    [[nodiscard]] QString dayEnd();
+    void checkReadBack(const QString &what);
+    [[nodiscard]] QString restInCashAfterCut();
+    void renumberAfterCut(size_t before);
+    QString registerKey() const;
+    QString receiptText(JrnCurCh *c);
+    // The counting disk, the messages told kept and a window left waiting
+    // for the cashier closed after a while, for a day with a cut.
+    void cutsUp();
+    void cutsDown();
+    std::unique_ptr<z7test::CutDisk> disk;
+    std::unique_ptr<QTimer> windowWatch;
+    QStringList told;  // the messages and windows of the cut's recovery
+    QList<int> idleCashiers;  // the cashiers of the shift who signed in and did nothing
+    // The administrator's cash-in (above zero) or payout made between a cut
+    // and the opening: kept in every ledger the recovery takes.
+    Money betweenCash = 0;
+    QString betweenFrom, betweenTo;  // the register's key before and after it
+    // The sales read back from the journal: from the cut step's first, in
+    // the shift it was cut in.
+    size_t readFrom = 0;
+    int readShift = -1;
+    void adopt(const Ledger &l);
+    std::function<void(const QString &)> wordSeen;  // before each key typed
+    QString openingTold;                            // what the desk told as it opened
     // The cashier signed in all day.
     static constexpr int cashierNom = 3;
     void signIn();
@@ -109,6 +151,8 @@ private:
     // The register, the journal and the desk made again from the folder, as
     // a start after a power cut makes them; what failed, or empty.
     [[nodiscard]] QString restart();
+    // The register and the journal started again, the desk not yet opened.
+    [[nodiscard]] QString startAgain();
     // The power cut with a receipt open and the till made again: what
     // failed, that the receipt (named) is gone, or empty.
     [[nodiscard]] QString cutWithReceipt(const QString &receipt);
@@ -128,6 +172,9 @@ private:
     // The administrator's reports of the shift (DayDeskReports.cpp): the
     // shift report's totals and the cashier report's.
     void checkReports(const QString &what, const ParaZI &shift);
+    // The administrator's reports made, with their figures template: what
+    // failed, or empty.
+    [[nodiscard]] QString admUp();
     std::unique_ptr<KasAdmRpt> adm;
     LedgerCount stornosOpen;  // the stornos of the receipt being keyed in
 
@@ -143,6 +190,10 @@ private:
     // `dopClosed`) into the ledger, the journal left open over it closed as
     // the desk's opening closes it. What failed, or empty.
     [[nodiscard]] QString afterCutZ(bool mainClosed, bool dopClosed);
+    // As the desk's opening does after a cut Z: the journal left open over
+    // the register's shift the cut closed gets the Z records it lacks. What
+    // failed, or empty.
+    [[nodiscard]] QString closeJournalOfClosedShift();
     [[nodiscard]] QString terminalUp();
     [[nodiscard]] QString linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines);
     void bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before);
@@ -300,6 +351,7 @@ private:
     Money cashRounding(Money sum) const { return rounding == 1 && sum >= 100 ? sum % 100 : 0; }
 
     Ledger L;
+    int fatalAtSetUp = 0;
     Reports rpt;
     Reports *savedReports = nullptr;
 };
