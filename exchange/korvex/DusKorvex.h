@@ -60,6 +60,10 @@ public:
     // folder, and the bonus and stock rests files in the private temporary
     // folder.
     QString ftpWorkFn, ftpTmpFn, bonusFn, ostCsvFn, ostBinFn;
+    // The signature of the load file last loaded from the folder where it
+    // stays in place (no flag, no action): in the work folder, so that it
+    // outlives a restart the load itself asked for.
+    QString ldsSigFn;
     // The journal operation code of a gift cancellation ("OTMPDRK") and of
     // the payment kinds "NAL", "OPL2", "OPLBON", "OPL4" in that order (0 for
     // a kind the journal does not know).
