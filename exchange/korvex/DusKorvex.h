@@ -1197,7 +1197,9 @@ public:
     QString priemTtnFilter() const;
     QString priemTtnId(const QString& fileName) const;
     // The first line of a note file, trimmed (UTF-8).
-    QString priemTtnFirstLine(const QString& fileName) const;
+    // The note's first line; empty, and refused set to why, when the note
+    // cannot be read.
+    QString priemTtnFirstLine(const QString& fileName, QString* refused = nullptr) const;
     // A text field of a list row.
     QString priemTtnFld(int row, const QString& field) const;
     // A name that stays in its folder: not empty, no separator, "..", ':'
