@@ -229,7 +229,7 @@ TEST_F(KorvexWatch, HostileLoadFolder)
     HostileFolder h({sobmPath}, outside.path());
     const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
     QSignalSpy reexec(&dk, &DusKorvex::snReExec);
-    h.check({QStringLiteral("загрузка Korvex по таймеру"),
+    HostileFolder::Op op{QStringLiteral("загрузка Korvex по таймеру"),
              [&] {
                  QDir().mkpath(dir);
                  writeBytes(dir + QLatin1Char('/') + dk.fnLoad, "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n");
@@ -239,7 +239,12 @@ TEST_F(KorvexWatch, HostileLoadFolder)
                  const int before = reexec.size();
                  dk.testDirChangeLocLds();
                  return reexec.size() == before + 1;
-             }});
+             }};
+    // a job of the timer: what it refused goes to the log
+    op.bound = ForeignLimit::kLoad;
+    op.reads = QStringList{dk.dirLoad + QLatin1Char('/') + dk.fnLoad};
+    op.toldInLog = true;
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
     EXPECT_GT(h.runs, 0);

@@ -291,7 +291,9 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     removeEntry(target);
     const QByteArray t = native(target);
     bool planted = false;
-    const auto sized = [&t](qint64 size, bool sparse) {
+    qint64 plantedSize = -1;
+    const auto sized = [&t, &plantedSize](qint64 size, bool sparse) {
+        plantedSize = size;
         const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
         if (fd < 0)
             return false;
@@ -417,17 +419,20 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     struct stat st;
     if (kind != 4 && ::lstat(native(canaryFile()).constData(), &st) == 0 && st.st_nlink != 1)
         failures << where + QStringLiteral(": a second name of the canary file was made");
-    // a file past the bound is refused by name, as too large, not read
-    if ((op.told || op.toldInLog) && (kind == 5 || kind == 6) && QFileInfo::exists(target)
-        && matchesAny(op.reads, rel)) {
+    // a file past the bound left where it was is refused by name, as too
+    // large, not read
+    const QFileInfo left(target);
+    if ((op.told || op.toldInLog) && (kind == 5 || kind == 6) && left.isFile() && !left.isSymLink()
+        && left.size() == plantedSize && matchesAny(op.reads, rel)) {
         const QStringList told = (op.told ? op.told().split(QRegularExpression(QStringLiteral("[\r\n]+")))
                                           : QStringList())
                                  + (op.toldInLog ? logged : QStringList());
         bool named = false;
         for (const QString& line : told)
-            named = named || (line.contains(QFileInfo(target).fileName()) && line.contains(QStringLiteral("больше")));
+            named = named || (line.contains(QFileInfo(target).fileName()) && line.contains(op.refusedAs));
         if (!named)
-            failures << where + QStringLiteral(": the operator was not told of it");
+            failures << where + QStringLiteral(": the operator was not told of it (told: %1)")
+                                    .arg(told.join(QStringLiteral(" | ")).left(600));
     }
     ::chmod(t.constData(), 0644); // an unreadable plant is cleared as the others
 }

@@ -64,9 +64,11 @@ public:
         // what it tells.
         bool toldInLog = false;
         // The names (relative, wildcards) the operation reads, where a file
-        // past the bound must be told: by its name and that it is larger
-        // ("больше") on one line.
+        // past the bound must be told: by its name and why on one line.
         QStringList reads;
+        // What that line says of the file besides its name: that it is
+        // larger, or how else the operation refuses it.
+        QString refusedAs = QStringLiteral("больше");
         // Whether the peers get what the program sends as its own (a file
         // another account planted must never reach them); false where the
         // peer is shown what the back office brought (a list on the screen).
