@@ -6,7 +6,6 @@
 #include "tables/FileKesh.h"
 #include "common/ForeignGround.h"
 #include "tables/BinTabDsr.h"
-#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 
 #include <QTemporaryDir>
@@ -153,19 +152,6 @@ TEST_F(EgaisArhTest, ErrorFolderAndRestore)
     EXPECT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 2);
 }
 
-namespace {
-
-// What a waybill brought back from the archive reads there: the files of
-// its folder (sub), each whole; one past the bound is told to the operator.
-void archived(z7test::HostileFolder::Op *op, const EgaisGlob &glob, const QString &sub)
-{
-    const QString rel = QDir(sobmPath).relativeFilePath(glob.arhDir);
-    op->reads = QStringList{rel + QLatin1Char('/') + sub + QStringLiteral("/*")};
-    op->told = [&glob] { return glob.getLastMsg(); };
-}
-
-} // namespace
-
 // The archive in the exchange folder made hostile: a waybill moved there and
 // the archive list rebuilt reach nothing outside and send nothing of it.
 TEST_F(EgaisArhTest, HostileArchive)
@@ -228,7 +214,9 @@ TEST_F(EgaisArhTest, HostileRestore)
                         && !QFileInfo::exists(glob.arhDir + QStringLiteral("ttn8"))
                         && fk.getRowsOfFile(glob.arhAktiFn, false) == 0;
              }};
-    archived(&op, glob, QStringLiteral("ttn8"));
+    // its files are read whole: one past the bound is told to the operator
+    op.reads = QStringList{QDir(sobmPath).relativeFilePath(glob.arhDir) + QStringLiteral("/ttn8/*")};
+    op.told = [&] { return glob.getLastMsg(); };
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + QDir(sobmPath).relativeFilePath(glob.arhDir + QStringLiteral("ttn8/akti.bin"))))
