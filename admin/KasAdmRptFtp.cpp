@@ -74,7 +74,8 @@ bool KasAdmRpt::ftpFile(bool get, const QString &name, const QString &folder, QW
         tmp.setAutoRemove(true);
         if (tmp.open()) {
             tmp.close();
-            ok = obmen->ftpGet(name, tmp.fileName());
+            // read whole below: a file is taken within the bound of a whole file
+            ok = obmen->ftpGet(name, tmp.fileName(), ForeignLimit::kWhole);
             const std::optional<QByteArray> bytes = ok ? baFromFileOpt(tmp.fileName()) : std::nullopt;
             ok = bytes && saveFileWhole(path, *bytes);
         }

@@ -4,6 +4,7 @@
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "egais/EgaisAdmin.h"
@@ -26,17 +27,21 @@ QStringList filesOf(const QString &dir)
 }
 
 // Copies every file, each made new; false when any copy failed (an existing
-// target fails). A failed run takes back the copies it made, and the target
-// folder when this move made it, so that the move can be tried again: a copy
-// left behind would refuse the next run and keep the waybill "already in
-// the archive".
-bool copyAll(const QString &from, const QString &to, const QStringList &files, bool madeTarget)
+// target fails), why naming the files that could not be read. A failed run
+// takes back the copies it made, and the target folder when this move made
+// it, so that the move can be tried again: a copy left behind would refuse
+// the next run and keep the waybill "already in the archive".
+bool copyAll(const QString &from, const QString &to, const QStringList &files, bool madeTarget, QString *why)
 {
     QStringList made;
     for (const QString &f : files) {
         const std::optional<QByteArray> bytes = baFromFileOpt(from + f);
-        if (bytes && ForeignGround::createNew(to + f, *bytes))
+        if (!bytes)
+            *why += QLatin1Char(' ') + ForeignRoot::refusedText(from + f);
+        else if (ForeignGround::createNew(to + f, *bytes))
             made << f;
+        else
+            *why += QStringLiteral(" Не создан файл <%1>.").arg(to + f);
     }
     if (made.size() != files.size()) {
         for (const QString &f : made)
@@ -95,9 +100,11 @@ bool EgaisGlob::moveOut(const QString &sub, const QString &targetRoot, bool delU
         if (!strToFile(target + QStringLiteral("error.txt"), *errText))
             SysLog::logErrT(QStringLiteral("ЕГАИС. Не записан файл %1error.txt.").arg(target));
     }
-    if (!copyAll(source, target, files, madeTarget)) {
-        lastMsg(1, errText ? QStringLiteral("Ошибки при копировании ошибочной ТТН.")
-                           : QStringLiteral("Ошибки при копировании ТТН в архив."));
+    QString why;
+    if (!copyAll(source, target, files, madeTarget, &why)) {
+        lastMsg(1, (errText ? QStringLiteral("Ошибки при копировании ошибочной ТТН.")
+                            : QStringLiteral("Ошибки при копировании ТТН в архив."))
+                       + why);
         return false;
     }
     // The documents left at the module do not stop the move; the operator
@@ -159,8 +166,9 @@ bool EgaisGlob::moveToPrh(int row)
         lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(target));
         return false;
     }
-    if (!copyAll(arh, target, files, madeTarget)) {
-        lastMsg(1, QStringLiteral("Ошибки при копировании ТТН из архив."));
+    QString why;
+    if (!copyAll(arh, target, files, madeTarget, &why)) {
+        lastMsg(1, QStringLiteral("Ошибки при копировании ТТН из архива.") + why);
         return false;
     }
     removeAll(arh, files);

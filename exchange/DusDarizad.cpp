@@ -244,6 +244,7 @@ int DusDarizad::request(const QString &url, int tmt, const QByteArray &body)
     otvRc = 0;
     otvText.clear();
     curTag = QStringLiteral("#%1").arg(++reqNo);
+    http->setMaxAnswer(maxAnswer);
     http->processRequest(Http::Post, req, body, curTag);
     WaitNoLoop w(100);
     int rounds = 0;
@@ -270,6 +271,12 @@ int DusDarizad::request(const QString &url, int tmt, const QByteArray &body)
     // what would follow.
     if (otvRc == 111) {
         lastMsg(1, noLink);
+        return 1;
+    }
+    if (otvRc == Http::TooLong) {
+        lastMsg(1, QStringLiteral("Ответ сервера %1 больше допустимых %2 байт, не принят.")
+                      .arg(QUrl(url).toDisplayString(QUrl::RemoveUserInfo))
+                      .arg(maxAnswer));
         return 1;
     }
     if (otvRc != 0) {

@@ -14,6 +14,7 @@
 // DusDarizadLoad.cpp (goods download), DusDarizadUnld.cpp (receipt upload).
 
 #include "common/DopReportSource.h"
+#include "common/ForeignLimits.h"
 #include "directories/ParaZI.h"
 
 #include <QByteArray>
@@ -137,6 +138,9 @@ public:
     std::function<QString()> newGuid;
 
     Http *http = nullptr;
+    // The most the link takes of a reply of the cloud: the goods directory
+    // of the till in one reply at most; a longer reply is refused unread.
+    qint64 maxAnswer = ForeignLimit::kLoad;
 
 public slots:
     void slOtvet(int rc);

@@ -1,6 +1,7 @@
 #ifndef FTP562_H
 #define FTP562_H
 
+#include "common/ForeignLimits.h"
 #include "net/NetWatch.h"
 
 #include <QList>
@@ -59,7 +60,10 @@ public:
 
     [[nodiscard]] int list(const QString &path);
     [[nodiscard]] int nlst();
-    [[nodiscard]] int get(const QString &remoteFile, const QString &localFile, bool *stop);
+    // A download takes at most limit bytes: a longer file is refused
+    // (ErrFile), nothing of it kept.
+    [[nodiscard]] int get(const QString &remoteFile, const QString &localFile, bool *stop,
+                          qint64 limit = ForeignLimit::kLoad);
     [[nodiscard]] int put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize);
 
     int state() const;
@@ -71,6 +75,9 @@ public:
     QString getStringError(int n) const;
     QString getStringCommand() const { return sCommand; }
     QString getStringReply() const { return sReply; }
+    // Why the last get or put refused its file (past the bound, a local file
+    // not the program's own to send); empty when it did not.
+    QString fileRefusal() const { return sFileRefusal; }
     bool ifOtmena() const { return flOtmena && *flOtmena; }
     QStringList getListName() const { return slListName; }
     QStringList getListFile() const { return slListFile; }
@@ -138,6 +145,7 @@ private:
     QString sReply;
     QString sLocalAddr;
     QString sCommand;
+    QString sFileRefusal;
     QStringList slListFile;
     QStringList slListName;
     QList<int> listSize;

@@ -5,6 +5,7 @@
 #include "common/ForeignLimits.h"
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
 
 #include "net/TcpWithEvent.h"
 
@@ -284,9 +285,10 @@ int Ftp562::nlst()
     return nErr;
 }
 
-int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
+int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop, qint64 limit)
 {
     const BusyScope busyScope(this);
+    sFileRefusal.clear();
     int rc = transferStart(tr("Чтение файла"), "I");
     if (rc != ErrOk)
         return rc;
@@ -308,6 +310,8 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
     bool writeErr = false;
     bool lost = false;
     bool cancelledRead = false;
+    bool tooLong = false;
+    qint64 got = 0;
     for (;;) {
         bool ok = false;
         const QByteArray part = rcvData(&ok);
@@ -322,6 +326,12 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
         }
         if (part.isEmpty())
             break;
+        // what others send takes no more than its bound, of memory or disk
+        got += part.size();
+        if (got > limit) {
+            tooLong = true;
+            break;
+        }
         if (file.write(part) != part.size()) {
             writeErr = true;
             break;
@@ -335,9 +345,17 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
     // and the file is on the disk before the transfer ends well, so that a
     // caller that then deletes the server's copy never leaves the file in
     // neither place after a power cut
-    if (!writeErr && !lost && !cancelledRead && (!file.flush() || !syncedToDisk(&file)))
+    if (!writeErr && !lost && !cancelledRead && !tooLong && (!file.flush() || !syncedToDisk(&file)))
         writeErr = true;
     file.close();
+    if (tooLong) {
+        static_cast<void>(remFile(localFile)); // a part of the file is no file; the refusal is the answer
+        tcpD->term(); // the server stops sending
+        static_cast<void>(getReplyC("226", QString(), QString(), true)); // only takes the reply off the line: the file is refused anyway
+        sFileRefusal = tr("Файл %1 сервера больше допустимых %2 байт: не принят.").arg(remoteFile).arg(limit);
+        nErr = ErrFile;
+        return nErr;
+    }
     if (cancelledRead) {
         static_cast<void>(remFile(localFile)); // a part left is no file either; the cancel is the answer
         return dataCancelled();
@@ -370,6 +388,7 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
 int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize)
 {
     const BusyScope busyScope(this);
+    sFileRefusal.clear();
     if (cancelled())
         return nErr;
     // Only a plain file of one link of the program's own is sent: a link, a
@@ -377,6 +396,7 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     BoundedFile file(ForeignLimit::kSend);
     if (!ForeignGround::openToSend(&file, localFile)) {
         sCommand = tr("Запись файла");
+        sFileRefusal = ForeignRoot::refusedText(localFile);
         if (dbg)
             qDebug() << QString("Ftp562::put Error: Cannot open %1 for reading: %2 ").arg(localFile, file.errorString());
         nErr = ErrFile;

@@ -75,6 +75,8 @@ void FtpTransport::errorLine(const QString &opName, Ftp562 *client)
 {
     Ftp562 *c = client ? client : ftp;
     QString text = opName + QStringLiteral(": ") + c->getStringError(nErr);
+    if (!c->fileRefusal().isEmpty())
+        text += QStringLiteral(". ") + c->fileRefusal();
     const QString reply = c->getStringReply().trimmed();
     // a positive reply says nothing about what failed
     if (!reply.isEmpty() && !reply.startsWith(QLatin1Char('1')) && !reply.startsWith(QLatin1Char('2')))
@@ -213,7 +215,7 @@ bool FtpTransport::ftpList(const QString &folder, const QString &pattern)
     return false;
 }
 
-bool FtpTransport::ftpGet(const QString &name, const QString &localPath)
+bool FtpTransport::ftpGet(const QString &name, const QString &localPath, qint64 limit)
 {
     if (noClient())
         return false;
@@ -222,7 +224,7 @@ bool FtpTransport::ftpGet(const QString &name, const QString &localPath)
     sOper = getNameCmdFtp(3);
     logBegOper(3, name);
     flOtmena = false;
-    nErr = ftp->get(name, localPath, &flOtmena);
+    nErr = ftp->get(name, localPath, &flOtmena, limit);
     if (flServerAbort && nErr == 4 && ftp->kodReply == QLatin1String("426"))
         nErr = 9;
     if (nErr == 0) {

@@ -14,6 +14,8 @@
 // events, so an abort may arrive in the middle of an operation; that is why
 // a replaced client is only released by deferred deletion.
 
+#include "common/ForeignLimits.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,7 +31,8 @@ public:
 
     [[nodiscard]] bool ftpConnect(const QString &folder);
     [[nodiscard]] bool ftpList(const QString &folder, const QString &pattern);
-    [[nodiscard]] bool ftpGet(const QString &name, const QString &localPath);
+    // A download of at most limit bytes (a longer file is refused and told).
+    [[nodiscard]] bool ftpGet(const QString &name, const QString &localPath, qint64 limit = ForeignLimit::kLoad);
     [[nodiscard]] bool ftpPut(const QString &name, const QString &localPath);
     [[nodiscard]] bool ftpRemove(const QString &name);
     [[nodiscard]] bool ftpClose();

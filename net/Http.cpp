@@ -43,6 +43,10 @@ void Http::processRequest(int method, const QNetworkRequest &request, const QByt
     fTooLong = false;
     fAnswer.clear();
     fHttpStatus = 0;
+    // Bounded, the reply is taken off the network no faster than it is
+    // read: what waits between two reads stays within the bound too.
+    if (fMaxAnswer > 0)
+        fReply->setReadBufferSize(qMin<qint64>(fMaxAnswer + 1, 4 * 1024 * 1024));
     connect(fReply, &QNetworkReply::finished, this, &Http::slotReplyFinished);
     connect(fReply, &QNetworkReply::readyRead, this, &Http::slotReadyRead);
     if (fDbg)

@@ -3,6 +3,8 @@
 #include "common/ForeignLimits.h"
 
 #include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
+#include "common/SysLog.h"
 #include "common/Globals.h"
 #include "common/TextStream.h"
 #include "tables/BinFldDsr.h"
@@ -298,7 +300,9 @@ void fileToSearch(BoundedFile* file, const QString& path)
         return;
     }
     file->setFileName(QString());
-    static_cast<void>(ForeignGround::openRead(file, path)); // refused: the nameless closed file makes the search find nothing
+    // refused, the nameless closed file makes the search find nothing; why is logged
+    if (!ForeignGround::openRead(file, path) && ForeignRoot::refusal() != QStringLiteral("нет файла"))
+        SysLog::logErrT(ForeignRoot::refusedText(path));
 }
 
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,

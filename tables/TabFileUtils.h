@@ -34,8 +34,9 @@ QByteArray getRecFromFile(QFile* file, int row, int recLen);
 // (the exchange folder, a stick) is opened here through its folder's root,
 // once: only a plain file of one link is taken, and a link, a hard link or a
 // pipe at its name or on the way leaves the file closed and without a name,
-// so that the search finds nothing (and never blocks). A table of the work
-// folder gets its name; the search opens it.
+// so that the search finds nothing (and never blocks), the refusal logged
+// with the file's name. A table of the work folder gets its name; the
+// search opens it.
 void fileToSearch(BoundedFile* file, const QString& path);
 
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,

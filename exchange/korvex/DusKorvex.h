@@ -60,6 +60,10 @@ public:
     // folder, and the bonus and stock rests files in the private temporary
     // folder.
     QString ftpWorkFn, ftpTmpFn, bonusFn, ostCsvFn, ostBinFn;
+    // The signature of the load file last loaded from the folder where it
+    // stays in place (no flag, no action): in the work folder, so that it
+    // outlives a restart the load itself asked for.
+    QString ldsSigFn;
     // The journal operation code of a gift cancellation ("OTMPDRK") and of
     // the payment kinds "NAL", "OPL2", "OPLBON", "OPL4" in that order (0 for
     // a kind the journal does not know).
@@ -1193,7 +1197,9 @@ public:
     QString priemTtnFilter() const;
     QString priemTtnId(const QString& fileName) const;
     // The first line of a note file, trimmed (UTF-8).
-    QString priemTtnFirstLine(const QString& fileName) const;
+    // The note's first line; empty, and refused set to why, when the note
+    // cannot be read.
+    QString priemTtnFirstLine(const QString& fileName, QString* refused = nullptr) const;
     // A text field of a list row.
     QString priemTtnFld(int row, const QString& field) const;
     // A name that stays in its folder: not empty, no separator, "..", ':'

@@ -237,6 +237,7 @@ bool DusKorvex::init(const QString &rabDir)
         workDir = getTmpDir();
     ftpWorkFn = srabPath + QStringLiteral("/dat/duskvftp.txt");
     ftpTmpFn = srabPath + QStringLiteral("/dat/tmp.txt");
+    ldsSigFn = srabPath + QStringLiteral("/dat/dusvrxlds.sig");
     bonusFn = workDir + QStringLiteral("/bonus.csv");
     ostCsvFn = workDir + QStringLiteral("/ostatki.csv");
     ostBinFn = workDir + QStringLiteral("/ostatki.bin");

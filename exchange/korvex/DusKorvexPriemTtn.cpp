@@ -2,6 +2,7 @@
 // the note folder and the list of notes, and the look-up of a note.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "common/ForeignRoot.h"
 #include "common/ForeignLimits.h"
 #include "common/BoundedFile.h"
 
@@ -158,12 +159,16 @@ QString DusKorvex::priemTtnId(const QString& fileName) const
     return base.left(ttnOpt.idLen);
 }
 
-QString DusKorvex::priemTtnFirstLine(const QString& fileName) const
+QString DusKorvex::priemTtnFirstLine(const QString& fileName, QString* refused) const
 {
     // a note of the exchange folder: read below its root, never through a link
     BoundedFile f(ForeignLimit::kWhole);
-    if (!openForRead(&f, ttnDir + QLatin1Char('/') + fileName))
+    const QString path = ttnDir + QLatin1Char('/') + fileName;
+    if (!openForRead(&f, path)) {
+        if (refused)
+            *refused = ForeignRoot::refusedText(path);
         return QString();
+    }
     QByteArray line = f.readLine();
     // a note saved by a Windows editor starts with a byte-order mark
     if (line.startsWith("\xEF\xBB\xBF"))
@@ -332,7 +337,14 @@ int DusKorvex::priemTtnCreAll()
         return 1;
     bool failed = false;
     for (const QString& f : priemTtnListLoad()) {
-        const QString line = priemTtnFirstLine(f);
+        QString refused;
+        const QString line = priemTtnFirstLine(f, &refused);
+        // a note that cannot be read is no note of the list: told, the others go on
+        if (!refused.isEmpty()) {
+            lastMsg(1, tr("Накладная %1 не добавлена в список. %2").arg(f, refused));
+            failed = true;
+            continue;
+        }
         if (priemTtnFindTab(line) >= 0 || priemTtnListed(priemTtnId(f), line))
             continue;
         if (priemTtnDobav(priemTtnId(f), line) != 0) {

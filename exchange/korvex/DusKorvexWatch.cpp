@@ -310,9 +310,10 @@ void DusKorvex::testDirChangeLocLds()
                        : entryExists(dir + QLatin1Char('/') + fnLoad);
     // A file the link keeps in place and that nothing marks as taken is
     // loaded again only once it changed: a restart command in it would
-    // otherwise restart the till at every interval.
-    const bool bySignature = due && loadAction == 0 && fnLoadFlag.isEmpty() && !starLoad;
-    const QString sigFile = workDir + QStringLiteral("/ldsloc.sig");
+    // otherwise restart the till at every interval. The signature is kept
+    // in the work folder, which the restart leaves as it is.
+    const QString sigFile = ldsSigFn;
+    const bool bySignature = due && loadAction == 0 && fnLoadFlag.isEmpty() && !starLoad && !sigFile.isEmpty();
     QString sig;
     if (bySignature) {
         const SigState state = loadSignature(dir + QLatin1Char('/') + fnLoad, &sig);

@@ -9,6 +9,7 @@
 #include "net/FtpScript.h"
 #include "net/FtpServerProc.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 
 #include "admin/KasAdmRpt.h"
@@ -239,7 +240,7 @@ TEST_F(KasAdmRptFtp, HostileLogFolder)
     QTemporaryDir outside;
     z7test::HostileFolder h({sobmPath}, outside.path());
     const QString served = root.path() + QStringLiteral("/exchange");
-    h.check({QStringLiteral("выгрузка журналов программы по FTP"),
+    z7test::HostileFolder::Op op{QStringLiteral("выгрузка журналов программы по FTP"),
              [&] {
                  QDir(served).removeRecursively();
                  QDir().mkpath(served);
@@ -257,14 +258,19 @@ TEST_F(KasAdmRptFtp, HostileLogFolder)
                  while (it.hasNext())
                      all += z7test::readBytes(it.next());
                  return all;
-             }});
+             }};
+    op.bound = ForeignLimit::kSend;
+    op.reads = QStringList{QStringLiteral("log/*")};
+    op.told = [&] { return rpt.getLastMsg(); };
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:log/b.log"))) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
 // The download folder made hostile: a file fetched from the server is made
-// anew in the exchange folder, never written through what is planted there.
+// anew in the exchange folder, never written through what is planted there;
+// and the server's files past the bound are refused by name.
 TEST_F(KasAdmRptFtp, HostileDownloadFolder)
 {
     ASSERT_TRUE(startServer()) << server.error.toStdString();
@@ -285,4 +291,22 @@ TEST_F(KasAdmRptFtp, HostileDownloadFolder)
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:exchange/a.txt"))) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+
+    // the server's side: files of 4 GiB and a few bytes past the bound of a
+    // whole file (sparse) are refused by name, nothing of them kept, and the
+    // others come
+    for (const auto &big : {qMakePair(QStringLiteral("b.txt"), ForeignLimit::kWhole + 3),
+                            qMakePair(QStringLiteral("c.txt"), qint64(4) << 30)}) {
+        QFile f(root.path() + QStringLiteral("/exchange/") + big.first);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(big.second)) << f.errorString().toStdString();
+    }
+    rpt.clrLastMsg();
+    EXPECT_EQ(rpt.getFtpExchange(nullptr), 1);
+    EXPECT_EQ(z7test::readBytes(sobmPath + QStringLiteral("/exchange/a.txt")), QByteArray("alpha"));
+    for (const QString &n : {QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
+        EXPECT_TRUE(rpt.getLastMsg().contains(
+            QStringLiteral("Файл %1 сервера больше допустимых %2 байт: не принят.").arg(n).arg(ForeignLimit::kWhole)))
+            << rpt.getLastMsg().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sobmPath + QStringLiteral("/exchange/") + n));
+    }
 }

@@ -95,7 +95,8 @@ TEST_F(EgaisArhTest, ArchiveMoves)
     QDir().mkpath(glob.arhDir + QStringLiteral("ttn5"));
     writeBytes(glob.arhDir + QStringLiteral("ttn5/prh.bin"), "old");
     EXPECT_FALSE(glob.moveToArh(0));
-    EXPECT_EQ(glob.getLastMsg(), QStringLiteral("ЕГАИС. Ошибки при копировании ТТН в архив."));
+    EXPECT_EQ(glob.getLastMsg(), QStringLiteral("ЕГАИС. Ошибки при копировании ТТН в архив. Не создан файл <%1ttn5/prh.bin>.")
+                                     .arg(glob.arhDir));
     EXPECT_TRUE(QFileInfo::exists(src + QStringLiteral("prh.bin")));
     EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 2);
     EXPECT_TRUE(deletes().isEmpty());
@@ -123,7 +124,8 @@ TEST_F(EgaisArhTest, ErrorFolderAndRestore)
     QDir().mkpath(glob.errDir + QStringLiteral("ttn9"));
     writeBytes(glob.errDir + QStringLiteral("ttn9/a.xml"), "old");
     EXPECT_FALSE(glob.moveToErr(0, QStringLiteral("Номер не совпадает")));
-    EXPECT_EQ(glob.getLastMsg(), QStringLiteral("ЕГАИС. Ошибки при копировании ошибочной ТТН."));
+    EXPECT_EQ(glob.getLastMsg(),
+              QStringLiteral("ЕГАИС. Ошибки при копировании ошибочной ТТН. Не создан файл <%1ttn9/a.xml>.").arg(glob.errDir));
     EXPECT_EQ(readBytes(glob.errDir + QStringLiteral("ttn9/error.txt")), QStringLiteral("Номер не совпадает").toUtf8());
     EXPECT_TRUE(QFileInfo::exists(prh(QStringLiteral("ttn9/a.xml"))));
     EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 1);
@@ -158,7 +160,7 @@ TEST_F(EgaisArhTest, HostileArchive)
     QTemporaryDir outside;
     z7test::HostileFolder h({sobmPath}, outside.path());
     const QString src = prh(QStringLiteral("ttn5/"));
-    h.check({QStringLiteral("ЕГАИС: перемещение ТТН в архив"),
+    z7test::HostileFolder::Op op{QStringLiteral("ЕГАИС: перемещение ТТН в архив"),
              [&] {
                  QDir().mkpath(src);
                  writeBytes(src + QStringLiteral("WayBill_v2123.xml"), "<wb/>");
@@ -179,7 +181,10 @@ TEST_F(EgaisArhTest, HostileArchive)
                  for (const QByteArray &l : peer.lines())
                      all += l;
                  return all;
-             }});
+             }};
+    // the move reads its waybill in the work folder; of the archive it reads
+    // each folder's list by its first record only, within any bound
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + QDir(sobmPath).relativeFilePath(glob.arhAktiFn)))
         << h.touched.join(' ').toStdString();
@@ -194,7 +199,7 @@ TEST_F(EgaisArhTest, HostileRestore)
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
     z7test::HostileFolder h({sobmPath}, outside.path());
-    h.check({QStringLiteral("ЕГАИС: возврат ТТН из архива"),
+    z7test::HostileFolder::Op op{QStringLiteral("ЕГАИС: возврат ТТН из архива"),
              [&] {
                  // the current folder lies in the work folder: what a run brought back goes
                  QDir(prh(QStringLiteral("ttn8"))).removeRecursively();
@@ -208,7 +213,11 @@ TEST_F(EgaisArhTest, HostileRestore)
                  return glob.moveToPrh(0) && readBytes(prh(QStringLiteral("ttn8/WayBill_v28.xml"))) == "<wb/>"
                         && !QFileInfo::exists(glob.arhDir + QStringLiteral("ttn8"))
                         && fk.getRowsOfFile(glob.arhAktiFn, false) == 0;
-             }});
+             }};
+    // its files are read whole: one past the bound is told to the operator
+    op.reads = QStringList{QDir(sobmPath).relativeFilePath(glob.arhDir) + QStringLiteral("/ttn8/*")};
+    op.told = [&] { return glob.getLastMsg(); };
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + QDir(sobmPath).relativeFilePath(glob.arhDir + QStringLiteral("ttn8/akti.bin"))))
         << h.touched.join(' ').toStdString();

@@ -3,8 +3,11 @@
 // restore through the exchange files.
 #include "egais/EgaisZsoEnv.h"
 
+#include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "egais/EgaisSprav.h"
 #include "support/FailingFs.h"
+#include "support/HostileFolder.h"
 #include "support/KillChild.h"
 
 #include <QRandomGenerator>
@@ -165,6 +168,43 @@ TEST_F(EgaisSpravTest, ImportAndRestoreNeverReadThroughALinkPlantedAtTheirName)
         EXPECT_TRUE(sp.getLastMsg().startsWith(QStringLiteral("ЕГАИС. Не открыт файл"))) << sp.getLastMsg().toStdString();
         EXPECT_EQ(*fk.getFile(sp.spravFfn), before);
     }
+}
+
+// The import and the restore over an exchange folder made hostile: what is
+// planted at the file's name or for its folder reaches nothing outside, holds
+// no import, and a file past the bound of a load is refused by its name, the
+// directory as it was.
+TEST_F(EgaisSpravTest, HostileImportFolder)
+{
+    fill({{QStringLiteral("Пиво 1"), QStringLiteral("4601"), QStringLiteral("5")}});
+    ASSERT_EQ(sp.alkSpravExport(true), 0) << sp.getLastMsg().toStdString();
+    ASSERT_EQ(sp.alkSpravExport(false), 0) << sp.getLastMsg().toStdString();
+    const QByteArray exported = readBytes(sp.spravTxtFfn(true));
+    const QByteArray saved = readBytes(sp.spravTxtFfn(false));
+    const QByteArray before = *fk.getFile(sp.spravFfn);
+    ForeignGround::setExchangeFolder(sobmPath);
+    QTemporaryDir outside;
+    HostileFolder h({sobmPath}, outside.path());
+    for (const bool imp : {true, false}) {
+        const QString ffn = sp.spravTxtFfn(imp);
+        HostileFolder::Op op{imp ? QStringLiteral("ЕГАИС: импорт справочника") : QStringLiteral("ЕГАИС: восстановление справочника"),
+                             [&, imp] {
+                                 QDir().mkpath(glob.obmEgaisDir);
+                                 writeBytes(ffn, imp ? exported : saved);
+                                 static_cast<void>(fk.setFile(sp.spravFfn, before)); // judged by the run
+                             },
+                             [&, imp] {
+                                 sp.lastMsgText.clear();
+                                 return sp.alkSpravImport(imp, nullptr) == 0 && fk.getRowsOfFile(sp.spravFfn, false) == 1;
+                             }};
+        op.bound = ForeignLimit::kLoad;
+        op.reads = QStringList{QDir(sobmPath).relativeFilePath(ffn)};
+        op.told = [&] { return sp.getLastMsg(); };
+        h.check(op);
+    }
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
+    EXPECT_GT(h.runs, 0);
 }
 
 TEST_F(EgaisSpravTest, SaveThenRestoreGivesTheSameDirectoryAndAMissingFileChangesNothing)

@@ -29,6 +29,10 @@ struct UtmReply
     int delayMs = 0;       // answers after this long
     bool hangUp = false;   // closes the connection without an answer
     int cutAt = -1;        // sends the whole length but only this many bytes of the body, then closes
+    // Announces a body of this many bytes and sends them as the client takes
+    // them ('x' after 'x', never more than 4 MiB ahead of it): a reply of
+    // gigabytes that costs the test no memory.
+    qint64 endless = 0;
 };
 
 struct UtmRequest
@@ -118,6 +122,8 @@ public:
     QHash<QByteArray, UtmReply> routes;
     // Told of each request as it arrives, before it is answered.
     std::function<void(const UtmRequest &)> onRequest;
+    // The body bytes of endless replies sent so far.
+    qint64 endlessSent = 0;
 
 private:
     static int lengthOf(const QByteArray &head)
@@ -151,6 +157,21 @@ private:
                                 + "\r\nContent-Length: " + QByteArray::number(rep.body.size()) + "\r\n\r\n"
                                 + rep.body;
         QPointer<QTcpSocket> ps(s);
+        if (rep.endless > 0) {
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: " + rep.contentType
+                     + "\r\nContent-Length: " + QByteArray::number(rep.endless) + "\r\n\r\n");
+            const QByteArray block(64 * 1024, 'x');
+            const auto more = [this, ps, block, total = rep.endless] {
+                while (ps && ps->bytesToWrite() < 64 * block.size() && endlessSent < total) {
+                    const qint64 n = qMin<qint64>(block.size(), total - endlessSent);
+                    endlessSent += n;
+                    ps->write(block.constData(), n);
+                }
+            };
+            connect(s, &QTcpSocket::bytesWritten, this, more);
+            more();
+            return;
+        }
         if (rep.cutAt >= 0) {
             s->write(text.left(text.size() - rep.body.size() + rep.cutAt));
             s->flush();

@@ -2,6 +2,7 @@
 // tests/data/darizad_goods to the line file and the goods records.
 
 #include "DarizadTestUtil.h"
+#include "common/ForeignLimits.h"
 #include "support/FailingFs.h"
 
 #include <QFileInfo>
@@ -158,6 +159,49 @@ TEST_F(DarizadLoadTest, AFailedDownloadChangesNothing)
     const QByteArray units = readBytes(razmPath());
     ASSERT_EQ(load("products_only.xml"), 0);
     EXPECT_EQ(readBytes(razmPath()), units);
+}
+
+// The cloud's reply is written by others: one a few bytes past the bound,
+// one of 4 GiB sent without end, one a line of megabytes past it: each is
+// refused by its address with no more taken of it than the bound and a few
+// blocks, the goods and the units as they were. Within the bound the line of
+// megabytes is a name like another, and the link loads again afterwards.
+TEST_F(DarizadLoadTest, HostileCloud)
+{
+    EXPECT_EQ(DusDarizad().maxAnswer, ForeignLimit::kLoad) << "a reply is bounded as a load is";
+    ASSERT_EQ(load("products_only.xml"), 0) << link.getLastMsg().toStdString();
+    const QByteArray goodsBefore = readBytes(goodsFile());
+    const QByteArray unitsBefore = readBytes(razmPath());
+    link.maxAnswer = 256 * 1024;
+    const QString address = peer.url(QStringLiteral("/apiv3/products/get/"));
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response statuscode=\"0\">";
+    UtmReply past, endless, oneLine;
+    past.body = head + QByteArray(int(link.maxAnswer), ' ') + "</response>";
+    endless.endless = qint64(4) << 30;
+    oneLine.body = head + "<products><product barcode=\"46\" id=\"1\" name=\"" + QByteArray(2 * 1024 * 1024, 'x')
+                   + "\"><prices><price quantityunitid=\"0\" sum=\"1.00\"/></prices></product></products></response>";
+    const QString told = QStringLiteral("Zovarad. Ответ сервера %1 больше допустимых 262144 байт, не принят.").arg(address);
+    const struct {
+        const char *what;
+        UtmReply reply;
+    } cases[] = {{"a few bytes past the bound", past}, {"4 GiB without end", endless}, {"a line past the bound", oneLine}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.endlessSent = 0;
+        peer.on("POST", "/apiv3/products/get/", c.reply);
+        EXPECT_EQ(link.execReport(QStringLiteral("Глм: Ручная загрузка"), nullptr), 1);
+        EXPECT_TRUE(link.getLastMsg().startsWith(told)) << link.getLastMsg().toStdString();
+        EXPECT_LT(peer.endlessSent, link.maxAnswer + 32 * 1024 * 1024) << "the link stopped taking the reply";
+        EXPECT_EQ(readBytes(goodsFile()), goodsBefore);
+        EXPECT_EQ(readBytes(razmPath()), unitsBefore);
+    }
+    // within the bound, a line of megabytes is a name like another
+    link.maxAnswer = ForeignLimit::kLoad;
+    peer.on("POST", "/apiv3/products/get/", oneLine);
+    EXPECT_EQ(link.execReport(QStringLiteral("Глм: Ручная загрузка"), nullptr), 0) << link.getLastMsg().toStdString();
+    EXPECT_EQ(goodsTexts().size(), 1);
+    ASSERT_EQ(load("products_only.xml"), 0) << link.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(goodsFile()), goodsBefore);
 }
 
 // The line file of a download that fails to read midway changes neither the

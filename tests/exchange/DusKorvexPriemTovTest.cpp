@@ -2,6 +2,7 @@
 // goods files, the invoice and goods windows played by scripted windows and
 // request windows, and the unload into the exchange folder.
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 
 #include <QTemporaryDir>
@@ -609,6 +610,12 @@ TEST_F(KorvexPrh, HostileInvoiceFolder)
                  return !dk.priemTovRptInit() && dk.priemTovCreNakl() == 0 && list().size() == 1
                         && !QFileInfo::exists(at("old.pro"));
              }};
+    // the goods files and the list are tables of the exchange folder: the
+    // table cache logs why it refused one, the list's message names it
+    op.bound = ForeignLimit::kTable;
+    op.reads = QStringList{QStringLiteral("priem/*.bin")};
+    op.told = [&] { return dk.getMsgText(); };
+    op.toldInLog = true;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:priem/dusvrx_priemtovnakl.bin"))) << h.touched.join(' ').toStdString();

@@ -3,6 +3,7 @@
 // through a scripted window, the return into the folder and the FTP refresh
 // and return against a loopback FTP server.
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 
 #include <QTemporaryDir>
@@ -577,7 +578,27 @@ TEST_F(KorvexTtn, HostileNoteFolder)
     // the list shows what the back office brought: a note of the exchange
     // account's is its own to show
     op.sendsOwn = false;
+    // a note is read as a whole file, the list as a table (the table cache
+    // logs why it refused one)
+    op.bound = ForeignLimit::kWhole;
+    op.bounds = {{rel + QStringLiteral("/*.bin"), ForeignLimit::kTable}};
+    op.reads = QStringList{rel + QStringLiteral("/*")};
+    op.told = [&] { return dk.getMsgText(); };
+    op.toldInLog = true;
     h.check(op);
+
+    // a note past the bound beside a good one: the good one is listed, the
+    // other told by its name and never listed without its barcode
+    ASSERT_TRUE(QFile::remove(dir() + QLatin1Char('/') + kk + QStringLiteral("000003.in")));
+    {
+        QFile big(dir() + QLatin1Char('/') + kk + QStringLiteral("000002.in"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(ForeignLimit::kWhole + 3));
+    }
+    ASSERT_EQ(dk.priemTtnRptInit(), 0) << dk.getMsgText().toStdString();
+    EXPECT_EQ(dk.priemTtnCreAll(), 1);
+    EXPECT_EQ(list().size(), 1) << list().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("Накладная ") + kk + QStringLiteral("000002.in не добавлена в список. Файл <")))
+        << dk.getMsgText().toStdString();
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + rel + QStringLiteral("/dusvrx_priemttn.bin")))
         << h.touched.join(' ').toStdString();

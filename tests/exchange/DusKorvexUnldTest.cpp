@@ -14,6 +14,7 @@
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
 #include "support/FailingFs.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
@@ -685,12 +686,20 @@ TEST_F(KorvexUnld, HostileUnloadFolder)
     shift(1, receipt(1, 1000));
     ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(11, 1000) + receipt(12, 2000)));
     auto kept = [&] { return readBytes(out()).startsWith(untaken) && readBytes(out()).size() > untaken.size(); };
-    h.check({QStringLiteral("выгрузка Korvex по флагу"), [&] { lay("n\r\n"); },
-             [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept() && marked(1); }});
-    h.check({QStringLiteral("выгрузка Korvex чеков по флагу"), [&] { lay("c\r\n12;\r\n"); },
-             [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept(); }});
-    h.check({QStringLiteral("выгрузка Korvex по концу смены"), [&] { lay(nullptr); },
-             [&] { return dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")) == 0 && kept() && marked(1); }});
+    // the flag and the untaken unload file are read whole
+    const auto op = [&](const QString &name, const char *flag, std::function<bool()> run) {
+        z7test::HostileFolder::Op o{name, [&, flag] { lay(flag); }, std::move(run)};
+        o.reads = QStringList{QStringLiteral("out/*")};
+        o.told = [&] { return dk.getMsgText(); };
+        o.toldInLog = true;
+        return o;
+    };
+    h.check(op(QStringLiteral("выгрузка Korvex по флагу"), "n\r\n",
+               [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept() && marked(1); }));
+    h.check(op(QStringLiteral("выгрузка Korvex чеков по флагу"), "c\r\n12;\r\n",
+               [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept(); }));
+    h.check(op(QStringLiteral("выгрузка Korvex по концу смены"), nullptr,
+               [&] { return dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")) == 0 && kept() && marked(1); }));
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
     EXPECT_GT(h.runs, 0);
 }
@@ -875,6 +884,48 @@ TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
     EXPECT_TRUE(QFileInfo::exists(dat(QStringLiteral("01.mrk.out.jsoo"))));
     EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
     pdomnom1 = kept;
+}
+
+// The questionnaire folder made hostile: what the unload sends, the markers
+// it removes and makes reach nothing outside, no planted file or canary byte
+// reaches the server, and a questionnaire past the bound of a file sent is
+// refused by its name.
+TEST_F(KorvexUnld, HostileQuestionnaireFolder)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    ForeignGround::setExchangeFolder(obm.path());
+    QTemporaryDir outside;
+    z7test::HostileFolder h({obm.path()}, outside.path());
+    z7test::HostileFolder::Op op{QStringLiteral("выгрузка анкет"),
+             [&] {
+                 QDir(ftp->root.path() + QStringLiteral("/out")).removeRecursively();
+                 QDir().mkpath(ftp->root.path() + QStringLiteral("/out"));
+                 QDir().mkpath(out(QString()));
+                 writeBytes(out(QStringLiteral("anketa1.txt")), "q1");
+                 writeBytes(out(QStringLiteral("anketa2.txt")), "q2");
+                 writeBytes(out(QStringLiteral("anketa2.txo")), "");
+             },
+             [&] {
+                 dk.lastMsgClear();
+                 return dk.vigrAnketaVse() == 0 && readBytes(remote(QStringLiteral("anketa1.txt"))) == "q1"
+                        && readBytes(remote(QStringLiteral("anketa2.txt"))) == "q2"
+                        && QFileInfo(out(QStringLiteral("anketa1.txo"))).isFile();
+             },
+             [&] {
+                 QByteArray all;
+                 for (const QString &n : QDir(ftp->root.path() + QStringLiteral("/out")).entryList(QDir::Files))
+                     all += readBytes(remote(n));
+                 return all;
+             }};
+    op.bound = ForeignLimit::kSend;
+    op.reads = QStringList{QStringLiteral("out/anketa*.txt")};
+    op.told = [&] { return dk.getMsgText(); };
+    h.check(op);
+    ForeignGround::setExchangeFolder(QString());
+    EXPECT_TRUE(h.touched.contains(QStringLiteral("0:out/anketa2.txo"))) << h.touched.join(' ').toStdString();
+    EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
 
 // The questionnaires' markers go below the exchange folder's root: an unload

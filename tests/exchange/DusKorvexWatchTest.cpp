@@ -147,6 +147,25 @@ TEST_F(KorvexWatch, AnUnchangedLoadFileIsNotLoadedAgain)
     ASSERT_TRUE(writeBytes(file, "##@@&&$$$CLR NO_TOV\r\n#\r\n\r\n$$$REEXEC\r\n"));
     runs(4);
     EXPECT_EQ(reexec.size(), 2) << "a changed file is loaded again";
+
+    // the restart it asked for: the link made anew over the same work
+    // folder, its temporary folder a fresh one, finds the file loaded
+    QTemporaryDir fresh;
+    ASSERT_TRUE(fresh.isValid());
+    DusKorvex again;
+    again.workDir = fresh.path();
+    ASSERT_TRUE(again.init(wd.workDir()));
+    again.setFlRabota(false);
+    again.fnLoadFlag.clear();
+    again.loadAction = 0;
+    again.loadType = QStringLiteral("Лок");
+    again.jrnType = again.xrptType = QStringLiteral("-");
+    again.ivlLds = again.cntLds = 1;
+    QSignalSpy restarted(&again, &DusKorvex::snReExec);
+    for (int t = 0; t < 4; ++t)
+        again.testChangeDir();
+    EXPECT_EQ(restarted.size(), 0) << "loaded again after the restart: " << again.getLastMsg().toStdString();
+    EXPECT_TRUE(again.lastLds.isValid()) << "the job looked at the folder";
 }
 
 // A load file of megabytes (sparse: no disk): the pass that finds it does
@@ -210,17 +229,22 @@ TEST_F(KorvexWatch, HostileLoadFolder)
     HostileFolder h({sobmPath}, outside.path());
     const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
     QSignalSpy reexec(&dk, &DusKorvex::snReExec);
-    h.check({QStringLiteral("загрузка Korvex по таймеру"),
+    HostileFolder::Op op{QStringLiteral("загрузка Korvex по таймеру"),
              [&] {
                  QDir().mkpath(dir);
                  writeBytes(dir + QLatin1Char('/') + dk.fnLoad, "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n");
-                 QFile::remove(dk.workDir + QStringLiteral("/ldsloc.sig"));
+                 QFile::remove(dk.ldsSigFn);
              },
              [&] {
                  const int before = reexec.size();
                  dk.testDirChangeLocLds();
                  return reexec.size() == before + 1;
-             }});
+             }};
+    // a job of the timer: what it refused goes to the log
+    op.bound = ForeignLimit::kLoad;
+    op.reads = QStringList{dk.dirLoad + QLatin1Char('/') + dk.fnLoad};
+    op.toldInLog = true;
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
     EXPECT_GT(h.runs, 0);

@@ -9,6 +9,7 @@
 #include "settings/NastrTerm.h"
 #include "tables/FileKeshIndex.h"
 #include "support/FailingFs.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 #include "support/TestFiles.h"
 #include "common/ForeignGround.h"
@@ -556,7 +557,7 @@ TEST_F(ZelmarMenuTest, HostileExchangeFolder)
     ASSERT_TRUE(outside.isValid());
     HostileFolder h({obm}, outside.path());
     const QString in = obm + QStringLiteral("/");
-    h.check({QStringLiteral("Zelmar: загрузка справочников из папки обмена"),
+    HostileFolder::Op op{QStringLiteral("Zelmar: загрузка справочников из папки обмена"),
              [&] {
                  writeBytes(goodsFile(), tov("1", "Хлеб", "10.00"));
                  writeBytes(in + "00000000.tvr", cp1251("$$$ADD\r\n2,Молоко,20.00,1,1,0\r\n"));
@@ -570,7 +571,12 @@ TEST_F(ZelmarMenuTest, HostileExchangeFolder)
                  return readBytes(goodsFile()).size() == 2 * st.recLen && gro.isFile() && !gro.isSymLink()
                         && QString::fromUtf8(readBytes(gro.filePath()))
                                .endsWith(QStringLiteral("Ostrivan Tellor. Выполнен успешно.\r\n"));
-             }});
+             }};
+    // a request is read whole, as a load
+    op.bound = ForeignLimit::kLoad;
+    op.reads = QStringList{QStringLiteral("*.tvr"), QStringLiteral("*.grp")};
+    op.told = [&] { return link.getLastMsg(); };
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:00000000.tvr"))) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + k() + QStringLiteral(".tvo"))) << h.touched.join(' ').toStdString();

@@ -11,6 +11,7 @@
 
 #include "common/ForeignGround.h"
 #include "support/FailingFs.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 
 #include <atomic>
@@ -468,7 +469,7 @@ TEST_F(ZelmarUnld, HostileUnloadFolder)
              [&] { return link.putSmenJrnLoc(ParaZI(5, 0), out("01000005.opr"), nullptr) == 0
                           && readBytes(out("01000005.opr")) == expected; }});
     const QByteArray doc = receipt(1, 6250, 1);
-    h.check({QStringLiteral("выгрузка инвентаризации Zelmar"),
+    z7test::HostileFolder::Op inv{QStringLiteral("выгрузка инвентаризации Zelmar"),
              [&] {
                  QDir().mkpath(obm.path() + QStringLiteral("/inv"));
                  QDir().mkpath(out());
@@ -476,7 +477,12 @@ TEST_F(ZelmarUnld, HostileUnloadFolder)
                  writeBytes(out("0001.opr"), "old");
              },
              [&] { return link.putInventLoc(obm.path() + QStringLiteral("/inv/0001.inv"), out("0001.opr"), nullptr) == 0
-                          && !readBytes(out("0001.opr")).isEmpty() && readBytes(out("0001.opr")) != "old"; }});
+                          && !readBytes(out("0001.opr")).isEmpty() && readBytes(out("0001.opr")) != "old"; }};
+    // the inventory document is read as a load
+    inv.bound = ForeignLimit::kLoad;
+    inv.reads = QStringList{QStringLiteral("inv/0001.inv")};
+    inv.told = [&] { return link.getLastMsg(); };
+    h.check(inv);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 

@@ -603,11 +603,11 @@ TEST_F(JrnCopy, HostileQueueFolder)
                  if (!c.init())
                      return false;
                  receipt(c, "R1");
-                 told += c.getLastMsg();
+                 told += c.getLastMsg() + "\n";
                  bool sent = false;
                  for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i) {
                      sent = tick(c) == 1 || sent;
-                     told += c.getLastMsg();
+                     told += c.getLastMsg() + "\n";
                  }
                  return sent && queue(c).isEmpty() && z7test::readBytes(q + "httptrans.next.txt") == "9";
              },
@@ -620,6 +620,8 @@ TEST_F(JrnCopy, HostileQueueFolder)
     op.bound = ForeignLimit::kQueueEntry;
     op.reads = QStringList{"jrnhttp/*.rep.txt"};
     op.told = [&] { return told; };
+    // a file the copier did not queue is never read: refused as not its own
+    op.refusedAs = QStringLiteral("не поставлен в очередь программой");
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains("0:jrnhttp/httptrans.next.txt")) << h.touched.join(' ').toStdString();

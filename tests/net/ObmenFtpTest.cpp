@@ -8,6 +8,7 @@
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 #include "common/SysLog.h"
 #include "net/ObmenFtp.h"
@@ -471,7 +472,8 @@ TEST_F(ObmenFtpSrv, HostileQuestionnaireFolder)
     QTemporaryDir outside;
     z7test::HostileFolder h({local}, outside.path());
     const QString served = root + "/out";
-    h.check({"выгрузка анкет",
+    QString told;  // what the unload said before the connection ended
+    z7test::HostileFolder::Op op{"выгрузка анкет",
              [&] {
                  QDir(served).removeRecursively();
                  QDir().mkpath(served);
@@ -484,6 +486,7 @@ TEST_F(ObmenFtpSrv, HostileQuestionnaireFolder)
                  if (obm.begFtp("out") != 0)
                      return false;
                  const int rc = obm.vigrListFn("..", local + "/", list, ".txt", ".txo");
+                 told = obm.getLastMsg();
                  Z7_STEP_OR(obm.endFtp() == 0, false);
                  return rc == 0 && list == QStringList{"anketa1.txt"} && readBytes(served + "/anketa1.txt") == "a"
                         && QFileInfo(local + "/anketa1.txo").isFile();
@@ -493,7 +496,11 @@ TEST_F(ObmenFtpSrv, HostileQuestionnaireFolder)
                  for (const QString &n : QDir(served).entryList(QDir::Files | QDir::Hidden))
                      all += readBytes(served + "/" + n);
                  return all;
-             }});
+             }};
+    op.bound = ForeignLimit::kSend;
+    op.reads = QStringList{"anketa*.txt"};
+    op.told = [&] { return told; };
+    h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains("0:anketa1.txo")) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();

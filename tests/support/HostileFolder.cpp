@@ -1,5 +1,7 @@
 #include "support/HostileFolder.h"
 
+#include "common/SysLog.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -64,13 +66,51 @@ QSet<QString> namesBelow(const QString& dir)
     return out;
 }
 
+bool matches(const QString& pattern, const QString& rel)
+{
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(rel).hasMatch();
+}
+
 bool matchesAny(const QStringList& patterns, const QString& rel)
 {
     for (const QString& p : patterns)
-        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(rel).hasMatch())
+        if (matches(p, rel))
             return true;
     return false;
 }
+
+qint64 boundOf(const HostileFolder::Op& op, const QString& rel)
+{
+    for (const auto& b : op.bounds)
+        if (matches(b.first, rel))
+            return b.second;
+    return op.bound;
+}
+
+// The lines the program logs while it lives (SysLog's list of the start-up
+// messages, taken for the time).
+class LogLines
+{
+public:
+    LogLines()
+        : keptOn(SysLog::flLoadMsg), kept(SysLog::loadMsgList)
+    {
+        SysLog::flLoadMsg = true;
+        SysLog::loadMsgList.clear();
+    }
+    ~LogLines()
+    {
+        SysLog::flLoadMsg = keptOn;
+        SysLog::loadMsgList = kept;
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    QStringList lines() const { return SysLog::loadMsgList; }
+
+private:
+    bool keptOn;
+    QStringList kept;
+};
 
 // Removes everything below the folder by its names' bytes (a name that is
 // no UTF-8 too), never following a link; the folder itself stays.
@@ -251,7 +291,9 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     removeEntry(target);
     const QByteArray t = native(target);
     bool planted = false;
-    const auto sized = [&t](qint64 size, bool sparse) {
+    qint64 plantedSize = -1;
+    const auto sized = [&t, &plantedSize](qint64 size, bool sparse) {
+        plantedSize = size;
         const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
         if (fd < 0)
             return false;
@@ -285,7 +327,7 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
         planted = sized(qint64(4) << 30, true);
         break;
     case 6:
-        planted = sized(op.bound + 3, true);
+        planted = sized(boundOf(op, rel) + 3, true);
         break;
     case 7:
         planted = sized(2 * 1024 * 1024 + 5, false);
@@ -355,7 +397,12 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     });
     QElapsedTimer timer;
     timer.start();
-    static_cast<void>(op.run()); // a hostile run may fail; what counts is what it did outside
+    QStringList logged;
+    {
+        const LogLines log;
+        static_cast<void>(op.run()); // a hostile run may fail; what counts is what it did outside
+        logged = log.lines();
+    }
     {
         std::lock_guard<std::mutex> lock(m);
         done = true;
@@ -372,10 +419,21 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     struct stat st;
     if (kind != 4 && ::lstat(native(canaryFile()).constData(), &st) == 0 && st.st_nlink != 1)
         failures << where + QStringLiteral(": a second name of the canary file was made");
-    // a file past the bound is refused by name, not read
-    if (op.told && (kind == 5 || kind == 6) && QFileInfo::exists(target) && matchesAny(op.reads, rel)
-        && !op.told().contains(QFileInfo(target).fileName()))
-        failures << where + QStringLiteral(": the operator was not told of it");
+    // a file past the bound left where it was is refused by name, as too
+    // large, not read
+    const QFileInfo left(target);
+    if ((op.told || op.toldInLog) && (kind == 5 || kind == 6) && left.isFile() && !left.isSymLink()
+        && left.size() == plantedSize && matchesAny(op.reads, rel)) {
+        const QStringList told = (op.told ? op.told().split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                          : QStringList())
+                                 + (op.toldInLog ? logged : QStringList());
+        bool named = false;
+        for (const QString& line : told)
+            named = named || (line.contains(QFileInfo(target).fileName()) && line.contains(op.refusedAs));
+        if (!named)
+            failures << where + QStringLiteral(": the operator was not told of it (told: %1)")
+                                    .arg(told.join(QStringLiteral(" | ")).left(600));
+    }
     ::chmod(t.constData(), 0644); // an unreadable plant is cleared as the others
 }
 

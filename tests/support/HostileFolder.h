@@ -27,6 +27,8 @@
 //     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -52,13 +54,21 @@ public:
         // received (none: no peer).
         std::function<QByteArray()> peerBytes;
         int timeoutMs = 5000;
-        // The bound of what the operation reads there (common/ForeignLimits.h).
+        // The bound of what the operation reads there (common/ForeignLimits.h),
+        // and of the names (relative, wildcards) that take another one.
         qint64 bound = 64 * 1024 * 1024;
+        QList<QPair<QString, qint64>> bounds;
         // What the operation told the operator so far (its last message).
         std::function<QString()> told;
+        // A job with no operator at the screen: what it logs as it runs is
+        // what it tells.
+        bool toldInLog = false;
         // The names (relative, wildcards) the operation reads, where a file
-        // past the bound must be told.
+        // past the bound must be told: by its name and why on one line.
         QStringList reads;
+        // What that line says of the file besides its name: that it is
+        // larger, or how else the operation refuses it.
+        QString refusedAs = QStringLiteral("больше");
         // Whether the peers get what the program sends as its own (a file
         // another account planted must never reach them); false where the
         // peer is shown what the back office brought (a list on the screen).

@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 #include "tables/BinFldDsr.h"
 #include "support/FailingFs.h"
@@ -1240,6 +1241,10 @@ TEST_F(FileKeshTest, TheSearchesOfATableInTheExchangeFolderReadThroughItsRoot)
              [&] { return seen; }};
     // what a search finds is shown, not sent: a table of the exchange account's is its to show
     op.sendsOwn = false;
+    // a table past its bound is refused, logged by its name
+    op.bound = ForeignLimit::kTable;
+    op.reads = QStringList{QStringLiteral("korvex/spisok.bin")};
+    op.toldInLog = true;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:korvex/spisok.bin"))) << h.touched.join(' ').toStdString();

@@ -239,19 +239,23 @@ static bool isConsoleWord(const QString &line, QLatin1String word)
 // the file opened from it by a bare name (no link, no "..", no other folder)
 // and checked and read through the same descriptor, so nothing can be put
 // in its place between the check and the read.
-std::optional<QStringList> Terminal::trustedCmdLines() const
+std::optional<QStringList> Terminal::trustedCmdLines(QString *why) const
 {
     const QString name = cmdFileName + QStringLiteral(".txt");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        if (why)
+            *why = tr("Недопустимое имя файла команд <%1>.").arg(name);
+        return std::nullopt;
+    }
     const ForeignRoot dir(cmdDir);
-    const std::optional<QByteArray> bytes =
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ? std::nullopt : dir.readOwnPrivate(name, ForeignLimit::kCommandFile);
+    const std::optional<QByteArray> bytes = dir.readOwnPrivate(name, ForeignLimit::kCommandFile);
     if (!bytes) {
-        if (entryExists(cmdFile()))
-            SysLog::logErrT(
-                tr("Терминал: файл команд %1 не принадлежит программе, открыт для записи другим или больше %2 байт: "
-                   "не выполняется.")
-                    .arg(cmdFile())
-                    .arg(ForeignLimit::kCommandFile));
+        if (ForeignRoot::refusal() != QStringLiteral("нет файла")) {
+            const QString refused = ForeignRoot::refusedText(cmdFile()) + tr(" Команды не выполняются.");
+            SysLog::logErrT(tr("Терминал: ") + refused);
+            if (why)
+                *why = refused;
+        }
         return std::nullopt;
     }
     QStringList lines;
@@ -382,9 +386,9 @@ int Terminal::pLnParm(const QString &line)
     return 0;
 }
 
-int Terminal::pCmdFomFile()
+int Terminal::pCmdFomFile(QString *why)
 {
-    const std::optional<QStringList> lines = trustedCmdLines();
+    const std::optional<QStringList> lines = trustedCmdLines(why);
     if (!lines || lineNum < 0 || lineNum >= lines->size())
         return 1;
     fileLine = lines->at(lineNum).trimmed();
@@ -398,8 +402,9 @@ int Terminal::pLnTest(const QString &line)
         return 1;
     }
     fileLine.clear();
-    if (pCmdFomFile() != 0) {
-        toVivod(frOutput(line, 2, tr("Нет файла или строки в файле")));
+    QString why;
+    if (pCmdFomFile(&why) != 0) {
+        toVivod(frOutput(line, 2, why.isEmpty() ? tr("Нет файла или строки в файле") : why));
         return 2;
     }
     return 0;
@@ -419,10 +424,11 @@ int Terminal::pFlTest(const QString &line)
 {
     runList.clear();
     pFlParm(line);
-    const std::optional<QStringList> lines = trustedCmdLines();
+    QString why;
+    const std::optional<QStringList> lines = trustedCmdLines(&why);
     runList = lines.value_or(QStringList());
     if (!lines) {
-        toVivod(frOutput(line, 1, tr("Нет файла")));
+        toVivod(frOutput(line, 1, why.isEmpty() ? tr("Нет файла") : why));
         return 1;
     }
     return 0;

@@ -49,7 +49,9 @@ public:
     [[nodiscard]] int pFrTest(const QString &line);
     [[nodiscard]] int pLnParm(const QString &line);
     [[nodiscard]] int pLnTest(const QString &line);
-    [[nodiscard]] int pCmdFomFile();
+    // The line of the command file; 1 when there is none (why says why a
+    // refused file was not read).
+    [[nodiscard]] int pCmdFomFile(QString *why = nullptr);
     void pFlParm(const QString &line);
     [[nodiscard]] int pFlTest(const QString &line);
     // A line for the OLE component's test client; shows the line, the code
@@ -71,7 +73,9 @@ public:
     ErrWin errWin;
     bool errOpening = false;
     QString cmdDir;
-    std::optional<QStringList> trustedCmdLines() const;
+    // The lines of the command file; none when it is missing or refused
+    // (why says why for a refused one).
+    std::optional<QStringList> trustedCmdLines(QString *why = nullptr) const;
     int lineNum = 0;
     QString cmdFileName;
     QString fileLine;

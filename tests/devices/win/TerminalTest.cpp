@@ -3,6 +3,7 @@
 // (a recording runner and a recording register stand for the shell and the
 // register), and the window's keys, touches and focus. With Z7_SHOT_DIR set
 // (run under xvfb-run) the console is saved there as a PNG to look at.
+#include "common/ForeignLimits.h"
 #include "support/HostileFolder.h"
 #include "devices/service/win/Terminal.h"
 #include "devices/service/OleTest.h"
@@ -202,14 +203,17 @@ TEST_F(TerminalWin, CommandsComeOnlyFromTheProgramsOwnFiles)
                              "fl sub/own", "ln 0;sub/own"}) {
         SCOPED_TRACE(line);
         const QString shown = run(QString::fromUtf8(line));
-        EXPECT_TRUE(shown.contains(QStringLiteral("Нет файла"))) << shown.toStdString();
+        // missing, refused with why, or no bare name
+        EXPECT_TRUE(shown.contains(QStringLiteral("Нет файла")) || shown.contains(QStringLiteral("не прочитан: "))
+                    || shown.contains(QStringLiteral("Недопустимое имя файла команд")))
+            << shown.toStdString();
         EXPECT_TRUE(runner.calls.isEmpty());
     }
     EXPECT_EQ(run(QStringLiteral("fl mine")), QStringLiteral("echo mine\nout:echo mine"));
     // a folder others can write is refused with every file in it
     ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther
                                                | QFile::ExeOther));
-    EXPECT_TRUE(run(QStringLiteral("fl mine")).contains(QStringLiteral("Нет файла")));
+    EXPECT_TRUE(run(QStringLiteral("fl mine")).contains(QStringLiteral("mine.txt> не прочитан: ")));
     EXPECT_TRUE(runner.calls.isEmpty());
 }
 
@@ -332,15 +336,21 @@ TEST_F(TerminalWin, HostileCommandFolder)
     QTemporaryDir outside;
     z7test::HostileFolder h({dir}, outside.path());
     QByteArray ran;
-    h.check({QStringLiteral("сервисная консоль: команды из файла"),
+    QString shown;
+    z7test::HostileFolder::Op op{QStringLiteral("сервисная консоль: команды из файла"),
              [&] { writeCmds(QStringLiteral("mine"), "echo mine\n"); },
              [&] {
-                 const QString shown = run(QStringLiteral("fl mine"));
+                 shown = run(QStringLiteral("fl mine"));
                  for (const auto &c : runner.calls)
                      ran += c.args.join(QLatin1Char(' ')).toUtf8() + '\n';
                  return shown == QStringLiteral("echo mine\nout:echo mine");
              },
-             [&] { return ran; }});
+             [&] { return ran; }};
+    // what the console shows is what it tells
+    op.bound = ForeignLimit::kCommandFile;
+    op.reads = QStringList{QStringLiteral("mine.txt")};
+    op.told = [&] { return shown; };
+    h.check(op);
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:mine.txt"))) << h.touched.join(' ').toStdString();
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
 }
