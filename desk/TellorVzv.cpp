@@ -1046,6 +1046,18 @@ int Tellor::koVcVzvTov(bool kol)
 
 int Tellor::koVcExit()
 {
+    // A return that holds nothing of its sale (its first line lost with the
+    // power or refused by the disk, its sale's records alone kept) is no
+    // return: it goes as the view left with nothing chosen goes, and is
+    // never paid and registered as a refund of nothing.
+    if (holdsReceipt(pjcc) && pjcc->findRecKop(jrn->kopTOV) < 0) {
+        SysLoad::logText(QStringLiteral("Tellor::koVcExit: в возврате нет строк, чек возврата снят"));
+        const int rc = koVcOtmena();
+        clearChekFile(QString::fromUtf8(kVzvChek));
+        getJccStat();
+        pjcc->outCurChek(-1);
+        return rc;
+    }
     copyPok();
     vcMode = false;
     curOpers = prdOpers = kasprdopers;

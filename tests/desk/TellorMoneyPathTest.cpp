@@ -1640,6 +1640,66 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     reconciles();
 }
 
+// A return by receipt whose first line the full disk refuses holds its
+// sale's records alone, on the disk too, as a line torn by the power leaves
+// it: in its view, then or after the power goes, the view left with
+// nothing chosen takes the return off the desk and its file, and nothing is
+// refunded or registered, where the payment key registered a refund of
+// nothing. The till takes the next receipt.
+TEST_F(TellorMoneyPathTest, AReturnThatLostItsOnlyLineIsNotRegistered)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    scan("4600000000017");
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int sale = lastSale();
+    desk->koCancel(QStringLiteral("test"));
+    const struct {
+        const char *name;
+        bool power;  // the power goes after the refusal
+        const char *keys;
+    } cases[] = {{"the cashier goes on", false, "SBROS SBROS"}, {"the power goes", true, "SBROS"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrSimRegs before = fr.r;
+        const int journalled = journalRecs().size();
+        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+        {
+            // Room for the sale's records of the return, not for its line.
+            z7test::FileSizeLimit full(quint64(3 * j().recLen + j().recLen / 2));
+            type(QStringLiteral("VOZVRAT"));
+        }
+        EXPECT_EQ(err().toStdString(), "Регистрация товара / Чек не сохранён на диске. Строка не зарегистрирована.");
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).size(), 3 * j().recLen);
+        if (c.power) {
+            ASSERT_NO_FATAL_FAILURE(powerCut(true));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        }
+        ASSERT_TRUE(desk->vcMode) << "in the return's view";
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(desk->pjcc->findRecKop(j().kopTOV), -1) << "no line";
+        type(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_FALSE(desk->vcMode);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the return is off the desk";
+        EXPECT_EQ(desk->chekStat, 0);
+        EXPECT_TRUE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "and off its file";
+        type(QStringLiteral("ITOG"));
+        clearError();
+        EXPECT_EQ(fr.r.lastChek, before.lastChek) << "nothing registered";
+        EXPECT_EQ(fr.r.kolvprd, before.kolvprd);
+        EXPECT_EQ(journalRecs().size(), journalled) << "nothing journalled";
+        scan("4600000000024");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, 3000) << "the next receipt";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
 // Cash handed over in part is on the disk with its receipt: the power gone
 // and the till started again, the receipt comes back with the part and the
 // window of the rest, and the rest handed over closes it with its change,
