@@ -209,6 +209,16 @@ protected:
         ASSERT_FALSE(desk->vcMode);
         type(QStringLiteral("ITOG"));
     }
+    // A sale of the goods scanned, paid in cash; its number.
+    void sellInCash(const QList<QByteArray> &codes, int *nom)
+    {
+        for (const QByteArray &code : codes)
+            scan(code);
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        *nom = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+    }
     // A sale of 92.50, 50.00 in cash and 42.50 by card; its number.
     void sellMixed(int *nom)
     {
@@ -1610,11 +1620,8 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     }
     // The shift's journal unread when such a return is paid: its sale is
     // not known, and nothing is refunded until it reads again.
-    scan("4600000000017");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    const int sale = lastSale();
-    desk->koCancel(QStringLiteral("test"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017"}, &sale));
     type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
     ASSERT_NO_FATAL_FAILURE(pickLine(6250));
     type(QStringLiteral("VOZVRAT"));
@@ -1649,11 +1656,8 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
 TEST_F(TellorMoneyPathTest, AReturnThatLostItsOnlyLineIsNotRegistered)
 {
     ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
-    scan("4600000000017");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    const int sale = lastSale();
-    desk->koCancel(QStringLiteral("test"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017"}, &sale));
     const struct {
         const char *name;
         bool power;  // the power goes after the refusal
@@ -1698,6 +1702,38 @@ TEST_F(TellorMoneyPathTest, AReturnThatLostItsOnlyLineIsNotRegistered)
         reconciles();
         desk->koCancel(QStringLiteral("test"));
     }
+}
+
+// A whole return goes to the disk whole, its lines with its refund: a disk
+// with room for the sale's records and a line but not for the rest keeps
+// nothing of the return, never a part of its lines in a view that refuses
+// the whole return after the power goes; the cashier is told, and after
+// the power goes the whole sale is returned again, its refund once.
+TEST_F(TellorMoneyPathTest, AWholeReturnReachesTheDiskWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017", "4600000000024"}, &sale));
+    const FrSimRegs before = fr.r;
+    type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    {
+        z7test::FileSizeLimit full(quint64(4 * j().recLen + j().recLen / 2));
+        type(QStringLiteral("ITOG"));
+    }
+    EXPECT_NE(err().indexOf(QStringLiteral("Чек не сохранён на диске")), -1) << err().toStdString();
+    EXPECT_TRUE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "nothing of the return";
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_FALSE(desk->vcMode);
+    clearError();
+    ASSERT_NO_FATAL_FAILURE(returnWhole(sale));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{9250});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9250, 0, 0, 0}));
+    EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+    EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 9250);
+    reconciles();
 }
 
 // Cash handed over in part is on the disk with its receipt: the power gone
