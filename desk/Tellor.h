@@ -995,6 +995,12 @@ public:
     [[nodiscard]] bool vcReturnable();
     [[nodiscard]] bool koVcVzvAllJrn(QByteArray &rec);
     [[nodiscard]] bool koVcVzvAllOneRec(QByteArray &rec);
+    // A record copied into the return goes to the disk at once (the return
+    // as it was before it when the disk refuses it), but while the whole
+    // sale is returned (vcWhole): then the return goes to the disk whole,
+    // with its refund, as its view is left.
+    [[nodiscard]] bool vcSaveOrUndo(const QByteArray &before);
+    bool vcWhole = false;
     void copyPok();
     [[nodiscard]] int koVcExit();
     [[nodiscard]] int koVcOtmena();

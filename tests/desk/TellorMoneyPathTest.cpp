@@ -209,6 +209,16 @@ protected:
         ASSERT_FALSE(desk->vcMode);
         type(QStringLiteral("ITOG"));
     }
+    // A sale of the goods scanned, paid in cash; its number.
+    void sellInCash(const QList<QByteArray> &codes, int *nom)
+    {
+        for (const QByteArray &code : codes)
+            scan(code);
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        *nom = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+    }
     // A sale of 92.50, 50.00 in cash and 42.50 by card; its number.
     void sellMixed(int *nom)
     {
@@ -1610,11 +1620,8 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     }
     // The shift's journal unread when such a return is paid: its sale is
     // not known, and nothing is refunded until it reads again.
-    scan("4600000000017");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    const int sale = lastSale();
-    desk->koCancel(QStringLiteral("test"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017"}, &sale));
     type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
     ASSERT_NO_FATAL_FAILURE(pickLine(6250));
     type(QStringLiteral("VOZVRAT"));
@@ -1637,6 +1644,95 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     ASSERT_TRUE(err().isEmpty()) << err().toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_EQ(lastPayments(), (QList<qint64>{6250, 0, 0, 0}));
+    reconciles();
+}
+
+// A return by receipt whose first line the full disk refuses holds its
+// sale's records alone, on the disk too, as a line torn by the power leaves
+// it: in its view, then or after the power goes, the view left with
+// nothing chosen takes the return off the desk and its file, and nothing is
+// refunded or registered, where the payment key registered a refund of
+// nothing. The till takes the next receipt.
+TEST_F(TellorMoneyPathTest, AReturnThatLostItsOnlyLineIsNotRegistered)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017"}, &sale));
+    const struct {
+        const char *name;
+        bool power;  // the power goes after the refusal
+        const char *keys;
+    } cases[] = {{"the cashier goes on", false, "SBROS SBROS"}, {"the power goes", true, "SBROS"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrSimRegs before = fr.r;
+        const int journalled = journalRecs().size();
+        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+        {
+            // Room for the sale's records of the return, not for its line.
+            z7test::FileSizeLimit full(quint64(3 * j().recLen + j().recLen / 2));
+            type(QStringLiteral("VOZVRAT"));
+        }
+        EXPECT_EQ(err().toStdString(), "Регистрация товара / Чек не сохранён на диске. Строка не зарегистрирована.");
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).size(), 3 * j().recLen);
+        if (c.power) {
+            ASSERT_NO_FATAL_FAILURE(powerCut(true));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        }
+        ASSERT_TRUE(desk->vcMode) << "in the return's view";
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(desk->pjcc->findRecKop(j().kopTOV), -1) << "no line";
+        type(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_FALSE(desk->vcMode);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the return is off the desk";
+        EXPECT_EQ(desk->chekStat, 0);
+        EXPECT_TRUE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "and off its file";
+        type(QStringLiteral("ITOG"));
+        clearError();
+        EXPECT_EQ(fr.r.lastChek, before.lastChek) << "nothing registered";
+        EXPECT_EQ(fr.r.kolvprd, before.kolvprd);
+        EXPECT_EQ(journalRecs().size(), journalled) << "nothing journalled";
+        scan("4600000000024");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, 3000) << "the next receipt";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
+// A whole return goes to the disk whole, its lines with its refund: a disk
+// with room for the sale's records and a line but not for the rest keeps
+// nothing of the return, never a part of its lines in a view that refuses
+// the whole return after the power goes; the cashier is told, and after
+// the power goes the whole sale is returned again, its refund once.
+TEST_F(TellorMoneyPathTest, AWholeReturnReachesTheDiskWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017", "4600000000024"}, &sale));
+    const FrSimRegs before = fr.r;
+    type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    {
+        z7test::FileSizeLimit full(quint64(4 * j().recLen + j().recLen / 2));
+        type(QStringLiteral("ITOG"));
+    }
+    EXPECT_NE(err().indexOf(QStringLiteral("Чек не сохранён на диске")), -1) << err().toStdString();
+    EXPECT_TRUE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "nothing of the return";
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_FALSE(desk->vcMode);
+    clearError();
+    ASSERT_NO_FATAL_FAILURE(returnWhole(sale));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{9250});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9250, 0, 0, 0}));
+    EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+    EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 9250);
     reconciles();
 }
 

@@ -147,8 +147,8 @@ void DayDesk::journalSignIn()
 }
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
-// return view, a number is typed digit by digit, any other word is a
-// program key.
+// return view, "LINE<n>" a touch on the n-th goods line of the receipt (from
+// 0), a number is typed digit by digit, any other word is a program key.
 void DayDesk::typeKeys(const QString &k)
 {
     if (k.isEmpty())
@@ -161,6 +161,8 @@ void DayDesk::typeKeys(const QString &k)
             scan(w.mid(1).toLatin1());
         else if (w.startsWith(QLatin1String("ROW")))
             desk->slVcCurChek(w.mid(3).toInt(), 0);
+        else if (w.startsWith(QLatin1String("LINE")))
+            touchRow(size_t(w.mid(4).toInt()));
         else
             type(w);
     }

@@ -257,6 +257,8 @@ private:
     void setUpReceipt();
     void tearDownReceipt();
     [[nodiscard]] QString receiptSale(const Step &s);
+    // The discount system that serves the step's receipt, none for most.
+    Skidka *stepDiscounts(const Step &s);
     [[nodiscard]] QString beforePay(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString lineDiscounts(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString receiptDiscount(const Step &s, std::vector<LedgerLine> *lines);
@@ -271,6 +273,7 @@ private:
     static Money keyedTotal(const std::vector<Line> &lines);
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
+    void touchRow(size_t n);  // the key word "LINE<n>"
     std::vector<int> goodsRecs();
     void checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group);
     void checkShiftVat();

@@ -448,6 +448,8 @@ QString DayDesk::cutStep(const Step &s)
     e = between(p.between);
     betweenFrom = key;
     betweenTo = registerKey();
+    // The till's discount system of the step serves its receipt again.
+    skidka = stepDiscounts(s);
     if (e.isEmpty()) {
         reopen();
         if (failedFatally())
@@ -465,6 +467,7 @@ QString DayDesk::cutStep(const Step &s)
     }
     if (e.isEmpty())
         e = finishOpen(size_t(state));
+    skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
         renumberAfterCut(c.registers.front().ledger.sales.size());
         readFrom = c.registers.front().ledger.sales.size();
