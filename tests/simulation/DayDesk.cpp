@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace sim {
 
@@ -41,6 +42,8 @@ void DayDesk::SetUp()
         records += r.left(m.sprav.tovDsr->recLen);
     }
     ASSERT_NO_FATAL_FAILURE(goodsFile(records));
+    // Goods without a price: the cashier types it.
+    opt(QStringLiteral("нулевая цена товара"), QStringLiteral("ввод цены"));
     QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
     ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
     sa.setKeshFileAttr();
@@ -233,7 +236,7 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
         else if (l.qty > 1)
             k = QString::number(l.qty) + QStringLiteral(" UMNOG ");
         k += l.byCode ? QString::fromLatin1(g.code) + QStringLiteral(" TOVAR") : QStringLiteral("S") + QString::fromLatin1(g.barcode);
-        // The same goods again adds to its line.
+        // The same goods again adds to its line, at its price.
         std::vector<LedgerLine> next = *out;
         bool added = false;
         for (LedgerLine &o : next)
@@ -241,10 +244,34 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
                 o.qty += l.qty;
                 added = true;
             }
-        Money after = added ? 0 : LedgerLine{l.goods, g.price, l.qty, g.weighed, 0}.amount();
+        const Money price = openPrice(l.goods) ? l.price : g.price;
+        Money after = added ? 0 : LedgerLine{l.goods, price, l.qty, g.weighed, 0}.amount();
         for (const LedgerLine &o : next)
             after += o.amount();
+        // Goods without a price: the desk asks it for their first line of
+        // the receipt, and the cashier types it.
+        bool asked = false;
+        QTimer answer;
+        answer.setSingleShot(true);
+        if (openPrice(l.goods)) {
+            QObject::connect(&answer, &QTimer::timeout, desk.get(), [&] {
+                if (desk->txtInpDone)
+                    return;
+                asked = true;
+                typeKeys(Ledger::money(price) + QStringLiteral(" ITOG"));
+                if (!desk->txtInpDone) {
+                    faults << QStringLiteral("the price typed does not end its prompt");
+                    desk->txtInpRez = 1;
+                    desk->txtInpDone = true;
+                }
+            });
+            answer.start(0);
+        }
         typeKeys(k);
+        answer.stop();
+        if (openPrice(l.goods) && asked == added)
+            faults << (added ? QStringLiteral("the price of goods already in the receipt is asked again")
+                             : QStringLiteral("the price of goods without one is not asked"));
         if (after > Ledger::receiptMax) {
             // Past the receipt's maximum: refused, said, the receipt as it was.
             if (err().isEmpty())
@@ -261,7 +288,7 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
         }
         LedgerLine ll;
         ll.goods = l.goods;
-        ll.price = g.price;
+        ll.price = price;
         ll.qty = l.qty;
         ll.weighed = g.weighed;
         out->push_back(ll);
@@ -433,16 +460,19 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
     if (!desk->vcMode)
         return QStringLiteral("the return view did not open: ") + err();
     std::vector<std::pair<int, long long>> parts;
+    Money total = 0;
     for (size_t i = 0; i < sale.lines.size(); ++i)
-        if (sale.lines[i].returned < sale.lines[i].qty)
+        if (sale.lines[i].returned < sale.lines[i].qty) {
             parts.emplace_back(int(i), sale.lines[i].qty - sale.lines[i].returned);
+            total += sale.lines[i].partAmount(parts.back().second);
+        }
     typeKeys(QStringLiteral("ITOG"));
     if (!err().isEmpty())
         return QStringLiteral("the return is refused: ") + err();
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
     if (cut) {
-        const QString c = cutInReturn();
+        const QString c = cutInReturn(total);
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }
@@ -504,7 +534,7 @@ QString DayDesk::returnLine(const Step &s, bool cut)
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
     if (cut) {
-        const QString c = cutInReturn();
+        const QString c = cutInReturn(line.partAmount(q));
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }
@@ -512,102 +542,61 @@ QString DayDesk::returnLine(const Step &s, bool cut)
     return refund(sale, {{li, q}});
 }
 
-// The return just keyed: what it gave back, by the kinds that paid the sale.
+// The return just keyed: what it gives back, by the kinds that paid the
+// sale, as the money rules share it.
 QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
 {
-    Money r = 0;
-    for (const auto &p : parts)
-        r += sale.lines[size_t(p.first)].partAmount(p.second);
-    bool whole = true;
-    for (size_t i = 0; i < sale.lines.size(); ++i) {
-        long long back = sale.lines[i].returned;
-        for (const auto &p : parts)
-            if (size_t(p.first) == i)
-                back += p.second;
-        if (back < sale.lines[i].qty)
-            whole = false;
+    // The parts as lines of their own, each costing what it gives back.
+    std::vector<LedgerLine> back;
+    for (const auto &p : parts) {
+        LedgerLine l = sale.lines[size_t(p.first)];
+        l.qty = p.second;
+        l.discount = l.amountOf(p.second) - sale.lines[size_t(p.first)].partAmount(p.second);
+        l.returned = l.back = 0;
+        back.push_back(l);
     }
-    ByKind k{};
-    int paidKinds = 0, only = 0;
-    for (int i = 0; i < 4; ++i)
-        if (sale.paid[i]) {
-            ++paidKinds;
-            only = i;
-        }
-    if (whole) {
-        for (int i = 0; i < 4; ++i)
-            k[i] = sale.paid[i] - sale.returned[i];
-        // The rest of the sale goes back as it was paid: the other kind has
-        // nothing left to take the cash part's kopecks.
-        r = k[0] + k[1] + k[2] + k[3];
-    } else if (paidKinds == 1 && !sale.rounding) {
-        k[only] = r;
-    }
+    const Money r = linesTotal(back);
+    const ByKind k = sale.backOf(r, rounding != 0);
     // Cash the drawer does not hold is not given back: the register refuses
-    // and the cashier cancels the return.
-    // A part of a sale paid by several kinds, or rounded, is given back in
-    // shares the ledger does not fix: it holds the return to what is left.
-    const bool split = !whole && (paidKinds > 1 || sale.rounding);
+    // and the cashier cancels the return, counted cancelled at its total.
     shortBeforeCard = false;
-    if (k[0] > L.drawer || (split && sale.paid[0] > sale.returned[0] && r > L.drawer)) {
+    if (k[0] > L.drawer) {
         bool cardAsked = true;
         if (shortOfCash(&cardAsked)) {
             shortBeforeCard = !cardAsked;
             clearError();
-            // A return in shares the ledger does not fix is cancelled at the
-            // total it stood at, its cash rounding taken off as the journal
-            // counts a cancelled receipt.
-            desk->pjcc->tovReport();
-            const Money stood = split ? Money(desk->pjcc->itog) : r;
             typeKeys(QStringLiteral("OTMCHEK"));
             if (desk->pjcc->getRecCount() != 0)
                 return QStringLiteral("the refused return cannot be cancelled: ") + err();
-            L.cancelled.add(stood);
+            L.cancelled.add(r);
             desk->koCancel(QStringLiteral("test"));
             clearError();
             return QString();
         }
-        if (!split)
-            faults << QStringLiteral("a cash refund of more than the drawer holds is not refused");
+        faults << QStringLiteral("a cash refund of more than the drawer holds is not refused");
     }
     if (!err().isEmpty())
         return QStringLiteral("the return is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the return is not registered");
-    const ByKind got = lastPayments();
-    if (split) {
-        // A part of a sale paid by several kinds: split as the sale was
-        // paid; the ledger takes the split, within what each kind has left.
-        Money sum = 0;
-        for (int i = 0; i < 4; ++i) {
-            sum += got[i];
-            // The kopecks of a rounded cash part go to the other kind, as far
-            // as it has left.
-            if (got[i] < 0 || got[i] > sale.paid[i] - sale.returned[i])
-                faults << QStringLiteral("the return gives back %1 of kind %2, the sale has %3 of it left")
-                              .arg(Ledger::money(got[i]))
-                              .arg(i + 1)
-                              .arg(Ledger::money(sale.paid[i] - sale.returned[i]));
-        }
-        if (sale.rounding) {
-            if (sum > r || sum < r - sale.rounding)
-                faults << QStringLiteral("the return of a rounded sale gives back %1 for lines of %2")
-                              .arg(Ledger::money(sum), Ledger::money(r));
-        } else {
-            same(&faults, QStringLiteral("the return's payments in all"), sum, r);
-        }
-        k = got;
-        r = sum;
-    }
     for (int i = 0; i < 4; ++i)
         sale.returned[i] += k[i];
-    for (const auto &p : parts) {
-        sale.lines[size_t(p.first)].back += sale.lines[size_t(p.first)].partAmount(p.second);
-        sale.lines[size_t(p.first)].returned += p.second;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        sale.lines[size_t(parts[i].first)].back += back[i].amount();
+        sale.lines[size_t(parts[i].first)].returned += parts[i].second;
     }
     L.vprd.add(r, k);
+    if (sale.credit) {
+        // Goods given back are no longer owed: their credit is not paid later.
+        L.creditBack += r;
+        const size_t at = size_t(&sale - L.sales.data());
+        for (size_t i = L.credits.size(); i-- > 0;)
+            if (L.credits[i].sale == at)
+                L.credits.erase(L.credits.begin() + std::ptrdiff_t(i));
+    }
     L.drawer -= k[0];
     checkReceipt(QStringLiteral("the return"), r, k, k[0], 0, true);
+    checkVat(QStringLiteral("the return"), back, 0, &L.vprd);
     if (sale.returnedTotal() > sale.total)
         faults << QStringLiteral("more returned of a sale than it sold");
     desk->koCancel(QStringLiteral("test"));
@@ -868,6 +857,13 @@ void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines
     L.stornos.total += stornosOpen.total;
     stornosOpen = LedgerCount();
     checkVat(what, lines, okr, &L.prd);
+    // A return takes the lines back at what they cost after the rounding:
+    // each line's share of it is a discount of its own.
+    if (okr) {
+        const std::vector<Money> c = costs(lines, okr, rounding == 2);
+        for (size_t i = 0; i < lines.size(); ++i)
+            L.sales.back().lines[i].discount += lines[i].amount() - c[i];
+    }
 }
 
 QString DayDesk::setRounding(const Step &s)

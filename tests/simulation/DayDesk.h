@@ -39,8 +39,12 @@ inline QString byKinds(const ByKind &k)
                                              Ledger::money(k[3]));
 }
 
-// The rate of each tax number of the shop's goods, in percent.
-Money vatRate(int n);
+// The register's tax number of the goods (the directory's, the register's
+// default for 0), and the VAT contained in what a line of them costs.
+int taxNumber(int goods);
+Money vatIn(int goods, Money cost);
+// The VAT by tax number as one text.
+QString byRates(const ByRate &v);
 // What each line costs after a cash rounding of okr (everyLine: spread over
 // every line, as the second variant spreads it).
 std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool everyLine);
@@ -119,7 +123,8 @@ private:
 
     // power cuts with money waiting on the disk (DayDeskCuts.cpp)
     [[nodiscard]] QString payCut(const Step &s);
-    [[nodiscard]] QString cutInReturn();
+    // The return's lines chosen, of the total they come to.
+    [[nodiscard]] QString cutInReturn(Money total);
     [[nodiscard]] QString xCut(const Step &s);
 
     // a first part by kind 3 or 4, the rest in cash (DayDeskKinds.cpp)
@@ -221,7 +226,10 @@ private:
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
     std::vector<int> goodsRecs();
-    void checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group);
+    // The VAT of the receipt just registered, of lines after a cash rounding
+    // of okr (what they come to, by tax number), or as given; into the group.
+    ByRate checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group);
+    void checkVat(const QString &what, const ByRate &want, LedgerGroup *group);
     void checkShiftVat();
     std::unique_ptr<SkZelmar> zelRuch, zelAvt;
     DusZelmar zelLink;

@@ -74,11 +74,11 @@ void DayDesk::bookPurchase(const QString &what, const std::vector<LedgerLine> &l
     p.paid = k;
     p.rounding = okr;
     p.shift = L.shifts;
+    p.vat = checkVat(what, lines, okr, &L.pkp);
     L.purchases.push_back(p);
     L.pkp.add(total, k);
     L.pkp.rounding += okr;
     L.drawer -= k[0];
-    checkVat(what, lines, okr, &L.pkp);
     desk->koCancel(QStringLiteral("test"));
 }
 
@@ -260,7 +260,7 @@ QString DayDesk::purchaseReturn(const Step &s)
     if (!faults.isEmpty())
         return QString();
     if (cut) {
-        e = cutInReturn();
+        e = cutInReturn(linesTotal(lines));
         if (!e.isEmpty() || !faults.isEmpty())
             return e;
     }
@@ -314,15 +314,15 @@ QString DayDesk::purchaseReturnByReceipt(const Step &s, bool cut)
          purchaseReturnType);
     if (!faults.isEmpty())
         return QString();
-    if (cut) {
-        const QString c = cutInReturn();
-        if (!c.isEmpty() || !faults.isEmpty())
-            return c;
-    }
     ByKind k{};
     for (size_t i = 0; i < 4; ++i)
         k[i] = p.paid[i] - p.returned[i];
     const Money total = k[0] + k[1] + k[2] + k[3];
+    if (cut) {
+        const QString c = cutInReturn(total);
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
     QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     if (!err().isEmpty())
@@ -330,6 +330,8 @@ QString DayDesk::purchaseReturnByReceipt(const Step &s, bool cut)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the purchase return by receipt is not registered");
     checkPurchase(QStringLiteral("the purchase return by receipt"), purchaseReturnType, total, k, 0);
+    // The goods go back with the VAT they were bought with.
+    checkVat(QStringLiteral("the purchase return by receipt"), p.vat, &L.vpkp);
     for (LedgerLine &l : p.lines) {
         l.back = l.amount();
         l.returned = l.qty;

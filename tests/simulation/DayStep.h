@@ -21,18 +21,24 @@ namespace sim {
 struct Goods {
     const char *barcode;
     const char *code;
-    long long price;  // kopecks
+    long long price;  // kopecks; 0: the cashier types it (of a kilo, for weighed goods)
     bool weighed;
     int vat;  // the tax number of the directory
     int dept = 1;  // the section; the goods of section 2 go to the second register
 };
 const std::vector<Goods> &shopGoods();
+// Whether the goods have no price in the directory: the cashier types it.
+bool openPrice(int goods);
 
 struct Line {
     int goods = 0;
     int qty = 1;       // pieces, or grams of a weighed goods
     bool byCode = false;
-    bool operator==(const Line &o) const { return goods == o.goods && qty == o.qty && byCode == o.byCode; }
+    long long price = 0;  // the price the cashier types for goods without one
+    bool operator==(const Line &o) const
+    {
+        return goods == o.goods && qty == o.qty && byCode == o.byCode && price == o.price;
+    }
 };
 
 enum class Pay {
