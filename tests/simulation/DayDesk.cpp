@@ -14,12 +14,13 @@
 namespace sim {
 
 // A printed line of the tape: the caption and the amount at the right of
-// the line's width (a bold line is half as wide); "=" before an amount of
-// the receipt.
+// the line's width (a bold line is half as wide), the caption cut short
+// where both do not fit; "=" before an amount of the receipt.
 QString tapeLine(const QString &caption, const QString &amount, int width, bool eq)
 {
     const QString v = (eq ? QStringLiteral("=") : QString()) + amount;
-    return QLatin1Char('|') + caption + QString(qMax(1, width - int(caption.size() + v.size())), QLatin1Char(' ')) + v
+    const QString c = caption.left(qMax(0, width - 1 - int(v.size())));
+    return QLatin1Char('|') + c + QString(qMax(1, width - int(c.size() + v.size())), QLatin1Char(' ')) + v
            + QLatin1Char('|');
 }
 
@@ -81,6 +82,9 @@ void DayDesk::reopen()
     desk->kasPrava = 1;
     desk->kasPravaStr = QStringLiteral("Админ");
     desk->oplName1 = QStringLiteral("НАЛИЧНЫЕ");
+    desk->oplName2 = QStringLiteral("КАРТА");
+    desk->oplName3 = QStringLiteral("ОПЛАТА 3");
+    desk->oplName4 = QStringLiteral("ОПЛАТА 4");
     desk->poiskTovKey = QStringLiteral("код;штрихкод");
     signIn();
     desk->pjcc->clear();
@@ -162,7 +166,7 @@ QString DayDesk::play(const Day &day)
         case Kind::ZReport: e = report(true); break;
         case Kind::PowerCut: e = powerCut(s); break;
         case Kind::Rounding: e = setRounding(s); break;
-        case Kind::PaperOut: e = paperOut(s); break;
+        case Kind::PaperOut: e = paperOut(s, false); break;
         // fault steps
         case Kind::CardTerm: e = cardTerm(s); break;
         case Kind::FrRefuse: e = frRefuse(s); break;
@@ -210,6 +214,11 @@ QString DayDesk::play(const Day &day)
         // purchases, and their returns
         case Kind::Purchase: e = purchase(s); break;
         case Kind::PurchaseReturn: e = purchaseReturn(s); break;
+        // the register's cancel, corrections, purchases by kinds 3 and 4, a line returned in parts
+        case Kind::PaperCancel: e = paperOut(s, true); break;
+        case Kind::Correction: e = correction(s); break;
+        case Kind::PurchaseKinds: e = purchaseKinds(s); break;
+        case Kind::ReturnParts: e = returnParts(s); break;
         case Kind::Count: break;
         }
         if (e.isEmpty() && faults.isEmpty())
@@ -339,9 +348,9 @@ QString DayDesk::sale(const Step &s)
         p = Pay::Exact;
     if (cap < 2 && (p == Pay::CashCard || p == Pay::CashKind3))
         p = p == Pay::CashCard ? Pay::Card : Pay::Kind3;
-    if (cap < 2 && (p == Pay::Kind3Cash || p == Pay::Kind4Cash))
-        p = p == Pay::Kind3Cash ? Pay::Kind3 : Pay::Kind4;
-    if (p == Pay::Kind3Cash || p == Pay::Kind4Cash)
+    if (cap < 2 && (p == Pay::Kind3Cash || p == Pay::Kind4Cash || p == Pay::CardCash))
+        p = p == Pay::Kind3Cash ? Pay::Kind3 : p == Pay::Kind4Cash ? Pay::Kind4 : Pay::Card;
+    if (p == Pay::Kind3Cash || p == Pay::Kind4Cash || p == Pay::CardCash)
         return kindPartPay(s, lines, total);
     const Money part = cap > 1 ? 1 + s.a % (cap - 1) : 0;
     switch (p) {
@@ -389,7 +398,8 @@ QString DayDesk::sale(const Step &s)
         pay = Ledger::money(part) + (p == Pay::CashCard ? QStringLiteral(" ITOG OPL2") : QStringLiteral(" ITOG OPL3"));
         break;
     case Pay::Kind3Cash:
-    case Pay::Kind4Cash:  // paid by kindPartPay above
+    case Pay::Kind4Cash:
+    case Pay::CardCash:  // paid by kindPartPay above
     case Pay::Count: break;
     }
     QFile::remove(fr.tapePath());
@@ -501,7 +511,43 @@ QString DayDesk::returnLine(const Step &s, bool cut)
     const int li = left[size_t(s.b) % left.size()];
     const LedgerLine &line = sale.lines[size_t(li)];
     const long long rest = line.qty - line.returned;
-    const long long q = line.weighed ? rest : 1 + (s.b / 8) % rest;
+    return returnPart(sale, li, line.weighed ? rest : 1 + (s.b / 8) % rest, cut);
+}
+
+// A line of several pieces, or weighed, with two or more left of it (a
+// chooses it among the sales) returned in 2 + b % 3 parts, each a return of
+// its own, the last the rest of the line.
+QString DayDesk::returnParts(const Step &s)
+{
+    std::vector<std::pair<size_t, int>> lines;
+    for (size_t i = 0; i < L.sales.size(); ++i)
+        for (size_t l = 0; l < L.sales[i].lines.size(); ++l)
+            if (L.sales[i].lines[l].qty - L.sales[i].lines[l].returned >= 2)
+                lines.emplace_back(i, int(l));
+    if (lines.empty())
+        return QString();
+    const auto pick = lines[size_t(s.a) % lines.size()];
+    LedgerSale &sale = L.sales[pick.first];
+    const LedgerLine &line = sale.lines[size_t(pick.second)];
+    for (long long n = qMin(2LL + s.b % 3, line.qty - line.returned); n > 0; --n) {
+        const long long rest = line.qty - line.returned;
+        // Each part leaves a piece (a gram) for each part after it.
+        const long long q = n == 1 ? rest : 1 + (s.b / 3 + n) % (rest - n + 1);
+        keys.last() += QStringLiteral(" [part %1 of the line: %2]").arg(n).arg(q);
+        const QString e = returnPart(sale, pick.second, q, false);
+        if (!e.isEmpty() || !faults.isEmpty() || line.qty - line.returned == rest)
+            return e;  // failed, or refused for want of cash and cancelled
+        if (rest == q)
+            break;
+    }
+    return QString();
+}
+
+// The part q of the line li of the sale returned by the sale's number, the
+// power cut with it chosen when `cut`.
+QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
+{
+    const LedgerLine &line = sale.lines[size_t(li)];
     if (secondHasNumber(sale.nom))
         return QString();
     typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
@@ -706,7 +752,20 @@ QString DayDesk::report(bool z)
         plain("ВНЕСЕНО", Ledger::money(L.cashIn));
     if (L.payoutCount)
         plain("ВЫПЛАЧЕНО", Ledger::money(L.payouts));
+    // The receipts the register cancelled, printed when there are any.
+    if (L.frCancelled.count) {
+        plain("ОТМЕН", QString::number(L.frCancelled.count));
+        plain("ОТМЕНЕНО", Ledger::money(L.frCancelled.total));
+    } else if (t.contains(QStringLiteral("|ОТМЕН"))) {
+        faults << QStringLiteral("the report prints cancellations the register did not make");
+    }
     plain("НАЛИЧНЫХ В КАССЕ", Ledger::money(L.drawer));
+    // The revenue: the sales and the purchase returns less the returns and
+    // the purchases, in the register and on its bold line.
+    const Money revenue = L.takings();
+    same(&faults, QStringLiteral("the register's revenue"), qint64(fr.r.viruchka), revenue);
+    if (!t.contains(tapeLine(QStringLiteral("ВЫРУЧКА"), Ledger::money(revenue), 16, false)))
+        faults << QStringLiteral("the report prints no \"ВЫРУЧКА %1\"").arg(Ledger::money(revenue));
     if (!z)
         checkReports(QStringLiteral("the X"), ParaZI(0, 0));
     if (z) {
@@ -759,10 +818,12 @@ QString DayDesk::powerCut(const Step &s)
 
 // The register's paper runs out as the receipt prints (its fault hook, code
 // 14): the cashier puts paper in and retries, or stops; stopped, the receipt
-// stays open, nothing registered, and paid again it registers once.
-QString DayDesk::paperOut(const Step &s)
+// stays open, nothing registered, and paid again it registers once; or, with
+// `cancel`, the cashier cancels it: the register, which holds it open,
+// counts a cancellation of its total, and so does the journal.
+QString DayDesk::paperOut(const Step &s, bool cancel)
 {
-    const bool retry = s.b % 2;
+    const bool retry = !cancel && s.b % 2;
     const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
     const bool keptDbg = enFrDbg;
     if (!z7test::writeBytes(hook, "14\n"))
@@ -794,7 +855,7 @@ QString DayDesk::paperOut(const Step &s)
             QFile::remove(hook);
             QFile::remove(fr.tapePath());
             clearError();
-            typeKeys(QStringLiteral("ITOG"));
+            typeKeys(cancel ? QStringLiteral("OTMCHEK") : QStringLiteral("ITOG"));
         }
     }
     QFile::remove(hook);
@@ -802,6 +863,19 @@ QString DayDesk::paperOut(const Step &s)
     fr.askRetry = [](const QString &, const QString &) { return false; };
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
+    if (cancel) {
+        if (!err().isEmpty())
+            return QStringLiteral("the cancel after the paper out is refused: ") + err();
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("the receipt is still open after its cancel");
+        // Its total as the register took it to print: under the first
+        // variant its cash rounding taken off.
+        const Money t = linesTotal(lines), total = t - cashRounding(t);
+        L.cancelled.add(total);
+        L.frCancelled.add(total);
+        desk->koCancel(QStringLiteral("test"));
+        return QString();
+    }
     if (!err().isEmpty())
         return QStringLiteral("the receipt after the paper out is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
@@ -901,6 +975,16 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
                                   : QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %2 / СДАЧА %3")
                                         .arg(Ledger::money(total), Ledger::money(received), Ledger::money(change));
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(), want);
+    } else if (!back && k[0]) {
+        // Cash beside one other kind: the closing window of four rows.
+        int kind = 1;
+        while (kind < 3 && !k[size_t(kind)])
+            ++kind;
+        static const char *const names[] = {"", "КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(4),
+             QStringLiteral("ИТОГО %1 / %2 %3 / НАЛИЧНЫЕ %4 / СДАЧА %5")
+                 .arg(Ledger::money(total), QString::fromUtf8(names[kind]), Ledger::money(k[size_t(kind)]),
+                      Ledger::money(received), Ledger::money(change)));
     }
     const QString t = tape();
     QStringList lines{tapeLine(QStringLiteral("ИТОГ"), Ledger::money(total), 16)};
@@ -940,6 +1024,8 @@ void DayDesk::checkShift()
     same(&faults, QStringLiteral("the register's count of purchase returns"), r.kolvpok, L.vpkp.count);
     same(&faults, QStringLiteral("the register's purchase returns by kind"),
          byKinds({r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl3, r.sumvpokopl4}), byKinds(L.vpkp.kinds));
+    same(&faults, QStringLiteral("the register's cancellations"), QStringLiteral("%1 %2").arg(r.kolotm).arg(Ledger::money(r.sumotm)),
+         QStringLiteral("%1 %2").arg(L.frCancelled.count).arg(Ledger::money(L.frCancelled.total)));
     same(&faults, QStringLiteral("the register's cash-in"), qint64(r.sumvnes), L.cashIn);
     same(&faults, QStringLiteral("the register's payouts"), qint64(r.sumvipl), L.payouts);
     same(&faults, QStringLiteral("the register's drawer"), qint64(r.sumkasnal), L.drawer);
@@ -985,7 +1071,7 @@ void DayDesk::checkShift()
     clearError();
 }
 
-QString DayDesk::shownWindow() const
+QString DayDesk::shownWindow(int rows) const
 {
     const struct {
         const Widget &win;
@@ -994,7 +1080,7 @@ QString DayDesk::shownWindow() const
     } wins[] = {{desk->win2, desk->w2, 2}, {desk->win21, desk->w21, 2}, {desk->win3, desk->w3, 3},
                 {desk->win4, desk->w4, 4}};
     for (const auto &x : wins) {
-        if (!x.win.widget || !x.win.widget->isVisible())
+        if (!x.win.widget || !x.win.widget->isVisible() || (rows && x.rows != rows))
             continue;
         QStringList lines;
         for (int i = 0; i < x.rows; ++i) {

@@ -94,12 +94,15 @@ private:
     // its refund.
     [[nodiscard]] QString returnWhole(const Step &s, bool viewed, bool cut = false);
     [[nodiscard]] QString returnLine(const Step &s, bool cut = false);
+    [[nodiscard]] QString returnParts(const Step &s);
+    [[nodiscard]] QString returnPart(LedgerSale &sale, int li, long long q, bool cut);
     [[nodiscard]] QString cashOp(const Step &s, bool in);
     void bookCashOp(bool in, Money amount);
     [[nodiscard]] QString report(bool z);
     [[nodiscard]] QString powerCut(const Step &s);
     [[nodiscard]] QString setRounding(const Step &s);
-    [[nodiscard]] QString paperOut(const Step &s);
+    // With `cancel` the cashier cancels the receipt the paper out stopped.
+    [[nodiscard]] QString paperOut(const Step &s, bool cancel);
     [[nodiscard]] QString keyCash(const QString &what);
     [[nodiscard]] QString payInCash(const std::vector<LedgerLine> &lines, const QString &what);
     void bookCashSale(const std::vector<LedgerLine> &lines, const QString &what);
@@ -127,7 +130,7 @@ private:
     [[nodiscard]] QString cutInReturn(Money total);
     [[nodiscard]] QString xCut(const Step &s);
 
-    // a first part by kind 3 or 4, the rest in cash (DayDeskKinds.cpp)
+    // a first part by card, kind 3 or 4, the rest in cash (DayDeskKinds.cpp)
     [[nodiscard]] QString kindPartPay(const Step &s, const std::vector<LedgerLine> &lines, Money total);
 
     // The administrator's reports of the shift (DayDeskReports.cpp): the
@@ -201,7 +204,8 @@ private:
     void checkShift();
     QStringList faults;
 
-    QString shownWindow() const;
+    // What the closing window shows (the first shown, or the one of `rows`).
+    QString shownWindow(int rows = 0) const;
     QString tape() const;
     ByKind lastPayments();
     QList<Money> lastOf(const QString &k);
@@ -288,12 +292,16 @@ private:
     void checkSettlement(const QString &what, int method, Money sum);
     [[nodiscard]] QString cashPartFirst(Money total, int a, Money *part);
 
+    // a correction receipt (DayDeskCorrection.cpp)
+    [[nodiscard]] QString correction(const Step &s);
+
     // a power cut inside a Z over two registers (DayDeskZCut.cpp)
     [[nodiscard]] QString zCutTwo(const Step &s);
     [[nodiscard]] QString finishSecondZ();
 
     // purchases from a seller, and their returns (DayDeskPurchase.cpp)
     [[nodiscard]] QString purchase(const Step &s);
+    [[nodiscard]] QString purchaseKinds(const Step &s);
     [[nodiscard]] QString purchaseReturn(const Step &s);
     [[nodiscard]] QString kindKey(const QString &key, bool back);
     [[nodiscard]] QString purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum);

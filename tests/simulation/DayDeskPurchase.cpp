@@ -117,6 +117,53 @@ QString DayDesk::purchase(const Step &s)
     return purchaseShort(keep, lines, total);
 }
 
+// The purchase key, the lines, and the payment b chooses: the whole by kind
+// 3, by kind 4, or a part (by a) by kind 3 or 4 with its amount and the rest
+// in cash. The cash the drawer is short of comes in first by a cash-in.
+QString DayDesk::purchaseKinds(const Step &s)
+{
+    const std::vector<Line> keep = withinReceiptMax(s.lines);
+    if (keep.empty())
+        return QString();
+    const int how = s.b % 4;
+    const size_t kind = how % 2 ? 3 : 2;
+    const Money sum = keyedTotal(keep);
+    // A part below what closes the receipt; it takes the total's rounding
+    // remainder too.
+    const Money frac = sum % 100;
+    const Money cap = rounding && sum >= 100 ? sum - frac : sum;
+    const Money entered = how >= 2 && cap >= 2 ? 1 + s.a % (cap - 1) : 0;
+    const Money part = entered ? qMin(sum, entered + (rounding ? frac : 0)) : sum;
+    if (sum - part > L.drawer) {
+        answerMainRegister();
+        typeKeys(Ledger::money(sum - part - L.drawer) + QStringLiteral(" VNES"));
+        if (!err().isEmpty())
+            return QStringLiteral("the cash-in for the purchase is refused: ") + err();
+        bookCashOp(true, sum - part - L.drawer);
+        desk->koCancel(QStringLiteral("test"));
+    }
+    QString e = kindKey(QStringLiteral("POKUPKA"), false);
+    if (!e.isEmpty())
+        return e;
+    std::vector<LedgerLine> lines;
+    e = enterLines(keep, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    const Money total = linesTotal(lines);
+    const QString key = QStringLiteral("OPL%1").arg(kind + 1);
+    QFile::remove(fr.tapePath());
+    typeKeys(entered ? Ledger::money(entered) + QLatin1Char(' ') + key + QStringLiteral(" ITOG") : key);
+    if (!err().isEmpty())
+        return QStringLiteral("the purchase by kind %1 is refused: ").arg(kind + 1) + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the purchase by kind %1 is not registered").arg(kind + 1);
+    ByKind k{};
+    k[kind] = part;
+    k[0] = total - part;
+    bookPurchase(QStringLiteral("the purchase by kind %1").arg(kind + 1), lines, total, k, 0);
+    return QString();
+}
+
 // A payout (a chooses it) that leaves the drawer short of what a cash
 // purchase of the lines pays out; none when the drawer is short already,
 // or when it holds more than one payout may take.

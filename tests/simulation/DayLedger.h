@@ -241,6 +241,7 @@ struct Ledger {
         return {payoutCount - payoutsUnlisted.count, payouts - payoutsUnlisted.total};
     }
     LedgerCount cancelled;  // the receipts cancelled, at their totals
+    LedgerCount frCancelled;  // those of them the register held open, which it counts
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
     // The sales with discounts, and with surcharges, on their lines: each
     // counted once, at the sum of its lines' discounts (surcharges).
@@ -355,6 +356,7 @@ struct Ledger {
         cashInUnlisted = LedgerCount();
         payoutsUnlisted = LedgerCount();
         cancelled = LedgerCount();
+        frCancelled = LedgerCount();
         stornos = LedgerCount();
         discounts = LedgerCount();
         surcharges = LedgerCount();

@@ -66,9 +66,14 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // a power cut inside a Z over two registers
                                   "z-cut-two",
                                   // purchases, and their returns
-                                  "purchase", "purchase-return"};
+                                  "purchase", "purchase-return",
+                                  // the register's cancel, corrections, purchases by kinds 3 and 4, returns in parts
+                                  "paper-cancel", "correction", "purchase-kinds", "return-parts"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
-                                "kind3+cash", "kind4+cash"};
+                                "kind3+cash", "kind4+cash", "card+cash"};
+
+static_assert(sizeof(kindNames) / sizeof(*kindNames) == size_t(Kind::Count), "a name for each kind of step");
+static_assert(sizeof(payNames) / sizeof(*payNames) == size_t(Pay::Count), "a name for each payment");
 
 } // namespace
 
@@ -307,6 +312,10 @@ rc::Gen<Step> genStep(bool dear)
         {2, genKind(Kind::ZCutTwo, false)},
         {4, genKind(Kind::Purchase, true)},
         {3, genKind(Kind::PurchaseReturn, true)},
+        {2, genKind(Kind::PaperCancel, true)},
+        {2, genKind(Kind::Correction, false)},
+        {3, genKind(Kind::PurchaseKinds, true)},
+        {4, genKind(Kind::ReturnParts, false)},
     });
 }
 
