@@ -304,6 +304,8 @@ private:
     [[nodiscard]] QString purchaseKinds(const Step &s);
     [[nodiscard]] QString purchaseReturn(const Step &s);
     [[nodiscard]] QString kindKey(const QString &key, bool back);
+    [[nodiscard]] QString keyPurchase(const std::vector<Line> &keep, std::vector<LedgerLine> *lines, bool back = false);
+    [[nodiscard]] QString cashInFor(Money amount);
     [[nodiscard]] QString purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum);
     [[nodiscard]] QString purchaseByCard(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money total);
     [[nodiscard]] QString purchaseReturnByReceipt(const Step &s, bool cut);

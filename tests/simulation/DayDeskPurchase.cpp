@@ -34,6 +34,27 @@ QString DayDesk::kindKey(const QString &key, bool back)
     return QString();
 }
 
+// The key of a purchase (or of a purchase return) and the lines: what
+// failed, or empty.
+QString DayDesk::keyPurchase(const std::vector<Line> &keep, std::vector<LedgerLine> *lines, bool back)
+{
+    const QString e = kindKey(back ? QStringLiteral("VZVPOKUPKA") : QStringLiteral("POKUPKA"), back);
+    return e.isEmpty() ? enterLines(keep, lines) : e;
+}
+
+// The cash a purchase needs and the drawer has not, taken in: what refused
+// it, or empty.
+QString DayDesk::cashInFor(Money amount)
+{
+    answerMainRegister();
+    typeKeys(Ledger::money(amount) + QStringLiteral(" VNES"));
+    if (!err().isEmpty())
+        return QStringLiteral("the cash-in for the purchase is refused: ") + err();
+    bookCashOp(true, amount);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
 // The receipt just registered of a purchase (type 4) or its return (5): the
 // journal's type, total and payments, and the tape's heading and sums.
 void DayDesk::checkPurchase(const QString &what, int type, Money total, const ByKind &k, Money okr)
@@ -102,10 +123,7 @@ QString DayDesk::purchase(const Step &s)
         if (!t.isEmpty())
             return t;
     }
-    QString e = kindKey(QStringLiteral("POKUPKA"), false);
-    if (!e.isEmpty())
-        return e;
-    e = enterLines(keep, &lines);
+    const QString e = keyPurchase(keep, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     same(&faults, QStringLiteral("the purchase's receipt type"), desk->pjcc->chekType, purchaseType);
@@ -134,19 +152,11 @@ QString DayDesk::purchaseKinds(const Step &s)
     const Money cap = rounding && sum >= 100 ? sum - frac : sum;
     const Money entered = how >= 2 && cap >= 2 ? 1 + s.a % (cap - 1) : 0;
     const Money part = entered ? qMin(sum, entered + (rounding ? frac : 0)) : sum;
-    if (sum - part > L.drawer) {
-        answerMainRegister();
-        typeKeys(Ledger::money(sum - part - L.drawer) + QStringLiteral(" VNES"));
-        if (!err().isEmpty())
-            return QStringLiteral("the cash-in for the purchase is refused: ") + err();
-        bookCashOp(true, sum - part - L.drawer);
-        desk->koCancel(QStringLiteral("test"));
-    }
-    QString e = kindKey(QStringLiteral("POKUPKA"), false);
+    QString e = sum - part > L.drawer ? cashInFor(sum - part - L.drawer) : QString();
     if (!e.isEmpty())
         return e;
     std::vector<LedgerLine> lines;
-    e = enterLines(keep, &lines);
+    e = keyPurchase(keep, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     const Money total = linesTotal(lines);
@@ -220,18 +230,11 @@ QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<
         L.cancelled.add(total);
         desk->koCancel(QStringLiteral("test"));
         clearError();
-        const Money in = total - L.drawer;
-        answerMainRegister();
-        typeKeys(Ledger::money(in) + QStringLiteral(" VNES"));
-        if (!err().isEmpty())
-            return QStringLiteral("the cash-in for the purchase is refused: ") + err();
-        bookCashOp(true, in);
-        desk->koCancel(QStringLiteral("test"));
-        QString e = kindKey(QStringLiteral("POKUPKA"), false);
+        QString e = cashInFor(total - L.drawer);
         if (!e.isEmpty())
             return e;
         std::vector<LedgerLine> again;
-        e = enterLines(keep, &again);
+        e = keyPurchase(keep, &again);
         if (!e.isEmpty() || !faults.isEmpty())
             return e;
         same(&faults, QStringLiteral("the purchase keyed again"), Ledger::money(linesTotal(again)),
@@ -296,11 +299,8 @@ QString DayDesk::purchaseReturn(const Step &s)
     const std::vector<Line> keep = withinReceiptMax(s.lines);
     if (keep.empty())
         return QString();
-    QString e = kindKey(QStringLiteral("VZVPOKUPKA"), true);
-    if (!e.isEmpty())
-        return e;
     std::vector<LedgerLine> lines;
-    e = enterLines(keep, &lines);
+    QString e = keyPurchase(keep, &lines, true);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     same(&faults, QStringLiteral("the purchase return's receipt type"), desk->pjcc->chekType, purchaseReturnType);
