@@ -537,17 +537,23 @@ QString DayDesk::returnParts(const Step &s)
         const QString e = returnPart(sale, pick.second, q, false);
         if (!e.isEmpty() || !faults.isEmpty() || line.qty - line.returned == rest)
             return e;  // failed, or refused for want of cash and cancelled
-        if (rest == q)
+        if (line.returned == line.qty)
             break;
     }
     return QString();
 }
 
 // The part q of the line li of the sale returned by the sale's number, the
-// power cut with it chosen when `cut`.
+// power cut with it chosen when `cut`. A quantity past what the desk takes
+// typed (9999 pieces, 9999.999 kilos; the same goods again add to a line
+// past it) is the most it takes, or the rest of the line by the row's key
+// alone.
 QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
 {
     const LedgerLine &line = sale.lines[size_t(li)];
+    const long long most = line.weighed ? 9999999 : 9999;
+    if (q > most && q < line.qty - line.returned)
+        q = most;
     if (secondHasNumber(sale.nom))
         return QString();
     typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
@@ -573,7 +579,8 @@ QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
         return QStringLiteral("the return view has no row of the line at %1 (rows: %2)")
             .arg(Ledger::money(line.price), rows.join(QStringLiteral(", ")));
     }
-    typeKeys(QStringLiteral("ROW%1 %2 UMNOG VOZVRAT").arg(row).arg(line.weighed ? weight(q) : QString::number(q)));
+    const QString typed = line.weighed ? weight(q) : QString::number(q);
+    typeKeys(QStringLiteral("ROW%1 %2VOZVRAT").arg(row).arg(q > most ? QString() : typed + QStringLiteral(" UMNOG ")));
     if (!err().isEmpty())
         return QStringLiteral("the line's return is refused: ") + err();
     typeKeys(QStringLiteral("SBROS"));
