@@ -276,7 +276,7 @@ void JrnCurCh::nlgAddReport(bool flag)
         if (getRecCount() == before)
             break;
     }
-    for (int k = 1; k <= 10 && k < nalogi->chekNlgs.size(); ++k) {
+    for (int k = 1; k < nalogi->chekNlgs.size(); ++k) {
         const TypeChekNlg &t = nalogi->chekNlgs.at(k);
         if (t.nlgFr == -1 || (t.sum == 0 && nonZeroOnly))
             continue;

@@ -6,6 +6,8 @@
 // sale with what paid it and what has come back of it, the open shift's
 // sums by kind, the drawer and the grand total.
 
+#include "DayStep.h"
+
 #include <QString>
 
 #include <array>
@@ -29,8 +31,8 @@ inline Money share(Money a, Money b, Money c)
 
 // Cash, then the payment kinds 2, 3 and 4.
 using ByKind = std::array<Money, 4>;
-// The VAT of the tax numbers 1 to 4.
-using ByRate = std::array<Money, 4>;
+// The VAT by the register's tax number, 0 to 12.
+using ByRate = std::array<Money, 13>;
 
 struct LedgerLine {
     int goods = 0;
@@ -56,6 +58,9 @@ struct LedgerLine {
     // The amount of a part of the line: pieces at the price, a weight at the
     // price of the kilo, rounded half up to the kopeck.
     Money amountOf(long long q) const { return weighed ? (price * q + 500) / 1000 : price * q; }
+    // The line as the cashier keys it again (a price typed where the goods
+    // have none).
+    Line keyed(bool byCode) const { return Line{goods, int(qty), byCode, openPrice(goods) ? price : 0}; }
 };
 
 // What lines cost in all.
@@ -76,7 +81,45 @@ struct LedgerSale {
     ByKind paid{};
     ByKind returned{};
     Money rounding = 0;  // taken off the lines' sum in cash
+    bool credit = false;  // passed on credit: nothing paid it
     Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3]; }
+    // What a return by receipt of lines worth t gives back, by kind, of
+    // what each kind has left of the sale: a return that takes all of it
+    // gives it back as it is; a part is shared by the cash and the one
+    // non-cash kind that paid the sale as they share what is left (the cash
+    // share half up, the kind the rest), and under a rounding of totals to
+    // roubles the cash share's kopecks go to the kind, as far as it has them
+    // left. A credit gives back nothing: nothing paid it.
+    ByKind backOf(Money t, bool roubles) const
+    {
+        ByKind left{}, k{};
+        int kind = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            left[i] = paid[i] - returned[i];
+            if (i > 0 && !kind && paid[i] > 0)
+                kind = int(i);
+        }
+        Money a = left[0], b = kind ? left[size_t(kind)] : 0;
+        if (t < a + b) {
+            if (a == 0) {
+                b = qMax(Money(0), t);
+            } else if (b != 0) {
+                a = share(t, a, a + b);
+                b = t - a;
+            } else {
+                a = t;
+            }
+        }
+        if (roubles && a >= 1 && b >= 1) {
+            const Money r = qMin(a % 100, qMax(Money(0), left[size_t(kind)] - b));
+            a -= r;
+            b += r;
+        }
+        k[0] = a;
+        if (kind)
+            k[size_t(kind)] = b;
+        return k;
+    }
     bool allBack() const
     {
         for (const LedgerLine &l : lines)
@@ -94,6 +137,7 @@ struct LedgerSplit {
     Money total = 0, dopTotal = 0;  // the main part's, the additional part's
     ByKind paid{}, dopPaid{};
     Money okr = 0, dopOkr = 0;  // the cash rounding each register took off its part
+    ByRate vat{}, dopVat{};     // each part's VAT
     bool back = false;  // returned
 };
 
@@ -146,6 +190,7 @@ struct Ledger {
     LedgerGroup pkp, vpkp;
     struct Purchase : LedgerSale {
         int shift = 0;  // the shifts closed before it
+        ByRate vat{};
     };
     std::vector<Purchase> purchases;
     // The open shift's sales the register made without the desk (at its own
@@ -159,17 +204,24 @@ struct Ledger {
     // report counts such a sale at its total, the journal's shift totals
     // and the register at nothing, as nothing paid it.
     Money credit = 0;
-    // The receipts passed on credit and not yet paid, of every shift: their
-    // goods, as keyed, and their totals.
+    // What the open shift's returns of sales passed on credit came to: as
+    // their sales, counted by the register and the journal's shift totals
+    // at nothing, by the shift report at their totals.
+    Money creditBack = 0;
+    Money registeredReturns() const { return vprd.total - creditBack; }
+    // The receipts passed on credit and neither paid nor returned, of every
+    // shift: their goods, as keyed again to pay them, their totals and
+    // their sales.
     struct Credit {
-        std::vector<std::pair<int, long long>> goods;  // goods, quantity
+        std::vector<Line> goods;
         Money total = 0;
+        size_t sale = 0;  // in `sales`
     };
     std::vector<Credit> credits;
     // The second register's open shift (its sales the additional parts of
     // split receipts, which the journal keeps apart as its register's), its
     // drawer, cash-ins and payouts, and its grand total; the split receipts
-    // of every shift. The shift's VAT (prd.vat) is both registers'.
+    // of every shift. The shift's VAT (prd.vat, vprd.vat) is both registers'.
     LedgerGroup dop, dopVprd;
     Money dopDrawer = 0, dopGrand = 0, dopPayouts = 0;
     Money dopDrawerAtOpen = 0;  // the second drawer when the shift journal opened
@@ -189,6 +241,7 @@ struct Ledger {
         return {payoutCount - payoutsUnlisted.count, payouts - payoutsUnlisted.total};
     }
     LedgerCount cancelled;  // the receipts cancelled, at their totals
+    LedgerCount frCancelled;  // those of them the register held open, which it counts
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
     // The sales with discounts, and with surcharges, on their lines: each
     // counted once, at the sum of its lines' discounts (surcharges).
@@ -258,9 +311,10 @@ struct Ledger {
         a.cashRoubles += b.cashRoubles;
         for (size_t i = 0; i < 4; ++i) {
             a.kinds[i] += b.kinds[i];
-            a.vat[i] += b.vat[i];
             a.kindCount[i] += b.kindCount[i];
         }
+        for (size_t i = 0; i < a.vat.size(); ++i)
+            a.vat[i] += b.vat[i];
         return a;
     }
     // Whether the open shift has anything in it: a Z has a shift to close.
@@ -270,7 +324,7 @@ struct Ledger {
                || dopPayoutCount;
     }
     // What the open shift adds to the grand total at its close.
-    Money takings() const { return registered().total - vprd.total - pkp.total + vpkp.total; }
+    Money takings() const { return registered().total - registeredReturns() - pkp.total + vpkp.total; }
     void closeShift()
     {
         closeDopShift();
@@ -288,7 +342,7 @@ struct Ledger {
     // The main register's shift closed, and the shift journal's with it.
     void closeMainShift()
     {
-        zs.push_back(LedgerZ{registered().total, vprd.total, grand, pkp.total, vpkp.total});  // as the register counts them
+        zs.push_back(LedgerZ{registered().total, registeredReturns(), grand, pkp.total, vpkp.total});  // as the register counts them
         prd = LedgerGroup();
         vprd = LedgerGroup();
         pkp = LedgerGroup();
@@ -296,11 +350,13 @@ struct Ledger {
         outside = LedgerGroup();
         prepaid = 0;
         credit = 0;
+        creditBack = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
         cashInUnlisted = LedgerCount();
         payoutsUnlisted = LedgerCount();
         cancelled = LedgerCount();
+        frCancelled = LedgerCount();
         stornos = LedgerCount();
         discounts = LedgerCount();
         surcharges = LedgerCount();
