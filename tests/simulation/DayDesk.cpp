@@ -829,7 +829,8 @@ QString DayDesk::powerCut(const Step &s)
 // 14): the cashier puts paper in and retries, or stops; stopped, the receipt
 // stays open, nothing registered, and paid again it registers once; or, with
 // `cancel`, the cashier cancels it: the register, which holds it open,
-// counts a cancellation of its total, and so does the journal.
+// counts a cancellation of its total, and so does the journal; the cashier
+// is told to hand back the cash the buyer paid.
 QString DayDesk::paperOut(const Step &s, bool cancel)
 {
     const bool retry = !cancel && s.b % 2;
@@ -873,13 +874,15 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     if (cancel) {
-        if (!err().isEmpty())
-            return QStringLiteral("the cancel after the paper out is refused: ") + err();
         if (desk->pjcc->getRecCount() != 0)
-            return QStringLiteral("the receipt is still open after its cancel");
+            return QStringLiteral("the receipt is still open after its cancel: ") + err();
         // Its total as the register took it to print: under the first
-        // variant its cash rounding taken off.
+        // variant its cash rounding taken off. The buyer paid it in cash at
+        // the cash key, and the cashier is told to hand it back.
         const Money t = linesTotal(lines), total = t - cashRounding(t);
+        same(&faults, QStringLiteral("the cancel after the paper out"), err(),
+             QStringLiteral("Отмена чека. / Чек отменён\r\nВерните покупателю наличные ") + Ledger::money(total));
+        clearError();
         L.cancelled.add(total);
         L.frCancelled.add(total);
         desk->koCancel(QStringLiteral("test"));
