@@ -7,6 +7,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
+#include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
@@ -668,6 +669,9 @@ int Tellor::koPSRPLT(int method)
 
 void Tellor::ozcOtkr()
 {
+    // The closing window takes the place of the payment window, whose rest
+    // would read as still to pay.
+    wid234Zakr();
     if (!pjcc)
         return;
     pjcc->tovReport();
@@ -715,8 +719,11 @@ void Tellor::ozcOtkr()
     const QString predopl = QStringLiteral("ПРЕДОПЛАТА");
     if (types == 1 && c > 0) {
         // The total as the register rounds it (the first variant); a
-        // rounding the desk took is in the receipt's total already.
-        const int r = okrDoRub(t);
+        // rounding the desk took is in the receipt's total already. Over
+        // two registers each rounds its own part and the desk took that
+        // rounding (nalDueFr): the total is what they take, a part under a
+        // rouble to the kopeck.
+        const int r = dopfiscReg && nalFrMode() == 3 ? t : okrDoRub(t);
         const int gg = g == c ? r : g;
         const int ss = g == c ? 0 : g - r;
         ozcWid(3, itogo, r, nal, gg, sdacha, ss);

@@ -269,6 +269,25 @@ TEST_F(DisplayTest, ClosingWindowsAsATableOfReceipts)
     EXPECT_EQ(dp.closed, closed + 1);
 }
 
+// A part of another kind, then the cash handed over: the closing window
+// takes the place of the payment window, whose rest would read as still to
+// pay.
+TEST_F(DisplayTest, TheClosingWindowTakesThePlaceOfThePaymentWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-")));
+    receipt(100000);
+    type(QStringLiteral("300.00 OPL3"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    ASSERT_EQ(shownKind(), 3) << "the payment window with the rest";
+    type(QStringLiteral("800.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    ASSERT_EQ(osn.itogCalls, 1);
+    EXPECT_FALSE(desk->win3.widget->isVisible()) << "the payment window is closed";
+    EXPECT_EQ(shownKind(), 4);
+    EXPECT_EQ(shownLines(),
+              (QStringList{"ИТОГО", "1000.00", "БОНУСАМИ", "300.00", "НАЛИЧНЫЕ", "800.00", "СДАЧА", "100.00"}));
+}
+
 TEST_F(DisplayTest, PaymentWindowShowsTheBuyerTheTotalAndTheRest)
 {
     struct Case {

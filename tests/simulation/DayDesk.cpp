@@ -998,6 +998,11 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
                  .arg(Ledger::money(total), QString::fromUtf8(names[kind]), Ledger::money(k[size_t(kind)]),
                       Ledger::money(received), Ledger::money(change)));
     }
+    // The closing window alone: a payment window left beside it tells a
+    // rest still to pay.
+    if (shownWindows().size() > 1)
+        faults << what + QStringLiteral(": the screen shows more than the closing window: ")
+                      + shownWindows().join(QStringLiteral(" | "));
     const QString t = tape();
     QStringList lines{tapeLine(QStringLiteral("ИТОГ"), Ledger::money(total), 16)};
     if (back)
@@ -1085,12 +1090,19 @@ void DayDesk::checkShift()
 
 QString DayDesk::shownWindow(int rows) const
 {
+    const QStringList all = shownWindows(rows);
+    return all.isEmpty() ? QStringLiteral("(no closing window)") : all.first();
+}
+
+QStringList DayDesk::shownWindows(int rows) const
+{
     const struct {
         const Widget &win;
         const Tellor::ValWin &v;
         int rows;
     } wins[] = {{desk->win2, desk->w2, 2}, {desk->win21, desk->w21, 2}, {desk->win3, desk->w3, 3},
                 {desk->win4, desk->w4, 4}};
+    QStringList shown;
     for (const auto &x : wins) {
         if (!x.win.widget || !x.win.widget->isVisible() || (rows && x.rows != rows))
             continue;
@@ -1100,9 +1112,9 @@ QString DayDesk::shownWindow(int rows) const
             lines << (x.v.lb[i] ? x.v.lb[i]->text() : QString()) + QLatin1Char(' ')
                          + (l ? l->text() : x.v.edit ? x.v.edit->text() : QString());
         }
-        return lines.join(QStringLiteral(" / "));
+        shown << lines.join(QStringLiteral(" / "));
     }
-    return QStringLiteral("(no closing window)");
+    return shown;
 }
 
 QString DayDesk::tape() const

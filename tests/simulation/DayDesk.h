@@ -204,8 +204,10 @@ private:
     void checkShift();
     QStringList faults;
 
-    // What the closing window shows (the first shown, or the one of `rows`).
+    // What the closing window shows (the first shown, or the one of `rows`),
+    // and every amount window shown.
     QString shownWindow(int rows = 0) const;
+    QStringList shownWindows(int rows = 0) const;
     QString tape() const;
     ByKind lastPayments();
     QList<Money> lastOf(const QString &k);
