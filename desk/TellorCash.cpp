@@ -694,6 +694,22 @@ void Tellor::ozcOtkr()
     const QString vozvrat = oplName(kind) + QStringLiteral(": ВОЗВРАТ");
     const QString ostatok = QStringLiteral("ОСТАТОК:");
     if (pjcc->chekType == 3 || pjcc->chekType == 4) {
+        // A part settled on credit or against a prepayment goes back settled
+        // so, no money: its row names it beside the cash paid out and the
+        // kind, never a rest to pay.
+        int method = 0;
+        const int settled = psrSettled(pjcc, &method);
+        if (settled > 0) {
+            const QString back = (method == 6 ? QStringLiteral("КРЕДИТ") : QStringLiteral("ПРЕДОПЛАТА"))
+                                 + QStringLiteral(": ВОЗВРАТ");
+            if (c > 0 && b > 0)
+                ozcWid(4, itogo, t, kVidache, c, vozvrat, b, back, settled);
+            else if (c > 0 || b > 0)
+                ozcWid(3, itogo, t, c > 0 ? kVidache : vozvrat, c > 0 ? c : b, back, settled);
+            else
+                ozcWid(21, itogo, t, back, settled);
+            return;
+        }
         // A return by receipt is paid out as it stands: the sale's rounding
         // is in its lines already.
         const auto rub = [this](int v) { return pjcc->vcp ? v : okrDoRub(v); };

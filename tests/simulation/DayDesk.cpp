@@ -493,6 +493,7 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }
+    QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, parts);
 }
@@ -593,12 +594,14 @@ QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }
+    QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, {{li, q}});
 }
 
 // The return just keyed: what it gives back, by the kinds that paid the
-// sale, as the money rules share it.
+// sale and settled back as the sale was settled, as the money rules share
+// it.
 QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
 {
     // The parts as lines of their own, each costing what it gives back.
@@ -611,7 +614,8 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         back.push_back(l);
     }
     const Money r = linesTotal(back);
-    const ByKind k = sale.backOf(r, rounding != 0);
+    const LedgerBack given = sale.backOf(r, rounding != 0);
+    const ByKind &k = given.k;
     // Cash the drawer does not hold is not given back: the register refuses
     // and the cashier cancels the return, counted cancelled at its total.
     shortBeforeCard = false;
@@ -636,21 +640,22 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         return QStringLiteral("the return is not registered");
     for (int i = 0; i < 4; ++i)
         sale.returned[i] += k[i];
+    sale.settledBack += given.settled;
     for (size_t i = 0; i < parts.size(); ++i) {
         sale.lines[size_t(parts[i].first)].back += back[i].amount();
         sale.lines[size_t(parts[i].first)].returned += parts[i].second;
     }
     L.vprd.add(r, k);
-    if (sale.credit) {
+    L.settledBack += given.settled;
+    if (sale.credit()) {
         // Goods given back are no longer owed: their credit is not paid later.
-        L.creditBack += r;
         const size_t at = size_t(&sale - L.sales.data());
         for (size_t i = L.credits.size(); i-- > 0;)
             if (L.credits[i].sale == at)
                 L.credits.erase(L.credits.begin() + std::ptrdiff_t(i));
     }
     L.drawer -= k[0];
-    checkReceipt(QStringLiteral("the return"), r, k, k[0], 0, true);
+    checkReceipt(QStringLiteral("the return"), r, k, k[0], 0, true, 0, given.settled ? sale.method : 0, given.settled);
     checkVat(QStringLiteral("the return"), back, 0, &L.vprd);
     if (sale.returnedTotal() > sale.total)
         faults << QStringLiteral("more returned of a sale than it sold");
@@ -747,7 +752,7 @@ QString DayDesk::report(bool z)
     }
     if (L.vprd.count) {
         plain("ВОЗВРАТОВ ПРИХОДА", QString::number(L.vprd.count));
-        plain("ВОЗВРАТ ПРИХОДА", Ledger::money(L.vprd.total));
+        plain("ВОЗВРАТ ПРИХОДА", Ledger::money(L.registeredReturns()));
     }
     if (L.pkp.count) {
         plain("РАСХОДОВ", QString::number(L.pkp.count));
@@ -784,7 +789,7 @@ QString DayDesk::report(bool z)
         if (fr.fiscRptSmen(QString(), closed, closed, false) != 0)
             faults << QStringLiteral("the fiscal report of the shift fails");
         same(&faults, QStringLiteral("the fiscal memory's sales of the shift"), qint64(fr.foPrd), sales.total);
-        same(&faults, QStringLiteral("the fiscal memory's returns of the shift"), qint64(fr.foVprd), L.vprd.total);
+        same(&faults, QStringLiteral("the fiscal memory's returns of the shift"), qint64(fr.foVprd), L.registeredReturns());
         same(&faults, QStringLiteral("the fiscal memory's purchases and their returns of the shift"),
              byKinds({fr.foPok, fr.foVpok, 0, 0}), byKinds({L.pkp.total, L.vpkp.total, 0, 0}));
         // The shift's takings join the grand total at its close.
@@ -968,7 +973,7 @@ QString DayDesk::setRounding(const Step &s)
 }
 
 void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Money received, Money change, bool back,
-                           Money okr)
+                           Money okr, int method, Money settled)
 {
     same(&faults, what + QStringLiteral(": the journal's rounding"), lastOf(QStringLiteral("NALOKRRM")).value(0, 0),
          okr);
@@ -978,7 +983,23 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
     const ByKind got = lastPayments();
     same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(got), byKinds(k));
     const bool cashOnly = k[1] == 0 && k[2] == 0 && k[3] == 0;
-    if (cashOnly) {
+    static const char *const names[] = {"", "КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
+    // What a return settles back is settled as its sale was (none: -1).
+    if (back)
+        checkSettlement(what, method ? method : -1, method ? settled : -1);
+    if (back && method) {
+        // Its closing window names it so, beside the cash paid out or the
+        // kind that gives back the rest.
+        QStringList rows{QStringLiteral("ИТОГО ") + Ledger::money(total)};
+        if (k[0])
+            rows << QStringLiteral("НАЛИЧНЫЕ: К ВЫДАЧЕ ") + Ledger::money(k[0]);
+        for (size_t i = 1; i < 4; ++i)
+            if (k[i])
+                rows << QStringLiteral("%1: ВОЗВРАТ %2").arg(QString::fromUtf8(names[i]), Ledger::money(k[i]));
+        rows << QStringLiteral("%1: ВОЗВРАТ %2")
+                    .arg(method == 6 ? QStringLiteral("КРЕДИТ") : QStringLiteral("ПРЕДОПЛАТА"), Ledger::money(settled));
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(), rows.join(QStringLiteral(" / ")));
+    } else if (cashOnly) {
         // A return that pays nothing out has no cash: its closing window
         // names the refund ("ВОЗВРАТ"), not the cash to hand over.
         const QString want = back ? QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ: %2 %1")
@@ -992,7 +1013,6 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
         int kind = 1;
         while (kind < 3 && !k[size_t(kind)])
             ++kind;
-        static const char *const names[] = {"", "КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(4),
              QStringLiteral("ИТОГО %1 / %2 %3 / НАЛИЧНЫЕ %4 / СДАЧА %5")
                  .arg(Ledger::money(total), QString::fromUtf8(names[kind]), Ledger::money(k[size_t(kind)]),
@@ -1016,9 +1036,14 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
         lines << tapeLine(QStringLiteral("БЕЗНАЛИЧНЫМИ"), Ledger::money(k[1]));
     if (change)
         lines << tapeLine(QStringLiteral("СДАЧА"), Ledger::money(change));
+    // A prepayment's part is printed as such; a credit's is in the total.
+    if (settled && method != 6)
+        lines << tapeLine(QStringLiteral("ПРЕДОПЛАТА"), Ledger::money(settled));
     for (const QString &l : lines)
         if (!t.contains(l))
             faults << what + QStringLiteral(": the tape has no \"%1\"").arg(l);
+    if (back && !k[0] && t.contains(QStringLiteral("НАЛИЧНЫМИ")))
+        faults << what + QStringLiteral(": the tape prints cash a return gives back none of");
 }
 
 void DayDesk::checkShift()
@@ -1029,7 +1054,7 @@ void DayDesk::checkShift()
     same(&faults, QStringLiteral("the register's count of sales"), r.kolprd, sales.count);
     same(&faults, QStringLiteral("the register's sales by kind"),
          byKinds({r.sumprdnal, r.sumprdopl2, r.sumprdopl3, r.sumprdopl4}), byKinds(sales.kinds));
-    same(&faults, QStringLiteral("the register's returns"), qint64(r.sumvprd), L.vprd.total);
+    same(&faults, QStringLiteral("the register's returns"), qint64(r.sumvprd), L.registeredReturns());
     same(&faults, QStringLiteral("the register's count of returns"), r.kolvprd, L.vprd.count);
     same(&faults, QStringLiteral("the register's returns by kind"),
          byKinds({r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4}), byKinds(L.vprd.kinds));
@@ -1057,7 +1082,7 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's rounding"), js.itgPrd.okr, L.prd.rounding);
         same(&faults, QStringLiteral("the journal's bonus payments"), js.bonTotal, L.bonus.total);
         same(&faults, QStringLiteral("the journal's count of bonus payments"), js.bonCnt, L.bonus.count);
-        same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
+        same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.registeredReturns());
         same(&faults, QStringLiteral("the journal's returns by kind"),
              byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));
         const auto group = [&](const char *name, const JrnItgGroup &g, const LedgerGroup &want) {

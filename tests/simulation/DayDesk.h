@@ -199,8 +199,10 @@ private:
     std::function<QString()> inReturn;
 
     // The checks after a step; each adds what disagrees.
+    // A return's part settled back: its method (6 a credit, 1 or 2 a
+    // prepayment) and sum.
     void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,
-                      Money okr = 0);
+                      Money okr = 0, int method = 0, Money settled = 0);
     void checkShift();
     QStringList faults;
 

@@ -137,8 +137,10 @@ QString DayDesk::passOnCredit(const Step &s)
     same(&faults, what + QStringLiteral(": the register's drawer"), qint64(fr.r.sumkasnal), L.drawer);
     bookSale(what, lines, total, ByKind{}, 0);
     L.credit += total;
-    // Returned by its receipt it gives back nothing: nothing paid it.
-    L.sales.back().credit = true;
+    // Returned by its receipt it gives back nothing by any kind: nothing
+    // paid it; the return settles the credit back.
+    L.sales.back().settled = total;
+    L.sales.back().method = 6;
     Ledger::Credit c;
     for (const LedgerLine &l : lines)
         c.goods.push_back(l.keyed(true));

@@ -72,53 +72,77 @@ inline Money linesTotal(const std::vector<LedgerLine> &lines)
     return t;
 }
 
+// What a return by receipt gives back: by kind, and settled back as its
+// sale was settled (on credit or against a prepayment), which is no money.
+struct LedgerBack {
+    ByKind k{};
+    Money settled = 0;
+    Money total() const { return k[0] + k[1] + k[2] + k[3] + settled; }
+};
+
 struct LedgerSale {
     int nom = 0;  // the receipt's number in the journal
     std::vector<LedgerLine> lines;
     Money total = 0;
-    // By kind, what paid the sale and a return gives back; of a sale a
-    // prepayment settled, its total in cash.
+    // By kind, what paid the sale and a return gives back.
     ByKind paid{};
     ByKind returned{};
+    // What the sale settled by no money of its own: passed on credit
+    // (method 6) or against a prepayment paid before it (method 1 the
+    // whole, 2 the rest after a cash part); and what returns settled back.
+    Money settled = 0, settledBack = 0;
+    int method = 0;
     Money rounding = 0;  // taken off the lines' sum in cash
-    bool credit = false;  // passed on credit: nothing paid it
-    Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3]; }
-    // What a return by receipt of lines worth t gives back, by kind, of
-    // what each kind has left of the sale: a return that takes all of it
-    // gives it back as it is; a part is shared by the cash and the one
-    // non-cash kind that paid the sale as they share what is left (the cash
-    // share half up, the kind the rest), and under a rounding of totals to
-    // roubles the cash share's kopecks go to the kind, as far as it has them
-    // left. A credit gives back nothing: nothing paid it.
-    ByKind backOf(Money t, bool roubles) const
+    bool credit() const { return method == 6; }
+    Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3] + settledBack; }
+    // What a return by receipt of lines worth t gives back, by kind and
+    // settled, of what each has left of the sale: no more by any of them
+    // than it paid. A return that takes all of it gives it back as it is; a
+    // part is shared by the cash, the one non-cash kind that paid the sale
+    // and the settled part as they share what is left, each share half up,
+    // the kind taking what the others leave (without a kind the settled
+    // part, else the cash); under a rounding of totals to roubles the cash
+    // share's kopecks go to the kind, as far as it has them left. A credit
+    // gives back nothing by any kind: nothing paid it, its return settles
+    // it back.
+    LedgerBack backOf(Money t, bool roubles) const
     {
-        ByKind left{}, k{};
+        ByKind left{};
         int kind = 0;
         for (size_t i = 0; i < 4; ++i) {
             left[i] = paid[i] - returned[i];
             if (i > 0 && !kind && paid[i] > 0)
                 kind = int(i);
         }
-        Money a = left[0], b = kind ? left[size_t(kind)] : 0;
-        if (t < a + b) {
-            if (a == 0) {
-                b = qMax(Money(0), t);
-            } else if (b != 0) {
-                a = share(t, a, a + b);
-                b = t - a;
-            } else {
-                a = t;
-            }
+        Money a = left[0], b = kind ? left[size_t(kind)] : 0, c = settled - settledBack;
+        if (t <= 0) {
+            a = b = c = 0;
+        } else if (t < a + b + c) {
+            const Money whole = a + b + c;
+            Money *const parts[] = {&a, &c, &b};  // the last there is takes the rest
+            int last = 0;
+            for (int i = 0; i < 3; ++i)
+                if (*parts[i] != 0)
+                    last = i;
+            Money given = 0;
+            for (int i = 0; i < 3; ++i)
+                if (i != last) {
+                    *parts[i] = share(t, *parts[i], whole);
+                    given += *parts[i];
+                }
+            *parts[last] = t - given;
         }
         if (roubles && a >= 1 && b >= 1) {
             const Money r = qMin(a % 100, qMax(Money(0), left[size_t(kind)] - b));
             a -= r;
             b += r;
         }
-        k[0] = a;
+        LedgerBack back;
+        back.k[0] = a;
         if (kind)
-            k[size_t(kind)] = b;
-        return k;
+            back.k[size_t(kind)] = b;
+        back.settled = c;
+        return back;
     }
     bool allBack() const
     {
@@ -204,11 +228,12 @@ struct Ledger {
     // report counts such a sale at its total, the journal's shift totals
     // and the register at nothing, as nothing paid it.
     Money credit = 0;
-    // What the open shift's returns of sales passed on credit came to: as
-    // their sales, counted by the register and the journal's shift totals
-    // at nothing, by the shift report at their totals.
-    Money creditBack = 0;
-    Money registeredReturns() const { return vprd.total - creditBack; }
+    // What the open shift's returns settled back (of sales passed on
+    // credit or settled against a prepayment): as their sales, counted by
+    // the register and the journal's shift totals at nothing, by the shift
+    // report at their totals.
+    Money settledBack = 0;
+    Money registeredReturns() const { return vprd.total - settledBack; }
     // The receipts passed on credit and neither paid nor returned, of every
     // shift: their goods, as keyed again to pay them, their totals and
     // their sales.
@@ -350,7 +375,7 @@ struct Ledger {
         outside = LedgerGroup();
         prepaid = 0;
         credit = 0;
-        creditBack = 0;
+        settledBack = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
         cashInUnlisted = LedgerCount();
