@@ -1042,7 +1042,7 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
     for (const QString &l : lines)
         if (!t.contains(l))
             faults << what + QStringLiteral(": the tape has no \"%1\"").arg(l);
-    if (back && !k[0] && t.contains(QStringLiteral("НАЛИЧНЫМИ")))
+    if (back && !k[0] && t.contains(QStringLiteral("|НАЛИЧНЫМИ")))
         faults << what + QStringLiteral(": the tape prints cash a return gives back none of");
 }
 
