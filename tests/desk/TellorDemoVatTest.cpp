@@ -6,11 +6,15 @@
 #include "DemoDeskTest.h"
 
 #include "devices/FrSimPrn.h"
+#include "devices/FrSimul.h"
+#include "devices/win/ChekTapeWin.h"
 #include "journal/Jrn.h"
 #include "support/TestFiles.h"
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -54,6 +58,18 @@ TEST_F(TellorDemoVatTest, TheReceiptPrintsTheVatTheJournalKeeps)
                                 tapeLine(QStringLiteral("в т.ч. НДС 10%"), QStringLiteral("=4.09")),
                                 tapeLine(QStringLiteral("в т.ч. НДС 22%"), QStringLiteral("=6.31"))}))
         << tape.mid(at).toStdString();
+    // The same on the simulator's tape window, as the cashier sees it.
+    DeviceWindows::setOpen(true);
+    static_cast<void>(DeviceWindows::raiseAll()); // the windows raised are the panel's; the tape is looked up below
+    auto *reg = qobject_cast<FrSimul *>(fiscReg);
+    ASSERT_NE(reg, nullptr);
+    auto *win = dynamic_cast<ChekTapeWin *>(reg->tape());
+    ASSERT_NE(win, nullptr);
+    for (int i = 0; i < 200 && !win->teChekTape->toPlainText().contains(QStringLiteral("в т.ч. НДС 22%")); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_TRUE(win->teChekTape->toPlainText().contains(vat.at(2))) << win->teChekTape->toPlainText().toStdString();
+    shootScreen(QStringLiteral("demo-vat-tape"));
 
     // The shift journal's tax totals of the receipt, and of its lines.
     QFile f(srabPath + QStringLiteral("/dat/pkm.jrn"));
