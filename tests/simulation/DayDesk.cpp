@@ -999,6 +999,10 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
         rows << QStringLiteral("%1: ВОЗВРАТ %2")
                     .arg(method == 6 ? QStringLiteral("КРЕДИТ") : QStringLiteral("ПРЕДОПЛАТА"), Ledger::money(settled));
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(), rows.join(QStringLiteral(" / ")));
+    } else if (!back && !k[0] && cashOnly) {
+        // A sale nothing paid (its total 0.00) has no payment to show: no
+        // closing window opens.
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(), QStringLiteral("(no closing window)"));
     } else if (cashOnly) {
         // A return that pays nothing out has no cash: its closing window
         // names the refund ("ВОЗВРАТ"), not the cash to hand over.
