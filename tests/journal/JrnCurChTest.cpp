@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
 
 #include <functional>
 
@@ -422,6 +423,33 @@ TEST_F(JrnCurChScan, TaxOfADiscountedAndASurchargedLine)
     }
     EXPECT_EQ(lineTax, (QList<int>{2250, 1917}));
     EXPECT_EQ(total, QList<int>{4167});
+}
+
+// Every rate of the tax model has its total among the receipt's: the 22 %
+// rates (numbers 11 and 12) were left out, their lines taxed and their
+// receipt's totals short of them.
+TEST_F(JrnCurChScan, TaxTotalOfEveryRate)
+{
+    taxTables(1);
+    taxOption(QStringLiteral("записывать все"));
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    for (int n = 1; n <= 12; ++n) {
+        const QByteArray g = m.goods({{QStringLiteral("код"), QString::number(400 + n)},
+                                      {QStringLiteral("цена"), QStringLiteral("122.00")},
+                                      {QStringLiteral("налог"), QString::number(n)}});
+        ASSERT_GE(chek.putNewRec(tov(g, 1000, 12200), nullptr, false), 0);
+    }
+    ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 12 * 12200, QString(), 0)), 0);
+    chek.nlgAddReport(false);
+    QMap<int, int> totals;
+    for (int i = 0; i < chek.getRecCount(); ++i) {
+        QByteArray r = chek.getRec(i);
+        if (j().getOper(&r) == j().kopNLGPI)
+            totals[TabDsr::intFromRec(&r, j().nlgNomer)] += int(TabDsr::int64FromRec(&r, j().nlgSumma));
+    }
+    const QMap<int, int> want{{1, 2033}, {2, 1109}, {3, 0},   {4, 0},   {5, 2033},  {6, 1109},
+                              {7, 581},  {8, 798},  {9, 581}, {10, 798}, {11, 2200}, {12, 2200}};
+    EXPECT_EQ(totals, want);
 }
 
 // The taxes of a receipt of the main register (its flag on) come from the

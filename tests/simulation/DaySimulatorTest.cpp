@@ -194,11 +194,14 @@ TEST_P(DaySimulatorSeeds, DaysRunClean)
 INSTANTIATE_TEST_SUITE_P(DaySimulator, DaySimulatorSeeds,
                          ::testing::Values(1000ULL, 2000ULL, 3000ULL, 4000ULL, 5000ULL, 6000ULL, 7000ULL, 8000ULL));
 
-// Days found failing, cut down and kept: each replays clean.
+// Days found failing, cut down and kept: each replays clean
+// (Z7_SIM_KEPT=<name pattern> replays only the days it names).
 TEST(DaySimulator, KeptDaysReplayClean)
 {
     const QDir dir(z7test::fixturePath(QStringLiteral("simulation"), QString()));
-    const QStringList files = dir.entryList({QStringLiteral("*.day")}, QDir::Files, QDir::Name);
+    const QString only = qEnvironmentVariable("Z7_SIM_KEPT", QStringLiteral("*"));
+    const QStringList files = dir.entryList({only.endsWith(QLatin1String(".day")) ? only : only + QStringLiteral(".day")},
+                                            QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
     for (const QString &f : files) {
         SCOPED_TRACE(f.toStdString());
