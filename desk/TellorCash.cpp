@@ -7,6 +7,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
+#include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
@@ -668,6 +669,9 @@ int Tellor::koPSRPLT(int method)
 
 void Tellor::ozcOtkr()
 {
+    // The closing window takes the place of the payment window, whose rest
+    // would read as still to pay.
+    wid234Zakr();
     if (!pjcc)
         return;
     pjcc->tovReport();
@@ -690,6 +694,22 @@ void Tellor::ozcOtkr()
     const QString vozvrat = oplName(kind) + QStringLiteral(": ВОЗВРАТ");
     const QString ostatok = QStringLiteral("ОСТАТОК:");
     if (pjcc->chekType == 3 || pjcc->chekType == 4) {
+        // A part settled on credit or against a prepayment goes back settled
+        // so, no money: its row names it beside the cash paid out and the
+        // kind, never a rest to pay.
+        int method = 0;
+        const int settled = psrSettled(pjcc, &method);
+        if (settled > 0) {
+            const QString back = (method == 6 ? QStringLiteral("КРЕДИТ") : QStringLiteral("ПРЕДОПЛАТА"))
+                                 + QStringLiteral(": ВОЗВРАТ");
+            if (c > 0 && b > 0)
+                ozcWid(4, itogo, t, kVidache, c, vozvrat, b, back, settled);
+            else if (c > 0 || b > 0)
+                ozcWid(3, itogo, t, c > 0 ? kVidache : vozvrat, c > 0 ? c : b, back, settled);
+            else
+                ozcWid(21, itogo, t, back, settled);
+            return;
+        }
         // A return by receipt is paid out as it stands: the sale's rounding
         // is in its lines already.
         const auto rub = [this](int v) { return pjcc->vcp ? v : okrDoRub(v); };
@@ -715,8 +735,11 @@ void Tellor::ozcOtkr()
     const QString predopl = QStringLiteral("ПРЕДОПЛАТА");
     if (types == 1 && c > 0) {
         // The total as the register rounds it (the first variant); a
-        // rounding the desk took is in the receipt's total already.
-        const int r = okrDoRub(t);
+        // rounding the desk took is in the receipt's total already. Over
+        // two registers each rounds its own part and the desk took that
+        // rounding (nalDueFr): the total is what they take, a part under a
+        // rouble to the kopeck.
+        const int r = dopfiscReg && nalFrMode() == 3 ? t : okrDoRub(t);
         const int gg = g == c ? r : g;
         const int ss = g == c ? 0 : g - r;
         ozcWid(3, itogo, r, nal, gg, sdacha, ss);

@@ -319,7 +319,7 @@ void Tellor::zavChek(JrnCurCh *chek, bool main, bool beforeReg)
     zamChekNach(chek, !beforeReg);
     udalChekRegNach(chek);
     udalWrongChekNachEnd(chek);
-    chek->nlgAddReport(!main);
+    chek->nlgAddReport(main);  // the taxes of the register the receipt goes to
     chek->addVzvOplBon();
     chek->addVzvDost(dostNomPending);
     zamChekKon(chek, main);

@@ -375,7 +375,16 @@ int Tellor::koStrPrdTov(bool kol)
         return 0;
     }
     QByteArray g = spravtov && spravtov->recLen > 0 ? recs.left(spravtov->recLen) : recs;
-    const int cena = spravtov->cenaFromRecord(g);
+    int cena = spravtov->cenaFromRecord(g);
+    // Goods without a price in the directory were sold at the price typed for
+    // their line: they are taken back at it.
+    if (cena == 0) {
+        const int typed = pjcc->getTovCena(j.creTovRec(QStringLiteral("TOV"), 0, 0, g));
+        if (typed > 0) {
+            cena = typed;
+            spravtov->cenaToRecord(&g, cena);
+        }
+    }
     int summa = cena;
     if (kol) {
         bool ok = true;

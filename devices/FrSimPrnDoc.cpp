@@ -180,6 +180,10 @@ int FrSimPrn::closeChek()
 
 int FrSimPrn::closeAnyDoc()
 {
+    // Closed as closeChek closes a document, without its advertising and
+    // the next header.
+    r.chekStat = 0;
+    r.chekType = 2;
     int rc = 0;
     if (otrezkaType != 0) {
         for (int i = 0; rc == 0 && i < progonDo; ++i)

@@ -195,9 +195,17 @@ bool SpravTov::init()
     sumRptFld = TabDsr::getTabFld(tovRptDsr, QStringLiteral("сумма"));
     tovRptFld = TabDsr::getTabFld(tovRptDsr, QStringLiteral("товар"));
     setTovFlds();
-    if (nalogFld && nalogi
-        && nalogi->setOption(0, QStringLiteral("значение поля 'налог' по умолчанию"), nalogFld->dflt) == 0)
-        TabLog::logErrT(tr("Не записан налог по умолчанию поля <налог>"));
+    // The goods' default tax becomes the register's default where it names
+    // a VAT entry (its name or number); "0" stands for the register's
+    // default itself, which stays as the administrator chose it.
+    if (nalogFld && nalogi) {
+        bool isNumber = false;
+        const int n = nalogFld->dflt.toInt(&isNumber);
+        const QString name = isNumber ? (n >= 1 ? nalogi->nlgNames.value(n) : QString())
+                                      : (nalogi->nlgNames.indexOf(nalogFld->dflt) > 0 ? nalogFld->dflt : QString());
+        if (!name.isEmpty() && nalogi->setOption(0, QStringLiteral("значение поля 'налог' по умолчанию"), name) == 0)
+            TabLog::logErrT(tr("Не записан налог по умолчанию поля <налог>"));
+    }
 
     optDsr = tabDsr->getBinTabDsr(tabOpt());
     if (!optDsr) {

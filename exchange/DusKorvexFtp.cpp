@@ -349,8 +349,11 @@ void DusKorvexFtp::loadSpravOne(const QString &folder)
             static_cast<void>(remFile(fnLocFtp)); // the local copy: the next load writes it anew
         }
         qDebug() << "DusKorvexFtp::loadSprav sprav ok:" << ok;
-        // The run or restart the load asked for.
-        pduskorvex->testReboot();
+        // The run or restart the load asked for; a failed load asks for none.
+        if (ok)
+            pduskorvex->testReboot();
+        else if (pduskorvex->dropReboot())
+            SysLog::logErrT(pduskorvex->getLastMsg());
     } else {
         SysLog::logErrT(pobmftp->getLastMsg());
     }

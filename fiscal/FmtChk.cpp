@@ -337,6 +337,9 @@ int FmtChk::exeFormat(FmtFormat *format, int from, bool listMode)
 int FmtChk::printBegin()
 {
     regTovNom = 0;
+    // the receipt's VAT totals ("чек/налог1" ...) as the document prints them
+    if (pchek)
+        pchek->nlgReport();
     if (!curFormat || ndxBeg >= curFormat->size())
         return 0;
     return exeRazdel(curFormat->at(ndxBeg), true);

@@ -91,9 +91,12 @@ public:
     [[nodiscard]] bool testPz(const QString &name);
     QString sum1199();
     [[nodiscard]] bool findStp();
+    // The goods line's tax (n -1) or a tax number's, and the line's tax
+    // amount.
     [[nodiscard]] int sumOfNlg();
     [[nodiscard]] int stavkaOfNlg(int n = -1);
     QString nazvOfNlg(int n = -1);
+    [[nodiscard]] bool lineNlg();
 
     // ---- Documents printed through templates (FmtChkPrint.cpp) ----
     // Result codes: 0 printed, 601 no template, 602 wrong receipt type, else

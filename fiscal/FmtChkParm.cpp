@@ -111,13 +111,26 @@ bool FmtChk::findStp()
     return false;
 }
 
+// The tax of the goods line under the cursor as the receipt counts it: the
+// one the tax model finds for the line on the receipt's register (by the
+// goods' tax group, or the register's default), left in the model's
+// lastNlg; false without a line or a tax model.
+bool FmtChk::lineNlg()
+{
+    if (!jrn || !nalogi || curRec.isEmpty())
+        return false;
+    nalogi->lastNlg = TypeChekNlg();
+    nalogi->lastNlg.nlgFr = 0;
+    QByteArray line = curRec;
+    static_cast<void>(nalogi->getTovNalog(pchek ? pchek->frNom : 0, &line, false)); // the tax found is in lastNlg
+    return true;
+}
+
 int FmtChk::sumOfNlg()
 {
-    if (!jrn || curRec.isEmpty())
+    if (!lineNlg())
         return 0;
-    const int n = jrn->getNalog(&curRec);
-    if (n == 0)
-        return 0;
+    const QString nazv = nalogi->lastNlg.nazv;
     // The tax is on what the line costs, as the receipt's total counts it:
     // less a discount, plus a surcharge, less the bonus of its sub-record.
     int bonus = 0;
@@ -126,15 +139,15 @@ int FmtChk::sumOfNlg()
         bonus = pchek->getSumSKDBONTOV();
     }
     QByteArray rec = curRec;
-    return nlgOfSum(jrn->novSumma(&rec, bonus), stavkaOfNlg(n));
+    return nalogi->getNlgSum(nazv, jrn->novSumma(&rec, bonus));
 }
 
-// The tax values read the row of the tax number itself; the tax table's
-// look-ups count rows from 1.
+// The tax values of a tax number read the row of the number itself; the
+// tax table's look-ups count rows from 1.
 int FmtChk::stavkaOfNlg(int n)
 {
     if (n < 0)
-        n = jrn && !curRec.isEmpty() ? jrn->getNalog(&curRec) : 0;
+        return lineNlg() ? nalogi->lastNlg.stavka : 0;
     if (n == 0 || !nalogi)
         return 0;
     return nalogi->getStavka(pchek ? pchek->frNom : 0, n + 1);
@@ -143,7 +156,7 @@ int FmtChk::stavkaOfNlg(int n)
 QString FmtChk::nazvOfNlg(int n)
 {
     if (n < 0)
-        n = jrn && !curRec.isEmpty() ? jrn->getNalog(&curRec) : 0;
+        return lineNlg() ? nalogi->lastNlg.nazv : QString();
     if (n == 0 || !nalogi)
         return QString();
     return nalogi->getNazv(pchek ? pchek->frNom : 0, n + 1);

@@ -69,7 +69,10 @@ bool JrnCurCh::init(int recLen_, int maxRecs, JCCRepr *store_, const QString &na
           << creRegDate(QStringLiteral("вчп_дд-мм-гг"), &vcpDate) << time(QStringLiteral("вчп_чч:мм"), &vcpTime)
           << creRegInteger(QStringLiteral("вчп_чекном"), &vcpChekNom)
           << creRegInteger(QStringLiteral("вчп_кассир"), &vcpCashier) << creRegInteger(QStringLiteral("вчп"), &vcp)
-          << creRegInteger(QStringLiteral("банкчек"), &bankChek);
+          << creRegInteger(QStringLiteral("банкчек"), &bankChek)
+          << creRegSumma(QStringLiteral("налог"), &nlgItog);
+    for (int k = 1; k < nlgEntries; ++k)
+        *regs << creRegSumma(QStringLiteral("налог%1").arg(k), &nlgSums[k]);
     tabBound = false;
     if (!store)
         return false;

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 
 #include "common/MoneyArith.h"
@@ -32,6 +33,7 @@
 class BinFldDsr;
 class JCCRepr;
 class QTableWidget;
+struct TypeChekNlg;
 
 class JrnCurCh : public QObject
 {
@@ -376,6 +378,11 @@ public:
     [[nodiscard]] QByteArray creOkrRec(int amount) const;
     void trOkrToTov(int amount, bool lower);
     void nlgAddReport(bool flag);
+    // The registers "налог1" to "налог12" (the receipt's VAT of each VAT
+    // entry) and "налог" (its whole VAT) anew: the receipt's tax totals
+    // where it holds them, else the tax of each goods line on the
+    // receipt's register, counted as the tax totals are.
+    void nlgReport();
     [[nodiscard]] bool getSystNalogObl(int fr, int *sno, QByteArray *buf = nullptr);
     void trSNO();
     void setSNO(int bits);
@@ -430,6 +437,10 @@ public:
     QTime vcpTime;
     int vcpChekNom = 0, vcpCashier = 0, vcp = 0, bankChek = 0;
     QStringList chekTypeNames;
+    // The VAT by VAT entry (0 to 12) and in all, in kopecks (nlgReport).
+    static constexpr int nlgEntries = 13;
+    int nlgSums[nlgEntries] = {};
+    int nlgItog = 0;
 
     // Other values
     int opl3 = 0, oplBon = 0, sumSkdBon = 0, prava = 0, oplType = 0;
@@ -545,6 +556,11 @@ private:
     [[nodiscard]] int countOf(QByteArray *buf);
     QByteArray remRecImpl(int n, bool *ok, bool withKtn);
     bool isTovLine(QByteArray &rec) const;
+    // Each goods line of the receipt (its index) with its tax on register
+    // fr (0 main, 1 the additional one), as the tax model finds it, on what
+    // the line costs, and added to the tax model's receipt totals; `each`
+    // may attach records after its line.
+    void walkLineTaxes(int fr, const std::function<void(int, const TypeChekNlg &)> &each);
     bool readCenaRegim() const;
     [[nodiscard]] bool writeFileSafely(const QString &path, const QByteArray &bytes);
     [[nodiscard]] int findSubkopSame(int n, int op, int *last);

@@ -15,6 +15,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <iterator>
+
 void JrnCurCh::setNalOkrRM(int amount, int)
 {
     Jrn &j = *jrn;
@@ -219,16 +222,10 @@ void JrnCurCh::trOkrToTov(int amount, bool lower)
     }
 }
 
-void JrnCurCh::nlgAddReport(bool flag)
+void JrnCurCh::walkLineTaxes(int fr, const std::function<void(int, const TypeChekNlg &)> &each)
 {
-    const QString opt = jrnsmen ? jrnsmen->getOption(QStringLiteral("налоги в журнал"), QStringLiteral("не записывать"))
-                                : QStringLiteral("не записывать");
-    if (opt == QStringLiteral("не записывать") || !nalogi)
-        return;
-    const bool nonZeroOnly = opt == QStringLiteral("записывать ненулевые");
     Jrn &j = *jrn;
-    nalogi->initChekNlgs(frNom);
-    qDebug() << "JrnCurCh::nlgAddReport cz:" << getRecCount() << !flag;
+    nalogi->initChekNlgs(fr);
     // A receipt rounded to roubles costs the rounded total: each line bears
     // its share of the rounding, spread over a copy of the receipt as the
     // rounding is spread over the lines.
@@ -245,12 +242,18 @@ void JrnCurCh::nlgAddReport(bool flag)
         }
     }
     int nth = 0;
+    // The walk runs to the current end: records attached to a line do not
+    // shorten it.
     for (int i = 0; i < getRecCount(); ++i) {
         QByteArray line = store->getRecord(i);
         if (!isTovLine(line))
             continue;
         examineLine(i);
-        static_cast<void>(nalogi->getTovNalog(!flag, &line, false)); // the tax found is in lastNlg
+        // A line whose tax the model does not find bears none, not the tax
+        // of the line before it.
+        nalogi->lastNlg = TypeChekNlg();
+        nalogi->lastNlg.nlgFr = 0;
+        static_cast<void>(nalogi->getTovNalog(fr, &line, false)); // the tax found is in lastNlg
         // The tax is on what the line costs: its sum less its discounts, plus
         // its surcharge, as the receipt's total counts it.
         const int own = trSumTov(&line, nullptr, getSumSKDBONTOV());
@@ -258,17 +261,30 @@ void JrnCurCh::nlgAddReport(bool flag)
         ++nth;
         static_cast<void>(nalogi->getNlgSum(nalogi->lastNlg.nazv, sum)); // the tax goes into lastNlg
         nalogi->addChekLastNlg();
-        const TypeChekNlg &t = nalogi->lastNlg;
+        each(i, nalogi->lastNlg);
+    }
+}
+
+void JrnCurCh::nlgAddReport(bool flag)
+{
+    const QString opt = jrnsmen ? jrnsmen->getOption(QStringLiteral("налоги в журнал"), QStringLiteral("не записывать"))
+                                : QStringLiteral("не записывать");
+    if (opt == QStringLiteral("не записывать") || !nalogi)
+        return;
+    const bool nonZeroOnly = opt == QStringLiteral("записывать ненулевые");
+    Jrn &j = *jrn;
+    qDebug() << "JrnCurCh::nlgAddReport cz:" << getRecCount() << !flag;
+    walkLineTaxes(!flag ? 1 : 0, [&](int i, const TypeChekNlg &t) {
         qDebug() << "JrnCurCh::nlgAddReport i:" << i << !flag << t.nlgFr << t.stavka << t.sum << t.nazv;
         if (t.sum == 0 && nonZeroOnly)
-            continue;
+            return;
         if (insRecIfTovSubkopMis(i, j.creNLG(QStringLiteral("NLGTOV"), t.nlgFr, t.stavka, t.sum, t.nazv)).isEmpty()) {
             TabLog::logErrT(QStringLiteral("JrnCurCh::nlgAddReport: %1: the NLGTOV record of line %2 is not built")
                                 .arg(name)
                                 .arg(i));
             Q_ASSERT_X(false, "JrnCurCh::nlgAddReport", "NLGTOV not built");
         }
-    }
+    });
     int p;
     while ((p = findRecKop(j.kopNLGPI)) >= 0) {
         const int before = getRecCount();
@@ -276,7 +292,9 @@ void JrnCurCh::nlgAddReport(bool flag)
         if (getRecCount() == before)
             break;
     }
-    for (int k = 1; k <= 10 && k < nalogi->chekNlgs.size(); ++k) {
+    // Every VAT entry the lines reached has its total, the rates of 22 %
+    // among them.
+    for (int k = 1; k < nalogi->chekNlgs.size(); ++k) {
         const TypeChekNlg &t = nalogi->chekNlgs.at(k);
         if (t.nlgFr == -1 || (t.sum == 0 && nonZeroOnly))
             continue;
@@ -287,6 +305,37 @@ void JrnCurCh::nlgAddReport(bool flag)
     }
     QByteArray image = getChek();
     j.dbgPrintChek(&image);
+}
+
+void JrnCurCh::nlgReport()
+{
+    std::fill(std::begin(nlgSums), std::end(nlgSums), 0);
+    nlgItog = 0;
+    if (!jrn || !store || !nalogi)
+        return;
+    Jrn &j = *jrn;
+    qint64 all = 0;
+    bool held = false;
+    for (int i = 0; i < getRecCount(); ++i) {
+        QByteArray r = store->getRecord(i);
+        if (j.getOper(&r) != j.kopNLGPI)
+            continue;
+        // the totals the receipt was registered with, by their VAT name
+        held = true;
+        const qint64 sum = TabDsr::int64FromRec(&r, j.nlgSumma);
+        const int k = nalogi->nlgNames.indexOf(TabDsr::reprFromRec(&r, j.nlgText, QString()));
+        if (k > 0 && k < nlgEntries)
+            nlgSums[k] = clampSum(qint64(nlgSums[k]) + sum);
+        all += sum;
+    }
+    if (!held) {
+        walkLineTaxes(frNom, [](int, const TypeChekNlg &) {});
+        for (int k = 1; k < nlgEntries && k < nalogi->chekNlgs.size(); ++k) {
+            nlgSums[k] = nalogi->chekNlgs.at(k).sum;
+            all += nlgSums[k];
+        }
+    }
+    nlgItog = clampSum(all);
 }
 
 bool JrnCurCh::getSystNalogObl(int fr, int *sno, QByteArray *buf)

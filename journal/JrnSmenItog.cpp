@@ -169,16 +169,15 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         t.zNom = w->zNom;
         t.chekNom = w->chekNom;
         const int cash = w->nal, p2 = w->opl2, p3 = w->opl3, p4 = w->opl4;
-        // Adds the receipt to a group: the total given, the payments (pay 4
-        // where the group takes it), the rounding-off when asked, the counts
-        // of the payments above 0 (pay 4 where the group counts it).
-        const auto add = [&](JrnItgGroup &g, int total, bool withP4, bool countP4, bool withOkr) {
+        // Adds the receipt to a group: the total given, the payments of every
+        // kind, the rounding-off when asked, the counts of the payments above
+        // 0 (pay 4 where the group counts it).
+        const auto add = [&](JrnItgGroup &g, int total, bool countP4, bool withOkr) {
             g.total += total;
             g.nal += cash;
             g.opl2 += p2;
             g.opl3 += p3;
-            if (withP4)
-                g.opl4 += p4;
+            g.opl4 += p4;
             if (withOkr)
                 g.okr += w->okrDoRubM;
             ++g.cnt;
@@ -201,22 +200,22 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             if (w->psrKind == 1)
                 ++t.prd.cnt;
             else if (atPaid)
-                add(t.prd, paid, true, true, false);
+                add(t.prd, paid, true, false);
             else
-                add(t.prd, w->itog, true, true, true);
+                add(t.prd, w->itog, true, true);
             if (w->oplBon > 0) {
                 t.bonTotal += w->oplBon;
                 ++t.bonCnt;
             }
             break;
         case 3:
-            add(t.vprd, atPaid ? paid : w->itog, true, false, !atPaid);
+            add(t.vprd, atPaid ? paid : w->itog, false, !atPaid);
             break;
         case 4:
-            add(t.pkp, atPaid ? paid : w->itog, false, false, !atPaid);
+            add(t.pkp, atPaid ? paid : w->itog, false, !atPaid);
             break;
         case 5:
-            add(t.vpkp, atPaid ? paid : w->itog, true, true, !atPaid);
+            add(t.vpkp, atPaid ? paid : w->itog, true, !atPaid);
             break;
         default:
             break;

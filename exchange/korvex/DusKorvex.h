@@ -576,6 +576,15 @@ public:
     // name, snReExec for a restart.
     bool runReq = false, restartReq = false;
     void testReboot();
+    // The run or restart request of a load that failed is dropped, with its
+    // message among the load's: the till neither restarts into the same
+    // failing load nor runs what the load asked for. True when one was
+    // pending; rebootDropped then stays set for the watcher to tell.
+    bool dropReboot();
+    bool rebootDropped = false;
+    // The last failure the watcher told the operator, not told again while
+    // the same load fails the same way.
+    QString rebootDropTold;
     // The kinds of the load file's record lines.
     enum LineKind {
         lkDopSkd, lkAttr, lkZpa, lkCmd, lkTovGrp, lkUpk, lkKas, lkVes, lkPdc, lkPrhKgt, lkDostTov,
@@ -1236,6 +1245,10 @@ private:
     [[nodiscard]] bool ftpJobBeg();
     // Logs a watcher job's failure (rc non-zero) with the last message.
     void watchRc(const QString& job, int rc);
+    // A watcher's load that failed (rc non-zero) where its file asked for a
+    // restart or a run: logged, and the operator told once for the same
+    // failure; a load that went through forgets the failure told.
+    void tellDroppedReboot(int rc);
     void ftpJobEnd(QDateTime* last);
     [[nodiscard]] int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
     [[nodiscard]] bool pdcAsk(JrnCurCh* chek, const QString& oper);

@@ -104,6 +104,18 @@ void DusKorvex::servCmd(const QString &line)
     }
 }
 
+bool DusKorvex::dropReboot()
+{
+    const bool pending = runReq || restartReq;
+    if (runReq && !progName.isEmpty())
+        lastMsg(1, tr("Справочники не загружены: запуск программы <%1> по файлу загрузки не выполнен.").arg(progName));
+    else if (restartReq || runReq)
+        lastMsg(1, tr("Справочники не загружены: перезапуск кассы по файлу загрузки не выполнен."));
+    runReq = restartReq = false;
+    rebootDropped = rebootDropped || pending;
+    return pending;
+}
+
 void DusKorvex::testReboot()
 {
     if (runReq) {
@@ -337,6 +349,8 @@ bool DusKorvex::getSpravLoc()
 
     cmd = LoadCmd();
     progName.clear();
+    // the run or restart this load asks for is its own
+    runReq = restartReq = false;
     servSet = servChars();
     bool valid = false;
     bool result = false;
@@ -359,6 +373,9 @@ bool DusKorvex::getSpravLoc()
         const QString line2 = has2 ? cp->toUnicode(readRaw()) : QString();
         if (has2 && line2.startsWith(QLatin1Char('@'))) {
             lastMsg(1, QStringLiteral("Файл справочников <%1> уже обработан.").arg(fnLoad));
+            // its run or restart was done when it was loaded: a file kept
+            // marked would restart the till at every pass
+            runReq = restartReq = false;
             result = true;
         } else if (has2 && line2.startsWith(QLatin1Char('#'))) {
             rpfPut("@\r\n", 3);

@@ -197,6 +197,8 @@ int DusKorvex::luGetSprav(const QString &src)
         const bool flagGone = rabFlagFile.isEmpty() || loadFlagGone(rabFlagFile);
         rez = ok && act && flagGone ? 0 : 1;
     }
+    if (rez != 0)
+        static_cast<void>(dropReboot()); // a request dropped says so among the load's messages
     if (usb)
         umountUsb();
     emit snEndProcDev(title);
@@ -325,6 +327,8 @@ int DusKorvex::ftpGetSprav()
         const bool ok = getSpravLoc();
         rez = ftpLoadAction(fnLoad, fnLoadErr, ok);
     }
+    if (rez != 0)
+        static_cast<void>(dropReboot()); // a request dropped says so among the load's messages
     static_cast<void>(obmen->ftpClose()); // the load is read and done here; a refused QUIT is logged
     obmen->modemDown();
     obmen->setFlOtmena(true);

@@ -9,6 +9,7 @@
 
 #include "common/Globals.h"
 #include "common/NetObmen.h"
+#include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "exchange/DusAdmRpt.h"
 #include "fiscal/Skidka.h"
@@ -328,6 +329,7 @@ void DusKorvex::testDirChangeLocLds()
         }
     }
     if (due) {
+        rebootDropped = false;
         const int rc = luGetSprav(kLoc);
         if (bySignature) {
             // without its signature the file is loaded again at the next pass
@@ -337,9 +339,27 @@ void DusKorvex::testDirChangeLocLds()
                 QFile::remove(sigFile);
             }
         }
+        tellDroppedReboot(rc);
         testReboot();
     }
     locJobEnd(&lastLds);
+}
+
+void DusKorvex::tellDroppedReboot(int rc)
+{
+    if (rc == 0) {
+        rebootDropTold.clear();
+        return;
+    }
+    if (!rebootDropped)
+        return;
+    rebootDropped = false;
+    const QString text = getLastMsg();
+    SysLog::logErrT(tr("Tellor Korvex: загрузка справочников, код %1. %2").arg(rc).arg(text));
+    if (text == rebootDropTold)
+        return;
+    rebootDropTold = text;
+    operatorMessage(tr("Загрузка справочников"), text);
 }
 
 void DusKorvex::testDirChangeLocUdj()
@@ -374,7 +394,8 @@ void DusKorvex::testDirChangeLocUds()
 
 // A watcher's job has no operator at the screen: what failed goes to the
 // log with the job's message (and stays the link's last message). With the
-// protocol on, each failed step is in the log already.
+// protocol on, each failed step is in the log already. (A failed load whose
+// file asked for a restart is told the operator: tellDroppedReboot.)
 void DusKorvex::watchRc(const QString& job, int rc)
 {
     if (rc != 0 && !isDkvProtokol())
@@ -406,9 +427,10 @@ void DusKorvex::testDirChangeFtpLds()
         return;
     // a pass mostly finds nothing to load: the steps' messages are in the
     // link's protocol, and the last message
-    static_cast<void>(ftpGetSprav()); // see above
+    rebootDropped = false;
+    tellDroppedReboot(ftpGetSprav());
     if (pdomnom1)
-        static_cast<void>(ftpGetDomMrkSprav()); // likewise
+        static_cast<void>(ftpGetDomMrkSprav()); // see above
     testReboot();
     ftpJobEnd(&lastLds);
 }

@@ -102,12 +102,16 @@ protected:
     {
         ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), sdacha)), 0);
     }
-    // Cash ("NAL", no change) or a card kind, in order.
+    // Cash ("NAL", no change), a card kind, or a settlement ("PSROPL" and
+    // its method), in order.
     void pay(const QList<QPair<const char *, int>> &pays)
     {
         for (const auto &p : pays) {
-            if (QLatin1String(p.first) == QLatin1String("NAL"))
+            const QLatin1String k(p.first);
+            if (k == QLatin1String("NAL"))
                 cash(p.second, 0);
+            else if (k.startsWith(QLatin1String("PSROPL")))
+                ASSERT_GE(desk->pjcc->putRec(j().crePsr(QStringLiteral("PSROPL"), k.back().unicode() - '0', p.second)), 0);
             else
                 payment(p.first, p.second);
         }
@@ -239,6 +243,17 @@ TEST_F(DisplayTest, ClosingWindowsAsATableOfReceipts)
         {"sale by card and cash", 0, 100000, {{"OPL2", 30000}, {"NAL", 70000}}, 4,
          {"ИТОГО", "1000.00", "КАРТОЙ", "300.00", "НАЛИЧНЫЕ", "700.00", "СДАЧА", "0.00"}, {100000, 30000, 70000, 0}},
         {"three payment kinds", 0, 100000, {{"OPL2", 30000}, {"OPL3", 20000}, {"NAL", 50000}}, 0, {}, {}},
+        // A return's part settled back on credit or against a prepayment is
+        // named so, never a rest to pay.
+        {"return of a credit", 1, 100000, {{"PSROPL6", 100000}}, 21, {"ИТОГО", "1000.00", "КРЕДИТ: ВОЗВРАТ", "1000.00"},
+         {100000, 100000, 0, 0}},
+        {"return of a prepaid sale", 1, 100000, {{"PSROPL1", 100000}}, 21,
+         {"ИТОГО", "1000.00", "ПРЕДОПЛАТА: ВОЗВРАТ", "1000.00"}, {100000, 100000, 0, 0}},
+        {"return of a sale prepaid after a cash part", 1, 100000, {{"NAL", 20000}, {"PSROPL2", 80000}}, 3,
+         {"ИТОГО", "1000.00", "НАЛИЧНЫЕ: К ВЫДАЧЕ", "200.00", "ПРЕДОПЛАТА: ВОЗВРАТ", "800.00"}, {100000, 20000, 80000, 0}},
+        {"return by card, cash and a prepayment", 1, 100000, {{"NAL", 20000}, {"OPL2", 30000}, {"PSROPL2", 50000}}, 4,
+         {"ИТОГО", "1000.00", "НАЛИЧНЫЕ: К ВЫДАЧЕ", "200.00", "КАРТОЙ: ВОЗВРАТ", "300.00", "ПРЕДОПЛАТА: ВОЗВРАТ", "500.00"},
+         {100000, 20000, 30000, 50000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +282,25 @@ TEST_F(DisplayTest, ClosingWindowsAsATableOfReceipts)
     const int closed = dp.closed;
     desk->wid234Zakr();
     EXPECT_EQ(dp.closed, closed + 1);
+}
+
+// A part of another kind, then the cash handed over: the closing window
+// takes the place of the payment window, whose rest would read as still to
+// pay.
+TEST_F(DisplayTest, TheClosingWindowTakesThePlaceOfThePaymentWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-")));
+    receipt(100000);
+    type(QStringLiteral("300.00 OPL3"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    ASSERT_EQ(shownKind(), 3) << "the payment window with the rest";
+    type(QStringLiteral("800.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    ASSERT_EQ(osn.itogCalls, 1);
+    EXPECT_FALSE(desk->win3.widget->isVisible()) << "the payment window is closed";
+    EXPECT_EQ(shownKind(), 4);
+    EXPECT_EQ(shownLines(),
+              (QStringList{"ИТОГО", "1000.00", "БОНУСАМИ", "300.00", "НАЛИЧНЫЕ", "800.00", "СДАЧА", "100.00"}));
 }
 
 TEST_F(DisplayTest, PaymentWindowShowsTheBuyerTheTotalAndTheRest)

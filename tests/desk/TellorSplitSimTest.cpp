@@ -306,26 +306,33 @@ TEST_F(TellorSplitSimTest, ADeferredCashReceiptOverTwoRegistersRoundsEachPart)
 // what its parts are due, though their kopecks add up past a rouble
 // (300.60 + 200.60 is due 500.00, not 501.00). By the cash key, paid exactly
 // or with change, the screen's due and change, each tape, each register's
-// cash and the journal's parts agree.
+// cash and the journal's parts agree. A part under a rouble is not rounded:
+// the closing window shows it due to the kopeck (30.36), not the whole
+// receipt rounded (30.00).
 TEST_F(TellorSplitSimTest, ASplitCashSaleIsDueWhatItsRoundedPartsAreDue)
 {
     struct Case {
         const char *name, *keys;
+        int osnSum, dopSum;
         qint64 paid;
         Want want[2];
     };
     const Case cases[] = {
-        {"the cash key", "ITOG", 50000, {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
-        {"paid what the parts are due", "500.00 ITOG", 50000, {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
-        {"paid with change", "600.00 ITOG", 60000, {{30000, 40000, 10000, 60}, {20000, 20000, 0, 60}}},
-        {"paid with change below the rounding", "500.50 ITOG", 50050, {{30000, 30050, 50, 60}, {20000, 20000, 0, 60}}},
+        {"the cash key", "ITOG", 30060, 20060, 50000, {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
+        {"paid what the parts are due", "500.00 ITOG", 30060, 20060, 50000, {{30000, 30000, 0, 60}, {20000, 20000, 0, 60}}},
+        {"paid with change", "600.00 ITOG", 30060, 20060, 60000, {{30000, 40000, 10000, 60}, {20000, 20000, 0, 60}}},
+        {"paid with change below the rounding", "500.50 ITOG", 30060, 20060, 50050,
+         {{30000, 30050, 50, 60}, {20000, 20000, 0, 60}}},
+        {"the additional part under a rouble", "ITOG", 3000, 36, 3036, {{3000, 3000, 0, 0}, {36, 36, 0, 0}}},
+        {"the main part rounded, the additional under a rouble", "ITOG", 3050, 36, 3036,
+         {{3000, 3000, 0, 50}, {36, 36, 0, 0}}},
     };
     nt.itogZnakOkr = 2;
     nt.itogTipOkr = 2;
     ASSERT_TRUE(fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(expectCashSplit(30060, 20060, c.keys, c.paid, c.want));
+        ASSERT_NO_FATAL_FAILURE(expectCashSplit(c.osnSum, c.dopSum, c.keys, c.paid, c.want));
     }
 }
 

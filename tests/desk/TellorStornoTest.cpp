@@ -248,6 +248,34 @@ TEST_F(TellorStornoTest, GoodsByCode)
     EXPECT_EQ(count(QStringLiteral("STRTOVINF")), 1);
 }
 
+// Goods without a price in the directory, sold at the price the cashier
+// typed: taken back by code, a part of the line or the whole, the storno is
+// at the line's price (it was at the directory's 0.00: the line kept its sum
+// for fewer pieces, the storno records counted nothing).
+TEST_F(TellorStornoTest, GoodsByCodeAtThePriceTyped)
+{
+    const QByteArray free = m.goods({{QStringLiteral("код"), QStringLiteral("700")}, {QStringLiteral("цена"), QStringLiteral("0.00")}});
+    ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA + goodsB + kettle + free));
+    QByteArray sold = free;
+    spravtov->cenaToRecord(&sold, 4500);
+    for (const int pieces : {1, 3}) {
+        SCOPED_TRACE(pieces);
+        open({tov(goodsA, 1000, 6250), tov(sold, 3000, 13500)});
+        type(QStringLiteral("STORNO %1 UMNOG 700 TOVAR").arg(pieces));
+        EXPECT_EQ(err(), QString());
+        EXPECT_EQ(kolvoOf(sold), 3000 - pieces * 1000);
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, 6250 + (3 - pieces) * 4500);
+        const int inf = kinds(desk->pjcc).indexOf(QStringLiteral("STRTOVINF"));
+        ASSERT_GE(inf, 0);
+        QByteArray r = desk->pjcc->getRec(inf);
+        EXPECT_EQ(TabDsr::intFromRec(&r, j().tovSumma), pieces * 4500);
+        desk->pjcc->clear();
+        desk->chekStat = 0;
+        reset();
+    }
+}
+
 // The storno of goods by code wherever its line stands: the line goes, an
 // information record of it stays and the total follows.
 TEST_F(TellorStornoTest, GoodsByCodeAtAnyPlace)

@@ -85,6 +85,22 @@ TEST_F(FrSimPrint, CloseFeedsBeforeTheCutWhatTheAdvertisingLeaves)
     EXPECT_TRUE(fr.zagPrinted);
 }
 
+// A slip printed as a free document and closed by closeAnyDoc (as a bank
+// terminal's slips are) leaves no document open: the next receipt found
+// one open and cancelled it, "Чек отменён" on the paper.
+TEST_F(FrSimPrint, ADocumentClosedAsAnyIsClosed)
+{
+    for (const bool closeAny : {true, false}) {
+        SCOPED_TRACE(closeAny);
+        ASSERT_EQ(fr.openNfcChek(6), 0);
+        EXPECT_EQ(fr.stat(QStringLiteral("test")).chekState, 1);
+        ASSERT_EQ(fr.printLine(QStringLiteral("СЛИП"), 1), 0);
+        ASSERT_EQ(closeAny ? fr.closeAnyDoc() : fr.closeNfcChek(), 0);
+        EXPECT_EQ(fr.stat(QStringLiteral("test")).chekState, 0);
+        EXPECT_EQ(fr.r.chekType, 2);
+    }
+}
+
 TEST_F(FrSimPrint, ShiftOpenedByTheFirstDocument)
 {
     fr.smnPoPervDok = true;

@@ -114,6 +114,38 @@ TEST_F(SpravTovConfigTest, OptionsAndTheirMessages)
               QStringLiteral("Таблица <Товары/Опции> изменена.\r\nСохранить изменения?"));
 }
 
+// The default of the goods' tax field becomes the register's default tax
+// where it names a VAT entry; "0" (the register's default itself) leaves
+// the default the administrator set, start after start.
+TEST_F(SpravTovConfigTest, TheGoodsDefaultTaxNamesTheRegistersDefaultOnlyWhereItNamesAnEntry)
+{
+    BinTabDsr *layout = tabDsr->getBinTabDsr(QStringLiteral("ТестТовары/Полная"));
+    ASSERT_TRUE(layout);
+    BinFldDsr *tax = TabDsr::getTabFld(layout, QStringLiteral("налог"));
+    ASSERT_TRUE(tax);
+    const QString kept = tax->dflt;
+    const struct {
+        const char *dflt, *after;
+    } cases[] = {{"0", "НДС 22%"}, {"2", "НДС 10%"}, {"НДС 7%", "НДС 7%"}, {"99", "НДС 22%"}};
+    const QString field = QStringLiteral("значение поля 'налог' по умолчанию");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dflt);
+        ASSERT_EQ(nl.setOption(0, field, QStringLiteral("НДС 22%")), 1);
+        tax->dflt = QString::fromUtf8(c.dflt);
+        SpravTov again;
+        spravtov = &again;
+        st.tovFn.clear();
+        BinTabDsr *copy = TabDsr::copyBinTabDsr(layout);
+        copy->name = QStringLiteral("Товары/Товары/Конфигурация полей");
+        tabDsr->putBinTabDsr(copy);
+        static_cast<void>(fk.setFileDsr(QStringLiteral("/dat/pkm.dbt"), copy)); // a file not registered yet takes it when init registers it
+        resetRptLayout();
+        EXPECT_TRUE(again.init()) << again.errorString().toStdString();
+        EXPECT_EQ(nl.getOption(0, field), QString::fromUtf8(c.after));
+    }
+    tax->dflt = kept;
+}
+
 TEST_F(SpravTovConfigTest, AConfigurationWithoutCodeIsRefused)
 {
     ASSERT_TRUE(st.init());

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -37,6 +38,7 @@ public:
     bool getSpravLoc() override
     {
         loaded << QString::fromUtf8(readBytes(localLoadFile));
+        servCmd(loaded.last());  // its run or restart command, as the loader reads it
         if (!errors.isEmpty())
             writeBytes(workDir + "/tmp_err.txt", errors);
         return errors.isEmpty();
@@ -167,6 +169,24 @@ TEST_F(WorkerSrv, LoadWithAndWithoutFlag)
     EXPECT_FALSE(QFile::exists(getTmpDir() + "/tmp_err.txt"));
     EXPECT_TRUE(link.workDir.startsWith(getTmpDir())) << "working files in the private folder";
     EXPECT_EQ(link.fnLoadErr, QString("sprerr.txt"));
+}
+
+// The restart a load asks for follows the load that went through; one that
+// failed restarts nothing.
+TEST_F(WorkerSrv, AFailedLoadRestartsNothing)
+{
+    QSignalSpy reexec(&link, &DusKorvex::snReExec);
+    w.setLoadParm("in", "spr.txt", QString(), "sprerr.txt", 1, false);
+    writeBytes(root + "/in/spr.txt", "##@@&&$$$REEXEC");
+    link.errors = "строка 2: неправильная структура";
+    load();
+    ASSERT_EQ(link.loaded.size(), 1);
+    EXPECT_EQ(reexec.size(), 0);
+    writeBytes(root + "/in/spr.txt", "##@@&&$$$REEXEC");
+    link.errors.clear();
+    load();
+    ASSERT_EQ(link.loaded.size(), 2);
+    EXPECT_EQ(reexec.size(), 1);
 }
 
 TEST_F(WorkerSrv, NumberedSetsNeedTheirFlagAndPlainNames)

@@ -7,6 +7,7 @@
 #include "common/ForeignLimits.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
+#include "common/OperatorMessage.h"
 #include "discount/SkNo.h"
 #include "support/HostileFolder.h"
 
@@ -166,6 +167,56 @@ TEST_F(KorvexWatch, AnUnchangedLoadFileIsNotLoadedAgain)
         again.testChangeDir();
     EXPECT_EQ(restarted.size(), 0) << "loaded again after the restart: " << again.getLastMsg().toStdString();
     EXPECT_TRUE(again.lastLds.isValid()) << "the job looked at the folder";
+}
+
+// A load that fails after its restart or run command (its mark line is
+// wrong) restarts and runs nothing, and tells the operator once while it
+// fails the same way; the file is tried again at the next pass, and once
+// mended it loads and restarts the till once. A file marked as loaded (as
+// the marking action leaves it) restarts nothing.
+TEST_F(KorvexWatch, AFailedLoadRestartsNothing)
+{
+    static QStringList told;
+    told.clear();
+    struct Hook {
+        OperatorMessageHook kept = setOperatorMessageHook(
+            [](const QString &title, const QString &text) { told << title + QStringLiteral(": ") + text; });
+        ~Hook() { setOperatorMessageHook(kept); }
+    } hook;
+    dk.fnLoadFlag.clear();
+    dk.loadAction = 0;
+    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QLatin1Char('/') + dk.fnLoad;
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    QSignalSpy exec(&dk, &DusKorvex::snExec);
+    lds(QStringLiteral("Лок"), 1);
+    const struct {
+        const char *what, *bytes;
+        QList<int> runs;
+        int restarts, execs;
+        QStringList told;
+    } cases[] = {
+        {"a restart asked, the mark wrong", "##@@&&$$$REEXEC\r\nX\r\n", {2, 4, 6}, 0, 0,
+         {"Загрузка справочников: Неправильная структура файла справочников <" + dk.fnLoad
+          + ">, строка 2.\r\nСправочники не загружены: перезапуск кассы по файлу загрузки не выполнен."}},
+        {"a run asked, the mark wrong", "##@@&&$$$EXEC prog\r\nX\r\n", {2, 4}, 0, 0,
+         {"Загрузка справочников: Неправильная структура файла справочников <" + dk.fnLoad
+          + ">, строка 2.\r\nСправочники не загружены: запуск программы <prog> по файлу загрузки не выполнен."}},
+        {"mended", "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n", {2}, 1, 0, {}},
+        {"marked as loaded", "##@@&&$$$REEXEC\r\n@\r\n", {2}, 1, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        ASSERT_TRUE(writeBytes(file, c.bytes));
+        EXPECT_EQ(runs(int(c.runs.size()) * 2), c.runs);
+        EXPECT_EQ(reexec.size(), c.restarts) << dk.getLastMsg().toStdString();
+        EXPECT_EQ(exec.size(), c.execs);
+        EXPECT_EQ(told, c.told);
+        runs(2);
+        EXPECT_EQ(reexec.size(), c.restarts) << "nothing more at the next passes";
+    }
 }
 
 // A load file of megabytes (sparse: no disk): the pass that finds it does

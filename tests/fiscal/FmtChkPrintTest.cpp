@@ -119,9 +119,10 @@ TEST_F(FmtPrintEnv, BuiltInTemplatesOfBothDeviceKinds)
     for (FmtRazdel *r : fc.formats[FmtChk::ProdChek])
         names << QStringLiteral("%1:%2").arg(r->name).arg(r->flds.size());
     // FIXED: the thermal receipt prints a receipt discount once, at its goods:
-    // its "скидка чека" keeps the rounding line alone.
-    EXPECT_EQ(names, (QStringList{"начало:8", "середина:16", "конец:1", "дисконтная карта:1", "доп. штрихкод:1",
-                                  "скидка чека:1", "надбавка чека:1", "/товары:1", "налоги:4", "итоги:12",
+    // its "скидка чека" keeps the rounding line alone. Its VAT lines, one a
+    // VAT entry, come from the base.
+    EXPECT_EQ(names, (QStringList{"начало:8", "середина:15", "конец:1", "дисконтная карта:1", "доп. штрихкод:1",
+                                  "скидка чека:1", "надбавка чека:1", "/товары:1", "налоги:12", "итоги:12",
                                   "окончание:9"}));
     QStringList kontr;
     for (FmtRazdel *r : fc.fmtKontrProd)

@@ -55,21 +55,11 @@ protected:
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
         }
-        // Tax rows: the row of each tax number holds its rate and name.
-        nl.nlgTabDsr[0] = m.reg->getBinTabDsr(QStringLiteral("Налоги фиск.регистратора/Налоги"));
-        nl.nlgTabFn[0] = QStringLiteral("/prm/nalogi.bin");
-        ASSERT_NE(nl.nlgTabDsr[0], nullptr);
-        ASSERT_GE(fk.setFileAttr(nl.nlgTabFn[0], nl.nlgTabDsr[0], true, true), 0);
-        ASSERT_TRUE(fk.setFile(nl.nlgTabFn[0], nl.nlgTabDsr[0]->dfltRec.repeated(13)));
-        taxRow(1, QStringLiteral("20.00"), QStringLiteral("НДС 20%"));
-        taxRow(2, QStringLiteral("10.00"), QStringLiteral("НДС 10%"));
+        // Tax rows: the row of each tax number holds its rate and name; the
+        // lines' taxes come from their goods.
+        taxTables(0);
         ASSERT_EQ(fc.init(&fr, QStringLiteral("термопринтер")), 1);
         fc.setCurChek(&chek);
-    }
-    void taxRow(int row, const QString &rate, const QString &name)
-    {
-        ASSERT_TRUE(fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("ставка"), rate));
-        ASSERT_TRUE(fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("название"), name));
     }
     // A sale of two milk and one bread, paid 200.00 in cash.
     void twoItems(int type = 2)
@@ -302,6 +292,56 @@ TEST_F(FmtReceipt, TaxOfADiscountedOrSurchargedLine)
         fc.curNdx = 1;
         fc.setKopRec(j().kopTOV);
         EXPECT_EQ(fc.sumOfNlg(), c.tax) << "receipt total " << chek.itog;
+    }
+}
+
+// The VAT on the receipt: each line's tax and the receipt's tax of each VAT
+// entry, as the register's options find them for the lines (the goods' tax
+// group, the register's default for a goods of none, or the default for
+// every line), and the tax totals of the receipt once the journal keeps
+// them, each line's tax printed once.
+TEST_F(FmtReceipt, VatLinesOfTheReceipt)
+{
+    struct Case
+    {
+        const char *what, *source, *dflt, *journal;
+        QStringList lines;
+        int all;  // the receipt's whole VAT ("чек/налог")
+    };
+    const QStringList byGoods{"  НДС 20%                 =20.83", "  НДС 10%                  =2.73",
+                              "  НДС 22%                 =22.00", "в т.ч. НДС 20%            =20.83",
+                              "в т.ч. НДС 10%             =2.73", "в т.ч. НДС 22%            =22.00"};
+    const Case cases[] = {
+        {"by the goods", "справочник товаров", "НДС 22%", "не записывать", byGoods, 4556},
+        {"the journal keeps the taxes", "справочник товаров", "НДС 22%", "записывать все", byGoods, 4556},
+        {"the default for every line", "значение по умолчанию", "НДС 10%", "не записывать",
+         {"  НДС 10%                 =11.36", "  НДС 10%                  =2.73", "  НДС 10%                 =11.09",
+          "в т.ч. НДС 10%            =25.18"},
+         2518},
+        {"no tax at all", "значение по умолчанию", "НДС не облагается", "записывать ненулевые", {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(nl.setOption(0, QStringLiteral("налог с товара"), QString::fromUtf8(c.source)), 1);
+        ASSERT_EQ(nl.setOption(0, QStringLiteral("значение поля 'налог' по умолчанию"), QString::fromUtf8(c.dflt)), 1);
+        taxOption(QString::fromUtf8(c.journal));
+        chek.clear();
+        // milk of VAT 20 %, bread of 10 %, a good of no tax group
+        ASSERT_GE(chek.putNewRec(header(2)), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(tov(freePrice, 1000, 12200), nullptr, false), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 27700, 0)), 0);
+        ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 27700, QString(), 0)), 0);
+        chek.nlgAddReport(true);
+        fr.lines.clear();
+        ASSERT_EQ(fc.printTovItogom(), 0);
+        QStringList vat;
+        for (const QString &l : fr.lines)
+            if (l.contains(QStringLiteral("НДС")))
+                vat << l;
+        EXPECT_EQ(vat, c.lines) << fr.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(chek.nlgItog, c.all);
     }
 }
 

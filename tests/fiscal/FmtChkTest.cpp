@@ -149,7 +149,7 @@ TEST_F(FmtEnv, TemplatesCopyTheirBase)
     QStringList names;
     for (FmtRazdel *r : f)
         names << QStringLiteral("%1:%2").arg(r->name).arg(r->flds.size());
-    EXPECT_EQ(names, (QStringList{"начало:2", "середина:16", "конец:1", "скидка чека:2", "налоги:1", "итоги:2",
+    EXPECT_EQ(names, (QStringList{"начало:2", "середина:15", "конец:1", "скидка чека:2", "налоги:1", "итоги:2",
                                   "окончание:2"}));
     EXPECT_TRUE(fc.formats[FmtChk::PokupChek].isEmpty());
     EXPECT_TRUE(fc.formats[FmtChk::Okonchanie].isEmpty());

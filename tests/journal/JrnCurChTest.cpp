@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
 
 #include <functional>
 
@@ -422,6 +423,82 @@ TEST_F(JrnCurChScan, TaxOfADiscountedAndASurchargedLine)
     }
     EXPECT_EQ(lineTax, (QList<int>{2250, 1917}));
     EXPECT_EQ(total, QList<int>{4167});
+}
+
+// Every rate of the tax model has its total among the receipt's: the 22 %
+// rates (numbers 11 and 12) were left out, their lines taxed and their
+// receipt's totals short of them.
+TEST_F(JrnCurChScan, TaxTotalOfEveryRate)
+{
+    taxTables(1);
+    taxOption(QStringLiteral("записывать все"));
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    for (int n = 1; n <= 12; ++n) {
+        const QByteArray g = m.goods({{QStringLiteral("код"), QString::number(400 + n)},
+                                      {QStringLiteral("цена"), QStringLiteral("122.00")},
+                                      {QStringLiteral("налог"), QString::number(n)}});
+        ASSERT_GE(chek.putNewRec(tov(g, 1000, 12200), nullptr, false), 0);
+    }
+    ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 12 * 12200, QString(), 0)), 0);
+    chek.nlgAddReport(false);
+    QMap<int, int> totals;
+    for (int i = 0; i < chek.getRecCount(); ++i) {
+        QByteArray r = chek.getRec(i);
+        if (j().getOper(&r) == j().kopNLGPI)
+            totals[TabDsr::intFromRec(&r, j().nlgNomer)] += int(TabDsr::int64FromRec(&r, j().nlgSumma));
+    }
+    const QMap<int, int> want{{1, 2033}, {2, 1109}, {3, 0},   {4, 0},   {5, 2033},  {6, 1109},
+                              {7, 581},  {8, 798},  {9, 581}, {10, 798}, {11, 2200}, {12, 2200}};
+    EXPECT_EQ(totals, want);
+}
+
+// The taxes of a receipt of the main register (its flag on) come from the
+// main register's tables alone, every VAT entry with its total (the rates of
+// 22 % too); the receipt's VAT registers are those totals, and the taxes of
+// its lines where it holds none.
+TEST_F(JrnCurChScan, TaxTotalsOfEveryVatEntryOnTheMainRegister)
+{
+    taxTables(0);
+    const QByteArray at22 = m.goods({{QStringLiteral("код"), QStringLiteral("400")},
+                                     {QStringLiteral("цена"), QStringLiteral("122.00")},
+                                     {QStringLiteral("налог"), QStringLiteral("11")}});
+    const QByteArray at22in = m.goods({{QStringLiteral("код"), QStringLiteral("500")},
+                                       {QStringLiteral("цена"), QStringLiteral("61.00")},
+                                       {QStringLiteral("налог"), QStringLiteral("12")}});
+    ASSERT_GE(chek.putNewRec(header()), 0);
+    ASSERT_GE(chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(tov(at22, 1000, 12200), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(tov(at22in, 1000, 6100), nullptr, false), 0);
+    ASSERT_GE(chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 30800, QString(), 0)), 0);
+    const auto registers = [this] {
+        chek.nlgReport();
+        QList<int> r;
+        for (const char *n : {"налог1", "налог11", "налог12", "налог"}) {
+            const TypeReg reg = chek.getReg(QString::fromUtf8(n));
+            r << (reg.value ? *static_cast<int *>(reg.value) : -1);
+        }
+        return r;
+    };
+    // no tax records kept: the lines' taxes
+    taxOption(QStringLiteral("не записывать"));
+    chek.nlgAddReport(true);
+    EXPECT_EQ(countOf(j().kopNLGPI), 0);
+    EXPECT_EQ(registers(), (QList<int>{2083, 2200, 1100, 5383}));
+    taxOption(QStringLiteral("записывать ненулевые"));
+    chek.nlgAddReport(true);
+    QList<int> totals;
+    for (int i = 0; i < chek.getRecCount(); ++i) {
+        QByteArray r = chek.getRec(i);
+        if (j().getOper(&r) == j().kopNLGPI)
+            totals << TabDsr::intFromRec(&r, j().nlgNomer) << int(TabDsr::int64FromRec(&r, j().nlgSumma));
+    }
+    EXPECT_EQ(totals, (QList<int>{1, 2083, 11, 2200, 12, 1100}));
+    // the registers read the totals the receipt holds
+    QByteArray last = chek.getRec(chek.getRecCount() - 1);
+    ASSERT_EQ(j().getOper(&last), j().kopNLGPI);
+    TabDsr::int64ToRec(1101, &last, j().nlgSumma);
+    ASSERT_FALSE(chek.replRecM(chek.getRecCount() - 1, last).isEmpty());
+    EXPECT_EQ(registers(), (QList<int>{2083, 2200, 1101, 5384}));
 }
 
 TEST_F(JrnCurChScan, TaxationSystem)

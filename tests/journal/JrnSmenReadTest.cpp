@@ -827,6 +827,23 @@ TEST_F(JrnRead, AReturnOrPurchaseAgainstAPrepaymentCountsAtWhatWasPaid)
     }
 }
 
+// Each group of the shift totals takes every kind that paid its receipts, as
+// the register counts them: a purchase paid by kind 4 was in the purchases'
+// total and not in their kind 4.
+TEST_F(JrnRead, ShiftTotalsOfEachGroupByEveryKind)
+{
+    for (const int type : {2, 3, 4, 5}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(journal(kas("CHEKNACH", type, 1) + tov(goodsA, 1000, 15000) + s1("ITOG", 15000)
+                                        + j().creSum2Rec(QStringLiteral("NAL"), 1000, QString(), 0) + s1("OPL2", 2000)
+                                        + s1("OPL3", 8000) + s1("OPL4", 4000) + kas("CHEKKON", type, 1)));
+        const FrTypeSmenaItogi t = js.getSmenaItogi(type, true);
+        ASSERT_EQ(t.rc, 0);
+        EXPECT_EQ(t.count, 1);
+        EXPECT_EQ(QList<qint64>({t.sums[0], t.sums[1], t.sums[2], t.sums[3]}), QList<qint64>({1000, 2000, 8000, 4000}));
+    }
+}
+
 // A journal that grew since its totals were read is walked on from where
 // the last walk stopped: cut at every record and then whole, the totals of
 // both registers are those of a walk from the start, also where the cut

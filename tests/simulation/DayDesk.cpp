@@ -9,18 +9,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace sim {
 
 // A printed line of the tape: the caption and the amount at the right of
-// the line's width (a bold line is half as wide); "=" before an amount of
-// the receipt.
+// the line's width (a bold line is half as wide), the caption cut short
+// where both do not fit; "=" before an amount of the receipt.
 QString tapeLine(const QString &caption, const QString &amount, int width, bool eq)
 {
     const QString v = (eq ? QStringLiteral("=") : QString()) + amount;
-    return QLatin1Char('|') + caption + QString(qMax(1, width - int(caption.size() + v.size())), QLatin1Char(' ')) + v
+    const QString c = caption.left(qMax(0, width - 1 - int(v.size())));
+    return QLatin1Char('|') + c + QString(qMax(1, width - int(c.size() + v.size())), QLatin1Char(' ')) + v
            + QLatin1Char('|');
 }
 
@@ -63,6 +65,8 @@ void DayDesk::SetUp()
         records += r.left(m.sprav.tovDsr->recLen);
     }
     ASSERT_NO_FATAL_FAILURE(goodsFile(records));
+    // Goods without a price: the cashier types it.
+    opt(QStringLiteral("нулевая цена товара"), QStringLiteral("ввод цены"));
     QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
     ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
     sa.setKeshFileAttr();
@@ -103,6 +107,9 @@ void DayDesk::reopen()
     desk->kasPrava = 1;
     desk->kasPravaStr = QStringLiteral("Админ");
     desk->oplName1 = QStringLiteral("НАЛИЧНЫЕ");
+    desk->oplName2 = QStringLiteral("КАРТА");
+    desk->oplName3 = QStringLiteral("ОПЛАТА 3");
+    desk->oplName4 = QStringLiteral("ОПЛАТА 4");
     desk->poiskTovKey = QStringLiteral("код;штрихкод");
     signIn();
     desk->pjcc->clear();
@@ -222,7 +229,7 @@ QString DayDesk::runStep(const Step &s)
     case Kind::ZReport: e = report(true); break;
     case Kind::PowerCut: e = powerCut(s); break;
     case Kind::Rounding: e = setRounding(s); break;
-    case Kind::PaperOut: e = paperOut(s); break;
+    case Kind::PaperOut: e = paperOut(s, false); break;
     // fault steps
     case Kind::CardTerm: e = cardTerm(s); break;
     case Kind::FrRefuse: e = frRefuse(s); break;
@@ -270,6 +277,11 @@ QString DayDesk::runStep(const Step &s)
     // purchases, and their returns
     case Kind::Purchase: e = purchase(s); break;
     case Kind::PurchaseReturn: e = purchaseReturn(s); break;
+    // the register's cancel, corrections, purchases by kinds 3 and 4, a line returned in parts
+    case Kind::PaperCancel: e = paperOut(s, true); break;
+    case Kind::Correction: e = correction(s); break;
+    case Kind::PurchaseKinds: e = purchaseKinds(s); break;
+    case Kind::ReturnParts: e = returnParts(s); break;
     case Kind::Count: break;
     }
     return e;
@@ -285,7 +297,7 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
         else if (l.qty > 1)
             k = QString::number(l.qty) + QStringLiteral(" UMNOG ");
         k += l.byCode ? QString::fromLatin1(g.code) + QStringLiteral(" TOVAR") : QStringLiteral("S") + QString::fromLatin1(g.barcode);
-        // The same goods again adds to its line.
+        // The same goods again adds to its line, at its price.
         std::vector<LedgerLine> next = *out;
         bool added = false;
         for (LedgerLine &o : next)
@@ -293,10 +305,34 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
                 o.qty += l.qty;
                 added = true;
             }
-        Money after = added ? 0 : LedgerLine{l.goods, g.price, l.qty, g.weighed, 0}.amount();
+        const Money price = openPrice(l.goods) ? l.price : g.price;
+        Money after = added ? 0 : LedgerLine{l.goods, price, l.qty, g.weighed, 0}.amount();
         for (const LedgerLine &o : next)
             after += o.amount();
+        // Goods without a price: the desk asks it for their first line of
+        // the receipt, and the cashier types it.
+        bool asked = false;
+        QTimer answer;
+        answer.setSingleShot(true);
+        if (openPrice(l.goods)) {
+            QObject::connect(&answer, &QTimer::timeout, desk.get(), [&] {
+                if (desk->txtInpDone)
+                    return;
+                asked = true;
+                typeKeys(Ledger::money(price) + QStringLiteral(" ITOG"));
+                if (!desk->txtInpDone) {
+                    faults << QStringLiteral("the price typed does not end its prompt");
+                    desk->txtInpRez = 1;
+                    desk->txtInpDone = true;
+                }
+            });
+            answer.start(0);
+        }
         typeKeys(k);
+        answer.stop();
+        if (openPrice(l.goods) && asked == added)
+            faults << (added ? QStringLiteral("the price of goods already in the receipt is asked again")
+                             : QStringLiteral("the price of goods without one is not asked"));
         if (after > Ledger::receiptMax) {
             // Past the receipt's maximum: refused, said, the receipt as it was.
             if (err().isEmpty())
@@ -313,7 +349,7 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
         }
         LedgerLine ll;
         ll.goods = l.goods;
-        ll.price = g.price;
+        ll.price = price;
         ll.qty = l.qty;
         ll.weighed = g.weighed;
         out->push_back(ll);
@@ -364,9 +400,9 @@ QString DayDesk::sale(const Step &s)
         p = Pay::Exact;
     if (cap < 2 && (p == Pay::CashCard || p == Pay::CashKind3))
         p = p == Pay::CashCard ? Pay::Card : Pay::Kind3;
-    if (cap < 2 && (p == Pay::Kind3Cash || p == Pay::Kind4Cash))
-        p = p == Pay::Kind3Cash ? Pay::Kind3 : Pay::Kind4;
-    if (p == Pay::Kind3Cash || p == Pay::Kind4Cash)
+    if (cap < 2 && (p == Pay::Kind3Cash || p == Pay::Kind4Cash || p == Pay::CardCash))
+        p = p == Pay::Kind3Cash ? Pay::Kind3 : p == Pay::Kind4Cash ? Pay::Kind4 : Pay::Card;
+    if (p == Pay::Kind3Cash || p == Pay::Kind4Cash || p == Pay::CardCash)
         return kindPartPay(s, lines, total);
     const Money part = cap > 1 ? 1 + s.a % (cap - 1) : 0;
     switch (p) {
@@ -414,7 +450,8 @@ QString DayDesk::sale(const Step &s)
         pay = Ledger::money(part) + (p == Pay::CashCard ? QStringLiteral(" ITOG OPL2") : QStringLiteral(" ITOG OPL3"));
         break;
     case Pay::Kind3Cash:
-    case Pay::Kind4Cash:  // paid by kindPartPay above
+    case Pay::Kind4Cash:
+    case Pay::CardCash:  // paid by kindPartPay above
     case Pay::Count: break;
     }
     QFile::remove(fr.tapePath());
@@ -485,16 +522,19 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
     if (!desk->vcMode)
         return QStringLiteral("the return view did not open: ") + err();
     std::vector<std::pair<int, long long>> parts;
+    Money total = 0;
     for (size_t i = 0; i < sale.lines.size(); ++i)
-        if (sale.lines[i].returned < sale.lines[i].qty)
+        if (sale.lines[i].returned < sale.lines[i].qty) {
             parts.emplace_back(int(i), sale.lines[i].qty - sale.lines[i].returned);
+            total += sale.lines[i].partAmount(parts.back().second);
+        }
     typeKeys(QStringLiteral("ITOG"));
     if (!err().isEmpty())
         return QStringLiteral("the return is refused: ") + err();
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
     if (cut) {
-        const QString c = cutInReturn();
+        const QString c = cutInReturn(total);
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }
@@ -503,6 +543,7 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }
+    QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, parts);
 }
@@ -523,7 +564,49 @@ QString DayDesk::returnLine(const Step &s, bool cut)
     const int li = left[size_t(s.b) % left.size()];
     const LedgerLine &line = sale.lines[size_t(li)];
     const long long rest = line.qty - line.returned;
-    const long long q = line.weighed ? rest : 1 + (s.b / 8) % rest;
+    return returnPart(sale, li, line.weighed ? rest : 1 + (s.b / 8) % rest, cut);
+}
+
+// A line of several pieces, or weighed, with two or more left of it (a
+// chooses it among the sales) returned in 2 + b % 3 parts, each a return of
+// its own, the last the rest of the line.
+QString DayDesk::returnParts(const Step &s)
+{
+    std::vector<std::pair<size_t, int>> lines;
+    for (size_t i = 0; i < L.sales.size(); ++i)
+        for (size_t l = 0; l < L.sales[i].lines.size(); ++l)
+            if (L.sales[i].lines[l].qty - L.sales[i].lines[l].returned >= 2)
+                lines.emplace_back(i, int(l));
+    if (lines.empty())
+        return QString();
+    const auto pick = lines[size_t(s.a) % lines.size()];
+    LedgerSale &sale = L.sales[pick.first];
+    const LedgerLine &line = sale.lines[size_t(pick.second)];
+    for (long long n = qMin(2LL + s.b % 3, line.qty - line.returned); n > 0; --n) {
+        const long long rest = line.qty - line.returned;
+        // Each part leaves a piece (a gram) for each part after it.
+        const long long q = n == 1 ? rest : 1 + (s.b / 3 + n) % (rest - n + 1);
+        keys.last() += QStringLiteral(" [part %1 of the line: %2]").arg(n).arg(q);
+        const QString e = returnPart(sale, pick.second, q, false);
+        if (!e.isEmpty() || !faults.isEmpty() || line.qty - line.returned == rest)
+            return e;  // failed, or refused for want of cash and cancelled
+        if (line.returned == line.qty)
+            break;
+    }
+    return QString();
+}
+
+// The part q of the line li of the sale returned by the sale's number, the
+// power cut with it chosen when `cut`. A quantity past what the desk takes
+// typed (9999 pieces, 9999.999 kilos; the same goods again add to a line
+// past it) is the most it takes, or the rest of the line by the row's key
+// alone.
+QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
+{
+    const LedgerLine &line = sale.lines[size_t(li)];
+    const long long most = line.weighed ? 9999999 : 9999;
+    if (q > most && q < line.qty - line.returned)
+        q = most;
     if (secondHasNumber(sale.nom))
         return QString();
     typeKeys(QString::number(sale.nom) + QStringLiteral(" VOZVRAT"));
@@ -549,117 +632,81 @@ QString DayDesk::returnLine(const Step &s, bool cut)
         return QStringLiteral("the return view has no row of the line at %1 (rows: %2)")
             .arg(Ledger::money(line.price), rows.join(QStringLiteral(", ")));
     }
-    typeKeys(QStringLiteral("ROW%1 %2 UMNOG VOZVRAT").arg(row).arg(line.weighed ? weight(q) : QString::number(q)));
+    const QString typed = line.weighed ? weight(q) : QString::number(q);
+    typeKeys(QStringLiteral("ROW%1 %2VOZVRAT").arg(row).arg(q > most ? QString() : typed + QStringLiteral(" UMNOG ")));
     if (!err().isEmpty())
         return QStringLiteral("the line's return is refused: ") + err();
     typeKeys(QStringLiteral("SBROS"));
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
     if (cut) {
-        const QString c = cutInReturn();
+        const QString c = cutInReturn(line.partAmount(q));
         if (!c.isEmpty() || !faults.isEmpty())
             return c;
     }
+    QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     return refund(sale, {{li, q}});
 }
 
-// The return just keyed: what it gave back, by the kinds that paid the sale.
+// The return just keyed: what it gives back, by the kinds that paid the
+// sale and settled back as the sale was settled, as the money rules share
+// it.
 QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
 {
-    Money r = 0;
-    for (const auto &p : parts)
-        r += sale.lines[size_t(p.first)].partAmount(p.second);
-    bool whole = true;
-    for (size_t i = 0; i < sale.lines.size(); ++i) {
-        long long back = sale.lines[i].returned;
-        for (const auto &p : parts)
-            if (size_t(p.first) == i)
-                back += p.second;
-        if (back < sale.lines[i].qty)
-            whole = false;
+    // The parts as lines of their own, each costing what it gives back.
+    std::vector<LedgerLine> back;
+    for (const auto &p : parts) {
+        LedgerLine l = sale.lines[size_t(p.first)];
+        l.qty = p.second;
+        l.discount = l.amountOf(p.second) - sale.lines[size_t(p.first)].partAmount(p.second);
+        l.returned = l.back = 0;
+        back.push_back(l);
     }
-    ByKind k{};
-    int paidKinds = 0, only = 0;
-    for (int i = 0; i < 4; ++i)
-        if (sale.paid[i]) {
-            ++paidKinds;
-            only = i;
-        }
-    if (whole) {
-        for (int i = 0; i < 4; ++i)
-            k[i] = sale.paid[i] - sale.returned[i];
-        // The rest of the sale goes back as it was paid: the other kind has
-        // nothing left to take the cash part's kopecks.
-        r = k[0] + k[1] + k[2] + k[3];
-    } else if (paidKinds == 1 && !sale.rounding) {
-        k[only] = r;
-    }
+    const Money r = linesTotal(back);
+    const LedgerBack given = sale.backOf(r, rounding != 0);
+    const ByKind &k = given.k;
     // Cash the drawer does not hold is not given back: the register refuses
-    // and the cashier cancels the return.
-    // A part of a sale paid by several kinds, or rounded, is given back in
-    // shares the ledger does not fix: it holds the return to what is left.
-    const bool split = !whole && (paidKinds > 1 || sale.rounding);
+    // and the cashier cancels the return, counted cancelled at its total.
     shortBeforeCard = false;
-    if (k[0] > L.drawer || (split && sale.paid[0] > sale.returned[0] && r > L.drawer)) {
+    if (k[0] > L.drawer) {
         bool cardAsked = true;
         if (shortOfCash(&cardAsked)) {
             shortBeforeCard = !cardAsked;
             clearError();
-            // A return in shares the ledger does not fix is cancelled at the
-            // total it stood at, its cash rounding taken off as the journal
-            // counts a cancelled receipt.
-            desk->pjcc->tovReport();
-            const Money stood = split ? Money(desk->pjcc->itog) : r;
             typeKeys(QStringLiteral("OTMCHEK"));
             if (desk->pjcc->getRecCount() != 0)
                 return QStringLiteral("the refused return cannot be cancelled: ") + err();
-            L.cancelled.add(stood);
+            L.cancelled.add(r);
             desk->koCancel(QStringLiteral("test"));
             clearError();
             return QString();
         }
-        if (!split)
-            faults << QStringLiteral("a cash refund of more than the drawer holds is not refused");
+        faults << QStringLiteral("a cash refund of more than the drawer holds is not refused");
     }
     if (!err().isEmpty())
         return QStringLiteral("the return is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the return is not registered");
-    const ByKind got = lastPayments();
-    if (split) {
-        // A part of a sale paid by several kinds: split as the sale was
-        // paid; the ledger takes the split, within what each kind has left.
-        Money sum = 0;
-        for (int i = 0; i < 4; ++i) {
-            sum += got[i];
-            // The kopecks of a rounded cash part go to the other kind, as far
-            // as it has left.
-            if (got[i] < 0 || got[i] > sale.paid[i] - sale.returned[i])
-                faults << QStringLiteral("the return gives back %1 of kind %2, the sale has %3 of it left")
-                              .arg(Ledger::money(got[i]))
-                              .arg(i + 1)
-                              .arg(Ledger::money(sale.paid[i] - sale.returned[i]));
-        }
-        if (sale.rounding) {
-            if (sum > r || sum < r - sale.rounding)
-                faults << QStringLiteral("the return of a rounded sale gives back %1 for lines of %2")
-                              .arg(Ledger::money(sum), Ledger::money(r));
-        } else {
-            same(&faults, QStringLiteral("the return's payments in all"), sum, r);
-        }
-        k = got;
-        r = sum;
-    }
     for (int i = 0; i < 4; ++i)
         sale.returned[i] += k[i];
-    for (const auto &p : parts) {
-        sale.lines[size_t(p.first)].back += sale.lines[size_t(p.first)].partAmount(p.second);
-        sale.lines[size_t(p.first)].returned += p.second;
+    sale.settledBack += given.settled;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        sale.lines[size_t(parts[i].first)].back += back[i].amount();
+        sale.lines[size_t(parts[i].first)].returned += parts[i].second;
     }
     L.vprd.add(r, k);
+    L.settledBack += given.settled;
+    if (sale.credit()) {
+        // Goods given back are no longer owed: their credit is not paid later.
+        const size_t at = size_t(&sale - L.sales.data());
+        for (size_t i = L.credits.size(); i-- > 0;)
+            if (L.credits[i].sale == at)
+                L.credits.erase(L.credits.begin() + std::ptrdiff_t(i));
+    }
     L.drawer -= k[0];
-    checkReceipt(QStringLiteral("the return"), r, k, k[0], 0, true);
+    checkReceipt(QStringLiteral("the return"), r, k, k[0], 0, true, 0, given.settled ? sale.method : 0, given.settled);
+    checkVat(QStringLiteral("the return"), back, 0, &L.vprd);
     if (sale.returnedTotal() > sale.total)
         faults << QStringLiteral("more returned of a sale than it sold");
     desk->koCancel(QStringLiteral("test"));
@@ -755,7 +802,7 @@ QString DayDesk::report(bool z)
     }
     if (L.vprd.count) {
         plain("ВОЗВРАТОВ ПРИХОДА", QString::number(L.vprd.count));
-        plain("ВОЗВРАТ ПРИХОДА", Ledger::money(L.vprd.total));
+        plain("ВОЗВРАТ ПРИХОДА", Ledger::money(L.registeredReturns()));
     }
     if (L.pkp.count) {
         plain("РАСХОДОВ", QString::number(L.pkp.count));
@@ -769,7 +816,20 @@ QString DayDesk::report(bool z)
         plain("ВНЕСЕНО", Ledger::money(L.cashIn));
     if (L.payoutCount)
         plain("ВЫПЛАЧЕНО", Ledger::money(L.payouts));
+    // The receipts the register cancelled, printed when there are any.
+    if (L.frCancelled.count) {
+        plain("ОТМЕН", QString::number(L.frCancelled.count));
+        plain("ОТМЕНЕНО", Ledger::money(L.frCancelled.total));
+    } else if (t.contains(QStringLiteral("|ОТМЕН"))) {
+        faults << QStringLiteral("the report prints cancellations the register did not make");
+    }
     plain("НАЛИЧНЫХ В КАССЕ", Ledger::money(L.drawer));
+    // The revenue: the sales and the purchase returns less the returns and
+    // the purchases, in the register and on its bold line.
+    const Money revenue = L.takings();
+    same(&faults, QStringLiteral("the register's revenue"), qint64(fr.r.viruchka), revenue);
+    if (!t.contains(tapeLine(QStringLiteral("ВЫРУЧКА"), Ledger::money(revenue), 16, false)))
+        faults << QStringLiteral("the report prints no \"ВЫРУЧКА %1\"").arg(Ledger::money(revenue));
     if (!z)
         checkReports(QStringLiteral("the X"), ParaZI(0, 0));
     if (z) {
@@ -779,7 +839,7 @@ QString DayDesk::report(bool z)
         if (fr.fiscRptSmen(QString(), closed, closed, false) != 0)
             faults << QStringLiteral("the fiscal report of the shift fails");
         same(&faults, QStringLiteral("the fiscal memory's sales of the shift"), qint64(fr.foPrd), sales.total);
-        same(&faults, QStringLiteral("the fiscal memory's returns of the shift"), qint64(fr.foVprd), L.vprd.total);
+        same(&faults, QStringLiteral("the fiscal memory's returns of the shift"), qint64(fr.foVprd), L.registeredReturns());
         same(&faults, QStringLiteral("the fiscal memory's purchases and their returns of the shift"),
              byKinds({fr.foPok, fr.foVpok, 0, 0}), byKinds({L.pkp.total, L.vpkp.total, 0, 0}));
         // The shift's takings join the grand total at its close.
@@ -822,10 +882,13 @@ QString DayDesk::powerCut(const Step &s)
 
 // The register's paper runs out as the receipt prints (its fault hook, code
 // 14): the cashier puts paper in and retries, or stops; stopped, the receipt
-// stays open, nothing registered, and paid again it registers once.
-QString DayDesk::paperOut(const Step &s)
+// stays open, nothing registered, and paid again it registers once; or, with
+// `cancel`, the cashier cancels it: the register, which holds it open,
+// counts a cancellation of its total, and so does the journal; the cashier
+// is told to hand back the cash the buyer paid.
+QString DayDesk::paperOut(const Step &s, bool cancel)
 {
-    const bool retry = s.b % 2;
+    const bool retry = !cancel && s.b % 2;
     const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
     const bool keptDbg = enFrDbg;
     if (!z7test::writeBytes(hook, "14\n"))
@@ -857,7 +920,7 @@ QString DayDesk::paperOut(const Step &s)
             QFile::remove(hook);
             QFile::remove(fr.tapePath());
             clearError();
-            typeKeys(QStringLiteral("ITOG"));
+            typeKeys(cancel ? QStringLiteral("OTMCHEK") : QStringLiteral("ITOG"));
         }
     }
     QFile::remove(hook);
@@ -865,6 +928,21 @@ QString DayDesk::paperOut(const Step &s)
     fr.askRetry = [](const QString &, const QString &) { return false; };
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
+    if (cancel) {
+        if (desk->pjcc->getRecCount() != 0)
+            return QStringLiteral("the receipt is still open after its cancel: ") + err();
+        // Its total as the register took it to print: under the first
+        // variant its cash rounding taken off. The buyer paid it in cash at
+        // the cash key, and the cashier is told to hand it back.
+        const Money t = linesTotal(lines), total = t - cashRounding(t);
+        same(&faults, QStringLiteral("the cancel after the paper out"), err(),
+             QStringLiteral("Отмена чека. / Чек отменён\r\nВерните покупателю наличные ") + Ledger::money(total));
+        clearError();
+        L.cancelled.add(total);
+        L.frCancelled.add(total);
+        desk->koCancel(QStringLiteral("test"));
+        return QString();
+    }
     if (!err().isEmpty())
         return QStringLiteral("the receipt after the paper out is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
@@ -920,6 +998,13 @@ void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines
     L.stornos.total += stornosOpen.total;
     stornosOpen = LedgerCount();
     checkVat(what, lines, okr, &L.prd);
+    // A return takes the lines back at what they cost after the rounding:
+    // each line's share of it is a discount of its own.
+    if (okr) {
+        const std::vector<Money> c = costs(lines, okr, rounding == 2);
+        for (size_t i = 0; i < lines.size(); ++i)
+            L.sales.back().lines[i].discount += lines[i].amount() - c[i];
+    }
 }
 
 QString DayDesk::setRounding(const Step &s)
@@ -938,7 +1023,7 @@ QString DayDesk::setRounding(const Step &s)
 }
 
 void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Money received, Money change, bool back,
-                           Money okr)
+                           Money okr, int method, Money settled)
 {
     same(&faults, what + QStringLiteral(": the journal's rounding"), lastOf(QStringLiteral("NALOKRRM")).value(0, 0),
          okr);
@@ -948,7 +1033,27 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
     const ByKind got = lastPayments();
     same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(got), byKinds(k));
     const bool cashOnly = k[1] == 0 && k[2] == 0 && k[3] == 0;
-    if (cashOnly) {
+    static const char *const names[] = {"", "КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
+    // What a return settles back is settled as its sale was (none: -1).
+    if (back)
+        checkSettlement(what, method ? method : -1, method ? settled : -1);
+    if (back && method) {
+        // Its closing window names it so, beside the cash paid out or the
+        // kind that gives back the rest.
+        QStringList rows{QStringLiteral("ИТОГО ") + Ledger::money(total)};
+        if (k[0])
+            rows << QStringLiteral("НАЛИЧНЫЕ: К ВЫДАЧЕ ") + Ledger::money(k[0]);
+        for (size_t i = 1; i < 4; ++i)
+            if (k[i])
+                rows << QStringLiteral("%1: ВОЗВРАТ %2").arg(QString::fromUtf8(names[i]), Ledger::money(k[i]));
+        rows << QStringLiteral("%1: ВОЗВРАТ %2")
+                    .arg(method == 6 ? QStringLiteral("КРЕДИТ") : QStringLiteral("ПРЕДОПЛАТА"), Ledger::money(settled));
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(), rows.join(QStringLiteral(" / ")));
+    } else if (!back && !k[0] && cashOnly) {
+        // A sale nothing paid (its total 0.00) has no payment to show: no
+        // closing window opens.
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(), QStringLiteral("(no closing window)"));
+    } else if (cashOnly) {
         // A return that pays nothing out has no cash: its closing window
         // names the refund ("ВОЗВРАТ"), not the cash to hand over.
         const QString want = back ? QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ: %2 %1")
@@ -957,7 +1062,21 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
                                   : QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %2 / СДАЧА %3")
                                         .arg(Ledger::money(total), Ledger::money(received), Ledger::money(change));
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(), want);
+    } else if (!back && k[0]) {
+        // Cash beside one other kind: the closing window of four rows.
+        int kind = 1;
+        while (kind < 3 && !k[size_t(kind)])
+            ++kind;
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(4),
+             QStringLiteral("ИТОГО %1 / %2 %3 / НАЛИЧНЫЕ %4 / СДАЧА %5")
+                 .arg(Ledger::money(total), QString::fromUtf8(names[kind]), Ledger::money(k[size_t(kind)]),
+                      Ledger::money(received), Ledger::money(change)));
     }
+    // The closing window alone: a payment window left beside it tells a
+    // rest still to pay.
+    if (shownWindows().size() > 1)
+        faults << what + QStringLiteral(": the screen shows more than the closing window: ")
+                      + shownWindows().join(QStringLiteral(" | "));
     const QString t = tape();
     QStringList lines{tapeLine(QStringLiteral("ИТОГ"), Ledger::money(total), 16)};
     if (back)
@@ -971,9 +1090,14 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
         lines << tapeLine(QStringLiteral("БЕЗНАЛИЧНЫМИ"), Ledger::money(k[1]));
     if (change)
         lines << tapeLine(QStringLiteral("СДАЧА"), Ledger::money(change));
+    // A prepayment's part is printed as such; a credit's is in the total.
+    if (settled && method != 6)
+        lines << tapeLine(QStringLiteral("ПРЕДОПЛАТА"), Ledger::money(settled));
     for (const QString &l : lines)
         if (!t.contains(l))
             faults << what + QStringLiteral(": the tape has no \"%1\"").arg(l);
+    if (back && !k[0] && t.contains(QStringLiteral("|НАЛИЧНЫМИ")))
+        faults << what + QStringLiteral(": the tape prints cash a return gives back none of");
 }
 
 void DayDesk::checkShift()
@@ -984,7 +1108,7 @@ void DayDesk::checkShift()
     same(&faults, QStringLiteral("the register's count of sales"), r.kolprd, sales.count);
     same(&faults, QStringLiteral("the register's sales by kind"),
          byKinds({r.sumprdnal, r.sumprdopl2, r.sumprdopl3, r.sumprdopl4}), byKinds(sales.kinds));
-    same(&faults, QStringLiteral("the register's returns"), qint64(r.sumvprd), L.vprd.total);
+    same(&faults, QStringLiteral("the register's returns"), qint64(r.sumvprd), L.registeredReturns());
     same(&faults, QStringLiteral("the register's count of returns"), r.kolvprd, L.vprd.count);
     same(&faults, QStringLiteral("the register's returns by kind"),
          byKinds({r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4}), byKinds(L.vprd.kinds));
@@ -996,6 +1120,8 @@ void DayDesk::checkShift()
     same(&faults, QStringLiteral("the register's count of purchase returns"), r.kolvpok, L.vpkp.count);
     same(&faults, QStringLiteral("the register's purchase returns by kind"),
          byKinds({r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl3, r.sumvpokopl4}), byKinds(L.vpkp.kinds));
+    same(&faults, QStringLiteral("the register's cancellations"), QStringLiteral("%1 %2").arg(r.kolotm).arg(Ledger::money(r.sumotm)),
+         QStringLiteral("%1 %2").arg(L.frCancelled.count).arg(Ledger::money(L.frCancelled.total)));
     same(&faults, QStringLiteral("the register's cash-in"), qint64(r.sumvnes), L.cashIn);
     same(&faults, QStringLiteral("the register's payouts"), qint64(r.sumvipl), L.payouts);
     same(&faults, QStringLiteral("the register's drawer"), qint64(r.sumkasnal), L.drawer);
@@ -1010,7 +1136,7 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's rounding"), js.itgPrd.okr, L.prd.rounding);
         same(&faults, QStringLiteral("the journal's bonus payments"), js.bonTotal, L.bonus.total);
         same(&faults, QStringLiteral("the journal's count of bonus payments"), js.bonCnt, L.bonus.count);
-        same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.vprd.total);
+        same(&faults, QStringLiteral("the journal's returns"), js.itgVprd.total, L.registeredReturns());
         same(&faults, QStringLiteral("the journal's returns by kind"),
              byKinds({js.itgVprd.nal, js.itgVprd.opl2, js.itgVprd.opl3, js.itgVprd.opl4}), byKinds(L.vprd.kinds));
         const auto group = [&](const char *name, const JrnItgGroup &g, const LedgerGroup &want) {
@@ -1041,7 +1167,13 @@ void DayDesk::checkShift()
     clearError();
 }
 
-QString DayDesk::shownWindow() const
+QString DayDesk::shownWindow(int rows) const
+{
+    const QStringList all = shownWindows(rows);
+    return all.isEmpty() ? QStringLiteral("(no closing window)") : all.first();
+}
+
+QStringList DayDesk::shownWindows(int rows) const
 {
     const struct {
         const Widget &win;
@@ -1049,8 +1181,9 @@ QString DayDesk::shownWindow() const
         int rows;
     } wins[] = {{desk->win2, desk->w2, 2}, {desk->win21, desk->w21, 2}, {desk->win3, desk->w3, 3},
                 {desk->win4, desk->w4, 4}};
+    QStringList shown;
     for (const auto &x : wins) {
-        if (!x.win.widget || !x.win.widget->isVisible())
+        if (!x.win.widget || !x.win.widget->isVisible() || (rows && x.rows != rows))
             continue;
         QStringList lines;
         for (int i = 0; i < x.rows; ++i) {
@@ -1058,9 +1191,9 @@ QString DayDesk::shownWindow() const
             lines << (x.v.lb[i] ? x.v.lb[i]->text() : QString()) + QLatin1Char(' ')
                          + (l ? l->text() : x.v.edit ? x.v.edit->text() : QString());
         }
-        return lines.join(QStringLiteral(" / "));
+        shown << lines.join(QStringLiteral(" / "));
     }
-    return QStringLiteral("(no closing window)");
+    return shown;
 }
 
 QString DayDesk::tape() const

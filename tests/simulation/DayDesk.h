@@ -42,8 +42,12 @@ inline QString byKinds(const ByKind &k)
                                              Ledger::money(k[3]));
 }
 
-// The rate of each tax number of the shop's goods, in percent.
-Money vatRate(int n);
+// The register's tax number of the goods (the directory's, the register's
+// default for 0), and the VAT contained in what a line of them costs.
+int taxNumber(int goods);
+Money vatIn(int goods, Money cost);
+// The VAT by tax number as one text.
+QString byRates(const ByRate &v);
 // What each line costs after a cash rounding of okr (everyLine: spread over
 // every line, as the second variant spreads it).
 std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool everyLine);
@@ -132,12 +136,15 @@ private:
     // its refund.
     [[nodiscard]] QString returnWhole(const Step &s, bool viewed, bool cut = false);
     [[nodiscard]] QString returnLine(const Step &s, bool cut = false);
+    [[nodiscard]] QString returnParts(const Step &s);
+    [[nodiscard]] QString returnPart(LedgerSale &sale, int li, long long q, bool cut);
     [[nodiscard]] QString cashOp(const Step &s, bool in);
     void bookCashOp(bool in, Money amount);
     [[nodiscard]] QString report(bool z);
     [[nodiscard]] QString powerCut(const Step &s);
     [[nodiscard]] QString setRounding(const Step &s);
-    [[nodiscard]] QString paperOut(const Step &s);
+    // With `cancel` the cashier cancels the receipt the paper out stopped.
+    [[nodiscard]] QString paperOut(const Step &s, bool cancel);
     [[nodiscard]] QString keyCash(const QString &what);
     [[nodiscard]] QString payInCash(const std::vector<LedgerLine> &lines, const QString &what);
     void bookCashSale(const std::vector<LedgerLine> &lines, const QString &what);
@@ -163,10 +170,11 @@ private:
 
     // power cuts with money waiting on the disk (DayDeskCuts.cpp)
     [[nodiscard]] QString payCut(const Step &s);
-    [[nodiscard]] QString cutInReturn();
+    // The return's lines chosen, of the total they come to.
+    [[nodiscard]] QString cutInReturn(Money total);
     [[nodiscard]] QString xCut(const Step &s);
 
-    // a first part by kind 3 or 4, the rest in cash (DayDeskKinds.cpp)
+    // a first part by card, kind 3 or 4, the rest in cash (DayDeskKinds.cpp)
     [[nodiscard]] QString kindPartPay(const Step &s, const std::vector<LedgerLine> &lines, Money total);
 
     // The administrator's reports of the shift (DayDeskReports.cpp): the
@@ -242,12 +250,17 @@ private:
     std::function<QString()> inReturn;
 
     // The checks after a step; each adds what disagrees.
+    // A return's part settled back: its method (6 a credit, 1 or 2 a
+    // prepayment) and sum.
     void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,
-                      Money okr = 0);
+                      Money okr = 0, int method = 0, Money settled = 0);
     void checkShift();
     QStringList faults;
 
-    QString shownWindow() const;
+    // What the closing window shows (the first shown, or the one of `rows`),
+    // and every amount window shown.
+    QString shownWindow(int rows = 0) const;
+    QStringList shownWindows(int rows = 0) const;
     QString tape() const;
     ByKind lastPayments();
     QList<Money> lastOf(const QString &k);
@@ -275,7 +288,10 @@ private:
     [[nodiscard]] bool touchLine(size_t n);
     void touchRow(size_t n);  // the key word "LINE<n>"
     std::vector<int> goodsRecs();
-    void checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group);
+    // The VAT of the receipt just registered, of lines after a cash rounding
+    // of okr (what they come to, by tax number), or as given; into the group.
+    ByRate checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group);
+    void checkVat(const QString &what, const ByRate &want, LedgerGroup *group);
     void checkShiftVat();
     std::unique_ptr<SkZelmar> zelRuch, zelAvt;
     DusZelmar zelLink;
@@ -334,14 +350,20 @@ private:
     void checkSettlement(const QString &what, int method, Money sum);
     [[nodiscard]] QString cashPartFirst(Money total, int a, Money *part);
 
+    // a correction receipt (DayDeskCorrection.cpp)
+    [[nodiscard]] QString correction(const Step &s);
+
     // a power cut inside a Z over two registers (DayDeskZCut.cpp)
     [[nodiscard]] QString zCutTwo(const Step &s);
     [[nodiscard]] QString finishSecondZ();
 
     // purchases from a seller, and their returns (DayDeskPurchase.cpp)
     [[nodiscard]] QString purchase(const Step &s);
+    [[nodiscard]] QString purchaseKinds(const Step &s);
     [[nodiscard]] QString purchaseReturn(const Step &s);
     [[nodiscard]] QString kindKey(const QString &key, bool back);
+    [[nodiscard]] QString keyPurchase(const std::vector<Line> &keep, std::vector<LedgerLine> *lines, bool back = false);
+    [[nodiscard]] QString cashInFor(Money amount);
     [[nodiscard]] QString purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum);
     [[nodiscard]] QString purchaseByCard(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money total);
     [[nodiscard]] QString purchaseReturnByReceipt(const Step &s, bool cut);

@@ -137,14 +137,15 @@ QString DayDesk::passOnCredit(const Step &s)
     same(&faults, what + QStringLiteral(": the register's drawer"), qint64(fr.r.sumkasnal), L.drawer);
     bookSale(what, lines, total, ByKind{}, 0);
     L.credit += total;
-    // Not a sale the simulated returns take back: a return by receipt
-    // refunds the sale's total less its non-cash parts in cash, and a
-    // credit paid nothing.
-    L.sales.pop_back();
+    // Returned by its receipt it gives back nothing by any kind: nothing
+    // paid it; the return settles the credit back.
+    L.sales.back().settled = total;
+    L.sales.back().method = 6;
     Ledger::Credit c;
     for (const LedgerLine &l : lines)
-        c.goods.emplace_back(l.goods, l.qty);
+        c.goods.push_back(l.keyed(true));
     c.total = total;
+    c.sale = L.sales.size() - 1;
     L.credits.push_back(c);
     desk->koCancel(QStringLiteral("test"));
     return QString();
@@ -159,13 +160,10 @@ QString DayDesk::payCredit(const Step &s)
 {
     const size_t at = size_t(s.a) % L.credits.size();
     const Ledger::Credit credit = L.credits[at];
-    std::vector<Line> goods;
-    for (const auto &g : credit.goods)
-        goods.push_back(Line{g.first, int(g.second), true});
     keys.last() += QStringLiteral("[the credit of %1] ").arg(Ledger::money(credit.total));
     stornosOpen = LedgerCount();
     std::vector<LedgerLine> lines;
-    const QString e = enterLines(goods, &lines);
+    const QString e = enterLines(credit.goods, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     const Money total = linesTotal(lines);

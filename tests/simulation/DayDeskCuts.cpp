@@ -108,17 +108,18 @@ QString DayDesk::payCut(const Step &s)
 }
 
 // The return's lines in the open receipt and the power cut before its
-// refund: the return is back whole, of the same kind and total.
-QString DayDesk::cutInReturn()
+// refund: the return is back whole, of the same kind and of the total its
+// lines come to.
+QString DayDesk::cutInReturn(Money total)
 {
     desk->pjcc->tovReport();
-    const qint64 total = desk->pjcc->itog;
+    same(&faults, QStringLiteral("the return's total before the cut"), Money(desk->pjcc->itog), total);
     const int type = desk->pjcc->chekType;
     const QString e = cutWithReceipt(QStringLiteral("the return with its lines chosen"));
     if (!e.isEmpty())
         return e;
     desk->pjcc->tovReport();
-    same(&faults, QStringLiteral("the return's total after the cut"), qint64(desk->pjcc->itog), total);
+    same(&faults, QStringLiteral("the return's total after the cut"), Money(desk->pjcc->itog), total);
     same(&faults, QStringLiteral("the return's receipt type after the cut"), desk->pjcc->chekType, type);
     same(&faults, QStringLiteral("the desk's receipt type after the cut"), desk->chekType, type);
     return QString();

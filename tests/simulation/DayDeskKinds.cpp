@@ -1,6 +1,7 @@
-// A receipt of the simulated day paid first by kind 3 or 4 with its amount
-// and then in cash for the rest: the part is paid, and the cash the drawer
-// takes is the rest, in the journal, on the tape and in the register alike.
+// A receipt of the simulated day paid first by card (kind 2, no terminal),
+// kind 3 or 4 with its amount and then in cash for the rest: the part is
+// paid, and the cash the drawer takes is the rest, the change on it, in the
+// journal, on the tape and in the register alike.
 
 #include "DayDesk.h"
 
@@ -10,14 +11,14 @@
 
 namespace sim {
 
-// The lines in the receipt, a first part by kind 3 or 4 (the kind's key
+// The lines in the receipt, a first part by card, kind 3 or 4 (the kind's key
 // after its amount; the part takes the total's rounding remainder too),
 // then the rest in cash: the key for the rest (b / 2 even) or more handed
 // over, the change back. With b odd the power goes between the two, and the
 // receipt comes back with its part.
 QString DayDesk::kindPartPay(const Step &s, const std::vector<LedgerLine> &lines, Money total)
 {
-    const int kind = s.pay == Pay::Kind4Cash ? 4 : 3;
+    const int kind = s.pay == Pay::Kind4Cash ? 4 : s.pay == Pay::CardCash ? 2 : 3;
     const QString key = QStringLiteral("OPL%1").arg(kind);
     const Money frac = total % 100;
     // A part below what closes the receipt (sale() pays a smaller one whole
@@ -40,8 +41,10 @@ QString DayDesk::kindPartPay(const Step &s, const std::vector<LedgerLine> &lines
     const auto entry = [&](const QString &what) {
         desk->pjcc->tovReport();
         const JrnCurCh *c = desk->pjcc;
+        ByKind want{};
+        want[size_t(kind - 1)] = part;
         same(&faults, what + QStringLiteral(": the part paid"), byKinds({c->nal, c->opl2, c->opl3, c->opl4}),
-             byKinds({0, 0, kind == 3 ? part : 0, kind == 4 ? part : 0}));
+             byKinds(want));
         same(&faults, what + QStringLiteral(": the rest to pay"), Ledger::money(c->itog - desk->summaOplat()),
              Ledger::money(rest));
     };

@@ -1,7 +1,8 @@
 // A receipt of the simulated day settled by the prepayment key: the whole
 // of it, or the rest after a first part in cash. The journal's settlement
 // record, its payments and the tape are set against the ledger, and the
-// shift against what paid it.
+// shift against what paid it. Returned by its receipt, it gives back its
+// cash part in cash and settles the rest back against the prepayment.
 
 #include "DayDesk.h"
 
@@ -76,10 +77,10 @@ QString DayDesk::prepaidSale(const Step &s)
         faults << what + QStringLiteral(": the tape rounds a receipt a prepayment settles");
     bookSale(what, lines, total, paid, 0);
     L.prepaid += rest;
-    // Not a sale the simulated returns take back: a return by receipt gives
-    // back in cash only its cash part, and what the prepayment settled goes
-    // back settled, which the ledger does not follow.
-    L.sales.pop_back();
+    // Returned by its receipt it gives back in cash no more than its cash
+    // part; what the prepayment settled goes back settled against it.
+    L.sales.back().settled = rest;
+    L.sales.back().method = part ? 2 : 1;
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }

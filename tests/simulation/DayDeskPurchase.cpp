@@ -34,6 +34,27 @@ QString DayDesk::kindKey(const QString &key, bool back)
     return QString();
 }
 
+// The key of a purchase (or of a purchase return) and the lines: what
+// failed, or empty.
+QString DayDesk::keyPurchase(const std::vector<Line> &keep, std::vector<LedgerLine> *lines, bool back)
+{
+    const QString e = kindKey(back ? QStringLiteral("VZVPOKUPKA") : QStringLiteral("POKUPKA"), back);
+    return e.isEmpty() ? enterLines(keep, lines) : e;
+}
+
+// The cash a purchase needs and the drawer has not, taken in: what refused
+// it, or empty.
+QString DayDesk::cashInFor(Money amount)
+{
+    answerMainRegister();
+    typeKeys(Ledger::money(amount) + QStringLiteral(" VNES"));
+    if (!err().isEmpty())
+        return QStringLiteral("the cash-in for the purchase is refused: ") + err();
+    bookCashOp(true, amount);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
 // The receipt just registered of a purchase (type 4) or its return (5): the
 // journal's type, total and payments, and the tape's heading and sums.
 void DayDesk::checkPurchase(const QString &what, int type, Money total, const ByKind &k, Money okr)
@@ -74,11 +95,11 @@ void DayDesk::bookPurchase(const QString &what, const std::vector<LedgerLine> &l
     p.paid = k;
     p.rounding = okr;
     p.shift = L.shifts;
+    p.vat = checkVat(what, lines, okr, &L.pkp);
     L.purchases.push_back(p);
     L.pkp.add(total, k);
     L.pkp.rounding += okr;
     L.drawer -= k[0];
-    checkVat(what, lines, okr, &L.pkp);
     desk->koCancel(QStringLiteral("test"));
 }
 
@@ -102,10 +123,7 @@ QString DayDesk::purchase(const Step &s)
         if (!t.isEmpty())
             return t;
     }
-    QString e = kindKey(QStringLiteral("POKUPKA"), false);
-    if (!e.isEmpty())
-        return e;
-    e = enterLines(keep, &lines);
+    const QString e = keyPurchase(keep, &lines);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     same(&faults, QStringLiteral("the purchase's receipt type"), desk->pjcc->chekType, purchaseType);
@@ -115,6 +133,45 @@ QString DayDesk::purchase(const Step &s)
     if (how == 2)
         return purchaseByCard(keep, lines, total);
     return purchaseShort(keep, lines, total);
+}
+
+// The purchase key, the lines, and the payment b chooses: the whole by kind
+// 3, by kind 4, or a part (by a) by kind 3 or 4 with its amount and the rest
+// in cash. The cash the drawer is short of comes in first by a cash-in.
+QString DayDesk::purchaseKinds(const Step &s)
+{
+    const std::vector<Line> keep = withinReceiptMax(s.lines);
+    if (keep.empty())
+        return QString();
+    const int how = s.b % 4;
+    const size_t kind = how % 2 ? 3 : 2;
+    const Money sum = keyedTotal(keep);
+    // A part below what closes the receipt; it takes the total's rounding
+    // remainder too.
+    const Money frac = sum % 100;
+    const Money cap = rounding && sum >= 100 ? sum - frac : sum;
+    const Money entered = how >= 2 && cap >= 2 ? 1 + s.a % (cap - 1) : 0;
+    const Money part = entered ? qMin(sum, entered + (rounding ? frac : 0)) : sum;
+    QString e = sum - part > L.drawer ? cashInFor(sum - part - L.drawer) : QString();
+    if (!e.isEmpty())
+        return e;
+    std::vector<LedgerLine> lines;
+    e = keyPurchase(keep, &lines);
+    if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
+        return e;
+    const Money total = linesTotal(lines);
+    const QString key = QStringLiteral("OPL%1").arg(kind + 1);
+    QFile::remove(fr.tapePath());
+    typeKeys(entered ? Ledger::money(entered) + QLatin1Char(' ') + key + QStringLiteral(" ITOG") : key);
+    if (!err().isEmpty())
+        return QStringLiteral("the purchase by kind %1 is refused: ").arg(kind + 1) + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the purchase by kind %1 is not registered").arg(kind + 1);
+    ByKind k{};
+    k[kind] = part;
+    k[0] = total - part;
+    bookPurchase(QStringLiteral("the purchase by kind %1").arg(kind + 1), lines, total, k, 0);
+    return QString();
 }
 
 // A payout (a chooses it) that leaves the drawer short of what a cash
@@ -173,18 +230,11 @@ QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<
         L.cancelled.add(total);
         desk->koCancel(QStringLiteral("test"));
         clearError();
-        const Money in = total - L.drawer;
-        answerMainRegister();
-        typeKeys(Ledger::money(in) + QStringLiteral(" VNES"));
-        if (!err().isEmpty())
-            return QStringLiteral("the cash-in for the purchase is refused: ") + err();
-        bookCashOp(true, in);
-        desk->koCancel(QStringLiteral("test"));
-        QString e = kindKey(QStringLiteral("POKUPKA"), false);
+        QString e = cashInFor(total - L.drawer);
         if (!e.isEmpty())
             return e;
         std::vector<LedgerLine> again;
-        e = enterLines(keep, &again);
+        e = keyPurchase(keep, &again);
         if (!e.isEmpty() || !faults.isEmpty())
             return e;
         same(&faults, QStringLiteral("the purchase keyed again"), Ledger::money(linesTotal(again)),
@@ -249,18 +299,15 @@ QString DayDesk::purchaseReturn(const Step &s)
     const std::vector<Line> keep = withinReceiptMax(s.lines);
     if (keep.empty())
         return QString();
-    QString e = kindKey(QStringLiteral("VZVPOKUPKA"), true);
-    if (!e.isEmpty())
-        return e;
     std::vector<LedgerLine> lines;
-    e = enterLines(keep, &lines);
+    QString e = keyPurchase(keep, &lines, true);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
     same(&faults, QStringLiteral("the purchase return's receipt type"), desk->pjcc->chekType, purchaseReturnType);
     if (!faults.isEmpty())
         return QString();
     if (cut) {
-        e = cutInReturn();
+        e = cutInReturn(linesTotal(lines));
         if (!e.isEmpty() || !faults.isEmpty())
             return e;
     }
@@ -314,15 +361,15 @@ QString DayDesk::purchaseReturnByReceipt(const Step &s, bool cut)
          purchaseReturnType);
     if (!faults.isEmpty())
         return QString();
-    if (cut) {
-        const QString c = cutInReturn();
-        if (!c.isEmpty() || !faults.isEmpty())
-            return c;
-    }
     ByKind k{};
     for (size_t i = 0; i < 4; ++i)
         k[i] = p.paid[i] - p.returned[i];
     const Money total = k[0] + k[1] + k[2] + k[3];
+    if (cut) {
+        const QString c = cutInReturn(total);
+        if (!c.isEmpty() || !faults.isEmpty())
+            return c;
+    }
     QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     if (!err().isEmpty())
@@ -330,6 +377,8 @@ QString DayDesk::purchaseReturnByReceipt(const Step &s, bool cut)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the purchase return by receipt is not registered");
     checkPurchase(QStringLiteral("the purchase return by receipt"), purchaseReturnType, total, k, 0);
+    // The goods go back with the VAT they were bought with.
+    checkVat(QStringLiteral("the purchase return by receipt"), p.vat, &L.vpkp);
     for (LedgerLine &l : p.lines) {
         l.back = l.amount();
         l.returned = l.qty;

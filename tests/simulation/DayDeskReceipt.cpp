@@ -448,7 +448,7 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
     if (lines.empty())
         return QString();
     if (cut) {
-        e = cutInReturn();
+        e = cutInReturn(linesTotal(lines));
         if (!e.isEmpty() || !faults.isEmpty())
             return e;
     }
@@ -482,18 +482,25 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
     L.vprd.add(r, k);
     L.drawer -= r;
     checkReceipt(QStringLiteral("the free return"), r, k, r, 0, true, okr);
+    checkVat(QStringLiteral("the free return"), lines, okr, &L.vprd);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
 
 Money DayDesk::keyedTotal(const std::vector<Line> &lines)
 {
+    // Each goods one line, at the price of its first (typed, or the
+    // directory's).
     std::vector<long long> qty(shopGoods().size(), 0);
-    for (const Line &l : lines)
+    std::vector<Money> price(shopGoods().size(), 0);
+    for (const Line &l : lines) {
+        if (!qty[size_t(l.goods)])
+            price[size_t(l.goods)] = openPrice(l.goods) ? l.price : shopGoods()[size_t(l.goods)].price;
         qty[size_t(l.goods)] += l.qty;
+    }
     Money t = 0;
     for (size_t g = 0; g < qty.size(); ++g)
-        t += LedgerLine{int(g), shopGoods()[g].price, qty[g], shopGoods()[g].weighed, 0}.amount();
+        t += LedgerLine{int(g), price[g], qty[g], shopGoods()[g].weighed, 0}.amount();
     return t;
 }
 
@@ -510,9 +517,29 @@ std::vector<Line> DayDesk::withinReceiptMax(const std::vector<Line> &lines)
     return keep;
 }
 
-Money vatRate(int n)
+int taxNumber(int goods)
 {
-    return n == 1 ? 20 : n == 2 ? 10 : 0;
+    // The register's default tax of the goods of number 0: "НДС не облагается".
+    const int n = shopGoods()[size_t(goods)].vat;
+    return n == 0 ? 4 : n;
+}
+
+Money vatIn(int goods, Money cost)
+{
+    // The rate of each of the register's tax numbers, in hundredths of a
+    // percent: the tax contained in a retail amount.
+    static const Money rates[] = {0, 2000, 1000, 0, 0, 2000, 1000, 500, 700, 500, 700, 2200, 2200};
+    const Money r = rates[taxNumber(goods)];
+    return share(cost, r, 10000 + r);
+}
+
+QString byRates(const ByRate &v)
+{
+    QStringList r;
+    for (size_t n = 0; n < v.size(); ++n)
+        if (v[n])
+            r << QStringLiteral("%1:%2").arg(n).arg(Ledger::money(v[n]));
+    return r.isEmpty() ? QStringLiteral("none") : r.join(QLatin1Char(' '));
 }
 
 // What each line costs after the cash rounding: the rounding is spread over
@@ -544,38 +571,51 @@ std::vector<Money> costs(const std::vector<LedgerLine> &lines, Money okr, bool e
     return c;
 }
 
+namespace {
+
+// A tax total of the journal (NLGPI) into its register tax number.
+void addVat(ByRate *v, QByteArray x, const Jrn &j)
+{
+    const int n = TabDsr::intFromRec(&x, j.nlgNomer);
+    if (n >= 0 && n < int(v->size()))
+        (*v)[size_t(n)] += TabDsr::int64FromRec(&x, j.nlgSumma);
+}
+
+} // namespace
+
 // The VAT of the receipt just registered: the ledger's by tax number,
 // the tax contained in what each line costs, against the tax totals the
 // journal keeps for the receipt and the "в т.ч." lines of the tape.
-void DayDesk::checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group)
+ByRate DayDesk::checkVat(const QString &what, const std::vector<LedgerLine> &lines, Money okr, LedgerGroup *group)
 {
     ByRate want{};
     const std::vector<Money> c = costs(lines, okr, rounding == 2);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int n = shopGoods()[size_t(lines[i].goods)].vat;
-        want[size_t(n - 1)] += share(c[i], vatRate(n), 100 + vatRate(n));
-    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        want[size_t(taxNumber(lines[i].goods))] += vatIn(lines[i].goods, c[i]);
+    checkVat(what, want, group);
+    return want;
+}
+
+void DayDesk::checkVat(const QString &what, const ByRate &want, LedgerGroup *group)
+{
     ByRate got{};
     for (QByteArray x : journalRecs()) {
         const QString k = kind(x);
         if (k == QLatin1String("CHEKNACH"))
             got = ByRate{};
-        else if (k == QLatin1String("NLGPI")) {
-            const int n = TabDsr::intFromRec(&x, j().nlgNomer);
-            if (n >= 1 && n <= 4)
-                got[size_t(n - 1)] += TabDsr::int64FromRec(&x, j().nlgSumma);
-        }
+        else if (k == QLatin1String("NLGPI"))
+            addVat(&got, x, j());
     }
     QStringList printed, wanted;
     for (const QString &l : tape().split(QLatin1Char('\n')))
         if (l.startsWith(QStringLiteral("|в т.ч. ")))
             printed << l.section(QLatin1Char('='), -1).chopped(1);
-    for (int n = 0; n < 4; ++n) {
-        if (want[size_t(n)])
-            wanted << Ledger::money(want[size_t(n)]);
-        group->vat[size_t(n)] += want[size_t(n)];
+    for (size_t n = 0; n < want.size(); ++n) {
+        if (want[n])
+            wanted << Ledger::money(want[n]);
+        group->vat[n] += want[n];
     }
-    same(&faults, what + QStringLiteral(": the journal's VAT by rate"), byKinds(got), byKinds(want));
+    same(&faults, what + QStringLiteral(": the journal's VAT by rate"), byRates(got), byRates(want));
     // The software register's receipt prints its tax lines only where its
     // template has them.
     if (!printed.isEmpty())
@@ -583,25 +623,28 @@ void DayDesk::checkVat(const QString &what, const std::vector<LedgerLine> &lines
              wanted.join(QLatin1Char(' ')));
 }
 
-// The shift's VAT of its sales: the journal's tax totals of every sale of
-// the shift against the ledger's.
+// The shift's VAT of its sales, returns, purchases and purchase returns: the
+// journal's tax totals of every such receipt of the shift against the
+// ledger's.
 void DayDesk::checkShiftVat()
 {
-    ByRate got{};
-    bool sale = false;
+    std::array<ByRate, 4> got{};
+    int type = -1;
     for (QByteArray x : journalRecs()) {
         const QString k = kind(x);
         if (k == QLatin1String("CHEKNACH"))
-            sale = TabDsr::intFromRec(&x, j().kiChekType) == 2;
+            type = TabDsr::intFromRec(&x, j().kiChekType);
         else if (k.endsWith(QLatin1String("NACH")))  // a cancelled receipt, a report
-            sale = false;
-        else if (sale && k == QLatin1String("NLGPI")) {
-            const int n = TabDsr::intFromRec(&x, j().nlgNomer);
-            if (n >= 1 && n <= 4)
-                got[size_t(n - 1)] += TabDsr::int64FromRec(&x, j().nlgSumma);
-        }
+            type = -1;
+        else if (type >= 2 && type <= 5 && k == QLatin1String("NLGPI"))
+            addVat(&got[size_t(type - 2)], x, j());
     }
-    same(&faults, QStringLiteral("the journal's VAT of the shift's sales"), byKinds(got), byKinds(L.prd.vat));
+    const QString names[] = {QStringLiteral("sales"), QStringLiteral("returns"), QStringLiteral("purchases"),
+                             QStringLiteral("purchase returns")};
+    const ByRate *want[] = {&L.prd.vat, &L.vprd.vat, &L.pkp.vat, &L.vpkp.vat};
+    for (size_t i = 0; i < 4; ++i)
+        same(&faults, QStringLiteral("the journal's VAT of the shift's %1").arg(names[i]), byRates(got[i]),
+             byRates(*want[i]));
 }
 
 } // namespace sim

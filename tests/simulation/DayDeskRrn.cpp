@@ -100,7 +100,7 @@ QString DayDesk::rrnRefund(const Step &s)
         // What the sale took: a line past the receipt's maximum it refused.
         std::vector<Line> sold;
         for (const LedgerLine &l : lines)
-            sold.push_back(Line{l.goods, int(l.qty), false});
+            sold.push_back(l.keyed(false));
         return returnWithRrn(sold, rrn);
     }
     // By receipt: the number is the sale's; the one typed in is refused.
@@ -221,6 +221,7 @@ QString DayDesk::returnWithRrn(const std::vector<Line> &goods, const QString &rr
     const ByKind k{0, r, 0, 0};
     L.vprd.add(r, k);
     checkReceipt(what, r, k, 0, 0, true);
+    checkVat(what, lines, 0, &L.vprd);
     same(&faults, what + QStringLiteral(": the terminal's slips in the return"), bankRecs(QStringLiteral("BANKCHEK")) > 0,
          true);
     checkTerminal(what);

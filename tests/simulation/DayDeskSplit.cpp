@@ -204,8 +204,8 @@ QList<JrnReceipt> journalReceipts(const QList<QByteArray> &recs, const Jrn &j)
             r.last().okr += TabDsr::int64FromRec(&x, j.s1Summa);
         } else if (k == QLatin1String("NLGPI")) {
             const int n = TabDsr::intFromRec(&x, j.nlgNomer);
-            if (n >= 1 && n <= 4)
-                r.last().vat[size_t(n - 1)] += TabDsr::int64FromRec(&x, j.nlgSumma);
+            if (n >= 0 && n < int(r.last().vat.size()))
+                r.last().vat[size_t(n)] += TabDsr::int64FromRec(&x, j.nlgSumma);
         } else if (k == QLatin1String("CHEKKON")) {
             r.last().closed = true;
         }
@@ -279,8 +279,8 @@ void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs 
         if (w.tape.contains(QStringLiteral("ОКРУГЛЕНИЕ")) != (w.okr != 0))
             faults << part + QStringLiteral(": its register's tape's rounding line, the ledger's rounding %1")
                                  .arg(Ledger::money(w.okr));
-        for (int n = 0; n < 4; ++n)
-            vat[size_t(n)] += got->vat[size_t(n)];
+        for (size_t n = 0; n < vat.size(); ++n)
+            vat[n] += got->vat[n];
         (w.fr ? split.dopNom : split.nom) = got->nom;
         QStringList lines{tapeLine(QStringLiteral("ИТОГ"), Ledger::money(w.total), 16)};
         if (w.paid[0])
@@ -300,14 +300,15 @@ void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs 
             if ((shopGoods()[size_t(l.goods)].dept == 2) == dop)
                 part.push_back(l);
         const std::vector<Money> c = costs(part, dop ? split.dopOkr : split.okr, rounding == 2);
-        for (size_t i = 0; i < part.size(); ++i) {
-            const int n = shopGoods()[size_t(part[i].goods)].vat;
-            wantVat[size_t(n - 1)] += share(c[i], vatRate(n), 100 + vatRate(n));
-        }
+        ByRate &partVat = dop ? split.dopVat : split.vat;
+        for (size_t i = 0; i < part.size(); ++i)
+            partVat[size_t(taxNumber(part[i].goods))] += vatIn(part[i].goods, c[i]);
+        for (size_t n = 0; n < wantVat.size(); ++n)
+            wantVat[n] += partVat[n];
     }
-    same(&faults, what + QStringLiteral(": the journal's VAT by rate of both parts"), byKinds(vat), byKinds(wantVat));
-    for (int n = 0; n < 4; ++n)
-        L.prd.vat[size_t(n)] += wantVat[size_t(n)];
+    same(&faults, what + QStringLiteral(": the journal's VAT by rate of both parts"), byRates(vat), byRates(wantVat));
+    for (size_t n = 0; n < wantVat.size(); ++n)
+        L.prd.vat[n] += wantVat[n];
     if (split.total > 0) {
         L.prd.add(split.total - split.okr, split.paid);
         L.prd.rounding += split.okr;
@@ -602,6 +603,8 @@ QString DayDesk::splitReturn(const Step &s)
             same(&faults, what + QStringLiteral(": the terminal's operations after it"), L.termCount, opsBefore + 1);
             checkTerminal(what);
         }
+        // The part goes back with the VAT it was sold with.
+        checkVat(what, main ? sp.vat : sp.dopVat, &L.vprd);
         if (!main || !sp.total)
             sp.back = true;
         (main ? L.vprd : L.dopVprd).add(total, paid);

@@ -6,6 +6,8 @@
 // sale with what paid it and what has come back of it, the open shift's
 // sums by kind, the drawer and the grand total.
 
+#include "DayStep.h"
+
 #include <QString>
 
 #include <array>
@@ -29,8 +31,8 @@ inline Money share(Money a, Money b, Money c)
 
 // Cash, then the payment kinds 2, 3 and 4.
 using ByKind = std::array<Money, 4>;
-// The VAT of the tax numbers 1 to 4.
-using ByRate = std::array<Money, 4>;
+// The VAT by the register's tax number, 0 to 12.
+using ByRate = std::array<Money, 13>;
 
 struct LedgerLine {
     int goods = 0;
@@ -56,6 +58,9 @@ struct LedgerLine {
     // The amount of a part of the line: pieces at the price, a weight at the
     // price of the kilo, rounded half up to the kopeck.
     Money amountOf(long long q) const { return weighed ? (price * q + 500) / 1000 : price * q; }
+    // The line as the cashier keys it again (a price typed where the goods
+    // have none).
+    Line keyed(bool byCode) const { return Line{goods, int(qty), byCode, openPrice(goods) ? price : 0}; }
 };
 
 // What lines cost in all.
@@ -67,16 +72,78 @@ inline Money linesTotal(const std::vector<LedgerLine> &lines)
     return t;
 }
 
+// What a return by receipt gives back: by kind, and settled back as its
+// sale was settled (on credit or against a prepayment), which is no money.
+struct LedgerBack {
+    ByKind k{};
+    Money settled = 0;
+    Money total() const { return k[0] + k[1] + k[2] + k[3] + settled; }
+};
+
 struct LedgerSale {
     int nom = 0;  // the receipt's number in the journal
     std::vector<LedgerLine> lines;
     Money total = 0;
-    // By kind, what paid the sale and a return gives back; of a sale a
-    // prepayment settled, its total in cash.
+    // By kind, what paid the sale and a return gives back.
     ByKind paid{};
     ByKind returned{};
+    // What the sale settled by no money of its own: passed on credit
+    // (method 6) or against a prepayment paid before it (method 1 the
+    // whole, 2 the rest after a cash part); and what returns settled back.
+    Money settled = 0, settledBack = 0;
+    int method = 0;
     Money rounding = 0;  // taken off the lines' sum in cash
-    Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3]; }
+    bool credit() const { return method == 6; }
+    Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3] + settledBack; }
+    // What a return by receipt of lines worth t gives back, by kind and
+    // settled, of what each has left of the sale: no more by any of them
+    // than it paid. A return that takes all of it gives it back as it is; a
+    // part is shared by the cash, the one non-cash kind that paid the sale
+    // and the settled part as they share what is left, each share half up,
+    // the kind taking what the others leave (without a kind the settled
+    // part, else the cash); under a rounding of totals to roubles the cash
+    // share's kopecks go to the kind, as far as it has them left. A credit
+    // gives back nothing by any kind: nothing paid it, its return settles
+    // it back.
+    LedgerBack backOf(Money t, bool roubles) const
+    {
+        ByKind left{};
+        int kind = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            left[i] = paid[i] - returned[i];
+            if (i > 0 && !kind && paid[i] > 0)
+                kind = int(i);
+        }
+        Money a = left[0], b = kind ? left[size_t(kind)] : 0, c = settled - settledBack;
+        if (t <= 0) {
+            a = b = c = 0;
+        } else if (t < a + b + c) {
+            const Money whole = a + b + c;
+            Money *const parts[] = {&a, &c, &b};  // the last there is takes the rest
+            int last = 0;
+            for (int i = 0; i < 3; ++i)
+                if (*parts[i] != 0)
+                    last = i;
+            Money given = 0;
+            for (int i = 0; i < 3; ++i)
+                if (i != last) {
+                    *parts[i] = share(t, *parts[i], whole);
+                    given += *parts[i];
+                }
+            *parts[last] = t - given;
+        }
+        if (roubles && a >= 1 && b >= 1) {
+            const Money r = qMin(a % 100, qMax(Money(0), left[size_t(kind)] - b));
+            a -= r;
+            b += r;
+        }
+        LedgerBack back;
+        back.k[0] = a;
+        if (kind)
+            back.k[size_t(kind)] = b;
+        back.settled = c;
+        return back;
+    }
     bool allBack() const
     {
         for (const LedgerLine &l : lines)
@@ -94,6 +161,7 @@ struct LedgerSplit {
     Money total = 0, dopTotal = 0;  // the main part's, the additional part's
     ByKind paid{}, dopPaid{};
     Money okr = 0, dopOkr = 0;  // the cash rounding each register took off its part
+    ByRate vat{}, dopVat{};     // each part's VAT
     bool back = false;  // returned
 };
 
@@ -146,6 +214,7 @@ struct Ledger {
     LedgerGroup pkp, vpkp;
     struct Purchase : LedgerSale {
         int shift = 0;  // the shifts closed before it
+        ByRate vat{};
     };
     std::vector<Purchase> purchases;
     // The open shift's sales the register made without the desk (at its own
@@ -159,17 +228,25 @@ struct Ledger {
     // report counts such a sale at its total, the journal's shift totals
     // and the register at nothing, as nothing paid it.
     Money credit = 0;
-    // The receipts passed on credit and not yet paid, of every shift: their
-    // goods, as keyed, and their totals.
+    // What the open shift's returns settled back (of sales passed on
+    // credit or settled against a prepayment): as their sales, counted by
+    // the register and the journal's shift totals at nothing, by the shift
+    // report at their totals.
+    Money settledBack = 0;
+    Money registeredReturns() const { return vprd.total - settledBack; }
+    // The receipts passed on credit and neither paid nor returned, of every
+    // shift: their goods, as keyed again to pay them, their totals and
+    // their sales.
     struct Credit {
-        std::vector<std::pair<int, long long>> goods;  // goods, quantity
+        std::vector<Line> goods;
         Money total = 0;
+        size_t sale = 0;  // in `sales`
     };
     std::vector<Credit> credits;
     // The second register's open shift (its sales the additional parts of
     // split receipts, which the journal keeps apart as its register's), its
     // drawer, cash-ins and payouts, and its grand total; the split receipts
-    // of every shift. The shift's VAT (prd.vat) is both registers'.
+    // of every shift. The shift's VAT (prd.vat, vprd.vat) is both registers'.
     LedgerGroup dop, dopVprd;
     Money dopDrawer = 0, dopGrand = 0, dopPayouts = 0;
     Money dopDrawerAtOpen = 0;  // the second drawer when the shift journal opened
@@ -189,6 +266,7 @@ struct Ledger {
         return {payoutCount - payoutsUnlisted.count, payouts - payoutsUnlisted.total};
     }
     LedgerCount cancelled;  // the receipts cancelled, at their totals
+    LedgerCount frCancelled;  // those of them the register held open, which it counts
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
     // The sales with discounts, and with surcharges, on their lines: each
     // counted once, at the sum of its lines' discounts (surcharges).
@@ -258,9 +336,10 @@ struct Ledger {
         a.cashRoubles += b.cashRoubles;
         for (size_t i = 0; i < 4; ++i) {
             a.kinds[i] += b.kinds[i];
-            a.vat[i] += b.vat[i];
             a.kindCount[i] += b.kindCount[i];
         }
+        for (size_t i = 0; i < a.vat.size(); ++i)
+            a.vat[i] += b.vat[i];
         return a;
     }
     // Whether the open shift has anything in it: a Z has a shift to close.
@@ -270,7 +349,7 @@ struct Ledger {
                || dopPayoutCount;
     }
     // What the open shift adds to the grand total at its close.
-    Money takings() const { return registered().total - vprd.total - pkp.total + vpkp.total; }
+    Money takings() const { return registered().total - registeredReturns() - pkp.total + vpkp.total; }
     void closeShift()
     {
         closeDopShift();
@@ -288,7 +367,7 @@ struct Ledger {
     // The main register's shift closed, and the shift journal's with it.
     void closeMainShift()
     {
-        zs.push_back(LedgerZ{registered().total, vprd.total, grand, pkp.total, vpkp.total});  // as the register counts them
+        zs.push_back(LedgerZ{registered().total, registeredReturns(), grand, pkp.total, vpkp.total});  // as the register counts them
         prd = LedgerGroup();
         vprd = LedgerGroup();
         pkp = LedgerGroup();
@@ -296,11 +375,13 @@ struct Ledger {
         outside = LedgerGroup();
         prepaid = 0;
         credit = 0;
+        settledBack = 0;
         cashIn = payouts = 0;
         cashInCount = payoutCount = 0;
         cashInUnlisted = LedgerCount();
         payoutsUnlisted = LedgerCount();
         cancelled = LedgerCount();
+        frCancelled = LedgerCount();
         stornos = LedgerCount();
         discounts = LedgerCount();
         surcharges = LedgerCount();

@@ -17,8 +17,28 @@ const std::vector<Goods> &shopGoods()
         // section 2
         {"4600000000086", "800", 8750, false, 1, 2},     // a kettle
         {"4600000000093", "900", 36000, true, 2, 2},     // sweets by the kilo
+        // without a price, the cashier types it: goods of every tax number
+        {"4600000000109", "1000", 0, false, 0},  // the register's default tax
+        {"4600000000116", "1100", 0, false, 3},
+        {"4600000000123", "1200", 0, true, 4},
+        {"4600000000130", "1300", 0, false, 5},
+        {"4600000000147", "1400", 0, false, 6},
+        {"4600000000154", "1500", 0, true, 7},
+        {"4600000000161", "1600", 0, false, 8},
+        {"4600000000178", "1700", 0, false, 9},
+        {"4600000000185", "1800", 0, true, 10},
+        {"4600000000192", "1900", 0, false, 11},
+        {"4600000000208", "2000", 0, false, 12},
+        {"4600000000215", "2100", 0, false, 1},
+        {"4600000000222", "2200", 0, true, 2},
+        {"4600000000239", "2300", 0, false, 7, 2},  // section 2
     };
     return g;
+}
+
+bool openPrice(int goods)
+{
+    return shopGoods()[size_t(goods)].price == 0;
 }
 
 namespace {
@@ -46,9 +66,14 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // a power cut inside a Z over two registers
                                   "z-cut-two",
                                   // purchases, and their returns
-                                  "purchase", "purchase-return"};
+                                  "purchase", "purchase-return",
+                                  // the register's cancel, corrections, purchases by kinds 3 and 4, returns in parts
+                                  "paper-cancel", "correction", "purchase-kinds", "return-parts"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
-                                "kind3+cash", "kind4+cash"};
+                                "kind3+cash", "kind4+cash", "card+cash"};
+
+static_assert(sizeof(kindNames) / sizeof(*kindNames) == size_t(Kind::Count), "a name for each kind of step");
+static_assert(sizeof(payNames) / sizeof(*payNames) == size_t(Pay::Count), "a name for each payment");
 
 } // namespace
 
@@ -56,7 +81,11 @@ QString Step::text() const
 {
     QStringList w{QString::fromLatin1(kindNames[int(kind)])};
     for (const Line &l : lines)
-        w << QStringLiteral("%1x%2%3").arg(l.goods).arg(l.qty).arg(l.byCode ? QStringLiteral("c") : QString());
+        w << QStringLiteral("%1x%2%3%4")
+                 .arg(l.goods)
+                 .arg(l.qty)
+                 .arg(l.byCode ? QStringLiteral("c") : QString(),
+                      l.price ? QStringLiteral("@%1").arg(l.price) : QString());
     if (paidAsSale(kind))
         w << QString::fromLatin1(payNames[int(pay)]);
     w << QStringLiteral("a=%1").arg(a) << QStringLiteral("b=%1").arg(b);
@@ -84,16 +113,23 @@ bool Step::parse(const QString &line, Step *out)
             s.a = t.mid(2).toInt(&ok);
         } else if (t.startsWith(QLatin1String("b="))) {
             s.b = t.mid(2).toInt(&ok);
-        } else if (QRegularExpression(QStringLiteral("^[0-9]+x[0-9]+c?$")).match(t).hasMatch()) {
+        } else if (QRegularExpression(QStringLiteral("^[0-9]+x[0-9]+c?(@[0-9]+)?$")).match(t).hasMatch()) {
+            // goods x quantity, "c" by code, "@" the price typed
             Line l;
             QString q = t.mid(t.indexOf(QLatin1Char('x')) + 1);
+            bool ok3 = true;
+            if (q.contains(QLatin1Char('@'))) {
+                l.price = q.section(QLatin1Char('@'), 1).toLongLong(&ok3);
+                q = q.section(QLatin1Char('@'), 0, 0);
+            }
             l.byCode = q.endsWith(QLatin1Char('c'));
             if (l.byCode)
                 q.chop(1);
             bool ok2 = false;
             l.goods = t.left(t.indexOf(QLatin1Char('x'))).toInt(&ok);
             l.qty = q.toInt(&ok2);
-            ok = ok && ok2 && l.goods >= 0 && l.goods < int(shopGoods().size()) && l.qty > 0;
+            ok = ok && ok2 && ok3 && l.goods >= 0 && l.goods < int(shopGoods().size()) && l.qty > 0
+                 && (l.price > 0) == openPrice(l.goods);
             s.lines.push_back(l);
         } else {
             for (int p = 0; p < int(Pay::Count); ++p)
@@ -119,14 +155,47 @@ QString dayText(const Day &d)
 
 namespace {
 
+// A quantity: mostly a few pieces or up to three kilos, now and then any the
+// desk takes (up to 9999 pieces, or 9999.999 kilos).
+rc::Gen<int> genQty(bool weighed)
+{
+    return rc::gen::weightedOneOf<int>({{8, weighed ? rc::gen::inRange(1, 3000) : rc::gen::inRange(1, 4)},
+                                        {2, weighed ? rc::gen::inRange(1, 10000000) : rc::gen::inRange(1, 10000)}});
+}
+
+// A price the cashier types: any from a kopeck to the receipt's maximum, each
+// number of digits as likely.
+rc::Gen<long long> genPrice()
+{
+    return rc::gen::mapcat(rc::gen::inRange(0, 9), [](int digits) {
+        long long low = 1;
+        for (int i = 0; i < digits; ++i)
+            low *= 10;
+        return rc::gen::inRange<long long>(low, low * 10);
+    });
+}
+
+// A line of the goods g.
+rc::Gen<Line> genLineOf(int g)
+{
+    return rc::gen::build<Line>(rc::gen::set(&Line::goods, rc::gen::just(g)),
+                                rc::gen::set(&Line::qty, genQty(shopGoods()[size_t(g)].weighed)),
+                                rc::gen::set(&Line::byCode, rc::gen::arbitrary<bool>()),
+                                rc::gen::set(&Line::price, openPrice(g) ? genPrice() : rc::gen::just(0LL)));
+}
+
+// The goods of section 1: the cheap ones more often, each without a price
+// now and then.
 rc::Gen<Line> genLine()
 {
-    return rc::gen::mapcat(rc::gen::weightedElement<int>({{6, 0}, {6, 1}, {4, 2}, {3, 3}, {2, 4}, {1, 5}, {1, 6}}), [](int g) {
-        const bool weighed = shopGoods()[g].weighed;
-        return rc::gen::build<Line>(rc::gen::set(&Line::goods, rc::gen::just(g)),
-                                    rc::gen::set(&Line::qty, weighed ? rc::gen::inRange(1, 3000) : rc::gen::inRange(1, 4)),
-                                    rc::gen::set(&Line::byCode, rc::gen::arbitrary<bool>()));
-    });
+    std::vector<int> goods;
+    const std::pair<int, int> weights[] = {{12, 0}, {12, 1}, {8, 2}, {6, 3}, {4, 4}, {2, 5}, {2, 6}};
+    for (const auto &w : weights)
+        goods.insert(goods.end(), size_t(w.first), w.second);
+    for (int g = 0; g < int(shopGoods().size()); ++g)
+        if (openPrice(g) && shopGoods()[size_t(g)].dept == 1)
+            goods.push_back(g);
+    return rc::gen::mapcat(rc::gen::elementOf(goods), genLineOf);
 }
 
 rc::Gen<std::vector<Line>> genLines()
@@ -139,12 +208,11 @@ rc::Gen<std::vector<Line>> genLines()
 // section 2.
 rc::Gen<std::vector<Line>> genSplitLines()
 {
-    const rc::Gen<Line> second = rc::gen::mapcat(rc::gen::element(7, 8), [](int g) {
-        return rc::gen::build<Line>(rc::gen::set(&Line::goods, rc::gen::just(g)),
-                                    rc::gen::set(&Line::qty, shopGoods()[size_t(g)].weighed ? rc::gen::inRange(1, 3000)
-                                                                                           : rc::gen::inRange(1, 4)),
-                                    rc::gen::set(&Line::byCode, rc::gen::arbitrary<bool>()));
-    });
+    std::vector<int> goods;
+    for (int g = 0; g < int(shopGoods().size()); ++g)
+        if (shopGoods()[size_t(g)].dept == 2)
+            goods.push_back(g);
+    const rc::Gen<Line> second = rc::gen::mapcat(rc::gen::elementOf(goods), genLineOf);
     return rc::gen::mapcat(genLines(), [second](std::vector<Line> l) {
         return rc::gen::map(second, [l](const Line &x) {
             std::vector<Line> r = l;
@@ -244,6 +312,10 @@ rc::Gen<Step> genStep(bool dear)
         {2, genKind(Kind::ZCutTwo, false)},
         {4, genKind(Kind::Purchase, true)},
         {3, genKind(Kind::PurchaseReturn, true)},
+        {2, genKind(Kind::PaperCancel, true)},
+        {2, genKind(Kind::Correction, false)},
+        {3, genKind(Kind::PurchaseKinds, true)},
+        {4, genKind(Kind::ReturnParts, false)},
     });
 }
 

@@ -21,18 +21,24 @@ namespace sim {
 struct Goods {
     const char *barcode;
     const char *code;
-    long long price;  // kopecks
+    long long price;  // kopecks; 0: the cashier types it (of a kilo, for weighed goods)
     bool weighed;
     int vat;  // the tax number of the directory
     int dept = 1;  // the section; the goods of section 2 go to the second register
 };
 const std::vector<Goods> &shopGoods();
+// Whether the goods have no price in the directory: the cashier types it.
+bool openPrice(int goods);
 
 struct Line {
     int goods = 0;
     int qty = 1;       // pieces, or grams of a weighed goods
     bool byCode = false;
-    bool operator==(const Line &o) const { return goods == o.goods && qty == o.qty && byCode == o.byCode; }
+    long long price = 0;  // the price the cashier types for goods without one
+    bool operator==(const Line &o) const
+    {
+        return goods == o.goods && qty == o.qty && byCode == o.byCode && price == o.price;
+    }
 };
 
 enum class Pay {
@@ -48,6 +54,7 @@ enum class Pay {
     Kind3Cash,  // a part by kind 3 with its amount, the rest in cash (b % 2: a power cut between; (b / 2) % 2: more
                 // cash handed over than the rest)
     Kind4Cash,  // the same by kind 4
+    CardCash,   // the same by card (kind 2, no terminal)
     Count
 };
 
@@ -149,6 +156,14 @@ enum class Kind {
     PurchaseReturn, // the goods given back to the seller and the cash taken in: by the purchase's receipt (b odd, a
                     // purchase not yet back chosen by a / 2), else the lines keyed after the key of a purchase
                     // return; the power cut with the lines in, before the payment, when a is odd
+    // the register's own cancel, correction receipts, purchases by kinds 3 and 4, a line returned in parts
+    PaperCancel,   // lines paid in cash; the paper runs out, the cashier stops and cancels the receipt the register
+                   // holds open
+    Correction,    // a correction receipt of income (b even) or of expense for the amount a (in kopecks)
+    PurchaseKinds, // lines bought by the purchase key and paid (b % 4) by kind 3, by kind 4, or a part (by a) by
+                   // kind 3 or 4 and the rest in cash
+    ReturnParts,   // a line of a sale (a chooses it) of several pieces, or weighed, returned by receipt in 2 + b % 3
+                   // parts, each a return of its own, the last completing the line
     Count
 };
 
