@@ -394,11 +394,13 @@ TEST(DayCuts, Random)
 }
 
 // Days found failing, cut down and kept: each replays clean (a day with a
-// cut line, cut there).
+// cut line, cut there). Z7_SIM_KEPT=<part of a name> replays only the days
+// whose names hold it.
 TEST(DaySimulator, KeptDaysReplayClean)
 {
     const QDir dir(z7test::fixturePath(QStringLiteral("simulation"), QString()));
-    const QStringList files = dir.entryList({QStringLiteral("*.day")}, QDir::Files, QDir::Name);
+    const QString only = qEnvironmentVariable("Z7_SIM_KEPT");
+    const QStringList files = dir.entryList({QStringLiteral("*%1*.day").arg(only)}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
     for (const QString &f : files) {
         SCOPED_TRACE(f.toStdString());
