@@ -395,7 +395,9 @@ TEST(DayCuts, Random)
 
 // Days found failing, cut down and kept: each replays clean (a day with a
 // cut line, cut there). Z7_SIM_KEPT=<part of a name> replays only the days
-// whose names hold it.
+// whose names hold it; with Z7_SIM_OUT a failing day with a cut line is
+// written there again with what the checks found and the step's changes
+// (a new kept day made from its steps and its cut line alone).
 TEST(DaySimulator, KeptDaysReplayClean)
 {
     const QDir dir(z7test::fixturePath(QStringLiteral("simulation"), QString()));
@@ -424,6 +426,12 @@ TEST(DaySimulator, KeptDaysReplayClean)
         sim::StepCount count;
         const QString fault = cutAt ? cutDay(day, cut, &count) : runDay(day);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        const QString out = qEnvironmentVariable("Z7_SIM_OUT");
+        if (!fault.isEmpty() && cutAt && !out.isEmpty()) {
+            QDir().mkpath(out);
+            EXPECT_TRUE(z7test::writeBytes(out + QLatin1Char('/') + f, cutCaseText(day, cut, fault, count.texts).toUtf8()))
+                << out.toStdString();
+        }
     }
 }
 
