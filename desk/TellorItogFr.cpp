@@ -277,6 +277,18 @@ void Tellor::testChekPriOtkr(int fr)
             curRead = false;
         }
     }
+    // The open receipt's mark of registration on this register: a receipt
+    // finished from the copy keeps it while the journal refuses it.
+    QByteArray curMark;
+    if (!curImage.isEmpty()) {
+        pjcc->clear();
+        chekAppend(pjcc, curImage, true);
+        const int at = pjcc->findRecKop(jrn->kopCHEKREGNACH);
+        QByteArray mark = at >= 0 ? pjcc->getRec(at) : QByteArray();
+        if (at >= 0 && TabDsr::intFromRec(&mark, jrn->kiFr) == fr)
+            curMark = mark;
+        pjcc->clear();
+    }
     QByteArray image = jrnsmen->chekFileToBa(copy);
     if (image.isEmpty()) {
         // No copy (or a torn one): the open receipt marked in registration
@@ -331,11 +343,17 @@ void Tellor::testChekPriOtkr(int fr)
                 frSufOsn = QStringLiteral(" на осн. ФР");
                 frSufDop = QStringLiteral(" на доп. ФР");
                 chekType = type;
+                if (!curMark.isEmpty())
+                    chekPut(pjcc, curMark);
                 regTookNom = nom;
                 afterItog1(main ? frSufOsn : frSufDop, main);
                 regTookNom = -1;
                 endChek(main ? QStringLiteral("testChekPriOtkr osn") : QStringLiteral("testChekPriOtkr dop"));
+                // A journal that refused it left it on the disk in
+                // registration, with the copy: the next total or opening
+                // finds it at the register, never registers it again.
                 settled = pjcc->getRecCount() == 0;
+                held = !settled;
             } else if (reg && took == FrTook::CannotTell) {
                 // The register cannot tell, or holds a receipt of its kind
                 // open where this one was to be (this one, not registered):

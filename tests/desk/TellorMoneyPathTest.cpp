@@ -1173,9 +1173,11 @@ TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakes
 // it). Before the desk opens the administrator makes a cash-in or a payout
 // on the register, which takes the number the sale was to get, or the one
 // after it. The opening knows the sale by what the register counted of
-// sales: one it took is journalled once under the number it got; one it
-// never took is open again with its line and is registered by the total.
-// The journal and the register agree.
+// sales: one it took is journalled once under the number it got (the
+// journal refusing it then, it stays in registration and the next total
+// journals it without a second registration); one it never took is open
+// again with its line and is registered by the total. The journal and the
+// register agree.
 TEST_F(TellorMoneyPathTest, ASaleCutInItsRegistrationIsKnownWhateverCashDocumentTheRegisterMadeSince)
 {
     // A first receipt opens the shift's journal and puts cash in the drawer.
@@ -1194,6 +1196,7 @@ TEST_F(TellorMoneyPathTest, ASaleCutInItsRegistrationIsKnownWhateverCashDocument
         {"tape", 12, true, false},
         {"pkm.jrn", len, false, false},
         {"pkm.jrn", len + 14, true, false},
+        {"pkm.jrn", len, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

@@ -611,7 +611,13 @@ QString DayDesk::finishOpen(size_t state)
         adopt(c.start);
     if (!faults.isEmpty() || back.isEmpty())
         return QString();
-    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty()) {
+    // A receipt the register counted is closed after the cut, or back in
+    // registration and told (the journal refused it as the desk opened):
+    // its next total finds it at the register, which the state it leaves
+    // the register at shows below.
+    const bool inRegistration = desk->pjcc->findRecKop(j().kopCHEKREGNACH) >= 0
+                                && !(openingTold.isEmpty() && told.isEmpty());
+    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty() && !inRegistration) {
         faults << QStringLiteral("a receipt the register counted is open again after the cut: ") + back;
         return QString();
     }
