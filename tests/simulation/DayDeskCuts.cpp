@@ -176,6 +176,9 @@ namespace {
 const char *const betweenNames[] = {"nothing", "admin", "admin-cash", "register-x", "other-cashier", "paper-out",
                                     "disk-full"};
 
+// The place of the shift's state in a register's key.
+constexpr int smenaField = 2;
+
 // The register's registers that count documents and money.
 QString regsKey(const FrSimRegs &r)
 {
@@ -314,9 +317,14 @@ QString shifted(const QString &key, const QString &before, const QString &after)
                       a = after.split(QLatin1Char(','));
     if (k.size() != b.size() || b.size() != a.size())
         return key;
+    // The shift's state is no count: a shift the shop's document opened is
+    // the one the step's receipt would have opened.
+    const int fields = int(regsKey(FrSimRegs()).count(QLatin1Char(','))) + 1;
     QStringList out;
     for (int i = 0; i < k.size(); ++i)
-        out << QString::number(k[i].toLongLong() + a[i].toLongLong() - b[i].toLongLong());
+        out << (i % fields == smenaField && a[i] != b[i]
+                    ? a[i]
+                    : QString::number(k[i].toLongLong() + a[i].toLongLong() - b[i].toLongLong()));
     return out.join(QLatin1Char(','));
 }
 
