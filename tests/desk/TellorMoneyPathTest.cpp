@@ -252,6 +252,15 @@ protected:
         desk->pjcc->clear();
     }
 
+    // A first receipt, paid in cash: it opens the shift's journal and puts
+    // cash in the drawer.
+    void firstReceipt()
+    {
+        scan("4600000000024");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
     // The power goes, and the desk's memory with it; the disk stays. The till
     // starts again over the folder (startAgain), the open receipt back as the
     // opening brings it, or read from its file alone, as a start that only
@@ -992,11 +1001,7 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptRetriedAfterPaperOutIsRoundedOnce)
 TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
 {
     ASSERT_NO_FATAL_FAILURE(rounding("первый"));
-    // A first receipt opens the shift's journal.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     scan("4600000000017");
     ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
     const FrSimRegs before = fr.r;
@@ -1026,11 +1031,7 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
 // in after the cut, and its return gives back what was paid once.
 TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndReturnedOnce)
 {
-    // A first receipt opens the shift's journal and puts cash in the drawer.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     const int len = j().recLen;
     const struct {
         int at;
@@ -1103,11 +1104,7 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
 // journalled so.
 TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakesFirstAfterTheStart)
 {
-    // A first receipt opens the shift's journal and puts cash in the drawer.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     const quint64 len = quint64(j().recLen);
     const struct {
         const char *what;
@@ -1180,11 +1177,7 @@ TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakes
 // register agree.
 TEST_F(TellorMoneyPathTest, ASaleCutInItsRegistrationIsKnownWhateverCashDocumentTheRegisterMadeSince)
 {
-    // A first receipt opens the shift's journal and puts cash in the drawer.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     const quint64 len = quint64(j().recLen);
     const struct {
         const char *file;     // where the disk stops
