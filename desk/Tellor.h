@@ -833,6 +833,13 @@ public:
     [[nodiscard]] int jrnChekZakr(const QString &title);
     [[nodiscard]] int test1fr(bool main);
     [[nodiscard]] int test2fr();
+    // Whether a register took a receipt the shift journal lacks, known by
+    // its kind and the number it was to get (a document number when
+    // fdNumbers): from the register's status (st, read now) and its shift's
+    // count of receipts of that kind against the journal's, never from the
+    // number alone, which a cash document made between may have taken.
+    enum class FrTook { No, Yes, CannotTell };
+    FrTook frTookChek(bool main, const FrTypeStat &st, int type, int nom, bool fdNumbers);
     void testChekPriOtkr(int fr);
     // At the opening: a cash in or out marked in the open receipt's file is
     // settled against its register (journalled once, dropped, or left open).
@@ -861,6 +868,10 @@ public:
     QByteArray lastChekImage;      // the receipt just finished, for its last-receipt copies
 
     int chekNomFr = 0, zNomFr = 0, frOfChek = 0;
+    // The number a receipt the register took while the desk was down got
+    // (-1 none): its completion takes it, not the register's last, which a
+    // cash document made since may have moved on.
+    int regTookNom = -1;
     QDate frDate, begChekDate;
     QTime frTime, begChekTime;
     FrTypeFdRekv fdRekvChek;

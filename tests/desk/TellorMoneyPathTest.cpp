@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -261,6 +262,15 @@ protected:
         desk->pjcc->clear();
     }
 
+    // A first receipt, paid in cash: it opens the shift's journal and puts
+    // cash in the drawer.
+    void firstReceipt()
+    {
+        scan("4600000000024");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
     // The power goes, and the desk's memory with it; the disk stays. The till
     // starts again over the folder (startAgain), the open receipt back as the
     // opening brings it, or read from its file alone, as a start that only
@@ -1001,11 +1011,7 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptRetriedAfterPaperOutIsRoundedOnce)
 TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
 {
     ASSERT_NO_FATAL_FAILURE(rounding("первый"));
-    // A first receipt opens the shift's journal.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     scan("4600000000017");
     ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
     const FrSimRegs before = fr.r;
@@ -1035,11 +1041,7 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
 // in after the cut, and its return gives back what was paid once.
 TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndReturnedOnce)
 {
-    // A first receipt opens the shift's journal and puts cash in the drawer.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     const int len = j().recLen;
     const struct {
         int at;
@@ -1112,11 +1114,7 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
 // journalled so.
 TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakesFirstAfterTheStart)
 {
-    // A first receipt opens the shift's journal and puts cash in the drawer.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     const quint64 len = quint64(j().recLen);
     const struct {
         const char *what;
@@ -1173,6 +1171,103 @@ TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakes
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// The power goes as a 62.50 sale is registered, the disk stopping in the
+// register's tape (the register never takes it; the receipt waits on the
+// disk marked in registration) or in the shift journal (the register has
+// it). Before the desk opens the administrator makes a cash-in or a payout
+// on the register, which takes the number the sale was to get, or the one
+// after it. The opening knows the sale by what the register counted of
+// sales: one it took is journalled once under the number it got (the
+// journal refusing it then, it stays in registration and the next total
+// journals it without a second registration); one it never took is open
+// again with its line and is registered by the total. The journal and the
+// register agree.
+TEST_F(TellorMoneyPathTest, ASaleCutInItsRegistrationIsKnownWhateverCashDocumentTheRegisterMadeSince)
+{
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
+    const quint64 len = quint64(j().recLen);
+    const struct {
+        const char *file;     // where the disk stops
+        quint64 at;
+        bool payout;          // the administrator's document between
+        bool journalRefuses;  // the journal takes nothing as the desk opens
+    } cases[] = {
+        {"tape", 12, false, false},
+        {"tape", 12, true, false},
+        {"pkm.jrn", len, false, false},
+        {"pkm.jrn", len + 14, true, false},
+        {"pkm.jrn", len, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.payout ? "a payout between" : "a cash-in between");
+        SCOPED_TRACE(c.journalRefuses ? "the journal refuses it at the opening" : "");
+        scan("4600000000017");
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const FrSimRegs before = fr.r;
+        const bool tape = QLatin1String(c.file) == QLatin1String("tape");
+        {
+            z7test::DiskStopsMidWrite cut(tape ? fr.tapePath() : dat(QString::fromLatin1(c.file)), c.at);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("ITOG"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(fr.r.kolprd - before.kolprd, tape ? 0 : 1) << "the register took it or not";
+        const int nom = before.lastChek + 1;   // the number the sale was to get
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        std::unique_ptr<z7test::FileStopsMidWrite> full;
+        ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] {
+            KasAdmRpt adm;
+            ASSERT_TRUE(adm.init());
+            ASSERT_EQ(adm.chekViplNal(nullptr, c.payout ? 500 : 1000, true, -1, true,
+                                      c.payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS),
+                      0)
+                << adm.getLastMsg().toStdString();
+            ASSERT_EQ(fr.r.lastChek, before.lastChek + (tape ? 1 : 2)) << "the document took a number";
+            if (c.journalRefuses) {
+                full.reset(new z7test::FileStopsMidWrite(dat(QStringLiteral("pkm.jrn")), 0));
+                ASSERT_TRUE(full->ready());
+            }
+        }));
+        full.reset();
+        const auto journalled = [&](int n) {
+            int ends = 0;
+            for (QByteArray x : journalRecs(QStringLiteral("CHEKKON")))
+                if (TabDsr::intFromRec(&x, j().kiChekType) == 2 && TabDsr::intFromRec(&x, j().kiChekNom) == n)
+                    ++ends;
+            return ends;
+        };
+        EXPECT_EQ(journalled(nom), tape || c.journalRefuses ? 0 : 1) << "journalled as the register counted it";
+        EXPECT_EQ(journalled(nom + 1), 0) << "nothing journalled under the cash document's number";
+        desk->otkrChekBack();
+        if (tape || c.journalRefuses) {
+            // Open again: with its line, and in registration while the
+            // register has it.
+            QStringList k = kinds(desk->pjcc);
+            EXPECT_EQ(k.count(QStringLiteral("TOV")), 1);
+            EXPECT_EQ(k.contains(QStringLiteral("CHEKREGNACH")), c.journalRefuses);
+            clearError();
+            const FrSimRegs atTotal = fr.r;
+            type(QStringLiteral("ITOG"));
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+            EXPECT_EQ(fr.r.kolprd - atTotal.kolprd, tape ? 1 : 0) << "registered once";
+            EXPECT_EQ(journalled(c.journalRefuses ? nom : nom + 1), 1);
+        } else {
+            EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "nothing open";
+        }
+        EXPECT_EQ(fr.r.kolprd - before.kolprd, 1);
+        clearError();
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.itgPrd.total, fr.r.sumprd);
+        EXPECT_EQ(js.itgPrd.cnt, fr.r.kolprd);
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+        if (HasFailure())
+            break;
     }
 }
 

@@ -177,6 +177,9 @@ namespace {
 const char *const betweenNames[] = {"nothing", "admin", "admin-cash", "register-x", "other-cashier", "paper-out",
                                     "disk-full"};
 
+// The place of the shift's state in a register's key.
+constexpr int smenaField = 2;
+
 // The register's registers that count documents and money.
 QString regsKey(const FrSimRegs &r)
 {
@@ -315,9 +318,14 @@ QString shifted(const QString &key, const QString &before, const QString &after)
                       a = after.split(QLatin1Char(','));
     if (k.size() != b.size() || b.size() != a.size())
         return key;
+    // The shift's state is no count: a shift the shop's document opened is
+    // the one the step's receipt would have opened.
+    const int fields = int(regsKey(FrSimRegs()).count(QLatin1Char(','))) + 1;
     QStringList out;
     for (int i = 0; i < k.size(); ++i)
-        out << QString::number(k[i].toLongLong() + a[i].toLongLong() - b[i].toLongLong());
+        out << (i % fields == smenaField && a[i] != b[i]
+                    ? a[i]
+                    : QString::number(k[i].toLongLong() + a[i].toLongLong() - b[i].toLongLong()));
     return out.join(QLatin1Char(','));
 }
 
@@ -615,7 +623,13 @@ QString DayDesk::finishOpen(size_t state)
         adopt(c.start);
     if (!faults.isEmpty() || back.isEmpty())
         return QString();
-    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty()) {
+    // A receipt the register counted is closed after the cut, or back in
+    // registration and told (the journal refused it as the desk opened):
+    // its next total finds it at the register, which the state it leaves
+    // the register at shows below.
+    const bool inRegistration = desk->pjcc->findRecKop(j().kopCHEKREGNACH) >= 0
+                                && !(openingTold.isEmpty() && told.isEmpty());
+    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty() && !inRegistration) {
         faults << QStringLiteral("a receipt the register counted is open again after the cut: ") + back;
         return QString();
     }

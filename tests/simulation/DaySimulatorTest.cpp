@@ -394,13 +394,15 @@ TEST(DayCuts, Random)
 }
 
 // Days found failing, cut down and kept: each replays clean (a day with a
-// cut line, cut there; Z7_SIM_KEPT=<name pattern> replays only the days it names).
+// cut line, cut there). Z7_SIM_KEPT=<a part of a name, or a pattern>
+// replays only the days whose names hold it; with Z7_SIM_OUT a failing day
+// with a cut line is written there again with what the checks found and the
+// step's changes (a new kept day made from its steps and its cut line alone).
 TEST(DaySimulator, KeptDaysReplayClean)
 {
     const QDir dir(z7test::fixturePath(QStringLiteral("simulation"), QString()));
-    const QString only = qEnvironmentVariable("Z7_SIM_KEPT", QStringLiteral("*"));
-    const QStringList files = dir.entryList({only.endsWith(QLatin1String(".day")) ? only : only + QStringLiteral(".day")},
-                                            QDir::Files, QDir::Name);
+    const QString only = qEnvironmentVariable("Z7_SIM_KEPT");
+    const QStringList files = dir.entryList({QStringLiteral("*%1*.day").arg(only)}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
     for (const QString &f : files) {
         SCOPED_TRACE(f.toStdString());
@@ -424,6 +426,12 @@ TEST(DaySimulator, KeptDaysReplayClean)
         sim::StepCount count;
         const QString fault = cutAt ? cutDay(day, cut, &count) : runDay(day);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        const QString out = qEnvironmentVariable("Z7_SIM_OUT");
+        if (!fault.isEmpty() && cutAt && !out.isEmpty()) {
+            QDir().mkpath(out);
+            EXPECT_TRUE(z7test::writeBytes(out + QLatin1Char('/') + f, cutCaseText(day, cut, fault, count.texts).toUtf8()))
+                << out.toStdString();
+        }
     }
 }
 
