@@ -32,6 +32,7 @@
 #include "ui/StdKlav.h"
 #include "ui/Widget.h"
 
+class BinFldDsr;
 class BinTabDsr;
 class RptList;
 class PoiskFileDlg;
@@ -1190,6 +1191,11 @@ private:
     // its register and of the number the register's next document gets; the
     // document in memory stays as it was.
     QByteArray vvdMarked(const FrTypeStat &st, int summa, bool detail, bool main);
+    // A mark's record with the place in the shift journal its record goes to.
+    static QByteArray vvdPlaced(QByteArray rec, BinFldDsr *field, qint64 at);
+    // The settled mark goes from the open receipt's file.
+    void vvdSettled(const QString &title);
+    [[nodiscard]] bool vvdJournalMoney(const QByteArray &money, bool vnes, int summa);
     void vvdNotJournalled(bool vnes, int summa);
     // The open receipt's file holds the image (nothing when empty); the
     // document in memory stays as it was. False when it is not on the disk.

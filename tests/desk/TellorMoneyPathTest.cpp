@@ -1169,38 +1169,50 @@ TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakes
 // The power goes as a cash-in or a payout is registered, the disk stopping
 // at a byte of the shift journal (the register has taken the money) or of
 // the register's tape (it has not, the document marked in the open receipt's
-// file). The till started again over what the disk holds journals the
-// operation once, its money and its document, as the register counted it,
-// or tells the cashier it was not done: the journal's cash-ins and payouts,
-// the shift report's and the register's agree, and nothing is left open.
+// file); between the start and the opening another cashier signs in, or the
+// administrator makes a cash-in of his own (which takes the register's next
+// document number and goes to the journal behind the records of the cut).
+// The till started again over what the disk holds journals the operation
+// once, its money and its document, as the register counted it, or tells
+// the cashier it was not done: the journal's cash-ins and payouts, the shift
+// report's and the register's agree, and nothing is left open.
 TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTheStart)
 {
     // A first cash-in of the same amount opens the shift's journal and the
     // register's tape.
     ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    KasAdmRpt adm;
+    ASSERT_TRUE(adm.init());
     const quint64 len = quint64(j().recLen);
     const QString done = QStringLiteral("Внесение 100.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
     const QString paid = QStringLiteral("Выплата 30.00 выполнена на ФР до перезапуска кассы и записана в журнал смены.");
+    const QString notDone = QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова.");
+    enum Between { Nothing, SignIn, AdminCashIn };
     const struct {
         bool in;
         const char *file;  // where the disk stops
         quint64 at;
+        Between between;
         QString told;      // the notice at the start
     } cases[] = {
-        {true, "pkm.jrn", 0, done},
-        {true, "pkm.jrn", 14, done},
-        {true, "pkm.jrn", len, done},
-        {true, "pkm.jrn", 2 * len + 14, done},
-        {true, "tape", 0, QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова.")},
-        {false, "pkm.jrn", 0, paid},
-        {false, "pkm.jrn", len, paid},
-        {false, "pkm.jrn", 3 * len, paid},
-        {false, "tape", 12, QStringLiteral("Выплата 30.00 не выполнена на ФР. Выполните её снова.")},
+        {true, "pkm.jrn", 0, Nothing, done},
+        {true, "pkm.jrn", 0, AdminCashIn, done},
+        {true, "pkm.jrn", 14, SignIn, done},
+        {true, "pkm.jrn", len, SignIn, done},
+        {true, "pkm.jrn", 2 * len + 14, Nothing, done},
+        {true, "pkm.jrn", 2 * len + 14, SignIn, done},
+        {true, "tape", 0, Nothing, notDone},
+        {true, "tape", 0, AdminCashIn, notDone},
+        {false, "pkm.jrn", 0, AdminCashIn, paid},
+        {false, "pkm.jrn", len, SignIn, paid},
+        {false, "pkm.jrn", 3 * len, SignIn, paid},
+        {false, "tape", 12, AdminCashIn, QStringLiteral("Выплата 30.00 не выполнена на ФР. Выполните её снова.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in ? "cash-in" : "payout");
         SCOPED_TRACE(c.file);
         SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.between);
         const FrSimRegs before = fr.r;
         {
             const bool tape = QLatin1String(c.file) == QLatin1String("tape");
@@ -1212,7 +1224,16 @@ TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTh
         const bool journal = QLatin1String(c.file) == QLatin1String("pkm.jrn");
         const qint64 took = c.in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl;
         ASSERT_EQ(took, journal ? (c.in ? 10000 : 3000) : 0) << "the register took it or not";
-        ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] {
+            const FrTypeStat st = fr.stat(QStringLiteral("test"));
+            if (c.between == SignIn) {
+                ASSERT_TRUE(js.putRec(j().creKasIdfRec(QStringLiteral("KASREG"), QStringLiteral("01"), 4, st.lastChek, 6,
+                                                       1, st.date, st.time, KoefOpl(1, 0, 0, 0), st.lastShift + 1,
+                                                       QStringLiteral("Петрова"), 1, 0)));
+            } else if (c.between == AdminCashIn) {
+                ASSERT_EQ(adm.chekViplNal(nullptr, 1000, true, -1, true, KasAdmRpt::chekVNS), 0) << adm.getLastMsg().toStdString();
+            }
+        }));
         EXPECT_EQ(desk->lastErrText.toStdString(), c.told.toStdString());
         EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
         clearError();
