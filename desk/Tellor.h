@@ -838,6 +838,13 @@ public:
     // At the opening: a cash in or out marked in the open receipt's file is
     // settled against its register (journalled once, dropped, or left open).
     void vvdRegBack();
+    // A cash in or out's mark the start settled (or left for the next start
+    // to journal) still on the disk: the opening takes it for no open
+    // receipt.
+    bool markLeftOnDisk = false;
+    // The mark left holds money the register took and the journal refused
+    // at the start: it is journalled before the next document begins.
+    bool vvdToJournal = false;
     [[nodiscard]] int rashItogov(const QString &title, const QString &detail);
     void saveLastChek(bool main);
     // The end line of the receipt in the protocol; one that is not written
@@ -1193,7 +1200,8 @@ private:
     QByteArray vvdMarked(const FrTypeStat &st, int summa, bool detail, bool main);
     // A mark's record with the place in the shift journal its record goes to.
     static QByteArray vvdPlaced(QByteArray rec, BinFldDsr *field, qint64 at);
-    // The settled mark goes from the open receipt's file.
+    // The settled mark goes from the open receipt's file (markLeftOnDisk
+    // when the disk keeps it).
     void vvdSettled(const QString &title);
     [[nodiscard]] bool vvdJournalMoney(const QByteArray &money, bool vnes, int summa);
     void vvdNotJournalled(bool vnes, int summa);

@@ -472,6 +472,12 @@ void Tellor::otkrChekBack()
     // the receipt keeps the whole records of the file; a torn tail is
     // dropped, logged and shown to the cashier
     pjcc->clear();
+    if (markLeftOnDisk) {
+        // a cash in or out the start settled, its mark left on a disk that
+        // would not clear it: no receipt
+        markLeftOnDisk = false;
+        return;
+    }
     if (!pjcc->load(srabPath + QStringLiteral("/dat/curchek.jrn")) || pjcc->getRecCount() == 0)
         return;
     pjcc->tovReport();

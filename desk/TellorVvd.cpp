@@ -478,6 +478,8 @@ bool Tellor::vvdFile(const QByteArray &image)
 // had the money, the money's record after the mark (vvdReg).
 void Tellor::vvdRegBack()
 {
+    markLeftOnDisk = false;
+    vvdToJournal = false;
     if (!pjcc || !jrn || !jrnsmen)
         return;
     QFile f(srabPath + QStringLiteral("/dat/curchek.jrn"));
@@ -517,12 +519,14 @@ void Tellor::vvdRegBack()
         return place >= 0 ? jrnsmen->recordAt(place) == money : jrnsmen->lastRecord() == money;
     };
     bool docThere = false;
+    qint64 moneyIdx = -1;  // where the journal holds the money, when known
     if (moneyAt > at) {
         // The register took it. The journal has the money at its place (a
         // mark of an older version: it has it), its document following it,
         // or the money is journalled now.
         const bool inJournal = place < 0 || moneyInJournal();
         if (inJournal && place >= 0) {
+            moneyIdx = place;
             QByteArray nach = jrnsmen->recordAt(place + 1);
             docThere = !nach.isEmpty() && jrn->getOper(&nach) == jrn->kopCHEKNACH
                        && TabDsr::intFromRec(&nach, jrn->kiChekType) == type
@@ -536,8 +540,11 @@ void Tellor::vvdRegBack()
         pjcc->remRec(moneyAt);
         SysLoad::logText(QStringLiteral("Tellor::vvdRegBack: %1 %2 %3 в журнале %4, документ %5")
                              .arg(type).arg(main).arg(summa).arg(inJournal).arg(docThere));
-        if (!inJournal && !vvdJournalMoney(money, vnes, summa))
-            return;
+        if (!inJournal) {
+            if (!vvdJournalMoney(money, vnes, summa))
+                return;
+            moneyIdx = jrnsmen->records() - 1;
+        }
     } else {
         FiscReg *reg = main ? fiscReg : dopfiscReg;
         const FrTypeStat st = reg ? reg->stat(QStringLiteral("vvdRegBack")) : FrTypeStat();
@@ -582,8 +589,13 @@ void Tellor::vvdRegBack()
         }
         // The register took it. A journal that holds its money at its place
         // has it (the power went before the mark said so).
-        if (!moneyInJournal() && !vvdJournalMoney(money, vnes, summa))
-            return;
+        if (moneyInJournal()) {
+            moneyIdx = place;
+        } else {
+            if (!vvdJournalMoney(money, vnes, summa))
+                return;
+            moneyIdx = jrnsmen->records() - 1;
+        }
     }
     // The document, as one printed without its detail.
     pjcc->remRec(at);
@@ -598,10 +610,26 @@ void Tellor::vvdRegBack()
         pjccAppend(kon);
         journalled = pjcc->unload();
     }
-    // The money is in the journal: a document it refused goes, as one whose
-    // detail did not print (told).
     pjcc->clear();
-    vvdSettled(title);
+    if (!journalled && moneyIdx >= 0) {
+        // The money is in the journal, its document refused: the mark stays
+        // with the money's place, and the next document (or the next start)
+        // journals the document.
+        chekAppend(pjcc, image, true);
+        while (pjcc->getRecCount() > at)
+            pjcc->remRec(at);
+        pjccAppend(vvdPlaced(mark, jrn->kiJrnAt, moneyIdx + 1));
+        pjccAppend(money);
+        if (!pjcc->toFile())
+            SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: отметка документа в /dat/curchek.jrn не обновлена"));
+        pjcc->clear();
+        markLeftOnDisk = true;
+        vvdToJournal = true;
+    } else {
+        // The money is in the journal: a document it refused (its place not
+        // known) goes, as one whose detail did not print (told).
+        vvdSettled(title);
+    }
     if (!journalled) {
         SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: документ %1 %2 не записан в журнал смены").arg(title, amountText(summa)));
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
@@ -837,19 +865,27 @@ QByteArray Tellor::vvdPlaced(QByteArray rec, BinFldDsr *field, qint64 at)
 }
 
 // The money of a document the register took, journalled at the start; the
-// journal refusing it, the mark stays on the disk for the next start to
-// journal it.
+// journal refusing it, the mark stays on the disk, and the next document
+// (or the next start) journals it first.
 bool Tellor::vvdJournalMoney(const QByteArray &money, bool vnes, int summa)
 {
     if (pjcc->unloadRec(money))
         return true;
     pjcc->clear();
+    markLeftOnDisk = true;
+    vvdToJournal = true;
     vvdNotJournalled(vnes, summa);
     return false;
 }
 
-// The mark of a document the start settled goes from the disk.
+// The mark of a document the start settled goes from the disk; a disk that
+// keeps it leaves it to the next start, which finds it settled (its money
+// at its place, or not taken), and the opening takes it for no receipt.
 void Tellor::vvdSettled(const QString &title)
 {
-    clearChekFile(title);
+    pjcc->clear();
+    if (pjcc->toFile())
+        return;
+    markLeftOnDisk = true;
+    SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: отметка документа %1 не удалена из /dat/curchek.jrn").arg(title));
 }

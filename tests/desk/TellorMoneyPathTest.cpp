@@ -1254,6 +1254,68 @@ TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTh
     }
 }
 
+// A cash-in cut short before the register took it, and the start cannot
+// clear its mark from the open receipt's file (the disk refuses the file's
+// writes): the cashier is told it was not done, and the opening takes the
+// mark for no open receipt: the next cash-in goes through.
+TEST_F(TellorMoneyPathTest, ACashInsMarkTheDiskKeepsIsNoOpenReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    {
+        z7test::DiskStopsMidWrite cut(fr.tapePath(), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("100.00 VNES"));
+        ASSERT_TRUE(cut.stopped());
+    }
+    {
+        z7test::FailingPath fail(dat(QStringLiteral("curchek.jrn.z7save")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова."));
+        EXPECT_FALSE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "the mark stays on the disk";
+        desk->otkrChekBack();
+    }
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+    clearError();
+    const qint64 in = fr.r.sumvnes;
+    ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
+    EXPECT_EQ(fr.r.sumvnes, in + 5000);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+    reconciles();
+}
+
+// A cash-in the register took before the power went, and the journal
+// refuses its money at the start: the cashier is told, the opening takes
+// its mark for no receipt, and the next document journals it first.
+TEST_F(TellorMoneyPathTest, ACashInTheJournalRefusesAtTheStartGoesInBeforeTheNextDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    {
+        z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("100.00 VNES"));
+        ASSERT_TRUE(cut.stopped());
+    }
+    ASSERT_EQ(fr.r.sumvnes, 20000) << "the register took it";
+    {
+        z7test::FileStopsMidWrite refused(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(refused.ready());
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        EXPECT_EQ(desk->lastErrText,
+                  QStringLiteral("Внесение 100.00 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР."));
+        desk->otkrChekBack();
+    }
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+    clearError();
+    ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
+    EXPECT_EQ(fr.r.sumvnes, 25000);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+    EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
+    reconciles();
+}
+
 // An earlier return by the receipt cannot be known while a closed shift's
 // journal cannot be read: the return is refused and says which journal.
 TEST_F(TellorMoneyPathTest, AReturnIsRefusedWhileAJournalCannotBeRead)
