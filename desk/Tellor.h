@@ -838,9 +838,13 @@ public:
     // At the opening: a cash in or out marked in the open receipt's file is
     // settled against its register (journalled once, dropped, or left open).
     void vvdRegBack();
+    // At the opening, after it: a receipt whose cancellation was under way
+    // (its copy for the register a cancellation) is gone when the journal
+    // has the cancellation, or is open again as before it.
+    void otmRegBack();
     // A cash in or out's mark the start settled (or left for the next start
-    // to journal) still on the disk: the opening takes it for no open
-    // receipt.
+    // to journal), or a receipt whose cancellation it found journalled,
+    // still on the disk: the opening takes it for no open receipt.
     bool markLeftOnDisk = false;
     // The mark left holds money the register took and the journal refused
     // at the start: it is journalled before the next document begins.

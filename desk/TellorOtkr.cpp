@@ -219,6 +219,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
     // 6. Receipts left in registration, a cash in or out first.
     vvdRegBack();
+    otmRegBack();
     testChekPriOtkr(0);
     testChekPriOtkr(1);
     // What is left in memory is on the disk as well; it is loaded back at the end.

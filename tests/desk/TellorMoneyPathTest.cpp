@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -247,6 +248,7 @@ protected:
         desk->chekStat = 0;
         clearError();
         desk->vvdRegBack();
+        desk->otmRegBack();
         desk->testChekPriOtkr(0);
         desk->pjcc->clear();
     }
@@ -1313,6 +1315,68 @@ TEST_F(TellorMoneyPathTest, ACashInTheJournalRefusesAtTheStartGoesInBeforeTheNex
     ASSERT_NO_FATAL_FAILURE(journalTotals());
     EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
     EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
+    reconciles();
+}
+
+// The power goes as a receipt not yet at the register is cancelled: before
+// the journal has the cancellation (the receipt is open again, to be
+// cancelled again), or after it, before the open receipt's file is cleared
+// (the receipt is gone, told), also when the start's own clearing of the
+// file fails (the opening takes the file for no receipt). The journal
+// counts one cancellation either way.
+TEST_F(TellorMoneyPathTest, AReceiptCancelledAsThePowerGoesIsCancelledOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    const struct {
+        const char *file;   // where the disk stops
+        bool startKeepsFile; // the start's clearing of the file fails
+        bool reopened;
+    } cases[] = {
+        {"pkm.jrn", false, true},
+        {"pkm.jrn.txt", false, false},
+        {"pkm.jrn.txt", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.startKeepsFile);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        const qint64 cnt = js.otmCnt, total = js.otmTotal;
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        {
+            z7test::DiskStopsMidWrite cut(dat(QString::fromLatin1(c.file)), 0);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("OTMCHEK"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        {
+            std::unique_ptr<z7test::FailingPath> fail;
+            if (c.startKeepsFile) {
+                fail = std::make_unique<z7test::FailingPath>(dat(QStringLiteral("curchek.jrn.z7save")),
+                                                             z7test::FsFailure::FolderInPlace);
+                ASSERT_TRUE(fail->ready());
+            }
+            ASSERT_NO_FATAL_FAILURE(powerCut(true));
+        }
+        if (c.reopened) {
+            EXPECT_EQ(err(), QString());
+            ASSERT_EQ(desk->pjcc->itog, 9250) << "open again as before its cancellation";
+            type(QStringLiteral("OTMCHEK"));
+        } else {
+            EXPECT_EQ(err().toStdString(), "Отмена чека. / Чек отменён до перезапуска кассы и записан в журнал смены.");
+        }
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.otmCnt, cnt + 1);
+        EXPECT_EQ(js.otmTotal, total + 9250);
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+        // the till takes the next receipt
+        scan("4600000000031");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    }
     reconciles();
 }
 

@@ -108,6 +108,7 @@ void DayDesk::reopen()
     desk->pjcc->clear();
     desk->chekStat = 0;
     desk->vvdRegBack();
+    desk->otmRegBack();
     desk->testChekPriOtkr(0);
     if (dfr)
         desk->testChekPriOtkr(1);
