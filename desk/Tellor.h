@@ -32,6 +32,7 @@
 #include "ui/StdKlav.h"
 #include "ui/Widget.h"
 
+class BinFldDsr;
 class BinTabDsr;
 class RptList;
 class PoiskFileDlg;
@@ -844,6 +845,17 @@ public:
     // At the opening: a cash in or out marked in the open receipt's file is
     // settled against its register (journalled once, dropped, or left open).
     void vvdRegBack();
+    // At the opening, after it: a receipt whose cancellation was under way
+    // (its copy for the register a cancellation) is gone when the journal
+    // has the cancellation, or is open again as before it.
+    void otmRegBack();
+    // A cash in or out's mark the start settled (or left for the next start
+    // to journal), or a receipt whose cancellation it found journalled,
+    // still on the disk: the opening takes it for no open receipt.
+    bool markLeftOnDisk = false;
+    // The mark left holds money the register took and the journal refused
+    // at the start: it is journalled before the next document begins.
+    bool vvdToJournal = false;
     [[nodiscard]] int rashItogov(const QString &title, const QString &detail);
     void saveLastChek(bool main);
     // The end line of the receipt in the protocol; one that is not written
@@ -1207,6 +1219,12 @@ private:
     // its register and of the number the register's next document gets; the
     // document in memory stays as it was.
     QByteArray vvdMarked(const FrTypeStat &st, int summa, bool detail, bool main);
+    // A mark's record with the place in the shift journal its record goes to.
+    static QByteArray vvdPlaced(QByteArray rec, BinFldDsr *field, qint64 at);
+    // The settled mark goes from the open receipt's file (markLeftOnDisk
+    // when the disk keeps it).
+    void vvdSettled(const QString &title);
+    [[nodiscard]] bool vvdJournalMoney(const QByteArray &money, bool vnes, int summa);
     void vvdNotJournalled(bool vnes, int summa);
     // The open receipt's file holds the image (nothing when empty); the
     // document in memory stays as it was. False when it is not on the disk.

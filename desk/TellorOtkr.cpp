@@ -219,6 +219,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
     // 6. Receipts left in registration, a cash in or out first.
     vvdRegBack();
+    otmRegBack();
     testChekPriOtkr(0);
     testChekPriOtkr(1);
     // What is left in memory is on the disk as well; it is loaded back at the end.
@@ -472,6 +473,12 @@ void Tellor::otkrChekBack()
     // the receipt keeps the whole records of the file; a torn tail is
     // dropped, logged and shown to the cashier
     pjcc->clear();
+    if (markLeftOnDisk) {
+        // a cash in or out the start settled, its mark left on a disk that
+        // would not clear it: no receipt
+        markLeftOnDisk = false;
+        return;
+    }
     if (!pjcc->load(srabPath + QStringLiteral("/dat/curchek.jrn")) || pjcc->getRecCount() == 0)
         return;
     pjcc->tovReport();

@@ -897,10 +897,20 @@ int JrnSmen::recsJrn(const ParaZI &zi)
 
 QByteArray JrnSmen::lastRecord()
 {
+    return recordAt(records() - 1);
+}
+
+qint64 JrnSmen::records()
+{
+    const int len = recLenOf();
+    return len > 0 ? QFileInfo(srabPath + m_jrnFileName).size() / len : 0;
+}
+
+QByteArray JrnSmen::recordAt(qint64 n)
+{
     const int len = recLenOf();
     QFile f(srabPath + m_jrnFileName);
-    const qint64 whole = len > 0 ? f.size() - f.size() % len : 0;
-    if (whole < len || !f.open(QIODevice::ReadOnly) || !f.seek(whole - len))
+    if (len <= 0 || n < 0 || (n + 1) * len > f.size() || !f.open(QIODevice::ReadOnly) || !f.seek(n * len))
         return QByteArray();
     const QByteArray r = f.read(len);
     return r.size() == len ? r : QByteArray();

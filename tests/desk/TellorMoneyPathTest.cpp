@@ -258,6 +258,7 @@ protected:
         desk->chekStat = 0;
         clearError();
         desk->vvdRegBack();
+        desk->otmRegBack();
         desk->testChekPriOtkr(0);
         desk->pjcc->clear();
     }
@@ -1274,38 +1275,50 @@ TEST_F(TellorMoneyPathTest, ASaleCutInItsRegistrationIsKnownWhateverCashDocument
 // The power goes as a cash-in or a payout is registered, the disk stopping
 // at a byte of the shift journal (the register has taken the money) or of
 // the register's tape (it has not, the document marked in the open receipt's
-// file). The till started again over what the disk holds journals the
-// operation once, its money and its document, as the register counted it,
-// or tells the cashier it was not done: the journal's cash-ins and payouts,
-// the shift report's and the register's agree, and nothing is left open.
+// file); between the start and the opening another cashier signs in, or the
+// administrator makes a cash-in of his own (which takes the register's next
+// document number and goes to the journal behind the records of the cut).
+// The till started again over what the disk holds journals the operation
+// once, its money and its document, as the register counted it, or tells
+// the cashier it was not done: the journal's cash-ins and payouts, the shift
+// report's and the register's agree, and nothing is left open.
 TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTheStart)
 {
     // A first cash-in of the same amount opens the shift's journal and the
     // register's tape.
     ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    KasAdmRpt adm;
+    ASSERT_TRUE(adm.init());
     const quint64 len = quint64(j().recLen);
     const QString done = QStringLiteral("Внесение 100.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
     const QString paid = QStringLiteral("Выплата 30.00 выполнена на ФР до перезапуска кассы и записана в журнал смены.");
+    const QString notDone = QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова.");
+    enum Between { Nothing, SignIn, AdminCashIn };
     const struct {
         bool in;
         const char *file;  // where the disk stops
         quint64 at;
+        Between between;
         QString told;      // the notice at the start
     } cases[] = {
-        {true, "pkm.jrn", 0, done},
-        {true, "pkm.jrn", 14, done},
-        {true, "pkm.jrn", len, done},
-        {true, "pkm.jrn", 2 * len + 14, done},
-        {true, "tape", 0, QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова.")},
-        {false, "pkm.jrn", 0, paid},
-        {false, "pkm.jrn", len, paid},
-        {false, "pkm.jrn", 3 * len, paid},
-        {false, "tape", 12, QStringLiteral("Выплата 30.00 не выполнена на ФР. Выполните её снова.")},
+        {true, "pkm.jrn", 0, Nothing, done},
+        {true, "pkm.jrn", 0, AdminCashIn, done},
+        {true, "pkm.jrn", 14, SignIn, done},
+        {true, "pkm.jrn", len, SignIn, done},
+        {true, "pkm.jrn", 2 * len + 14, Nothing, done},
+        {true, "pkm.jrn", 2 * len + 14, SignIn, done},
+        {true, "tape", 0, Nothing, notDone},
+        {true, "tape", 0, AdminCashIn, notDone},
+        {false, "pkm.jrn", 0, AdminCashIn, paid},
+        {false, "pkm.jrn", len, SignIn, paid},
+        {false, "pkm.jrn", 3 * len, SignIn, paid},
+        {false, "tape", 12, AdminCashIn, QStringLiteral("Выплата 30.00 не выполнена на ФР. Выполните её снова.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in ? "cash-in" : "payout");
         SCOPED_TRACE(c.file);
         SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.between);
         const FrSimRegs before = fr.r;
         {
             const bool tape = QLatin1String(c.file) == QLatin1String("tape");
@@ -1317,7 +1330,16 @@ TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTh
         const bool journal = QLatin1String(c.file) == QLatin1String("pkm.jrn");
         const qint64 took = c.in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl;
         ASSERT_EQ(took, journal ? (c.in ? 10000 : 3000) : 0) << "the register took it or not";
-        ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] {
+            const FrTypeStat st = fr.stat(QStringLiteral("test"));
+            if (c.between == SignIn) {
+                ASSERT_TRUE(js.putRec(j().creKasIdfRec(QStringLiteral("KASREG"), QStringLiteral("01"), 4, st.lastChek, 6,
+                                                       1, st.date, st.time, KoefOpl(1, 0, 0, 0), st.lastShift + 1,
+                                                       QStringLiteral("Петрова"), 1, 0)));
+            } else if (c.between == AdminCashIn) {
+                ASSERT_EQ(adm.chekViplNal(nullptr, 1000, true, -1, true, KasAdmRpt::chekVNS), 0) << adm.getLastMsg().toStdString();
+            }
+        }));
         EXPECT_EQ(desk->lastErrText.toStdString(), c.told.toStdString());
         EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
         clearError();
@@ -1336,6 +1358,130 @@ TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTh
         if (HasFailure())
             break;
     }
+}
+
+// A cash-in cut short before the register took it, and the start cannot
+// clear its mark from the open receipt's file (the disk refuses the file's
+// writes): the cashier is told it was not done, and the opening takes the
+// mark for no open receipt: the next cash-in goes through.
+TEST_F(TellorMoneyPathTest, ACashInsMarkTheDiskKeepsIsNoOpenReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    {
+        z7test::DiskStopsMidWrite cut(fr.tapePath(), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("100.00 VNES"));
+        ASSERT_TRUE(cut.stopped());
+    }
+    {
+        z7test::FailingPath fail(dat(QStringLiteral("curchek.jrn.z7save")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова."));
+        EXPECT_FALSE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "the mark stays on the disk";
+        desk->otkrChekBack();
+    }
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+    clearError();
+    const qint64 in = fr.r.sumvnes;
+    ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
+    EXPECT_EQ(fr.r.sumvnes, in + 5000);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+    reconciles();
+}
+
+// A cash-in the register took before the power went, and the journal
+// refuses its money at the start: the cashier is told, the opening takes
+// its mark for no receipt, and the next document journals it first.
+TEST_F(TellorMoneyPathTest, ACashInTheJournalRefusesAtTheStartGoesInBeforeTheNextDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    {
+        z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("100.00 VNES"));
+        ASSERT_TRUE(cut.stopped());
+    }
+    ASSERT_EQ(fr.r.sumvnes, 20000) << "the register took it";
+    {
+        z7test::FileStopsMidWrite refused(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(refused.ready());
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        EXPECT_EQ(desk->lastErrText,
+                  QStringLiteral("Внесение 100.00 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР."));
+        desk->otkrChekBack();
+    }
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+    clearError();
+    ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
+    EXPECT_EQ(fr.r.sumvnes, 25000);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+    EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
+    reconciles();
+}
+
+// The power goes as a receipt not yet at the register is cancelled: before
+// the journal has the cancellation (the receipt is open again, to be
+// cancelled again), or after it, before the open receipt's file is cleared
+// (the receipt is gone, told), also when the start's own clearing of the
+// file fails (the opening takes the file for no receipt). The journal
+// counts one cancellation either way.
+TEST_F(TellorMoneyPathTest, AReceiptCancelledAsThePowerGoesIsCancelledOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    const struct {
+        const char *file;   // where the disk stops
+        bool startKeepsFile; // the start's clearing of the file fails
+        bool reopened;
+    } cases[] = {
+        {"pkm.jrn", false, true},
+        {"pkm.jrn.txt", false, false},
+        {"pkm.jrn.txt", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.startKeepsFile);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        const qint64 cnt = js.otmCnt, total = js.otmTotal;
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        {
+            z7test::DiskStopsMidWrite cut(dat(QString::fromLatin1(c.file)), 0);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("OTMCHEK"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        {
+            std::unique_ptr<z7test::FailingPath> fail;
+            if (c.startKeepsFile) {
+                fail = std::make_unique<z7test::FailingPath>(dat(QStringLiteral("curchek.jrn.z7save")),
+                                                             z7test::FsFailure::FolderInPlace);
+                ASSERT_TRUE(fail->ready());
+            }
+            ASSERT_NO_FATAL_FAILURE(powerCut(true));
+        }
+        if (c.reopened) {
+            EXPECT_EQ(err(), QString());
+            ASSERT_EQ(desk->pjcc->itog, 9250) << "open again as before its cancellation";
+            type(QStringLiteral("OTMCHEK"));
+        } else {
+            EXPECT_EQ(err().toStdString(), "Отмена чека. / Чек отменён до перезапуска кассы и записан в журнал смены.");
+        }
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.otmCnt, cnt + 1);
+        EXPECT_EQ(js.otmTotal, total + 9250);
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+        // the till takes the next receipt
+        scan("4600000000031");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    }
+    reconciles();
 }
 
 // An earlier return by the receipt cannot be known while a closed shift's

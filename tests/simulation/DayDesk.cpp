@@ -115,6 +115,7 @@ void DayDesk::reopen()
     desk->pjcc->clear();
     desk->chekStat = 0;
     desk->vvdRegBack();
+    desk->otmRegBack();
     desk->testChekPriOtkr(0);
     if (dfr)
         desk->testChekPriOtkr(1);
@@ -147,10 +148,15 @@ void DayDesk::signIn()
 // registration are settled, as a sign-in writes it.
 void DayDesk::journalSignIn()
 {
+    ASSERT_TRUE(signInJournalled());
+}
+
+bool DayDesk::signInJournalled()
+{
     desk->setFrParmForChek(true);
     const QByteArray rec = desk->creKasIdfRec(QStringLiteral("KASREG"), desk->chekNomFr, 6, true);
     // A sign-in the disk refused (full at that write) is made again.
-    ASSERT_TRUE(js.putRec(rec) || js.putRec(rec));
+    return js.putRec(rec) || js.putRec(rec);
 }
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
@@ -847,7 +853,9 @@ QString DayDesk::report(bool z)
         same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
         L.closeShift();
         signIn();
-        journalSignIn();
+        // (A Z cut by the power goes on to here with the disk stopped.)
+        if (!signInJournalled())
+            return QStringLiteral("the sign-in after the Z is not journalled: ") + js.getLastMsg();
     }
     desk->koCancel(QStringLiteral("test"));
     clearError();

@@ -115,6 +115,8 @@ private:
     // The administrator's cash-in (above zero) or payout made between a cut
     // and the opening: kept in every ledger the recovery takes.
     Money betweenCash = 0;
+    bool betweenUnsigned = false;  // made before any cashier signed in to the shift
+    void bookBetweenCash();
     QString betweenFrom, betweenTo;  // the register's key before and after it
     // The sales read back from the journal: from the cut step's first, in
     // the shift it was cut in.
@@ -127,6 +129,9 @@ private:
     static constexpr int cashierNom = 3;
     void signIn();
     void journalSignIn();
+    // The cashier's sign-in journalled (a refusal of a full disk once made
+    // again); false when the journal did not take it.
+    [[nodiscard]] bool signInJournalled();
     void typeKeys(const QString &k);
     [[nodiscard]] QString sale(const Step &s);
     [[nodiscard]] QString cancel(const Step &s);

@@ -334,8 +334,20 @@ QString shifted(const QString &key, const QString &before, const QString &after)
 void DayDesk::adopt(const Ledger &l)
 {
     L = l;
-    if (betweenCash != 0)
-        bookCashOp(betweenCash > 0, qAbs(betweenCash));
+    bookBetweenCash();
+}
+
+// The administrator's cash-in or payout made between the cut and the
+// opening, into the ledger: before any cashier signed in to the shift (after
+// a Z) it counts in no cashier's block.
+void DayDesk::bookBetweenCash()
+{
+    if (betweenCash == 0)
+        return;
+    const bool in = betweenCash > 0;
+    bookCashOp(in, qAbs(betweenCash));
+    if (betweenUnsigned)
+        (in ? L.cashInUnsigned : L.payoutsUnsigned).add(qAbs(betweenCash));
 }
 
 // The open receipt as the cashier has it: its kind, its goods lines, its
@@ -452,6 +464,7 @@ QString DayDesk::cutStep(const Step &s)
         return QStringLiteral("the register after the cut holds %1, none of the step's states: %2")
             .arg(key, states.join(QStringLiteral(" / ")));
     betweenCash = 0;
+    betweenUnsigned = false;
     adopt(c.registers[size_t(state)].ledger);
     const bool keptDbg = enFrDbg;
     e = between(p.between);
@@ -528,13 +541,14 @@ QString DayDesk::between(Between b)
         }
         const bool payout = cut->at.k % 2 == 0 && L.drawer >= 500;
         const Money amount = payout ? 500 : 1000;
+        betweenUnsigned = journalRecs(QStringLiteral("KASREG")).isEmpty();
         const int rc = adm->chekViplNal(nullptr, int(amount), true, -1, true,
                                         payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS);
         if (rc != 0 || !adm->nalMoved())
             return QStringLiteral("the administrator's %1 is refused: %2")
                 .arg(payout ? QStringLiteral("payout") : QStringLiteral("cash-in"), adm->getLastMsg());
         betweenCash = payout ? -amount : amount;
-        bookCashOp(!payout, amount);
+        bookBetweenCash();
         keys.last() += QStringLiteral(" [the administrator's %1 of %2]")
                            .arg(payout ? QStringLiteral("payout") : QStringLiteral("cash-in"), Ledger::money(amount));
         break;

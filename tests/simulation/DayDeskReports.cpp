@@ -221,20 +221,25 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
         if (at < 0)
             continue;
         for (const QString &f : kas.mid(at + 1))
-            if (f.startsWith(QLatin1String("номер=")))
+            if (f.startsWith(QStringLiteral("номер=")))
                 break;
             else if (f.section(QLatin1Char('='), 1).toDouble() != 0)
                 faults << what + QStringLiteral(": the cashier report of the idle cashier %1 has %2").arg(nom).arg(f);
         int end = at + 1;
-        while (end < kas.size() && !kas[end].startsWith(QLatin1String("номер=")))
+        while (end < kas.size() && !kas[end].startsWith(QStringLiteral("номер=")))
             ++end;
         kas.erase(kas.begin() + at, kas.begin() + end);
     }
+    // What was journalled before any cashier signed in to the shift is in
+    // no cashier's block.
+    const LedgerCount in = L.listedCashIn(), out = L.listedPayouts();
     sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
                 QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + blocks
                     + counter(L.discounts.count, L.discounts.total) + counter(L.surcharges.count, L.surcharges.total)
-                    + counter(L.cancelled.count, L.cancelled.total) + counter(L.listedCashIn().count, L.listedCashIn().total)
-                    + counter(L.listedPayouts().count, L.listedPayouts().total) + counter(L.stornos.count, L.stornos.total)
+                    + counter(L.cancelled.count, L.cancelled.total)
+                    + counter(in.count - L.cashInUnsigned.count, in.total - L.cashInUnsigned.total)
+                    + counter(out.count - L.payoutsUnsigned.count, out.total - L.payoutsUnsigned.total)
+                    + counter(L.stornos.count, L.stornos.total)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(vir),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal)});
 }
