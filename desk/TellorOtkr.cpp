@@ -470,8 +470,10 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
 void Tellor::otkrChekBack()
 {
-    // the receipt keeps the whole records of the file; a torn tail is
-    // dropped, logged and shown to the cashier
+    // A cash in or out whose money or document the journal refused at the
+    // start is tried once more, the opening's own records written since.
+    if (vvdToJournal)
+        vvdRegBack();
     pjcc->clear();
     if (markLeftOnDisk) {
         // a cash in or out the start settled, its mark left on a disk that
@@ -479,6 +481,8 @@ void Tellor::otkrChekBack()
         markLeftOnDisk = false;
         return;
     }
+    // the receipt keeps the whole records of the file; a torn tail is
+    // dropped, logged and shown to the cashier
     if (!pjcc->load(srabPath + QStringLiteral("/dat/curchek.jrn")) || pjcc->getRecCount() == 0)
         return;
     pjcc->tovReport();

@@ -1392,33 +1392,44 @@ TEST_F(TellorMoneyPathTest, ACashInsMarkTheDiskKeepsIsNoOpenReceipt)
 }
 
 // A cash-in the register took before the power went, and the journal
-// refuses its money at the start: the cashier is told, the opening takes
-// its mark for no receipt, and the next document journals it first.
+// refuses its money at the start: the cashier is told, the opening tries
+// it once more (the journal taking it then, or refusing still), takes its
+// mark for no receipt, and the next document journals it first.
 TEST_F(TellorMoneyPathTest, ACashInTheJournalRefusesAtTheStartGoesInBeforeTheNextDocument)
 {
     ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
-    {
-        z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
-        ASSERT_TRUE(cut.ready());
-        type(QStringLiteral("100.00 VNES"));
-        ASSERT_TRUE(cut.stopped());
+    const QString refused =
+        QStringLiteral("Внесение 100.00 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР.");
+    const QString done = QStringLiteral("Внесение 100.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
+    for (const bool openingRefused : {true, false}) {
+        SCOPED_TRACE(openingRefused ? "the opening refused as well" : "the opening takes it");
+        const qint64 before = fr.r.sumvnes;
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("100.00 VNES"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(fr.r.sumvnes, before + 10000) << "the register took it";
+        {
+            z7test::FileStopsMidWrite stop(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(stop.ready());
+            ASSERT_NO_FATAL_FAILURE(startAgain());
+            EXPECT_EQ(desk->lastErrText, refused);
+            if (openingRefused)
+                desk->otkrChekBack();
+        }
+        if (!openingRefused)
+            desk->otkrChekBack();
+        EXPECT_EQ(desk->lastErrText, openingRefused ? refused : done);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+        clearError();
+        ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
+        EXPECT_EQ(fr.r.sumvnes, before + 15000);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
     }
-    ASSERT_EQ(fr.r.sumvnes, 20000) << "the register took it";
-    {
-        z7test::FileStopsMidWrite refused(dat(QStringLiteral("pkm.jrn")), 0);
-        ASSERT_TRUE(refused.ready());
-        ASSERT_NO_FATAL_FAILURE(startAgain());
-        EXPECT_EQ(desk->lastErrText,
-                  QStringLiteral("Внесение 100.00 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР."));
-        desk->otkrChekBack();
-    }
-    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
-    clearError();
-    ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
-    EXPECT_EQ(fr.r.sumvnes, 25000);
-    ASSERT_NO_FATAL_FAILURE(journalTotals());
-    EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
-    EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
     reconciles();
 }
 
