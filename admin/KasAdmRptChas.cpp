@@ -127,10 +127,11 @@ int KasAdmRpt::rptKas(const ParaZI &shift)
         m_chek->trChekNach();
         m_chek->setChekType(kind);
         KasEntry *to = cur < 0 ? &none : &m_kas[cur];
-        // A receipt the till finished after a power cut may stand behind
-        // the sign-in of a cashier who came since: it is its seller's, whom
-        // its head names, when that cashier signed in to the shift before.
-        if (to != &none && kind != chekVNS && kind != chekVPL && m_chek->getRecCount() > 0) {
+        // A receipt or a cash-in or payout the till finished after a power
+        // cut may stand behind the sign-in of a cashier who came since: it
+        // is the cashier's its head names, when that cashier signed in to
+        // the shift before.
+        if (to != &none && m_chek->getRecCount() > 0) {
             QByteArray head = m_chek->getRec(0);
             const int seller = TabDsr::intFromRec(&head, jrn->kiKasNom);
             for (KasEntry &e : m_kas)
