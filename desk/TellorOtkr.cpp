@@ -247,11 +247,12 @@ bool Tellor::otkr(int nom, QWidget *parent)
         }
     }
 
-    // 9. A journal left open over a closed register shift (a close cut
-    // short) gets the Z records it lacks and is closed; opening goes on and
-    // shows a failure with its other messages.
+    // 9. A journal left open over a shift the register closed (a close cut
+    // short), also when a document made since opened the next one, gets the
+    // Z records it lacks and is closed; opening goes on and shows a failure
+    // with its other messages.
     TypeErrText_ avarRez;
-    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened() && reports)
+    if (reports && reports->jrnOfClosedShift(lastFrStat))
         avarRez = reports->avarJrnZrpt(kasNom);
 
     // 10. The date and time, when the settings ask for them, while the

@@ -256,6 +256,10 @@ public:
     // The amounts of the current journal's records of the operation and the
     // register (0 main, 1 additional), summed; false when it does not read.
     [[nodiscard]] bool moneyTotal(int kop, int fr, qint64 *total);
+    // The shift the current journal is of: the one its first record of the
+    // main register that names a shift names (its opening, a sign-in, a
+    // document); 0 when none does, there is no journal or it does not read.
+    [[nodiscard]] int journalShift();
     QDateTime getDtFileJrn(const ParaZI &zi, const QString &kk = QString());
     QDateTime getDtFileJrn(const QString &name);
     void isOpen(const QString &caller);

@@ -935,6 +935,24 @@ bool JrnSmen::moneyTotal(int kop, int fr, qint64 *total)
     return true;
 }
 
+int JrnSmen::journalShift()
+{
+    const int len = recLenOf();
+    QFile f(srabPath + m_jrnFileName);
+    if (len <= 0 || !jrn || !f.open(QIODevice::ReadOnly))
+        return 0;
+    while (true) {
+        QByteArray r = f.read(len);
+        if (r.size() != len)
+            return 0;
+        if (jrn->isKasIdfKop(jrn->getOper(&r)) && TabDsr::intFromRec(&r, jrn->kiFr) == 0) {
+            const int z = TabDsr::intFromRec(&r, jrn->kiZNom);
+            if (z > 0)
+                return z;
+        }
+    }
+}
+
 QDateTime JrnSmen::getDtFileJrn(const ParaZI &zi, const QString &kk)
 {
     QFileInfo fi(isSafeKk(kk) ? srabPath + getJrnSmenRabFn(zi, kk) : QString());

@@ -6,6 +6,7 @@
 
 #include "SimSaleDeskTest.h"
 
+#include "../journal/JrnFileKinds.h"
 #include "support/FailingFs.h"
 
 #include "admin/KasAdmRpt.h"
@@ -1527,7 +1528,12 @@ protected:
         QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
         ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
         sa.setKeshFileAttr();
-        // The desk made again, now that its report menu is described.
+        ASSERT_NO_FATAL_FAILURE(deskAgain());
+    }
+    // The desk made again with its report menu (described at the set-up),
+    // the cashier signed in.
+    void deskAgain()
+    {
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
         for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
@@ -1751,6 +1757,58 @@ TEST_F(TellorShiftMoneyTest, AShiftAddsUpByHandOnEveryCount)
     EXPECT_EQ(js.itgPrd.total, 6250);
     EXPECT_EQ(js.itgVprd.total, 6250);
     reconciles();
+}
+
+// The power goes in the shift close after the register's Z, before the
+// journal has its Z records (the disk stops at the journal's next byte);
+// after the start the administrator makes a cash-in or a payout before the
+// cashier opens the desk. The journal of the closed shift is closed first,
+// as the Z closes it, with the figures of the register's Z; the
+// administrator's document goes to the next shift's journal, in which the
+// cashier's sign-in agrees with the register.
+TEST_F(TellorShiftMoneyTest, ACashDocumentAfterAZCutShortGoesToTheNextShiftsJournal)
+{
+    for (const bool payout : {false, true}) {
+        SCOPED_TRACE(payout ? "a payout between" : "a cash-in between");
+        ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+        ASSERT_NO_FATAL_FAILURE(firstReceipt());
+        const FrSimRegs shift = fr.r;
+        const int z = fr.r.lastZ + 1;
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(cut.ready());
+            choose(QStringLiteral("Закрытие смены"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(fr.r.lastZ, z) << "the register closed its shift";
+        ASSERT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+        ASSERT_NO_FATAL_FAILURE(deskAgain());
+        ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] {
+            KasAdmRpt adm;
+            ASSERT_TRUE(adm.init());
+            ASSERT_EQ(adm.chekViplNal(nullptr, payout ? 500 : 1000, true, -1, true,
+                                      payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS),
+                      0)
+                << adm.getLastMsg().toStdString();
+        }));
+        // The closed shift's journal, with one Z and the shift's figures.
+        const QString closed = dat(QStringLiteral("01%1.jrn").arg(z, 6, 10, QLatin1Char('0')));
+        EXPECT_EQ(z7test::jrnFileKinds(closed, j()).count(QStringLiteral("ZOTCH")), 1) << closed.toStdString();
+        ASSERT_EQ(js.itgReport(ParaZI(z, 0), true), 0);
+        EXPECT_EQ(js.vnTotal, shift.sumvnes);
+        EXPECT_EQ(js.vpTotal, shift.sumvipl);
+        EXPECT_EQ(js.itgPrd.total, shift.sumprd);
+        // The next shift's journal holds the administrator's document alone.
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+        EXPECT_EQ(js.vpTotal, fr.r.sumvipl);
+        EXPECT_EQ(fr.r.sumvnes + fr.r.sumvipl, 1000 - (payout ? 500 : 0));
+        EXPECT_EQ(js.itgPrd.total, 0);
+        signIn();
+        reconciles();
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace

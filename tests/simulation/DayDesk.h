@@ -207,6 +207,8 @@ private:
     // the register's shift the cut closed gets the Z records it lacks. What
     // failed, or empty.
     [[nodiscard]] QString closeJournalOfClosedShift();
+    // Whether the journal is open over the shift the register has closed.
+    [[nodiscard]] bool journalOfClosedShift();
     [[nodiscard]] QString terminalUp();
     [[nodiscard]] QString linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines);
     void bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before);

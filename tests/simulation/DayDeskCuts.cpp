@@ -541,7 +541,10 @@ QString DayDesk::between(Between b)
         }
         const bool payout = cut->at.k % 2 == 0 && L.drawer >= 500;
         const Money amount = payout ? 500 : 1000;
-        betweenUnsigned = journalRecs(QStringLiteral("KASREG")).isEmpty();
+        // Before any cashier signed in to the shift it goes to: that of the
+        // journal, unless the register has closed the journal's shift (a Z
+        // cut short), whose journal is closed before the document.
+        betweenUnsigned = journalOfClosedShift() || journalRecs(QStringLiteral("KASREG")).isEmpty();
         const int rc = adm->chekViplNal(nullptr, int(amount), true, -1, true,
                                         payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS);
         if (rc != 0 || !adm->nalMoved())

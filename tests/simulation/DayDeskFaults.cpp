@@ -419,7 +419,7 @@ void DayDesk::checkFiscalMemory(const QString &what)
     skipped(QStringLiteral("of every shift"));
 }
 
-QString DayDesk::closeJournalOfClosedShift()
+bool DayDesk::journalOfClosedShift()
 {
     // (The simulated till opens the register's shift with its first
     // receipt, not at the sign-in, so the journal is open over a closed
@@ -427,8 +427,13 @@ QString DayDesk::closeJournalOfClosedShift()
     // the register closed only while its first record names that shift.)
     const QList<QByteArray> open = journalRecs();
     QByteArray first = open.value(0);
-    if (fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
-        && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ) {
+    return fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
+           && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ;
+}
+
+QString DayDesk::closeJournalOfClosedShift()
+{
+    if (journalOfClosedShift()) {
         const TypeErrText_ zj = rpt.avarJrnZrpt(desk->kasNom);
         if (zj.code != 0)
             return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
