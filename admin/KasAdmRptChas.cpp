@@ -126,7 +126,19 @@ int KasAdmRpt::rptKas(const ParaZI &shift)
         }
         m_chek->trChekNach();
         m_chek->setChekType(kind);
-        jrnsmen->addChekToSmnRpt(cur < 0 ? &none.rpt : &m_kas[cur].rpt, m_chek, kind == chekOTM);
+        KasEntry *to = cur < 0 ? &none : &m_kas[cur];
+        // A receipt or a cash-in or payout the till finished after a power
+        // cut may stand behind the sign-in of a cashier who came since: it
+        // is the cashier's its head names, when that cashier signed in to
+        // the shift before.
+        if (to != &none && m_chek->getRecCount() > 0) {
+            QByteArray head = m_chek->getRec(0);
+            const int seller = TabDsr::intFromRec(&head, jrn->kiKasNom);
+            for (KasEntry &e : m_kas)
+                if (e.key == seller)
+                    to = &e;
+        }
+        jrnsmen->addChekToSmnRpt(&to->rpt, m_chek, kind == chekOTM);
         return 0;
     });
     if (m_chek)

@@ -3,6 +3,7 @@
 
 #include "admin/KasAdmRpt.h"
 
+#include "admin/Reports.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
 #include "directories/LastTellor.h"
@@ -72,6 +73,13 @@ int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vip
     if (flag) {
         if (!reg) {
             lastMsg(1, tr("%1. Нет регистратора.").arg(kind));
+            return 1;
+        }
+        // A journal of a shift the register closed is closed first: the
+        // document goes to the next shift's.
+        const TypeErrText_ closed = reports ? reports->closeJrnOfClosedShift(lastTellor.nom) : TypeErrText_();
+        if (closed.code != 0) {
+            lastMsg(1, closed.text);
             return 1;
         }
         int rc = vipl ? reg->testVipl(summa) : 0;

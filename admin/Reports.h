@@ -17,6 +17,7 @@
 
 class JCCRepr;
 class JrnCurCh;
+struct FrTypeStat;
 class OperationProgress;
 class QWidget;
 
@@ -85,6 +86,18 @@ public:
     // Whether the shift journal holds a "ZOTCH" of the register (0 main,
     // 1 additional).
     [[nodiscard]] bool zGetZOTCH(int fr);
+    // Whether the shift journal is of a shift the main register of the
+    // status has closed: the shift the journal names (JrnSmen::journalShift)
+    // is the register's last closed one or older; a journal that names none
+    // is while the register's shift is closed.
+    [[nodiscard]] bool jrnOfClosedShift(const FrTypeStat &st);
+    // Before anything is journalled outside the desk: a shift journal left
+    // open over a shift the main register closed (a Z cut short between the
+    // register's close and the journal's) is closed as the Z closes it
+    // (avarJrnZrpt), so that the next shift's records go to a journal of
+    // their own. Code 1 while that journal stays open (nothing may be
+    // journalled then); otherwise 0, with the text of what the close told.
+    TypeErrText_ closeJrnOfClosedShift(int kasNom);
     // The register's table programs "sostRasch" and "testOFD", on the
     // additional register when it is chosen.
     virtual TypeErrText_ sostRaschReport(int kasNom, QWidget *parent);

@@ -63,7 +63,9 @@ TypeErrText_ Reports::zJrnReport(int kasNom, QWidget *parent)
     m_flZrptOk = true;
     setUserRekv(kasNom);
     const FrTypeStat &st = avarOsn ? lastFrStat : doplastFrStat;
-    const int z = st.shiftState != 0 ? st.lastShift + 1 : st.lastShift;
+    // A journal of a shift the register has closed is that shift's, even
+    // when the register has opened the next one since.
+    const int z = st.shiftState != 0 && !(avarOsn && jrnOfClosedShift(st)) ? st.lastShift + 1 : st.lastShift;
     const JrnSmenRez jr = jrnsmen ? jrnsmen->closeSmen(z) : JrnSmenRez{1, tr("Нет журнала.")};
     SysLog::logText(QStringLiteral("Reports::zJrnReport close: %1 %2 %3").arg(z).arg(jr.code).arg(jr.text));
     if (jr.code != 0) {
@@ -169,6 +171,31 @@ TypeErrText_ Reports::avarJrnZrpt(int kasNom)
     SysLog::logText(QStringLiteral("Reports::/avarJrnZrpt: %1 %2").arg(rez.code).arg(rez.text));
     SysLog::logText(QStringLiteral("------------------------"));
     return rez;
+}
+
+bool Reports::jrnOfClosedShift(const FrTypeStat &st)
+{
+    if (!jrnsmen || !jrnsmen->smenaOpened())
+        return false;
+    const int z = jrnsmen->journalShift();
+    return z > 0 ? z <= st.lastShift : st.shiftState == 0;
+}
+
+TypeErrText_ Reports::closeJrnOfClosedShift(int kasNom)
+{
+    if (!fiscReg || !jrnsmen || !jrnsmen->smenaOpened())
+        return TypeErrText_();
+    const FrTypeStat st = fiscReg->stat(QStringLiteral("Reports::closeJrnOfClosedShift"));
+    // A register that does not answer refuses the document itself.
+    if (st.rc != 0 || !jrnOfClosedShift(st))
+        return TypeErrText_();
+    SysLog::logText(QStringLiteral("Reports::closeJrnOfClosedShift: %1 %2").arg(jrnsmen->journalShift()).arg(st.lastShift));
+    lastFrStat = st;
+    const TypeErrText_ rez = avarJrnZrpt(kasNom);
+    if (jrnOfClosedShift(st))
+        return setError(1, tr("Журнал закрытой смены %1 не закрыт.").arg(st.lastShift)
+                               + (rez.text.isEmpty() ? QString() : QStringLiteral("\n") + rez.text));
+    return TypeErrText_(0, rez.text);
 }
 
 TypeErrText_ Reports::zDopReport(int kasNom, QWidget *parent)

@@ -32,6 +32,7 @@
 #include "ui/StdKlav.h"
 #include "ui/Widget.h"
 
+class BinFldDsr;
 class BinTabDsr;
 class RptList;
 class PoiskFileDlg;
@@ -833,10 +834,28 @@ public:
     [[nodiscard]] int jrnChekZakr(const QString &title);
     [[nodiscard]] int test1fr(bool main);
     [[nodiscard]] int test2fr();
+    // Whether a register took a receipt the shift journal lacks, known by
+    // its kind and the number it was to get (a document number when
+    // fdNumbers): from the register's status (st, read now) and its shift's
+    // count of receipts of that kind against the journal's, never from the
+    // number alone, which a cash document made between may have taken.
+    enum class FrTook { No, Yes, CannotTell };
+    FrTook frTookChek(bool main, const FrTypeStat &st, int type, int nom, bool fdNumbers);
     void testChekPriOtkr(int fr);
     // At the opening: a cash in or out marked in the open receipt's file is
     // settled against its register (journalled once, dropped, or left open).
     void vvdRegBack();
+    // At the opening, after it: a receipt whose cancellation was under way
+    // (its copy for the register a cancellation) is gone when the journal
+    // has the cancellation, or is open again as before it.
+    void otmRegBack();
+    // A cash in or out's mark the start settled (or left for the next start
+    // to journal), or a receipt whose cancellation it found journalled,
+    // still on the disk: the opening takes it for no open receipt.
+    bool markLeftOnDisk = false;
+    // The mark left holds money the register took and the journal refused
+    // at the start: it is journalled before the next document begins.
+    bool vvdToJournal = false;
     [[nodiscard]] int rashItogov(const QString &title, const QString &detail);
     void saveLastChek(bool main);
     // The end line of the receipt in the protocol; one that is not written
@@ -861,6 +880,10 @@ public:
     QByteArray lastChekImage;      // the receipt just finished, for its last-receipt copies
 
     int chekNomFr = 0, zNomFr = 0, frOfChek = 0;
+    // The number a receipt the register took while the desk was down got
+    // (-1 none): its completion takes it, not the register's last, which a
+    // cash document made since may have moved on.
+    int regTookNom = -1;
     QDate frDate, begChekDate;
     QTime frTime, begChekTime;
     FrTypeFdRekv fdRekvChek;
@@ -995,6 +1018,12 @@ public:
     [[nodiscard]] bool vcReturnable();
     [[nodiscard]] bool koVcVzvAllJrn(QByteArray &rec);
     [[nodiscard]] bool koVcVzvAllOneRec(QByteArray &rec);
+    // A record copied into the return goes to the disk at once (the return
+    // as it was before it when the disk refuses it), but while the whole
+    // sale is returned (vcWhole): then the return goes to the disk whole,
+    // with its refund, as its view is left.
+    [[nodiscard]] bool vcSaveOrUndo(const QByteArray &before);
+    bool vcWhole = false;
     void copyPok();
     [[nodiscard]] int koVcExit();
     [[nodiscard]] int koVcOtmena();
@@ -1190,6 +1219,12 @@ private:
     // its register and of the number the register's next document gets; the
     // document in memory stays as it was.
     QByteArray vvdMarked(const FrTypeStat &st, int summa, bool detail, bool main);
+    // A mark's record with the place in the shift journal its record goes to.
+    static QByteArray vvdPlaced(QByteArray rec, BinFldDsr *field, qint64 at);
+    // The settled mark goes from the open receipt's file (markLeftOnDisk
+    // when the disk keeps it).
+    void vvdSettled(const QString &title);
+    [[nodiscard]] bool vvdJournalMoney(const QByteArray &money, bool vnes, int summa);
     void vvdNotJournalled(bool vnes, int summa);
     // The open receipt's file holds the image (nothing when empty); the
     // document in memory stays as it was. False when it is not on the disk.

@@ -382,12 +382,17 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     // the window of the whole receipt stays.
     if (regFrMode != 3 && isPrdOkrNal())
         ozcOtkr();
+    const int markAt = pjcc->findRecKop(jrn->kopCHEKREGNACH);
+    const QByteArray mark = markAt >= 0 ? pjcc->getRec(markAt) : QByteArray();
     zavChek(pjcc, main, false);
     lastChekImage = pjcc->getChek();
     if (!unloadFisChek()) {
         // The register has it: the next total must find it there, never
-        // register it again.
-        setChekRegNach(pjcc, main);
+        // register it again, by the mark of the number it was to get.
+        if (!mark.isEmpty())
+            chekPut(pjcc, mark);
+        else
+            setChekRegNach(pjcc, main);
         outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
         saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
         return;

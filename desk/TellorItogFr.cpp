@@ -7,6 +7,7 @@
 #include "app/SysLoad.h"
 #include "common/FileUtils.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/FrHelpers.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
@@ -161,6 +162,40 @@ int Tellor::testChekZakr(const QString &title)
     return jrnChekZakr(title);
 }
 
+Tellor::FrTook Tellor::frTookChek(bool main, const FrTypeStat &st, int type, int nom, bool fdNumbers)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg || st.rc != 0)
+        return FrTook::CannotTell;
+    const int regNom = fdNumbers ? st.lastFd : st.lastChek;
+    // A receipt of its kind open where this one was to be is this one, not
+    // registered: the register has not finished it.
+    if (st.chekState == 1 && st.chekType == type && regNom + 1 == nom)
+        return FrTook::CannotTell;
+    if (regNom < nom)
+        return FrTook::No;
+    // The register reached the number; a cash-in, a payout or an X made
+    // since takes numbers too, so what the register counted of the kind
+    // tells: the journal lacks this receipt alone when the register took it.
+    if (type >= 2 && type <= 5 && jrnsmen) {
+        bool flag = true;
+        const FrTypeSmenaItogi fi = reg->getSmenaItogi(type, &flag);
+        const FrTypeSmenaItogi ji = jrnsmen->getSmenaItogi(type, main);
+        SysLoad::logText(QStringLiteral("Tellor::frTookChek: %1 %2 %3 %4 %5 %6 %7 %8")
+                             .arg(main).arg(type).arg(nom).arg(regNom)
+                             .arg(fi.rc).arg(fi.count).arg(ji.rc).arg(ji.count));
+        if (fi.rc == 0 && ji.rc == 0) {
+            if (fi.count == ji.count)
+                return FrTook::No;
+            if (fi.count == ji.count + 1)
+                return FrTook::Yes;
+        }
+    }
+    // A register that keeps no shift totals, or whose totals already differ
+    // from the journal's: its last number is the receipt's.
+    return regNom == nom ? FrTook::Yes : FrTook::No;
+}
+
 int Tellor::test1fr(bool main)
 {
     const RegStart &rs = main ? regStartOsn : regStartDop;
@@ -170,7 +205,7 @@ int Tellor::test1fr(bool main)
     // A receipt the start brought back has no counters of this run: its
     // registration mark names the register and the number that register
     // was to give it, which the register has when it took the receipt.
-    int markNom = -1;
+    int markNom = -1, markType = 0;
     if (!rs.valid) {
         const int n = pjcc ? pjcc->findRecKop(jrn->kopCHEKREGNACH) : -1;
         if (n < 0)
@@ -179,12 +214,14 @@ int Tellor::test1fr(bool main)
         if (TabDsr::intFromRec(&mark, jrn->kiFr) != (main ? 0 : 1))
             return 0;
         markNom = TabDsr::intFromRec(&mark, jrn->kiChekNom);
+        markType = TabDsr::intFromRec(&mark, jrn->kiChekType);
     }
     const FrTypeStat st = reg->stat(QStringLiteral("test1fr"));
     if (st.rc != 0)
         return 0;
     (main ? lastFrStat : doplastFrStat) = st;
-    const bool moved = !rs.valid ? st.chekState == 0 && st.lastChek == markNom
+    // (the mark counts receipts, whatever the journal numbers them by)
+    const bool moved = !rs.valid ? st.chekState == 0 && frTookChek(main, st, markType, markNom, false) == FrTook::Yes
                        : rs.fdOk ? st.lastFd != rs.fd.fdNumber
                                  : st.lastChek != rs.lastChek;
     SysLoad::logText(QStringLiteral("Tellor::test1fr: %1 %2 %3 %4 %5")
@@ -192,7 +229,13 @@ int Tellor::test1fr(bool main)
                          .arg(rs.fdOk ? st.lastFd : st.lastChek).arg(moved));
     if (!moved)
         return 0;
+    // The journal numbers it as the mark does, unless by the document
+    // numbers of a fiscal storage, which its last document gives.
+    FrTypeFdRekv fd;
+    const bool fdNumbers = byFdNumber() && takeFdRekv(reg, &fd) && fd.fdNumber != -1;
+    regTookNom = !rs.valid && !fdNumbers ? markNom : -1;
     afterItog1(main ? frSufOsn : frSufDop, main);
+    regTookNom = -1;
     endChek(main ? QStringLiteral("test1fr osn") : QStringLiteral("test1fr dop"));
     return 1;
 }
@@ -233,6 +276,18 @@ void Tellor::testChekPriOtkr(int fr)
             curImage.clear();
             curRead = false;
         }
+    }
+    // The open receipt's mark of registration on this register: a receipt
+    // finished from the copy keeps it while the journal refuses it.
+    QByteArray curMark;
+    if (!curImage.isEmpty()) {
+        pjcc->clear();
+        chekAppend(pjcc, curImage, true);
+        const int at = pjcc->findRecKop(jrn->kopCHEKREGNACH);
+        QByteArray mark = at >= 0 ? pjcc->getRec(at) : QByteArray();
+        if (at >= 0 && TabDsr::intFromRec(&mark, jrn->kiFr) == fr)
+            curMark = mark;
+        pjcc->clear();
     }
     QByteArray image = jrnsmen->chekFileToBa(copy);
     if (image.isEmpty()) {
@@ -282,15 +337,24 @@ void Tellor::testChekPriOtkr(int fr)
             // The copy carries the number the receipt was to get: a document
             // number when receipts are numbered so.
             const int regNom = byFdNumber() ? st.lastFd : st.lastChek;
-            if (reg && st.rc == 0 && regNom == nom) {
+            const FrTook took = frTookChek(main, st, type, nom, byFdNumber());
+            if (took == FrTook::Yes) {
                 (main ? lastFrStat : doplastFrStat) = st;
                 frSufOsn = QStringLiteral(" на осн. ФР");
                 frSufDop = QStringLiteral(" на доп. ФР");
                 chekType = type;
+                if (!curMark.isEmpty())
+                    chekPut(pjcc, curMark);
+                regTookNom = nom;
                 afterItog1(main ? frSufOsn : frSufDop, main);
+                regTookNom = -1;
                 endChek(main ? QStringLiteral("testChekPriOtkr osn") : QStringLiteral("testChekPriOtkr dop"));
+                // A journal that refused it left it on the disk in
+                // registration, with the copy: the next total or opening
+                // finds it at the register, never registers it again.
                 settled = pjcc->getRecCount() == 0;
-            } else if (reg && (st.rc != 0 || (st.chekState == 1 && st.chekType == type && regNom + 1 == nom))) {
+                held = !settled;
+            } else if (reg && took == FrTook::CannotTell) {
                 // The register cannot tell, or holds a receipt of its kind
                 // open where this one was to be (this one, not registered):
                 // it stays marked in registration with its copy, so that the

@@ -74,6 +74,8 @@ void Tellor::setFrParmForChek(bool main)
     if (fdRekvChekOk && fdRekvChek.fdNumber != -1 && nastrterm
         && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД"))
         chekNomFr = fdRekvChek.fdNumber;
+    if (regTookNom >= 0)
+        chekNomFr = regTookNom;
 }
 
 QByteArray Tellor::creChekNach(int *mode)

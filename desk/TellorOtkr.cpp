@@ -219,6 +219,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
     // 6. Receipts left in registration, a cash in or out first.
     vvdRegBack();
+    otmRegBack();
     testChekPriOtkr(0);
     testChekPriOtkr(1);
     // What is left in memory is on the disk as well; it is loaded back at the end.
@@ -246,11 +247,12 @@ bool Tellor::otkr(int nom, QWidget *parent)
         }
     }
 
-    // 9. A journal left open over a closed register shift (a close cut
-    // short) gets the Z records it lacks and is closed; opening goes on and
-    // shows a failure with its other messages.
+    // 9. A journal left open over a shift the register closed (a close cut
+    // short), also when a document made since opened the next one, gets the
+    // Z records it lacks and is closed; opening goes on and shows a failure
+    // with its other messages.
     TypeErrText_ avarRez;
-    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened() && reports)
+    if (reports && reports->jrnOfClosedShift(lastFrStat))
         avarRez = reports->avarJrnZrpt(kasNom);
 
     // 10. The date and time, when the settings ask for them, while the
@@ -469,9 +471,19 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
 void Tellor::otkrChekBack()
 {
+    // A cash in or out whose money or document the journal refused at the
+    // start is tried once more, the opening's own records written since.
+    if (vvdToJournal)
+        vvdRegBack();
+    pjcc->clear();
+    if (markLeftOnDisk) {
+        // a cash in or out the start settled, its mark left on a disk that
+        // would not clear it: no receipt
+        markLeftOnDisk = false;
+        return;
+    }
     // the receipt keeps the whole records of the file; a torn tail is
     // dropped, logged and shown to the cashier
-    pjcc->clear();
     if (!pjcc->load(srabPath + QStringLiteral("/dat/curchek.jrn")) || pjcc->getRecCount() == 0)
         return;
     pjcc->tovReport();

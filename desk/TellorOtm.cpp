@@ -418,8 +418,14 @@ bool Tellor::otmChekNoReg(int fr)
     }
     dpRec = j.creSum1Rec(QStringLiteral("OTMITOG"), itog, 0);
     protEnd(0, QStringLiteral("Чек отменён."));
-    delLastCheks(useDop ? 1 : 0);
-    clearChekFile(QString::fromUtf8(kOtmChek));
+    // The open receipt goes before its copy: cut between, or the file kept by
+    // the disk, the start finds the cancellation journalled by the copy
+    // (otmRegBack).
+    pjcc->clear();
+    if (pjcc->toFile())
+        delLastCheks(useDop ? 1 : 0);
+    else
+        clearChekFile(QString::fromUtf8(kOtmChek)); // tried once more, and told
     endChek(QStringLiteral("otmChek"));
     curPp = nullptr;
     return true;
@@ -453,4 +459,56 @@ void Tellor::koOtmNulChek()
     keyLock = saved;
     if (!done)
         SysLoad::logErrT(QStringLiteral("Tellor::koOtmNulChek: пустой чек не отменён"));
+}
+
+// A cancellation is journalled with its copy for the register beside it
+// (the copy's end record its kind, number, register and time), then the
+// open receipt's file is cleared and the copy goes. Cut between, the journal
+// whose last cancellation ends with the copy's end record has it: the
+// receipt goes; otherwise the copy goes and the receipt is open again as
+// before its cancellation, to be cancelled again.
+void Tellor::otmRegBack()
+{
+    if (!pjcc || !jrn || !jrnsmen)
+        return;
+    for (int fr = 0; fr < 2; ++fr) {
+        const QByteArray copy = jrnsmen->chekFileToBa(lastChekFn(fr) + QStringLiteral(".log"));
+        pjcc->clear();
+        if (copy.isEmpty())
+            continue;
+        chekAppend(pjcc, copy, true);
+        int at = pjcc->findRecKop(jrn->kopOTMKON);
+        if (at < 0)
+            at = pjcc->findRecKop(jrn->kopSUPOTMKON);
+        const QByteArray kon = at >= 0 ? pjcc->getRec(at) : QByteArray();
+        pjcc->clear();
+        if (kon.isEmpty())
+            continue;
+        bool journalled = false;
+        for (qint64 i = jrnsmen->records() - 1; i >= 0; --i) {
+            QByteArray r = jrnsmen->recordAt(i);
+            const int k = r.isEmpty() ? 0 : jrn->getOper(&r);
+            if (k == jrn->kopOTMKON || k == jrn->kopSUPOTMKON) {
+                journalled = r == kon;
+                break;
+            }
+        }
+        SysLoad::logText(QStringLiteral("Tellor::otmRegBack: %1 в журнале %2").arg(fr).arg(journalled));
+        if (!journalled) {
+            // its copy would pass for a receipt at a register
+            removeLogFfn(fr);
+            continue;
+        }
+        const QString title = QString::fromUtf8(kOtmChek);
+        // A file the disk keeps keeps the copy: the next start settles it
+        // again, and this opening takes the file for no receipt.
+        pjcc->clear();
+        if (pjcc->toFile()) {
+            delLastCheks(fr);
+        } else {
+            markLeftOnDisk = true;
+            SysLoad::logErrT(QStringLiteral("Tellor::otmRegBack: файл открытого чека не очищен"));
+        }
+        outError(1, title, QStringLiteral("Чек отменён до перезапуска кассы и записан в журнал смены."));
+    }
 }

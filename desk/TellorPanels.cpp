@@ -337,8 +337,17 @@ bool Tellor::openReceiptFree(const QString &title)
 
 bool Tellor::frErrorsToJournal(const QString &title)
 {
-    if (waitingToJournal())
+    if (waitingToJournal()) {
+        // A cash in or out the register took before the start and the
+        // journal refused then goes to the journal before anything else.
+        if (vvdToJournal && pjcc && pjcc->getRecCount() == 0) {
+            vvdRegBack();
+            markLeftOnDisk = false;
+            if (vvdToJournal)
+                return false;
+        }
         return true;
+    }
     SysLoad::logErrT(QStringLiteral("%1: ошибки ФР не записаны в журнал смены.").arg(title));
     outError(1, title, QStringLiteral("Ошибки ФР не записаны в журнал смены.\nВыполнение операции невозможно"));
     return false;

@@ -30,15 +30,24 @@ int Tellor::koSbp(int kind, int summa)
         outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Оплата по СБП по двум ФР нереализована."));
         return 1;
     }
+    // The payment stands in the receipt while the bank is asked, so that
+    // the receipt's file takes it in the one write that takes the bank's
+    // slip once the buyer has paid (a power cut between two writes left
+    // the slip without the payment, and the receipt was then paid again);
+    // the bank not paying, it goes.
+    pjcc->tovReport();
+    const int pay = pjcc->getRecCount();
+    chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
     const int rc = oplSbp(summa);
     if (rc != 0) {
+        if (pjcc->getRecCount() > pay)
+            pjcc->remRec(pay);
+        pjcc->tovReport();
         outError(rc, QStringLiteral("Оплата по СБП."), sbpErrText);
         if (dqrPok)
             dqrPok->putERROR();
         return rc;
     }
-    pjcc->tovReport();
-    chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
     pjcc->tovReport();
     // The buyer has paid: a payment the disk did not take stays in the
     // receipt, whose registration then waits for the disk.

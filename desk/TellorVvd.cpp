@@ -380,16 +380,18 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
         flItogBusy = false;
         return rc;
     }
-    // The register took the money: a journal that did not take its record
-    // is told to the cashier, never passed over. The mark then says the
-    // journal has the money, or, refused, goes: the start must not journal
-    // it again. Either not on the disk, the start finds the money at the
-    // journal's end, or journals what the register took.
+    // The register took the money: the mark says so before the journal is
+    // written (the start journals it where the journal lacks it at its
+    // place). A journal that did not take its record is told to the
+    // cashier, never passed over, and the mark goes: the start must not
+    // journal it again. The mark not updated, the start asks the register.
     const QByteArray money =
         jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1);
-    const bool journalled = pjcc->unloadRec(money);
-    if (!vvdFile(journalled ? marked + money : QByteArray()))
+    if (!vvdFile(marked + money))
         SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: отметка документа в /dat/curchek.jrn не обновлена"));
+    const bool journalled = pjcc->unloadRec(money);
+    if (!journalled && !vvdFile(QByteArray()))
+        SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: отметка документа в /dat/curchek.jrn не удалена"));
     pbarZakr();
     const auto notJournalled = [&]() { vvdNotJournalled(vnes, summa); };
     if (detail) {
@@ -448,7 +450,11 @@ QByteArray Tellor::vvdMarked(const FrTypeStat &st, int summa, bool detail, bool 
         }
         pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
     }
-    pjccAppend(creKasIdfRec(QStringLiteral("CHEKREGNACH"), st.lastChek + 1, chekType, main));
+    // The mark holds the place in the shift journal the document's money
+    // record goes to: the start finds it there, whatever the journal takes
+    // behind it before the desk opens.
+    pjccAppend(vvdPlaced(creKasIdfRec(QStringLiteral("CHEKREGNACH"), st.lastChek + 1, chekType, main), jrn->kiJrnAt,
+                         jrnsmen ? jrnsmen->records() + 1 : 0));
     const QByteArray image = pjcc->getChek();
     chekReplace(pjcc, doc, true);
     return image;
@@ -472,6 +478,8 @@ bool Tellor::vvdFile(const QByteArray &image)
 // had the money, the money's record after the mark (vvdReg).
 void Tellor::vvdRegBack()
 {
+    markLeftOnDisk = false;
+    vvdToJournal = false;
     if (!pjcc || !jrn || !jrnsmen)
         return;
     QFile f(srabPath + QStringLiteral("/dat/curchek.jrn"));
@@ -504,38 +512,64 @@ void Tellor::vvdRegBack()
     const QByteArray money =
         jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1);
     const int moneyAt = pjcc->findRecKop(vnes ? jrn->kopRAZMEN : jrn->kopINKASS);
+    // The money record's place in the journal (-1: a mark of an older
+    // version, which knows only the journal's end).
+    const qint64 place = qint64(TabDsr::intFromRec(&mark, jrn->kiJrnAt)) - 1;
+    const auto moneyInJournal = [&]() {
+        return place >= 0 ? jrnsmen->recordAt(place) == money : jrnsmen->lastRecord() == money;
+    };
     bool docThere = false;
+    qint64 moneyIdx = -1;  // where the journal holds the money, when known
     if (moneyAt > at) {
-        // The journal has the money: nothing but its document follows it.
-        QByteArray last = jrnsmen->lastRecord();
-        docThere = !last.isEmpty() && jrn->getOper(&last) == jrn->kopCHEKKON
-                   && TabDsr::intFromRec(&last, jrn->kiChekType) == type
-                   && TabDsr::intFromRec(&last, jrn->kiFr) == (main ? 0 : 1);
+        // The register took it. The journal has the money at its place (a
+        // mark of an older version: it has it), its document following it,
+        // or the money is journalled now.
+        const bool inJournal = place < 0 || moneyInJournal();
+        if (inJournal && place >= 0) {
+            moneyIdx = place;
+            QByteArray nach = jrnsmen->recordAt(place + 1);
+            docThere = !nach.isEmpty() && jrn->getOper(&nach) == jrn->kopCHEKNACH
+                       && TabDsr::intFromRec(&nach, jrn->kiChekType) == type
+                       && TabDsr::intFromRec(&nach, jrn->kiFr) == (main ? 0 : 1);
+        } else if (inJournal) {
+            QByteArray last = jrnsmen->lastRecord();
+            docThere = !last.isEmpty() && jrn->getOper(&last) == jrn->kopCHEKKON
+                       && TabDsr::intFromRec(&last, jrn->kiChekType) == type
+                       && TabDsr::intFromRec(&last, jrn->kiFr) == (main ? 0 : 1);
+        }
         pjcc->remRec(moneyAt);
-        SysLoad::logText(QStringLiteral("Tellor::vvdRegBack: %1 %2 %3 в журнале, документ %4")
-                             .arg(type).arg(main).arg(summa).arg(docThere));
+        SysLoad::logText(QStringLiteral("Tellor::vvdRegBack: %1 %2 %3 в журнале %4, документ %5")
+                             .arg(type).arg(main).arg(summa).arg(inJournal).arg(docThere));
+        if (!inJournal) {
+            if (!vvdJournalMoney(money, vnes, summa))
+                return;
+            moneyIdx = jrnsmen->records() - 1;
+        }
     } else {
         FiscReg *reg = main ? fiscReg : dopfiscReg;
         const FrTypeStat st = reg ? reg->stat(QStringLiteral("vvdRegBack")) : FrTypeStat();
         SysLoad::logText(QStringLiteral("Tellor::vvdRegBack: %1 %2 %3 %4 %5 %6")
                              .arg(type).arg(main).arg(summa).arg(nom).arg(st.rc).arg(st.lastChek));
-        // The mark's number the register's last: it printed the document.
-        // Still the one before (a register may number no cash documents):
-        // its shift's cash-ins (payouts) beyond the journal's by the amount
-        // took it, level with them did not, unless the journal ends with its
-        // money (taken, rather than done twice). Any other, or no answer,
-        // cannot tell: the document stays open in registration, and the
-        // opening says to check the register.
+        // What the register counted says whether it took it: its shift's
+        // cash-ins (payouts) beyond the journal's by the amount took it,
+        // level with them did not, unless the journal holds its money at
+        // its place (taken, the power went before the mark said so). The
+        // document number alone cannot say: another document (the
+        // administrator's between the start and the opening) takes the
+        // number this one was to get. A register that tells no totals and
+        // whose last document has the mark's number printed it. Any other,
+        // or no answer, cannot tell: the document stays open in
+        // registration, and the opening says to check the register.
         int taken = -1;
-        if (reg && st.rc == 0 && st.lastChek == nom) {
-            taken = 1;
-        } else if (reg && st.rc == 0 && st.lastChek == nom - 1) {
+        if (reg && st.rc == 0 && st.lastChek >= nom - 1) {
             bool flag = false;
             const FrTypeSmenaItogi ri = reg->getSmenaItogi(type, &flag);
             qint64 inJournal = 0;
             if (ri.rc == 0 && jrnsmen->moneyTotal(vnes ? jrn->kopRAZMEN : jrn->kopINKASS, main ? 0 : 1, &inJournal)) {
                 const qint64 beyond = ri.total - inJournal;
-                taken = beyond == summa || (beyond == 0 && jrnsmen->lastRecord() == money) ? 1 : beyond == 0 ? 0 : -1;
+                taken = beyond == summa || (beyond == 0 && moneyInJournal()) ? 1 : beyond == 0 ? 0 : -1;
+            } else if (st.lastChek == nom) {
+                taken = 1;
             }
         }
         if (taken < 0) {
@@ -546,20 +580,21 @@ void Tellor::vvdRegBack()
         }
         (main ? lastFrStat : doplastFrStat) = st;
         if (taken == 0) {
-            clearChekFile(title);
+            vvdSettled(title);
             outError(0, title,
                      (vnes ? QStringLiteral("%1 %2 не выполнено на ФР. Выполните его снова.")
                            : QStringLiteral("%1 %2 не выполнена на ФР. Выполните её снова."))
                          .arg(title, amountText(summa)));
             return;
         }
-        // The register took it. A journal that ends with its money has it
-        // (the power went before the mark said so).
-        if (jrnsmen->lastRecord() != money && !pjcc->unloadRec(money)) {
-            // The mark stays on the disk: the next start journals the money.
-            pjcc->clear();
-            vvdNotJournalled(vnes, summa);
-            return;
+        // The register took it. A journal that holds its money at its place
+        // has it (the power went before the mark said so).
+        if (moneyInJournal()) {
+            moneyIdx = place;
+        } else {
+            if (!vvdJournalMoney(money, vnes, summa))
+                return;
+            moneyIdx = jrnsmen->records() - 1;
         }
     }
     // The document, as one printed without its detail.
@@ -575,10 +610,26 @@ void Tellor::vvdRegBack()
         pjccAppend(kon);
         journalled = pjcc->unload();
     }
-    // The money is in the journal: a document it refused goes, as one whose
-    // detail did not print (told).
     pjcc->clear();
-    clearChekFile(title);
+    if (!journalled && moneyIdx >= 0) {
+        // The money is in the journal, its document refused: the mark stays
+        // with the money's place, and the next document (or the next start)
+        // journals the document.
+        chekAppend(pjcc, image, true);
+        while (pjcc->getRecCount() > at)
+            pjcc->remRec(at);
+        pjccAppend(vvdPlaced(mark, jrn->kiJrnAt, moneyIdx + 1));
+        pjccAppend(money);
+        if (!pjcc->toFile())
+            SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: отметка документа в /dat/curchek.jrn не обновлена"));
+        pjcc->clear();
+        markLeftOnDisk = true;
+        vvdToJournal = true;
+    } else {
+        // The money is in the journal: a document it refused (its place not
+        // known) goes, as one whose detail did not print (told).
+        vvdSettled(title);
+    }
     if (!journalled) {
         SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: документ %1 %2 не записан в журнал смены").arg(title, amountText(summa)));
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
@@ -804,4 +855,37 @@ int Tellor::koKorrSumItog(int type)
         return 1;
     }
     return 0;
+}
+
+QByteArray Tellor::vvdPlaced(QByteArray rec, BinFldDsr *field, qint64 at)
+{
+    if (field)
+        TabDsr::intToRec(int(at), &rec, field);
+    return rec;
+}
+
+// The money of a document the register took, journalled at the start; the
+// journal refusing it, the mark stays on the disk, and the next document
+// (or the next start) journals it first.
+bool Tellor::vvdJournalMoney(const QByteArray &money, bool vnes, int summa)
+{
+    if (pjcc->unloadRec(money))
+        return true;
+    pjcc->clear();
+    markLeftOnDisk = true;
+    vvdToJournal = true;
+    vvdNotJournalled(vnes, summa);
+    return false;
+}
+
+// The mark of a document the start settled goes from the disk; a disk that
+// keeps it leaves it to the next start, which finds it settled (its money
+// at its place, or not taken), and the opening takes it for no receipt.
+void Tellor::vvdSettled(const QString &title)
+{
+    pjcc->clear();
+    if (pjcc->toFile())
+        return;
+    markLeftOnDisk = true;
+    SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: отметка документа %1 не удалена из /dat/curchek.jrn").arg(title));
 }

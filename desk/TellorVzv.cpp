@@ -750,7 +750,12 @@ bool Tellor::begVcVzvChek()
                 outError(1, QStringLiteral("Возврат по чеку"), QStringLiteral("Данная карта не используется"));
         }
     }
-    return saveChek(QStringLiteral("Возврат по чеку"));
+    return vcWhole || saveChek(QStringLiteral("Возврат по чеку"));
+}
+
+bool Tellor::vcSaveOrUndo(const QByteArray &before)
+{
+    return vcWhole || tovSaveOrUndo(before);
 }
 
 bool Tellor::koVcVzvAllJrn(QByteArray &rec)
@@ -769,7 +774,7 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
     if (j.getOper(&rec) != j.kopTOV) {
         if (pjcc->putNewRec(rec, &ok, true, false) < 0)
             return refused();
-        if (!tovSaveOrUndo(before))
+        if (!vcSaveOrUndo(before))
             return false;
         curRow = pjcc->getCurRow();
         dpRec = rec;
@@ -786,7 +791,7 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
         const int n = pjcc->putNewRec(rec, &ok, false, false);
         if (n < 0)
             return refused();
-        if (!tovSaveOrUndo(before))
+        if (!vcSaveOrUndo(before))
             return false;
         lastRecNum = n;
         curRow = pjcc->getCurRow();
@@ -807,7 +812,7 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
             outError(1, QStringLiteral("Возврат по чеку"), QStringLiteral("Марка не записана в чек"));
             return false;
         }
-        if (!tovSaveOrUndo(before))
+        if (!vcSaveOrUndo(before))
             return false;
         curRow = pjcc->getCurRow();
         dpRec = rec;
@@ -847,7 +852,7 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
     }
     chekAppend(pjcc, pjcctmp->getChek(), true);
     pjcctmp->clear();
-    if (!tovSaveOrUndo(before))
+    if (!vcSaveOrUndo(before))
         return false;
     curRow = pjcc->getCurRow();
     dpRec = rec;
@@ -861,7 +866,7 @@ bool Tellor::koVcVzvAllOneRec(QByteArray &rec)
     flPkp = flPrd = flVzv = false;
     const QByteArray before = pjcc->getChek();
     chekPut(pjcc, rec);
-    if (!tovSaveOrUndo(before))
+    if (!vcSaveOrUndo(before))
         return false;
     curRow = pjcc->getCurRow();
     if (jrn->getOper(&rec) == jrn->kopTOV)
@@ -930,41 +935,58 @@ int Tellor::koVcVzvAll()
         return 0;
     }
     Jrn &j = *jrn;
-    for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
-        QByteArray r = pvcjcc->getRec(i);
-        const int op = j.getOper(&r);
-        if (op == j.kopADRPOK || op == j.kopINNPOK || op == j.kopNAMPOK) {
-            if (!koVcVzvAllOneRec(r))
-                return 0;
-            continue;
+    // The whole receipt goes back as one key, and so to the disk: its
+    // records are saved together, with the refund's payments as the view is
+    // left, so that a power cut leaves the return as it was before the key
+    // or whole, never with a part of its lines and no refund.
+    const auto copyAll = [&]() {
+        for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
+            QByteArray r = pvcjcc->getRec(i);
+            const int op = j.getOper(&r);
+            if (op == j.kopADRPOK || op == j.kopINNPOK || op == j.kopNAMPOK) {
+                if (!koVcVzvAllOneRec(r))
+                    return false;
+                continue;
+            }
+            if (op != j.kopTOV)
+                continue;
+            // What earlier returns took back of the line is not returned again.
+            const Returned before = returnedOfLine(pvcjcc, i, vcVzvLines);
+            if (!restOfLine(&r, before))
+                continue;
+            const bool whole = before.kolvo <= 0;
+            QByteArray g = lineGoods(r);
+            int a = 0, kind = -1;
+            if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
+                if (whole && koVcVzvAllKeg(r, i) == 0)
+                    return false;
+                continue;
+            }
+            mapPiSkd(&r);
+            if (!koVcVzvAllJrn(r))
+                return false;
+            QByteArray bon = bonusParm(pvcjcc, i);
+            if (!bon.isEmpty() && !koVcVzvAllJrn(bon))
+                return false;
         }
-        if (op != j.kopTOV)
-            continue;
-        // What earlier returns took back of the line is not returned again.
-        const Returned before = returnedOfLine(pvcjcc, i, vcVzvLines);
-        if (!restOfLine(&r, before))
-            continue;
-        const bool whole = before.kolvo <= 0;
-        QByteArray g = lineGoods(r);
-        int a = 0, kind = -1;
-        if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
-            if (whole && koVcVzvAllKeg(r, i) == 0)
-                return 0;
-            continue;
-        }
-        mapPiSkd(&r);
-        if (!koVcVzvAllJrn(r))
-            return 0;
-        QByteArray bon = bonusParm(pvcjcc, i);
-        if (!bon.isEmpty() && !koVcVzvAllJrn(bon))
-            return 0;
-    }
+        return true;
+    };
+    vcWhole = true;
+    const bool copied = copyAll();
     // The refund is paid out over the discounts of the receipt as it is now.
-    const int s = vichSkdAvt();
-    avtOtkaz = false;
-    if (s != 0)
-        return s;
-    return koVcExit();
+    const int s = copied ? vichSkdAvt() : 0;
+    if (copied)
+        avtOtkaz = false;
+    if (copied && s == 0) {
+        const int rc = koVcExit();
+        vcWhole = false;
+        return rc;
+    }
+    vcWhole = false;
+    // What was copied stays, on the disk too: the cashier goes on or cancels.
+    if (holdsReceipt(pjcc))
+        tovSaveChek();
+    return s;
 }
 
 int Tellor::koVcVzvTov(bool kol)
@@ -1046,6 +1068,18 @@ int Tellor::koVcVzvTov(bool kol)
 
 int Tellor::koVcExit()
 {
+    // A return that holds nothing of its sale (its first line lost with the
+    // power or refused by the disk, its sale's records alone kept) is no
+    // return: it goes as the view left with nothing chosen goes, and is
+    // never paid and registered as a refund of nothing.
+    if (holdsReceipt(pjcc) && pjcc->findRecKop(jrn->kopTOV) < 0) {
+        SysLoad::logText(QStringLiteral("Tellor::koVcExit: в возврате нет строк, чек возврата снят"));
+        const int rc = koVcOtmena();
+        clearChekFile(QString::fromUtf8(kVzvChek));
+        getJccStat();
+        pjcc->outCurChek(-1);
+        return rc;
+    }
     copyPok();
     vcMode = false;
     curOpers = prdOpers = kasprdopers;

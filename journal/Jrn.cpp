@@ -380,6 +380,11 @@ bool Jrn::init()
     // (no field of the description, so that the text journal and the
     // operation lines stay as they were; older records hold 0 there).
     s1OkrSpread = madeFld(s1Fr, BinFldDsr::INTEGER, 1, s1Fr ? s1Fr->offset + s1Fr->len : 0);
+    // The four bytes behind "фр" of a j_kasidf record: in the mark of a
+    // cash-in's or payout's document in the open receipt's file alone (never
+    // journalled), the place in the shift journal its money record goes to,
+    // counted from 1 (0 in the marks of older versions: not known).
+    kiJrnAt = madeFld(kiFr, BinFldDsr::INTEGER, 4, kiFr ? kiFr->offset + kiFr->len : 0);
     s2Summa = fld(QStringLiteral("j_sum2"), QStringLiteral("сумма"));
     s2Tip2 = fld(QStringLiteral("j_sum2"), QStringLiteral("тип2"));
     s2Summa2 = fld(QStringLiteral("j_sum2"), QStringLiteral("сумма2"));

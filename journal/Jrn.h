@@ -348,6 +348,9 @@ public:
               *kiFio = nullptr, *kiPrava = nullptr, *kiFr = nullptr, *kiDate = nullptr,
               *kiTime = nullptr;
     BinFldDsr *s1Summa = nullptr, *s1Fr = nullptr, *s1OkrSpread = nullptr;         // j_sum1
+    // Where in the shift journal a cash document's money record goes, in
+    // its mark in the open receipt's file (never journalled).
+    BinFldDsr *kiJrnAt = nullptr;
     BinFldDsr *s2Summa = nullptr, *s2Tip2 = nullptr, *s2Summa2 = nullptr;          // j_sum2
     BinFldDsr *s4Nal = nullptr, *s4Opl2 = nullptr, *s4Opl3 = nullptr, *s4Opl4 = nullptr,
               *s4Fr = nullptr;                                                      // j_sum4

@@ -249,9 +249,17 @@ public:
     // The current journal's last whole record; empty when it has none or it
     // does not read.
     [[nodiscard]] QByteArray lastRecord();
+    // The current journal's whole records, and the one at an index (from 0;
+    // empty past the end or when it does not read).
+    [[nodiscard]] qint64 records();
+    [[nodiscard]] QByteArray recordAt(qint64 n);
     // The amounts of the current journal's records of the operation and the
     // register (0 main, 1 additional), summed; false when it does not read.
     [[nodiscard]] bool moneyTotal(int kop, int fr, qint64 *total);
+    // The shift the current journal is of: the one its first record of the
+    // main register that names a shift names (its opening, a sign-in, a
+    // document); 0 when none does, there is no journal or it does not read.
+    [[nodiscard]] int journalShift();
     QDateTime getDtFileJrn(const ParaZI &zi, const QString &kk = QString());
     QDateTime getDtFileJrn(const QString &name);
     void isOpen(const QString &caller);

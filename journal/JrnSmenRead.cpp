@@ -897,10 +897,20 @@ int JrnSmen::recsJrn(const ParaZI &zi)
 
 QByteArray JrnSmen::lastRecord()
 {
+    return recordAt(records() - 1);
+}
+
+qint64 JrnSmen::records()
+{
+    const int len = recLenOf();
+    return len > 0 ? QFileInfo(srabPath + m_jrnFileName).size() / len : 0;
+}
+
+QByteArray JrnSmen::recordAt(qint64 n)
+{
     const int len = recLenOf();
     QFile f(srabPath + m_jrnFileName);
-    const qint64 whole = len > 0 ? f.size() - f.size() % len : 0;
-    if (whole < len || !f.open(QIODevice::ReadOnly) || !f.seek(whole - len))
+    if (len <= 0 || n < 0 || (n + 1) * len > f.size() || !f.open(QIODevice::ReadOnly) || !f.seek(n * len))
         return QByteArray();
     const QByteArray r = f.read(len);
     return r.size() == len ? r : QByteArray();
@@ -923,6 +933,24 @@ bool JrnSmen::moneyTotal(int kop, int fr, qint64 *total)
             *total += TabDsr::int64FromRec(&r, jrn->s1Summa);
     }
     return true;
+}
+
+int JrnSmen::journalShift()
+{
+    const int len = recLenOf();
+    QFile f(srabPath + m_jrnFileName);
+    if (len <= 0 || !jrn || !f.open(QIODevice::ReadOnly))
+        return 0;
+    while (true) {
+        QByteArray r = f.read(len);
+        if (r.size() != len)
+            return 0;
+        if (jrn->isKasIdfKop(jrn->getOper(&r)) && TabDsr::intFromRec(&r, jrn->kiFr) == 0) {
+            const int z = TabDsr::intFromRec(&r, jrn->kiZNom);
+            if (z > 0)
+                return z;
+        }
+    }
 }
 
 QDateTime JrnSmen::getDtFileJrn(const ParaZI &zi, const QString &kk)

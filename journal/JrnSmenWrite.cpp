@@ -371,7 +371,8 @@ QByteArray JrnSmen::cashDocumentRest(int type)
 // stops the disk in it leaves the first of them, whole, at the end (the torn
 // record is cut off above, the whole ones stay). A record of another
 // document behind its start (a sign-in, a report) is no part of that write:
-// the tail is then no receipt cut short.
+// the tail is then no receipt cut short. A return's record of its sale
+// (VCREKV, a header's layout) is a record of the return.
 void JrnSmen::findCutShort()
 {
     cutShort.clear();
@@ -397,7 +398,7 @@ void JrnSmen::findCutShort()
             cutShort = tail.mid(at * len);
             return;
         }
-        if (op != 0 && op != jrn->kopCHEKREGNACH && jrn->isKasIdfKop(op))
+        if (op != 0 && op != jrn->kopCHEKREGNACH && op != jrn->kopVCREKV && jrn->isKasIdfKop(op))
             return;
     }
 }

@@ -173,7 +173,7 @@ void NalRpt::pkHandleProc(const InPsKey &key)
 int NalRpt::payOut(int amount, bool main)
 {
     FiscReg *reg = main ? fiscReg : dopfiscReg;
-    if (!reg)
+    if (!reg || !closedShiftJournalClosed())
         return 1;
     int rc = reg->testVipl(amount);
     if (rc == 0)

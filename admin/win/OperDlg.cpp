@@ -1,8 +1,10 @@
 #include "admin/win/OperDlg.h"
 
+#include "admin/Reports.h"
 #include "app/SysLoad.h"
 #include "common/PkDig.h"
 #include "common/SysLog.h"
+#include "directories/LastTellor.h"
 #include "fiscal/FiscReg.h"
 #include "ui/HelpKlav.h"
 #include "ui/KbdWid.h"
@@ -244,6 +246,14 @@ void OperDlg::outFrError(int code, bool main)
     }
     errText = tr("Ошибка %1 %2 %3").arg(name).arg(code).arg(text).trimmed();
     SysLog::logText(cls + QStringLiteral("::outFrError: %1 %2 \"%3\"").arg(code).arg(main).arg(errText));
+}
+
+bool OperDlg::closedShiftJournalClosed()
+{
+    const TypeErrText_ r = reports ? reports->closeJrnOfClosedShift(lastTellor.nom) : TypeErrText_();
+    if (r.code != 0)
+        errText = r.text;
+    return r.code == 0;
 }
 
 void OperDlg::setLabel(QLabel *l, const QString &text)

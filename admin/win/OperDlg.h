@@ -82,6 +82,10 @@ protected:
     bool errVisible() const;
     // Composes errText of a failure of the main or the additional register.
     void outFrError(int code, bool main);
+    // Before a payout is made: a shift journal left open over a shift the
+    // register closed is closed first (Reports::closeJrnOfClosedShift);
+    // false, with errText, while it stays open.
+    [[nodiscard]] bool closedShiftJournalClosed();
     void setLabel(QLabel *l, const QString &text);
     void pbarOtkr(const QString &) {}
     void pbarZakr() {}

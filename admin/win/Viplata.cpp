@@ -184,7 +184,7 @@ int Viplata::itogVipl(int amount, bool main)
 {
     SysLog::logText(QStringLiteral("Viplata::itogVipl: %1 %2").arg(amount).arg(main));
     FiscReg *reg = main ? fiscReg : dopfiscReg;
-    if (!reg)
+    if (!reg || !closedShiftJournalClosed())
         return 1;
     // The payout goes on with the drawer shut: the cashier opens it by key.
     const int dja = djaOtkr(nullptr);

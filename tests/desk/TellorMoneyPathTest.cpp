@@ -6,6 +6,7 @@
 
 #include "SimSaleDeskTest.h"
 
+#include "../journal/JrnFileKinds.h"
 #include "support/FailingFs.h"
 
 #include "admin/KasAdmRpt.h"
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -209,6 +211,16 @@ protected:
         ASSERT_FALSE(desk->vcMode);
         type(QStringLiteral("ITOG"));
     }
+    // A sale of the goods scanned, paid in cash; its number.
+    void sellInCash(const QList<QByteArray> &codes, int *nom)
+    {
+        for (const QByteArray &code : codes)
+            scan(code);
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        *nom = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+    }
     // A sale of 92.50, 50.00 in cash and 42.50 by card; its number.
     void sellMixed(int *nom)
     {
@@ -247,10 +259,20 @@ protected:
         desk->chekStat = 0;
         clearError();
         desk->vvdRegBack();
+        desk->otmRegBack();
         desk->testChekPriOtkr(0);
         desk->pjcc->clear();
     }
 
+    // A first receipt, paid in cash: it opens the shift's journal and puts
+    // cash in the drawer.
+    void firstReceipt()
+    {
+        scan("4600000000024");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
     // The power goes, and the desk's memory with it; the disk stays. The till
     // starts again over the folder (startAgain), the open receipt back as the
     // opening brings it, or read from its file alone, as a start that only
@@ -991,11 +1013,7 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptRetriedAfterPaperOutIsRoundedOnce)
 TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
 {
     ASSERT_NO_FATAL_FAILURE(rounding("первый"));
-    // A first receipt opens the shift's journal.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     scan("4600000000017");
     ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
     const FrSimRegs before = fr.r;
@@ -1025,11 +1043,7 @@ TEST_F(TellorMoneyPathTest, ARoundedReceiptCutInItsJournalWriteComesBackRounded)
 // in after the cut, and its return gives back what was paid once.
 TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndReturnedOnce)
 {
-    // A first receipt opens the shift's journal and puts cash in the drawer.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     const int len = j().recLen;
     const struct {
         int at;
@@ -1102,11 +1116,7 @@ TEST_F(TellorMoneyPathTest, ASaleCutAfterItsFirstJournalRecordIsJournalledAndRet
 // journalled so.
 TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakesFirstAfterTheStart)
 {
-    // A first receipt opens the shift's journal and puts cash in the drawer.
-    scan("4600000000024");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    desk->koCancel(QStringLiteral("test"));
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
     const quint64 len = quint64(j().recLen);
     const struct {
         const char *what;
@@ -1166,41 +1176,150 @@ TEST_F(TellorMoneyPathTest, ASaleCutShortIsJournalledOnceWhateverTheJournalTakes
     }
 }
 
+// The power goes as a 62.50 sale is registered, the disk stopping in the
+// register's tape (the register never takes it; the receipt waits on the
+// disk marked in registration) or in the shift journal (the register has
+// it). Before the desk opens the administrator makes a cash-in or a payout
+// on the register, which takes the number the sale was to get, or the one
+// after it. The opening knows the sale by what the register counted of
+// sales: one it took is journalled once under the number it got (the
+// journal refusing it then, it stays in registration and the next total
+// journals it without a second registration); one it never took is open
+// again with its line and is registered by the total. The journal and the
+// register agree.
+TEST_F(TellorMoneyPathTest, ASaleCutInItsRegistrationIsKnownWhateverCashDocumentTheRegisterMadeSince)
+{
+    ASSERT_NO_FATAL_FAILURE(firstReceipt());
+    const quint64 len = quint64(j().recLen);
+    const struct {
+        const char *file;     // where the disk stops
+        quint64 at;
+        bool payout;          // the administrator's document between
+        bool journalRefuses;  // the journal takes nothing as the desk opens
+    } cases[] = {
+        {"tape", 12, false, false},
+        {"tape", 12, true, false},
+        {"pkm.jrn", len, false, false},
+        {"pkm.jrn", len + 14, true, false},
+        {"pkm.jrn", len, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.payout ? "a payout between" : "a cash-in between");
+        SCOPED_TRACE(c.journalRefuses ? "the journal refuses it at the opening" : "");
+        scan("4600000000017");
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const FrSimRegs before = fr.r;
+        const bool tape = QLatin1String(c.file) == QLatin1String("tape");
+        {
+            z7test::DiskStopsMidWrite cut(tape ? fr.tapePath() : dat(QString::fromLatin1(c.file)), c.at);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("ITOG"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(fr.r.kolprd - before.kolprd, tape ? 0 : 1) << "the register took it or not";
+        const int nom = before.lastChek + 1;   // the number the sale was to get
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        std::unique_ptr<z7test::FileStopsMidWrite> full;
+        ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] {
+            KasAdmRpt adm;
+            ASSERT_TRUE(adm.init());
+            ASSERT_EQ(adm.chekViplNal(nullptr, c.payout ? 500 : 1000, true, -1, true,
+                                      c.payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS),
+                      0)
+                << adm.getLastMsg().toStdString();
+            ASSERT_EQ(fr.r.lastChek, before.lastChek + (tape ? 1 : 2)) << "the document took a number";
+            if (c.journalRefuses) {
+                full.reset(new z7test::FileStopsMidWrite(dat(QStringLiteral("pkm.jrn")), 0));
+                ASSERT_TRUE(full->ready());
+            }
+        }));
+        full.reset();
+        const auto journalled = [&](int n) {
+            int ends = 0;
+            for (QByteArray x : journalRecs(QStringLiteral("CHEKKON")))
+                if (TabDsr::intFromRec(&x, j().kiChekType) == 2 && TabDsr::intFromRec(&x, j().kiChekNom) == n)
+                    ++ends;
+            return ends;
+        };
+        EXPECT_EQ(journalled(nom), tape || c.journalRefuses ? 0 : 1) << "journalled as the register counted it";
+        EXPECT_EQ(journalled(nom + 1), 0) << "nothing journalled under the cash document's number";
+        desk->otkrChekBack();
+        if (tape || c.journalRefuses) {
+            // Open again: with its line, and in registration while the
+            // register has it.
+            QStringList k = kinds(desk->pjcc);
+            EXPECT_EQ(k.count(QStringLiteral("TOV")), 1);
+            EXPECT_EQ(k.contains(QStringLiteral("CHEKREGNACH")), c.journalRefuses);
+            clearError();
+            const FrSimRegs atTotal = fr.r;
+            type(QStringLiteral("ITOG"));
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+            EXPECT_EQ(fr.r.kolprd - atTotal.kolprd, tape ? 1 : 0) << "registered once";
+            EXPECT_EQ(journalled(c.journalRefuses ? nom : nom + 1), 1);
+        } else {
+            EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "nothing open";
+        }
+        EXPECT_EQ(fr.r.kolprd - before.kolprd, 1);
+        clearError();
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.itgPrd.total, fr.r.sumprd);
+        EXPECT_EQ(js.itgPrd.cnt, fr.r.kolprd);
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+        if (HasFailure())
+            break;
+    }
+}
+
 // The power goes as a cash-in or a payout is registered, the disk stopping
 // at a byte of the shift journal (the register has taken the money) or of
 // the register's tape (it has not, the document marked in the open receipt's
-// file). The till started again over what the disk holds journals the
-// operation once, its money and its document, as the register counted it,
-// or tells the cashier it was not done: the journal's cash-ins and payouts,
-// the shift report's and the register's agree, and nothing is left open.
+// file); between the start and the opening another cashier signs in, or the
+// administrator makes a cash-in of his own (which takes the register's next
+// document number and goes to the journal behind the records of the cut).
+// The till started again over what the disk holds journals the operation
+// once, its money and its document, as the register counted it, or tells
+// the cashier it was not done: the journal's cash-ins and payouts, the shift
+// report's and the register's agree, and nothing is left open.
 TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTheStart)
 {
     // A first cash-in of the same amount opens the shift's journal and the
     // register's tape.
     ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    KasAdmRpt adm;
+    ASSERT_TRUE(adm.init());
     const quint64 len = quint64(j().recLen);
     const QString done = QStringLiteral("Внесение 100.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
     const QString paid = QStringLiteral("Выплата 30.00 выполнена на ФР до перезапуска кассы и записана в журнал смены.");
+    const QString notDone = QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова.");
+    enum Between { Nothing, SignIn, AdminCashIn };
     const struct {
         bool in;
         const char *file;  // where the disk stops
         quint64 at;
+        Between between;
         QString told;      // the notice at the start
     } cases[] = {
-        {true, "pkm.jrn", 0, done},
-        {true, "pkm.jrn", 14, done},
-        {true, "pkm.jrn", len, done},
-        {true, "pkm.jrn", 2 * len + 14, done},
-        {true, "tape", 0, QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова.")},
-        {false, "pkm.jrn", 0, paid},
-        {false, "pkm.jrn", len, paid},
-        {false, "pkm.jrn", 3 * len, paid},
-        {false, "tape", 12, QStringLiteral("Выплата 30.00 не выполнена на ФР. Выполните её снова.")},
+        {true, "pkm.jrn", 0, Nothing, done},
+        {true, "pkm.jrn", 0, AdminCashIn, done},
+        {true, "pkm.jrn", 14, SignIn, done},
+        {true, "pkm.jrn", len, SignIn, done},
+        {true, "pkm.jrn", 2 * len + 14, Nothing, done},
+        {true, "pkm.jrn", 2 * len + 14, SignIn, done},
+        {true, "tape", 0, Nothing, notDone},
+        {true, "tape", 0, AdminCashIn, notDone},
+        {false, "pkm.jrn", 0, AdminCashIn, paid},
+        {false, "pkm.jrn", len, SignIn, paid},
+        {false, "pkm.jrn", 3 * len, SignIn, paid},
+        {false, "tape", 12, AdminCashIn, QStringLiteral("Выплата 30.00 не выполнена на ФР. Выполните её снова.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in ? "cash-in" : "payout");
         SCOPED_TRACE(c.file);
         SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.between);
         const FrSimRegs before = fr.r;
         {
             const bool tape = QLatin1String(c.file) == QLatin1String("tape");
@@ -1212,7 +1331,16 @@ TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTh
         const bool journal = QLatin1String(c.file) == QLatin1String("pkm.jrn");
         const qint64 took = c.in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl;
         ASSERT_EQ(took, journal ? (c.in ? 10000 : 3000) : 0) << "the register took it or not";
-        ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] {
+            const FrTypeStat st = fr.stat(QStringLiteral("test"));
+            if (c.between == SignIn) {
+                ASSERT_TRUE(js.putRec(j().creKasIdfRec(QStringLiteral("KASREG"), QStringLiteral("01"), 4, st.lastChek, 6,
+                                                       1, st.date, st.time, KoefOpl(1, 0, 0, 0), st.lastShift + 1,
+                                                       QStringLiteral("Петрова"), 1, 0)));
+            } else if (c.between == AdminCashIn) {
+                ASSERT_EQ(adm.chekViplNal(nullptr, 1000, true, -1, true, KasAdmRpt::chekVNS), 0) << adm.getLastMsg().toStdString();
+            }
+        }));
         EXPECT_EQ(desk->lastErrText.toStdString(), c.told.toStdString());
         EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
         clearError();
@@ -1231,6 +1359,141 @@ TEST_F(TellorMoneyPathTest, ACashInOrPayoutCutBeforeTheJournalHasItIsSettledAtTh
         if (HasFailure())
             break;
     }
+}
+
+// A cash-in cut short before the register took it, and the start cannot
+// clear its mark from the open receipt's file (the disk refuses the file's
+// writes): the cashier is told it was not done, and the opening takes the
+// mark for no open receipt: the next cash-in goes through.
+TEST_F(TellorMoneyPathTest, ACashInsMarkTheDiskKeepsIsNoOpenReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    {
+        z7test::DiskStopsMidWrite cut(fr.tapePath(), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("100.00 VNES"));
+        ASSERT_TRUE(cut.stopped());
+    }
+    {
+        z7test::FailingPath fail(dat(QStringLiteral("curchek.jrn.z7save")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Внесение 100.00 не выполнено на ФР. Выполните его снова."));
+        EXPECT_FALSE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "the mark stays on the disk";
+        desk->otkrChekBack();
+    }
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+    clearError();
+    const qint64 in = fr.r.sumvnes;
+    ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
+    EXPECT_EQ(fr.r.sumvnes, in + 5000);
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+    reconciles();
+}
+
+// A cash-in the register took before the power went, and the journal
+// refuses its money at the start: the cashier is told, the opening tries
+// it once more (the journal taking it then, or refusing still), takes its
+// mark for no receipt, and the next document journals it first.
+TEST_F(TellorMoneyPathTest, ACashInTheJournalRefusesAtTheStartGoesInBeforeTheNextDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    const QString refused =
+        QStringLiteral("Внесение 100.00 выполнено на ФР, но не записано в журнал смены. Сверьте итоги журнала и ФР.");
+    const QString done = QStringLiteral("Внесение 100.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
+    for (const bool openingRefused : {true, false}) {
+        SCOPED_TRACE(openingRefused ? "the opening refused as well" : "the opening takes it");
+        const qint64 before = fr.r.sumvnes;
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("100.00 VNES"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(fr.r.sumvnes, before + 10000) << "the register took it";
+        {
+            z7test::FileStopsMidWrite stop(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(stop.ready());
+            ASSERT_NO_FATAL_FAILURE(startAgain());
+            EXPECT_EQ(desk->lastErrText, refused);
+            if (openingRefused)
+                desk->otkrChekBack();
+        }
+        if (!openingRefused)
+            desk->otkrChekBack();
+        EXPECT_EQ(desk->lastErrText, openingRefused ? refused : done);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+        clearError();
+        ASSERT_NO_FATAL_FAILURE(cashIn("50.00"));
+        EXPECT_EQ(fr.r.sumvnes, before + 15000);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray()) << "nothing left open";
+    }
+    reconciles();
+}
+
+// The power goes as a receipt not yet at the register is cancelled: before
+// the journal has the cancellation (the receipt is open again, to be
+// cancelled again), or after it, before the open receipt's file is cleared
+// (the receipt is gone, told), also when the start's own clearing of the
+// file fails (the opening takes the file for no receipt). The journal
+// counts one cancellation either way.
+TEST_F(TellorMoneyPathTest, AReceiptCancelledAsThePowerGoesIsCancelledOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    const struct {
+        const char *file;   // where the disk stops
+        bool startKeepsFile; // the start's clearing of the file fails
+        bool reopened;
+    } cases[] = {
+        {"pkm.jrn", false, true},
+        {"pkm.jrn.txt", false, false},
+        {"pkm.jrn.txt", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.startKeepsFile);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        const qint64 cnt = js.otmCnt, total = js.otmTotal;
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        {
+            z7test::DiskStopsMidWrite cut(dat(QString::fromLatin1(c.file)), 0);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("OTMCHEK"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        {
+            std::unique_ptr<z7test::FailingPath> fail;
+            if (c.startKeepsFile) {
+                fail = std::make_unique<z7test::FailingPath>(dat(QStringLiteral("curchek.jrn.z7save")),
+                                                             z7test::FsFailure::FolderInPlace);
+                ASSERT_TRUE(fail->ready());
+            }
+            ASSERT_NO_FATAL_FAILURE(powerCut(true));
+        }
+        if (c.reopened) {
+            EXPECT_EQ(err(), QString());
+            ASSERT_EQ(desk->pjcc->itog, 9250) << "open again as before its cancellation";
+            type(QStringLiteral("OTMCHEK"));
+        } else {
+            EXPECT_EQ(err().toStdString(), "Отмена чека. / Чек отменён до перезапуска кассы и записан в журнал смены.");
+        }
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.otmCnt, cnt + 1);
+        EXPECT_EQ(js.otmTotal, total + 9250);
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+        // the till takes the next receipt
+        scan("4600000000031");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    }
+    reconciles();
 }
 
 // An earlier return by the receipt cannot be known while a closed shift's
@@ -1265,7 +1528,12 @@ protected:
         QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));
         ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
         sa.setKeshFileAttr();
-        // The desk made again, now that its report menu is described.
+        ASSERT_NO_FATAL_FAILURE(deskAgain());
+    }
+    // The desk made again with its report menu (described at the set-up),
+    // the cashier signed in.
+    void deskAgain()
+    {
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
         for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
@@ -1491,6 +1759,58 @@ TEST_F(TellorShiftMoneyTest, AShiftAddsUpByHandOnEveryCount)
     reconciles();
 }
 
+// The power goes in the shift close after the register's Z, before the
+// journal has its Z records (the disk stops at the journal's next byte);
+// after the start the administrator makes a cash-in or a payout before the
+// cashier opens the desk. The journal of the closed shift is closed first,
+// as the Z closes it, with the figures of the register's Z; the
+// administrator's document goes to the next shift's journal, in which the
+// cashier's sign-in agrees with the register.
+TEST_F(TellorShiftMoneyTest, ACashDocumentAfterAZCutShortGoesToTheNextShiftsJournal)
+{
+    for (const bool payout : {false, true}) {
+        SCOPED_TRACE(payout ? "a payout between" : "a cash-in between");
+        ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+        ASSERT_NO_FATAL_FAILURE(firstReceipt());
+        const FrSimRegs shift = fr.r;
+        const int z = fr.r.lastZ + 1;
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(cut.ready());
+            choose(QStringLiteral("Закрытие смены"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(fr.r.lastZ, z) << "the register closed its shift";
+        ASSERT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+        ASSERT_NO_FATAL_FAILURE(deskAgain());
+        ASSERT_NO_FATAL_FAILURE(startAgain(true, [&] {
+            KasAdmRpt adm;
+            ASSERT_TRUE(adm.init());
+            ASSERT_EQ(adm.chekViplNal(nullptr, payout ? 500 : 1000, true, -1, true,
+                                      payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS),
+                      0)
+                << adm.getLastMsg().toStdString();
+        }));
+        // The closed shift's journal, with one Z and the shift's figures.
+        const QString closed = dat(QStringLiteral("01%1.jrn").arg(z, 6, 10, QLatin1Char('0')));
+        EXPECT_EQ(z7test::jrnFileKinds(closed, j()).count(QStringLiteral("ZOTCH")), 1) << closed.toStdString();
+        ASSERT_EQ(js.itgReport(ParaZI(z, 0), true), 0);
+        EXPECT_EQ(js.vnTotal, shift.sumvnes);
+        EXPECT_EQ(js.vpTotal, shift.sumvipl);
+        EXPECT_EQ(js.itgPrd.total, shift.sumprd);
+        // The next shift's journal holds the administrator's document alone.
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+        EXPECT_EQ(js.vpTotal, fr.r.sumvipl);
+        EXPECT_EQ(fr.r.sumvnes + fr.r.sumvipl, 1000 - (payout ? 500 : 0));
+        EXPECT_EQ(js.itgPrd.total, 0);
+        signIn();
+        reconciles();
+        if (HasFailure())
+            break;
+    }
+}
+
 } // namespace
 
 // A part paid by kind 3 or 4 holds the receipt at its total as a card part
@@ -1610,11 +1930,8 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     }
     // The shift's journal unread when such a return is paid: its sale is
     // not known, and nothing is refunded until it reads again.
-    scan("4600000000017");
-    type(QStringLiteral("ITOG"));
-    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    const int sale = lastSale();
-    desk->koCancel(QStringLiteral("test"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017"}, &sale));
     type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
     ASSERT_NO_FATAL_FAILURE(pickLine(6250));
     type(QStringLiteral("VOZVRAT"));
@@ -1637,6 +1954,95 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     ASSERT_TRUE(err().isEmpty()) << err().toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_EQ(lastPayments(), (QList<qint64>{6250, 0, 0, 0}));
+    reconciles();
+}
+
+// A return by receipt whose first line the full disk refuses holds its
+// sale's records alone, on the disk too, as a line torn by the power leaves
+// it: in its view, then or after the power goes, the view left with
+// nothing chosen takes the return off the desk and its file, and nothing is
+// refunded or registered, where the payment key registered a refund of
+// nothing. The till takes the next receipt.
+TEST_F(TellorMoneyPathTest, AReturnThatLostItsOnlyLineIsNotRegistered)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017"}, &sale));
+    const struct {
+        const char *name;
+        bool power;  // the power goes after the refusal
+        const char *keys;
+    } cases[] = {{"the cashier goes on", false, "SBROS SBROS"}, {"the power goes", true, "SBROS"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrSimRegs before = fr.r;
+        const int journalled = journalRecs().size();
+        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+        {
+            // Room for the sale's records of the return, not for its line.
+            z7test::FileSizeLimit full(quint64(3 * j().recLen + j().recLen / 2));
+            type(QStringLiteral("VOZVRAT"));
+        }
+        EXPECT_EQ(err().toStdString(), "Регистрация товара / Чек не сохранён на диске. Строка не зарегистрирована.");
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).size(), 3 * j().recLen);
+        if (c.power) {
+            ASSERT_NO_FATAL_FAILURE(powerCut(true));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        }
+        ASSERT_TRUE(desk->vcMode) << "in the return's view";
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(desk->pjcc->findRecKop(j().kopTOV), -1) << "no line";
+        type(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_FALSE(desk->vcMode);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the return is off the desk";
+        EXPECT_EQ(desk->chekStat, 0);
+        EXPECT_TRUE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "and off its file";
+        type(QStringLiteral("ITOG"));
+        clearError();
+        EXPECT_EQ(fr.r.lastChek, before.lastChek) << "nothing registered";
+        EXPECT_EQ(fr.r.kolvprd, before.kolvprd);
+        EXPECT_EQ(journalRecs().size(), journalled) << "nothing journalled";
+        scan("4600000000024");
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(fr.r.sumprd - before.sumprd, 3000) << "the next receipt";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
+// A whole return goes to the disk whole, its lines with its refund: a disk
+// with room for the sale's records and a line but not for the rest keeps
+// nothing of the return, never a part of its lines in a view that refuses
+// the whole return after the power goes; the cashier is told, and after
+// the power goes the whole sale is returned again, its refund once.
+TEST_F(TellorMoneyPathTest, AWholeReturnReachesTheDiskWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    int sale = 0;
+    ASSERT_NO_FATAL_FAILURE(sellInCash({"4600000000017", "4600000000024"}, &sale));
+    const FrSimRegs before = fr.r;
+    type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    {
+        z7test::FileSizeLimit full(quint64(4 * j().recLen + j().recLen / 2));
+        type(QStringLiteral("ITOG"));
+    }
+    EXPECT_NE(err().indexOf(QStringLiteral("Чек не сохранён на диске")), -1) << err().toStdString();
+    EXPECT_TRUE(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))).isEmpty()) << "nothing of the return";
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_FALSE(desk->vcMode);
+    clearError();
+    ASSERT_NO_FATAL_FAILURE(returnWhole(sale));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{9250});
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9250, 0, 0, 0}));
+    EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+    EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 9250);
     reconciles();
 }
 

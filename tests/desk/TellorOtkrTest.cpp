@@ -447,8 +447,15 @@ TEST_F(TellorOtkrTest, AJournalLeftOpenOverAClosedShiftIsClosedFirst)
     Reports *savedReports = reports;
     Skidka *savedSkidka = skidka;
     reports = &rpt;
-    for (bool fail : {false, true}) {
+    // (a failing discount report, the register's next shift opened since
+    // by a document outside the desk)
+    const struct {
+        bool fail, nextOpen;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto &c : cases) {
+        const bool fail = c.fail;
         SCOPED_TRACE(fail ? "a failing discount report" : "clean");
+        SCOPED_TRACE(c.nextOpen ? "the next shift open" : "");
         FailingSkidka sk;
         skidka = fail ? &sk : savedSkidka;
         // The register closed shift 7; its Z never reached the journal.
@@ -456,12 +463,13 @@ TEST_F(TellorOtkrTest, AJournalLeftOpenOverAClosedShiftIsClosedFirst)
         QFile::remove(dat(QStringLiteral("01000007.jrn")));
         QFile f(dat(QStringLiteral("pkm.jrn")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        lastFrStat.lastShift = 6;  // the journal's opening names shift 7
         f.write(j().CreJrn() + desk->creKasIdfRec(QStringLiteral("SMNOTKR"), 11, 6, true));
         f.close();
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
         fr.reset();
-        fr.st.shiftState = 0;
+        fr.st.shiftState = c.nextOpen ? 1 : 0;
         fr.st.lastShift = 7;
         desk->lastErrTitle.clear();
         ASSERT_TRUE(open()) << initError().toStdString();

@@ -118,6 +118,7 @@ protected:
         doplastFrStat = dfr.stat(QStringLiteral("test"));
         desk->pjcc->clear();
         desk->vvdRegBack();
+        desk->otmRegBack();
         desk->testChekPriOtkr(0);
         desk->testChekPriOtkr(1);
         desk->pjcc->clear();

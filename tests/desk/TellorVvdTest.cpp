@@ -86,16 +86,30 @@ TEST_F(TellorVvdTest, CashInDetailReceiptByOption)
 
 // A register that numbers no cash documents takes a cash-in, and the power
 // goes before the journal has its money. At the start its number tells
-// nothing: its shift's cash-ins beyond the journal's by the amount say it
-// took it (the journal gets its money and its document once); a register
-// that tells no totals cannot say, and the document stays open in
-// registration for the cashier to check, never dropped as not done.
+// nothing. Once the mark said the register took it, the journal gets its
+// money and its document once, the register's totals told or not; cut
+// before the mark said so, its shift's cash-ins beyond the journal's by the
+// amount say it took it, and a register that tells no totals cannot say:
+// the document stays open in registration for the cashier to check, never
+// dropped as not done.
 TEST_F(TellorVvdTest, ACashInCutOnARegisterThatNumbersNoCashDocuments)
 {
-    for (int totalsRc : {0, -1}) {
-        SCOPED_TRACE(totalsRc);
+    const QString done = QStringLiteral("Внесение 500.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
+    const struct {
+        bool marked;  // the mark said the register took it (the power went a write later)
+        int totalsRc;
+        bool journalled;
+    } cases[] = {
+        {true, 0, true},
+        {true, -1, true},
+        {false, 0, true},
+        {false, -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.marked ? "the mark says the register took it" : "the mark not yet updated");
+        SCOPED_TRACE(c.totalsRc);
         freshShift();
-        osn.totalsRc = totalsRc;
+        osn.totalsRc = c.totalsRc;
         osn.vnesSums.clear();
         // a first cash-in opens the shift's journal
         type(QStringLiteral("200.00 VNES"));
@@ -107,15 +121,21 @@ TEST_F(TellorVvdTest, ACashInCutOnARegisterThatNumbersNoCashDocuments)
             ASSERT_TRUE(cut.stopped());
         }
         ASSERT_EQ(osn.vnesSums, (QList<int>{20000, 50000})) << "the register took it";
+        if (!c.marked) {
+            // The disk as it stood one write earlier: the mark without the
+            // money record that says the register took it.
+            const QByteArray file = z7test::readBytes(dat(QStringLiteral("curchek.jrn")));
+            ASSERT_EQ(file.size(), 6 * j().recLen);
+            ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("curchek.jrn")), file.left(5 * j().recLen)));
+        }
         ASSERT_TRUE(jrnsmen->init());
         desk->pjcc->clear();
         desk->chekStat = 0;
         clearError();
         desk->vvdRegBack();
         desk->pjcc->clear();
-        if (totalsRc == 0) {
-            EXPECT_EQ(desk->lastErrText,
-                      QStringLiteral("Внесение 500.00 выполнено на ФР до перезапуска кассы и записано в журнал смены."));
+        if (c.journalled) {
+            EXPECT_EQ(desk->lastErrText, done);
             EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")), (Sums{{20000, 0}, {50000, 0}}));
             const FrTypeSmnRpt rpt = jrnsmen->getSmnRpt(ParaZI());
             ASSERT_EQ(rpt.rc, 0);

@@ -170,12 +170,14 @@ TEST_F(JrnSmenWrite, TornAndForeignJournals)
 // earlier start had written theirs), and the receipt written again whole
 // after it, whatever was journalled first (an administrator's sign-in, a
 // register error's text, another receipt) and whatever its bytes are then,
-// is in the journal once, the copies getting it whole.
+// is in the journal once, the copies getting it whole. So is a return by
+// receipt, whose record of its sale follows its start.
 TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
 {
     Jrn &j = m.model;
     const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1) + rec(100) + kas("CHEKKON", 1);
     const QByteArray receipt = kas("CHEKNACH", 2) + rec(60) + rec(61) + kas("CHEKKON", 2);
+    const QByteArray byReceipt = kas("CHEKNACH", 2) + kas("VCREKV", 1) + rec(60) + rec(61) + kas("CHEKKON", 2);
     const int l = j.recLen;
     const struct {
         const char *what;
@@ -187,16 +189,19 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
         {"a register error's text first", j.creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка 1")), receipt},
         {"another receipt first", kas("CHEKNACH", 3) + rec(7) + kas("CHEKKON", 3), receipt},
         {"its start of another minute", QByteArray(), kas("CHEKNACH", 2, 5) + rec(60) + rec(61) + kas("CHEKKON", 2, 5)},
+        {"a return by receipt", QByteArray(), byReceipt},
     };
     for (const auto &c : cases) {
+        // The receipt whose write was cut short: the one written again, at whatever minute.
+        const QByteArray &cut = c.again == byReceipt ? byReceipt : receipt;
         for (int whole : {1, 2, 3}) {
             for (const bool linesWritten : {false, true}) {
                 SCOPED_TRACE(c.what);
                 SCOPED_TRACE(whole);
                 SCOPED_TRACE(linesWritten ? "an earlier start wrote their lines" : "no lines of them");
-                touch(QStringLiteral("pkm.jrn"), head + receipt.left(whole * l + 10));
+                touch(QStringLiteral("pkm.jrn"), head + cut.left(whole * l + 10));
                 touch(QStringLiteral("pkm.jrn.txt"),
-                      js.getSymChek(linesWritten ? head + receipt.left(whole * l) : head).toUtf8());
+                      js.getSymChek(linesWritten ? head + cut.left(whole * l) : head).toUtf8());
                 ASSERT_TRUE(js.init());
                 ASSERT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head);
                 EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), js.getSymChek(head).toUtf8());

@@ -26,12 +26,32 @@ QString tapeLine(const QString &caption, const QString &amount, int width, bool 
            + QLatin1Char('|');
 }
 
+namespace {
+
+int fatalFailures()
+{
+    const ::testing::TestResult *r = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int n = 0;
+    for (int i = 0; i < r->total_part_count(); ++i)
+        if (r->GetTestPartResult(i).fatally_failed())
+            ++n;
+    return n;
+}
+
+} // namespace
+
+bool DayDesk::failedFatally() const
+{
+    return fatalFailures() > fatalAtSetUp;
+}
+
 void DayDesk::SetUp()
 {
+    fatalAtSetUp = fatalFailures();
     savedReports = reports;
     reports = &rpt;
     z7test::SimSaleDeskTest::SetUp();
-    if (HasFatalFailure())
+    if (failedFatally())
         return;
     QByteArray records;
     int n = 0;
@@ -54,10 +74,13 @@ void DayDesk::SetUp()
     keptTipOkr = nt.itogTipOkr;
     ASSERT_NO_FATAL_FAILURE(setUpReceipt());
     ASSERT_NO_FATAL_FAILURE(reopen());
+    if (cut)
+        cutsUp();
 }
 
 void DayDesk::TearDown()
 {
+    cutsDown();
     adm.reset();
     defer.reset();
     cashiers.reset();
@@ -92,6 +115,7 @@ void DayDesk::reopen()
     desk->pjcc->clear();
     desk->chekStat = 0;
     desk->vvdRegBack();
+    desk->otmRegBack();
     desk->testChekPriOtkr(0);
     if (dfr)
         desk->testChekPriOtkr(1);
@@ -104,6 +128,7 @@ void DayDesk::reopen()
     }
     // The open receipt back as the opening brings it.
     desk->otkrChekBack();
+    openingTold = err();
     clearError();
 }
 
@@ -123,23 +148,34 @@ void DayDesk::signIn()
 // registration are settled, as a sign-in writes it.
 void DayDesk::journalSignIn()
 {
+    ASSERT_TRUE(signInJournalled());
+}
+
+bool DayDesk::signInJournalled()
+{
     desk->setFrParmForChek(true);
-    ASSERT_TRUE(js.putRec(desk->creKasIdfRec(QStringLiteral("KASREG"), desk->chekNomFr, 6, true)));
+    const QByteArray rec = desk->creKasIdfRec(QStringLiteral("KASREG"), desk->chekNomFr, 6, true);
+    // A sign-in the disk refused (full at that write) is made again.
+    return js.putRec(rec) || js.putRec(rec);
 }
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
-// return view, a number is typed digit by digit, any other word is a
-// program key.
+// return view, "LINE<n>" a touch on the n-th goods line of the receipt (from
+// 0), a number is typed digit by digit, any other word is a program key.
 void DayDesk::typeKeys(const QString &k)
 {
     if (k.isEmpty())
         return;
     keys.last() += (keys.last().isEmpty() ? QString() : QStringLiteral(" ")) + k;
     for (const QString &w : k.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (wordSeen)
+            wordSeen(w);
         if (w.size() > 1 && w.at(0) == QLatin1Char('S') && w.at(1).isDigit())
             scan(w.mid(1).toLatin1());
         else if (w.startsWith(QLatin1String("ROW")))
             desk->slVcCurChek(w.mid(3).toInt(), 0);
+        else if (w.startsWith(QLatin1String("LINE")))
+            touchRow(size_t(w.mid(4).toInt()));
         else
             type(w);
     }
@@ -148,6 +184,8 @@ void DayDesk::typeKeys(const QString &k)
 QString DayDesk::play(const Day &day)
 {
     keys.clear();
+    if (cut && (!disk || !disk->ready()))
+        return QStringLiteral("the disk that counts the writes cannot be made");
     for (size_t i = 0; i < day.size(); ++i) {
         const Step &s = day[i];
         // The step about to run, so that a day that crashes or hangs tells
@@ -156,85 +194,103 @@ QString DayDesk::play(const Day &day)
         std::fflush(stdout);
         keys << QString();
         faults.clear();
-        QString e;
-        switch (s.kind) {
-        case Kind::Sale: e = sale(s); break;
-        case Kind::Cancel: e = cancel(s); break;
-        case Kind::ReturnWhole: e = returnWhole(s, false); break;
-        case Kind::ReturnLine: e = returnLine(s); break;
-        case Kind::CashIn: e = cashOp(s, true); break;
-        case Kind::Payout: e = cashOp(s, false); break;
-        case Kind::XReport: e = report(false); break;
-        case Kind::ZReport: e = report(true); break;
-        case Kind::PowerCut: e = powerCut(s); break;
-        case Kind::Rounding: e = setRounding(s); break;
-        case Kind::PaperOut: e = paperOut(s, false); break;
-        // fault steps
-        case Kind::CardTerm: e = cardTerm(s); break;
-        case Kind::FrRefuse: e = frRefuse(s); break;
-        case Kind::DiskFull: e = diskFull(s); break;
-        case Kind::CutInside: e = cutInside(s); break;
-        // receipt steps
-        case Kind::Discount:
-        case Kind::Storno:
-        case Kind::Postpone:
-        case Kind::Bonus:
-        case Kind::DiscountCut: e = receiptSale(s); break;
-        case Kind::FreeReturn: e = freeReturn(s); break;
-        case Kind::TermClose: e = termClose(s); break;
-        case Kind::Outside: e = outsideSale(s); break;
-        case Kind::CashierTable: e = cashierTable(s); break;
-        case Kind::ReturnViewed: e = returnWhole(s, true); break;
-        case Kind::Sbp: e = sbpSale(s); break;
-        // power cuts with money waiting
-        case Kind::PayCut: e = payCut(s); break;
-        case Kind::PostponeCut: e = receiptSale(s); break;
-        case Kind::ReturnCut: e = s.b % 2 ? returnLine(s, true) : returnWhole(s, false, true); break;
-        // the card at the terminal, a cut in a cash operation
-        case Kind::CardRefund: e = cardRefund(s); break;
-        case Kind::CardCancel: e = cardCancel(s); break;
-        case Kind::CashCut: e = cashCut(s); break;
-        // power cuts in a report and in a return without a receipt
-        case Kind::XCut: e = xCut(s); break;
-        case Kind::FreeReturnCut: e = freeReturn(s, true); break;
-        // settlement by a prepayment, deferred receipts
-        case Kind::Prepaid: e = prepaidSale(s); break;
-        case Kind::Deferred: e = deferredSale(s); break;
-        case Kind::DeferredCash: e = deferredCash(s); break;
-        // refunds by the reference number, a card part taken back, a refund after the day close
-        case Kind::RrnRefund: e = rrnRefund(s); break;
-        case Kind::StornoCard: e = stornoCard(s); break;
-        case Kind::TermRefund: e = termRefund(s); break;
-        // a receipt split over two registers
-        case Kind::SplitSale:
-        case Kind::SplitRefused:
-        case Kind::SplitReturn: e = splitStep(s); break;
-        // a receipt passed on credit, and a credit paid later
-        case Kind::Credit: e = creditStep(s); break;
-        // a power cut inside a Z over two registers
-        case Kind::ZCutTwo: e = zCutTwo(s); break;
-        // purchases, and their returns
-        case Kind::Purchase: e = purchase(s); break;
-        case Kind::PurchaseReturn: e = purchaseReturn(s); break;
-        // the register's cancel, corrections, purchases by kinds 3 and 4, a line returned in parts
-        case Kind::PaperCancel: e = paperOut(s, true); break;
-        case Kind::Correction: e = correction(s); break;
-        case Kind::PurchaseKinds: e = purchaseKinds(s); break;
-        case Kind::ReturnParts: e = returnParts(s); break;
-        case Kind::Count: break;
-        }
+        const bool cutHere = cut && size_t(cut->at.step) == i;
+        const QString e = !cutHere ? runStep(s) : cut->counting ? countStep(s) : cutStep(s);
         if (e.isEmpty() && faults.isEmpty())
             checkShift();
         if (!e.isEmpty())
             faults.prepend(e);
-        if (::testing::Test::HasFatalFailure())
+        if (failedFatally())
             faults << QStringLiteral("a set-up step of the test failed");
         if (!faults.isEmpty())
             return QStringLiteral("step %1 (%2), keys: %3\n  %4")
                 .arg(i + 1)
                 .arg(s.text(), keys.last(), faults.join(QStringLiteral("\n  ")));
+        if (cutHere && cut->counting)
+            return QString();  // counted: the day after the step is the cut runs'
+    }
+    if (cut) {
+        keys << QString();
+        faults.clear();
+        const QString e = dayEnd();
+        if (!e.isEmpty())
+            faults.prepend(e);
+        if (!faults.isEmpty())
+            return QStringLiteral("the day's end, keys: %1\n  %2").arg(keys.last(), faults.join(QStringLiteral("\n  ")));
     }
     return QString();
+}
+
+QString DayDesk::runStep(const Step &s)
+{
+    QString e;
+    switch (s.kind) {
+    case Kind::Sale: e = sale(s); break;
+    case Kind::Cancel: e = cancel(s); break;
+    case Kind::ReturnWhole: e = returnWhole(s, false); break;
+    case Kind::ReturnLine: e = returnLine(s); break;
+    case Kind::CashIn: e = cashOp(s, true); break;
+    case Kind::Payout: e = cashOp(s, false); break;
+    case Kind::XReport: e = report(false); break;
+    case Kind::ZReport: e = report(true); break;
+    case Kind::PowerCut: e = powerCut(s); break;
+    case Kind::Rounding: e = setRounding(s); break;
+    case Kind::PaperOut: e = paperOut(s, false); break;
+    // fault steps
+    case Kind::CardTerm: e = cardTerm(s); break;
+    case Kind::FrRefuse: e = frRefuse(s); break;
+    case Kind::DiskFull: e = diskFull(s); break;
+    case Kind::CutInside: e = cutInside(s); break;
+    // receipt steps
+    case Kind::Discount:
+    case Kind::Storno:
+    case Kind::Postpone:
+    case Kind::Bonus:
+    case Kind::DiscountCut: e = receiptSale(s); break;
+    case Kind::FreeReturn: e = freeReturn(s); break;
+    case Kind::TermClose: e = termClose(s); break;
+    case Kind::Outside: e = outsideSale(s); break;
+    case Kind::CashierTable: e = cashierTable(s); break;
+    case Kind::ReturnViewed: e = returnWhole(s, true); break;
+    case Kind::Sbp: e = sbpSale(s); break;
+    // power cuts with money waiting
+    case Kind::PayCut: e = payCut(s); break;
+    case Kind::PostponeCut: e = receiptSale(s); break;
+    case Kind::ReturnCut: e = s.b % 2 ? returnLine(s, true) : returnWhole(s, false, true); break;
+    // the card at the terminal, a cut in a cash operation
+    case Kind::CardRefund: e = cardRefund(s); break;
+    case Kind::CardCancel: e = cardCancel(s); break;
+    case Kind::CashCut: e = cashCut(s); break;
+    // power cuts in a report and in a return without a receipt
+    case Kind::XCut: e = xCut(s); break;
+    case Kind::FreeReturnCut: e = freeReturn(s, true); break;
+    // settlement by a prepayment, deferred receipts
+    case Kind::Prepaid: e = prepaidSale(s); break;
+    case Kind::Deferred: e = deferredSale(s); break;
+    case Kind::DeferredCash: e = deferredCash(s); break;
+    // refunds by the reference number, a card part taken back, a refund after the day close
+    case Kind::RrnRefund: e = rrnRefund(s); break;
+    case Kind::StornoCard: e = stornoCard(s); break;
+    case Kind::TermRefund: e = termRefund(s); break;
+    // a receipt split over two registers
+    case Kind::SplitSale:
+    case Kind::SplitRefused:
+    case Kind::SplitReturn: e = splitStep(s); break;
+    // a receipt passed on credit, and a credit paid later
+    case Kind::Credit: e = creditStep(s); break;
+    // a power cut inside a Z over two registers
+    case Kind::ZCutTwo: e = zCutTwo(s); break;
+    // purchases, and their returns
+    case Kind::Purchase: e = purchase(s); break;
+    case Kind::PurchaseReturn: e = purchaseReturn(s); break;
+    // the register's cancel, corrections, purchases by kinds 3 and 4, a line returned in parts
+    case Kind::PaperCancel: e = paperOut(s, true); break;
+    case Kind::Correction: e = correction(s); break;
+    case Kind::PurchaseKinds: e = purchaseKinds(s); break;
+    case Kind::ReturnParts: e = returnParts(s); break;
+    case Kind::Count: break;
+    }
+    return e;
 }
 
 QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out)
@@ -797,7 +853,9 @@ QString DayDesk::report(bool z)
         same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
         L.closeShift();
         signIn();
-        journalSignIn();
+        // (A Z cut by the power goes on to here with the disk stopped.)
+        if (!signInJournalled())
+            return QStringLiteral("the sign-in after the Z is not journalled: ") + js.getLastMsg();
     }
     desk->koCancel(QStringLiteral("test"));
     clearError();

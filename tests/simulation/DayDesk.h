@@ -10,6 +10,7 @@
 
 #include "../desk/SimSaleDeskTest.h"
 
+#include "DayCuts.h"
 #include "DayLedger.h"
 #include "DayStep.h"
 
@@ -20,6 +21,8 @@
 #include "exchange/DusZelmar.h"
 
 #include "../devices/ScriptSimPad.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -79,12 +82,56 @@ public:
     QString play(const Day &day);
     // The keys of the day so far, one step a line.
     QStringList keys;
+    // A day whose step is counted or cut at a write (DayDeskCuts.cpp); none
+    // for a plain day.
+    DayCut *cut = nullptr;
+    // Whether a set-up step failed fatally on this till: the fatal
+    // failures of the running test since the till was set up (a test that
+    // plays many days goes on after one of them failed so).
+    bool failedFatally() const;
 
 private:
+    // The step's keys and checks: what failed, or empty.
+    [[nodiscard]] QString runStep(const Step &s);
+    // the step counted, or cut at a write, and the day after (DayDeskCuts.cpp)
+    [[nodiscard]] QString countStep(const Step &s);
+    [[nodiscard]] QString cutStep(const Step &s);
+    [[nodiscard]] QString between(Between b);
+    [[nodiscard]] QString finishOpen(size_t state);
+    [[nodiscard]] QString dayEnd();
+    void checkReadBack(const QString &what);
+    [[nodiscard]] QString restInCashAfterCut();
+    void renumberAfterCut(size_t before);
+    QString registerKey() const;
+    QString receiptText(JrnCurCh *c);
+    // The counting disk, the messages told kept and a window left waiting
+    // for the cashier closed after a while, for a day with a cut.
+    void cutsUp();
+    void cutsDown();
+    std::unique_ptr<z7test::CutDisk> disk;
+    std::unique_ptr<QTimer> windowWatch;
+    QStringList told;  // the messages and windows of the cut's recovery
+    QList<int> idleCashiers;  // the cashiers of the shift who signed in and did nothing
+    // The administrator's cash-in (above zero) or payout made between a cut
+    // and the opening: kept in every ledger the recovery takes.
+    Money betweenCash = 0;
+    bool betweenUnsigned = false;  // made before any cashier signed in to the shift
+    void bookBetweenCash();
+    QString betweenFrom, betweenTo;  // the register's key before and after it
+    // The sales read back from the journal: from the cut step's first, in
+    // the shift it was cut in.
+    size_t readFrom = 0;
+    int readShift = -1;
+    void adopt(const Ledger &l);
+    std::function<void(const QString &)> wordSeen;  // before each key typed
+    QString openingTold;                            // what the desk told as it opened
     // The cashier signed in all day.
     static constexpr int cashierNom = 3;
     void signIn();
     void journalSignIn();
+    // The cashier's sign-in journalled (a refusal of a full disk once made
+    // again); false when the journal did not take it.
+    [[nodiscard]] bool signInJournalled();
     void typeKeys(const QString &k);
     [[nodiscard]] QString sale(const Step &s);
     [[nodiscard]] QString cancel(const Step &s);
@@ -116,6 +163,8 @@ private:
     // The register, the journal and the desk made again from the folder, as
     // a start after a power cut makes them; what failed, or empty.
     [[nodiscard]] QString restart();
+    // The register and the journal started again, the desk not yet opened.
+    [[nodiscard]] QString startAgain();
     // The power cut with a receipt open and the till made again: what
     // failed, that the receipt (named) is gone, or empty.
     [[nodiscard]] QString cutWithReceipt(const QString &receipt);
@@ -136,6 +185,9 @@ private:
     // The administrator's reports of the shift (DayDeskReports.cpp): the
     // shift report's totals and the cashier report's.
     void checkReports(const QString &what, const ParaZI &shift);
+    // The administrator's reports made, with their figures template: what
+    // failed, or empty.
+    [[nodiscard]] QString admUp();
     std::unique_ptr<KasAdmRpt> adm;
     LedgerCount stornosOpen;  // the stornos of the receipt being keyed in
 
@@ -151,6 +203,12 @@ private:
     // `dopClosed`) into the ledger, the journal left open over it closed as
     // the desk's opening closes it. What failed, or empty.
     [[nodiscard]] QString afterCutZ(bool mainClosed, bool dopClosed);
+    // As the desk's opening does after a cut Z: the journal left open over
+    // the register's shift the cut closed gets the Z records it lacks. What
+    // failed, or empty.
+    [[nodiscard]] QString closeJournalOfClosedShift();
+    // Whether the journal is open over the shift the register has closed.
+    [[nodiscard]] bool journalOfClosedShift();
     [[nodiscard]] QString terminalUp();
     [[nodiscard]] QString linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines);
     void bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before);
@@ -219,6 +277,8 @@ private:
     void setUpReceipt();
     void tearDownReceipt();
     [[nodiscard]] QString receiptSale(const Step &s);
+    // The discount system that serves the step's receipt, none for most.
+    Skidka *stepDiscounts(const Step &s);
     [[nodiscard]] QString beforePay(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString lineDiscounts(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString receiptDiscount(const Step &s, std::vector<LedgerLine> *lines);
@@ -233,6 +293,7 @@ private:
     static Money keyedTotal(const std::vector<Line> &lines);
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
+    void touchRow(size_t n);  // the key word "LINE<n>"
     std::vector<int> goodsRecs();
     // The VAT of the receipt just registered, of lines after a cash rounding
     // of okr (what they come to, by tax number), or as given; into the group.
@@ -322,6 +383,7 @@ private:
     Money cashRounding(Money sum) const { return rounding == 1 && sum >= 100 ? sum % 100 : 0; }
 
     Ledger L;
+    int fatalAtSetUp = 0;
     Reports rpt;
     Reports *savedReports = nullptr;
 };

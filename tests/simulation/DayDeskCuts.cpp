@@ -3,16 +3,25 @@
 // whose lines are chosen but not yet refunded (the postponed receipt's cuts
 // are in DayDeskReceipt.cpp). The receipt comes back with what the card or
 // the return took, and what it then registers agrees with the ledger. An X
-// report cut short by the power leaves the shift as it was.
+// report cut short by the power leaves the shift as it was. And a step cut
+// at each of its writes (DayCuts.h): counted, cut, the shop's day between,
+// the receipt left open taken up and the day gone on.
 
 #include "DayDesk.h"
 
+#include "common/OperatorMessage.h"
+#include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
+#include "tables/TabDsr.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace sim {
 
@@ -159,6 +168,663 @@ QString DayDesk::xCut(const Step &s)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("a receipt is open after a cut inside the X report");
     return report(false);
+}
+
+// ---- A step cut at each of its writes ----
+
+namespace {
+
+const char *const betweenNames[] = {"nothing", "admin", "admin-cash", "register-x", "other-cashier", "paper-out",
+                                    "disk-full"};
+
+// The place of the shift's state in a register's key.
+constexpr int smenaField = 2;
+
+// The register's registers that count documents and money.
+QString regsKey(const FrSimRegs &r)
+{
+    const std::initializer_list<qint64> v{r.lastChek, r.lastZ,   r.smenaStat, r.kolprd,  r.sumprd,  r.sumprdnal,
+                                          r.sumprdopl2, r.sumprdopl3, r.sumprdopl4, r.kolvprd, r.sumvprd, r.sumvprdnal,
+                                          r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4, r.kolpok, r.sumpok, r.kolvpok,
+                                          r.sumvpok,  r.kolvnes, r.sumvnes,  r.kolvipl, r.sumvipl, r.kolotm,
+                                          r.sumotm,   r.sumkasnal, r.itgsum};
+    QStringList out;
+    for (qint64 x : v)
+        out << QString::number(x);
+    return out.join(QLatin1Char(','));
+}
+
+// Where the messages to the operator go on a day with a cut.
+QStringList *toldTo = nullptr;
+OperatorMessageHook keptMessageHook = nullptr;
+
+void toldHook(const QString &title, const QString &text)
+{
+    if (toldTo)
+        *toldTo << title + QStringLiteral(": ") + text;
+}
+
+// A payment record of kind k into the payments by kind: the cash handed
+// over less its change, or a kind's amount. False for another record.
+bool addPayment(const Jrn &j, const QString &k, QByteArray x, ByKind *p)
+{
+    if (k == QLatin1String("NAL")) {
+        (*p)[0] += TabDsr::int64FromRec(&x, j.s2Summa) - TabDsr::int64FromRec(&x, j.s2Summa2);
+        return true;
+    }
+    if (k.startsWith(QLatin1String("OPL")) && k.size() == 4 && k.at(3) >= QLatin1Char('2') && k.at(3) <= QLatin1Char('4')) {
+        (*p)[size_t(k.at(3).digitValue() - 1)] = TabDsr::int64FromRec(&x, j.s1Summa);
+        return true;
+    }
+    return false;
+}
+
+// The records the desk adds as it totals, registers and closes a receipt.
+const QStringList closeMarks{QStringLiteral("ITOG"),    QStringLiteral("ITOGFR"),      QStringLiteral("NLGTOV"),
+                             QStringLiteral("NLGPI"),   QStringLiteral("CHEKKON"),     QStringLiteral("CHEKREGNACH"),
+                             QStringLiteral("FRERR"),   QStringLiteral("BANKCHEK"),    QStringLiteral("BANKOTM"),
+                             QStringLiteral("KUPNOM")};
+
+// The payment and cancel keys: the cashier's last word on a receipt.
+bool closingKey(const QString &w)
+{
+    return w == QLatin1String("ITOG") || w == QLatin1String("OPL2") || w == QLatin1String("OPL3")
+           || w == QLatin1String("OPL4") || w == QLatin1String("OTMCHEK") || w == QLatin1String("VNES")
+           || w == QLatin1String("VIPL");
+}
+
+} // namespace
+
+const char *betweenName(Between b)
+{
+    return int(b) >= 0 && int(b) < int(Between::Count) ? betweenNames[int(b)] : "?";
+}
+
+QString CutPoint::text() const
+{
+    return QStringLiteral("cut-at %1 %2 %3 %4")
+        .arg(step + 1)
+        .arg(k)
+        .arg(QString::fromLatin1(z7test::tearName(tear)), QString::fromLatin1(betweenName(between)));
+}
+
+bool CutPoint::parse(const QString &line, CutPoint *out)
+{
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.size() != 5 || w[0] != QLatin1String("cut-at"))
+        return false;
+    CutPoint p;
+    bool ok1 = false, ok2 = false;
+    p.step = w[1].toInt(&ok1) - 1;
+    p.k = w[2].toInt(&ok2);
+    if (!ok1 || !ok2 || p.step < 0 || p.k < 1 || !z7test::tearOf(w[3], &p.tear))
+        return false;
+    for (int b = 0; b < int(Between::Count); ++b)
+        if (w[4] == QLatin1String(betweenNames[b])) {
+            p.between = Between(b);
+            *out = p;
+            return true;
+        }
+    return false;
+}
+
+void DayDesk::cutsUp()
+{
+    disk.reset(new z7test::CutDisk(srabPath));
+    toldTo = &told;
+    keptMessageHook = setOperatorMessageHook(&toldHook);
+    // A window that waits for the cashier is told, and closed.
+    windowWatch.reset(new QTimer);
+    windowWatch->setInterval(1000);
+    QObject::connect(windowWatch.get(), &QTimer::timeout, [this] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        QStringList texts;
+        for (const QLabel *l : w->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                texts << l->text();
+        told << QStringLiteral("the window \"%1\": %2").arg(w->windowTitle(), texts.join(QLatin1Char(' ')));
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    });
+    windowWatch->start();
+}
+
+void DayDesk::cutsDown()
+{
+    if (!disk)
+        return;
+    windowWatch.reset();
+    setOperatorMessageHook(keptMessageHook);
+    toldTo = nullptr;
+    disk.reset();
+}
+
+QString DayDesk::registerKey() const
+{
+    return regsKey(fr.r) + (dfr ? QStringLiteral(",") + regsKey(dfr->r) : QString());
+}
+
+namespace {
+
+// A register's key moved by what the shop did between the cut and the
+// opening (`before` to `after`).
+QString shifted(const QString &key, const QString &before, const QString &after)
+{
+    const QStringList k = key.split(QLatin1Char(',')), b = before.split(QLatin1Char(',')),
+                      a = after.split(QLatin1Char(','));
+    if (k.size() != b.size() || b.size() != a.size())
+        return key;
+    // The shift's state is no count: a shift the shop's document opened is
+    // the one the step's receipt would have opened.
+    const int fields = int(regsKey(FrSimRegs()).count(QLatin1Char(','))) + 1;
+    QStringList out;
+    for (int i = 0; i < k.size(); ++i)
+        out << (i % fields == smenaField && a[i] != b[i]
+                    ? a[i]
+                    : QString::number(k[i].toLongLong() + a[i].toLongLong() - b[i].toLongLong()));
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void DayDesk::adopt(const Ledger &l)
+{
+    L = l;
+    bookBetweenCash();
+}
+
+// The administrator's cash-in or payout made between the cut and the
+// opening, into the ledger: before any cashier signed in to the shift (after
+// a Z) it counts in no cashier's block.
+void DayDesk::bookBetweenCash()
+{
+    if (betweenCash == 0)
+        return;
+    const bool in = betweenCash > 0;
+    bookCashOp(in, qAbs(betweenCash));
+    if (betweenUnsigned)
+        (in ? L.cashInUnsigned : L.payoutsUnsigned).add(qAbs(betweenCash));
+}
+
+// The open receipt as the cashier has it: its kind, its goods lines, its
+// payments and every other record by its kind but the desk's own marks of
+// its close (the times and numbers of its heading left out); empty when
+// none is open.
+QString DayDesk::receiptText(JrnCurCh *c)
+{
+    if (!c || c->getRecCount() == 0)
+        return QString();
+    QStringList out;
+    for (int i = 0; i < c->getRecCount(); ++i) {
+        QByteArray x = c->getRec(i);
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH"))
+            out << k + QLatin1Char(' ') + QString::number(TabDsr::intFromRec(&x, j().kiChekType));
+        else if (k == QLatin1String("TOV"))
+            out << QStringLiteral("TOV %1 x%2 =%3")
+                       .arg(Ledger::money(TabDsr::int64FromRec(&x, j().jtCena)))
+                       .arg(TabDsr::int64FromRec(&x, j().tovKolvo))
+                       .arg(Ledger::money(TabDsr::int64FromRec(&x, j().tovSumma)));
+        else if (k == QLatin1String("NAL"))
+            out << k + QLatin1Char(' ')
+                       + Ledger::money(TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2));
+        else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4)
+            out << k + QLatin1Char(' ') + Ledger::money(TabDsr::int64FromRec(&x, j().s1Summa));
+        else if (!closeMarks.contains(k))
+            out << k;
+    }
+    return out.join(QStringLiteral("; "));
+}
+
+// The uncut run of the step: its changes counted, and as each goes and each
+// key begins, the register's state (the ledger kept for the state left) and
+// the open receipt's.
+QString DayDesk::countStep(const Step &s)
+{
+    StepCount &c = *cut->count;
+    c = StepCount();
+    c.start = L;
+    c.registers.push_back({registerKey(), 0, Ledger()});
+    const auto seen = [&](bool word, int at, const QString &w = QString()) {
+        const QString t = receiptText(desk ? desk->pjcc : nullptr);
+        if (word || c.receipts.empty() || c.receipts.back().text != t)
+            c.receipts.push_back({at, word, w, t});
+        const QString key = registerKey();
+        if (key != c.registers.back().key) {
+            c.registers.back().ledger = L;
+            c.registers.push_back({key, at, Ledger()});
+        }
+    };
+    seen(true, 0);
+    disk->onChange = [&](int n) { seen(false, n - 1); };
+    wordSeen = [&](const QString &w) {
+        seen(true, disk->counted(), w);
+        if (closingKey(w)) {
+            c.lastKey = w;
+            c.lastKeyAt = c.receipts.size() - 1;
+        }
+    };
+    disk->count();
+    const QString e = runStep(s);
+    disk->stopCounting();
+    disk->onChange = nullptr;
+    wordSeen = nullptr;
+    seen(true, disk->counted());
+    c.registers.back().ledger = L;
+    c.changes = disk->counted();
+    c.texts = disk->changes();
+    c.done = true;
+    return e;
+}
+
+// The step cut at its k-th change: what the step saw after it goes with the
+// power; the register and the journal start again, the shop's day goes on
+// between, the cashier opens the desk, finishes the receipt left open and
+// takes the next. The ledger is the uncut run's at the documents the
+// register counted; everything else is checked against it.
+QString DayDesk::cutStep(const Step &s)
+{
+    const StepCount &c = *cut->count;
+    const CutPoint &p = cut->at;
+    disk->count();
+    disk->cutAt(p.k, p.tear);
+    static_cast<void>(runStep(s));  // the step's own view ends with the power: the recovery is checked below
+    faults.clear();
+    const QStringList went = disk->changes();
+    disk->powerOff();
+    told.clear();
+    for (int n = 0; n < p.k; ++n)
+        if (n >= went.size() || n >= c.texts.size() || went[n] != c.texts[n])
+            return QStringLiteral("the step's change %1 is not the one counted: %2, counted %3")
+                .arg(n + 1)
+                .arg(went.value(n, QStringLiteral("none")), c.texts.value(n, QStringLiteral("none")));
+    keys.last() += QStringLiteral(" [power cut %1 change %2 of %3: %4] [between: %5]")
+                       .arg(QString::fromLatin1(z7test::tearName(p.tear)))
+                       .arg(p.k)
+                       .arg(c.changes)
+                       .arg(c.texts.value(p.k - 1), QString::fromLatin1(betweenName(p.between)));
+    clearError();
+    QString e = startAgain();
+    if (!e.isEmpty())
+        return e;
+    // What the register counted tells which of the step's documents were made.
+    const QString key = registerKey();
+    int state = -1;
+    QStringList states;
+    for (size_t i = 0; i < c.registers.size(); ++i) {
+        states << c.registers[i].key;
+        if (c.registers[i].at <= p.k && c.registers[i].key == key)
+            state = int(i);
+    }
+    if (state < 0)
+        return QStringLiteral("the register after the cut holds %1, none of the step's states: %2")
+            .arg(key, states.join(QStringLiteral(" / ")));
+    betweenCash = 0;
+    betweenUnsigned = false;
+    adopt(c.registers[size_t(state)].ledger);
+    const bool keptDbg = enFrDbg;
+    e = between(p.between);
+    betweenFrom = key;
+    betweenTo = registerKey();
+    // The till's discount system of the step serves its receipt again.
+    skidka = stepDiscounts(s);
+    if (e.isEmpty()) {
+        reopen();
+        if (failedFatally())
+            e = QStringLiteral("the desk does not open after the cut");
+    }
+    if (e.isEmpty() && c.registers[size_t(state)].key.section(QLatin1Char(','), 1, 1)
+                           != c.registers.front().key.section(QLatin1Char(','), 1, 1)) {
+        // The Z the cut cut short closed the register's shift: the journal's
+        // too, and the cashier signs in to the next, as after a cut Z.
+        e = closeJournalOfClosedShift();
+        if (e.isEmpty()) {
+            signIn();
+            journalSignIn();
+        }
+    }
+    if (e.isEmpty())
+        e = finishOpen(size_t(state));
+    skidka = nullptr;
+    if (e.isEmpty() && faults.isEmpty()) {
+        renumberAfterCut(c.registers.front().ledger.sales.size());
+        readFrom = c.registers.front().ledger.sales.size();
+        readShift = L.shifts;
+    }
+    if (e.isEmpty() && faults.isEmpty()) {
+        checkShift();
+        checkReadBack(QStringLiteral("after the cut"));
+    }
+    if (e.isEmpty() && faults.isEmpty()) {
+        // The till takes the next receipt.
+        std::vector<LedgerLine> lines;
+        e = enterLines({Line{4, 1, true}}, &lines);
+        if (e.isEmpty() && faults.isEmpty())
+            e = payInCash(lines, QStringLiteral("the next receipt after the cut"));
+        else if (!e.isEmpty())
+            e = QStringLiteral("the next receipt after the cut: ") + e;
+    }
+    QFile::remove(dat(QStringLiteral("frsimprn1.dbg")));
+    enFrDbg = keptDbg;
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    return e;
+}
+
+// What the shop does between the start and the cashier's opening of the
+// desk: what failed, or empty.
+QString DayDesk::between(Between b)
+{
+    const FrTypeStat st = fr.stat(QStringLiteral("test"));
+    const QString kkm = nastrterm ? nastrterm->nomKkm : QString();
+    switch (b) {
+    case Between::Nothing:
+    case Between::Count:
+        break;
+    case Between::Admin:
+        // The administrator's sign-in journals its record in an open shift
+        // (its sign-out writes nothing).
+        if (st.shiftState == 1
+            && !js.putRec(j().creKasIdfRec(QStringLiteral("ADMREG"), kkm, 1, st.lastChek, 6, 1, st.date, st.time,
+                                           KoefOpl(0, 0, 0, 0), st.lastShift + 1, QStringLiteral("Администратор"), 1,
+                                           0)))
+            return QStringLiteral("the administrator's sign-in is not journalled: ") + js.getLastMsg();
+        break;
+    case Between::AdminCash: {
+        if (!adm) {
+            const QString e = admUp();
+            if (!e.isEmpty())
+                return e;
+        }
+        const bool payout = cut->at.k % 2 == 0 && L.drawer >= 500;
+        const Money amount = payout ? 500 : 1000;
+        // Before any cashier signed in to the shift it goes to: that of the
+        // journal, unless the register has closed the journal's shift (a Z
+        // cut short), whose journal is closed before the document.
+        betweenUnsigned = journalOfClosedShift() || journalRecs(QStringLiteral("KASREG")).isEmpty();
+        const int rc = adm->chekViplNal(nullptr, int(amount), true, -1, true,
+                                        payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS);
+        if (rc != 0 || !adm->nalMoved())
+            return QStringLiteral("the administrator's %1 is refused: %2")
+                .arg(payout ? QStringLiteral("payout") : QStringLiteral("cash-in"), adm->getLastMsg());
+        betweenCash = payout ? -amount : amount;
+        bookBetweenCash();
+        keys.last() += QStringLiteral(" [the administrator's %1 of %2]")
+                           .arg(payout ? QStringLiteral("payout") : QStringLiteral("cash-in"), Ledger::money(amount));
+        break;
+    }
+    case Between::RegisterX: {
+        JCCRepr repr;
+        JrnCurCh x;
+        if (!x.init(j().recLen, 10, &repr, QStringLiteral("X"), 0))
+            return QStringLiteral("the X's receipt cannot be made");
+        const FrTypeDokRez r = fr.xRpt(&x);
+        if (r.rc != 0)
+            return QStringLiteral("the register's X is refused: ") + fr.getErrText(r.rc);
+        break;
+    }
+    case Between::OtherCashier:
+        if (fr.setTellor(4, QStringLiteral("Петрова"), true) != 0)
+            return QStringLiteral("the other cashier is refused by the register");
+        if (!js.putRec(j().creKasIdfRec(QStringLiteral("KASREG"), kkm, 4, st.lastChek, 6, 1, st.date, st.time,
+                                        KoefOpl(1, 0, 0, 0), st.lastShift + 1, QStringLiteral("Петрова"), 1, 0)))
+            return QStringLiteral("the other cashier's sign-in is not journalled: ") + js.getLastMsg();
+        if (!idleCashiers.contains(4))
+            idleCashiers << 4;
+        break;
+    case Between::PaperOut:
+        // The next document finds no paper; the cashier puts paper in and
+        // the register goes on.
+        if (!z7test::writeBytes(dat(QStringLiteral("frsimprn1.dbg")), "14\n"))
+            return QStringLiteral("the register's fault hook cannot be written");
+        enFrDbg = true;
+        fr.askRetry = [this](const QString &, const QString &) {
+            QFile::remove(dat(QStringLiteral("frsimprn1.dbg")));
+            return true;
+        };
+        break;
+    case Between::DiskFull:
+        disk->fullAtNextWrite();
+        break;
+    }
+    return QString();
+}
+
+// The receipt the cashier finds open after the cut: as it was just before
+// the key the cut fell in, or as that key left it so far, or gone whole and
+// told (or closed, the register having counted it); then taken up where it
+// stood, the step's keys typed again from there to its close, and counted
+// by the register as the uncut step counted it. The ledger is the uncut
+// run's at what the register then holds. What failed, or empty.
+QString DayDesk::finishOpen(size_t state)
+{
+    const StepCount &c = *cut->count;
+    const CutPoint &p = cut->at;
+    const int done = p.tear == z7test::Tear::After ? p.k : p.k - 1;
+    size_t from = 0;
+    for (size_t i = 0; i < c.receipts.size(); ++i)
+        if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
+            from = i;
+    QStringList asWas;
+    for (size_t i = from; i < c.receipts.size() && (i == from || c.receipts[i].at <= done); ++i)
+        if (!asWas.contains(c.receipts[i].text))
+            asWas << c.receipts[i].text;
+    // The register's state as the key began: a document counted since closed the receipt.
+    size_t atKey = 0;
+    for (size_t i = 0; i < c.registers.size(); ++i)
+        if (c.registers[i].at <= c.receipts[from].at)
+            atKey = i;
+    if (state > atKey && !asWas.contains(QString()))
+        asWas << QString();
+    const QString back = receiptText(desk->pjcc);
+    if (!asWas.contains(back)) {
+        if (!back.isEmpty())
+            faults << QStringLiteral("the open receipt after the cut is not as it was: %1; it was: %2")
+                          .arg(back, asWas.join(QStringLiteral(" | ")));
+        else if (openingTold.isEmpty() && told.isEmpty())
+            faults << QStringLiteral("the open receipt is gone after the cut and nothing is told; it was: ")
+                          + asWas.join(QStringLiteral(" | "));
+        else
+            keys.last() += QStringLiteral(" [the receipt gone, told: %1]")
+                               .arg((QStringList(openingTold) + told).join(QStringLiteral("; ")));
+    }
+    if (!told.isEmpty())
+        keys.last() += QStringLiteral(" [told: %1]").arg(told.join(QStringLiteral("; ")));
+    // A receipt gone in a step the register counts nothing of (a cancel)
+    // is what its last key made of it once that key was pressed, else it
+    // never was.
+    if (faults.isEmpty() && back.isEmpty() && c.registers.size() == 1 && from < c.lastKeyAt)
+        adopt(c.start);
+    if (!faults.isEmpty() || back.isEmpty())
+        return QString();
+    // A receipt the register counted is closed after the cut, or back in
+    // registration and told (the journal refused it as the desk opened):
+    // its next total finds it at the register, which the state it leaves
+    // the register at shows below.
+    const bool inRegistration = desk->pjcc->findRecKop(j().kopCHEKREGNACH) >= 0
+                                && !(openingTold.isEmpty() && told.isEmpty());
+    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty() && !inRegistration) {
+        faults << QStringLiteral("a receipt the register counted is open again after the cut: ") + back;
+        return QString();
+    }
+    // Taken up at the first key of those that left it as it is back; back
+    // as the key the cut fell in left it, at the key after.
+    size_t w = from;
+    if (c.receipts[from].text == back) {
+        for (size_t i = from + 1; i-- > 0 && c.receipts[i].text == back;)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+                w = i;
+    } else {
+        w = c.receipts.size();
+        for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size(); ++i)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+                w = i;
+    }
+    QStringList again;
+    for (size_t i = w; i < c.receipts.size(); ++i) {
+        if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+            again << c.receipts[i].key;
+        if (i > w && c.receipts[i].text.isEmpty())
+            break;
+    }
+    const QString key = c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey;
+    if (again.isEmpty())
+        again << key;
+    QFile::remove(fr.tapePath());
+    // Key by key, until the receipt is closed.
+    for (const QString &k : again) {
+        typeKeys(k);
+        if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
+            break;
+    }
+    for (int i = 0; i < 2 && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
+        typeKeys(key);
+    if (!err().isEmpty() && receiptText(desk->pjcc).startsWith(QLatin1String("CHEKNACH 2;"))) {
+        // A sale whose keys want what the step had about it (the bank, the
+        // terminal): the rest paid in cash.
+        keys.last() += QStringLiteral(" [refused: %1]").arg(err());
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+        return restInCashAfterCut();
+    }
+    if (!err().isEmpty())
+        return QStringLiteral("the receipt back after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt back after the cut is not closed by %1").arg(key);
+    const QString now = registerKey();
+    QStringList states;
+    for (size_t i = state; i < c.registers.size(); ++i) {
+        states << c.registers[i].key;
+        if (shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
+            adopt(c.registers[i].ledger);
+            desk->koCancel(QStringLiteral("test"));
+            return QString();
+        }
+    }
+    return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
+        .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// The sale open after a cut, its rest paid in cash: booked with its lines as
+// the receipt holds them (checked as it was before) and the payments it
+// had taken. What failed, or empty.
+QString DayDesk::restInCashAfterCut()
+{
+    std::vector<LedgerLine> lines;
+    ByKind taken{};
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray x = desk->pjcc->getRec(i);
+        const QString k = kind(x);
+        if (k == QLatin1String("TOV")) {
+            LedgerLine l;
+            l.price = TabDsr::int64FromRec(&x, j().jtCena);
+            for (size_t g = 0; g < shopGoods().size(); ++g)
+                if (shopGoods()[g].price == l.price) {
+                    l.goods = int(g);
+                    l.weighed = shopGoods()[g].weighed;
+                }
+            const long long q = TabDsr::int64FromRec(&x, j().tovKolvo);
+            l.qty = l.weighed ? q : q / 1000;
+            l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
+            lines.push_back(l);
+        } else {
+            static_cast<void>(addPayment(j(), k, x, &taken));  // any other record pays nothing
+        }
+    }
+    // A line's new sum the records keep apart: the receipt's total as the
+    // desk counts it, the difference on the last line.
+    desk->pjcc->tovReport();
+    if (!lines.empty())
+        lines.back().discount += linesTotal(lines) - Money(desk->pjcc->itog);
+    const Money total = linesTotal(lines);
+    ByKind paid = taken;
+    paid[0] = total - taken[1] - taken[2] - taken[3];
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+        typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the rest of the receipt back after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the receipt back after the cut is not registered");
+    bookSale(QStringLiteral("the receipt back after the cut"), lines, total, paid, 0);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+// The numbers of the sales the step booked, as the journal has them: what
+// the shop did between may have taken numbers the uncut run's did not.
+void DayDesk::renumberAfterCut(size_t before)
+{
+    QList<int> noms;
+    for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
+        if (TabDsr::intFromRec(&x, j().kiChekType) == 2)
+            noms << TabDsr::intFromRec(&x, j().kiChekNom);
+    for (size_t i = before, n = L.sales.size(); i < n && int(n - i) <= noms.size(); ++i)
+        L.sales[i].nom = noms.value(noms.size() - int(n - i));
+}
+
+// Every receipt of sale from the cut step on, while its shift is open, read
+// back from the journal with exactly its lines and total, and every return
+// of the shift paid back its total.
+void DayDesk::checkReadBack(const QString &what)
+{
+    for (size_t i = readFrom; L.shifts == readShift && i < L.sales.size(); ++i) {
+        const LedgerSale &sl = L.sales[i];
+        if (js.getChek(sl.nom, 2, true) != 0 || !js.workChek) {
+            faults << what + QStringLiteral(": the sale %1 is not read back from the journal").arg(sl.nom);
+            continue;
+        }
+        int goods = 0;
+        Money total = -1;
+        for (int r = 0; r < js.workChek->getRecCount(); ++r) {
+            QByteArray x = js.workChek->getRec(r);
+            const QString k = kind(x);
+            if (k == QLatin1String("TOV"))
+                ++goods;
+            else if (k == QLatin1String("ITOG"))
+                total = TabDsr::int64FromRec(&x, j().s1Summa);
+        }
+        int lines = 0;
+        for (const LedgerLine &l : sl.lines)
+            if (l.qty > 0)
+                ++lines;
+        same(&faults, what + QStringLiteral(": the goods lines of the sale %1 read back").arg(sl.nom), goods, lines);
+        same(&faults, what + QStringLiteral(": the total of the sale %1 read back").arg(sl.nom), total, sl.total);
+    }
+    int type = 0, nom = 0;
+    Money itog = -1;
+    ByKind paid{};
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH")) {
+            type = TabDsr::intFromRec(&x, j().kiChekType);
+            nom = TabDsr::intFromRec(&x, j().kiChekNom);
+            itog = -1;
+            paid = ByKind{};
+        } else if (k == QLatin1String("ITOG")) {
+            itog = TabDsr::int64FromRec(&x, j().s1Summa);
+        } else if (!addPayment(j(), k, x, &paid) && k == QLatin1String("CHEKKON") && type == 3 && itog >= 0
+                   && paid[0] + paid[1] + paid[2] + paid[3] != itog) {
+            faults << what + QStringLiteral(": the return %1 is registered with %2 paid back of its total %3")
+                                 .arg(nom)
+                                 .arg(Ledger::money(paid[0] + paid[1] + paid[2] + paid[3]), Ledger::money(itog));
+        }
+    }
+}
+
+// The day's end after a cut: the X agrees with the ledger, and so does the
+// journal read back.
+QString DayDesk::dayEnd()
+{
+    keys.last() = QStringLiteral("[the day's end]");
+    const QString e = report(false);
+    if (e.isEmpty() && faults.isEmpty())
+        checkReadBack(QStringLiteral("at the day's end"));
+    return e;
 }
 
 } // namespace sim

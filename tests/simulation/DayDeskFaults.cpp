@@ -40,6 +40,17 @@ int journalSales(const QList<QByteArray> &recs, const Jrn &j)
 
 QString DayDesk::restart()
 {
+    const QString e = startAgain();
+    if (!e.isEmpty())
+        return e;
+    reopen();
+    if (failedFatally())
+        return QStringLiteral("the desk does not start again");
+    return QString();
+}
+
+QString DayDesk::startAgain()
+{
     TypeDopOborudFrParam p;
     p.isMain = true;
     if (fr.init(p) != 0)
@@ -49,9 +60,6 @@ QString DayDesk::restart()
         return QStringLiteral("the second register does not start again");
     if (!js.init())
         return QStringLiteral("the shift journal does not open again");
-    reopen();
-    if (::testing::Test::HasFatalFailure())
-        return QStringLiteral("the desk does not start again");
     return QString();
 }
 
@@ -411,6 +419,28 @@ void DayDesk::checkFiscalMemory(const QString &what)
     skipped(QStringLiteral("of every shift"));
 }
 
+bool DayDesk::journalOfClosedShift()
+{
+    // (The simulated till opens the register's shift with its first
+    // receipt, not at the sign-in, so the journal is open over a closed
+    // register after every Z, from the sign-in's record on: it is the shift
+    // the register closed only while its first record names that shift.)
+    const QList<QByteArray> open = journalRecs();
+    QByteArray first = open.value(0);
+    return fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
+           && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ;
+}
+
+QString DayDesk::closeJournalOfClosedShift()
+{
+    if (journalOfClosedShift()) {
+        const TypeErrText_ zj = rpt.avarJrnZrpt(desk->kasNom);
+        if (zj.code != 0)
+            return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
+    }
+    return QString();
+}
+
 QString DayDesk::afterCutZ(bool mainClosed, bool dopClosed)
 {
     if (!mainClosed) {
@@ -421,20 +451,9 @@ QString DayDesk::afterCutZ(bool mainClosed, bool dopClosed)
         return e;
     }
     same(&faults, QStringLiteral("the shifts closed on the register after the cut"), fr.r.lastZ, L.shifts + 1);
-    // As the desk's opening does: a journal left open over the register
-    // shift the cut close did close gets the Z records it lacks. (The
-    // simulated till opens the register's shift with its first receipt,
-    // not at the sign-in, so the journal is open over a closed register
-    // after every Z, from the sign-in's record on: it is the shift the
-    // register closed only while its first record names that shift.)
-    const QList<QByteArray> open = journalRecs();
-    QByteArray first = open.value(0);
-    if (fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
-        && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ) {
-        const TypeErrText_ zj = rpt.avarJrnZrpt(desk->kasNom);
-        if (zj.code != 0)
-            return QStringLiteral("the journal left open over a closed shift is not closed: ") + zj.text;
-    }
+    const QString e = closeJournalOfClosedShift();
+    if (!e.isEmpty())
+        return e;
     L.grand += L.takings();
     if (dopClosed)
         L.closeDopShift();

@@ -98,13 +98,18 @@ void DayDesk::tearDownReceipt()
     zelAvt.reset();
 }
 
+Skidka *DayDesk::stepDiscounts(const Step &s)
+{
+    if (!withDiscounts(s.kind))
+        return nullptr;
+    return discountMode(s) == 4 ? static_cast<Skidka *>(zelAvt.get()) : static_cast<Skidka *>(zelRuch.get());
+}
+
 // A receipt of the receipt steps: the discount system the step asks for
 // serves it, and none after it.
 QString DayDesk::receiptSale(const Step &s)
 {
-    const int mode = discountMode(s);
-    if (withDiscounts(s.kind))
-        skidka = mode == 4 ? static_cast<Skidka *>(zelAvt.get()) : static_cast<Skidka *>(zelRuch.get());
+    skidka = stepDiscounts(s);
     bonusOpen = 0;
     const auto receiptsBefore = fr.r.lastChek;
     const QString e = sale(s);
@@ -146,18 +151,26 @@ std::vector<int> DayDesk::goodsRecs()
     return r;
 }
 
-// The cashier touches the row of the n-th goods line on the screen.
+// The cashier touches the row of the n-th goods line on the screen: a key
+// word of its own, typed again with the others when a cut takes the receipt
+// up.
 bool DayDesk::touchLine(size_t n)
 {
-    const std::vector<int> recs = goodsRecs();
-    if (n >= recs.size()) {
-        faults << QStringLiteral("the receipt has %1 goods lines, the ledger more").arg(recs.size());
+    if (n >= goodsRecs().size()) {
+        faults << QStringLiteral("the receipt has %1 goods lines, the ledger more").arg(goodsRecs().size());
         return false;
     }
-    const int row = desk->pjcc->getCurTovRowOnRecNum(recs[n]);
-    keys.last() += QStringLiteral(" [line %1]").arg(n + 1);
-    desk->slCurChek(row, 0);
+    typeKeys(QStringLiteral("LINE%1").arg(n));
     return true;
+}
+
+void DayDesk::touchRow(size_t n)
+{
+    const std::vector<int> recs = goodsRecs();
+    if (n < recs.size())
+        desk->slCurChek(desk->pjcc->getCurTovRowOnRecNum(recs[n]), 0);
+    else
+        faults << QStringLiteral("the line %1 touched is not in the receipt of %2 goods lines").arg(n + 1).arg(recs.size());
 }
 
 // What the receipt's goods lines carry against the ledger's lines: their

@@ -100,20 +100,30 @@ void sameFigures(QStringList *faults, const QString &what, const QStringList &go
 
 } // namespace
 
+QString DayDesk::admUp()
+{
+    adm.reset(new KasAdmRpt());
+    if (!adm->init()) {
+        adm.reset();
+        return QStringLiteral("the administrator's reports do not start");
+    }
+    // The financial and cashier reports print through templates of
+    // their figures alone, one "name=value" line each.
+    const QString fn = dat(QStringLiteral("figures.xml"));
+    QFile f(fn);
+    if (!z7test::writeBytes(fn, figuresTemplate()) || m.reg->xmlFileParser(&f) != 0) {
+        adm.reset();
+        return QStringLiteral("the reports' figures template is not taken: ") + m.reg->getErrText();
+    }
+    return QString();
+}
+
 void DayDesk::checkReports(const QString &what, const ParaZI &shift)
 {
     if (!adm) {
-        adm.reset(new KasAdmRpt());
-        if (!adm->init()) {
-            faults << QStringLiteral("the administrator's reports do not start");
-            return;
-        }
-        // The financial and cashier reports print through templates of
-        // their figures alone, one "name=value" line each.
-        const QString fn = dat(QStringLiteral("figures.xml"));
-        QFile f(fn);
-        if (!z7test::writeBytes(fn, figuresTemplate()) || m.reg->xmlFileParser(&f) != 0) {
-            faults << QStringLiteral("the reports' figures template is not taken: ") + m.reg->getErrText();
+        const QString e = admUp();
+        if (!e.isEmpty()) {
+            faults << e;
             return;
         }
     }
@@ -204,12 +214,32 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal),
                                   QStringLiteral("выр.наличнымиокругл=")
                                       + Ledger::money(rounding ? net0.cashRoubles : 0)});
-    const QStringList kas = printed(QStringLiteral("cashier report"), adm->rptKas(shift));
+    QStringList kas = printed(QStringLiteral("cashier report"), adm->rptKas(shift));
+    // A cashier who signed in and did nothing has a block of noughts.
+    for (int nom : idleCashiers) {
+        const int at = kas.indexOf(QStringLiteral("номер=%1").arg(nom));
+        if (at < 0)
+            continue;
+        for (const QString &f : kas.mid(at + 1))
+            if (f.startsWith(QStringLiteral("номер=")))
+                break;
+            else if (f.section(QLatin1Char('='), 1).toDouble() != 0)
+                faults << what + QStringLiteral(": the cashier report of the idle cashier %1 has %2").arg(nom).arg(f);
+        int end = at + 1;
+        while (end < kas.size() && !kas[end].startsWith(QStringLiteral("номер=")))
+            ++end;
+        kas.erase(kas.begin() + at, kas.begin() + end);
+    }
+    // What was journalled before any cashier signed in to the shift is in
+    // no cashier's block.
+    const LedgerCount in = L.listedCashIn(), out = L.listedPayouts();
     sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
                 QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + blocks
                     + counter(L.discounts.count, L.discounts.total) + counter(L.surcharges.count, L.surcharges.total)
-                    + counter(L.cancelled.count, L.cancelled.total) + counter(L.listedCashIn().count, L.listedCashIn().total)
-                    + counter(L.listedPayouts().count, L.listedPayouts().total) + counter(L.stornos.count, L.stornos.total)
+                    + counter(L.cancelled.count, L.cancelled.total)
+                    + counter(in.count - L.cashInUnsigned.count, in.total - L.cashInUnsigned.total)
+                    + counter(out.count - L.payoutsUnsigned.count, out.total - L.payoutsUnsigned.total)
+                    + counter(L.stornos.count, L.stornos.total)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(vir),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal)});
 }

@@ -73,7 +73,7 @@ QString DayDesk::secondUp()
         return QStringLiteral("the two registers cannot be set");
     keys.last() += QStringLiteral("[the second register on, section 2] ");
     reopen();
-    if (::testing::Test::HasFatalFailure())
+    if (failedFatally())
         return QStringLiteral("the desk does not start on two registers");
     return QString();
 }

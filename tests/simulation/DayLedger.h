@@ -260,6 +260,10 @@ struct Ledger {
     // prints none): the shift and cashier reports count the documents, so
     // they count these neither.
     LedgerCount cashInUnlisted, payoutsUnlisted;
+    // Those journalled in the shift before any cashier signed in to it (the
+    // administrator's, after the Z and before the cashier's opening): the
+    // cashier report counts them in no cashier's block.
+    LedgerCount cashInUnsigned, payoutsUnsigned;
     LedgerCount listedCashIn() const { return {cashInCount - cashInUnlisted.count, cashIn - cashInUnlisted.total}; }
     LedgerCount listedPayouts() const
     {
@@ -380,6 +384,8 @@ struct Ledger {
         cashInCount = payoutCount = 0;
         cashInUnlisted = LedgerCount();
         payoutsUnlisted = LedgerCount();
+        cashInUnsigned = LedgerCount();
+        payoutsUnsigned = LedgerCount();
         cancelled = LedgerCount();
         frCancelled = LedgerCount();
         stornos = LedgerCount();

@@ -22,14 +22,16 @@
 
 namespace {
 
-// One day on a fresh till in a fresh folder: the fault it found, or empty.
-QString runDay(const sim::Day &day)
+// One day on a fresh till in a fresh folder, cut at a write of a step when
+// `cut` is set: the fault it found, or empty.
+QString runDay(const sim::Day &day, sim::DayCut *cut = nullptr)
 {
     struct Till : sim::DayDesk {
     } till;
+    till.cut = cut;
     till.SetUp();
     QString fault;
-    if (::testing::Test::HasFatalFailure())
+    if (till.failedFatally())
         fault = QStringLiteral("the till does not start");
     else
         fault = till.play(day);
@@ -87,7 +89,7 @@ bool cutOf(const sim::Day &day, const sim::Day &c, size_t *len, size_t *at)
 // simpler form of a step RapidCheck offers is tried, and the runs again
 // after one is taken. `run` plays a day: the fault it found, or empty.
 Found shrink(rc::Shrinkable<sim::Day> s, QString fault, int budget,
-             const std::function<QString(const sim::Day &)> &run = runDay)
+             const std::function<QString(const sim::Day &)> &run = [](const sim::Day &d) { return runDay(d); })
 {
     const auto takes = [&](const rc::Shrinkable<sim::Day> &c) {
         --budget;
@@ -169,7 +171,7 @@ void simulate(unsigned long long first, int days, int shrinkBudget)
         std::fflush(stdout);
         if (fault.isEmpty())
             continue;
-        const Found f = shrink(s, fault, shrinkBudget);
+        const Found f = shrink(s, fault, shrinkBudget, [](const sim::Day &d) { return runDay(d); });
         const QString text = caseText(seed, f);
         if (!out.isEmpty()) {
             QDir().mkpath(out);
@@ -194,29 +196,242 @@ TEST_P(DaySimulatorSeeds, DaysRunClean)
 INSTANTIATE_TEST_SUITE_P(DaySimulator, DaySimulatorSeeds,
                          ::testing::Values(1000ULL, 2000ULL, 3000ULL, 4000ULL, 5000ULL, 6000ULL, 7000ULL, 8000ULL));
 
-// Days found failing, cut down and kept: each replays clean
-// (Z7_SIM_KEPT=<name pattern> replays only the days it names).
+// ---- A step cut at each of its writes ----
+
+// The day cut at the point: the step counted first, on a till of its own,
+// when `count` holds no count yet. The fault, or empty.
+QString cutDay(const sim::Day &day, const sim::CutPoint &p, sim::StepCount *count)
+{
+    if (!count->done) {
+        sim::DayCut c{p, true, count};
+        const QString f = runDay(day, &c);
+        if (!f.isEmpty())
+            return QStringLiteral("the day up to the step, uncut, fails: ") + f;
+        if (!count->done)
+            return QStringLiteral("the day has no step %1").arg(p.step + 1);
+    }
+    if (p.k > count->changes)
+        return QStringLiteral("the step makes %1 changes, not %2").arg(count->changes).arg(p.k);
+    sim::DayCut c{p, false, count};
+    return runDay(day, &c);
+}
+
+struct StepCuts {
+    int changes = 0, runs = 0;
+    QStringList failing;  // each cut's text and its fault
+};
+
+// A failing cut kept as a day, its cut the last line, the step's changes
+// as counted among its comments.
+QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &fault, const QStringList &changes)
+{
+    QStringList f = fault.split(QLatin1Char('\n'));
+    for (int i = 0; i < changes.size(); ++i)
+        f << QStringLiteral("change %1: %2").arg(i + 1).arg(changes[i]);
+    for (QString &l : f)
+        l.prepend(QStringLiteral("# "));
+    return QStringLiteral("%1\n%2\n%3\n").arg(f.join(QLatin1Char('\n')), sim::dayText(day), p.text());
+}
+
+// Every change of the day's step cut once: the tear and what comes between
+// taken in turn by k (k mod 3, k mod 7), or (`full`) each change under
+// every tear and every between. A failing cut is kept under `out` when set.
+StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString &out = QString())
+{
+    StepCuts r;
+    sim::StepCount count;
+    sim::DayCut counting{sim::CutPoint{step, 1, z7test::Tear::Before, sim::Between::Nothing}, true, &count};
+    const QString f = runDay(day, &counting);
+    if (!f.isEmpty() || !count.done) {
+        r.failing << QStringLiteral("step %1 not counted: %2").arg(step + 1).arg(f);
+        return r;
+    }
+    r.changes = count.changes;
+    for (int k = 1; k <= count.changes; ++k)
+        for (int t = 0; t < 3; ++t)
+            for (int b = 0; b < int(sim::Between::Count); ++b) {
+                if (!full && (t != k % 3 || b != k % int(sim::Between::Count)))
+                    continue;
+                const sim::CutPoint p{step, k, z7test::Tear(t), sim::Between(b)};
+                ++r.runs;
+                const QString fault = cutDay(day, p, &count);
+                if (fault.isEmpty())
+                    continue;
+                r.failing << p.text() + QStringLiteral(": ") + fault;
+                if (!out.isEmpty()) {
+                    QDir().mkpath(out);
+                    static_cast<void>(z7test::writeBytes(  // the fault is reported all the same
+                        out + QStringLiteral("/cut-%1-%2-%3-%4-%5.day")
+                                  .arg(QString(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)))
+                                  .arg(step + 1)
+                                  .arg(k)
+                                  .arg(QString::fromLatin1(z7test::tearName(p.tear)),
+                                       QString::fromLatin1(sim::betweenName(p.between))),
+                        cutCaseText(day, p, fault, count.texts).toUtf8()));
+                }
+            }
+    std::printf("step %d (%s): %d changes, %d cuts, %d failing\n", step + 1,
+                qPrintable(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)), r.changes, r.runs,
+                int(r.failing.size()));
+    std::fflush(stdout);
+    return r;
+}
+
+// A day that holds each step kind once: sales of every payment way, storno,
+// cancel, a receipt postponed and taken back, a credit and its payment,
+// returns by receipt (whole, a part of a line, the rest later), cash-in,
+// payout, the paper-out retry, the register's refusal and retry, the bank's
+// other amount, the Z, and a sale of the next shift.
+sim::Day representativeDay()
+{
+    static const char *const steps[] = {
+        "cash-in a=5000 b=0",
+        "sale 0x1 1x2 exact a=1 b=0",
+        "sale 2x1 3x500 tendered a=700 b=0",
+        "sale 0x2 2x1 parts a=3000 b=500",
+        "sale 1x1 card a=0 b=0",
+        "sbp 0x1 a=0 b=0",
+        "sale 2x1 kind3 a=0 b=0",
+        "sale 1x2 kind4 a=0 b=0",
+        "sale 0x1 2x1 cash+card a=2000 b=0",
+        "sale 0x1 1x1 kind3+cash a=1500 b=0",
+        "storno 0x2 1x1 exact a=1 b=0",
+        "cancel 2x1 4x3 a=0 b=0",
+        "postpone 0x1 1x1 exact a=0 b=0",
+        "credit 0x1 2x1 a=0 b=0",
+        "credit 0x1 2x1 a=0 b=2",
+        "return-line a=0 b=8",
+        "return a=0 b=0",
+        "return a=2 b=0",
+        "payout a=100 b=0",
+        "paper-out 0x1 a=0 b=1",
+        "fr-refuse 1x1 a=0 b=0",
+        "card-term 0x1 a=0 b=2",
+        "z a=0 b=0",
+        "sale 0x1 exact a=0 b=0",
+    };
+    sim::Day day;
+    for (const char *t : steps) {
+        sim::Step s;
+        Z7_STEP(sim::Step::parse(QString::fromLatin1(t), &s));
+        day.push_back(s);
+    }
+    return day;
+}
+
+// Each step of the representative day, a CTest case of its own: every
+// change it makes cut once, the tear and the between taken in turn.
+class DayCuts : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DayCuts, EveryChangeOfTheStepCut)
+{
+    const sim::Day day = representativeDay();
+    ASSERT_LT(size_t(GetParam()), day.size());
+    const StepCuts r = cutEveryChange(day, GetParam(), false, qEnvironmentVariable("Z7_SIM_OUT"));
+    EXPECT_GT(r.changes, 0) << "the step writes nothing";
+    EXPECT_TRUE(r.failing.isEmpty()) << r.failing.size() << " of " << r.runs << " cuts fail:\n"
+                                     << r.failing.join(QStringLiteral("\n\n")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 24),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             QString kind = representativeDay()[size_t(i.param)].text().section(QLatin1Char(' '), 0, 0);
+                             kind.replace(QLatin1Char('-'), QLatin1Char('_')).replace(QLatin1Char('+'), QLatin1Char('_'));
+                             return QStringLiteral("%1_%2").arg(i.param + 1, 2, 10, QLatin1Char('0')).arg(kind).toStdString();
+                         });
+
+// Long runs by hand or by scripts/simulate --cuts: Z7_SIM_CUTS=full cuts
+// the steps Z7_SIM_CUT_STEPS (from 1, comma-separated; all when unset) of
+// the representative day at every change, under every tear and between;
+// Z7_SIM_CUTS=days cuts one step, drawn from the seed, of each of the
+// Z7_SIM_DAYS days from Z7_SIM_SEED at every change. Failing cuts are kept
+// under Z7_SIM_OUT.
+TEST(DayCuts, Random)
+{
+    const QString how = qEnvironmentVariable("Z7_SIM_CUTS");
+    if (how.isEmpty())
+        GTEST_SKIP() << "set Z7_SIM_CUTS=full or days to run";
+    const QString out = qEnvironmentVariable("Z7_SIM_OUT");
+    QElapsedTimer t;
+    t.start();
+    int runs = 0, failing = 0;
+    if (how == QLatin1String("full")) {
+        const sim::Day day = representativeDay();
+        QList<int> steps;
+        for (const QString &n : qEnvironmentVariable("Z7_SIM_CUT_STEPS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            steps << n.toInt() - 1;
+        if (steps.isEmpty())
+            for (int i = 0; i < int(day.size()); ++i)
+                steps << i;
+        for (int i : steps) {
+            ASSERT_LT(size_t(i), day.size());
+            const StepCuts r = cutEveryChange(day, i, true, out);
+            runs += r.runs;
+            failing += int(r.failing.size());
+            for (const QString &f : r.failing)
+                ADD_FAILURE() << f.toStdString();
+        }
+    } else {
+        const int days = qMax(1, qEnvironmentVariableIntValue("Z7_SIM_DAYS"));
+        const unsigned long long seed = qEnvironmentVariable("Z7_SIM_SEED", QStringLiteral("1")).toULongLong();
+        for (int d = 0; d < days; ++d) {
+            const sim::Day day = dayOf(seed + (unsigned long long)d).value();
+            if (day.empty())
+                continue;
+            const int step = int((seed + (unsigned long long)d) * 2654435761ULL % day.size());
+            std::printf("day %llu: step %d of %zu\n", seed + (unsigned long long)d, step + 1, day.size());
+            std::fflush(stdout);
+            const StepCuts r = cutEveryChange(day, step, false, out);
+            runs += r.runs;
+            failing += int(r.failing.size());
+            for (const QString &f : r.failing)
+                ADD_FAILURE() << "seed " << seed + (unsigned long long)d << ": " << f.toStdString();
+        }
+    }
+    std::printf("cut %d times in %.1f s: %d failing\n", runs, t.elapsed() / 1000.0, failing);
+}
+
+// Days found failing, cut down and kept: each replays clean (a day with a
+// cut line, cut there). Z7_SIM_KEPT=<a part of a name, or a pattern>
+// replays only the days whose names hold it; with Z7_SIM_OUT a failing day
+// with a cut line is written there again with what the checks found and the
+// step's changes (a new kept day made from its steps and its cut line alone).
 TEST(DaySimulator, KeptDaysReplayClean)
 {
     const QDir dir(z7test::fixturePath(QStringLiteral("simulation"), QString()));
-    const QString only = qEnvironmentVariable("Z7_SIM_KEPT", QStringLiteral("*"));
-    const QStringList files = dir.entryList({only.endsWith(QLatin1String(".day")) ? only : only + QStringLiteral(".day")},
-                                            QDir::Files, QDir::Name);
+    const QString only = qEnvironmentVariable("Z7_SIM_KEPT");
+    const QStringList files = dir.entryList({QStringLiteral("*%1*.day").arg(only)}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
     for (const QString &f : files) {
         SCOPED_TRACE(f.toStdString());
         const QString text = z7test::readText(dir.filePath(f));
         sim::Day day;
+        sim::CutPoint cut;
+        bool cutAt = false;
         for (const QString &l : text.split(QLatin1Char('\n'))) {
             if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#')))
                 continue;
+            if (l.startsWith(QLatin1String("cut-at "))) {
+                ASSERT_TRUE(sim::CutPoint::parse(l.trimmed(), &cut)) << l.toStdString();
+                cutAt = true;
+                continue;
+            }
             sim::Step s;
             ASSERT_TRUE(sim::Step::parse(l.trimmed(), &s)) << l.toStdString();
             day.push_back(s);
         }
         ASSERT_FALSE(day.empty());
-        const QString fault = runDay(day);
+        sim::StepCount count;
+        const QString fault = cutAt ? cutDay(day, cut, &count) : runDay(day);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        const QString out = qEnvironmentVariable("Z7_SIM_OUT");
+        if (!fault.isEmpty() && cutAt && !out.isEmpty()) {
+            QDir().mkpath(out);
+            EXPECT_TRUE(z7test::writeBytes(out + QLatin1Char('/') + f, cutCaseText(day, cut, fault, count.texts).toUtf8()))
+                << out.toStdString();
+        }
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include "support/FileSizeLimitHooks.h"
 
+#include "support/CutDisk.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -221,6 +223,38 @@ bool makingLets(int dir, const char *path, int flags)
     return false;
 }
 
+// A write of n bytes to fd on the disk that counts its changes (CutDisk).
+bool cutLets(int fd, size_t *n)
+{
+    return *n == 0 || z7test::cutDiskLets(z7test::DiskChange::Write, fd, AT_FDCWD, nullptr, AT_FDCWD, nullptr, n);
+}
+
+// A change of fd other than a write of bytes (a cut, an allocation).
+bool cutLetsFd(int fd)
+{
+    return z7test::cutDiskLets(z7test::DiskChange::Cut, fd, AT_FDCWD, nullptr, AT_FDCWD, nullptr, nullptr);
+}
+
+// A change of names (a rename, a removal, a file made).
+bool cutLetsName(z7test::DiskChange c, int dir, const char *path, int toDir = AT_FDCWD, const char *to = nullptr)
+{
+    return z7test::cutDiskLets(c, -1, dir, path, toDir, to, nullptr);
+}
+
+// An open that makes a file or cuts one to nothing, as a change.
+bool cutLetsOpen(int dir, const char *path, int flags)
+{
+    if (!(flags & (O_CREAT | O_TRUNC)) || !z7test::cutDiskOn())
+        return true;
+    struct stat st;
+    const bool there = ::fstatat(dir, path, &st, 0) == 0;
+    if (!there)
+        return !(flags & O_CREAT) || cutLetsName(z7test::DiskChange::Make, dir, path);
+    if ((flags & O_TRUNC) && S_ISREG(st.st_mode) && st.st_size > 0 && (flags & O_ACCMODE) != O_RDONLY)
+        return z7test::cutDiskLets(z7test::DiskChange::Cut, -1, dir, path, AT_FDCWD, nullptr, nullptr);
+    return true;
+}
+
 // An open of a file that stops alone: once stopped, an open that truncates
 // it fails (EIO); before, the file found at its path is the one watched.
 int stoppableOpen(int dir, const char *path, int flags, mode_t mode)
@@ -235,7 +269,7 @@ int stoppableOpen(int dir, const char *path, int flags, mode_t mode)
             return -1;
         }
     }
-    if (!makingLets(dir, path, flags))
+    if (!makingLets(dir, path, flags) || !cutLetsOpen(dir, path, flags))
         return -1;
     const int fd = static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
     if (fd >= 0 && s.on && s.fileOnly && !s.stopped) {
@@ -308,7 +342,7 @@ ssize_t limitedWritev(int fd, const struct iovec *iov, int cnt, const off_t *giv
     for (int i = 0; i < cnt; ++i)
         total += iov[i].iov_len;
     size_t n = total;
-    if ((limitedAt(fd, given, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n))
+    if ((limitedAt(fd, given, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n))
         return -1;
     struct iovec cut[1024];
     const int k = n == total ? cnt : cutVector(iov, cnt, n, cut);
@@ -374,7 +408,7 @@ ssize_t pread64(int fd, void *buf, size_t n, off64_t offset)
 ssize_t write(int fd, const void *buf, size_t n)
 {
     off_t pos = 0;
-    if ((limitedAt(fd, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n))
+    if ((limitedAt(fd, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n))
         return -1;
     return syscall(SYS_write, fd, buf, n);
 }
@@ -382,7 +416,7 @@ ssize_t write(int fd, const void *buf, size_t n)
 ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
 {
     off_t pos = 0;
-    if ((limitedAt(fd, &offset, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n))
+    if ((limitedAt(fd, &offset, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n))
         return -1;
     return syscall(SYS_pwrite64, fd, buf, n, offset);
 }
@@ -410,7 +444,7 @@ ssize_t pwritev64(int fd, const struct iovec *iov, int cnt, off64_t offset)
 int ftruncate(int fd, off_t length) noexcept
 {
     off_t pos = 0;
-    if (!stopLets(fd))
+    if (!stopLets(fd) || !cutLetsFd(fd))
         return -1;
     if (limitedAt(fd, &length, &pos) && static_cast<unsigned long long>(length) > z7test::fsizeLimitBytes) {
         errno = EFBIG;
@@ -427,7 +461,7 @@ int ftruncate64(int fd, off64_t length) noexcept
 int fallocate(int fd, int mode, off_t offset, off_t len)
 {
     off_t pos = 0;
-    if (!stopLets(fd))
+    if (!stopLets(fd) || !cutLetsFd(fd))
         return -1;
     if (limitedAt(fd, &offset, &pos) && static_cast<unsigned long long>(offset + len) > z7test::fsizeLimitBytes) {
         errno = ENOSPC;
@@ -444,7 +478,7 @@ int fallocate64(int fd, int mode, off64_t offset, off64_t len)
 ssize_t sendfile(int out, int in, off_t *offset, size_t n) noexcept
 {
     off_t pos = 0;
-    if ((limitedAt(out, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(out, &n))
+    if ((limitedAt(out, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(out, &n) || !cutLets(out, &n))
         return -1;
     return syscall(SYS_sendfile, out, in, offset, n);
 }
@@ -457,7 +491,7 @@ ssize_t sendfile64(int out, int in, off64_t *offset, size_t n) noexcept
 ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t n, unsigned int flags)
 {
     off_t pos = 0;
-    if ((limitedAt(out, outOffset, &pos) && !fits(pos, &n)) || !stopAllows(out, &n))
+    if ((limitedAt(out, outOffset, &pos) && !fits(pos, &n)) || !stopAllows(out, &n) || !cutLets(out, &n))
         return -1;
     return syscall(SYS_copy_file_range, in, inOffset, out, outOffset, n, flags);
 }
@@ -477,7 +511,8 @@ int ioctl(int fd, unsigned long request, ...) noexcept
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags) noexcept
 {
-    if (!stopLetsPath(fromDir, from, toDir, to) || !renameLets(toDir, to))
+    if (!stopLetsPath(fromDir, from, toDir, to) || !renameLets(toDir, to)
+        || !cutLetsName(z7test::DiskChange::Rename, fromDir, from, toDir, to))
         return -1;
     const int rc = static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
     if (rc == 0 && z7test::renameNoted)
@@ -497,21 +532,21 @@ int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
 
 int link(const char *from, const char *to) noexcept
 {
-    if (!renameLets(AT_FDCWD, to))
+    if (!renameLets(AT_FDCWD, to) || !cutLetsName(z7test::DiskChange::Make, AT_FDCWD, to))
         return -1;
     return static_cast<int>(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
 int linkat(int fromDir, const char *from, int toDir, const char *to, int flags) noexcept
 {
-    if (!renameLets(toDir, to))
+    if (!renameLets(toDir, to) || !cutLetsName(z7test::DiskChange::Make, toDir, to))
         return -1;
     return static_cast<int>(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
 }
 
 int unlink(const char *path) noexcept
 {
-    if (!stopLetsPath(AT_FDCWD, path) || !removalLets(path))
+    if (!stopLetsPath(AT_FDCWD, path) || !removalLets(path) || !cutLetsName(z7test::DiskChange::Remove, AT_FDCWD, path))
         return -1;
     return static_cast<int>(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
@@ -519,7 +554,8 @@ int unlink(const char *path) noexcept
 int unlinkat(int dir, const char *path, int flags) noexcept
 {
     char at[4096];
-    if (!stopLetsPath(dir, path) || !removalLets(atPath(dir, path, at, sizeof at)))
+    if (!stopLetsPath(dir, path) || !removalLets(atPath(dir, path, at, sizeof at))
+        || !cutLetsName(z7test::DiskChange::Remove, dir, path))
         return -1;
     return static_cast<int>(syscall(SYS_unlinkat, dir, path, flags));
 }
@@ -550,7 +586,7 @@ namespace {
 
 int hookedOpenAt(int dir, const char *path, int flags, mode_t mode)
 {
-    if (!makingLets(dir, path, flags))
+    if (!makingLets(dir, path, flags) || !cutLetsOpen(dir, path, flags))
         return -1;
     return static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
 }

@@ -1,5 +1,6 @@
 #include "FsyncLog.h"
 
+#include "support/CutDisk.h"
 #include "support/FailingFs.h"
 #include "support/FileSizeLimitHooks.h"
 
@@ -39,6 +40,9 @@ extern "C" int fsync(int fd)
     if (z7test::syncOfFileHook(fd) != 0)
         return -1;
     noteSync(fd);
+    const int kept = z7test::cutDiskSync(fd);
+    if (kept <= 0)
+        return kept;
     return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
@@ -47,6 +51,9 @@ extern "C" int fdatasync(int fd)
     if (z7test::syncOfFileHook(fd) != 0)
         return -1;
     noteSync(fd);
+    const int kept = z7test::cutDiskSync(fd);
+    if (kept <= 0)
+        return kept;
     return static_cast<int>(syscall(SYS_fdatasync, fd));
 }
 

@@ -105,9 +105,9 @@ protected:
         return fn;
     }
     // Journal documents built with the record builders.
-    QByteArray kas(const char *op, int type, int nom, int fr = 0, int z = 5, int minute = 0)
+    QByteArray kas(const char *op, int type, int nom, int fr = 0, int z = 5, int minute = 0, int kasNom = 3)
     {
-        return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 3, nom, type, 0, QDate(2026, 12, 16),
+        return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), kasNom, nom, type, 0, QDate(2026, 12, 16),
                                 QTime(10, minute ? minute : nom % 60, 0), KoefOpl(), z, QStringLiteral("Кассир"), 1, fr);
     }
     QByteArray s1(const char *op, int summa) { return j().creSum1Rec(QString::fromLatin1(op), summa, 0); }
@@ -125,9 +125,10 @@ protected:
     {
         return kas("OTMNACH", 2, nom) + tov(goodsB, 1000, total) + s1("ITOG", total) + kas("OTMKON", 2, nom);
     }
-    QByteArray vnvp(int nom, int type, int summa)
+    // A cash-in (7) or payout (8) by cashier kasNom.
+    QByteArray vnvp(int nom, int type, int summa, int kasNom = 3)
     {
-        return kas("CHEKNACH", type, nom) + s1("ITOG", summa) + kas("CHEKKON", type, nom);
+        return kas("CHEKNACH", type, nom, 0, 5, 0, kasNom) + s1("ITOG", summa) + kas("CHEKKON", type, nom, 0, 5, 0, kasNom);
     }
     // An X (12), Z (13) or reconciliation (18) report with the register's
     // and the journal's sale totals and the cash in the drawer (-1 none).

@@ -402,10 +402,16 @@ TEST_F(KasAdmRptShift, HourlyReportPrintsTheHoursWithoutOperations)
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет списка часов."));
 }
 
+// The receipts and cash documents go to the cashier signed in before them;
+// one whose head names a cashier of the shift signed in earlier (finished
+// by the till after a power cut, behind the next cashier's sign-in) is that
+// cashier's; one that names a cashier not signed in to the shift stays with
+// the one signed in before it.
 TEST_F(KasAdmRptShift, CashierReportBlocksBySignIn)
 {
     journal(sale(1, QTime(8, 30), 1111) + signIn(7, QStringLiteral("Иванова"), 2) + sale(3, QTime(9, 0), 5000)
-            + signIn(8, QStringLiteral("Петров"), 4) + sale(5, QTime(9, 30), 1000)
+            + signIn(8, QStringLiteral("Петров"), 4) + sale(10, QTime(8, 50), 400, 2, 7) + vnvp(11, 8, 300, 7)
+            + vnvp(12, 7, 150, 7) + sale(5, QTime(9, 30), 1000, 2, 8)
             + doc(3, 6, QTime(9, 40), {{goodsA, 1000, 3000}}, 3000) + signIn(7, QStringLiteral("Иванова А."), 7)
             + sale(8, QTime(10, 0), 2000) + vnvp(9, 7, 700));
     ASSERT_EQ(adm.rptKas(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
@@ -413,10 +419,12 @@ TEST_F(KasAdmRptShift, CashierReportBlocksBySignIn)
     EXPECT_EQ(matching(QStringLiteral("Кассир №")),
               (QStringList{QStringLiteral("Кассир №7 Иванова А."), QStringLiteral("Кассир №8 Петров")}));
     EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")),
-              (QStringList{QStringLiteral("ВЫРУЧКА =70.00"), QStringLiteral("ВЫРУЧКА =-20.00")}));
+              (QStringList{QStringLiteral("ВЫРУЧКА =74.00"), QStringLiteral("ВЫРУЧКА =-20.00")}));
     EXPECT_FALSE(printed().contains(QStringLiteral("11.11")));
     EXPECT_EQ(matching(QStringLiteral("ВНЕСЕНИЙ")),
-              (QStringList{QStringLiteral("ВНЕСЕНИЙ 1 =7.00"), QStringLiteral("ВНЕСЕНИЙ 0 =0.00")}));
+              (QStringList{QStringLiteral("ВНЕСЕНИЙ 2 =8.50"), QStringLiteral("ВНЕСЕНИЙ 0 =0.00")}));
+    EXPECT_EQ(matching(QStringLiteral("ВЫПЛАТ")),
+              (QStringList{QStringLiteral("ВЫПЛАТ 1 =3.00"), QStringLiteral("ВЫПЛАТ 0 =0.00")}));
 
     journal(sale(1, QTime(8, 30), 1111));
     EXPECT_EQ(adm.rptKas(ParaZI(0, 0)), 1);

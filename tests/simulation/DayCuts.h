@@ -1,0 +1,84 @@
+#ifndef Z7_TESTS_SIMULATION_DAYCUTS_H
+#define Z7_TESTS_SIMULATION_DAYCUTS_H
+
+// A step of a day cut at each of its writes: the day played up to the step,
+// the step's changes to the work folder and the register's files counted
+// (z7test::CutDisk), then for each k the same day played again with the
+// disk stopping at the k-th change (before it, torn inside it, or after it
+// with what was not synced lost), the till started again, something of the
+// shop's day between the start and the cashier's opening of the desk, the
+// receipt left open finished, and the day going on to its end, checked after
+// the recovery, after every later step and at the day's end.
+
+#include "DayLedger.h"
+#include "DayStep.h"
+
+#include "support/CutDisk.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace sim {
+
+// What happens after the program's start, before the cashier opens the desk.
+enum class Between {
+    Nothing,
+    Admin,         // the administrator signs in and out
+    AdminCash,     // the administrator makes a cash-in or a payout on the register
+    RegisterX,     // the register prints an X
+    OtherCashier,  // another cashier signs in
+    PaperOut,      // the register reports paper out at the next document, the cashier puts paper in and goes on
+    DiskFull,      // the disk is full at the first write
+    Count
+};
+const char *betweenName(Between b);
+
+// A cut: the step (from 0), the change (from 1), the tear and what comes
+// between. As text: "cut-at <step from 1> <k> <tear> <between>".
+struct CutPoint {
+    int step = -1;
+    int k = 0;
+    z7test::Tear tear = z7test::Tear::Before;
+    Between between = Between::Nothing;
+    QString text() const;
+    [[nodiscard]] static bool parse(const QString &line, CutPoint *out);
+};
+
+// What the uncut run of the step did: its changes, the register's states
+// (each with the change it was reached before, and the ledger that holds
+// what the register counted there), the open receipt's states (each with
+// the changes made when it was seen), and the step's last key.
+struct StepCount {
+    bool done = false;
+    int changes = 0;
+    QStringList texts;
+    struct Register {
+        QString key;
+        int at = 0;
+        Ledger ledger;
+    };
+    std::vector<Register> registers;
+    struct Receipt {
+        int at = 0;
+        bool word = false;  // seen as a key began, or as the step began or ended
+        QString key;        // the key then typed
+        QString text;
+    };
+    std::vector<Receipt> receipts;
+    QString lastKey;  // the last payment key typed
+    size_t lastKeyAt = 0;  // its receipt sample
+    Ledger start;          // the ledger as the step began
+};
+
+// The day's cut as the till plays it.
+struct DayCut {
+    CutPoint at;
+    bool counting = false;  // the uncut run of the step, counted
+    StepCount *count = nullptr;
+};
+
+} // namespace sim
+
+#endif
