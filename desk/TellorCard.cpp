@@ -113,6 +113,11 @@ int Tellor::koBezNal(int nom)
         // the terminal not asked.
         if (back)
             return koVcItog();
+        // A sale of 0.00 that nothing paid is "paid" before any key took its
+        // total: the total record, which the journal keeps as the receipt's
+        // total, is written now.
+        if (!pjccHas(QStringLiteral("ITOG")))
+            putItog(-1);
         return koItog(QStringLiteral("koBeznal 1:"), false, true);
     }
     if (nom >= 2 && nom <= 4 && !isBezNalZero(nom)) {

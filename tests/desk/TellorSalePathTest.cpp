@@ -71,6 +71,60 @@ TEST_F(TellorSalePathTest, EveryPaymentKindReachesTheRegistersOnce)
     EXPECT_EQ(qint64(fr.r.sumnal) + fr.r.sumopl2 + fr.r.sumopl3 + fr.r.sumopl4, 4 * 9250);
 }
 
+// FIXED: a sale of 0.00 (a thousandth of goods at 1.00) closed by a
+// non-cash key was registered with no total record, so the journal had no
+// total for a receipt the register counted. Whatever key closes it, the
+// journal keeps its total of 0.00 and no payment, and the register counts
+// one sale of nothing.
+TEST_F(TellorSalePathTest, ASaleOfNothingKeepsItsTotalWhateverKeyClosesIt)
+{
+    const auto f = [](const char *name, const char *value) {
+        return qMakePair(QString::fromUtf8(name), QString::fromUtf8(value));
+    };
+    const QByteArray cheap = m.goods({f("штрихкод", "4600000000031"), f("код", "300"), f("название", "Пакет"),
+                                      f("цена", "1.00"), f("отдел", "1"), f("налог", "1")});
+    ASSERT_NO_FATAL_FAILURE(goodsFile(cheap.left(m.sprav.tovDsr->recLen)));
+    for (const char *pay : {"ITOG", "OPL2", "OPL3", "OPL4"}) {
+        SCOPED_TRACE(pay);
+        const FrSimRegs before = fr.r;
+        type(QStringLiteral("0.001 UMNOG"));
+        scan("4600000000031");
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        desk->pjcc->tovReport();
+        ASSERT_EQ(desk->pjcc->itog, 0);
+        ASSERT_EQ(desk->pjcc->cntTov, 1);
+        type(QString::fromLatin1(pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        // The last receipt of the journal: its one total, no money.
+        QList<int> totals;
+        int paid = 0;
+        for (QByteArray x : journalRecs()) {
+            const QString k = kind(x);
+            if (k == QLatin1String("CHEKNACH")) {
+                totals.clear();
+                paid = 0;
+            } else if (k == QLatin1String("ITOG")) {
+                totals << field(x, j().s1Summa);
+            } else if (k == QLatin1String("NAL")) {
+                paid += field(x, j().s2Summa) - field(x, j().s2Summa2);
+            } else if (k.startsWith(QLatin1String("OPL"))) {
+                paid += field(x, j().s1Summa);
+            }
+        }
+        EXPECT_EQ(totals, QList<int>{0});
+        EXPECT_EQ(paid, 0);
+        EXPECT_EQ(fr.r.kolprd, before.kolprd + 1);
+        EXPECT_EQ(fr.r.sumprd, before.sumprd);
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+    }
+    // The shift journal counts the four receipts at nothing.
+    ASSERT_EQ(js.itgReport(ParaZI(0, 0), true), 0);
+    EXPECT_EQ(js.itgPrd.total, 0);
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), 4);
+}
+
 // The receipt's copy for the register cannot be written (a full disk, its
 // name taken): the register is not asked, the cashier is told, and once
 // the copy can be written the receipt registers once.

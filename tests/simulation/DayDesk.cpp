@@ -604,13 +604,12 @@ QString DayDesk::returnParts(const Step &s)
 
 // The part q of the line li of the sale returned by the sale's number, the
 // power cut with it chosen when `cut`. A quantity past what the desk takes
-// typed (9999 pieces, 9999.999 kilos; the same goods again add to a line
-// past it) is the most it takes, or the rest of the line by the row's key
+// typed is the most it takes, or the rest of the line by the row's key
 // alone.
 QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
 {
     const LedgerLine &line = sale.lines[size_t(li)];
-    const long long most = line.weighed ? 9999999 : 9999;
+    const long long most = line.typedMost();
     if (q > most && q < line.qty - line.returned)
         q = most;
     if (secondHasNumber(sale.nom))

@@ -143,7 +143,7 @@ QString DayDesk::passOnCredit(const Step &s)
     L.sales.back().method = 6;
     Ledger::Credit c;
     for (const LedgerLine &l : lines)
-        c.goods.push_back(l.keyed(true));
+        l.keyed(true, &c.goods);
     c.total = total;
     c.sale = L.sales.size() - 1;
     L.credits.push_back(c);

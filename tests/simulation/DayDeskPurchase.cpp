@@ -321,8 +321,11 @@ QString DayDesk::purchaseReturn(const Step &s)
         return QStringLiteral("the purchase return is not registered");
     const QString what = QStringLiteral("the purchase return");
     const ByKind k{total, 0, 0, 0};
+    // Cash in as for a sale; one of 0.00 takes none, and no closing window
+    // opens, as for a sale nothing paid.
     same(&faults, what + QStringLiteral(": the screen"), shownWindow(),
-         QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %1 / СДАЧА 0.00").arg(Ledger::money(total)));
+         total ? QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %1 / СДАЧА 0.00").arg(Ledger::money(total))
+               : QStringLiteral("(no closing window)"));
     checkPurchase(what, purchaseReturnType, total, k, okr);
     L.vpkp.add(total, k);
     L.vpkp.rounding += okr;

@@ -100,7 +100,7 @@ QString DayDesk::rrnRefund(const Step &s)
         // What the sale took: a line past the receipt's maximum it refused.
         std::vector<Line> sold;
         for (const LedgerLine &l : lines)
-            sold.push_back(l.keyed(false));
+            l.keyed(false, &sold);
         return returnWithRrn(sold, rrn);
     }
     // By receipt: the number is the sale's; the one typed in is refused.

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -58,9 +59,17 @@ struct LedgerLine {
     // The amount of a part of the line: pieces at the price, a weight at the
     // price of the kilo, rounded half up to the kopeck.
     Money amountOf(long long q) const { return weighed ? (price * q + 500) / 1000 : price * q; }
+    // The most of the line the desk takes typed before a goods key: 9999
+    // pieces, 9999.999 kilos. The same goods again add to a line past it.
+    long long typedMost() const { return weighed ? 9999999 : 9999; }
     // The line as the cashier keys it again (a price typed where the goods
-    // have none).
-    Line keyed(bool byCode) const { return Line{goods, int(qty), byCode, openPrice(goods) ? price : 0}; }
+    // have none): a quantity past what the desk takes typed in parts of at
+    // most that, which add up in one line again.
+    void keyed(bool byCode, std::vector<Line> *out) const
+    {
+        for (long long left = qty; left > 0; left -= typedMost())
+            out->push_back(Line{goods, int(std::min(left, typedMost())), byCode, openPrice(goods) ? price : 0});
+    }
 };
 
 // What lines cost in all.
