@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <algorithm>
 
 namespace sim {
 
@@ -376,11 +377,16 @@ QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
         q = 1 + x % (l.qty - 1);
     else
         return QString();
-    const QString qk = l.weighed ? weight(q) : QString::number(q);
-    typeKeys(QStringLiteral("STORNO ") + qk + QStringLiteral(" UMNOG ") + QString::fromLatin1(g.code)
-             + QStringLiteral(" TOVAR"));
-    if (!err().isEmpty())
-        return QStringLiteral("the storno of a part of the line is refused: ") + err();
+    // A quantity past what the desk takes typed is taken back in parts of
+    // at most that, as a cashier would.
+    for (long long left = q; left > 0; left -= l.typedMost()) {
+        const long long part = std::min(left, l.typedMost());
+        const QString qk = l.weighed ? weight(part) : QString::number(part);
+        typeKeys(QStringLiteral("STORNO ") + qk + QStringLiteral(" UMNOG ") + QString::fromLatin1(g.code)
+                 + QStringLiteral(" TOVAR"));
+        if (!err().isEmpty())
+            return QStringLiteral("the storno of a part of the line is refused: ") + err();
+    }
     stornosOpen.add(l.amountOf(q));
     if (q == l.qty) {
         lines->erase(lines->begin() + long(li));
