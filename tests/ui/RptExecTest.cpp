@@ -214,7 +214,7 @@ TEST_F(RptExec, TheOperationWindowGivesTheKeyboardBackWhateverTheOrder)
         other.setFocusPolicy(Qt::StrongFocus);
         other.resize(300, 200);
         if (c.order == OpenedWhileAHiddenOneIsActive) {
-            ASSERT_TRUE(leaveNoShownWindowActive(other, true));
+            ASSERT_TRUE(leaveNoShownWindowActive(desk, other, true));
         }
         std::unique_ptr<OperationProgress> p(openOperationProgress(&desk, QStringLiteral("Пинпад. Возврат"), {}));
         ASSERT_NE(p, nullptr);

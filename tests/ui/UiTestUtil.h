@@ -331,11 +331,16 @@ inline void clickButton(QWidget *w, const QString &text)
 }
 
 // The window system hands the keyboard on a moment after it is asked, as
-// just after a window closed: leaves no window active, or (hidden) gone the
-// active one though hidden, as a window shown and hidden before its
-// activation came is. True once so.
-[[nodiscard]] inline bool leaveNoShownWindowActive(QWidget &gone, bool hidden)
+// just after a window closed: with desk shown (taking the keyboard on
+// itself), leaves no window active, or (hidden) gone the active one though
+// hidden, as a window shown and hidden before its activation came is. True
+// once so.
+[[nodiscard]] inline bool leaveNoShownWindowActive(QWidget &desk, QWidget &gone, bool hidden)
 {
+    desk.setFocusPolicy(Qt::StrongFocus);
+    desk.show();
+    if (!QTest::qWaitForWindowExposed(&desk))
+        return false;
     if (!hidden) {
         QApplication::setActiveWindow(nullptr);
         return !QApplication::activeWindow();

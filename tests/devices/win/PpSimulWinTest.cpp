@@ -173,12 +173,8 @@ TEST_F(PpSimulPadWin, KeyboardGoesBackToTheReceiverWhenNoShownWindowWasActive)
 {
     for (const bool hiddenActive : {false, true}) {
         SCOPED_TRACE(hiddenActive ? "a hidden window active" : "no window active");
-        QWidget desk;
-        desk.setFocusPolicy(Qt::StrongFocus);
-        desk.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
-        QWidget gone;
-        ASSERT_TRUE(leaveNoShownWindowActive(gone, hiddenActive));
+        QWidget desk, gone;
+        ASSERT_TRUE(leaveNoShownWindowActive(desk, gone, hiddenActive));
         pwidScMc = &desk;
         EXPECT_EQ(pay(500, [](AvtWinDlg *d) { QTest::keyClick(d, Qt::Key_Escape); }), 2);
         EXPECT_TRUE(keyboardBackAt(&desk));

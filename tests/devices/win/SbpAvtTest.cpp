@@ -197,12 +197,8 @@ TEST_F(SbpAvtDlg, TheKeyboardGoesBackToTheCallersWindowWhenNoShownOneWasActive)
     ASSERT_EQ(s.init(0), 0);
     for (const bool hiddenActive : {false, true}) {
         SCOPED_TRACE(hiddenActive ? "a hidden window active" : "no window active");
-        QWidget desk;
-        desk.setFocusPolicy(Qt::StrongFocus);
-        desk.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
-        QWidget gone;
-        ASSERT_TRUE(leaveNoShownWindowActive(gone, hiddenActive));
+        QWidget desk, gone;
+        ASSERT_TRUE(leaveNoShownWindowActive(desk, gone, hiddenActive));
         EXPECT_EQ(pay(s, 100, [](AvtWinDlg *d) { press(d, Qt::Key_Escape); }, &desk), 5);
         EXPECT_TRUE(keyboardBackAt(&desk));
     }
