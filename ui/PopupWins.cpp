@@ -363,8 +363,7 @@ void progBarWinZakr(ProgBarWin pw)
 
 QWidget *popupOwner(QWidget *parent)
 {
-    QWidget *active = QApplication::activeWindow();
-    if (active && active->isVisible())
+    if (QWidget *active = shownActiveWindow())
         return active;
     return parent ? parent->window() : nullptr;
 }
@@ -383,6 +382,20 @@ void bringForward(QWidget *w)
     // A window gives the keyboard to the widget of it that had it last.
     QWidget *to = w->isWindow() && w->focusWidget() ? w->focusWidget() : w;
     to->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void giveKeyboardBack(const QWidget *gone, QWidget *before, QWidget *fallback)
+{
+    QWidget *to = before && before->window() != gone && before->isVisible() ? before : nullptr;
+    if (!to && fallback && fallback->window() != gone)
+        to = fallback->window();
+    bringForward(to);
+}
+
+QWidget *shownActiveWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
 }
 
 int errCase(const QString &title, const QString &text, const QString &first, const QString &second, bool red,

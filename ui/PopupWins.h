@@ -91,6 +91,15 @@ QWidget *popupOwner(QWidget *parent);
 // Puts a shown window on top of its siblings and gives it the keyboard, also
 // without a window manager to do it.
 void bringForward(QWidget *w);
+// Once the window gone (an operation's, a device's) hid or went, the
+// keyboard goes back to before while that is shown, else to the window of
+// fallback (the input receiver's, the caller's). The window system hands the
+// keyboard on a moment after it is asked, so the window that was active may
+// be hidden by now: then the fallback gets it.
+void giveKeyboardBack(const QWidget *gone, QWidget *before, QWidget *fallback);
+// The shown window that holds the keyboard, or null: the window named active
+// may be one that hid before the window system's activation of it came.
+QWidget *shownActiveWindow();
 
 // 1 for the first button (or Return/Enter), 0 for the second (or Escape, or
 // the time-out of errCaseTmt).

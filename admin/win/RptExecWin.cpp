@@ -1,7 +1,6 @@
 #include "admin/win/RptExecWin.h"
 #include "admin/win/RptListDlg.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -91,20 +90,25 @@ void RptExecWin::keyPressEvent(QKeyEvent *ev)
 namespace {
 
 // The window of a model operation: shown at once, deleted with its owner.
-// The keyboard it took goes back to the window that had it before (that of
-// the input receiver when none had it), also without a window manager to
-// hand it back.
+// When it goes, the keyboard goes back to the window that had it before
+// (that of the input receiver when none had it), also without a window
+// manager to hand it back, unless a shown window other than those two took
+// it meanwhile. The window system hands the keyboard on a moment after it is
+// asked: the window named active may be one hidden since, or still the one
+// before, with this window's activation yet to come, which would leave the
+// keyboard with no window once this one is deleted. Both get it back.
 class RptExecProgress : public OperationProgress
 {
 public:
     RptExecProgress(RptExecWin *w, QWidget *before) : win(w), before(before) {}
     ~RptExecProgress() override
     {
-        const bool had = QApplication::activeWindow() == win || !QApplication::activeWindow();
+        QWidget *const active = shownActiveWindow();
+        const bool taken = active && active != win && active != before;
         win->hide();
         delete win;
-        if (had && before && before->isVisible())
-            bringForward(before);
+        if (!taken)
+            giveKeyboardBack(nullptr, before, pwidScMc); // this window is gone already
     }
     void setTitle(const QString &text) override
     {
@@ -183,11 +187,10 @@ void RptExecWin::installProgress()
         }
         if (cancellable)
             QObject::connect(w, &RptExecWin::snOtmena, w, std::move(onCancel));
-        // none active yet (a window just closed): the window of the input
-        // receiver, the one the person works at
-        QWidget *before = QApplication::activeWindow() ? QApplication::activeWindow()
-                          : pwidScMc                   ? pwidScMc->window()
-                                                       : nullptr;
+        // none shown active yet (a window just closed, or hid before the
+        // window system's turn came): the window of the input receiver, the
+        // one the person works at
+        QWidget *before = popupOwner(pwidScMc);
         w->show();
         auto *p = new RptExecProgress(w, before);
         p->setTitle(title);

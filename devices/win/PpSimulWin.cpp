@@ -140,13 +140,10 @@ void PpSimulWin::run()
     prgRegim = savedRegim;
     // The window that was active gets the keyboard back. Just after another
     // window closed none may be active yet (the window system has not
-    // handed the keyboard on): then the window of the input receiver gets it,
-    // so that the keyboard does not stay with no window once the pinpad hides.
-    QWidget *back = active && active != dlg ? active.data() : nullptr;
-    if (!back && receiver && receiver->window() != dlg)
-        back = receiver->window();
-    if (back)
-        bringForward(back);
+    // handed the keyboard on), or the one named active has hidden since:
+    // then the window of the input receiver gets it, so that the keyboard
+    // does not stay with no window once the pinpad hides.
+    giveKeyboardBack(dlg, active, receiver);
     if (pwidScMc)
         pwidScMc->setFocus(Qt::OtherFocusReason);
 }

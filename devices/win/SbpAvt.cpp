@@ -117,11 +117,10 @@ int SbpAvt::sbpOpl(int summa, JrnCurCh *chek, QWidget *parent)
     qDebug() << "SbpAvt::/sbpOpl:" << r;
     dlg->hide();
     prgRegim = savedRegim;
-    // The window the cashier worked at (the caller's, when none was active)
-    // gets the keyboard back, also without a window manager to hand it back.
-    QWidget *back = active && active != dlg ? active.data() : parent ? parent->window() : nullptr;
-    if (back)
-        bringForward(back);
+    // The window the cashier worked at (the caller's, when none was active
+    // or it has hidden since) gets the keyboard back, also without a window
+    // manager to hand it back.
+    giveKeyboardBack(dlg, active, parent);
     return r == 0 ? 0 : 5;
 }
 

@@ -14,11 +14,14 @@
 #include "MModem.h"
 #include "common/MRunner.h"
 #include "support/PtyPeer.h"
+#include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
+#include "app/SysLoad.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <QKeyEvent>
@@ -26,6 +29,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 class RptExec : public ::testing::Test
@@ -173,6 +178,59 @@ TEST_F(RptExec, ModelOperationWindow)
     EXPECT_EQ(cancels, 2);
     delete p;
     EXPECT_EQ(parent.findChild<RptExecWin *>(), nullptr);
+}
+
+// The window system hands the keyboard on a moment after it is asked, in
+// the order asked: a window shown and hidden before its turn came is then
+// the active one though hidden, and one shown and deleted before its turn
+// leaves the keyboard with no window when the turn comes. Whatever the order,
+// the desk has the keyboard once the operation window is gone, unless a shown
+// window took it meanwhile.
+TEST_F(RptExec, TheOperationWindowGivesTheKeyboardBackWhateverTheOrder)
+{
+    z7test::GlobalsGuard g;
+    g.keep(pwidScMc);
+    enum Order { Usual, GoneBeforeItsTurn, AnotherHidBeforeItsTurn, OpenedWhileAHiddenOneIsActive, AnotherTookIt };
+    const struct {
+        const char *name;
+        Order order;
+    } cases[] = {
+        {"its activation came, then it went", Usual},
+        {"it went before its activation came", GoneBeforeItsTurn},
+        {"a window shown and hidden over it, active after it hid", AnotherHidBeforeItsTurn},
+        {"opened while a hidden window was the active one", OpenedWhileAHiddenOneIsActive},
+        {"a shown window took the keyboard meanwhile: it keeps it", AnotherTookIt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget desk;
+        desk.setFocusPolicy(Qt::StrongFocus);
+        desk.resize(1280, 800);
+        desk.show();
+        desk.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
+        pwidScMc = &desk;
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        other.resize(300, 200);
+        if (c.order == OpenedWhileAHiddenOneIsActive) {
+            ASSERT_TRUE(leaveNoShownWindowActive(desk, other, true));
+        }
+        std::unique_ptr<OperationProgress> p(openOperationProgress(&desk, QStringLiteral("Пинпад. Возврат"), {}));
+        ASSERT_NE(p, nullptr);
+        if (c.order == AnotherHidBeforeItsTurn || c.order == AnotherTookIt) {
+            other.show();
+            if (c.order == AnotherHidBeforeItsTurn)
+                other.hide();
+        }
+        if (c.order != GoneBeforeItsTurn)
+            QCoreApplication::processEvents();
+        if (c.order == AnotherHidBeforeItsTurn) {
+            ASSERT_EQ(QApplication::activeWindow(), &other) << "the hidden window is the active one";
+        }
+        p.reset();
+        EXPECT_TRUE(keyboardBackAt(c.order == AnotherTookIt ? &other : &desk));
+    }
 }
 
 TEST_F(RptExec, ModelCodeOpensOneWindowThroughTheHook)

@@ -330,6 +330,38 @@ inline void clickButton(QWidget *w, const QString &text)
         b->click();
 }
 
+// The window system hands the keyboard on a moment after it is asked, as
+// just after a window closed: with desk shown (taking the keyboard on
+// itself), leaves no window active, or (hidden) gone the active one though
+// hidden, as a window shown and hidden before its activation came is. True
+// once so.
+[[nodiscard]] inline bool leaveNoShownWindowActive(QWidget &desk, QWidget &gone, bool hidden)
+{
+    desk.setFocusPolicy(Qt::StrongFocus);
+    desk.show();
+    if (!QTest::qWaitForWindowExposed(&desk))
+        return false;
+    if (!hidden) {
+        QApplication::setActiveWindow(nullptr);
+        return !QApplication::activeWindow();
+    }
+    gone.show();
+    gone.hide();
+    QCoreApplication::processEvents();
+    return QApplication::activeWindow() == &gone && !gone.isVisible();
+}
+
+// True once w is the active window with the keyboard on itself (a moment
+// after it is asked), and still after the window system's events waiting.
+[[nodiscard]] inline bool keyboardBackAt(QWidget *w)
+{
+    for (int i = 0; i < 50 && QApplication::activeWindow() != w; ++i)
+        QTest::qWait(10);
+    QCoreApplication::processEvents();
+    return QApplication::activeWindow() == w && QGuiApplication::focusWindow() == w->windowHandle()
+           && QApplication::focusWidget() == w;
+}
+
 // The modal window again, once the windows over it have gone; keys for it
 // go to its own focus widget (QWidget::focusWidget), the platform may not
 // have made it active again.

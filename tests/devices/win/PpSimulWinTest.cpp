@@ -166,23 +166,20 @@ TEST_F(PpSimulPadWin, HelpForeignTouchesAndTheInputGivenBack)
 }
 
 // When the pinpad opens just after another window closed, before the window
-// system has handed the keyboard on, no window is active: the keyboard then
-// goes back to the input receiver's window, not to none.
-TEST_F(PpSimulPadWin, KeyboardGoesBackToTheReceiverWhenNoWindowWasActive)
+// system has handed the keyboard on, no window is active, or the active one
+// is a window that hid before its activation came: the keyboard then goes
+// back to the input receiver's window, not to none.
+TEST_F(PpSimulPadWin, KeyboardGoesBackToTheReceiverWhenNoShownWindowWasActive)
 {
-    QWidget desk;
-    desk.setFocusPolicy(Qt::StrongFocus);
-    desk.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
-    QApplication::setActiveWindow(nullptr);
-    ASSERT_EQ(QApplication::activeWindow(), nullptr);
-    pwidScMc = &desk;
-    EXPECT_EQ(pay(500, [](AvtWinDlg *d) { QTest::keyClick(d, Qt::Key_Escape); }), 2);
-    for (int i = 0; i < 50 && QApplication::activeWindow() != &desk; ++i)
-        QTest::qWait(10);
-    EXPECT_EQ(QApplication::activeWindow(), &desk);
-    EXPECT_EQ(QApplication::focusWidget(), &desk);
-    pwidScMc = nullptr;
+    for (const bool hiddenActive : {false, true}) {
+        SCOPED_TRACE(hiddenActive ? "a hidden window active" : "no window active");
+        QWidget desk, gone;
+        ASSERT_TRUE(leaveNoShownWindowActive(desk, gone, hiddenActive));
+        pwidScMc = &desk;
+        EXPECT_EQ(pay(500, [](AvtWinDlg *d) { QTest::keyClick(d, Qt::Key_Escape); }), 2);
+        EXPECT_TRUE(keyboardBackAt(&desk));
+        pwidScMc = nullptr;
+    }
 }
 
 } // namespace

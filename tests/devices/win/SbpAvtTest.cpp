@@ -68,7 +68,7 @@ protected:
         dk_height = savedH;
     }
     // Runs the payment; once the dialog shows, act does what the cashier does.
-    int pay(SbpAvt &s, int summa, const std::function<void(AvtWinDlg *)> &act)
+    int pay(SbpAvt &s, int summa, const std::function<void(AvtWinDlg *)> &act, QWidget *parent = nullptr)
     {
         QTimer t;
         t.setInterval(10);
@@ -81,7 +81,7 @@ protected:
             act(s.dialog());
         });
         t.start();
-        return s.sbpOpl(summa, nullptr, nullptr);
+        return s.sbpOpl(summa, nullptr, parent);
     }
     static QPushButton *key(AvtWinDlg *d, const QString &caption)
     {
@@ -185,6 +185,23 @@ TEST_F(SbpAvtDlg, TheInputGoesBackToWhoHadIt)
     EXPECT_EQ(prgRegim, QStringLiteral("Кассир"));
     prgRegim.clear();
     pwidScMc = nullptr;
+}
+
+// Opened just after another window closed, before the window system handed
+// the keyboard on, no window is active, or the active one is a window that
+// hid before its activation came: the keyboard goes to the caller's window.
+TEST_F(SbpAvtDlg, TheKeyboardGoesBackToTheCallersWindowWhenNoShownOneWasActive)
+{
+    Screen screen{kMain};
+    SbpAvt s;
+    ASSERT_EQ(s.init(0), 0);
+    for (const bool hiddenActive : {false, true}) {
+        SCOPED_TRACE(hiddenActive ? "a hidden window active" : "no window active");
+        QWidget desk, gone;
+        ASSERT_TRUE(leaveNoShownWindowActive(desk, gone, hiddenActive));
+        EXPECT_EQ(pay(s, 100, [](AvtWinDlg *d) { press(d, Qt::Key_Escape); }, &desk), 5);
+        EXPECT_TRUE(keyboardBackAt(&desk));
+    }
 }
 
 TEST_F(SbpAvtDlg, ScreenVariants)
