@@ -43,7 +43,9 @@ bool syncFolder(const QString &dir)
 // the old one (7), its folder synced (8).
 void changes(const QString &dir)
 {
-    static_cast<void>(append(dir + QStringLiteral("/a"), "XY", true));  // what went is read back below
+    // Each change may be stopped by the disk: the results are not looked at
+    // here, what went is read back by the cases.
+    static_cast<void>(append(dir + QStringLiteral("/a"), "XY", true));
     static_cast<void>(append(dir + QStringLiteral("/a"), "Z", false));
     static_cast<void>(append(dir + QStringLiteral("/t"), "new", true));
     static_cast<void>(::rename(QFile::encodeName(dir + QStringLiteral("/t")).constData(),
