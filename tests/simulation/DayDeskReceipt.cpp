@@ -303,6 +303,7 @@ QString DayDesk::lineDiscounts(const Step &s, std::vector<LedgerLine> *lines)
         if (!err().isEmpty())
             return QStringLiteral("the line's discount is refused: ") + err();
         l.discount = d;
+        l.discountKeyed = true;
         total -= d;
     }
     return QString();
@@ -356,14 +357,18 @@ QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
     const Goods &g = shopGoods()[size_t(l.goods)];
     const int how = (s.b / 25) % 3;
     const long long x = s.b / 75;
-    if (how == 0 && (lines->size() > 1 || l.discount)) {
+    // A discount keyed on the line is one the desk holds even where it came
+    // to 0.00 (a percent of a kopeck): the first storno takes it off.
+    const bool discounted = l.discount || l.discountKeyed;
+    if (how == 0 && (lines->size() > 1 || discounted)) {
         if (!touchLine(li))
             return QString();
         typeKeys(QStringLiteral("STORNO STORNO"));
         if (!err().isEmpty())
             return QStringLiteral("the storno of the line is refused: ") + err();
-        if (l.discount) {
+        if (discounted) {
             l.discount = 0;
+            l.discountKeyed = false;
         } else {
             stornosOpen.add(l.amountOf(l.qty));
             lines->erase(lines->begin() + long(li));
@@ -393,6 +398,7 @@ QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
     } else {
         l.qty -= q;
         l.discount = 0;
+        l.discountKeyed = false;
     }
     return QString();
 }

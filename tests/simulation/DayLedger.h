@@ -42,6 +42,7 @@ struct LedgerLine {
     bool weighed = false;
     long long returned = 0;
     Money discount = 0;  // the line's discount, a surcharge below zero
+    bool discountKeyed = false;  // a discount key given to the line, whatever it came to
     Money back = 0;      // what returns by receipt gave back of the line
     // What the line costs: its sum less its discount, exactly.
     Money amount() const { return amountOf(qty) - discount; }
