@@ -248,8 +248,11 @@ QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<
         return QStringLiteral("the purchase is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the purchase is not registered");
+    // A purchase of 0.00 pays nothing out: its closing window names the
+    // refund, as a return's that pays nothing does, not cash to hand over.
     same(&faults, QStringLiteral("the purchase: the screen"), shownWindow(),
-         QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ: К ВЫДАЧЕ %1").arg(Ledger::money(total)));
+         QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ: %2 %1")
+             .arg(Ledger::money(total), total ? QStringLiteral("К ВЫДАЧЕ") : QStringLiteral("ВОЗВРАТ")));
     bookPurchase(QStringLiteral("the purchase"), lines, total, ByKind{total, 0, 0, 0}, okr);
     return QString();
 }

@@ -391,8 +391,8 @@ QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
                  + QStringLiteral(" TOVAR"));
         if (!err().isEmpty())
             return QStringLiteral("the storno of a part of the line is refused: ") + err();
+        stornosOpen.add(l.amountOf(part));
     }
-    stornosOpen.add(l.amountOf(q));
     if (q == l.qty) {
         lines->erase(lines->begin() + long(li));
     } else {
