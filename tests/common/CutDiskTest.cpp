@@ -43,14 +43,13 @@ bool syncFolder(const QString &dir)
 // the old one (7), its folder synced (8).
 void changes(const QString &dir)
 {
-    // Each change may be stopped by the disk: the results are not looked at
-    // here, what went is read back by the cases.
-    static_cast<void>(append(dir + QStringLiteral("/a"), "XY", true));
-    static_cast<void>(append(dir + QStringLiteral("/a"), "Z", false));
-    static_cast<void>(append(dir + QStringLiteral("/t"), "new", true));
-    static_cast<void>(::rename(QFile::encodeName(dir + QStringLiteral("/t")).constData(),
-                               QFile::encodeName(dir + QStringLiteral("/b")).constData()));
-    static_cast<void>(syncFolder(dir));
+    // Each change may be stopped by the disk; the cases read back what went.
+    const QString a = dir + QStringLiteral("/a"), t = dir + QStringLiteral("/t"), b = dir + QStringLiteral("/b");
+    static_cast<void>(append(a, "XY", true));  // read back by the cases
+    static_cast<void>(append(a, "Z", false));  // read back by the cases
+    static_cast<void>(append(t, "new", true));  // read back by the cases
+    static_cast<void>(::rename(QFile::encodeName(t).constData(), QFile::encodeName(b).constData()));  // read back
+    static_cast<void>(syncFolder(dir));  // counted, its result read by the cases
 }
 
 } // namespace
