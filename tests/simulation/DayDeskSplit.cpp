@@ -172,8 +172,11 @@ QString DayDesk::splitLines(const Step &s, std::vector<LedgerLine> *lines, Ledge
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     split->lines = *lines;
-    for (const LedgerLine &l : *lines)
-        (shopGoods()[size_t(l.goods)].dept == 2 ? split->dopTotal : split->total) += l.amount();
+    for (const LedgerLine &l : *lines) {
+        const bool dop = shopGoods()[size_t(l.goods)].dept == 2;
+        (dop ? split->dopTotal : split->total) += l.amount();
+        (dop ? split->onDop : split->onMain) = true;
+    }
     return QString();
 }
 
@@ -241,11 +244,11 @@ QString splitCash(int rounding, bool typed, LedgerSplit *split)
 // the ledger.
 void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs &before, const FrSimRegs &dopBefore)
 {
-    const bool both = split.total > 0 && split.dopTotal > 0;
+    const bool both = split.onMain && split.onDop;
     same(&faults, what + QStringLiteral(": the main register's receipts"), fr.r.lastChek,
-         before.lastChek + (split.total > 0 ? 1 : 0));
+         before.lastChek + (split.onMain ? 1 : 0));
     same(&faults, what + QStringLiteral(": the second register's receipts"), dfr->r.lastChek,
-         dopBefore.lastChek + (split.dopTotal > 0 ? 1 : 0));
+         dopBefore.lastChek + (split.onDop ? 1 : 0));
     const QList<JrnReceipt> recs = journalReceipts(journalRecs(), j());
     QList<JrnReceipt> parts;
     for (int i = recs.size() - 1; i >= 0 && parts.size() < (both ? 2 : 1); --i)
@@ -254,15 +257,16 @@ void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs 
     const struct {
         const char *name;
         int fr;
+        bool on;
         Money total, okr;
         const ByKind &paid;
         QString tape;
-    } want[] = {{"the main part", 0, split.total - split.okr, split.okr, split.paid, tape()},
-                {"the additional part", 1, split.dopTotal - split.dopOkr, split.dopOkr, split.dopPaid,
+    } want[] = {{"the main part", 0, split.onMain, split.total - split.okr, split.okr, split.paid, tape()},
+                {"the additional part", 1, split.onDop, split.dopTotal - split.dopOkr, split.dopOkr, split.dopPaid,
                  z7test::readText(dfr->tapePath())}};
     ByRate vat{};
     for (const auto &w : want) {
-        if (w.total == 0)
+        if (!w.on)
             continue;
         const QString part = what + QStringLiteral(": ") + QString::fromLatin1(w.name);
         const JrnReceipt *got = nullptr;
@@ -309,12 +313,12 @@ void DayDesk::bookSplit(const QString &what, LedgerSplit split, const FrSimRegs 
     same(&faults, what + QStringLiteral(": the journal's VAT by rate of both parts"), byRates(vat), byRates(wantVat));
     for (size_t n = 0; n < wantVat.size(); ++n)
         L.prd.vat[n] += wantVat[n];
-    if (split.total > 0) {
+    if (split.onMain) {
         L.prd.add(split.total - split.okr, split.paid);
         L.prd.rounding += split.okr;
         L.drawer += split.paid[0];
     }
-    if (split.dopTotal > 0) {
+    if (split.onDop) {
         L.dop.add(split.dopTotal - split.dopOkr, split.dopPaid);
         L.dop.rounding += split.dopOkr;
         L.dopDrawer += split.dopPaid[0];
@@ -350,14 +354,14 @@ QString DayDesk::splitSale(const Step &s)
     const size_t kind = mode == 1 || mode == 3 ? 1 : 2;
     // A part by card or kind 3 is refused only where both registers have
     // lines; on one register it is paid there, the rest in cash.
-    const bool both = split.total > 0 && split.dopTotal > 0;
+    const bool both = split.onMain && split.onDop;
     const Money part = mode == 1 || mode == 2 ? 1 + s.a % (total - 1) : 0;
     QString cashKeys;
     if (mode >= 3) {
         split.paid[kind] = split.total;
         split.dopPaid[kind] = split.dopTotal;
     } else if ((mode == 1 || mode == 2) && !both) {
-        ByKind &paid = split.total > 0 ? split.paid : split.dopPaid;
+        ByKind &paid = split.onMain ? split.paid : split.dopPaid;
         paid[0] = part;
         paid[kind] = total - part;
     } else {
@@ -429,7 +433,7 @@ QString DayDesk::splitSale(const Step &s)
     }
     // A payment at the terminal for each part paid there.
     if (mode == 3) {
-        L.termCount += (split.total > 0 ? 1 : 0) + (split.dopTotal > 0 ? 1 : 0);
+        L.termCount += (split.onMain ? 1 : 0) + (split.onDop ? 1 : 0);
         L.termSum += total;
     } else if (mode == 1 && !both) {
         ++L.termCount;
@@ -461,7 +465,7 @@ QString DayDesk::splitRefused(const Step &s)
     keys.last() += QStringLiteral(" [the second register refuses: %1]").arg(code);
     typeKeys(cashKeys);
     dfr->refuse = 0;
-    if (split.dopTotal == 0) {
+    if (!split.onDop) {
         // Nothing for the second register: the receipt is the main one's.
         if (!err().isEmpty())
             return QStringLiteral("the receipt of the main register alone is refused: ") + err();
@@ -473,7 +477,7 @@ QString DayDesk::splitRefused(const Step &s)
     if (desk->pjcc->getRecCount() == 0)
         faults << QStringLiteral("the receipt whose additional part was refused is closed");
     same(&faults, QStringLiteral("the main register's count of sales after the refusal"), fr.r.kolprd,
-         before.kolprd + (split.total > 0 ? 1 : 0));
+         before.kolprd + (split.onMain ? 1 : 0));
     same(&faults, QStringLiteral("the second register's count of sales after its refusal"), dfr->r.kolprd,
          dopBefore.kolprd);
     if (!faults.isEmpty())

@@ -169,6 +169,7 @@ struct LedgerSplit {
     int nom = 0, dopNom = 0;     // the main part's receipt number, the additional part's
     std::vector<LedgerLine> lines;
     Money total = 0, dopTotal = 0;  // the main part's, the additional part's
+    bool onMain = false, onDop = false;  // lines on each register: each such part is registered, 0.00 too
     ByKind paid{}, dopPaid{};
     Money okr = 0, dopOkr = 0;  // the cash rounding each register took off its part
     ByRate vat{}, dopVat{};     // each part's VAT
