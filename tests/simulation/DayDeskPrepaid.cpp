@@ -63,8 +63,11 @@ QString DayDesk::prepaidSale(const Step &s)
     same(&faults, what + QStringLiteral(": the journal's total"), lastOf(QStringLiteral("ITOG")).value(0, -1), total);
     same(&faults, what + QStringLiteral(": the journal's payments by kind"), byKinds(lastPayments()), byKinds(paid));
     // The tape's lines of the receipt: a caption, then its amount at the
-    // right of the line.
-    std::vector<std::pair<QString, Money>> want{{QStringLiteral("ИТОГ"), total}, {QStringLiteral("ПРЕДОПЛАТА"), rest}};
+    // right of the line; the template prints the prepayment where it is
+    // not 0.00, as every payment.
+    std::vector<std::pair<QString, Money>> want{{QStringLiteral("ИТОГ"), total}};
+    if (rest)
+        want.emplace_back(QStringLiteral("ПРЕДОПЛАТА"), rest);
     if (part) {
         want.emplace_back(QStringLiteral("НАЛИЧНЫМИ"), part);
         want.emplace_back(QStringLiteral("ПОЛУЧЕНО"), part);
