@@ -372,7 +372,8 @@ QByteArray JrnSmen::cashDocumentRest(int type)
 // record is cut off above, the whole ones stay). A record of another
 // document behind its start (a sign-in, a report) is no part of that write:
 // the tail is then no receipt cut short. A return's record of its sale
-// (VCREKV, a header's layout) is a record of the return.
+// (VCREKV, a header's layout) is a record of the return. A cancelled
+// receipt goes in one write the same way, from its own start to its own end.
 void JrnSmen::findCutShort()
 {
     cutShort.clear();
@@ -392,9 +393,9 @@ void JrnSmen::findCutShort()
     for (int at = tail.size() / len - 1; at >= 0; --at) {
         QByteArray r = tail.mid(at * len, len);
         const int op = jrn->getOper(&r);
-        if (op != 0 && op == jrn->kopCHEKKON)
+        if (op != 0 && (op == jrn->kopCHEKKON || op == jrn->kopOTMKON))
             return;
-        if (op != 0 && op == jrn->kopCHEKNACH) {
+        if (op != 0 && (op == jrn->kopCHEKNACH || op == jrn->kopOTMNACH)) {
             cutShort = tail.mid(at * len);
             return;
         }

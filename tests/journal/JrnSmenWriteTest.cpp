@@ -178,6 +178,7 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
     const QByteArray head = j.CreJrn() + kas("CHEKNACH", 1) + rec(100) + kas("CHEKKON", 1);
     const QByteArray receipt = kas("CHEKNACH", 2) + rec(60) + rec(61) + kas("CHEKKON", 2);
     const QByteArray byReceipt = kas("CHEKNACH", 2) + kas("VCREKV", 1) + rec(60) + rec(61) + kas("CHEKKON", 2);
+    const QByteArray cancel = kas("OTMNACH", 2) + rec(60) + rec(61) + kas("OTMKON", 2);
     const int l = j.recLen;
     const struct {
         const char *what;
@@ -190,10 +191,11 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
         {"another receipt first", kas("CHEKNACH", 3) + rec(7) + kas("CHEKKON", 3), receipt},
         {"its start of another minute", QByteArray(), kas("CHEKNACH", 2, 5) + rec(60) + rec(61) + kas("CHEKKON", 2, 5)},
         {"a return by receipt", QByteArray(), byReceipt},
+        {"a cancel", QByteArray(), cancel},
     };
     for (const auto &c : cases) {
         // The receipt whose write was cut short: the one written again, at whatever minute.
-        const QByteArray &cut = c.again == byReceipt ? byReceipt : receipt;
+        const QByteArray &cut = c.again == byReceipt || c.again == cancel ? c.again : receipt;
         for (int whole : {1, 2, 3}) {
             for (const bool linesWritten : {false, true}) {
                 SCOPED_TRACE(c.what);

@@ -65,10 +65,12 @@ struct StepCount {
         bool word = false;  // seen as a key began, or as the step began or ended
         QString key;        // the key then typed
         QString text;
+        bool stopped = false;  // the register stopped at the key (its paper out): not typed again after a cut
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed
     size_t lastKeyAt = 0;  // its receipt sample
+    Money cancelTotal = 0;  // the receipt's total as the cancel key began
     Ledger start;          // the ledger as the step began
 };
 

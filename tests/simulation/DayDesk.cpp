@@ -918,6 +918,7 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
         if (!asked)
             faults << QStringLiteral("the paper out is not asked about");
         if (!retry) {
+            keyStopped();
             if (err().isEmpty())
                 faults << QStringLiteral("the paper out is not told");
             if (desk->pjcc->getRecCount() == 0)

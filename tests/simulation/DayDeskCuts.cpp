@@ -403,6 +403,10 @@ QString DayDesk::countStep(const Step &s)
     disk->onChange = [&](int n) { seen(false, n - 1); };
     wordSeen = [&](const QString &w) {
         seen(true, disk->counted(), w);
+        if (w == QLatin1String("OTMCHEK") && desk && desk->pjcc) {
+            desk->pjcc->tovReport();
+            c.cancelTotal = desk->pjcc->itog;
+        }
         if (closingKey(w)) {
             c.lastKey = w;
             c.lastKeyAt = c.receipts.size() - 1;
@@ -638,6 +642,12 @@ QString DayDesk::finishOpen(size_t state)
     // never was.
     if (faults.isEmpty() && back.isEmpty() && c.registers.size() == 1 && from < c.lastKeyAt)
         adopt(c.start);
+    // Gone once its cancel key was pressed, where the register would have
+    // counted the cancel after the journal (it held the receipt, lost with
+    // the power): the journal's cancel stands, the register's never came.
+    if (faults.isEmpty() && back.isEmpty() && c.lastKey == QLatin1String("OTMCHEK")
+        && c.receipts[c.lastKeyAt].at <= p.k - 1 && L.cancelled.count == c.start.cancelled.count)
+        L.cancelled.add(c.cancelTotal);
     if (!faults.isEmpty() || back.isEmpty())
         return QString();
     // A receipt the register counted is closed after the cut, or back in
@@ -665,7 +675,7 @@ QString DayDesk::finishOpen(size_t state)
     }
     QStringList again;
     for (size_t i = w; i < c.receipts.size(); ++i) {
-        if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+        if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !c.receipts[i].stopped)
             again << c.receipts[i].key;
         if (i > w && c.receipts[i].text.isEmpty())
             break;
@@ -674,8 +684,13 @@ QString DayDesk::finishOpen(size_t state)
     if (again.isEmpty())
         again << key;
     QFile::remove(fr.tapePath());
+    Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
     // Key by key, until the receipt is closed.
     for (const QString &k : again) {
+        if (k == QLatin1String("OTMCHEK")) {
+            desk->pjcc->tovReport();
+            cancelledAt = desk->pjcc->itog;
+        }
         typeKeys(k);
         if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
             break;
@@ -690,6 +705,13 @@ QString DayDesk::finishOpen(size_t state)
         desk->koCancel(QStringLiteral("test"));
         return restInCashAfterCut();
     }
+    // Cancelled after the cash key had been typed (at the paper out): the
+    // cashier is told to hand the cash back, as the uncut step tells.
+    if (desk->pjcc->getRecCount() == 0 && again.last() == QLatin1String("OTMCHEK")
+        && err() == QStringLiteral("Отмена чека. / Чек отменён\r\nВерните покупателю наличные ") + Ledger::money(cancelledAt)) {
+        keys.last() += QStringLiteral(" [told: %1]").arg(err());
+        clearError();
+    }
     if (!err().isEmpty())
         return QStringLiteral("the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
@@ -700,12 +722,33 @@ QString DayDesk::finishOpen(size_t state)
         states << c.registers[i].key;
         if (shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
             adopt(c.registers[i].ledger);
+            // Cancelled at the desk where the uncut step had the register
+            // cancel it (it held the receipt, now gone with the power): the
+            // journal's cancel, at the receipt's total as it came back.
+            if (again.last() == QLatin1String("OTMCHEK") && L.cancelled.count == c.start.cancelled.count)
+                L.cancelled.add(cancelledAt);
             desk->koCancel(QStringLiteral("test"));
             return QString();
         }
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// While the step is counted: the last key typed was stopped by the
+// register (its paper out), as the step meant. After a cut the step's keys
+// are typed again without it: with the paper in the register would take
+// the receipt the step went on to cancel.
+void DayDesk::keyStopped()
+{
+    if (!cut || !cut->counting || !cut->count)
+        return;
+    std::vector<StepCount::Receipt> &r = cut->count->receipts;
+    for (size_t i = r.size(); i-- > 0;)
+        if (r[i].word && !r[i].key.isEmpty()) {
+            r[i].stopped = true;
+            return;
+        }
 }
 
 // The sale open after a cut, its rest paid in cash: booked with its lines as

@@ -305,6 +305,7 @@ sim::Day representativeDay()
         "return a=2 b=0",
         "payout a=100 b=0",
         "paper-out 0x1 a=0 b=1",
+        "paper-cancel 0x1 2x1 a=0 b=0",
         "fr-refuse 1x1 a=0 b=0",
         "card-term 0x1 a=0 b=2",
         "z a=0 b=0",
@@ -335,7 +336,7 @@ TEST_P(DayCuts, EveryChangeOfTheStepCut)
                                      << r.failing.join(QStringLiteral("\n\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 24),
+INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 25),
                          [](const ::testing::TestParamInfo<int> &i) {
                              QString kind = representativeDay()[size_t(i.param)].text().section(QLatin1Char(' '), 0, 0);
                              kind.replace(QLatin1Char('-'), QLatin1Char('_')).replace(QLatin1Char('+'), QLatin1Char('_'));
