@@ -236,7 +236,10 @@ QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &
 // Every change of the day's step cut once: the tear and what comes between
 // taken in turn by k (k mod 3, k mod 7), or (`full`) each change under
 // every tear and every between. A failing cut is kept under `out` when set.
-StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString &out = QString())
+// Of `parts` jobs sharing the step's cuts, this one runs every parts-th from
+// `part`.
+StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString &out = QString(), int part = 0,
+                        int parts = 1)
 {
     StepCuts r;
     sim::StepCount count;
@@ -247,10 +250,13 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
         return r;
     }
     r.changes = count.changes;
+    int n = 0;
     for (int k = 1; k <= count.changes; ++k)
         for (int t = 0; t < 3; ++t)
             for (int b = 0; b < int(sim::Between::Count); ++b) {
                 if (!full && (t != k % 3 || b != k % int(sim::Between::Count)))
+                    continue;
+                if (n++ % parts != part)
                     continue;
                 const sim::CutPoint p{step, k, z7test::Tear(t), sim::Between(b)};
                 ++r.runs;
@@ -270,8 +276,9 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
                         cutCaseText(day, p, fault, count.texts).toUtf8()));
                 }
             }
-    std::printf("step %d (%s): %d changes, %d cuts, %d failing\n", step + 1,
+    std::printf("step %d (%s): %d changes, %d cuts%s, %d failing\n", step + 1,
                 qPrintable(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)), r.changes, r.runs,
+                parts > 1 ? qPrintable(QStringLiteral(" (share %1 of %2)").arg(part + 1).arg(parts)) : "",
                 int(r.failing.size()));
     std::fflush(stdout);
     return r;
@@ -345,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 25),
 
 // Long runs by hand or by scripts/simulate --cuts: Z7_SIM_CUTS=full cuts
 // the steps Z7_SIM_CUT_STEPS (from 1, comma-separated; all when unset) of
-// the representative day at every change, under every tear and between;
+// the representative day at every change, under every tear and between
+// (with Z7_SIM_CUT_SHARE=i/n the i-th of n shares of each step's cuts);
 // Z7_SIM_CUTS=days cuts one step, drawn from the seed, of each of the
 // Z7_SIM_DAYS days from Z7_SIM_SEED at every change. Failing cuts are kept
 // under Z7_SIM_OUT.
@@ -366,9 +374,12 @@ TEST(DayCuts, Random)
         if (steps.isEmpty())
             for (int i = 0; i < int(day.size()); ++i)
                 steps << i;
+        const QStringList share = qEnvironmentVariable("Z7_SIM_CUT_SHARE", QStringLiteral("1/1")).split(QLatin1Char('/'));
+        const int part = share.value(0).toInt() - 1, parts = share.value(1).toInt();
+        ASSERT_TRUE(share.size() == 2 && parts >= 1 && part >= 0 && part < parts) << "Z7_SIM_CUT_SHARE is i/n";
         for (int i : steps) {
             ASSERT_LT(size_t(i), day.size());
-            const StepCuts r = cutEveryChange(day, i, true, out);
+            const StepCuts r = cutEveryChange(day, i, true, out, part, parts);
             runs += r.runs;
             failing += int(r.failing.size());
             for (const QString &f : r.failing)
