@@ -321,7 +321,9 @@ int Tellor::beznalDvaPp(int kind)
     chekReplace(pjcc, pojcc->getChek(), true);
     pjcc->outCurChek(-1);
     pjcc->tovReport();
-    if (oplOtmKreKrt(kind, pjcc->itog) != 0) {
+    // A part of 0.00 (a gram at a kopeck a kilo) has nothing to charge: the
+    // terminal is not asked for it, as for a sale of 0.00.
+    if (pjcc->itog > 0 && oplOtmKreKrt(kind, pjcc->itog) != 0) {
         putBack();
         return 1;
     }
@@ -361,7 +363,7 @@ int Tellor::beznalDvaPp(int kind)
     if (!saveChek(title))
         return 1;
     // When this payment fails the additional part stays open, to be paid otherwise.
-    if (oplOtmKreKrt(kind, pjcc->itog) != 0)
+    if (pjcc->itog > 0 && oplOtmKreKrt(kind, pjcc->itog) != 0)
         return 1;
     return koItog(QStringLiteral("beznalDvaPp 2:"), false, true);
 }

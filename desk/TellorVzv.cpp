@@ -1043,13 +1043,22 @@ int Tellor::koVcVzvTov(bool kol)
     if (vvKolvo != q && q != 0) {
         // The part's share of the line's discount in whole kopecks; the part
         // that completes the line takes what the earlier parts left, so the
-        // parts add up to the line as it was paid.
+        // parts add up to the line as it was paid. Each part rounded on its
+        // own may come to more than is left of the line (three parts of a
+        // 0.15 line at 0.03, 0.10 and 0.03): a part never gives back more
+        // than is left, so that the last one is never below nothing.
         const int skd = TabDsr::intFromRec(&r, j.tovSkdSumma);
         const int summa = TabDsr::intFromRec(&r, j.tovSumma);
         const int cena = spravtov ? spravtov->cenaFromRecord(tov.left(spravtov->recLen)) : 0;
         const bool last = d + vvKolvo == q;
-        TabDsr::intToRec(last ? skd - back.skd : umnogRazd(skd, vvKolvo, q), &r, j.tovSkdSumma);
-        TabDsr::intToRec(last ? summa - back.summa : cenaUMNkolvo(cena, vvKolvo), &r, j.tovSumma);
+        const int partSkd = last ? skd - back.skd : umnogRazd(skd, vvKolvo, q);
+        int partSumma = last ? summa - back.summa : cenaUMNkolvo(cena, vvKolvo);
+        if (!last) {
+            const int left = (summa - skd) - (back.summa - back.skd);
+            partSumma = qBound(partSkd, partSumma, partSkd + qMax(0, left));
+        }
+        TabDsr::intToRec(partSkd, &r, j.tovSkdSumma);
+        TabDsr::intToRec(partSumma, &r, j.tovSumma);
         TabDsr::intToRec(vvKolvo, &r, j.tovKolvo);
     }
     mapPiSkd(&r);

@@ -263,6 +263,42 @@ TEST_F(TellorVzvTest, PartsOfALineRefundWhatItWasPaid)
     }
 }
 
+// Parts of a line each rounded to the kopeck can come to more than the
+// line: 1.273 kg at 0.12 is 0.15, its parts of 0.209, 0.810 and 0.247 kg
+// 0.03, 0.10 and 0.03. A part gives back no more than is left of the line,
+// and the last, which takes what is left, never goes below nothing (it was
+// a return of -0.01).
+TEST_F(TellorVzvTest, APartOfALineGivesBackNoMoreThanIsLeftOfIt)
+{
+    const QByteArray grain = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000048")},
+                                      {QStringLiteral("код"), QStringLiteral("400")},
+                                      {QStringLiteral("название"), QStringLiteral("Крупа")},
+                                      {QStringLiteral("цена"), QStringLiteral("0.12")},
+                                      {QStringLiteral("отдел"), QStringLiteral("1")},
+                                      {QStringLiteral("налог"), QStringLiteral("1")}});
+    ASSERT_NO_FATAL_FAILURE(registered(30, 2, {tov(grain, 1273, 15)}, 15, 0));
+    find(30);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    for (const int q : {209, 810, 247, 7}) {
+        ASSERT_NO_FATAL_FAILURE(onLine(QStringLiteral("Крупа")));
+        desk->vvKolvo = q;
+        ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
+        ASSERT_EQ(err(), QString()) << q;
+    }
+    QList<int> parts;
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray x = desk->pjcc->getRec(i);
+        if (j().getOper(&x) == j().kopTOV)
+            parts << TabDsr::intFromRec(&x, j().tovSumma);
+    }
+    EXPECT_EQ(parts, (QList<int>{3, 10, 2, 0}));
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->itog, 15);
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+    reset();
+}
+
 // Under the cash rounding the cash part's kopecks of a partial return go
 // to the other kind only as far as it has left: over the returns each kind
 // gets back what it paid, no more.

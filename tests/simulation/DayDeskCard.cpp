@@ -58,7 +58,7 @@ QString DayDesk::paidByTerminal(const std::vector<LedgerLine> &lines)
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the card receipt is not registered");
     same(&faults, QStringLiteral("the card sale: the terminal's slips in the journal"),
-         bankRecs(QStringLiteral("BANKCHEK")) > 0, true);
+         bankRecs(QStringLiteral("BANKCHEK")) > 0, total > 0);
     bookCardSale(lines, before);
     return QString();
 }

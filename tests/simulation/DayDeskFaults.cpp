@@ -127,7 +127,6 @@ QString DayDesk::cardTerm(const Step &s)
     // The terminal keeps its day's payments in four bytes: a payment past
     // that is refused until its day is closed (the receipt is cancelled).
     const auto dayFull = [this](Money add) { return L.termSum + add > Money(std::numeric_limits<qint32>::max()); };
-    const int answer = s.b % 3;
     const QString pins[] = {QStringLiteral("1234"), PpSimul::kPinNoFunds, PpSimul::kPinPlus2};
     Pinpad *const keptPad = pinpad;
     pinpad = term.get();
@@ -135,6 +134,8 @@ QString DayDesk::cardTerm(const Step &s)
     desk->setFrForPp();
     const FrSimRegs before = fr.r;
     const Money total = linesTotal(lines);
+    // A sale of 0.00 asks the terminal nothing: nothing it could refuse.
+    const int answer = total > 0 ? s.b % 3 : 0;
     QFile::remove(fr.tapePath());
     // A payment the terminal's day cannot hold: refused at the pinpad and
     // told, the receipt left open and uncounted, then cancelled.
@@ -217,7 +218,9 @@ void DayDesk::bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs
 {
     const Money total = linesTotal(lines);
     same(&faults, QStringLiteral("the register's receipts of the card sale"), fr.r.lastChek, before.lastChek + 1);
-    ++L.termCount;
+    // A sale of 0.00 has nothing to charge: the terminal is not asked.
+    if (total > 0)
+        ++L.termCount;
     L.termSum += total;
     bookSale(QStringLiteral("the card sale"), lines, total, ByKind{0, total, 0, 0}, 0);
     checkReceipt(QStringLiteral("the card sale"), total, L.sales.back().paid, 0, 0, false);

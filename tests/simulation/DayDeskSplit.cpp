@@ -433,7 +433,8 @@ QString DayDesk::splitSale(const Step &s)
     }
     // A payment at the terminal for each part paid there.
     if (mode == 3) {
-        L.termCount += (split.onMain ? 1 : 0) + (split.onDop ? 1 : 0);
+        // (a part of 0.00 has nothing to charge there)
+        L.termCount += (split.total > 0 ? 1 : 0) + (split.dopTotal > 0 ? 1 : 0);
         L.termSum += total;
     } else if (mode == 1 && !both) {
         ++L.termCount;

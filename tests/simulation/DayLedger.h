@@ -55,7 +55,8 @@ struct LedgerLine {
             return amount() - back;
         const Money d = discount < 0 ? -discount : discount;
         const Money part = (2 * d * q + qty) / (2 * qty);
-        return amountOf(q) - (discount < 0 ? -part : part);
+        // Never more than is left of the line, nor below nothing.
+        return std::max<Money>(0, std::min<Money>(amountOf(q) - (discount < 0 ? -part : part), amount() - back));
     }
     // The amount of a part of the line: pieces at the price, a weight at the
     // price of the kilo, rounded half up to the kopeck.
