@@ -1054,8 +1054,13 @@ int Tellor::koVcVzvTov(bool kol)
         const int partSkd = last ? skd - back.skd : umnogRazd(skd, vvKolvo, q);
         int partSumma = last ? summa - back.summa : cenaUMNkolvo(cena, vvKolvo);
         if (!last) {
-            const int left = (summa - skd) - (back.summa - back.skd);
-            partSumma = qBound(partSkd, partSumma, partSkd + qMax(0, left));
+            // A discount takes its sum off the line, a surcharge adds it.
+            const int t = TabDsr::intFromRec(&r, j.tovSkdTip);
+            const int sign = t != 0 && (t == j.kopSKDTOV || t == j.kopSKDPITOV)   ? 1
+                             : t != 0 && (t == j.kopNBKTOV || t == j.kopNBKPITOV) ? -1
+                                                                                  : 0;
+            const int left = (summa - sign * skd) - (back.summa - sign * back.skd);
+            partSumma = qBound(sign * partSkd, partSumma, sign * partSkd + qMax(0, left));
         }
         TabDsr::intToRec(partSkd, &r, j.tovSkdSumma);
         TabDsr::intToRec(partSumma, &r, j.tovSumma);

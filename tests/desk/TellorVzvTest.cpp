@@ -297,6 +297,30 @@ TEST_F(TellorVzvTest, APartOfALineGivesBackNoMoreThanIsLeftOfIt)
     ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
     ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
     reset();
+    // A surcharge adds to what is left of the line: 2.647 kg at 4.13 (10.93)
+    // with 45.86 added came to 56.79; a part of 2.388 kg gives back its
+    // 9.86 and its 41.37 of the surcharge.
+    const QByteArray millet = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000055")},
+                                       {QStringLiteral("код"), QStringLiteral("500")},
+                                       {QStringLiteral("название"), QStringLiteral("Пшено")},
+                                       {QStringLiteral("цена"), QStringLiteral("4.13")},
+                                       {QStringLiteral("отдел"), QStringLiteral("1")},
+                                       {QStringLiteral("налог"), QStringLiteral("1")}});
+    QByteArray dear = tov(millet, 2647, 1093);
+    TabDsr::intToRec(j().kopNBKTOV, &dear, j().tovSkdTip);
+    TabDsr::intToRec(4586, &dear, j().tovSkdSumma);
+    ASSERT_NO_FATAL_FAILURE(registered(31, 2, {dear}, 5679, 0));
+    find(31);
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    ASSERT_NO_FATAL_FAILURE(onLine(QStringLiteral("Пшено")));
+    desk->vvKolvo = 2388;
+    ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVKOLTOV")), 0);
+    ASSERT_EQ(err(), QString());
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->itog, 986 + 4137);
+    ASSERT_EQ(desk->koHandle(QStringLiteral("SBROS")), 0);
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+    reset();
 }
 
 // Under the cash rounding the cash part's kopecks of a partial return go
