@@ -186,9 +186,9 @@ int Tellor::koItogProc1()
     SysLoad::logErrT(text);
     pjcc->tovReport();
     // A prepayment pays like the other kinds; a receipt on credit is settled
-    // with no payment.
+    // with no payment, and so is a receipt of 0.00 (nothing to pay).
     if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0 && pjcc->predopl == 0
-        && pjcc->psrKind != 6) {
+        && pjcc->psrKind != 6 && pjcc->itog != 0) {
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("В чеке нет оплат."));
         return 1;
     }
