@@ -1,12 +1,15 @@
 // The disk that counts a thread's changes and stops at the k-th: what each
 // tear leaves of an append synced and one not, and of a file saved whole by
-// a rename and its folder's sync.
+// a rename and its folder's sync; and the disk that fails the k-th and goes
+// on.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -119,4 +122,46 @@ TEST(CutDisk, AFullDiskRefusesTheNextWriteAlone)
     EXPECT_FALSE(append(tmp.filePath(QStringLiteral("a")), "1", false));
     EXPECT_TRUE(append(tmp.filePath(QStringLiteral("a")), "2", false));
     EXPECT_EQ(z7test::readBytes(tmp.filePath(QStringLiteral("a"))), QByteArray("2"));
+}
+
+// A disk that fails a change and goes on: a write goes in part, off the
+// journal's record boundary, and fails; the next change of that file (the
+// cut back) fails too, the other files' go; then the file takes changes
+// again, and the power cut after loses nothing.
+TEST(CutDisk, ATearThatGoesOnFailsTheChangeAndTheFilesNextOne)
+{
+    const struct {
+        size_t bytes;   // the write cut, or 0 for a sync of the file
+        qint64 landed;  // what of it reaches the file
+    } cases[] = {{172, 129}, {86, 43}, {258, 171}, {1, 0}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes");
+        QTemporaryDir tmp;
+        const QString j = tmp.filePath(QStringLiteral("j"));
+        ASSERT_TRUE(z7test::writeBytes(j, QByteArray(86, 'a')));
+        CutDisk disk(tmp.path());
+        ASSERT_TRUE(disk.ready());
+        const int fd = ::open(QFile::encodeName(j).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        disk.count();
+        disk.cutAt(1, Tear::TornOn);
+        const QByteArray bytes(int(c.bytes), 'b');
+        errno = 0;
+        EXPECT_EQ(c.bytes ? ::write(fd, bytes.constData(), c.bytes) : ::fsync(fd), -1);
+        EXPECT_EQ(errno, EIO);
+        EXPECT_TRUE(disk.stopped());
+        EXPECT_EQ(QFileInfo(j).size(), 86 + c.landed);
+        EXPECT_TRUE(append(tmp.filePath(QStringLiteral("o")), "other", true));
+        errno = 0;
+        EXPECT_EQ(::ftruncate(fd, 86), -1);
+        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(QFileInfo(j).size(), 86 + c.landed);
+        EXPECT_EQ(::ftruncate(fd, 86), 0);
+        EXPECT_EQ(::write(fd, "c", 1), 1);
+        ::close(fd);
+        EXPECT_EQ(disk.counted(), 7);
+        disk.powerOff();
+        EXPECT_EQ(z7test::readBytes(j), QByteArray(86, 'a') + 'c');
+        EXPECT_EQ(z7test::readBytes(tmp.filePath(QStringLiteral("o"))), QByteArray("other"));
+    }
 }

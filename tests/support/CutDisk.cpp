@@ -27,13 +27,15 @@ const char *tearName(Tear t)
         return "inside";
     case Tear::After:
         return "after";
+    case Tear::TornOn:
+        return "torn-on";
     }
     return "?";
 }
 
 bool tearOf(const QString &name, Tear *out)
 {
-    for (Tear t : {Tear::Before, Tear::Inside, Tear::After})
+    for (Tear t : {Tear::Before, Tear::Inside, Tear::After, Tear::TornOn})
         if (name == QLatin1String(tearName(t))) {
             *out = t;
             return true;
@@ -57,6 +59,10 @@ struct State {
     int cutK = 0;
     Tear tear = Tear::Before;
     bool stopped = false;
+    bool came = false;  // the cut's change came
+    // After a cut of Tear::TornOn: the next change of the file it changed fails.
+    bool tornNext = false;
+    Key tornKey;
     bool full = false;
     std::vector<std::string> texts;
     // What each file changed since its last sync held then (by inode, with
@@ -214,16 +220,50 @@ const char *changeName(DiskChange c)
     return "?";
 }
 
-// The change counted; false (errno EIO) where the cut stops it. The disk
-// stops at the cut whatever its tear.
-bool counted(State &s, DiskChange c, const std::string &what, size_t *n)
+// The bytes of a write of n that a cut of Tear::TornOn lets go: half of them
+// and 43 more, fewer than n and no whole number of the journal's records
+// (0: none go).
+size_t tornOnPart(size_t n)
+{
+    constexpr size_t record = 86;
+    size_t m = n / 2 + record / 2;
+    if (m >= n)
+        m = n / 2;
+    if (m > 0 && m % record == 0)
+        --m;
+    return m;
+}
+
+// The change (of the file of key, when there is one) counted; false (errno
+// EIO) where the cut stops or fails it. The disk stops at the cut unless
+// its tear is Tear::TornOn; a write it tears so goes in part (*fails set).
+bool counted(State &s, DiskChange c, const std::string &what, size_t *n, const Key *key, bool *fails = nullptr)
 {
     ++s.n;
     s.texts.push_back(std::string(changeName(c)) + ' ' + what);
     if (s.onChange && *s.onChange)
         (*s.onChange)(s.n);
+    if (s.tornNext && key && *key == s.tornKey) {
+        s.tornNext = false;
+        errno = EIO;
+        return false;
+    }
     if (s.n != s.cutK)
         return true;
+    s.came = true;
+    if (s.tear == Tear::TornOn) {
+        s.tornNext = key != nullptr;
+        if (key)
+            s.tornKey = *key;
+        const size_t part = c == DiskChange::Write && n && fails ? tornOnPart(*n) : 0;
+        if (part > 0) {
+            *n = part;
+            *fails = true;
+            return true;
+        }
+        errno = EIO;
+        return false;
+    }
     s.stopped = true;
     if (s.tear == Tear::After || (s.tear == Tear::Inside && c == DiskChange::Write && n && *n >= 2)) {
         if (s.tear == Tear::Inside)
@@ -241,18 +281,22 @@ std::string shown(const State &s, const std::string &path)
 
 } // namespace
 
-bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, const char *to, size_t *n)
+bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, const char *to, size_t *n, bool *fails)
 {
     State *const sp = state;
     if (!sp)
         return true;
     State &s = *sp;
     std::string a, b;
+    Key key;
+    bool hasKey = false;
     if (fd >= 0) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
             return true;
         a = fdPath(fd);
+        key = Key(st.st_dev, st.st_ino);
+        hasKey = true;
     } else {
         a = namePath(dir, path);
         if (to)
@@ -271,6 +315,8 @@ bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, con
     }
     if (!s.counting)
         return true;
+    if (fd < 0 && c != DiskChange::Make)
+        hasKey = keyOf(a, &key);
     if (keeping(s)) {
         switch (c) {
         case DiskChange::Write:
@@ -294,7 +340,7 @@ bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, con
         what += " " + shown(s, b);
     if (n && c == DiskChange::Write)
         what += " " + std::to_string(*n);
-    return counted(s, c, what, n);
+    return counted(s, c, what, n, hasKey ? &key : nullptr, fails);
 }
 
 bool cutDiskOn()
@@ -321,7 +367,7 @@ int cutDiskSync(int fd)
     }
     if (s.counting) {
         size_t none = 0;
-        if (!counted(s, DiskChange::Sync, shown(s, path), &none))
+        if (!counted(s, DiskChange::Sync, shown(s, path), &none, &k))
             return -1;
     }
     // On the disk now: what it holds is what a power loss keeps of it.
@@ -377,6 +423,8 @@ void CutDisk::count()
         return;
     state->counting = true;
     state->n = 0;
+    state->came = false;
+    state->tornNext = false;
     state->texts.clear();
     state->files.clear();
     state->folders.clear();
@@ -412,7 +460,7 @@ QStringList CutDisk::changes() const
 
 bool CutDisk::stopped() const
 {
-    return state && state->stopped;
+    return state && state->came;
 }
 
 void CutDisk::powerOff()
@@ -456,6 +504,8 @@ void CutDisk::powerOff()
         }
     }
     s->stopped = false;
+    s->came = false;
+    s->tornNext = false;
     s->counting = false;
     s->cutK = 0;
     s->files.clear();

@@ -6,6 +6,9 @@
 // at the k-th as a power cut stops it: before the change, inside it (a
 // write torn after half its bytes; any other change not done) or after it,
 // the changes not yet synced then lost as a power loss loses the page cache.
+// Or it fails the k-th change and goes on, as a disk that has a moment's
+// fault: a write torn off a record boundary, and the next change of that
+// file (the program's cut back of it) failing too.
 // While it lives, the syncs of this thread below the folder are kept here
 // (what each file and folder held at its last sync) and never reach the
 // kernel: the test's folder needs no durability of its own. The test
@@ -24,6 +27,12 @@ enum class Tear {
     Before,  // the change and every later one fail (EIO)
     Inside,  // a write goes to half its bytes, any other change not done; every later one fails
     After,   // the change is done, every later one fails, and what was not synced is lost
+    // A write goes to part of its bytes, half of them and 43 more, never all
+    // of them nor a whole number of 86-byte records (the journal's), and
+    // fails (EIO); any other change is not done and fails. The next change
+    // of the same file fails too (EIO), and after it the disk works on: no
+    // power cut, nothing lost.
+    TornOn,
 };
 const char *tearName(Tear t);
 // The tear of a name; false when there is none of that name.
@@ -51,6 +60,8 @@ public:
     void stopCounting();
     int counted() const;
     QStringList changes() const;
+    // Whether the cut's change came: the disk stopped there, or (a cut of
+    // Tear::TornOn) failed it and went on.
     bool stopped() const;
     // The power goes: nothing more reaches the disk, and after a cut of
     // Tear::After what was not synced is undone on it. Then the disk works
@@ -70,10 +81,12 @@ private:
 // For the stand-ins of the C library.
 enum class DiskChange { Write, Sync, Cut, Rename, Remove, Make };
 // Whether the change may go (false: errno set); a write of *n bytes may be
-// cut to fewer. fd is the file written, synced or cut, or -1; path and to
-// the names of a rename, a removal or a file made (relative to dir, or
-// absolute).
-bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, const char *to, size_t *n);
+// cut to fewer, and where *fails is set to true the bytes that go are
+// written and the write then fails (EIO). fd is the file written, synced or
+// cut, or -1; path and to the names of a rename, a removal or a file made
+// (relative to dir, or absolute).
+bool cutDiskLets(DiskChange c, int fd, int dir, const char *path, int toDir, const char *to, size_t *n,
+                 bool *fails = nullptr);
 // Whether a CutDisk lives on this thread.
 bool cutDiskOn();
 // A sync of fd: -1 (errno set) when it fails, 0 when it is kept here and

@@ -223,10 +223,21 @@ bool makingLets(int dir, const char *path, int flags)
     return false;
 }
 
-// A write of n bytes to fd on the disk that counts its changes (CutDisk).
-bool cutLets(int fd, size_t *n)
+// A write of n bytes to fd on the disk that counts its changes (CutDisk);
+// where *fails is set, the bytes that go are written and the write fails.
+bool cutLets(int fd, size_t *n, bool *fails)
 {
-    return *n == 0 || z7test::cutDiskLets(z7test::DiskChange::Write, fd, AT_FDCWD, nullptr, AT_FDCWD, nullptr, n);
+    return *n == 0 || z7test::cutDiskLets(z7test::DiskChange::Write, fd, AT_FDCWD, nullptr, AT_FDCWD, nullptr, n, fails);
+}
+
+// The result of a write of the bytes cutLets let go: a failure (EIO) where
+// the disk tore it so.
+ssize_t tornOr(ssize_t written, bool fails)
+{
+    if (!fails || written < 0)
+        return written;
+    errno = EIO;
+    return -1;
 }
 
 // A change of fd other than a write of bytes (a cut, an allocation).
@@ -342,12 +353,14 @@ ssize_t limitedWritev(int fd, const struct iovec *iov, int cnt, const off_t *giv
     for (int i = 0; i < cnt; ++i)
         total += iov[i].iov_len;
     size_t n = total;
-    if ((limitedAt(fd, given, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n))
+    bool fails = false;
+    if ((limitedAt(fd, given, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n, &fails))
         return -1;
     struct iovec cut[1024];
     const int k = n == total ? cnt : cutVector(iov, cnt, n, cut);
     const struct iovec *v = n == total ? iov : cut;
-    return given ? syscall(SYS_pwritev, fd, v, k, static_cast<long>(*given), 0L) : syscall(SYS_writev, fd, v, k);
+    return tornOr(given ? syscall(SYS_pwritev, fd, v, k, static_cast<long>(*given), 0L) : syscall(SYS_writev, fd, v, k),
+                  fails);
 }
 
 // A read of n bytes from fd under FileReadFails: false (errno EIO) once the
@@ -408,17 +421,19 @@ ssize_t pread64(int fd, void *buf, size_t n, off64_t offset)
 ssize_t write(int fd, const void *buf, size_t n)
 {
     off_t pos = 0;
-    if ((limitedAt(fd, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n))
+    bool fails = false;
+    if ((limitedAt(fd, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n, &fails))
         return -1;
-    return syscall(SYS_write, fd, buf, n);
+    return tornOr(syscall(SYS_write, fd, buf, n), fails);
 }
 
 ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
 {
     off_t pos = 0;
-    if ((limitedAt(fd, &offset, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n))
+    bool fails = false;
+    if ((limitedAt(fd, &offset, &pos) && !fits(pos, &n)) || !stopAllows(fd, &n) || !cutLets(fd, &n, &fails))
         return -1;
-    return syscall(SYS_pwrite64, fd, buf, n, offset);
+    return tornOr(syscall(SYS_pwrite64, fd, buf, n, offset), fails);
 }
 
 ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t offset)
@@ -478,9 +493,10 @@ int fallocate64(int fd, int mode, off64_t offset, off64_t len)
 ssize_t sendfile(int out, int in, off_t *offset, size_t n) noexcept
 {
     off_t pos = 0;
-    if ((limitedAt(out, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(out, &n) || !cutLets(out, &n))
+    bool fails = false;
+    if ((limitedAt(out, nullptr, &pos) && !fits(pos, &n)) || !stopAllows(out, &n) || !cutLets(out, &n, &fails))
         return -1;
-    return syscall(SYS_sendfile, out, in, offset, n);
+    return tornOr(syscall(SYS_sendfile, out, in, offset, n), fails);
 }
 
 ssize_t sendfile64(int out, int in, off64_t *offset, size_t n) noexcept
@@ -491,9 +507,10 @@ ssize_t sendfile64(int out, int in, off64_t *offset, size_t n) noexcept
 ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t n, unsigned int flags)
 {
     off_t pos = 0;
-    if ((limitedAt(out, outOffset, &pos) && !fits(pos, &n)) || !stopAllows(out, &n) || !cutLets(out, &n))
+    bool fails = false;
+    if ((limitedAt(out, outOffset, &pos) && !fits(pos, &n)) || !stopAllows(out, &n) || !cutLets(out, &n, &fails))
         return -1;
-    return syscall(SYS_copy_file_range, in, inOffset, out, outOffset, n, flags);
+    return tornOr(syscall(SYS_copy_file_range, in, inOffset, out, outOffset, n, flags), fails);
 }
 
 // Only the clone of a file's bytes (as QFile::rename copies across a failed
