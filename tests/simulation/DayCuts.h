@@ -5,7 +5,9 @@
 // the step's changes to the work folder and the register's files counted
 // (z7test::CutDisk), then for each k the same day played again with the
 // disk stopping at the k-th change (before it, torn inside it, or after it
-// with what was not synced lost), the till started again, something of the
+// with what was not synced lost), or failing it and going on (the step's
+// keys going on, a document the failed write left open pressed again by its
+// last key, then the power cut), the till started again, something of the
 // shop's day between the start and the cashier's opening of the desk, the
 // receipt left open finished, and the day going on to its end, checked after
 // the recovery, after every later step and at the day's end.
@@ -79,6 +81,7 @@ struct DayCut {
     CutPoint at;
     bool counting = false;  // the uncut run of the step, counted
     StepCount *count = nullptr;
+    size_t keysTyped = 0;  // after a disk that went on, the step's keys typed before the power went
 };
 
 } // namespace sim

@@ -436,7 +436,24 @@ QString DayDesk::cutStep(const Step &s)
     const CutPoint &p = cut->at;
     disk->count();
     disk->cutAt(p.k, p.tear);
+    cut->keysTyped = 0;
+    if (p.tear == z7test::Tear::TornOn)
+        wordSeen = [this](const QString &) { ++cut->keysTyped; };
     static_cast<void>(runStep(s));  // the step's own view ends with the power: the recovery is checked below
+    if (p.tear == z7test::Tear::TornOn && disk->stopped()) {
+        // The disk failed a change and went on, and the step's keys with it.
+        // A document the failed write of its last payment or cancel key left
+        // open (or unjournalled) is the cashier's to finish after the
+        // message: that key again, once. One left open by a key before is
+        // taken up after the start, as after a cut.
+        keys.last() += QStringLiteral(" [the disk failed change %1 and went on]").arg(p.k);
+        if (!c.lastKey.isEmpty() && c.receipts[c.lastKeyAt].at <= p.k - 1 && desk->pjcc->getRecCount() != 0) {
+            keys.last() += err().isEmpty() ? QStringLiteral(" [told nothing]") : QStringLiteral(" [told: %1]").arg(err());
+            clearError();
+            typeKeys(c.lastKey);
+        }
+    }
+    wordSeen = nullptr;
     faults.clear();
     const QStringList went = disk->changes();
     disk->powerOff();
@@ -459,9 +476,11 @@ QString DayDesk::cutStep(const Step &s)
     const QString key = registerKey();
     int state = -1;
     QStringList states;
+    // After a disk that went on the step's keys ran to its end.
+    const int reached = p.tear == z7test::Tear::TornOn ? c.changes : p.k;
     for (size_t i = 0; i < c.registers.size(); ++i) {
         states << c.registers[i].key;
-        if (c.registers[i].at <= p.k && c.registers[i].key == key)
+        if (c.registers[i].at <= reached && c.registers[i].key == key)
             state = int(i);
     }
     if (state < 0)
@@ -607,7 +626,10 @@ QString DayDesk::finishOpen(size_t state)
 {
     const StepCount &c = *cut->count;
     const CutPoint &p = cut->at;
-    const int done = p.tear == z7test::Tear::After ? p.k : p.k - 1;
+    // The changes done before the power went: after a disk that went on,
+    // the step's keys went on to its end.
+    const bool wentOn = p.tear == z7test::Tear::TornOn;
+    const int done = wentOn ? c.changes : p.tear == z7test::Tear::After ? p.k : p.k - 1;
     size_t from = 0;
     for (size_t i = 0; i < c.receipts.size(); ++i)
         if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
@@ -645,8 +667,14 @@ QString DayDesk::finishOpen(size_t state)
     // Gone once its cancel key was pressed, where the register would have
     // counted the cancel after the journal (it held the receipt, lost with
     // the power): the journal's cancel stands, the register's never came.
-    if (faults.isEmpty() && back.isEmpty() && c.lastKey == QLatin1String("OTMCHEK")
-        && c.receipts[c.lastKeyAt].at <= p.k - 1 && L.cancelled.count == c.start.cancelled.count)
+    // (Pressed: begun before the cut's change, or after a disk that went on
+    // typed before the power went.)
+    size_t keysBefore = 0;
+    for (size_t i = 0; i < c.lastKeyAt; ++i)
+        keysBefore += c.receipts[i].word && !c.receipts[i].key.isEmpty();
+    const bool lastPressed = wentOn ? cut->keysTyped > keysBefore : c.receipts[c.lastKeyAt].at <= p.k - 1;
+    if (faults.isEmpty() && back.isEmpty() && c.lastKey == QLatin1String("OTMCHEK") && lastPressed
+        && L.cancelled.count == c.start.cancelled.count)
         L.cancelled.add(c.cancelTotal);
     if (!faults.isEmpty() || back.isEmpty())
         return QString();

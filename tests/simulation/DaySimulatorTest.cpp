@@ -234,7 +234,7 @@ QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &
 }
 
 // Every change of the day's step cut once: the tear and what comes between
-// taken in turn by k (k mod 3, k mod 7), or (`full`) each change under
+// taken in turn by k (k mod 4, k mod 7), or (`full`) each change under
 // every tear and every between. A failing cut is kept under `out` when set.
 // Of `parts` jobs sharing the step's cuts, this one runs every parts-th from
 // `part`.
@@ -251,10 +251,11 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
     }
     r.changes = count.changes;
     int n = 0;
+    const int tears = int(z7test::Tear::TornOn) + 1;
     for (int k = 1; k <= count.changes; ++k)
-        for (int t = 0; t < 3; ++t)
+        for (int t = 0; t < tears; ++t)
             for (int b = 0; b < int(sim::Between::Count); ++b) {
-                if (!full && (t != k % 3 || b != k % int(sim::Between::Count)))
+                if (!full && (t != k % tears || b != k % int(sim::Between::Count)))
                     continue;
                 if (n++ % parts != part)
                     continue;
