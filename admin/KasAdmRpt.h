@@ -329,8 +329,9 @@ public:
     // The payout or deposit receipt up to "ITOGFR" in the work receipt;
     // no "DOSTCHEK" for dokNom -1. False when a record was not taken.
     [[nodiscard]] bool chekViplNalFr(int summa, int dokNom, int chekType, bool main);
-    // Fresh header, "CHEKKON", into the shift journal.
-    [[nodiscard]] bool chekViplNalUnload(int chekType, bool main);
+    // Fresh header, "CHEKKON", into the shift journal; a money record the
+    // journal refused (money) goes ahead of it in the same write.
+    [[nodiscard]] bool chekViplNalUnload(int chekType, bool main, const QByteArray &money = QByteArray());
     // A payout or deposit on the register (when flag) and its receipt. With
     // the register asked, a refusal journals nothing and returns the
     // register's code with its text in the last message; a breakdown

@@ -48,7 +48,7 @@ bool KasAdmRpt::chekViplNalFr(int summa, int dokNom, int chekType, bool main)
     return ok;
 }
 
-bool KasAdmRpt::chekViplNalUnload(int chekType, bool main)
+bool KasAdmRpt::chekViplNalUnload(int chekType, bool main, const QByteArray &money)
 {
     // The headers carry the register's numbers after the operation.
     FiscReg *reg = main ? fiscReg : dopfiscReg;
@@ -60,7 +60,14 @@ bool KasAdmRpt::chekViplNalUnload(int chekType, bool main)
     m_chek->replRec(0, creKasIdfRec(QStringLiteral("CHEKNACH"), chekType, main));
     if (m_chek->putRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekType, main)) < 0)
         return false;
-    return m_chek->unload();
+    if (money.isEmpty())
+        return m_chek->unload();
+    // The money record the journal refused goes ahead of its document in
+    // one write: the journal has both or neither.
+    if (!m_chek->unloadRec(money + m_chek->getChek()))
+        return false;
+    m_chek->clear();
+    return true;
 }
 
 int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl)
@@ -70,6 +77,8 @@ int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vip
     const int chekType = vipl ? chekVPL : chekVNS;
     if (!m_chek || !jrn)
         return 1;
+    // The register's money record, while the journal has not taken it.
+    QByteArray money;
     if (flag) {
         if (!reg) {
             lastMsg(1, tr("%1. Нет регистратора.").arg(kind));
@@ -93,11 +102,13 @@ int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vip
             return rc;
         }
         fNalMoved = true;
-        if (!m_chek->unloadRec(jrn->creSum1Rec(vipl ? QStringLiteral("INKASS") : QStringLiteral("RAZMEN"), summa,
-                                               main ? 0 : 1)))
-            lastMsg(1, tr("Запись о движении наличных не записана в журнал."));
+        money = jrn->creSum1Rec(vipl ? QStringLiteral("INKASS") : QStringLiteral("RAZMEN"), summa, main ? 0 : 1);
+        if (m_chek->unloadRec(money))
+            money.clear();   // journalled; else it goes with the document
     }
     if (!chekViplNalFr(summa, dokNom, chekType, main)) {
+        if (!money.isEmpty() && !m_chek->unloadRec(money))
+            lastMsg(1, tr("Запись о движении наличных не записана в журнал."));
         lastMsg(1, tr("Чек движения наличных не составлен: запись не принята."));
         return 1;
     }
@@ -109,7 +120,9 @@ int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vip
     }
     // The movement the register made is journalled even without its
     // breakdown document.
-    if (!chekViplNalUnload(chekType, main)) {
+    if (!chekViplNalUnload(chekType, main, money)) {
+        if (!money.isEmpty())
+            lastMsg(1, tr("Запись о движении наличных не записана в журнал."));
         lastMsg(1, tr("Чек движения наличных не записан в журнал."));
         if (rc == 0)
             rc = 1;

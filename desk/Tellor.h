@@ -856,6 +856,9 @@ public:
     // The mark left holds money the register took and the journal refused
     // at the start: it is journalled before the next document begins.
     bool vvdToJournal = false;
+    // A move to a store the start finished (the receipt taken off the
+    // desk): the opening tells the cashier where the receipt went.
+    QString storeMoveTold;
     [[nodiscard]] int rashItogov(const QString &title, const QString &detail);
     void saveLastChek(bool main);
     // The end line of the receipt in the protocol; one that is not written
@@ -1155,7 +1158,9 @@ public:
     [[nodiscard]] bool setVVD(int type);
     [[nodiscard]] int koDeklItogVnes(int summa, bool detail, bool main);
     [[nodiscard]] int koDeklItogVipl(int summa, bool detail, bool main);
-    [[nodiscard]] int koDeklChek(int summa, bool main);
+    // The detail document of a cash in or out into the journal; a money
+    // record the journal refused (money) goes ahead of it in the same write.
+    [[nodiscard]] int koDeklChek(int summa, bool main, const QByteArray &money = QByteArray());
     [[nodiscard]] bool putItogVnesVipl(int summa);
     [[nodiscard]] int zaprVnesVipl(bool vnes, int summa);
     void koDeklOtmNulChek();

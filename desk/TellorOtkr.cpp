@@ -476,6 +476,10 @@ void Tellor::otkrChekBack()
     if (vvdToJournal)
         vvdRegBack();
     pjcc->clear();
+    if (!storeMoveTold.isEmpty()) {
+        outError(1, QStringLiteral("Вход в режим продаж"), storeMoveTold);
+        storeMoveTold.clear();
+    }
     if (markLeftOnDisk) {
         // a cash in or out the start settled, its mark left on a disk that
         // would not clear it: no receipt

@@ -8,7 +8,9 @@
 //         then the files are removed. A note with curchek.jrn holding a
 //         receipt means the desk has it: the files still there go.
 //   put:  the file is written whole, then curchek.jrn is emptied. A note
-//         whose file exists means the store has it: curchek.jrn is emptied.
+//         whose file exists means the store has it: curchek.jrn is emptied,
+//         and the opening tells the cashier. A put the desk undoes removes
+//         the file before the note.
 
 #include "desk/Tellor.h"
 
@@ -104,6 +106,9 @@ void Tellor::storeMoveRecover()
             SysLoad::logText(QStringLiteral("Tellor::storeMoveRecover: чек в хранилище %1").arg(lines.first()));
             if (!saveFileWhole(srabPath + QStringLiteral("/dat/curchek.jrn"), QByteArray()))
                 return;   // the note stays: the next start tries again
+            storeMoveTold = QStringLiteral("Открытый чек отложен: его перенос в отложенные прерван и завершён при "
+                                           "запуске (файл %1).")
+                                .arg(QFileInfo(lines.first()).fileName());
         }
     }
     takeEnd();

@@ -382,28 +382,30 @@ int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
     }
     // The register took the money: the mark says so before the journal is
     // written (the start journals it where the journal lacks it at its
-    // place). A journal that did not take its record is told to the
-    // cashier, never passed over, and the mark goes: the start must not
-    // journal it again. The mark not updated, the start asks the register.
+    // place). A money record the journal refused goes ahead of the detail
+    // document in one write, or alone once more where that is not written,
+    // the mark kept till then; refused again, it is told to the cashier,
+    // never passed over. The mark not updated, the start asks the register.
     const QByteArray money =
         jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1);
     if (!vvdFile(marked + money))
         SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: отметка документа в /dat/curchek.jrn не обновлена"));
-    const bool journalled = pjcc->unloadRec(money);
-    if (!journalled && !vvdFile(QByteArray()))
-        SysLoad::logErrT(QStringLiteral("Tellor::vvdReg: отметка документа в /dat/curchek.jrn не удалена"));
+    bool journalled = pjcc->unloadRec(money);
     pbarZakr();
     const auto notJournalled = [&]() { vvdNotJournalled(vnes, summa); };
     if (detail) {
-        rc = koDeklChek(summa, main);
-        if (rc != 0) {
-            toTovchek();
-            clearChekFile(title);
-            flItogBusy = false;
-            if (!journalled)
-                notJournalled();
-            return rc;
-        }
+        rc = koDeklChek(summa, main, journalled ? QByteArray() : money);
+        journalled = journalled || rc == 0;
+    }
+    if (!journalled)
+        journalled = pjcc->unloadRec(money);
+    if (rc != 0) {
+        toTovchek();
+        clearChekFile(title);
+        flItogBusy = false;
+        if (!journalled)
+            notJournalled();
+        return rc;
     }
     toTovchek();
     clearChekFile(title);
@@ -673,7 +675,7 @@ bool Tellor::putItogVnesVipl(int summa)
     return lines;
 }
 
-int Tellor::koDeklChek(int summa, bool main)
+int Tellor::koDeklChek(int summa, bool main, const QByteArray &money)
 {
     const int type = chekType;
     const QString title = vvdTitle(type);
@@ -698,6 +700,8 @@ int Tellor::koDeklChek(int summa, bool main)
     vvOtkr(summa, title);
     pjcc->replRec(0, creKasIdfRec(QStringLiteral("CHEKNACH"), nom, type, main));
     pjccAppend(creKasIdfRec(QStringLiteral("CHEKKON"), nom, type, main));
+    if (!money.isEmpty())
+        chekReplace(pjcc, money + pjcc->getChek(), false);
     if (!pjcc->unload()) {
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
         return 1;

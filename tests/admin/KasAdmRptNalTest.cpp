@@ -7,6 +7,8 @@
 #include "common/MoneyArith.h"
 #include "tables/FileKesh.h"
 
+#include "support/CutDisk.h"
+
 namespace {
 
 // A register whose drawer, payouts, deposits and breakdown documents are
@@ -147,6 +149,30 @@ TEST_F(KasAdmRptNalTest, TheDesksReceiptIsUsedAndEmptied)
     EXPECT_EQ(desk.getRecCount(), 0);
     EXPECT_EQ(journal().size() - before, 7);
     EXPECT_EQ(fr.moved, (QList<int>{-500}));
+}
+
+// The disk fails the money record's write (torn, its cut back refused too)
+// and goes on: the record goes ahead of its document, none left out.
+TEST_F(KasAdmRptNalTest, AMoneyRecordTheJournalRefusedGoesAheadOfItsDocument)
+{
+    // The journal there, its first write of the movement is the money record.
+    ASSERT_TRUE(adm.chekRptNal(100));
+    for (const bool vipl : {false, true}) {
+        SCOPED_TRACE(vipl ? "payout" : "deposit");
+        const int before = journal().size();
+        {
+            z7test::CutDisk disk(dat(QString()));
+            ASSERT_TRUE(disk.ready());
+            disk.count();
+            disk.cutAt(1, z7test::Tear::TornOn);
+            EXPECT_EQ(adm.chekViplNal(nullptr, 2000, true, 7, true, vipl ? 8 : 7), 0) << adm.getLastMsg().toStdString();
+            EXPECT_TRUE(disk.stopped());
+            EXPECT_EQ(disk.changes().value(0), QStringLiteral("write pkm.jrn 86"));
+        }
+        EXPECT_EQ(journal().mid(before),
+                  (QStringList{vipl ? "INKASS" : "RAZMEN", "CHEKNACH", "DOSTCHEK", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}));
+        EXPECT_TRUE(adm.getLastMsg().isEmpty()) << adm.getLastMsg().toStdString();
+    }
 }
 
 TEST_F(KasAdmRptNalTest, CashReportReceipt)

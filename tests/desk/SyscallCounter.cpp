@@ -1,5 +1,6 @@
 #include "SyscallCounter.h"
 
+#include "support/CutDisk.h"
 #include "support/FailingFs.h"
 
 #include <cerrno>
@@ -77,6 +78,9 @@ int syncFd(long nr, int fd)
     if (z7test::syncOfFileHook(fd) != 0)
         return -1;
     noteSync(fd);
+    const int kept = z7test::cutDiskSync(fd);
+    if (kept <= 0)
+        return kept;
     return int(::syscall(nr, fd));
 }
 

@@ -7,6 +7,7 @@
 #include "SimSaleDeskTest.h"
 
 #include "../journal/JrnFileKinds.h"
+#include "support/CutDisk.h"
 #include "support/FailingFs.h"
 
 #include "admin/KasAdmRpt.h"
@@ -1390,6 +1391,43 @@ TEST_F(TellorMoneyPathTest, ACashInsMarkTheDiskKeepsIsNoOpenReceipt)
     ASSERT_NO_FATAL_FAILURE(journalTotals());
     EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
     reconciles();
+}
+
+// The disk fails the money record's write of a cash-in or payout (torn off
+// its record, its cut back refused too) and goes on: the record is written
+// again, and the journal's cash in and out are the register's, nothing told.
+TEST_F(TellorMoneyPathTest, AMoneyRecordTheDiskFailedOnceIsWrittenAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    for (const char *keys : {"100.00 VNES", "30.00 VIPL"}) {
+        SCOPED_TRACE(keys);
+        // The change of the money record: the first write of the journal.
+        int k = 0;
+        {
+            z7test::CutDisk disk(dat(QString()));
+            ASSERT_TRUE(disk.ready());
+            disk.count();
+            type(QString::fromLatin1(keys));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            desk->koCancel(QStringLiteral("test"));
+            k = disk.changes().indexOf(QStringLiteral("write pkm.jrn 86")) + 1;
+        }
+        ASSERT_GT(k, 0);
+        {
+            z7test::CutDisk disk(dat(QString()));
+            ASSERT_TRUE(disk.ready());
+            disk.count();
+            disk.cutAt(k, z7test::Tear::TornOn);
+            type(QString::fromLatin1(keys));
+            ASSERT_TRUE(disk.stopped());
+            EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+            desk->koCancel(QStringLiteral("test"));
+        }
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.vnTotal, fr.r.sumvnes);
+        EXPECT_EQ(js.vpTotal, fr.r.sumvipl);
+        reconciles();
+    }
 }
 
 // A cash-in the register took before the power went, and the journal

@@ -6,6 +6,7 @@
 #include "SupDeskTest.h"
 
 #include "common/OperatorMessage.h"
+#include "support/CutDisk.h"
 #include "support/FailingFs.h"
 
 #include "ui/LineEdit.h"
@@ -556,6 +557,63 @@ TEST_F(TellorOtlTest, PowerCutsWhileTakingBackLeaveItInOnePlace)
         desk->pjcc->clear();
         ASSERT_TRUE(desk->pjcc->toFile());
     }
+}
+
+// A postponement the disk stops or fails at any of its changes leaves the
+// receipt in one place after the power cut: at the desk, or in the store
+// with the cashier told at the opening where the desk had not said it.
+TEST_F(TellorOtlTest, APostponementCutAtAnyChangeLeavesTheReceiptInOnePlaceAndTold)
+{
+    settings(false, false);
+    alkSale(false);
+    const QByteArray open = desk->pjcc->getChek();
+    int changes = 0;
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        disk.count();
+        desk->vvNomer = 12;
+        ASSERT_EQ(desk->koNomOtlogChek(), 0) << shown().toStdString();
+        changes = disk.counted();
+    }
+    ASSERT_GT(changes, 4);
+    // A torn tail of the open receipt's file the start drops is shown.
+    const OperatorMessageHook old = setOperatorMessageHook([](const QString &, const QString &) {});
+    for (const z7test::Tear tear : {z7test::Tear::Before, z7test::Tear::TornOn})
+        for (int k = 1; k <= changes; ++k) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(z7test::tearName(tear)).arg(k).toStdString());
+            for (const QString &n : ogcFiles())
+                ASSERT_TRUE(QFile::remove(ogcPath(n)));
+            QFile::remove(desk->storeMoveFn());
+            newDesk();
+            settings(false, false);
+            desk->pjcc->clear();
+            desk->pjcc->putChek(open, false);
+            ASSERT_TRUE(desk->pjcc->toFile());
+            int rc = 0;
+            {
+                z7test::CutDisk disk(work.path());
+                ASSERT_TRUE(disk.ready());
+                disk.count();
+                disk.cutAt(k, tear);
+                desk->vvNomer = 12;
+                rc = desk->koNomOtlogChek();
+                disk.powerOff();
+            }
+            newDesk();
+            desk->lastErrText.clear();
+            desk->otkrChekBack();
+            const bool atDesk = desk->pjcc->getRecCount() > 0;
+            const bool stored = !ogcFiles().isEmpty();
+            EXPECT_NE(atDesk, stored);
+            if (stored && rc != 0) {
+                EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("отложен"))) << desk->lastErrText.toStdString();
+            }
+            if (atDesk) {
+                EXPECT_TRUE(desk->pjcc->getChek().startsWith(open));  // with its document number, where it was put in
+            }
+        }
+    setOperatorMessageHook(old);
 }
 
 } // namespace
