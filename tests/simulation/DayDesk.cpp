@@ -941,10 +941,13 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
             return QStringLiteral("the receipt is still open after its cancel: ") + err();
         // Its total as the register took it to print: under the first
         // variant its cash rounding taken off. The buyer paid it in cash at
-        // the cash key, and the cashier is told to hand it back.
+        // the cash key, and the cashier is told to hand it back; a receipt
+        // of 0.00 has nothing to hand back, its cancel told as information.
         const Money t = linesTotal(lines), total = t - cashRounding(t);
         same(&faults, QStringLiteral("the cancel after the paper out"), err(),
-             QStringLiteral("Отмена чека. / Чек отменён\r\nВерните покупателю наличные ") + Ledger::money(total));
+             total == 0 ? QString()
+                        : QStringLiteral("Отмена чека. / Чек отменён\r\nВерните покупателю наличные ")
+                              + Ledger::money(total));
         clearError();
         L.cancelled.add(total);
         L.frCancelled.add(total);
