@@ -166,6 +166,11 @@ private:
     [[nodiscard]] QString restart();
     // The register and the journal started again, the desk not yet opened.
     [[nodiscard]] QString startAgain();
+    // The desk made again (reopen): `failed` when it does not start, or, in
+    // a day cut at a write, that the power went at the cut.
+    [[nodiscard]] QString openAgain(const QString &failed);
+    // In a day cut at a write, whether the cut has stopped the disk.
+    bool cutStopped() const;
     // The power cut with a receipt open and the till made again: what
     // failed, that the receipt (named) is gone, or empty.
     [[nodiscard]] QString cutWithReceipt(const QString &receipt);

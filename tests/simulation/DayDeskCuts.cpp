@@ -869,20 +869,30 @@ void DayDesk::checkReadBack(const QString &what)
     int type = 0, nom = 0;
     Money itog = -1;
     ByKind paid{};
+    Money settled = 0;
+    QStringList recs;
     for (QByteArray x : journalRecs()) {
         const QString k = kind(x);
+        recs << k;
         if (k == QLatin1String("CHEKNACH")) {
             type = TabDsr::intFromRec(&x, j().kiChekType);
             nom = TabDsr::intFromRec(&x, j().kiChekNom);
             itog = -1;
             paid = ByKind{};
+            settled = 0;
+            recs = QStringList{k};
         } else if (k == QLatin1String("ITOG")) {
             itog = TabDsr::int64FromRec(&x, j().s1Summa);
+        } else if (k == QLatin1String("PSROPL")) {
+            // A credit's return settles back what the buyer owes: paid back
+            // so, not in money.
+            settled += TabDsr::int64FromRec(&x, j().psrSumma);
         } else if (!addPayment(j(), k, x, &paid) && k == QLatin1String("CHEKKON") && type == 3 && itog >= 0
-                   && paid[0] + paid[1] + paid[2] + paid[3] != itog) {
-            faults << what + QStringLiteral(": the return %1 is registered with %2 paid back of its total %3")
+                   && paid[0] + paid[1] + paid[2] + paid[3] + settled != itog) {
+            faults << what + QStringLiteral(": the return %1 is registered with %2 paid back of its total %3 (%4)")
                                  .arg(nom)
-                                 .arg(Ledger::money(paid[0] + paid[1] + paid[2] + paid[3]), Ledger::money(itog));
+                                 .arg(Ledger::money(paid[0] + paid[1] + paid[2] + paid[3] + settled),
+                                      Ledger::money(itog), recs.join(QLatin1Char(' ')));
         }
     }
 }

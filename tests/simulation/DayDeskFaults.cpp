@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <gtest/gtest-spi.h>
+
 #include <limits>
 
 namespace sim {
@@ -40,13 +42,44 @@ int journalSales(const QList<QByteArray> &recs, const Jrn &j)
 
 QString DayDesk::restart()
 {
+    if (cutStopped())
+        return QStringLiteral("the power went at the cut");
     const QString e = startAgain();
+    if (cutStopped())
+        return QStringLiteral("the power went at the cut");
     if (!e.isEmpty())
         return e;
-    reopen();
-    if (failedFatally())
-        return QStringLiteral("the desk does not start again");
-    return QString();
+    return openAgain(QStringLiteral("the desk does not start again"));
+}
+
+// A step's own power cut after the cut at a write has stopped the disk is
+// that same cut: the power went there, and the start after it is the cut's.
+// So is a cut that stops the disk inside a start of the step: the start goes
+// with the power, and what it failed of with it. (A disk that failed a
+// change and went on works on.)
+bool DayDesk::cutStopped() const
+{
+    return cut && !cut->counting && disk && cut->at.tear != z7test::Tear::TornOn && disk->stopped();
+}
+
+QString DayDesk::openAgain(const QString &failed)
+{
+    if (!cut || cut->counting || !disk) {
+        reopen();
+        return failedFatally() ? failed : QString();
+    }
+    ::testing::TestPartResultArray found;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter keep(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &found);
+        reopen();
+    }
+    if (cutStopped())
+        return QStringLiteral("the power went at the cut");
+    QStringList why;
+    for (int i = 0; i < found.size(); ++i)
+        why << QString::fromUtf8(found.GetTestPartResult(i).message());
+    return why.isEmpty() ? QString() : failed + QStringLiteral(": ") + why.join(QLatin1Char('\n'));
 }
 
 QString DayDesk::startAgain()

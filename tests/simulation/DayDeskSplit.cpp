@@ -72,10 +72,7 @@ QString DayDesk::secondUp()
         || !fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")))
         return QStringLiteral("the two registers cannot be set");
     keys.last() += QStringLiteral("[the second register on, section 2] ");
-    reopen();
-    if (failedFatally())
-        return QStringLiteral("the desk does not start on two registers");
-    return QString();
+    return openAgain(QStringLiteral("the desk does not start on two registers"));
 }
 
 bool DayDesk::secondHasNumber(int nom)
