@@ -195,7 +195,11 @@ QString DayDesk::play(const Day &day)
         keys << QString();
         faults.clear();
         const bool cutHere = cut && size_t(cut->at.step) == i;
-        const QString e = !cutHere ? runStep(s) : cut->counting ? countStep(s) : cutStep(s);
+        // The shop's bonus cards and options are made before the day's first
+        // bonus step, none of its writes: a cut of the step finds them there.
+        QString e = s.kind == Kind::Bonus && !bonusReady ? bonusUp() : QString();
+        if (e.isEmpty())
+            e = !cutHere ? runStep(s) : cut->counting ? countStep(s) : cutStep(s);
         if (e.isEmpty() && faults.isEmpty())
             checkShift();
         if (!e.isEmpty())

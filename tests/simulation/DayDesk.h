@@ -327,7 +327,8 @@ private:
     // the bonus payment (DayDeskBonus.cpp)
     [[nodiscard]] QString bonusUp();
     [[nodiscard]] QString bonusPay(const Step &s, std::vector<LedgerLine> *lines);
-    bool bonusReady = false;  // the bonus cards and options made, at the first bonus step
+    [[nodiscard]] QString bonusTill(bool on);
+    bool bonusReady = false;  // the bonus cards and options made, before the first bonus step
     Money bonusOpen = 0;      // the bonus payment of the receipt being paid
 
     // settlement by a prepayment (DayDeskPrepaid.cpp)

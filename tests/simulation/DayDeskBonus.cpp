@@ -60,15 +60,23 @@ QString DayDesk::bonusUp()
     return QString();
 }
 
+// The till as a bonus step has it (`on`: the bonus card's discount system
+// serving the receipt, the bonus card's payment row in place), or as the
+// other steps have it; what failed, or empty.
+QString DayDesk::bonusTill(bool on)
+{
+    skidka = on ? static_cast<Skidka *>(zelAvt.get()) : nullptr;
+    return payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, on);
+}
+
 // The card scanned and the bonuses asked for, once or twice, each checked
 // against the ledger in the receipt's bonus payment, its lines' shares and
 // its total; the lines carry their shares as discounts.
 QString DayDesk::bonusPay(const Step &s, std::vector<LedgerLine> *lines)
 {
     bonusOpen = 0;
-    QString e = bonusReady ? QString() : bonusUp();
-    if (!e.isEmpty())
-        return e;
+    if (!bonusReady)
+        return QStringLiteral("the bonus cards and options are not made");
     skidka = zelAvt.get();
     const BonusCard &card = bonusCards[s.b % 3];
     typeKeys(QStringLiteral("S") + QString::fromLatin1(card.number));
@@ -82,7 +90,7 @@ QString DayDesk::bonusPay(const Step &s, std::vector<LedgerLine> *lines)
                       .arg(Ledger::money(desk->pjcc->dkDop1));
     if (!faults.isEmpty())
         return QString();
-    e = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, true);
+    QString e = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, true);
     if (!e.isEmpty())
         return e;
     Money total = 0;

@@ -493,8 +493,11 @@ QString DayDesk::cutStep(const Step &s)
     e = between(p.between);
     betweenFrom = key;
     betweenTo = registerKey();
-    // The till's discount system of the step serves its receipt again.
+    // The till's discount system of the step serves its receipt again; a
+    // bonus step's receipt is finished on the till as the step had it.
     skidka = stepDiscounts(s);
+    if (e.isEmpty() && s.kind == Kind::Bonus)
+        e = bonusTill(true);
     if (e.isEmpty()) {
         reopen();
         if (failedFatally())
@@ -512,6 +515,11 @@ QString DayDesk::cutStep(const Step &s)
     }
     if (e.isEmpty())
         e = finishOpen(size_t(state));
+    if (s.kind == Kind::Bonus) {
+        const QString off = bonusTill(false);
+        if (e.isEmpty())
+            e = off;
+    }
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
         renumberAfterCut(c.registers.front().ledger.sales.size());
