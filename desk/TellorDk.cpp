@@ -198,6 +198,9 @@ int Tellor::diskKartaToJrn(TypeTestDkRez dk, int rej)
         && pjcc->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), jrn->getTextmTip(QStringLiteral("DKTEXT")), dk.text2)) < 0)
         SysLoad::logErrT(QStringLiteral("Tellor::diskKartaToJrn: текст карты не помещён в чек"));
     pjcc->outCurChek(-1);
+    // The card stays on the disk with the open receipt: after a power cut the
+    // receipt comes back with the card the screen shows, and its bonuses.
+    saveChekOrTell(QStringLiteral("Ввод %1").arg(dkVvodError(dk)));
     curRow = pjcc->getCurRow();
     dpRec = rec;
     outDkBkParm(dk.percent, dkText(k.title, dk));

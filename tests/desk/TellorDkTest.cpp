@@ -96,6 +96,10 @@ TEST_F(TellorDkTest, CardKindsModesAndEntryWays)
         EXPECT_EQ(err().toStdString(), std::string(c.error));
         EXPECT_EQ(body().join(QLatin1Char(' ')).toStdString(), std::string(c.records));
         if (*c.records) {
+            // The card is on the disk with the open receipt, as the screen has it.
+            const QStringList shown = body();
+            ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+            EXPECT_EQ(body(), shown);
             EXPECT_EQ(desk->chekTip, c.vzv ? 3 : 2);
             QByteArray card = rec(body().first());
             EXPECT_EQ(TabDsr::textFromRec(&card, j().dkKarta), QByteArray(way == "typed" ? "999" : "2770000012345"));
