@@ -653,6 +653,16 @@ QString DayDesk::finishOpen(size_t state)
             atKey = i;
     if (state > atKey && !asWas.contains(QString()))
         asWas << QString();
+    // A document the register counted since the key (a split receipt's main
+    // part) may leave the rest of the receipt open: back as the step had it
+    // at a later key while the register held what it holds now (the disk
+    // has it before the step's desk shows it).
+    if (state > atKey) {
+        const int to = state + 1 < c.registers.size() ? c.registers[state + 1].at : c.changes + 1;
+        for (const StepCount::Receipt &r : c.receipts)
+            if (r.word && !r.key.isEmpty() && r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
+                asWas << r.text;
+    }
     const QString back = receiptText(desk->pjcc);
     if (!asWas.contains(back)) {
         if (!back.isEmpty())
