@@ -490,6 +490,7 @@ QString DayDesk::cutStep(const Step &s)
     betweenUnsigned = false;
     adopt(c.registers[size_t(state)].ledger);
     const bool keptDbg = enFrDbg;
+    const auto keptDopRetry = dfr ? dfr->askRetry : nullptr;
     e = between(p.between);
     betweenFrom = key;
     betweenTo = registerKey();
@@ -542,6 +543,8 @@ QString DayDesk::cutStep(const Step &s)
     QFile::remove(dat(QStringLiteral("frsimprn1.dbg")));
     enFrDbg = keptDbg;
     fr.askRetry = [](const QString &, const QString &) { return false; };
+    if (dfr)
+        dfr->askRetry = keptDopRetry;
     return e;
 }
 
@@ -616,6 +619,9 @@ QString DayDesk::between(Between b)
             QFile::remove(dat(QStringLiteral("frsimprn1.dbg")));
             return true;
         };
+        // The second register reads the same fault hook: its paper goes in too.
+        if (dfr)
+            dfr->askRetry = fr.askRetry;
         break;
     case Between::DiskFull:
         disk->fullAtNextWrite();
