@@ -523,7 +523,9 @@ QString DayDesk::cutStep(const Step &s)
         checkReadBack(QStringLiteral("after the cut"));
     }
     if (e.isEmpty() && faults.isEmpty()) {
-        // The till takes the next receipt.
+        // The till takes the next receipt, none of its lines taken back yet
+        // (the stornos the step keyed went with its receipt or are booked).
+        stornosOpen = LedgerCount();
         std::vector<LedgerLine> lines;
         e = enterLines({Line{4, 1, true}}, &lines);
         if (e.isEmpty() && faults.isEmpty())
