@@ -346,7 +346,7 @@ private:
     // of a closed one (noted in the keys).
     [[nodiscard]] bool secondHasNumber(int nom);
     void answerMainRegister();
-    [[nodiscard]] QString splitPayout(Money amount);
+    [[nodiscard]] QString splitPayout(Money amount, size_t counted);
     [[nodiscard]] QString splitStep(const Step &s);
     [[nodiscard]] QString splitSale(const Step &s);
     [[nodiscard]] QString splitRefused(const Step &s);
