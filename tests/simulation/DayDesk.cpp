@@ -774,6 +774,8 @@ QString DayDesk::report(bool z)
 {
     QFile::remove(fr.tapePath());
     QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    // The register states the uncut run of the step counted before the key.
+    const size_t counted = cut && cut->counting && cut->count ? cut->count->registers.size() : 0;
     QString e = choose(z ? QStringLiteral("Закрытие смены") : QStringLiteral("Отчёт без гашения"));
     if (!e.isEmpty())
         return e;
@@ -845,6 +847,7 @@ QString DayDesk::report(bool z)
         L.grand += L.takings();
         same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
         L.closeShift();
+        countMainClosedFirst(counted);
         signIn();
         // (A Z cut by the power goes on to here with the disk stopped.)
         if (!signInJournalled())

@@ -369,6 +369,7 @@ private:
     // a power cut inside a Z over two registers (DayDeskZCut.cpp)
     [[nodiscard]] QString zCutTwo(const Step &s);
     [[nodiscard]] QString finishSecondZ();
+    void countMainClosedFirst(size_t counted);
 
     // purchases from a seller, and their returns (DayDeskPurchase.cpp)
     [[nodiscard]] QString purchase(const Step &s);
