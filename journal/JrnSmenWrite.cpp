@@ -744,6 +744,11 @@ JrnSmenRez JrnSmen::closeSmen(int z)
             rez.text = tr("Ошибка переименования старого журнала текущей смены. Журнал удалён.");
         }
     }
+    // A torn record a failed write left in the journal (the disk refused
+    // its cut back too and went on) is taken out before the journal is put
+    // away: the closed shift's journal is read as whole records.
+    if (foreignLen == 0 && jrn && jrn->recLen > 0)
+        bringInStep();
     if (!renameDurably(cur, n(0) + QStringLiteral(".jrn"))) {
         rez.code = 1;
         rez.text = tr("Ошибка переименования журнала текущй смены.");

@@ -301,6 +301,32 @@ TEST_F(JrnSmenWrite, AWriteTheDiskStoppedInLeavesNoLaterRecordOutOfStep)
               QString::fromUtf8(txtBefore + js.getSymChek(receipt(nom)).toUtf8()).toStdString());
 }
 
+// A write the disk stopped in, whose cut back it refused too, and the disk
+// working again: the shift closed next puts its journal away without the
+// torn record, and the closed shift's journal reads back.
+TEST_F(JrnSmenWrite, AShiftClosedBehindATornWriteKeepsItsJournalWhole)
+{
+    Jrn &j = m.model;
+    const QByteArray whole = j.CreJrn() + kas("CHEKNACH", 1) + rec(6250) + kas("CHEKKON", 1);
+    for (const int at : {14, j.recLen - 1}) {
+        SCOPED_TRACE(at);
+        touch(QStringLiteral("pkm.jrn"), whole);
+        static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
+        ASSERT_TRUE(js.init());
+        {
+            FileStopsMidWrite stop(dat(QStringLiteral("pkm.jrn")), quint64(at));
+            ASSERT_TRUE(stop.ready());
+            EXPECT_FALSE(js.putRec(kas("CHEKNACH", 2) + rec(100) + kas("CHEKKON", 2)));
+            ASSERT_TRUE(stop.stopped());
+            ASSERT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))).size(), whole.size() + at) << "the cut back failed";
+        }
+        ASSERT_EQ(js.closeSmen(15).code, 0);
+        EXPECT_EQ(readBytes(dat(QStringLiteral("01000015.jrn"))), whole);
+        EXPECT_EQ(js.getSmnRpt(ParaZI(15, 0)).rc, 0);
+        static_cast<void>(QFile::remove(dat(QStringLiteral("01000015.jrn")))); // the next case closes its own
+    }
+}
+
 // A journal that an earlier version went on writing behind a torn tail:
 // the receipt written again after a write the disk stopped in, and every
 // record after it, lie off the record boundary by the torn bytes. The start

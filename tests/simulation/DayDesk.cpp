@@ -732,9 +732,11 @@ QString DayDesk::cashOp(const Step &s, bool in)
         amount = qMin(Money(999999999), qMax(Money(0), L.drawer) + 1 + s.a % (qMax(Money(0), L.dopDrawer) + 100));
     if (in)
         answerMainRegister();
+    // The register states the uncut run of the step counted before the key.
+    const size_t counted = cut && cut->counting && cut->count ? cut->count->registers.size() : 0;
     typeKeys(Ledger::money(amount) + (in ? QStringLiteral(" VNES") : QStringLiteral(" VIPL")));
     if (!in && amount > L.drawer && dfr)
-        return splitPayout(amount);
+        return splitPayout(amount, counted);
     if (!in && amount > L.drawer) {
         // More than the drawer holds: refused, and said.
         if (err().isEmpty())
@@ -757,15 +759,7 @@ QString DayDesk::cashOp(const Step &s, bool in)
 // drawer.
 void DayDesk::bookCashOp(bool in, Money amount)
 {
-    if (in) {
-        L.cashIn += amount;
-        ++L.cashInCount;
-        L.drawer += amount;
-    } else {
-        L.payouts += amount;
-        ++L.payoutCount;
-        L.drawer -= amount;
-    }
+    L.bookCash(in, amount);
 }
 
 QString DayDesk::choose(const QString &entry)
@@ -784,6 +778,8 @@ QString DayDesk::report(bool z)
 {
     QFile::remove(fr.tapePath());
     QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    // The register states the uncut run of the step counted before the key.
+    const size_t counted = cut && cut->counting && cut->count ? cut->count->registers.size() : 0;
     QString e = choose(z ? QStringLiteral("Закрытие смены") : QStringLiteral("Отчёт без гашения"));
     if (!e.isEmpty())
         return e;
@@ -855,6 +851,7 @@ QString DayDesk::report(bool z)
         L.grand += L.takings();
         same(&faults, QStringLiteral("the fiscal memory's grand total"), qint64(fr.foItgsum), L.grand);
         L.closeShift();
+        countMainClosedFirst(counted);
         signIn();
         // (A Z cut by the power goes on to here with the disk stopped.)
         if (!signInJournalled())

@@ -347,7 +347,7 @@ private:
     // of a closed one (noted in the keys).
     [[nodiscard]] bool secondHasNumber(int nom);
     void answerMainRegister();
-    [[nodiscard]] QString splitPayout(Money amount);
+    [[nodiscard]] QString splitPayout(Money amount, size_t counted);
     [[nodiscard]] QString splitStep(const Step &s);
     [[nodiscard]] QString splitSale(const Step &s);
     [[nodiscard]] QString splitRefused(const Step &s);
@@ -370,6 +370,7 @@ private:
     // a power cut inside a Z over two registers (DayDeskZCut.cpp)
     [[nodiscard]] QString zCutTwo(const Step &s);
     [[nodiscard]] QString finishSecondZ();
+    void countMainClosedFirst(size_t counted);
 
     // purchases from a seller, and their returns (DayDeskPurchase.cpp)
     [[nodiscard]] QString purchase(const Step &s);

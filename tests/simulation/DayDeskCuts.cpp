@@ -194,6 +194,15 @@ QString regsKey(const FrSimRegs &r)
     return out.join(QLatin1Char(','));
 }
 
+// The shifts a register's key says its register closed: the main one's, or
+// the second one's.
+int closedShifts(const QString &key, bool second)
+{
+    constexpr int lastZField = 1;
+    const int at = (second ? int(regsKey(FrSimRegs()).count(QLatin1Char(','))) + 1 : 0) + lastZField;
+    return key.section(QLatin1Char(','), at, at).toInt();
+}
+
 // Where the messages to the operator go on a day with a cut.
 QStringList *toldTo = nullptr;
 OperatorMessageHook keptMessageHook = nullptr;
@@ -330,6 +339,26 @@ QString shifted(const QString &key, const QString &before, const QString &after)
 }
 
 } // namespace
+
+// A Z over two registers counted for its cuts (`counted` the register
+// states counted before its key, else none): each state the key passed the
+// registers through before its last, the main register's shift closed and
+// the second's still open, holds the main shift closed (the ledger closes
+// both once the key is done).
+void DayDesk::countMainClosedFirst(size_t counted)
+{
+    if (counted == 0 || !dfr)
+        return;
+    std::vector<StepCount::Register> &st = cut->count->registers;
+    const QString &before = st[counted - 1].key;
+    for (size_t i = counted; i + 1 < st.size(); ++i)
+        if (closedShifts(st[i].key, false) != closedShifts(before, false)
+            && closedShifts(st[i].key, true) == closedShifts(before, true)) {
+            Ledger &l = st[i].ledger;
+            l.grand += l.takings();
+            l.closeMainShift();
+        }
+}
 
 void DayDesk::adopt(const Ledger &l)
 {
@@ -513,6 +542,12 @@ QString DayDesk::cutStep(const Step &s)
             signIn();
             journalSignIn();
         }
+        // The second register's shift it left open: the sign-in tells its
+        // totals apart, and the Z again closes it.
+        if (e.isEmpty() && dfr
+            && closedShifts(c.registers[size_t(state)].key, true) == closedShifts(c.registers.front().key, true)
+            && dfr->stat(QStringLiteral("test")).shiftState != 0)
+            e = finishSecondZ();
     }
     if (e.isEmpty())
         e = finishOpen(size_t(state));
@@ -532,7 +567,9 @@ QString DayDesk::cutStep(const Step &s)
         checkReadBack(QStringLiteral("after the cut"));
     }
     if (e.isEmpty() && faults.isEmpty()) {
-        // The till takes the next receipt.
+        // The till takes the next receipt, none of its lines taken back yet
+        // (the stornos the step keyed went with its receipt or are booked).
+        stornosOpen = LedgerCount();
         std::vector<LedgerLine> lines;
         e = enterLines({Line{4, 1, true}}, &lines);
         if (e.isEmpty() && faults.isEmpty())

@@ -96,14 +96,23 @@ void DayDesk::answerMainRegister()
 // A payout past the main register's drawer on a day of two registers: the
 // main register pays what it holds, the second the rest, as far as it
 // holds it (more is refused, told: the main register's part is paid
-// before the second is asked). Into the ledger.
-QString DayDesk::splitPayout(Money amount)
+// before the second is asked). Into the ledger, and while the step is
+// counted for its cuts (`counted` the register states counted before the
+// key, else none) into each state the key passed the registers through
+// before its last: the main register's part paid, the second's not yet.
+QString DayDesk::splitPayout(Money amount, size_t counted)
 {
     // Each register's part prints no document of its lines.
     const Money main = qMax(Money(0), L.drawer);
     if (main > 0) {
         bookCashOp(false, main);
         L.payoutsUnlisted.add(main);
+        if (counted > 0)
+            for (size_t i = counted; i + 1 < cut->count->registers.size(); ++i) {
+                Ledger &l = cut->count->registers[i].ledger;
+                l.bookCash(false, main);
+                l.payoutsUnlisted.add(main);
+            }
     }
     if (amount > main + qMax(Money(0), L.dopDrawer)) {
         if (err().isEmpty())

@@ -281,6 +281,19 @@ struct Ledger {
     {
         return {payoutCount - payoutsUnlisted.count, payouts - payoutsUnlisted.total};
     }
+    // A cash-in (or a payout) the register counted: into the drawer.
+    void bookCash(bool in, Money amount)
+    {
+        if (in) {
+            cashIn += amount;
+            ++cashInCount;
+            drawer += amount;
+        } else {
+            payouts += amount;
+            ++payoutCount;
+            drawer -= amount;
+        }
+    }
     LedgerCount cancelled;  // the receipts cancelled, at their totals
     LedgerCount frCancelled;  // those of them the register held open, which it counts
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
