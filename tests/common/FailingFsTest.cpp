@@ -136,6 +136,31 @@ TEST(FailingFs, AStoppedDiskTakesNothingMore)
     EXPECT_TRUE(QFile::rename(other, file + QStringLiteral(".r")));
 }
 
+// A disk that stops at a file the program replaces whole (a new file renamed
+// over it) stops at none of the files made after: no file made later takes
+// the number of the one watched and gets cut in its place.
+TEST(FailingFs, AStoppedDiskWatchesTheFileNotItsNumber)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.filePath(QStringLiteral("m.bin")), fresh = tmp.filePath(QStringLiteral("m.bin.new"));
+    ASSERT_TRUE(z7test::writeBytes(file, QByteArray(4, 'o')));
+    int cut = 0;
+    bool stopped = true;
+    {
+        z7test::DiskStopsMidWrite stop(file, 3);
+        ASSERT_TRUE(stop.ready());
+        ASSERT_TRUE(plainWrite(fresh, "new"));
+        ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+        for (int i = 0; i < 1000 && !stop.stopped(); ++i)
+            cut += plainWrite(tmp.filePath(QStringLiteral("n%1.bin").arg(i)), "abcdef") ? 0 : 1;
+        stopped = stop.stopped();
+    }
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(z7test::readBytes(file), QByteArray("new"));
+}
+
 // A file whose disk stops mid-write alone: the file made anew at the path is
 // the one watched; once stopped, it takes no write, cut, truncating open,
 // rename or removal (EIO), while another file is written, renamed and

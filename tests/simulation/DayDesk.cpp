@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -95,6 +96,8 @@ void DayDesk::TearDown()
 // in.
 void DayDesk::reopen()
 {
+    reopening = true;
+    const auto opened = qScopeGuard([this] { reopening = false; });
     desk.reset(new Tellor());
     ASSERT_TRUE(desk->init(&parent));
     ASSERT_TRUE(desk->initSUP());

@@ -126,6 +126,7 @@ private:
     void adopt(const Ledger &l);
     std::function<void(const QString &)> wordSeen;  // before each key typed
     QString openingTold;                            // what the desk told as it opened
+    bool reopening = false;                         // the desk being made again, its open receipt not yet back
     // The cashier signed in all day.
     static constexpr int cashierNom = 3;
     void signIn();

@@ -69,13 +69,24 @@ QString DayDesk::cashierTable(const Step &s)
     same(&faults, QStringLiteral("the cashier's role"), cashiers->stringGetPrava(nom), QStringLiteral("Кассир"));
     if (!faults.isEmpty())
         return QString();
+    const int dayNom = desk->kasNom;
+    const QString dayFio = desk->kasFio;
     desk->kasNom = desk->lastKasNom = nom;
     desk->kasFio = cashiers->getFio(nom);
     keys.last() += QStringLiteral(" [sign-in]");
     Step next = s;
     next.kind = Kind::Sale;
     next.pay = Pay::Exact;
-    return sale(next);
+    const QString e = sale(next);
+    // The day's cashier, whose sign-in the shift's journal holds, takes the
+    // desk back: the receipts after are his by their heads in the cashier
+    // report, behind whatever sign-in of another cashier a power cut puts
+    // before them as the till finishes them.
+    if (desk) {
+        desk->kasNom = desk->lastKasNom = dayNom;
+        desk->kasFio = dayFio;
+    }
+    return e;
 }
 
 } // namespace sim

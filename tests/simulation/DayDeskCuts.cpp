@@ -419,8 +419,10 @@ QString DayDesk::countStep(const Step &s)
     c.start = L;
     c.registers.push_back({registerKey(), 0, Ledger()});
     const auto seen = [&](bool word, int at, const QString &w = QString()) {
+        // The desk made again inside the step (its own power cut) holds no
+        // receipt until its opening brings the open one back: no close.
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
-        if (word || c.receipts.empty() || c.receipts.back().text != t)
+        if (!reopening && (word || c.receipts.empty() || c.receipts.back().text != t))
             c.receipts.push_back({at, word, w, t});
         const QString key = registerKey();
         if (key != c.registers.back().key) {

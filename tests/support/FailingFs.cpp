@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -76,10 +77,11 @@ FailingPath::~FailingPath()
 
 DiskStopsMidWrite::DiskStopsMidWrite(const QString &file, quint64 bytes)
 {
-    struct stat st;
-    ok = ::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode);
     MidWriteStop &s = midWriteStop;
     s = MidWriteStop();
+    held = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    ok = held >= 0 && ::fstat(held, &st) == 0 && S_ISREG(st.st_mode);
     if (!ok)
         return;
     s.dev = st.st_dev;
@@ -91,6 +93,8 @@ DiskStopsMidWrite::DiskStopsMidWrite(const QString &file, quint64 bytes)
 DiskStopsMidWrite::~DiskStopsMidWrite()
 {
     midWriteStop = MidWriteStop();
+    if (held >= 0)
+        ::close(held);
 }
 
 bool DiskStopsMidWrite::stopped() const

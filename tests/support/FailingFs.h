@@ -48,7 +48,10 @@ private:
 // given bytes of the writes of this thread to the file (which must exist)
 // have gone, the write is cut there and every later change of this thread
 // to a regular file fails (EIO): writes, cuts (ftruncate), allocations,
-// copies and renames, until the object goes.
+// copies and renames, until the object goes. The file is the one at the path
+// as the object is made: a file the program puts in its place (a new one
+// renamed over it) is another, never stopped at, and the file watched is kept
+// open so that no file made later takes its number.
 class DiskStopsMidWrite
 {
 public:
@@ -63,6 +66,7 @@ public:
 
 private:
     bool ok = false;
+    int held = -1;  // the file watched, open
 };
 
 // A file on a disk of its own that stops in the middle of a write: once the
