@@ -11,6 +11,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "common/FileUtils.h"
 #include "common/ForeignRoot.h"
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
@@ -159,6 +160,29 @@ TEST(FailingFs, AStoppedDiskWatchesTheFileNotItsNumber)
     EXPECT_FALSE(stopped);
     EXPECT_EQ(cut, 0);
     EXPECT_EQ(z7test::readBytes(file), QByteArray("new"));
+}
+
+// A file the program saves whole (a new version in its temporary file,
+// renamed over it): the disk stops inside the save at the file's byte, and
+// the file keeps its version before the save.
+TEST(FailingFs, AStoppedDiskFollowsTheFilesWholeSaves)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.filePath(QStringLiteral("m.bin"));
+    ASSERT_TRUE(z7test::writeBytes(file, QByteArray("old")));
+    bool first = false, second = true, stopped = false;
+    {
+        z7test::DiskStopsMidWrite stop(file, 5);
+        ASSERT_TRUE(stop.ready());
+        first = saveFileWhole(file, QByteArray("abc"));
+        second = saveFileWhole(file, QByteArray("defg"));
+        stopped = stop.stopped();
+    }
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(z7test::readBytes(file), QByteArray("abc"));
 }
 
 // A file whose disk stops mid-write alone: the file made anew at the path is

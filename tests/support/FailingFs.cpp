@@ -75,6 +75,25 @@ FailingPath::~FailingPath()
         writeBytes(path, saved);
 }
 
+namespace {
+
+// The real path of the file's folder and the file's name, into a buffer of
+// 4096 bytes; false when the folder is not there or the path does not fit.
+bool realName(const QString &file, char *out)
+{
+    const QFileInfo fi(file);
+    char real[4096];
+    if (!::realpath(QFile::encodeName(fi.absolutePath()).constData(), real))
+        return false;
+    const QByteArray path = QByteArray(real) + '/' + QFile::encodeName(fi.fileName());
+    if (path.size() >= int(sizeof real))
+        return false;
+    std::memcpy(out, path.constData(), size_t(path.size()) + 1);
+    return true;
+}
+
+} // namespace
+
 DiskStopsMidWrite::DiskStopsMidWrite(const QString &file, quint64 bytes)
 {
     MidWriteStop &s = midWriteStop;
@@ -87,6 +106,7 @@ DiskStopsMidWrite::DiskStopsMidWrite(const QString &file, quint64 bytes)
     s.dev = st.st_dev;
     s.ino = st.st_ino;
     s.after = bytes;
+    s.followSaves = realName(file, s.path);
     s.on = true;
 }
 
@@ -154,25 +174,6 @@ FileReadFails::~FileReadFails()
 {
     readStop = ReadStop();
 }
-
-namespace {
-
-// The real path of the file's folder and the file's name, into a buffer of
-// 4096 bytes; false when the folder is not there or the path does not fit.
-bool realName(const QString &file, char *out)
-{
-    const QFileInfo fi(file);
-    char real[4096];
-    if (!::realpath(QFile::encodeName(fi.absolutePath()).constData(), real))
-        return false;
-    const QByteArray path = QByteArray(real) + '/' + QFile::encodeName(fi.fileName());
-    if (path.size() >= int(sizeof real))
-        return false;
-    std::memcpy(out, path.constData(), size_t(path.size()) + 1);
-    return true;
-}
-
-} // namespace
 
 RemovalFails::RemovalFails(const QString &file)
 {

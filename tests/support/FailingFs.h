@@ -49,9 +49,10 @@ private:
 // have gone, the write is cut there and every later change of this thread
 // to a regular file fails (EIO): writes, cuts (ftruncate), allocations,
 // copies and renames, until the object goes. The file is the one at the path
-// as the object is made: a file the program puts in its place (a new one
-// renamed over it) is another, never stopped at, and the file watched is kept
-// open so that no file made later takes its number.
+// as the object is made, and each new version of it a whole save writes (its
+// temporary file, then renamed over it; the bytes counted on from the
+// file's); another file renamed over it is never stopped at, and the file
+// watched is kept open so that no file made later takes its number.
 class DiskStopsMidWrite
 {
 public:

@@ -20,6 +20,8 @@
 
 #include "support/CutDisk.h"
 
+#include "common/FileUtils.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -266,6 +268,13 @@ bool cutLetsOpen(int dir, const char *path, int flags)
     return true;
 }
 
+// Whether real names the temporary file a whole save of the file writes.
+bool isSaveOf(const char *real, const char *file)
+{
+    const size_t n = std::strlen(file);
+    return std::strncmp(real, file, n) == 0 && std::strcmp(real + n, kSaveTempSuffix) == 0;
+}
+
 // An open of a file that stops alone: once stopped, an open that truncates
 // it fails (EIO); before, the file found at its path is the one watched.
 int stoppableOpen(int dir, const char *path, int flags, mode_t mode)
@@ -283,10 +292,11 @@ int stoppableOpen(int dir, const char *path, int flags, mode_t mode)
     if (!makingLets(dir, path, flags) || !cutLetsOpen(dir, path, flags))
         return -1;
     const int fd = static_cast<int>(syscall(SYS_openat, dir, path, flags | O_LARGEFILE, mode));
-    if (fd >= 0 && s.on && s.fileOnly && !s.stopped) {
+    if (fd >= 0 && s.on && (s.fileOnly || s.followSaves) && !s.stopped) {
         char real[4096];
         struct stat st;
-        if (dir == AT_FDCWD && ::realpath(path, real) && std::strcmp(real, s.path) == 0 && ::fstat(fd, &st) == 0) {
+        if (dir == AT_FDCWD && ::realpath(path, real) && ::fstat(fd, &st) == 0
+            && (std::strcmp(real, s.path) == 0 || (s.followSaves && isSaveOf(real, s.path)))) {
             s.dev = static_cast<unsigned long long>(st.st_dev);
             s.ino = static_cast<unsigned long long>(st.st_ino);
         }

@@ -22,6 +22,9 @@ struct MidWriteStop
     unsigned long long after = 0;
     bool stopped = false;
     bool fileOnly = false;
+    // The disk's stop follows the file's whole saves: the temporary file the
+    // program writes a new version in (path + ".z7save") is the one watched.
+    bool followSaves = false;
     char path[4096] = {};
 };
 extern thread_local MidWriteStop midWriteStop;
