@@ -331,9 +331,17 @@ QString shifted(const QString &key, const QString &before, const QString &after)
 
 } // namespace
 
+// The ledger of a register's state the step reached, but for the bank
+// terminal's day: the terminal is a device of its own, which the till's
+// power does not reach, and after the cut it is asked nothing more of the
+// step (the desk has it only while a step of the terminal runs).
 void DayDesk::adopt(const Ledger &l)
 {
+    const int termCount = L.termCount;
+    const Money termSum = L.termSum;
     L = l;
+    L.termCount = termCount;
+    L.termSum = termSum;
     bookBetweenCash();
 }
 
@@ -391,8 +399,11 @@ QString DayDesk::countStep(const Step &s)
     c.registers.push_back({registerKey(), 0, Ledger()});
     const auto seen = [&](bool word, int at, const QString &w = QString()) {
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
-        if (word || c.receipts.empty() || c.receipts.back().text != t)
+        if (word || c.receipts.empty() || c.receipts.back().text != t) {
             c.receipts.push_back({at, word, w, t});
+            c.receipts.back().termCount = L.termCount;
+            c.receipts.back().termSum = L.termSum;
+        }
         const QString key = registerKey();
         if (key != c.registers.back().key) {
             c.registers.back().ledger = L;
@@ -488,6 +499,27 @@ QString DayDesk::cutStep(const Step &s)
             .arg(key, states.join(QStringLiteral(" / ")));
     betweenCash = 0;
     betweenUnsigned = false;
+    // The terminal's day holds what the step's keys asked of it before the
+    // power went, to the end of the key the cut fell in (after a disk that
+    // went on, of the keys typed before the power went): the state the
+    // register reached is counted only at its next document, later.
+    size_t end = c.receipts.size() - 1;
+    if (p.tear == z7test::Tear::TornOn) {
+        size_t typed = 0;
+        for (size_t i = 0; i < c.receipts.size() && end == c.receipts.size() - 1; ++i)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && typed++ == cut->keysTyped)
+                end = i;
+    } else {
+        size_t in = 0;
+        for (size_t i = 0; i < c.receipts.size(); ++i)
+            if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
+                in = i;
+        for (size_t i = in + 1; i < c.receipts.size() && end == c.receipts.size() - 1; ++i)
+            if (c.receipts[i].word)
+                end = i;
+    }
+    L.termCount = c.receipts[end].termCount;
+    L.termSum = c.receipts[end].termSum;
     adopt(c.registers[size_t(state)].ledger);
     const bool keptDbg = enFrDbg;
     e = between(p.between);
