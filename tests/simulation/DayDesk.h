@@ -97,6 +97,7 @@ private:
     [[nodiscard]] QString countStep(const Step &s);
     [[nodiscard]] QString cutStep(const Step &s);
     [[nodiscard]] QString between(Between b);
+    bool receiptWritten(size_t from, int done) const;
     [[nodiscard]] QString finishOpen(size_t state);
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);

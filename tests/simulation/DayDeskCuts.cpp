@@ -677,6 +677,11 @@ QString DayDesk::finishOpen(size_t state)
             atKey = i;
     if (state > atKey && !asWas.contains(QString()))
         asWas << QString();
+    // A receipt the desk kept in memory only (a refund receipt takes its
+    // amount and number before it is written whole): it goes with the power
+    // as it never was, nothing of it asked of the bank or the register.
+    if (!asWas.contains(QString()) && !receiptWritten(from, done))
+        asWas << QString();
     const QString back = receiptText(desk->pjcc);
     if (!asWas.contains(back)) {
         if (!back.isEmpty())
@@ -793,6 +798,30 @@ QString DayDesk::finishOpen(size_t state)
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// Whether the open receipt of the count's sample `from` reached the disk in
+// the changes done before the power went: the desk's file of the open
+// receipt put in place (and, the unsynced lost, that synced) since the
+// receipt was opened.
+bool DayDesk::receiptWritten(size_t from, int done) const
+{
+    const StepCount &c = *cut->count;
+    // Seen first as it was opened: before the first change of its write.
+    int opened = 0;
+    for (size_t i = 0; i <= from && i < c.receipts.size(); ++i)
+        if (!c.receipts[i].text.isEmpty() && (i == 0 || c.receipts[i - 1].text.isEmpty()))
+            opened = c.receipts[i].at;
+    const QString put = QStringLiteral("rename dat/curchek.jrn.z7save dat/curchek.jrn");
+    const bool lost = cut->at.tear == z7test::Tear::After;
+    bool renamed = false;
+    for (int n = opened; n < done && n < c.texts.size(); ++n) {
+        if (c.texts[n] == put)
+            renamed = true;
+        if (renamed && (!lost || c.texts[n] == QLatin1String("sync dat")))
+            return true;
+    }
+    return false;
 }
 
 // While the step is counted: the last key typed was stopped by the
