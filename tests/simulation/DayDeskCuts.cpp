@@ -333,8 +333,10 @@ QString shifted(const QString &key, const QString &before, const QString &after)
 
 // The ledger of a register's state the step reached, but for the bank
 // terminal's day: the terminal is a device of its own, which the till's
-// power does not reach, and after the cut it is asked nothing more of the
-// step (the desk has it only while a step of the terminal runs).
+// power does not reach, and after the cut its day takes nothing more of the
+// step (the desk has it only while a step of the terminal runs, and for a
+// refund by reference number back after the cut, which its day does not
+// count).
 void DayDesk::adopt(const Ledger &l)
 {
     const int termCount = L.termCount;
@@ -749,6 +751,17 @@ QString DayDesk::finishOpen(size_t state)
     if (again.isEmpty())
         again << key;
     QFile::remove(fr.tapePath());
+    // A refund to a card back after the cut is paid through the terminal,
+    // which the till has again after its start; its reference number tells
+    // it in the journal.
+    std::unique_ptr<TerminalOn> refundAt;
+    QString refundRrn;
+    if (term && back.startsWith(QLatin1String("CHEKNACH 23;"))) {
+        refundAt.reset(new TerminalOn(desk, term.get(), &termOn));
+        const int n = desk->pjcc->findRecKop(j().getKop(QStringLiteral("RRNOTM")));
+        QByteArray x = n >= 0 ? desk->pjcc->getRec(n) : QByteArray();
+        refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
+    }
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
     // Key by key, until the receipt is closed.
     for (const QString &k : again) {
@@ -781,6 +794,9 @@ QString DayDesk::finishOpen(size_t state)
         return QStringLiteral("the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not closed by %1").arg(key);
+    if (refundAt)
+        same(&faults, QStringLiteral("the refund to the card back after the cut: its receipts in the journal"),
+             refundsInJournal(refundRrn), 1);
     const QString now = registerKey();
     QStringList states;
     for (size_t i = state; i < c.registers.size(); ++i) {
@@ -798,6 +814,26 @@ QString DayDesk::finishOpen(size_t state)
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// The refund receipts to a card by the reference number in the journal's
+// shift, closed.
+int DayDesk::refundsInJournal(const QString &rrn)
+{
+    int n = 0, type = 0;
+    QString number;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH")) {
+            type = TabDsr::intFromRec(&x, j().kiChekType);
+            number.clear();
+        } else if (k == QLatin1String("RRNOTM")) {
+            number = TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed();
+        } else if (k == QLatin1String("CHEKKON") && type == 23 && number == rrn) {
+            ++n;
+        }
+    }
+    return n;
 }
 
 // Whether the open receipt of the count's sample `from` reached the disk in
