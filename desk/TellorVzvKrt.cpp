@@ -13,6 +13,7 @@
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
 #include "tables/TabDsr.h"
 
 #include <QLineEdit>
@@ -58,6 +59,33 @@ int readMoney(const QString &text)
     if (!ok1 || !ok2 || r < 0 || r > 20000000)
         return -1;
     return static_cast<int>(r * 100 + k);
+}
+
+// Whether the current journal holds the receipt whole, its end met before
+// any other document's from the journal's end: the receipt was journalled
+// and the power went before its file was cleared. The records the start and
+// the sign-ins wrote since are passed over.
+bool journalledAlready(JrnCurCh *c)
+{
+    const int count = c->getRecCount();
+    if (!jrnsmen || !jrn || count == 0)
+        return false;
+    const QByteArray end = c->getRec(count - 1);
+    for (qint64 n = jrnsmen->records() - 1; n >= 0; --n) {
+        QByteArray r = jrnsmen->recordAt(n);
+        if (r == end) {
+            for (int i = 1; i < count; ++i)
+                if (jrnsmen->recordAt(n - i) != c->getRec(count - 1 - i))
+                    return false;
+            return true;
+        }
+        if (r.isEmpty())
+            return false;
+        const int op = jrn->getOper(&r);
+        if (op == jrn->kopCHEKKON || op == jrn->kopOTMKON || op == jrn->kopCHEKNACH || op == jrn->kopOTMNACH)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -153,6 +181,8 @@ int Tellor::koVzvKrt()
     // A receipt that holds its end record has the terminal's answer already:
     // only the journal refused it, and the refund is not asked again.
     const bool answered = pjcc->findRecKop(jrn->kopCHEKKON) >= 0;
+    // One the journal holds already is not journalled again.
+    const bool journalled = answered && journalledAlready(pjcc);
     int rc = 0;
     if (answered) {
         rc = pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))) >= 0 ? 1 : 0;
@@ -168,12 +198,16 @@ int Tellor::koVzvKrt()
             outError(1, QStringLiteral("Возврат на кредитную карту."), msg);
         }
     }
-    SysLoad::logText(QStringLiteral("Tellor::koVzvKrt: %1 %2 %3 %4").arg(summa).arg(rrn).arg(rc).arg(answered));
+    SysLoad::logText(QStringLiteral("Tellor::koVzvKrt: %1 %2 %3 %4 %5").arg(summa).arg(rrn).arg(rc).arg(answered).arg(journalled));
     if (!answered) {
         const int type = jrn->getChekType(pjcc->getRec(0));
         chekPut(pjcc, creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
+        // The terminal's answer is on the disk before the journal's write: a
+        // power cut in it brings the receipt back answered, and the payment
+        // key journals it without asking the refund again.
+        saveChekOrTell(title);
     }
-    if (!pjcc->unload()) {
+    if (!journalled && !pjcc->unload()) {
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
         saveChekOrTell(title);
         return 1;

@@ -162,6 +162,54 @@ TEST_F(TellorVzvKrtTest, ARefundTheJournalRefusedIsNotMadeAgainAtTheRetry)
     EXPECT_EQ(prn.printed.count(QStringLiteral("Сумма 10.00")), 1);
 }
 
+// The power goes in the journal's write of a refund the terminal made, or
+// after it before the receipt's file is cleared: after the restart the
+// receipt is back with the terminal's answer, and its payment key asks the
+// terminal nothing and leaves the refund in the journal once.
+TEST_F(TellorVzvKrtTest, ARefundBackAfterACutIsNeitherMadeNorJournalledAgain)
+{
+    const QString saved = dat(QStringLiteral("curchek.jrn"));
+    for (const bool journalled : {true, false}) {
+        SCOPED_TRACE(journalled ? "cut before the file is cleared" : "cut in the journal's write");
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        pp.calls.clear();
+        const int refundsBefore = journal().count(QStringLiteral("RRNOTM"));
+        // Refunds of their own: another amount and number each.
+        script = journalled ? QStringList{"10 ITOG", "42 ITOG"} : QStringList{"11 ITOG", "43 ITOG"};
+        ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+        QByteArray left;  // the receipt's file as the power left it
+        if (journalled) {
+            {
+                z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+                ASSERT_TRUE(refused.ready());
+                EXPECT_NE(desk->koHandle(QStringLiteral("OPL2")), 0);
+            }
+            left = z7test::readBytes(saved);
+            desk->lastErrCode = 0;
+            EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0) << desk->lastErrText.toStdString();
+        } else {
+            ASSERT_TRUE(QFileInfo::exists(dat(QStringLiteral("pkm.jrn"))));
+            z7test::DiskStopsMidWrite stop(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(stop.ready());
+            static_cast<void>(desk->koHandle(QStringLiteral("OPL2")));  // the power goes in it
+            ASSERT_TRUE(stop.stopped());
+            left = z7test::readBytes(saved);
+        }
+        desk.reset();
+        ASSERT_TRUE(z7test::writeBytes(saved, left));
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->otkrChekBack();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the refund receipt is back";
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        // FIXED: the receipt came back without the terminal's answer and the
+        // terminal refunded it again; journalled, it was journalled again.
+        EXPECT_EQ(pp.calls, QStringList{journalled ? "vzvRrn 1 1000 42 1" : "vzvRrn 1 1100 43 1"});
+        EXPECT_EQ(journal().count(QStringLiteral("RRNOTM")), refundsBefore + 1);
+    }
+}
+
 // A refund the terminal made is never journalled as cancelled: the cancel
 // key refuses it, and the payment key journals it.
 TEST_F(TellorVzvKrtTest, ARefundTheTerminalMadeIsNotCancelled)

@@ -68,6 +68,8 @@ struct StepCount {
         QString key;        // the key then typed
         QString text;
         bool stopped = false;  // the register stopped at the key (its paper out): not typed again after a cut
+        int termCount = 0;     // the bank terminal's day in the ledger then
+        Money termSum = 0;
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed

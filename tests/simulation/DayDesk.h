@@ -97,6 +97,8 @@ private:
     [[nodiscard]] QString countStep(const Step &s);
     [[nodiscard]] QString cutStep(const Step &s);
     [[nodiscard]] QString between(Between b);
+    bool receiptWritten(size_t from, int done) const;
+    int refundsInJournal(const QString &rrn);
     [[nodiscard]] QString finishOpen(size_t state);
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);

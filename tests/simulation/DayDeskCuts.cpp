@@ -360,9 +360,19 @@ void DayDesk::countMainClosedFirst(size_t counted)
         }
 }
 
+// The ledger of a register's state the step reached, but for the bank
+// terminal's day: the terminal is a device of its own, which the till's
+// power does not reach, and after the cut its day takes nothing more of the
+// step (the desk has it only while a step of the terminal runs, and for a
+// refund by reference number back after the cut, which its day does not
+// count).
 void DayDesk::adopt(const Ledger &l)
 {
+    const int termCount = L.termCount;
+    const Money termSum = L.termSum;
     L = l;
+    L.termCount = termCount;
+    L.termSum = termSum;
     bookBetweenCash();
 }
 
@@ -422,8 +432,11 @@ QString DayDesk::countStep(const Step &s)
         // The desk made again inside the step (its own power cut) holds no
         // receipt until its opening brings the open one back: no close.
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
-        if (!reopening && (word || c.receipts.empty() || c.receipts.back().text != t))
+        if (!reopening && (word || c.receipts.empty() || c.receipts.back().text != t)) {
             c.receipts.push_back({at, word, w, t});
+            c.receipts.back().termCount = L.termCount;
+            c.receipts.back().termSum = L.termSum;
+        }
         const QString key = registerKey();
         if (key != c.registers.back().key) {
             c.registers.back().ledger = L;
@@ -519,6 +532,27 @@ QString DayDesk::cutStep(const Step &s)
             .arg(key, states.join(QStringLiteral(" / ")));
     betweenCash = 0;
     betweenUnsigned = false;
+    // The terminal's day holds what the step's keys asked of it before the
+    // power went, to the end of the key the cut fell in (after a disk that
+    // went on, of the keys typed before the power went): the state the
+    // register reached is counted only at its next document, later.
+    size_t end = c.receipts.size() - 1;
+    if (p.tear == z7test::Tear::TornOn) {
+        size_t typed = 0;
+        for (size_t i = 0; i < c.receipts.size() && end == c.receipts.size() - 1; ++i)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && typed++ == cut->keysTyped)
+                end = i;
+    } else {
+        size_t in = 0;
+        for (size_t i = 0; i < c.receipts.size(); ++i)
+            if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
+                in = i;
+        for (size_t i = in + 1; i < c.receipts.size() && end == c.receipts.size() - 1; ++i)
+            if (c.receipts[i].word)
+                end = i;
+    }
+    L.termCount = c.receipts[end].termCount;
+    L.termSum = c.receipts[end].termSum;
     adopt(c.registers[size_t(state)].ledger);
     const bool keptDbg = enFrDbg;
     const auto keptDopRetry = dfr ? dfr->askRetry : nullptr;
@@ -708,6 +742,11 @@ QString DayDesk::finishOpen(size_t state)
             if (r.word && !r.key.isEmpty() && r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
                 asWas << r.text;
     }
+    // A receipt the desk kept in memory only (a refund receipt takes its
+    // amount and number before it is written whole): it goes with the power
+    // as it never was, nothing of it asked of the bank or the register.
+    if (!asWas.contains(QString()) && !receiptWritten(from, done))
+        asWas << QString();
     const QString back = receiptText(desk->pjcc);
     if (!asWas.contains(back)) {
         if (!back.isEmpty())
@@ -775,6 +814,17 @@ QString DayDesk::finishOpen(size_t state)
     if (again.isEmpty())
         again << key;
     QFile::remove(fr.tapePath());
+    // A refund to a card back after the cut is paid through the terminal,
+    // which the till has again after its start; its reference number tells
+    // it in the journal.
+    std::unique_ptr<TerminalOn> refundAt;
+    QString refundRrn;
+    if (term && back.startsWith(QLatin1String("CHEKNACH 23;"))) {
+        refundAt.reset(new TerminalOn(desk, term.get(), &termOn));
+        const int n = desk->pjcc->findRecKop(j().getKop(QStringLiteral("RRNOTM")));
+        QByteArray x = n >= 0 ? desk->pjcc->getRec(n) : QByteArray();
+        refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
+    }
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
     // Key by key, until the receipt is closed.
     for (const QString &k : again) {
@@ -807,6 +857,9 @@ QString DayDesk::finishOpen(size_t state)
         return QStringLiteral("the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not closed by %1").arg(key);
+    if (refundAt)
+        same(&faults, QStringLiteral("the refund to the card back after the cut: its receipts in the journal"),
+             refundsInJournal(refundRrn), 1);
     const QString now = registerKey();
     QStringList states;
     for (size_t i = state; i < c.registers.size(); ++i) {
@@ -824,6 +877,50 @@ QString DayDesk::finishOpen(size_t state)
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// The refund receipts to a card by the reference number in the journal's
+// shift, closed.
+int DayDesk::refundsInJournal(const QString &rrn)
+{
+    int n = 0, type = 0;
+    QString number;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH")) {
+            type = TabDsr::intFromRec(&x, j().kiChekType);
+            number.clear();
+        } else if (k == QLatin1String("RRNOTM")) {
+            number = TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed();
+        } else if (k == QLatin1String("CHEKKON") && type == 23 && number == rrn) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Whether the open receipt of the count's sample `from` reached the disk in
+// the changes done before the power went: the desk's file of the open
+// receipt put in place (and, the unsynced lost, that synced) since the
+// receipt was opened.
+bool DayDesk::receiptWritten(size_t from, int done) const
+{
+    const StepCount &c = *cut->count;
+    // Seen first as it was opened: before the first change of its write.
+    int opened = 0;
+    for (size_t i = 0; i <= from && i < c.receipts.size(); ++i)
+        if (!c.receipts[i].text.isEmpty() && (i == 0 || c.receipts[i - 1].text.isEmpty()))
+            opened = c.receipts[i].at;
+    const QString put = QStringLiteral("rename dat/curchek.jrn.z7save dat/curchek.jrn");
+    const bool lost = cut->at.tear == z7test::Tear::After;
+    bool renamed = false;
+    for (int n = opened; n < done && n < c.texts.size(); ++n) {
+        if (c.texts[n] == put)
+            renamed = true;
+        if (renamed && (!lost || c.texts[n] == QLatin1String("sync dat")))
+            return true;
+    }
+    return false;
 }
 
 // While the step is counted: the last key typed was stopped by the
