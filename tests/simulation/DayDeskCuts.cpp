@@ -689,7 +689,9 @@ QString DayDesk::finishOpen(size_t state)
         return QString();
     }
     // Taken up at the first key of those that left it as it is back; back
-    // as the key the cut fell in left it, at the key after.
+    // as the key the cut fell in left it, at the key after, unless that key
+    // closed the receipt in the uncut step (the keys after are the next
+    // receipt's): then at the step's closing key.
     size_t w = from;
     if (c.receipts[from].text == back) {
         for (size_t i = from + 1; i-- > 0 && c.receipts[i].text == back;)
@@ -697,7 +699,8 @@ QString DayDesk::finishOpen(size_t state)
                 w = i;
     } else {
         w = c.receipts.size();
-        for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size(); ++i)
+        for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size() && !c.receipts[i].text.isEmpty();
+             ++i)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
                 w = i;
     }
