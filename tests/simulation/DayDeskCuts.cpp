@@ -716,13 +716,24 @@ QString DayDesk::finishOpen(size_t state)
         again << key;
     QFile::remove(fr.tapePath());
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
-    // Key by key, until the receipt is closed.
-    for (const QString &k : again) {
+    // Key by key, until the receipt is closed. A refund the drawer's cash
+    // does not cover is refused again where the uncut step had it refused
+    // and cancelled: the cashier is told and cancels, as then.
+    bool lastTyped = false;  // the last of the keys typed again, or the receipt open till then
+    for (int i = 0; i < again.size(); ++i) {
+        const QString &k = again[i];
+        lastTyped = i + 1 == again.size();
         if (k == QLatin1String("OTMCHEK")) {
             desk->pjcc->tovReport();
             cancelledAt = desk->pjcc->itog;
         }
         typeKeys(k);
+        if (!err().isEmpty() && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
+            && desk->pjcc->getRecCount() != 0 && shortOfCash(nullptr)) {
+            keys.last() += QStringLiteral(" [refused: %1]").arg(err());
+            clearError();
+            continue;
+        }
         if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
             break;
     }
@@ -752,11 +763,15 @@ QString DayDesk::finishOpen(size_t state)
     for (size_t i = state; i < c.registers.size(); ++i) {
         states << c.registers[i].key;
         if (shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
-            adopt(c.registers[i].ledger);
+            // Closed by a key before the last (a return left with no lines
+            // is dropped as its view is left) in a step the register counts
+            // nothing of: what the last key made of it never was.
+            adopt(!lastTyped && c.registers.size() == 1 ? c.start : c.registers[i].ledger);
             // Cancelled at the desk where the uncut step had the register
             // cancel it (it held the receipt, now gone with the power): the
             // journal's cancel, at the receipt's total as it came back.
-            if (again.last() == QLatin1String("OTMCHEK") && L.cancelled.count == c.start.cancelled.count)
+            if (lastTyped && again.last() == QLatin1String("OTMCHEK")
+                && L.cancelled.count == c.start.cancelled.count)
                 L.cancelled.add(cancelledAt);
             desk->koCancel(QStringLiteral("test"));
             return QString();
