@@ -96,7 +96,7 @@ private:
     // the step counted, or cut at a write, and the day after (DayDeskCuts.cpp)
     [[nodiscard]] QString countStep(const Step &s);
     [[nodiscard]] QString cutStep(const Step &s);
-    [[nodiscard]] QString between(Between b);
+    [[nodiscard]] QString between(Between b, Money held);
     [[nodiscard]] QString finishOpen(size_t state);
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);

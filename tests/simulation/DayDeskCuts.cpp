@@ -490,7 +490,12 @@ QString DayDesk::cutStep(const Step &s)
     betweenUnsigned = false;
     adopt(c.registers[size_t(state)].ledger);
     const bool keptDbg = enFrDbg;
-    e = between(p.between);
+    // The cash the step's rest pays out of the drawer (a return's, a
+    // purchase's): what the drawer holds for it stays there.
+    Money low = L.drawer;
+    for (size_t i = size_t(state); i < c.registers.size(); ++i)
+        low = qMin(low, c.registers[i].ledger.drawer);
+    e = between(p.between, L.drawer - low);
     betweenFrom = key;
     betweenTo = registerKey();
     // The till's discount system of the step serves its receipt again.
@@ -538,8 +543,9 @@ QString DayDesk::cutStep(const Step &s)
 }
 
 // What the shop does between the start and the cashier's opening of the
-// desk: what failed, or empty.
-QString DayDesk::between(Between b)
+// desk, the cash `held` for the step's rest left in the drawer: what
+// failed, or empty.
+QString DayDesk::between(Between b, Money held)
 {
     const FrTypeStat st = fr.stat(QStringLiteral("test"));
     const QString kkm = nastrterm ? nastrterm->nomKkm : QString();
@@ -562,7 +568,7 @@ QString DayDesk::between(Between b)
             if (!e.isEmpty())
                 return e;
         }
-        const bool payout = cut->at.k % 2 == 0 && L.drawer >= 500;
+        const bool payout = cut->at.k % 2 == 0 && L.drawer - held >= 500;
         const Money amount = payout ? 500 : 1000;
         // Before any cashier signed in to the shift it goes to: that of the
         // journal, unless the register has closed the journal's shift (a Z
