@@ -560,8 +560,13 @@ bool Tellor::vzvNalHeld(int kind, int summa, bool main)
     // asked what it asks at the close, before the terminal is. The part of
     // this kind already in the receipt (a return by receipt puts the sale's
     // in before it is refunded) is the one this payment stands for: the
-    // receipt counts the kind's last record alone.
+    // receipt counts the kind's last record alone. A return whose
+    // registration has begun is past its card part: the register may have
+    // paid its cash out already (the power went before the journal had it),
+    // and the close asks the register whether it took the return.
     if (pjcc->chekType != 3 && pjcc->chekType != 4)
+        return true;
+    if (pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0)
         return true;
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     const int nal = pjcc->itog - (summaOplat() - pjcc->nal - oplSumma(pjcc, kind)) - summa;

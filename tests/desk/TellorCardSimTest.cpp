@@ -138,6 +138,43 @@ TEST_F(TellorCardSimTest, AReturnsCardPartAlreadyInTheReturnIsCountedOnce)
     desk->koCancel(QStringLiteral("test"));
 }
 
+// FIXED: a return whose registration had begun when the power went came
+// back open (the journal refused it at the opening) after the register had
+// paid its cash out; its next total found the drawer short of that cash and
+// refused it, the register holding the return the journal never got. Past
+// its card part, the return is not held to the drawer: the close asks the
+// register whether it took it.
+TEST_F(TellorCardSimTest, AReturnInRegistrationIsNotHeldToTheDrawerItsRegisterPaidOut)
+{
+    dvaFr(QStringLiteral("обязательное наличие пинпада при безналичной оплате по осн. ФР"), QStringLiteral("-"));
+    for (const bool inRegistration : {false, true}) {
+        SCOPED_TRACE(inRegistration ? "in registration" : "not yet sent");
+        newDesk();
+        sim.r.sumkasnal = 30000;
+        ASSERT_NE(desk->begPrdChek(1), 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->pjcc->chekType, 3);
+        ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 100000)), 0);
+        desk->putItog(-1);
+        if (inRegistration)
+            desk->setChekRegNach(desk->pjcc, true);
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        const int rc = desk->oplOtmKreKrt(2, 60000);
+        desk->pjcc->tovReport();
+        if (inRegistration) {
+            EXPECT_EQ(rc, 0) << desk->lastErrText.toStdString();
+            EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+            EXPECT_EQ(desk->pjcc->opl2, 60000);
+        } else {
+            EXPECT_EQ(rc, 1);
+            EXPECT_EQ(desk->lastErrText.toStdString(),
+                      "В кассе 300.00, для возврата наличными нужно 400.00. Верните больше на карту или отмените чек.");
+            EXPECT_EQ(desk->pjcc->opl2, 0);
+        }
+        desk->koCancel(QStringLiteral("test"));
+    }
+}
+
 // The software register with the bank terminal simulator, whose pinpad the
 // buyer keys.
 class TellorPpSimulSimTest : public z7test::SimCardDeskTest

@@ -96,7 +96,7 @@ private:
     // the step counted, or cut at a write, and the day after (DayDeskCuts.cpp)
     [[nodiscard]] QString countStep(const Step &s);
     [[nodiscard]] QString cutStep(const Step &s);
-    [[nodiscard]] QString between(Between b);
+    [[nodiscard]] QString between(Between b, Money held);
     bool receiptWritten(size_t from, int done) const;
     int refundsInJournal(const QString &rrn);
     [[nodiscard]] QString finishOpen(size_t state);

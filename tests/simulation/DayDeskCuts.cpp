@@ -556,7 +556,12 @@ QString DayDesk::cutStep(const Step &s)
     adopt(c.registers[size_t(state)].ledger);
     const bool keptDbg = enFrDbg;
     const auto keptDopRetry = dfr ? dfr->askRetry : nullptr;
-    e = between(p.between);
+    // The cash the step's rest pays out of the drawer (a return's, a
+    // purchase's): what the drawer holds for it stays there.
+    Money low = L.drawer;
+    for (size_t i = size_t(state); i < c.registers.size(); ++i)
+        low = qMin(low, c.registers[i].ledger.drawer);
+    e = between(p.between, L.drawer - low);
     betweenFrom = key;
     betweenTo = registerKey();
     // The till's discount system of the step serves its receipt again; a
@@ -622,8 +627,9 @@ QString DayDesk::cutStep(const Step &s)
 }
 
 // What the shop does between the start and the cashier's opening of the
-// desk: what failed, or empty.
-QString DayDesk::between(Between b)
+// desk, the cash `held` for the step's rest left in the drawer: what
+// failed, or empty.
+QString DayDesk::between(Between b, Money held)
 {
     const FrTypeStat st = fr.stat(QStringLiteral("test"));
     const QString kkm = nastrterm ? nastrterm->nomKkm : QString();
@@ -646,7 +652,7 @@ QString DayDesk::between(Between b)
             if (!e.isEmpty())
                 return e;
         }
-        const bool payout = cut->at.k % 2 == 0 && L.drawer >= 500;
+        const bool payout = cut->at.k % 2 == 0 && L.drawer - held >= 500;
         const Money amount = payout ? 500 : 1000;
         // Before any cashier signed in to the shift it goes to: that of the
         // journal, unless the register has closed the journal's shift (a Z
@@ -791,7 +797,9 @@ QString DayDesk::finishOpen(size_t state)
         return QString();
     }
     // Taken up at the first key of those that left it as it is back; back
-    // as the key the cut fell in left it, at the key after.
+    // as the key the cut fell in left it, at the key after, unless that key
+    // closed the receipt in the uncut step (the keys after are the next
+    // receipt's): then at the step's closing key.
     size_t w = from;
     if (c.receipts[from].text == back) {
         for (size_t i = from + 1; i-- > 0 && c.receipts[i].text == back;)
@@ -799,7 +807,8 @@ QString DayDesk::finishOpen(size_t state)
                 w = i;
     } else {
         w = c.receipts.size();
-        for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size(); ++i)
+        for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size() && !c.receipts[i].text.isEmpty();
+             ++i)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
                 w = i;
     }
@@ -826,13 +835,24 @@ QString DayDesk::finishOpen(size_t state)
         refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
     }
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
-    // Key by key, until the receipt is closed.
-    for (const QString &k : again) {
+    // Key by key, until the receipt is closed. A refund the drawer's cash
+    // does not cover is refused again where the uncut step had it refused
+    // and cancelled: the cashier is told and cancels, as then.
+    bool lastTyped = false;  // the last of the keys typed again, or the receipt open till then
+    for (int i = 0; i < again.size(); ++i) {
+        const QString &k = again[i];
+        lastTyped = i + 1 == again.size();
         if (k == QLatin1String("OTMCHEK")) {
             desk->pjcc->tovReport();
             cancelledAt = desk->pjcc->itog;
         }
         typeKeys(k);
+        if (!err().isEmpty() && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
+            && desk->pjcc->getRecCount() != 0 && shortOfCash(nullptr)) {
+            keys.last() += QStringLiteral(" [refused: %1]").arg(err());
+            clearError();
+            continue;
+        }
         if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
             break;
     }
@@ -865,11 +885,15 @@ QString DayDesk::finishOpen(size_t state)
     for (size_t i = state; i < c.registers.size(); ++i) {
         states << c.registers[i].key;
         if (shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
-            adopt(c.registers[i].ledger);
+            // Closed by a key before the last (a return left with no lines
+            // is dropped as its view is left) in a step the register counts
+            // nothing of: what the last key made of it never was.
+            adopt(!lastTyped && c.registers.size() == 1 ? c.start : c.registers[i].ledger);
             // Cancelled at the desk where the uncut step had the register
             // cancel it (it held the receipt, now gone with the power): the
             // journal's cancel, at the receipt's total as it came back.
-            if (again.last() == QLatin1String("OTMCHEK") && L.cancelled.count == c.start.cancelled.count)
+            if (lastTyped && again.last() == QLatin1String("OTMCHEK")
+                && L.cancelled.count == c.start.cancelled.count)
                 L.cancelled.add(cancelledAt);
             desk->koCancel(QStringLiteral("test"));
             return QString();
