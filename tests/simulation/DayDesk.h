@@ -300,6 +300,7 @@ private:
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
     void touchRow(size_t n);  // the key word "LINE<n>"
+    void strikeOutCard();     // the key word "STORNOOPL2"
     std::vector<int> goodsRecs();
     // The VAT of the receipt just registered, of lines after a cash rounding
     // of okr (what they come to, by tax number), or as given; into the group.
