@@ -969,7 +969,10 @@ public:
     [[nodiscard]] bool testDJa(const QString &title);
     [[nodiscard]] bool avtOpl(int kind);
     // Virtual so that a test can play a terminal that does not reverse.
-    [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
+    // With strikeOut the card payment, once reversed (or with nothing for a
+    // terminal to reverse), goes from the receipt in the same save as the
+    // terminal's cancel.
+    [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut = false);
     // The terminal approved another amount than summa: cancelled there, the
     // cashier told; 2.
     [[nodiscard]] int otherAmount(int kind, int summa, int approved, const QString &title);
