@@ -101,7 +101,7 @@ private:
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);
     [[nodiscard]] QString restInCashAfterCut();
-    void keyStopped();  // the key just typed was stopped by the register, as the step meant
+    void keyStopped();  // the key just typed was stopped or refused, as the step meant
     void renumberAfterCut(size_t before);
     QString registerKey() const;
     QString receiptText(JrnCurCh *c);

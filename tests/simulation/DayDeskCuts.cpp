@@ -764,9 +764,11 @@ QString DayDesk::finishOpen(size_t state)
 }
 
 // While the step is counted: the last key typed was stopped by the
-// register (its paper out), as the step meant. After a cut the step's keys
-// are typed again without it: with the paper in the register would take
-// the receipt the step went on to cancel.
+// register (its paper out), or refused by the desk leaving the receipt as
+// it was (a purchase by card with the terminal on), as the step meant.
+// After a cut the step's keys are typed again without it: with the paper
+// in the register would take the receipt the step went on to cancel, and
+// the desk, the terminal no longer its pinpad, would take the card.
 void DayDesk::keyStopped()
 {
     if (!cut || !cut->counting || !cut->count)
