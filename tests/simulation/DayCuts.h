@@ -68,6 +68,7 @@ struct StepCount {
         QString key;        // the key then typed
         QString text;
         bool stopped = false;  // the register stopped at the key (its paper out): not typed again after a cut
+        bool bonusRow = false;  // the bonus payment's row in place at the key: so again after a cut
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed

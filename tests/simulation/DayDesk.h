@@ -329,6 +329,8 @@ private:
     [[nodiscard]] QString bonusUp();
     [[nodiscard]] QString bonusPay(const Step &s, std::vector<LedgerLine> *lines);
     bool bonusReady = false;  // the bonus cards and options made, at the first bonus step
+    bool bonusRowOn = false;  // the bonus payment's row of the settings in place
+    [[nodiscard]] QString bonusRow(bool on);
     Money bonusOpen = 0;      // the bonus payment of the receipt being paid
 
     // settlement by a prepayment (DayDeskPrepaid.cpp)

@@ -60,6 +60,15 @@ QString DayDesk::bonusUp()
     return QString();
 }
 
+// The bonus card's row of the payment settings in place (`on`) or gone:
+// what failed, or empty.
+QString DayDesk::bonusRow(bool on)
+{
+    const QString e = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, on);
+    bonusRowOn = on && e.isEmpty();
+    return e;
+}
+
 // The card scanned and the bonuses asked for, once or twice, each checked
 // against the ledger in the receipt's bonus payment, its lines' shares and
 // its total; the lines carry their shares as discounts.
@@ -82,7 +91,7 @@ QString DayDesk::bonusPay(const Step &s, std::vector<LedgerLine> *lines)
                       .arg(Ledger::money(desk->pjcc->dkDop1));
     if (!faults.isEmpty())
         return QString();
-    e = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, true);
+    e = bonusRow(true);
     if (!e.isEmpty())
         return e;
     Money total = 0;
@@ -126,7 +135,7 @@ QString DayDesk::bonusPay(const Step &s, std::vector<LedgerLine> *lines)
         same(&faults, what + QStringLiteral(": its total"), Ledger::money(desk->pjcc->itog), Ledger::money(total - paid));
         checkLines(what, *lines);
     }
-    const QString off = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, false);
+    const QString off = bonusRow(false);
     bonusOpen = paid;
     if (!e.isEmpty() || !off.isEmpty() || !faults.isEmpty() || (s.b / 6) % 2 == 0)
         return e.isEmpty() ? off : e;

@@ -392,7 +392,7 @@ QString DayDesk::countStep(const Step &s)
     const auto seen = [&](bool word, int at, const QString &w = QString()) {
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
         if (word || c.receipts.empty() || c.receipts.back().text != t)
-            c.receipts.push_back({at, word, w, t});
+            c.receipts.push_back({at, word, w, t, false, bonusRowOn});
         const QString key = registerKey();
         if (key != c.registers.back().key) {
             c.registers.back().ledger = L;
@@ -702,19 +702,39 @@ QString DayDesk::finishOpen(size_t state)
                 w = i;
     }
     QStringList again;
+    std::vector<bool> withBonusRow;  // each key's bonus payment row
     for (size_t i = w; i < c.receipts.size(); ++i) {
-        if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !c.receipts[i].stopped)
+        if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !c.receipts[i].stopped) {
             again << c.receipts[i].key;
+            withBonusRow.push_back(c.receipts[i].bonusRow);
+        }
         if (i > w && c.receipts[i].text.isEmpty())
             break;
     }
     const QString key = c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey;
-    if (again.isEmpty())
+    if (again.isEmpty()) {
         again << key;
+        withBonusRow.push_back(c.receipts[c.lastKeyAt].bonusRow);
+    }
     QFile::remove(fr.tapePath());
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
+    // A key the step typed with the bonus payment's row in place (and the
+    // bonus card's discount system) is typed so again: without it the bonus
+    // payment's key pays by a plain payment kind.
+    Skidka *const keptSkidka = skidka;
+    const auto bonusAt = [&](bool on) {
+        if (on == bonusRowOn)
+            return QString();
+        skidka = on ? zelAvt.get() : keptSkidka;
+        return bonusRow(on);
+    };
     // Key by key, until the receipt is closed.
-    for (const QString &k : again) {
+    QString rowFailed;
+    for (int n = 0; n < again.size(); ++n) {
+        const QString &k = again[n];
+        rowFailed = bonusAt(withBonusRow[size_t(n)]);
+        if (!rowFailed.isEmpty())
+            break;
         if (k == QLatin1String("OTMCHEK")) {
             desk->pjcc->tovReport();
             cancelledAt = desk->pjcc->itog;
@@ -723,8 +743,11 @@ QString DayDesk::finishOpen(size_t state)
         if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
             break;
     }
-    for (int i = 0; i < 2 && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
+    for (int i = 0; i < 2 && rowFailed.isEmpty() && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
         typeKeys(key);
+    const QString rowOff = bonusAt(false);
+    if (!rowFailed.isEmpty() || !rowOff.isEmpty())
+        return rowFailed.isEmpty() ? rowOff : rowFailed;
     if (!err().isEmpty() && receiptText(desk->pjcc).startsWith(QLatin1String("CHEKNACH 2;"))) {
         // A sale whose keys want what the step had about it (the bank, the
         // terminal): the rest paid in cash.
