@@ -43,6 +43,15 @@ protected:
         z7test::CardDeskTest::TearDown();
     }
 
+    // A sale of 1000.00 with 400.00 of it paid by card at the terminal.
+    void cardPart()
+    {
+        ASSERT_NO_FATAL_FAILURE(sale(100000));
+        desk->vvSumma = 40000;
+        ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+        ASSERT_TRUE(desk->isOprKreKrt());
+    }
+
     QList<int> dopOtd{2};
     bool savedDopOk = false;
     bool twoRegs = false;
@@ -263,10 +272,7 @@ TEST_F(TellorCardTest, ACardPartLeftStandingIsNoneOfTheNextReceipt)
 {
     pinpad = &pp;
     pp.otmOk = false;
-    ASSERT_NO_FATAL_FAILURE(sale(100000));
-    desk->vvSumma = 40000;
-    ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
-    ASSERT_TRUE(desk->isOprKreKrt());
+    ASSERT_NO_FATAL_FAILURE(cardPart());
     desk->otmChek();
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
     EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Оплата по карте 400.00 не отменена"))) << desk->lastErrText.toStdString();
@@ -314,10 +320,7 @@ TEST_F(TellorCardTest, ARoundedTotalPaysTheRemainderOnTheCardAndLeavesTheCashRes
 TEST_F(TellorCardTest, AReceiptPartPaidByCardIsNotPostponed)
 {
     pinpad = &pp;
-    ASSERT_NO_FATAL_FAILURE(sale(100000));
-    desk->vvSumma = 40000;
-    ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
-    ASSERT_TRUE(desk->isOprKreKrt());
+    ASSERT_NO_FATAL_FAILURE(cardPart());
     const int lines = desk->pjcc->getRecCount();
     desk->vvNomer = 5;
     EXPECT_EQ(desk->koNomOtlogChek(), 1);
@@ -557,10 +560,7 @@ TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCa
 TEST_F(TellorCardTest, AStruckOutCardPartNeverComesBackPaidWithItsCancel)
 {
     pinpad = &pp;
-    ASSERT_NO_FATAL_FAILURE(sale(100000));
-    desk->vvSumma = 40000;
-    ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
-    ASSERT_TRUE(desk->isOprKreKrt());
+    ASSERT_NO_FATAL_FAILURE(cardPart());
     ASSERT_TRUE(desk->pjcc->toFile());
     const QByteArray paid = desk->pjcc->getChek();
     const auto strikeOut = [&] {
