@@ -1269,6 +1269,14 @@ public:
     // on its own, then its payments shared between them.
     void supNalParts();
     void afterItog1SupNal(const QString &suffix, bool main);
+    // A deferred cash receipt the register printed and the journal refused
+    // stays open as it was printed (its own header, supNalPrinted): its next
+    // total journals it and closes it, the register printing nothing again.
+    [[nodiscard]] bool supNalPrinted();
+    [[nodiscard]] int journalSupNalAgain();
+    // The printed deferred cash receipt into the journal and closed; 1 when
+    // the journal refused it, told and kept open.
+    [[nodiscard]] int journalSupNal(const QString &suffix);
     void zavChekSupNal(JrnCurCh *chek, bool main, bool flag);
     void setFrParmForChekSupNal(bool main);
     void zamChekNachSupNal(JrnCurCh *chek);
